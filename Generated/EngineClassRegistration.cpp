@@ -25,6 +25,7 @@
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Modules/TextRendering/Public/Font.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -125,7 +126,7 @@ void RegisterEngineClasses()
     // CanvasGroup (UI): not in this build
     // CanvasRenderer (UI): not in this build
     // Canvas (UI): not in this build
-    // Font (TextRendering): not in this build
+    Font::RegisterClass("TextRendering");
     Rigidbody2D::RegisterClass("Physics2D");
     Collider2D::RegisterClass("Physics2D");
     EdgeCollider2D::RegisterClass("Physics2D");
@@ -230,7 +231,7 @@ const EngineClassListEntry kEntries[] = {
     {"CanvasGroup", 225, "UI", "Behaviour", false, "UI", false},
     {"CanvasRenderer", 222, "UI", "Component", false, "UI", false},
     {"Canvas", 223, "UI", "Behaviour", false, "UI", false},
-    {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering", false},
+    {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering", true},
     {"Rigidbody2D", 50, "", "Component", false, "Physics2D", true},
     {"Collider2D", 53, "", "Behaviour", true, "Physics2D", true},
     {"EdgeCollider2D", 68, "", "Collider2D", false, "Physics2D", true},

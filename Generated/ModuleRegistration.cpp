@@ -12,13 +12,13 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 
 namespace ModuleRegistrationCpp
 {
 // One byte per module, 0 at load; only the module's own callbacks change it.
 bool s_CoreLoaded = false;
 bool s_DirectorLoaded = false;
-bool s_TextRenderingLoaded = false;
 bool s_UILoaded = false;
 bool s_QuarnConnectLoaded = false;
 bool s_QuarnAnalyticsLoaded = false;
@@ -57,20 +57,6 @@ void RegisterModule_Director()
     module.name = "Director";
     module.initialize = [] { ModuleRegistrationCpp::s_DirectorLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_DirectorLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_TextRendering()
-{
-    return ModuleRegistrationCpp::s_TextRenderingLoaded;
-}
-
-void RegisterModule_TextRendering()
-{
-    ModuleDescription module;
-    module.name = "TextRendering";
-    module.initialize = [] { ModuleRegistrationCpp::s_TextRenderingLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_TextRenderingLoaded = false; };
     RegisterModule(module);
 }
 

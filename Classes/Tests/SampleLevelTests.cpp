@@ -31,6 +31,11 @@
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Public/FontImpl.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
@@ -55,6 +60,9 @@
 #include "StandIns/GLES/GLESContext.h"
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -136,6 +144,32 @@ void CheckSpriteFixture()
         std::string(material->GetShader()->GetName()) != "Sprites/Default" ||
         material->GetTexture(FastPropertyName::ToID("_MainTex")) != sheet->GetInstanceID())
         Fail(32, "the sprite material lost its shader or its sheet");
+}
+
+// The built-in default font: dynamic, size 16, DejaVu Sans embedded, its ascent FreeType's at 16 pixels.
+void CheckDefaultFont(const std::string& data)
+{
+    // The player remaps the file beside its program; here it is beside the data.
+    GetPersistentManager().SetPathRemap(kDefaultResourcePath, "");
+    GetPersistentManager().SetPathRemap(kDefaultResourcePath, (data + "/quarn default resources").c_str());
+    TextRendering::Font* font = TextRendering::GetDefaultFont();
+    if (font == nullptr || !font->IsDynamic() || font->m_FontSize != 16 || font->GetImpl().m_FontNames.empty())
+        Fail(27, "the built-in font Arial.ttf is missing or not a dynamic font of size 16");
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 ||
+        FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face) != 0)
+        Fail(28, "FreeType cannot open DejaVu Sans");
+    FT_Set_Pixel_Sizes(face, 16, 0);
+    const float ppem = static_cast<float>(face->size->metrics.y_ppem);
+    const float ascent = static_cast<float>(face->ascender) * ppem / static_cast<float>(face->units_per_EM);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    if (font->GetImpl().m_Ascent != ascent)
+        Fail(29, "the built-in font's ascent is not FreeType's for DejaVu Sans at 16");
+    const uint16_t text[] = {'A'};
+    if (!font->GetImpl().CacheFontForText(text, 1, 0, 0, 1.0f) || !font->GetImpl().HasCharacterInTexture('A', 0, 0, nullptr, 1.0f))
+        Fail(30, "the built-in font does not cache a glyph");
 }
 
 [[noreturn]] void CheckSampleDataAndExit()
@@ -263,6 +297,7 @@ void CheckSpriteFixture()
         texts->keys->Count() != 1 || texts->texts->Count() != 1)
         Fail(25, "the menu scene lacks its list builder's prefabs, its catalogue or its texts");
     CheckSpriteFixture();
+    CheckDefaultFont(data);
     UnloadAssetBundle(*bundle, true);
     if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))
         Fail(19, "the data logged a damaged object or a missing script");

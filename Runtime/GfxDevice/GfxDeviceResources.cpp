@@ -516,6 +516,8 @@ void GfxDevice::ReloadGraphicsResources(uint32_t flags)
     GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
     if ((flags & kGfxReloadTextures) != 0 && hooks.reloadAllTextures != nullptr)
         hooks.reloadAllTextures();
+    if ((flags & kGfxReloadTextures) != 0)
+        GetGfxResourcesRecreatedCallbacks().Invoke();
     if ((flags & kGfxReloadShaders) != 0)
         ErrorString("Cannot reload shaders on this platform");
     if ((flags & kGfxReloadRenderTextures) != 0)

@@ -415,6 +415,12 @@ CallbackArray<>& GetBeforeGfxDeviceInitializationCallbacks()
     return GfxDeviceSetupCpp::s_BeforeInitialization;
 }
 
+CallbackArray<>& GetGfxResourcesRecreatedCallbacks()
+{
+    static CallbackArray<> s_Recreated;
+    return s_Recreated;
+}
+
 void SetGfxDevicePluginEventDispatch(GfxDevicePluginEventDispatch dispatch)
 {
     GfxDeviceSetupCpp::s_PluginEventDispatch = dispatch;

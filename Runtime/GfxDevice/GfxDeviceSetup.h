@@ -134,6 +134,9 @@ GfxDeviceServiceHooks& GetGfxDeviceServiceHooks();
 
 // The callbacks run before the device is initialised (InitializeGfxDevice's second step).
 CallbackArray<>& GetBeforeGfxDeviceInitializationCallbacks();
+// The callbacks run once textures were made again (GfxDevice::ReloadGraphicsResources with textures):
+// contents written at run time, such as font atlases, are rebuilt by their owners.
+CallbackArray<>& GetGfxResourcesRecreatedCallbacks();
 
 // Device events for native plugins: a device sends 0 at the end of its start and 1 from its
 // destructor. The player installs the dispatch into its plugin table; without one nothing happens.

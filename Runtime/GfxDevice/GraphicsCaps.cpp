@@ -60,6 +60,7 @@ void GraphicsCaps::Reset()
     m_NPOTSupport = 2;
     m_HasMirrorOnceWrap = false;
     m_KeepsStoredMipCount = false;
+    m_UpdatesTexturesThroughImage = false;
     m_MaxCubeMapSize = 0;
     m_MaxRenderBufferSize = 0;
     m_MaxTextureArraySlices = 1;

@@ -178,6 +178,9 @@ public:
     // of the device extents (their drivers sample incomplete chains as black); the OpenGL ES device
     // sets it, because ES 3 takes a chain limited by the texture's maximum level.
     bool m_KeepsStoredMipCount;
+    // Texture updates go through the texture's CPU image and a whole upload, not sub-image uploads
+    // (a device without GPU textures of its own).
+    bool m_UpdatesTexturesThroughImage;
     int32_t m_MaxCubeMapSize;
     int32_t m_MaxRenderBufferSize;
     int32_t m_MaxTextureArraySlices;

@@ -43,6 +43,7 @@ void FillNullDeviceCaps(GraphicsCaps& caps, bool linearColorSpace)
     caps.m_HasComputeShaders = false;
     caps.m_CanRenderToFormatsWithoutRenderTextureFormat = true;
     caps.m_Has32BitIndexBuffer = true; // buffers are plain memory
+    caps.m_UpdatesTexturesThroughImage = true; // no GPU textures to write a sub-image into
     // Projections in the 0 to 1 depth range, nearest at 0.
     caps.m_UsesReverseZ = false;
     caps.m_KeepsDeviceClipSpace = false;

@@ -213,7 +213,7 @@ bool Texture2D::IsNonPowerOfTwoAllowed() const
 
 bool Texture2D::IsReloadable() const
 {
-    if (m_MadeUnreadable || (m_CreationFlags & kTextureCreateExternal) != 0)
+    if (m_MadeUnreadable || m_RuntimeUpdate || (m_CreationFlags & kTextureCreateExternal) != 0)
         return false;
     return m_TexData != nullptr || m_IsReadable || !m_StreamData.path.empty();
 }
@@ -296,6 +296,11 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
     }
     if (updateMipmaps && !IsCompressedTextureFormat(GetTextureFormat()))
         RebuildMipMap();
+    UploadTexture();
+}
+
+void Texture2D::UpdateImageData()
+{
     UploadTexture();
 }
 

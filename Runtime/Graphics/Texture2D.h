@@ -87,6 +87,12 @@ public:
     // Uploads after script changes: rebuilds the mip chain first when asked (uncompressed formats),
     // and drops the CPU pixels after the upload when makeNoLongerReadable.
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    // Uploads the CPU image as it is (no mip rebuild), keeping it when the texture is readable.
+    void UpdateImageData();
+    // While set, the pixels are written at run time (a font atlas): the texture does not reload its
+    // stored image from the device layer's reload.
+    void SetRuntimeUpdate(bool runtimeUpdate) { m_RuntimeUpdate = runtimeUpdate; }
+    bool GetRuntimeUpdate() const { return m_RuntimeUpdate; }
     // Regenerates every image's chain from its level 0 (uncompressed formats only).
     void RebuildMipMap();
 
@@ -188,6 +194,7 @@ private:
     int32_t m_CreationFlags = 0;
     uint8_t m_State = kStatePowerOfTwo;
     bool m_IsReadable = true;
+    bool m_RuntimeUpdate = false;
     bool m_StreamingMipmaps = false;
     int32_t m_StreamingMipmapsPriority = 0;
     bool m_MadeUnreadable = false;

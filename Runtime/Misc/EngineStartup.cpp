@@ -2,6 +2,7 @@
 
 #include "Generated/EngineClassRegistration.h"
 #include "Generated/ModuleRegistration.h"
+#include "Modules/TextRendering/Public/Font.h"
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -572,6 +573,13 @@ Shader* FindBuiltinShader(const char* name)
     return static_cast<Shader*>(GetBuiltinResource(Shader::GetTypeStatic(), name));
 }
 
+// Fonts without a face for a character fall back to this one.
+TextRendering::Font* FindDefaultFont()
+{
+    return static_cast<TextRendering::Font*>(
+        GetBuiltinResource(TextRendering::Font::GetTypeStatic(), core::string("Arial.ttf")));
+}
+
 // Makes both graphics operations idempotent; set once the graphics sequence has run.
 bool s_GraphicsInitialized = false;
 } // namespace EngineGraphicsCpp
@@ -590,6 +598,7 @@ bool InitializeEngineGraphics()
     // missing file makes that lookup report and give null without stopping the start-up.
     InitializeBuiltinResources();
     Shader::SetShaderResourceLookup(&FindBuiltinShader);
+    TextRendering::SetDefaultFontLookup(&FindDefaultFont);
     Shader::InitializeGlobalMaximumLOD();
     Shader::RegisterPlayerLoopSteps();
     InstallShaderClearQuad();
@@ -611,6 +620,7 @@ bool CleanupEngineGraphics()
     ResetBuiltinTextures();
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);
+    TextRendering::SetDefaultFontLookup(nullptr);
     ClearBuiltinResources();
     EngineGraphicsCpp::s_GraphicsInitialized = false;
     return true;

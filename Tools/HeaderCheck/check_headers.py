@@ -48,9 +48,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 ANGLE_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.MULTILINE)
 
 SKIPPED_FOLDERS = {"build", ".git", "Tests/Fuzz/corpus"}
-# Bullet's headers include each other from their own folder, so that folder is searched as the build
-# searches it (pkg-config bullet).
-SYSTEM_INCLUDE_FLAGS = ["-isystem", "/usr/include/bullet"]
+# Bullet's and FreeType's headers include each other from their own folders, so those folders are
+# searched as the build searches them (pkg-config bullet, find_package(Freetype)).
+SYSTEM_INCLUDE_FLAGS = ["-isystem", "/usr/include/bullet", "-isystem", "/usr/include/freetype2"]
 FLAGS = ["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wno-unused-parameter", "-DQUARN_OVERRIDE_NEW_DELETE=1",
          "-fsized-deallocation", *SYSTEM_INCLUDE_FLAGS]
 # What g++ does by default: the generated call tables fold over more than 256 arguments.

@@ -116,6 +116,21 @@ std::string SpritesDefaultText()
            "#endif\n";
 }
 
+// Text: the vertex colour, its alpha times the font atlas's single channel (premultiplied for the
+// pass's blend).
+std::string FontText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
+           "out mediump vec4 vColor;\nout highp vec2 vUV;\nvoid main() {\n"
+           "vColor = _glesColor; vUV = _glesMultiTexCoord0;\n"
+           "gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex);\n"
+           "}\n#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\n"
+           "in mediump vec4 vColor;\nin highp vec2 vUV;\nout mediump vec4 fragColor;\n"
+           "void main() { mediump float a = vColor.a * texture(_MainTex, vUV).a; fragColor = vec4(vColor.rgb * a, a); }\n"
+           "#endif\n";
+}
+
 std::string BlitText()
 {
     return "#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\n"
@@ -257,6 +272,7 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}, {}},
         {"Sprites-Default.shader", 73, "Sprites/Default", {PremultipliedBlendPass(SpritesDefaultText())},
          {"_Color", "_RendererColor", "_Flip"}, {"_MainTex"}},
+        {"Font.shader", 10101, "GUI/Text Shader", {PremultipliedBlendPass(FontText())}, {}, {"_MainTex"}},
     };
     return sources;
 }

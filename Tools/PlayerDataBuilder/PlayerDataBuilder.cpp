@@ -6,6 +6,8 @@
 #include "Game/Saves/SaveGameStore.h"
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
+#include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -26,6 +28,8 @@
 #include "Runtime/BaseClasses/Serialize/PreloadData.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -39,6 +43,8 @@
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <vector>
 
@@ -71,6 +77,55 @@ Shader& MakeBuiltinShaderCopy(MadeObjects& objects, const char* resourceName)
 // The built-in shaders at their table identifiers, each source checked first, and each registered by
 // name in the shader registry (the camera's blit finds its copy shader there before anything has
 // loaded it).
+constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int64_t kDefaultFontMaterialID = 10100;
+constexpr int64_t kDefaultFontShaderID = 10101;
+constexpr int64_t kDefaultFontID = 10102;
+constexpr int64_t kDefaultFontTextureID = 10103;
+
+// The built-in default font "Arial.ttf": a dynamic font of size 16 embedding DejaVu Sans (read from
+// fonts-dejavu-core when the data is built), its atlas texture and its material over "Font.shader".
+// The file lists its objects by ascending path ID: the material (10100) goes before the shader.
+bool PlanDefaultFont(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, Shader& fontShader,
+                     const std::vector<uint8_t>& fontShaderData, std::string* error)
+{
+    std::ifstream in(kDefaultFontFile, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+    {
+        if (error != nullptr)
+            *error = std::string("cannot read the default font's face ") + kDefaultFontFile +
+                     " (Debian's fonts-dejavu-core; scripts/install-deps)";
+        return false;
+    }
+    Texture2D& texture = objects.Make<Texture2D>();
+    texture.SetName("Font Texture");
+    texture.InitTexture(1, 1, kTexFormatAlpha8, 0, 1, 1);
+    Material& material = objects.Make<Material>();
+    material.SetName("Font Material");
+    material.SetShader(&fontShader);
+    QuarnTexEnv mainTexture;
+    mainTexture.m_Texture.instanceID = texture.GetInstanceID();
+    material.GetSavedPropertiesForWrite().m_TexEnvs[FastPropertyName::ToID("_MainTex")] = mainTexture;
+    TextRendering::Font& font = objects.Make<TextRendering::Font>();
+    font.SetName("Arial");
+    font.m_FontSize = 16;
+    font.SetMaterial(&material);
+    font.SetTexture(&texture);
+    TextRendering::FontImpl& impl = font.GetImpl();
+    impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
+    impl.m_CharacterPadding = 1;
+    impl.m_FontNames.push_back(core::string("Arial", kMemFont));
+    for (char byte : bytes)
+        impl.m_FontData.push_back(byte);
+    file.AddAt(material, kDefaultFontMaterialID, catalog);
+    file.writtenData[&fontShader] = fontShaderData;
+    file.AddAt(fontShader, kDefaultFontShaderID, catalog);
+    file.AddAt(font, kDefaultFontID, catalog);
+    file.AddAt(texture, kDefaultFontTextureID, catalog);
+    return true;
+}
+
 bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, ScriptMapper& registry,
                         std::string* error)
 {
@@ -82,9 +137,15 @@ bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& ca
                 return false;
         Shader& shader = objects.Make<Shader>();
         FillBuiltinShader(shader, source);
+        registry.AddShader(shader);
+        if (source.identifier == kDefaultFontShaderID)
+        {
+            if (!PlanDefaultFont(file, objects, catalog, shader, WriteBuiltinShaderData(shader, source), error))
+                return false;
+            continue;
+        }
         file.writtenData[&shader] = WriteBuiltinShaderData(shader, source);
         file.AddAt(shader, source.identifier, catalog);
-        registry.AddShader(shader);
     }
     return true;
 }

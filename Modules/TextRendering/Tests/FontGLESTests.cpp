@@ -1,0 +1,103 @@
+// A dynamic font's atlas on the OpenGL ES device (sub-image uploads into the device's texture), read
+// back through the GL stand-in's real context.
+#include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Tests/FontTestSupport.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/Graphics/Tests/GLTextureReadback.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "StandIns/CoreText/CoreText.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace FontTests;
+
+class FontGLES : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        ASSERT_NE(m_Device, nullptr);
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(m_Device);
+        m_Readback = std::make_unique<GLTextureReadback>();
+        CoreText::SetFontFolders({"/nonexistent/fonts"});
+    }
+    void TearDown() override
+    {
+        for (Object* object : m_Made)
+            DestroySingleObject(object);
+        m_Readback.reset();
+        if (m_Device != nullptr)
+        {
+            SetGfxDevice(m_Previous);
+            QUARN_DELETE(m_Device, kMemGfxDevice);
+        }
+        ForgetGLES3Choice();
+        CoreText::SetFontFolders({});
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    GfxDevice* m_Previous = nullptr;
+    std::unique_ptr<GLTextureReadback> m_Readback;
+    std::vector<Object*> m_Made;
+};
+
+TEST_F(FontGLES, GlyphsReadBackFromTheDeviceTextureAsFreeTypeRendersThem)
+{
+    ASSERT_FALSE(GetGraphicsCaps().m_UpdatesTexturesThroughImage);
+    const std::string path = DejaVuPath("DejaVuSans.ttf");
+    TextRendering::Font* font = Object::Produce<TextRendering::Font>();
+    font->Reset();
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    m_Made = {font, texture};
+    font->SetTexture(texture);
+    font->m_FontSize = 16;
+    TextRendering::FontImpl& impl = font->GetImpl();
+    impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
+    impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
+    for (uint8_t byte : ReadBytes(path))
+        impl.m_FontData.push_back(static_cast<char>(byte));
+    font->AwakeFromLoad(AwakeFromLoadMode::Default);
+    const uint16_t text[] = {'A', 'g', '-', 0xDF};
+    ASSERT_TRUE(impl.CacheFontForText(text, 4, 0, 0, 1.0f));
+
+    const GLuint name =
+        static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture->GetTextureID())));
+    const std::vector<uint8_t> rgba = m_Readback->Read(name, 0, 256, 256);
+    // The single channel reads back in red (R8) or alpha (an alpha texture): take whichever is lit.
+    bool inAlpha = false;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        inAlpha = inAlpha || (rgba[i] == 0 && rgba[i + 3] != 0 && rgba[i + 3] != 255);
+    for (uint16_t code : text)
+    {
+        SCOPED_TRACE(code);
+        TextRendering::CharacterInfo key = impl.MakeLookupKey(code, 0, 0, nullptr, 1.0f);
+        const TextRendering::CharacterInfo* info = impl.FindCharacter(key);
+        ASSERT_NE(info, nullptr);
+        ReferenceGlyph expected = RenderReference(path, code, 16, ReferenceStyle::Plain);
+        const int32_t x = static_cast<int32_t>(std::lround(info->uv.x * 256)) + 1;
+        const int32_t top = static_cast<int32_t>(std::lround((info->uv.y + info->uv.height) * 256)) + 1;
+        const uint32_t width = info->flipped ? expected.rows : expected.width;
+        const uint32_t rows = info->flipped ? expected.width : expected.rows;
+        std::vector<uint8_t> stored;
+        for (uint32_t j = 0; j < rows; ++j)
+            for (uint32_t i = 0; i < width; ++i)
+                stored.push_back(rgba[((size_t(top) + j) * 256 + x + i) * 4 + (inAlpha ? 3 : 0)]);
+        std::vector<uint8_t> source = stored;
+        if (info->flipped)
+            for (uint32_t i = 0; i < expected.width; ++i)
+                for (uint32_t j = 0; j < expected.rows; ++j)
+                    source[j * expected.width + i] = stored[(expected.width - 1 - i) * expected.rows + (expected.rows - 1 - j)];
+        EXPECT_EQ(source, expected.bytes);
+    }
+}
