@@ -1,13 +1,11 @@
 #pragma once
 // Carries every request hop that is not a local file through the platform's URL session: Send hands
-// the hop to the platform layer and returns at once; the platform layer's calls (response status,
-// headers, head, body blocks, upload chunks, the server's certificate, errors, completion) become
-// handler calls, the hop's response record and a result code, and the hop's end is reported to the
-// request exactly once (a redirect's head, completion or abort, whichever comes first).
+// the hop to the platform layer and returns at once; the platform layer's calls become handler calls,
+// the hop's response record and a result code, and the hop's end (a redirect's head, completion or
+// abort, whichever comes first) is reported to the request exactly once.
 //
-// Threads: Send on the request's pipeline worker; Abort on any thread; the callbacks on the session's
-// operation queue (two at once while a body uploads). m_Aborted and m_InFlight make the abort and
-// the hop's end happen once.
+// Threads: Send on the pipeline worker; Abort on any thread; the callbacks on the session's operation
+// queue (two at once while a body uploads). m_Aborted and m_InFlight make abort and end happen once.
 #include "Modules/QuarnWebRequest/WebRequestTransport.h"
 #include "PlatformDependent/PlatformWebRequest/URLSessionTransportCallbacks.h"
 

@@ -1,15 +1,12 @@
 #pragma once
 // The platform request object of one engine web-request hop: the URL request the session carries,
-// the engine transport it reports to (not owned), the task that carries it, and the bookkeeping the
-// delegate keeps for it. Reference counted: the engine's reference from CreateURLRequest to
-// DestroyURLRequest, the task table's while it is stored. The task table (one per process, under one
-// lock) finds a request by its task identifier.
+// the engine transport it reports to (not owned), its task's identifier and the delegate's bookkeeping.
+// Reference counted (the engine's reference until DestroyURLRequest, the task table's while stored);
+// the task table (one per process, one lock) finds a request by its task. Each call into the transport
+// holds a callback scope, and removal waits for the scopes of other threads, so the engine may delete
+// the transport as soon as DestroyURLRequest returns.
 //
-// A delegate call into the transport holds a callback scope; DestroyURLRequest takes the request out
-// of the table and waits until no call of another thread is still inside the transport, so that the
-// engine may delete the transport as soon as it returns.
-//
-// Threads: any; the fields the delegate keeps are touched on the session's operation queue.
+// Threads: any; the delegate's fields are touched on the session's operation queue.
 #include "PlatformDependent/PlatformWebRequest/URLSessionTransportCallbacks.h"
 #include "StandIns/CFNetwork/URLRequest.h"
 

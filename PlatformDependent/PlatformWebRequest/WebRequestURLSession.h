@@ -1,11 +1,9 @@
 #pragma once
-// The platform layer's web-request entry functions: one HTTP(S) request at a time per platform
-// request object, carried by a data task of the process's one URL session (made on first use, with
-// its operation queue, task table and delegate, and never released). The engine transport creates a
-// request with its method, header fields and URL, starts it with the body length (a body streams
-// through a 1024-byte bound stream pair, written on the session's operation queue from the
-// transport's chunks), may abort it at any time, and destroys it once. No entry function reports a
-// failure: a request that cannot be carried out completes with an error code.
+// The platform layer's web-request entry functions: each platform request is carried by a data task of
+// the process's one URL session (made on first use with its operation queue, task table and delegate,
+// never released). The engine creates a request, starts it with the body length (a body streams
+// through a 1024-byte bound stream pair, written on the operation queue), may abort it at any time and
+// destroys it once. No entry function reports a failure: the request completes with an error code.
 //
 // Threads: any engine thread; the transport's callbacks come from the session's operation queue.
 #include "PlatformDependent/PlatformWebRequest/URLSessionTransportCallbacks.h"

@@ -27,7 +27,7 @@ public:
     enum class ReadStatus
     {
         Bytes,     // some bytes were copied
-        WouldWait, // none yet; onReadable runs once when bytes or the end arrive
+        WouldWait, // none there; onReadable runs once when bytes or the end arrive
         AtEnd,
     };
     // Copies up to capacity bytes; copied holds the count.

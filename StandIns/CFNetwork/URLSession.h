@@ -1,16 +1,12 @@
 #pragma once
-// Stands in for the platform's URL session: one session with a delegate, data tasks made from URL
-// requests, and the delegate's events on one serial delegate thread, which runs libcurl's multi
-// interface (HTTP/1.1; http and https). The session never follows a redirect: a 301, 302, 303, 307
-// or 308 answer carrying "Location" is offered to the delegate as a proposed redirect and, refused,
-// is the task's response. Server trust is the delegate's to answer; its default handling proceeds
-// only when the chain verifies against the system trust store (StandIns/Security) for the URL's
-// host, on every connection (https connections are never reused). Bodies come decoded (gzip,
-// deflate); time-outs are idle intervals. Left out: caching, cookies, proxies, authentication other
-// than server trust, background and upload or download tasks, HTTP/2, suspending a running task.
+// Stands in for the platform's URL session: data tasks whose delegate events come on one serial
+// delegate thread running libcurl's multi interface (HTTP/1.1, http and https). A 301, 302, 303, 307
+// or 308 with "Location" is offered as a proposed redirect and never followed. Server trust is the
+// delegate's to answer; the default proceeds only for a chain the system store (StandIns/Security)
+// verifies for the host, on every connection. Bodies come decoded (gzip, deflate); time-outs are idle
+// intervals. Left out: caching, cookies, proxies, authentication other than server trust, HTTP/2.
 //
-// Threads: tasks are made, resumed and cancelled from any thread; every delegate call and the
-// GetAllTasks handler run on the delegate thread, one at a time.
+// Threads: tasks are made, resumed and cancelled anywhere; delegate calls run on the delegate thread.
 #include "StandIns/CFNetwork/URLRequest.h"
 
 #include <atomic>
@@ -125,7 +121,7 @@ public:
     static URLSession* Create(URLSessionDelegate* delegate, OperationQueue* operationQueue);
 
     std::shared_ptr<URLSessionDataTask> DataTaskWithRequest(const URLRequest& request);
-    // The handler runs on the delegate thread with every task not yet completed.
+    // The handler runs on the delegate thread with every task that is running, suspended or cancelling.
     void GetAllTasks(std::function<void(const std::vector<std::shared_ptr<URLSessionDataTask>>&)> handler);
     OperationQueue* GetDelegateQueue() const { return m_OperationQueue; }
 

@@ -8,8 +8,12 @@
 #include <mbedtls/x509_crt.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace TestCertificatesCpp
 {
@@ -146,4 +150,26 @@ std::string TestCertificateAuthority::GetCertificatePem() const
                                                         sizeof(buffer), &written),
                                "PEM writing");
     return std::string(reinterpret_cast<const char*>(buffer));
+}
+
+TestTrustStore::TestTrustStore(const std::string& pem)
+{
+    static std::atomic<int> s_Count{0};
+    const char* folder = std::getenv("TMPDIR");
+    m_Path = std::string(folder != nullptr ? folder : "/tmp") + "/QuarnTrustStore-" + std::to_string(getpid()) + "-" +
+             std::to_string(++s_Count) + ".pem";
+    std::ofstream(m_Path) << pem;
+    const char* before = std::getenv("SSL_CERT_FILE");
+    if (before != nullptr)
+        m_Before = before;
+    setenv("SSL_CERT_FILE", m_Path.c_str(), 1);
+}
+
+TestTrustStore::~TestTrustStore()
+{
+    if (m_Before)
+        setenv("SSL_CERT_FILE", m_Before->c_str(), 1);
+    else
+        unsetenv("SSL_CERT_FILE");
+    std::remove(m_Path.c_str());
 }

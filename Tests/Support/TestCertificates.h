@@ -5,6 +5,7 @@
 //
 // Threads: any thread; each object belongs to one.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,4 +39,19 @@ private:
     std::string m_Name;
     std::string m_KeyPem;
     std::vector<uint8_t> m_CertificateDer;
+};
+
+// Writes the bundle to a file of the test's temporary folder and names it in "SSL_CERT_FILE" while it
+// lives; the variable's earlier value comes back at the end. Set it while no request runs.
+class TestTrustStore
+{
+public:
+    explicit TestTrustStore(const std::string& pem);
+    ~TestTrustStore();
+    TestTrustStore(const TestTrustStore&) = delete;
+    TestTrustStore& operator=(const TestTrustStore&) = delete;
+
+private:
+    std::string m_Path;
+    std::optional<std::string> m_Before;
 };

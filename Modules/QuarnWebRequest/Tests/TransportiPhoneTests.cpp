@@ -183,31 +183,6 @@ protected:
     LoopbackServer server{Routes()};
 };
 
-// Writes the test authority as a trust bundle and names it in SSL_CERT_FILE while it lives.
-class TrustBundle
-{
-public:
-    explicit TrustBundle(const TestCertificateAuthority& authority)
-    {
-        m_Path = ::testing::TempDir() + "QuarnTransportTrust-" + std::to_string(getpid()) + ".pem";
-        std::ofstream(m_Path) << authority.GetCertificatePem();
-        const char* before = std::getenv("SSL_CERT_FILE");
-        m_Before = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
-        setenv("SSL_CERT_FILE", m_Path.c_str(), 1);
-    }
-    ~TrustBundle()
-    {
-        if (m_Before)
-            setenv("SSL_CERT_FILE", m_Before->c_str(), 1);
-        else
-            unsetenv("SSL_CERT_FILE");
-        std::remove(m_Path.c_str());
-    }
-
-private:
-    std::string m_Path;
-    std::optional<std::string> m_Before;
-};
 } // namespace TransportiPhoneTestsCpp
 
 using namespace TransportiPhoneTestsCpp;
@@ -409,9 +384,9 @@ TEST_F(WebRequestFixture, ServerTrustDecidesTheHandshakeWhenTheUrlIsHttps)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
-        std::optional<TrustBundle> bundle;
+        std::optional<TestTrustStore> bundle;
         if (!test.systemStore)
-            bundle.emplace(authority);
+            bundle.emplace(authority.GetCertificatePem());
         const Outcome outcome = Fetch(Req(test.url));
         EXPECT_EQ(outcome.result, test.result);
         EXPECT_EQ(outcome.body, test.result == QuarnWebRequestError::OK ? "secret" : "");
@@ -428,7 +403,7 @@ TEST_F(WebRequestFixture, CertificateHandlerAloneDecidesWhenTheChainIsOnlyRecove
     const std::vector<LoopbackRoute> routes = {{"/ok", 200, {}, "secret"}};
     LoopbackServer trustedServer(routes, &trusted);
     LoopbackServer selfSignedServer(routes, &selfSigned);
-    TrustBundle bundle(authority);
+    TestTrustStore bundle(authority.GetCertificatePem());
     struct Case
     {
         const char* name;

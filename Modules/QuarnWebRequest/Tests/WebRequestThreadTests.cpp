@@ -5,6 +5,34 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace WebRequestThreadTestsCpp
+{
+// Sends every request at once, waits until all are completed, and checks each one's body; releases them.
+void SendAllAndCheck(const std::vector<QuarnWebRequest*>& requests, const std::vector<DownloadHandlerBuffer*>& handlers,
+                     std::vector<CountingCompletion>& completions, const std::vector<std::string>& expected)
+{
+    for (QuarnWebRequest* request : requests)
+        ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
+    ASSERT_TRUE(RunMainThreadJobsUntil([&] {
+        for (const CountingCompletion& completion : completions)
+            if (completion.completions != 1)
+                return false;
+        return true;
+    }));
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i]->GetError(), QuarnWebRequestError::OK);
+        EXPECT_EQ(requests[i]->GetResponseCode(), 200u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(handlers[i]->GetData()), handlers[i]->GetDataLength()),
+                  expected[i]);
+        requests[i]->Release();
+        handlers[i]->Release();
+    }
+}
+} // namespace WebRequestThreadTestsCpp
+using namespace WebRequestThreadTestsCpp;
+
 using WebRequestThreads = WebRequestFixture;
 
 TEST_F(WebRequestThreads, SixtyFourFileRequestsEachGetTheirOwnBytesWhenInFlightAtOnce)
@@ -36,24 +64,7 @@ TEST_F(WebRequestThreads, SixtyFourFileRequestsEachGetTheirOwnBytesWhenInFlightA
         requests.push_back(request);
         handlers.push_back(handler);
     }
-    for (QuarnWebRequest* request : requests)
-        ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
-    ASSERT_TRUE(RunUntil([&] {
-        for (const CountingCompletion& completion : completions)
-            if (completion.completions != 1)
-                return false;
-        return true;
-    }));
-    for (int i = 0; i < kRequests; ++i)
-    {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(requests[i]->GetError(), QuarnWebRequestError::OK);
-        EXPECT_EQ(requests[i]->GetResponseCode(), 200u);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(handlers[i]->GetData()), handlers[i]->GetDataLength()),
-                  contents[i]);
-        requests[i]->Release();
-        handlers[i]->Release();
-    }
+    SendAllAndCheck(requests, handlers, completions, contents);
     // The pipelines drop their references on the workers: wait until the last is gone.
     EXPECT_TRUE(RunUntil([&] { return QuarnWebRequestManager::Get().GetLiveRequestCount() == liveBefore; }));
     std::filesystem::remove_all(folder);
@@ -98,23 +109,6 @@ TEST_F(WebRequestThreads, SixteenHttpRequestsEachGetTheirOwnBodyWhenInFlightAtOn
         requests.push_back(request);
         handlers.push_back(handler);
     }
-    for (QuarnWebRequest* request : requests)
-        ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
-    ASSERT_TRUE(RunUntil([&] {
-        for (const CountingCompletion& completion : completions)
-            if (completion.completions != 1)
-                return false;
-        return true;
-    }));
-    for (int i = 0; i < kRequests; ++i)
-    {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(requests[i]->GetError(), QuarnWebRequestError::OK);
-        EXPECT_EQ(requests[i]->GetResponseCode(), 200u);
-        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(handlers[i]->GetData()), handlers[i]->GetDataLength()) ==
-                    bodies[i]);
-        requests[i]->Release();
-        handlers[i]->Release();
-    }
+    SendAllAndCheck(requests, handlers, completions, bodies);
     EXPECT_EQ(server.GetRequests().size(), static_cast<size_t>(kRequests));
 }

@@ -9,43 +9,12 @@
 #include <optional>
 #include <unistd.h>
 
-namespace SecTrustTestsCpp
-{
-class NamedTrustStore
-{
-public:
-    explicit NamedTrustStore(const std::string& pem)
-    {
-        static int s_Count = 0;
-        m_Path = ::testing::TempDir() + "QuarnSecTrust-" + std::to_string(getpid()) + "-" + std::to_string(++s_Count) +
-                 ".pem";
-        std::ofstream(m_Path) << pem;
-        const char* before = std::getenv("SSL_CERT_FILE");
-        m_Before = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
-        setenv("SSL_CERT_FILE", m_Path.c_str(), 1);
-    }
-    ~NamedTrustStore()
-    {
-        if (m_Before)
-            setenv("SSL_CERT_FILE", m_Before->c_str(), 1);
-        else
-            unsetenv("SSL_CERT_FILE");
-        std::remove(m_Path.c_str());
-    }
-
-private:
-    std::string m_Path;
-    std::optional<std::string> m_Before;
-};
-} // namespace SecTrustTestsCpp
-
-using namespace SecTrustTestsCpp;
 
 TEST(SecTrust, EvaluationAnswersProceedOrARecoverableFailureWhenTheChainIsCheckedForAHost)
 {
     const TestCertificateAuthority authority;
     const TestCertificateAuthority stranger("Stranger Authority");
-    NamedTrustStore store(authority.GetCertificatePem());
+    TestTrustStore store(authority.GetCertificatePem());
     struct Case
     {
         const char* name;
@@ -88,7 +57,7 @@ TEST(SecTrust, EvaluationAnswersProceedOrARecoverableFailureWhenTheChainIsChecke
 TEST(SecTrust, EvaluationFailsFatallyOrNotAtAllWhenTheChainIsUnusable)
 {
     const TestCertificateAuthority authority;
-    NamedTrustStore store(authority.GetCertificatePem());
+    TestTrustStore store(authority.GetCertificatePem());
     SecTrustResult result = SecTrustResult::Invalid;
     SecTrust empty({}, "localhost");
     EXPECT_FALSE(empty.Evaluate(result));
