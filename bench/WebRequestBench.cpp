@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     curl_global_init(CURL_GLOBAL_DEFAULT);
     s_Server = std::make_unique<LoopbackServer>(std::vector<LoopbackRoute>{{"/big", 200, {}, Body()}});
     s_Url = s_Server->Url("/big");
-    const int result = RunBenchmarksOrGoals(argc, argv, {{"BM_QuarnWebRequestGet", "BM_CurlEasyGet", 1.3}}, 7);
+    const int result = RunBenchmarksOrGoals(argc, argv, {{"BM_QuarnWebRequestGet/real_time", "BM_CurlEasyGet/real_time", 1.3}}, 7);
     s_Server.reset();
     QuarnWebRequestManager::Get().Shutdown();
     return result;
