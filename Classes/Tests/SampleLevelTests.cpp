@@ -39,6 +39,7 @@
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
+#include "Tests/Support/LoopbackServer.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -515,9 +516,11 @@ const AllowedLine kAllowedRunLines[] = {
     {"the save data", R"(Save data: (no save file yet, writing a new one|quitting, saving))"},
     {"the boot scene loader", R"(Loading the main scene "\w+")"},
     {"the build script", R"(Build script: .+, \d+ steps)"},
+    {"the fetched level", R"(Run driver: fetched \S+ \(final address \S+\): HTTP \d+, \d+ bytes)"},
     {"an asset bundle taken up", R"(\[[0-9.]+\] Asset bundles: (taking up|loading) [\w-]+)"},
     {"an asset bundle loaded", R"(\[[0-9.]+\] Asset bundles: [\w-]+ (loaded|names no variant))"},
     {"the level layout", R"(Level layout: "\w+" already loaded)"},
+    {"a fetched level's layout, waited for", R"(Level layout: [0-9.]+ s, (loading "\w+"|"\w+" loaded))"},
     {"the level objects", R"(Level objects: (loading began|loaded) at [0-9.]+ s)"},
     {"the run driver",
      R"(Run driver: (the level scene started, its start sequence done|attempt \d+ of the level "\w+" recorded in the save data))"},
@@ -1001,6 +1004,58 @@ TEST_F(SampleRun, ClicksOfThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcome
 }
 
 // Bad input: an error naming the file (and line), status 1 and no outcome.
+TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
+{
+    const std::string level = ReadText(m_Player.folder + "/Data/Raw/Levels/sample.level");
+    ASSERT_GT(level.size(), 16u);
+    const TestCertificateAuthority authority;
+    const TestServerIdentity trusted = authority.Issue("localhost");
+    const TestServerIdentity selfSigned = TestCertificateAuthority::SelfSigned("localhost");
+    const std::vector<LoopbackRoute> routes = {
+        {"/r/sample.level", 302, {{"Location", "/levels/sample.level"}}, "moved"},
+        {"/levels/sample.level", 200, {{"Content-Type", "application/octet-stream"}}, level},
+    };
+    LoopbackServer server(routes, &trusted);
+    LoopbackServer untrusted(routes, &selfSigned);
+    const std::string bundle = m_Player.folder + "/test-authority.pem";
+    WriteText(bundle, authority.GetCertificatePem());
+    const std::string trust = "SSL_CERT_FILE='" + bundle + "'";
+
+    const ProcessResult file = RunLevel(m_Player, SampleBuildScript());
+    const std::string url = server.Url("/r/sample.level");
+    const ProcessResult fetched = RunLevel(m_Player, SampleBuildScript(), "-level '" + url + "'", trust);
+    ASSERT_EQ(fetched.exitCode, 0) << fetched.output;
+    const std::string expectedLine = "Run driver: fetched " + url + " (final address " +
+                                     server.Url("/levels/sample.level") + "): HTTP 200, " +
+                                     std::to_string(level.size()) + " bytes";
+    EXPECT_NE(fetched.output.find(expectedLine), std::string::npos) << fetched.output;
+    ASSERT_FALSE(OutcomeOf(file.output).empty()) << file.output;
+    EXPECT_EQ(OutcomeOf(fetched.output), OutcomeOf(file.output)) << fetched.output;
+    ExpectOnlyAllowedLines(fetched.output);
+
+    struct Case
+    {
+        const char* what;
+        std::string url;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a 404", server.Url("/levels/none.level"), "HTTP/1.1 404 Not Found"},
+        {"an untrusted server", untrusted.Url("/r/sample.level"), "Destination host has an erroneous SSL certificate"},
+        {"a closed port", "https://localhost:" + std::to_string(LoopbackServer::FindClosedPort()) + "/sample.level",
+         "Cannot connect to destination host"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ProcessResult failed = RunLevel(m_Player, SampleBuildScript(), "-level '" + c.url + "'", trust);
+        EXPECT_EQ(failed.exitCode, 1) << failed.output;
+        EXPECT_NE(failed.output.find("Run driver: could not fetch " + c.url + ": " + c.error), std::string::npos)
+            << failed.output;
+        EXPECT_EQ(failed.output.find("arrivals="), std::string::npos) << failed.output;
+    }
+}
+
 TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
 {
     const std::string level = m_Player.folder + "/Data/Raw/Levels/sample.level";

@@ -1,6 +1,7 @@
 #include "Modules/QuarnWebRequest/QuarnWebRequest.h"
 
 #include "Modules/QuarnWebRequest/WebRequestHandlers.h"
+#include "Modules/QuarnWebRequest/TransportiPhone.h"
 #include "Modules/QuarnWebRequest/WebRequestMemory.h"
 #include "Runtime/Utilities/UrlReference.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
@@ -521,7 +522,7 @@ QuarnWebRequestTransport* QuarnWebRequestDefaultBase::CreateTransport()
 {
     if (IsLocalFileUrl(GetUrl()))
         return NewWebRequestObject<TransportVFS>();
-    return NewWebRequestObject<TransportNotImplemented>();
+    return NewWebRequestObject<TransportiPhone>();
 }
 
 QuarnWebRequest* QuarnWebRequest::Create()

@@ -166,8 +166,8 @@ private:
     bool m_Chunked = false;
 };
 
-// Picks the transport by URL: local files are read through the file system, every other URL fails
-// with "Not implemented" until the network transport exists.
+// Picks the transport by URL: local files are read through the file system, every other URL goes
+// through the platform's URL session (TransportiPhone).
 class QuarnWebRequestDefaultBase : public QuarnWebRequestProto
 {
 protected:

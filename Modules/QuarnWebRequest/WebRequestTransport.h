@@ -105,19 +105,5 @@ private:
     uint64_t m_StatusCode = 0;
 };
 
-// Network URLs until the network transport exists: every hop fails with "Not implemented".
-class TransportNotImplemented : public QuarnWebRequestTransport
-{
-public:
-    void Abort() override {}
-    void ReleaseNative() override {}
-    void CancelNative() override {}
-    QuarnWebRequestError GetTransportResult() override { return QuarnWebRequestError::NotImplemented; }
-    QuarnWebRequestError Send(const TransportRequest&) override { return QuarnWebRequestError::NotImplemented; }
-    QuarnWebRequestError GetFinalError() override { return QuarnWebRequestError::NotImplemented; }
-    uint64_t GetResponseCode() override { return 0; }
-    bool IsSynchronous() override { return true; }
-};
-
 // The text of an HTTP status; "Unknown HTTP status" for codes without one.
 const char* GetHTTPStatusString(uint64_t status);

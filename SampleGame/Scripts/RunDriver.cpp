@@ -24,16 +24,19 @@
 #include "Game/Saves/SaveGameStore.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/WorldHash.h"
+#include "SampleGame/Scripts/FetchedLevelEntry.h"
 #include "SampleGame/Scripts/RunHost.h"
 #include "SampleGame/Scripts/SampleCatalogue.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/UI/Button.h"
 #include "ScriptAPI/Core/UI/Toggle.h"
 #include "StandIns/ScriptRuntime/Path.h"
 
+#include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -77,6 +80,21 @@ const char* DescribeResult(ModelFileResult result)
     }
 }
 
+// An http or https address rather than a file's path.
+bool IsWebAddress(const std::string& path)
+{
+    auto startsWith = [&](const char* scheme) {
+        const size_t length = std::char_traits<char>::length(scheme);
+        if (path.size() < length)
+            return false;
+        for (size_t i = 0; i < length; ++i)
+            if (std::tolower(static_cast<unsigned char>(path[i])) != scheme[i])
+                return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
 template <class T> Ref<T> FindInScene()
 {
     return QuarnEngine::Object::FindObjectOfType<T>();
@@ -101,6 +119,9 @@ void RunDriver::Update()
         break;
     case kMenu:
         PlayMenuStep();
+        break;
+    case kFetching:
+        PollFetch();
         break;
     case kAwaitingObjects:
         if (m_HaveObjects)
@@ -186,6 +207,20 @@ void RunDriver::LoadLevel()
                       : System::String::Concat(QuarnEngine::Application::get_streamingAssetsPath().Get(),
                                                Text(kSampleLevel).Get());
     const std::string path = TextOf(m_LevelPath);
+    if (IsWebAddress(path))
+    {
+        // The scene's behaviours read the level as they start: its entry is in place at once, and the
+        // loader's request for its layout waits for the fetch.
+        m_Level = ScriptRuntime::New<FetchedLevelEntry>(
+            System::IO::Path::GetFileNameWithoutExtension(m_LevelPath), Ref<System::Object>(), Ref<System::Object>(),
+            ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>(), 1, 1, 0);
+        SelectLevel();
+        m_Fetch = QuarnEngine::Networking::QuarnWebRequest::Get(m_LevelPath);
+        m_Fetch->SendWebRequest();
+        m_FetchStarted = QuarnEngine::Time::get_realtimeSinceStartup();
+        m_Phase = kFetching;
+        return;
+    }
     Ref<System::Array<uint8_t>> bytes;
     try
     {
@@ -196,6 +231,57 @@ void RunDriver::LoadLevel()
         Fail(Text("Level file " + path + ": it cannot be read (" + TextOf(failed.Get()->GetMessage()) + ")"));
         return;
     }
+    UseLevelBytes(bytes);
+}
+
+void RunDriver::PollFetch()
+{
+    const std::string url = TextOf(m_LevelPath);
+    if (!m_Fetch->get_isDone())
+    {
+        if (QuarnEngine::Time::get_realtimeSinceStartup() - m_FetchStarted < kFetchSeconds)
+            return;
+        m_Fetch->Abort();
+        Fail(Text("Run driver: could not fetch " + url + ": no answer within " +
+                  std::to_string(static_cast<int>(kFetchSeconds)) + " s"));
+        m_Fetch->Dispose();
+        return;
+    }
+    Ref<QuarnEngine::Networking::QuarnWebRequest> fetch = m_Fetch;
+    m_Fetch = Ref<QuarnEngine::Networking::QuarnWebRequest>();
+    if (fetch->get_isNetworkError() || fetch->get_isHttpError())
+    {
+        Fail(Text("Run driver: could not fetch " + url + ": " + TextOf(fetch->get_error())));
+        fetch->Dispose();
+        return;
+    }
+    Ref<System::Array<uint8_t>> bytes = fetch->get_downloadHandler()->get_data();
+    const int64_t length = bytes ? bytes->Length() : 0;
+    System::Console::WriteLine(Text("Run driver: fetched " + url + " (final address " + TextOf(fetch->get_url()) +
+                                    "): HTTP " + std::to_string(fetch->get_responseCode()) + ", " +
+                                    std::to_string(length) + " bytes"));
+    fetch->Dispose();
+    UseLevelBytes(bytes);
+}
+
+void RunDriver::NewLevelEntry()
+{
+    // The entry's id keys its progress record in the save data: the level file's name, which stays
+    // when the game's folder moves ("sample" for the sample level, fetched or read).
+    m_Level = ScriptRuntime::New<LevelEntry>(
+        System::IO::Path::GetFileNameWithoutExtension(m_LevelPath), Ref<System::Object>(), Ref<System::Object>(),
+        ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>(), 1, 1, 0);
+}
+
+void RunDriver::SelectLevel()
+{
+    m_LevelSource->set_CurrentLevel(m_Level);
+    m_LevelSelection->selected = m_Level;
+}
+
+void RunDriver::UseLevelBytes(Ref<System::Array<uint8_t>> bytes)
+{
+    const std::string path = TextOf(m_LevelPath);
     Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> document;
     Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::StringStringPair>> metadata;
     const ModelFileResult result = ModelFileCodec::Deserialize(bytes, ScriptRuntime::Out(document), ScriptRuntime::Out(metadata));
@@ -204,14 +290,14 @@ void RunDriver::LoadLevel()
         Fail(Text("Level file " + path + ": " + DescribeResult(result)));
         return;
     }
-    // The entry's id keys its progress record in the save data: the level file's name, which stays
-    // when the game's folder moves ("sample" for the sample level).
-    Ref<LevelEntry> level = m_Level = ScriptRuntime::New<LevelEntry>(
-        System::IO::Path::GetFileNameWithoutExtension(m_LevelPath), Ref<System::Object>(), Ref<System::Object>(),
-        ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>(), 1, 1, 0);
-    level->SetLayout(document);
-    m_LevelSource->set_CurrentLevel(level);
-    m_LevelSelection->selected = level;
+    if (Ref<FetchedLevelEntry> fetched = ScriptRuntime::As<FetchedLevelEntry>(m_Level.Get()))
+        fetched->Deliver(document); // its entry was selected when the fetch began
+    else
+    {
+        NewLevelEntry();
+        m_Level->SetLayout(document);
+        SelectLevel();
+    }
     m_ObjectsLoaded = System::Action<>::Bind<&RunDriver::OnObjectsLoaded>(this);
     LevelObjectLoader::add_ObjectsLoaded(m_ObjectsLoaded);
     m_Phase = kAwaitingObjects;

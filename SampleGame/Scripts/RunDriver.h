@@ -19,6 +19,7 @@
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/QuarnWebRequest/QuarnWebRequest.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     static constexpr int32_t kFailed = 5;
     static constexpr int32_t kAwaitingObjects = 6;
     static constexpr int32_t kMenu = 7;
+    static constexpr int32_t kFetching = 8;
+    // The longest wait for a level fetched from an http or https address, in seconds of wall time.
+    static constexpr float kFetchSeconds = 30.0f;
     SCRIPT_HIDDEN static constexpr const char* kSampleLevel = "/Levels/sample.level";
 
     void Update();
@@ -68,6 +72,8 @@ private:
     QuarnEngine::Vector2 m_DragTo{};
     int32_t m_DragMoves = 0;
     Ref<System::String> m_LevelPath;
+    Ref<QuarnEngine::Networking::QuarnWebRequest> m_Fetch;
+    float m_FetchStarted = 0.0f;
     Ref<Brenvik::LevelEntry> m_Level;
     Ref<System::String> m_Failure;
     int32_t m_Arrivals = 0;
@@ -89,7 +95,15 @@ private:
     void FindScene();
     // False (stopped) when the build script cannot be used; true without one.
     bool ReadBuildScript();
+    // Reads the level the host names: a file, or an http or https address fetched through a web
+    // request (the loading phase then waits in frames for it, kFetching).
     void LoadLevel();
+    void PollFetch();
+    // The level's entry (m_Level), named for the level file, and its selection in the level source.
+    void NewLevelEntry();
+    void SelectLevel();
+    // The level file's bytes, from the file or the fetch: decoded, checked and handed to the level source.
+    void UseLevelBytes(Ref<System::Array<uint8_t>> bytes);
     // Every record of the level has its object, or the run fails naming the file.
     void CheckObjects();
     // In the level scene, after the build script and the level file the host names (RunHost.h) were read,

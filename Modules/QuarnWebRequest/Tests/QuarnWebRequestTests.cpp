@@ -1,4 +1,5 @@
 #include "Modules/QuarnWebRequest/Tests/WebRequestTestSupport.h"
+#include "Tests/Support/LoopbackServer.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <cstdio>
@@ -432,13 +433,13 @@ TEST_F(QuarnWebRequestPipeline, CompletionWaitsForTheMainThreadJobsWhenThePipeli
     request->Release();
 }
 
-TEST_F(QuarnWebRequestPipeline, NetworkUrlFailsWithNotImplementedWhenNoNetworkTransportExists)
+TEST_F(QuarnWebRequestPipeline, NetworkUrlGoesThroughTheUrlSessionWhenItIsNotALocalFile)
 {
     QuarnWebRequest* request = QuarnWebRequest::Create();
-    request->SetUrl("http://example.invalid/");
+    request->SetUrl(core::string(("http://127.0.0.1:" + std::to_string(LoopbackServer::FindClosedPort()) + "/").c_str()));
     CountingCompletion completion;
     ASSERT_TRUE(SendAndWait(*request, completion));
-    EXPECT_EQ(request->GetError(), QuarnWebRequestError::NotImplemented);
+    EXPECT_EQ(request->GetError(), QuarnWebRequestError::CannotConnectToHost);
     EXPECT_EQ(request->GetState(), WebRequestState::DoneWithNetworkError);
     request->Release();
 }

@@ -134,10 +134,11 @@ TEST_F(TransportVFSFixture, SendReadsTheFileWhenTheUrlNamesThisMachine)
         EXPECT_EQ(finished.responseCode, 200u);
         EXPECT_EQ(finished.body, "same bytes");
     }
+    // Another machine's files go to the URL session, which carries http and https only.
     const Finished other = Fetch("file://otherhost" + path);
-    EXPECT_EQ(other.result, QuarnWebRequestError::NotImplemented);
+    EXPECT_EQ(other.result, QuarnWebRequestError::MalformattedUrl);
     const Finished fourSlashes = Fetch("file:///" + path);
-    EXPECT_EQ(fourSlashes.result, QuarnWebRequestError::NotImplemented);
+    EXPECT_EQ(fourSlashes.result, QuarnWebRequestError::MalformattedUrl);
 }
 
 TEST_F(TransportVFSFixture, SendAnswersTheFailureWhenTheMethodOrFileIsWrong)

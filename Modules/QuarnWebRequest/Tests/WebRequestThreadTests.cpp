@@ -1,8 +1,37 @@
 #include "Modules/QuarnWebRequest/Tests/WebRequestTestSupport.h"
+#include "Tests/Support/LoopbackServer.h"
 
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+
+namespace WebRequestThreadTestsCpp
+{
+// Sends every request at once, waits until all are completed, and checks each one's body; releases them.
+void SendAllAndCheck(const std::vector<QuarnWebRequest*>& requests, const std::vector<DownloadHandlerBuffer*>& handlers,
+                     std::vector<CountingCompletion>& completions, const std::vector<std::string>& expected)
+{
+    for (QuarnWebRequest* request : requests)
+        ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
+    ASSERT_TRUE(RunMainThreadJobsUntil([&] {
+        for (const CountingCompletion& completion : completions)
+            if (completion.completions != 1)
+                return false;
+        return true;
+    }));
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i]->GetError(), QuarnWebRequestError::OK);
+        EXPECT_EQ(requests[i]->GetResponseCode(), 200u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(handlers[i]->GetData()), handlers[i]->GetDataLength()),
+                  expected[i]);
+        requests[i]->Release();
+        handlers[i]->Release();
+    }
+}
+} // namespace WebRequestThreadTestsCpp
+using namespace WebRequestThreadTestsCpp;
 
 using WebRequestThreads = WebRequestFixture;
 
@@ -35,25 +64,51 @@ TEST_F(WebRequestThreads, SixtyFourFileRequestsEachGetTheirOwnBytesWhenInFlightA
         requests.push_back(request);
         handlers.push_back(handler);
     }
-    for (QuarnWebRequest* request : requests)
-        ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
-    ASSERT_TRUE(RunUntil([&] {
-        for (const CountingCompletion& completion : completions)
-            if (completion.completions != 1)
-                return false;
-        return true;
-    }));
-    for (int i = 0; i < kRequests; ++i)
-    {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(requests[i]->GetError(), QuarnWebRequestError::OK);
-        EXPECT_EQ(requests[i]->GetResponseCode(), 200u);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(handlers[i]->GetData()), handlers[i]->GetDataLength()),
-                  contents[i]);
-        requests[i]->Release();
-        handlers[i]->Release();
-    }
+    SendAllAndCheck(requests, handlers, completions, contents);
     // The pipelines drop their references on the workers: wait until the last is gone.
     EXPECT_TRUE(RunUntil([&] { return QuarnWebRequestManager::Get().GetLiveRequestCount() == liveBefore; }));
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(WebRequestThreads, SixteenHttpRequestsEachGetTheirOwnBodyWhenInFlightAtOnce)
+{
+    constexpr int kRequests = 16;
+    std::vector<LoopbackRoute> routes;
+    std::vector<std::string> bodies;
+    for (int i = 0; i < kRequests; ++i)
+    {
+        std::string body(static_cast<size_t>(3000 + i * 4099), static_cast<char>('a' + i % 26));
+        body += std::to_string(i);
+        bodies.push_back(body);
+        LoopbackRoute route;
+        route.path = "/r" + std::to_string(i);
+        route.body = body;
+        route.chunked = i % 2 == 1;
+        route.blocks = 1 + static_cast<size_t>(i % 4);
+        route.echo = i % 4 == 3; // these POST their body and get it back
+        routes.push_back(route);
+    }
+    LoopbackServer server(routes);
+    std::vector<QuarnWebRequest*> requests;
+    std::vector<DownloadHandlerBuffer*> handlers;
+    std::vector<CountingCompletion> completions(kRequests);
+    for (int i = 0; i < kRequests; ++i)
+    {
+        QuarnWebRequest* request = QuarnWebRequest::Create();
+        request->SetUrl(core::string(server.Url("/r" + std::to_string(i)).c_str()));
+        if (routes[i].echo)
+        {
+            request->SetMethod(static_cast<uint32_t>(WebRequestMethod::Post));
+            auto* upload = NewWebRequestObject<UploadHandlerRaw>(bodies[i].data(), bodies[i].size());
+            request->SetUploadHandler(upload);
+            upload->Release();
+        }
+        auto* handler = NewWebRequestObject<DownloadHandlerBuffer>();
+        request->SetDownloadHandler(handler);
+        request->SetAsyncOperation(&completions[i]);
+        requests.push_back(request);
+        handlers.push_back(handler);
+    }
+    SendAllAndCheck(requests, handlers, completions, bodies);
+    EXPECT_EQ(server.GetRequests().size(), static_cast<size_t>(kRequests));
 }

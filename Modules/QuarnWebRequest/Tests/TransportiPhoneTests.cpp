@@ -1,0 +1,461 @@
+#include "Modules/QuarnWebRequest/Tests/WebRequestTestSupport.h"
+
+#include "Modules/QuarnWebRequest/TransportiPhone.h"
+#include "Tests/Support/LoopbackServer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace TransportiPhoneTestsCpp
+{
+// Records what the transport hands over; onBlock runs inside ReceiveData (the session's thread).
+class CountingDownloadHandler : public DownloadHandlerBuffer
+{
+public:
+    size_t ReceiveData(const void* bytes, size_t length) override
+    {
+        blocks.fetch_add(1);
+        if (onBlock)
+            onBlock();
+        return DownloadHandlerBuffer::ReceiveData(bytes, length);
+    }
+    void ReceiveContentLengthHeader(uint64_t length) override
+    {
+        lastLength.store(length);
+        DownloadHandlerBuffer::ReceiveContentLengthHeader(length);
+    }
+    std::atomic<int> blocks{0};
+    std::atomic<uint64_t> lastLength{0};
+    std::function<void()> onBlock;
+};
+
+class AnsweringCertificateHandler : public CertificateHandler
+{
+public:
+    explicit AnsweringCertificateHandler(int answer) : m_Answer(answer) {}
+    int ValidateCertificate(const dynamic_array<dynamic_array<uint8_t>>& certificates) override
+    {
+        seen.store(static_cast<int>(certificates.size()));
+        return m_Answer;
+    }
+    std::atomic<int> seen{-1};
+
+private:
+    int m_Answer;
+};
+
+struct Outcome
+{
+    QuarnWebRequestError result = QuarnWebRequestError::OK;
+    WebRequestState state = WebRequestState::Created;
+    uint64_t responseCode = 0;
+    std::string body;
+    std::string lastHeader; // the value of the header asked for in the last response, if any
+    uint32_t redirects = 0;
+};
+
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return bytes;
+}
+
+// Runs the main-thread jobs until done holds (a cap of rounds, no clock).
+bool Pump(const std::function<bool()>& done)
+{
+    for (long round = 0; round < 200000000L; ++round)
+    {
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        if (done())
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+struct Send
+{
+    std::string url;
+    uint32_t method = 0;
+    std::string customMethod;
+    std::optional<std::string> upload;
+    bool chunked = false;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string readHeader;
+    CertificateHandler* certificates = nullptr;
+    std::function<void(QuarnWebRequest&, CountingDownloadHandler&)> whileRunning;
+};
+
+Send Req(std::string url, uint32_t method = 0, std::string customMethod = "",
+         std::optional<std::string> upload = std::nullopt, bool chunked = false,
+         std::vector<std::pair<std::string, std::string>> headers = {})
+{
+    Send send;
+    send.url = std::move(url);
+    send.method = method;
+    send.customMethod = std::move(customMethod);
+    send.upload = std::move(upload);
+    send.chunked = chunked;
+    send.headers = std::move(headers);
+    return send;
+}
+
+Outcome Fetch(const Send& send, CountingDownloadHandler** kept = nullptr)
+{
+    QuarnWebRequest* request = QuarnWebRequest::Create();
+    request->SetUrl(core::string(send.url.c_str()));
+    if (!send.customMethod.empty())
+        request->SetCustomMethod(core::string(send.customMethod.c_str()));
+    else
+        request->SetMethod(send.method);
+    request->SetChunked(send.chunked);
+    for (const auto& [name, value] : send.headers)
+        EXPECT_EQ(request->SetRequestHeader(core::string(name.c_str()), core::string(value.c_str())),
+                  QuarnWebRequestError::OK);
+    auto* handler = NewWebRequestObject<CountingDownloadHandler>();
+    request->SetDownloadHandler(handler);
+    if (send.upload)
+    {
+        auto* upload = NewWebRequestObject<UploadHandlerRaw>(send.upload->data(), send.upload->size());
+        request->SetUploadHandler(upload);
+        upload->Release();
+    }
+    if (send.certificates != nullptr)
+        request->SetCertificateHandler(send.certificates);
+    if (send.whileRunning)
+        handler->onBlock = [request, handler, &send] { send.whileRunning(*request, *handler); };
+    CountingCompletion completion;
+    request->SetAsyncOperation(&completion);
+    EXPECT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
+    EXPECT_TRUE(Pump([&] { return completion.completions == 1; }));
+    Outcome outcome;
+    outcome.result = request->GetError();
+    outcome.state = request->GetState();
+    outcome.responseCode = request->GetResponseCode();
+    outcome.body.assign(reinterpret_cast<const char*>(handler->GetData()), handler->GetDataLength());
+    outcome.redirects = request->GetRedirectCount();
+    if (!send.readHeader.empty() && request->GetResponseCount() > 0)
+        if (const core::string* value =
+                request->GetResponse(request->GetResponseCount() - 1).GetHeaders().FindHeader(send.readHeader.c_str()))
+            outcome.lastHeader = value->c_str();
+    if (kept != nullptr)
+    {
+        handler->AddReference();
+        *kept = handler;
+    }
+    handler->onBlock = nullptr;
+    handler->Release();
+    request->Release();
+    return outcome;
+}
+
+const std::string kLarge = Pattern(150000);
+const std::string kUpload = Pattern(70000);
+
+std::vector<LoopbackRoute> Routes()
+{
+    std::vector<LoopbackRoute> routes;
+    auto add = [&](LoopbackRoute route) { routes.push_back(std::move(route)); };
+    add({"/fixed", 200, {}, kLarge});
+    add({"/chunked", 200, {}, kLarge, true, false, false, 4});
+    add({"/echo", 200, {{"Content-Type", "application/octet-stream"}}, "", false, false, true});
+    add({"/repeated", 200, {{"X-Repeated", "first"}, {"X-Repeated", "second"}}, "r"});
+    add({"/target", 200, {}, "the target"});
+    add({"/relative302", 302, {{"Location", "/target"}}, "REDIRECT BODY"});
+    add({"/absolute302", 302, {{"Location", "{origin}/target"}}, "REDIRECT BODY"});
+    add({"/redirect307", 307, {{"Location", "/echo"}}, "REDIRECT BODY"});
+    add({"/missing", 404, {}, "missing body"});
+    add({"/gzip", 200, {{"Content-Type", "text/plain"}}, kLarge, false, true});
+    add({"/stream", 200, {}, Pattern(64 * 1024), false, false, false, 64, std::chrono::milliseconds(20)});
+    add({"/progress", 200, {}, Pattern(64 * 1024), false, false, false, 16, std::chrono::milliseconds(15)});
+    add({"/progressecho", 200, {}, "", false, false, true, 16, std::chrono::milliseconds(15)});
+    return routes;
+}
+
+class TransportiPhoneFixture : public WebRequestFixture
+{
+protected:
+    LoopbackServer server{Routes()};
+};
+
+} // namespace TransportiPhoneTestsCpp
+
+using namespace TransportiPhoneTestsCpp;
+
+TEST_F(TransportiPhoneFixture, RequestsReachTheServerAndItsAnswersTheHandlerWhenTheUrlIsHttp)
+{
+    const std::string upload = kUpload;
+    struct Case
+    {
+        const char* name;
+        Send send;
+        QuarnWebRequestError result;
+        WebRequestState state;
+        uint64_t code;
+        std::string body;
+        std::string header = "";
+        uint32_t redirects = 0;
+    };
+    const uint16_t closed = LoopbackServer::FindClosedPort();
+    const std::vector<Case> cases = {
+        {"GET with a length", Req(server.Url("/fixed")), QuarnWebRequestError::OK, WebRequestState::Done, 200, kLarge},
+        {"GET chunked", Req(server.Url("/chunked")), QuarnWebRequestError::OK, WebRequestState::Done, 200, kLarge},
+        {"POST echoed", Req(server.Url("/echo"), 1, "", upload), QuarnWebRequestError::OK, WebRequestState::Done, 200,
+         upload, "POST"},
+        {"POST chunked", Req(server.Url("/echo"), 1, "", upload, true), QuarnWebRequestError::OK, WebRequestState::Done,
+         200, upload, "POST"},
+        {"custom method", Req(server.Url("/echo"), 0, "PATCH", std::string("patched")), QuarnWebRequestError::OK,
+         WebRequestState::Done, 200, "patched", "PATCH"},
+        {"repeated header", Req(server.Url("/repeated")), QuarnWebRequestError::OK, WebRequestState::Done, 200, "r",
+         "first,second"},
+        {"302 relative", Req(server.Url("/relative302")), QuarnWebRequestError::OK, WebRequestState::Done, 200,
+         "the target", "", 1},
+        {"302 absolute", Req(server.Url("/absolute302")), QuarnWebRequestError::OK, WebRequestState::Done, 200,
+         "the target", "", 1},
+        {"307 POST", Req(server.Url("/redirect307"), 1, "", upload), QuarnWebRequestError::OK, WebRequestState::Done, 200,
+         upload, "POST", 1},
+        {"404 with a body", Req(server.Url("/missing")), QuarnWebRequestError::GenericHttpError,
+         WebRequestState::DoneWithHttpError, 404, "missing body"},
+        {"closed port", Req("http://127.0.0.1:" + std::to_string(closed) + "/"), QuarnWebRequestError::CannotConnectToHost,
+         WebRequestState::DoneWithNetworkError, 0, ""},
+        {"gzip", Req(server.Url("/gzip")), QuarnWebRequestError::OK, WebRequestState::Done, 200, kLarge},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        Send send = test.send;
+        send.readHeader = test.header == "first,second" ? "X-Repeated" : "X-Echo-Method";
+        const Outcome outcome = Fetch(send);
+        EXPECT_EQ(outcome.result, test.result);
+        EXPECT_EQ(outcome.state, test.state);
+        EXPECT_EQ(outcome.responseCode, test.code);
+        EXPECT_EQ(outcome.body.size(), test.body.size());
+        EXPECT_TRUE(outcome.body == test.body);
+        EXPECT_EQ(outcome.lastHeader, test.header);
+        EXPECT_EQ(outcome.redirects, test.redirects);
+    }
+}
+
+TEST_F(TransportiPhoneFixture, RequestHeadersCarryTheBodyRuleAndTheCallersFieldsWhenSent)
+{
+    Fetch(Req(server.Url("/fixed"), 0, "", std::nullopt, false, {{"X-Caller", "caller value"}}));
+    Fetch(Req(server.Url("/echo"), 1, "", kUpload));
+    Fetch(Req(server.Url("/echo"), 1, "", kUpload, true));
+    Fetch(Req(server.Url("/relative302")));
+    const std::vector<LoopbackRequest> seen = server.GetRequests();
+    ASSERT_EQ(seen.size(), 5u);
+
+    const LoopbackRequest& get = seen[0];
+    EXPECT_EQ(get.method, "GET");
+    ASSERT_NE(get.FindHeader("X-Caller"), nullptr);
+    EXPECT_EQ(*get.FindHeader("X-Caller"), "caller value");
+    EXPECT_NE(get.FindHeader("X-Quarn-Version"), nullptr);
+    ASSERT_NE(get.FindHeader("Content-Length"), nullptr);
+    EXPECT_EQ(*get.FindHeader("Content-Length"), "0");
+
+    const LoopbackRequest& post = seen[1];
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_FALSE(post.chunked);
+    ASSERT_NE(post.FindHeader("Content-Length"), nullptr);
+    EXPECT_EQ(*post.FindHeader("Content-Length"), std::to_string(kUpload.size()));
+    ASSERT_NE(post.FindHeader("Content-Type"), nullptr);
+    EXPECT_EQ(*post.FindHeader("Content-Type"), "application/octet-stream");
+    EXPECT_TRUE(post.body == kUpload);
+
+    const LoopbackRequest& chunked = seen[2];
+    EXPECT_TRUE(chunked.chunked);
+    EXPECT_EQ(chunked.FindHeader("Content-Length"), nullptr);
+    EXPECT_TRUE(chunked.body == kUpload);
+
+    // The redirect's next hop is a GET of the resolved target.
+    EXPECT_EQ(seen[3].path, "/relative302");
+    EXPECT_EQ(seen[4].method, "GET");
+    EXPECT_EQ(seen[4].path, "/target");
+}
+
+TEST_F(TransportiPhoneFixture, RedirectBodyNeverReachesTheHandlerWhenTheHopIsARedirect)
+{
+    CountingDownloadHandler* handler = nullptr;
+    const Outcome outcome = Fetch(Req(server.Url("/relative302")), &handler);
+    EXPECT_EQ(outcome.body, "the target");
+    EXPECT_EQ(handler->blocks.load(), 1);
+    handler->Release();
+}
+
+TEST_F(TransportiPhoneFixture, AbortWhileTheBodyStreamsEndsTheRequestWithNoDataAfterIt)
+{
+    Send send = Req(server.Url("/stream"));
+    send.whileRunning = [](QuarnWebRequest& request, CountingDownloadHandler& handler) {
+        if (handler.blocks.load() == 1)
+            request.Abort();
+    };
+    CountingDownloadHandler* handler = nullptr;
+    const Outcome outcome = Fetch(send, &handler);
+    EXPECT_EQ(outcome.result, QuarnWebRequestError::Aborted);
+    EXPECT_EQ(outcome.state, WebRequestState::DoneWithNetworkError);
+    EXPECT_EQ(handler->blocks.load(), 1);
+    handler->Release();
+}
+
+TEST_F(TransportiPhoneFixture, DownloadProgressRisesToOneWhenPolledOnceAFrame)
+{
+    QuarnWebRequest* request = QuarnWebRequest::Create();
+    request->SetUrl(core::string(server.Url("/progress").c_str()));
+    auto* handler = NewWebRequestObject<DownloadHandlerBuffer>();
+    request->SetDownloadHandler(handler);
+    handler->Release();
+    CountingCompletion completion;
+    request->SetAsyncOperation(&completion);
+    ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
+    std::vector<float> seen;
+    ASSERT_TRUE(Pump([&] {
+        seen.push_back(request->GetDownloadProgress());
+        return completion.completions == 1;
+    }));
+    seen.push_back(request->GetDownloadProgress());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](float p) { return p > 0.0f && p < 1.0f; }));
+    EXPECT_EQ(seen.back(), 1.0f);
+    EXPECT_EQ(request->GetDownloadedBytes(), 64u * 1024u);
+    request->Release();
+}
+
+TEST_F(TransportiPhoneFixture, OperationProgressCountsTheUploadWhenAPostSendsABody)
+{
+    QuarnWebRequest* request = QuarnWebRequest::Create();
+    request->SetUrl(core::string(server.Url("/progressecho").c_str()));
+    request->SetMethod(static_cast<uint32_t>(WebRequestMethod::Post));
+    const std::string body = Pattern(64 * 1024);
+    auto* upload = NewWebRequestObject<UploadHandlerRaw>(body.data(), body.size());
+    request->SetUploadHandler(upload);
+    upload->Release();
+    auto* handler = NewWebRequestObject<DownloadHandlerBuffer>();
+    request->SetDownloadHandler(handler);
+    handler->Release();
+    CountingCompletion completion;
+    request->SetAsyncOperation(&completion);
+    ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
+    std::vector<float> operation;
+    ASSERT_TRUE(Pump([&] {
+        operation.push_back(request->GetOperationProgress());
+        return completion.completions == 1;
+    }));
+    // The body is all sent before the echo streams back: half the operation is the upload's.
+    EXPECT_TRUE(std::any_of(operation.begin(), operation.end(), [](float p) { return p >= 0.5f && p < 1.0f; }));
+    EXPECT_EQ(request->GetUploadedBytes(), body.size());
+    EXPECT_EQ(request->GetOperationProgress(), 1.0f);
+    request->Release();
+}
+
+TEST_F(WebRequestFixture, ServerTrustDecidesTheHandshakeWhenTheUrlIsHttps)
+{
+    const TestCertificateAuthority authority;
+    const TestServerIdentity trusted = authority.Issue("localhost");
+    const TestServerIdentity selfSigned = TestCertificateAuthority::SelfSigned("localhost");
+    const TestServerIdentity otherName = authority.Issue("other.invalid");
+    const TestServerIdentity expired = authority.Issue("localhost", "20200101000000", "20210101000000");
+    const std::vector<LoopbackRoute> routes = {{"/ok", 200, {}, "secret"}};
+    LoopbackServer plain(routes);
+    LoopbackServer trustedServer(routes, &trusted);
+    LoopbackServer selfSignedServer(routes, &selfSigned);
+    LoopbackServer otherNameServer(routes, &otherName);
+    LoopbackServer expiredServer(routes, &expired);
+    struct Case
+    {
+        const char* name;
+        std::string url;
+        bool systemStore;
+        QuarnWebRequestError result;
+    };
+    const std::string plainAsHttps = "https://localhost:" + std::to_string(plain.GetPort()) + "/ok";
+    const Case cases[] = {
+        {"trusted chain", trustedServer.Url("/ok"), false, QuarnWebRequestError::OK},
+        {"self-signed", selfSignedServer.Url("/ok"), false, QuarnWebRequestError::SSLCertificateError},
+        {"another name", otherNameServer.Url("/ok"), false, QuarnWebRequestError::SSLCertificateError},
+        {"expired", expiredServer.Url("/ok"), false, QuarnWebRequestError::SSLCertificateError},
+        {"system store", trustedServer.Url("/ok"), true, QuarnWebRequestError::SSLCertificateError},
+        {"plain port", plainAsHttps, false, QuarnWebRequestError::SSLCannotConnect},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        std::optional<TestTrustStore> bundle;
+        if (!test.systemStore)
+            bundle.emplace(authority.GetCertificatePem());
+        const Outcome outcome = Fetch(Req(test.url));
+        EXPECT_EQ(outcome.result, test.result);
+        EXPECT_EQ(outcome.body, test.result == QuarnWebRequestError::OK ? "secret" : "");
+        EXPECT_EQ(outcome.state, test.result == QuarnWebRequestError::OK ? WebRequestState::Done
+                                                                         : WebRequestState::DoneWithNetworkError);
+    }
+}
+
+TEST_F(WebRequestFixture, CertificateHandlerAloneDecidesWhenTheChainIsOnlyRecoverablyUntrusted)
+{
+    const TestCertificateAuthority authority;
+    const TestServerIdentity trusted = authority.Issue("localhost");
+    const TestServerIdentity selfSigned = TestCertificateAuthority::SelfSigned("localhost");
+    const std::vector<LoopbackRoute> routes = {{"/ok", 200, {}, "secret"}};
+    LoopbackServer trustedServer(routes, &trusted);
+    LoopbackServer selfSignedServer(routes, &selfSigned);
+    TestTrustStore bundle(authority.GetCertificatePem());
+    struct Case
+    {
+        const char* name;
+        std::string url;
+        int answer;
+        QuarnWebRequestError result;
+    };
+    const Case cases[] = {
+        {"accepted self-signed", selfSignedServer.Url("/ok"), 1, QuarnWebRequestError::OK},
+        {"refused self-signed", selfSignedServer.Url("/ok"), 0, QuarnWebRequestError::Aborted},
+        {"refused trusted", trustedServer.Url("/ok"), 0, QuarnWebRequestError::Aborted},
+        {"accepted trusted", trustedServer.Url("/ok"), 1, QuarnWebRequestError::OK},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto* handler = NewWebRequestObject<AnsweringCertificateHandler>(test.answer);
+        Send send = Req(test.url);
+        send.certificates = handler;
+        const Outcome outcome = Fetch(send);
+        EXPECT_EQ(outcome.result, test.result);
+        EXPECT_EQ(handler->seen.load(), 1); // the leaf, as one certificate
+        handler->Release();
+    }
+}
+
+TEST(TransportiPhone, MapPlatformErrorAnswersTheTableAndUnknownOtherwise)
+{
+    struct Case
+    {
+        int64_t code;
+        QuarnWebRequestError result;
+    };
+    const Case cases[] = {
+        {-999, QuarnWebRequestError::Aborted},          {-1001, QuarnWebRequestError::Timeout},
+        {-1002, QuarnWebRequestError::MalformattedUrl}, {-1003, QuarnWebRequestError::CannotResolveHost},
+        {-1004, QuarnWebRequestError::CannotConnectToHost}, {-1005, QuarnWebRequestError::CannotConnectToHost},
+        {-1006, QuarnWebRequestError::Unknown},          {-1007, QuarnWebRequestError::TooManyRedirects},
+        {-1009, QuarnWebRequestError::NoInternetConnection}, {-1010, QuarnWebRequestError::InvalidRedirect},
+        {-1015, QuarnWebRequestError::UnrecognizedContentEncoding},
+        {-1016, QuarnWebRequestError::UnrecognizedContentEncoding}, {-1102, QuarnWebRequestError::ReadError},
+        {-1200, QuarnWebRequestError::SSLCannotConnect}, {-1201, QuarnWebRequestError::SSLCertificateError},
+        {-1206, QuarnWebRequestError::SSLCertificateError}, {-1207, QuarnWebRequestError::Unknown},
+        {-3003, QuarnWebRequestError::WriteError},      {-72007, QuarnWebRequestError::Timeout},
+        {122, QuarnWebRequestError::LoginFailed},       {300, QuarnWebRequestError::SSLNotSupported},
+        {303, QuarnWebRequestError::HeaderNameContainsInvalidCharacters},
+        {305, QuarnWebRequestError::MalformattedUrl},   {306, QuarnWebRequestError::CannotResolveProxy},
+        {0, QuarnWebRequestError::Unknown},             {-1, QuarnWebRequestError::Unknown},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.code);
+        EXPECT_EQ(MapPlatformError(test.code), test.result);
+    }
+}
