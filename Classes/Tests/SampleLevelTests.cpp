@@ -487,7 +487,7 @@ void ExpectTheOtherFormatsShowTheFrame(const std::string& folder, const DecodedI
 // first) must be the frame libpng reads; 0 when they are.
 [[noreturn]] void LoadTheFrameIntoATextureAndExit(const std::string& path, const DecodedImage& frame)
 {
-    RunStartup(StartupStage::Static);
+    RunStartup(StartupStage::ObjectModel);
     const std::string bytes = ReadBytes(path);
     Texture2D* texture = Object::Produce<Texture2D>();
     texture->Reset();
