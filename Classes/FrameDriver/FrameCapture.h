@@ -1,9 +1,8 @@
 #pragma once
-// The frames "-screenshot <frame> <file>" asks for, saved as PNG, JPEG or TGA files by the image
-// conversion module (the request's format). The capture runs in the frame right after the rendering
-// step (FinishFrameRendering) and before the present: the back buffer is read through the graphics
-// device on the main thread (a threaded device reads on its worker and waits), top row first, and
-// encoded as 8-bit RGB (PNG at zlib level 6 with the Sub filter, JPEG at quality 90). Each saved frame prints
+// The frames "-screenshot <frame> <file>" asks for, saved as PNG, JPEG or TGA files (the request's
+// format). The capture runs right after the rendering step (FinishFrameRendering), before the present:
+// the back buffer is read through the graphics device on the main thread (a threaded device reads on
+// its worker and waits) and encoded as 8-bit RGB by the image conversion module. Each saved frame prints
 // "Saved frame F to <file> (W x H)". A failed read or write logs one error and the run goes on; the
 // capture then reports the failure, and so does a requested frame the run never reached.
 //
