@@ -3,11 +3,12 @@
 //   picture is shown again) against libpng reading the same bytes with the same transforms (alpha first,
 //   rows bottom up) into a plain buffer. Goal: within 1.15x (loading pictures is felt).
 // - EncodeTo JPG at quality 90 of a 1280 x 720 RGB24 texture against libjpeg-turbo compressing the same
-//   rows into memory with the same settings; both give the same bytes. Goal: within 1.1x.
+//   rows into its memory destination with the same settings; both give the same bytes. Goal: within 1.1x.
 // No graphics device: the upload after a load does nothing, so only the decoding is timed.
 // `--check-goals` times the pairs by turns (medians of interleaved pairs) and exits 1 on a missed goal.
 #include "Modules/ImageConversion/ImageConversion.h"
 #include "Modules/ImageConversion/Texture2D_EncodeTo.h"
+#include "Modules/ImageConversion/Tests/ImageTestFiles.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -21,9 +22,6 @@
 
 #include <benchmark/benchmark.h>
 #include <png.h>
-
-#include <cstdio>
-#include <jpeglib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -150,31 +148,8 @@ std::vector<uint8_t> LibjpegPeer()
 {
     ImageReference image;
     s_Frame->GetImageReference(0, 0, image);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = kFrameWidth;
-    info.image_height = kFrameHeight;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, kQuality, FALSE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW row = image.data + static_cast<ptrdiff_t>(kFrameHeight - 1 - static_cast<int32_t>(info.next_scanline)) *
-                                        image.rowPitch;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    const uint8_t* top = image.data + static_cast<ptrdiff_t>(kFrameHeight - 1) * image.rowPitch;
+    return ImageTestFiles::WriteJpeg(kFrameWidth, kFrameHeight, top, -static_cast<ptrdiff_t>(image.rowPitch), kQuality);
 }
 
 // Both sides did the same work: equal pixels, equal JPEG bytes.
@@ -249,7 +224,8 @@ int main(int argc, char** argv)
     s_Frame->GetImageReference(0, 0, frame);
     for (int32_t y = 0; y < kFrameHeight; ++y)
         for (int32_t x = 0; x < kFrameWidth * 3; ++x)
-            frame.data[static_cast<ptrdiff_t>(y) * frame.rowPitch + x] = static_cast<uint8_t>((x / 3 + y / 2 + (x % 3) * 60) & 0xFF);
+            frame.data[static_cast<ptrdiff_t>(y) * frame.rowPitch + x] =
+                static_cast<uint8_t>((x / 3 + y / 2 + (x % 3) * 60) & 0xFF);
     CheckResults();
     const int result = argc == 2 && std::strcmp(argv[1], "--check-goals") == 0 ? CheckGoals()
                                                                                 : RunInterleavedRepetitions(argc, argv, 7);

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     Check(pixels != nullptr);
     const int32_t format = pixels->GetFormat();
     Check(format == kTexFormatARGB32 || format == kTexFormatRGB24);
-    Check(pixels->GetDataSize() == CalculateImageSize(pixels->GetWidth(), pixels->GetHeight(), format));
+    const uint64_t imageSize = CalculateImageSize(pixels->GetWidth(), pixels->GetHeight(), format);
+    Check(imageSize > 0 && pixels->GetImageSize() == imageSize && pixels->GetDataSize() >= imageSize);
     DestroySingleObject(texture);
     return 0;
 }

@@ -89,8 +89,11 @@ struct JpegErrors
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-// 8-bit RGB pixels, tight rows top first, through libjpeg's memory destination.
-inline std::vector<uint8_t> WriteJpeg(int32_t width, int32_t height, const std::vector<uint8_t>& rgb, int quality)
+// 8-bit RGB rows through libjpeg's memory destination: the file's first row at top, each next one
+// rowStep bytes on (negative for images stored bottom row first), at the quality without forcing
+// baseline tables.
+inline std::vector<uint8_t> WriteJpeg(int32_t width, int32_t height, const uint8_t* top, std::ptrdiff_t rowStep,
+                                      int quality)
 {
     jpeg_compress_struct info{};
     JpegErrors errors{};
@@ -111,11 +114,11 @@ inline std::vector<uint8_t> WriteJpeg(int32_t width, int32_t height, const std::
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_set_quality(&info, quality, FALSE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height)
     {
-        JSAMPROW row = const_cast<JSAMPROW>(&rgb[static_cast<size_t>(info.next_scanline) * width * 3]);
+        JSAMPROW row = const_cast<JSAMPROW>(top + rowStep * static_cast<std::ptrdiff_t>(info.next_scanline));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -123,6 +126,12 @@ inline std::vector<uint8_t> WriteJpeg(int32_t width, int32_t height, const std::
     std::vector<uint8_t> out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+// Tight rows top first.
+inline std::vector<uint8_t> WriteJpeg(int32_t width, int32_t height, const std::vector<uint8_t>& rgb, int quality)
+{
+    return WriteJpeg(width, height, rgb.data(), static_cast<std::ptrdiff_t>(width) * 3, quality);
 }
 
 struct DecodedJpeg
