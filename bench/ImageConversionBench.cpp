@@ -170,12 +170,14 @@ void BM_LoadImagePNG(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadPicture());
+    CheckResults();
 }
 
 void BM_LibpngReadPeer(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(LibpngPeer(PeerPixels()));
+    CheckResults();
 }
 
 void BM_EncodeToJPG(benchmark::State& state)
@@ -183,12 +185,14 @@ void BM_EncodeToJPG(benchmark::State& state)
     ImageOutput output(kMemTempAlloc);
     for (auto _ : state)
         benchmark::DoNotOptimize(EncodeFrame(output));
+    CheckResults();
 }
 
 void BM_LibjpegWritePeer(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(LibjpegPeer());
+    CheckResults();
 }
 
 BENCHMARK(BM_LoadImagePNG)->Unit(benchmark::kMillisecond);
