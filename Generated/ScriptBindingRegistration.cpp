@@ -841,6 +841,11 @@ void Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected()
     ScriptingRegisterBinding("QuarnEngine.Hash128::Internal_Hash128ToString_Injected", reinterpret_cast<const void*>(&Hash128Bindings::Internal_Hash128ToString_Injected));
 }
 
+void Register_QuarnEngine_ImageConversion__LoadImage()
+{
+    ScriptingRegisterBinding("QuarnEngine.ImageConversion::LoadImage", reinterpret_cast<const void*>(&ImageConversionBindings::LoadImage));
+}
+
 void Register_QuarnEngine_ImageConversion__EncodeToPNG()
 {
     ScriptingRegisterBinding("QuarnEngine.ImageConversion::EncodeToPNG", reinterpret_cast<const void*>(&ImageConversionBindings::EncodeToPNG));
@@ -3362,6 +3367,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected();
     Register_QuarnEngine_GUIUtility__set_textFieldInput();
     Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected();
+    Register_QuarnEngine_ImageConversion__LoadImage();
     Register_QuarnEngine_ImageConversion__EncodeToPNG();
     Register_QuarnEngine_Input__GetButton();
     Register_QuarnEngine_Input__GetButtonDown();

@@ -555,7 +555,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.GUIUtility::set_systemCopyBuffer", nullptr},
     {"QuarnEngine.GUIUtility::set_textFieldInput", reinterpret_cast<const void*>(&GUIUtilityBindings::set_textFieldInput)},
     {"QuarnEngine.Hash128::Internal_Hash128ToString_Injected", reinterpret_cast<const void*>(&Hash128Bindings::Internal_Hash128ToString_Injected)},
-    {"QuarnEngine.ImageConversion::LoadImage", nullptr},
+    {"QuarnEngine.ImageConversion::LoadImage", reinterpret_cast<const void*>(&ImageConversionBindings::LoadImage)},
     {"QuarnEngine.ImageConversion::EncodeToPNG", reinterpret_cast<const void*>(&ImageConversionBindings::EncodeToPNG)},
     {"QuarnEngine.Input::GetButton", reinterpret_cast<const void*>(&InputBindings::GetButton)},
     {"QuarnEngine.Input::GetButtonDown", reinterpret_cast<const void*>(&InputBindings::GetButtonDown)},

@@ -1,9 +1,12 @@
-// A 1280 x 720 frame written as a PNG file: EncodeToPNG and the atomic write (the player's
-// -screenshot path) against libpng called directly on the same rows with the same settings, written
-// with a plain fwrite. Goal: within 1.1x the peer. `--check-goals` times the two interleaved (7
+// A 1280 x 720 frame written as a PNG file: the conversion to RGB24, WriteImageFile and the atomic
+// write (the player's -screenshot path, zlib level 6 and the Sub filter) against libpng called
+// directly on the same rows with the same settings, written with a plain fwrite. Goal: within 1.1x the peer. `--check-goals` times the two interleaved (7
 // repetitions, medians) and exits 1 when the goal is missed; otherwise the Google Benchmark figures
 // with interleaved repetitions.
 #include "Modules/ImageConversion/ImageConversion.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Image/BlitOperations.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
@@ -53,10 +56,15 @@ std::string FolderPath()
     return folder;
 }
 
+// What the capture does with a frame: RGB24 rows bottom first, then the module's writer with the
+// frames' settings and the atomic write.
 bool Subject(const std::string& path)
 {
-    const PNGSourceImage image{Frame().data(), kWidth, kHeight, static_cast<size_t>(kWidth) * 4, PNGSourceFormat::RGBA8};
-    return WritePNGFile(path.c_str(), image);
+    Image frame(kWidth, kHeight, kTexFormatRGB24, kMemTempAlloc);
+    const ImageReference top{kTexFormatRGBA32, kWidth, kHeight, kWidth * 4, const_cast<uint8_t*>(Frame().data())};
+    BlitterBlitFlipped(top, frame.GetReference(), kBlitModeCopy);
+    return WriteImageFile(path.c_str(), frame.GetReference(), TextureEncodeFormat::PNG, 0,
+                          PNGWriteSettings{6, PNGRowFilter::Sub});
 }
 
 // libpng straight to a file, with the encoder's settings and the same RGB rows.

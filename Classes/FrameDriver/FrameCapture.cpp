@@ -3,6 +3,8 @@
 #include "Modules/ImageConversion/ImageConversion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Image/BlitOperations.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -48,6 +50,26 @@ bool ReadDeviceBackBuffer(std::vector<uint8_t>& rgba, int32_t& width, int32_t& h
     return true;
 }
 
+namespace FrameCaptureCpp
+{
+// JPEG frames: a quality that keeps the flat areas and edges of a frame clean.
+constexpr uint32_t kFrameJPGQuality = 90;
+// PNG frames keep zlib level 6 and the Sub filter: equal pixels give the bytes earlier runs wrote.
+constexpr PNGWriteSettings kFramePNGSettings{6, PNGRowFilter::Sub};
+} // namespace FrameCaptureCpp
+
+bool FrameCapture::WriteFrame(const ScreenshotRequest& request, const std::vector<uint8_t>& rgba, int32_t width,
+                              int32_t height)
+{
+    using namespace FrameCaptureCpp;
+    // The frame as an engine image: RGB24 (frames have no alpha to keep), bottom row first.
+    Image frame(width, height, kTexFormatRGB24, kMemTempAlloc);
+    const ImageReference top{kTexFormatRGBA32, width, height, width * 4, const_cast<uint8_t*>(rgba.data())};
+    BlitterBlitFlipped(top, frame.GetReference(), kBlitModeCopy);
+    const uint32_t flags = request.format == TextureEncodeFormat::JPG ? kFrameJPGQuality : 0;
+    return WriteImageFile(request.path.c_str(), frame.GetReference(), request.format, flags, kFramePNGSettings);
+}
+
 void FrameCapture::SetRequests(const std::vector<ScreenshotRequest>& requests)
 {
     m_Requests = requests;
@@ -78,8 +100,7 @@ void FrameCapture::CaptureFrame(int64_t frame)
             m_Failed = true;
             continue;
         }
-        const PNGSourceImage image{rgba.data(), width, height, static_cast<size_t>(width) * 4u, PNGSourceFormat::RGBA8};
-        if (!WritePNGFile(request.path.c_str(), image))
+        if (!WriteFrame(request, rgba, width, height))
         {
             m_Failed = true;
             continue;

@@ -1,8 +1,8 @@
 #pragma once
-// The frames "-screenshot <frame> <file>" asks for, saved as PNG files. The capture runs in the frame
-// right after the rendering step (FinishFrameRendering) and before the present: the back buffer is
-// read through the graphics device on the main thread (a threaded device reads on its worker and
-// waits), top row first, and encoded as 8-bit RGB. Each saved frame prints
+// The frames "-screenshot <frame> <file>" asks for, saved as PNG, JPEG or TGA files (the request's
+// format). The capture runs right after the rendering step (FinishFrameRendering), before the present:
+// the back buffer is read through the graphics device on the main thread (a threaded device reads on
+// its worker and waits) and encoded as 8-bit RGB by the image conversion module. Each saved frame prints
 // "Saved frame F to <file> (W x H)". A failed read or write logs one error and the run goes on; the
 // capture then reports the failure, and so does a requested frame the run never reached.
 //
@@ -34,6 +34,10 @@ public:
     void SetBackBufferReader(BackBufferReader reader) { m_Reader = reader; }
 
 private:
+    // Encodes the frame in the request's format and replaces its file; false (logged) on failure.
+    static bool WriteFrame(const ScreenshotRequest& request, const std::vector<uint8_t>& rgba, int32_t width,
+                           int32_t height);
+
     std::vector<ScreenshotRequest> m_Requests;
     size_t m_Next = 0; // the first request still to capture
     size_t m_Saved = 0;

@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -28,6 +29,34 @@ bool IsWritableFolder(const std::string& folder)
 {
     struct stat status = {};
     return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// The format a frame file's extension names; false for an extension the frames are not written in.
+bool FormatOfFrameFile(const std::string& path, TextureEncodeFormat& format)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    struct Extension
+    {
+        const char* name;
+        TextureEncodeFormat format;
+    };
+    static constexpr Extension kExtensions[] = {{"png", TextureEncodeFormat::PNG},
+                                                {"jpg", TextureEncodeFormat::JPG},
+                                                {"jpeg", TextureEncodeFormat::JPG},
+                                                {"tga", TextureEncodeFormat::TGA}};
+    for (const Extension& known : kExtensions)
+        if (extension == known.name)
+        {
+            format = known.format;
+            return true;
+        }
+    return false;
 }
 
 bool ReadScreenshots(int64_t lastFrame, std::vector<ScreenshotRequest>& requests)
@@ -58,7 +87,14 @@ bool ReadScreenshots(int64_t lastFrame, std::vector<ScreenshotRequest>& requests
                                     "exist or is not writable)",
                                     path.c_str())
                                  .c_str());
-        requests.push_back(ScreenshotRequest{frame, path});
+        TextureEncodeFormat format = TextureEncodeFormat::PNG;
+        QUARN_FAIL_RETURN_IF(!FormatOfFrameFile(path, format), false,
+                             Format("Command line option -screenshot: \"%s\" is not a PNG, JPEG or TGA file name "
+                                    "(frames are written as the extension .png, .jpg, .jpeg or .tga names; EXR is "
+                                    "for HDR images)",
+                                    path.c_str())
+                                 .c_str());
+        requests.push_back(ScreenshotRequest{frame, path, format});
     }
     return true;
 }

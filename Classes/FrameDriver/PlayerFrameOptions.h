@@ -3,10 +3,11 @@
 // mode (the engine clock advances one frame period per frame, no waiting) and then quits: batch
 // runs and scripts/run end on their own. Without it the player paces frames in real time until
 // it is asked to quit. "-screenshot <frame> <file>", repeatable, saves the back buffer of that frame
-// (counted from 1) as a PNG file (FrameCapture.h).
+// (counted from 1) as a PNG, JPEG or TGA file, as the file's extension names (FrameCapture.h).
 //
 // Threads: main thread, at start-up, after the command line was parsed.
 #include "Classes/FrameDriver/FrameDriver.h"
+#include "Modules/ImageConversion/ImageConversionCore.h"
 #include "Runtime/Core/Containers/String.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ struct ScreenshotRequest
 {
     int64_t frame = 0;
     std::string path;
+    TextureEncodeFormat format = TextureEncodeFormat::PNG; // from the path's extension
 };
 
 struct PlayerFrameOptions
@@ -29,8 +31,9 @@ struct PlayerFrameOptions
 // False, with an error entry naming the option and the value, when "-frames" has no value or one
 // that is not a whole number from 0 to 100000000, or when a "-screenshot" is refused: not exactly a
 // frame and a file, a frame that is not a whole number from 1 to the "-frames" count (100000000
-// without one), a file whose folder does not exist or cannot be written, or "-nographics" (nothing
-// is drawn on the null device). Options then keep their defaults.
+// without one), a file whose folder does not exist or cannot be written, a file whose extension is
+// not ".png", ".jpg", ".jpeg" or ".tga" (any case; ".exr" is refused too: frames are 8-bit, not HDR),
+// or "-nographics" (nothing is drawn on the null device). Options then keep their defaults.
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options);
 
 // An option's value as a whole number from lowest to highest (lowest >= 0), or -1.

@@ -31,6 +31,8 @@
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/ImageConversion/ImageConversion.h"
+#include "Modules/ImageConversion/Tests/ImageTestFiles.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -41,6 +43,7 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Tests/Support/LoopbackServer.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -384,6 +387,13 @@ std::string ScreenshotOptions(const std::string& folder)
            " '" + folder + "/end.png'";
 }
 
+// The built frame once more, as JPEG and TGA.
+std::string OtherFormatOptions(const std::string& folder)
+{
+    return "-screenshot " + std::to_string(kBuiltFrame) + " '" + folder + "/built.jpg' -screenshot " +
+           std::to_string(kBuiltFrame) + " '" + folder + "/built.tga'";
+}
+
 // A PNG file as libpng's reader gives it: 8-bit RGB rows, top first.
 struct DecodedImage
 {
@@ -471,6 +481,70 @@ std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The TGA holds the PNG's pixels exactly (bottom row first, B, G, R); the JPEG, read by libjpeg, holds
+// them within what its compression changes on the frame's flat areas and edges.
+void ExpectTheOtherFormatsShowTheFrame(const std::string& folder, const DecodedImage& png)
+{
+    const std::string tga = ReadBytes(folder + "/built.tga");
+    ASSERT_EQ(tga.size(), 18u + png.rgb.size());
+    EXPECT_EQ(static_cast<uint8_t>(tga[16]), 24) << "frames have no alpha";
+    size_t differing = 0;
+    for (int32_t y = 0; y < png.height; ++y)
+        for (int32_t x = 0; x < png.width; ++x)
+        {
+            const uint8_t* p = png.rgb.data() + (static_cast<size_t>(y) * png.width + x) * 3;
+            const char* t = tga.data() + 18 + (static_cast<size_t>(png.height - 1 - y) * png.width + x) * 3;
+            differing += static_cast<uint8_t>(t[0]) != p[2] || static_cast<uint8_t>(t[1]) != p[1] ||
+                                 static_cast<uint8_t>(t[2]) != p[0]
+                             ? 1
+                             : 0;
+        }
+    EXPECT_EQ(differing, 0u);
+
+    const std::string jpegBytes = ReadBytes(folder + "/built.jpg");
+    const ImageTestFiles::DecodedJpeg jpeg =
+        ImageTestFiles::ReadJpeg(std::vector<uint8_t>(jpegBytes.begin(), jpegBytes.end()));
+    ASSERT_TRUE(jpeg.ok);
+    ASSERT_EQ(jpeg.width, png.width);
+    ASSERT_EQ(jpeg.height, png.height);
+    uint64_t total = 0;
+    size_t far = 0;
+    for (size_t i = 0; i < png.rgb.size(); ++i)
+    {
+        const int difference = std::abs(static_cast<int>(jpeg.rgb[i]) - static_cast<int>(png.rgb[i]));
+        total += static_cast<uint64_t>(difference);
+        far += difference > 24 ? 1 : 0;
+    }
+    EXPECT_LE(static_cast<double>(total) / static_cast<double>(png.rgb.size()), 2.0);
+    EXPECT_LE(far, png.rgb.size() / 100) << "JPEG at quality 90 keeps all but a few edge samples close";
+}
+
+// Child process: end.png loaded through LoadImage into a texture, whose pixels (ARGB32, bottom row
+// first) must be the frame libpng reads; 0 when they are.
+[[noreturn]] void LoadTheFrameIntoATextureAndExit(const std::string& path, const DecodedImage& frame)
+{
+    RunStartup(StartupStage::ObjectModel);
+    const std::string bytes = ReadBytes(path);
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    if (!texture->InitTexture(4, 4, kTexFormatRGB24, 0, 1, -1) ||
+        !LoadImageIntoTexture2D(*texture, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false, false))
+        std::_Exit(2);
+    ImageReference image;
+    if (texture->GetTextureFormat() != kTexFormatARGB32 || !texture->GetImageReference(0, 0, image) ||
+        image.width != frame.width || image.height != frame.height)
+        std::_Exit(3);
+    for (int32_t y = 0; y < frame.height; ++y)
+        for (int32_t x = 0; x < frame.width; ++x)
+        {
+            const uint8_t* stored = image.data + static_cast<ptrdiff_t>(frame.height - 1 - y) * image.rowPitch + x * 4;
+            const uint32_t rgb = static_cast<uint32_t>(stored[1]) << 16 | static_cast<uint32_t>(stored[2]) << 8 | stored[3];
+            if (stored[0] != 255 || rgb != frame.At(x, y))
+                std::_Exit(4);
+        }
+    std::_Exit(0);
+}
+
 // Every line a clean run of the sample prints, as a pattern of the whole line (the GL extension list
 // aside): the README's summary and what it explains. A warning or error of the engine or the game
 // matches none, nor does a line reporting a fault that is not one.
@@ -530,7 +604,7 @@ const AllowedLine kAllowedRunLines[] = {
     {"a script log call", R"(\(Filename: \./Runtime/Export/Debug/Debug\.bindings Line: \d+\))"},
     {"an empty line", ""},
     // The saved frames, the summary and the shut-down.
-    {"a saved frame", R"(Saved frame \d+ to .+\.png \(\d+ x \d+\))"},
+    {"a saved frame", R"(Saved frame \d+ to .+\.(png|jpg|tga) \(\d+ x \d+\))"},
     {"the summary", R"(Run summary: \d+ frames, .+)"},
     {"the quit", R"(Quit flag after frame \d+: shutting the player down)"},
     {"the threaded device's hand-overs", R"(Graphics device client hand-overs: (\w+( \w+)* \d+, )+other \d+)"},
@@ -652,8 +726,11 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
             frameFolders.push_back(secondFrames);
             ASSERT_EQ(mkdir(secondFrames.c_str(), 0755), 0);
         }
-        const ProcessResult first = RunLevel(m_Player, SampleBuildScript(),
-                                             std::string(c.first) + " " + ScreenshotOptions(firstFrames), c.firstEnvironment);
+        // The first run also writes the built frame as JPEG and TGA beside its PNG.
+        const std::string otherFormats = frameFolders.size() == 1 ? " " + OtherFormatOptions(firstFrames) : "";
+        const ProcessResult first =
+            RunLevel(m_Player, SampleBuildScript(), std::string(c.first) + " " + ScreenshotOptions(firstFrames) + otherFormats,
+                     c.firstEnvironment);
         const ProcessResult second =
             RunLevel(m_Player, SampleBuildScript(),
                      std::string(c.second) + (c.framesBoth ? " " + ScreenshotOptions(secondFrames) : ""), c.secondEnvironment);
@@ -690,6 +767,8 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     const DecodedImage built = DecodePng(frameFolders[0] + "/built.png");
     const DecodedImage end = DecodePng(frameFolders[0] + "/end.png");
     ASSERT_TRUE(start.read && built.read && end.read);
+    ExpectTheOtherFormatsShowTheFrame(frameFolders[0], built);
+    EXPECT_EXIT(LoadTheFrameIntoATextureAndExit(frameFolders[0] + "/end.png", end), testing::ExitedWithCode(0), "");
     struct Probe
     {
         const char* what;
@@ -1288,6 +1367,8 @@ TEST(PlayerScreenshots, RefusesABadScreenshotBeforeAnyFrameWithStatusOneNamingOp
         {"-frames 5 -screenshot 2 '" + player.folder + "/missing/shot.png'",
          "cannot be written (its folder does not exist or is not writable)"},
         {"-nographics -frames 5 -screenshot 2 '" + file + "'", "-screenshot needs the OpenGL ES device"},
+        {"-frames 5 -screenshot 2 '" + player.folder + "/shot.bmp'", "/shot.bmp\" is not a PNG, JPEG or TGA file name"},
+        {"-frames 5 -screenshot 2 '" + player.folder + "/shot.exr'", "EXR is for HDR images"},
     };
     for (const Case& c : cases)
     {

@@ -1,112 +1,147 @@
 #include "Modules/ImageConversion/ImageConversion.h"
 
-#include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/LogSink/Format.h"
+#include "Modules/ImageConversion/ImageDecoder.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 
-#include <png.h>
-
-#include <csetjmp>
+#include <climits>
 #include <cstring>
 
 namespace ImageConversionCpp
 {
-// zlib's default level: the frames are large flat areas, which every level packs well.
-constexpr int kCompressionLevel = 6;
-
-struct WriteState
-{
-    std::vector<uint8_t>* out;
-    char message[256];
+// The placeholder's rows, bottom first: 'R' red, '.' white.
+constexpr const char* kPlaceholderRows[kImagePlaceholderSize] = {
+    "...RR...", "...RR...", "........", "...RR...", "....RR..", ".RR..RR.", ".RR..RR.", "..RRRR..",
 };
 
-void AppendBytes(png_structp png, png_bytep data, png_size_t size)
+constexpr auto MakePlaceholder()
 {
-    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
-    state->out->insert(state->out->end(), data, data + size);
-}
-
-void NoFlush(png_structp) {}
-
-// libpng reports a fatal error by calling this, which must not return: it jumps back to the
-// encoder's setjmp, after keeping the message for the error entry.
-[[noreturn]] void OnError(png_structp png, png_const_charp message)
-{
-    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof(state->message), "%s", message != nullptr ? message : "unknown error");
-    png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
-
-bool IsValid(const PNGSourceImage& image)
-{
-    const size_t channels = image.format == PNGSourceFormat::RGB8 ? 3u : 4u;
-    return image.pixels != nullptr && image.width > 0 && image.height > 0 && image.width <= kMaximumPNGSide &&
-           image.height <= kMaximumPNGSide && image.rowPitch >= static_cast<size_t>(image.width) * channels;
-}
-
-// Kept apart from the caller's locals: after a longjmp only what lives outside this frame, or was
-// declared volatile, may be read.
-bool Encode(const PNGSourceImage& image, WriteState& state, std::vector<uint8_t>& row)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png)))
+    struct Pixels
     {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &state, AppendBytes, NoFlush);
-    png_set_compression_level(png, kCompressionLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    const bool rgba = image.format == PNGSourceFormat::RGBA8;
-    for (int32_t y = 0; y < image.height; ++y)
-    {
-        const int32_t stored = image.rows == PNGRowOrder::TopFirst ? y : image.height - 1 - y;
-        const uint8_t* source = image.pixels + image.rowPitch * static_cast<size_t>(stored);
-        if (rgba)
+        uint8_t bytes[kImagePlaceholderSize * kImagePlaceholderSize * 3] = {};
+    } pixels;
+    for (int32_t y = 0; y < kImagePlaceholderSize; ++y)
+        for (int32_t x = 0; x < kImagePlaceholderSize; ++x)
         {
-            for (int32_t x = 0; x < image.width; ++x)
-                std::memcpy(&row[static_cast<size_t>(x) * 3u], source + static_cast<size_t>(x) * 4u, 3);
-            source = row.data();
+            const bool red = kPlaceholderRows[y][x] == 'R';
+            uint8_t* p = &pixels.bytes[(y * kImagePlaceholderSize + x) * 3];
+            p[0] = 0xFF;
+            p[1] = red ? 0x00 : 0xFF;
+            p[2] = red ? 0x00 : 0xFF;
         }
-        png_write_row(png, const_cast<png_bytep>(source));
+    return pixels;
+}
+constexpr auto kPlaceholder = MakePlaceholder();
+
+constexpr uint8_t kJPEGFirstByte = 0xFF;
+
+bool DeviceSamplesDXT5()
+{
+    return GetGraphicsCaps().IsFormatSupported(GetGraphicsFormatOfTextureFormat(kTexFormatDXT5, false),
+                                               kFormatUsageSample, kFormatNoFallback);
+}
+
+// Reuses the texture's pixels when they already have the size and format; otherwise reinitialises it.
+bool PrepareTexture(Texture2D& texture, int32_t width, int32_t height, int32_t format)
+{
+    const SharedTextureData* pixels = texture.GetTextureData();
+    if (pixels != nullptr && pixels->GetWidth() == width && pixels->GetHeight() == height &&
+        pixels->GetFormat() == format)
+        return true;
+    const bool mipmaps = texture.HasMipMap();
+    // Resize refuses compressed formats; the DXT5 storage is never filled, so it need not be cleared.
+    if (IsCompressedTextureFormat(format))
+        return texture.InitTexture(width, height, format, (mipmaps ? kTextureCreateMipmaps : 0) | kTextureCreateNoFill,
+                                   1, -1);
+    return texture.Resize(width, height, format, mipmaps);
+}
+
+// One decoder attempt: the header read, the texture prepared, the image decoded flipped into its first
+// level (or, for DXT output, into a temporary RGBA32 chain that is then dropped).
+bool Attempt(Texture2D& texture, ImageDecoder& decoder, const uint8_t* data, size_t size, int32_t targetFormat,
+             bool dxt)
+{
+    ImageMemorySource source{data, size};
+    decoder.Init(&source, &ImageMemorySource::Read);
+    if (decoder.HasFailed() || decoder.GetWidth() > INT32_MAX || decoder.GetHeight() > INT32_MAX)
+        return false;
+    const int32_t width = static_cast<int32_t>(decoder.GetWidth());
+    const int32_t height = static_cast<int32_t>(decoder.GetHeight());
+    if (!PrepareTexture(texture, width, height, dxt ? kTexFormatDXT5 : targetFormat))
+        return false;
+    if (dxt)
+    {
+        const uint64_t bytes = texture.HasMipMap() ? CalculateImageChainSize(width, height, kTexFormatRGBA32)
+                                                   : CalculateImageSize(width, height, kTexFormatRGBA32);
+        if (bytes == 0 || bytes > UINT32_MAX)
+            return false;
+        dynamic_array<uint8_t> rgba(kMemTempAlloc);
+        rgba.resize_uninitialized(static_cast<size_t>(bytes));
+        return decoder.Decode(rgba.data(), static_cast<size_t>(width) * 4u, true, kTexFormatRGBA32);
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    ImageReference image;
+    if (!texture.GetImageReference(0, 0, image))
+        return false;
+    return decoder.Decode(image.data, static_cast<size_t>(image.rowPitch), true, targetFormat);
+}
+
+bool DecodeInto(Texture2D& texture, const uint8_t* data, size_t size, bool dxt)
+{
+    bool decoded = false;
+    if (size > 0 && data[0] == kJPEGFirstByte)
+    {
+        JpegDecoder jpeg;
+        decoded = Attempt(texture, jpeg, data, size, kTexFormatRGB24, dxt);
+    }
+    if (!decoded && size > 0)
+    {
+        // Damaged checksums are ignored: a picture that decodes is shown.
+        PngDecoder png(false);
+        decoded = Attempt(texture, png, data, size, kTexFormatARGB32, dxt);
+    }
+    if (decoded)
+        return true;
+    if (!texture.Resize(kImagePlaceholderSize, kImagePlaceholderSize, kTexFormatRGB24, false))
+        return false;
+    ImageReference image;
+    if (!texture.GetImageReference(0, 0, image))
+        return false;
+    for (int32_t y = 0; y < kImagePlaceholderSize; ++y)
+        std::memcpy(image.data + static_cast<ptrdiff_t>(y) * image.rowPitch,
+                    &kPlaceholder.bytes[y * kImagePlaceholderSize * 3], kImagePlaceholderSize * 3);
     return true;
 }
 } // namespace ImageConversionCpp
 
-bool EncodeToPNG(const PNGSourceImage& image, std::vector<uint8_t>& png)
+const uint8_t* GetImagePlaceholderPixels()
+{
+    return ImageConversionCpp::kPlaceholder.bytes;
+}
+
+bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* data, size_t size, bool requestDXT, bool markNonReadable)
 {
     using namespace ImageConversionCpp;
-    png.clear();
-    QUARN_FAIL_RETURN_IF(!IsValid(image), false,
-                         Format("EncodeToPNG: a %d x %d image with row pitch %zu cannot be encoded", image.width,
-                                image.height, image.rowPitch)
-                             .c_str());
-    WriteState state{&png, {}};
-    std::vector<uint8_t> row(static_cast<size_t>(image.width) * 3u);
-    const bool encoded = Encode(image, state, row);
-    if (!encoded)
-        png.clear();
-    QUARN_FAIL_RETURN_IF(!encoded, false, Format("EncodeToPNG: libpng failed: %s", state.message).c_str());
+    const bool dxt = requestDXT && DeviceSamplesDXT5();
+    // The texture gets pixels in memory again, whatever it was before.
+    texture.SetIsReadable(true);
+    if (!DecodeInto(texture, data, size, dxt))
+        return false;
+    if (IsCompressedTextureFormat(texture.GetTextureFormat()))
+        return false;
+    texture.Apply(true, markNonReadable);
     return true;
 }
 
-bool WritePNGFile(const char* path, const PNGSourceImage& image)
+bool WriteImageFile(const char* path, const ImageReference& image, TextureEncodeFormat format, uint32_t flags,
+                    const PNGWriteSettings& png)
 {
-    std::vector<uint8_t> png;
-    if (!EncodeToPNG(image, png))
+    ImageOutput bytes(kMemTempAlloc);
+    if (!EncodeImage(image, format, flags, bytes, png))
         return false;
     // The atomic write logs its own error naming the file and the failed step.
-    return WriteFileAtomically(path, png.data(), png.size());
+    return WriteFileAtomically(path, bytes.data(), bytes.size());
 }

@@ -1,46 +1,33 @@
 #pragma once
-// PNG encoding over libpng. The file holds 8-bit RGB, not interlaced, written with one fixed
-// compression level and one fixed filter and without time or text chunks, so equal pixels always
-// give equal bytes (runs can be compared byte for byte).
+// The image conversion module's loading side and its file writes. LoadImageIntoTexture2D turns PNG or
+// JPEG bytes into a 2D texture's pixels, resizing and reformatting the texture to the image (PNG
+// gives ARGB32, JPEG RGB24), and gives the texture an 8 x 8 placeholder (a red question mark on white)
+// for data that is neither. WriteImageFile encodes an engine image (ImageConversionCore.h) and
+// replaces a file with it through the atomic write.
 //
-// Threads: any thread; calls share nothing.
+// Threads: main thread (textures are reinitialised and uploaded).
+#include "Modules/ImageConversion/ImageConversionCore.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-// The pixels an encoding reads: rows rowPitch bytes apart, in the order rows says, 8-bit channels
-// in R, G, B (and A) order.
-enum class PNGSourceFormat
-{
-    RGB8,
-    RGBA8, // alpha is dropped
-};
+class Texture2D;
 
-// The order of the rows in memory: textures keep their bottom row first.
-enum class PNGRowOrder
-{
-    TopFirst,
-    BottomFirst,
-};
+// The placeholder's side and format.
+constexpr int32_t kImagePlaceholderSize = 8;
+// Its 8 x 8 RGB24 pixels as stored, bottom row first.
+const uint8_t* GetImagePlaceholderPixels();
 
-struct PNGSourceImage
-{
-    const uint8_t* pixels = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    size_t rowPitch = 0;
-    PNGSourceFormat format = PNGSourceFormat::RGBA8;
-    PNGRowOrder rows = PNGRowOrder::TopFirst;
-};
+// Decodes the bytes into the texture (data may be null when size is 0): a first byte 0xFF tries JPEG,
+// anything JPEG did not decode tries PNG, and otherwise (empty data too) the placeholder is used.
+// The pixel memory is reused when it already has the image's size and format, and the texture is made
+// readable, its mip chain rebuilt and uploaded. requestDXT (honoured when the device samples DXT5)
+// leaves the texture reinitialised as DXT5 and returns false: there is no run-time DXT compressor.
+// markNonReadable then marks the texture no longer readable, as Apply's make-no-longer-readable does.
+// False also when the texture cannot take the placeholder (logged by the texture).
+bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* data, size_t size, bool requestDXT, bool markNonReadable);
 
-// The largest side an encoding accepts (libpng's own limit is far above any frame here).
-constexpr int32_t kMaximumPNGSide = 16384;
-
-// Encodes the image into png (replacing its contents). False, with an error entry, when the image
-// has no pixels, a side above kMaximumPNGSide, a row pitch shorter than a row, or libpng fails.
-bool EncodeToPNG(const PNGSourceImage& image, std::vector<uint8_t>& png);
-
-// Encodes the image and replaces the file at path with it through the atomic write. False, with one
-// error entry (the encoder's, or the write's naming the file), when either step fails; an earlier
-// file at path is then untouched.
-bool WritePNGFile(const char* path, const PNGSourceImage& image);
+// Encodes the image and replaces the file at path with it. False, with one error entry (the
+// encoder's, or the write's naming the file), when either step fails; an earlier file is then untouched.
+bool WriteImageFile(const char* path, const ImageReference& image, TextureEncodeFormat format, uint32_t flags,
+                    const PNGWriteSettings& png = PNGWriteSettings());

@@ -1,6 +1,7 @@
 #pragma once
-// The image conversion module: encoding images to PNG over libpng (ImageConversion.h). It keeps no
-// state between calls, so its callbacks only keep its loaded flag.
+// The image conversion module: textures encoded as image files (ImageConversionCore.h) and image files
+// loaded into textures (ImageConversion.h). It keeps no state between calls, so its callbacks only keep
+// its loaded flag.
 
 // Adds the module to the module registry; called by the generated module list.
 void RegisterModule_ImageConversion();

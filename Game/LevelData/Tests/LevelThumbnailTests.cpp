@@ -1,13 +1,14 @@
 // Level thumbnails: the level's extent over the counted renderers (particle systems, excluded names
 // anywhere above, inactive objects and flat extents left out), the picture's pixel sizes with the
 // margin and the largest side, textures whose pixels the test sets encoded as PNG and decoded by
-// libpng, the file written into new nested folders and replaced, the temporaries released, and the
-// failures: no extent (a warning, no file) and a folder the process may not write (one error).
+// libpng (RGB, or RGB with alpha), PNG bytes loaded back into textures, the file written into new
+// nested folders and replaced, the temporaries released, and the failures: no extent (a warning, no file) and a folder the process may not write (one error).
 #include "Game/LevelData/LevelThumbnail.h"
 
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/ThumbnailSceneFixture.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
@@ -266,17 +267,27 @@ TEST_F(TextureEncodingTest, RGBAndRGBATexturesEncodeTheirPixelsTopRowFirst)
         ASSERT_TRUE(png.ok);
         EXPECT_EQ(png.width, 3);
         EXPECT_EQ(png.height, 2);
-        EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_RGB);
-        const std::vector<uint8_t> expected = {1, 12, 7, 11, 12, 7, 21, 12, 7, 1, 2, 7, 11, 2, 7, 21, 2, 7};
+        const bool alpha = format == QuarnEngine::TextureFormat::RGBA32;
+        EXPECT_EQ(png.colorType, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
+        std::vector<uint8_t> expected;
+        for (const uint8_t x : {1, 11, 21})
+            expected.insert(expected.end(), {x, 12, 7});
+        for (const uint8_t x : {1, 11, 21})
+            expected.insert(expected.end(), {x, 2, 7});
+        if (alpha)
+            for (size_t i = 3; i <= expected.size(); i += 4)
+                expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(i), 99);
         EXPECT_EQ(png.rgb, expected) << "the texture's top row is its last";
     }
 }
 
-TEST_F(TextureEncodingTest, OtherFormatsAndNullTexturesAreRefused)
+TEST_F(TextureEncodingTest, CompressedAndNullTexturesAreRefused)
 {
-    Ref<QuarnEngine::Texture2D> alpha = ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::Alpha8, false);
-    Keep(&GetNativeOfScriptObject<::Texture2D>(alpha.Get()));
-    EXPECT_TRUE(QuarnEngine::ImageConversion::EncodeToPNG(alpha).IsNull());
+    Ref<QuarnEngine::Texture2D> compressed = ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::RGB24, false);
+    ::Texture2D& native = GetNativeOfScriptObject<::Texture2D>(compressed.Get());
+    Keep(&native);
+    ASSERT_TRUE(native.InitTexture(4, 4, kTexFormatDXT5, 0, 1, -1));
+    EXPECT_TRUE(QuarnEngine::ImageConversion::EncodeToPNG(compressed).IsNull());
     EXPECT_EQ(CountOf(m_Log, LogType::Error), 1);
     const ScriptAPIFixtures::Raised raised =
         ScriptAPIFixtures::RaisedBy([] { QuarnEngine::ImageConversion::EncodeToPNG(Ref<QuarnEngine::Texture2D>()); });
@@ -284,6 +295,46 @@ TEST_F(TextureEncodingTest, OtherFormatsAndNullTexturesAreRefused)
     const ScriptAPIFixtures::Raised refused = ScriptAPIFixtures::RaisedBy(
         [] { ScriptRuntime::New<QuarnEngine::Texture2D>(20000, 4, QuarnEngine::TextureFormat::RGB24, false); });
     EXPECT_EQ(refused.className, "ArgumentException") << "a side above the engine's largest";
+}
+
+TEST_F(TextureEncodingTest, LoadImageTakesThePNGAndKeepsTheTextureReadableUnlessMarked)
+{
+    Ref<QuarnEngine::Texture2D> source = MakeTexture(QuarnEngine::TextureFormat::RGBA32);
+    Ref<System::Array<uint8_t>> png = QuarnEngine::ImageConversion::EncodeToPNG(source);
+    ASSERT_FALSE(png.IsNull());
+    for (const bool marked : {false, true})
+    {
+        SCOPED_TRACE(marked);
+        Ref<QuarnEngine::Texture2D> texture = ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::RGB24, false);
+        Keep(&GetNativeOfScriptObject<::Texture2D>(texture.Get()));
+        EXPECT_TRUE(marked ? QuarnEngine::ImageConversion::LoadImage(texture, png, true)
+                           : QuarnEngine::ImageConversion::LoadImage(texture, png));
+        EXPECT_EQ(texture->get_width(), 3);
+        EXPECT_EQ(texture->get_format(), QuarnEngine::TextureFormat::ARGB32);
+        if (!marked)
+        {
+            Ref<System::Array<uint8_t>> again = QuarnEngine::ImageConversion::EncodeToPNG(texture);
+            ASSERT_FALSE(again.IsNull());
+            EXPECT_EQ(std::vector<uint8_t>(again->begin(), again->end()), std::vector<uint8_t>(png->begin(), png->end()));
+            continue;
+        }
+        const ScriptAPIFixtures::Raised raised =
+            ScriptAPIFixtures::RaisedBy([&] { QuarnEngine::ImageConversion::EncodeToPNG(texture); });
+        EXPECT_EQ(raised.className, "ArgumentException");
+        EXPECT_NE(raised.message.find("is not readable, the texture memory can not be accessed from scripts"),
+                  std::string::npos)
+            << raised.message;
+    }
+    const ScriptAPIFixtures::Raised raised = ScriptAPIFixtures::RaisedBy(
+        [&] { QuarnEngine::ImageConversion::LoadImage(Ref<QuarnEngine::Texture2D>(), png); });
+    EXPECT_EQ(raised.className, "ArgumentNullException");
+    EXPECT_EQ(raised.paramName, "tex");
+    // No bytes: the placeholder.
+    Ref<QuarnEngine::Texture2D> empty = ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::RGBA32, false);
+    Keep(&GetNativeOfScriptObject<::Texture2D>(empty.Get()));
+    EXPECT_TRUE(QuarnEngine::ImageConversion::LoadImage(empty, Ref<System::Array<uint8_t>>()));
+    EXPECT_EQ(empty->get_width(), 8);
+    EXPECT_EQ(empty->get_format(), QuarnEngine::TextureFormat::RGB24);
 }
 } // namespace LevelThumbnailTests
 } // namespace GameTests

@@ -373,6 +373,8 @@ using QuarnEngine_Graphics__Internal_SetMRTSimple_Injected = void(ScriptingArray
 using QuarnEngine_GUIUtility__set_textFieldInput = void(bool value);
 // QuarnEngine.Hash128::Internal_Hash128ToString_Injected
 using QuarnEngine_Hash128__Internal_Hash128ToString_Injected = ScriptingStringPtr(const Hash128* hash);
+// QuarnEngine.ImageConversion::LoadImage
+using QuarnEngine_ImageConversion__LoadImage = bool(ScriptingObjectPtr texture, ScriptingArrayPtr data, bool markNonReadable);
 // QuarnEngine.ImageConversion::EncodeToPNG
 using QuarnEngine_ImageConversion__EncodeToPNG = ScriptingArrayPtr(ScriptingObjectPtr texture);
 // QuarnEngine.Input::GetButton
@@ -1593,6 +1595,7 @@ ScriptBindingTypes::QuarnEngine_Hash128__Internal_Hash128ToString_Injected Inter
 
 namespace ImageConversionBindings
 {
+ScriptBindingTypes::QuarnEngine_ImageConversion__LoadImage LoadImage;
 ScriptBindingTypes::QuarnEngine_ImageConversion__EncodeToPNG EncodeToPNG;
 } // namespace ImageConversionBindings
 

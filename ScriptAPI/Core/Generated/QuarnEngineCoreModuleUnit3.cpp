@@ -341,7 +341,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
     {
         DefineClass<::QuarnEngine::ImageConversion>(image, "QuarnEngine", "ImageConversion")
             .Constructor()
-            .Method<&::QuarnEngine::ImageConversion::EncodeToPNG>("EncodeToPNG");
+            .Method<&::QuarnEngine::ImageConversion::EncodeToPNG>("EncodeToPNG")
+            .Method<static_cast<bool (*)(::ScriptRuntime::Ref<::QuarnEngine::Texture2D>, ::ScriptRuntime::Ref<::System::Array<unsigned char>>)>(&::QuarnEngine::ImageConversion::LoadImage)>("LoadImage")
+            .Method<static_cast<bool (*)(::ScriptRuntime::Ref<::QuarnEngine::Texture2D>, ::ScriptRuntime::Ref<::System::Array<unsigned char>>, bool)>(&::QuarnEngine::ImageConversion::LoadImage)>("LoadImage");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_TouchPhase(Image* image)
     {
