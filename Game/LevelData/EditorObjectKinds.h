@@ -36,7 +36,7 @@ enum class EditorObjectKindId : int32_t
     StandingE = 24,
     LargeBlock = 25, // 3 by 6, solid
     BuriedLink = 98, // a point in terrain and a switch link; snapped to the grid when it starts
-    New = 99,        // an object not yet given its kind
+    New = 99,        // the kind an object has before it is given one
 };
 } // namespace Brenvik
 
