@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -79,8 +80,18 @@ void ResetPlayerRenderingNotice()
     PlayerRenderingCpp::s_NullDeviceNoticeGiven = false;
 }
 
+bool PlayerRendersFrame()
+{
+    if (!IsGfxDevice() || GetRenderManagerPtr() == nullptr)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    GfxDevice* real = GetUncheckedRealGfxDevice();
+    return (real != nullptr ? real : &device)->GetRenderer() != kGfxRendererNull && device.IsValidState();
+}
+
 void RegisterPlayerRenderingStep()
 {
+    SetDirectorRenderFrameQuery(&PlayerRendersFrame);
     GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering] = &PlayerFinishFrameRendering;
     GetPlayerLoopStepTable().callbacks[kPostLateUpdatePresentAfterDraw] = &PlayerPresentAfterDraw;
 }

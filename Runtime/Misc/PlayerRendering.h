@@ -8,8 +8,12 @@
 //
 // Threads: main thread.
 
-// Fills the slot (engine start-up).
+// Fills the slots (engine start-up) and gives the director its frame test, so graphs of the render-image
+// phase advance only on frames this step draws.
 void RegisterPlayerRenderingStep();
+// Whether the rendering step draws this frame: a render manager and a graphics device that is neither the
+// null device nor lost.
+bool PlayerRendersFrame();
 // The steps themselves.
 void PlayerFinishFrameRendering();
 void PlayerPresentAfterDraw();

@@ -11,6 +11,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/PlayerRendering.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -65,6 +66,7 @@ protected:
     {
         DestroyAllPlayableGraphs();
         FreePlayerLoops();
+        SetDirectorRenderFrameQuery(nullptr);
         memcpy(&GetPlayerLoopStepTable(), &m_Saved, sizeof(m_Saved));
     }
     PlayerLoopStepTable m_Saved;
@@ -86,6 +88,32 @@ TEST_F(PlayerDirectorTest, AdvancesAPlayingGraphOnceAFrameByTheFramesDeltaWhenSt
     EXPECT_EQ(owner.m_Playable->m_Prepared, kFrames);
     EXPECT_EQ(owner.m_Playable->m_Processed, kFrames);
     EXPECT_NEAR(owner.m_Playable->GetTime(), kFrames * 0.02, 1e-5);
+}
+
+TEST_F(PlayerDirectorTest, EvaluatesRenderImageGraphsOnlyOnFramesThePlayerRenders)
+{
+    FakeLoopClock clock;
+    ScopedTimeManager time;
+    GetPlayerLoopStepTable().callbacks[kInitializationPlayerUpdateTime] = [] { GetTimeManager().Update(); };
+    GetDirectorManager();
+    RegisterPlayerRenderingStep(); // the player's frame test: no graphics device here, so no frame renders
+    GraphOwner everyFrame;
+    GraphOwner rendered(kDirectorUpdateGameTime, static_cast<int32_t>(DirectorPhase::kRenderImage));
+    constexpr int kFrames = 5;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        clock.Advance(0.02);
+        PlayerLoop();
+    }
+    EXPECT_EQ(everyFrame.m_Playable->m_Prepared, kFrames);
+    EXPECT_EQ(rendered.m_Playable->m_Prepared, 0) << "no frame was drawn";
+    SetDirectorRenderFrameQuery([] { return true; });
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        clock.Advance(0.02);
+        PlayerLoop();
+    }
+    EXPECT_EQ(rendered.m_Playable->m_Prepared, kFrames) << "one evaluation a drawn frame";
 }
 
 TEST_F(PlayerDirectorTest, FollowsEachGraphsClockUnderATimeScaleAndInTheFixedSteps)
