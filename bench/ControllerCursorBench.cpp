@@ -144,7 +144,7 @@ struct Scene
             const Vector2 at{7.0f * static_cast<float>(k % 20) + 1.0f, 5.0f * static_cast<float>(k / 20) + 1.0f};
             go->get_transform()->set_position(Vector3{at.x, at.y, 0.0f});
             Ref<Brenvik::LevelEditorObject> placed = go->AddComponent<Brenvik::LevelEditorObject>();
-            placed->kind = Brenvik::EditorObjectKinds::kCursorTarget;
+            placed->kind = Brenvik::EditorObjectKindId::Portal;
             set->Register(placed);
             peer.targets.push_back(at);
         }

@@ -142,7 +142,7 @@ struct Scene : GameTests::TerrainScene<BenchSceneBase>
         go->get_transform()->set_position(at);
         go->get_transform()->set_rotation(QuarnEngine::Quaternion::Euler(Vector3{0.0f, 0.0f, 0.0f}));
         Ref<LevelEditorObject> object = go->AddComponent<LevelEditorObject>();
-        object->kind = kind;
+        object->kind = Brenvik::EditorObjectKinds::FromNumber(kind);
         object->snapAnchor = ScriptRuntime::New<Brenvik::SnapAnchor>();
         object->snapAnchor->pivot = go->get_transform();
         // Tested by their cells only, not as objects that must stand on terrain.
@@ -175,7 +175,7 @@ struct Scene : GameTests::TerrainScene<BenchSceneBase>
         go->SetActive(false);
         Ref<Brenvik::PolylinePath> path = go->AddComponent<Brenvik::PolylinePath>();
         Ref<LevelEditorObject> object = go->AddComponent<LevelEditorObject>();
-        object->kind = 7;
+        object->kind = Brenvik::EditorObjectKindId::Path;
         go->SetActive(true);
         auto list = ScriptRuntime::New<System::Collections::Generic::List<Brenvik::PathPoint>>();
         for (int32_t i = 0; i <= kPathSegments; ++i)
@@ -314,7 +314,7 @@ struct Scene : GameTests::TerrainScene<BenchSceneBase>
         for (int32_t i = 0; i < registry->objects->Count(); ++i)
         {
             Ref<LevelEditorObject> object = (*registry->objects)[i];
-            if (object && object->kind == 3)
+            if (object && object->kind == Brenvik::EditorObjectKindId::BridgeAnchor)
             {
                 const Vector3 at = object->get_transform()->get_position();
                 anchors.push_back(Vector2{at.x * 0.5f, at.y * 0.5f});

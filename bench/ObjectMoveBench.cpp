@@ -136,7 +136,7 @@ struct Scene
         root->SetActive(false);
         root->get_transform()->set_position(Vector3{-40.0f, 20.0f, 0.0f});
         object = root->AddComponent<LevelEditorObject>();
-        object->kind = 9;
+        object->kind = Brenvik::EditorObjectKindId::Standing;
         object->snapAnchor->snapToSurface = true;
         object->snapAnchor->snapToHolder = true;
         object->snapAnchor->minHolderWidth = 1.0f;

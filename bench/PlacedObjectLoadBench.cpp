@@ -47,7 +47,7 @@ using QuarnEngine::Vector3;
 
 constexpr int32_t kObjects = 200;
 constexpr int32_t kPortalPairs = 10;
-constexpr int32_t kRock = 7;
+constexpr Brenvik::EditorObjectKindId kRock = Brenvik::EditorObjectKinds::FromNumber(7);
 constexpr double kGoalMilliseconds = 20.0;
 
 struct Scene
@@ -61,7 +61,7 @@ struct Scene
     Ref<ObjectStateListMessage> records;
     Ref<TessarineSerializer> serializer;
 
-    void AddKind(const Ref<Brenvik::LevelEditor>& editor, int32_t id, const char* prefabKey)
+    void AddKind(const Ref<Brenvik::LevelEditor>& editor, Brenvik::EditorObjectKindId id, const char* prefabKey)
     {
         Ref<Brenvik::EditorObjectKind> kind = ScriptRuntime::New<Brenvik::EditorObjectKind>();
         kind->id = id;
@@ -71,7 +71,7 @@ struct Scene
         editor->objectKinds->Add(kind);
     }
 
-    Ref<GameObject> AddPrefab(const Ref<Brenvik::EditorObjectFactory>& factory, const char* key, int32_t kind)
+    Ref<GameObject> AddPrefab(const Ref<Brenvik::EditorObjectFactory>& factory, const char* key, Brenvik::EditorObjectKindId kind)
     {
         Ref<GameObject> prefab = GameBenchEngine::MakeObject(key);
         prefab->get_transform()->SetParent(prefabHolder->get_transform());
@@ -80,10 +80,10 @@ struct Scene
         return prefab;
     }
 
-    static Ref<ObjectStateMessage> Record(int32_t type, int32_t state, int32_t index)
+    static Ref<ObjectStateMessage> Record(Brenvik::EditorObjectKindId type, int32_t state, int32_t index)
     {
         Ref<ObjectStateMessage> record = ScriptRuntime::New<ObjectStateMessage>();
-        record->ObjectType = static_cast<uint8_t>(type);
+        record->ObjectType = static_cast<uint8_t>(Brenvik::EditorObjectKinds::ToNumber(type));
         record->State = static_cast<uint8_t>(state);
         record->Position = ScriptRuntime::New<Vector2Message>(static_cast<float>(index % 20), static_cast<float>(index / 20));
         const float half = 0.5f * static_cast<float>(index % 8) * 0.25f;
@@ -100,13 +100,13 @@ struct Scene
         Ref<GameObject> tools = GameBenchEngine::MakeObject("Editor Tools");
         tools->SetActive(false);
         Ref<Brenvik::LevelEditor> editor = tools->AddComponent<Brenvik::LevelEditor>();
-        AddKind(editor, Brenvik::EditorObjectKinds::kPortal, "portal");
+        AddKind(editor, Brenvik::EditorObjectKindId::Portal, "portal");
         AddKind(editor, kRock, "rock");
         tools->AddComponent<Brenvik::StateBroadcaster>(); // the portals follow the level's state
         registry = tools->AddComponent<Brenvik::EditorObjectRegistry>();
         Ref<Brenvik::EditorObjectFactory> factory = tools->AddComponent<Brenvik::EditorObjectFactory>();
         pairs = tools->AddComponent<Brenvik::PortalPairRegistry>();
-        portalPrefab = AddPrefab(factory, "portal", Brenvik::EditorObjectKinds::kPortal);
+        portalPrefab = AddPrefab(factory, "portal", Brenvik::EditorObjectKindId::Portal);
         portalPrefab->AddComponent<Brenvik::Portal>();
         rockPrefab = AddPrefab(factory, "rock", kRock);
         tools->SetActive(true);
@@ -122,7 +122,7 @@ struct Scene
         for (int32_t i = 0; i < kObjects; ++i)
         {
             const bool portal = i < 2 * kPortalPairs;
-            records->States->Add(Record(portal ? Brenvik::EditorObjectKinds::kPortal : kRock, portal ? i / 2 : 0, i));
+            records->States->Add(Record(portal ? Brenvik::EditorObjectKindId::Portal : kRock, portal ? i / 2 : 0, i));
         }
         serializer = ScriptRuntime::New<TessarineSerializer>();
     }
@@ -142,7 +142,7 @@ struct Scene
         for (int32_t i = 0; i < records->States->Count(); ++i)
         {
             Ref<ObjectStateMessage> record = (*records->States)[i];
-            const Ref<GameObject>& prefab = record->ObjectType == kRock ? rockPrefab : portalPrefab;
+            const Ref<GameObject>& prefab = Brenvik::EditorObjectKinds::FromNumber(record->ObjectType) == kRock ? rockPrefab : portalPrefab;
             Ref<GameObject> clone =
                 ScriptRuntime::Cast<GameObject>(QuarnEngine::Object::Instantiate(Ref<QuarnEngine::Object>(prefab.Get())).Get());
             Ref<QuarnEngine::Transform> transform = clone->get_transform();
