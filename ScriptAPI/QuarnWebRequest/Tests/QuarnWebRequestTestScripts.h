@@ -57,15 +57,16 @@ public:
 
     ScriptRuntime::Ref<System::Collections::IEnumerator> Watch()
     {
-        using namespace QuarnEngine::Networking;
-        ScriptRuntime::Ref<QuarnWebRequest> request =
-            upload.IsNull() ? QuarnWebRequest::Get(url)
-                            : ScriptRuntime::New<QuarnWebRequest>(url, System::String::FromUtf8("POST"),
-                                                                  ScriptRuntime::New<DownloadHandlerBuffer>(),
-                                                                  ScriptRuntime::New<UploadHandlerRaw>(upload));
+        namespace Networking = QuarnEngine::Networking;
+        ScriptRuntime::Ref<Networking::QuarnWebRequest> request =
+            upload.IsNull() ? Networking::QuarnWebRequest::Get(url)
+                            : ScriptRuntime::New<Networking::QuarnWebRequest>(
+                                  url, System::String::FromUtf8("POST"),
+                                  ScriptRuntime::New<Networking::DownloadHandlerBuffer>(),
+                                  ScriptRuntime::New<Networking::UploadHandlerRaw>(upload));
         downloadProgress = ScriptRuntime::New<System::Collections::Generic::List<float>>();
         progress = ScriptRuntime::New<System::Collections::Generic::List<float>>();
-        ScriptRuntime::Ref<QuarnWebRequestAsyncOperation> operation = request->SendWebRequest();
+        ScriptRuntime::Ref<Networking::QuarnWebRequestAsyncOperation> operation = request->SendWebRequest();
         do
         {
             co_yield nullptr;
