@@ -329,6 +329,7 @@ LoopbackServer::~LoopbackServer()
         m_Stopping = true;
     }
     m_Stopped.notify_all();
+    m_Released.notify_all();
     const char stop = 1;
     (void)!write(m_StopPipe[1], &stop, 1);
     m_AcceptThread.join();
@@ -409,6 +410,25 @@ bool LoopbackServer::Pause(std::chrono::milliseconds pause)
     return !m_Stopped.wait_for(lock, pause, [&] { return m_Stopping; });
 }
 
+void LoopbackServer::ReleaseBlock()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ++m_Releases;
+    }
+    m_Released.notify_all();
+}
+
+bool LoopbackServer::WaitForRelease()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (!m_Released.wait_for(lock, std::chrono::seconds(kConnectionSeconds), [&] { return m_Stopping || m_Releases > 0; }) ||
+        m_Stopping)
+        return false;
+    --m_Releases;
+    return true;
+}
+
 void LoopbackServer::Serve(int socket)
 {
     using namespace LoopbackServerCpp;
@@ -446,6 +466,8 @@ void LoopbackServer::Serve(int socket)
             for (size_t start = 0; ok && withBody && start < body.size(); start += blockSize)
             {
                 if (start > 0 && route.pause.count() > 0 && !Pause(route.pause))
+                    ok = false;
+                if (ok && start > 0 && route.gated && !WaitForRelease())
                     ok = false;
                 const std::string piece = body.substr(start, blockSize);
                 if (ok && route.chunked)

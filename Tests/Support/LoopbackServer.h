@@ -1,7 +1,7 @@
 #pragma once
 // An HTTP/1.1 server on the loopback interface for the web request and analytics tests: routes answer
 // from a table (status, headers, body in blocks with pauses between them, chunked or with a length,
-// gzip-encoded), one route may echo the request, and every request that arrived is recorded. With a
+// gzip-encoded, or held until the test releases each piece), one route may echo the request, and every request that arrived is recorded. With a
 // server identity it speaks TLS (Mbed TLS). One accept thread; each connection is served on a thread
 // of its own, at most kMaxConnections at once, each for at most kConnectionSeconds, one request per
 // connection ("Connection: close"). It listens on 127.0.0.1 only, on a port the system picks.
@@ -31,6 +31,9 @@ struct LoopbackRoute
     bool echo = false;    // the body is the request's, and "X-Echo-Method" names its method
     size_t blocks = 1;    // the body is written in this many pieces
     std::chrono::milliseconds pause{0}; // between pieces
+    // Each piece after the first waits for a LoopbackServer::ReleaseBlock, so a test sees the body
+    // arrive piece by piece whatever the timing.
+    bool gated = false;
 };
 
 struct LoopbackRequest
@@ -60,6 +63,8 @@ public:
     // "http://localhost:<port><path>", or https with an identity.
     std::string Url(const std::string& path) const;
     std::vector<LoopbackRequest> GetRequests();
+    // Lets one piece of a gated route go: the one waiting now, else the next to wait.
+    void ReleaseBlock();
 
     // A loopback port that nothing listens on (bound and closed again).
     static uint16_t FindClosedPort();
@@ -72,6 +77,9 @@ private:
     const LoopbackRoute* FindRoute(const std::string& path) const;
     // Waits out a pause between blocks; false when the server stops meanwhile.
     bool Pause(std::chrono::milliseconds pause);
+    // Waits for a ReleaseBlock and takes it; false when the server stops or none comes within the
+    // connection's time.
+    bool WaitForRelease();
 
     std::vector<LoopbackRoute> m_Routes;
     std::unique_ptr<Tls> m_Tls;
@@ -81,8 +89,10 @@ private:
     std::thread m_AcceptThread;
     std::mutex m_Mutex;
     std::condition_variable m_Stopped;
+    std::condition_variable m_Released;
     bool m_Stopping = false;                 // guarded by m_Mutex
     std::vector<std::thread> m_Connections;  // guarded by m_Mutex
     size_t m_Live = 0;                       // guarded by m_Mutex
+    size_t m_Releases = 0;                   // guarded by m_Mutex
     std::vector<LoopbackRequest> m_Requests; // guarded by m_Mutex
 };

@@ -57,14 +57,6 @@ struct Outcome
     uint32_t redirects = 0;
 };
 
-std::string Pattern(size_t size)
-{
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
-    return bytes;
-}
-
 // Runs the main-thread jobs until done holds (a cap of rounds, no clock).
 bool Pump(const std::function<bool()>& done)
 {
@@ -172,8 +164,9 @@ std::vector<LoopbackRoute> Routes()
     add({"/missing", 404, {}, "missing body"});
     add({"/gzip", 200, {{"Content-Type", "text/plain"}}, kLarge, false, true});
     add({"/stream", 200, {}, Pattern(64 * 1024), false, false, false, 64, std::chrono::milliseconds(20)});
-    add({"/progress", 200, {}, Pattern(64 * 1024), false, false, false, 16, std::chrono::milliseconds(15)});
-    add({"/progressecho", 200, {}, "", false, false, true, 16, std::chrono::milliseconds(15)});
+    // Held piece by piece: a PieceReleaser lets each go once the poll saw the last arrive.
+    add({"/progress", 200, {}, Pattern(64 * 1024), false, false, false, 16, std::chrono::milliseconds(0), true});
+    add({"/progressecho", 200, {}, "", false, false, true, 16, std::chrono::milliseconds(0), true});
     return routes;
 }
 
@@ -313,8 +306,10 @@ TEST_F(TransportiPhoneFixture, DownloadProgressRisesToOneWhenPolledOnceAFrame)
     request->SetAsyncOperation(&completion);
     ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
     std::vector<float> seen;
+    PieceReleaser releaser(server, 16);
     ASSERT_TRUE(Pump([&] {
         seen.push_back(request->GetDownloadProgress());
+        releaser.OnPolled(seen.back());
         return completion.completions == 1;
     }));
     seen.push_back(request->GetDownloadProgress());
@@ -341,8 +336,10 @@ TEST_F(TransportiPhoneFixture, OperationProgressCountsTheUploadWhenAPostSendsABo
     request->SetAsyncOperation(&completion);
     ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
     std::vector<float> operation;
+    PieceReleaser releaser(server, 16);
     ASSERT_TRUE(Pump([&] {
         operation.push_back(request->GetOperationProgress());
+        releaser.OnPolled(request->GetDownloadProgress());
         return completion.completions == 1;
     }));
     // The body is all sent before the echo streams back: half the operation is the upload's.

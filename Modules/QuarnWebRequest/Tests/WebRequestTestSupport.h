@@ -1,10 +1,12 @@
 #pragma once
 // What the web request tests share: the background job queue and an initialised manager, a wait
-// that runs the main-thread jobs until a condition holds, and a transport answering hops from a
-// table (at once, or from a background job as a network transport would).
+// that runs the main-thread jobs until a condition holds, patterned bodies, the release of a gated
+// loopback route's pieces, and a transport answering hops from a table (at once, or from a background
+// job as a network transport would).
 #include "Modules/QuarnWebRequest/QuarnWebRequest.h"
 #include "Modules/QuarnWebRequest/WebRequestHandlers.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Tests/Support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,39 @@ inline bool RunMainThreadJobsUntil(const std::function<bool()>& done)
     }
     return false;
 }
+
+// Bytes of the size in a pattern that shifts every 251 bytes, so a lost, repeated or reordered block shows.
+inline std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return bytes;
+}
+
+// Lets the held pieces of a gated loopback route go one at a time, each once a poll saw the download
+// progress rise past its value at the last release, so the poll sees every piece arrive whatever the
+// timing of the frames or the network.
+class PieceReleaser
+{
+public:
+    PieceReleaser(LoopbackServer& server, size_t pieces) : m_Server(server), m_Pieces(pieces) {}
+
+    void OnPolled(float downloadProgress)
+    {
+        if (m_Released + 1 >= m_Pieces || downloadProgress <= m_SeenAtRelease)
+            return;
+        m_SeenAtRelease = downloadProgress;
+        ++m_Released;
+        m_Server.ReleaseBlock();
+    }
+
+private:
+    LoopbackServer& m_Server;
+    size_t m_Pieces;
+    float m_SeenAtRelease = 0.0f;
+    size_t m_Released = 0;
+};
 
 class WebRequestFixture : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 // The web request script API over the module's natives: a local file fetched from script code
 // completing (its operation linked to its script object until then) only when the main-thread jobs run, a
-// script component's coroutine resuming with the file once the player loop completed the request, a missing
+// script component's coroutine resuming with the file once the player loop completed the request, a
+// coroutine's once-a-frame poll of the progress of a download and of a POST from the loopback server, a missing
 // file as an HTTP error, the exceptions of sending and of the setters, the method names, Dispose, the
 // natives' receiver checks and refused setters, and redirects resolved by the script side's
 // WebRequestUtils.RedirectTo on the pipeline's worker, its failure logged.
@@ -25,11 +26,14 @@
 #include "ScriptAPI/QuarnWebRequest/Tests/QuarnWebRequestTestScripts.h"
 #include "ScriptAPI/QuarnWebRequest/WebRequestUtils.h"
 #include "StandIns/ScriptRuntime/Image.h"
+#include "Tests/Support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +48,7 @@ using QuarnEngine::Networking::UploadHandler;
 using QuarnEngine::Networking::UploadHandlerRaw;
 using QuarnEngineInternal::WebRequestUtils;
 using QuarnWebRequestTestScripts::FileFetcher;
+using QuarnWebRequestTestScripts::ProgressWatcher;
 using ScriptAPIFixtures::Raised;
 using ScriptAPIFixtures::RaisedBy;
 using ScriptRuntime::Ref;
@@ -237,6 +242,111 @@ TEST_F(QuarnWebRequestCoroutineTest, CoroutineResumesWithTheFileWhenItYieldsTheS
     const std::string text = Utf8(fetcher->m_Text);
     EXPECT_EQ(text.size(), contents.size());
     EXPECT_TRUE(text == contents) << "the text differs from the file's bytes";
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+// The loopback server sends each body in kPieces pieces, holding every piece after the first until the
+// test releases it, one each time the script's poll saw the download progress rise.
+class QuarnWebRequestProgressTest : public QuarnWebRequestCoroutineTest
+{
+protected:
+    static constexpr size_t kPieces = 16;
+    static constexpr size_t kBodySize = 64 * 1024;
+
+    static std::vector<LoopbackRoute> Routes()
+    {
+        LoopbackRoute download{"/pieces", 200, {}, Pattern(kBodySize)};
+        LoopbackRoute echo{"/echo", 200, {}, "", false, false, true};
+        for (LoopbackRoute* route : {&download, &echo})
+        {
+            route->blocks = kPieces;
+            route->gated = true;
+        }
+        return {download, echo};
+    }
+
+    Ref<ProgressWatcher> AddWatcher(const std::string& path)
+    {
+        GameObject& gameObject = MakeGameObject("Watcher");
+        Ref<ProgressWatcher> watcher = WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<ProgressWatcher>();
+        if (!watcher.IsNull())
+            watcher->url = Text(m_Server.Url(path));
+        return watcher;
+    }
+
+    // Runs frames until the watcher finished; false when it does not within a cap of frames.
+    bool RunUntilFinished(ProgressWatcher& watcher)
+    {
+        constexpr int kFrameLimit = 4000000;
+        PieceReleaser releaser(m_Server, kPieces);
+        for (int frame = 0; frame < kFrameLimit && !watcher.m_Finished; ++frame)
+        {
+            std::this_thread::yield();
+            RunFrame();
+            const Ref<System::Collections::Generic::List<float>>& seen = watcher.downloadProgress;
+            if (!seen.IsNull() && seen->Count() > 0)
+                releaser.OnPolled((*seen)[seen->Count() - 1]);
+        }
+        return watcher.m_Finished;
+    }
+
+    static std::vector<float> Values(const Ref<System::Collections::Generic::List<float>>& list)
+    {
+        std::vector<float> values;
+        for (int32_t i = 0; !list.IsNull() && i < list->Count(); ++i)
+            values.push_back((*list)[i]);
+        return values;
+    }
+
+    LoopbackServer m_Server{Routes()};
+};
+
+TEST_F(QuarnWebRequestProgressTest, DownloadProgressRisesThroughEveryPieceToOneWhenPolledOnceAFrame)
+{
+    Ref<ProgressWatcher> watcher = AddWatcher("/pieces");
+    ASSERT_FALSE(watcher.IsNull());
+    ASSERT_TRUE(RunUntilFinished(*watcher));
+
+    const std::vector<float> seen = Values(watcher->downloadProgress);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "the download progress fell";
+    std::vector<float> between;
+    std::copy_if(seen.begin(), seen.end(), std::back_inserter(between), [](float p) { return p > 0.0f && p < 1.0f; });
+    between.erase(std::unique(between.begin(), between.end()), between.end());
+    EXPECT_GE(between.size(), kPieces - 1) << "each held piece shows as a value strictly between 0 and 1";
+    EXPECT_EQ(seen.back(), 1.0f);
+    EXPECT_EQ(watcher->m_ResponseCode, 200);
+    EXPECT_TRUE(Bytes(watcher->m_Data) == Pattern(kBodySize)) << "the body differs from the server's";
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(QuarnWebRequestProgressTest, OperationProgressCountsTheUploadWhenAPostIsPolledOnceAFrame)
+{
+    const std::string body = Pattern(kBodySize);
+    Ref<ProgressWatcher> watcher = AddWatcher("/echo");
+    ASSERT_FALSE(watcher.IsNull());
+    watcher->upload = ByteArray(body);
+    ASSERT_TRUE(RunUntilFinished(*watcher));
+
+    const std::vector<float> download = Values(watcher->downloadProgress);
+    const std::vector<float> operation = Values(watcher->progress);
+    ASSERT_EQ(download.size(), operation.size());
+    ASSERT_FALSE(operation.empty());
+    EXPECT_TRUE(std::is_sorted(operation.begin(), operation.end())) << "the operation's progress fell";
+    // The server reads the whole body before it echoes it: while the echo arrives, the upload's half of
+    // the operation is complete.
+    size_t whileEchoing = 0;
+    for (size_t i = 0; i < download.size(); ++i)
+        if (download[i] > 0.0f && download[i] < 1.0f)
+        {
+            ++whileEchoing;
+            EXPECT_GT(operation[i], 0.5f) << "frame " << i << ": download " << download[i];
+            EXPECT_LT(operation[i], 1.0f) << "frame " << i;
+        }
+    EXPECT_GE(whileEchoing, kPieces - 1);
+    EXPECT_EQ(operation.back(), 1.0f);
+    EXPECT_EQ(watcher->m_ResponseCode, 200);
+    EXPECT_TRUE(Bytes(watcher->m_Data) == body) << "the echo differs from the upload";
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 

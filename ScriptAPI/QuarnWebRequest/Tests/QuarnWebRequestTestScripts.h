@@ -1,12 +1,14 @@
 #pragma once
-// The script component the web request script tests attach, written as game code writes it: from Start
-// it runs a coroutine that sends a GET of its URL, yields the operation, then keeps what the request
-// answered. The module "QuarnWebRequestTests.dll" is generated from this header
+// The script components the web request script tests attach, written as game code writes them: from
+// Start each runs a coroutine that sends a request of its URL and keeps what the request answered, one
+// yielding the operation, the other polling the progress once a frame until done. The module "QuarnWebRequestTests.dll" is generated from this header
 // (Tests/Generated/QuarnWebRequestTestScripts.cpp).
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/QuarnWebRequest/DownloadHandler.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequest.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestAsyncOperation.h"
+#include "ScriptAPI/QuarnWebRequest/UploadHandler.h"
+#include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -41,6 +43,50 @@ public:
     bool m_DoneWhenResumed = false;
     int64_t m_ResponseCode = 0;
     ScriptRuntime::Ref<System::String> m_Text;
+};
+
+// Sends a GET of its URL, or a POST of upload when that is set, then records the request's
+// downloadProgress and the operation's progress once a frame until the request is done; once the
+// operation completed it keeps the body.
+class ProgressWatcher : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(ProgressWatcher, QuarnEngine::MonoBehaviour)
+
+public:
+    void Start() { StartCoroutine(Watch()); }
+
+    ScriptRuntime::Ref<System::Collections::IEnumerator> Watch()
+    {
+        namespace Networking = QuarnEngine::Networking;
+        ScriptRuntime::Ref<Networking::QuarnWebRequest> request =
+            upload.IsNull() ? Networking::QuarnWebRequest::Get(url)
+                            : ScriptRuntime::New<Networking::QuarnWebRequest>(
+                                  url, System::String::FromUtf8("POST"),
+                                  ScriptRuntime::New<Networking::DownloadHandlerBuffer>(),
+                                  ScriptRuntime::New<Networking::UploadHandlerRaw>(upload));
+        downloadProgress = ScriptRuntime::New<System::Collections::Generic::List<float>>();
+        progress = ScriptRuntime::New<System::Collections::Generic::List<float>>();
+        ScriptRuntime::Ref<Networking::QuarnWebRequestAsyncOperation> operation = request->SendWebRequest();
+        do
+        {
+            co_yield nullptr;
+            downloadProgress->Add(request->get_downloadProgress());
+            progress->Add(operation->get_progress());
+        } while (!request->get_isDone());
+        co_yield operation;
+        m_ResponseCode = request->get_responseCode();
+        m_Data = request->get_downloadHandler()->get_data();
+        request->Dispose();
+        m_Finished = true;
+    }
+
+    ScriptRuntime::Ref<System::String> url;
+    ScriptRuntime::Ref<System::Array<uint8_t>> upload;
+    ScriptRuntime::Ref<System::Collections::Generic::List<float>> downloadProgress;
+    ScriptRuntime::Ref<System::Collections::Generic::List<float>> progress;
+    bool m_Finished = false;
+    int64_t m_ResponseCode = 0;
+    ScriptRuntime::Ref<System::Array<uint8_t>> m_Data;
 };
 
 // The module "QuarnWebRequestTests.dll", after the web request module; once.

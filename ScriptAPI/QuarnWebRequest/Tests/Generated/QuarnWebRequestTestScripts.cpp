@@ -24,9 +24,24 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnWebRequestTestScriptsR
             .Method<&::QuarnWebRequestTestScripts::FileFetcher::Start>("Start")
             .Method<&::QuarnWebRequestTestScripts::FileFetcher::Fetch>("Fetch");
     }
+    [[gnu::noinline]] static void Define_QuarnWebRequestTestScripts_ProgressWatcher(Image* image)
+    {
+        DefineClass<::QuarnWebRequestTestScripts::ProgressWatcher>(image, "QuarnWebRequestTestScripts", "ProgressWatcher")
+            .Field("url", &::QuarnWebRequestTestScripts::ProgressWatcher::url)
+            .Field("upload", &::QuarnWebRequestTestScripts::ProgressWatcher::upload)
+            .Field("downloadProgress", &::QuarnWebRequestTestScripts::ProgressWatcher::downloadProgress)
+            .Field("progress", &::QuarnWebRequestTestScripts::ProgressWatcher::progress)
+            .Field("m_Finished", &::QuarnWebRequestTestScripts::ProgressWatcher::m_Finished)
+            .Field("m_ResponseCode", &::QuarnWebRequestTestScripts::ProgressWatcher::m_ResponseCode)
+            .Field("m_Data", &::QuarnWebRequestTestScripts::ProgressWatcher::m_Data)
+            .Constructor()
+            .Method<&::QuarnWebRequestTestScripts::ProgressWatcher::Start>("Start")
+            .Method<&::QuarnWebRequestTestScripts::ProgressWatcher::Watch>("Watch");
+    }
     static void Register(Image* image)
     {
         Define_QuarnWebRequestTestScripts_FileFetcher(image);
+        Define_QuarnWebRequestTestScripts_ProgressWatcher(image);
     }
 };
 
