@@ -721,6 +721,31 @@ void Register_QuarnEngine_EdgeCollider2D__set_points()
     ScriptingRegisterBinding("QuarnEngine.EdgeCollider2D::set_points", reinterpret_cast<const void*>(&EdgeCollider2DBindings::set_points));
 }
 
+void Register_QuarnEngine_Font__HasCharacter()
+{
+    ScriptingRegisterBinding("QuarnEngine.Font::HasCharacter", reinterpret_cast<const void*>(&FontBindings::HasCharacter));
+}
+
+void Register_QuarnEngine_Font__get_dynamic()
+{
+    ScriptingRegisterBinding("QuarnEngine.Font::get_dynamic", reinterpret_cast<const void*>(&FontBindings::get_dynamic));
+}
+
+void Register_QuarnEngine_Font__get_fontSize()
+{
+    ScriptingRegisterBinding("QuarnEngine.Font::get_fontSize", reinterpret_cast<const void*>(&FontBindings::get_fontSize));
+}
+
+void Register_QuarnEngine_Font__Internal_CreateFont()
+{
+    ScriptingRegisterBinding("QuarnEngine.Font::Internal_CreateFont", reinterpret_cast<const void*>(&FontBindings::Internal_CreateFont));
+}
+
+void Register_QuarnEngine_Font__get_material()
+{
+    ScriptingRegisterBinding("QuarnEngine.Font::get_material", reinterpret_cast<const void*>(&FontBindings::get_material));
+}
+
 void Register_QuarnEngine_GameObject__GetComponentsInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentsInternal", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentsInternal));
@@ -3343,6 +3368,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_Display__GetRenderingExtImpl();
     Register_QuarnEngine_Display__GetSystemExtImpl();
     Register_QuarnEngine_EdgeCollider2D__set_points();
+    Register_QuarnEngine_Font__HasCharacter();
+    Register_QuarnEngine_Font__get_dynamic();
+    Register_QuarnEngine_Font__get_fontSize();
+    Register_QuarnEngine_Font__Internal_CreateFont();
+    Register_QuarnEngine_Font__get_material();
     Register_QuarnEngine_GameObject__GetComponentsInternal();
     Register_QuarnEngine_GameObject__CompareTag();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();

@@ -325,6 +325,16 @@ using QuarnEngine_Display__GetRenderingExtImpl = void(void* nativeDisplay, int32
 using QuarnEngine_Display__GetSystemExtImpl = void(void* nativeDisplay, int32_t* width, int32_t* height);
 // QuarnEngine.EdgeCollider2D::set_points
 using QuarnEngine_EdgeCollider2D__set_points = void(ScriptingObjectPtr self, ScriptingArrayPtr points);
+// QuarnEngine.Font::HasCharacter
+using QuarnEngine_Font__HasCharacter = bool(ScriptingObjectPtr self, int32_t c);
+// QuarnEngine.Font::get_dynamic
+using QuarnEngine_Font__get_dynamic = bool(ScriptingObjectPtr self);
+// QuarnEngine.Font::get_fontSize
+using QuarnEngine_Font__get_fontSize = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Font::Internal_CreateFont
+using QuarnEngine_Font__Internal_CreateFont = void(ScriptingObjectPtr self, ScriptingStringPtr name);
+// QuarnEngine.Font::get_material
+using QuarnEngine_Font__get_material = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::GetComponentsInternal
 using QuarnEngine_GameObject__GetComponentsInternal = ScriptingArrayPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, ScriptingObjectPtr resultList);
 // QuarnEngine.GameObject::CompareTag
@@ -1548,6 +1558,15 @@ namespace EdgeCollider2DBindings
 {
 ScriptBindingTypes::QuarnEngine_EdgeCollider2D__set_points set_points;
 } // namespace EdgeCollider2DBindings
+
+namespace FontBindings
+{
+ScriptBindingTypes::QuarnEngine_Font__HasCharacter HasCharacter;
+ScriptBindingTypes::QuarnEngine_Font__get_dynamic get_dynamic;
+ScriptBindingTypes::QuarnEngine_Font__get_fontSize get_fontSize;
+ScriptBindingTypes::QuarnEngine_Font__Internal_CreateFont Internal_CreateFont;
+ScriptBindingTypes::QuarnEngine_Font__get_material get_material;
+} // namespace FontBindings
 
 namespace GameObjectBindings
 {

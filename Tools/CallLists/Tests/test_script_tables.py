@@ -46,6 +46,15 @@ class settings optional
 Changed settingsChanged optional
 """
 
+TEXTRENDERING_TABLE = """assembly Text.dll
+invoker void Ns.Font Rebuilt object:font
+run Ns.Font
+class font optional
+Rebuilt fontRebuilt optional
+run Ns.Vertex
+class vertex optional pending
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -69,7 +78,8 @@ class ScriptTablesTest(unittest.TestCase):
             return {}
         tables = {class_table_list.CORE.path: CLASS_TABLE, class_table_list.PHYSICS2D.path: PHYSICS2D_TABLE,
                   class_table_list.WEBREQUEST.path: WEBREQUEST_TABLE,
-                  class_table_list.AUDIO.path: AUDIO_TABLE}
+                  class_table_list.AUDIO.path: AUDIO_TABLE,
+                  class_table_list.TEXTRENDERING.path: TEXTRENDERING_TABLE}
         tables.pop(table, None)
         return tables
 
@@ -124,6 +134,15 @@ class ScriptTablesTest(unittest.TestCase):
         # The core table is still written beside it, from its own file.
         self.assertIn("struct CoreScriptingClasses", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
         self.assertNotIn("collision2D", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
+
+    def test_the_text_rendering_table_sits_with_its_module_and_passes_objects(self):
+        files = self.class_outputs(TEXTRENDERING_TABLE, class_table_list.TEXTRENDERING.path)
+        header = files["Modules/TextRendering/Generated/TextRenderingScriptingClasses.h"]
+        self.assertIn("struct FontProxy", header)
+        self.assertIn("static void Rebuilt(ScriptingObjectPtr font, ScriptingExceptionPtr* exception = nullptr);", header)
+        source = files["Modules/TextRendering/Generated/TextRenderingScriptingClasses.cpp"]
+        self.assertIn("invocation.AddObject(font);", source)
+        self.assertIn('table->vertex = GetOptionalScriptingClass(kAssembly, "Ns", "Vertex"); // pending', source)
 
     def test_a_module_table_gets_its_invokers_on_its_types_proxies(self):
         files = self.class_outputs(AUDIO_TABLE, class_table_list.AUDIO.path)

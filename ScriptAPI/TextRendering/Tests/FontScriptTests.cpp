@@ -1,0 +1,208 @@
+// Font from script code over the text rendering module: the natives reach the engine font (its
+// material, dynamic flag, size and characters), caching text into the atlas until it grows raises the
+// rebuild notice the module sends by name (textureRebuilt with the font, then the font's own
+// callback, for every rebuild), a font made in script code is a fixed, empty font, and a font whose
+// native is gone raises ArgumentNullException.
+#include "Generated/ScriptBindingRegistration.h"
+#include "Generated/TextRenderingScriptingClassRows.h"
+#include "Modules/TextRendering/Generated/TextRenderingScriptingClasses.h"
+#include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/TextRendering/Font.h"
+#include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
+#include "StandIns/CoreText/CoreText.h"
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+namespace FontScriptTests
+{
+using ScriptAPIFixtures::RaisedBy;
+using ScriptRuntime::Ref;
+using ScriptFont = QuarnEngine::Font;
+
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        ScriptRuntime::Initialize();
+        QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterTextRenderingModuleScripts();
+        RegisterAllBindings();
+        RegisterModule_TextRendering();
+        FindModule("TextRendering")->initialize();
+    }
+};
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+
+class FontScript : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    FontScript() : ScriptAPIFixture({"QuarnEngine.TextRenderingModule.dll"}) {}
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.m_MaxTextureSize = 16384;
+        caps.m_NPOTSupport = 2;
+        caps.m_UpdatesTexturesThroughImage = true;
+        for (uint32_t& usages : caps.m_FormatUsages)
+            usages = ~0u;
+        ScriptFont::add_textureRebuilt(
+            ScriptFont::TextureRebuiltHandler::FromLambda([this](Ref<ScriptFont> font) { m_Rebuilt.push_back(font); }));
+    }
+    void TearDown() override
+    {
+        ScriptFont::textureRebuilt = nullptr;
+        m_Rebuilt.clear();
+        ScriptAPIFixture::TearDown();
+        GetGraphicsCaps().Reset();
+        SetGfxDevice(m_PreviousDevice);
+    }
+
+    // A dynamic font of DejaVu Sans (its bytes embedded) at the size, with its atlas and a material.
+    TextRendering::Font& MakeDynamicFont(int32_t size)
+    {
+        TextRendering::Font* font = Object::Produce<TextRendering::Font>();
+        font->Reset();
+        Keep(font);
+        font->m_FontSize = size;
+        TextRendering::FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
+        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it)
+            impl.m_FontData.push_back(*it);
+        EXPECT_FALSE(impl.m_FontData.empty()) << "fonts-dejavu-core is installed";
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->Reset();
+        Keep(texture);
+        font->SetTexture(texture);
+        Material* material = Object::Produce<Material>();
+        material->Reset();
+        Keep(material);
+        font->SetMaterial(material);
+        font->AwakeFromLoad(AwakeFromLoadMode::Default);
+        return *font;
+    }
+
+    GfxDeviceNull m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    std::vector<Ref<ScriptFont>> m_Rebuilt;
+};
+
+TEST_F(FontScript, ClassTableFindsFontAndItsRebuildMethodInTheTextRenderingImage)
+{
+    InitTextRenderingScriptingClasses();
+    const TextRenderingScriptingClasses* table = GetTextRenderingScriptingClasses();
+    for (const TextRenderingScriptingClassRow& row : kTextRenderingScriptingClassRows)
+    {
+        SCOPED_TRACE(row.slotName);
+        void* slot = nullptr;
+        std::memcpy(&slot, reinterpret_cast<const char*>(table) + row.offset, sizeof(slot));
+        EXPECT_EQ(slot != nullptr, !row.pending) << "a pending row names a class no image defines";
+    }
+    EXPECT_NE(table->font, nullptr);
+    EXPECT_NE(table->fontInvokeTextureRebuilt_Internal, nullptr);
+}
+
+TEST_F(FontScript, NativesReadTheEngineFont)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptFont> font = WrapperOf<ScriptFont>(&native);
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->get_dynamic());
+    EXPECT_EQ(font->get_fontSize(), 16);
+    Ref<QuarnEngine::Material> material = font->get_material();
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material.Get(), WrapperOf<QuarnEngine::Material>(native.GetMaterial()).Get());
+    struct Case
+    {
+        int32_t code;
+        bool has;
+    };
+    for (const Case& c : {Case{'A', true}, Case{0xE9, true}, Case{32, true}, Case{31, false}, Case{-1, true}})
+        EXPECT_EQ(font->HasCharacter(c.code), c.has) << c.code << " (codes compare unsigned)";
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(FontScript, EveryAtlasRebuildReachesTheEventThenTheFontsCallback)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptFont> font = WrapperOf<ScriptFont>(&native);
+    int32_t ownCalls = 0;
+    font->m_FontTextureRebuildCallback = ScriptFont::FontTextureRebuildCallback::FromLambda([&] { ++ownCalls; });
+    ASSERT_EQ(m_Rebuilt.size(), 1u) << "awakening the font made its atlas";
+    EXPECT_EQ(m_Rebuilt[0].Get(), font.Get());
+    m_Rebuilt.clear();
+
+    const uint16_t text[] = {'H', 'e', 'l', 'l', 'o'};
+    ASSERT_TRUE(native.GetImpl().CacheFontForText(text, 5, 16, 0, 1.0f));
+    const size_t afterFirst = m_Rebuilt.size();
+    EXPECT_LE(afterFirst, 1u);
+
+    // Glyphs of a large size until the atlas must grow: each growth is one rebuild notice.
+    std::vector<uint16_t> many;
+    for (uint16_t c = 0x21; c < 0x17F; ++c)
+        many.push_back(c);
+    ASSERT_TRUE(native.GetImpl().CacheFontForText(many.data(), static_cast<int32_t>(many.size()), 96, 0, 1.0f));
+    ASSERT_GT(m_Rebuilt.size(), afterFirst) << "the atlas grew";
+    for (const Ref<ScriptFont>& rebuilt : m_Rebuilt)
+        EXPECT_EQ(rebuilt.Get(), font.Get()) << "the event hands over the font whose texture was rebuilt";
+    EXPECT_EQ(static_cast<size_t>(ownCalls), m_Rebuilt.size()) << "the font's own callback follows each event";
+    EXPECT_TRUE(font->HasCharacter('A'));
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(FontScript, AFontMadeInScriptCodeIsAFixedEmptyFont)
+{
+    Ref<ScriptFont> font = ScriptRuntime::New<ScriptFont>();
+    ASSERT_TRUE(font);
+    TextRendering::Font* native = dynamic_cast<TextRendering::Font*>(static_cast<::Object*>(font->GetCachedPtr()));
+    ASSERT_NE(native, nullptr);
+    Keep(native);
+    EXPECT_FALSE(font->get_dynamic());
+    EXPECT_EQ(font->get_fontSize(), 0);
+    EXPECT_FALSE(font->get_material());
+    EXPECT_FALSE(font->HasCharacter('A')) << "a fixed font without glyphs has none";
+}
+
+TEST_F(FontScript, AFontWithoutItsNativeRaisesForSelf)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptFont> font = WrapperOf<ScriptFont>(&native);
+    DestroySingleObject(&native);
+    EXPECT_FALSE(font) << "engine-null once the native is gone";
+    for (auto call : std::vector<std::function<void()>>{[&] { font->get_dynamic(); }, [&] { font->get_fontSize(); },
+                                                       [&] { font->get_material(); }, [&] { font->HasCharacter('A'); }})
+    {
+        const ScriptAPIFixtures::Raised raised = RaisedBy(call);
+        EXPECT_EQ(raised.className, "ArgumentNullException");
+        EXPECT_EQ(raised.paramName, "_quarn_self");
+    }
+    // Removing a handler leaves the others; the last one removed leaves no event.
+    Ref<ScriptFont::TextureRebuiltHandler> second =
+        ScriptFont::TextureRebuiltHandler::FromLambda([](Ref<ScriptFont>) {});
+    ScriptFont::add_textureRebuilt(second);
+    ScriptFont::remove_textureRebuilt(second);
+    EXPECT_TRUE(ScriptFont::textureRebuilt);
+}
+} // namespace FontScriptTests
