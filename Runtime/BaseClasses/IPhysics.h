@@ -1,0 +1,20 @@
+#pragma once
+// The 3D physics module as the layers below it see it: particles, the scripting bridge and the mesh
+// reach 3D physics through this interface without linking the module. The module publishes its
+// interface when it starts and null when it stops; while null, callers take their own fallbacks
+// (particles use the default gravity). Published on the main thread; the reads below may come from
+// job workers while the module is published.
+#include "Runtime/Math/Vector3f.h"
+
+class IPhysics
+{
+public:
+    virtual ~IPhysics();
+    // The gravity of the default physics scene (the manager's setting).
+    virtual Vector3f GetGravity() = 0;
+};
+
+// Null while the module is not started.
+IPhysics* GetPhysicsModule();
+// Null unpublishes.
+void SetPhysicsModule(IPhysics* physics);
