@@ -75,7 +75,7 @@ ScriptRuntime::Ref<Object> Object::MemberwiseClone()
                     *reinterpret_cast<const ScriptRuntime::Ref<Object>*>(from + offset);
                 continue;
             }
-            // The fresh copy's struct holds no references yet: the bytes come over, then each
+            // The fresh copy's struct holds null references: the bytes come over, then each
             // reference inside counts once more (traced offsets are those of a boxed copy).
             std::memcpy(to + offset, from + offset, static_cast<size_t>(fieldClass->GetValueSize()));
             for (uint32_t traced : fieldClass->GetTracedOffsets())
