@@ -8,10 +8,10 @@
 // unsupported exactly where the peer's surface rays missed, both bridges valid. `--check-goals`
 // reports the ratio and the bridge walk's share and answers the goal as the exit status.
 #include "Game/LevelEditor/EditorObjectRegistry.h"
-#include "Game/LevelEditor/LevelArea.h"
+#include "Game/EditorTerrain/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
+#include "Game/EditorTerrain/Tests/TerrainSceneFixture.h"
 #include "Game/App/PolylinePath.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/NamedBridgeStore.h"

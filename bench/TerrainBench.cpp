@@ -5,11 +5,11 @@
 // rectangle on a grid full of pieces (the cells, the 2 x 2 refill around it, every shape). Goals: the trace
 // under 5 ms, the paint under 8 ms (half a 60 Hz frame). `--check-goals` times the sides interleaved,
 // reports the shape rebuild's share of the paint and exits 1 when a goal is missed.
-#include "Game/LevelEditor/LevelArea.h"
+#include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTools/TerrainBrush.h"
-#include "Game/LevelEditor/TerrainCells.h"
-#include "Game/LevelEditor/TerrainGrid.h"
-#include "Game/LevelEditor/TerrainOutlineBuilder.h"
+#include "Game/EditorTerrain/TerrainCells.h"
+#include "Game/EditorTerrain/TerrainGrid.h"
+#include "Game/EditorTerrain/TerrainOutlineBuilder.h"
 #include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelPresentation/TerrainShape.h"
 #include "ScriptAPI/Core/MeshFilter.h"

@@ -8,7 +8,7 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
-#include "Game/Menus/SceneLoader.h"
+#include "Game/SceneTransitions/SceneLoader.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"

@@ -5,10 +5,10 @@
 // (gravity, time scale, detail level, pools) and answers level-state changes by tearing the bridge down
 // and making its joints dynamic when a simulation starts. Model units are half world units. Main thread.
 #include "Game/Bridge/ContactBroadPhase.h"
-#include "Game/Bridge/IBridgeSite.h"
+#include "Game/BridgeData/IBridgeSite.h"
 #include "Game/Events/GameEvent.h"
-#include "Game/Bridge/LinkTypeSettings.h"
-#include "Game/Bridge/LinkTypes.h"
+#include "Game/BridgeData/LinkTypeSettings.h"
+#include "Game/BridgeData/LinkTypes.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"

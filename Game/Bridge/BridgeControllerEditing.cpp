@@ -3,7 +3,7 @@
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Bridge/LinkTypes.h"
+#include "Game/BridgeData/LinkTypes.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Bridge/LevelGeometry.h"
 #include "Game/LevelRuntime/LevelNames.h"

@@ -3,7 +3,7 @@
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Bridge/LinkTypes.h"
+#include "Game/BridgeData/LinkTypes.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"

@@ -5,7 +5,7 @@
 // smoothed stress passes 1; a broken link is a free dynamic body that falls. Model units (half world
 // units); angles in degrees. Main thread only.
 #include "Game/Bridge/BridgeElement.h"
-#include "Game/Bridge/LinkTypes.h"
+#include "Game/BridgeData/LinkTypes.h"
 #include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/GamePhysics2D/Contact.h"

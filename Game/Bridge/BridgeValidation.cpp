@@ -7,7 +7,7 @@
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/LevelRuntime/LevelNames.h"
 #include "Game/Bridge/SelectionController.h"
-#include "Game/Bridge/SelectionMode.h"
+#include "Game/BridgeData/SelectionMode.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 

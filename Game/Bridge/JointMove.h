@@ -3,7 +3,7 @@
 // commits or cancels it: where the joint stood, what its links were then (LinkInfo), the joint, its live
 // links (the rebuilt ones after a commit), the joints a link from it could reach, and whether the drag has
 // passed its start threshold. Owned by the SelectionController. Model units. Main thread only.
-#include "Game/Bridge/LinkTypes.h"
+#include "Game/BridgeData/LinkTypes.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

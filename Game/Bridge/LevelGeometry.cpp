@@ -4,7 +4,7 @@
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/Bridge/JointLinks.h"
-#include "Game/Bridge/LinkTypes.h"
+#include "Game/BridgeData/LinkTypes.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 
 #include <algorithm>

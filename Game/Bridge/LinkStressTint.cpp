@@ -2,7 +2,7 @@
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Bridge/LinkTypes.h"
+#include "Game/BridgeData/LinkTypes.h"
 #include "Game/LevelRuntime/SharedMeshRegistry.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Mathf.h"

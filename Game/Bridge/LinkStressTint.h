@@ -6,7 +6,7 @@
 // vertex's mirrored x in blue. Outside a simulation the colours are transparent black. It sits on a
 // child of the link, with the shared mesh registry whose copy it tints; it refreshes at most once a
 // frame, after the link changed or the level state did. Main thread only.
-#include "Game/Bridge/LinkTypes.h"
+#include "Game/BridgeData/LinkTypes.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Mesh.h"

@@ -1,7 +1,7 @@
 #include "Game/Bridge/NamedBridgeStore.h"
 
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/BridgeFile.h"
+#include "Game/BridgeData/BridgeFile.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

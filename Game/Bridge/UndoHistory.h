@@ -4,7 +4,7 @@
 // position so that the next deletions at the same place join it. A snapshot keeps the steps across a
 // rebuild of the bridge. Every change of the steps (a record outside a group, a closed group, an undo, a
 // clear) raises Changed; an end without its begin is refused with a warning. Main thread only.
-#include "Game/Bridge/LinkTypes.h"
+#include "Game/BridgeData/LinkTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector2.h"
 

@@ -5,7 +5,7 @@
 #include "Game/App/BoundLabel.h"
 #include "Game/App/TextBuilder.h"
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/LinkTypeCounter.h"
+#include "Game/BridgeData/LinkTypeCounter.h"
 
 namespace Brenvik
 {

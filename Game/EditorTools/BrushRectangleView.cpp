@@ -1,7 +1,7 @@
 #include "Game/EditorTools/BrushRectangleView.h"
 
 #include "Game/Camera/GameCamera.h"
-#include "Game/LevelEditor/LevelArea.h"
+#include "Game/EditorTerrain/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/EditorTools/TerrainBrush.h"
 #include "Game/LevelState/StateBroadcaster.h"

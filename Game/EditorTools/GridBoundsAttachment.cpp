@@ -2,9 +2,9 @@
 
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/App/PolylinePath.h"
-#include "Game/LevelEditor/TerrainCells.h"
-#include "Game/LevelEditor/TerrainGrid.h"
-#include "Game/LevelEditor/TerrainGridRegistry.h"
+#include "Game/EditorTerrain/TerrainCells.h"
+#include "Game/EditorTerrain/TerrainGrid.h"
+#include "Game/EditorTerrain/TerrainGridRegistry.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

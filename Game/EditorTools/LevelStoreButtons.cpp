@@ -5,7 +5,7 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/Menus/LevelStartTexts.h"
-#include "Game/Menus/SceneLoader.h"
+#include "Game/SceneTransitions/SceneLoader.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/Core/Transform.h"
 

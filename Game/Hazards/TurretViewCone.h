@@ -7,7 +7,7 @@
 // surface the turret cannot see through goes on. In the editing state the rays pass through everything.
 // Main thread.
 #include "Game/Hazards/Turret.h"
-#include "Game/Bridge/PlacementState.h"
+#include "Game/BridgeData/PlacementState.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 

@@ -6,7 +6,7 @@
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelList/LevelItemQueries.h"
 #include "Game/Menus/LevelStartTexts.h"
-#include "Game/Menus/SceneLoader.h"
+#include "Game/SceneTransitions/SceneLoader.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Debug.h"

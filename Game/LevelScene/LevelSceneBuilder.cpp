@@ -7,7 +7,7 @@
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Bridge/BuildOverlay.h"
+#include "Game/BridgeData/BuildOverlay.h"
 #include "Game/Hazards/DeathSequence.h"
 #include "Game/Hazards/KillZone.h"
 #include "Game/LevelRuntime/LevelNames.h"

@@ -1,6 +1,6 @@
 #include "Game/Menus/LoadSceneButton.h"
 
-#include "Game/Menus/SceneLoader.h"
+#include "Game/SceneTransitions/SceneLoader.h"
 
 namespace Brenvik
 {

@@ -6,7 +6,7 @@
 #include "Game/SceneStates/SceneStateDirector.h"
 #include "Game/SceneStates/SceneStateNames.h"
 #include "Game/SceneStates/ScreenFlash.h"
-#include "Game/SceneStates/StageParticipant.h"
+#include "Game/StageParticipants/StageParticipant.h"
 #include "Game/SceneStates/StateAnimatedObject.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -10,7 +10,7 @@
 #include "Game/SceneStates/AnimationEventSounds.h"
 #include "Game/SceneStates/SceneStateRequest.h"
 #include "Game/SceneStates/SequenceAnimator.h"
-#include "Game/SceneStates/StageParticipant.h"
+#include "Game/StageParticipants/StageParticipant.h"
 #include "Game/SceneStates/StateAnimatedObject.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Camera.h"

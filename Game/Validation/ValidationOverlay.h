@@ -3,7 +3,7 @@
 // of one unit-square prefab, pivot at its lower-left corner) over cells of its own grids laid on the level
 // area, one grid per cell size (size 3 is the terrain grid), or freely around a point. Markers live until
 // Clear. The one overlay of the scene. Main thread.
-#include "Game/LevelEditor/LevelArea.h"
+#include "Game/EditorTerrain/LevelArea.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Rect.h"

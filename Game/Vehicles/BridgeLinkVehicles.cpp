@@ -9,7 +9,7 @@
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/SimulatedObject.h"
-#include "Game/Bridge/VehicleSurfaceSettings.h"
+#include "Game/BridgeData/VehicleSurfaceSettings.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "StandIns/GamePhysics2D/Contact.h"

@@ -1,6 +1,6 @@
 #include "SampleGame/Scripts/MenuSceneButton.h"
 
-#include "Game/Menus/SceneLoader.h"
+#include "Game/SceneTransitions/SceneLoader.h"
 
 namespace SampleGame
 {

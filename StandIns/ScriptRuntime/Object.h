@@ -73,6 +73,11 @@ public:
 
 protected:
     Object();
+    // System.Object.MemberwiseClone: a new instance of this object's class whose script fields (those
+    // of every base class too) hold what this object's hold, references shared, not copied. Members a
+    // class keeps outside its registered fields are as its C++ constructor leaves them. Strings and
+    // arrays throw NotSupportedException (they have copies of their own).
+    ScriptRuntime::Ref<Object> MemberwiseClone();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

@@ -3,7 +3,7 @@
 // the data; that a read answers true exactly when it gives a model, and logs exactly one error when it
 // fails and none when it succeeds; that no model holds more segments than the data could store; and
 // that a model read writes back and reads again to the same segment words and shift.
-#include "Game/Bridge/BridgeFile.h"
+#include "Game/BridgeData/BridgeFile.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"

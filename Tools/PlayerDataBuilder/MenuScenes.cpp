@@ -1,8 +1,8 @@
 #include "Tools/PlayerDataBuilder/MenuScenes.h"
 
 #include "Game/LevelLoading/SceneStartSequencer.h"
-#include "Game/Menus/SceneLoadOverlay.h"
-#include "Game/Menus/SceneLoader.h"
+#include "Game/SceneTransitions/SceneLoadOverlay.h"
+#include "Game/SceneTransitions/SceneLoader.h"
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "SampleGame/Scripts/MenuSceneButton.h"

@@ -20,7 +20,7 @@
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Vehicles/ArrivalCandidate.h"
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/BuildingSettings.h"
+#include "Game/BridgeData/BuildingSettings.h"
 #include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/Bridge/LinkBuilder.h"
 #include "Game/BuildButtons/GameStateButtons.h"

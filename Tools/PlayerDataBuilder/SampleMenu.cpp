@@ -12,7 +12,7 @@
 #include "Game/LevelList/LevelItemToggle.h"
 #include "Game/LevelList/LevelListBuilder.h"
 #include "Game/Menus/ObjectPairList.h"
-#include "Game/Menus/SceneLoader.h"
+#include "Game/SceneTransitions/SceneLoader.h"
 #include "Game/LevelList/StartLevelButton.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "SampleGame/Scripts/RunDriver.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Vehicles/ArrivalZone.h"
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/BridgeFile.h"
+#include "Game/BridgeData/BridgeFile.h"
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Vehicles/Vehicle.h"

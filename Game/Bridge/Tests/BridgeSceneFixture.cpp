@@ -1,6 +1,6 @@
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 
-#include "Game/Bridge/BuildOverlay.h"
+#include "Game/BridgeData/BuildOverlay.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelData/LevelData.h"

@@ -3,7 +3,7 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Bridge/LinkModeToggle.h"
-#include "Game/Bridge/LinkTypeCounter.h"
+#include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/SelectionController.h"

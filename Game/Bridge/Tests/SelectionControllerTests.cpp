@@ -7,7 +7,7 @@
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/Bridge/SelectionController.h"
-#include "Game/Bridge/SelectionMode.h"
+#include "Game/BridgeData/SelectionMode.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/Session/InputModeController.h"

@@ -16,7 +16,7 @@
 #include "Game/Input/PointerNames.h"
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/Bridge/SelectionController.h"
-#include "Game/Bridge/SelectionMode.h"
+#include "Game/BridgeData/SelectionMode.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/Session/InputModeController.h"

@@ -14,7 +14,7 @@
 #include "Game/LevelEditor/ObjectFlipTool.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelEditor/SingleIntSetting.h"
-#include "Game/Bridge/SelectionMode.h"
+#include "Game/BridgeData/SelectionMode.h"
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"

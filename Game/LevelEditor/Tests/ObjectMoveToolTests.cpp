@@ -3,10 +3,10 @@
 // undo step, the area of the editing state against the painted terrain of the building state, and one
 // undo step per move in the building state, undone in turn with the bridge's steps.
 #include "Game/LevelEditor/ElementHolder.h"
-#include "Game/LevelEditor/LevelArea.h"
+#include "Game/EditorTerrain/LevelArea.h"
 #include "Game/LevelEditor/PlacementSnapper.h"
-#include "Game/LevelEditor/TerrainCells.h"
-#include "Game/LevelEditor/TerrainGrid.h"
+#include "Game/EditorTerrain/TerrainCells.h"
+#include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/LevelEditor/Tests/SnapTargets.h"
 #include "Game/Simulation/SimulationStepper.h"

@@ -11,7 +11,7 @@
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/LevelLoading/LevelRoot.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
-#include "Game/Menus/SceneLoader.h"
+#include "Game/SceneTransitions/SceneLoader.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/LevelPresentationSceneFixture.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"

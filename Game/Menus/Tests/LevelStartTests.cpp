@@ -11,7 +11,7 @@
 #include "Game/LevelList/LevelItemLabel.h"
 #include "Game/LevelList/LevelItemPanels.h"
 #include "Game/LevelList/LevelItemToggle.h"
-#include "Game/Menus/SceneLoader.h"
+#include "Game/SceneTransitions/SceneLoader.h"
 #include "Game/LevelList/StartLevelButton.h"
 #include "Game/Tests/LogCounting.h"
 #include "ScriptAPI/Core/UI/Button.h"

@@ -2,7 +2,7 @@
 // delay; the game's data asset is made as any scriptable object.
 #include "Game/LevelData/GameDataAsset.h"
 #include "Game/Menus/LoadSceneButton.h"
-#include "Game/Menus/SceneLoader.h"
+#include "Game/SceneTransitions/SceneLoader.h"
 #include "Game/Tests/MenuSceneFixture.h"
 
 #include <gtest/gtest.h>

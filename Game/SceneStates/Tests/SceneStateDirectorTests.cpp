@@ -6,7 +6,7 @@
 #include "Game/App/PresentationService.h"
 #include "Game/SceneStates/SceneStateDirector.h"
 #include "Game/SceneStates/SceneStateNames.h"
-#include "Game/SceneStates/StagedMoveAnimation.h"
+#include "Game/StageParticipants/StagedMoveAnimation.h"
 #include "Game/SceneStates/StateAnimatorRegistration.h"
 #include "Game/SceneStates/StateMaterialSwapper.h"
 #include "Game/Tests/SimulationSceneFixture.h"

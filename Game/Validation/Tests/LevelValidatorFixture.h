@@ -3,11 +3,11 @@
 // the overlay and the validator, and editor objects placed as the editor places them.
 #include "Game/App/StatisticsCounter.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
-#include "Game/LevelEditor/LevelArea.h"
+#include "Game/EditorTerrain/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/App/PolylinePath.h"
-#include "Game/LevelEditor/Tests/TerrainSceneFixture.h"
+#include "Game/EditorTerrain/Tests/TerrainSceneFixture.h"
 #include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"

@@ -21,6 +21,8 @@
 #include "ScriptAPI/Core/Playables/Playable.h"
 #include "ScriptAPI/Core/Playables/PlayableAsset.h"
 #include "ScriptAPI/Core/Playables/PlayableBehaviour.h"
+#include "StandIns/ScriptRuntime/GarbageCollector.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 #include <gtest/gtest.h>
 
@@ -354,4 +356,52 @@ TEST_F(PlayableBehaviourScriptTest, CountsEveryFrameOfAGraphAComponentOwnsWhenTh
     SetManagerInContext(kTagManagerSlot, nullptr);
     DestroySingleObject(tags);
 }
+// Clone copies the fields of the class and its bases and shares what they reference; each referenced
+// object lives exactly as long as some holder does (nothing released twice, nothing kept).
+TEST_F(PlayableBehaviourScriptTest, ClonesABehaviourMemberWiseSharingWhatItsFieldsReference)
+{
+    using PlayableTestScripts::CopiedBehaviour;
+    using PlayableTestScripts::Marker;
+    ScriptRuntime::DrainDeferredReleases();
+    const int64_t liveBefore = ScriptRuntime::GetHeapStatistics().liveObjects;
+    {
+        Ref<CopiedBehaviour> original = New<CopiedBehaviour>();
+        Ref<Marker> shared = New<Marker>();
+        Ref<Marker> clip = New<Marker>();
+        original->m_BaseCount = 3;
+        original->m_Count = 7;
+        original->m_Name = System::String::FromUtf8("first");
+        original->m_Shared = shared;
+        original->m_Slot.m_Clip = clip;
+        original->m_Slot.m_Weight = 0.5f;
+
+        Ref<CopiedBehaviour> copy = ScriptRuntime::Cast<CopiedBehaviour>(original->Clone().Get());
+        ASSERT_FALSE(copy.IsNull());
+        EXPECT_NE(copy.Get(), original.Get());
+        EXPECT_EQ(copy->m_BaseCount, 3);
+        EXPECT_EQ(copy->m_Count, 7);
+        EXPECT_EQ(copy->m_Name.Get(), original->m_Name.Get());
+        EXPECT_EQ(copy->m_Shared.Get(), shared.Get());
+        EXPECT_EQ(copy->m_Slot.m_Clip.Get(), clip.Get());
+        EXPECT_EQ(copy->m_Slot.m_Weight, 0.5f);
+
+        copy->m_Count = 8;
+        copy->m_Shared = nullptr;
+        EXPECT_EQ(original->m_Count, 7);
+        EXPECT_EQ(original->m_Shared.Get(), shared.Get());
+
+        // The copy's struct alone holds the clip now.
+        Marker* heldByCopy = clip.Get();
+        original = nullptr;
+        clip = nullptr;
+        ScriptRuntime::DrainDeferredReleases();
+        ScriptRuntime::CollectGarbage();
+        EXPECT_EQ(copy->m_Slot.m_Clip.Get(), heldByCopy);
+        EXPECT_EQ(heldByCopy->GetClass(), ScriptRuntime::ClassOf<Marker>());
+    }
+    ScriptRuntime::DrainDeferredReleases();
+    ScriptRuntime::CollectGarbage();
+    EXPECT_EQ(ScriptRuntime::GetHeapStatistics().liveObjects, liveBefore);
+}
+
 } // namespace PlayableBehaviourScriptTests

@@ -55,6 +55,35 @@ public:
     int32_t m_Frames = 0;
 };
 
+// A value holding a reference: a member-wise copy counts the reference once more.
+struct ClipSlot
+{
+    SCRIPT_STRUCT(ClipSlot)
+
+    ScriptRuntime::Ref<System::Object> m_Clip;
+    float m_Weight = 0;
+};
+
+class CopiedBase : public QuarnEngine::Playables::PlayableBehaviour
+{
+    SCRIPT_CLASS(CopiedBase, QuarnEngine::Playables::PlayableBehaviour)
+
+public:
+    int32_t m_BaseCount = 0;
+};
+
+// A behaviour with a field of every kind a copy treats differently, one of them in its base class.
+class CopiedBehaviour : public CopiedBase
+{
+    SCRIPT_CLASS(CopiedBehaviour, CopiedBase)
+
+public:
+    int32_t m_Count = 0;
+    ScriptRuntime::Ref<System::String> m_Name;
+    ScriptRuntime::Ref<System::Object> m_Shared;
+    ClipSlot m_Slot;
+};
+
 // What the behaviours below heard, in order ("OnGraphStart", "PrepareFrame"...), and the frame records
 // of their frame callbacks.
 struct CallbackLog

@@ -39,6 +39,8 @@ public:
     void OnBehaviourPause(Playable, PlayableFrameData) override {}
     void PrepareFrame(Playable, PlayableFrameData) override {}
     void ProcessFrame(Playable, PlayableFrameData, ScriptRuntime::Ref<System::Object>) override {}
+    // A shallow member-wise copy: the same class, its fields holding the same values and references.
+    virtual ScriptRuntime::Ref<System::Object> Clone() { return MemberwiseClone(); }
 };
 
 // A playable whose script instance is a new T (a PlayableBehaviour), made in the graph with the given

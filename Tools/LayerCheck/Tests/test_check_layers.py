@@ -222,6 +222,20 @@ class LayerCheckTests(unittest.TestCase):
                 self.assertEqual(status, expected, out)
                 self.assertIn(text, out)
 
+    def test_area_of_more_files_than_the_limit_fails(self):
+        limit = check_layers.AREA_FILE_LIMIT
+        for count, expected in ((limit, 0), (limit + 1, 1)):
+            with self.subTest(count=count):
+                owned = [f"Game/Low/f{i}.h" for i in range(count)] + ["Game/High/b.h", "Game/Low/Tests/t.h"]
+                files = {name: "#pragma once\n" for name in owned}
+                files["Game/README.md"] = self.area_table(["`Low/`", "`High/`"])
+                root = self.make_tree(files, [("QuarnGame", owned[:-1])], {"QuarnGame": ["Game"]},
+                                      areas={"QuarnGame": ["Low", "High"]})
+                status, out = self.run_check(root)
+                self.assertEqual(status, expected, out)
+                if expected:
+                    self.assertIn(f"area Low/ of QuarnGame holds {limit + 1} files, more than {limit}", out)
+
     def test_area_missing_from_the_order_fails(self):
         status, out = self.game_check({}, areas=("Low", "High"))
         self.assertEqual(status, 1)

@@ -39,6 +39,27 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayableTestScriptsRegistra
             .Field("m_Frames", &::PlayableTestScripts::Behaviour::m_Frames)
             .Constructor();
     }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_ClipSlot(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::ClipSlot>(image, "PlayableTestScripts", "ClipSlot")
+            .Field("m_Clip", &::PlayableTestScripts::ClipSlot::m_Clip)
+            .Field("m_Weight", &::PlayableTestScripts::ClipSlot::m_Weight);
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_CopiedBase(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::CopiedBase>(image, "PlayableTestScripts", "CopiedBase")
+            .Field("m_BaseCount", &::PlayableTestScripts::CopiedBase::m_BaseCount)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_PlayableTestScripts_CopiedBehaviour(Image* image)
+    {
+        DefineClass<::PlayableTestScripts::CopiedBehaviour>(image, "PlayableTestScripts", "CopiedBehaviour")
+            .Field("m_Count", &::PlayableTestScripts::CopiedBehaviour::m_Count)
+            .Field("m_Name", &::PlayableTestScripts::CopiedBehaviour::m_Name)
+            .Field("m_Shared", &::PlayableTestScripts::CopiedBehaviour::m_Shared)
+            .Field("m_Slot", &::PlayableTestScripts::CopiedBehaviour::m_Slot)
+            .Constructor();
+    }
     [[gnu::noinline]] static void Define_PlayableTestScripts_PrepareOnly(Image* image)
     {
         DefineClass<::PlayableTestScripts::PrepareOnly>(image, "PlayableTestScripts", "PrepareOnly")
@@ -105,6 +126,9 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayableTestScriptsRegistra
         Define_PlayableTestScripts_MarkerListener(image);
         Define_PlayableTestScripts_ListeningComponent(image);
         Define_PlayableTestScripts_Behaviour(image);
+        Define_PlayableTestScripts_ClipSlot(image);
+        Define_PlayableTestScripts_CopiedBase(image);
+        Define_PlayableTestScripts_CopiedBehaviour(image);
         Define_PlayableTestScripts_PrepareOnly(image);
         Define_PlayableTestScripts_Recorder(image);
         Define_PlayableTestScripts_DerivedRecorder(image);
