@@ -1,5 +1,6 @@
 #include "Modules/Physics/Public/PhysicsManager.h"
 
+#include "Modules/Physics/CollisionMeshData.h"
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -264,6 +265,7 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode) : Glob
 {
     SetDefaults();
     FitLayerCollisionMatrix();
+    m_FastCooker = QUARN_NEW_ARGS(FastCooker, kMemPhysics, GetPhysXContext().m_Foundation);
     if (PhysicsManagerCpp::KitExists())
     {
         m_InterpolationEnabled = true;
@@ -272,7 +274,10 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode) : Glob
     }
 }
 
-PhysicsManager::~PhysicsManager() = default;
+PhysicsManager::~PhysicsManager()
+{
+    QUARN_DELETE(m_FastCooker, kMemPhysics);
+}
 
 void PhysicsManager::SetDefaults()
 {
@@ -457,6 +462,8 @@ void PhysicsManager::InitializeClass()
             LogManagerError("PxInitExtensions failed!", kStartupLine);
         const physx::PxTolerancesScale& scale = context.m_Physics->getTolerancesScale();
         physx::PxCookingParams params(scale);
+        params.targetPlatform = physx::PxPlatform::eARM;
+        params.skinWidth = 0.025f * scale.length;
         params.areaTestEpsilon = 0.06f * scale.length * scale.length;
         params.planeTolerance = 0.0007f;
         params.convexMeshCookingType = physx::PxConvexMeshCookingType::eQUICKHULL;
