@@ -1,5 +1,5 @@
 #pragma once
-// The kit's physics object and what it makes: materials, shapes with box, sphere and capsule
+// The kit's physics object and what it makes: materials, shapes with box, sphere, capsule and mesh
 // geometry, rigid static and dynamic actors; the cooking interface; the visual-debugger object and
 // its transports; the extensions' start and end. Objects are made by the physics object and ended
 // with their own `release`. Main thread, except where a class says otherwise.
