@@ -149,16 +149,13 @@ physx::PxCookingParams FastCooker::MakeParams(const physx::PxTolerancesScale& sc
 {
     physx::PxCookingParams params(scale);
     params.targetPlatform = physx::PxPlatform::eARM;
-    params.skinWidth = 0.025f;
-    params.areaTestEpsilon = 0.06f;
+    params.skinWidth = 0.025f * scale.length;
+    params.areaTestEpsilon = 0.06f * scale.length * scale.length;
     params.planeTolerance = 0.0007f;
     params.convexMeshCookingType = physx::PxConvexMeshCookingType::eQUICKHULL;
     params.suppressTriangleMeshRemapTable = false;
     params.buildTriangleAdjacencies = false;
     params.buildGPUData = false;
-    params.scale.length = 1.0f;
-    params.scale.mass = 1000.0f;
-    params.scale.speed = 10.0f;
     params.meshPreprocessParams = 0;
     params.meshCookingHint = physx::PxMeshCookingHint::eCOOKING_PERFORMANCE;
     params.meshSizePerformanceTradeOff = 0.55f;
@@ -171,6 +168,7 @@ physx::PxCookingParams FastCooker::MakeParams(const physx::PxTolerancesScale& sc
 FastCooker::FastCooker(physx::PxFoundation* foundation)
 {
     QUARN_WARN_RETURN_VOID_IF(foundation == nullptr, "Could not initialize FastCooker because PxFoundation is null.");
+    // The engine's tolerance scale: length 1, mass 1000, speed 10.
     m_Cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *foundation, MakeParams(physx::PxTolerancesScale()));
 }
 

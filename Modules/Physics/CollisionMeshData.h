@@ -71,7 +71,8 @@ public:
     FastCooker(const FastCooker&) = delete;
     FastCooker& operator=(const FastCooker&) = delete;
 
-    // The fixed parameters for a tolerance scale.
+    // The fixed parameters for a tolerance scale (the skin width and the area-test epsilon scale with its
+    // length; the physics context's cooking object starts from them too).
     static physx::PxCookingParams MakeParams(const physx::PxTolerancesScale& scale);
     physx::PxCooking* GetCooking() const { return m_Cooking; }
 

@@ -1,14 +1,8 @@
 #pragma once
 // The kit's collision meshes: convex hulls and triangle meshes, the descriptions cooking takes, the
-// byte streams cooked data passes through, and the geometry that puts a mesh into a shape with a
-// scale. Meshes are reference counted: whoever made one holds a reference, every shape whose geometry
-// names it holds another, and the last release ends it. Main thread, as the physics object.
-//
-// The cooked byte form is ours: a header of six 32-bit words (magic "QKCM", format version, kind,
-// vertex count, triangle count, remap count), then the vertices (three floats each), the triangles
-// (three 32-bit indices each) and the remap table (one 32-bit entry per triangle, or none). A convex
-// mesh stores its hull's vertices and the hull's faces as triangles; a triangle mesh its cooked
-// vertices and triangles and, unless suppressed, which input triangle each one came from.
+// byte streams cooked data passes through, and the cooked byte form (PxCookedMeshData gives its
+// layout). Meshes are reference counted: whoever made one holds a reference, every shape whose
+// geometry names it holds another, and the last release ends it. Main thread, as the physics object.
 #include "StandIns/PhysicsKit/PxFoundation.h"
 
 #include <vector>
@@ -124,7 +118,12 @@ struct PxTriangleMeshCookingResult
     };
 };
 
-// The plain data of a cooked mesh, as the byte form holds it.
+// The plain data of a cooked mesh, as the byte form holds it: a header of six 32-bit words (magic
+// "QKCM", format version, kind, vertex count, triangle count, remap count), then the vertices (three
+// floats each), the triangles (three 32-bit indices each) and the remap table (one 32-bit entry per
+// triangle, or none). A convex mesh stores its hull's vertices and the hull's faces as triangles; a
+// triangle mesh its cooked vertices and triangles and, unless suppressed, which input triangle each
+// one came from.
 struct PxCookedMeshData
 {
     static constexpr PxU32 kMagic = 0x4D434B51u; // "QKCM" in memory order

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Renderers/MeshFilter.h"
 
@@ -162,24 +163,16 @@ void MeshCollider::ResetFromSurroundings()
 
 void MeshCollider::SetIsTrigger(bool trigger)
 {
-    if (trigger && !m_Convex)
-    {
-        LogWithMode(kModeError, kConcaveTriggerError, MeshColliderCpp::kSourceFile, MeshColliderCpp::kTriggerLine,
-                    GetInstanceID());
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(trigger && !m_Convex, kModeError, kConcaveTriggerError, MeshColliderCpp::kSourceFile,
+                             MeshColliderCpp::kTriggerLine, GetInstanceID());
     Super::SetIsTrigger(trigger);
 }
 
 void MeshCollider::SetConvex(bool convex)
 {
     WaitForPendingJobs();
-    if (GetIsTrigger() && !convex)
-    {
-        LogWithMode(kModeError, kConcaveTriggerError, MeshColliderCpp::kSourceFile, MeshColliderCpp::kTriggerLine,
-                    GetInstanceID());
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(GetIsTrigger() && !convex, kModeError, kConcaveTriggerError, MeshColliderCpp::kSourceFile,
+                             MeshColliderCpp::kTriggerLine, GetInstanceID());
     m_Convex = convex;
     // A disabled collider keeps no shape, whatever its kind.
     if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && GetEnabled())
@@ -222,12 +215,9 @@ physx::PxBase* MeshCollider::GetKitMesh(Vector3f& geometryScale, bool& shared)
     physx::PxBase* made = nullptr;
     if (m_CookingOptions != kDefaultCookingOptions || NeedsScaleBaking(m_Convex, matrix, scaleClass))
     {
-        if (!mesh->GetIsReadable())
-        {
-            LogWithMode(kModeError, Format(kNotReadableFormat, GetGameObject().GetName(), mesh->GetName()).c_str(),
-                        MeshColliderCpp::kSourceFile, MeshColliderCpp::kReadableLine, GetInstanceID());
-            return nullptr;
-        }
+        QUARN_LOG_RETURN_IF(!mesh->GetIsReadable(), nullptr, kModeError,
+                            Format(kNotReadableFormat, GetGameObject().GetName(), mesh->GetName()).c_str(),
+                            MeshColliderCpp::kSourceFile, MeshColliderCpp::kReadableLine, GetInstanceID());
         made = CreateKitMeshWithOptions(*mesh, m_Convex, m_CookingOptions, matrix, scaleClass);
         geometryScale = Vector3f(1.0f, 1.0f, 1.0f);
         shared = false;
@@ -336,12 +326,8 @@ void MeshCollider::ScaleChanged()
     Vector3f geometryScale;
     bool shared = false;
     physx::PxBase* kitMesh = GetKitMesh(geometryScale, shared);
-    if (kitMesh == nullptr)
-    {
-        LogWithMode(kModeWarning, kScaleFailedWarning, MeshColliderCpp::kSourceFile, MeshColliderCpp::kScaleLine,
-                    GetInstanceID());
-        return;
-    }
+    QUARN_LOG_RETURN_VOID_IF(kitMesh == nullptr, kModeWarning, kScaleFailedWarning, MeshColliderCpp::kSourceFile,
+                             MeshColliderCpp::kScaleLine, GetInstanceID());
     m_SharedKitMesh = shared;
     const physx::PxMeshScale scale = MeshColliderCpp::KitScale(geometryScale);
     physx::PxConvexMeshGeometry convex;

@@ -460,17 +460,9 @@ void PhysicsManager::InitializeClass()
     {
         if (!physx::PxInitExtensions(*context.m_Physics, context.m_Pvd))
             LogManagerError("PxInitExtensions failed!", kStartupLine);
-        const physx::PxTolerancesScale& scale = context.m_Physics->getTolerancesScale();
-        physx::PxCookingParams params(scale);
-        params.targetPlatform = physx::PxPlatform::eARM;
-        params.skinWidth = 0.025f * scale.length;
-        params.areaTestEpsilon = 0.06f * scale.length * scale.length;
-        params.planeTolerance = 0.0007f;
-        params.convexMeshCookingType = physx::PxConvexMeshCookingType::eQUICKHULL;
-        params.meshCookingHint = 0;
-        params.meshSizePerformanceTradeOff = 0.55f;
-        params.midphaseDesc = physx::PxMeshMidPhase::eBVH34_COMPACT;
-        params.gaussMapLimit = 32;
+        // The fast cooker's record, but for the hint: simulation speed over cooking speed.
+        physx::PxCookingParams params = FastCooker::MakeParams(context.m_Physics->getTolerancesScale());
+        params.meshCookingHint = physx::PxMeshCookingHint::eSIM_PERFORMANCE;
         context.m_Cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *context.m_Foundation, params);
     }
 
