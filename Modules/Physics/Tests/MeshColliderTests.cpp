@@ -203,32 +203,40 @@ TEST_F(MeshColliderTest, CollidersAtCarriedScalesShareOneCookAndACookOfTheirOwnN
 TEST_F(MeshColliderTest, AConcaveColliderUnderADynamicBodyWaitsForTheBodyToBecomeKinematic)
 {
     Mesh& cube = MakeCube();
-    GameObject& gameObject = MakeObject("Holder");
-    Rigidbody& body = Add<Rigidbody>(gameObject);
-    MeshCollider& collider = AddMeshCollider(gameObject, cube, false);
-    EXPECT_EQ(collider.GetShape(), nullptr);
-    EXPECT_TRUE(collider.IsRefusalQueued());
-    EXPECT_EQ(body.GetConcaveMeshColliderCount(), 1u);
-    EXPECT_EQ(m_Manager->GetPendingColliderMessageCount(), 1u);
-    m_Log.Clear();
-    m_Manager->ReportPendingColliderMessages();
-    EXPECT_EQ(CountEntries("Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported since Quarn 5."),
-              1);
-    EXPECT_EQ(m_Log.GetEntries().size(), 1u);
-    m_Manager->ReportPendingColliderMessages();
-    EXPECT_EQ(m_Log.GetEntries().size(), 1u) << "reported once";
+    // With the shared mesh, and with a mesh cooked for the collider (which no shape takes meanwhile).
+    for (const int32_t options : {14, 6})
+    {
+        SCOPED_TRACE(options);
+        GameObject& gameObject = MakeObject("Holder");
+        Rigidbody& body = Add<Rigidbody>(gameObject);
+        MeshCollider& collider = AddMeshCollider(gameObject, cube, false, options);
+        EXPECT_EQ(collider.GetShape(), nullptr);
+        EXPECT_TRUE(collider.IsRefusalQueued());
+        EXPECT_EQ(body.GetConcaveMeshColliderCount(), 1u);
+        EXPECT_EQ(m_Manager->GetPendingColliderMessageCount(), 1u);
+        m_Log.Clear();
+        m_Manager->ReportPendingColliderMessages();
+        EXPECT_EQ(CountEntries("Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported since Quarn 5."),
+                  1);
+        EXPECT_EQ(m_Log.GetEntries().size(), 1u);
+        m_Manager->ReportPendingColliderMessages();
+        EXPECT_EQ(m_Log.GetEntries().size(), 1u) << "reported once";
 
-    body.SetIsKinematic(true);
-    ASSERT_NE(collider.GetShape(), nullptr) << "made without a further call";
-    EXPECT_EQ(collider.GetAttachedRigidbody(), &body);
-    EXPECT_EQ(collider.GetShape()->getGeometryType(), physx::PxGeometryType::eTRIANGLEMESH);
-    EXPECT_FALSE(collider.IsRefusalQueued());
+        body.SetIsKinematic(true);
+        ASSERT_NE(collider.GetShape(), nullptr) << "made without a further call";
+        EXPECT_EQ(collider.GetAttachedRigidbody(), &body);
+        EXPECT_EQ(collider.GetShape()->getGeometryType(), physx::PxGeometryType::eTRIANGLEMESH);
+        EXPECT_EQ(collider.UsesSharedKitMesh(), options == 14);
+        EXPECT_FALSE(collider.IsRefusalQueued());
 
-    body.SetIsKinematic(false);
-    EXPECT_EQ(collider.GetShape(), nullptr) << "the triangles leave before the body turns dynamic";
-    EXPECT_TRUE(collider.IsRefusalQueued());
-    DestroyObjectHighLevel(&body);
-    EXPECT_EQ(m_Manager->GetPendingColliderMessageCount(), 1u);
+        body.SetIsKinematic(false);
+        EXPECT_EQ(collider.GetShape(), nullptr) << "the triangles leave before the body turns dynamic";
+        EXPECT_TRUE(collider.IsRefusalQueued());
+        DestroyObjectHighLevel(&body);
+        EXPECT_EQ(m_Manager->GetPendingColliderMessageCount(), 1u);
+        DestroyObjectHighLevel(&gameObject);
+        EXPECT_EQ(m_Manager->GetPendingColliderMessageCount(), 0u) << "a destroyed collider takes its refusal along";
+    }
 }
 
 TEST_F(MeshColliderTest, ConcaveTriggersAreRefused)
