@@ -15,6 +15,7 @@
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/CapsuleCollider.h"
 #include "Modules/Physics/Public/Collider.h"
+#include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
 #include "Modules/Physics/Public/Rigidbody.h"
@@ -119,7 +120,7 @@ void RegisterEngineClasses()
     // SpriteAtlas (Core): not in this build
     Rigidbody::RegisterClass("Physics");
     Collider::RegisterClass("Physics");
-    // MeshCollider (Physics): not in this build
+    MeshCollider::RegisterClass("Physics");
     CapsuleCollider::RegisterClass("Physics");
     BoxCollider::RegisterClass("Physics");
     SphereCollider::RegisterClass("Physics");
@@ -224,7 +225,7 @@ const EngineClassListEntry kEntries[] = {
     {"SpriteAtlas", 687078895, "", "NamedObject", false, "Core", false},
     {"Rigidbody", 54, "", "Component", false, "Physics", true},
     {"Collider", 56, "", "Component", true, "Physics", true},
-    {"MeshCollider", 64, "", "Collider", false, "Physics", false},
+    {"MeshCollider", 64, "", "Collider", false, "Physics", true},
     {"CapsuleCollider", 136, "", "Collider", false, "Physics", true},
     {"BoxCollider", 65, "", "Collider", false, "Physics", true},
     {"SphereCollider", 135, "", "Collider", false, "Physics", true},

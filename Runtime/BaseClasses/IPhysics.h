@@ -4,7 +4,16 @@
 // interface when it starts and null when it stops; while null, callers take their own fallbacks
 // (particles use the default gravity). Published on the main thread; the reads below may come from
 // job workers while the module is published.
+#include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Vector3f.h"
+
+#include <cstdint>
+
+class Mesh;
+namespace physx
+{
+class PxBase;
+}
 
 class IPhysics
 {
@@ -12,6 +21,14 @@ public:
     virtual ~IPhysics();
     // The gravity of the default physics scene (the manager's setting).
     virtual Vector3f GetGravity() = 0;
+    // A live kit collision mesh of the mesh (a convex hull or its triangles) cooked with the cooking
+    // options; the transform flags say whether the vertices go through the matrix first. Null when the
+    // mesh cannot be cooked (main thread). The caller holds the one reference and releases it with the
+    // release of its kind.
+    virtual physx::PxBase* CreateCollisionMesh(Mesh& mesh, bool convex, int32_t cookingOptions,
+                                               const Matrix3x3f& matrix, int32_t transformFlags) = 0;
+    virtual void ReleaseTriangleMesh(physx::PxBase* mesh) = 0;
+    virtual void ReleaseConvexMesh(physx::PxBase* mesh) = 0;
 };
 
 // Null while the module is not started.

@@ -1,5 +1,6 @@
 // Questions about one geometry (world bounds, ray casts) and the mass properties of a body from its
-// shapes, worked out here from the kit's box, sphere and capsule geometry.
+// shapes, worked out here from the kit's box, sphere and capsule geometry (the mesh geometries'
+// answers come from KitMeshes.cpp).
 #include "StandIns/PhysicsKit/PxPhysics.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -162,6 +163,8 @@ bool ContainsPoint(const PxGeometry& geometry, const PxVec3& p)
         const PxReal x = std::clamp(p.x, -capsule.halfHeight, capsule.halfHeight);
         return (p - PxVec3(x, 0.0f, 0.0f)).magnitudeSquared() <= capsule.radius * capsule.radius;
     }
+    case PxGeometryType::eCONVEXMESH:
+        return PxMeshGeometryContains(geometry, p);
     default:
         return false;
     }
@@ -202,6 +205,9 @@ bool MassOf(const PxGeometry& geometry, PxReal& volume, PxVec3& inertiaPerMass)
         inertiaPerMass = PxVec3(along, across, across) * (1.0f / volume);
         return true;
     }
+    case PxGeometryType::eCONVEXMESH:
+    case PxGeometryType::eTRIANGLEMESH:
+        return PxMeshGeometryMass(geometry, volume, inertiaPerMass);
     default:
         return false;
     }
@@ -211,6 +217,13 @@ bool MassOf(const PxGeometry& geometry, PxReal& volume, PxVec3& inertiaPerMass)
 
 PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, PxReal inflation)
 {
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH || geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+    {
+        const PxBounds3 local = PxMeshGeometryLocalBounds(geometry, pose.q);
+        const PxVec3 centre = (local.minimum + local.maximum) * 0.5f;
+        const PxVec3 extents = (local.maximum - local.minimum) * 0.5f;
+        return PxBounds3::centerExtents(pose.p + centre, extents * inflation);
+    }
     return PxBounds3::centerExtents(pose.p, KitGeometryCpp::WorldExtents(geometry, pose.q) * inflation);
 }
 
@@ -225,6 +238,7 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
     const PxVec3 d = pose.q.rotateInv(unitDir);
     PxReal t = 0.0f;
     PxVec3 normal = -d;
+    PxU32 faceIndex = 0xFFFFFFFFu;
     bool hit = ContainsPoint(geometry, o);
     if (!hit)
     {
@@ -244,6 +258,10 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
             hit = RayCapsule(o, d, capsule.radius, capsule.halfHeight, t, normal);
             break;
         }
+        case PxGeometryType::eCONVEXMESH:
+        case PxGeometryType::eTRIANGLEMESH:
+            hit = PxMeshGeometryRaycast(geometry, o, d, hitFlags, t, normal, faceIndex);
+            break;
         default:
             break;
         }
@@ -256,6 +274,7 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
     out.distance = t;
     out.position = origin + unitDir * t;
     out.normal = pose.q.rotate(normal);
+    out.faceIndex = faceIndex;
     return 1;
 }
 

@@ -68,6 +68,9 @@ btCollisionShape* MakeBulletShape(const PxGeometry& geometry)
         const PxCapsuleGeometry& capsule = static_cast<const PxCapsuleGeometry&>(geometry);
         return capsule.isValid() ? MakeBullet<btCapsuleShapeX>(capsule.radius, 2.0f * capsule.halfHeight) : nullptr;
     }
+    case PxGeometryType::eCONVEXMESH:
+    case PxGeometryType::eTRIANGLEMESH:
+        return PxMakeBulletMeshShape(geometry);
     default:
         return nullptr;
     }
@@ -93,17 +96,50 @@ void PxMaterial::release()
 
 // --- shapes ---
 
-PxShape::PxShape(PxPhysics& physics, PxGeometryType::Enum type, btCollisionShape* shape, PxMaterial* material,
+PxShape::PxShape(PxPhysics& physics, const PxGeometry& geometry, btCollisionShape* shape, PxMaterial* material,
                  bool exclusive, PxShapeFlags flags)
-    : m_Physics(physics), m_GeometryType(type), m_BulletShape(shape), m_Material(material), m_Exclusive(exclusive),
-      m_Flags(flags)
+    : m_Physics(physics), m_GeometryType(geometry.getType()), m_BulletShape(shape), m_Material(material),
+      m_Exclusive(exclusive), m_Flags(flags)
 {
     m_BulletShape->setUserPointer(this);
+    TakeMeshGeometry(geometry);
 }
 
 PxShape::~PxShape()
 {
     delete m_BulletShape;
+    TakeMeshGeometry(PxGeometry());
+}
+
+void PxShape::TakeMeshGeometry(const PxGeometry& geometry)
+{
+    // The new mesh is referenced before the old one goes: both may be the same mesh.
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH)
+        static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh->acquireReference();
+    else if (geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+        static_cast<const PxTriangleMeshGeometry&>(geometry).triangleMesh->acquireReference();
+    const PxGeometryHolder old = m_MeshGeometry;
+    m_MeshGeometry.storeAny(geometry);
+    if (old.getType() == PxGeometryType::eCONVEXMESH)
+        static_cast<const PxConvexMeshGeometry&>(old.any()).convexMesh->release();
+    else if (old.getType() == PxGeometryType::eTRIANGLEMESH)
+        static_cast<const PxTriangleMeshGeometry&>(old.any()).triangleMesh->release();
+}
+
+bool PxShape::getConvexMeshGeometry(PxConvexMeshGeometry& out) const
+{
+    if (m_GeometryType != PxGeometryType::eCONVEXMESH)
+        return false;
+    out = static_cast<const PxConvexMeshGeometry&>(m_MeshGeometry.any());
+    return true;
+}
+
+bool PxShape::getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const
+{
+    if (m_GeometryType != PxGeometryType::eTRIANGLEMESH)
+        return false;
+    out = static_cast<const PxTriangleMeshGeometry&>(m_MeshGeometry.any());
+    return true;
 }
 
 void PxShape::release()
@@ -151,6 +187,10 @@ const PxGeometry& PxGeometryHolder::any() const
         return m_Sphere;
     case PxGeometryType::eCAPSULE:
         return m_Capsule;
+    case PxGeometryType::eCONVEXMESH:
+        return m_Convex;
+    case PxGeometryType::eTRIANGLEMESH:
+        return m_Triangles;
     default:
         return m_None;
     }
@@ -170,6 +210,12 @@ void PxGeometryHolder::storeAny(const PxGeometry& geometry)
     case PxGeometryType::eCAPSULE:
         m_Capsule = static_cast<const PxCapsuleGeometry&>(geometry);
         break;
+    case PxGeometryType::eCONVEXMESH:
+        m_Convex = static_cast<const PxConvexMeshGeometry&>(geometry);
+        break;
+    case PxGeometryType::eTRIANGLEMESH:
+        m_Triangles = static_cast<const PxTriangleMeshGeometry&>(geometry);
+        break;
     default:
         m_Type = PxGeometryType::eINVALID;
         break;
@@ -188,6 +234,8 @@ PxGeometryHolder PxShape::getGeometry() const
         holder.storeAny(sphere);
     else if (getCapsuleGeometry(capsule))
         holder.storeAny(capsule);
+    else
+        holder = m_MeshGeometry;
     return holder;
 }
 
@@ -201,12 +249,14 @@ void PxShape::setGeometry(const PxGeometry& geometry)
         return;
     }
     shape->setUserPointer(this);
-    // The actor's compound still points at the old one until it is rebuilt.
+    // The actor's compound still points at the old one until it is rebuilt; the old Bullet shape may
+    // refer to the old mesh, which goes only after it.
     btCollisionShape* old = m_BulletShape;
     m_BulletShape = shape;
     if (m_Actor != nullptr)
         m_Actor->RebuildCompound();
     delete old;
+    TakeMeshGeometry(geometry);
 }
 
 void PxShape::setLocalPose(const PxTransform& pose)
@@ -749,9 +799,10 @@ PxPvd* PxCreatePvd(PxFoundation& foundation)
 
 void PxCooking::release()
 {
-    PxFoundation* foundation = PxGetFoundation();
+    // Through the allocator it came from: a cooking object may outlive its foundation's end.
+    PxAllocatorCallback& allocator = m_Allocator;
     this->~PxCooking();
-    foundation->getAllocatorCallback().deallocate(this);
+    allocator.deallocate(this);
 }
 
 PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCookingParams& params)
@@ -763,7 +814,7 @@ PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCook
         return nullptr;
     }
     void* block = foundation.getAllocatorCallback().allocate(sizeof(PxCooking), "PxCooking", __FILE__, __LINE__);
-    return new (block) PxCooking(params);
+    return new (block) PxCooking(foundation, params);
 }
 
 bool PxInitExtensions(PxPhysics& physics, PxPvd*)
@@ -883,7 +934,7 @@ PxShape* PxPhysics::createShape(const PxGeometry& geometry, PxMaterial& material
         return nullptr;
     }
     void* block = allocate(sizeof(PxShape), "PxShape", __LINE__);
-    return new (block) PxShape(*this, geometry.getType(), shape, &material, isExclusive, flags);
+    return new (block) PxShape(*this, geometry, shape, &material, isExclusive, flags);
 }
 
 PxRigidStatic* PxPhysics::createRigidStatic(const PxTransform& pose)

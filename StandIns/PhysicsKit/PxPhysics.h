@@ -1,9 +1,10 @@
 #pragma once
-// The kit's physics object and what it makes: materials, shapes with box, sphere and capsule
+// The kit's physics object and what it makes: materials, shapes with box, sphere, capsule and mesh
 // geometry, rigid static and dynamic actors; the cooking interface; the visual-debugger object and
 // its transports; the extensions' start and end. Objects are made by the physics object and ended
 // with their own `release`. Main thread, except where a class says otherwise.
 #include "StandIns/PhysicsKit/PxFoundation.h"
+#include "StandIns/PhysicsKit/PxMeshes.h"
 
 class btCollisionShape;
 class btCompoundShape;
@@ -111,6 +112,43 @@ struct PxCapsuleGeometry : PxGeometry
     PxReal halfHeight;
 };
 
+struct PxMeshGeometryFlag
+{
+    enum Enum : PxU8
+    {
+        eDOUBLE_SIDED = 1 << 1,
+    };
+};
+using PxMeshGeometryFlags = PxFlags<PxMeshGeometryFlag::Enum, PxU8>;
+
+// A convex mesh at a scale; the kit takes positive scales only.
+struct PxConvexMeshGeometry : PxGeometry
+{
+    explicit PxConvexMeshGeometry(PxConvexMesh* mesh = nullptr, const PxMeshScale& meshScale = PxMeshScale())
+        : scale(meshScale), convexMesh(mesh)
+    {
+        type = PxGeometryType::eCONVEXMESH;
+    }
+    bool isValid() const;
+    PxMeshScale scale;
+    PxConvexMesh* convexMesh;
+};
+
+// A triangle mesh at a scale (any sign, no zero axis).
+struct PxTriangleMeshGeometry : PxGeometry
+{
+    explicit PxTriangleMeshGeometry(PxTriangleMesh* mesh = nullptr, const PxMeshScale& meshScale = PxMeshScale(),
+                                    PxMeshGeometryFlags flags = PxMeshGeometryFlags())
+        : scale(meshScale), meshFlags(flags), triangleMesh(mesh)
+    {
+        type = PxGeometryType::eTRIANGLEMESH;
+    }
+    bool isValid() const;
+    PxMeshScale scale;
+    PxMeshGeometryFlags meshFlags;
+    PxTriangleMesh* triangleMesh;
+};
+
 // One geometry of any of the kinds above, as a shape hands it out.
 class PxGeometryHolder
 {
@@ -127,6 +165,8 @@ private:
     PxBoxGeometry m_Box;
     PxSphereGeometry m_Sphere;
     PxCapsuleGeometry m_Capsule;
+    PxConvexMeshGeometry m_Convex;
+    PxTriangleMeshGeometry m_Triangles;
     PxGeometry m_None;
 };
 
@@ -167,6 +207,8 @@ public:
     bool getBoxGeometry(PxBoxGeometry& out) const;
     bool getSphereGeometry(PxSphereGeometry& out) const;
     bool getCapsuleGeometry(PxCapsuleGeometry& out) const;
+    bool getConvexMeshGeometry(PxConvexMeshGeometry& out) const;
+    bool getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const;
     PxGeometryHolder getGeometry() const;
     // Refused (with a message) for invalid geometry or geometry of another type than the shape's.
     void setGeometry(const PxGeometry& geometry);
@@ -197,9 +239,11 @@ public:
 private:
     friend class PxPhysics;
     friend class PxRigidActor;
-    PxShape(PxPhysics& physics, PxGeometryType::Enum type, btCollisionShape* shape, PxMaterial* material,
+    PxShape(PxPhysics& physics, const PxGeometry& geometry, btCollisionShape* shape, PxMaterial* material,
             bool exclusive, PxShapeFlags flags);
     ~PxShape();
+    // Holds a reference to the geometry's mesh (none for the other kinds) and drops the old one.
+    void TakeMeshGeometry(const PxGeometry& geometry);
 
     PxPhysics& m_Physics;
     PxGeometryType::Enum m_GeometryType;
@@ -214,17 +258,7 @@ private:
     PxU32 m_References = 1;
     PxReal m_ContactOffset = 0.02f;
     PxReal m_RestOffset = 0.0f;
-};
-
-// The kit's class tags of its objects, as getConcreteType answers them.
-struct PxConcreteType
-{
-    enum Enum : PxU16
-    {
-        eUNDEFINED = 0,
-        eRIGID_STATIC = 5,
-        eRIGID_DYNAMIC = 6,
-    };
+    PxGeometryHolder m_MeshGeometry; // convex or triangle mesh geometry, with its mesh referenced
 };
 
 struct PxActorFlag
@@ -445,6 +479,16 @@ struct PxRaycastHit
     PxReal v = 0.0f;
 };
 
+// Kit internals for the mesh geometries (KitMeshes.cpp): the Bullet shape of a valid geometry (null
+// otherwise), the geometry's box in its own frame, a ray in that frame (origin outside the geometry
+// for a convex mesh), and the volume and inertia per unit mass about the frame's axes.
+btCollisionShape* PxMakeBulletMeshShape(const PxGeometry& geometry);
+PxBounds3 PxMeshGeometryLocalBounds(const PxGeometry& geometry, const PxQuat& rotation);
+bool PxMeshGeometryContains(const PxGeometry& geometry, const PxVec3& point);
+bool PxMeshGeometryRaycast(const PxGeometry& geometry, const PxVec3& origin, const PxVec3& unitDir, PxHitFlags flags,
+                           PxReal& distance, PxVec3& normal, PxU32& faceIndex);
+bool PxMeshGeometryMass(const PxGeometry& geometry, PxReal& volume, PxVec3& inertiaPerMass);
+
 // Questions about one geometry at a pose, without a scene.
 struct PxGeometryQuery
 {
@@ -531,12 +575,41 @@ struct PxMeshMidPhase
         eBVH33 = 0,
         eBVH34 = 1,
         eBVH34_COMPACT = 2,
+        eLAST = 2, // not set: the kit's own tree
+    };
+};
+struct PxPlatform
+{
+    enum Enum
+    {
+        ePC = 0,
+        eARM = 1,
+    };
+};
+struct PxMeshPreprocessingFlag
+{
+    enum Enum : PxU32
+    {
+        eWELD_VERTICES = 1 << 0,
+        eDISABLE_CLEAN_MESH = 1 << 1,
+        eDISABLE_ACTIVE_EDGES_PRECOMPUTE = 1 << 2,
+        eFORCE_32BIT_INDICES = 1 << 3,
+    };
+};
+struct PxMeshCookingHint
+{
+    enum Enum : PxU32
+    {
+        eSIM_PERFORMANCE = 0,
+        eCOOKING_PERFORMANCE = 1,
     };
 };
 
 struct PxCookingParams
 {
     explicit PxCookingParams(const PxTolerancesScale& sc) : scale(sc) {}
+    PxPlatform::Enum targetPlatform = PxPlatform::ePC;
+    PxReal skinWidth = 0.025f;
     PxReal areaTestEpsilon = 0.06f;
     PxReal planeTolerance = 0.0007f;
     PxConvexMeshCookingType::Enum convexMeshCookingType = PxConvexMeshCookingType::eQUICKHULL;
@@ -544,26 +617,56 @@ struct PxCookingParams
     bool buildTriangleAdjacencies = false;
     bool buildGPUData = false;
     PxTolerancesScale scale;
-    PxU32 meshPreprocessParams = 0;
-    PxU32 meshCookingHint = 0;
+    PxU32 meshPreprocessParams = 0; // PxMeshPreprocessingFlag bits
+    PxU32 meshCookingHint = 0;      // a PxMeshCookingHint
     PxReal meshSizePerformanceTradeOff = 0.55f;
+    PxReal meshWeldTolerance = 0.0f;
     PxMeshMidPhase::Enum midphaseDesc = PxMeshMidPhase::eBVH33;
     PxU32 gaussMapLimit = 32;
 };
 
-// Holds the parameters mesh cooking works with (the meshes themselves come with the mesh colliders).
+// Mesh cooking under the current parameters. A convex description with eCOMPUTE_CONVEX gets the hull
+// of its points (fewer than four points that span a volume: eZERO_AREA_TEST_FAILED; more than 255
+// faces: ePOLYGONS_LIMIT_REACHED); a triangle description is checked (indices inside the points) and,
+// unless eDISABLE_CLEAN_MESH is set, cleaned of degenerate triangles; eFLIPNORMALS turns each
+// triangle's winding. Cooking writes the byte form; creation makes the mesh through the insertion
+// callback.
 class PxCooking
 {
 public:
+    // May come after the foundation ended (cooking is not used then).
     void release();
     const PxCookingParams& getParams() const { return m_Params; }
     void setParams(const PxCookingParams& params) { m_Params = params; }
 
+    bool cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream,
+                        PxConvexMeshCookingResult::Enum* result = nullptr) const;
+    bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream,
+                          PxTriangleMeshCookingResult::Enum* result = nullptr) const;
+    PxConvexMesh* createConvexMesh(const PxConvexMeshDesc& desc, PxPhysicsInsertionCallback& insertion,
+                                   PxConvexMeshCookingResult::Enum* result = nullptr) const;
+    PxTriangleMesh* createTriangleMesh(const PxTriangleMeshDesc& desc, PxPhysicsInsertionCallback& insertion,
+                                       PxTriangleMeshCookingResult::Enum* result = nullptr) const;
+
+    // Kit bookkeeping the host's checks read: the parameters the last cook or creation ran under.
+    const PxCookingParams& getParamsOfLastCook() const { return m_LastCookParams; }
+
 private:
     friend PxCooking* PxCreateCooking(PxU32, PxFoundation&, const PxCookingParams&);
-    explicit PxCooking(const PxCookingParams& params) : m_Params(params) {}
+    PxCooking(PxFoundation& foundation, const PxCookingParams& params)
+        : m_Foundation(foundation), m_Allocator(foundation.getAllocatorCallback()), m_Params(params),
+          m_LastCookParams(params)
+    {
+    }
     ~PxCooking() = default;
+    bool cookConvex(const PxConvexMeshDesc& desc, PxCookedMeshData& out, PxConvexMeshCookingResult::Enum* result) const;
+    bool cookTriangles(const PxTriangleMeshDesc& desc, PxCookedMeshData& out,
+                       PxTriangleMeshCookingResult::Enum* result) const;
+
+    PxFoundation& m_Foundation;
+    PxAllocatorCallback& m_Allocator;
     PxCookingParams m_Params;
+    mutable PxCookingParams m_LastCookParams;
 };
 // Null, after a message, for another version or invalid tolerances.
 PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCookingParams& params);
@@ -609,6 +712,11 @@ public:
     // Null, after a message, for an invalid description.
     PxScene* createScene(const PxSceneDesc& desc);
     PxU32 getNbScenes() const { return m_SceneCount; }
+    // Meshes from the cooked byte form (read to its end); null, after a message, for bytes that are
+    // cut short, inconsistent or of the other kind.
+    PxConvexMesh* createConvexMesh(PxInputStream& stream);
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
+    PxPhysicsInsertionCallback& getPhysicsInsertionCallback() { return m_Insertion; }
 
     void setHeightFieldKind(PxHeightFieldKind::Enum kind) { m_HeightFields = kind; }
     PxHeightFieldKind::Enum getHeightFieldKind() const { return m_HeightFields; }
@@ -632,6 +740,16 @@ private:
     PxU32 m_LowestFreeMaterial = 0; // no slot below it is free
     PxU32 m_SceneCount = 0;
     PxHeightFieldKind::Enum m_HeightFields = PxHeightFieldKind::eNONE;
+    class Insertion final : public PxPhysicsInsertionCallback
+    {
+    public:
+        explicit Insertion(PxFoundation& foundation) : m_Foundation(foundation) {}
+        PxBase* buildObjectFromData(PxConcreteType::Enum type, PxCookedMeshData&& data) override;
+
+    private:
+        PxFoundation& m_Foundation;
+    };
+    Insertion m_Insertion{m_Foundation};
 };
 
 // Null, after a message, for another version, a foundation other than the live one, invalid

@@ -71,7 +71,7 @@ public:
 
     virtual bool SupportsMaterial() const { return true; }
     virtual bool SupportsIsTrigger() const { return true; }
-    void SetIsTrigger(bool trigger);
+    virtual void SetIsTrigger(bool trigger);
     bool GetIsTrigger() const { return m_IsTrigger; }
     // The body whose actor holds the shape; null for the own static actor or without a shape.
     Rigidbody* GetAttachedRigidbody() const;

@@ -1,5 +1,6 @@
 #include "Modules/Physics/Public/PhysicsManager.h"
 
+#include "Modules/Physics/CollisionMeshData.h"
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -264,6 +265,7 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode) : Glob
 {
     SetDefaults();
     FitLayerCollisionMatrix();
+    m_FastCooker = QUARN_NEW_ARGS(FastCooker, kMemPhysics, GetPhysXContext().m_Foundation);
     if (PhysicsManagerCpp::KitExists())
     {
         m_InterpolationEnabled = true;
@@ -272,7 +274,10 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode) : Glob
     }
 }
 
-PhysicsManager::~PhysicsManager() = default;
+PhysicsManager::~PhysicsManager()
+{
+    QUARN_DELETE(m_FastCooker, kMemPhysics);
+}
 
 void PhysicsManager::SetDefaults()
 {
@@ -455,15 +460,9 @@ void PhysicsManager::InitializeClass()
     {
         if (!physx::PxInitExtensions(*context.m_Physics, context.m_Pvd))
             LogManagerError("PxInitExtensions failed!", kStartupLine);
-        const physx::PxTolerancesScale& scale = context.m_Physics->getTolerancesScale();
-        physx::PxCookingParams params(scale);
-        params.areaTestEpsilon = 0.06f * scale.length * scale.length;
-        params.planeTolerance = 0.0007f;
-        params.convexMeshCookingType = physx::PxConvexMeshCookingType::eQUICKHULL;
-        params.meshCookingHint = 0;
-        params.meshSizePerformanceTradeOff = 0.55f;
-        params.midphaseDesc = physx::PxMeshMidPhase::eBVH34_COMPACT;
-        params.gaussMapLimit = 32;
+        // The fast cooker's record, but for the hint: simulation speed over cooking speed.
+        physx::PxCookingParams params = FastCooker::MakeParams(context.m_Physics->getTolerancesScale());
+        params.meshCookingHint = physx::PxMeshCookingHint::eSIM_PERFORMANCE;
         context.m_Cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *context.m_Foundation, params);
     }
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class FastCooker;
 class GameObject;
 class Mesh;
 class PhysicsScene;
@@ -216,6 +217,8 @@ private:
     List<PendingColliderMessage> m_PendingColliderMessages;
     dynamic_array<JobFence> m_PendingJobFences{kMemPhysics};
     bool m_InterpolationEnabled = false;
+    // A second kit cooking object of the engine's fixed parameters, for the manager's lifetime.
+    FastCooker* m_FastCooker = nullptr;
 };
 
 // The manager in slot 9 of the manager table, or null.

@@ -1,6 +1,7 @@
 #include "Modules/Physics/Public/Rigidbody.h"
 
 #include "Modules/Physics/KitConversions.h"
+#include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Modules/Physics/Public/Collider.h"
@@ -298,7 +299,19 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
 void Rigidbody::PreDestroyCleanup()
 {
     ReleaseActor(false);
+    m_ConcaveMeshColliders.Clear();
     Super::PreDestroyCleanup();
+}
+
+void Rigidbody::RecreateConcaveMeshColliders()
+{
+    // Recreation relinks each collider's node: work from a copy.
+    dynamic_array<MeshCollider*> colliders(kMemTempAlloc);
+    for (ListNode<MeshCollider>* node = m_ConcaveMeshColliders.Front(); node != nullptr;
+         node = m_ConcaveMeshColliders.Next(*node))
+        colliders.push_back(node->GetData());
+    for (MeshCollider* collider : colliders)
+        collider->OnForceRecreate();
 }
 
 void Rigidbody::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -615,7 +628,13 @@ void Rigidbody::SetIsKinematic(bool kinematic)
         m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eENABLE_SPECULATIVE_CCD, false);
         m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eENABLE_SPECULATIVE_CCD, true);
     }
+    // A concave collider's triangle shape goes before the body stops being kinematic and comes only
+    // after it has become kinematic: the colliders read m_IsKinematic, set already.
+    if (!kinematic && m_InScene)
+        RecreateConcaveMeshColliders();
     m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eKINEMATIC, kinematic);
+    if (kinematic && m_InScene)
+        RecreateConcaveMeshColliders();
     UpdateInterpolation();
     SetConstraints(m_Constraints);
     UpdateMassDistribution();

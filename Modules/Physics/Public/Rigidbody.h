@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class Collider;
+class MeshCollider;
 class PhysicsScene;
 class Transform;
 struct RigidbodyInterpolation;
@@ -157,6 +158,10 @@ public:
     static void CollectChildBodies(Transform& transform, dynamic_array<Rigidbody*>& out);
     bool IsKinematicFromTransform() const { return m_KinematicFromTransform != 0; }
     ListNode<Rigidbody>& GetSceneListNode() { return m_SceneListNode; }
+    // A concave mesh collider that found this body as its holder links its node here (moved from any
+    // list it is in); it unlinks the node itself. A change of kinematic state makes them build again.
+    void AddConcaveMeshCollider(ListNode<MeshCollider>& node) { m_ConcaveMeshColliders.PushBack(node); }
+    size_t GetConcaveMeshColliderCount() const { return m_ConcaveMeshColliders.Count(); }
 
     // Root motion from an animator (the "OnAnimatorMoveBuiltin" message).
     void OnAnimatorMove(const Vector3f& deltaPosition, const Quaternionf& rotation, float gravityWeight, bool& handled);
@@ -167,6 +172,7 @@ protected:
 private:
     void ApplyContinuousFlags(physx::PxRigidDynamic& actor) const;
     void AddToSceneBodyList();
+    void RecreateConcaveMeshColliders();
     void FreeInterpolation();
     physx::PxTransform GetTransformPose() const;
     // The common part of a position or rotation write: the kinematic target's half, or the
@@ -195,6 +201,7 @@ private:
     uint8_t m_KinematicFromTransform = 0;
     PhysicsScene* m_Scene = nullptr;
     ListNode<Rigidbody> m_SceneListNode{this};
+    List<MeshCollider> m_ConcaveMeshColliders;
     Rigidbody* m_ParentBody = nullptr;
     RigidbodyInterpolation* m_Interpolation = nullptr;
 };

@@ -1,8 +1,9 @@
-// The rigid body and the box, sphere and capsule colliders through the serialized-file writer and the
+// The rigid body and the box, sphere, capsule and mesh colliders through the serialized-file writer and the
 // player's loading, with and without type trees: every stored field comes back, the collider's
 // material reference included.
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/CapsuleCollider.h"
+#include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/Public/Rigidbody.h"
 #include "Modules/Physics/Public/SphereCollider.h"
 #include "Modules/Physics/Tests/PhysicsTestSupport.h"
@@ -155,6 +156,29 @@ TEST_F(ComponentFileTest, CollidersReadBackTheirShapeFieldsAndTheBaseSettings)
         EXPECT_EQ(readCapsule->GetDirection(), 2);
         EXPECT_EQ(readCapsule->GetCenter(), Vector3f(0, 0, -2));
         EXPECT_EQ(readCapsule->GetShape(), nullptr) << "no game object, no shape";
+    }
+}
+TEST_F(ComponentFileTest, MeshCollidersReadBackTheirKindOptionsAndMesh)
+{
+    Mesh& mesh = MakeReset<Mesh>();
+    mesh.SetName("Hull");
+    MeshCollider& collider = MakeReset<MeshCollider>();
+    collider.SetConvex(true);
+    collider.SetCookingOptions(6);
+    collider.SetSharedMesh(&mesh);
+    collider.SetIsTrigger(true);
+    for (const bool typeTrees : {false, true})
+    {
+        SCOPED_TRACE(typeTrees);
+        const std::string path = Write({&mesh, &collider}, typeTrees);
+        Mesh* readMesh = Load<Mesh>(path, 1);
+        MeshCollider* read = Load<MeshCollider>(path, 2);
+        ASSERT_TRUE(readMesh != nullptr && read != nullptr);
+        EXPECT_TRUE(read->GetConvex());
+        EXPECT_EQ(read->GetCookingOptions(), 6);
+        EXPECT_EQ(static_cast<Mesh*>(read->GetSharedMesh()), readMesh);
+        EXPECT_TRUE(read->GetIsTrigger());
+        EXPECT_EQ(read->GetShape(), nullptr) << "no game object, no shape";
     }
 }
 } // namespace PhysicsTests

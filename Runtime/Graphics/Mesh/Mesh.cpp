@@ -182,6 +182,7 @@ void Mesh::PreDestroyCleanup()
         m_BlendShapeBuffer = nullptr;
         m_BuffersDevice = nullptr;
     }
+    m_CollisionData.Release();
     ReleaseDeviceBuffers();
     MeshCpp::GetMeshIDGenerator().Give(m_MeshID);
     m_MeshID = 0;
@@ -226,7 +227,7 @@ void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)
         m_DirtyFlags |= kMeshIndicesDirty;
     if (indicesChanged || (channelMask & MeshCpp::kPositionBit) != 0)
     {
-        m_CollisionStale = true;
+        m_CollisionData.MarkStale();
         m_BonesAABB.clear();
     }
     NotifyObjectUsers(kOnDidModifyMesh);

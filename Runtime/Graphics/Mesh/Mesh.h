@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshCollisionData.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -291,6 +292,8 @@ public:
     static const char* FindGeometryFault(const SharedMeshData& data, bool bytesStreamed = false);
 
     bool GetIsReadable() const { return m_IsReadable; }
+    // The shared collision meshes the physics module cooks from this mesh.
+    MeshCollisionData& GetCollisionData() { return m_CollisionData; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
@@ -339,7 +342,7 @@ private:
     dynamic_array<uint32_t> m_BoneNameHashes{kMemGeometry};
     uint32_t m_RootBoneNameHash = 0;
     int32_t m_MaxBoneIndex = -1;
-    bool m_CollisionStale = false;
+    MeshCollisionData m_CollisionData; // its stale mark is set by every change of positions or indices
     int32_t m_MeshUsageFlags = 0;
     uint32_t m_MeshID = 0;
     MeshUserNode m_ObjectUsers; // list head; links to itself when empty

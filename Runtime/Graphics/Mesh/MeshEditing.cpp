@@ -528,7 +528,7 @@ bool Mesh::SetIndices(const void* indices, size_t count, int32_t subMeshIndex, M
         }
     }
     if ((flags & kMarkCollisionStale) != 0)
-        m_CollisionStale = true;
+        m_CollisionData.MarkStale();
     SetChannelsDirty(0, true);
     return true;
 }

@@ -1,6 +1,6 @@
 // The kit stand-in over Bullet: the foundation's checks and error level, where memory comes from, the
 // material table, shapes and actors, the step as tasks on the dispatcher with the completion task
-// last, the filter shader's say over pairs, triggers, and the broad-phase regions.
+// last, the filter shader's say over pairs, triggers, the broad-phase regions, and cooked meshes.
 #include "StandIns/PhysicsKit/PxPhysicsAPI.h"
 
 #include <gtest/gtest.h>
@@ -525,6 +525,85 @@ TEST_F(PhysicsKitTest, ShapeGeometryChangesKeepItsTypeAndReachTheActor)
     ASSERT_TRUE(shape->getSphereGeometry(sphere));
     EXPECT_FLOAT_EQ(sphere.radius, 2.5f);
     shape->release();
+}
+
+TEST_F(PhysicsKitTest, CookedMeshesLiveWhileTheirShapesHoldThemAndBodiesRestOnThem)
+{
+    PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, *m_Foundation, PxCookingParams(PxTolerancesScale()));
+    ASSERT_NE(cooking, nullptr);
+    const PxVec3 floor[] = {PxVec3(-5, 0, -5), PxVec3(5, 0, -5), PxVec3(-5, 0, 5), PxVec3(5, 0, 5)};
+    const PxU32 floorTriangles[] = {0, 2, 1, 1, 2, 3, 0, 0, 1};
+    PxTriangleMeshDesc triangles;
+    triangles.points = {4, sizeof(PxVec3), floor};
+    triangles.triangles = {3, 3 * sizeof(PxU32), floorTriangles};
+    PxTriangleMesh* ground = cooking->createTriangleMesh(triangles, m_Physics->getPhysicsInsertionCallback());
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->getNbTriangles(), 2u) << "cleaning drops the degenerate triangle";
+    EXPECT_EQ(ground->getTrianglesRemap()[1], 1u);
+
+    PxConvexMeshCookingResult::Enum result = PxConvexMeshCookingResult::eSUCCESS;
+    PxConvexMeshDesc flat;
+    flat.points = {4, sizeof(PxVec3), floor};
+    flat.flags = PxConvexFlags(PxConvexFlag::eCOMPUTE_CONVEX);
+    EXPECT_EQ(cooking->createConvexMesh(flat, m_Physics->getPhysicsInsertionCallback(), &result), nullptr);
+    EXPECT_EQ(result, PxConvexMeshCookingResult::eZERO_AREA_TEST_FAILED);
+    std::vector<PxVec3> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(PxVec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
+    corners.push_back(PxVec3(0.1f, 0.2f, 0.0f)); // inside: not on the hull
+    PxConvexMeshDesc box;
+    box.points = {static_cast<PxU32>(corners.size()), sizeof(PxVec3), corners.data()};
+    box.flags = PxConvexFlags(PxConvexFlag::eCOMPUTE_CONVEX);
+    PxConvexMesh* hull = cooking->createConvexMesh(box, m_Physics->getPhysicsInsertionCallback(), &result);
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->getNbVertices(), 8u);
+    EXPECT_LT(hull->distanceFromHull(PxVec3(0, 0, 0)), 0.0f);
+    EXPECT_NEAR(hull->distanceFromHull(PxVec3(0, 1.5f, 0)), 1.0f, 1e-5f);
+
+    const PxU32 outside[] = {0, 1, 9};
+    triangles.triangles = {1, 3 * sizeof(PxU32), outside};
+    EXPECT_EQ(cooking->createTriangleMesh(triangles, m_Physics->getPhysicsInsertionCallback()), nullptr);
+    ASSERT_FALSE(m_Errors.messages.empty());
+    EXPECT_NE(m_Errors.messages.back().find("names vertex 9 of 4"), std::string::npos);
+
+    InlineDispatcher dispatcher;
+    MakeScene(dispatcher);
+    PxRigidStatic& floorActor =
+        Add(m_Physics->createRigidStatic(PxTransform()), PxTriangleMeshGeometry(ground, PxMeshScale(PxVec3(2, 1, 2))));
+    PxRigidDynamic& crate = Add(m_Physics->createRigidDynamic(PxTransform(PxVec3(1, 2, 0))),
+                                PxConvexMeshGeometry(hull, PxMeshScale(PxVec3(1, 2, 1))));
+    EXPECT_EQ(ground->getReferenceCount(), 2u) << "the maker's and the shape's";
+    ground->release();
+    hull->release();
+    PxShape* shape = nullptr;
+    crate.getShapes(&shape, 1);
+    PxConvexMeshGeometry held;
+    ASSERT_TRUE(shape->getConvexMeshGeometry(held));
+    EXPECT_EQ(held.convexMesh->getReferenceCount(), 1u) << "the shape alone keeps the hull";
+    EXPECT_EQ(PxGeometryHolder(held).getType(), PxGeometryType::eCONVEXMESH);
+    Step(dispatcher, 150);
+    EXPECT_NEAR(crate.getGlobalPose().p.y, 1.0f, 0.05f) << "the crate, 2 high, rests on the scaled floor";
+    EXPECT_NEAR(crate.getGlobalPose().p.x, 1.0f, 0.05f);
+
+    PxShape* floorShape = nullptr;
+    floorActor.getShapes(&floorShape, 1);
+    PxTriangleMeshGeometry floorGeometry;
+    ASSERT_TRUE(floorShape->getTriangleMeshGeometry(floorGeometry));
+    PxRaycastHit hit;
+    ASSERT_EQ(PxGeometryQuery::raycast(PxVec3(9, 5, 0), PxVec3(0, -1, 0), floorGeometry, PxTransform(), 10.0f,
+                                       PxHitFlags(PxHitFlag::eDEFAULT), 1, &hit),
+              1u);
+    EXPECT_FLOAT_EQ(hit.distance, 5.0f);
+    EXPECT_FLOAT_EQ(hit.normal.y, 1.0f);
+    EXPECT_EQ(PxGeometryQuery::raycast(PxVec3(11, 5, 0), PxVec3(0, -1, 0), floorGeometry, PxTransform(), 10.0f,
+                                       PxHitFlags(PxHitFlag::eDEFAULT), 1, &hit),
+              0u)
+        << "beyond the scaled floor";
+    EXPECT_EQ(PxGeometryQuery::raycast(PxVec3(0, -5, 0), PxVec3(0, 1, 0), floorGeometry, PxTransform(), 10.0f,
+                                       PxHitFlags(PxHitFlag::eDEFAULT), 1, &hit),
+              0u)
+        << "the back of a one-sided triangle";
+    cooking->release();
 }
 
 } // namespace PhysicsKitTests
