@@ -385,10 +385,14 @@ TEST_F(DeviceTest, RunsFramesAndAnswersFencesFromThePoolsFrames)
 TEST_F(DeviceTest, RetiresAGPUFenceOnceItsFramesWorkIsDoneWhenTheManagerUpdates)
 {
     GfxDeviceGLES& created = Create();
+    EXPECT_TRUE(GetGraphicsCaps().m_HasGPUFences) << "the device's fences come from its buffer pool's frames";
     GfxDevice* previous = GetUncheckedGfxDevice();
     SetGfxDevice(&created);
     {
         GPUFenceManager manager;
+        GPUFence probe;
+        static_cast<GfxDevice&>(created).CreateGPUFence(&probe); // through the interface
+        EXPECT_EQ(probe.deviceFence.load(), created.GetGPUFenceValue());
         auto runFrame = [&] {
             created.BeginFrame();
             created.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
