@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Jobs/Jobs.h"
+
+#include <cstring>
 #include "Runtime/Threads/AtomicStack.h"
 
 namespace MeshAsyncUploadCpp
@@ -34,7 +36,10 @@ void PrepareBytes(void* userData)
         ConvertVertexChannels(record.vertexCount, record.gpu.m_CurrentChannels, record.source, record.readBuffer,
                               record.gpu, record.uploadBuffer);
     if (record.keepVertexBytes)
-        record.vertexBytes.assign(record.uploadBuffer, record.uploadBuffer + record.gpu.m_DataSize);
+    {
+        record.vertexBytes.resize_uninitialized(static_cast<size_t>(record.gpu.m_DataSize));
+        std::memcpy(record.vertexBytes.data(), record.uploadBuffer, record.vertexBytes.size());
+    }
 }
 
 JobFence OnRead(bool success, const AsyncUploadCallbackData& data)

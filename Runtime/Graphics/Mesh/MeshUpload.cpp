@@ -344,7 +344,13 @@ bool Mesh::StartAsyncUpload()
         TriangulateForGpu(record.indices);
     }
     else
-        record.indices.assign(m_SharedData->m_IndexBuffer.begin(), m_SharedData->m_IndexBuffer.end());
+    {
+        // One block copy: the element-wise assign costs as much as the read of the vertex bytes.
+        const dynamic_array<uint8_t>& stored = m_SharedData->m_IndexBuffer;
+        record.indices.resize_uninitialized(stored.size());
+        if (!stored.empty())
+            std::memcpy(record.indices.data(), stored.data(), stored.size());
+    }
     if (!record.indices.empty() && record.indices.size() <= std::numeric_limits<uint32_t>::max())
         record.indexBuffer = device.CreateBuffer(
             MakeBufferDesc(record.indices.size(), kGfxBufferTargetIndex, mode, m_SharedData->GetIndexSize()));
