@@ -238,8 +238,12 @@ TEST_F(GPUFenceThreadedDeviceTest, RetiresFencesCreatedOnTheMainThreadWhileTheWo
             Finish(*client);
             // The worker has polled at this frame's sync point: every fence of an earlier frame passed.
             for (const Held& h : held)
+            {
                 if (h.frame < static_cast<uint64_t>(f))
+                {
                     EXPECT_NE(h.fence->version.load(), h.version) << "frame " << h.frame << " seen at " << f;
+                }
+            }
         }
     }
     real->completed.store(static_cast<uint64_t>(kFrames), std::memory_order_release);
