@@ -1,15 +1,11 @@
 #pragma once
 // A mesh's vertex bytes read straight from its resource file into device buffers through the upload
-// manager. The mesh makes the buffers on the main thread and stages everything the callbacks need in
-// a record; the read callback (reader thread) starts a job that converts the bytes into the device's
-// layout (when it differs from the stored one) and copies them out (when the mesh keeps a CPU copy);
-// the upload callback (whichever thread owns the device then) fills the buffers. Both touch only
-// the record, and the mesh takes the buffers (and the copy) from it on the main thread once the
-// handle is done.
+// manager. The mesh makes the buffers and stages what the callbacks need in a record; a job after the
+// read converts the bytes into the device's layout and copies them out for a CPU copy, the upload
+// callback fills the buffers; the mesh takes both on the main thread once the handle is done.
 //
-// Threads: Acquire, Release, Start and Wait on the main thread; records are pooled on a lock-free
-// stack; the job's results are published by the manager's fence before the upload callback runs;
-// status is written before the command finishes and read after IsDone.
+// Threads: Acquire, Release, Start and Wait on the main thread; the callbacks and the job touch only
+// the record; the pool is a lock-free stack; status is written before the command finishes.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
