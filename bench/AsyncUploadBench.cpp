@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,16 @@ constexpr int32_t kTimeSliceMilliseconds = 2;
 GfxDeviceGLES* s_Device = nullptr;
 std::string s_Path;
 double s_LongestUpdateMilliseconds = 0.0;
+double s_LongestUpdateCpuMilliseconds = 0.0; // the main thread's own time: preemption left out
 std::vector<Mesh*> s_Meshes;
 std::vector<uint8_t> s_IndexBytes; // one mesh's 16-bit indices, the same for every mesh
+
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 float ValueAt(uint32_t mesh, uint32_t vertex, uint32_t component)
 {
@@ -114,11 +123,13 @@ void LoadThroughManager()
         CheckResult(handle.IsValid(), "a mesh did not take the asynchronous path");
         while (!AsyncUploadManager::IsDone(handle))
         {
+            const double cpuStart = ThreadCpuMilliseconds();
             const auto start = std::chrono::steady_clock::now();
             s_Device->ProcessAsyncUploads(kTimeSliceMilliseconds, settings); // the frame step's call
             const double spent =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             s_LongestUpdateMilliseconds = std::max(s_LongestUpdateMilliseconds, spent);
+            s_LongestUpdateCpuMilliseconds = std::max(s_LongestUpdateCpuMilliseconds, ThreadCpuMilliseconds() - cpuStart);
         }
     }
     MeshVertexStreams streams;
@@ -225,13 +236,15 @@ BENCHMARK(BM_PlainReadBufferDataLoad)->Unit(benchmark::kMillisecond)->UseRealTim
 int CheckGoals()
 {
     s_LongestUpdateMilliseconds = 0.0;
+    s_LongestUpdateCpuMilliseconds = 0.0;
     const bool ratio = MeetsRatioGoals({{"AsyncUploadBench: meshes through the manager / plain read and glBufferData",
                                          1.3, [] { LoadThroughManager(); ReleaseMeshes(); },
                                          [] { LoadPlain(); DeletePlain(); }}},
                                        1, kMinimumPairs);
     const bool slice = s_LongestUpdateMilliseconds <= kTimeSliceMilliseconds + 1.0;
-    fprintf(stderr, "AsyncUploadBench: longest update %.2f ms (goal <= %d ms): %s\n", s_LongestUpdateMilliseconds,
-            kTimeSliceMilliseconds + 1, slice ? "met" : "missed");
+    fprintf(stderr, "AsyncUploadBench: longest update %.2f ms (goal <= %d ms): %s; its own thread time %.2f ms at most\n",
+            s_LongestUpdateMilliseconds, kTimeSliceMilliseconds + 1, slice ? "met" : "missed",
+            s_LongestUpdateCpuMilliseconds);
     CheckResult(ManagerLoadIsRight(), "manager load");
     CheckResult(PlainLoadIsRight(), "plain load");
     return ratio && slice ? 0 : kGoalMissedStatus;
