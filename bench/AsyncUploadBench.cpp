@@ -1,15 +1,19 @@
-// 64 buffers of 1 MiB loaded from one file through the asynchronous upload manager (the engine's
-// asynchronous reader into the ring, the upload callback making an OpenGL ES device buffer, updates
-// of a 2 ms time slice until all are done) against the same bytes read with plain pread and handed
-// to glBufferData in one go, on the same real context (the GL stand-in: Mesa's llvmpipe). Goals: at
-// most 1.3 times the plain load, and no update longer than the time slice plus 1 ms. Each side
-// checks one buffer's bytes once.
+// 64 meshes of 1 MiB of vertex bytes (32,768 vertices of position, normal and UV0) and 64 KB of
+// 16-bit indices each, loaded from one file through the meshes' asynchronous path (Mesh::AwakeFromLoad
+// with streamed data: the engine's asynchronous reader into the process-wide upload manager's ring,
+// the upload callback filling the OpenGL ES device buffers the mesh made, updates of a 2 ms time
+// slice until every mesh's handle is done, the meshes taking their buffers) against the same bytes
+// read with plain pread and handed to glBufferData in one go, on the same real context (the GL
+// stand-in: Mesa's llvmpipe). Goals: at most 1.3 times the plain load, and no update longer than the
+// time slice plus 1 ms. Each side checks one mesh's vertex bytes once.
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/GLESPlayerDevice.h"
@@ -26,98 +30,135 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int kBuffers = 64;
-constexpr uint32_t kBytes = 1024 * 1024;
+constexpr int kMeshes = 64;
+constexpr uint32_t kVertices = 32768;
+constexpr uint32_t kVertexBytes = kVertices * 32; // 1 MiB: position, normal, UV0 in floats
+constexpr uint32_t kIndices = 32766;
+constexpr uint32_t kIndexBytes = kIndices * 2;
 constexpr int32_t kTimeSliceMilliseconds = 2;
 
 GfxDeviceGLES* s_Device = nullptr;
 std::string s_Path;
 double s_LongestUpdateMilliseconds = 0.0;
+double s_LongestUpdateCpuMilliseconds = 0.0; // the main thread's own time: preemption left out
+std::vector<Mesh*> s_Meshes;
+std::vector<uint8_t> s_IndexBytes; // one mesh's 16-bit indices, the same for every mesh
 
-class EngineReader final : public AsyncUploadReader
+double ThreadCpuMilliseconds()
 {
-public:
-    EngineReader() { m_Reader.Start(); }
-    ~EngineReader() override { m_Reader.Stop(); }
-    void Request(AsyncReadRequest& request) override { m_Reader.Request(request); }
-    void CloseCachedFile(const core::string& path) override { m_Reader.CloseCachedFile(path); }
-
-private:
-    AsyncReadManagerThreaded m_Reader;
-};
-EngineReader* s_Reader = nullptr;
-AsyncUploadManager* s_Manager = nullptr;
-std::vector<GfxBuffer*> s_Made(kBuffers, nullptr);
-
-uint8_t ByteAt(size_t offset)
-{
-    return static_cast<uint8_t>((offset * 13) >> 3);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-int32_t MakeBuffer(GfxDevice& device, const AsyncUploadCallbackData& data)
+float ValueAt(uint32_t mesh, uint32_t vertex, uint32_t component)
 {
-    GfxBufferDesc desc;
-    desc.size = data.readSize;
-    desc.target = kGfxBufferTargetVertex;
-    desc.mode = kGfxBufferModeImmutable;
-    GfxBuffer* buffer = device.CreateBuffer(desc);
-    device.SetBufferData(buffer, data.buffer, data.readSize);
-    s_Made[reinterpret_cast<uintptr_t>(data.userData)] = buffer;
-    return kAsyncUploadFinished;
+    return static_cast<float>((mesh * 7919u + vertex * 31u + component * 3u) % 4096u) / 64.0f;
+}
+
+// The meshes, built in memory; their vertex bytes then go to the file and each mesh names its range.
+bool MakeMeshes()
+{
+    std::vector<Vector3f> positions(kVertices);
+    std::vector<Vector3f> normals(kVertices);
+    std::vector<float> uvs(kVertices * 2);
+    std::vector<uint32_t> indices(kIndices);
+    for (uint32_t i = 0; i < kIndices; ++i)
+        indices[i] = i;
+    for (uint32_t m = 0; m < kMeshes; ++m)
+    {
+        for (uint32_t v = 0; v < kVertices; ++v)
+        {
+            positions[v] = Vector3f(ValueAt(m, v, 0), ValueAt(m, v, 1), ValueAt(m, v, 2));
+            normals[v] = Vector3f(ValueAt(m, v, 3), ValueAt(m, v, 4), ValueAt(m, v, 5));
+            uvs[v * 2] = ValueAt(m, v, 6);
+            uvs[v * 2 + 1] = ValueAt(m, v, 7);
+        }
+        Mesh* mesh = Object::Produce<Mesh>();
+        mesh->SetVertices(positions.data(), positions.size());
+        if (!mesh->SetChannel(VertexAttribute::Normal, {static_cast<uint8_t>(VertexFormat::Float32), 3}, normals.data(),
+                              kVertices) ||
+            !mesh->SetChannel(VertexAttribute::UV0, {static_cast<uint8_t>(VertexFormat::Float32), 2}, uvs.data(),
+                              kVertices) ||
+            !mesh->SetIndices(indices.data(), indices.size(), 0, MeshTopology::Triangles))
+            return false;
+        mesh->SetIsReadable(false);
+        mesh->SetKeepIndices(true); // loaded again each round
+        s_Meshes.push_back(mesh);
+    }
+    const dynamic_array<uint8_t>& stored = s_Meshes[0]->GetSharedMeshData().m_IndexBuffer;
+    s_IndexBytes.assign(stored.begin(), stored.end());
+    return s_IndexBytes.size() == kIndexBytes;
+}
+
+void ArmMeshes()
+{
+    for (int i = 0; i < kMeshes; ++i)
+    {
+        StreamingInfo where;
+        where.path.assign(s_Path.c_str());
+        where.offset = static_cast<uint32_t>(i) * kVertexBytes;
+        where.size = kVertexBytes;
+        s_Meshes[i]->SetStreamData(where);
+    }
 }
 
 void LoadThroughManager()
 {
+    ArmMeshes();
+    for (Mesh* mesh : s_Meshes)
+        mesh->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
     AsyncUploadSettings settings;
     settings.bufferSizeMegabytes = 16;
     settings.persistentBuffer = true;
-    std::vector<AsyncUploadRequestHandle> handles;
-    for (int i = 0; i < kBuffers; ++i)
+    for (Mesh* mesh : s_Meshes)
     {
-        AsyncUploadCallbacks callbacks;
-        callbacks.upload = &MakeBuffer;
-        callbacks.userData = reinterpret_cast<void*>(static_cast<uintptr_t>(i));
-        handles.push_back(s_Manager->QueueUploadCommand(s_Path.c_str(), static_cast<uint32_t>(i) * kBytes, kBytes, 0,
-                                                        callbacks));
-    }
-    for (const AsyncUploadRequestHandle& handle : handles)
+        const AsyncUploadRequestHandle handle = mesh->GetAsyncUploadHandle();
+        CheckResult(handle.IsValid(), "a mesh did not take the asynchronous path");
         while (!AsyncUploadManager::IsDone(handle))
         {
+            const double cpuStart = ThreadCpuMilliseconds();
             const auto start = std::chrono::steady_clock::now();
-            s_Manager->AsyncUploadTimeSlicedUpdate(*s_Device, kTimeSliceMilliseconds, settings);
+            s_Device->ProcessAsyncUploads(kTimeSliceMilliseconds, settings); // the frame step's call
             const double spent =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             s_LongestUpdateMilliseconds = std::max(s_LongestUpdateMilliseconds, spent);
+            s_LongestUpdateCpuMilliseconds = std::max(s_LongestUpdateCpuMilliseconds, ThreadCpuMilliseconds() - cpuStart);
         }
-}
-
-void ReleaseMade()
-{
-    for (GfxBuffer*& buffer : s_Made)
-    {
-        s_Device->ReleaseBuffer(buffer);
-        buffer = nullptr;
     }
+    MeshVertexStreams streams;
+    for (Mesh* mesh : s_Meshes)
+        CheckResult(mesh->GetVertexBufferStreams(*s_Device, streams) && streams.streamCount == 1,
+                    "a mesh has no buffers after its upload");
 }
 
-std::vector<GLuint> s_Names(kBuffers, 0);
-std::vector<uint8_t> s_Bytes(kBytes);
+void ReleaseMeshes()
+{
+    for (Mesh* mesh : s_Meshes)
+        mesh->ReleaseDeviceBuffers();
+}
+
+std::vector<GLuint> s_Names(kMeshes * 2, 0);
+std::vector<uint8_t> s_Bytes(kVertexBytes);
 
 void LoadPlain()
 {
     const int file = open(s_Path.c_str(), O_RDONLY);
-    glGenBuffers(kBuffers, s_Names.data());
-    for (int i = 0; i < kBuffers; ++i)
+    glGenBuffers(kMeshes * 2, s_Names.data());
+    for (int i = 0; i < kMeshes; ++i)
     {
-        const ssize_t read = pread(file, s_Bytes.data(), kBytes, static_cast<off_t>(i) * kBytes);
-        CheckResult(read == static_cast<ssize_t>(kBytes), "the plain read came up short");
-        glBindBuffer(GL_ARRAY_BUFFER, s_Names[i]);
-        glBufferData(GL_ARRAY_BUFFER, kBytes, s_Bytes.data(), GL_STATIC_DRAW);
+        const ssize_t read = pread(file, s_Bytes.data(), kVertexBytes, static_cast<off_t>(i) * kVertexBytes);
+        CheckResult(read == static_cast<ssize_t>(kVertexBytes), "the plain read came up short");
+        glBindBuffer(GL_ARRAY_BUFFER, s_Names[i * 2]);
+        glBufferData(GL_ARRAY_BUFFER, kVertexBytes, s_Bytes.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, s_Names[i * 2 + 1]);
+        glBufferData(GL_ARRAY_BUFFER, kIndexBytes, s_IndexBytes.data(), GL_STATIC_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     close(file);
@@ -125,17 +166,24 @@ void LoadPlain()
 
 void DeletePlain()
 {
-    glDeleteBuffers(kBuffers, s_Names.data());
+    glDeleteBuffers(kMeshes * 2, s_Names.data());
     s_Device->InvalidateState();
 }
 
-bool HoldsFileBytes(GLuint name, int index)
+// The mesh's vertex bytes in the buffer, sampled against the file.
+bool HoldsFileBytes(GLuint name, int mesh)
 {
+    std::vector<uint8_t> file(kVertexBytes);
+    const int descriptor = open(s_Path.c_str(), O_RDONLY);
+    const bool read = pread(descriptor, file.data(), kVertexBytes, static_cast<off_t>(mesh) * kVertexBytes) ==
+                      static_cast<ssize_t>(kVertexBytes);
+    close(descriptor);
     glBindBuffer(GL_COPY_READ_BUFFER, name);
-    const auto* bytes = static_cast<const uint8_t*>(glMapBufferRange(GL_COPY_READ_BUFFER, 0, kBytes, GL_MAP_READ_BIT));
-    bool same = bytes != nullptr;
-    for (uint32_t i = 0; same && i < kBytes; i += 4099)
-        same = bytes[i] == ByteAt(static_cast<size_t>(index) * kBytes + i);
+    const auto* bytes =
+        static_cast<const uint8_t*>(glMapBufferRange(GL_COPY_READ_BUFFER, 0, kVertexBytes, GL_MAP_READ_BIT));
+    bool same = read && bytes != nullptr;
+    for (uint32_t i = 0; same && i < kVertexBytes; i += 4099)
+        same = bytes[i] == file[i];
     glUnmapBuffer(GL_COPY_READ_BUFFER);
     glBindBuffer(GL_COPY_READ_BUFFER, 0);
     s_Device->InvalidateState();
@@ -145,17 +193,18 @@ bool HoldsFileBytes(GLuint name, int index)
 bool ManagerLoadIsRight()
 {
     LoadThroughManager();
-    auto* last = static_cast<BufferGLES*>(s_Made.back());
+    auto* last = static_cast<BufferGLES*>(s_Meshes.back()->GetBuffers().GetVertexBuffer(0));
     const bool right = last != nullptr && last->GetDataBuffer() != nullptr &&
-                       HoldsFileBytes(last->GetDataBuffer()->GetName(), kBuffers - 1);
-    ReleaseMade();
+                       HoldsFileBytes(last->GetDataBuffer()->GetName(), kMeshes - 1) &&
+                       s_Meshes.back()->GetBuffers().GetIndexBuffer() != nullptr;
+    ReleaseMeshes();
     return right;
 }
 
 bool PlainLoadIsRight()
 {
     LoadPlain();
-    const bool right = HoldsFileBytes(s_Names.back(), kBuffers - 1);
+    const bool right = HoldsFileBytes(s_Names[(kMeshes - 1) * 2], kMeshes - 1);
     DeletePlain();
     return right;
 }
@@ -165,10 +214,10 @@ void BM_AsyncUploadManagerLoad(benchmark::State& state)
     for (auto _ : state)
     {
         LoadThroughManager();
-        ReleaseMade();
+        ReleaseMeshes();
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(kBuffers) * kBytes);
-    CheckResult(ManagerLoadIsRight(), "a buffer loaded through the manager does not hold the file's bytes");
+    state.SetBytesProcessed(state.iterations() * int64_t(kMeshes) * (kVertexBytes + kIndexBytes));
+    CheckResult(ManagerLoadIsRight(), "a mesh loaded through the manager does not hold the file's bytes");
 }
 BENCHMARK(BM_AsyncUploadManagerLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -179,7 +228,7 @@ void BM_PlainReadBufferDataLoad(benchmark::State& state)
         LoadPlain();
         DeletePlain();
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(kBuffers) * kBytes);
+    state.SetBytesProcessed(state.iterations() * int64_t(kMeshes) * (kVertexBytes + kIndexBytes));
     CheckResult(PlainLoadIsRight(), "a buffer loaded plainly does not hold the file's bytes");
 }
 BENCHMARK(BM_PlainReadBufferDataLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -187,36 +236,38 @@ BENCHMARK(BM_PlainReadBufferDataLoad)->Unit(benchmark::kMillisecond)->UseRealTim
 int CheckGoals()
 {
     s_LongestUpdateMilliseconds = 0.0;
-    const bool ratio = MeetsRatioGoals({{"AsyncUploadBench: load through the manager / plain read and glBufferData", 1.3,
-                                         [] { LoadThroughManager(); ReleaseMade(); },
+    s_LongestUpdateCpuMilliseconds = 0.0;
+    const bool ratio = MeetsRatioGoals({{"AsyncUploadBench: meshes through the manager / plain read and glBufferData",
+                                         1.3, [] { LoadThroughManager(); ReleaseMeshes(); },
                                          [] { LoadPlain(); DeletePlain(); }}},
                                        1, kMinimumPairs);
     const bool slice = s_LongestUpdateMilliseconds <= kTimeSliceMilliseconds + 1.0;
-    fprintf(stderr, "AsyncUploadBench: longest update %.2f ms (goal <= %d ms): %s\n", s_LongestUpdateMilliseconds,
-            kTimeSliceMilliseconds + 1, slice ? "met" : "missed");
+    fprintf(stderr, "AsyncUploadBench: longest update %.2f ms (goal <= %d ms): %s; its own thread time %.2f ms at most\n",
+            s_LongestUpdateMilliseconds, kTimeSliceMilliseconds + 1, slice ? "met" : "missed",
+            s_LongestUpdateCpuMilliseconds);
     CheckResult(ManagerLoadIsRight(), "manager load");
     CheckResult(PlainLoadIsRight(), "plain load");
     return ratio && slice ? 0 : kGoalMissedStatus;
 }
 
-// The 64 MiB file the loads read, in a folder of its own under the temporary folder.
+// The 64 MiB file of the meshes' vertex bytes, in a folder of its own under the temporary folder.
 bool WriteFile()
 {
     char folder[] = "/tmp/AsyncUploadBench-XXXXXX";
     if (mkdtemp(folder) == nullptr)
         return false;
-    s_Path = std::string(folder) + "/buffers.bin";
+    s_Path = std::string(folder) + "/meshes.resS";
     FILE* file = fopen(s_Path.c_str(), "wb");
     if (file == nullptr)
         return false;
-    std::vector<uint8_t> chunk(kBytes);
-    for (int i = 0; i < kBuffers; ++i)
+    bool written = true;
+    for (Mesh* mesh : s_Meshes)
     {
-        for (uint32_t b = 0; b < kBytes; ++b)
-            chunk[b] = ByteAt(static_cast<size_t>(i) * kBytes + b);
-        fwrite(chunk.data(), 1, chunk.size(), file);
+        const VertexData& vertices = mesh->GetSharedMeshData().m_VertexData;
+        written = written && vertices.GetDataSize() == kVertexBytes &&
+                  fwrite(vertices.GetData(), 1, kVertexBytes, file) == kVertexBytes;
     }
-    return fclose(file) == 0;
+    return fclose(file) == 0 && written;
 }
 
 void RemoveFile()
@@ -234,21 +285,24 @@ int main(int argc, char** argv)
     s_Device = MakePlayerDeviceGLES("AsyncUploadBench");
     if (s_Device == nullptr)
         return 1;
-    if (!WriteFile())
+    InitializeAsyncReadManager();
+    InitializeAsyncUploadManager();
+    if (!MakeMeshes() || !WriteFile())
     {
-        fprintf(stderr, "AsyncUploadBench: the file to load could not be written\n");
+        fprintf(stderr, "AsyncUploadBench: the meshes or their file could not be made\n");
         DestroyPlayerDeviceGLES(s_Device);
         return 1;
     }
-    s_Reader = new EngineReader();
-    s_Manager = new AsyncUploadManager(s_Reader);
     int result = 0;
     if (argc == 2 && strcmp(argv[1], "--check-goals") == 0)
         result = CheckGoals();
     else
         result = RunInterleavedRepetitions(argc, argv, 5);
-    delete s_Manager;
-    delete s_Reader;
+    for (Mesh* mesh : s_Meshes)
+    {
+        mesh->ReleaseDeviceBuffers();
+        DestroySingleObject(mesh);
+    }
     RemoveFile();
     DestroyPlayerDeviceGLES(s_Device);
     return result;

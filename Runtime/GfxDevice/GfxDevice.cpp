@@ -985,6 +985,7 @@ void GfxDevice::FreeRenderSurfaceWrapper(void*& wrapper)
 
 // --- GPU fences, render targets and render passes ---
 
+void GfxDevice::CreateGPUFence(GPUFence*) {}
 void GfxDevice::InsertGPUFence(GPUFence*, int32_t, uint32_t) {}
 void GfxDevice::WaitOnGPUFence(GPUFence*, uint32_t) {}
 

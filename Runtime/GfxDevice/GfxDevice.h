@@ -576,6 +576,9 @@ public:
     virtual void FreeRenderSurfaceWrapper(void*& wrapper);
 
     // --- GPU fences, render targets and render passes ---
+    // Writes into the fence record the device's value for it (the point of the GPU's work that must
+    // complete before HasGPUFencePassed answers true); nothing on a device without fences.
+    virtual void CreateGPUFence(GPUFence* fence);
     virtual void InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b);
     virtual void WaitOnGPUFence(GPUFence* fence, uint32_t stage);
     // Every registered callback twice, first with false, then with true, in registration order.

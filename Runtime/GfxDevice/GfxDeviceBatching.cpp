@@ -69,7 +69,7 @@ void GfxDevice::BeginGeometryJobFrame()
     m_FrameTemporaries.clear();
     GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
     if (GetGraphicsCaps().m_HasGPUFences && hooks.retirePassedGPUFences != nullptr)
-        hooks.retirePassedGPUFences();
+        hooks.retirePassedGPUFences(*this);
 }
 
 void GfxDevice::ExecuteGeometryJobs(uint32_t count)

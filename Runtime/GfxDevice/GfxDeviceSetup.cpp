@@ -367,7 +367,7 @@ void ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint point)
     device->BeginGeometryJobFrame();
     EndGeometryJobsFrameWork(*device);
     if (GetGraphicsCaps().m_HasGPUFences && s_Hooks.retirePassedGPUFences != nullptr)
-        s_Hooks.retirePassedGPUFences();
+        s_Hooks.retirePassedGPUFences(*device);
 }
 
 void EndGeometryJobsFrameWork(GfxDevice& device)

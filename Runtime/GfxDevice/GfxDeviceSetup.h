@@ -117,7 +117,8 @@ struct GfxDeviceServiceHooks
     void (*destroyRenderTextureMap)() = nullptr;
     void (*createGPUFenceManager)() = nullptr;
     void (*destroyGPUFenceManager)() = nullptr;
-    void (*retirePassedGPUFences)() = nullptr;
+    // Polls the pending fences through the given device (on the thread that owns its real device).
+    void (*retirePassedGPUFences)(GfxDevice& device) = nullptr;
     void (*setBackBufferActive)() = nullptr;
     void (*recreateAllRenderTextures)() = nullptr;
     void (*reloadAllTextures)() = nullptr;                // textures and images

@@ -1,6 +1,7 @@
-// The OpenGL ES device's asynchronous readback of texture regions: the request reads the region
-// into a pixel-pack buffer of its own (glReadPixels into a buffer returns without waiting for the
-// GPU) and inserts a GL fence after it; each poll asks the fence without waiting and, once the GPU
+// The OpenGL ES device's asynchronous readback of texture regions: the request reads the region of
+// each slice (a 3D texture's depth slice, an array's layer, a cube's face) one after the other into
+// a pixel-pack buffer of its own (glReadPixels into a buffer returns without waiting for the GPU)
+// and inserts a GL fence after it; each poll asks the fence without waiting and, once the GPU
 // has passed it, maps the buffer and copies the bytes to the request's destination. Buffer
 // requests are refused until the device has compute buffers.
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
@@ -14,6 +15,8 @@
 
 #include <GLES3/gl32.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace AsyncReadbackGLESCpp
@@ -37,6 +40,24 @@ void FreeGLObjects(ApiGLES& api, AsyncReadbackDataGLES& data)
     if (data.pixelPackBuffer != 0)
         api.glDeleteBuffers(1, &data.pixelPackBuffer);
     data.pixelPackBuffer = 0;
+}
+
+bool IsReadableTarget(uint32_t target)
+{
+    return target == GL_TEXTURE_2D || target == GL_TEXTURE_3D || target == GL_TEXTURE_2D_ARRAY ||
+           target == GL_TEXTURE_CUBE_MAP || target == GL_TEXTURE_CUBE_MAP_ARRAY;
+}
+
+// Attaches one slice of the mip as the read framebuffer's colour.
+void AttachSlice(ApiGLES& api, const TextureRecordGLES& texture, int32_t mip, int32_t slice)
+{
+    if (texture.target == GL_TEXTURE_2D)
+        api.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.name, mip);
+    else if (texture.target == GL_TEXTURE_CUBE_MAP)
+        api.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                   GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<uint32_t>(slice), texture.name, mip);
+    else
+        api.glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture.name, mip, slice);
 }
 
 // Region reads as glReadPixels gives them without conversion: four 8-bit normalized channels.
@@ -75,9 +96,15 @@ void GfxDeviceGLES::RequestAsyncReadback(AsyncReadbackData* data, const AsyncRea
         !IsDirectReadFormat(request.graphicsFormat),
         Format("AsyncGPUReadback - Destination format %d is not supported by this GfxDevice", request.graphicsFormat).c_str());
     const TextureRecordGLES* texture = TextureIdMapGLES::Find(request.texture);
-    QUARN_FAIL_RETURN_VOID_IF(texture == nullptr || texture->name == 0 || texture->target != GL_TEXTURE_2D,
+    QUARN_FAIL_RETURN_VOID_IF(texture == nullptr || texture->name == 0 || !IsReadableTarget(texture->target),
                               "AsyncGPUReadback - TextureID is invalid");
-    const uint32_t bytes = static_cast<uint32_t>(request.width) * static_cast<uint32_t>(request.height) * 4u;
+    const int32_t slices = texture->target == GL_TEXTURE_2D ? 1 : request.depth;
+    const uint64_t sliceBytes = static_cast<uint64_t>(request.width) * static_cast<uint64_t>(request.height) * 4u;
+    const uint64_t wanted = sliceBytes * static_cast<uint64_t>(std::max(slices, 0));
+    QUARN_FAIL_RETURN_VOID_IF(request.z < 0 || slices < 1 || (texture->target == GL_TEXTURE_CUBE_MAP && request.z + slices > 6) ||
+                                  wanted > UINT32_MAX,
+                              "AsyncGPUReadback - Out of bounds arguments");
+    const uint32_t bytes = static_cast<uint32_t>(wanted);
     QUARN_FAIL_RETURN_VOID_IF(
         bytes != request.size || bytes > record.m_DestinationSize || record.m_Destination == nullptr,
         Format("AsyncGPUReadback - Not enough space in the destination buffer: %u/%u", record.m_DestinationSize, bytes)
@@ -89,13 +116,17 @@ void GfxDeviceGLES::RequestAsyncReadback(AsyncReadbackData* data, const AsyncRea
     uint32_t framebuffer = 0;
     m_Api.glGenFramebuffers(1, &framebuffer);
     m_Api.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    m_Api.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name,
-                                 request.mipIndex);
-    m_Api.glReadBuffer(GL_COLOR_ATTACHMENT0);
     m_Api.glGenBuffers(1, &record.pixelPackBuffer);
     m_Api.glBindBuffer(GL_PIXEL_PACK_BUFFER, record.pixelPackBuffer);
     m_Api.glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<intptr_t>(bytes), nullptr, GL_STREAM_READ);
-    m_Api.glReadPixels(request.x, request.y, request.width, request.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    for (int32_t s = 0; s < slices; ++s)
+    {
+        AttachSlice(m_Api, *texture, request.mipIndex, texture->target == GL_TEXTURE_2D ? 0 : request.z + s);
+        m_Api.glReadBuffer(GL_COLOR_ATTACHMENT0);
+        // With a pixel-pack buffer bound the pointer is the offset into it.
+        m_Api.glReadPixels(request.x, request.y, request.width, request.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(sliceBytes * static_cast<uint64_t>(s))));
+    }
     m_Api.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     record.fence = m_Api.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     m_Api.glBindFramebuffer(GL_READ_FRAMEBUFFER, savedRead.name);

@@ -346,15 +346,20 @@ bool GfxDeviceGLES::SetActiveDisplay(int32_t)
     return false;
 }
 
-uint64_t GfxDeviceGLES::CreateGPUFence() const
+uint64_t GfxDeviceGLES::GetGPUFenceValue() const
 {
     return DataBufferPoolGLES::Get().GetCurrentFrame();
 }
 
-void GfxDeviceGLES::InsertGPUFence(GPUFence* fence, int32_t, uint32_t)
+void GfxDeviceGLES::CreateGPUFence(GPUFence* fence)
 {
     if (fence != nullptr)
-        fence->deviceFence.store(CreateGPUFence(), std::memory_order_release);
+        fence->deviceFence.store(GetGPUFenceValue(), std::memory_order_release);
+}
+
+void GfxDeviceGLES::InsertGPUFence(GPUFence* fence, int32_t, uint32_t)
+{
+    CreateGPUFence(fence);
 }
 
 bool GfxDeviceGLES::HasGPUFencePassed(uint64_t fence)

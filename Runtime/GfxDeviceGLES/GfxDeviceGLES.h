@@ -54,8 +54,10 @@ public:
     bool SetActiveDisplay(int32_t display) override;
     bool HasGPUFencePassed(uint64_t fence) override;
     // The value a GPU fence stores: the buffer pool's current frame.
-    uint64_t CreateGPUFence() const;
-    // Stores CreateGPUFence in the fence record.
+    uint64_t GetGPUFenceValue() const;
+    // Stores GetGPUFenceValue in the fence record.
+    void CreateGPUFence(GPUFence* fence) override;
+    // As CreateGPUFence: the device only assigns fence values and never waits.
     void InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b) override;
 
     // --- render state (kept in the state record) ---

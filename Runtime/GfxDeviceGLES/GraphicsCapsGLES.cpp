@@ -719,6 +719,7 @@ void InitGraphicsCapsGLES(ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& ca
     caps.m_HasComputeShaders = (caps.m_ShaderCaps & kShaderCapsCompute) != 0;
     caps.m_Has32BitIndexBuffer = capsGLES.has32BitIndexBuffer;
     caps.m_HasMipLevelLimit = capsGLES.hasMipLevelControl;
+    caps.m_HasGPUFences = true; // answered from the buffer pool's frames, so every level has them
     caps.m_CanRenderToFormatsWithoutRenderTextureFormat = true;
 
     gGraphicsCapsGLES = &capsGLES;

@@ -544,6 +544,7 @@ public:
     void FreeRenderSurfaceWrapper(void*& wrapper) override;
 
     // --- GPU fences, render targets and render passes ---
+    void CreateGPUFence(GPUFence* fence) override;
     void InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b) override;
     void WaitOnGPUFence(GPUFence* fence, uint32_t stage) override;
     void FlushPendingCallbacks() override;

@@ -346,6 +346,11 @@ void GfxDeviceClient::FreeRenderSurfaceWrapper(void*& wrapper)
     QUARN_CLIENT_FORWARD(FreeRenderSurfaceWrapper(wrapper));
 }
 
+void GfxDeviceClient::CreateGPUFence(GPUFence* fence)
+{
+    QUARN_CLIENT_FORWARD(CreateGPUFence(fence));
+}
+
 void GfxDeviceClient::InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b)
 {
     QUARN_CLIENT_FORWARD(InsertGPUFence(fence, a, b));

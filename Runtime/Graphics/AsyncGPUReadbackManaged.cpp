@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -50,6 +51,16 @@ int32_t MipSide(int32_t side, int32_t mipIndex)
 {
     return std::max(1, side >> mipIndex);
 }
+
+// Slices of the mip: a 3D texture's depth shrinks with its mips; an array's layers and a cube's faces
+// do not. Only render textures have more than one.
+int32_t MipDepth(const Texture& texture, int32_t mipIndex)
+{
+    if (!texture.Is<RenderTexture>())
+        return 1;
+    const int32_t elements = static_cast<const RenderTexture&>(texture).GetElementCount();
+    return texture.GetDimension() == kTexDim3D ? MipSide(elements, mipIndex) : std::max(1, elements);
+}
 } // namespace AsyncGPUReadbackManagedCpp
 
 
@@ -76,24 +87,26 @@ uint32_t AsyncGPUReadbackRequest::ValidateTextureSource(const Texture* texture, 
     QUARN_FAIL_RETURN_IF(!texture->GetTextureID().IsValid(), 0, "AsyncGPUReadback - TextureID is invalid");
     QUARN_FAIL_RETURN_IF(mipIndex < 0 || mipIndex >= texture->GetMipmapCount(), 0,
                          Format("AsyncGPUReadback - Invalid mipIndex: %u", static_cast<uint32_t>(mipIndex)).c_str());
-    // Sources are single-slice 2D textures: the devices read one 2D mip at a time.
+    // 2D, 3D, cube, array and cube-array sources; z and depth pick the slices (layers, faces).
     const TextureDimension dimension = texture->GetDimension();
-    QUARN_FAIL_RETURN_IF(dimension != kTexDim2D, 0,
+    QUARN_FAIL_RETURN_IF(dimension < kTexDim2D || dimension > kTexDimCubeArray, 0,
                          Format("AsyncGPUReadback - Invalid texture dimension: %d", static_cast<int32_t>(dimension)).c_str());
     QUARN_FAIL_RETURN_IF(graphicsFormat <= 0 || !IsValidGraphicsFormat(graphicsFormat) ||
                              IsCompressedFormat(graphicsFormat) || IsDepthFormat(graphicsFormat),
                          0, Format("AsyncGPUReadback - Unsupported destination format: %d", graphicsFormat).c_str());
     const int32_t mipWidth = AsyncGPUReadbackManagedCpp::MipSide(texture->GetDataWidth(), mipIndex);
     const int32_t mipHeight = AsyncGPUReadbackManagedCpp::MipSide(texture->GetDataHeight(), mipIndex);
+    const int32_t mipDepth = AsyncGPUReadbackManagedCpp::MipDepth(*texture, mipIndex);
     // In 64 bits so that x + width cannot wrap past the check.
-    const bool inside = x >= 0 && y >= 0 && width > 0 && height > 0 && z == 0 && depth == 1 &&
-                        static_cast<int64_t>(x) + width <= mipWidth && static_cast<int64_t>(y) + height <= mipHeight;
+    const bool inside = x >= 0 && y >= 0 && z >= 0 && width > 0 && height > 0 && depth > 0 &&
+                        static_cast<int64_t>(x) + width <= mipWidth && static_cast<int64_t>(y) + height <= mipHeight &&
+                        static_cast<int64_t>(z) + depth <= mipDepth;
     QUARN_FAIL_RETURN_IF(!inside, 0,
                          Format("AsyncGPUReadback - Out of bounds arguments - region x:%d y:%d z:%d width:%d height:%d "
-                                "depth:%d mip size:%dx%d",
-                                x, y, z, width, height, depth, mipWidth, mipHeight)
+                                "depth:%d mip size:%dx%dx%d",
+                                x, y, z, width, height, depth, mipWidth, mipHeight, mipDepth)
                              .c_str());
-    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
+    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * static_cast<uint64_t>(depth) *
                            GetGraphicsFormatDesc(graphicsFormat).blockBytes;
     QUARN_FAIL_RETURN_IF(bytes > UINT32_MAX, 0,
                          Format("AsyncGPUReadback - Not enough space in the destination buffer: %u/%llu", UINT32_MAX,

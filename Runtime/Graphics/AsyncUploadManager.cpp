@@ -478,12 +478,12 @@ AsyncUploadManager* GetAsyncUploadManager()
     return AsyncUploadManagerCpp::s_Manager;
 }
 
-void InitializeAsyncUploadManager()
+void InitializeAsyncUploadManager(AsyncUploadReader* reader)
 {
     using namespace AsyncUploadManagerCpp;
     if (s_Manager != nullptr)
         return;
-    s_Manager = QUARN_NEW(AsyncUploadManager, kMemGfxDevice);
+    s_Manager = QUARN_NEW_ARGS(AsyncUploadManager, kMemGfxDevice, reader);
     SetAsyncUploadHooks(&kHooks);
     GetPlayerLoopStepTable().callbacks[kInitializationAsyncUploadTimeSlicedUpdate] = &AsyncUploadTimeSlicedUpdateStep;
 }

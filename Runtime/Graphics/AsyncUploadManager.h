@@ -176,7 +176,8 @@ private:
 // with the device hooks installed while it lives. Null before start-up and after shutdown.
 AsyncUploadManager* GetAsyncUploadManager();
 void RegisterAsyncUploadManagerStatics();
-void InitializeAsyncUploadManager();
+// reader: null for the engine's asynchronous reader (a test gives its own to complete reads when it chooses).
+void InitializeAsyncUploadManager(AsyncUploadReader* reader = nullptr);
 void CleanupAsyncUploadManager();
 // The current quality level's ring size, persistence and time slice (the defaults without quality
 // settings).

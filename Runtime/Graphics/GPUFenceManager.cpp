@@ -23,10 +23,21 @@ void DestroyManager()
         QUARN_DELETE(manager, kMemGfxDevice);
 }
 
-void RetirePassedFences()
+void PollOnRenderThread(GfxDevice& device, bool onRenderThread)
 {
+    if (!onRenderThread)
+        return;
     if (GPUFenceManager* manager = s_Manager.load(std::memory_order_acquire))
-        manager->Update();
+        manager->Update(device);
+}
+
+// Nothing is handed to the render thread while no fence waits, so a frame without fences records no
+// command.
+void RetirePassedFences(GfxDevice& device)
+{
+    GPUFenceManager* manager = s_Manager.load(std::memory_order_acquire);
+    if (manager != nullptr && manager->HasPendingFences())
+        device.RunOnRenderThread(&PollOnRenderThread);
 }
 } // namespace GPUFenceManagerCpp
 
@@ -84,9 +95,14 @@ GPUFence* GPUFenceManager::CreateFence(GPUFenceKind kind)
 
 void GPUFenceManager::Release(GPUFence* fence)
 {
+    Release(fence, GetUncheckedGfxDevice());
+}
+
+void GPUFenceManager::Release(GPUFence* fence, GfxDevice* device)
+{
     if (fence == nullptr || fence->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    if (GfxDevice* device = GetUncheckedGfxDevice())
+    if (device != nullptr)
         device->ReleaseGPUFence(fence->deviceFence.load(std::memory_order_acquire));
     fence->deviceFence.store(0, std::memory_order_release);
     Pool(fence->kind).Push(&fence->link);
@@ -95,23 +111,37 @@ void GPUFenceManager::Release(GPUFence* fence)
 
 void GPUFenceManager::Update()
 {
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        Update(*device);
+}
+
+void GPUFenceManager::Update(GfxDevice& device)
+{
+    // Two updates at once would each switch the stacks and feed the other's stack forever.
+    if (m_Updating.exchange(true, std::memory_order_acquire))
+        return;
     const int32_t current = m_CurrentPending.load(std::memory_order_acquire);
     const int32_t next = 1 - current;
     // New fences go onto the other stack from here on; the ones taken below are polled once.
     m_CurrentPending.store(next, std::memory_order_release);
-    GfxDevice* device = GetUncheckedGfxDevice();
     while (GPUFence* fence = FenceOf(m_Pending[current].Pop()))
     {
-        if (device != nullptr && device->HasGPUFencePassed(fence->deviceFence.load(std::memory_order_acquire)))
+        if (device.HasGPUFencePassed(fence->deviceFence.load(std::memory_order_acquire)))
         {
             fence->version.fetch_add(1, std::memory_order_acq_rel);
-            Release(fence);
+            Release(fence, &device);
         }
         else
         {
             m_Pending[next].Push(&fence->link);
         }
     }
+    m_Updating.store(false, std::memory_order_release);
+}
+
+bool GPUFenceManager::HasPendingFences() const
+{
+    return !m_Pending[0].IsEmpty() || !m_Pending[1].IsEmpty();
 }
 
 int32_t GPUFenceManager::GetPooledCount(GPUFenceKind kind) const

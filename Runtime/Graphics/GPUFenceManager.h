@@ -3,12 +3,16 @@
 // holder keeps (fence, version seen at creation): the fence has passed once the record's version
 // differs, even after the record went back to its pool and was handed out again. One manager per
 // process, made and destroyed with the graphics device (the device's start-up seam); fences may be
-// created and released on any thread, Update runs on the thread of the device's sync point.
+// created and released on any thread. Update polls on the thread that owns the real device: the
+// device's sync point hands it there (through RunOnRenderThread, so the threaded client's worker polls
+// in threading mode 2); one update runs at a time, a second caller meanwhile returns at once.
 #include "Runtime/ThreadPrimitives/AtomicNode.h"
 #include "Runtime/Threads/AtomicStack.h"
 
 #include <atomic>
 #include <cstdint>
+
+class GfxDevice;
 
 enum class GPUFenceKind : int32_t
 {
@@ -44,9 +48,15 @@ public:
     GPUFence* CreateFence(GPUFenceKind kind);
     // Drops one reference; at zero the device releases its fence and the record returns to its pool.
     void Release(GPUFence* fence);
-    // Polls every pending fence once: passed ones get a new version and are released, the others
-    // stay pending for the next update.
+    // As Release, the device's fence released through the given device.
+    void Release(GPUFence* fence, GfxDevice* device);
+    // Polls every pending fence once through the device: passed ones get a new version and are
+    // released, the others stay pending for the next update. Nothing while another update runs.
+    void Update(GfxDevice& device);
+    // As above through the main-thread device (nothing without one).
     void Update();
+    // Some fence waits for a poll (any thread; a fence pushed meanwhile may be missed until the next).
+    bool HasPendingFences() const;
 
     // Records in the kind's pool (tests).
     int32_t GetPooledCount(GPUFenceKind kind) const;
@@ -60,11 +70,12 @@ private:
     AtomicStack m_Pools[kGPUFenceKindCount];
     AtomicStack m_Pending[2];
     std::atomic<int32_t> m_CurrentPending{0};
+    std::atomic<bool> m_Updating{false};
     std::atomic<int32_t> m_PooledCounts[kGPUFenceKindCount] = {};
 };
 
 // The process's manager; null outside the device's lifetime.
 GPUFenceManager* GetGPUFenceManager();
 // Fills the device's start-up seam: the manager made and destroyed with the device, polled at its
-// geometry-job sync point.
+// geometry-job sync point on the thread that owns the real device.
 void InstallGPUFenceManagerHooks();

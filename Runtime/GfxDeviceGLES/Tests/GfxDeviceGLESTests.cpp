@@ -362,7 +362,7 @@ TEST_F(DeviceTest, RunsFramesAndAnswersFencesFromThePoolsFrames)
 {
     GfxDeviceGLES& created = Create();
     const uint32_t presented = GetPresentedFrameCountGLES();
-    const uint64_t early = created.CreateGPUFence();
+    const uint64_t early = created.GetGPUFenceValue();
     for (int frame = 0; frame < 120; ++frame)
     {
         created.BeginFrame();
@@ -376,19 +376,23 @@ TEST_F(DeviceTest, RunsFramesAndAnswersFencesFromThePoolsFrames)
     }
     EXPECT_EQ(GetPresentedFrameCountGLES(), presented + 120);
     EXPECT_EQ(created.GetFrameCount(), 120u);
-    EXPECT_FALSE(created.HasGPUFencePassed(created.CreateGPUFence())) << "a fence made now";
+    EXPECT_FALSE(created.HasGPUFencePassed(created.GetGPUFenceValue())) << "a fence made now";
     EXPECT_TRUE(created.HasGPUFencePassed(early)) << "a fence from many frames back";
-    EXPECT_TRUE(created.HasGPUFencePassed(created.CreateGPUFence() + 5)) << "ahead of the current frame";
+    EXPECT_TRUE(created.HasGPUFencePassed(created.GetGPUFenceValue() + 5)) << "ahead of the current frame";
     EXPECT_TRUE(created.GetApi().CheckErrors("frames", __FILE__, __LINE__));
 }
 
 TEST_F(DeviceTest, RetiresAGPUFenceOnceItsFramesWorkIsDoneWhenTheManagerUpdates)
 {
     GfxDeviceGLES& created = Create();
+    EXPECT_TRUE(GetGraphicsCaps().m_HasGPUFences) << "the device's fences come from its buffer pool's frames";
     GfxDevice* previous = GetUncheckedGfxDevice();
     SetGfxDevice(&created);
     {
         GPUFenceManager manager;
+        GPUFence probe;
+        static_cast<GfxDevice&>(created).CreateGPUFence(&probe); // through the interface
+        EXPECT_EQ(probe.deviceFence.load(), created.GetGPUFenceValue());
         auto runFrame = [&] {
             created.BeginFrame();
             created.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
@@ -401,7 +405,7 @@ TEST_F(DeviceTest, RetiresAGPUFenceOnceItsFramesWorkIsDoneWhenTheManagerUpdates)
         GPUFence* fence = manager.CreateFence(GPUFenceKind::Kind0);
         const int32_t version = fence->version.load();
         created.InsertGPUFence(fence, 0, 0);
-        EXPECT_EQ(fence->deviceFence.load(), created.CreateGPUFence());
+        EXPECT_EQ(fence->deviceFence.load(), created.GetGPUFenceValue());
         created.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
         created.EndFrame();
         // The frame is still the current one: not passed, polled again at the next update.

@@ -271,12 +271,12 @@ public:
     void ReleaseDeviceBuffers();
     const MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
     // Reads the vertex bytes named by the stored streaming location on the calling thread and
-    // uploads them: the path of meshes the asynchronous upload does not take (readable, kept or
-    // skinned vertices, formats the device converts) and of loads without an upload manager.
+    // uploads them: the path of loads without an upload manager or device.
     void UploadStreamedDataNow();
     // Queues the streamed vertex bytes' read and upload through the upload manager, the device
-    // buffers made here and filled by the upload callback; false (nothing changed) when the mesh
-    // takes the synchronous path.
+    // buffers made here (in the device's formats, which the vertex data's layout takes) and filled by
+    // the upload callback; readable, kept and skinned vertices come back as a CPU copy. False
+    // (nothing changed) when the mesh takes the synchronous path.
     bool StartAsyncUpload();
     // Main thread: waits for a started asynchronous upload and takes its buffers (or logs the
     // failed read); nothing without one. Draws and buffer changes call it first.
@@ -295,6 +295,8 @@ public:
     // The shared collision meshes the physics module cooks from this mesh.
     MeshCollisionData& GetCollisionData() { return m_CollisionData; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }

@@ -3,6 +3,9 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Jobs/Jobs.h"
+
+#include <cstring>
 #include "Runtime/Threads/AtomicStack.h"
 
 namespace MeshAsyncUploadCpp
@@ -25,12 +28,34 @@ Pool& GetPool()
     return pool;
 }
 
+// A job thread, between the read and the upload: the ring's bytes stay put until the upload ran.
+void PrepareBytes(void* userData)
+{
+    auto& record = *static_cast<MeshAsyncUploadRecord*>(userData);
+    if (record.layoutsDiffer)
+        ConvertVertexChannels(record.vertexCount, record.gpu.m_CurrentChannels, record.source, record.readBuffer,
+                              record.gpu, record.uploadBuffer);
+    if (record.keepVertexBytes)
+    {
+        record.vertexBytes.resize_uninitialized(static_cast<size_t>(record.gpu.m_DataSize));
+        std::memcpy(record.vertexBytes.data(), record.uploadBuffer, record.vertexBytes.size());
+    }
+}
+
 JobFence OnRead(bool success, const AsyncUploadCallbackData& data)
 {
     auto& record = *static_cast<MeshAsyncUploadRecord*>(data.userData);
     if (!success)
+    {
         record.status.store(MeshAsyncUploadStatus::Failed, std::memory_order_release);
-    return JobFence{};
+        return JobFence{};
+    }
+    record.readBuffer = data.buffer;
+    record.uploadBuffer = record.layoutsDiffer ? data.extra : data.buffer;
+    JobFence fence;
+    if (record.layoutsDiffer || record.keepVertexBytes)
+        ScheduleJob(fence, &PrepareBytes, &record);
+    return fence;
 }
 
 // The device's thread: the bytes are still in the manager's ring until this returns.
@@ -42,8 +67,8 @@ int32_t OnUpload(GfxDevice& device, const AsyncUploadCallbackData& data)
         GfxBuffer* buffer = record.vertexBuffers[s];
         if (buffer == nullptr)
             continue;
-        const VertexStreamInfo& stream = record.streams[s];
-        device.SetBufferData(buffer, data.buffer + stream.offset,
+        const VertexStreamInfo& stream = record.gpu.m_Streams[s];
+        device.SetBufferData(buffer, record.uploadBuffer + stream.offset,
                              static_cast<size_t>(record.vertexCount) * stream.stride);
         device.SetBufferName(buffer, record.name.c_str());
     }
@@ -78,6 +103,11 @@ void MeshAsyncUpload::Release(MeshAsyncUploadRecord* record)
     record->path.clear();
     record->name.clear();
     record->indices.clear_dealloc();
+    record->vertexBytes.clear_dealloc();
+    record->readBuffer = nullptr;
+    record->uploadBuffer = nullptr;
+    record->layoutsDiffer = false;
+    record->keepVertexBytes = false;
     for (GfxBuffer*& buffer : record->vertexBuffers)
         buffer = nullptr;
     record->indexBuffer = nullptr;
@@ -95,11 +125,13 @@ bool MeshAsyncUpload::Start(MeshAsyncUploadRecord& record)
     if (manager == nullptr)
         return false;
     record.status.store(MeshAsyncUploadStatus::Pending, std::memory_order_relaxed);
+    record.layoutsDiffer = !record.source.SameLayoutAs(record.gpu);
+    const uint32_t extraSize = record.layoutsDiffer ? static_cast<uint32_t>(record.gpu.m_DataSize) : 0;
     AsyncUploadCallbacks callbacks;
     callbacks.read = &OnRead;
     callbacks.upload = &OnUpload;
     callbacks.userData = &record;
-    record.handle = manager->QueueUploadCommand(record.path.c_str(), record.fileOffset, record.readSize, 0, callbacks);
+    record.handle = manager->QueueUploadCommand(record.path.c_str(), record.fileOffset, record.readSize, extraSize, callbacks);
     return true;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 // A mesh's vertex bytes read straight from its resource file into device buffers through the upload
-// manager, without building the CPU copy first. The mesh makes the buffers on the main thread and
-// stages everything the callbacks need in a record; the read callback (reader thread) and the
-// upload callback (whichever thread owns the device then) touch only the record, and the mesh takes
-// the buffers from it on the main thread once the handle is done.
+// manager. The mesh makes the buffers and stages what the callbacks need in a record; a job after the
+// read converts the bytes into the device's layout and copies them out for a CPU copy, the upload
+// callback fills the buffers; the mesh takes both on the main thread once the handle is done.
 //
-// Threads: Acquire, Release, Start and Wait on the main thread; records are pooled on a lock-free
-// stack; status is written before the command finishes and read after IsDone.
+// Threads: Acquire, Release, Start and Wait on the main thread; the callbacks and the job touch only
+// the record; the pool is a lock-free stack; status is written before the command finishes.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
@@ -31,12 +30,18 @@ struct MeshAsyncUploadRecord
     core::string path{kMemGfxDevice};
     uint32_t fileOffset = 0;
     uint32_t readSize = 0;
-    VertexStreamInfo streams[kVertexStreamCount] = {};
+    VertexLayout source;   // as stored in the file
+    VertexLayout gpu;      // as the buffers hold it
+    bool layoutsDiffer = false;
+    bool keepVertexBytes = false; // readable, kept or skinned vertices: the mesh takes a CPU copy
     uint32_t vertexCount = 0;
     dynamic_array<uint8_t> indices{kMemGfxDevice}; // the index bytes as the device takes them
     core::string name{kMemGfxDevice};
     GfxBuffer* vertexBuffers[kVertexStreamCount] = {};
     GfxBuffer* indexBuffer = nullptr;
+    dynamic_array<uint8_t> vertexBytes{kMemVertexData}; // the copy in the GPU layout, when kept
+    uint8_t* readBuffer = nullptr;                       // the ring's bytes, set by the read callback
+    uint8_t* uploadBuffer = nullptr;                     // readBuffer, or the converted bytes after it
     std::atomic<MeshAsyncUploadStatus> status{MeshAsyncUploadStatus::Pending};
     AsyncUploadRequestHandle handle;
 };
@@ -47,7 +52,8 @@ namespace MeshAsyncUpload
 MeshAsyncUploadRecord* Acquire();
 // Back to the pool; only once its handle is done (or it was never started).
 void Release(MeshAsyncUploadRecord* record);
-// Queues the read and upload; false (nothing queued) without a manager.
+// Queues the read and upload, with room for the converted bytes when the layouts differ; false
+// (nothing queued) without a manager.
 bool Start(MeshAsyncUploadRecord& record);
 // Done or Failed, driving the device's update until the handle is done; Pending only without a
 // device (or its upload hooks), when the record must be kept.

@@ -291,16 +291,31 @@ bool Mesh::StartAsyncUpload()
 {
     using namespace MeshUploadCpp;
     FinishAsyncUpload(); // a reload while the last one is in flight
-    // Readable, kept or skinned vertices need the CPU copy the asynchronous path never builds.
-    if (m_AsyncUpload != nullptr || GetAsyncUploadManager() == nullptr || !IsGfxDevice() || m_IsReadable ||
-        m_KeepVertices || m_SharedData->HasBoneWeights())
+    if (m_AsyncUpload != nullptr || GetAsyncUploadManager() == nullptr || !IsGfxDevice())
         return false;
-    const VertexData& layout = m_SharedData->m_VertexData;
+    const VertexLayout source = m_SharedData->m_VertexData;
+    if (source.m_DataSize == 0 || source.m_DataSize > m_StreamData.size ||
+        source.m_DataSize > std::numeric_limits<uint32_t>::max())
+        return false; // refused on the synchronous path, which reports a short range
     VertexChannelFormats formats{};
     uint32_t changed = 0;
-    SelectSupportedVertexFormats(GetGraphicsCaps(), layout, formats, changed);
-    if (changed != 0 || layout.GetDataSize() == 0 || layout.GetDataSize() > m_StreamData.size)
-        return false; // converted or refused on the synchronous path, which reports a short range
+    SelectSupportedVertexFormats(GetGraphicsCaps(), source, formats, changed);
+    VertexData converted(kMemTempAlloc); // the layout alone
+    static_cast<VertexLayout&>(converted) = source;
+    if (changed != 0)
+        converted.RebuildLayout(source.m_VertexCount, changed, changed, GetStreamPlacement(source.m_CurrentChannels),
+                                formats);
+    const VertexLayout& gpu = converted;
+    if (gpu.m_DataSize > std::numeric_limits<uint32_t>::max() - source.m_DataSize)
+        return false;
+    if (changed != 0)
+    {
+        // The mesh's own vertex data takes the layout the buffers will hold (still without bytes).
+        UnshareMeshData();
+        VertexData& own = m_SharedData->m_VertexData;
+        own.Deallocate();
+        static_cast<VertexLayout&>(own) = gpu;
+    }
     ReleaseDeviceBuffers();
     ClearCaches();
     GfxDevice& device = GetGfxDevice();
@@ -308,17 +323,20 @@ bool Mesh::StartAsyncUpload()
     MeshAsyncUploadRecord& record = *MeshAsyncUpload::Acquire();
     record.path = m_StreamData.path;
     record.fileOffset = m_StreamData.offset;
-    record.readSize = static_cast<uint32_t>(layout.GetDataSize());
-    record.vertexCount = layout.GetVertexCount();
+    record.readSize = static_cast<uint32_t>(source.m_DataSize);
+    record.source = source;
+    record.gpu = gpu;
+    // Readable and kept vertices stay on the CPU, and so do skinned ones (CPU skinning reads them).
+    record.keepVertexBytes = m_IsReadable || m_KeepVertices || m_SharedData->HasBoneWeights();
+    record.vertexCount = gpu.m_VertexCount;
     record.name = GetName();
     const uint32_t mode = (m_DirtyFlags & kMeshDynamic) != 0 ? kGfxBufferModeDynamic : kGfxBufferModeImmutable;
     for (int32_t s = 0; s < kVertexStreamCount; ++s)
     {
-        record.streams[s] = layout.m_Streams[s];
-        const uint64_t size = static_cast<uint64_t>(record.vertexCount) * layout.m_Streams[s].stride;
-        if (layout.m_Streams[s].channelMask != 0 && size != 0)
+        const uint64_t size = static_cast<uint64_t>(record.vertexCount) * gpu.m_Streams[s].stride;
+        if (gpu.m_Streams[s].channelMask != 0 && size != 0)
             record.vertexBuffers[s] =
-                device.CreateBuffer(MakeBufferDesc(size, kGfxBufferTargetVertex, mode, layout.m_Streams[s].stride));
+                device.CreateBuffer(MakeBufferDesc(size, kGfxBufferTargetVertex, mode, gpu.m_Streams[s].stride));
     }
     if (NeedsTriangulation(*m_SharedData))
     {
@@ -326,11 +344,17 @@ bool Mesh::StartAsyncUpload()
         TriangulateForGpu(record.indices);
     }
     else
-        record.indices.assign(m_SharedData->m_IndexBuffer.begin(), m_SharedData->m_IndexBuffer.end());
+    {
+        // One block copy: the element-wise assign costs as much as the read of the vertex bytes.
+        const dynamic_array<uint8_t>& stored = m_SharedData->m_IndexBuffer;
+        record.indices.resize_uninitialized(stored.size());
+        if (!stored.empty())
+            std::memcpy(record.indices.data(), stored.data(), stored.size());
+    }
     if (!record.indices.empty() && record.indices.size() <= std::numeric_limits<uint32_t>::max())
         record.indexBuffer = device.CreateBuffer(
             MakeBufferDesc(record.indices.size(), kGfxBufferTargetIndex, mode, m_SharedData->GetIndexSize()));
-    m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(layout.m_Channels);
+    m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(gpu.m_Channels);
     m_DirtyFlags &= static_cast<uint8_t>(~(kMeshVerticesDirty | kMeshIndicesDirty));
     m_AsyncUpload = &record;
     MeshAsyncUpload::Start(record);
@@ -356,7 +380,13 @@ void Mesh::FinishAsyncUpload()
     {
         m_Buffers.Adopt(device, record->indexBuffer, record->vertexBuffers);
         m_StreamData = StreamingInfo{};
-        if (!m_KeepIndices)
+        const bool keepsCpuCopy = m_IsReadable || m_SharedData->HasBoneWeights();
+        if (record->keepVertexBytes)
+        {
+            UnshareMeshData();
+            m_SharedData->m_VertexData.AdoptBytes(record->vertexBytes.data(), record->vertexBytes.size());
+        }
+        if (!m_KeepIndices && !keepsCpuCopy)
         {
             UnshareMeshData();
             m_SharedData->m_IndexBuffer.clear_dealloc();

@@ -7,12 +7,15 @@
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/GfxDeviceGLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Graphics/Tests/RenderTextureGLESDeviceTest.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 
 #include <GLES3/gl32.h>
@@ -493,4 +496,112 @@ TEST_F(AsyncGPUReadbackGLESDeviceTest, FailsARequestTheDeviceCannotReadAndRecycl
     EXPECT_FALSE(AsyncGPUReadbackManager::IsValid(pending));
     EXPECT_EQ(manager.GetCount(AsyncGPUReadbackManager::List::Free), 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace AsyncGPUReadbackManagedTestsCpp
+{
+// Slice s of a multi-slice texture is cleared to its own colour.
+ColorRGBA32 SliceColor(int32_t s)
+{
+    return ColorRGBA32(static_cast<uint8_t>(10 + s * 40), static_cast<uint8_t>(250 - s * 30),
+                       static_cast<uint8_t>(s * 20), 255);
+}
+} // namespace AsyncGPUReadbackManagedTestsCpp
+
+TEST_F(AsyncGPUReadbackGLESDeviceTest, ReadsTheRequestedSlicesOf3DArrayAndCubeTexturesOneAfterAnother)
+{
+    struct Case
+    {
+        const char* name;
+        TextureDimension dimension;
+        int32_t slices;
+        int32_t mip;
+        int32_t z;
+        int32_t depth;
+        uint32_t glTarget;
+    };
+    const Case cases[] = {
+        {"3D, two of four depth slices", kTexDim3D, 4, 0, 1, 2, GL_TEXTURE_3D},
+        {"3D mip 1, its two slices", kTexDim3D, 4, 1, 0, 2, GL_TEXTURE_3D},
+        {"array, every layer", kTexDim2DArray, 3, 0, 0, 3, GL_TEXTURE_2D_ARRAY},
+        {"cube, faces 2 to 4", kTexDimCube, 6, 0, 2, 3, GL_TEXTURE_CUBE_MAP},
+    };
+    // The device makes 3D and array textures, but its render-texture capabilities do not claim them;
+    // the test fills the slices itself, so the render textures may be made.
+    struct Restore
+    {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    };
+    RenderTextureCaps& rt = GetGraphicsCaps().m_RenderTextures;
+    const Restore restore3D{rt.has3DTextures, rt.has3DTextures};
+    const Restore restoreRender3D{rt.has3DRenderTextures, rt.has3DRenderTextures};
+    const Restore restoreArray{rt.has2DArrayTextures, rt.has2DArrayTextures};
+    rt.has3DTextures = true;
+    rt.has3DRenderTextures = true;
+    rt.has2DArrayTextures = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Invoked.clear();
+        AsyncGPUReadbackManager manager;
+        manager.SetCallbackInvoker(&RecordCallback);
+        RenderTexture& texture = MakeLoose<RenderTexture>();
+        texture.SetWidth(8);
+        texture.SetHeight(8);
+        texture.SetDimension(c.dimension);
+        if (c.dimension != kTexDimCube)
+            texture.SetVolumeDepth(c.slices);
+        texture.SetDepthFormat(0);
+        texture.SetMipMap(c.mip != 0);
+        texture.SetAutoGenerateMips(false);
+        ASSERT_TRUE(texture.Create());
+        const TextureRecordGLES* record = TextureIdMapGLES::Find(texture.GetTextureID());
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->target, c.glTarget);
+        // Each slice of the mip cleared to its colour through a framebuffer of the test's own.
+        const int32_t mipSlices = c.dimension == kTexDim3D ? std::max(1, c.slices >> c.mip) : c.slices;
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        for (int32_t s = 0; s < mipSlices; ++s)
+        {
+            if (c.dimension == kTexDimCube)
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + s,
+                                       record->name, c.mip);
+            else
+                glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, record->name, c.mip, s);
+            const ColorRGBA32 color = SliceColor(s);
+            glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        m_Device->InvalidateState();
+
+        const int32_t side = std::max(1, 8 >> c.mip);
+        const AsyncGPUReadbackHandle handle =
+            manager.RequestTexture(&texture, c.mip, 1, side - 1, 0, side, c.z, c.depth, kRGBA8);
+        ASSERT_NE(handle.node, nullptr);
+        manager.SetCallback(handle, LiveCallback(1));
+        LogCapture log;
+        const AsyncGPUReadbackHandle beyond =
+            manager.RequestTexture(&texture, c.mip, 0, side, 0, side, c.z, mipSlices - c.z + 1, kRGBA8);
+        EXPECT_EQ(beyond.node, nullptr) << "one slice past the mip's last";
+        EXPECT_TRUE(log.HasEntryContaining("Out of bounds arguments"));
+        manager.Update();
+        glFinish();
+        manager.Update();
+        ASSERT_EQ(s_Invoked.size(), 1u);
+        std::vector<uint8_t> expected;
+        for (int32_t s = c.z; s < c.z + c.depth; ++s)
+            for (int32_t p = 0; p < (side - 1) * side; ++p)
+            {
+                const ColorRGBA32 color = SliceColor(s);
+                expected.insert(expected.end(), {color.r, color.g, color.b, color.a});
+            }
+        EXPECT_EQ(s_Invoked[0].bytes, expected) << "the slices' regions one after another";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }

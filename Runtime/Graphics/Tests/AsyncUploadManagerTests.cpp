@@ -1,6 +1,11 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 
 #include "Runtime/Allocator/QueueAllocator.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -391,4 +396,109 @@ TEST(AsyncUploadManagerGlobal, RegistersTheWorkersWakeUpCallbackWhileTheWorkerLi
         EXPECT_EQ(manager->GetWakeUpCallbackCount(), before + 1);
     }
     EXPECT_EQ(manager->GetWakeUpCallbackCount(), before);
+}
+
+namespace AsyncUploadManagerTestsCpp
+{
+// The device's update calls as the frame step makes them.
+class CountingDevice final : public RecordingGfxDevice
+{
+public:
+    void ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings) override
+    {
+        ++processCalls;
+        lastSlice = timeSliceMilliseconds;
+        lastSettings = settings;
+        RecordingGfxDevice::ProcessAsyncUploads(timeSliceMilliseconds, settings);
+    }
+    int processCalls = 0;
+    int32_t lastSlice = 0;
+    AsyncUploadSettings lastSettings;
+};
+} // namespace AsyncUploadManagerTestsCpp
+
+// The player's frames drive uploads with nothing else asked: the process-wide manager over a reader the
+// test completes, the main-thread device, the current quality level, and the Initialization step run
+// as the player loop runs it.
+class AsyncUploadFrameStepTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Reader.files["level.resS"] = std::vector<uint8_t>(8192, 0x3C);
+        CleanupAsyncUploadManager();
+        InitializeAsyncUploadManager(&m_Reader);
+        SetGfxDevice(&m_Device);
+        m_Quality = Object::Produce<QualitySettings>();
+        m_Quality->Reset();
+        dynamic_array<QualitySetting> levels(kMemTempAlloc);
+        levels.push_back(MakeBuiltinQualityLevel(0));
+        levels[0].asyncUploadTimeSlice = 3;
+        levels[0].asyncUploadBufferSize = 2;
+        levels[0].asyncUploadPersistentBuffer = false;
+        m_Quality->SetLevels(levels);
+        SetManagerInContext(kQualitySettingsSlot, m_Quality);
+    }
+    void TearDown() override
+    {
+        SetManagerInContext(kQualitySettingsSlot, nullptr);
+        DestroySingleObject(m_Quality);
+        SetGfxDevice(nullptr);
+        CleanupAsyncUploadManager();
+        InitializeAsyncUploadManager(); // the runtime statics' manager, as the other tests expect it
+    }
+    static void Frame()
+    {
+        PlayerLoopCallback step = GetPlayerLoopStepTable().callbacks[kInitializationAsyncUploadTimeSlicedUpdate];
+        ASSERT_NE(step, nullptr) << "the manager installs its step";
+        step();
+    }
+
+    TestReader m_Reader;
+    CountingDevice m_Device;
+    QualitySettings* m_Quality = nullptr;
+};
+
+TEST_F(AsyncUploadFrameStepTest, FramesReadAndUploadEachCommandWithTheCurrentLevelsSettingsAndThenAskNothing)
+{
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    Frame();
+    EXPECT_EQ(m_Device.processCalls, 0) << "no command: the frame asks nothing of the device";
+
+    Client first;
+    Client second;
+    second.answers = {kAsyncUploadAtNextUpdate}; // its upload runs again in the frame after
+    const AsyncUploadRequestHandle a = manager.QueueUploadCommand("level.resS", 0, 4096, 0, first.Callbacks());
+    const AsyncUploadRequestHandle b = manager.QueueUploadCommand("level.resS", 4096, 4096, 0, second.Callbacks());
+    EXPECT_EQ(m_Reader.requests, 0) << "nothing is read before a frame";
+
+    Frame();
+    EXPECT_EQ(m_Device.processCalls, 1);
+    EXPECT_EQ(m_Device.lastSlice, 3) << "the current level's time slice";
+    EXPECT_EQ(m_Device.lastSettings.bufferSizeMegabytes, 2);
+    EXPECT_FALSE(m_Device.lastSettings.persistentBuffer);
+    EXPECT_EQ(m_Reader.requests, 2) << "the frame's update issues the reads";
+    EXPECT_EQ(manager.GetRingCapacity(), 2u * 1024 * 1024) << "the ring of the level's size";
+
+    ASSERT_TRUE(m_Reader.CompleteOne());
+    Frame();
+    EXPECT_TRUE(AsyncUploadManager::IsDone(a)) << "read between two frames, uploaded in the second";
+    EXPECT_EQ(first.uploads, 1);
+    EXPECT_FALSE(AsyncUploadManager::IsDone(b));
+
+    ASSERT_TRUE(m_Reader.CompleteOne());
+    Frame();
+    EXPECT_EQ(second.uploads, 1);
+    EXPECT_FALSE(AsyncUploadManager::IsDone(b)) << "its callback asked for the next frame";
+    Frame();
+    EXPECT_EQ(second.uploads, 2);
+    EXPECT_TRUE(AsyncUploadManager::IsDone(b));
+    EXPECT_EQ(second.bytes, std::vector<uint8_t>(4096, 0x3C));
+    EXPECT_EQ(manager.GetUnfinishedCount(), 0);
+    EXPECT_EQ(manager.GetRingCapacity(), 0u) << "an empty ring that is not persistent is released";
+
+    const int callsBefore = m_Device.processCalls;
+    Frame();
+    Frame();
+    EXPECT_EQ(m_Device.processCalls, callsBefore) << "everything finished: the frames ask nothing again";
 }

@@ -1,7 +1,13 @@
 #include "Runtime/Graphics/GPUFenceManager.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/GfxDeviceThreaded/Tests/CallLogGfxDevice.h"
+#include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
+#include "Runtime/GfxDeviceThreaded/Tests/ThreadedDeviceTestSupport.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +122,7 @@ TEST_F(GPUFenceManagerTest, LivesWithTheDeviceWhenTheHooksAreInstalled)
     GPUFence* fence = manager->CreateFence(GPUFenceKind::Kind0);
     fence->deviceFence = 7;
     m_Device.passedUpTo = 7;
-    hooks.retirePassedGPUFences();
+    hooks.retirePassedGPUFences(m_Device);
     EXPECT_EQ(m_Device.released, std::vector<uint64_t>({7}));
     hooks.destroyGPUFenceManager();
     EXPECT_EQ(GetGPUFenceManager(), nullptr);
@@ -151,4 +157,110 @@ TEST_F(GPUFenceManagerTest, RetiresEveryFenceWhenTheSyncPointPollsOnAnotherThrea
     EXPECT_TRUE(m_Device.polled.empty());
     EXPECT_GE(manager.GetPooledCount(GPUFenceKind::Kind0), GPUFenceManager::kInitialPoolSize);
     EXPECT_GE(manager.GetPooledCount(GPUFenceKind::Kind1), GPUFenceManager::kInitialPoolSize);
+}
+
+namespace GPUFenceManagerTestsCpp
+{
+// The real device behind a threaded client: fence values are its frame numbers, passed up to the
+// frame the test says the GPU completed; it counts the polls by thread.
+class FrameFenceDevice final : public CallLogGfxDevice
+{
+public:
+    explicit FrameFenceDevice(ThreadId main) : m_Main(main) {}
+    void CreateGPUFence(GPUFence* fence) override
+    {
+        fence->deviceFence.store(frame.load(std::memory_order_acquire), std::memory_order_release);
+    }
+    void InsertGPUFence(GPUFence* fence, int32_t, uint32_t) override { CreateGPUFence(fence); }
+    bool HasGPUFencePassed(uint64_t fence) override
+    {
+        ++(CurrentThread::Equals(m_Main) ? pollsOnMain : pollsElsewhere);
+        return fence != 0 && fence <= completed.load(std::memory_order_acquire);
+    }
+
+    std::atomic<uint64_t> frame{1};
+    std::atomic<uint64_t> completed{0};
+    std::atomic<int> pollsOnMain{0};
+    std::atomic<int> pollsElsewhere{0};
+
+private:
+    ThreadId m_Main;
+};
+
+class GPUFenceThreadedDeviceTest : public ThreadedDeviceTest
+{
+};
+} // namespace GPUFenceManagerTestsCpp
+
+// The player's arrangement in threading mode 2: the main thread creates and inserts fences through the
+// client while each frame's sync point hands the poll to the worker, which asks the real device.
+TEST_F(GPUFenceThreadedDeviceTest, RetiresFencesCreatedOnTheMainThreadWhileTheWorkerPollsAtEachSyncPoint)
+{
+    TestWatchdog watchdog("GPU fences through the threaded device");
+    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    const GfxDeviceServiceHooks saved = hooks;
+    InstallGPUFenceManagerHooks();
+    ASSERT_EQ(GetGPUFenceManager(), nullptr);
+    hooks.createGPUFenceManager();
+    GPUFenceManager& manager = *GetGPUFenceManager();
+
+    SetGfxThreadingMode(GfxThreadingMode::Threaded);
+    auto* real = QUARN_NEW_ARGS(FrameFenceDevice, kMemGfxDevice, CurrentThread::GetID());
+    real->Start();
+    GfxDeviceClient* client = QUARN_NEW_ARGS(GfxDeviceClient, kMemGfxDevice, kMemGfxDevice, 0u, 64u * 1024u);
+    client->StartWithRealDevice(real);
+    ASSERT_TRUE(client->IsThreaded());
+    GetGraphicsCaps().m_HasGPUFences = true; // as the OpenGL ES device's capabilities say
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(client);
+
+    struct Held
+    {
+        GPUFence* fence;
+        int32_t version;
+        uint64_t frame;
+    };
+    constexpr int kFrames = 300;
+    std::vector<Held> held;
+    for (int f = 1; f <= kFrames; ++f)
+    {
+        real->frame.store(static_cast<uint64_t>(f), std::memory_order_release);
+        for (int i = 0; i < 3; ++i)
+        {
+            GPUFence* fence = manager.CreateFence(i == 2 ? GPUFenceKind::Kind1 : GPUFenceKind::Kind0);
+            held.push_back({fence, fence->version.load(), static_cast<uint64_t>(f)});
+            client->InsertGPUFence(fence, 0, 0);
+        }
+        real->completed.store(static_cast<uint64_t>(f - 1), std::memory_order_release); // one frame behind
+        ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
+        if (f % 50 == 0)
+        {
+            Finish(*client);
+            // The worker has polled at this frame's sync point: every fence of an earlier frame passed.
+            for (const Held& h : held)
+            {
+                if (h.frame < static_cast<uint64_t>(f))
+                {
+                    EXPECT_NE(h.fence->version.load(), h.version) << "frame " << h.frame << " seen at " << f;
+                }
+            }
+        }
+    }
+    real->completed.store(static_cast<uint64_t>(kFrames), std::memory_order_release);
+    ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
+    Finish(*client);
+    for (const Held& h : held)
+        EXPECT_NE(h.fence->version.load(), h.version) << "frame " << h.frame;
+    EXPECT_FALSE(manager.HasPendingFences());
+    EXPECT_EQ(manager.GetPooledCount(GPUFenceKind::Kind0), GPUFenceManager::kInitialPoolSize);
+    EXPECT_EQ(manager.GetPooledCount(GPUFenceKind::Kind1), GPUFenceManager::kInitialPoolSize);
+    EXPECT_EQ(real->pollsOnMain.load(), 0) << "the main thread never polls the real device";
+    EXPECT_GT(real->pollsElsewhere.load(), 0);
+    EXPECT_EQ(client->GetHandOverCount(GfxClientFamily::Other), static_cast<uint64_t>(kFrames) * 3)
+        << "the insertions alone take the device from the worker";
+
+    SetGfxDevice(previous);
+    QUARN_DELETE(client, kMemGfxDevice);
+    hooks.destroyGPUFenceManager();
+    hooks = saved;
 }

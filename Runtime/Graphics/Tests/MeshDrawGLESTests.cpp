@@ -319,3 +319,108 @@ TEST_F(MeshDrawTest, FailedStreamedReadLogsTheMeshAndLeavesItWithoutBuffers)
     }
     EXPECT_EQ(GetAsyncUploadManager()->GetUnfinishedCount(), 0);
 }
+
+TEST_F(MeshDrawTest, StreamedMeshesKeepTheirCpuCopyAndTakeTheDevicesFormatsAsTheMainThreadUploadDoes)
+{
+    // Without four-component 8-bit normalised vertices the colour channel is converted for the device.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t unorm8 = caps.m_VertexFormatDimensions[static_cast<int32_t>(VertexFormat::UNorm8)];
+    struct RestoreCaps
+    {
+        uint32_t& slot;
+        uint32_t value;
+        ~RestoreCaps() { slot = value; }
+    } restore{caps.m_VertexFormatDimensions[static_cast<int32_t>(VertexFormat::UNorm8)], unorm8};
+    struct Case
+    {
+        const char* name;
+        bool readable;
+        bool keepVertices;
+        bool skinned;
+        bool converted;
+        bool cpuCopy;
+        bool indicesKept;
+    };
+    const Case cases[] = {
+        {"readable", true, false, false, false, true, true},
+        {"kept vertices", false, true, false, false, true, false},
+        {"skinned", false, false, true, false, true, true},
+        {"converted formats", false, false, false, true, false, false},
+        {"readable and converted", true, false, false, true, true, true},
+    };
+    InstallUploads();
+    const ScopedTestFolder folder("mesh-async-kinds");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        restore.slot = c.converted ? (unorm8 & ~(1u << 3)) : unorm8;
+        // The reference: the same mesh uploaded on the main thread, readable so its converted bytes stay.
+        auto build = [&c](Mesh& built)
+        {
+            if (!BuildTriangles(built))
+                return false;
+            if (!c.skinned)
+                return true;
+            std::vector<BoneWeights4> weights(built.GetVertexCount());
+            for (BoneWeights4& w : weights)
+                w.weight[0] = 1.0f;
+            return built.SetBoneWeights(weights.data(), weights.size());
+        };
+        mesh = Object::Produce<Mesh>();
+        ASSERT_TRUE(build(*mesh));
+        mesh->SetIsReadable(true);
+        mesh->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+        const VertexData& reference = mesh->GetSharedMeshData().m_VertexData;
+
+        streamed = Object::Produce<Mesh>();
+        ASSERT_TRUE(build(*streamed));
+        const std::string path = folder / (std::string(c.name) + ".resS");
+        const VertexData& stored = streamed->GetSharedMeshData().m_VertexData;
+        {
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(stored.GetData(), 1, static_cast<size_t>(stored.GetDataSize()), file);
+            std::fclose(file);
+        }
+        const uint8_t storedColorFormat = stored.GetChannel(VertexAttribute::Color).format;
+        streamed->SetIsReadable(c.readable);
+        streamed->SetKeepVertices(c.keepVertices);
+        StreamingInfo where;
+        where.path.assign(path.c_str());
+        where.size = static_cast<uint32_t>(stored.GetDataSize());
+        streamed->SetStreamData(where);
+        streamed->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+        ASSERT_TRUE(GetAsyncUploadHandle(streamed).IsValid()) << "every kind of mesh uploads through the manager";
+        EXPECT_EQ(stored.GetData(), nullptr) << "no CPU copy before the upload finished";
+        EXPECT_TRUE(stored.SameLayoutAs(reference)) << "the mesh takes the device's layout when the upload starts";
+        EXPECT_EQ(stored.GetChannel(VertexAttribute::Color).format != storedColorFormat, c.converted);
+
+        MeshVertexStreams streams;
+        ASSERT_TRUE(streamed->GetVertexBufferStreams(*device, streams)); // waits for the upload
+        EXPECT_FALSE(GetAsyncUploadHandle(streamed).IsValid());
+        EXPECT_EQ(streams.streamCount, c.skinned ? 3 : 1) << "skinned: position, the other channels, the bones";
+        EXPECT_EQ(stored.GetData() != nullptr, c.cpuCopy);
+        if (c.cpuCopy && stored.GetData() != nullptr)
+        {
+            ASSERT_EQ(stored.GetDataSize(), reference.GetDataSize());
+            EXPECT_EQ(std::memcmp(stored.GetData(), reference.GetData(), static_cast<size_t>(stored.GetDataSize())), 0)
+                << "the copy holds the bytes the main-thread upload keeps";
+        }
+        EXPECT_EQ(streamed->GetSharedMeshData().GetIndexCount() != 0, c.indicesKept);
+        if (!c.skinned)
+        {
+            const std::vector<uint8_t> synchronous = DrawMesh(*mesh);
+            ASSERT_FALSE(synchronous.empty());
+            const std::vector<uint8_t> asynchronous = DrawMesh(*streamed);
+            EXPECT_TRUE(asynchronous == synchronous) << "the same pixels as the mesh uploaded on the main thread";
+        }
+        for (Mesh** made : {&mesh, &streamed})
+        {
+            (*made)->ReleaseDeviceBuffers();
+            DestroySingleObject(*made);
+            *made = nullptr;
+        }
+    }
+    EXPECT_EQ(GetAsyncUploadManager()->GetUnfinishedCount(), 0);
+    EXPECT_TRUE(device->GetApi().CheckErrors("streamed mesh kinds", __FILE__, __LINE__));
+}
