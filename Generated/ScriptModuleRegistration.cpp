@@ -1,5 +1,5 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
-// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/TextRendering/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
+// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
 // Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
@@ -19,11 +19,13 @@
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
-#include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestModuleScripts.h"
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
+#include "ScriptAPI/UI/UIScripts.h"
+#include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -42,6 +44,9 @@ void RegisterScriptModules()
     QuarnEngine::RegisterQuarnWebRequestModuleScripts(); // "QuarnEngine.QuarnWebRequestModule.dll"
     QuarnEngine::RegisterAudioModuleScripts();          // "QuarnEngine.AudioModule.dll"
     QuarnEngine::RegisterTextRenderingModuleScripts();  // "QuarnEngine.TextRenderingModule.dll"
+    QuarnEngine::RegisterUIModuleScripts();             // "QuarnEngine.UIModule.dll"
+    // The UI package, before the packages whose classes derive from its graphics and controls.
+    QuarnEngine::UI::RegisterUIScripts(); // "QuarnEngine.UI.dll"
     Veldtype::RegisterVeldtypeScripts(); // "Veldtype.TextMesh.dll"
     PostProcessing::RegisterPostProcessingScripts(); // "PostProcessing.Runtime.dll"
     // The game maker's libraries, after the engine's modules and before the game's.

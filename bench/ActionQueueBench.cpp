@@ -11,6 +11,8 @@
 #include "Libraries/StandardScripts/Threading/ActionQueue.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Core/QuarnSynchronizationContext.h"
+#include "ScriptAPI/UI/UIScripts.h"
+#include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/CheckResult.h"
@@ -143,6 +145,8 @@ void StartRuntime()
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterUIModuleScripts();
+        QuarnEngine::UI::RegisterUIScripts();
         Ostrevan::RegisterStandardScripts();
         return true;
     }();

@@ -9,16 +9,18 @@
 #include "Game/GameModule.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
-#include "Packages/PostProcessing/PostProcessingModule.h"
-#include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Packages/PostProcessing/PostProcessingModule.h"
+#include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/UI/UIScripts.h"
+#include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
@@ -92,6 +94,8 @@ LevelData& Shared()
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterUIModuleScripts();
+        QuarnEngine::UI::RegisterUIScripts();
         Veldtype::RegisterVeldtypeScripts();
         PostProcessing::RegisterPostProcessingScripts();
         Ostrevan::RegisterStandardScripts();

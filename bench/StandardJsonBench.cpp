@@ -14,6 +14,8 @@
 #include "Modules/JSONSerialize/Public/JSONValue.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/UI/UIScripts.h"
+#include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
@@ -37,6 +39,8 @@ void StartOnce()
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterUIModuleScripts();
+        QuarnEngine::UI::RegisterUIScripts();
         Ostrevan::RegisterStandardScripts();
         return true;
     }();

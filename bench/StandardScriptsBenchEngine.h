@@ -2,8 +2,8 @@
 // The engine as the standard script library's benchmarks need it, started once per process: the object
 // model, the script runtime with the engine's modules, the library and the benchmark's own script module
 // (its image name and registration function), the time, delayed-call and script managers.
-#include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Generated/ScriptBindingRegistration.h"
+#include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -11,9 +11,11 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/UI/UIScripts.h"
+#include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
-#include "ScriptAPI/Core/CoreModuleScripts.h"
 
 #include <initializer_list>
 
@@ -39,6 +41,8 @@ inline void Start(std::initializer_list<const char*> benchImages, void (*registe
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterUIModuleScripts();
+        QuarnEngine::UI::RegisterUIScripts();
         Ostrevan::RegisterStandardScripts();
         registerBenchScripts();
         RegisterAllBindings();
@@ -54,7 +58,8 @@ inline void Start(std::initializer_list<const char*> benchImages, void (*registe
             names.push_back(core::string(name));
             kinds.push_back(names.size() == 1 ? 0 : kScriptingAssemblyEngineModule);
         };
-        for (const char* name : {"QuarnEngine.dll", "QuarnEngine.CoreModule.dll", "Ostrevan.StandardScripts.dll"})
+        for (const char* name : {"QuarnEngine.dll", "QuarnEngine.CoreModule.dll", "QuarnEngine.UIModule.dll", "QuarnEngine.UI.dll",
+                                  "Ostrevan.StandardScripts.dll"})
             add(name);
         for (const char* name : benchImages)
             add(name);

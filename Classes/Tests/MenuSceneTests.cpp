@@ -15,8 +15,8 @@
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "SampleGame/Scripts/StartStep.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "Libraries/StandardScripts/Formats/StringQuote.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Packages/Veldtype/VLD_Text.h"
-#include "ScriptAPI/Core/UI/Text.h"
+#include "ScriptAPI/UI/Text.h"
 
 namespace Brenvik
 {

@@ -11,7 +11,7 @@
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/UI/Selectable.h"
 
 #include <cstdio>
 #include <string>

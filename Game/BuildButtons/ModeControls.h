@@ -10,7 +10,7 @@
 #include "Game/App/UiVisibilityController.h"
 #include "Game/Menus/ButtonClickHandler.h"
 #include "Libraries/StandardScripts/Values/ValueNode.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/UI/Toggle.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>

@@ -18,7 +18,7 @@
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/Canvas.h"
+#include "ScriptAPI/UIModule/Canvas.h"
 
 #include <string>
 

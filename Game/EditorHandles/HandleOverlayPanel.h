@@ -8,7 +8,7 @@
 // the game camera and the canvas's world camera. Main thread.
 #include "Game/LevelData/EditorObjectKinds.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Core/UI/Canvas.h"
+#include "ScriptAPI/UIModule/Canvas.h"
 
 #include <cstdint>
 

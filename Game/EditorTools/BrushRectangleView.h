@@ -5,7 +5,7 @@
 // the brush's notifications, in the editing state and terrain mode only. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/RectTransform.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 namespace Brenvik
 {

@@ -7,7 +7,7 @@
 // the editor's object and validated modes (1, 3) or while an object is being placed. In the building state only portals
 // are hit; outside mode 3 the editor's terrain layer picks the objects inside (layer 1) or outside (layer 0) the named
 // container. Main thread.
-#include "ScriptAPI/Core/UI/Raycasters.h"
+#include "ScriptAPI/UI/EventSystems/Raycasters.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "Game/App/TextBuilder.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/EditorTools/KindSources.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 #include <cstdint>
 

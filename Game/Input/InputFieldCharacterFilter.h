@@ -6,7 +6,7 @@
 // that does not compile logs one error naming it and leaves the text as typed, so a broken setting never
 // drops what the player typed. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Core/UI/InputField.h"
+#include "ScriptAPI/UI/InputField.h"
 
 namespace Brenvik
 {

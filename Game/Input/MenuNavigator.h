@@ -10,8 +10,8 @@
 #include "Game/Input/InputReceiver.h"
 #include "Game/Session/InputModeController.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Core/UI/EventSystem.h"
-#include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/Selectable.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 namespace Brenvik

@@ -1,6 +1,6 @@
 #pragma once
 // SelectableUtility: which canvas controls can take a menu's selection. Main thread.
-#include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/UI/Selectable.h"
 
 namespace Brenvik
 {

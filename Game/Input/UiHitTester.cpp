@@ -3,7 +3,7 @@
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Input.h"
-#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
 
 namespace Brenvik
 {

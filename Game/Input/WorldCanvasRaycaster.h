@@ -3,7 +3,7 @@
 // the same game object reads: switched off, that caster hits nothing, so only the screen's UI counts.
 // WorldCanvasRaycaster: the graphic ray caster of such a canvas. The UI hit tester switches it off
 // around its suspending test. Main thread.
-#include "ScriptAPI/Core/UI/Raycasters.h"
+#include "ScriptAPI/UI/EventSystems/Raycasters.h"
 
 namespace Brenvik
 {

@@ -6,7 +6,7 @@
 #include "Game/LevelEditor/SnapAnchor.h"
 #include "Libraries/Plugins/Highlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Core/UI/EventHandlers.h"
+#include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 #include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>

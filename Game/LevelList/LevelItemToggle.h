@@ -4,7 +4,7 @@
 // playable, re-checked when the catalogue changes. The toggle is the object's own selectable; without
 // one the hooks fail with a null reference, which the engine logs. Main thread.
 #include "Game/Menus/SelectableComponent.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/UI/Toggle.h"
 
 namespace Brenvik
 {

@@ -12,8 +12,8 @@
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
-#include "ScriptAPI/Core/UI/ToggleGroup.h"
+#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/UI/ToggleGroup.h"
 #include "ScriptAPI/Core/YieldInstruction.h"
 
 namespace Brenvik

@@ -4,7 +4,7 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 namespace Brenvik
 {

@@ -3,7 +3,7 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Mathf.h"
-#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
 
 namespace Brenvik
 {

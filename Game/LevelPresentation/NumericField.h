@@ -8,7 +8,7 @@
 #include "Game/App/CultureSource.h"
 #include "Game/LevelPresentation/ValueControl.h"
 #include "Packages/Veldtype/VLD_InputField.h"
-#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/UI/Button.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "Game/LevelPresentation/ValueControl.h"
 #include "Game/LevelState/ICurrentLevelSource.h"
 #include "Game/Session/LevelSettings.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/UI/Toggle.h"
 
 #include <cstdint>
 

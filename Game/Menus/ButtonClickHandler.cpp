@@ -3,8 +3,8 @@
 #include "Game/Input/InputReceiver.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 namespace Brenvik
 {

@@ -9,8 +9,8 @@
 // first in OnActivate and OnDeactivate. Main thread.
 #include "Game/Input/InputTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 #include <cstdint>
 

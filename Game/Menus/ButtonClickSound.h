@@ -3,7 +3,7 @@
 // clicked. The button is looked up at every enabling, so one swapped in while disabled is heard; without
 // a button nothing plays. Main thread.
 #include "ScriptAPI/Core/MonoBehaviour.h"
-#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/UI/Button.h"
 
 namespace Brenvik
 {

@@ -4,7 +4,7 @@
 // else is allowed. The group is taken in the initialisation; subclasses yield this routine first. Main
 // thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 namespace Brenvik
 {

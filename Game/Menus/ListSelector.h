@@ -1,7 +1,7 @@
 #pragma once
 // ListSelector: a selectable control holding a list of choices and a current position in it (-1: none).
 // The list belongs to whoever sets it; the selector only keeps the reference. Main thread.
-#include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/UI/Selectable.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // the object itself is active, since an inactive item's control is rebuilt when it shows again. Main
 // thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/UI/Selectable.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 // thread.
 #include "Game/Localization/LanguageSelector.h"
 #include "Game/Options/OptionDropdown.h"
-#include "ScriptAPI/Core/UI/Slider.h"
+#include "ScriptAPI/UI/Slider.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // option controls: their choice is pending until apply or revert. Main thread.
 #include "Game/Options/OptionDropdown.h"
 #include "ScriptAPI/Core/Screen.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/UI/Toggle.h"
 
 #include <cstdint>
 

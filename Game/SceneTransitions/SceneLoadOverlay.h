@@ -4,7 +4,7 @@
 // gave), 1 while the scene loads, 0 once idle; ray casts are blocked while it waits or loads. It acts in
 // its refresh, when the loader changed. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 namespace Brenvik
 {

@@ -6,7 +6,7 @@
 // of a fade, and each start by a transition, notifies the change listeners (FaderBusyUiState). Without
 // a canvas group the initialisation raises NullReferenceException naming the object. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 namespace Ostrevan
 {

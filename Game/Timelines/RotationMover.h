@@ -7,7 +7,7 @@
 // Main thread.
 #include "Game/Timelines/ITimelineDuration.h"
 #include "Game/Timelines/TimelineMover.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 #include <cstdint>
 

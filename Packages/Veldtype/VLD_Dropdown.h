@@ -6,8 +6,8 @@
 // and raises onValueChanged with the index. No list is opened or drawn. Main thread.
 #include "Packages/Veldtype/VLD_Text.h"
 #include "ScriptAPI/Core/Events/GenericEvents.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
-#include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Selectable.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // editing itself (keyboard, caret, drawing) is not done here: EndEdit and SelectText stand for the
 // player's acts. Main thread.
 #include "ScriptAPI/Core/Events/GenericEvents.h"
-#include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/UI/Selectable.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // new font asset sets both marks too; the one it holds, nothing.
 // Nothing is drawn; the marks are what a canvas rebuild would read and clear. Main thread.
 #include "Packages/Veldtype/VLD_FontAsset.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 namespace Veldtype
 {

@@ -32,8 +32,8 @@
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/Toggle.h"
 #include "StandIns/ScriptRuntime/Path.h"
 
 #include <cctype>

@@ -2,16 +2,16 @@
 // What the fuzz targets of the game's file readers share: starting the runtime with the level model and
 // the game registered, the input as a script byte array, and the count of logged errors.
 #include "Game/GameModule.h"
+#include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
-#include "Packages/PostProcessing/PostProcessingModule.h"
-#include "Packages/Veldtype/VeldtypeModule.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
-#include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/Plugins/PluginsModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/Tracking/TrackingModule.h"
+#include "Packages/PostProcessing/PostProcessingModule.h"
+#include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -22,6 +22,8 @@
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "ScriptAPI/UI/UIScripts.h"
+#include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -43,6 +45,8 @@ inline void StartOnce()
     ScriptRuntime::Initialize();
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();
+    QuarnEngine::RegisterUIModuleScripts();
+    QuarnEngine::UI::RegisterUIScripts();
     Veldtype::RegisterVeldtypeScripts();
     PostProcessing::RegisterPostProcessingScripts();
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
@@ -95,7 +99,8 @@ inline void StartGameScripts(void (*testScripts)() = nullptr, const char* testIm
                             }});
     std::vector<const char*> images = {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll",
                                        "QuarnEngine.AnimationModule.dll", "QuarnEngine.AssetBundleModule.dll",
-                                       "QuarnEngine.ParticleSystemModule.dll", "Veldtype.TextMesh.dll",
+                                       "QuarnEngine.ParticleSystemModule.dll", "QuarnEngine.UIModule.dll",
+                                       "QuarnEngine.UI.dll", "Veldtype.TextMesh.dll",
                                        "PostProcessing.Runtime.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
                                        "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll", "Ostrevan.FileSystem.dll",
                                        "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll", "Brenvik.dll"};

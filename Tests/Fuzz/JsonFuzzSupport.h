@@ -5,6 +5,8 @@
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/UI/UIScripts.h"
+#include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -19,6 +21,8 @@ inline void StartOnce()
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterUIModuleScripts();
+        QuarnEngine::UI::RegisterUIScripts();
         Ostrevan::RegisterStandardScripts();
         return true;
     }();

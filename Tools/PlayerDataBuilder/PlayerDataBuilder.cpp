@@ -155,9 +155,9 @@ constexpr const char* kLevelScene = "level2";
 constexpr const char* kLevelFolder = "/Raw/Levels";
 constexpr const char* kLevelFile = "/Raw/Levels/sample.level";
 
-// The script images the game's script classes come from, after the engine's: the text mesh package,
+// The script images the game's script classes come from, after the engine's: the UI package, the text mesh package,
 // the game maker's libraries, the game's physics and gesture kit, the game, then the sample's own automation.
-constexpr const char* kGameImages[] = {"Veldtype.TextMesh.dll", "PostProcessing.Runtime.dll", "Ostrevan.StandardScripts.dll", "Ostrevan.Diagnostics.dll",
+constexpr const char* kGameImages[] = {"QuarnEngine.UI.dll", "Veldtype.TextMesh.dll", "PostProcessing.Runtime.dll", "Ostrevan.StandardScripts.dll", "Ostrevan.Diagnostics.dll",
                                        "KolvaneProtocolBuffersModel.dll", "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll",
                                        "Ostrevan.FileSystem.dll", "Ostrevan.Tracking.dll", "GamePhysics.dll", "GestureKit.dll",
                                        "Brenvik.dll", "SampleGame.dll"};
@@ -189,7 +189,7 @@ MonoManager& StartScriptManager(MadeObjects& objects, const std::vector<std::str
          {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
           "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
           "QuarnEngine.QuarnWebRequestModule.dll",
-          "QuarnEngine.AudioModule.dll", "QuarnEngine.TextRenderingModule.dll"})
+          "QuarnEngine.AudioModule.dll", "QuarnEngine.TextRenderingModule.dll", "QuarnEngine.UIModule.dll"})
     {
         names.push_back(core::string(module));
         kinds.push_back(kScriptingAssemblyEngineModule);

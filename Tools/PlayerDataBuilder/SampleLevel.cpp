@@ -41,7 +41,7 @@
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/UI/Button.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/GestureDriver.h"
 #include "StandIns/GestureKit/PressRecognizer.h"

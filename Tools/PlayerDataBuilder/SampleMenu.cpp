@@ -20,10 +20,10 @@
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/Text.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
-#include "ScriptAPI/Core/UI/ToggleGroup.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/Text.h"
+#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/UI/ToggleGroup.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 
 namespace SampleMenuCpp

@@ -5,7 +5,7 @@
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/MenuTestScripts.h"
 #include "Packages/Veldtype/VLD_Text.h"
-#include "ScriptAPI/Core/UI/Text.h"
+#include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/Text.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // no more updates once the label is gone.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/BuildButtons/BridgeTotalLabel.h"
-#include "ScriptAPI/Core/UI/Text.h"
+#include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "Game/Menus/Tests/BuildMenuScene.h"
 #include "Game/Tests/LogCounting.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/UI/Button.h"
 
 #include <gtest/gtest.h>
 

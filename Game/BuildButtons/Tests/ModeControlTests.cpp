@@ -8,8 +8,8 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/Toggle.h"
 
 #include <gtest/gtest.h>
 

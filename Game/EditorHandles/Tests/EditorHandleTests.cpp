@@ -17,7 +17,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Mathf.h"
-#include "ScriptAPI/Core/UI/Canvas.h"
+#include "ScriptAPI/UIModule/Canvas.h"
 
 #include <cmath>
 #include <string>

@@ -6,7 +6,7 @@
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "ScriptAPI/Core/UI/EventData.h"
+#include "ScriptAPI/UI/EventSystems/EventData.h"
 
 #include <vector>
 

@@ -9,8 +9,8 @@
 #include "Game/Localization/LocalizationService.h"
 #include "Game/Session/CloneOrigin.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
-#include "ScriptAPI/Core/UI/Text.h"
+#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Text.h"
 
 #include <string>
 #include <vector>

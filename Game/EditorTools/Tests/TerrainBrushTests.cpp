@@ -14,9 +14,9 @@
 #include "Game/Input/UiHitTester.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "ScriptAPI/Core/RectTransform.h"
-#include "ScriptAPI/Core/UI/EventSystem.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
-#include "ScriptAPI/Core/UI/Raycasters.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/EventSystems/Raycasters.h"
 
 #include <string>
 #include <tuple>

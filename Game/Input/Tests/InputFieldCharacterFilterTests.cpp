@@ -4,7 +4,7 @@
 #include "Game/Input/InputFieldCharacterFilter.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Core/UI/InputField.h"
+#include "ScriptAPI/UI/InputField.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "ScriptAPI/Core/Events/PersistentListeners.h"
 #include "ScriptAPI/Core/Events/QuarnEvent.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/EventSystem.h"
-#include "ScriptAPI/Core/UI/Slider.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/Slider.h"
+#include "ScriptAPI/UI/Toggle.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "Game/Tests/PointerSceneFixture.h"
 
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/EventSystem.h"
-#include "ScriptAPI/Core/UI/InputField.h"
-#include "ScriptAPI/Core/UI/Slider.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/InputField.h"
+#include "ScriptAPI/UI/Slider.h"
 
 #include <string>
 

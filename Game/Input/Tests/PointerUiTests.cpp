@@ -7,8 +7,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "ScriptAPI/Core/RectTransform.h"
-#include "ScriptAPI/Core/UI/EventSystem.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 namespace GameTests
 {

@@ -26,7 +26,7 @@
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
 
 #include <string>
 #include <vector>

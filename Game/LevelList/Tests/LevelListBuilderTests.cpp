@@ -15,8 +15,8 @@
 #include "Game/Tests/MenuTestScripts.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
-#include "ScriptAPI/Core/UI/ToggleGroup.h"
+#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/UI/ToggleGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Game/LevelObjects/SlotImages.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/MenuTestScripts.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/PlayerPrefs.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/UI/Button.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "Game/SceneTransitions/SceneLoader.h"
 #include "Game/LevelList/StartLevelButton.h"
 #include "Game/Tests/LogCounting.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/Text.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/Text.h"
+#include "ScriptAPI/UI/Toggle.h"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "ScriptAPI/Core/RectTransform.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
-#include "ScriptAPI/Core/UI/EventSystem.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
-#include "ScriptAPI/Core/UI/Raycasters.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
-#include "ScriptAPI/Core/UI/ToggleGroup.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/EventSystems/Raycasters.h"
+#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/UI/ToggleGroup.h"
 
 #include <gtest/gtest.h>
 

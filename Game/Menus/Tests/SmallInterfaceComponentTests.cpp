@@ -12,9 +12,9 @@
 #include "Game/Tests/MenuTestScripts.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
-#include "ScriptAPI/Core/UI/Toggle.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
+#include "ScriptAPI/UI/Toggle.h"
 
 #include <gtest/gtest.h>
 

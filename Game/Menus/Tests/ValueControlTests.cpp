@@ -2,9 +2,9 @@
 // value with its normalised form and its event only for a change, an input field's text event, and the
 // enabled controls listed in the order they were enabled.
 #include "Game/Tests/MenuSceneFixture.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/InputField.h"
-#include "ScriptAPI/Core/UI/Slider.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/InputField.h"
+#include "ScriptAPI/UI/Slider.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "Game/PathEditing/Tests/PathGridFixture.h"
 #include "Game/Tests/LogCounting.h"
 #include "ScriptAPI/Core/RectTransform.h"
-#include "ScriptAPI/Core/UI/Button.h"
-#include "ScriptAPI/Core/UI/Canvas.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UIModule/Canvas.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 #include <string>
 

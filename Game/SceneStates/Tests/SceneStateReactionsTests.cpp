@@ -13,7 +13,7 @@
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 

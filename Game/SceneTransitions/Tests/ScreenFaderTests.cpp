@@ -12,7 +12,7 @@
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/Core/Time.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 #include <algorithm>
 #include <cmath>

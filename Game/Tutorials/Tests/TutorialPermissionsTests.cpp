@@ -5,7 +5,7 @@
 
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
-#include "ScriptAPI/Core/UI/Button.h"
+#include "ScriptAPI/UI/Button.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Libraries/StandardScripts/Utilities/MathExtensions.h"
 #include "ScriptAPI/Core/Mathf.h"
 #include "ScriptAPI/Core/Quaternion.h"
-#include "ScriptAPI/Core/UI/RectTransformUtility.h"
+#include "ScriptAPI/UIModule/RectTransformUtility.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "Libraries/StandardScripts/Controls/RectSliderValue.h"
 #include "Libraries/StandardScripts/Utilities/Callbacks.h"
 #include "ScriptAPI/Core/RectTransform.h"
-#include "ScriptAPI/Core/UI/ICanvasElement.h"
-#include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/UI/ICanvasElement.h"
+#include "ScriptAPI/UI/Selectable.h"
 
 namespace Ostrevan
 {

@@ -1,7 +1,7 @@
 #include "Libraries/StandardScripts/Controls/RectSliderFactory.h"
 
 #include "ScriptAPI/Core/MathValueTypes.h"
-#include "ScriptAPI/Core/UI/Graphic.h"
+#include "ScriptAPI/UI/Graphic.h"
 
 #include <iterator>
 #include <vector>

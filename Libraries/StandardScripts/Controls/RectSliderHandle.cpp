@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Controls/RectSliderHandle.h"
 
-#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
 
 namespace Ostrevan
 {

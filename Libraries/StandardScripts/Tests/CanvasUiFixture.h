@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "ScriptAPI/Core/RectTransform.h"
-#include "ScriptAPI/Core/UI/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
 
 namespace StandardScriptsTests
 {

@@ -2,8 +2,8 @@
 // control's states and tint, screen-point conversions of an overlay canvas, and the typed safe invokes.
 #include "Libraries/StandardScripts/Tests/CanvasUiFixture.h"
 #include "Libraries/StandardScripts/Utilities/ActionExtensions.h"
-#include "ScriptAPI/Core/UI/RectTransformUtility.h"
-#include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/UIModule/RectTransformUtility.h"
+#include "ScriptAPI/UI/Selectable.h"
 
 namespace StandardScriptsTests
 {

@@ -1,6 +1,6 @@
 #include "Libraries/StandardScripts/Utilities/RectTransformExtensions.h"
 
-#include "ScriptAPI/Core/UI/RectTransformUtility.h"
+#include "ScriptAPI/UIModule/RectTransformUtility.h"
 
 namespace Ostrevan
 {

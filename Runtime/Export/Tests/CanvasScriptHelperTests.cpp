@@ -7,11 +7,11 @@
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/RectTransform.h"
-#include "ScriptAPI/Core/UI/Canvas.h"
-#include "ScriptAPI/Core/UI/CanvasGroup.h"
-#include "ScriptAPI/Core/UI/CanvasRenderer.h"
-#include "ScriptAPI/Core/UI/RectTransformUtility.h"
-#include "ScriptAPI/Core/UI/Selectable.h"
+#include "ScriptAPI/UIModule/Canvas.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
+#include "ScriptAPI/UIModule/RectTransformUtility.h"
+#include "ScriptAPI/UI/Selectable.h"
 #include "StandIns/ScriptRuntime/InternalCalls.h"
 
 #include <string>
@@ -219,6 +219,8 @@ TEST_F(CanvasGroupTest, GroupsAboveAGroupIgnoringItsParentsDoNotCountWhenControl
     Ref<QuarnEngine::UI::Selectable> control = WrapperOf<QuarnEngine::GameObject>(&leaf)->AddComponent<QuarnEngine::UI::Selectable>();
     outerGroup->set_interactable(false);
     EXPECT_FALSE(control->IsInteractable());
+    EXPECT_EQ(control->get_currentSelectionState(), QuarnEngine::UI::Selectable::SelectionState::Disabled)
+        << "the group's change reached the control below";
     EXPECT_FALSE(innerGroup->get_ignoreParentGroups());
     innerGroup->set_ignoreParentGroups(true);
     EXPECT_TRUE(control->IsInteractable());

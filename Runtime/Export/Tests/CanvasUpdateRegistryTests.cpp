@@ -6,8 +6,8 @@
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Core/UI/Canvas.h"
-#include "ScriptAPI/Core/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UIModule/Canvas.h"
+#include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +34,7 @@ Ref<ICanvasElement> AsElement(const Ref<RecordingElement>& element)
 // The canvas manager's call: by name, through the engine's script invocation, which logs what escapes.
 void SendAsTheCanvasManager()
 {
-    ScriptingInvocation invocation("QuarnEngine.CoreModule.dll", "QuarnEngine.UI", "Canvas", "SendWillRenderCanvases");
+    ScriptingInvocation invocation("QuarnEngine.UIModule.dll", "QuarnEngine.UI", "Canvas", "SendWillRenderCanvases");
     ASSERT_NE(invocation.GetMethod(), nullptr);
     ScriptingExceptionPtr exception = nullptr;
     invocation.Invoke(&exception);

@@ -3,9 +3,9 @@
 // gets to one shared log and can act from its Rebuild (register another element, throw, unregister
 // itself), a clipper that writes to the same log, and an interval item. The module
 // "CanvasUpdateTests.dll" is generated from this header (Tests/Generated/CanvasUpdateTestScripts.cpp).
-#include "ScriptAPI/Core/UI/CanvasUpdateRegistry.h"
-#include "ScriptAPI/Core/UI/UIBehaviour.h"
-#include "ScriptAPI/Core/UI/Utility/CenteredIntervalTree.h"
+#include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
+#include "ScriptAPI/UI/Utility/CenteredIntervalTree.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -31,6 +31,11 @@ void ScriptAPIFixture::SetUp()
         names.push_back(core::string(image));
         kinds.push_back(kScriptingAssemblyEngineModule);
     }
+    // The canvas module's part and the UI package, whose classes the core module's held before.
+    names.push_back(core::string("QuarnEngine.UIModule.dll"));
+    kinds.push_back(kScriptingAssemblyEngineModule);
+    names.push_back(core::string("QuarnEngine.UI.dll"));
+    kinds.push_back(0);
     m_ScriptManager->SetAssemblyList(names, kinds);
     m_ScriptManager->AwakeFromLoad(AwakeFromLoadMode::Default);
 

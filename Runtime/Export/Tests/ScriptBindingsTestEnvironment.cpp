@@ -5,6 +5,8 @@
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/UI/UIScripts.h"
+#include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@ public:
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterUIModuleScripts();
+        QuarnEngine::UI::RegisterUIScripts();
         GameObjectTestScripts::RegisterGameObjectTestScripts();
         PlayableTestScripts::RegisterPlayableTestScripts();
         CanvasUpdateTestScripts::RegisterCanvasUpdateTestScripts();

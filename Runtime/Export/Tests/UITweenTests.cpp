@@ -8,8 +8,8 @@
 #include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Core/UI/SetPropertyUtility.h"
-#include "ScriptAPI/Core/UI/TweenDriver.h"
+#include "ScriptAPI/UI/SetPropertyUtility.h"
+#include "ScriptAPI/UI/TweenDriver.h"
 
 #include <vector>
 

@@ -4,10 +4,10 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
-#include "ScriptAPI/Core/UI/Utility/CenteredIntervalTree.h"
-#include "ScriptAPI/Core/UI/Utility/InstancePool.h"
-#include "ScriptAPI/Core/UI/Utility/ListBackedSet.h"
-#include "ScriptAPI/Core/UI/Utility/ListStash.h"
+#include "ScriptAPI/UI/Utility/CenteredIntervalTree.h"
+#include "ScriptAPI/UI/Utility/InstancePool.h"
+#include "ScriptAPI/UI/Utility/ListBackedSet.h"
+#include "ScriptAPI/UI/Utility/ListStash.h"
 
 #include <algorithm>
 #include <random>

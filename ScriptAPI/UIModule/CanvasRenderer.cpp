@@ -1,0 +1,140 @@
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
+
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
+#include "StandIns/ScriptRuntime/InternalCalls.h"
+
+#include <algorithm>
+
+namespace QuarnEngine
+{
+namespace
+{
+using ScriptRuntime::InternalCall;
+using Self = ScriptingObjectPtr;
+
+// The natives by the types their binding rows will give them.
+constinit InternalCall<void(Self, bool)> s_SetHasPopInstruction("QuarnEngine.CanvasRenderer::set_hasPopInstruction(System.Boolean)");
+constinit InternalCall<int32_t(Self)> s_GetMaterialCount("QuarnEngine.CanvasRenderer::get_materialCount()");
+constinit InternalCall<void(Self, int32_t)> s_SetMaterialCount("QuarnEngine.CanvasRenderer::set_materialCount(System.Int32)");
+constinit InternalCall<void(Self, int32_t)> s_SetPopMaterialCount("QuarnEngine.CanvasRenderer::set_popMaterialCount(System.Int32)");
+constinit InternalCall<int32_t(Self)> s_GetAbsoluteDepth("QuarnEngine.CanvasRenderer::get_absoluteDepth()");
+constinit InternalCall<bool(Self)> s_GetHasMoved("QuarnEngine.CanvasRenderer::get_hasMoved()");
+constinit InternalCall<bool(Self)> s_GetCull("QuarnEngine.CanvasRenderer::get_cull()");
+constinit InternalCall<void(Self, bool)> s_SetCull("QuarnEngine.CanvasRenderer::set_cull(System.Boolean)");
+constinit InternalCall<void(Self, const Color*)> s_SetColor("QuarnEngine.CanvasRenderer::SetColor_Injected(QuarnEngine.Color&)");
+constinit InternalCall<void(Self, Color*)> s_GetColor("QuarnEngine.CanvasRenderer::GetColor_Injected(QuarnEngine.Color&)");
+constinit InternalCall<void(Self, const Rect*)> s_EnableRectClipping("QuarnEngine.CanvasRenderer::EnableRectClipping_Injected(QuarnEngine.Rect&)");
+constinit InternalCall<void(Self)> s_DisableRectClipping("QuarnEngine.CanvasRenderer::DisableRectClipping()");
+constinit InternalCall<void(Self, ScriptingObjectPtr, int32_t)> s_SetMaterial("QuarnEngine.CanvasRenderer::SetMaterial(QuarnEngine.Material,System.Int32)");
+constinit InternalCall<ScriptingObjectPtr(Self, int32_t)> s_GetMaterial("QuarnEngine.CanvasRenderer::GetMaterial(System.Int32)");
+constinit InternalCall<void(Self, ScriptingObjectPtr, int32_t)> s_SetPopMaterial("QuarnEngine.CanvasRenderer::SetPopMaterial(QuarnEngine.Material,System.Int32)");
+constinit InternalCall<void(Self, ScriptingObjectPtr)> s_SetTexture("QuarnEngine.CanvasRenderer::SetTexture(QuarnEngine.Texture)");
+constinit InternalCall<void(Self, ScriptingObjectPtr)> s_SetAlphaTexture("QuarnEngine.CanvasRenderer::SetAlphaTexture(QuarnEngine.Texture)");
+constinit InternalCall<void(Self, ScriptingObjectPtr)> s_SetMesh("QuarnEngine.CanvasRenderer::SetMesh(QuarnEngine.Mesh)");
+constinit InternalCall<void(Self)> s_Clear("QuarnEngine.CanvasRenderer::Clear()");
+} // namespace
+
+void CanvasRenderer::set_hasPopInstruction(bool value)
+{
+    s_SetHasPopInstruction(this, value);
+}
+
+int32_t CanvasRenderer::get_materialCount()
+{
+    return s_GetMaterialCount(this);
+}
+
+void CanvasRenderer::set_materialCount(int32_t value)
+{
+    s_SetMaterialCount(this, value);
+}
+
+void CanvasRenderer::set_popMaterialCount(int32_t value)
+{
+    s_SetPopMaterialCount(this, value);
+}
+
+int32_t CanvasRenderer::get_absoluteDepth()
+{
+    return s_GetAbsoluteDepth(this);
+}
+
+bool CanvasRenderer::get_hasMoved()
+{
+    return s_GetHasMoved(this);
+}
+
+bool CanvasRenderer::get_cull()
+{
+    return s_GetCull(this);
+}
+
+void CanvasRenderer::set_cull(bool value)
+{
+    s_SetCull(this, value);
+}
+
+void CanvasRenderer::SetColor(Color color)
+{
+    s_SetColor(this, &color);
+}
+
+Color CanvasRenderer::GetColor()
+{
+    Color color{};
+    s_GetColor(this, &color);
+    return color;
+}
+
+void CanvasRenderer::EnableRectClipping(Rect rect)
+{
+    s_EnableRectClipping(this, &rect);
+}
+
+void CanvasRenderer::DisableRectClipping()
+{
+    s_DisableRectClipping(this);
+}
+
+void CanvasRenderer::SetMaterial(ScriptRuntime::Ref<Material> material, int32_t index)
+{
+    s_SetMaterial(this, material.Get(), index);
+}
+
+void CanvasRenderer::SetMaterial(ScriptRuntime::Ref<Material> material, ScriptRuntime::Ref<Texture> texture)
+{
+    set_materialCount(std::max(1, get_materialCount()));
+    SetMaterial(material, 0);
+    SetTexture(texture);
+}
+
+ScriptRuntime::Ref<Material> CanvasRenderer::GetMaterial(int32_t index)
+{
+    return ScriptRuntime::Ref<Material>::FromObject(s_GetMaterial(this, index));
+}
+
+void CanvasRenderer::SetPopMaterial(ScriptRuntime::Ref<Material> material, int32_t index)
+{
+    s_SetPopMaterial(this, material.Get(), index);
+}
+
+void CanvasRenderer::SetTexture(ScriptRuntime::Ref<Texture> texture)
+{
+    s_SetTexture(this, texture.Get());
+}
+
+void CanvasRenderer::SetAlphaTexture(ScriptRuntime::Ref<Texture> texture)
+{
+    s_SetAlphaTexture(this, texture.Get());
+}
+
+void CanvasRenderer::SetMesh(ScriptRuntime::Ref<Mesh> mesh)
+{
+    s_SetMesh(this, mesh.Get());
+}
+
+void CanvasRenderer::Clear()
+{
+    s_Clear(this);
+}
+} // namespace QuarnEngine
