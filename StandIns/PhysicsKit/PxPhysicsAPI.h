@@ -4,10 +4,11 @@
 // `simulate` with the given time, as kit tasks on the scene's CPU dispatcher (Bullet's task scheduler
 // off); broad-phase pairs pass through the scene's filter shader; a trigger is an object without
 // contact response whose overlaps each step tracks. Left out: moving character controllers (the engine
-// makes none; their hit records exist), cloth, joints, meshes and height fields, scene queries, the visual debugger's wire.
+// makes none; their hit records exist), cloth, joints other than the fixed one, meshes and height fields, scene queries, the visual debugger's wire.
 // README.md gives the whole mapping.
 #include "StandIns/PhysicsKit/PxController.h"
 #include "StandIns/PhysicsKit/PxFoundation.h"
+#include "StandIns/PhysicsKit/PxJoint.h"
 #include "StandIns/PhysicsKit/PxPhysics.h"
 #include "StandIns/PhysicsKit/PxScene.h"
 #include "StandIns/PhysicsKit/PxTask.h"
