@@ -67,7 +67,9 @@ void RecreateEmptyScenesAfterUnload(int32_t)
 
 void ReleaseCachedScriptObjects()
 {
-    // The reused collision objects come with the contact reports; nothing is cached before them.
+    PhysicsStatics& statics = GetPhysicsStatics();
+    statics.m_ReusedCollision.Release();
+    statics.m_ReusedContacts.Release();
 }
 
 bool KitExists()

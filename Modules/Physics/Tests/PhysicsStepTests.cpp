@@ -1,5 +1,7 @@
 // The physics step: refused steps, repeated and empty steps, the player-loop callbacks while playing
-// and not, kinematic bodies moved by animation and by scripts, interpolation and extrapolation.
+// and not, kinematic bodies moved by animation and by scripts, interpolation and extrapolation, and
+// the module's interface published while it runs.
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/Rigidbody.h"
@@ -254,5 +256,26 @@ TEST_F(StepTest, ExtrapolationMovesByTheVelocityAndKeepsTheRotationForATinyAngul
     EXPECT_NEAR(shown.z, rotation.z, 1e-6f);
     EXPECT_NEAR(shown.w, rotation.w, 1e-6f);
     EXPECT_NEAR(shown.y, turned.y, 1e-4f);
+}
+} // namespace PhysicsTests
+
+namespace PhysicsTests
+{
+TEST_F(BodyTest, TheModulePublishesItsInterfaceAtStartWithTheManagersGravityAndWithdrawsItAtStop)
+{
+    const bool wasLoaded = IsPhysicsModuleLoaded();
+    StopPhysicsModule();
+    EXPECT_EQ(GetPhysicsModule(), nullptr);
+    StartPhysicsModule();
+    IPhysics* physics = GetPhysicsModule();
+    ASSERT_NE(physics, nullptr);
+    m_Manager->SetGravity(Vector3f(0.0f, -3.0f, 1.0f));
+    EXPECT_EQ(physics->GetGravity(), Vector3f(0.0f, -3.0f, 1.0f));
+    // Without the module's script classes there is no script collision to make.
+    EXPECT_EQ(physics->CreateScriptCollision(ContactReport()), nullptr);
+    StopPhysicsModule();
+    EXPECT_EQ(GetPhysicsModule(), nullptr);
+    if (wasLoaded)
+        StartPhysicsModule();
 }
 } // namespace PhysicsTests
