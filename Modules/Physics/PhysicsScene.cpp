@@ -363,7 +363,8 @@ void PhysicsScene::EndPairs(const Collider& collider, TriggerPairMap& pairs,
         entry.m_Ended = true;
         toRemove.push_back(key);
     }
-    listed->second.clear();
+    // The collider's list goes with it: a destroyed collider would otherwise leave an empty one behind.
+    byCollider.erase(listed);
 }
 
 void PhysicsScene::EndTriggerPairsOfCollider(const Collider& collider)

@@ -364,8 +364,10 @@ void PxScene::AddJoint(PxConstraint& constraint)
     Reserve(m_Physics, m_Joints, m_JointCount, m_JointCapacity, m_JointCount + 1, "PxScene.Joints");
     m_Joints[m_JointCount++] = &constraint;
     constraint.m_Scene = this;
-    // The joined bodies do not collide with each other.
-    m_World->addConstraint(constraint.getBulletConstraint(), true);
+    // Two joined bodies do not collide with each other. A world side is Bullet's shared fixed body,
+    // which must not keep references (it outlives every foundation and its allocator).
+    const bool twoBodies = constraint.m_Actors[0] != nullptr && constraint.m_Actors[1] != nullptr;
+    m_World->addConstraint(constraint.getBulletConstraint(), twoBodies);
 }
 
 void PxScene::RemoveJoint(PxConstraint& constraint)
