@@ -22,6 +22,7 @@ int Count(const std::string& line)
     const std::vector<std::string> lines = MessageProbe::Lines();
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
+} // namespace
 
 class ContactTest : public BodyTest
 {
@@ -43,7 +44,6 @@ protected:
         return body;
     }
 };
-} // namespace
 
 TEST_F(ContactTest, ADroppedBoxLandsTellsBothSidesOnceStaysAtRestAndLeavesWhenPushedOffTheEdge)
 {

@@ -10,8 +10,6 @@
 
 namespace PhysicsTests
 {
-namespace
-{
 class PileTest : public BodyTest
 {
 protected:
@@ -60,7 +58,6 @@ protected:
         return hash;
     }
 };
-} // namespace
 
 TEST_F(PileTest, APileOfFiftyBoxesEndsInTheSameStateOnEveryRunWithOneOrSevenWorkers)
 {

@@ -19,8 +19,6 @@
 
 namespace PhysicsTests
 {
-namespace
-{
 class StepTest : public BodyTest
 {
 protected:
@@ -52,7 +50,6 @@ protected:
     TimeManager* m_Time = nullptr;
     bool m_WasPlaying = false;
 };
-} // namespace
 
 // A step that must not run, and what it logs.
 struct RefusedStep
