@@ -1,6 +1,7 @@
-// The script side of 3D collisions: the Collision objects the physics module makes from a contact
-// report, seen from each side, reused or new as the physics manager says, their contact arrays, and
-// their layouts against the module's.
+// The script side of 3D collisions: a script behaviour receiving "OnCollisionEnter" through the
+// engine's message dispatch, the Collision objects the physics module makes from a contact report,
+// seen from each side, reused or new as the physics manager says, their contact arrays, and their
+// layouts against the module's.
 #include "Modules/Physics/Generated/PhysicsScriptingClasses.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsScene.h"
@@ -12,7 +13,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Physics/Collision.h"
+#include "ScriptAPI/Physics/Tests/PhysicsTestScripts.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <cstddef>
 
@@ -24,7 +28,7 @@ using ScriptRuntime::Ref;
 class CollisionScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
-    CollisionScriptTest() : ScriptAPIFixture({"QuarnEngine.PhysicsModule.dll"}) {}
+    CollisionScriptTest() : ScriptAPIFixture({"QuarnEngine.PhysicsModule.dll", "PhysicsTests.dll"}) {}
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
@@ -79,6 +83,26 @@ protected:
     Collider* m_GroundCollider = nullptr;
     std::vector<ContactReportPoint> m_Points;
 };
+
+TEST_F(CollisionScriptTest, AScriptBehaviourGetsACollisionNamingTheGroundWhenItsBoxLands)
+{
+    // The ground of the fixture under a falling box that carries the script listener.
+    m_GroundCollider->GetGameObject().QueryTransform()->SetPosition(Vector3f(0.0f, -0.5f, 0.0f));
+    static_cast<BoxCollider*>(m_GroundCollider)->SetSize(Vector3f(10.0f, 1.0f, 10.0f));
+    m_Body->GetGameObject().QueryTransform()->SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    m_Body->TeleportToTransform();
+    const Ref<PhysicsTestScripts::CollisionListener> listener =
+        WrapperOf<QuarnEngine::GameObject>(&m_Body->GetGameObject())->AddComponent<PhysicsTestScripts::CollisionListener>();
+    for (int step = 0; step < 60 && listener->m_Enters == 0; ++step)
+        m_Manager->Simulate(m_Manager->GetDefaultPhysicsSceneHandle(), 0.02f);
+    EXPECT_EQ(listener->m_Enters, 1);
+    EXPECT_EQ(listener->m_LastOther, m_GroundCollider->GetInstanceID());
+    EXPECT_GT(listener->m_LastContactCount, 0);
+    EXPECT_NEAR(listener->m_LastNormal.y, 1.0f, 1e-4f) << "towards the box";
+    ASSERT_TRUE(listener->m_LastCollision);
+    EXPECT_EQ(listener->m_LastCollision->m_Rigidbody, 0) << "the ground has no body";
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
 
 TEST_F(CollisionScriptTest, ACollisionIsSeenFromTheSideBeingToldAndReusedOnlyWhenTheManagerSaysSo)
 {
