@@ -15,6 +15,7 @@
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/CapsuleCollider.h"
 #include "Modules/Physics/Public/Collider.h"
+#include "Modules/Physics/Public/Joint.h"
 #include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
@@ -150,7 +151,7 @@ void RegisterEngineClasses()
     ParticleSystem::RegisterClass("ParticleSystem");
     ParticleSystemRenderer::RegisterClass("ParticleSystem");
     // SkinnedMeshRenderer (Core): not in this build
-    // Joint (Physics): not in this build
+    Joint::RegisterClass("Physics");
     // AvatarMask (Animation): not in this build
     MonoScript::RegisterClass("Core");
     // QuarnConnectSettings (QuarnConnect): not in this build
@@ -255,7 +256,7 @@ const EngineClassListEntry kEntries[] = {
     {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", true},
     {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem", true},
     {"SkinnedMeshRenderer", 137, "", "Renderer", false, "Core", false},
-    {"Joint", 57, "Quarn", "Component", true, "Physics", false},
+    {"Joint", 57, "Quarn", "Component", true, "Physics", true},
     {"AvatarMask", 319, "", "NamedObject", false, "Animation", false},
     {"MonoScript", 115, "", "TextAsset", false, "Core", true},
     {"QuarnConnectSettings", 310, "", "GlobalGameManager", false, "QuarnConnect", false},

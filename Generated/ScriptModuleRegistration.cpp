@@ -1,4 +1,4 @@
-// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
+// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Physics/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
 // ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
 // Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
@@ -21,6 +21,7 @@
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
+#include "ScriptAPI/Physics/PhysicsModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestModuleScripts.h"
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
@@ -38,6 +39,7 @@ void RegisterScriptModules()
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();      // "QuarnEngine.CoreModule.dll"
     QuarnEngine::RegisterPhysics2DModuleScripts(); // "QuarnEngine.Physics2DModule.dll"
+    QuarnEngine::RegisterPhysicsModuleScripts();   // "QuarnEngine.PhysicsModule.dll"
     QuarnEngine::RegisterAnimationModuleScripts(); // "QuarnEngine.AnimationModule.dll"
     QuarnEngine::RegisterAssetBundleModuleScripts(); // "QuarnEngine.AssetBundleModule.dll"
     QuarnEngine::RegisterParticleSystemModuleScripts(); // "QuarnEngine.ParticleSystemModule.dll"

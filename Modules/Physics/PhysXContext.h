@@ -9,6 +9,7 @@
 #include "Modules/Physics/Public/Collider.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/hash_map.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 #include "StandIns/PhysicsKit/PxPhysicsAPI.h"
 
 #include <atomic>
@@ -101,6 +102,10 @@ struct PhysicsStatics
     int32_t m_BodyAnimationHandle = -1;
     int32_t m_ColliderHierarchyHandle = -1;
     int32_t m_RigidbodyHierarchyHandle = -1;
+    // With "m_ReuseCollisionCallbacks": the one script Collision and ContactPoint array every
+    // collision message gets; released before the script domain unloads and at the kit's end.
+    ScriptingGCHandle m_ReusedCollision;
+    ScriptingGCHandle m_ReusedContacts;
 };
 
 PhysXContext& GetPhysXContext();

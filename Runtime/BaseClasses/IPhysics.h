@@ -3,12 +3,15 @@
 // reach 3D physics through this interface without linking the module. The module publishes its
 // interface when it starts and null when it stops; while null, callers take their own fallbacks
 // (particles use the default gravity). Published on the main thread; the reads below may come from
-// job workers while the module is published.
+// job workers while the module is published; the collision conversion is main-thread only.
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstdint>
 
+// A collision message's report (the module's, Modules/Physics/PhysicsScene.h).
+struct ContactReport;
 class Mesh;
 namespace physx
 {
@@ -29,6 +32,9 @@ public:
                                                const Matrix3x3f& matrix, int32_t transformFlags) = 0;
     virtual void ReleaseTriangleMesh(physx::PxBase* mesh) = 0;
     virtual void ReleaseConvexMesh(physx::PxBase* mesh) = 0;
+    // The script "Collision" of a collision message's report as the side being told sees it; null
+    // while the 3D physics script classes are missing.
+    virtual ScriptingObjectPtr CreateScriptCollision(const ContactReport& report) = 0;
 };
 
 // Null while the module is not started.

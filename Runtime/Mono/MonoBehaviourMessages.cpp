@@ -3,6 +3,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
@@ -228,7 +229,12 @@ void HandleMonoBehaviourMessage(Object* receiver, int32_t messageID, MessageData
             invocation.AddObject(object);
         }
         else if (type == GetMessageParameterType(MessageParameterTypeID::Collision))
-            invocation.AddObject(nullptr); // no 3D physics module makes collision objects
+        {
+            // The 3D physics module makes the script object of the collision's report.
+            IPhysics* physics = GetPhysicsModule();
+            const ContactReport* report = data->GetData<const ContactReport*>();
+            invocation.AddObject(physics != nullptr && report != nullptr ? physics->CreateScriptCollision(*report) : nullptr);
+        }
         else if (type == GetMessageParameterType(MessageParameterTypeID::Collision2D))
         {
             // The 2D physics module makes the script object of the collision's record.

@@ -1,5 +1,7 @@
 #include "StandIns/PhysicsKit/PxScene.h"
 
+#include "StandIns/PhysicsKit/PxJoint.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cstring>
@@ -43,7 +45,37 @@ PxFilterData FilterDataOf(const PxRigidActor& actor)
     const PxShape* shape = actor.getFirstShape();
     return shape != nullptr ? shape->getSimulationFilterData() : PxFilterData();
 }
+
+PxFilterObjectAttributes AttributesOf(const PxRigidActor& actor, const PxShape& shape)
+{
+    PxFilterObjectAttributes attributes = AttributesOf(actor) & ~PxFilterObjectAttributes(PxFilterObjectFlag::eTRIGGER);
+    if (shape.getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE))
+        attributes |= PxFilterObjectFlag::eTRIGGER;
+    return attributes;
+}
+
+// The actor's shape that Bullet's compound child index names (the first shape for another index).
+PxShape* ShapeAt(const PxRigidActor& actor, int index)
+{
+    PxShape* shape = nullptr;
+    if (index < 0 || actor.getShapes(&shape, 1, static_cast<PxU32>(index)) != 1)
+        actor.getShapes(&shape, 1, 0);
+    return shape;
+}
+
+PxVec3 KitVector(const btVector3& v)
+{
+    return PxVec3(v.x(), v.y(), v.z());
+}
 } // namespace
+
+PxU32 PxContactPair::extractContacts(PxContactPairPoint* userBuffer, PxU32 bufferSize) const
+{
+    const PxU32 count = contactCount < bufferSize ? contactCount : bufferSize;
+    for (PxU32 i = 0; i < count; ++i)
+        userBuffer[i] = points[i];
+    return count;
+}
 
 // Broad-phase pairs go through the scene's filter shader.
 struct PxScene::PairFilter : btOverlapFilterCallback
@@ -131,6 +163,12 @@ PxScene::~PxScene()
     m_Physics.deallocate(m_Overlaps);
     m_Physics.deallocate(m_PreviousOverlaps);
     m_Physics.deallocate(m_Events);
+    m_Physics.deallocate(m_Touches);
+    m_Physics.deallocate(m_PreviousTouches);
+    m_Physics.deallocate(m_Points);
+    m_Physics.deallocate(m_ContactEvents);
+    m_Physics.deallocate(m_Joints);
+    m_Physics.deallocate(m_Broken);
 }
 
 void PxScene::release()
@@ -195,11 +233,26 @@ void PxScene::removeActor(PxRigidActor& actor)
                                         "PxScene::removeActor: the scene is being simulated.");
         return;
     }
-    // An overlap with a removed actor is forgotten without an event.
+    // An overlap or a touch with a removed actor is forgotten without an event.
     for (PxU32 i = 0; i < m_OverlapCount;)
     {
         if (m_Overlaps[i].trigger == &actor || m_Overlaps[i].other == &actor)
             m_Overlaps[i] = m_Overlaps[--m_OverlapCount];
+        else
+            ++i;
+    }
+    for (PxU32 i = 0; i < m_TouchCount;)
+    {
+        if (m_Touches[i].actors[0] == &actor || m_Touches[i].actors[1] == &actor)
+            m_Touches[i] = m_Touches[--m_TouchCount];
+        else
+            ++i;
+    }
+    // Bullet's constraints must leave the world while the body still exists.
+    for (PxU32 i = 0; i < m_JointCount;)
+    {
+        if (m_Joints[i]->involves(actor))
+            RemoveJoint(*m_Joints[i]);
         else
             ++i;
     }
@@ -284,6 +337,64 @@ PxU32 PxScene::getBroadPhaseRegions(PxBroadPhaseRegionInfo* buffer, PxU32 size, 
         info.active = true;
     }
     return written;
+}
+
+void PxScene::getSimulationStatistics(PxSimulationStatistics& stats) const
+{
+    stats = PxSimulationStatistics();
+    for (PxU32 i = 0; i < m_ActorCount; ++i)
+    {
+        if (m_Actors[i]->getType() != PxActorType::eRIGID_DYNAMIC)
+        {
+            ++stats.nbStaticBodies;
+            continue;
+        }
+        const PxRigidDynamic& body = *static_cast<const PxRigidDynamic*>(m_Actors[i]);
+        const bool kinematic = body.getRigidBodyFlags().isSet(PxRigidBodyFlag::eKINEMATIC);
+        ++(kinematic ? stats.nbKinematicBodies : stats.nbDynamicBodies);
+        if (!body.isSleeping())
+            ++(kinematic ? stats.nbActiveKinematicBodies : stats.nbActiveDynamicBodies);
+    }
+    for (PxU32 i = 0; i < m_JointCount; ++i)
+        stats.nbActiveConstraints += m_Joints[i]->isBroken() ? 0 : 1;
+}
+
+void PxScene::AddJoint(PxConstraint& constraint)
+{
+    Reserve(m_Physics, m_Joints, m_JointCount, m_JointCapacity, m_JointCount + 1, "PxScene.Joints");
+    m_Joints[m_JointCount++] = &constraint;
+    constraint.m_Scene = this;
+    // Two joined bodies do not collide with each other. A world side is Bullet's shared fixed body,
+    // which must not keep references (it outlives every foundation and its allocator).
+    const bool twoBodies = constraint.m_Actors[0] != nullptr && constraint.m_Actors[1] != nullptr;
+    m_World->addConstraint(constraint.getBulletConstraint(), twoBodies);
+}
+
+void PxScene::RemoveJoint(PxConstraint& constraint)
+{
+    for (PxU32 i = 0; i < m_JointCount; ++i)
+    {
+        if (m_Joints[i] != &constraint)
+            continue;
+        // Kept in order: the break check walks joints in the order they were made.
+        for (PxU32 j = i + 1; j < m_JointCount; ++j)
+            m_Joints[j - 1] = m_Joints[j];
+        --m_JointCount;
+        m_World->removeConstraint(constraint.getBulletConstraint());
+        break;
+    }
+    for (PxU32 i = 0; i < m_BrokenCount;)
+    {
+        if (m_Broken[i].constraint == &constraint)
+        {
+            for (PxU32 j = i + 1; j < m_BrokenCount; ++j)
+                m_Broken[j - 1] = m_Broken[j];
+            --m_BrokenCount;
+        }
+        else
+            ++i;
+    }
+    constraint.m_Scene = nullptr;
 }
 
 bool PxScene::FilterPair(const PxRigidActor& a, const PxRigidActor& b) const
@@ -381,7 +492,138 @@ void PxScene::FinishStep()
     for (PxU32 i = 0; i < m_PreviousOverlapCount; ++i)
         if (!HadOverlap(m_Overlaps, m_OverlapCount, m_PreviousOverlaps[i]))
             AddEvent(m_PreviousOverlaps[i], PxPairFlag::eNOTIFY_TOUCH_LOST);
+
+    CollectTouches();
+    m_ContactEventCount = 0;
+    for (PxU32 i = 0; i < m_TouchCount; ++i)
+    {
+        const Touch& touch = m_Touches[i];
+        const bool persisted = FindTouch(m_PreviousTouches, m_PreviousTouchCount, touch) != nullptr;
+        const PxU32 wanted = persisted ? PxPairFlag::eNOTIFY_TOUCH_PERSISTS : PxPairFlag::eNOTIFY_TOUCH_FOUND;
+        if ((touch.pairFlags & wanted) != 0)
+            AddContactEvent(touch, static_cast<PxU16>(wanted), (touch.pairFlags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0);
+    }
+    for (PxU32 i = 0; i < m_PreviousTouchCount; ++i)
+    {
+        const Touch& touch = m_PreviousTouches[i];
+        if ((touch.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST) == 0 ||
+            FindTouch(m_Touches, m_TouchCount, touch) != nullptr)
+            continue;
+        AddContactEvent(touch, PxPairFlag::eNOTIFY_TOUCH_LOST, false);
+        ContactEvent& lost = m_ContactEvents[m_ContactEventCount - 1];
+        if (!StillAttached(touch))
+            lost.pair.flags |= PxContactPairFlag::eREMOVED_SHAPE_0 | PxContactPairFlag::eREMOVED_SHAPE_1;
+    }
+
+    m_BrokenCount = 0;
+    for (PxU32 i = 0; i < m_JointCount; ++i)
+    {
+        if (!m_Joints[i]->CheckBreak(m_StepTime))
+            continue;
+        Reserve(m_Physics, m_Broken, m_BrokenCount, m_BrokenCapacity, m_BrokenCount + 1, "PxScene.Broken");
+        PxConstraintInfo& info = m_Broken[m_BrokenCount++];
+        info = PxConstraintInfo();
+        info.constraint = m_Joints[i];
+        info.externalReference = m_Joints[i]->getExternalReference();
+    }
     m_StepDone.store(true, std::memory_order_release);
+}
+
+const PxScene::Touch* PxScene::FindTouch(const Touch* touches, PxU32 count, const Touch& touch)
+{
+    for (PxU32 i = 0; i < count; ++i)
+    {
+        const Touch& t = touches[i];
+        if ((t.shapes[0] == touch.shapes[0] && t.shapes[1] == touch.shapes[1]) ||
+            (t.shapes[0] == touch.shapes[1] && t.shapes[1] == touch.shapes[0]))
+            return &t;
+    }
+    return nullptr;
+}
+
+bool PxScene::StillAttached(const Touch& touch) const
+{
+    // Compared by address only: a detached shape may be gone.
+    for (int side = 0; side < 2; ++side)
+    {
+        PxShape* shapes[PxRigidActor::kMaxShapes];
+        const PxU32 count = touch.actors[side]->getShapes(shapes, PxRigidActor::kMaxShapes);
+        bool found = false;
+        for (PxU32 i = 0; i < count; ++i)
+            found = found || shapes[i] == touch.shapes[side];
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+void PxScene::CollectTouches()
+{
+    std::swap(m_Touches, m_PreviousTouches);
+    std::swap(m_TouchCapacity, m_PreviousTouchCapacity);
+    m_PreviousTouchCount = m_TouchCount;
+    m_TouchCount = 0;
+    m_PointCount = 0;
+    const int manifolds = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        const int points = manifold->getNumContacts();
+        if (points == 0)
+            continue;
+        PxRigidActor* a = static_cast<PxRigidActor*>(manifold->getBody0()->getUserPointer());
+        PxRigidActor* b = static_cast<PxRigidActor*>(manifold->getBody1()->getUserPointer());
+        if (a == nullptr || b == nullptr || a->isTrigger() || b->isTrigger())
+            continue;
+        // One manifold holds one child pair of the two compounds.
+        const btManifoldPoint& first = manifold->getContactPoint(0);
+        Touch touch;
+        touch.actors[0] = a;
+        touch.actors[1] = b;
+        touch.shapes[0] = ShapeAt(*a, first.m_index0);
+        touch.shapes[1] = ShapeAt(*b, first.m_index1);
+        if (touch.shapes[0] == nullptr || touch.shapes[1] == nullptr)
+            continue;
+        PxPairFlags pairFlags;
+        const PxFilterFlags filter = m_FilterShader(
+            AttributesOf(*a, *touch.shapes[0]), touch.shapes[0]->getSimulationFilterData(),
+            AttributesOf(*b, *touch.shapes[1]), touch.shapes[1]->getSimulationFilterData(), pairFlags,
+            m_FilterShaderData, m_FilterShaderDataSize);
+        if (filter.isSet(PxFilterFlag::eKILL) || filter.isSet(PxFilterFlag::eSUPPRESS))
+            continue;
+        touch.pairFlags = pairFlags.bits();
+        touch.firstPoint = m_PointCount;
+        touch.pointCount = static_cast<PxU32>(points);
+        Reserve(m_Physics, m_Points, m_PointCount, m_PointCapacity, m_PointCount + touch.pointCount, "PxScene.Points");
+        for (int p = 0; p < points; ++p)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            PxContactPairPoint& out = m_Points[m_PointCount++];
+            out = PxContactPairPoint();
+            out.position = KitVector(point.getPositionWorldOnB());
+            out.normal = KitVector(point.m_normalWorldOnB);
+            out.separation = point.getDistance();
+            out.impulse = out.normal * point.getAppliedImpulse();
+        }
+        Reserve(m_Physics, m_Touches, m_TouchCount, m_TouchCapacity, m_TouchCount + 1, "PxScene.Touches");
+        m_Touches[m_TouchCount++] = touch;
+    }
+}
+
+void PxScene::AddContactEvent(const Touch& touch, PxU16 events, bool withPoints)
+{
+    Reserve(m_Physics, m_ContactEvents, m_ContactEventCount, m_ContactEventCapacity, m_ContactEventCount + 1,
+            "PxScene.ContactEvents");
+    ContactEvent& event = m_ContactEvents[m_ContactEventCount++];
+    event = ContactEvent();
+    event.header.actors[0] = touch.actors[0];
+    event.header.actors[1] = touch.actors[1];
+    event.pair.shapes[0] = touch.shapes[0];
+    event.pair.shapes[1] = touch.shapes[1];
+    event.pair.events = PxPairFlags(events);
+    event.pair.flags = PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
+    event.pair.contactCount = withPoints ? static_cast<PxU16>(touch.pointCount) : 0;
+    event.firstPoint = touch.firstPoint;
 }
 
 bool PxScene::checkResults(bool block)
@@ -401,6 +643,16 @@ bool PxScene::fetchResults(bool block, PxU32* errorState)
         return false;
     m_Simulating = false;
     ++m_Timestamp;
+    if (m_Callback != nullptr && m_BrokenCount > 0)
+        m_Callback->onConstraintBreak(m_Broken, m_BrokenCount);
+    m_BrokenCount = 0;
+    for (PxU32 i = 0; m_Callback != nullptr && i < m_ContactEventCount; ++i)
+    {
+        ContactEvent& event = m_ContactEvents[i];
+        event.pair.points = event.pair.contactCount > 0 ? m_Points + event.firstPoint : nullptr;
+        m_Callback->onContact(event.header, &event.pair, 1);
+    }
+    m_ContactEventCount = 0;
     if (m_Callback != nullptr && m_EventCount > 0)
         m_Callback->onTrigger(m_Events, m_EventCount);
     m_EventCount = 0;

@@ -15,6 +15,8 @@ class btSequentialImpulseConstraintSolver;
 
 namespace physx
 {
+class PxRigidBody;
+
 struct PxFilterFlag
 {
     enum Enum : PxU16
@@ -37,9 +39,9 @@ struct PxPairFlag
         eNOTIFY_TOUCH_FOUND = 1 << 2,
         eNOTIFY_TOUCH_PERSISTS = 1 << 3,
         eNOTIFY_TOUCH_LOST = 1 << 4,
-        eDETECT_DISCRETE_CONTACT = 1 << 5,
-        eDETECT_CCD_CONTACT = 1 << 6,
-        eNOTIFY_CONTACT_POINTS = 1 << 7,
+        eNOTIFY_CONTACT_POINTS = 1 << 9,
+        eDETECT_DISCRETE_CONTACT = 1 << 10,
+        eDETECT_CCD_CONTACT = 1 << 11,
         eCONTACT_DEFAULT = eSOLVE_CONTACT | eDETECT_DISCRETE_CONTACT,
         eTRIGGER_DEFAULT = eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_LOST | eDETECT_DISCRETE_CONTACT,
     };
@@ -80,12 +82,91 @@ struct PxTriggerPair
     PxPairFlag::Enum status = PxPairFlag::eNOTIFY_TOUCH_FOUND;
 };
 
-// The host's receiver of the step's events, called from fetchResults on the fetching thread.
+// Bits of a contact pair header: an actor of the pair left the scene before the report.
+struct PxContactPairHeaderFlag
+{
+    enum Enum : PxU16
+    {
+        eREMOVED_ACTOR_0 = 1 << 0,
+        eREMOVED_ACTOR_1 = 1 << 1,
+    };
+};
+// Bits of a contact pair: a shape left its actor; the points carry impulses.
+struct PxContactPairFlag
+{
+    enum Enum : PxU16
+    {
+        eREMOVED_SHAPE_0 = 1 << 0,
+        eREMOVED_SHAPE_1 = 1 << 1,
+        eACTOR_PAIR_HAS_FIRST_TOUCH = 1 << 2,
+        eACTOR_PAIR_LOST_TOUCH = 1 << 3,
+        eINTERNAL_HAS_IMPULSES = 1 << 4,
+    };
+};
+
+// One contact point: the normal points from the second shape towards the first; a negative
+// separation is a penetration.
+struct PxContactPairPoint
+{
+    PxVec3 position;
+    PxReal separation = 0.0f;
+    PxVec3 normal;
+    PxU32 internalFaceIndex0 = 0;
+    PxVec3 impulse;
+    PxU32 internalFaceIndex1 = 0;
+};
+
+struct PxContactPairHeader
+{
+    PxRigidActor* actors[2] = {nullptr, nullptr};
+    PxU16 flags = 0;
+};
+
+// Two shapes whose touch was found, persisted or was lost in the step (events), with the points of
+// the step when the pair asked for them (a lost touch has none).
+struct PxContactPair
+{
+    PxShape* shapes[2] = {nullptr, nullptr};
+    PxU16 contactCount = 0;
+    PxU16 flags = 0;
+    PxPairFlags events;
+    const PxContactPairPoint* points = nullptr;
+    // Copies at most bufferSize points; returns how many.
+    PxU32 extractContacts(PxContactPairPoint* userBuffer, PxU32 bufferSize) const;
+};
+
+class PxConstraint;
+// A joint whose constraint broke in the step: the constraint, the joint as its external reference.
+struct PxConstraintInfo
+{
+    PxConstraint* constraint = nullptr;
+    void* externalReference = nullptr;
+    PxU32 type = 0;
+};
+
+// The host's receiver of the step's events, called from fetchResults on the fetching thread: broken
+// constraints first, then contacts, then triggers.
 class PxSimulationEventCallback
 {
 public:
     virtual ~PxSimulationEventCallback() = default;
+    virtual void onConstraintBreak(PxConstraintInfo* constraints, PxU32 count) {}
+    virtual void onWake(PxActor** actors, PxU32 count) {}
+    virtual void onSleep(PxActor** actors, PxU32 count) {}
+    virtual void onContact(const PxContactPairHeader& pairHeader, const PxContactPair* pairs, PxU32 count) {}
     virtual void onTrigger(PxTriggerPair* pairs, PxU32 count) {}
+    virtual void onAdvance(const PxRigidBody* const* bodies, const PxTransform* poses, PxU32 count) {}
+};
+
+// What a scene holds, as a step would count it.
+struct PxSimulationStatistics
+{
+    PxU32 nbActiveConstraints = 0;
+    PxU32 nbActiveDynamicBodies = 0;
+    PxU32 nbActiveKinematicBodies = 0;
+    PxU32 nbStaticBodies = 0;
+    PxU32 nbDynamicBodies = 0;
+    PxU32 nbKinematicBodies = 0;
 };
 
 struct PxBroadPhaseType
@@ -240,12 +321,19 @@ public:
     PxU32 getTimestamp() const { return m_Timestamp; }
     // Trigger overlaps as the last finished step left them (each trigger actor with each other actor).
     PxU32 getNbTriggerOverlaps() const { return m_OverlapCount; }
+    // Actor counts by kind (static, dynamic with kinematic ones among them) and the joints in the scene.
+    void getSimulationStatistics(PxSimulationStatistics& stats) const;
+    // Touching shape pairs as the last finished step left them.
+    PxU32 getNbContactTouches() const { return m_TouchCount; }
 
     // Kit internals: the filter shader's call for a Bullet pair, and the step's two tasks.
     bool FilterPair(const PxRigidActor& a, const PxRigidActor& b) const;
     void RunStep();
     void FinishStep();
     btDiscreteDynamicsWorld* getBulletWorld() const { return m_World; }
+    // Joints between actors of this scene join the world while both actors are in it.
+    void AddJoint(PxConstraint& constraint);
+    void RemoveJoint(PxConstraint& constraint);
 
 private:
     friend class PxPhysics;
@@ -303,6 +391,45 @@ private:
     PxTriggerPair* m_Events = nullptr;
     PxU32 m_EventCount = 0;
     PxU32 m_EventCapacity = 0;
+    // Touching shape pairs of the step and of the step before (with the pair flags they were found
+    // with), and the contact events between them with their points.
+    struct Touch
+    {
+        PxRigidActor* actors[2];
+        PxShape* shapes[2];
+        PxU32 pairFlags;
+        PxU32 firstPoint;
+        PxU32 pointCount;
+    };
+    void CollectTouches();
+    void AddContactEvent(const Touch& touch, PxU16 events, bool withPoints);
+    static const Touch* FindTouch(const Touch* touches, PxU32 count, const Touch& touch);
+    bool StillAttached(const Touch& touch) const;
+    Touch* m_Touches = nullptr;
+    Touch* m_PreviousTouches = nullptr;
+    PxU32 m_TouchCount = 0;
+    PxU32 m_PreviousTouchCount = 0;
+    PxU32 m_TouchCapacity = 0;
+    PxU32 m_PreviousTouchCapacity = 0;
+    PxContactPairPoint* m_Points = nullptr;
+    PxU32 m_PointCount = 0;
+    PxU32 m_PointCapacity = 0;
+    struct ContactEvent
+    {
+        PxContactPairHeader header;
+        PxContactPair pair;
+        PxU32 firstPoint;
+    };
+    ContactEvent* m_ContactEvents = nullptr;
+    PxU32 m_ContactEventCount = 0;
+    PxU32 m_ContactEventCapacity = 0;
+    // The scene's joints, and those that broke in the step.
+    PxConstraint** m_Joints = nullptr;
+    PxU32 m_JointCount = 0;
+    PxU32 m_JointCapacity = 0;
+    PxConstraintInfo* m_Broken = nullptr;
+    PxU32 m_BrokenCount = 0;
+    PxU32 m_BrokenCapacity = 0;
     PxReal m_StepTime = 0.0f;
     bool m_Simulating = false;
     std::atomic<bool> m_StepDone{false};

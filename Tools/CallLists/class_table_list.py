@@ -3,7 +3,8 @@
 Writes (paths from the repository root), for each module, in the folder of the library that reads the
 table (the core one's is the scripting layer's, Runtime/Scripting/Generated; the 2D physics one's the
 2D physics module's, Modules/Physics2D/Generated; the audio one's the audio module's, Modules/Audio/Generated; the text
-rendering one's the text rendering module's, Modules/TextRendering/Generated):
+rendering one's the text rendering module's, Modules/TextRendering/Generated; the 3D physics one's the 3D
+physics module's, Modules/Physics/Generated):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -37,7 +38,9 @@ WEBREQUEST = TableSpec("Tools/CallLists/Tables/QuarnWebRequestScriptingClasses.t
 AUDIO = TableSpec("Tools/CallLists/Tables/AudioScriptingClasses.txt", "Audio", "audio module", "Modules/Audio/Generated")
 TEXTRENDERING = TableSpec("Tools/CallLists/Tables/TextRenderingScriptingClasses.txt", "TextRendering",
                           "text rendering module", "Modules/TextRendering/Generated")
-TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING]
+PHYSICS = TableSpec("Tools/CallLists/Tables/PhysicsScriptingClasses.txt", "Physics", "3D physics module",
+                    "Modules/Physics/Generated")
+TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS]
 # The core table, which most checks use.
 TABLE = CORE.path
 

@@ -5,9 +5,9 @@ Each list is a module beside this file with outputs(root) -> {path from the repo
 run tables and the C++ helpers they share are in call_lists.py. Lists:
   binding_list        Tables/Bindings.txt -> the native bindings (RegisterAllBindings and their signatures)
   class_table_list    Tables/CoreScriptingClasses.txt, Tables/Physics2DScriptingClasses.txt,
-                      Tables/AudioScriptingClasses.txt, Tables/TextRenderingScriptingClasses.txt -> the
-                      core, 2D physics, audio and text rendering modules' script class tables (with their
-                      invokers)
+                      Tables/AudioScriptingClasses.txt, Tables/TextRenderingScriptingClasses.txt,
+                      Tables/PhysicsScriptingClasses.txt -> the core, 2D physics, audio, text rendering
+                      and 3D physics modules' script class tables (with their invokers)
   proxy_list          Tables/CoreScriptingProxies.txt -> the type proxies and their registration
 A new list adds its module to LISTS.
 

@@ -161,6 +161,9 @@ Collider::~Collider() = default;
 
 void Collider::InitializeClass()
 {
+    // The trigger messages hand over the other collider: from now on their parameter is this class.
+    for (MessageIdentifier* message : {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit})
+        message->parameterType = GetTypeStatic();
     MessageHandler& handler = GetMessageHandler();
     handler.RegisterMessageCallback(GetTypeStatic(), kOnLayersChanged, &ColliderCpp::OnLayersChangedMessage, nullptr);
     handler.RegisterMessageCallback(GetTypeStatic(), kForceRecreateCollider, &ColliderCpp::OnForceRecreateMessage,

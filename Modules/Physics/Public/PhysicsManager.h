@@ -23,6 +23,7 @@ class FastCooker;
 class GameObject;
 class Mesh;
 class PhysicsScene;
+struct RigidbodyInterpolation;
 
 // The physics manager's source file as its log entries and allocations name it.
 inline constexpr const char* kPhysicsManagerSourceFile = "Modules/Physics/Public/PhysicsManager.cpp";
@@ -109,6 +110,24 @@ public:
     // empties the queue.
     void ReportPendingColliderMessages();
 
+    // One step of the scene: refused with a warning (nothing changed) for an unknown handle, a step
+    // not greater than 0 and a call from inside the scene's own reports; a scene without static and
+    // dynamic bodies is not stepped. Pushes moved transforms, steps the kit while this thread runs
+    // queued jobs, writes poses back by depth, then delivers the scene's messages.
+    void Simulate(int32_t handle, float step);
+    // "FixedUpdate/PhysicsFixedUpdate" while playing: the default scene's step when auto-simulation is on.
+    void FixedUpdate();
+    // "PreUpdate/PhysicsUpdate": interpolating bodies of the default scene show in-between poses.
+    void InterpolateBodies();
+    void InterpolateBody(RigidbodyInterpolation& record, float factor, float elapsed);
+    // "EarlyUpdate/PhysicsResetInterpolatedTransformPosition": the simulated poses back on the
+    // transforms of interpolating bodies.
+    void ResetInterpolatedTransformPosition();
+    // The player-loop callbacks of the three steps, filled at the class's start and cleared at its end.
+    static void FixedUpdateStep();
+    static void UpdateStep();
+    static void ResetInterpolationStep();
+
     // Completes the physics jobs started beside the main thread; every kit write waits for it.
     void WaitForPendingJobs();
     void AddPendingJobFence(const JobFence& fence) { m_PendingJobFences.push_back(fence); }
@@ -145,9 +164,11 @@ public:
     int32_t GetContactsGeneration() const { return m_ContactsGeneration; }
     void SetContactsGeneration(int32_t value) { m_ContactsGeneration = value; }
     bool GetAutoSimulation() const { return m_AutoSimulation; }
+    void SetAutoSimulation(bool value) { m_AutoSimulation = value; }
     bool GetAutoSyncTransforms() const { return m_AutoSyncTransforms; }
     void SetAutoSyncTransforms(bool value) { m_AutoSyncTransforms = value; }
     bool GetReuseCollisionCallbacks() const { return m_ReuseCollisionCallbacks; }
+    void SetReuseCollisionCallbacks(bool value) { m_ReuseCollisionCallbacks = value; }
     bool GetClothInterCollisionSettingsToggle() const { return m_ClothInterCollisionSettingsToggle; }
     const Vector3f& GetClothGravity() const { return m_ClothGravity; }
     int32_t GetContactPairsMode() const { return m_ContactPairsMode; }

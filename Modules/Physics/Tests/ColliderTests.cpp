@@ -257,18 +257,23 @@ TEST_F(BodyTest, DisablingReleasesTheShapeAndItsActorAndEnablingBuildsThemAgain)
 
 TEST_F(BodyTest, TriggerPairsOfADisabledColliderEndWithoutAnExit)
 {
-    GameObject& gameObject = MakeObject("Inside");
-    SphereCollider& sphere = Add<SphereCollider>(gameObject);
+    GameObject& inside = MakeObject("Inside");
+    SphereCollider& sphere = Add<SphereCollider>(inside);
+    GameObject& zoneObject = MakeObject("Zone");
+    BoxCollider& zone = Add<BoxCollider>(zoneObject);
+    zone.SetIsTrigger(true);
+    GameObject& farObject = MakeObject("Far", Vector3f(10.0f, 0.0f, 0.0f));
+    SphereCollider& far = Add<SphereCollider>(farObject);
     PhysicsScene& scene = DefaultScene();
-    const int32_t id = sphere.GetInstanceID();
-    scene.GetTriggerEnterPairs().push_back(TriggerPairKey{id + 1, id});
-    scene.GetTriggerStayPairs().push_back(TriggerPairKey{id, id + 1});
-    scene.GetTriggerStayPairs().push_back(TriggerPairKey{id + 2, id + 3});
+    scene.GetTriggerReports().push_back(TriggerReport{physx::PxPairFlag::eNOTIFY_TOUCH_FOUND, &zone, &sphere});
+    scene.GetTriggerReports().push_back(TriggerReport{physx::PxPairFlag::eNOTIFY_TOUCH_FOUND, &zone, &far});
+    scene.ProcessReports();
+    ASSERT_EQ(scene.GetTriggerPairCount(), 2u);
     sphere.SetEnabled(false);
-    EXPECT_TRUE(scene.GetTriggerEnterPairs().empty());
-    ASSERT_EQ(scene.GetTriggerStayPairs().size(), 1u);
-    EXPECT_EQ(scene.GetTriggerStayPairs()[0].trigger, id + 2);
-    scene.GetTriggerStayPairs().clear();
+    EXPECT_EQ(scene.GetTriggerPairCount(), 1u);
+    const TriggerPairKey kept{zone.GetShape(), far.GetShape()};
+    ASSERT_EQ(scene.GetTriggerEnterPairs().count(kept), 1u);
+    EXPECT_FALSE(scene.GetTriggerEnterPairs()[kept].m_Ended);
 }
 
 TEST_F(BodyTest, BoundsOfAColliderWithoutAShapeAreItsPositionWithZeroExtents)

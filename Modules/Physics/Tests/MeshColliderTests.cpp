@@ -32,6 +32,7 @@ public:
     }
     void ReleaseTriangleMesh(physx::PxBase* mesh) override { ReleaseKitMesh(mesh); }
     void ReleaseConvexMesh(physx::PxBase* mesh) override { ReleaseKitMesh(mesh); }
+    ScriptingObjectPtr CreateScriptCollision(const ContactReport&) override { return nullptr; }
 
     int m_Cooks = 0;
 };
@@ -42,6 +43,7 @@ protected:
     void SetUp() override
     {
         BodyTest::SetUp();
+        m_PreviousModule = GetPhysicsModule();
         SetPhysicsModule(&m_Module);
     }
 
@@ -55,7 +57,7 @@ protected:
         for (int32_t id : m_MeshIDs)
             if (Object* mesh = FindLiveObject(id))
                 DestroySingleObject(mesh);
-        SetPhysicsModule(nullptr);
+        SetPhysicsModule(m_PreviousModule);
         BodyTest::TearDown();
     }
 
@@ -90,6 +92,7 @@ protected:
     }
 
     CountingPhysicsModule m_Module;
+    IPhysics* m_PreviousModule = nullptr;
     std::vector<int32_t> m_MeshIDs;
 };
 

@@ -144,8 +144,9 @@ TEST_F(PhysicsTest, ReleasedAndRecreatedSceneLeavesNoTriggerPairOrInterpolationR
 {
     PhysicsScene scene(kMemPhysics, 42);
     scene.CreateKitScene();
-    scene.GetTriggerStayPairs().push_back(TriggerPairKey{1, 2});
-    scene.GetTriggerEnterPairs().push_back(TriggerPairKey{3, 4});
+    physx::PxShape* const shapes = reinterpret_cast<physx::PxShape*>(static_cast<uintptr_t>(16));
+    scene.GetTriggerStayPairs()[TriggerPairKey{shapes, shapes + 1}] = TriggerPair();
+    scene.GetTriggerEnterPairs()[TriggerPairKey{shapes + 2, shapes + 3}] = TriggerPair();
     RigidbodyInterpolation record;
     scene.AddInterpolation(record);
     ASSERT_EQ(scene.GetTriggerPairCount(), 2u);

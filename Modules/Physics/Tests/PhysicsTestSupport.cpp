@@ -1,6 +1,8 @@
 #include "Modules/Physics/Tests/PhysicsTestSupport.h"
 
 #include "Modules/Physics/PhysicsScene.h"
+#include "Modules/Physics/Public/Collider.h"
+#include "Modules/Physics/Public/Rigidbody.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -17,12 +19,17 @@
 namespace PhysicsTests
 {
 QUARN_IMPLEMENT_OBJECT(MessageProbe, 956001, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(TestJoint, 956002, "", TypeFlags::None)
+
+std::vector<ProbeEvent> MessageProbe::s_Events;
+std::function<void(const ProbeEvent&)> MessageProbe::s_OnEvent;
 
 namespace
 {
 void RegisterPhysicsTestClasses()
 {
     MessageProbe::RegisterClass("Test");
+    TestJoint::RegisterClass("Test");
 }
 
 class Environment : public testing::Environment
@@ -78,6 +85,8 @@ void BodyTest::SetUp()
 {
     PhysicsTest::SetUp();
     m_Manager = &RegisterManager();
+    MessageProbe::s_Events.clear();
+    MessageProbe::s_OnEvent = nullptr;
 }
 
 void BodyTest::TearDown()
@@ -86,7 +95,30 @@ void BodyTest::TearDown()
         if (Object* object = FindLiveObject(*it))
             DestroyObjectHighLevel(object);
     m_Objects.clear();
+    MessageProbe::s_Events.clear();
+    MessageProbe::s_OnEvent = nullptr;
     PhysicsTest::TearDown();
+}
+
+MessageProbe& BodyTest::AddProbe(GameObject& gameObject, std::initializer_list<const MessageIdentifier*> handled)
+{
+    MessageProbe& probe = Add<MessageProbe>(gameObject);
+    SetHandled(gameObject, handled);
+    return probe;
+}
+
+void BodyTest::SetHandled(GameObject& gameObject, std::initializer_list<const MessageIdentifier*> handled)
+{
+    MessageProbe& probe = *gameObject.QueryComponent<MessageProbe>();
+    probe.m_Mask = 0;
+    for (const MessageIdentifier* message : handled)
+        probe.m_Mask |= MessageBit(*message);
+    gameObject.UpdateSupportedMessages();
+}
+
+void BodyTest::Simulate(float seconds)
+{
+    m_Manager->Simulate(m_Manager->GetDefaultPhysicsSceneHandle(), seconds);
 }
 
 GameObject& BodyTest::MakeObject(const char* name, const Vector3f& position, GameObject* parent)
@@ -113,11 +145,89 @@ void BodyTest::Step(float seconds)
     ASSERT_TRUE(scene.fetchResults(true));
 }
 
+namespace
+{
+std::string NameOf(const Object* object)
+{
+    const Quarn::Component* component = dynamic_cast<const Quarn::Component*>(object);
+    return component != nullptr && component->GetGameObjectPtr() != nullptr ? component->GetGameObject().GetName() : "";
+}
+
+void Record(Object* receiver, const MessageIdentifier& message, ProbeEvent event)
+{
+    event.receiver = NameOf(receiver);
+    event.message = message.messageName;
+    MessageProbe::s_Events.push_back(event);
+    if (MessageProbe::s_OnEvent)
+        MessageProbe::s_OnEvent(MessageProbe::s_Events.back());
+}
+} // namespace
+
 void MessageProbe::InitializeClass()
 {
-    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnControllerColliderHit,
-                                                [](Object*, int32_t, MessageData*) {},
-                                                kOnControllerColliderHit.parameterType);
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnControllerColliderHit, [](Object*, int32_t, MessageData*) {},
+                                    kOnControllerColliderHit.parameterType);
+    for (const MessageIdentifier* message : {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit})
+        handler.RegisterMessageCallback(
+            GetTypeStatic(), *message,
+            [](Object* receiver, int32_t messageID, MessageData* data) {
+                ProbeEvent event;
+                event.other = NameOf(data != nullptr ? data->GetObject() : nullptr);
+                Record(receiver, GetMessageIdentifier(messageID), event);
+            },
+            Collider::GetTypeStatic());
+    for (const MessageIdentifier* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit})
+        handler.RegisterMessageCallback(
+            GetTypeStatic(), *message,
+            [](Object* receiver, int32_t messageID, MessageData* data) {
+                ProbeEvent event;
+                event.report = data != nullptr ? data->GetData<const ContactReport*>() : nullptr;
+                if (event.report != nullptr)
+                    event.other = NameOf(event.report->m_Side == 0 ? event.report->m_SecondCollider
+                                                                   : event.report->m_FirstCollider);
+                Record(receiver, GetMessageIdentifier(messageID), event);
+            },
+            kOnCollisionEnter.parameterType);
+    handler.RegisterMessageCallback(
+        GetTypeStatic(), kOnJointBreak,
+        [](Object* receiver, int32_t messageID, MessageData* data) {
+            ProbeEvent event;
+            event.force = data != nullptr ? data->GetData<float>() : 0.0f;
+            Record(receiver, GetMessageIdentifier(messageID), event);
+        },
+        kOnJointBreak.parameterType);
+}
+
+std::vector<std::string> MessageProbe::Lines()
+{
+    std::vector<std::string> lines;
+    for (const ProbeEvent& event : s_Events)
+        lines.push_back(event.receiver + " " + event.message + (event.other.empty() ? "" : " " + event.other));
+    return lines;
+}
+
+void TestJoint::PreDestroyCleanup()
+{
+    if (m_KitJoint != nullptr)
+        m_KitJoint->release();
+    m_KitJoint = nullptr;
+    Super::PreDestroyCleanup();
+}
+
+bool TestJoint::Connect(float breakForce, float breakTorque)
+{
+    Rigidbody* body = GetGameObject().QueryComponent<Rigidbody>();
+    physx::PxRigidDynamic* actor = body != nullptr ? body->GetActor() : nullptr;
+    if (actor == nullptr || actor->getScene() == nullptr)
+        return false;
+    physx::PxJoint* joint = physx::PxFixedJointCreate(*GetPhysXContext().m_Physics, actor, physx::PxTransform(),
+                                                      nullptr, actor->getGlobalPose());
+    if (joint == nullptr)
+        return false;
+    joint->setBreakForce(breakForce, breakTorque);
+    SetKitJoint(joint);
+    return true;
 }
 
 int PhysicsTest::CountEntries(const char* text) const

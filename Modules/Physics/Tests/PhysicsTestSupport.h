@@ -3,6 +3,7 @@
 // the manager's class initialiser has started the kit and made the default scene), objects made for
 // one test and destroyed after it, a registered physics manager, and the test's log.
 #include "Modules/Physics/PhysXContext.h"
+#include "Modules/Physics/Public/Joint.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -17,10 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 class PhysicsScene;
 class Rigidbody;
+struct ContactReport;
 
 namespace PhysicsTests
 {
@@ -55,8 +59,21 @@ protected:
     bool m_KitStopped = false;
 };
 
+// One physics message a probe received: the receiving game object, the message, and the other
+// collider's game object (triggers), the other side's collider's game object (collisions) or the
+// force (joint breaks).
+struct ProbeEvent
+{
+    std::string receiver;
+    std::string message;
+    std::string other;
+    float force = 0.0f;
+    // Of a collision: the report it carried.
+    const ContactReport* report = nullptr;
+};
+
 // A component that tells its game object which early messages it handles, as a script would, and
-// handles "OnControllerColliderHit".
+// handles "OnControllerColliderHit" and the seven physics messages, which it records.
 class MessageProbe final : public Quarn::Component
 {
     QUARN_DECLARE_OBJECT(MessageProbe, Quarn::Component)
@@ -66,8 +83,29 @@ public:
     uint32_t GetSupportedMessages() override { return m_Mask; }
     uint32_t m_Mask = 0;
 
+    // Every probe writes here; the fixtures clear it.
+    static std::vector<ProbeEvent> s_Events;
+    // Run after each recorded event, inside the sending.
+    static std::function<void(const ProbeEvent&)> s_OnEvent;
+    // "receiver message other" lines of the events, in order.
+    static std::vector<std::string> Lines();
+
 protected:
     ~MessageProbe() override = default;
+};
+
+// A joint for tests: a kit fixed joint between its game object's body and the world, made on demand.
+class TestJoint final : public Quarn::Joint
+{
+    QUARN_DECLARE_OBJECT(TestJoint, Quarn::Joint)
+public:
+    TestJoint(MemLabelId label, ObjectCreationMode mode) : Joint(label, mode) {}
+    void PreDestroyCleanup() override;
+    // Holds the body where it is; false without a body in a scene.
+    bool Connect(float breakForce, float breakTorque);
+
+protected:
+    ~TestJoint() override = default;
 };
 
 // The bit of an early message in a supported-messages mask.
@@ -99,6 +137,12 @@ protected:
     PhysicsScene& DefaultScene() const;
     // One kit step of the default scene.
     void Step(float seconds = 0.02f);
+    // A probe on the object telling it handles the messages.
+    MessageProbe& AddProbe(GameObject& gameObject, std::initializer_list<const MessageIdentifier*> handled);
+    // The probe's handled messages from now on.
+    void SetHandled(GameObject& gameObject, std::initializer_list<const MessageIdentifier*> handled);
+    // The manager's step of the default scene.
+    void Simulate(float seconds = 0.02f);
 
     PhysicsManager* m_Manager = nullptr;
     std::vector<int32_t> m_Objects;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -604,6 +605,134 @@ TEST_F(PhysicsKitTest, CookedMeshesLiveWhileTheirShapesHoldThemAndBodiesRestOnTh
               0u)
         << "the back of a one-sided triangle";
     cooking->release();
+}
+
+// Contact pairs report what their word0 asks for (the pair flags are the shader's).
+PxFilterFlags ReportAsAsked(PxFilterObjectAttributes, PxFilterData a, PxFilterObjectAttributes, PxFilterData b,
+                            PxPairFlags& flags, const void*, PxU32)
+{
+    flags = PxPairFlags(static_cast<PxU16>(PxPairFlag::eCONTACT_DEFAULT | a.word0 | b.word0));
+    return PxFilterFlags();
+}
+
+struct ContactRecorder final : PxSimulationEventCallback
+{
+    void onContact(const PxContactPairHeader& header, const PxContactPair* pairs, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+        {
+            PxContactPairPoint points[16];
+            events.push_back({step, pairs[i].events.bits(), pairs[i].extractContacts(points, 16)});
+            if (pairs[i].contactCount > 0)
+                lowestPoint = points[0].position.y;
+        }
+        (void)header;
+    }
+    void onConstraintBreak(PxConstraintInfo* constraints, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+            broken.push_back(static_cast<PxJoint*>(constraints[i].externalReference));
+    }
+    struct Event
+    {
+        int step;
+        PxU16 events;
+        PxU32 points;
+    };
+    int step = 0;
+    std::vector<Event> events;
+    std::vector<PxJoint*> broken;
+    float lowestPoint = 1.0f;
+};
+
+TEST_F(PhysicsKitTest, ContactPairsReportFoundPersistsAndLostAsTheirFlagsAsk)
+{
+    struct Case
+    {
+        const char* name;
+        PxU32 asked;
+        bool expectFound, expectPersists, expectLost, expectPoints;
+    };
+    const Case cases[] = {
+        {"nothing asked", 0, false, false, false, false},
+        {"found and lost", PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST, true, false, true, false},
+        {"all with points",
+         PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST |
+             PxPairFlag::eNOTIFY_CONTACT_POINTS,
+         true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InlineDispatcher dispatcher;
+        PxScene& scene = MakeScene(dispatcher, &ReportAsAsked);
+        ContactRecorder recorder;
+        scene.setSimulationEventCallback(&recorder);
+        Add(m_Physics->createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0))), PxBoxGeometry(PxVec3(2, 0.5f, 2)),
+            PxFilterData(c.asked, 0, 0, 0));
+        PxRigidDynamic& box = Add(m_Physics->createRigidDynamic(PxTransform(PxVec3(0, 1, 0))), PxBoxGeometry(PxVec3(0.5f, 0.5f, 0.5f)));
+        for (recorder.step = 0; recorder.step < 60; ++recorder.step)
+        {
+            if (recorder.step == 40)
+                box.setLinearVelocity(PxVec3(100, 0, 0));
+            ASSERT_TRUE(scene.simulate(0.02f));
+            ASSERT_TRUE(scene.fetchResults(true));
+        }
+        int found = 0, persists = 0, lost = 0;
+        bool points = false;
+        for (const ContactRecorder::Event& event : recorder.events)
+        {
+            found += (event.events & PxPairFlag::eNOTIFY_TOUCH_FOUND) != 0 ? 1 : 0;
+            persists += (event.events & PxPairFlag::eNOTIFY_TOUCH_PERSISTS) != 0 ? 1 : 0;
+            lost += (event.events & PxPairFlag::eNOTIFY_TOUCH_LOST) != 0 ? 1 : 0;
+            points = points || event.points > 0;
+        }
+        EXPECT_EQ(found, c.expectFound ? 1 : 0);
+        EXPECT_EQ(lost, c.expectLost ? 1 : 0);
+        EXPECT_EQ(persists > 10, c.expectPersists);
+        EXPECT_EQ(points, c.expectPoints);
+        if (c.expectPoints)
+            EXPECT_NEAR(recorder.lowestPoint, 0.0f, 0.05f);
+        for (PxRigidActor* actor : m_Actors)
+            actor->release();
+        m_Actors.clear();
+        scene.release();
+        m_Scene = nullptr;
+    }
+}
+
+TEST_F(PhysicsKitTest, AFixedJointHoldsItsBodyUntilTheForceExceedsItsBreakForceAndIsReportedOnce)
+{
+    InlineDispatcher dispatcher;
+    PxScene& scene = MakeScene(dispatcher);
+    ContactRecorder recorder;
+    scene.setSimulationEventCallback(&recorder);
+    PxRigidDynamic& held = Add(m_Physics->createRigidDynamic(PxTransform(PxVec3(0, 5, 0))), PxSphereGeometry(0.5f));
+    held.setMass(2.0f);
+    PxJoint* joint = PxFixedJointCreate(*m_Physics, &held, PxTransform(), nullptr, held.getGlobalPose());
+    ASSERT_NE(joint, nullptr);
+    PxSimulationStatistics statistics;
+    scene.getSimulationStatistics(statistics);
+    EXPECT_EQ(statistics.nbDynamicBodies, 1u);
+    EXPECT_EQ(statistics.nbActiveConstraints, 1u);
+    Step(dispatcher, 10);
+    EXPECT_NEAR(held.getGlobalPose().p.y, 5.0f, 0.01f);
+    PxVec3 linear, angular;
+    joint->getConstraint()->getForce(linear, angular);
+    // Holding two units of mass against 10 of gravity.
+    EXPECT_NEAR(std::sqrt(linear.magnitudeSquared()), 20.0f, 1.0f);
+    EXPECT_TRUE(recorder.broken.empty());
+    joint->setBreakForce(10.0f, 1e9f);
+    Step(dispatcher, 10);
+    EXPECT_EQ(recorder.broken, std::vector<PxJoint*>{joint});
+    EXPECT_TRUE(joint->getConstraint()->isBroken());
+    EXPECT_LT(held.getGlobalPose().p.y, 4.9f);
+    joint->release();
+    // A joint needs its actors in one scene.
+    PxRigidDynamic* outside = m_Physics->createRigidDynamic(PxTransform());
+    EXPECT_EQ(PxFixedJointCreate(*m_Physics, &held, PxTransform(), outside, PxTransform()), nullptr);
+    outside->release();
+    EXPECT_FALSE(m_Errors.codes.empty());
 }
 
 } // namespace PhysicsKitTests
