@@ -440,6 +440,22 @@ void ParticleSystem::Uncull()
     m_State.culled = false;
 }
 
+void ParticleSystem::ConvertOldVersion(bool versionAtMost1, bool versionAtMost5)
+{
+    m_State.proceduralSupported = IsProceduralSupported();
+    const float inheritVelocity = m_Modules->initialModule.legacyInheritVelocity;
+    if (versionAtMost1 && inheritVelocity > 0.0f)
+    {
+        m_Modules->inheritVelocityModule.SetEnabled(true);
+        m_Modules->inheritVelocityModule.curve.Reset(MinMaxCurveState::Constant, inheritVelocity);
+    }
+    // Culling modes came later: systems that could be rebuilt in closed form catch up, others always simulate.
+    if (versionAtMost5)
+        m_Settings.cullingMode = static_cast<int32_t>(m_State.proceduralSupported
+                                                          ? ParticleSystemCullingMode::PauseAndCatchup
+                                                          : ParticleSystemCullingMode::AlwaysSimulate);
+}
+
 void ParticleSystem::AfterRead(int32_t cullingBefore, int32_t spaceBefore, int32_t scalingBefore)
 {
     m_State.externallyModified = true;
@@ -460,6 +476,8 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     m_Settings.Transfer(transfer);
     m_State.Transfer(transfer);
     m_Modules->Transfer(transfer);
+    if constexpr (TransferFunction::IsSafeReading())
+        ConvertOldVersion(transfer.IsVersionAtMost(1), transfer.IsVersionAtMost(5));
     if constexpr (TransferFunction::IsReadingAny())
         AfterRead(cullingBefore, spaceBefore, scalingBefore);
 }

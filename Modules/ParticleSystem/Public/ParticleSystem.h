@@ -53,7 +53,9 @@ class ParticleSystem final : public Component
     // the 22 modules by class name in their stored order. After a read the state record learns what
     // changed: the emitter transform is worked out again when the simulation space or the scaling
     // mode changed, the system is unculled when the culling mode turned to AlwaysSimulate, and the
-    // procedural path stays off until the next restart.
+    // procedural path stays off until the next restart. Data of version 1 moves the initial module's
+    // inherited velocity into the inherit velocity module; data of version 5 and older gets the
+    // culling mode its procedural support allows.
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     ParticleSystem(MemLabelId label, ObjectCreationMode mode);
@@ -159,6 +161,8 @@ protected:
 
 private:
     void AfterRead(int32_t cullingBefore, int32_t spaceBefore, int32_t scalingBefore);
+    // The converting reader's steps for data stored by older versions.
+    void ConvertOldVersion(bool versionAtMost1, bool versionAtMost5);
     bool IsInActiveHierarchy() const;
     double GameTime() const;
     float FrameDelta(float delta, float unscaledDelta) const;

@@ -2,6 +2,7 @@
 // stored form with what a read changes in the state record.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "ScriptAPI/ParticleSystem/Tests/MadeObjects.h"
 
 #include <gtest/gtest.h>
@@ -144,5 +145,90 @@ TEST(ParticleSystem, AReadUncullsOrForcesATransformUpdateOnlyWhenItChangesTheirS
         EXPECT_EQ(!read.GetState().culled, c.unculled);
         EXPECT_EQ(read.GetState().forceTransformUpdate, c.forceTransformUpdate);
         EXPECT_TRUE(read.GetState().externallyModified);
+    }
+}
+
+namespace ParticleSystemTestsDetail
+{
+// The fields of an older component whose reading converts: culling, space and the initial module's
+// inherited velocity, under the stored version.
+struct OldInitialModule
+{
+    bool enabled = true;
+    float inheritVelocity = 0.0f;
+
+    static const char* GetTypeString() { return "InitialModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(inheritVelocity, "inheritVelocity");
+    }
+};
+
+struct OldParticleSystem
+{
+    int16_t version = 1;
+    int32_t cullingMode = 0;
+    bool storesSpace = false;
+    int32_t moveWithTransform = 0;
+    OldInitialModule initialModule;
+
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(cullingMode, "cullingMode");
+        if (storesSpace)
+            transfer.Transfer(moveWithTransform, "moveWithTransform");
+        transfer.Transfer(initialModule, "InitialModule");
+    }
+};
+} // namespace ParticleSystemTestsDetail
+
+TEST(ParticleSystem, OldVersionsMoveTheInheritedVelocityAndChooseTheCullingModeWhenRead)
+{
+    using Culling = ParticleSystemCullingMode;
+    struct Case
+    {
+        const char* name;
+        int16_t version;
+        int32_t storedCulling;
+        bool worldSpace;
+        float inheritVelocity;
+        Culling culling;
+        bool inherits;
+    };
+    const Case cases[] = {
+        {"version 1 with an inherited velocity", 1, 0, false, 0.5f, Culling::PauseAndCatchup, true},
+        {"version 1 without", 1, 0, false, 0.0f, Culling::PauseAndCatchup, false},
+        {"version 5 in world space", 5, 2, true, 0.0f, Culling::AlwaysSimulate, false},
+        {"version 5 in local space", 5, 2, false, 0.0f, Culling::PauseAndCatchup, false},
+        {"version 6 keeps its culling", 6, 2, true, 0.5f, Culling::Pause, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OldParticleSystem old;
+        old.version = c.version;
+        old.cullingMode = c.storedCulling;
+        old.storesSpace = c.version >= 5;
+        old.moveWithTransform = c.worldSpace ? 1 : 0;
+        old.initialModule.inheritVelocity = c.inheritVelocity;
+        TypeTree tree;
+        GenerateValueTree(old, tree);
+        ByteBuffer bytes(kMemTest);
+        WriteValue(old, bytes);
+
+        Systems systems;
+        ParticleSystem& read = *systems.Make();
+        read.GetState().culled = true;
+        SafeReadObject(read, tree, bytes);
+        EXPECT_EQ(read.GetSettings().cullingMode, static_cast<int32_t>(c.culling));
+        EXPECT_EQ(read.GetState().culled, c.culling != Culling::AlwaysSimulate); // turned to always: unculled
+        EXPECT_EQ(read.GetState().proceduralSupported, !c.worldSpace);
+        const InheritVelocityModule& inherit = read.GetModules().inheritVelocityModule;
+        EXPECT_EQ(inherit.GetEnabled(), c.inherits);
+        EXPECT_EQ(inherit.curve.GetScalar(), c.inherits ? c.inheritVelocity : 0.0f);
     }
 }
