@@ -435,6 +435,13 @@ void ParticleSystem::Reset()
     m_Modules->Reset();
 }
 
+void ParticleSystem::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Settings.CheckConsistency();
+    m_Modules->emissionModule.GetData().CheckConsistency(m_Settings.lengthInSec);
+}
+
 void ParticleSystem::Uncull()
 {
     m_State.culled = false;

@@ -137,6 +137,8 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // Adds the renderer the system draws with, resets settings and modules and draws a new seed.
     void Reset() override;
+    // The main settings' rule, then the emission's against the cycle length.
+    void CheckConsistency() override;
 
     bool GetEmissionEnabled() const { return m_Modules->emissionModule.GetEnabled(); }
     void SetEmissionEnabled(bool enabled) { m_Modules->emissionModule.SetEnabled(enabled); }

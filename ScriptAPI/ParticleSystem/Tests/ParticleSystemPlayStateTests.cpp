@@ -236,3 +236,18 @@ TEST_F(ParticlePlayState, ProceduralSupportFollowsTheSpaceTheStopActionAndThePat
     }
 }
 } // namespace ParticleSystemPlayStateTests
+
+namespace ParticleSystemPlayStateTests
+{
+TEST_F(ParticlePlayState, ConsistencyKeepsPrewarmForLoopsAndBurstsInsideTheCycle)
+{
+    ParticleSystem& system = MakeSystem();
+    system.EditSettings().looping = false;
+    system.EditSettings().prewarm = true;
+    system.EditSettings().lengthInSec = 2.0f;
+    system.GetEmission().bursts[0].time = 9.0f;
+    system.CheckConsistency();
+    EXPECT_FALSE(system.GetSettings().prewarm);
+    EXPECT_EQ(system.GetEmission().bursts[0].time, 2.0f);
+}
+} // namespace ParticleSystemPlayStateTests
