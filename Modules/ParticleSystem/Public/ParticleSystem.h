@@ -2,13 +2,9 @@
 // ParticleSystem (class ID 198): the particle emitter component. It owns its main settings, its
 // run-time state record, its block of 22 modules and its particle buffer; the buffer is shared with
 // the jobs still reading it through its reference count, and the last holder frees the buffer and
-// the module block. Scripts read and change the modules through their module structures.
-//
-// A system that may change from frame to frame is in the manager's live list. Once a frame
-// BeginUpdateAll schedules one update job per live system on the job workers (a sub-emitter's after
-// its parents'), and EndUpdateAll finishes them and stops the systems that died. Main thread, except
-// the update job; main-thread code that reads or writes a system's particles or state calls SyncJobs
-// first.
+// the module block. Scripts read and change the modules through their module structures. Main
+// thread, except the update job: main-thread code that reads or writes a system's particles or state
+// calls SyncJobs first.
 #include "Modules/ParticleSystem/ParticleSystemEmission.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
@@ -113,7 +109,9 @@ public:
 
     // --- the frame ---
     // The two player-loop steps ("PreLateUpdate/ParticleSystemBeginUpdateAll" and
-    // "PostLateUpdate/ParticleSystemEndUpdateAll").
+    // "PostLateUpdate/ParticleSystemEndUpdateAll"): BeginUpdateAll schedules one update job per live
+    // system (a system that may change from frame to frame) on the job workers, a sub-emitter's after
+    // its parents'; EndUpdateAll finishes them and stops the systems that died.
     static void BeginUpdateAll();
     static void EndUpdateAll();
     // Finishes the system's pending update (its messages, the renderer's hand-over) and, when asked,
