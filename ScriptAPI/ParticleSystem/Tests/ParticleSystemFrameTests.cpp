@@ -179,8 +179,6 @@ TEST_F(ParticleFrame, ASystemThatDiedRunsItsStopActionInTheFirstEmptyFrame)
         ASSERT_NE(FindLiveObject(gameObjectID), nullptr); // a destroy waits for the delayed pass
         m_Managers.Delayed().Update(DelayedCallManager::kDelayedFrame);
         EXPECT_EQ(FindLiveObject(gameObjectID) == nullptr, row.after == After::DestroyedAtNextPass);
-        if (row.after == After::DestroyedAtNextPass)
-            m_Made.erase(std::find(m_Made.begin(), m_Made.end(), &gameObject));
     }
 }
 

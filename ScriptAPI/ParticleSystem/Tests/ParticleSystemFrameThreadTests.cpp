@@ -44,9 +44,7 @@ TEST_F(ParticleFrameOnWorkers, ManySystemsUpdateOnceAFrameAndTheirStateIsReadAft
             ParticleSystem::EndUpdateAll();
             EXPECT_EQ(UpdateRecorder::Get().Take().size(), static_cast<size_t>(kSystems));
         }
-        for (GameObject* gameObject : m_Made)
-            DestroyObjectHighLevel(gameObject);
-        m_Made.clear();
+        DestroyMade();
         DestroyJobQueue();
     }
 }

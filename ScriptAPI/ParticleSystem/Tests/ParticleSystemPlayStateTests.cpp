@@ -251,3 +251,32 @@ TEST_F(ParticlePlayState, ConsistencyKeepsPrewarmForLoopsAndBurstsInsideTheCycle
     EXPECT_EQ(system.GetEmission().bursts[0].time, 2.0f);
 }
 } // namespace ParticleSystemPlayStateTests
+
+namespace ParticleSystemPlayStateTests
+{
+TEST_F(ParticlePlayState, AChildAddedBelowAPlayingSystemTakesItsPlayOnAwakeDownTheHierarchy)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    ParticleSystem& grandchild = MakeSystem();
+    grandchild.GetGameObject().QueryTransform()->SetParent(child.GetGameObject().QueryTransform());
+    for (bool playOnAwake : {false, true})
+    {
+        SCOPED_TRACE(playOnAwake);
+        parent.EditSettings().playOnAwake = playOnAwake;
+        child.EditSettings().playOnAwake = !playOnAwake;
+        grandchild.EditSettings().playOnAwake = !playOnAwake;
+        child.GetGameObject().QueryTransform()->SetParent(parent.GetGameObject().QueryTransform());
+        EXPECT_EQ(child.GetSettings().playOnAwake, playOnAwake);
+        EXPECT_EQ(grandchild.GetSettings().playOnAwake, playOnAwake);
+        child.GetGameObject().QueryTransform()->SetParent(nullptr);
+    }
+
+    // A system no longer followed (stopped by deactivation) passes nothing down.
+    parent.Deactivate(DeactivateOperation::Normal);
+    parent.EditSettings().playOnAwake = false;
+    child.EditSettings().playOnAwake = true;
+    child.GetGameObject().QueryTransform()->SetParent(parent.GetGameObject().QueryTransform());
+    EXPECT_TRUE(child.GetSettings().playOnAwake);
+}
+} // namespace ParticleSystemPlayStateTests

@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/Tests/LoopTestManagers.h"
 
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -72,9 +74,7 @@ protected:
     void TearDown() override
     {
         ParticleSystem::SyncAllJobs();
-        for (GameObject* gameObject : m_Made)
-            DestroyObjectHighLevel(gameObject);
-        m_Made.clear();
+        DestroyMade();
         ParticleSystem::SetUpdateObserver(nullptr);
         m_Managers.Destroy();
     }
@@ -85,7 +85,18 @@ protected:
         static const char* const kComponents[] = {"ParticleSystem", nullptr};
         GameObject& gameObject = CreateActiveGameObjectWithComponents("Particles", kComponents);
         m_Made.push_back(&gameObject);
+        m_MadeIDs[&gameObject] = gameObject.GetInstanceID();
         return *gameObject.QueryComponent<ParticleSystem>();
+    }
+
+    // Children go with their parents: each game object only while it still lives.
+    void DestroyMade()
+    {
+        for (GameObject* gameObject : m_Made)
+            if (Object* live = FindLiveObject(m_MadeIDs[gameObject]))
+                DestroyObjectHighLevel(live);
+        m_Made.clear();
+        m_MadeIDs.clear();
     }
 
     static void AddSubEmitter(ParticleSystem& parent, ParticleSystem& child)
@@ -107,5 +118,6 @@ protected:
 
     LoopTestManagers m_Managers;
     std::vector<GameObject*> m_Made;
+    std::map<const GameObject*, int32_t> m_MadeIDs;
 };
 } // namespace ParticleTestScene
