@@ -183,7 +183,7 @@ void ParticleSystem::Play(bool allowPrewarm)
         state.accumulatedTime = 0.0f;
         Restart();
         // A prewarmed loop starts at once (the consistency rule), so only an unwarmed one waits.
-        if (!m_Settings.prewarm || !allowPrewarm)
+        if (!m_Settings.prewarm)
             EvaluateStartDelay();
     }
     if (!IsInActiveHierarchy())

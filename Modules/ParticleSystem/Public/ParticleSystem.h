@@ -66,6 +66,7 @@ public:
     // Starts or resumes the system (only while its game object is active in the hierarchy). A system
     // that must restart (after construction and every stop, and also while playing) begins its
     // timeline again with a new automatic seed and start delay; its live particles stay.
+    // allowPrewarm: whether a prewarmed loop may simulate its warm-up at the restart (Simulate's work).
     void Play(bool allowPrewarm = true);
     // Ends emission; the particles go at once with StopEmittingAndClear, or die on their own.
     void Stop(ParticleSystemStopBehavior behavior);
