@@ -3,6 +3,7 @@
 // systems with what each inherits and how likely it emits. One instance in every system's module
 // block; read by the system's update job while no transfer or script writes it.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Modules/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -10,10 +11,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 class ParticleSystem;
 
-// One child: the system, what starts its emission (ParticleSubEmitterType, kept in 0..4), the bits of
+// One child: the system, what starts its emission (a ParticleSubEmitterType, kept in 0..4), the bits of
 // what its particles take over from the parent particle, and the chance a parent's event emits.
 struct SubEmitterData
 {
@@ -23,6 +25,10 @@ struct SubEmitterData
     int32_t type = 0;
     int32_t properties = 0;
     float emitProbability = 1.0f;
+
+    // The properties bits older versions did not have.
+    static constexpr int32_t kInheritLifetime = 8;  // since version 2
+    static constexpr int32_t kInheritDuration = 16; // since version 3
 
     // Version 3; the type and probability are clamped after every transfer.
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -34,6 +40,13 @@ struct SubEmitterData
         transfer.Transfer(emitProbability, "emitProbability");
         type = std::clamp(type, 0, kMaxType);
         emitProbability = std::clamp(emitProbability, 0.0f, 1.0f);
+        if constexpr (TransferFunction::IsSafeReading())
+        {
+            if (transfer.IsVersionAtMost(1))
+                properties &= ~kInheritLifetime;
+            if (transfer.IsVersionAtMost(2))
+                properties &= ~kInheritDuration;
+        }
     }
     static const char* GetTypeString() { return "SubEmitterData"; }
 };
@@ -48,13 +61,17 @@ public:
     // Disabled, the list emptied.
     void Reset() override;
 
-    // Version 2: "enabled", then the list.
+    // Version 2: "enabled", then the list. Version 1 kept up to two children each of birth, collision
+    // and death in six fields; they become the list (one empty entry when none was set).
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         TransferEnabled(transfer);
         transfer.Transfer(subEmitters, "subEmitters");
         transfer.Align();
+        if constexpr (TransferFunction::IsSafeReading())
+            if (transfer.IsVersionAtMost(1))
+                ReadOldFields(transfer);
     }
     static const char* GetTypeString() { return "SubModule"; }
 
@@ -67,4 +84,28 @@ public:
                           size_t typeCounts[kTypeCount]) const;
 
     dynamic_array<SubEmitterData> subEmitters;
+
+private:
+    template <class TransferFunction> void ReadOldFields(TransferFunction& transfer)
+    {
+        static constexpr const char* kOldFields[] = {"subEmitterBirth",     "subEmitterBirth1", "subEmitterCollision",
+                                                     "subEmitterCollision1", "subEmitterDeath",  "subEmitterDeath1"};
+        using Type = ParticleSubEmitterType;
+        static constexpr Type kOldTypes[] = {Type::Birth, Type::Birth, Type::Collision, Type::Collision, Type::Death,
+                                             Type::Death};
+        subEmitters.clear();
+        for (size_t i = 0; i < std::size(kOldFields); ++i)
+        {
+            PPtr<ParticleSystem> emitter;
+            transfer.Transfer(emitter, kOldFields[i]);
+            if (emitter.GetInstanceID() == 0)
+                continue;
+            SubEmitterData entry;
+            entry.emitter = emitter;
+            entry.type = static_cast<int32_t>(kOldTypes[i]);
+            subEmitters.push_back(entry);
+        }
+        if (subEmitters.empty())
+            subEmitters.push_back(SubEmitterData());
+    }
 };

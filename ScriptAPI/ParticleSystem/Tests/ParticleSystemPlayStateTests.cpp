@@ -280,3 +280,40 @@ TEST_F(ParticlePlayState, AChildAddedBelowAPlayingSystemTakesItsPlayOnAwakeDownT
     EXPECT_TRUE(child.GetSettings().playOnAwake);
 }
 } // namespace ParticleSystemPlayStateTests
+
+namespace ParticleSystemPlayStateTests
+{
+TEST_F(ParticlePlayState, SubEmittersComeOncePerTypeInTypeOrderAndOnlyWhileTheirGameObjectIsActive)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& born = MakeSystem();
+    ParticleSystem& dying = MakeSystem();
+    ParticleSystem& inactive = MakeSystem();
+    inactive.GetGameObject().Deactivate(DeactivateOperation::Normal);
+    SubModule& module = parent.GetModules().subModule;
+    const auto add = [&module](ParticleSystem& child, ParticleSubEmitterType type, float probability) {
+        SubEmitterData entry;
+        entry.emitter = &child;
+        entry.type = static_cast<int32_t>(type);
+        entry.emitProbability = probability;
+        module.subEmitters.push_back(entry);
+    };
+    add(dying, ParticleSubEmitterType::Death, 0.5f);
+    add(born, ParticleSubEmitterType::Birth, 0.25f);
+    add(born, ParticleSubEmitterType::Birth, 0.25f);
+    add(inactive, ParticleSubEmitterType::Birth, 1.0f);
+    ParticleSystem* children[4] = {};
+    float probabilities[4] = {};
+    size_t counts[SubModule::kTypeCount];
+    EXPECT_EQ(module.GetSubEmitters(children, nullptr, probabilities, counts), 0u); // off
+    module.SetEnabled(true);
+    ASSERT_EQ(module.GetSubEmitters(children, nullptr, probabilities, counts), 2u);
+    EXPECT_EQ(children[0], &born);
+    EXPECT_EQ(probabilities[0], 0.25f);
+    EXPECT_EQ(children[1], &dying);
+    EXPECT_EQ(probabilities[1], 0.5f);
+    const size_t expected[SubModule::kTypeCount] = {1, 0, 1, 0, 0};
+    for (int type = 0; type < SubModule::kTypeCount; ++type)
+        EXPECT_EQ(counts[type], expected[type]);
+}
+} // namespace ParticleSystemPlayStateTests

@@ -232,3 +232,85 @@ TEST(ParticleSystem, OldVersionsMoveTheInheritedVelocityAndChooseTheCullingModeW
         EXPECT_EQ(inherit.curve.GetScalar(), c.inherits ? c.inheritVelocity : 0.0f);
     }
 }
+
+namespace ParticleSystemTestsDetail
+{
+// A sub-emitter list as version 1 stored it: six child fields. Entries of older versions lacked
+// some property bits.
+struct OldSubModule
+{
+    bool enabled = true;
+    PPtr<ParticleSystem> fields[6];
+
+    static const char* GetTypeString() { return "SubModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[] = {"subEmitterBirth",     "subEmitterBirth1", "subEmitterCollision",
+                                             "subEmitterCollision1", "subEmitterDeath",  "subEmitterDeath1"};
+        transfer.SetVersion(1);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        for (int i = 0; i < 6; ++i)
+            transfer.Transfer(fields[i], kNames[i]);
+    }
+};
+
+struct OldSubEmitterEntry
+{
+    int16_t version = 1;
+    int32_t properties = 0;
+
+    static const char* GetTypeString() { return "SubEmitterData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(properties, "properties");
+    }
+};
+} // namespace ParticleSystemTestsDetail
+
+TEST(ParticleSystemSubModule, OldFormsConvertWhenReadThroughTheStoredLayout)
+{
+    Systems systems;
+    ParticleSystem& birth = *systems.Make();
+    ParticleSystem& death = *systems.Make();
+    OldSubModule old;
+    old.fields[1] = &birth;
+    old.fields[5] = &death;
+    SubModule read(kMemParticles);
+    ConvertThroughStoredLayout(old, read);
+    ASSERT_EQ(read.subEmitters.size(), 2u);
+    EXPECT_EQ(read.subEmitters[0].emitter.GetInstanceID(), birth.GetInstanceID());
+    EXPECT_EQ(read.subEmitters[0].type, static_cast<int32_t>(ParticleSubEmitterType::Birth));
+    EXPECT_EQ(read.subEmitters[1].emitter.GetInstanceID(), death.GetInstanceID());
+    EXPECT_EQ(read.subEmitters[1].type, static_cast<int32_t>(ParticleSubEmitterType::Death));
+    EXPECT_EQ(read.subEmitters[1].emitProbability, 1.0f);
+    EXPECT_TRUE(read.GetEnabled());
+
+    OldSubModule none;
+    SubModule empty(kMemParticles);
+    ConvertThroughStoredLayout(none, empty);
+    ASSERT_EQ(empty.subEmitters.size(), 1u); // one empty entry
+    EXPECT_EQ(empty.subEmitters[0].emitter.GetInstanceID(), 0);
+    EXPECT_EQ(empty.GetSubEmittersCount(), 0u);
+
+    struct EntryCase
+    {
+        int16_t version;
+        int32_t properties;
+    };
+    const int32_t all = 1 | 2 | 4 | SubEmitterData::kInheritLifetime | SubEmitterData::kInheritDuration;
+    const EntryCase entries[] = {{1, all & ~SubEmitterData::kInheritLifetime & ~SubEmitterData::kInheritDuration},
+                                 {2, all & ~SubEmitterData::kInheritDuration},
+                                 {3, all}};
+    for (const EntryCase& c : entries)
+    {
+        SCOPED_TRACE(c.version);
+        OldSubEmitterEntry stored;
+        stored.version = c.version;
+        stored.properties = all;
+        SubEmitterData entry;
+        ConvertThroughStoredLayout(stored, entry);
+        EXPECT_EQ(entry.properties, c.properties);
+    }
+}
