@@ -32,11 +32,12 @@ protected:
         DestroyJobQueue();
     }
 
-    // Where each system's update came in the frame, and how often it ran.
+    // Where each system's update came in the frame, how often it ran, and what it was given.
     struct Updates
     {
         std::map<const ParticleSystem*, size_t> position;
         std::map<const ParticleSystem*, int> count;
+        std::map<const ParticleSystem*, UpdateRecord> record;
     };
     static Updates Collect()
     {
@@ -46,6 +47,7 @@ protected:
         {
             updates.position[records[i].system] = i;
             ++updates.count[records[i].system];
+            updates.record[records[i].system] = records[i];
         }
         return updates;
     }
@@ -82,6 +84,10 @@ TEST_F(ParticleFrame, EverySystemUpdatesOncePerFrameAndSubEmittersAfterTheirDeep
         EXPECT_EQ(updates.count.count(&paused), 0u);
         EXPECT_LT(updates.position.at(&root), updates.position.at(&first));
         EXPECT_LT(updates.position.at(&first), updates.position.at(&shared));
+        // Both parents' entries name the data the sub-emitter's one update got.
+        for (ParticleSystem* parent : {&root, &first})
+            for (const auto& [child, data] : updates.record.at(parent).subEmitterData)
+                EXPECT_EQ(data, updates.record.at(child).data);
         // Sub-emitters play under their parent and never emit on their own.
         EXPECT_TRUE(first.GetState().isSubEmitter);
         EXPECT_TRUE(shared.GetState().isSubEmitter);
@@ -94,6 +100,32 @@ TEST_F(ParticleFrame, EverySystemUpdatesOncePerFrameAndSubEmittersAfterTheirDeep
     EXPECT_FLOAT_EQ(root.GetState().accumulatedTime, 0.06f);
     EXPECT_FLOAT_EQ(shared.GetState().accumulatedTime, 0.04f);
     EXPECT_EQ(paused.GetState().accumulatedTime, 0.0f);
+}
+
+TEST_F(ParticleFrame, ALoopOfSubEmittersBelowARootUpdatesEachSystemOnce)
+{
+    // root -> a -> b -> a, and other -> self -> self.
+    ParticleSystem& root = MakeSystem();
+    ParticleSystem& a = MakeSystem();
+    ParticleSystem& b = MakeSystem();
+    ParticleSystem& other = MakeSystem();
+    ParticleSystem& self = MakeSystem();
+    AddSubEmitter(root, a);
+    AddSubEmitter(a, b);
+    AddSubEmitter(b, a);
+    AddSubEmitter(other, self);
+    AddSubEmitter(self, self);
+    for (ParticleSystem* system : {&a, &b, &self})
+    {
+        system->GetParticles().Resize(1);
+        system->RemoveFromLiveList();
+    }
+    RunFrame();
+    const Updates updates = Collect();
+    for (ParticleSystem* system : {&root, &a, &b, &other, &self})
+        EXPECT_EQ(updates.count.count(system) ? updates.count.at(system) : 0, 1);
+    EXPECT_LT(updates.position.at(&a), updates.position.at(&b));
+    EXPECT_LT(updates.position.at(&other), updates.position.at(&self));
 }
 
 TEST_F(ParticleFrame, ASubEmitterAnotherChainScheduledIsReportedAndWaitedFor)

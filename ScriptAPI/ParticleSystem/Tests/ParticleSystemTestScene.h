@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace ParticleTestScene
@@ -25,7 +26,9 @@ struct UpdateRecord
 {
     const ParticleSystem* system;
     float step;
-    uint64_t subEmitterCount;
+    const ParticleSystemUpdateData* data; // compared only: freed when the job ends
+    // The update data each sub-emitter entry names.
+    std::vector<std::pair<const ParticleSystem*, const ParticleSystemUpdateData*>> subEmitterData;
 };
 
 class UpdateRecorder
@@ -41,9 +44,12 @@ public:
     static void Observe(const ParticleSystemUpdateData& data)
     {
         data.state->accumulatedTime += data.step;
+        UpdateRecord record{data.system, data.step, &data, {}};
+        for (uint64_t i = 0; i < data.subEmitterCount; ++i)
+            record.subEmitterData.emplace_back(data.subEmitterEntries[i].system, data.subEmitterEntries[i].updateData);
         UpdateRecorder& recorder = Get();
         std::lock_guard<std::mutex> lock(recorder.m_Mutex);
-        recorder.m_Records.push_back(UpdateRecord{data.system, data.step, data.subEmitterCount});
+        recorder.m_Records.push_back(std::move(record));
     }
 
     std::vector<UpdateRecord> Take()
