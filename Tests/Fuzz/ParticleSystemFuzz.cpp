@@ -1,7 +1,8 @@
 // The particle system component as stored data: its main settings and its 22 modules read through the
 // converting reader (with a stored type tree from outside) and through the streamed reader on the same
-// bytes. Checks that nothing crashes, hangs or reads outside the data, and that the settings stay in
-// their ranges and the emission module's burst count within its table whatever was stored.
+// bytes. Checks that nothing crashes, hangs or reads outside the data, and that the settings, the
+// sub-emitter entries and the inherited velocity stay in their ranges and the emission module's burst
+// count within its table whatever was stored.
 //
 // Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
 // blob, the data's byte count (UInt32), the data.
@@ -34,6 +35,13 @@ void Check(ParticleSystem& system)
                settings.ringBufferMode <= ParticleSystemReadOnlyState::kMaxRingBufferMode);
     const ParticleSystemEmissionData& emission = system.GetEmission();
     FUZZ_CHECK(emission.burstCount >= 0 && emission.burstCount <= ParticleSystemEmissionData::kMaxBursts);
+    for (const SubEmitterData& entry : system.GetModules().subModule.subEmitters)
+    {
+        FUZZ_CHECK(entry.type >= 0 && entry.type <= SubEmitterData::kMaxType);
+        FUZZ_CHECK(!(entry.emitProbability < 0.0f) && !(entry.emitProbability > 1.0f));
+    }
+    const MinMaxCurve& inherit = system.GetModules().inheritVelocityModule.curve;
+    FUZZ_CHECK(!(inherit.GetScalar() < -kMaxCurveMagnitude) && !(inherit.GetScalar() > kMaxCurveMagnitude));
     ParticleSystemEmissionState state;
     uint32_t rate = 0;
     emission.EmitOverTime(state, rate, 0.0f, 0.5f, settings.lengthInSec);

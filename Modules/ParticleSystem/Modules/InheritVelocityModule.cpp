@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/Modules/InheritVelocityModule.h"
 
-InheritVelocityModule::InheritVelocityModule(MemLabelId)
+InheritVelocityModule::InheritVelocityModule(MemLabelId label) : curve(label)
 {
     Reset();
 }
@@ -8,4 +8,6 @@ InheritVelocityModule::InheritVelocityModule(MemLabelId)
 void InheritVelocityModule::Reset()
 {
     SetEnabled(false);
+    mode = InheritVelocityMode::Initial;
+    curve.Reset(MinMaxCurveState::Constant, 0.0f);
 }

@@ -1,18 +1,37 @@
 #pragma once
-// InheritVelocityModule: the share of the emitter's velocity particles take. One instance in every system's module
-// block; its settings beyond the `enabled` flag belong to the module's own work and are read by the system's update job
-// while no transfer or script writes them.
+// InheritVelocityModule: the share of the emitter's velocity particles take, at their birth or at every update, over
+// their normalized age. One instance in every system's module block; read by the system's update job while no
+// transfer or script writes it.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Allocator/MemLabelId.h"
+
+// Which emitter velocity the share applies to.
+enum class InheritVelocityMode : int32_t
+{
+    Initial = 0, // the emitter's velocity at the particle's birth
+    Current = 1, // the emitter's velocity now
+};
 
 class InheritVelocityModule final : public ParticleSystemModule
 {
 public:
     explicit InheritVelocityModule(MemLabelId label);
 
-    // Disabled.
+    // Disabled, mode Initial, a constant share of 0.
     void Reset() override;
 
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TransferEnabled(transfer); }
+    // No version: "enabled", "m_Mode", "m_Curve". A mode above 0 reads as Current; the share stays within
+    // [-100000, 100000].
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        int32_t storedMode = static_cast<int32_t>(mode);
+        transfer.Transfer(storedMode, "m_Mode");
+        mode = storedMode > 0 ? InheritVelocityMode::Current : InheritVelocityMode::Initial;
+        TransferClamped(transfer, curve, "m_Curve", MinMaxCurveClamp::SignedMagnitude);
+    }
     static const char* GetTypeString() { return "InheritVelocityModule"; }
+
+    InheritVelocityMode mode = InheritVelocityMode::Initial;
+    MinMaxCurve curve;
 };

@@ -13,11 +13,21 @@ public:
     // Enabled.
     void Reset() override;
 
-    // "enabled" is set before it is transferred: the start values always apply.
+    // "enabled" is set before it is transferred: the start values always apply. Old data also carries
+    // "inheritVelocity", which the converting reader keeps for the system to move into the inherit
+    // velocity module.
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         SetEnabled(true);
         TransferEnabled(transfer);
+        if constexpr (TransferFunction::IsSafeReading())
+        {
+            legacyInheritVelocity = 0.0f;
+            transfer.Transfer(legacyInheritVelocity, "inheritVelocity");
+        }
     }
     static const char* GetTypeString() { return "InitialModule"; }
+
+    // The share of emitter velocity old data stored here; 0 when the last read had none.
+    float legacyInheritVelocity = 0.0f;
 };

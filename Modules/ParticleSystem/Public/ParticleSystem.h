@@ -2,13 +2,21 @@
 // ParticleSystem (class ID 198): the particle emitter component. It owns its main settings, its
 // run-time state record, its block of 22 modules and its particle buffer; the buffer is shared with
 // the jobs still reading it through its reference count, and the last holder frees the buffer and
-// the module block. Scripts read and change the modules through their module structures. Main thread.
+// the module block. Scripts read and change the modules through their module structures. Main
+// thread, except the update job: main-thread code that reads or writes a system's particles or state
+// calls SyncJobs first.
 #include "Modules/ParticleSystem/ParticleSystemEmission.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Jobs/JobFence.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ParticleSystemRenderer;
 
 // What the system does when a read makes its culling mode keep it simulating.
 enum class ParticleSystemCullingMode : int32_t
@@ -19,6 +27,21 @@ enum class ParticleSystemCullingMode : int32_t
     AlwaysSimulate = 3,
 };
 
+// What Stop does with the live particles.
+enum class ParticleSystemStopBehavior : int32_t
+{
+    StopEmittingAndClear = 0,
+    StopEmitting = 1,
+};
+
+// Bits of ParticleSystemUpdateData::flags.
+namespace ParticleSystemUpdateFlags
+{
+constexpr int32_t kFixedStep = 1 << 0;       // the world is not playing: steps of fixed length
+constexpr int32_t kProcedural = 1 << 1;      // rebuild the particles from the emission records
+constexpr int32_t kNoStepCoarsening = 1 << 2; // large steps are not taken in fewer sub-steps
+} // namespace ParticleSystemUpdateFlags
+
 class ParticleSystem final : public Component
 {
     QUARN_DECLARE_OBJECT(ParticleSystem, Component)
@@ -26,10 +49,95 @@ class ParticleSystem final : public Component
     // the 22 modules by class name in their stored order. After a read the state record learns what
     // changed: the emitter transform is worked out again when the simulation space or the scaling
     // mode changed, the system is unculled when the culling mode turned to AlwaysSimulate, and the
-    // procedural path stays off until the next restart.
+    // procedural path stays off until the next restart. Data of version 1 moves the initial module's
+    // inherited velocity into the inherit velocity module; data of version 5 and older gets the
+    // culling mode its procedural support allows.
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     ParticleSystem(MemLabelId label, ObjectCreationMode mode);
+
+    // The class's start-up: the "speed" field's new name, the manager, the transform interests and the
+    // hierarchy callback, the two player-loop steps and the pass after a scene load integrates its
+    // objects. The clean-up undoes them.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // --- play state ---
+    // Starts or resumes the system (only while its game object is active in the hierarchy). A system
+    // that must restart (after construction and every stop, and also while playing) begins its
+    // timeline again with a new automatic seed and start delay; its live particles stay.
+    // allowPrewarm: whether a prewarmed loop may simulate its warm-up at the restart (Simulate's work).
+    void Play(bool allowPrewarm = true);
+    // Ends emission; the particles go at once with StopEmittingAndClear, or die on their own.
+    void Stop(ParticleSystemStopBehavior behavior);
+    // Leaves the live list; the next Play resumes without restart.
+    void Pause();
+    // Every particle, pending emission and event of the current update gone; a system that stopped
+    // emitting is Stopped afterwards.
+    void Clear();
+    // Plays as a parent's sub-emitter: the parent emits into it, it never emits on its own.
+    void StartAsSubEmitter();
+
+    bool IsPlaying() const;
+    bool IsEmitting() const;
+    bool IsStopped() const;
+    bool IsPaused() const;
+    // Playing or paused, or still holding particles.
+    bool IsAlive() const;
+    // No sync: callers sync first.
+    size_t GetParticleCount() const { return m_Particles->Count(); }
+
+    // The index in the manager's live list, -1 when not listed.
+    int32_t GetLiveIndex() const { return m_LiveIndex; }
+    void AddToLiveList();
+    // Constant time: the last listed system takes this one's place.
+    void RemoveFromLiveList();
+    // Follows (or stops following) the transform's moves and its hierarchy's changes.
+    void SetInterests(bool on);
+    // The transform-change bit the renderer's consumer reads; 0 before the class starts.
+    static uint64_t TRSInterestMask();
+
+    // Whether the system could be rebuilt in closed form from its emission records: local space, no
+    // stop action, no emission over distance, and none of the modules that need each particle's path.
+    bool IsProceduralSupported() const;
+    // A new automatic seed and the emission bookkeeping restarted, for the system and its direct
+    // sub-emitters.
+    void Restart();
+    // The start delay drawn with the system's seed.
+    void EvaluateStartDelay();
+    // The cached emitter transform from the system's transform.
+    void UpdateTransform();
+
+    // --- the frame ---
+    // The two player-loop steps ("PreLateUpdate/ParticleSystemBeginUpdateAll" and
+    // "PostLateUpdate/ParticleSystemEndUpdateAll"): BeginUpdateAll schedules one update job per live
+    // system (a system that may change from frame to frame) on the job workers, a sub-emitter's after
+    // its parents'; EndUpdateAll finishes them and stops the systems that died.
+    static void BeginUpdateAll();
+    static void EndUpdateAll();
+    // Finishes the system's pending update (its messages, the renderer's hand-over) and, when asked,
+    // waits for the geometry jobs too.
+    void SyncJobs(bool waitForGeometryJobs);
+    // SyncJobs of every live system, without the geometry jobs.
+    static void SyncAllJobs();
+    bool IsJobPending() const { return m_JobPending; }
+    // The cached transforms of the systems the renderers draw, before their geometry jobs start.
+    static void PrepareGeometryJobs(ParticleSystemRenderer* const* renderers, size_t count);
+
+    // Run on the job worker after each update body, with that update's data (tools and tests).
+    using UpdateObserver = void (*)(const struct ParticleSystemUpdateData& data);
+    static void SetUpdateObserver(UpdateObserver observer);
+
+    // --- overrides ---
+    // Stopped and emptied, out of the live list, its transform no longer followed.
+    void Deactivate(DeactivateOperation operation) override;
+    // Loaded with an active game object: the start values forgotten, and, while the world plays,
+    // played when playOnAwake is set. Modes 0 and 16 start nothing.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Adds the renderer the system draws with, resets settings and modules and draws a new seed.
+    void Reset() override;
+    // The main settings' rule, then the emission's against the cycle length.
+    void CheckConsistency() override;
 
     bool GetEmissionEnabled() const { return m_Modules->emissionModule.GetEnabled(); }
     void SetEmissionEnabled(bool enabled) { m_Modules->emissionModule.SetEnabled(enabled); }
@@ -54,10 +162,30 @@ protected:
 
 private:
     void AfterRead(int32_t cullingBefore, int32_t spaceBefore, int32_t scalingBefore);
+    // The converting reader's steps for data stored by older versions.
+    void ConvertOldVersion(bool versionAtMost1, bool versionAtMost5);
+    bool IsInActiveHierarchy() const;
+    double GameTime() const;
+    float FrameDelta(float delta, float unscaledDelta) const;
+    // Before an update's job is scheduled: each enabled module's main-thread preparation.
+    void PrepareUpdate(struct ParticleSystemUpdateData& data);
+    void FinishUpdate();
+    void RunStopAction();
+    static void UpdateJob(void* userData);
+    static void ScheduleUpdateJobs(ParticleSystem& root, struct ParticleSystemUpdateData* rootData,
+                                   class JobBatchDispatcher& batch, dynamic_array<JobFence>& physicsFences,
+                                   float delta, float unscaledDelta);
 
     ParticleSystemState m_State;
     ParticleSystemReadOnlyState m_Settings;
     ParticleSystemModules* m_Modules;
     ParticleSystemParticles* m_Particles;
     bool m_NeedsSettingsRefresh = false;
+    int32_t m_CollisionQualitySeen = 0;
+    int32_t m_CollisionQueryInterval = 0;
+    int32_t m_CollisionCountdown = 0;
+    int32_t m_CollisionQueryBudget = 0;
+    int32_t m_LiveIndex = -1;
+    bool m_JobPending = false;
+    JobFence m_JobFence;
 };

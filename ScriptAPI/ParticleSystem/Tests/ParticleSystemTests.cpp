@@ -2,6 +2,7 @@
 // stored form with what a read changes in the state record.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "ScriptAPI/ParticleSystem/Tests/MadeObjects.h"
 
 #include <gtest/gtest.h>
@@ -144,5 +145,172 @@ TEST(ParticleSystem, AReadUncullsOrForcesATransformUpdateOnlyWhenItChangesTheirS
         EXPECT_EQ(!read.GetState().culled, c.unculled);
         EXPECT_EQ(read.GetState().forceTransformUpdate, c.forceTransformUpdate);
         EXPECT_TRUE(read.GetState().externallyModified);
+    }
+}
+
+namespace ParticleSystemTestsDetail
+{
+// The fields of an older component whose reading converts: culling, space and the initial module's
+// inherited velocity, under the stored version.
+struct OldInitialModule
+{
+    bool enabled = true;
+    float inheritVelocity = 0.0f;
+
+    static const char* GetTypeString() { return "InitialModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(inheritVelocity, "inheritVelocity");
+    }
+};
+
+struct OldParticleSystem
+{
+    int16_t version = 1;
+    int32_t cullingMode = 0;
+    bool storesSpace = false;
+    int32_t moveWithTransform = 0;
+    OldInitialModule initialModule;
+
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(cullingMode, "cullingMode");
+        if (storesSpace)
+            transfer.Transfer(moveWithTransform, "moveWithTransform");
+        transfer.Transfer(initialModule, "InitialModule");
+    }
+};
+} // namespace ParticleSystemTestsDetail
+
+TEST(ParticleSystem, OldVersionsMoveTheInheritedVelocityAndChooseTheCullingModeWhenRead)
+{
+    using Culling = ParticleSystemCullingMode;
+    struct Case
+    {
+        const char* name;
+        int16_t version;
+        int32_t storedCulling;
+        bool worldSpace;
+        float inheritVelocity;
+        Culling culling;
+        bool inherits;
+    };
+    const Case cases[] = {
+        {"version 1 with an inherited velocity", 1, 0, false, 0.5f, Culling::PauseAndCatchup, true},
+        {"version 1 without", 1, 0, false, 0.0f, Culling::PauseAndCatchup, false},
+        {"version 5 in world space", 5, 2, true, 0.0f, Culling::AlwaysSimulate, false},
+        {"version 5 in local space", 5, 2, false, 0.0f, Culling::PauseAndCatchup, false},
+        {"version 6 keeps its culling", 6, 2, true, 0.5f, Culling::Pause, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OldParticleSystem old;
+        old.version = c.version;
+        old.cullingMode = c.storedCulling;
+        old.storesSpace = c.version >= 5;
+        old.moveWithTransform = c.worldSpace ? 1 : 0;
+        old.initialModule.inheritVelocity = c.inheritVelocity;
+        TypeTree tree;
+        GenerateValueTree(old, tree);
+        ByteBuffer bytes(kMemTest);
+        WriteValue(old, bytes);
+
+        Systems systems;
+        ParticleSystem& read = *systems.Make();
+        read.GetState().culled = true;
+        SafeReadObject(read, tree, bytes);
+        EXPECT_EQ(read.GetSettings().cullingMode, static_cast<int32_t>(c.culling));
+        EXPECT_EQ(read.GetState().culled, c.culling != Culling::AlwaysSimulate); // turned to always: unculled
+        EXPECT_EQ(read.GetState().proceduralSupported, !c.worldSpace);
+        const InheritVelocityModule& inherit = read.GetModules().inheritVelocityModule;
+        EXPECT_EQ(inherit.GetEnabled(), c.inherits);
+        EXPECT_EQ(inherit.curve.GetScalar(), c.inherits ? c.inheritVelocity : 0.0f);
+    }
+}
+
+namespace ParticleSystemTestsDetail
+{
+// A sub-emitter list as version 1 stored it: six child fields. Entries of older versions lacked
+// some property bits.
+struct OldSubModule
+{
+    bool enabled = true;
+    PPtr<ParticleSystem> fields[6];
+
+    static const char* GetTypeString() { return "SubModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[] = {"subEmitterBirth",     "subEmitterBirth1", "subEmitterCollision",
+                                             "subEmitterCollision1", "subEmitterDeath",  "subEmitterDeath1"};
+        transfer.SetVersion(1);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        for (int i = 0; i < 6; ++i)
+            transfer.Transfer(fields[i], kNames[i]);
+    }
+};
+
+struct OldSubEmitterEntry
+{
+    int16_t version = 1;
+    int32_t properties = 0;
+
+    static const char* GetTypeString() { return "SubEmitterData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(properties, "properties");
+    }
+};
+} // namespace ParticleSystemTestsDetail
+
+TEST(ParticleSystemSubModule, OldFormsConvertWhenReadThroughTheStoredLayout)
+{
+    Systems systems;
+    ParticleSystem& birth = *systems.Make();
+    ParticleSystem& death = *systems.Make();
+    OldSubModule old;
+    old.fields[1] = &birth;
+    old.fields[5] = &death;
+    SubModule read(kMemParticles);
+    ConvertThroughStoredLayout(old, read);
+    ASSERT_EQ(read.subEmitters.size(), 2u);
+    EXPECT_EQ(read.subEmitters[0].emitter.GetInstanceID(), birth.GetInstanceID());
+    EXPECT_EQ(read.subEmitters[0].type, static_cast<int32_t>(ParticleSubEmitterType::Birth));
+    EXPECT_EQ(read.subEmitters[1].emitter.GetInstanceID(), death.GetInstanceID());
+    EXPECT_EQ(read.subEmitters[1].type, static_cast<int32_t>(ParticleSubEmitterType::Death));
+    EXPECT_EQ(read.subEmitters[1].emitProbability, 1.0f);
+    EXPECT_TRUE(read.GetEnabled());
+
+    OldSubModule none;
+    SubModule empty(kMemParticles);
+    ConvertThroughStoredLayout(none, empty);
+    ASSERT_EQ(empty.subEmitters.size(), 1u); // one empty entry
+    EXPECT_EQ(empty.subEmitters[0].emitter.GetInstanceID(), 0);
+    EXPECT_EQ(empty.GetSubEmittersCount(), 0u);
+
+    struct EntryCase
+    {
+        int16_t version;
+        int32_t properties;
+    };
+    const int32_t all = 1 | 2 | 4 | SubEmitterData::kInheritLifetime | SubEmitterData::kInheritDuration;
+    const EntryCase entries[] = {{1, all & ~SubEmitterData::kInheritLifetime & ~SubEmitterData::kInheritDuration},
+                                 {2, all & ~SubEmitterData::kInheritDuration},
+                                 {3, all}};
+    for (const EntryCase& c : entries)
+    {
+        SCOPED_TRACE(c.version);
+        OldSubEmitterEntry stored;
+        stored.version = c.version;
+        stored.properties = all;
+        SubEmitterData entry;
+        ConvertThroughStoredLayout(stored, entry);
+        EXPECT_EQ(entry.properties, c.properties);
     }
 }

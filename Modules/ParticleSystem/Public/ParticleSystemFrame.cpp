@@ -1,0 +1,402 @@
+// The frame of the particle systems: BeginUpdateAll schedules one update job per live system, the
+// jobs of sub-emitters after those of their parents; SyncJobs finishes one system's update on the
+// main thread; EndUpdateAll stops the systems that died and runs their stop actions.
+#include "Modules/ParticleSystem/ParticleSystemManager.h"
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <new>
+
+namespace ParticleSystemFrameCpp
+{
+constexpr int kJobsPerBatch = 100;
+// Delayed destruction at the next pass, whatever its time.
+constexpr float kDestroyAtNextPass = -100.0f;
+
+std::atomic<ParticleSystem::UpdateObserver> s_UpdateObserver{nullptr};
+
+struct FrameTimes
+{
+    float delta = 0.0f;
+    float unscaledDelta = 0.0f;
+};
+
+FrameTimes ReadFrameTimes()
+{
+    FrameTimes times;
+    if (const TimeManager* time = GetTimeManagerIfExists())
+    {
+        times.delta = time->GetDeltaTime();
+        times.unscaledDelta = time->GetUnscaledDeltaTime();
+    }
+    return times;
+}
+
+// One update of a chain: the system, its data (null once a deeper parent took the sub-emitter
+// over), the parent whose job it waits for (null for the root), and its depth below the root.
+struct ChainEntry
+{
+    ParticleSystem* system;
+    ParticleSystemUpdateData* data;
+    ParticleSystem* parent;
+    int depth;
+};
+
+// Every sub-emitter the live systems name is driven by its parent this frame; those outside the
+// live list pass the mark on to their own sub-emitters.
+void MarkSubEmitters(ParticleSystem& parent)
+{
+    SubModule& subModule = parent.GetModules().subModule;
+    if (!subModule.GetEnabled())
+        return;
+    dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+    children.resize_uninitialized(subModule.subEmitters.size());
+    size_t typeCounts[SubModule::kTypeCount];
+    const size_t count = subModule.GetSubEmitters(children.data(), nullptr, nullptr, typeCounts);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleSystemState& state = children[i]->GetState();
+        const bool alreadyMarked = state.isSubEmitter;
+        state.stopEmitting = true;
+        state.externallyModified = true;
+        state.isSubEmitter = true;
+        // A mark already made stops the walk, so a loop of sub-emitters cannot recurse forever.
+        if (!alreadyMarked && children[i]->GetLiveIndex() < 0)
+            MarkSubEmitters(*children[i]);
+    }
+}
+
+void FillSubEmitterEntries(ParticleSystem& system, ParticleSystemUpdateData& data)
+{
+    SubModule& subModule = system.GetModules().subModule;
+    const size_t capacity = subModule.subEmitters.size();
+    if (capacity == 0)
+        return;
+    dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+    dynamic_array<int32_t> properties(kMemTempAlloc);
+    dynamic_array<float> probabilities(kMemTempAlloc);
+    children.resize_uninitialized(capacity);
+    properties.resize_uninitialized(capacity);
+    probabilities.resize_uninitialized(capacity);
+    size_t typeCounts[SubModule::kTypeCount];
+    const size_t count =
+        subModule.GetSubEmitters(children.data(), properties.data(), probabilities.data(), typeCounts);
+    if (count == 0)
+        return;
+    void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(SubEmitterEntry) * count, alignof(SubEmitterEntry));
+    SubEmitterEntry* entries = static_cast<SubEmitterEntry*>(memory);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleSystemState& childState = children[i]->GetState();
+        childState.stopEmitting = true;
+        childState.externallyModified = true;
+        childState.isSubEmitter = true;
+        new (&entries[i]) SubEmitterEntry{properties[i], probabilities[i], children[i], nullptr};
+    }
+    data.subEmitterEntries = entries;
+    data.subEmitterCount = count;
+    size_t first = 0;
+    for (int type = 0; type < SubModule::kTypeCount; ++type)
+    {
+        data.entriesByType[type] = typeCounts[type] != 0 ? entries + first : nullptr;
+        data.countByType[type] = typeCounts[type];
+        first += typeCounts[type];
+    }
+}
+
+ParticleSystemUpdateData* CreateUpdateData(ParticleSystem& system, float step, int32_t flags)
+{
+    return QUARN_NEW_ARGS(ParticleSystemUpdateData, kMemTempJobAlloc, &system, &system.GetSettings(),
+                          &system.GetState(), step, flags);
+}
+
+// Trigger volumes are physics queries; their results are read before BeginUpdateAll returns.
+bool QueriesPhysics(ParticleSystem& system)
+{
+    return system.GetModules().triggerModule.GetEnabled();
+}
+} // namespace ParticleSystemFrameCpp
+
+void ParticleSystem::SetUpdateObserver(UpdateObserver observer)
+{
+    ParticleSystemFrameCpp::s_UpdateObserver.store(observer, std::memory_order_release);
+}
+
+float ParticleSystem::FrameDelta(float delta, float unscaledDelta) const
+{
+    if (m_State.playState != ParticleSystemPlayState::Playing)
+        return 0.0f;
+    return m_Settings.useUnscaledTime ? unscaledDelta : delta;
+}
+
+void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
+{
+    if (m_Modules->subModule.GetEnabled())
+        ParticleSystemFrameCpp::FillSubEmitterEntries(*this, data);
+}
+
+void ParticleSystem::UpdateJob(void* userData)
+{
+    ParticleSystemUpdateData* data = static_cast<ParticleSystemUpdateData*>(userData);
+    if (UpdateObserver observer = ParticleSystemFrameCpp::s_UpdateObserver.load(std::memory_order_acquire))
+        observer(*data);
+    QUARN_DELETE(data, kMemTempJobAlloc);
+}
+
+void ParticleSystem::ScheduleUpdateJobs(ParticleSystem& root, ParticleSystemUpdateData* rootData,
+                                        JobBatchDispatcher& batch, dynamic_array<JobFence>& physicsFences,
+                                        float delta, float unscaledDelta)
+{
+    using ParticleSystemFrameCpp::ChainEntry;
+    dynamic_array<ChainEntry> chain(kMemTempAlloc);
+    chain.push_back(ChainEntry{&root, rootData, nullptr, 0});
+
+    // Every sub-emitter entry of the chain that still names `from` names `to` instead.
+    auto redirect = [&chain](ParticleSystemUpdateData* from, ParticleSystemUpdateData* to) {
+        for (ChainEntry& entry : chain)
+            if (entry.data != nullptr)
+                for (uint64_t i = 0; i < entry.data->subEmitterCount; ++i)
+                    if (entry.data->subEmitterEntries[i].updateData == from)
+                        entry.data->subEmitterEntries[i].updateData = to;
+    };
+    // Depth first: a sub-emitter met again deeper than before moves to the deeper place, so it runs
+    // once, after its deepest parent. A system naming one of its own parents is skipped: a loop of
+    // sub-emitters would never end.
+    dynamic_array<ParticleSystem*> path(kMemTempAlloc);
+    path.push_back(&root);
+    auto expand = [&](auto& self, ParticleSystem& parent, ParticleSystemUpdateData& data, int depth) -> void {
+        for (uint64_t i = 0; i < data.subEmitterCount; ++i)
+        {
+            ParticleSystem& child = *data.subEmitterEntries[i].system;
+            if (std::find(path.begin(), path.end(), &child) != path.end())
+                continue;
+            ChainEntry* earlier = nullptr;
+            for (ChainEntry& existing : chain)
+                if (existing.system == &child && existing.data != nullptr)
+                    earlier = &existing;
+            if (earlier != nullptr && earlier->depth >= depth)
+                continue;
+            ParticleSystemUpdateData* childData = ParticleSystemFrameCpp::CreateUpdateData(
+                child, child.FrameDelta(delta, unscaledDelta), data.flags);
+            child.PrepareUpdate(*childData);
+            if (earlier != nullptr)
+            {
+                // The other parents' entries must not keep the freed data.
+                ParticleSystemUpdateData* old = earlier->data;
+                earlier->data = nullptr;
+                redirect(old, childData);
+                QUARN_DELETE(old, kMemTempJobAlloc);
+            }
+            chain.push_back(ChainEntry{&child, childData, &parent, depth});
+            data.subEmitterEntries[i].updateData = childData;
+            path.push_back(&child);
+            self(self, child, *childData, depth + 1);
+            path.pop_back();
+        }
+    };
+    expand(expand, root, *rootData, 0);
+
+    for (size_t index = 0; index < chain.size(); ++index)
+    {
+        ChainEntry& entry = chain[index];
+        if (entry.data == nullptr)
+            continue;
+        ParticleSystem& system = *entry.system;
+        if (index > 0)
+        {
+            system.StartAsSubEmitter();
+            system.m_State.stopEmitting = true;
+            system.m_State.stopTime = system.GameTime();
+        }
+        for (uint64_t i = 0; i < entry.data->subEmitterCount; ++i)
+        {
+            ParticleSystem& child = *entry.data->subEmitterEntries[i].system;
+            if (!child.m_JobPending)
+                continue;
+            ErrorStringObject("Sub-emitters must be children of the system that spawns them", system.GetInstanceID());
+            child.m_JobPending = false;
+            SyncFence(child.m_JobFence);
+        }
+        system.m_JobPending = true;
+        // A parent comes earlier in the chain, so its fence is its job of this frame.
+        const JobFence dependency = entry.parent != nullptr ? entry.parent->m_JobFence : JobFence();
+        batch.ScheduleJobDepends(system.m_JobFence, &ParticleSystem::UpdateJob, entry.data, dependency);
+        if (ParticleSystemFrameCpp::QueriesPhysics(system))
+            physicsFences.push_back(system.m_JobFence);
+    }
+}
+
+void ParticleSystem::BeginUpdateAll()
+{
+    using namespace ParticleSystemFrameCpp;
+    ParticleSystemManager* manager = GetParticleSystemManager();
+    if (manager == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& live = manager->GetLiveSystems();
+
+    // Moved transforms give their systems a new cached emitter transform.
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch(); dispatch != nullptr && TRSInterestMask() != 0)
+    {
+        dynamic_array<TransformAccess> changed(kMemTempAlloc);
+        dispatch->GetAndClearChangedTransforms(static_cast<TransformChangeSystemHandle>(std::countr_zero(TRSInterestMask())),
+                                               changed);
+        for (const TransformAccess& access : changed)
+        {
+            Transform* transform = access.hierarchy->slotTransform[access.index];
+            if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
+                continue;
+            if (ParticleSystem* system = transform->GetGameObject().QueryComponent<ParticleSystem>())
+                system->UpdateTransform();
+        }
+    }
+    for (ParticleSystem* system : live)
+    {
+        ParticleSystemState& state = system->m_State;
+        const bool customSpace =
+            system->m_Settings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::Custom) &&
+            system->m_Settings.moveWithCustomTransform.GetInstanceID() != 0;
+        if (customSpace || state.firstUpdate || state.forceTransformUpdate)
+        {
+            system->UpdateTransform();
+            state.forceTransformUpdate = false;
+        }
+    }
+
+    const FrameTimes times = ReadFrameTimes();
+    for (ParticleSystem* system : live)
+    {
+        system->SyncJobs(false);
+        system->m_State.isSubEmitter = false;
+    }
+    for (size_t i = 0; i < live.size(); ++i)
+        MarkSubEmitters(*live[i]);
+    dynamic_array<ParticleSystem*> roots(kMemTempAlloc);
+    for (ParticleSystem* system : live)
+        if (!system->m_State.isSubEmitter)
+            roots.push_back(system);
+
+    manager->WaitForGeometryJobs();
+
+    JobBatchDispatcher batch(0, kJobsPerBatch);
+    dynamic_array<JobFence> physicsFences(kMemTempAlloc);
+    const int32_t flags = ::IsPlaying() ? 0 : ParticleSystemUpdateFlags::kFixedStep;
+    for (ParticleSystem* root : roots)
+    {
+        ParticleSystemUpdateData* data = CreateUpdateData(*root, root->FrameDelta(times.delta, times.unscaledDelta), flags);
+        root->PrepareUpdate(*data);
+        ScheduleUpdateJobs(*root, data, batch, physicsFences, times.delta, times.unscaledDelta);
+    }
+    batch.KickJobs();
+    for (size_t i = physicsFences.size(); i-- > 0;)
+        SyncFence(physicsFences[i]);
+}
+
+void ParticleSystem::SyncJobs(bool waitForGeometryJobs)
+{
+    if (m_JobPending)
+    {
+        m_JobPending = false;
+        if (m_JobFence.HasJob())
+            SyncFence(m_JobFence);
+        const ParticleSystemFrameCpp::FrameTimes times = ParticleSystemFrameCpp::ReadFrameTimes();
+        const float delta = m_Settings.useUnscaledTime ? times.unscaledDelta : times.delta;
+        if (delta != 0.0f)
+            FinishUpdate();
+    }
+    if (waitForGeometryJobs)
+        if (ParticleSystemManager* manager = GetParticleSystemManager())
+            manager->WaitForGeometryJobs();
+}
+
+void ParticleSystem::SyncAllJobs()
+{
+    ParticleSystemManager* manager = GetParticleSystemManager();
+    if (manager == nullptr)
+        return;
+    for (ParticleSystem* system : manager->GetLiveSystems())
+        system->SyncJobs(false);
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    if (IsStopped())
+        SetInterests(false);
+    m_State.previousEmitterPosition = m_State.simulationMatrix.GetPosition();
+}
+
+void ParticleSystem::RunStopAction()
+{
+    switch (static_cast<ParticleSystemStopAction>(m_Settings.stopAction))
+    {
+    case ParticleSystemStopAction::None:
+        return;
+    case ParticleSystemStopAction::Callback:
+    {
+        MessageData data;
+        GetGameObject().SendMessageAny(kOnParticleSystemStopped, data);
+        return;
+    }
+    case ParticleSystemStopAction::Destroy:
+        DestroyObjectAfterDelay(GetGameObjectPtr(), ParticleSystemFrameCpp::kDestroyAtNextPass);
+        return;
+    case ParticleSystemStopAction::Disable:
+        GetGameObject().Deactivate(DeactivateOperation::Normal);
+        return;
+    }
+    ErrorStringObject("Unexpected ParticleSystemStopAction", GetInstanceID());
+}
+
+void ParticleSystem::EndUpdateAll()
+{
+    ParticleSystemManager* manager = GetParticleSystemManager();
+    if (manager == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& live = manager->GetLiveSystems();
+    size_t index = 0;
+    while (index < live.size())
+    {
+        ParticleSystem& system = *live[index];
+        system.SyncJobs(false);
+        if (system.m_Particles->Count() != 0 || !system.m_State.stopEmitting)
+        {
+            ++index;
+            continue;
+        }
+        // Died: the last listed system moves into this index, which is visited next.
+        system.m_State.playState = ParticleSystemPlayState::Stopped;
+        system.RemoveFromLiveList();
+        if (system.GetGameObjectPtr() != nullptr && !system.m_State.isSubEmitter && ::IsPlaying())
+            system.RunStopAction();
+    }
+}
+
+void ParticleSystem::PrepareGeometryJobs(ParticleSystemRenderer* const* renderers, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (renderers[i] == nullptr || renderers[i]->GetGameObjectPtr() == nullptr)
+            continue;
+        ParticleSystem* system = renderers[i]->GetGameObject().QueryComponent<ParticleSystem>();
+        if (system == nullptr)
+            continue;
+        ParticleSystemState& state = system->m_State;
+        if (state.firstUpdate || state.forceTransformUpdate)
+            system->UpdateTransform();
+    }
+}
