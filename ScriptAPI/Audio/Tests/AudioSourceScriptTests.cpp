@@ -148,7 +148,7 @@ TEST_F(AudioSourceScript, PitchFromScriptIgnoresInfiniteAndNaNWithTheirWarnings)
         m_Script->SetPitch(c.pitch);
         EXPECT_EQ(m_Script->GetPitch(), 2.0f);
         ASSERT_EQ(Count(c.warning), 1);
-        const CapturedLogEntry& entry = m_Log.GetEntries().back();
+        const CapturedLogEntry entry = m_Log.GetEntries().back();
         EXPECT_STREQ(entry.file.c_str(), "./Modules/Audio/Public/ScriptBindings/Audio.bindings.h");
         EXPECT_EQ(entry.instanceID, m_Source->GetInstanceID());
         EXPECT_EQ(CountContaining("AudioSource::SetPitch"), 0) << "the engine's own check is not reached";
