@@ -8,6 +8,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -16,6 +19,16 @@
 #include <cmath>
 
 QUARN_IMPLEMENT_OBJECT(AudioSource, 82, "", TypeFlags::None)
+
+template <> struct TransferValueTraits<AudioMixerGroupReference> : DefaultTransferTraits<AudioMixerGroupReference>
+{
+    static constexpr size_t kMinimumStoredSize = 12;
+    static const char* GetTypeString() { return "PPtr<AudioMixerGroup>"; }
+    template <class TransferFunction> static void Transfer(AudioMixerGroupReference& value, TransferFunction& transfer)
+    {
+        transfer.TransferReference(value.instanceID, false);
+    }
+};
 
 namespace AudioSourceCpp
 {
@@ -87,6 +100,41 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
     m_SpreadCustomCurve.AddKey(AudioSourceCpp::FlatKey(0.0f, 0.0f));
     m_ReverbZoneMixCustomCurve.AddKey(AudioSourceCpp::FlatKey(0.0f, 1.0f));
 }
+
+template <class TransferFunction> void AudioSource::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
+    transfer.Transfer(m_AudioClip, "m_audioClip");
+    if constexpr (TransferFunction::IsRemapping())
+        return;
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Align();
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(m_Loop, "Loop");
+    transfer.Transfer(m_Mute, "Mute");
+    transfer.Transfer(m_Spatialize, "Spatialize");
+    transfer.Transfer(m_SpatializePostEffects, "SpatializePostEffects");
+    transfer.Align();
+    transfer.Transfer(m_Priority, "Priority");
+    transfer.Transfer(m_DopplerLevel, "DopplerLevel");
+    transfer.Transfer(m_MinDistance, "MinDistance");
+    transfer.Transfer(m_MaxDistance, "MaxDistance");
+    transfer.Transfer(m_Pan2D, "Pan2D");
+    transfer.Transfer(m_RolloffMode, "rolloffMode");
+    transfer.Transfer(m_BypassEffects, "BypassEffects");
+    transfer.Transfer(m_BypassListenerEffects, "BypassListenerEffects");
+    transfer.Transfer(m_BypassReverbZones, "BypassReverbZones");
+    transfer.Align();
+    transfer.Transfer(m_RolloffCustomCurve, "rolloffCustomCurve");
+    transfer.Transfer(m_PanLevelCustomCurve, "panLevelCustomCurve");
+    transfer.Transfer(m_SpreadCustomCurve, "spreadCustomCurve");
+    transfer.Transfer(m_ReverbZoneMixCustomCurve, "reverbZoneMixCustomCurve");
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(AudioSource)
 
 AudioSource::~AudioSource()
 {
@@ -271,9 +319,9 @@ void AudioSource::SetClip(AudioClip* clip)
 
 void AudioSource::SetOutputAudioMixerGroup(int32_t groupInstanceID)
 {
-    if (groupInstanceID == m_OutputAudioMixerGroup)
+    if (groupInstanceID == m_OutputAudioMixerGroup.instanceID)
         return;
-    m_OutputAudioMixerGroup = groupInstanceID;
+    m_OutputAudioMixerGroup.instanceID = groupInstanceID;
     m_EffectChainDirty = true;
     UpdateOutputRouting();
 }

@@ -8,12 +8,13 @@
 // clock. Each update writes the source's volume, pan and priority into every live channel.
 //
 // An output mixer group is kept by its instance ID and routes as if none were set: this build has
-// no mixers. The stored form is read and written by the class's transfers, which this build lacks.
+// no mixers.
 //
 // Threads: main thread.
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -22,6 +23,13 @@
 #include <cstdint>
 
 class AudioClip;
+
+// A source's reference to its output mixer group, stored as "PPtr<AudioMixerGroup>" by instance ID:
+// the mixer group class is not part of this build, so the reference is never resolved to a class.
+struct AudioMixerGroupReference
+{
+    int32_t instanceID = 0;
+};
 
 enum class AudioRolloffMode : int32_t
 {
@@ -40,6 +48,12 @@ enum class AudioVelocityUpdateMode : int32_t
 class AudioSource final : public AudioBehaviour
 {
     QUARN_DECLARE_OBJECT(AudioSource, AudioBehaviour)
+    // Version 4, after the behaviour's fields: "OutputAudioMixerGroup", "m_audioClip",
+    // "m_PlayOnAwake" (aligned), "m_Volume", "m_Pitch", "Loop", "Mute", "Spatialize",
+    // "SpatializePostEffects" (aligned), "Priority", "DopplerLevel", "MinDistance", "MaxDistance",
+    // "Pan2D", "rolloffMode", "BypassEffects", "BypassListenerEffects", "BypassReverbZones" (aligned),
+    // "rolloffCustomCurve", "panLevelCustomCurve", "spreadCustomCurve", "reverbZoneMixCustomCurve".
+    QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     static constexpr int32_t kMaxPriority = 256;
     static constexpr float kMaxDopplerLevel = 5.0f;
@@ -115,7 +129,7 @@ public:
     // --- settings ---
     AudioClip* GetClip() const;
     void SetClip(AudioClip* clip);
-    int32_t GetOutputAudioMixerGroup() const { return m_OutputAudioMixerGroup; }
+    int32_t GetOutputAudioMixerGroup() const { return m_OutputAudioMixerGroup.instanceID; }
     void SetOutputAudioMixerGroup(int32_t groupInstanceID);
     bool GetLoop() const { return m_Loop; }
     void SetLoop(bool loop);
@@ -170,6 +184,7 @@ public:
     const ParameterCache& GetParameterCache() const { return m_Cache; }
     bool GetEffectChainDirty() const { return m_EffectChainDirty; }
     uint32_t GetStartSample() const { return m_StartSample; }
+    const AnimationCurve& GetRolloffCustomCurve() const { return m_RolloffCustomCurve; }
 
 private:
     ~AudioSource() override;
@@ -193,7 +208,7 @@ private:
     void LeaveManagerLists();
 
     // Stored settings.
-    int32_t m_OutputAudioMixerGroup = 0;
+    AudioMixerGroupReference m_OutputAudioMixerGroup;
     PPtr<AudioClip> m_AudioClip;
     bool m_PlayOnAwake = true;
     float m_Volume = 1.0f;

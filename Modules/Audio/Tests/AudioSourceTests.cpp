@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "StandIns/AudioKit/SoundBank.h"
 
@@ -395,6 +397,79 @@ TEST_F(AudioSourceTest, SettersClampAndStore)
         SCOPED_TRACE(c.name);
         c.set(source);
         EXPECT_FLOAT_EQ(c.get(source), c.expected);
+    }
+}
+
+// ---- the stored form ----
+
+TEST_F(AudioSourceTest, SourcesStoreEveryFieldOfVersionFourInOrderAndReadThemBackThroughEachReader)
+{
+    // Loose components: a component read from another's data takes its game object reference too.
+    AudioClip& clip = MakeClip(BankA());
+    AudioSource& source = *Object::Produce<AudioSource>();
+    m_Objects.push_back(source.GetInstanceID());
+    source.SetClip(&clip);
+    source.SetOutputAudioMixerGroup(4242);
+    source.SetVolume(0.5f);
+    source.SetPitch(1.5f);
+    source.SetLoop(true);
+    source.SetMute(true);
+    source.SetSpatialize(true);
+    source.SetSpatializePostEffects(true);
+    source.SetPriority(7);
+    source.SetDopplerLevel(2);
+    source.SetMaxDistance(90);
+    source.SetMinDistance(3);
+    source.SetPanStereo(-0.25f);
+    source.SetRolloffMode(static_cast<int32_t>(AudioRolloffMode::Linear));
+    source.SetBypassEffects(true);
+    source.SetBypassListenerEffects(true);
+    source.SetBypassReverbZones(true);
+    source.SetSpatialBlend(0.75f);
+    source.SetSpread(90);
+    source.SetReverbZoneMix(0.5f);
+
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(source, bytes);
+    TypeTree tree(kMemTempAlloc);
+    GenerateObjectTree(source, tree);
+    EXPECT_STREQ(tree.Root().Type(), "AudioSource");
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 4);
+    const std::vector<std::string> expected = {
+        "m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "OutputAudioMixerGroup:PPtr<AudioMixerGroup>",
+        "m_audioClip:PPtr<AudioClip>", "m_PlayOnAwake:bool", "m_Volume:float", "m_Pitch:float", "Loop:bool",
+        "Mute:bool", "Spatialize:bool", "SpatializePostEffects:bool", "Priority:int", "DopplerLevel:float",
+        "MinDistance:float", "MaxDistance:float", "Pan2D:float", "rolloffMode:int", "BypassEffects:bool",
+        "BypassListenerEffects:bool", "BypassReverbZones:bool", "rolloffCustomCurve:AnimationCurve",
+        "panLevelCustomCurve:AnimationCurve", "spreadCustomCurve:AnimationCurve",
+        "reverbZoneMixCustomCurve:AnimationCurve",
+    };
+    EXPECT_EQ(FieldsOf(tree.Root()), expected);
+
+    for (bool safe : {false, true})
+    {
+        SCOPED_TRACE(safe ? "safe read" : "read");
+        AudioSource& read = *Object::Produce<AudioSource>();
+        m_Objects.push_back(read.GetInstanceID());
+        read.SetPlayOnAwake(false);
+        EXPECT_EQ(safe ? SafeReadObject(read, tree, bytes) : ReadObject(read, bytes), bytes.size());
+        EXPECT_EQ(read.GetOutputAudioMixerGroup(), 4242);
+        EXPECT_EQ(read.GetClip(), &clip);
+        EXPECT_TRUE(read.GetPlayOnAwake());
+        EXPECT_EQ(read.GetVolume(), 0.5f);
+        EXPECT_EQ(read.GetPitch(), 1.5f);
+        EXPECT_TRUE(read.GetLoop() && read.GetMute() && read.GetSpatialize() && read.GetSpatializePostEffects());
+        EXPECT_EQ(read.GetPriority(), 7);
+        EXPECT_EQ(read.GetDopplerLevel(), 2.0f);
+        EXPECT_EQ(read.GetMinDistance(), 3.0f);
+        EXPECT_EQ(read.GetMaxDistance(), 90.0f);
+        EXPECT_EQ(read.GetPanStereo(), -0.25f);
+        EXPECT_EQ(read.GetRolloffMode(), static_cast<int32_t>(AudioRolloffMode::Linear));
+        EXPECT_TRUE(read.GetBypassEffects() && read.GetBypassListenerEffects() && read.GetBypassReverbZones());
+        EXPECT_EQ(read.GetRolloffCustomCurve().GetKeyCount(), 0) << "a new source's rolloff curve has no keys";
+        EXPECT_EQ(read.GetSpatialBlend(), 0.75f);
+        EXPECT_EQ(read.GetSpread(), 90.0f);
+        EXPECT_EQ(read.GetReverbZoneMix(), 0.5f);
     }
 }
 
