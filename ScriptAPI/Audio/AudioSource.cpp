@@ -127,7 +127,7 @@ void AudioSource::PlayScheduled(double time)
 
 void AudioSource::PlayOneShot(ScriptRuntime::Ref<AudioClip> clip, float volumeScale)
 {
-    if (!Object::op_Implicit(clip))
+    if (!clip)
     {
         Debug::LogWarning(SCRIPT_STR("PlayOneShot was called with a null audio clip."));
         return;

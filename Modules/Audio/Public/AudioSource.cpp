@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -458,25 +459,18 @@ void AudioSource::SetSpatializePostEffects(bool post)
 
 void AudioSource::SetPitch(float pitch)
 {
-    if (std::isinf(pitch))
-    {
-        WarningStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!", GetInstanceID());
-        return;
-    }
-    if (std::isnan(pitch))
-    {
-        WarningStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", GetInstanceID());
-        return;
-    }
-    if (AudioClip* clip = GetClip(); clip != nullptr && pitch < 0 && clip->GetCompressionFormat() != 0 &&
-                                     clip->GetLoadType() != SampleClip::kDecompressOnLoad)
-    {
-        WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only "
-                            "supported for AudioClips which are stored in an uncompressed format or will be "
-                            "decompressed at load time.",
-                            GetInstanceID());
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(std::isinf(pitch), "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!",
+                              GetInstanceID());
+    QUARN_WARN_RETURN_VOID_IF(std::isnan(pitch), "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!",
+                              GetInstanceID());
+    const AudioClip* clip = GetClip();
+    const bool refusesNegative = clip != nullptr && clip->GetCompressionFormat() != 0 &&
+                                 clip->GetLoadType() != SampleClip::kDecompressOnLoad;
+    QUARN_WARN_RETURN_VOID_IF(pitch < 0 && refusesNegative,
+                              "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only "
+                              "supported for AudioClips which are stored in an uncompressed format or will be "
+                              "decompressed at load time.",
+                              GetInstanceID());
     m_Pitch = pitch;
     if (SoundChannelInstance* channel = m_Channel.Get())
     {
@@ -522,11 +516,7 @@ void AudioSource::Play(double t)
     AudioManager* manager = AudioSourceCpp::EnabledManager();
     if (manager == nullptr)
         return;
-    if (!IsAddedToManager())
-    {
-        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(!IsAddedToManager(), "Can not play a disabled audio source", GetInstanceID());
     AudioClip* clip = GetClip();
     if (clip != nullptr && clip->GetAmbisonic() && m_Spatialize)
         WarningStringObject("Playing an ambisonic audio clip on a spatialized audio source is not expected. "
@@ -573,11 +563,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     AudioManager* manager = AudioSourceCpp::EnabledManager();
     if (manager == nullptr)
         return;
-    if (!IsAddedToManager())
-    {
-        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(!IsAddedToManager(), "Can not play a disabled audio source", GetInstanceID());
     if (clip.GetAmbisonic() && m_Spatialize)
         WarningStringObject("Playing an ambisonic audio clip on a spatialized audio source is not expected. "
                             "Spatialization, distance attenuation, and SetSpatializerFloat script calls will not work "

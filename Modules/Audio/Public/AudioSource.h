@@ -1,16 +1,10 @@
 #pragma once
-// AudioSource (class ID 82): the component that plays clips at its game object. It owns one main
-// channel (Play), any number of one-shot channels (PlayOneShot) and channels other modules hand it
-// (AdoptChannel). Every channel plays into the source's dry group "ASrcDryGroup", which feeds the wet
-// group "ASrcWetGroup", which feeds one of the audio manager's four listener groups, chosen by the
-// bypass-listener-effects and ignore-listener-volume flags. A play is queued: the channel is made
-// paused and the manager's next update starts it, at once, after a delay or at a time of the DSP
-// clock. Each update writes the source's volume, pan and priority into every live channel.
-//
-// An output mixer group is kept by its instance ID and routes as if none were set: this build has
-// no mixers.
-//
-// Threads: main thread.
+// AudioSource (class ID 82): plays clips at its game object on one main channel (Play), one-shot
+// channels (PlayOneShot) and channels other modules hand it (AdoptChannel). Every channel plays into
+// the dry group "ASrcDryGroup", which feeds the wet group "ASrcWetGroup", which feeds one of the audio
+// manager's four listener groups (an output mixer group routes as none: this build has no mixers). A
+// play is queued paused; the manager's next update starts it, at once, after a delay or at a DSP time.
+// Each update writes the source's volume, pan and priority into every live channel. Main thread.
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"

@@ -208,6 +208,15 @@ TEST_F(AudioSourceScript, OneShotsWithANullClipWarnInScriptAndRaiseAtTheNative)
     EXPECT_EQ(raised.message, "");
     EXPECT_TRUE(m_Source->GetOneShots().IsEmpty());
 
+    AudioClip* gone = Object::Produce<AudioClip>();
+    Ref<ScriptClip> destroyed = WrapperOf<ScriptClip>(gone);
+    DestroySingleObject(gone);
+    m_Log.Clear();
+    m_Script->PlayOneShot(destroyed, 1.0f);
+    EXPECT_EQ(CountContaining("PlayOneShot was called with a null audio clip."), 1) << "a destroyed clip is null too";
+    EXPECT_EQ(RaisedBy([&] { AudioSourceBindings::PlayOneShotHelper(m_Script.Get(), destroyed.Get(), 1.0f); }).className,
+              "NullReferenceException");
+
     m_Source->SetClip(m_Clip);
     Ref<ScriptClip> clip = WrapperOf<ScriptClip>(m_Clip);
     m_Script->PlayOneShot(clip, 0.5f);
