@@ -472,17 +472,10 @@ void AudioSource::SetPitch(float pitch)
                               "decompressed at load time.",
                               GetInstanceID());
     m_Pitch = pitch;
-    if (SoundChannelInstance* channel = m_Channel.Get())
-    {
-        channel->m_Pitch = pitch;
-        channel->UpdatePitch();
-    }
-    for (ListNode<OneShot>* node = m_OneShots.Front(); node != nullptr; node = m_OneShots.Next(*node))
-        if (SoundChannelInstance* channel = node->GetData()->channel.Get())
-        {
-            channel->m_Pitch = pitch;
-            channel->UpdatePitch();
-        }
+    ForEachOwnChannel([pitch](SoundChannelInstance& channel) {
+        channel.m_Pitch = pitch;
+        channel.UpdatePitch();
+    });
 }
 
 float AudioSource::GetTime() const
@@ -629,29 +622,24 @@ void AudioSource::ApplyPauseState()
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr)
         return;
-    bool paused = false;
     const uint64_t now = manager->GetDSPClock();
-    if (manager->GetApplicationPause())
-    {
-        paused = true;
+    // A flag rather than a zero clock marks the pause: a pause can begin at tick 0.
+    const auto recordPauseStart = [&] {
         if (!m_PauseStarted)
         {
             m_PauseStartClock = now;
             m_PauseStarted = true;
         }
-    }
+    };
+    bool paused = true;
+    if (manager->GetApplicationPause())
+        recordPauseStart();
     else
     {
         const bool listenerPause = manager->GetListenerPause() && !m_IgnoreListenerPause;
         paused = listenerPause || m_UserPaused;
         if (listenerPause)
-        {
-            if (!m_PauseStarted)
-            {
-                m_PauseStartClock = now;
-                m_PauseStarted = true;
-            }
-        }
+            recordPauseStart();
         else if (m_PauseStarted)
         {
             if (m_HasScheduledStartTime)
@@ -660,17 +648,11 @@ void AudioSource::ApplyPauseState()
             m_PauseStarted = false;
         }
     }
-    if (SoundChannelInstance* channel = m_Channel.Get())
-    {
-        channel->m_Paused = paused;
-        channel->UpdatePauseState();
-    }
-    for (ListNode<OneShot>* node = m_OneShots.Front(); node != nullptr; node = m_OneShots.Next(*node))
-        if (SoundChannelInstance* channel = node->GetData()->channel.Get())
-        {
-            channel->m_Paused = paused;
-            channel->UpdatePauseState();
-        }
+    // Adopted channels are not paused by the source.
+    ForEachOwnChannel([paused](SoundChannelInstance& channel) {
+        channel.m_Paused = paused;
+        channel.UpdatePauseState();
+    });
 }
 
 bool AudioSource::IsPlaying() const

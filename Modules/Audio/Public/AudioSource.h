@@ -200,6 +200,15 @@ private:
     // Re-parents the group under the parent unless it is there already.
     void AttachGroup(AudioKit::ChannelGroup* group, AudioKit::ChannelGroup* parent, int line);
     void LeaveManagerLists();
+    // The main channel and every one-shot channel that still have a live instance.
+    template <class Visit> void ForEachOwnChannel(Visit visit)
+    {
+        if (SoundChannelInstance* channel = m_Channel.Get())
+            visit(*channel);
+        for (ListNode<OneShot>* node = m_OneShots.Front(); node != nullptr; node = m_OneShots.Next(*node))
+            if (SoundChannelInstance* channel = node->GetData()->channel.Get())
+                visit(*channel);
+    }
 
     // Stored settings.
     AudioMixerGroupReference m_OutputAudioMixerGroup;

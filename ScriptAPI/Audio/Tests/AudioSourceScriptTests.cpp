@@ -35,20 +35,6 @@ using ScriptRuntime::Ref;
 using ScriptSource = QuarnEngine::AudioSource;
 using ScriptClip = QuarnEngine::AudioClip;
 
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
-        ScriptRuntime::Initialize();
-        QuarnEngine::RegisterCoreModuleScripts();
-        QuarnEngine::RegisterAudioModuleScripts();
-        RegisterAllBindings();
-    }
-};
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
 class AudioSourceScript : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
