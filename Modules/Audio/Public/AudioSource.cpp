@@ -158,8 +158,18 @@ void AudioSource::PreDestroyCleanup()
 
 void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    if (IsAddedToManager())
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    if (GetEnabled() && GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
+    {
+        // A loaded, created or activated source measures its first velocity from where it is.
+        constexpr int32_t kSeedPositionBits = 0x1 | 0x4 | 0x8;
+        if (transform != nullptr && (static_cast<int32_t>(mode) & kSeedPositionBits) != 0)
+            m_Cache.position = transform->GetPosition();
         ApplySettings();
+    }
+    else if (AudioManager* manager = GetAudioManager(); transform != nullptr && manager != nullptr &&
+                                                        manager->GetActiveListener() != nullptr)
+        UpdateParameterCache();
     Super::AwakeFromLoad(mode);
     m_EffectChainDirty = true;
 }
@@ -292,8 +302,7 @@ void AudioSource::UpdateOutputRouting()
 void AudioSource::ApplySettings()
 {
     UpdateOutputRouting();
-    if (m_DopplerLevel != std::clamp(m_DopplerLevel, 0.0f, kMaxDopplerLevel))
-        m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, kMaxDopplerLevel);
+    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, kMaxDopplerLevel);
     SetPitch(m_Pitch);
     m_Priority = std::clamp(m_Priority, 0, kMaxPriority);
     m_MinDistance = m_MinDistance < 0 ? 0.0f : std::min(m_MinDistance, m_MaxDistance);
@@ -534,11 +543,13 @@ void AudioSource::Play(double t)
     }
 
     // A source without a clip would play its game object's script filter: this build has none.
-    if (clip != nullptr)
-        m_Channel = clip->CreateChannel(true);
+    if (clip == nullptr)
+        return;
+    m_Channel = clip->CreateChannel(true);
     SoundChannelInstance* channel = m_Channel.Get();
     if (channel == nullptr)
         return;
+    clip->IncrementPlayCount();
     channel->setChannelGroup(m_dryGroup);
     ApplySettings();
     const bool isVirtual = ApplyCachedParameters(*channel);
@@ -567,6 +578,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     SoundChannelInstance* instance = channel.Get();
     if (instance == nullptr)
         return;
+    clip.IncrementPlayCount();
     OneShot* oneShot = QUARN_NEW(OneShot, kMemAudio);
     oneShot->channel = channel;
     instance->m_ChannelFlags |= SoundChannelInstance::kChannelFlagApplyOneShotVolume;

@@ -183,6 +183,8 @@ TEST_F(AudioSourceTest, PlayOnAPlayingSourceRestartsOnANewChannelWhileOneShotsGo
     Frame();
 
     source.Play();
+    EXPECT_EQ(clip.GetPlayCount(), 2);
+    EXPECT_EQ(shot.GetPlayCount(), 1);
     EXPECT_TRUE(first.IsNull()) << "the old main channel stopped";
     EXPECT_FALSE(source.GetMainChannel().IsNull());
     EXPECT_NE(source.GetMainChannel().Get(), oneShot);
