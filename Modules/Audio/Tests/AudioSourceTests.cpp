@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "StandIns/AudioKit/SoundBank.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cmath>
 #include <limits>
