@@ -9,7 +9,9 @@
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Modules/Physics/Public/BoxCollider.h"
@@ -143,9 +145,9 @@ void RegisterEngineClasses()
     AssetBundle::RegisterClass("AssetBundle");
     AudioClip::RegisterClass("Audio");
     SampleClip::RegisterClass("Audio");
-    // AudioListener (Audio): not in this build
+    AudioListener::RegisterClass("Audio");
     AudioBehaviour::RegisterClass("Audio");
-    // AudioSource (Audio): not in this build
+    AudioSource::RegisterClass("Audio");
     // AudioMixerGroup (Audio): not in this build
     // PlayableDirector (Director): not in this build
     ParticleSystem::RegisterClass("ParticleSystem");
@@ -248,9 +250,9 @@ const EngineClassListEntry kEntries[] = {
     {"AssetBundle", 142, "", "NamedObject", false, "AssetBundle", true},
     {"AudioClip", 83, "", "SampleClip", false, "Audio", true},
     {"SampleClip", 271, "", "NamedObject", false, "Audio", true},
-    {"AudioListener", 81, "", "AudioBehaviour", false, "Audio", false},
+    {"AudioListener", 81, "", "AudioBehaviour", false, "Audio", true},
     {"AudioBehaviour", 180, "", "Behaviour", true, "Audio", true},
-    {"AudioSource", 82, "", "AudioBehaviour", false, "Audio", false},
+    {"AudioSource", 82, "", "AudioBehaviour", false, "Audio", true},
     {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio", false},
     {"PlayableDirector", 320, "", "Behaviour", false, "Director", false},
     {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", true},

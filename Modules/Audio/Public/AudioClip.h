@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/File/StreamedResource.h"
 
+#include <atomic>
 #include <cstdint>
 
 class SampleClip : public NamedObject
@@ -50,6 +51,11 @@ public:
     // The clip's kit mode and handle flags (AudioClip computes them from its fields).
     virtual uint32_t CalculateFMODMode() const { return 0; }
     virtual uint32_t CalculateHandleFlags() const { return 0; }
+
+    // How many channels sources started on the clip (counted atomically; sources on any thread may
+    // read it).
+    void IncrementPlayCount() { m_PlayCount.fetch_add(1, std::memory_order_relaxed); }
+    int32_t GetPlayCount() const { return m_PlayCount.load(std::memory_order_relaxed); }
 
     WeakPtr<SampleClip> GetWeakPtr() const { return WeakPtr<SampleClip>(m_WeakData); }
     SoundHandle& GetSoundHandle() { return m_Sound; }
@@ -100,6 +106,7 @@ protected:
     int32_t m_CompressionFormat = 0;
 
     SoundHandle m_Sound;
+    std::atomic<int32_t> m_PlayCount{0};
     WeakPtr<SampleClip>::SharedData* m_WeakData = nullptr;
     ListNode<SampleClip> m_ModifiedClipsNode{this};
 };

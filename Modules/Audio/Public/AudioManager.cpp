@@ -3,6 +3,8 @@
 #include "Modules/Audio/Generated/AudioScriptingClasses.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -38,6 +40,17 @@ constexpr int kRecorderLine = 590;
 constexpr int kRecursionDepthLimit = 2;
 
 AudioManager* s_Instance = nullptr;
+
+// Visits every entry; an entry may leave the list (or another may join) during its visit.
+template <class T, class Visit> void ForEach(List<T>& list, Visit visit)
+{
+    for (ListNode<T>* node = list.Front(); node != nullptr;)
+    {
+        ListNode<T>* next = list.Next(*node);
+        visit(*node->GetData());
+        node = next;
+    }
+}
 
 int32_t ClampNonPositiveToZero(int32_t value, int32_t maximum)
 {
@@ -510,8 +523,12 @@ void AudioManager::ShutdownAudioSystem()
         hook->OnKitShutdown();
     if (m_IsRecording)
         StopRecording();
-    // Sources, listeners, zones, mixers, playable outputs and sample-provider channels release their
-    // kit objects here; this build has none of them.
+    // Sources release their channels and groups; this build has no zones, mixers, playable outputs or
+    // sample providers.
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    FindObjectsOfType(AudioSource::GetTypeStatic(), sources);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->ReleaseResources();
     ReleaseChannelGroups();
     dynamic_array<Object*> clips(kMemTempAlloc);
     FindObjectsOfType(AudioClip::GetTypeStatic(), clips);
@@ -535,6 +552,11 @@ void AudioManager::ResetAudioSystem(int32_t* previousOutputType)
     FindObjectsOfType(AudioClip::GetTypeStatic(), clips);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->AwakeFromLoad(AwakeFromLoadMode::Default);
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    FindObjectsOfType(AudioSource::GetTypeStatic(), sources);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->AwakeFromLoad(AwakeFromLoadMode::Default);
+    AudioManagerCpp::ForEach(m_Listeners, [](AudioListener& listener) { listener.UpdateAttributes(); });
     m_ConfigChangedPending = true;
     InvokeConfigurationChanged();
 }
@@ -583,6 +605,9 @@ void AudioManager::PreDestroyCleanup()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    m_Sources.Clear();
+    m_ScheduledSources.Clear();
+    m_Listeners.Clear();
     Super::PreDestroyCleanup();
 }
 
@@ -592,9 +617,10 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Mixers would update first, and listeners, sources and reverb zones after the scheduled sources;
-    // this build has none of them.
+    // Listeners first, so sources measure against this frame's ear.
     StartScheduledSources();
+    AudioManagerCpp::ForEach(m_Listeners, [](AudioListener& listener) { listener.Update(); });
+    AudioManagerCpp::ForEach(m_Sources, [](AudioSource& source) { source.Update(); });
 
     EffectHostState& host = GetEffectHostState();
     int32_t sampleRate = 0;
@@ -617,7 +643,8 @@ void AudioManager::Update()
 
 void AudioManager::FixedUpdate()
 {
-    // Every listener's fixed step, then every active source's: this build has neither.
+    AudioManagerCpp::ForEach(m_Listeners, [](AudioListener& listener) { listener.FixedUpdate(); });
+    AudioManagerCpp::ForEach(m_Sources, [](AudioSource& source) { source.FixedUpdate(); });
 }
 
 // ---- pause and DSP time ----
@@ -662,7 +689,7 @@ void AudioManager::UpdatePauseState()
         m_PauseStartTick = 0;
         m_PauseStarted = false;
     }
-    // Every active source would re-apply its pause state here; this build has no sources.
+    AudioManagerCpp::ForEach(m_Sources, [](AudioSource& source) { source.ApplyPauseState(); });
 }
 
 uint64_t AudioManager::GetDSPClock()
@@ -711,8 +738,25 @@ uint64_t AudioManager::ScheduledStartTick(double time, uint32_t outputRate, uint
 
 void AudioManager::StartScheduledSources()
 {
-    // Each scheduled source with a channel would take its start tick (ScheduledStartTick) as the
-    // channel's DSP-clock start delay and join the active sources; this build has no sources.
+    const uint64_t clock = GetDSPClock();
+    const uint32_t rate = static_cast<uint32_t>(std::max(GetOutputSampleRate(), 0));
+    AudioManagerCpp::ForEach(m_ScheduledSources, [&](AudioSource& source) {
+        SoundChannelInstance* channel = source.GetMainChannel().Get();
+        if (channel == nullptr)
+            return;
+        if (const double time = source.GetPendingTime(); time != 0)
+        {
+            const uint64_t start = ScheduledStartTick(time, rate, m_PausedTicks, clock);
+            channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, static_cast<uint32_t>(start >> 32),
+                              static_cast<uint32_t>(start));
+            source.SetHasScheduledStart(true);
+        }
+        if (!source.GetSourceNode().IsInList())
+            m_Sources.PushBack(source.GetSourceNode());
+        source.ApplyPauseState();
+    });
+    // A source stopped meanwhile simply drops out.
+    m_ScheduledSources.Clear();
 }
 
 // ---- configuration changes ----
@@ -751,6 +795,15 @@ void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3
     const auto kit = [](const Vector3f& v) { return AudioKit::Vector{v.x, v.y, v.z}; };
     const AudioKit::Vector p = kit(position), v = kit(velocity), f = kit(forward), u = kit(up);
     m_FMODSystem->set3DListenerAttributes(0, &p, &v, &f, &u);
+    if (const AudioListener* listener = GetActiveListener())
+        std::memcpy(m_SpatializerListenerData.listenerMatrix, listener->GetStoredMatrix().m_Data,
+                    sizeof(m_SpatializerListenerData.listenerMatrix));
+}
+
+AudioListener* AudioManager::GetActiveListener() const
+{
+    ListNode<AudioListener>* first = m_Listeners.Front();
+    return first != nullptr ? first->GetData() : nullptr;
 }
 
 // ---- velocity update mode ----

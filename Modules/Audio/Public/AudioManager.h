@@ -3,19 +3,23 @@
 // owner of the audio kit's system for the run: its start-up with the normal, safe and no-sound output
 // attempts, the master group's four child groups, the frame and fixed-step updates, pause and DSP time,
 // output devices and configuration-changed resets. Every query answers 0, false or null while there is
-// no kit system. This build has no sources, listeners, mixers or reverb zones for the updates to visit.
+// no kit system. The updates visit the listeners and the active sources; this build has no mixers or
+// reverb zones.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "StandIns/AudioKit/AudioKit.h"
 
 #include <atomic>
 #include <cstdint>
 
+class AudioListener;
+class AudioSource;
 class GameObject;
 class SoundManager;
 
@@ -156,8 +160,8 @@ public:
     void InvokeConfigurationChanged();
     bool IsConfigurationChangePending() const { return m_ConfigChangedPending; }
 
-    // Kit listener 0 takes the position, velocity, forward and up vectors; the spatializer data would
-    // take the first listener's matrix, and this build has no listeners.
+    // Kit listener 0 takes the position, velocity, forward and up vectors; the spatializer data takes
+    // the active listener's matrix.
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
                                const Vector3f& forward);
     const SpatializerListenerData& GetSpatializerListenerData() const { return m_SpatializerListenerData; }
@@ -165,6 +169,15 @@ public:
     // 1 when the object or an ancestor has a 3D rigid body, else 2 (always 2 while no 3D physics
     // classes are registered).
     int32_t GetAutomaticVelocityUpdateMode(GameObject& gameObject) const;
+
+    // --- sources and listeners (they link and unlink themselves) ---
+    // Active sources: their Update and FixedUpdate run every frame and fixed step.
+    List<AudioSource>& GetSources() { return m_Sources; }
+    // Sources whose queued play the next update starts.
+    List<AudioSource>& GetScheduledSources() { return m_ScheduledSources; }
+    // The first entry is the active listener.
+    List<AudioListener>& GetListeners() { return m_Listeners; }
+    AudioListener* GetActiveListener() const;
 
     // --- sounds (through the sound manager) ---
     // The kit's mode bits for a resource's sound of that kit sound type.
@@ -266,6 +279,9 @@ private:
     AudioConfig m_ActiveAudioConfig;
     core::string m_LastErrorString;
     int32_t m_LastErrorCode = 0;
+    List<AudioSource> m_Sources;
+    List<AudioSource> m_ScheduledSources;
+    List<AudioListener> m_Listeners;
     uint64_t m_PausedTicks = 0;
     uint64_t m_PauseStartTick = 0;
     bool m_PauseStarted = false;

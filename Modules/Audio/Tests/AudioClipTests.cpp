@@ -63,13 +63,6 @@ AudioClip* LoadClip(int32_t instanceID)
     return object != nullptr && object->Is<AudioClip>() ? static_cast<AudioClip*>(object) : nullptr;
 }
 
-std::vector<std::string> FieldsOf(const TypeTreeIterator& node)
-{
-    std::vector<std::string> fields;
-    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
-        fields.push_back(std::string(child.Name()) + ":" + child.Type());
-    return fields;
-}
 } // namespace
 
 TEST_F(SoundTest, ClipsStoreEveryFieldInOrderAndReadThemBackThroughEachReader)

@@ -31,12 +31,6 @@ int32_t OutputOf(AudioManager& manager)
     return output;
 }
 
-std::string GroupName(AudioKit::ChannelGroup* group)
-{
-    char name[64] = {};
-    group->getName(name, sizeof(name));
-    return name;
-}
 } // namespace
 
 TEST_F(AudioManagerTest, StartupFallsBackThroughTheOutputAttemptsWhenTheKitRefuses)

@@ -85,6 +85,14 @@ std::vector<std::string> AudioManagerTest::Messages() const
     return messages;
 }
 
+std::string GroupName(AudioKit::ChannelGroup* group)
+{
+    char name[64] = {};
+    if (group == nullptr || group->getName(name, sizeof(name)) != AudioKit::kResultOk)
+        return "";
+    return name;
+}
+
 AudioKit::AudioKitSettings ThreeDrivers()
 {
     AudioKit::AudioKitSettings settings;

@@ -42,6 +42,9 @@ private:
     AudioKit::AudioKitSettings m_PreviousSettings;
 };
 
+// The kit group's name; "" for none.
+std::string GroupName(AudioKit::ChannelGroup* group);
+
 // Kit settings with three drivers of distinct identifiers (driver i's first word is i + 1).
 AudioKit::AudioKitSettings ThreeDrivers();
 AudioManager::DeviceIdentifier IdentifierOfDriver(const AudioKit::AudioKitSettings& settings, int32_t driver);

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
 #include "StandIns/AudioKit/SoundBank.h"
@@ -33,6 +34,14 @@ std::vector<uint8_t> Bank(int subsounds)
     return writer.Write();
 }
 } // namespace
+
+std::vector<std::string> FieldsOf(const TypeTreeIterator& node)
+{
+    std::vector<std::string> fields;
+    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+        fields.push_back(std::string(child.Name()) + ":" + child.Type());
+    return fields;
+}
 
 std::vector<std::string> CallsStartingWith(const std::vector<std::string>& calls, const char* text)
 {

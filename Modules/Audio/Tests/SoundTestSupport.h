@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class TypeTreeIterator;
+
 namespace AudioTests
 {
 // Kit modes of the tests: software voices with loop and 3D, then the load type and the open.
@@ -72,6 +74,9 @@ protected:
     StreamedResource m_BankA, m_BankB;
     std::vector<AudioClip*> m_Clips;
 };
+
+// The children of a type tree node, as "<name>:<type>".
+std::vector<std::string> FieldsOf(const TypeTreeIterator& node);
 
 // The calls of the record that start with the text.
 std::vector<std::string> CallsStartingWith(const std::vector<std::string>& calls, const char* text);

@@ -19,20 +19,6 @@ namespace AudioSettingsScriptTests
 {
 using QuarnEngine::AudioSettings;
 
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
-        ScriptRuntime::Initialize();
-        QuarnEngine::RegisterCoreModuleScripts();
-        QuarnEngine::RegisterAudioModuleScripts();
-        RegisterAllBindings();
-    }
-};
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
 class AudioSettingsScript : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:

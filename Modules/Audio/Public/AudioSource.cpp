@@ -1,0 +1,906 @@
+#include "Modules/Audio/Public/AudioSource.h"
+
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioKitCheck.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
+QUARN_IMPLEMENT_OBJECT(AudioSource, 82, "", TypeFlags::None)
+
+template <> struct TransferValueTraits<AudioMixerGroupReference> : DefaultTransferTraits<AudioMixerGroupReference>
+{
+    static constexpr size_t kMinimumStoredSize = 12;
+    static const char* GetTypeString() { return "PPtr<AudioMixerGroup>"; }
+    template <class TransferFunction> static void Transfer(AudioMixerGroupReference& value, TransferFunction& transfer)
+    {
+        transfer.TransferReference(value.instanceID, false);
+    }
+};
+
+namespace AudioSourceCpp
+{
+constexpr const char* kSourceFile = "./Modules/Audio/Public/AudioSource";
+
+AudioManager* EnabledManager()
+{
+    AudioManager* manager = ::GetAudioManager();
+    return manager != nullptr && !manager->GetDisableAudio() ? manager : nullptr;
+}
+
+// A key the source makes: flat tangents, default weights.
+AnimationCurve::Key FlatKey(float time, float value)
+{
+    return AnimationCurve::Key(time, value);
+}
+
+void SetSingleKey(AnimationCurve& curve, float value)
+{
+    curve.m_Curve.clear();
+    curve.AddKey(FlatKey(0.0f, value));
+}
+
+float FirstKeyValue(const AnimationCurve& curve)
+{
+    return curve.GetKeyCount() > 0 ? curve.m_Curve[0].value : 0.0f;
+}
+
+// A curve of exactly one key holds its value at any distance; other curves are evaluated.
+float EvaluateAtDistance(const AnimationCurve& curve, float distance, float maxDistance)
+{
+    if (maxDistance > 0 && curve.GetKeyCount() != 1)
+        return curve.Evaluate(distance / maxDistance);
+    return FirstKeyValue(curve);
+}
+
+// The manager as the groups' call texts name it; only called while it has a kit system.
+AudioManager& GetAudioManager()
+{
+    return *::GetAudioManager();
+}
+
+AudioKit::ChannelGroup* CreateDryGroup()
+{
+    AudioKit::ChannelGroup* m_dryGroup = nullptr;
+    QUARN_AUDIO_KIT_CHECK(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcDryGroup", &m_dryGroup), kSourceFile,
+                          1210);
+    return m_dryGroup;
+}
+
+AudioKit::ChannelGroup* CreateWetGroup()
+{
+    AudioKit::ChannelGroup* m_wetGroup = nullptr;
+    QUARN_AUDIO_KIT_CHECK(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_wetGroup), kSourceFile,
+                          1215);
+    return m_wetGroup;
+}
+
+AudioKit::Vector Kit(const Vector3f& v)
+{
+    return AudioKit::Vector{v.x, v.y, v.z};
+}
+} // namespace AudioSourceCpp
+
+AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
+    : AudioBehaviour(label, mode), m_AdoptedChannels(kMemAudio), m_ScratchChannels(kMemAudio)
+{
+    m_PanLevelCustomCurve.AddKey(AudioSourceCpp::FlatKey(0.0f, 1.0f));
+    m_SpreadCustomCurve.AddKey(AudioSourceCpp::FlatKey(0.0f, 0.0f));
+    m_ReverbZoneMixCustomCurve.AddKey(AudioSourceCpp::FlatKey(0.0f, 1.0f));
+}
+
+template <class TransferFunction> void AudioSource::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
+    transfer.Transfer(m_AudioClip, "m_audioClip");
+    if constexpr (TransferFunction::IsRemapping())
+        return;
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Align();
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(m_Loop, "Loop");
+    transfer.Transfer(m_Mute, "Mute");
+    transfer.Transfer(m_Spatialize, "Spatialize");
+    transfer.Transfer(m_SpatializePostEffects, "SpatializePostEffects");
+    transfer.Align();
+    transfer.Transfer(m_Priority, "Priority");
+    transfer.Transfer(m_DopplerLevel, "DopplerLevel");
+    transfer.Transfer(m_MinDistance, "MinDistance");
+    transfer.Transfer(m_MaxDistance, "MaxDistance");
+    transfer.Transfer(m_Pan2D, "Pan2D");
+    transfer.Transfer(m_RolloffMode, "rolloffMode");
+    transfer.Transfer(m_BypassEffects, "BypassEffects");
+    transfer.Transfer(m_BypassListenerEffects, "BypassListenerEffects");
+    transfer.Transfer(m_BypassReverbZones, "BypassReverbZones");
+    transfer.Align();
+    transfer.Transfer(m_RolloffCustomCurve, "rolloffCustomCurve");
+    transfer.Transfer(m_PanLevelCustomCurve, "panLevelCustomCurve");
+    transfer.Transfer(m_SpreadCustomCurve, "spreadCustomCurve");
+    transfer.Transfer(m_ReverbZoneMixCustomCurve, "reverbZoneMixCustomCurve");
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(AudioSource)
+
+AudioSource::~AudioSource()
+{
+    m_ScheduledNode.RemoveFromList();
+    m_SourceNode.RemoveFromList();
+    while (ListNode<OneShot>* node = m_OneShots.Front())
+    {
+        OneShot* oneShot = node->GetData();
+        node->RemoveFromList();
+        QUARN_DELETE(oneShot, kMemAudio);
+    }
+}
+
+void AudioSource::PreDestroyCleanup()
+{
+    StopAdoptedChannels();
+    ReleaseIfIdle(false);
+    Super::PreDestroyCleanup();
+}
+
+void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    if (GetEnabled() && GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
+    {
+        // A loaded, created or activated source measures its first velocity from where it is.
+        constexpr int32_t kSeedPositionBits = 0x1 | 0x4 | 0x8;
+        if (transform != nullptr && (static_cast<int32_t>(mode) & kSeedPositionBits) != 0)
+            m_Cache.position = transform->GetPosition();
+        ApplySettings();
+    }
+    else if (AudioManager* manager = GetAudioManager(); transform != nullptr && manager != nullptr &&
+                                                        manager->GetActiveListener() != nullptr)
+        UpdateParameterCache();
+    Super::AwakeFromLoad(mode);
+    m_EffectChainDirty = true;
+}
+
+// ---- lifetime in the manager ----
+
+void AudioSource::AddToManager()
+{
+    AudioManager* manager = GetAudioManager();
+    if (m_PlayOnAwake && ::IsPlaying() && manager != nullptr)
+    {
+        if (!manager->GetListeners().IsEmpty())
+        {
+            m_DeferredPlayOnAwake = false;
+            Play(0.0);
+        }
+        else
+        {
+            // Without a listener the play waits for the first update, which runs after listeners.
+            m_DeferredPlayOnAwake = true;
+            if (AudioClip* clip = GetClip())
+                clip->LoadAudioData();
+            manager->GetSources().PushBack(m_SourceNode);
+        }
+    }
+    ReattachAdoptedChannels();
+}
+
+void AudioSource::RemoveFromManager()
+{
+    ReleaseResources();
+    LeaveManagerLists();
+}
+
+void AudioSource::LeaveManagerLists()
+{
+    m_ScheduledNode.RemoveFromList();
+    m_SourceNode.RemoveFromList();
+}
+
+void AudioSource::ReleaseResources()
+{
+    using AudioSourceCpp::kSourceFile;
+    Stop(true);
+    if (m_dryGroup != nullptr)
+    {
+        QUARN_AUDIO_KIT_CHECK(m_dryGroup->release(), kSourceFile, 1312);
+        m_dryGroup = nullptr;
+    }
+    if (m_wetGroup != nullptr)
+    {
+        QUARN_AUDIO_KIT_CHECK(m_wetGroup->release(), kSourceFile, 1317);
+        m_wetGroup = nullptr;
+    }
+    m_ScratchChannels.clear_dealloc();
+    MuteAdoptedChannels();
+    m_EffectChainDirty = true;
+}
+
+void AudioSource::ReleaseIfIdle(bool keepAdopted)
+{
+    if (!m_Channel.IsNull() || !m_OneShots.IsEmpty() || !m_ScratchChannels.empty() ||
+        (!m_AdoptedChannels.empty() && !keepAdopted))
+        return;
+    if (AudioManager* manager = GetAudioManager(); manager != nullptr && manager->GetVirtualizeEffects())
+        m_EffectsInactive = true;
+    LeaveManagerLists();
+}
+
+// ---- groups and routing ----
+
+void AudioSource::SetupGroups()
+{
+    using AudioSourceCpp::kSourceFile;
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+        return;
+    if (m_dryGroup == nullptr)
+    {
+        m_dryGroup = AudioSourceCpp::CreateDryGroup();
+        m_EffectChainDirty = true;
+    }
+    if (m_wetGroup == nullptr)
+    {
+        m_wetGroup = AudioSourceCpp::CreateWetGroup();
+        m_EffectChainDirty = true;
+    }
+    UpdateOutputRouting();
+}
+
+void AudioSource::AttachGroup(AudioKit::ChannelGroup* group, AudioKit::ChannelGroup* newParentGroup, int line)
+{
+    using AudioSourceCpp::kSourceFile;
+    AudioKit::ChannelGroup* parentGroup = nullptr;
+    if (group == m_dryGroup)
+        QUARN_AUDIO_KIT_CHECK(m_dryGroup->getParentGroup(&parentGroup), kSourceFile, line);
+    else
+        QUARN_AUDIO_KIT_CHECK(m_wetGroup->getParentGroup(&parentGroup), kSourceFile, line);
+    if (parentGroup == newParentGroup || newParentGroup == nullptr)
+        return;
+    if (group == m_dryGroup)
+    {
+        if (newParentGroup == m_wetGroup)
+            QUARN_AUDIO_KIT_CHECK(m_wetGroup->addGroup(m_dryGroup), kSourceFile, line + 2);
+        else
+            QUARN_AUDIO_KIT_CHECK(newParentGroup->addGroup(m_dryGroup), kSourceFile, line + 4);
+    }
+    else
+        QUARN_AUDIO_KIT_CHECK(newParentGroup->addGroup(m_wetGroup), kSourceFile, line + 2);
+}
+
+void AudioSource::UpdateOutputRouting()
+{
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr || m_dryGroup == nullptr || m_wetGroup == nullptr)
+        return;
+    // A mixer group routes as if none were set: this build has no mixers to own its channel group.
+    AudioKit::ChannelGroup* output = nullptr;
+    if (!m_BypassListenerEffects)
+        output = m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume() : manager->GetChannelGroup_FX_UseVolume();
+    else
+        output = m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
+                                        : manager->GetChannelGroup_NoFX_UseVolume();
+    AttachGroup(m_dryGroup, m_BypassEffects ? output : m_wetGroup, 1260);
+    AttachGroup(m_wetGroup, output, 1270);
+}
+
+// ---- settings ----
+
+void AudioSource::ApplySettings()
+{
+    UpdateOutputRouting();
+    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, kMaxDopplerLevel);
+    SetPitch(m_Pitch);
+    m_Priority = std::clamp(m_Priority, 0, kMaxPriority);
+    m_MinDistance = m_MinDistance < 0 ? 0.0f : std::min(m_MinDistance, m_MaxDistance);
+    m_MaxDistance = std::max(m_MinDistance, m_MaxDistance);
+    m_Pan2D = std::clamp(m_Pan2D, -1.0f, 1.0f);
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    SetLoop(m_Loop);
+    UpdateParameterCache();
+}
+
+AudioClip* AudioSource::GetClip() const
+{
+    return m_AudioClip.Resolve();
+}
+
+void AudioSource::SetClip(AudioClip* clip)
+{
+    const int32_t id = clip != nullptr ? clip->GetInstanceID() : 0;
+    if (id == m_AudioClip.GetInstanceID())
+        return;
+    Stop(false);
+    m_AudioClip = PPtr<AudioClip>(id);
+}
+
+void AudioSource::SetOutputAudioMixerGroup(int32_t groupInstanceID)
+{
+    if (groupInstanceID == m_OutputAudioMixerGroup.instanceID)
+        return;
+    m_OutputAudioMixerGroup.instanceID = groupInstanceID;
+    m_EffectChainDirty = true;
+    UpdateOutputRouting();
+}
+
+void AudioSource::SetLoop(bool loop)
+{
+    m_Loop = loop;
+    if (!m_Channel.IsNull())
+        m_Channel->SetLoop(loop);
+    for (ListNode<OneShot>* node = m_OneShots.Front(); node != nullptr; node = m_OneShots.Next(*node))
+        if (SoundChannelInstance* channel = node->GetData()->channel.Get())
+            channel->SetLoop(false);
+}
+
+void AudioSource::SetVolume(float volume)
+{
+    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioSource::SetPriority(int32_t priority)
+{
+    m_Priority = std::clamp(priority, 0, kMaxPriority);
+}
+
+void AudioSource::SetIgnoreListenerPause(bool ignore)
+{
+    if (ignore == m_IgnoreListenerPause)
+        return;
+    m_IgnoreListenerPause = ignore;
+    ApplyPauseState();
+}
+
+void AudioSource::SetIgnoreListenerVolume(bool ignore)
+{
+    if (ignore == m_IgnoreListenerVolume)
+        return;
+    m_IgnoreListenerVolume = ignore;
+    UpdateOutputRouting();
+}
+
+void AudioSource::SetBypassEffects(bool bypass)
+{
+    if (bypass != m_BypassEffects)
+    {
+        m_BypassEffects = bypass;
+        m_EffectChainDirty = true;
+    }
+    UpdateOutputRouting();
+}
+
+void AudioSource::SetBypassListenerEffects(bool bypass)
+{
+    if (bypass != m_BypassListenerEffects)
+    {
+        m_BypassListenerEffects = bypass;
+        m_EffectChainDirty = true;
+    }
+    UpdateOutputRouting();
+}
+
+void AudioSource::SetBypassReverbZones(bool bypass)
+{
+    m_BypassReverbZones = bypass;
+    UpdateOutputRouting();
+}
+
+void AudioSource::SetPanStereo(float pan)
+{
+    m_Pan2D = std::clamp(pan, -1.0f, 1.0f);
+}
+
+float AudioSource::GetSpatialBlend() const
+{
+    return AudioSourceCpp::FirstKeyValue(m_PanLevelCustomCurve);
+}
+
+void AudioSource::SetSpatialBlend(float blend)
+{
+    AudioSourceCpp::SetSingleKey(m_PanLevelCustomCurve, std::clamp(blend, 0.0f, 1.0f));
+}
+
+float AudioSource::GetSpread() const
+{
+    return AudioSourceCpp::FirstKeyValue(m_SpreadCustomCurve) * 360.0f;
+}
+
+void AudioSource::SetSpread(float degrees)
+{
+    const float clamped = degrees < 0 ? 0.0f : std::min(degrees, 360.0f);
+    AudioSourceCpp::SetSingleKey(m_SpreadCustomCurve, clamped / 360.0f);
+}
+
+float AudioSource::GetReverbZoneMix() const
+{
+    return AudioSourceCpp::FirstKeyValue(m_ReverbZoneMixCustomCurve);
+}
+
+void AudioSource::SetReverbZoneMix(float mix)
+{
+    AudioSourceCpp::SetSingleKey(m_ReverbZoneMixCustomCurve, std::clamp(mix, 0.0f, 1.1f));
+}
+
+void AudioSource::SetDopplerLevel(float level)
+{
+    m_DopplerLevel = std::clamp(level, 0.0f, kMaxDopplerLevel);
+}
+
+void AudioSource::SetMinDistance(float distance)
+{
+    m_MinDistance = distance < 0 ? 0.0f : std::min(distance, m_MaxDistance);
+}
+
+void AudioSource::SetMaxDistance(float distance)
+{
+    m_MaxDistance = std::max(distance, m_MinDistance);
+}
+
+void AudioSource::SetSpatialize(bool spatialize)
+{
+    // No spatializer effect exists in this build, so the setting is kept for the effect chain.
+    if (spatialize != m_Spatialize)
+        m_EffectChainDirty = true;
+    m_Spatialize = spatialize;
+}
+
+void AudioSource::SetSpatializePostEffects(bool post)
+{
+    if (post != m_SpatializePostEffects)
+        m_EffectChainDirty = true;
+    m_SpatializePostEffects = post;
+}
+
+// ---- pitch and position ----
+
+void AudioSource::SetPitch(float pitch)
+{
+    QUARN_WARN_RETURN_VOID_IF(std::isinf(pitch), "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!",
+                              GetInstanceID());
+    QUARN_WARN_RETURN_VOID_IF(std::isnan(pitch), "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!",
+                              GetInstanceID());
+    const AudioClip* clip = GetClip();
+    const bool refusesNegative = clip != nullptr && clip->GetCompressionFormat() != 0 &&
+                                 clip->GetLoadType() != SampleClip::kDecompressOnLoad;
+    QUARN_WARN_RETURN_VOID_IF(pitch < 0 && refusesNegative,
+                              "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only "
+                              "supported for AudioClips which are stored in an uncompressed format or will be "
+                              "decompressed at load time.",
+                              GetInstanceID());
+    m_Pitch = pitch;
+    ForEachOwnChannel([pitch](SoundChannelInstance& channel) {
+        channel.m_Pitch = pitch;
+        channel.UpdatePitch();
+    });
+}
+
+float AudioSource::GetTime() const
+{
+    AudioClip* clip = GetClip();
+    if (clip == nullptr || clip->GetFrequency() == 0 || m_Channel.IsNull())
+        return 0.0f;
+    uint32_t position = m_StartSample;
+    if (m_Channel->GetPositionPCM(&position) != AudioKit::kResultOk)
+        position = m_StartSample;
+    return static_cast<float>(position) / static_cast<float>(clip->GetFrequency());
+}
+
+void AudioSource::SetTime(float seconds)
+{
+    AudioClip* clip = GetClip();
+    if (clip == nullptr)
+    {
+        m_StartSample = 0;
+        return;
+    }
+    m_StartSample = static_cast<uint32_t>(static_cast<float>(clip->GetFrequency()) * seconds);
+    if (!m_Channel.IsNull())
+        m_Channel->SetPositionPCM(m_StartSample);
+}
+
+// ---- transport ----
+
+void AudioSource::Play(double t)
+{
+    AudioManager* manager = AudioSourceCpp::EnabledManager();
+    if (manager == nullptr)
+        return;
+    QUARN_WARN_RETURN_VOID_IF(!IsAddedToManager(), "Can not play a disabled audio source", GetInstanceID());
+    AudioClip* clip = GetClip();
+    if (clip != nullptr && clip->GetAmbisonic() && m_Spatialize)
+        WarningStringObject("Playing an ambisonic audio clip on a spatialized audio source is not expected. "
+                            "Spatialization, distance attenuation, and SetSpatializerFloat script calls may not work "
+                            "as expected.",
+                            GetInstanceID());
+    SetupGroups();
+
+    if (SoundChannelInstance* channel = m_Channel.Get())
+    {
+        channel->setChannelGroup(m_dryGroup);
+        if (channel->m_Paused)
+        {
+            // A paused channel resumes where it is.
+            ApplySettings();
+            ApplyCachedParameters(*channel);
+            m_UserPaused = false;
+            ApplyPauseState();
+            return;
+        }
+        Stop(false);
+    }
+
+    // A source without a clip would play its game object's script filter: this build has none.
+    if (clip == nullptr)
+        return;
+    m_Channel = clip->CreateChannel(true);
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (channel == nullptr)
+        return;
+    clip->IncrementPlayCount();
+    channel->setChannelGroup(m_dryGroup);
+    ApplySettings();
+    const bool isVirtual = ApplyCachedParameters(*channel);
+    if ((!isVirtual || !manager->GetVirtualizeEffects()) && m_EffectsInactive)
+        m_EffectsInactive = false;
+    m_UserPaused = false;
+    if (m_StartSample != 0)
+        channel->SetPositionPCM(m_StartSample);
+    m_PendingTime = t;
+    manager->GetScheduledSources().PushFront(m_ScheduledNode);
+}
+
+void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
+{
+    AudioManager* manager = AudioSourceCpp::EnabledManager();
+    if (manager == nullptr)
+        return;
+    QUARN_WARN_RETURN_VOID_IF(!IsAddedToManager(), "Can not play a disabled audio source", GetInstanceID());
+    if (clip.GetAmbisonic() && m_Spatialize)
+        WarningStringObject("Playing an ambisonic audio clip on a spatialized audio source is not expected. "
+                            "Spatialization, distance attenuation, and SetSpatializerFloat script calls will not work "
+                            "as expected.",
+                            GetInstanceID());
+    SetupGroups();
+    SoundChannel channel = clip.CreateChannel(true);
+    SoundChannelInstance* instance = channel.Get();
+    if (instance == nullptr)
+        return;
+    clip.IncrementPlayCount();
+    OneShot* oneShot = QUARN_NEW(OneShot, kMemAudio);
+    oneShot->channel = channel;
+    instance->m_ChannelFlags |= SoundChannelInstance::kChannelFlagApplyOneShotVolume;
+    instance->m_OneShotVolume = volumeScale;
+    instance->UpdateVolume();
+    instance->SetLoop(false);
+    instance->setChannelGroup(m_dryGroup);
+    if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr)
+    {
+        const AudioKit::Vector position = AudioSourceCpp::Kit(transform->GetPosition());
+        instance->set3DAttributes(&position, nullptr);
+    }
+    m_OneShots.PushFront(oneShot->node);
+    ApplySettings();
+    const bool isVirtual = ApplyCachedParameters(*instance);
+    if ((!isVirtual || !manager->GetVirtualizeEffects()) && m_EffectsInactive)
+        m_EffectsInactive = false;
+    if (!m_SourceNode.IsInList())
+        manager->GetSources().PushBack(m_SourceNode);
+    m_UserPaused = false;
+    ApplyPauseState();
+}
+
+void AudioSource::Stop(bool stopOneShots)
+{
+    m_DeferredPlayOnAwake = false;
+    m_HasScheduledStartTime = false;
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        channel->Stop();
+    m_Channel = SoundChannel();
+    if (stopOneShots)
+    {
+        while (ListNode<OneShot>* node = m_OneShots.Front())
+        {
+            OneShot* oneShot = node->GetData();
+            node->RemoveFromList();
+            if (SoundChannelInstance* channel = oneShot->channel.Get())
+                channel->Stop();
+            QUARN_DELETE(oneShot, kMemAudio);
+        }
+    }
+    ReleaseIfIdle(false);
+}
+
+void AudioSource::Pause()
+{
+    m_UserPaused = true;
+    ApplyPauseState();
+}
+
+void AudioSource::ApplyPauseState()
+{
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr)
+        return;
+    const uint64_t now = manager->GetDSPClock();
+    // A flag rather than a zero clock marks the pause: a pause can begin at tick 0.
+    const auto recordPauseStart = [&] {
+        if (!m_PauseStarted)
+        {
+            m_PauseStartClock = now;
+            m_PauseStarted = true;
+        }
+    };
+    bool paused = true;
+    if (manager->GetApplicationPause())
+        recordPauseStart();
+    else
+    {
+        const bool listenerPause = manager->GetListenerPause() && !m_IgnoreListenerPause;
+        paused = listenerPause || m_UserPaused;
+        if (listenerPause)
+            recordPauseStart();
+        else if (m_PauseStarted)
+        {
+            if (m_HasScheduledStartTime)
+                ShiftScheduledStart(now - m_PauseStartClock, now);
+            m_PauseStartClock = 0;
+            m_PauseStarted = false;
+        }
+    }
+    // Adopted channels are not paused by the source.
+    ForEachOwnChannel([paused](SoundChannelInstance& channel) {
+        channel.m_Paused = paused;
+        channel.UpdatePauseState();
+    });
+}
+
+bool AudioSource::IsPlaying() const
+{
+    if ((m_ScheduledNode.IsInList() && !m_UserPaused) || (!m_OneShots.IsEmpty() && !m_UserPaused) ||
+        !m_AdoptedChannels.empty())
+        return true;
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (channel == nullptr)
+        return m_DeferredPlayOnAwake;
+    if (channel->m_Paused)
+        return false;
+    bool playing = false;
+    if (channel->isPlaying(&playing) != AudioKit::kResultOk || !playing)
+        return channel->m_PendingListNode.IsInList();
+    return true;
+}
+
+void AudioSource::SetScheduledStartTime(double time)
+{
+    SoundChannelInstance* channel = m_Channel.Get();
+    AudioManager* manager = GetAudioManager();
+    if (channel == nullptr || manager == nullptr)
+        return;
+    m_HasScheduledStartTime = true;
+    const uint64_t start = manager->GetPausedTicks() +
+                           static_cast<uint64_t>(static_cast<double>(manager->GetOutputSampleRate()) * time);
+    channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, static_cast<uint32_t>(start >> 32), static_cast<uint32_t>(start));
+}
+
+void AudioSource::ShiftScheduledStart(uint64_t delta, uint64_t now)
+{
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (channel == nullptr || !m_HasScheduledStartTime)
+        return;
+    uint32_t hi = 0, lo = 0;
+    channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    const uint64_t start = ((static_cast<uint64_t>(hi) << 32) | lo) + delta;
+    if (start > now)
+        channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, static_cast<uint32_t>(start >> 32), static_cast<uint32_t>(start));
+}
+
+// ---- adopted channels ----
+
+void AudioSource::AdoptChannel(const SoundChannel& channel)
+{
+    AudioManager* manager = AudioSourceCpp::EnabledManager();
+    SoundChannelInstance* instance = channel.Get();
+    if (manager == nullptr || instance == nullptr)
+        return;
+    SetupGroups();
+    instance->setChannelGroup(m_dryGroup);
+    ApplySettings();
+    const bool isVirtual = ApplyCachedParameters(*instance);
+    if ((!isVirtual || !manager->GetVirtualizeEffects()) && m_EffectsInactive)
+        m_EffectsInactive = false;
+    if (!m_SourceNode.IsInList())
+        manager->GetSources().PushBack(m_SourceNode);
+    m_AdoptedChannels.push_back(channel);
+}
+
+void AudioSource::MuteAdoptedChannels()
+{
+    auto dead = std::remove_if(m_AdoptedChannels.begin(), m_AdoptedChannels.end(),
+                               [](const SoundChannel& channel) { return channel.IsNull(); });
+    m_AdoptedChannels.erase(dead, m_AdoptedChannels.end());
+    for (SoundChannel& channel : m_AdoptedChannels)
+        channel->setMute(true);
+    ReleaseIfIdle(true);
+}
+
+void AudioSource::ReattachAdoptedChannels()
+{
+    if (m_AdoptedChannels.empty())
+        return;
+    SetupGroups();
+    auto dead = std::remove_if(m_AdoptedChannels.begin(), m_AdoptedChannels.end(),
+                               [](const SoundChannel& channel) { return channel.IsNull(); });
+    m_AdoptedChannels.erase(dead, m_AdoptedChannels.end());
+    for (SoundChannel& channel : m_AdoptedChannels)
+    {
+        channel->setChannelGroup(m_dryGroup);
+        ApplyCachedParameters(*channel.Get());
+        channel->setMute(m_Mute);
+    }
+    ApplySettings();
+    if (AudioManager* manager = GetAudioManager(); manager != nullptr && !m_SourceNode.IsInList())
+        manager->GetSources().PushBack(m_SourceNode);
+}
+
+void AudioSource::StopAdoptedChannels()
+{
+    for (SoundChannel& channel : m_AdoptedChannels)
+        if (SoundChannelInstance* instance = channel.Get())
+            instance->Stop();
+    m_AdoptedChannels.clear_dealloc();
+    ReleaseIfIdle(false);
+}
+
+// ---- the per-frame update ----
+
+int32_t AudioSource::ResolveVelocityUpdateMode()
+{
+    if (m_VelocityUpdateMode == static_cast<int32_t>(AudioVelocityUpdateMode::Auto))
+    {
+        AudioManager* manager = GetAudioManager();
+        m_VelocityUpdateMode = manager != nullptr && GetGameObjectPtr() != nullptr
+                                   ? manager->GetAutomaticVelocityUpdateMode(GetGameObject())
+                                   : AudioManager::kDynamicVelocityUpdate;
+    }
+    return m_VelocityUpdateMode;
+}
+
+void AudioSource::Update()
+{
+    if (m_DeferredPlayOnAwake)
+    {
+        m_DeferredPlayOnAwake = false;
+        UpdateParameterCache();
+        Play(0.0);
+    }
+    if (!IsPlaying() && m_ScratchChannels.empty())
+    {
+        ReleaseIfIdle(false);
+        return;
+    }
+    if (ResolveVelocityUpdateMode() == AudioManager::kDynamicVelocityUpdate)
+        UpdateChannelParameters();
+}
+
+void AudioSource::FixedUpdate()
+{
+    if (ResolveVelocityUpdateMode() == AudioManager::kFixedVelocityUpdate)
+        UpdateChannelParameters();
+}
+
+void AudioSource::UpdateChannelParameters()
+{
+    if (!IsAddedToManager())
+        return;
+    AudioManager* manager = GetAudioManager();
+    if (!m_Channel.IsNull())
+        m_ScratchChannels.push_back(m_Channel);
+    else
+    {
+        m_HasScheduledStartTime = false;
+        m_ScheduledNode.RemoveFromList();
+    }
+    for (ListNode<OneShot>* node = m_OneShots.Front(); node != nullptr;)
+    {
+        ListNode<OneShot>* next = m_OneShots.Next(*node);
+        OneShot* oneShot = node->GetData();
+        if (oneShot->channel.IsNull())
+        {
+            // A finished one-shot is reclaimed here, not when its channel ends.
+            node->RemoveFromList();
+            QUARN_DELETE(oneShot, kMemAudio);
+        }
+        else
+            m_ScratchChannels.push_back(oneShot->channel);
+        node = next;
+    }
+    for (const SoundChannel& channel : m_AdoptedChannels)
+        if (!channel.IsNull())
+            m_ScratchChannels.push_back(channel);
+
+    const bool virtualizeEffects = manager != nullptr && manager->GetVirtualizeEffects();
+    if (m_ScratchChannels.empty())
+    {
+        if (virtualizeEffects && !m_EffectsInactive)
+            m_EffectsInactive = true;
+        return;
+    }
+    UpdateParameterCache();
+    bool allVirtual = true;
+    for (SoundChannel& channel : m_ScratchChannels)
+        allVirtual = ApplyCachedParameters(*channel.Get()) && allVirtual;
+    m_ScratchChannels.clear();
+    allVirtual = allVirtual && virtualizeEffects;
+    if (allVirtual != m_EffectsInactive)
+        m_EffectsInactive = allVirtual;
+}
+
+void AudioSource::UpdateParameterCache()
+{
+    using namespace AudioSourceCpp;
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    if (transform != nullptr)
+    {
+        const Vector3f position = transform->GetPosition();
+        const TimeManager* time = GetTimeManagerIfExists();
+        const float invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        m_Cache.velocity = (position - m_Cache.position) * invDeltaTime;
+        m_Cache.position = position;
+    }
+    AudioManager* manager = ::GetAudioManager();
+    const AudioListener* listener = manager != nullptr ? manager->GetActiveListener() : nullptr;
+    m_Cache.distance = listener != nullptr ? Magnitude(m_Cache.position - listener->GetStoredPosition()) : 0.0f;
+
+    const float blend = EvaluateAtDistance(m_PanLevelCustomCurve, m_Cache.distance, m_MaxDistance);
+    const float spread = EvaluateAtDistance(m_SpreadCustomCurve, m_Cache.distance, m_MaxDistance);
+    m_Cache.panLevel = std::clamp(blend, 0.0f, 1.0f);
+    m_Cache.spread = spread < 0 ? 0.0f : std::min(spread, 1.0f) * 360.0f;
+    m_Cache.stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
+    m_Cache.minDistance = m_MinDistance;
+    m_Cache.maxDistance = m_MaxDistance;
+    // Distance attenuation is the spatial side's; a source measured here is at full level.
+    m_Cache.attenuation = 1.0f;
+    m_Cache.volume = m_Volume;
+    m_Cache.mute = m_Mute;
+    m_Cache.priority = m_Priority;
+}
+
+bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
+{
+    const float level = std::clamp(channel.m_SpatialLevel, 0.0f, 1.0f);
+    channel.m_AttenuationVolume = m_Cache.attenuation * level + (1.0f - level);
+    channel.UpdateVolume();
+    const AudioKit::Vector position = AudioSourceCpp::Kit(m_Cache.position);
+    const AudioKit::Vector velocity = AudioSourceCpp::Kit(m_Cache.velocity);
+    channel.set3DAttributes(&position, &velocity);
+    channel.m_SpatialLevel = m_Cache.panLevel;
+    channel.Update3DPanLevel();
+    channel.set3DSpread(m_Cache.spread);
+    channel.m_Pan = m_Cache.stereoPan;
+    channel.UpdateStereoPan();
+    channel.set3DMinMaxDistance(m_Cache.minDistance, m_Cache.maxDistance);
+    channel.m_DopplerPitch = 1.0f;
+    channel.UpdatePitch();
+    channel.m_SourceVolume = m_Cache.volume;
+    channel.UpdateVolume();
+    channel.setMute(m_Cache.mute);
+    channel.setPriority(m_Cache.priority);
+    channel.m_ChannelFlags &= static_cast<uint8_t>(~2u);
+    bool isVirtual = true;
+    if (channel.isVirtual(&isVirtual) != AudioKit::kResultOk)
+        return true;
+    return isVirtual;
+}

@@ -1,0 +1,261 @@
+#pragma once
+// AudioSource (class ID 82): plays clips at its game object on one main channel (Play), one-shot
+// channels (PlayOneShot) and channels other modules hand it (AdoptChannel). Every channel plays into
+// the dry group "ASrcDryGroup", which feeds the wet group "ASrcWetGroup", which feeds one of the audio
+// manager's four listener groups (an output mixer group routes as none: this build has no mixers). A
+// play is queued paused; the manager's next update starts it, at once, after a delay or at a DSP time.
+// Each update writes the source's volume, pan and priority into every live channel. Main thread.
+#include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class AudioClip;
+
+// A source's reference to its output mixer group, stored as "PPtr<AudioMixerGroup>" by instance ID:
+// the mixer group class is not part of this build, so the reference is never resolved to a class.
+struct AudioMixerGroupReference
+{
+    int32_t instanceID = 0;
+};
+
+enum class AudioRolloffMode : int32_t
+{
+    Logarithmic = 0,
+    Linear = 1,
+    Custom = 2,
+};
+
+enum class AudioVelocityUpdateMode : int32_t
+{
+    Auto = 0,
+    Fixed = 1,
+    Dynamic = 2,
+};
+
+class AudioSource final : public AudioBehaviour
+{
+    QUARN_DECLARE_OBJECT(AudioSource, AudioBehaviour)
+    // Version 4, after the behaviour's fields: "OutputAudioMixerGroup", "m_audioClip",
+    // "m_PlayOnAwake" (aligned), "m_Volume", "m_Pitch", "Loop", "Mute", "Spatialize",
+    // "SpatializePostEffects" (aligned), "Priority", "DopplerLevel", "MinDistance", "MaxDistance",
+    // "Pan2D", "rolloffMode", "BypassEffects", "BypassListenerEffects", "BypassReverbZones" (aligned),
+    // "rolloffCustomCurve", "panLevelCustomCurve", "spreadCustomCurve", "reverbZoneMixCustomCurve".
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    static constexpr int32_t kMaxPriority = 256;
+    static constexpr float kMaxDopplerLevel = 5.0f;
+
+    // A one-shot: its list node and its channel.
+    struct OneShot
+    {
+        ListNode<OneShot> node{this};
+        SoundChannel channel;
+    };
+
+    // What one update computes once and writes into every channel of the source.
+    struct ParameterCache
+    {
+        Vector3f position = Vector3f(0, 0, 0);
+        Vector3f velocity = Vector3f(0, 0, 0);
+        float distance = 0;
+        float panLevel = 0;
+        float spread = 0;
+        float stereoPan = 0;
+        float minDistance = 0;
+        float maxDistance = 0;
+        float attenuation = 0;
+        float volume = 0;
+        bool mute = false;
+        int32_t priority = 0;
+    };
+
+    AudioSource(MemLabelId label, ObjectCreationMode mode);
+
+    void PreDestroyCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Deferred play-on-awake, then the channels' parameters (dynamic velocity mode).
+    void Update() override;
+    void FixedUpdate() override;
+    // Play-on-awake and the re-attachment of adopted channels.
+    void AddToManager() override;
+    // Releases the channels and groups, then leaves the manager's lists.
+    void RemoveFromManager() override;
+
+    // Stops every channel (adopted ones are muted) and releases both groups.
+    void ReleaseResources();
+
+    // --- transport ---
+    // t = 0 plays at the manager's next update, t < 0 that many seconds after the DSP clock at that
+    // update, t > 0 at DSP time t (without paused time).
+    void Play(double t = 0.0);
+    void PlayOneShot(AudioClip& clip, float volumeScale);
+    void Stop(bool stopOneShots);
+    void Pause();
+    bool IsPlaying() const;
+    void SetScheduledStartTime(double time);
+    // Moves a scheduled start later by delta ticks when the new start is after now.
+    void ShiftScheduledStart(uint64_t delta, uint64_t now);
+    // Paused while the application pause, a counted listener pause or the user pause holds.
+    void ApplyPauseState();
+    // Takes a channel made elsewhere into the source.
+    void AdoptChannel(const SoundChannel& channel);
+
+    // --- the queued start (the audio manager's update) ---
+    double GetPendingTime() const { return m_PendingTime; }
+    void SetHasScheduledStart(bool scheduled) { m_HasScheduledStartTime = scheduled; }
+    SoundChannel& GetMainChannel() { return m_Channel; }
+    ListNode<AudioSource>& GetSourceNode() { return m_SourceNode; }
+    ListNode<AudioSource>& GetScheduledNode() { return m_ScheduledNode; }
+
+    // --- position and pitch ---
+    float GetTime() const;
+    void SetTime(float seconds);
+    void SetPitch(float pitch);
+    float GetPitch() const { return m_Pitch; }
+
+    // --- settings ---
+    AudioClip* GetClip() const;
+    void SetClip(AudioClip* clip);
+    int32_t GetOutputAudioMixerGroup() const { return m_OutputAudioMixerGroup.instanceID; }
+    void SetOutputAudioMixerGroup(int32_t groupInstanceID);
+    bool GetLoop() const { return m_Loop; }
+    void SetLoop(bool loop);
+    bool GetPlayOnAwake() const { return m_PlayOnAwake; }
+    void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }
+    float GetVolume() const { return m_Volume; }
+    void SetVolume(float volume);
+    int32_t GetPriority() const { return m_Priority; }
+    void SetPriority(int32_t priority);
+    bool GetMute() const { return m_Mute; }
+    void SetMute(bool mute) { m_Mute = mute; }
+    bool GetIgnoreListenerPause() const { return m_IgnoreListenerPause; }
+    void SetIgnoreListenerPause(bool ignore);
+    bool GetIgnoreListenerVolume() const { return m_IgnoreListenerVolume; }
+    void SetIgnoreListenerVolume(bool ignore);
+    bool GetBypassEffects() const { return m_BypassEffects; }
+    void SetBypassEffects(bool bypass);
+    bool GetBypassListenerEffects() const { return m_BypassListenerEffects; }
+    void SetBypassListenerEffects(bool bypass);
+    bool GetBypassReverbZones() const { return m_BypassReverbZones; }
+    void SetBypassReverbZones(bool bypass);
+    int32_t GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
+    void SetVelocityUpdateMode(int32_t mode) { m_VelocityUpdateMode = mode; }
+
+    // --- spatial settings ---
+    float GetPanStereo() const { return m_Pan2D; }
+    void SetPanStereo(float pan);
+    float GetSpatialBlend() const;
+    void SetSpatialBlend(float blend);
+    float GetSpread() const;
+    void SetSpread(float degrees);
+    float GetReverbZoneMix() const;
+    void SetReverbZoneMix(float mix);
+    float GetDopplerLevel() const { return m_DopplerLevel; }
+    void SetDopplerLevel(float level);
+    float GetMinDistance() const { return m_MinDistance; }
+    void SetMinDistance(float distance);
+    float GetMaxDistance() const { return m_MaxDistance; }
+    void SetMaxDistance(float distance);
+    int32_t GetRolloffMode() const { return m_RolloffMode; }
+    void SetRolloffMode(int32_t mode) { m_RolloffMode = mode; }
+    bool GetSpatialize() const { return m_Spatialize; }
+    void SetSpatialize(bool spatialize);
+    bool GetSpatializePostEffects() const { return m_SpatializePostEffects; }
+    void SetSpatializePostEffects(bool post);
+
+    // --- what tests and the manager read ---
+    AudioKit::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
+    AudioKit::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
+    const List<OneShot>& GetOneShots() const { return m_OneShots; }
+    const dynamic_array<SoundChannel>& GetAdoptedChannels() const { return m_AdoptedChannels; }
+    const ParameterCache& GetParameterCache() const { return m_Cache; }
+    bool GetEffectChainDirty() const { return m_EffectChainDirty; }
+    uint32_t GetStartSample() const { return m_StartSample; }
+    const AnimationCurve& GetRolloffCustomCurve() const { return m_RolloffCustomCurve; }
+
+private:
+    ~AudioSource() override;
+
+    void SetupGroups();
+    void UpdateOutputRouting();
+    void ApplySettings();
+    void ReleaseIfIdle(bool keepAdopted);
+    void MuteAdoptedChannels();
+    void ReattachAdoptedChannels();
+    void StopAdoptedChannels();
+    // One channel update: the live channels collected, the cache refreshed and written into each.
+    void UpdateChannelParameters();
+    void UpdateParameterCache();
+    // Writes the cache into the channel; true when the channel is virtual.
+    bool ApplyCachedParameters(SoundChannelInstance& channel);
+    // Resolves an automatic velocity mode for good.
+    int32_t ResolveVelocityUpdateMode();
+    // Re-parents the group under the parent unless it is there already.
+    void AttachGroup(AudioKit::ChannelGroup* group, AudioKit::ChannelGroup* parent, int line);
+    void LeaveManagerLists();
+    // The main channel and every one-shot channel that still have a live instance.
+    template <class Visit> void ForEachOwnChannel(Visit visit)
+    {
+        if (SoundChannelInstance* channel = m_Channel.Get())
+            visit(*channel);
+        for (ListNode<OneShot>* node = m_OneShots.Front(); node != nullptr; node = m_OneShots.Next(*node))
+            if (SoundChannelInstance* channel = node->GetData()->channel.Get())
+                visit(*channel);
+    }
+
+    // Stored settings.
+    AudioMixerGroupReference m_OutputAudioMixerGroup;
+    PPtr<AudioClip> m_AudioClip;
+    bool m_PlayOnAwake = true;
+    float m_Volume = 1.0f;
+    float m_Pitch = 1.0f;
+    bool m_Loop = false;
+    bool m_Mute = false;
+    bool m_Spatialize = false;
+    bool m_SpatializePostEffects = false;
+    int32_t m_Priority = 128;
+    float m_DopplerLevel = 1.0f;
+    float m_MinDistance = 1.0f;
+    float m_MaxDistance = 500.0f;
+    float m_Pan2D = 0.0f;
+    int32_t m_RolloffMode = static_cast<int32_t>(AudioRolloffMode::Logarithmic);
+    bool m_BypassEffects = false;
+    bool m_BypassListenerEffects = false;
+    bool m_BypassReverbZones = false;
+    AnimationCurve m_RolloffCustomCurve;
+    AnimationCurve m_PanLevelCustomCurve;
+    AnimationCurve m_SpreadCustomCurve;
+    AnimationCurve m_ReverbZoneMixCustomCurve;
+
+    // Run-time settings.
+    bool m_IgnoreListenerPause = false;
+    bool m_IgnoreListenerVolume = false;
+    int32_t m_VelocityUpdateMode = static_cast<int32_t>(AudioVelocityUpdateMode::Auto);
+
+    // Run-time state.
+    SoundChannel m_Channel;
+    List<OneShot> m_OneShots;
+    dynamic_array<SoundChannel> m_AdoptedChannels;
+    dynamic_array<SoundChannel> m_ScratchChannels;
+    AudioKit::ChannelGroup* m_dryGroup = nullptr;
+    AudioKit::ChannelGroup* m_wetGroup = nullptr;
+    bool m_EffectChainDirty = true;
+    ListNode<AudioSource> m_ScheduledNode{this};
+    ListNode<AudioSource> m_SourceNode{this};
+    double m_PendingTime = 0.0;
+    bool m_DeferredPlayOnAwake = false;
+    bool m_HasScheduledStartTime = false;
+    bool m_UserPaused = true;
+    bool m_EffectsInactive = false;
+    uint64_t m_PauseStartClock = 0;
+    bool m_PauseStarted = false;
+    uint32_t m_StartSample = 0;
+    ParameterCache m_Cache;
+};

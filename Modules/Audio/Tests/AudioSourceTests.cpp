@@ -1,0 +1,656 @@
+// Audio sources and listeners over the stepped kit: the transport (queued, delayed and scheduled
+// starts, pause and resume, one-shots, stop), position and pitch rules, play-on-awake, disable and
+// enable, the routing into the manager's four listener groups, the active listener, and a scene whose
+// mixed output holds the clip's samples on the exact sample a scheduled play names.
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Tests/SoundTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "StandIns/AudioKit/SoundBank.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace AudioTests
+{
+namespace
+{
+// The output rate the scene tests run at, so clips play without resampling.
+constexpr int32_t kOutputRate = 44100;
+
+AudioKit::ChannelGroup* ParentOf(AudioKit::ChannelGroup* group)
+{
+    AudioKit::ChannelGroup* parent = nullptr;
+    if (group != nullptr)
+        group->getParentGroup(&parent);
+    return parent;
+}
+
+uint64_t StartDelay(SoundChannelInstance& channel)
+{
+    uint32_t hi = 0, lo = 0;
+    channel.getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    return (static_cast<uint64_t>(hi) << 32) | lo;
+}
+
+// Every block the master group mixes, left channel only; written on the kit's mixer thread, read
+// after the update that waited for the blocks.
+struct MasterCapture
+{
+    std::vector<float> left;
+    int32_t channels = 0;
+};
+
+AudioKit::Result CaptureMaster(AudioKit::DSPState* state, float* in, float* out, uint32_t length, int32_t inChannels,
+                               int32_t)
+{
+    auto* capture = static_cast<MasterCapture*>(state->plugindata);
+    capture->channels = inChannels;
+    for (uint32_t i = 0; i < length; ++i)
+        capture->left.push_back(in[static_cast<size_t>(i) * static_cast<size_t>(inChannels)]);
+    std::copy(in, in + static_cast<size_t>(length) * static_cast<size_t>(inChannels), out);
+    return AudioKit::kResultOk;
+}
+} // namespace
+
+class AudioSourceTest : public SoundTest
+{
+protected:
+    void SetUp() override
+    {
+        SoundTest::SetUp();
+        AudioKit::AudioKitSettings settings;
+        settings.recordChannelCalls = true;
+        MakeManager(settings);
+        m_Manager->SetSampleRate(kOutputRate);
+        m_Manager->AwakeFromLoad(AwakeFromLoadMode::Default);
+        ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
+        ASSERT_EQ(m_Manager->GetOutputSampleRate(), kOutputRate);
+        m_Block = static_cast<uint32_t>(m_Manager->GetDSPBufferSize());
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* object = FindLiveObject(*it))
+                DestroyObjectHighLevel(object);
+        m_Objects.clear();
+        SoundTest::TearDown();
+    }
+
+    GameObject& MakeObject(const char* name, const char* component)
+    {
+        const char* const components[] = {"Transform", component, nullptr};
+        GameObject& gameObject = CreateGameObjectWithComponents(name, false, 0, components);
+        m_Objects.push_back(gameObject.GetInstanceID());
+        return gameObject;
+    }
+    // A source (inactive until activated) with the clip and play-on-awake given.
+    AudioSource& MakeSource(AudioClip* clip, bool playOnAwake = false, bool activate = true)
+    {
+        GameObject& gameObject = MakeObject("Source", "AudioSource");
+        AudioSource& source = *gameObject.QueryComponent<AudioSource>();
+        source.SetPlayOnAwake(playOnAwake);
+        source.SetClip(clip);
+        if (activate)
+            gameObject.Activate();
+        return source;
+    }
+    AudioListener& MakeListener(const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        GameObject& gameObject = MakeObject("Listener", "AudioListener");
+        gameObject.QueryTransform()->SetPosition(position);
+        gameObject.Activate();
+        return *gameObject.QueryComponent<AudioListener>();
+    }
+    // One frame of the audio step: the kit's clock moves by that many blocks, then the manager's
+    // and the sound manager's updates run (the update mixes the blocks due).
+    void Frame(uint32_t blocks = 1)
+    {
+        Kit().advanceClock(static_cast<uint64_t>(blocks) * m_Block);
+        m_Manager->Update();
+        Sounds().Update();
+    }
+    bool KitPaused(SoundChannelInstance& channel)
+    {
+        bool paused = false;
+        channel.GetFMODChannel()->getPaused(&paused);
+        return paused;
+    }
+
+    std::vector<int32_t> m_Objects;
+    uint32_t m_Block = 0;
+};
+
+// ---- transport ----
+
+TEST_F(AudioSourceTest, PlayQueuesAPausedChannelThatTheNextUpdateStartsAndPauseAndResumeKeepThatChannel)
+{
+    AudioClip& clip = MakeClip(BankA());
+    AudioSource& source = MakeSource(&clip);
+    source.Play();
+    SoundChannelInstance* channel = source.GetMainChannel().Get();
+    ASSERT_NE(channel, nullptr);
+    EXPECT_TRUE(channel->m_Paused) << "the channel waits for the manager's update";
+    EXPECT_TRUE(source.IsPlaying()) << "true in the frame of the play, before the channel started";
+    EXPECT_TRUE(source.GetScheduledNode().IsInList());
+
+    source.Pause();
+    EXPECT_FALSE(source.IsPlaying());
+    Frame();
+    EXPECT_TRUE(KitPaused(*channel)) << "the user pause holds through the queued start";
+    EXPECT_FALSE(source.GetScheduledNode().IsInList());
+
+    source.Play();
+    EXPECT_EQ(source.GetMainChannel().Get(), channel) << "a paused source resumes its channel";
+    EXPECT_FALSE(KitPaused(*channel));
+    Frame(2);
+    uint32_t position = 0;
+    ASSERT_EQ(channel->GetPositionPCM(&position), AudioKit::kResultOk);
+    EXPECT_EQ(position, 2 * m_Block);
+    EXPECT_TRUE(source.IsPlaying());
+
+    source.Pause();
+    Frame(1);
+    source.Play();
+    ASSERT_EQ(source.GetMainChannel().Get(), channel);
+    uint32_t resumed = 0;
+    channel->GetPositionPCM(&resumed);
+    EXPECT_EQ(resumed, position) << "resumed where it paused";
+}
+
+TEST_F(AudioSourceTest, PlayOnAPlayingSourceRestartsOnANewChannelWhileOneShotsGoOnAndStopEndsThemAll)
+{
+    AudioClip& clip = MakeClip(BankA());
+    AudioClip& shot = MakeClip(BankB());
+    AudioSource& source = MakeSource(&clip);
+    source.Play();
+    Frame();
+    source.PlayOneShot(shot, 0.5f);
+    ASSERT_EQ(source.GetOneShots().Count(), 1u);
+    SoundChannelInstance* oneShot = source.GetOneShots().Front()->GetData()->channel.Get();
+    ASSERT_NE(oneShot, nullptr);
+    EXPECT_FALSE(KitPaused(*oneShot)) << "a one-shot starts at once";
+    EXPECT_FLOAT_EQ(oneShot->m_OneShotVolume, 0.5f);
+    const SoundChannel first = source.GetMainChannel();
+    Frame();
+
+    source.Play();
+    EXPECT_EQ(clip.GetPlayCount(), 2);
+    EXPECT_EQ(shot.GetPlayCount(), 1);
+    EXPECT_TRUE(first.IsNull()) << "the old main channel stopped";
+    EXPECT_FALSE(source.GetMainChannel().IsNull());
+    EXPECT_NE(source.GetMainChannel().Get(), oneShot);
+    ASSERT_EQ(source.GetOneShots().Count(), 1u);
+    EXPECT_EQ(source.GetOneShots().Front()->GetData()->channel.Get(), oneShot) << "the one-shot goes on";
+
+    source.SetClip(&shot);
+    EXPECT_TRUE(source.GetMainChannel().IsNull()) << "a clip change stops the main channel";
+    EXPECT_EQ(source.GetOneShots().Count(), 1u) << "and only that";
+
+    source.Stop(true);
+    EXPECT_TRUE(source.GetOneShots().IsEmpty());
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_FALSE(source.GetSourceNode().IsInList()) << "an idle source leaves the active list";
+}
+
+TEST_F(AudioSourceTest, DelayedAndScheduledStartsTakeTheirDSPClockStartAtTheNextUpdate)
+{
+    AudioClip& clip = MakeClip(BankA());
+    AudioSource& source = MakeSource(&clip);
+    const uint64_t rate = kOutputRate;
+
+    // Play(-2): two seconds after the clock read at the update.
+    Frame(3);
+    source.Play(-2.0);
+    Frame();
+    const uint64_t clockAtUpdate = m_Manager->GetDSPClock();
+    ASSERT_FALSE(source.GetMainChannel().IsNull());
+    EXPECT_EQ(StartDelay(*source.GetMainChannel().Get()), clockAtUpdate - m_Block + 2 * rate)
+        << "the clock read before the update mixed its block";
+    EXPECT_TRUE(source.IsPlaying()) << "a scheduled start counts as playing";
+
+    // Play(5) after 1 s of listener pause: DSP time 5 without the paused time.
+    source.Stop(true);
+    m_Manager->SetListenerPause(true);
+    Frame(static_cast<uint32_t>(rate / m_Block) + 1);
+    m_Manager->SetListenerPause(false);
+    const uint64_t paused = m_Manager->GetPausedTicks();
+    ASSERT_GE(paused, rate);
+    source.Play(5.0);
+    Frame();
+    SoundChannelInstance* channel = source.GetMainChannel().Get();
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(StartDelay(*channel), 5 * rate + paused);
+
+    // A listener pause while the start waits moves it later by the paused time.
+    const uint64_t before = StartDelay(*channel);
+    m_Manager->SetListenerPause(true);
+    EXPECT_TRUE(KitPaused(*channel));
+    Frame(4);
+    m_Manager->SetListenerPause(false);
+    EXPECT_FALSE(KitPaused(*channel));
+    EXPECT_EQ(StartDelay(*channel), before + 4 * m_Block);
+
+    // An ignoring source keeps its start and does not pause.
+    source.SetIgnoreListenerPause(true);
+    const uint64_t kept = StartDelay(*channel);
+    m_Manager->SetListenerPause(true);
+    EXPECT_FALSE(KitPaused(*channel));
+    Frame(2);
+    m_Manager->SetListenerPause(false);
+    EXPECT_EQ(StartDelay(*channel), kept);
+
+    // SetScheduledStartTime moves the start to another DSP time.
+    source.SetScheduledStartTime(7.0);
+    EXPECT_EQ(StartDelay(*channel), 7 * rate + m_Manager->GetPausedTicks());
+}
+
+TEST_F(AudioSourceTest, TimeSetBeforePlayIsWhereEveryLaterPlayStarts)
+{
+    AudioClip& clip = MakeClip(BankA());
+    AudioSource& source = MakeSource(&clip);
+    source.SetTime(0.05f);
+    EXPECT_EQ(source.GetStartSample(), 2205u);
+    for (int play = 0; play < 2; ++play)
+    {
+        source.Play();
+        ASSERT_FALSE(source.GetMainChannel().IsNull());
+        EXPECT_NEAR(source.GetTime(), 0.05f, 1e-6f) << "play " << play;
+        source.Stop(true);
+    }
+    AudioSource& empty = MakeSource(nullptr);
+    empty.SetTime(3.0f);
+    EXPECT_EQ(empty.GetStartSample(), 0u) << "without a clip the stored time is 0";
+    EXPECT_EQ(empty.GetTime(), 0.0f);
+}
+
+TEST_F(AudioSourceTest, PitchRules)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const char* const kNegative = "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored!";
+    struct Case
+    {
+        const char* name;
+        int32_t compression;
+        int32_t loadType;
+        float pitch;
+        float stored;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"PCM clip, negative", 0, SampleClip::kCompressedInMemory, -1.0f, -1.0f, nullptr},
+        {"compressed, not decoded at load", 2, SampleClip::kCompressedInMemory, -1.0f, 1.0f, kNegative},
+        {"compressed, streamed", 2, SampleClip::kStreaming, -1.0f, 1.0f, kNegative},
+        {"compressed, decoded at load", 2, SampleClip::kDecompressOnLoad, -1.0f, -1.0f, nullptr},
+        {"infinite", 0, 0, inf, 1.0f, "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!"},
+        {"NaN", 0, 0, nan, 1.0f, "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!"},
+        {"above one is not clamped", 0, 0, 4.0f, 4.0f, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioClip& clip = MakeClip(BankA());
+        AudioSource& source = MakeSource(&clip);
+        source.Play();
+        clip.SetCompressionFormat(c.compression);
+        clip.SetLoadType(c.loadType);
+        m_Log.Clear();
+        source.SetPitch(c.pitch);
+        EXPECT_EQ(source.GetPitch(), c.stored);
+        EXPECT_EQ(source.GetMainChannel()->m_Pitch, c.stored) << "the channel carries the stored pitch";
+        if (c.warning != nullptr)
+            EXPECT_EQ(CountEntries(c.warning), 1);
+        else
+            EXPECT_TRUE(Messages().empty());
+        source.Stop(true);
+    }
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeWaitsForTheFirstUpdateWithoutAListenerAndStartsAtEnableWithOne)
+{
+    AudioClip& clip = MakeClip(BankA());
+    AudioSource& deferred = MakeSource(&clip, true);
+    EXPECT_TRUE(deferred.GetMainChannel().IsNull());
+    EXPECT_TRUE(deferred.IsPlaying()) << "the deferred play counts";
+    EXPECT_TRUE(deferred.GetSourceNode().IsInList());
+    Frame();
+    ASSERT_FALSE(deferred.GetMainChannel().IsNull()) << "played at the first update";
+    Frame();
+    EXPECT_FALSE(KitPaused(*deferred.GetMainChannel().Get()));
+
+    MakeListener();
+    AudioSource& immediate = MakeSource(&clip, true);
+    EXPECT_FALSE(immediate.GetMainChannel().IsNull()) << "with a listener the play is at enable";
+    EXPECT_TRUE(immediate.GetScheduledNode().IsInList());
+}
+
+TEST_F(AudioSourceTest, DisableStopsEverythingReleasesTheGroupsAndMutesAdoptedChannelsUntilEnabledAgain)
+{
+    AudioClip& clip = MakeClip(BankA());
+    AudioClip& other = MakeClip(BankB());
+    AudioSource& source = MakeSource(&clip);
+    source.Play();
+    source.PlayOneShot(other, 1.0f);
+    SoundChannel adopted = other.CreateChannel(false);
+    source.AdoptChannel(adopted);
+    const SoundChannel main = source.GetMainChannel();
+    const SoundChannel shot = source.GetOneShots().Front()->GetData()->channel;
+    ASSERT_NE(source.GetDryGroup(), nullptr);
+    Frame();
+
+    source.SetEnabled(false);
+    EXPECT_TRUE(main.IsNull());
+    EXPECT_TRUE(shot.IsNull());
+    EXPECT_EQ(source.GetDryGroup(), nullptr);
+    EXPECT_EQ(source.GetWetGroup(), nullptr);
+    ASSERT_FALSE(adopted.IsNull()) << "a video's channel survives, muted";
+    bool mute = false;
+    adopted->GetFMODChannel()->getMute(&mute);
+    EXPECT_TRUE(mute);
+    EXPECT_FALSE(source.GetSourceNode().IsInList());
+
+    source.Play();
+    EXPECT_EQ(CountEntries("Can not play a disabled audio source"), 1);
+
+    source.SetEnabled(true);
+    adopted->GetFMODChannel()->getMute(&mute);
+    EXPECT_FALSE(mute);
+    EXPECT_NE(source.GetDryGroup(), nullptr);
+    EXPECT_EQ(ParentOf(source.GetDryGroup()), source.GetWetGroup());
+    EXPECT_TRUE(source.IsPlaying()) << "adopted channels count as playing";
+}
+
+TEST_F(AudioSourceTest, SettersClampAndStore)
+{
+    AudioSource& source = MakeSource(nullptr);
+    struct Case
+    {
+        const char* name;
+        void (*set)(AudioSource&);
+        float (*get)(const AudioSource&);
+        float expected;
+    };
+    const Case cases[] = {
+        {"priority 300", [](AudioSource& s) { s.SetPriority(300); }, [](const AudioSource& s) { return float(s.GetPriority()); }, 256},
+        {"priority -5", [](AudioSource& s) { s.SetPriority(-5); }, [](const AudioSource& s) { return float(s.GetPriority()); }, 0},
+        {"volume 2", [](AudioSource& s) { s.SetVolume(2); }, [](const AudioSource& s) { return s.GetVolume(); }, 1},
+        {"volume -1", [](AudioSource& s) { s.SetVolume(-1); }, [](const AudioSource& s) { return s.GetVolume(); }, 0},
+        {"spread 720", [](AudioSource& s) { s.SetSpread(720); }, [](const AudioSource& s) { return s.GetSpread(); }, 360},
+        {"spread -3", [](AudioSource& s) { s.SetSpread(-3); }, [](const AudioSource& s) { return s.GetSpread(); }, 0},
+        {"pan 3", [](AudioSource& s) { s.SetPanStereo(3); }, [](const AudioSource& s) { return s.GetPanStereo(); }, 1},
+        {"blend 2", [](AudioSource& s) { s.SetSpatialBlend(2); }, [](const AudioSource& s) { return s.GetSpatialBlend(); }, 1},
+        {"reverb 2", [](AudioSource& s) { s.SetReverbZoneMix(2); }, [](const AudioSource& s) { return s.GetReverbZoneMix(); }, 1.1f},
+        {"doppler 9", [](AudioSource& s) { s.SetDopplerLevel(9); }, [](const AudioSource& s) { return s.GetDopplerLevel(); }, 5},
+        {"min distance -1", [](AudioSource& s) { s.SetMinDistance(-1); }, [](const AudioSource& s) { return s.GetMinDistance(); }, 0},
+        {"min above max", [](AudioSource& s) { s.SetMinDistance(900); }, [](const AudioSource& s) { return s.GetMinDistance(); }, 500},
+        {"max below min", [](AudioSource& s) { s.SetMinDistance(10); s.SetMaxDistance(2); }, [](const AudioSource& s) { return s.GetMaxDistance(); }, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.set(source);
+        EXPECT_FLOAT_EQ(c.get(source), c.expected);
+    }
+}
+
+// ---- the stored form ----
+
+TEST_F(AudioSourceTest, SourcesStoreEveryFieldOfVersionFourInOrderAndReadThemBackThroughEachReader)
+{
+    // Loose components: a component read from another's data takes its game object reference too.
+    AudioClip& clip = MakeClip(BankA());
+    AudioSource& source = *Object::Produce<AudioSource>();
+    m_Objects.push_back(source.GetInstanceID());
+    source.SetClip(&clip);
+    source.SetOutputAudioMixerGroup(4242);
+    source.SetVolume(0.5f);
+    source.SetPitch(1.5f);
+    source.SetLoop(true);
+    source.SetMute(true);
+    source.SetSpatialize(true);
+    source.SetSpatializePostEffects(true);
+    source.SetPriority(7);
+    source.SetDopplerLevel(2);
+    source.SetMaxDistance(90);
+    source.SetMinDistance(3);
+    source.SetPanStereo(-0.25f);
+    source.SetRolloffMode(static_cast<int32_t>(AudioRolloffMode::Linear));
+    source.SetBypassEffects(true);
+    source.SetBypassListenerEffects(true);
+    source.SetBypassReverbZones(true);
+    source.SetSpatialBlend(0.75f);
+    source.SetSpread(90);
+    source.SetReverbZoneMix(0.5f);
+
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(source, bytes);
+    TypeTree tree(kMemTempAlloc);
+    GenerateObjectTree(source, tree);
+    EXPECT_STREQ(tree.Root().Type(), "AudioSource");
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 4);
+    const std::vector<std::string> expected = {
+        "m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "OutputAudioMixerGroup:PPtr<AudioMixerGroup>",
+        "m_audioClip:PPtr<AudioClip>", "m_PlayOnAwake:bool", "m_Volume:float", "m_Pitch:float", "Loop:bool",
+        "Mute:bool", "Spatialize:bool", "SpatializePostEffects:bool", "Priority:int", "DopplerLevel:float",
+        "MinDistance:float", "MaxDistance:float", "Pan2D:float", "rolloffMode:int", "BypassEffects:bool",
+        "BypassListenerEffects:bool", "BypassReverbZones:bool", "rolloffCustomCurve:AnimationCurve",
+        "panLevelCustomCurve:AnimationCurve", "spreadCustomCurve:AnimationCurve",
+        "reverbZoneMixCustomCurve:AnimationCurve",
+    };
+    EXPECT_EQ(FieldsOf(tree.Root()), expected);
+
+    for (bool safe : {false, true})
+    {
+        SCOPED_TRACE(safe ? "safe read" : "read");
+        AudioSource& read = *Object::Produce<AudioSource>();
+        m_Objects.push_back(read.GetInstanceID());
+        read.SetPlayOnAwake(false);
+        EXPECT_EQ(safe ? SafeReadObject(read, tree, bytes) : ReadObject(read, bytes), bytes.size());
+        EXPECT_EQ(read.GetOutputAudioMixerGroup(), 4242);
+        EXPECT_EQ(read.GetClip(), &clip);
+        EXPECT_TRUE(read.GetPlayOnAwake());
+        EXPECT_EQ(read.GetVolume(), 0.5f);
+        EXPECT_EQ(read.GetPitch(), 1.5f);
+        EXPECT_TRUE(read.GetLoop() && read.GetMute() && read.GetSpatialize() && read.GetSpatializePostEffects());
+        EXPECT_EQ(read.GetPriority(), 7);
+        EXPECT_EQ(read.GetDopplerLevel(), 2.0f);
+        EXPECT_EQ(read.GetMinDistance(), 3.0f);
+        EXPECT_EQ(read.GetMaxDistance(), 90.0f);
+        EXPECT_EQ(read.GetPanStereo(), -0.25f);
+        EXPECT_EQ(read.GetRolloffMode(), static_cast<int32_t>(AudioRolloffMode::Linear));
+        EXPECT_TRUE(read.GetBypassEffects() && read.GetBypassListenerEffects() && read.GetBypassReverbZones());
+        EXPECT_EQ(read.GetRolloffCustomCurve().GetKeyCount(), 0) << "a new source's rolloff curve has no keys";
+        EXPECT_EQ(read.GetSpatialBlend(), 0.75f);
+        EXPECT_EQ(read.GetSpread(), 90.0f);
+        EXPECT_EQ(read.GetReverbZoneMix(), 0.5f);
+    }
+}
+
+// ---- routing ----
+
+TEST_F(AudioSourceTest, TheWetGroupFeedsTheListenerGroupTheTwoFlagsChoose)
+{
+    struct Case
+    {
+        bool bypassListenerEffects;
+        bool ignoreListenerVolume;
+        const char* group;
+    };
+    const Case cases[] = {
+        {false, true, "FX_IgnoreVol"},
+        {false, false, "FX_UseVol"},
+        {true, true, "NoFX_IgnoreVol"},
+        {true, false, "NoFX_UseVol"},
+    };
+    AudioClip& clip = MakeClip(BankA());
+    AudioSource& source = MakeSource(&clip);
+    source.Play();
+    ASSERT_EQ(GroupName(source.GetDryGroup()), "ASrcDryGroup");
+    ASSERT_EQ(GroupName(source.GetWetGroup()), "ASrcWetGroup");
+    AudioKit::ChannelGroup* group = nullptr;
+    source.GetMainChannel()->GetFMODChannel()->getChannelGroup(&group);
+    EXPECT_EQ(group, source.GetDryGroup()) << "channels play into the dry group";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.group);
+        source.SetBypassListenerEffects(c.bypassListenerEffects);
+        source.SetIgnoreListenerVolume(c.ignoreListenerVolume);
+        EXPECT_EQ(GroupName(ParentOf(source.GetWetGroup())), c.group);
+        EXPECT_EQ(ParentOf(source.GetDryGroup()), source.GetWetGroup());
+        source.SetBypassEffects(true);
+        EXPECT_EQ(GroupName(ParentOf(source.GetDryGroup())), c.group) << "bypassing the source's effects skips the wet group";
+        source.SetBypassEffects(false);
+        EXPECT_EQ(ParentOf(source.GetDryGroup()), source.GetWetGroup());
+    }
+    source.SetBypassListenerEffects(false);
+    source.SetIgnoreListenerVolume(false);
+    source.SetOutputAudioMixerGroup(12345);
+    EXPECT_EQ(GroupName(ParentOf(source.GetWetGroup())), "FX_UseVol") << "a mixer group routes as none";
+}
+
+TEST_F(AudioSourceTest, EachUpdateWritesVolumePanMuteAndPriorityIntoEveryChannel)
+{
+    AudioClip& clip = MakeClip(BankA());
+    AudioSource& source = MakeSource(&clip);
+    source.SetSpatialBlend(0);
+    source.Play();
+    source.PlayOneShot(clip, 1.0f);
+    Frame();
+    source.SetVolume(0.25f);
+    source.SetPanStereo(-0.5f);
+    source.SetPriority(10);
+    source.SetMute(true);
+    TakeCalls();
+    Frame();
+    std::vector<SoundChannelInstance*> channels = {source.GetMainChannel().Get(),
+                                                   source.GetOneShots().Front()->GetData()->channel.Get()};
+    for (SoundChannelInstance* channel : channels)
+    {
+        ASSERT_NE(channel, nullptr);
+        float volume = 0, pan = 0;
+        int32_t priority = 0;
+        bool mute = false;
+        channel->GetFMODChannel()->getVolume(&volume);
+        channel->GetFMODChannel()->getPan(&pan);
+        channel->GetFMODChannel()->getPriority(&priority);
+        channel->GetFMODChannel()->getMute(&mute);
+        EXPECT_FLOAT_EQ(volume, 0.25f) << "spatial blend 0: no distance attenuation";
+        EXPECT_FLOAT_EQ(pan, -0.5f);
+        EXPECT_EQ(priority, 10);
+        EXPECT_TRUE(mute);
+    }
+    EXPECT_EQ(CallsStartingWith(TakeCalls(), "setPriority(10)").size(), 2u) << "once per channel per update";
+}
+
+// ---- listeners ----
+
+TEST_F(AudioSourceTest, TheLastEnabledListenerIsActiveAndTheKitHearsEachUpdate)
+{
+    AudioListener& first = MakeListener(Vector3f(1, 0, 0));
+    EXPECT_EQ(m_Manager->GetActiveListener(), &first);
+    AudioListener& second = MakeListener(Vector3f(0, 2, 0));
+    EXPECT_EQ(m_Manager->GetActiveListener(), &second);
+    second.SetEnabled(false);
+    EXPECT_EQ(m_Manager->GetActiveListener(), &first) << "disabling hands the role back";
+    second.SetEnabled(true);
+    EXPECT_EQ(m_Manager->GetActiveListener(), &second);
+    // Every listener hands its values to the kit's one listener, the last one updated winning.
+    first.SetEnabled(false);
+
+    Transform& transform = *second.GetGameObject().QueryTransform();
+    transform.SetPosition(Vector3f(3, 4, 5));
+    transform.SetRotation(Quaternionf(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)));
+    Frame();
+    AudioKit::Vector position, velocity, forward, up;
+    ASSERT_EQ(Kit().get3DListenerAttributes(0, &position, &velocity, &forward, &up), AudioKit::kResultOk);
+    EXPECT_FLOAT_EQ(position.x, 3);
+    EXPECT_FLOAT_EQ(position.y, 4);
+    EXPECT_FLOAT_EQ(position.z, 5);
+    EXPECT_NEAR(forward.x, 1, 1e-5f);
+    EXPECT_NEAR(forward.z, 0, 1e-5f);
+    EXPECT_NEAR(up.y, 1, 1e-5f);
+    EXPECT_EQ(second.GetStoredPosition(), Vector3f(3, 4, 5));
+    EXPECT_FLOAT_EQ(m_Manager->GetSpatializerListenerData().listenerMatrix[12], second.GetStoredMatrix().m_Data[12]);
+
+    m_Manager->SetListenerPause(true);
+    EXPECT_TRUE(AudioListener::GetPause());
+    AudioListener::SetPause(false);
+    EXPECT_FALSE(m_Manager->GetListenerPause());
+}
+
+// ---- a scene, mixed ----
+
+TEST_F(AudioSourceTest, ASceneMixesTheClipFromTheBlockAfterThePlayThenSilenceAndAScheduledPlayStartsOnItsSample)
+{
+    // A quarter second of a ramp, at the output rate, in a bank of its own.
+    constexpr uint32_t kClipFrames = kOutputRate / 4;
+    std::vector<int16_t> ramp(kClipFrames);
+    for (uint32_t i = 0; i < kClipFrames; ++i)
+        ramp[i] = static_cast<int16_t>(1 + (i % 4000) * 8);
+    AudioKit::SoundBankWriter writer;
+    writer.AddPCM(AudioKit::kSoundFormatPCM16, 1, kOutputRate, ramp.data(), kClipFrames);
+    const std::vector<uint8_t> bank = writer.Write();
+    StreamedResource resource;
+    resource.m_Source = (*m_Folder / "ramp.resource").c_str();
+    resource.m_Size = bank.size();
+    ASSERT_TRUE(WriteBytesToFile(resource.m_Source.c_str(), bank));
+    AudioClip& clip = MakeClip(resource);
+    clip.SetFrequency(kOutputRate);
+    clip.SetLength(0.25f);
+
+    MasterCapture capture;
+    AudioKit::DSPDescription description;
+    std::snprintf(description.name, sizeof(description.name), "%s", "Capture");
+    description.read = &CaptureMaster;
+    description.userdata = &capture;
+    AudioKit::DSP* dsp = nullptr;
+    ASSERT_EQ(Kit().createDSP(&description, &dsp), AudioKit::kResultOk);
+    ASSERT_EQ(m_Manager->GetChannelGroup_FMODMaster()->addDSP(dsp, nullptr), AudioKit::kResultOk);
+
+    MakeListener();
+    AudioSource& source = MakeSource(&clip);
+    source.SetSpatialBlend(0);
+    float left = 0, right = 0;
+    AudioKit::PanGains(0.0f, &left, &right);
+    const auto expected = [&](size_t i) { return (static_cast<float>(ramp[i]) / 32768.0f) * left; };
+
+    Frame();
+    const size_t start = capture.left.size();
+    ASSERT_EQ(start, m_Block);
+    source.Play();
+    EXPECT_EQ(capture.left.size(), start) << "nothing mixes until the next update";
+    const uint32_t blocks = kClipFrames / m_Block + 2;
+    Frame(blocks);
+    ASSERT_EQ(capture.left.size(), start + static_cast<size_t>(blocks) * m_Block);
+    for (size_t i = 0; i < kClipFrames; ++i)
+        ASSERT_NEAR(capture.left[start + i], expected(i), 1e-6f) << i;
+    for (size_t i = start + kClipFrames; i < capture.left.size(); ++i)
+        ASSERT_EQ(capture.left[i], 0.0f) << "silence after the clip, at " << i;
+
+    // A play at a DSP time starts on exactly that sample: a quarter-second mark, exact in seconds.
+    const uint64_t rate = kOutputRate;
+    const uint64_t clock = m_Manager->GetDSPClock();
+    const uint64_t quarters = (clock - m_Manager->GetPausedTicks()) * 4 / rate + 2;
+    const uint64_t startTick = quarters * rate / 4 + m_Manager->GetPausedTicks();
+    const size_t offset = capture.left.size() - static_cast<size_t>(clock);
+    source.Play(static_cast<double>(quarters) / 4.0);
+    Frame(static_cast<uint32_t>((startTick - clock) / m_Block) + 2);
+    const size_t first = offset + static_cast<size_t>(startTick);
+    ASSERT_LT(first + 1, capture.left.size());
+    EXPECT_EQ(capture.left[first - 1], 0.0f);
+    EXPECT_NEAR(capture.left[first], expected(0), 1e-6f);
+    EXPECT_NEAR(capture.left[first + 1], expected(1), 1e-6f);
+    source.Stop(true);
+    dsp->release();
+}
+} // namespace AudioTests

@@ -1,0 +1,97 @@
+// The audio source as stored data: read through the converting reader (with a stored type tree from
+// outside) and through the streamed reader on the same bytes, then woken and asked for its settings
+// while loose (on no game object) with the audio manager running over the stepped kit. Checks that
+// nothing crashes, hangs or reads outside the data, that a loose source refuses to play whatever
+// was stored, and that the setters' clamps hold for the stored values.
+//
+// Input: the options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian),
+// the blob, the data's byte count (UInt32), the data.
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "StandIns/AudioKit/AudioKit.h"
+#include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/StoredObjectFuzz.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace AudioSourceFuzz
+{
+void InitializeOnce()
+{
+    static bool s_Initialized = false;
+    if (s_Initialized)
+        return;
+    s_Initialized = true;
+    RunStartup(StartupStage::ObjectModel);
+    InitializeSafeBinaryReadConversions();
+    AudioKit::SetSettings(AudioKit::AudioKitSettings{});
+    AudioManager* manager = Object::Produce<AudioManager>();
+    manager->Reset();
+    SetManagerInContext(kAudioManagerSlot, manager);
+    manager->AwakeFromLoad(AwakeFromLoadMode::Default);
+}
+
+void Wake(AudioSource& source)
+{
+    source.AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+    source.Play();
+    FUZZ_CHECK(source.GetMainChannel().IsNull());
+    FUZZ_CHECK(!source.IsPlaying());
+    source.SetVolume(source.GetVolume());
+    FUZZ_CHECK(std::isnan(source.GetVolume()) || (source.GetVolume() >= 0 && source.GetVolume() <= 1));
+    source.SetPriority(source.GetPriority());
+    FUZZ_CHECK(source.GetPriority() >= 0 && source.GetPriority() <= AudioSource::kMaxPriority);
+    source.SetSpread(source.GetSpread());
+    const float spread = source.GetSpread();
+    FUZZ_CHECK(std::isnan(spread) || (spread >= 0 && spread <= 360.0f + 1e-3f));
+    source.SetPitch(source.GetPitch());
+    (void)source.GetSpatialBlend();
+    (void)source.GetReverbZoneMix();
+    (void)source.GetTime();
+}
+} // namespace AudioSourceFuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace AudioSourceFuzz;
+    InitializeOnce();
+    StoredObjectFuzz::ReadBothWays<AudioSource>(data, size, [](AudioSource& source) { Wake(source); });
+    return 0;
+}
+
+#ifdef QUARN_FUZZ_SEED_WRITER
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
+#include "Tests/Fuzz/SerializeFuzzSeeds.h"
+
+int main(int argc, char** argv)
+{
+    using namespace AudioSourceFuzz;
+    using namespace SerializeFuzzSeeds;
+    using namespace StoredObjectFuzz;
+    LLVMFuzzerInitialize(&argc, &argv);
+    InitializeOnce();
+    const std::string folder = argc > 1 ? argv[1] : ".";
+    AudioSource* source = Object::Produce<AudioSource>();
+    source->SetVolume(0.5f);
+    source->SetPitch(-2.0f);
+    source->SetPriority(40);
+    source->SetMaxDistance(20);
+    source->SetMinDistance(2);
+    source->SetSpatialBlend(0.5f);
+    source->SetSpread(180);
+    source->SetOutputAudioMixerGroup(7);
+    TypeTree tree;
+    Bytes bytes;
+    DescribeAndWrite(*source, tree, bytes);
+    bool ok = WriteSeed(folder, "seed-source", MakeSeed(tree, bytes));
+    ok = WriteSeed(folder, "seed-source-cut-in-half", MakeSeed(tree, Bytes(bytes.begin(), bytes.begin() + bytes.size() / 2))) &&
+         ok;
+    ok = WriteSeed(folder, "seed-source-swapped", MakeSeed(tree, bytes, {}, 1)) && ok;
+    DestroySingleObject(source);
+    return ok ? 0 : 1;
+}
+#endif
