@@ -4,6 +4,7 @@
 // rendered again from empty; text users and script code are then told.
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/TextFormat.h"
 #include "Modules/TextRendering/TextRenderingNotifications.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -94,7 +95,7 @@ namespace TextRendering
 using namespace DynamicFontCacheCpp;
 
 bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32_t size, int32_t style,
-                                float pixelScale)
+                                const dynamic_array<FormatChange>* formats, float pixelScale)
 {
     if (!m_Owner.IsDynamic())
         return true;
@@ -104,12 +105,31 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
     dynamic_array<CharacterInfo> needed(kMemTempAlloc);
     int64_t neededArea = 0;
     int32_t largestSize = 0;
-    const int32_t keySize = std::min(size != 0 ? size : m_Owner.m_FontSize, kFontMaxSize);
-    // Every key of one request shares its size, style and scale, so an index seen once is skipped
-    // before the sorted insert (texts repeat their characters many times).
+    FormatStack stack(kMemTempAlloc);
+    TextFormat base;
+    base.size = size;
+    base.style = style;
+    stack.push_back(base);
+    size_t nextFormat = 0;
+    // Every key made under one format shares its size, style and scale, so an index seen once is
+    // skipped before the sorted insert (texts repeat their characters many times).
     std::bitset<65536> seen;
     for (int32_t e = 0; e < count; ++e)
     {
+        bool formatChanged = false;
+        while (formats != nullptr && nextFormat < formats->size() && (*formats)[nextFormat].startIndex <= e)
+        {
+            const FormatChange& change = (*formats)[nextFormat++];
+            ApplyFormatChange(stack, change);
+            e += std::max(change.length, 0);
+            formatChanged = true;
+        }
+        if (e >= count)
+            break;
+        if (formatChanged)
+            seen.reset();
+        const int32_t topSize = stack.back().size;
+        const int32_t keySize = std::min(topSize != 0 ? topSize : m_Owner.m_FontSize, kFontMaxSize);
         CharacterInfo key;
         key.index = ConvertCharacter(characters[e]);
         if (key.index < seen.size())
@@ -119,7 +139,7 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
             seen.set(key.index);
         }
         key.size = keySize;
-        key.style = style;
+        key.style = stack.back().style;
         key.scale = pixelScale;
         if (InsertKey(needed, key))
         {
