@@ -2,6 +2,7 @@
 
 
 #include "Classes/FrameDriver/FrameDriver.h"
+#include "Classes/FrameDriver/FontAtlasCapture.h"
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/HeadlessView.h"
@@ -479,6 +480,8 @@ int RunApplicationMain(QuarnAppController& controller)
                 status = 1;
         }
         run.frameCapture.SetRequests({});
+        if (!options.fontAtlasPath.empty() && !SaveFontAtlas(options.fontAtlasPath) && status == 0)
+            status = 1;
     }
     else
         status = 1;

@@ -1,12 +1,10 @@
 #pragma once
 // TextLayout: lays out one UTF-16 string with one font into glyph quads (four vertices a character),
-// one caret record a character (plus one for the virtual line end) and one record a line. It breaks
-// lines at spaces and tabs, places tab stops, applies kerning and the formats of rich-text markup,
-// aligns each line, advances lines by the font's metrics, detects vertical overflow and measures the
-// block. Coordinates are layout units with y growing downwards. One layout serves one attempt: the
-// caller constructs it, calls SetUp, then Run, then reads GetBounds and GatherBySubMesh. Every array
-// lives under the label given at construction (callers pass the temporary label) and is sized once.
-//
+// one caret record a character (plus one for the virtual line end) and one record a line: line breaks
+// at spaces and tabs, tab stops, kerning, rich-text formats, line alignment, line metrics, vertical
+// overflow and the block's bounds. Layout units, y down. One layout serves one attempt: construct,
+// SetUp, Run, then GetBounds and GatherBySubMesh. Its arrays live under the label given at
+// construction (callers pass the temporary label) and are sized once.
 // Threads: main thread (it asks the font to cache glyphs).
 #include "Modules/TextRendering/TextFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
