@@ -17,6 +17,8 @@ namespace FontAtlasCaptureCpp
 {
 // Equal atlases give equal files: a fixed zlib level and row filter.
 constexpr PNGWriteSettings kAtlasPNGSettings{6, PNGRowFilter::Sub};
+// The built-in resource the default font is loaded from.
+constexpr const char* kBuiltinFontFile = "Arial.ttf";
 } // namespace FontAtlasCaptureCpp
 
 bool SaveFontAtlas(const std::string& path)
@@ -24,7 +26,7 @@ bool SaveFontAtlas(const std::string& path)
     using namespace FontAtlasCaptureCpp;
     TextRendering::Font* font = TextRendering::GetDefaultFont();
     Texture2D* texture =
-        font != nullptr ? DynamicObjectCast<Texture2D>(InstanceIDToObject(font->GetTexturePPtr().GetInstanceID())) : nullptr;
+        font != nullptr ? DynamicObjectCast<Texture2D>(InstanceIDToObject(font->GetTexture())) : nullptr;
     ImageReference atlas;
     QUARN_FAIL_RETURN_IF(texture == nullptr || !texture->GetImageReference(0, 0, atlas) ||
                              atlas.format != kTexFormatAlpha8,
@@ -43,7 +45,7 @@ bool SaveFontAtlas(const std::string& path)
     }
     if (!WriteImageFile(path.c_str(), out, TextureEncodeFormat::PNG, 0, kAtlasPNGSettings))
         return false;
-    std::printf("Saved font atlas of %s to %s (%d x %d, %zu glyphs)\n", font->GetName(), path.c_str(), atlas.width,
+    std::printf("Saved font atlas of %s to %s (%d x %d, %zu glyphs)\n", kBuiltinFontFile, path.c_str(), atlas.width,
                 atlas.height, font->GetImpl().m_CharacterRects.size());
     return true;
 }

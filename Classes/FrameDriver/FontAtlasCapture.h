@@ -1,6 +1,6 @@
 #pragma once
-// The player's "-save-font-atlas <file>": after the last frame the built-in font's glyph atlas is
-// written as an 8-bit RGB PNG whose three channels all carry the atlas's coverage.
+// The player's "-save-font-atlas <file>": at the last frame, while the scene's objects are alive, the
+// built-in font's glyph atlas is written as an 8-bit RGB PNG whose three channels all carry its coverage.
 //
 // Threads: main thread.
 #include <string>

@@ -7,6 +7,7 @@
 #include "Modules/TextRendering/TextFormat.h"
 #include "Modules/TextRendering/TextRenderingNotifications.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
@@ -327,17 +328,14 @@ void FontImpl::WriteToTexture(const uint8_t* bitmap, int32_t pitch, int32_t x, i
     const int32_t y1 = std::min<int64_t>(int64_t(y) + rows, texture->GetDataHeight());
     if (x0 >= x1 || y0 >= y1)
         return;
-    if (UpdatesThroughImage())
-    {
-        texture->UnshareTextureData();
-        ImageReference image;
-        if (!texture->GetImageReference(0, 0, image) || image.data == nullptr)
-            return;
+    texture->UnshareTextureData();
+    ImageReference image;
+    if (texture->GetImageReference(0, 0, image) && image.data != nullptr)
         for (int32_t row = y0; row < y1; ++row)
             std::memcpy(image.data + size_t(row) * image.rowPitch + x0,
                         bitmap + size_t(row - y) * pitch + (x0 - x), static_cast<size_t>(x1 - x0));
+    if (UpdatesThroughImage())
         return;
-    }
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
         return;
@@ -396,9 +394,10 @@ bool FontImpl::ResetCachedTexture()
     if (texture == nullptr)
         return false;
     const bool throughImage = UpdatesThroughImage();
-    if (throughImage)
-        texture->SetIsReadable(true);
-    else
+    // The atlas keeps its pixels in memory on every device (the sub-image path mirrors its writes
+    // there), so the player can save it.
+    texture->SetIsReadable(true);
+    if (!throughImage)
         texture->SetRuntimeUpdate(true);
     const int32_t renderer = GetGraphicsCaps().m_RendererType;
     const bool alwaysRecreate = renderer == kGfxRendererOpenGLES2 || renderer == kGfxRendererOpenGLES3 ||
@@ -407,6 +406,11 @@ bool FontImpl::ResetCachedTexture()
     if (alwaysRecreate || texture->GetDataWidth() != width || texture->GetDataHeight() != height ||
         !texture->IsUploadedToGfxDevice())
     {
+        // Texture uploads reach a threaded device by address: the graphics worker may still read the
+        // pixels the re-initialisation frees, so it finishes what is queued first.
+        if (texture->IsUploadedToGfxDevice())
+            if (GfxDevice* device = GetUncheckedGfxDevice())
+                device->FinishRendering();
         if (!texture->InitTexture(width, height, kTextureFormatAlpha8, 0, 1, -1, nullptr))
             return false;
         texture->UpdateImageData();
