@@ -67,6 +67,9 @@ struct PlayerRun
     PlayerFrameOptions frameOptions;
     // The frames "-screenshot" saves, captured after each frame's rendering step (QuarnAppController.cpp).
     FrameCapture frameCapture;
+    // "-save-font-atlas <file>": written at the last frame, while the font is alive; false after a failed write.
+    std::string fontAtlasPath;
+    bool fontAtlasSaved = true;
     bool hasLevelPath = false;
     std::string levelPath;
     bool hasBuildScript = false;

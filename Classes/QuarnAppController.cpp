@@ -2,6 +2,7 @@
 
 
 #include "Classes/FrameDriver/FrameDriver.h"
+#include "Classes/FrameDriver/FontAtlasCapture.h"
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/HeadlessView.h"
@@ -267,6 +268,8 @@ void PlayerFrame()
         printf("%s\n", MakeRunSummary(run.framesRun).c_str());
         if (const core::string handOvers = MakeGraphicsHandOverLine(); !handOvers.empty())
             printf("%s\n", handOvers.c_str());
+        if (!run.fontAtlasPath.empty())
+            run.fontAtlasSaved = SaveFontAtlas(run.fontAtlasPath);
         printf("Quit flag after frame %lld: shutting the player down\n", static_cast<long long>(run.framesRun));
         QuarnAppController* controller = GetAppController();
         if (controller != nullptr)
@@ -448,6 +451,7 @@ int RunApplicationMain(QuarnAppController& controller)
         run.framesStart = GetTimeSinceStartup();
         run.touchScript = hasTouchScript ? &touchScript : nullptr;
         run.frameCapture.SetRequests(options.screenshots);
+        run.fontAtlasPath = options.fontAtlasPath;
         const bool capturing = run.frameCapture.HasRequests();
         if (capturing)
             InstallFrameCapture();
@@ -479,6 +483,10 @@ int RunApplicationMain(QuarnAppController& controller)
                 status = 1;
         }
         run.frameCapture.SetRequests({});
+        if (!run.fontAtlasSaved && status == 0)
+            status = 1;
+        run.fontAtlasPath.clear();
+        run.fontAtlasSaved = true;
     }
     else
         status = 1;

@@ -3186,6 +3186,51 @@ void Register_QuarnEngine_TextAsset__get_text()
     ScriptingRegisterBinding("QuarnEngine.TextAsset::get_text", reinterpret_cast<const void*>(&TextAssetBindings::get_text));
 }
 
+void Register_QuarnEngine_TextGenerator__Populate_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::Populate_Internal_Injected", reinterpret_cast<const void*>(&TextGeneratorBindings::Populate_Internal_Injected));
+}
+
+void Register_QuarnEngine_TextGenerator__get_characterCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::get_characterCount", reinterpret_cast<const void*>(&TextGeneratorBindings::get_characterCount));
+}
+
+void Register_QuarnEngine_TextGenerator__get_lineCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::get_lineCount", reinterpret_cast<const void*>(&TextGeneratorBindings::get_lineCount));
+}
+
+void Register_QuarnEngine_TextGenerator__Internal_Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::Internal_Create", reinterpret_cast<const void*>(&TextGeneratorBindings::Internal_Create));
+}
+
+void Register_QuarnEngine_TextGenerator__GetCharactersInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::GetCharactersInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetCharactersInternal));
+}
+
+void Register_QuarnEngine_TextGenerator__GetLinesInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::GetLinesInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetLinesInternal));
+}
+
+void Register_QuarnEngine_TextGenerator__GetVerticesInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::GetVerticesInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetVerticesInternal));
+}
+
+void Register_QuarnEngine_TextGenerator__Internal_Destroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::Internal_Destroy", reinterpret_cast<const void*>(&TextGeneratorBindings::Internal_Destroy));
+}
+
+void Register_QuarnEngine_TextGenerator__get_rectExtents_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::get_rectExtents_Injected", reinterpret_cast<const void*>(&TextGeneratorBindings::get_rectExtents_Injected));
+}
+
 void Register_QuarnEngine_Texture__GetDataHeight()
 {
     ScriptingRegisterBinding("QuarnEngine.Texture::GetDataHeight", reinterpret_cast<const void*>(&TextureBindings::GetDataHeight));
@@ -4156,6 +4201,15 @@ void RegisterAllBindings()
     Register_QuarnEngine_SystemInfo__GetGraphicsDeviceType();
     Register_QuarnEngine_TextAsset__get_bytes();
     Register_QuarnEngine_TextAsset__get_text();
+    Register_QuarnEngine_TextGenerator__Populate_Internal_Injected();
+    Register_QuarnEngine_TextGenerator__get_characterCount();
+    Register_QuarnEngine_TextGenerator__get_lineCount();
+    Register_QuarnEngine_TextGenerator__Internal_Create();
+    Register_QuarnEngine_TextGenerator__GetCharactersInternal();
+    Register_QuarnEngine_TextGenerator__GetLinesInternal();
+    Register_QuarnEngine_TextGenerator__GetVerticesInternal();
+    Register_QuarnEngine_TextGenerator__Internal_Destroy();
+    Register_QuarnEngine_TextGenerator__get_rectExtents_Injected();
     Register_QuarnEngine_Texture__GetDataHeight();
     Register_QuarnEngine_Texture__GetDataWidth();
     Register_QuarnEngine_Texture2D__Internal_CreateImpl();

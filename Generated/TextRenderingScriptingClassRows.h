@@ -24,8 +24,8 @@ inline constexpr TextRenderingScriptingClassRow kTextRenderingScriptingClassRows
     {offsetof(TextRenderingScriptingClasses, characterInfo), "characterInfo", "QuarnEngine", "CharacterInfo", nullptr, true, true},
     {offsetof(TextRenderingScriptingClasses, font), "font", "QuarnEngine", "Font", nullptr, true, false},
     {offsetof(TextRenderingScriptingClasses, fontInvokeTextureRebuilt_Internal), "fontInvokeTextureRebuilt_Internal", "QuarnEngine", "Font", "InvokeTextureRebuilt_Internal", true, false},
-    {offsetof(TextRenderingScriptingClasses, textGenerator), "textGenerator", "QuarnEngine", "TextGenerator", nullptr, true, true},
-    {offsetof(TextRenderingScriptingClasses, uiCharInfo), "uiCharInfo", "QuarnEngine", "UICharInfo", nullptr, true, true},
-    {offsetof(TextRenderingScriptingClasses, uiLineInfo), "uiLineInfo", "QuarnEngine", "UILineInfo", nullptr, true, true},
-    {offsetof(TextRenderingScriptingClasses, uiVertex), "uiVertex", "QuarnEngine", "UIVertex", nullptr, true, true},
+    {offsetof(TextRenderingScriptingClasses, textGenerator), "textGenerator", "QuarnEngine", "TextGenerator", nullptr, true, false},
+    {offsetof(TextRenderingScriptingClasses, uiCharInfo), "uiCharInfo", "QuarnEngine", "UICharInfo", nullptr, true, false},
+    {offsetof(TextRenderingScriptingClasses, uiLineInfo), "uiLineInfo", "QuarnEngine", "UILineInfo", nullptr, true, false},
+    {offsetof(TextRenderingScriptingClasses, uiVertex), "uiVertex", "QuarnEngine", "UIVertex", nullptr, true, false},
 };

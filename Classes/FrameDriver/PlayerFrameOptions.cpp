@@ -131,6 +131,18 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
     }
     if (!ReadScreenshots(read.frameCount >= 0 ? read.frameCount : kMaximumFrames, read.screenshots))
         return false;
+    if (HasARGV("save-font-atlas"))
+    {
+        const std::string path = GetFirstValueForARGV("save-font-atlas").c_str();
+        QUARN_FAIL_RETURN_IF(path.empty(), false,
+                             "Command line option -save-font-atlas: no file (-save-font-atlas <file>)");
+        QUARN_FAIL_RETURN_IF(!IsWritableFolder(FolderOf(path)), false,
+                             Format("Command line option -save-font-atlas: \"%s\" cannot be written (its folder does "
+                                    "not exist or is not writable)",
+                                    path.c_str())
+                                 .c_str());
+        read.fontAtlasPath = path;
+    }
     options = std::move(read);
     return true;
 }

@@ -384,7 +384,7 @@ std::string ScreenshotOptions(const std::string& folder)
 {
     return "-screenshot " + std::to_string(kStartFrame) + " '" + folder + "/start.png' -screenshot " +
            std::to_string(kBuiltFrame) + " '" + folder + "/built.png' -screenshot " + std::to_string(kEndFrame) +
-           " '" + folder + "/end.png'";
+           " '" + folder + "/end.png' -save-font-atlas '" + folder + "/font-atlas.png'";
 }
 
 // The built frame once more, as JPEG and TGA.
@@ -427,6 +427,37 @@ DecodedImage DecodePng(const std::string& path)
     image.width = static_cast<int32_t>(reader.width);
     image.height = static_cast<int32_t>(reader.height);
     return image;
+}
+
+// The whole line of the output that starts with the prefix, or empty.
+std::string LineStartingWith(const std::string& output, const std::string& prefix)
+{
+    const size_t start = output.find("\n" + prefix);
+    if (start == std::string::npos)
+        return "";
+    return output.substr(start + 1, output.find('\n', start + 1) - start - 1);
+}
+
+// The atlas file the player named decodes to the size it printed, grey (its three channels carry the
+// coverage), with glyphs in it.
+void ExpectTheSavedFontAtlas(const std::string& output, const std::string& path)
+{
+    const std::string line = LineStartingWith(output, "Saved font atlas of Arial.ttf to " + path + " (");
+    ASSERT_FALSE(line.empty()) << output;
+    int width = 0, height = 0, glyphs = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + line.find(" (") + 2, "%d x %d, %d glyphs", &width, &height, &glyphs), 3) << line;
+    EXPECT_GT(glyphs, 20) << line;
+    const DecodedImage atlas = DecodePng(path);
+    ASSERT_TRUE(atlas.read) << path;
+    EXPECT_EQ(atlas.width, width);
+    EXPECT_EQ(atlas.height, height);
+    size_t covered = 0;
+    for (size_t i = 0; i + 2 < atlas.rgb.size(); i += 3)
+    {
+        ASSERT_TRUE(atlas.rgb[i] == atlas.rgb[i + 1] && atlas.rgb[i] == atlas.rgb[i + 2]) << "pixel " << i / 3;
+        covered += atlas.rgb[i] != 0;
+    }
+    EXPECT_GT(covered, 100u);
 }
 
 // A world point's pixel in a 1280 x 720 frame of the level's camera (perspective, 60 degrees from
@@ -599,12 +630,14 @@ const AllowedLine kAllowedRunLines[] = {
     {"the run driver",
      R"(Run driver: (the level scene started, its start sequence done|attempt \d+ of the level "\w+" recorded in the save data))"},
     {"the run's outcome", R"(Run outcome: \d+ of \d+ vehicles arrived after \d+ steps; .+)"},
+    {"the outcome's label", R"(Run outcome label: \d+ characters on \d+ lines, \d+ x \d+)"},
     {"a script stack frame", R"([A-Z]\w*(\.\w+)*:\w+\(.*\))"},
     {"the blank line after a stack", " "},
     {"a script log call", R"(\(Filename: \./Runtime/Export/Debug/Debug\.bindings Line: \d+\))"},
     {"an empty line", ""},
     // The saved frames, the summary and the shut-down.
     {"a saved frame", R"(Saved frame \d+ to .+\.(png|jpg|tga) \(\d+ x \d+\))"},
+    {"the saved font atlas", R"(Saved font atlas of Arial\.ttf to .+\.png \(\d+ x \d+, \d+ glyphs\))"},
     {"the summary", R"(Run summary: \d+ frames, .+)"},
     {"the quit", R"(Quit flag after frame \d+: shutting the player down)"},
     {"the threaded device's hand-overs", R"(Graphics device client hand-overs: (\w+( \w+)* \d+, )+other \d+)"},
@@ -747,13 +780,17 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
             EXPECT_EQ(image.width, 1280);
             EXPECT_EQ(image.height, 720);
         }
+        // The outcome's label is laid out alike on every run, and the font atlas saved beside the frames.
+        EXPECT_EQ(LineStartingWith(first.output, "Run outcome label: "), LineStartingWith(second.output, "Run outcome label: "));
+        EXPECT_NE(LineStartingWith(first.output, "Run outcome label: "), "") << first.output;
+        ExpectTheSavedFontAtlas(first.output, firstFrames + "/font-atlas.png");
         if (std::string(c.first).empty())
             continue;
         EXPECT_NE(first.output.find(", 1 job workers,"), std::string::npos) << first.output;
         EXPECT_NE(second.output.find(", 7 job workers,"), std::string::npos) << second.output;
     }
     // The same frames, byte for byte, from every run that saved them.
-    for (const char* name : {"start.png", "built.png", "end.png"})
+    for (const char* name : {"start.png", "built.png", "end.png", "font-atlas.png"})
         for (size_t i = 1; i < frameFolders.size(); ++i)
         {
             const std::string a = ReadBytes(frameFolders[0] + "/" + name);
@@ -1367,6 +1404,9 @@ TEST(PlayerScreenshots, RefusesABadScreenshotBeforeAnyFrameWithStatusOneNamingOp
         {"-frames 5 -screenshot 2 '" + player.folder + "/missing/shot.png'",
          "cannot be written (its folder does not exist or is not writable)"},
         {"-nographics -frames 5 -screenshot 2 '" + file + "'", "-screenshot needs the OpenGL ES device"},
+        {"-frames 5 -save-font-atlas", "-save-font-atlas: no file"},
+        {"-frames 5 -save-font-atlas '" + player.folder + "/missing/atlas.png'",
+         "/missing/atlas.png\" cannot be written (its folder does not exist or is not writable)"},
         {"-frames 5 -screenshot 2 '" + player.folder + "/shot.bmp'", "/shot.bmp\" is not a PNG, JPEG or TGA file name"},
         {"-frames 5 -screenshot 2 '" + player.folder + "/shot.exr'", "EXR is for HDR images"},
     };

@@ -4,8 +4,10 @@
 // rendered again from empty; text users and script code are then told.
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/TextFormat.h"
 #include "Modules/TextRendering/TextRenderingNotifications.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
@@ -94,7 +96,7 @@ namespace TextRendering
 using namespace DynamicFontCacheCpp;
 
 bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32_t size, int32_t style,
-                                float pixelScale)
+                                const dynamic_array<FormatChange>* formats, float pixelScale)
 {
     if (!m_Owner.IsDynamic())
         return true;
@@ -104,12 +106,31 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
     dynamic_array<CharacterInfo> needed(kMemTempAlloc);
     int64_t neededArea = 0;
     int32_t largestSize = 0;
-    const int32_t keySize = std::min(size != 0 ? size : m_Owner.m_FontSize, kFontMaxSize);
-    // Every key of one request shares its size, style and scale, so an index seen once is skipped
-    // before the sorted insert (texts repeat their characters many times).
+    FormatStack stack(kMemTempAlloc);
+    TextFormat base;
+    base.size = size;
+    base.style = style;
+    stack.push_back(base);
+    size_t nextFormat = 0;
+    // Every key made under one format shares its size, style and scale, so an index seen once is
+    // skipped before the sorted insert (texts repeat their characters many times).
     std::bitset<65536> seen;
     for (int32_t e = 0; e < count; ++e)
     {
+        bool formatChanged = false;
+        while (formats != nullptr && nextFormat < formats->size() && (*formats)[nextFormat].startIndex <= e)
+        {
+            const FormatChange& change = (*formats)[nextFormat++];
+            ApplyFormatChange(stack, change);
+            e += std::max(change.length, 0);
+            formatChanged = true;
+        }
+        if (e >= count)
+            break;
+        if (formatChanged)
+            seen.reset();
+        const int32_t topSize = stack.back().size;
+        const int32_t keySize = std::min(topSize != 0 ? topSize : m_Owner.m_FontSize, kFontMaxSize);
         CharacterInfo key;
         key.index = ConvertCharacter(characters[e]);
         if (key.index < seen.size())
@@ -119,7 +140,7 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
             seen.set(key.index);
         }
         key.size = keySize;
-        key.style = style;
+        key.style = stack.back().style;
         key.scale = pixelScale;
         if (InsertKey(needed, key))
         {
@@ -307,17 +328,14 @@ void FontImpl::WriteToTexture(const uint8_t* bitmap, int32_t pitch, int32_t x, i
     const int32_t y1 = std::min<int64_t>(int64_t(y) + rows, texture->GetDataHeight());
     if (x0 >= x1 || y0 >= y1)
         return;
-    if (UpdatesThroughImage())
-    {
-        texture->UnshareTextureData();
-        ImageReference image;
-        if (!texture->GetImageReference(0, 0, image) || image.data == nullptr)
-            return;
+    texture->UnshareTextureData();
+    ImageReference image;
+    if (texture->GetImageReference(0, 0, image) && image.data != nullptr)
         for (int32_t row = y0; row < y1; ++row)
             std::memcpy(image.data + size_t(row) * image.rowPitch + x0,
                         bitmap + size_t(row - y) * pitch + (x0 - x), static_cast<size_t>(x1 - x0));
+    if (UpdatesThroughImage())
         return;
-    }
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
         return;
@@ -376,9 +394,10 @@ bool FontImpl::ResetCachedTexture()
     if (texture == nullptr)
         return false;
     const bool throughImage = UpdatesThroughImage();
-    if (throughImage)
-        texture->SetIsReadable(true);
-    else
+    // The atlas keeps its pixels in memory on every device (the sub-image path mirrors its writes
+    // there), so the player can save it.
+    texture->SetIsReadable(true);
+    if (!throughImage)
         texture->SetRuntimeUpdate(true);
     const int32_t renderer = GetGraphicsCaps().m_RendererType;
     const bool alwaysRecreate = renderer == kGfxRendererOpenGLES2 || renderer == kGfxRendererOpenGLES3 ||
@@ -387,6 +406,11 @@ bool FontImpl::ResetCachedTexture()
     if (alwaysRecreate || texture->GetDataWidth() != width || texture->GetDataHeight() != height ||
         !texture->IsUploadedToGfxDevice())
     {
+        // Texture uploads reach a threaded device by address: the graphics worker may still read the
+        // pixels the re-initialisation frees, so it finishes what is queued first.
+        if (texture->IsUploadedToGfxDevice())
+            if (GfxDevice* device = GetUncheckedGfxDevice())
+                device->FinishRendering();
         if (!texture->InitTexture(width, height, kTextureFormatAlpha8, 0, 1, -1, nullptr))
             return false;
         texture->UpdateImageData();

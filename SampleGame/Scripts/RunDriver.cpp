@@ -30,12 +30,15 @@
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Resources.h"
 #include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/TextRendering/TextGenerator.h"
 #include "StandIns/ScriptRuntime/Path.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cmath>
@@ -52,6 +55,10 @@ namespace RunDriverDetail
 {
 // Frames after a drag's touch ended until its release was handled.
 constexpr int32_t kReleaseFrames = 2;
+// The outcome line's label: the built-in font at 16 in a 400 x 200 box, wrapped.
+constexpr int32_t kOutcomeLabelSize = 16;
+constexpr float kOutcomeLabelWidth = 400.0f;
+constexpr float kOutcomeLabelHeight = 200.0f;
 
 std::string TextOf(const Ref<System::String>& text)
 {
@@ -602,10 +609,52 @@ void RunDriver::Finish()
         heights += height;
         ++vehicles;
     }
-    QuarnEngine::Debug::Log(Text("Run outcome: " + std::to_string(m_Arrivals) + " of " + std::to_string(vehicles) +
-                                 " vehicles arrived after " + std::to_string(m_Steps) +
-                                 " steps; the vehicles' heights (the road at 0):" + heights));
+    const Ref<System::String> outcome =
+        Text("Run outcome: " + std::to_string(m_Arrivals) + " of " + std::to_string(vehicles) +
+             " vehicles arrived after " + std::to_string(m_Steps) + " steps; the vehicles' heights (the road at 0):" +
+             heights);
+    QuarnEngine::Debug::Log(outcome);
+    LogOutcomeLabel(outcome);
     QuarnEngine::Application::Quit(0);
+}
+
+void RunDriver::LogOutcomeLabel(Ref<System::String> outcome)
+{
+    Ref<QuarnEngine::Font> font = QuarnEngine::Resources::GetBuiltinResource<QuarnEngine::Font>(Text("Arial.ttf"));
+    if (!font)
+    {
+        QuarnEngine::Debug::LogError(Text("Run outcome label: the built-in font \"Arial.ttf\" is missing"));
+        return;
+    }
+    QuarnEngine::TextGenerationSettings settings{};
+    settings.font = font;
+    settings.color = QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    settings.fontSize = kOutcomeLabelSize;
+    settings.lineSpacing = 1.0f;
+    settings.scaleFactor = 1.0f;
+    settings.textAnchor = QuarnEngine::TextAnchor::UpperLeft;
+    settings.horizontalOverflow = QuarnEngine::HorizontalWrapMode::Wrap;
+    settings.verticalOverflow = QuarnEngine::VerticalWrapMode::Truncate;
+    settings.generationExtents = Vector2{kOutcomeLabelWidth, kOutcomeLabelHeight};
+    Ref<QuarnEngine::TextGenerator> generator = ScriptRuntime::New<QuarnEngine::TextGenerator>();
+    generator->Populate(outcome, settings);
+    // The label's size is the box of its glyph quads.
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    Ref<System::Collections::Generic::List<QuarnEngine::UIVertex>> verts = generator->get_verts();
+    for (int32_t i = 0; i < verts->Count(); ++i)
+    {
+        const QuarnEngine::Vector3 p = (*verts)[i].position;
+        left = i == 0 ? p.x : std::min(left, p.x);
+        right = i == 0 ? p.x : std::max(right, p.x);
+        top = i == 0 ? p.y : std::max(top, p.y);
+        bottom = i == 0 ? p.y : std::min(bottom, p.y);
+    }
+    char line[160];
+    std::snprintf(line, sizeof(line), "Run outcome label: %d characters on %d lines, %.0f x %.0f",
+                  static_cast<int>(generator->get_characterCount()), static_cast<int>(generator->get_lineCount()),
+                  static_cast<double>(right - left), static_cast<double>(top - bottom));
+    QuarnEngine::Debug::Log(Text(line));
+    generator->Dispose();
 }
 
 void RunDriver::Fail(Ref<System::String> message)

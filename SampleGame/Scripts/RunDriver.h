@@ -128,6 +128,8 @@ private:
     void StartRun(int32_t step);
     void RecordAttempt();
     void Finish();
+    // Lays the outcome line out with the built-in font and logs the label's counts and size.
+    void LogOutcomeLabel(Ref<System::String> outcome);
     void Fail(Ref<System::String> message);
     // Fail for a problem already logged.
     void Stop(Ref<System::String> failure);

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingField.h"
+#include "Runtime/Scripting/Backend/ScriptingList.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Physics2D/Physics2DValueTypes.h"
@@ -59,27 +60,8 @@ ScriptingClassPtr HitClass()
 // change counter bumped, as the list's own members would.
 void FillList(ScriptingObjectPtr list, const dynamic_array<RaycastHit2D>& hits)
 {
-    ScriptingClassPtr listClass = ScriptingObjectGetClass(list);
-    ScriptingFieldPtr itemsField = ScriptingListGetItemsField(listClass);
-    ScriptingFieldPtr sizeField = ScriptingClassGetFieldByName(listClass, "_size");
-    ScriptingFieldPtr versionField = ScriptingClassGetFieldByName(listClass, "_version");
-    if (itemsField == nullptr || sizeField == nullptr || versionField == nullptr)
+    if (!ScriptingListFillValues(list, HitClass(), kHitSize, hits.data(), static_cast<int32_t>(hits.size())))
         ScriptingRaiseArgumentException("The result list is not a generic list.");
-    char* bytes = reinterpret_cast<char*>(list);
-    void* itemsSlot = bytes + ScriptingFieldGetOffset(itemsField);
-    const int32_t count = static_cast<int32_t>(hits.size());
-    ScriptingArrayPtr items = reinterpret_cast<ScriptingArrayPtr>(ScriptingObjectLoadField(itemsSlot));
-    if (ScriptingArrayLength(items) < count)
-    {
-        items = ScriptingArrayNew(HitClass(), kHitSize, count);
-        ScriptingObjectStoreField(itemsSlot, reinterpret_cast<ScriptingObjectPtr>(items));
-    }
-    CopyHits(items, hits.data(), hits.size());
-    std::memcpy(bytes + ScriptingFieldGetOffset(sizeField), &count, sizeof(count));
-    int32_t version = 0;
-    std::memcpy(&version, bytes + ScriptingFieldGetOffset(versionField), sizeof(version));
-    ++version;
-    std::memcpy(bytes + ScriptingFieldGetOffset(versionField), &version, sizeof(version));
 }
 
 int32_t ListCapacity(ScriptingObjectPtr list)

@@ -35,10 +35,10 @@ void InitTextRenderingScriptingClasses()
     table->characterInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CharacterInfo"); // pending
     table->font = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Font");
     table->fontInvokeTextureRebuilt_Internal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Font", "InvokeTextureRebuilt_Internal");
-    table->textGenerator = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "TextGenerator"); // pending
-    table->uiCharInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "UICharInfo"); // pending
-    table->uiLineInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "UILineInfo"); // pending
-    table->uiVertex = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "UIVertex"); // pending
+    table->textGenerator = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "TextGenerator");
+    table->uiCharInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "UICharInfo");
+    table->uiLineInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "UILineInfo");
+    table->uiVertex = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "UIVertex");
 }
 
 void CleanupTextRenderingScriptingClasses()

@@ -21,6 +21,7 @@ namespace TextRendering
 {
 class Font;
 struct FontFace;
+struct FormatChange;
 
 using FaceCache = std::map<FontRef, FontFace*, std::less<FontRef>, LabelAllocator<std::pair<const FontRef, FontFace*>>>;
 
@@ -77,7 +78,13 @@ public:
 
     // --- glyph cache and atlas (DynamicFontCache.cpp) ---
     // True when every glyph the text needs is in the table and the texture (fixed fonts: always).
-    bool CacheFontForText(const uint16_t* characters, int32_t count, int32_t size, int32_t style, float pixelScale);
+    // The format changes of rich text (null: none) give sizes and styles and skip their tags.
+    bool CacheFontForText(const uint16_t* characters, int32_t count, int32_t size, int32_t style,
+                          const dynamic_array<FormatChange>* formats, float pixelScale);
+    bool CacheFontForText(const uint16_t* characters, int32_t count, int32_t size, int32_t style, float pixelScale)
+    {
+        return CacheFontForText(characters, count, size, style, nullptr, pixelScale);
+    }
     bool AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale);
     void AddCharacterInfo(int32_t code, const Rectf& uv, const Rectf& vert, bool flipped, int32_t size, int32_t style,
                           float advance, float pixelScale);

@@ -1311,6 +1311,24 @@ using QuarnEngine_SystemInfo__GetGraphicsDeviceType = int32_t();
 using QuarnEngine_TextAsset__get_bytes = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.TextAsset::get_text
 using QuarnEngine_TextAsset__get_text = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.TextGenerator::Populate_Internal_Injected
+using QuarnEngine_TextGenerator__Populate_Internal_Injected = bool(ScriptingObjectPtr self, ScriptingStringPtr str, ScriptingObjectPtr font, const ColorRGBAf* color, int32_t fontSize, float scaleFactor, float lineSpacing, int32_t style, bool richText, bool resizeTextForBestFit, int32_t resizeTextMinSize, int32_t resizeTextMaxSize, int32_t verticalOverFlow, int32_t horizontalOverflow, bool generateBounds, int32_t anchor, float extentsX, float extentsY, float pivotX, float pivotY, bool generateOutOfBounds, bool alignByGeometry, uint32_t* error);
+// QuarnEngine.TextGenerator::get_characterCount
+using QuarnEngine_TextGenerator__get_characterCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.TextGenerator::get_lineCount
+using QuarnEngine_TextGenerator__get_lineCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.TextGenerator::Internal_Create
+using QuarnEngine_TextGenerator__Internal_Create = void*();
+// QuarnEngine.TextGenerator::GetCharactersInternal
+using QuarnEngine_TextGenerator__GetCharactersInternal = void(ScriptingObjectPtr self, ScriptingObjectPtr characters);
+// QuarnEngine.TextGenerator::GetLinesInternal
+using QuarnEngine_TextGenerator__GetLinesInternal = void(ScriptingObjectPtr self, ScriptingObjectPtr lines);
+// QuarnEngine.TextGenerator::GetVerticesInternal
+using QuarnEngine_TextGenerator__GetVerticesInternal = void(ScriptingObjectPtr self, ScriptingObjectPtr vertices);
+// QuarnEngine.TextGenerator::Internal_Destroy
+using QuarnEngine_TextGenerator__Internal_Destroy = void(void* ptr);
+// QuarnEngine.TextGenerator::get_rectExtents_Injected
+using QuarnEngine_TextGenerator__get_rectExtents_Injected = void(ScriptingObjectPtr self, Rectf* ret);
 // QuarnEngine.Texture::GetDataHeight
 using QuarnEngine_Texture__GetDataHeight = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Texture::GetDataWidth
@@ -2417,6 +2435,19 @@ namespace TextAssetBindings
 ScriptBindingTypes::QuarnEngine_TextAsset__get_bytes get_bytes;
 ScriptBindingTypes::QuarnEngine_TextAsset__get_text get_text;
 } // namespace TextAssetBindings
+
+namespace TextGeneratorBindings
+{
+ScriptBindingTypes::QuarnEngine_TextGenerator__Populate_Internal_Injected Populate_Internal_Injected;
+ScriptBindingTypes::QuarnEngine_TextGenerator__get_characterCount get_characterCount;
+ScriptBindingTypes::QuarnEngine_TextGenerator__get_lineCount get_lineCount;
+ScriptBindingTypes::QuarnEngine_TextGenerator__Internal_Create Internal_Create;
+ScriptBindingTypes::QuarnEngine_TextGenerator__GetCharactersInternal GetCharactersInternal;
+ScriptBindingTypes::QuarnEngine_TextGenerator__GetLinesInternal GetLinesInternal;
+ScriptBindingTypes::QuarnEngine_TextGenerator__GetVerticesInternal GetVerticesInternal;
+ScriptBindingTypes::QuarnEngine_TextGenerator__Internal_Destroy Internal_Destroy;
+ScriptBindingTypes::QuarnEngine_TextGenerator__get_rectExtents_Injected get_rectExtents_Injected;
+} // namespace TextGeneratorBindings
 
 namespace TextureBindings
 {

@@ -109,6 +109,7 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Method<&::SampleGame::RunDriver::StartRun>("StartRun", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::RecordAttempt>("RecordAttempt", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::Finish>("Finish", kMethodPrivate)
+            .Method<&::SampleGame::RunDriver::LogOutcomeLabel>("LogOutcomeLabel", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::Fail>("Fail", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::Stop>("Stop", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::StepPlace>("StepPlace", kMethodPrivate);

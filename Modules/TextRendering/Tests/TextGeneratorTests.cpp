@@ -1,0 +1,191 @@
+#include "Modules/TextRendering/Tests/TextTestSupport.h"
+
+#include "Modules/TextRendering/TextGenerator.h"
+
+#include <cmath>
+#include <functional>
+
+using namespace TextRendering;
+using namespace TextTests;
+
+namespace TextGeneratorTests
+{
+std::vector<int32_t> s_Attempts;
+void RecordAttempt(int32_t size, bool)
+{
+    s_Attempts.push_back(size);
+}
+} // namespace TextGeneratorTests
+
+using namespace TextGeneratorTests;
+
+class TextGeneratorPopulate : public TextTest
+{
+protected:
+    void SetUp() override
+    {
+        TextTest::SetUp();
+        s_Attempts.clear();
+        TextGenerator::SetAttemptHook(&RecordAttempt);
+    }
+    void TearDown() override
+    {
+        TextGenerator::SetAttemptHook(nullptr);
+        TextTest::TearDown();
+    }
+};
+
+TEST_F(TextGeneratorPopulate, BestFitOverflowBoundsAndAnchorsFollowTheirSettings)
+{
+    Font& dejaVu = MakeDejaVu(16);
+    Font& box = MakeBoxFont();
+    // One line of DejaVu Sans fits exactly the sizes whose rounded ascent stays under the height.
+    const auto bottomAt = [&dejaVu](int32_t size) { return std::floor(dejaVu.GetImpl().m_Ascent * size / 16.0f + 0.5f); };
+    ASSERT_LT(bottomAt(18), bottomAt(19));
+    const float fitsUpTo18 = bottomAt(18) + 0.5f;
+
+    const auto with = [](Font& font, std::function<void(TextGenerationParameters&)> change) {
+        TextGenerationParameters p;
+        p.font = &font;
+        p.extents = Vector2f(400.0f, 200.0f);
+        change(p);
+        return p;
+    };
+    struct Case
+    {
+        const char* name;
+        TextGenerationParameters parameters;
+        std::vector<int32_t> attempts;
+        std::function<void(const TextGenerator&)> check;
+    };
+    const Case cases[] = {
+        {"best fit 10 to 20 from 15, fits to 18",
+         with(dejaVu,
+              [&](TextGenerationParameters& p) {
+                  p.fontSize = 15;
+                  p.bestFit = true;
+                  p.minSize = 10;
+                  p.maxSize = 20;
+                  p.extents.y = fitsUpTo18;
+              }),
+         {15, 18, 19, 18}, [](const TextGenerator& g) { EXPECT_EQ(g.GetSizeUsed(), 18); }},
+        {"best fit where nothing fits",
+         with(dejaVu,
+              [](TextGenerationParameters& p) {
+                  p.fontSize = 15;
+                  p.bestFit = true;
+                  p.minSize = 10;
+                  p.maxSize = 20;
+                  p.extents.y = 1.0f;
+              }),
+         {15, 12, 11, 10}, [](const TextGenerator& g) { EXPECT_EQ(g.GetSizeUsed(), 10); }},
+        {"minimum equal to maximum",
+         with(dejaVu,
+              [](TextGenerationParameters& p) {
+                  p.fontSize = 15;
+                  p.bestFit = true;
+                  p.minSize = 12;
+                  p.maxSize = 12;
+              }),
+         {12}, nullptr},
+        {"both overflows 1: no search",
+         with(dejaVu,
+              [](TextGenerationParameters& p) {
+                  p.fontSize = 15;
+                  p.bestFit = true;
+                  p.minSize = 10;
+                  p.maxSize = 20;
+                  p.extents.y = 1.0f;
+                  p.horizontalOverflow = p.verticalOverflow = kTextOverflowUnlimited;
+              }),
+         {15}, [](const TextGenerator& g) { EXPECT_EQ(g.GetCharacterCount(), 4); }},
+        {"bounds from text", with(box, [](TextGenerationParameters& p) {
+             p.horizontalOverflow = kTextOverflowUnlimited;
+             p.boundsFromText = true;
+         }),
+         {0}, [](const TextGenerator& g) { EXPECT_EQ(g.GetRectExtents(), Rectf(0.0f, 0.0f, 20.0f, 200.0001f)); }},
+        {"extents without bounds from text", with(box, [](TextGenerationParameters& p) {
+             p.horizontalOverflow = kTextOverflowUnlimited;
+             p.scaleFactor = 2.0f;
+         }),
+         {0}, [](const TextGenerator& g) { EXPECT_EQ(g.GetRectExtents(), Rectf(0.0f, 0.0f, 800.0001f, 400.0001f)); }},
+        {"anchor 4 with pivot (0.5, 0.5) centres a line", with(box, [](TextGenerationParameters& p) {
+             p.anchor = 4;
+             p.pivot = Vector2f(0.5f, 0.5f);
+             p.extents = Vector2f(100.0f, 100.0f);
+         }),
+         {0},
+         [](const TextGenerator& g) {
+             ASSERT_EQ(g.GetCharacterCount(), 3);
+             EXPECT_EQ(g.GetCharacters()[0].cursorPos, Vector2f(-10.0f, 5.0f));
+             EXPECT_EQ(g.GetCharacters()[0].charWidth, 10.0f);
+             EXPECT_EQ(g.GetCharacters()[1].cursorPos, Vector2f(0.0f, 5.0f));
+             ASSERT_EQ(g.GetLineCount(), 1);
+             EXPECT_EQ(g.GetLines()[0].topY, 5.0f);
+             ASSERT_EQ(g.GetVertices().size(), 8u);
+             // The glyph boxes (1 to 8 units into each 10-unit cell) sit symmetric about the origin.
+             EXPECT_EQ(g.GetVertices()[0].position, Vector3f(-9.0f, 5.0f, 0.0f));
+             EXPECT_EQ(g.GetVertices()[6].position, Vector3f(8.0f, -5.0f, 0.0f));
+             EXPECT_EQ(g.GetVertices()[0].normal, Vector3f(0.0f, 0.0f, -1.0f));
+             EXPECT_EQ(g.GetVertices()[0].tangent, Vector4f(1.0f, 0.0f, 0.0f, -1.0f));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Attempts.clear();
+        TextGenerator generator;
+        uint32_t errors = 99;
+        const core::string text = c.parameters.font == &box ? core::string("ab") : core::string("Hi!");
+        EXPECT_TRUE(generator.Populate(text, c.parameters, errors));
+        EXPECT_EQ(errors, 0u);
+        EXPECT_EQ(s_Attempts, c.attempts);
+        if (c.check)
+            c.check(generator);
+    }
+}
+
+TEST_F(TextGeneratorPopulate, ErrorFlagsReportAMissingFontAndRequestsAFixedFontCannotHonour)
+{
+    Font& box = MakeBoxFont();
+    TextGenerator generator;
+    TextGenerationParameters p;
+    p.font = &box;
+    p.extents = Vector2f(400.0f, 200.0f);
+    uint32_t errors = 0;
+    ASSERT_TRUE(generator.Populate(core::string("ab"), p, errors));
+    EXPECT_EQ(errors, 0u);
+    EXPECT_EQ(generator.GetCharacterCount(), 3);
+
+    p.font = nullptr;
+    EXPECT_FALSE(generator.Populate(core::string("abc"), p, errors));
+    EXPECT_EQ(errors, kTextGeneratorNoFont);
+    EXPECT_EQ(generator.GetCharacterCount(), 0);
+    EXPECT_EQ(generator.GetLineCount(), 0);
+    EXPECT_EQ(generator.GetCharacters().size(), 3u); // the earlier result stays
+
+    p.font = &box;
+    p.fontSize = 20;
+    p.fontStyle = kFontStyleBold;
+    EXPECT_TRUE(generator.Populate(core::string("ab"), p, errors));
+    EXPECT_EQ(errors, kTextGeneratorSizeUnavailable | kTextGeneratorStyleUnavailable);
+    p.fontSize = 0;
+    EXPECT_TRUE(generator.Populate(core::string("ab"), p, errors));
+    EXPECT_EQ(errors, kTextGeneratorStyleUnavailable);
+}
+
+TEST_F(TextGeneratorPopulate, TextThatDoesNotFitKeepsFourVerticesACharacterCutWhereTheLayoutStopped)
+{
+    Font& box = MakeBoxFont();
+    TextGenerator generator;
+    TextGenerationParameters p;
+    p.font = &box;
+    p.extents = Vector2f(400.0f, 15.0f);
+    uint32_t errors = 0;
+    ASSERT_TRUE(generator.Populate(core::string("a b\ncd"), p, errors));
+    EXPECT_EQ(generator.GetLineCount(), 1);
+    EXPECT_EQ(generator.GetCharacterCount(), 4);
+    EXPECT_EQ(generator.GetVertices().size(), 16u);
+    ASSERT_TRUE(generator.Populate(core::string("a b"), p, errors));
+    EXPECT_EQ(generator.GetVertices().size(), 8u); // fitted: only the two glyph quads
+}

@@ -1,0 +1,66 @@
+#include "Modules/TextRendering/Tests/TextTestSupport.h"
+
+using namespace TextRendering;
+
+namespace TextTests
+{
+std::vector<uint16_t> Utf16(const std::u16string& text)
+{
+    return std::vector<uint16_t>(text.begin(), text.end());
+}
+
+LayoutResult LayOut(Font& font, const std::u16string& text, const TextLayoutSettings& settings, bool gather)
+{
+    const std::vector<uint16_t> units = Utf16(text);
+    TextLayoutVertexList vertices(kMemTempAlloc);
+    TextLayout layout(units.data(), static_cast<int32_t>(units.size()), font, settings, vertices, kMemTempAlloc);
+    LayoutResult result;
+    EXPECT_TRUE(layout.SetUp());
+    result.fitted = layout.Run();
+    result.bounds = layout.GetBounds();
+    if (gather)
+        layout.GatherBySubMesh();
+    result.vertices.assign(vertices.begin(), vertices.end());
+    result.carets.assign(layout.GetCaretPositions().begin(), layout.GetCaretPositions().end());
+    result.advances.assign(layout.GetAdvances().begin(), layout.GetAdvances().end());
+    result.lines.assign(layout.GetLines().begin(), layout.GetLines().end());
+    result.hidden.assign(layout.GetHiddenCharacters().begin(), layout.GetHiddenCharacters().end());
+    for (const dynamic_array<int32_t>& list : layout.GetSubMeshes())
+        result.subMeshes.emplace_back(list.begin(), list.end());
+    return result;
+}
+
+Font& TextTest::MakeBoxFont(const std::vector<KerningPair>& kerning)
+{
+    Font& font = MakeFont();
+    font.m_FontSize = kBoxSize;
+    font.m_LineSpacing = kBoxLineSpacing;
+    FontImpl& impl = font.GetImpl();
+    impl.m_Ascent = kBoxAscent;
+    impl.m_Descent = kBoxDescent;
+    auto add = [&impl](uint32_t code, float advance, const Rectf& vert) {
+        CharacterInfo info;
+        info.index = code;
+        info.advance = advance;
+        info.vert = vert;
+        info.uv = Rectf(0.0f, 0.0f, 0.1f, 0.1f);
+        impl.m_CharacterRects.push_back(info);
+    };
+    add(' ', kBoxSpace, Rectf());
+    for (uint32_t c = 'a'; c <= 'z'; ++c)
+        add(c, kBoxAdvance, Rectf(1.0f, kBoxAscent, 7.0f, -10.0f));
+    for (uint32_t c = 'A'; c <= 'Z'; ++c)
+        add(c, kBoxAdvance, Rectf(1.0f, kBoxAscent, 7.0f, -10.0f));
+    for (const char c : std::string("<>/=#'\".-"))
+        add(static_cast<uint8_t>(c), kBoxAdvance, Rectf(1.0f, kBoxAscent, 7.0f, -10.0f));
+    for (const KerningPair& pair : kerning)
+        impl.m_KerningValues.push_back(pair);
+    font.AwakeFromLoad(AwakeFromLoadMode::Default);
+    return font;
+}
+
+Font& TextTest::MakeDejaVu(int32_t size)
+{
+    return MakeDynamicFont(size, {"DejaVu Sans"}, FontTests::ReadBytes(FontTests::DejaVuPath("DejaVuSans.ttf")));
+}
+} // namespace TextTests

@@ -1,0 +1,165 @@
+#include "Modules/TextRendering/TextGenerator.h"
+
+#include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Public/FontTypes.h"
+#include "Runtime/Utilities/UTF8.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace TextGeneratorCpp
+{
+using namespace TextRendering;
+
+TextGenerator::AttemptHook s_AttemptHook = nullptr;
+
+// The limits get this slack so text exactly as wide as its rectangle still fits.
+constexpr float kLimitSlack = 0.0001f;
+constexpr int32_t kAnchorCount = 9;
+const Vector3f kNormal(0.0f, 0.0f, -1.0f);
+const Vector4f kTangent(1.0f, 0.0f, 0.0f, -1.0f);
+
+// Truncated toward negative infinity, capped at the font size limit.
+int32_t ScaledSize(float size)
+{
+    const float floored = std::floor(size);
+    if (!(floored > -2147483648.0f))
+        return floored < 0.0f ? INT32_MIN : 0;
+    return static_cast<int32_t>(std::min(floored, static_cast<float>(kFontMaxSize)));
+}
+
+float RoundHalfUp(float value)
+{
+    return std::floor(value + 0.5f);
+}
+} // namespace TextGeneratorCpp
+
+namespace TextRendering
+{
+using namespace TextGeneratorCpp;
+
+void TextGenerator::SetAttemptHook(AttemptHook hook)
+{
+    s_AttemptHook = hook;
+}
+
+bool TextGenerator::Populate(const core::string& text, const TextGenerationParameters& p, uint32_t& errors)
+{
+    errors = 0;
+    m_Populated = false;
+    if (p.font == nullptr)
+    {
+        errors |= kTextGeneratorNoFont;
+        return false;
+    }
+    Font& font = *p.font;
+
+    const float width = p.extents.x * p.scaleFactor + kLimitSlack;
+    const float height = p.extents.y * p.scaleFactor + kLimitSlack;
+    const bool unlimitedX = p.horizontalOverflow == kTextOverflowUnlimited;
+    const bool unlimitedY = p.verticalOverflow == kTextOverflowUnlimited;
+    const bool bestFit = p.bestFit && !(unlimitedX && unlimitedY);
+
+    const int32_t requested = p.fontSize != 0 ? p.fontSize : (font.IsDynamic() ? font.m_FontSize : 0);
+    const int32_t size = ScaledSize(static_cast<float>(requested) * p.scaleFactor);
+    int32_t low = ScaledSize(static_cast<float>(p.minSize) * p.scaleFactor);
+    int32_t high = ScaledSize(static_cast<float>(std::max(p.minSize, p.maxSize)) * p.scaleFactor);
+    const int32_t start = !bestFit ? size : (size < low ? low : std::min(size, high));
+
+    dynamic_array<uint16_t> utf16(text.size(), kMemTempAlloc);
+    size_t length = 0;
+    ConvertUTF8toUTF16(text.c_str(), text.size(), utf16.data(), length);
+
+    TextLayoutSettings settings;
+    settings.color = ToColorRGBA32(p.color);
+    settings.size = start;
+    settings.widthLimit = unlimitedX ? FLT_MAX : width;
+    settings.heightLimit = unlimitedY ? FLT_MAX : height;
+    settings.richText = p.richText;
+    settings.style = p.fontStyle;
+    settings.sizeScale = p.scaleFactor;
+    settings.lineSpacing = p.lineSpacing;
+    settings.pixelGrid = 1.0f;
+    settings.alignment = p.anchor >= 0 && p.anchor < kAnchorCount ? p.anchor % 3 : kTextAlignLeft;
+    settings.tabSize = 4;
+    settings.roundToPixels = true;
+    settings.keepOverflowingLines = p.keepOverflowingLines;
+    settings.alignByGeometry = p.alignByGeometry;
+
+    TextLayoutVertexList vertices(kMemTempAlloc);
+    int32_t attempt = start;
+    for (;;)
+    {
+        settings.sizeRatio = start != 0 ? static_cast<float>(attempt) / static_cast<float>(start) : 1.0f;
+        TextLayout layout(utf16.data(), static_cast<int32_t>(length), font, settings, vertices, kMemTempAlloc, &errors);
+        layout.SetUp();
+        const bool fitted = layout.Run();
+        if (s_AttemptHook != nullptr)
+            s_AttemptHook(attempt, fitted);
+        if (bestFit && low < high)
+        {
+            if (fitted)
+                low = attempt;
+            else
+                high = attempt - 1;
+            attempt = (low + high + 1) / 2;
+            continue;
+        }
+
+        m_SizeUsed = attempt;
+        const Rectf bounds = layout.GetBounds();
+        m_RectWidth = unlimitedX && p.boundsFromText ? bounds.width : width;
+        m_RectHeight = unlimitedY && p.boundsFromText ? bounds.height : height;
+        if (fitted)
+            layout.GatherBySubMesh();
+
+        const bool knownAnchor = p.anchor >= 0 && p.anchor < kAnchorCount;
+        const int32_t column = knownAnchor ? p.anchor % 3 : 0;
+        const int32_t row = knownAnchor ? p.anchor / 3 : -1;
+        const float w = m_RectWidth, h = m_RectHeight;
+        float ox = column == 1 ? w / 2.0f : (column == 2 ? w : 0.0f);
+        ox -= p.pivot.x * w;
+        float oy = 0.0f;
+        if (row == 0)
+            oy = -bounds.y;
+        else if (row == 1)
+            oy = (h - bounds.height) / 2.0f - bounds.y;
+        else if (row == 2)
+            oy = h - (bounds.y + bounds.height);
+        oy -= (1.0f - p.pivot.y) * h;
+        ox = RoundHalfUp(ox);
+        oy = RoundHalfUp(oy);
+
+        m_Vertices.resize_uninitialized(vertices.size());
+        for (size_t v = 0; v < vertices.size(); ++v)
+        {
+            const TextLayoutVertex& from = vertices[v];
+            UIVertex& to = m_Vertices[v];
+            to.position = Vector3f(from.position.x + ox, -(from.position.y + oy), from.position.z);
+            to.normal = kNormal;
+            to.tangent = kTangent;
+            to.color = from.color;
+            to.uv0 = from.uv;
+            to.uv1 = to.uv2 = to.uv3 = Vector2f();
+        }
+        const dynamic_array<Vector2f>& carets = layout.GetCaretPositions();
+        const dynamic_array<float>& advances = layout.GetAdvances();
+        m_Characters.resize_uninitialized(carets.size());
+        for (size_t c = 0; c < carets.size(); ++c)
+        {
+            m_Characters[c].cursorPos = Vector2f(carets[c].x + ox, -(carets[c].y + oy));
+            m_Characters[c].charWidth = advances[c];
+        }
+        const dynamic_array<UILineInfo>& lines = layout.GetLines();
+        m_Lines.resize_uninitialized(lines.size());
+        for (size_t l = 0; l < lines.size(); ++l)
+        {
+            m_Lines[l] = lines[l];
+            m_Lines[l].topY = -(lines[l].topY + oy);
+        }
+        m_Populated = true;
+        return true;
+    }
+}
+} // namespace TextRendering

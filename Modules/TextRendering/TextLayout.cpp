@@ -1,0 +1,537 @@
+#include "Modules/TextRendering/TextLayout.h"
+
+#include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/TextMarkup.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/FormatString.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TextLayoutCpp
+{
+using namespace TextRendering;
+
+// Set while a layout asks its font for glyphs.
+constexpr int32_t kDisallowTextLayoutCalls = 1 << 1;
+constexpr uint16_t kSpace = 0x20;
+constexpr uint16_t kTab = 0x09;
+constexpr uint16_t kLineFeed = 0x0A;
+// The tab width in units when the font has no space advance.
+constexpr float kFallbackSpaceAdvance = 4.0f;
+
+// round-half-up, negative products toward negative infinity.
+int32_t RoundSize(float value)
+{
+    return static_cast<int32_t>(std::floor(value + 0.5f));
+}
+
+int32_t TruncateToInt(float value)
+{
+    if (!(value > -2147483648.0f && value < 2147483648.0f))
+        return value > 0.0f ? INT32_MAX : (value < 0.0f ? INT32_MIN : 0);
+    return static_cast<int32_t>(value);
+}
+
+float Sign(float value)
+{
+    return value < 0.0f ? -1.0f : 1.0f;
+}
+} // namespace TextLayoutCpp
+
+namespace TextRendering
+{
+using namespace TextLayoutCpp;
+
+TextLayout::TextLayout(const uint16_t* text, int32_t length, Font& font, const TextLayoutSettings& settings,
+                       TextLayoutVertexList& vertices, MemLabelId label, uint32_t* errorFlags)
+    : m_Text(text, text + std::max(length, 0), label)
+    , m_Font(font)
+    , m_Settings(settings)
+    , m_Vertices(vertices)
+    , m_Label(label)
+    , m_ErrorFlags(errorFlags)
+    , m_Carets(label)
+    , m_Advances(label)
+    , m_LineSizes(label)
+    , m_SubMeshes(label)
+    , m_Hidden(label)
+    , m_Lines(label)
+    , m_Formats(label)
+    , m_Links(label)
+    , m_Stack(label)
+{
+    const int32_t size = settings.size != 0 ? settings.size : font.m_FontSize;
+    m_EffectiveSize = RoundSize(static_cast<float>(size) * settings.sizeRatio);
+    TextFormat base;
+    base.style = settings.style;
+    base.color = settings.color;
+    base.size = m_EffectiveSize;
+    m_Stack.push_back(base);
+}
+
+float TextLayout::Round(float value) const
+{
+    if (!m_Settings.roundToPixels)
+        return value;
+    return std::floor(value * m_Settings.pixelGrid + 0.5f) / m_Settings.pixelGrid;
+}
+
+float TextLayout::Scaled(float metric, int32_t size) const
+{
+    if (size == 0 || m_Font.m_FontSize == 0)
+        return metric;
+    return metric * static_cast<float>(std::min(size, kFontMaxSize)) / static_cast<float>(m_Font.m_FontSize);
+}
+
+int32_t TextLayout::FontSizeInForce() const
+{
+    return std::min(Top().size, kFontMaxSize);
+}
+
+bool TextLayout::SetUp()
+{
+    const int32_t length = static_cast<int32_t>(m_Text.size());
+    if (m_Settings.richText)
+        ParseMarkup(m_Text.data(), length, m_Formats, m_Links);
+
+    int32_t largestMaterial = 0;
+    for (FormatChange& record : m_Formats)
+    {
+        if ((record.flags & kFormatSize) != 0)
+            record.size = record.size != 0
+                              ? TruncateToInt(static_cast<float>(record.size) * m_Settings.sizeScale * m_Settings.sizeRatio)
+                              : TruncateToInt(static_cast<float>(m_EffectiveSize) * m_Settings.sizeScale);
+        if (static_cast<uint32_t>(record.material) >= static_cast<uint32_t>(kMaxTextMaterials))
+        {
+            LogWithMode(kModeWarning, FormatString("Only %d materials are allowed per TextMesh.", kMaxTextMaterials).c_str(),
+                        "TextGenerator", __LINE__);
+            record.material = 0;
+        }
+        if ((record.flags & (kFormatMaterial | kFormatImage)) != 0)
+            largestMaterial = std::max(largestMaterial, record.material);
+    }
+    m_SubMeshes.resize(static_cast<size_t>(largestMaterial) + 1, dynamic_array<int32_t>(m_Label));
+
+    FontImpl& impl = m_Font.GetImpl();
+    const int32_t previousFlags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowTextLayoutCalls);
+    const uint16_t space = kSpace;
+    impl.CacheFontForText(&space, 1, m_EffectiveSize, m_Settings.style, nullptr, m_Settings.pixelGrid);
+    impl.CacheFontForText(m_Text.data(), length, m_EffectiveSize, m_Settings.style, &m_Formats, m_Settings.pixelGrid);
+    SetDisallowedCallFlags(previousFlags);
+
+    const float spaceAdvance =
+        impl.GetCharacterAdvance(kSpace, std::min(m_EffectiveSize, kFontMaxSize), m_Settings.style, m_ErrorFlags,
+                                 m_Settings.pixelGrid);
+    m_TabWidth = static_cast<float>(TruncateToInt(static_cast<float>(m_Settings.tabSize) *
+                                                  (spaceAdvance != 0.0f ? spaceAdvance : kFallbackSpaceAdvance)));
+
+    m_PreviousDescent = 0.0f;
+    m_MinY = FLT_MAX;
+    m_MaxY = 0.0f;
+    m_Cursor = Vector3f();
+    const size_t slots = m_Text.size() + 1;
+    m_Carets.resize_uninitialized(slots);
+    m_Advances.resize_uninitialized(slots);
+    m_LineSizes.resize_uninitialized(slots);
+    m_Vertices.resize_uninitialized(slots * 4);
+    m_Success = true;
+    return true;
+}
+
+bool TextLayout::Run()
+{
+    const int32_t length = static_cast<int32_t>(m_Text.size());
+    for (m_Index = 0; m_Index <= length; ++m_Index)
+    {
+        if (!ApplyDueFormats())
+            return false;
+        if (m_Index > length)
+            break;
+        const uint16_t c = m_Index < length ? m_Text[m_Index] : kLineFeed;
+        m_Carets[m_Index] = Vector2f(Round(m_Cursor.x), Round(m_Cursor.y - Round(Scaled(m_Font.GetImpl().m_Ascent,
+                                                                                       FontSizeInForce()))));
+        bool stepDone = true;
+        switch (c)
+        {
+        case kTab: stepDone = PlaceTab(); break;
+        case kSpace: PlaceSpace(); break;
+        case kLineFeed: stepDone = EndLine(); break;
+        default: stepDone = PlaceGlyph(c); break;
+        }
+        if (!stepDone)
+            return false;
+    }
+    return m_Success;
+}
+
+bool TextLayout::ApplyDueFormats()
+{
+    const int32_t length = static_cast<int32_t>(m_Text.size());
+    while (m_NextFormat < m_Formats.size() && m_Formats[m_NextFormat].startIndex <= m_Index)
+    {
+        const FormatChange& record = m_Formats[m_NextFormat++];
+        ApplyFormatChange(m_Stack, record);
+        int32_t consumed = 0;
+        if (record.OpensImage() && m_Index < length)
+        {
+            if (!PlaceImage(record))
+                return false;
+            consumed = 1;
+        }
+        for (; consumed < record.length && m_Index < length; ++consumed)
+            HideCharacter();
+    }
+    if (m_Index <= length)
+        m_LineSizes[m_Index] = static_cast<float>(Top().size);
+    return true;
+}
+
+bool TextLayout::PlaceImage(const FormatChange& record)
+{
+    const int32_t i = m_Index;
+    float s = Round(static_cast<float>(Top().size));
+    if (s == 0.0f)
+        s = m_Font.m_FontSize != 0 ? static_cast<float>(m_Font.m_FontSize) : Round(m_Font.GetImpl().m_Ascent);
+    const float w = record.imageHeight != 0.0f ? Round(s * (record.imageWidth / record.imageHeight)) : 0.0f;
+    const float rx = record.imageX, ry = record.imageY, rw = record.imageWidth, rh = record.imageHeight;
+    const Vector2f corners[4] = {{0.0f, -s}, {w, -s}, {w, 0.0f}, {0.0f, 0.0f}};
+    const Vector2f uvs[4] = {{rx, ry + rh}, {rx + rw, ry + rh}, {rx + rw, ry}, {rx, ry}};
+    SetQuad(i, corners, uvs);
+    m_SubMeshes[static_cast<size_t>(Top().material)].push_back(i);
+    m_Carets[i] = Vector2f(m_Cursor.x, m_Cursor.y);
+    m_Advances[i] = w;
+    m_LineSizes[i] = s;
+    TakePendingBreak();
+    if (m_Settings.widthLimit > 0.0f && m_Cursor.x + w > m_Settings.widthLimit && !Wrap())
+        return false;
+    m_Cursor.x += w;
+    m_LineWidth += w;
+    m_WordWidth += w;
+    ++m_Index;
+    m_PreviousGlyph = 0;
+    return true;
+}
+
+void TextLayout::HideCharacter()
+{
+    const int32_t i = m_Index;
+    SetPointQuad(i, m_Cursor.x, m_Cursor.y);
+    m_Carets[i] = Vector2f(Round(m_Cursor.x), Round(m_Cursor.y - Round(Scaled(m_Font.GetImpl().m_Ascent,
+                                                                            FontSizeInForce()))));
+    m_Advances[i] = 0.0f;
+    m_LineSizes[i] = 0.0f;
+    m_Hidden.push_back(i);
+    ++m_Index;
+}
+
+void TextLayout::TakePendingBreak()
+{
+    if (m_SpaceCount == 0)
+        return;
+    m_SpaceCount = 0;
+    m_BreakIndex = m_Index;
+    m_BreakX = m_Cursor.x;
+}
+
+bool TextLayout::PlaceGlyph(uint16_t c)
+{
+    const int32_t i = m_Index;
+    FontImpl& impl = m_Font.GetImpl();
+    const int32_t size = FontSizeInForce();
+    const int32_t style = Top().style;
+    const float grid = m_Settings.pixelGrid;
+    Rectf vert, uv;
+    bool flipped = false;
+    impl.GetCharacterRenderInfo(c, size, style, vert, uv, flipped, m_ErrorFlags, grid);
+    const float advance = Round(impl.GetCharacterAdvance(c, size, style, m_ErrorFlags, grid));
+    m_Advances[i] = advance;
+    if (vert.width == 0.0f)
+        vert.width = advance;
+
+    float left = Round(vert.x), right = Round(vert.x + vert.width);
+    float top = Round(-vert.y), bottom = Round(-(vert.y + vert.height));
+
+    if (!impl.m_KerningValues.empty() && m_PreviousGlyph >= 0)
+    {
+        const KerningPair key{{static_cast<uint16_t>(m_PreviousGlyph), c}, 0.0f};
+        const auto it = std::lower_bound(impl.m_KerningValues.begin(), impl.m_KerningValues.end(), key,
+                                         [](const KerningPair& a, const KerningPair& b) { return a.first < b.first; });
+        if (it != impl.m_KerningValues.end() && it->first == key.first)
+        {
+            float offset = it->second;
+            if (m_EffectiveSize != 0 && Top().size != 0 && m_Font.m_FontSize != 0)
+                offset *= static_cast<float>(Top().size) / static_cast<float>(m_Font.m_FontSize);
+            offset = Round(offset);
+            m_Cursor.x += offset;
+            m_LineWidth += offset;
+            m_WordWidth += offset;
+        }
+    }
+
+    if (impl.m_CharacterPadding == 0)
+        if (const Texture* texture = DynamicObjectCast<Texture>(InstanceIDToObject(m_Font.GetTexture())))
+        {
+            const float grow = 0.5f / grid;
+            left -= grow;
+            right += grow;
+            top -= grow;
+            bottom += grow;
+            const float texelX = texture->GetDataWidth() != 0 ? 1.0f / static_cast<float>(texture->GetDataWidth()) : 0.0f;
+            const float texelY = texture->GetDataHeight() != 0 ? 1.0f / static_cast<float>(texture->GetDataHeight()) : 0.0f;
+            const float sx = Sign(uv.width), sy = Sign(uv.height);
+            uv.x -= sx * texelX * 0.5f;
+            uv.width += sx * texelX;
+            uv.y -= sy * texelY * 0.5f;
+            uv.height += sy * texelY;
+        }
+
+    const Vector2f corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    Vector2f uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
+    if (flipped)
+        std::swap(uvs[0], uvs[2]);
+    SetQuad(i, corners, uvs);
+    m_SubMeshes[static_cast<size_t>(Top().material)].push_back(i);
+
+    TakePendingBreak();
+    if (m_Settings.widthLimit > 0.0f && m_Cursor.x + advance > m_Settings.widthLimit && !Wrap())
+        return false;
+    m_Cursor.x += advance;
+    m_LineWidth += advance;
+    m_WordWidth += advance;
+    m_PreviousGlyph = c;
+    return true;
+}
+
+void TextLayout::PlaceSpace()
+{
+    const int32_t i = m_Index;
+    const float advance =
+        Round(m_Font.GetImpl().GetCharacterAdvance(kSpace, FontSizeInForce(), Top().style, m_ErrorFlags, m_Settings.pixelGrid));
+    const Vector2f corners[4] = {{0.0f, 0.0f}, {advance, 0.0f}, {advance, 0.0f}, {0.0f, 0.0f}};
+    const Vector2f uvs[4] = {};
+    SetQuad(i, corners, uvs);
+    m_Advances[i] = advance;
+    if (m_SpaceCount++ == 0)
+        m_LastContent = i - 1;
+    m_LineWidth += advance;
+    m_WordWidth = 0.0f;
+    m_Cursor.x += advance;
+}
+
+bool TextLayout::PlaceTab()
+{
+    const int32_t i = m_Index;
+    if (m_SpaceCount++ == 0)
+        m_LastContent = i;
+    const float stops = std::floor(m_Cursor.x / m_TabWidth) + 1.0f;
+    const float newX = Round(stops * m_TabWidth);
+    m_Advances[i] = newX - m_Cursor.x;
+    m_Cursor.x = newX;
+    m_LineWidth = newX;
+    SetPointQuad(i, m_Cursor.x, m_Cursor.y);
+    m_WordWidth = 0.0f;
+    if (m_Settings.widthLimit > 0.0f && m_Settings.widthLimit < stops * m_TabWidth)
+        return Wrap();
+    return true;
+}
+
+bool TextLayout::EndLine()
+{
+    const int32_t i = m_Index;
+    SetPointQuad(i, m_Cursor.x, m_Cursor.y);
+    m_Advances[i] = 0.0f;
+    AlignLine(m_LineStart, i - 1, i);
+    m_WidestLine = std::max(m_WidestLine, m_LineWidth);
+    float offset = 0.0f;
+    if (!FinishLine(m_LineStart, i + 1, offset))
+        return false;
+    m_Cursor.x = 0.0f;
+    m_LineWidth = 0.0f;
+    m_SpaceCount = 0;
+    m_LineStart = m_BreakIndex = m_LastContent = i + 1;
+    return true;
+}
+
+bool TextLayout::Wrap()
+{
+    const int32_t i = m_Index;
+    if (m_BreakIndex == m_LineStart)
+    {
+        // No break point on this line: the word is longer than the line.
+        m_BreakIndex = i;
+        m_WordWidth = 0.0f;
+        m_BreakX = m_Cursor.x;
+        m_LastContent = i - 1;
+        m_Success = false;
+    }
+    AlignLine(m_LineStart, m_LastContent, m_BreakIndex - 1);
+    m_WidestLine = std::max(m_WidestLine, m_BreakX);
+    float offset = 0.0f;
+    if (!FinishLine(m_LineStart, m_BreakIndex, offset))
+        return false;
+    MoveCharacters(m_BreakIndex, i, -m_BreakX, offset);
+    m_Cursor.x -= m_BreakX;
+    m_LineWidth = m_WordWidth;
+    m_BreakX = 0.0f;
+    m_LineStart = m_LastContent = m_BreakIndex;
+    return true;
+}
+
+void TextLayout::AlignLine(int32_t first, int32_t measuredLast, int32_t last)
+{
+    if (first > measuredLast)
+        return;
+    float right = 0.0f, left = 0.0f;
+    if (m_Settings.alignByGeometry)
+    {
+        right = m_Vertices[static_cast<size_t>(measuredLast) * 4 + 1].position.x;
+        left = m_Vertices[static_cast<size_t>(first) * 4].position.x;
+    }
+    else
+    {
+        right = m_Carets[measuredLast].x + m_Advances[measuredLast];
+        left = m_Carets[first].x;
+    }
+    float shift = 0.0f;
+    switch (m_Settings.alignment)
+    {
+    case kTextAlignRight: shift = Round(-right); break;
+    case kTextAlignCenter: shift = Round(-(right + left) / 2.0f); break;
+    case kTextAlignLeft: shift = Round(-left); break;
+    default: return;
+    }
+    MoveCharacters(first, last, shift, 0.0f);
+}
+
+bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
+{
+    float largest = 0.0f;
+    for (int32_t k = first; k < end; ++k)
+        largest = std::max(largest, m_LineSizes[k]);
+    const int32_t size = TruncateToInt(largest);
+    const FontImpl& impl = m_Font.GetImpl();
+    const float ascent = Round(Scaled(impl.m_Ascent, size));
+    const float descent = Round(Scaled(impl.m_Descent, size));
+    const float spacing = Round(Scaled(m_Font.m_LineSpacing, size));
+    const float leading = spacing - (ascent - descent);
+
+    offset = m_Lines.empty() ? ascent : m_Settings.lineSpacing * (leading + (ascent - m_PreviousDescent));
+    offset = Round(offset);
+    MoveCharacters(first, end - 1, 0.0f, offset);
+    m_Cursor.y += offset;
+
+    const float bottom = m_Cursor.y - descent;
+    if (bottom > m_Settings.heightLimit)
+    {
+        m_Success = false;
+        if (!m_Settings.keepOverflowingLines)
+        {
+            m_Vertices.resize_uninitialized(static_cast<size_t>(first) * 4);
+            m_Carets.resize_uninitialized(static_cast<size_t>(first));
+            m_Advances.resize_uninitialized(static_cast<size_t>(first));
+            m_LineSizes.resize_uninitialized(static_cast<size_t>(first));
+            return false;
+        }
+    }
+
+    if (m_Settings.alignByGeometry)
+    {
+        for (size_t v = static_cast<size_t>(first) * 4; v < static_cast<size_t>(end) * 4; ++v)
+        {
+            m_MinY = std::min(m_MinY, m_Vertices[v].position.y);
+            m_MaxY = std::max(m_MaxY, m_Vertices[v].position.y);
+        }
+    }
+    else
+    {
+        m_MinY = std::min(m_MinY, m_Cursor.y - ascent - (impl.m_UseLegacyBoundsCalculation ? leading : 0.0f));
+        m_MaxY = std::max(m_MaxY, bottom);
+    }
+    m_PreviousDescent = descent;
+    UILineInfo line;
+    line.startCharIdx = m_LineStart;
+    line.height = TruncateToInt(Scaled(m_Font.m_LineSpacing, size));
+    line.topY = m_Cursor.y - ascent;
+    line.leading = leading;
+    m_Lines.push_back(line);
+    return true;
+}
+
+void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
+{
+    for (int32_t k = first; k <= last; ++k)
+    {
+        m_Carets[k].x += dx;
+        m_Carets[k].y += dy;
+        for (size_t v = static_cast<size_t>(k) * 4; v < static_cast<size_t>(k) * 4 + 4; ++v)
+        {
+            m_Vertices[v].position.x += dx;
+            m_Vertices[v].position.y += dy;
+        }
+    }
+}
+
+void TextLayout::SetQuad(int32_t index, const Vector2f corners[4], const Vector2f uvs[4])
+{
+    TextLayoutVertex* quad = &m_Vertices[static_cast<size_t>(index) * 4];
+    for (int k = 0; k < 4; ++k)
+    {
+        quad[k].position = Vector3f(m_Cursor.x + corners[k].x, m_Cursor.y + corners[k].y, m_Cursor.z);
+        quad[k].color = Top().color;
+        quad[k].uv = uvs[k];
+    }
+}
+
+void TextLayout::SetPointQuad(int32_t index, float x, float y)
+{
+    TextLayoutVertex* quad = &m_Vertices[static_cast<size_t>(index) * 4];
+    for (int k = 0; k < 4; ++k)
+    {
+        quad[k].position = Vector3f(x, y, m_Cursor.z);
+        quad[k].color = Top().color;
+        quad[k].uv = Vector2f();
+    }
+}
+
+void TextLayout::GatherBySubMesh()
+{
+    TextLayoutVertexList gathered(m_Label);
+    size_t count = 0;
+    for (const dynamic_array<int32_t>& indices : m_SubMeshes)
+        count += indices.size() * 4;
+    gathered.reserve(count);
+    for (const dynamic_array<int32_t>& indices : m_SubMeshes)
+        for (const int32_t index : indices)
+        {
+            const size_t first = static_cast<size_t>(index) * 4;
+            if (first + 4 > m_Vertices.size())
+                continue; // cut with its overflowing line
+            for (size_t v = first; v < first + 4; ++v)
+                gathered.push_back(m_Vertices[v]);
+        }
+    m_Vertices.assign(gathered.begin(), gathered.end());
+}
+
+Rectf TextLayout::GetBounds() const
+{
+    Rectf bounds;
+    if (m_MinY <= m_MaxY)
+    {
+        bounds.y = Round(m_MinY);
+        bounds.height = Round(m_MaxY) - bounds.y;
+    }
+    const float widest = Round(m_WidestLine);
+    switch (m_Settings.alignment)
+    {
+    case kTextAlignRight: bounds.x = -widest; bounds.width = std::fabs(widest); break;
+    case kTextAlignCenter: bounds.x = -widest / 2.0f; bounds.width = widest; break;
+    case kTextAlignLeft: bounds.width = widest; break;
+    default: break;
+    }
+    return bounds;
+}
+} // namespace TextRendering

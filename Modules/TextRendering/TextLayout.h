@@ -1,0 +1,149 @@
+#pragma once
+// TextLayout: lays out one UTF-16 string with one font into glyph quads (four vertices a character),
+// one caret record a character (plus one for the virtual line end) and one record a line: line breaks
+// at spaces and tabs, tab stops, kerning, rich-text formats, line alignment, line metrics, vertical
+// overflow and the block's bounds. Layout units, y down. One layout serves one attempt: construct,
+// SetUp, Run, then GetBounds and GatherBySubMesh. Its arrays live under the label given at
+// construction (callers pass the temporary label) and are sized once.
+// Threads: main thread (it asks the font to cache glyphs).
+#include "Modules/TextRendering/TextFormat.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cfloat>
+#include <cstdint>
+
+namespace TextRendering
+{
+class Font;
+
+// Horizontal alignment of each line; any other value leaves lines where they were laid.
+constexpr int32_t kTextAlignLeft = 0;
+constexpr int32_t kTextAlignCenter = 1;
+constexpr int32_t kTextAlignRight = 2;
+
+// The largest number of sub-meshes (materials) a text may use.
+constexpr int32_t kMaxTextMaterials = 8;
+
+struct TextLayoutVertex
+{
+    Vector3f position;
+    ColorRGBA32 color;
+    Vector2f uv;
+};
+using TextLayoutVertexList = dynamic_array<TextLayoutVertex>;
+
+// One laid-out line: its first character, its height (the scaled line spacing), its top y and the
+// leading above the next line.
+struct UILineInfo
+{
+    int32_t startCharIdx = 0;
+    int32_t height = 0;
+    float topY = 0.0f;
+    float leading = 0.0f;
+};
+
+struct TextLayoutSettings
+{
+    ColorRGBA32 color{255, 255, 255, 255};
+    int32_t size = 0;                // 0: the font's own size
+    float widthLimit = FLT_MAX;      // 0 or less: no wrapping
+    float heightLimit = FLT_MAX;
+    bool richText = false;
+    int32_t style = 0;               // bits 1 bold, 2 italic
+    float sizeScale = 1.0f;          // multiplies the sizes of markup
+    float lineSpacing = 1.0f;        // factor on the distance between baselines after the first line
+    float pixelGrid = 1.0f;          // pixels a layout unit
+    float sizeRatio = 1.0f;          // best fit's ratio on the base size
+    int32_t alignment = kTextAlignLeft;
+    int32_t tabSize = 4;             // in spaces
+    bool roundToPixels = true;
+    bool keepOverflowingLines = false;
+    bool alignByGeometry = false;
+};
+
+class TextLayout
+{
+public:
+    // Copies the text; errorFlags (may be null) receives the font's lookup flags.
+    TextLayout(const uint16_t* text, int32_t length, Font& font, const TextLayoutSettings& settings,
+               TextLayoutVertexList& vertices, MemLabelId label, uint32_t* errorFlags = nullptr);
+
+    // Parses markup, prepares the formats, caches the glyphs and sizes the arrays. True.
+    bool SetUp();
+    // True when everything fitted; false when the text was cut or did not fit.
+    bool Run();
+    // Replaces the vertices by the quads of glyphs and images, grouped by sub-mesh.
+    void GatherBySubMesh();
+    Rectf GetBounds() const;
+
+    int32_t GetEffectiveSize() const { return m_EffectiveSize; }
+    const dynamic_array<Vector2f>& GetCaretPositions() const { return m_Carets; }
+    const dynamic_array<float>& GetAdvances() const { return m_Advances; }
+    const dynamic_array<UILineInfo>& GetLines() const { return m_Lines; }
+    const dynamic_array<int32_t>& GetHiddenCharacters() const { return m_Hidden; }
+    const LinkRangeList& GetLinks() const { return m_Links; }
+    const FormatChangeList& GetFormats() const { return m_Formats; }
+    const dynamic_array<dynamic_array<int32_t>>& GetSubMeshes() const { return m_SubMeshes; }
+
+private:
+    float Round(float value) const;
+    float Scaled(float metric, int32_t size) const;
+    const TextFormat& Top() const { return m_Stack.back(); }
+    int32_t FontSizeInForce() const;
+
+    bool ApplyDueFormats();
+    bool PlaceImage(const FormatChange& record);
+    void HideCharacter();
+    bool PlaceGlyph(uint16_t c);
+    void PlaceSpace();
+    bool PlaceTab();
+    bool EndLine();
+    bool Wrap();
+    void AlignLine(int32_t first, int32_t measuredLast, int32_t last);
+    bool FinishLine(int32_t first, int32_t end, float& offset);
+    void MoveCharacters(int32_t first, int32_t last, float dx, float dy);
+    void SetQuad(int32_t index, const Vector2f corners[4], const Vector2f uvs[4]);
+    void SetPointQuad(int32_t index, float x, float y);
+    void TakePendingBreak();
+
+    dynamic_array<uint16_t> m_Text;
+    Font& m_Font;
+    TextLayoutSettings m_Settings;
+    TextLayoutVertexList& m_Vertices;
+    MemLabelId m_Label;
+    uint32_t* m_ErrorFlags;
+    int32_t m_EffectiveSize = 0;
+
+    dynamic_array<Vector2f> m_Carets;
+    dynamic_array<float> m_Advances;
+    dynamic_array<float> m_LineSizes;
+    dynamic_array<dynamic_array<int32_t>> m_SubMeshes;
+    dynamic_array<int32_t> m_Hidden;
+    dynamic_array<UILineInfo> m_Lines;
+    FormatChangeList m_Formats;
+    LinkRangeList m_Links;
+    FormatStack m_Stack;
+
+    float m_TabWidth = 0.0f;
+    int32_t m_Index = 0;
+    int32_t m_PreviousGlyph = -1;
+    int32_t m_LineStart = 0;
+    int32_t m_BreakIndex = 0;
+    int32_t m_LastContent = 0;
+    int32_t m_SpaceCount = 0;
+    float m_LineWidth = 0.0f;
+    float m_WordWidth = 0.0f;
+    float m_BreakX = 0.0f;
+    float m_WidestLine = 0.0f;
+    float m_MinY = FLT_MAX;
+    float m_MaxY = 0.0f;
+    float m_PreviousDescent = 0.0f;
+    Vector3f m_Cursor;
+    bool m_Success = true;
+    size_t m_NextFormat = 0;
+};
+} // namespace TextRendering

@@ -1,0 +1,234 @@
+// TextGenerator from script code over the text rendering module: a population gives the native
+// generator's vertices, characters and lines, generates once for an unchanged string and settings,
+// the list copies keep a list's array when it is long enough (size and version set), null lists and
+// a generator without its native raise, a populate without font leaves the count 0 but the arrays,
+// and the plain vertex has its defaults.
+#include "Generated/ScriptBindingRegistration.h"
+#include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/TextGenerator.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/TextRendering/TextGenerator.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace TextGeneratorScriptTests
+{
+using ScriptAPIFixtures::RaisedBy;
+using ScriptRuntime::Ref;
+using ScriptFont = QuarnEngine::Font;
+using ScriptGenerator = QuarnEngine::TextGenerator;
+template <class T> using List = System::Collections::Generic::List<T>;
+
+int s_Attempts = 0;
+void CountAttempt(int32_t, bool)
+{
+    ++s_Attempts;
+}
+
+void* ListItems(const System::Object* list)
+{
+    void* items = nullptr;
+    std::memcpy(&items, reinterpret_cast<const char*>(list) + 16, sizeof(items));
+    return items;
+}
+
+int32_t ListVersion(const System::Object* list)
+{
+    int32_t version = 0;
+    std::memcpy(&version, reinterpret_cast<const char*>(list) + 28, sizeof(version));
+    return version;
+}
+
+class TextGeneratorScript : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    TextGeneratorScript() : ScriptAPIFixture({"QuarnEngine.TextRenderingModule.dll"}) {}
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.m_MaxTextureSize = 16384;
+        caps.m_NPOTSupport = 2;
+        caps.m_UpdatesTexturesThroughImage = true;
+        for (uint32_t& usages : caps.m_FormatUsages)
+            usages = ~0u;
+        s_Attempts = 0;
+        TextRendering::TextGenerator::SetAttemptHook(&CountAttempt);
+    }
+    void TearDown() override
+    {
+        TextRendering::TextGenerator::SetAttemptHook(nullptr);
+        ScriptAPIFixture::TearDown();
+        GetGraphicsCaps().Reset();
+        SetGfxDevice(m_PreviousDevice);
+    }
+
+    TextRendering::Font& MakeDynamicFont(int32_t size)
+    {
+        TextRendering::Font* font = Object::Produce<TextRendering::Font>();
+        font->Reset();
+        Keep(font);
+        font->m_FontSize = size;
+        TextRendering::FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
+        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it)
+            impl.m_FontData.push_back(*it);
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->Reset();
+        Keep(texture);
+        font->SetTexture(texture);
+        font->AwakeFromLoad(AwakeFromLoadMode::Default);
+        return *font;
+    }
+
+    QuarnEngine::TextGenerationSettings Settings(const Ref<ScriptFont>& font)
+    {
+        QuarnEngine::TextGenerationSettings settings{};
+        settings.font = font;
+        settings.color = QuarnEngine::Color{1.0f, 0.5f, 0.0f, 1.0f};
+        settings.lineSpacing = 1.0f;
+        settings.scaleFactor = 1.0f;
+        settings.generationExtents = QuarnEngine::Vector2{400.0f, 200.0f};
+        return settings;
+    }
+
+    GfxDeviceNull m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+};
+
+TEST_F(TextGeneratorScript, PopulateGivesTheNativeGeneratorsResultAndGeneratesOnceForEqualSettings)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptFont> font = WrapperOf<ScriptFont>(&native);
+    Ref<ScriptGenerator> generator = ScriptRuntime::New<ScriptGenerator>();
+    EXPECT_EQ(generator->get_characterCountVisible(), -1);
+    EXPECT_EQ(generator->verts->Capacity(), 204);
+    EXPECT_EQ(generator->characters->Capacity(), 51);
+    EXPECT_EQ(generator->lines->Capacity(), 20);
+    QuarnEngine::TextGenerationSettings settings = Settings(font);
+    const Ref<System::String> text = System::String::FromUtf8("Hi there\nline");
+    ASSERT_TRUE(generator->Populate(text, settings));
+
+    TextRendering::TextGenerator reference;
+    TextRendering::TextGenerationParameters p;
+    p.font = &native;
+    p.color = ColorRGBAf{1.0f, 0.5f, 0.0f, 1.0f};
+    p.extents = Vector2f(400.0f, 200.0f);
+    uint32_t errors = 0;
+    ASSERT_TRUE(reference.Populate(core::string("Hi there\nline"), p, errors));
+
+    Ref<List<QuarnEngine::UIVertex>> verts = generator->get_verts();
+    ASSERT_EQ(static_cast<size_t>(verts->Count()), reference.GetVertices().size());
+    EXPECT_EQ(std::memcmp(ListItems(verts.Get()) == nullptr ? nullptr : static_cast<char*>(ListItems(verts.Get())) + 32,
+                          reference.GetVertices().data(), reference.GetVertices().size() * sizeof(TextRendering::UIVertex)),
+              0);
+    EXPECT_EQ(generator->get_characterCount(), 14);
+    EXPECT_EQ(generator->get_characters()->Count(), 14);
+    EXPECT_EQ(generator->get_lineCount(), 2);
+    EXPECT_EQ(generator->get_lines()->Count(), 2);
+    const QuarnEngine::Rect extents = generator->get_rectExtents();
+    EXPECT_FLOAT_EQ(extents.m_Width, 400.0001f);
+
+    const int attempts = s_Attempts;
+    settings.generateOutOfBounds = true; // takes no part in the comparison
+    EXPECT_TRUE(generator->Populate(text, settings));
+    EXPECT_EQ(s_Attempts, attempts);
+    generator->Invalidate();
+    EXPECT_TRUE(generator->Populate(text, settings));
+    EXPECT_EQ(s_Attempts, attempts + 1);
+    generator->Dispose();
+    EXPECT_EQ(generator->nativeHandle, nullptr);
+    const ScriptAPIFixtures::Raised raised = RaisedBy([&] { generator->get_characterCount(); });
+    EXPECT_EQ(raised.className, "ArgumentNullException");
+    EXPECT_EQ(raised.paramName, "_quarn_self");
+}
+
+TEST_F(TextGeneratorScript, ListCopiesKeepALongEnoughArrayAndNullListsRaiseTheirTexts)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptGenerator> generator = ScriptRuntime::New<ScriptGenerator>(2);
+    ASSERT_TRUE(generator->Populate(System::String::FromUtf8("ab"), Settings(WrapperOf<ScriptFont>(&native))));
+    generator->characters = ScriptRuntime::New<List<QuarnEngine::UICharInfo>>(10);
+    void* itemsBefore = ListItems(generator->characters.Get());
+    const int32_t versionBefore = ListVersion(generator->characters.Get());
+    Ref<List<QuarnEngine::UICharInfo>> characters = generator->get_characters();
+    EXPECT_EQ(characters->Count(), 3);
+    EXPECT_EQ(ListItems(characters.Get()), itemsBefore);
+    EXPECT_EQ(ListVersion(characters.Get()), versionBefore + 1);
+
+    generator->lines = ScriptRuntime::New<List<QuarnEngine::UILineInfo>>(0);
+    EXPECT_EQ(generator->get_lines()->Count(), 1);
+    EXPECT_NE(ListItems(generator->lines.Get()), nullptr) << "a short list gets a new array";
+
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { TextGeneratorBindings::GetVerticesInternal(generator.Get(), nullptr); }, "The vertices list cannot be null"},
+        {[&] { TextGeneratorBindings::GetCharactersInternal(generator.Get(), nullptr); }, "The characters list cannot be null"},
+        {[&] { TextGeneratorBindings::GetLinesInternal(generator.Get(), nullptr); }, "The lines list cannot be null"},
+    };
+    for (const Case& c : cases)
+    {
+        const ScriptAPIFixtures::Raised raised = RaisedBy(c.call);
+        EXPECT_EQ(raised.className, "ArgumentException");
+        EXPECT_EQ(raised.message, c.message);
+    }
+}
+
+TEST_F(TextGeneratorScript, PopulateWithoutFontLeavesTheCountZeroAndTheArraysAsTheyWere)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptGenerator> generator = ScriptRuntime::New<ScriptGenerator>();
+    ASSERT_TRUE(generator->Populate(System::String::FromUtf8("abc"), Settings(WrapperOf<ScriptFont>(&native))));
+    ASSERT_EQ(generator->get_characterCount(), 4);
+    const ColorRGBAf white{1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t error = 0;
+    EXPECT_FALSE(TextGeneratorBindings::Populate_Internal_Injected(
+        generator.Get(), System::String::FromUtf8("x").Get(), nullptr, &white, 0, 1.0f, 1.0f, 0, false, false, 0, 0, 0,
+        0, false, 0, 400.0f, 200.0f, 0.0f, 0.0f, false, false, &error));
+    EXPECT_EQ(error, 4u);
+    EXPECT_EQ(generator->get_characterCount(), 0);
+    EXPECT_EQ(generator->get_lineCount(), 0);
+    EXPECT_EQ(generator->get_characters()->Count(), 4) << "the arrays keep the earlier result";
+
+    // From script code a null font is error 4 without a native call.
+    const int attempts = s_Attempts;
+    EXPECT_FALSE(generator->Populate(System::String::FromUtf8("y"), Settings(nullptr)));
+    EXPECT_EQ(generator->lastError, 4u);
+    EXPECT_EQ(s_Attempts, attempts);
+}
+
+TEST_F(TextGeneratorScript, SimpleVertexHasItsDefaults)
+{
+    const QuarnEngine::UIVertex v = QuarnEngine::UIVertex::get_simpleVert();
+    EXPECT_EQ(v.position.x, 0.0f);
+    EXPECT_EQ(v.normal.z, -1.0f);
+    EXPECT_EQ(v.tangent.x, 1.0f);
+    EXPECT_EQ(v.tangent.w, -1.0f);
+    EXPECT_EQ(v.color.r, 255);
+    EXPECT_EQ(v.color.a, 255);
+    EXPECT_EQ(v.uv0.x, 0.0f);
+    EXPECT_EQ(v.uv3.y, 0.0f);
+    EXPECT_EQ(sizeof(QuarnEngine::UIVertex), sizeof(TextRendering::UIVertex));
+    EXPECT_EQ(sizeof(QuarnEngine::UICharInfo), sizeof(TextRendering::UICharInfo));
+    EXPECT_EQ(sizeof(QuarnEngine::UILineInfo), sizeof(TextRendering::UILineInfo));
+}
+} // namespace TextGeneratorScriptTests
