@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GameCode/GameManagerLoading.h"
@@ -54,6 +55,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ShaderClearQuad.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -573,6 +575,12 @@ Shader* FindBuiltinShader(const char* name)
     return static_cast<Shader*>(GetBuiltinResource(Shader::GetTypeStatic(), name));
 }
 
+// Spot lights without a cookie of their own use this one.
+Texture2D* FindBuiltinTexture2D(const char* name)
+{
+    return static_cast<Texture2D*>(GetBuiltinResource(Texture2D::GetTypeStatic(), name));
+}
+
 // Fonts without a face for a character fall back to this one.
 TextRendering::Font* FindDefaultFont()
 {
@@ -599,6 +607,7 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     Shader::SetShaderResourceLookup(&FindBuiltinShader);
     TextRendering::SetDefaultFontLookup(&FindDefaultFont);
+    RenderSettings::SetTextureResourceLookup(&FindBuiltinTexture2D);
     Shader::InitializeGlobalMaximumLOD();
     Shader::RegisterPlayerLoopSteps();
     InstallShaderClearQuad();
@@ -621,6 +630,7 @@ bool CleanupEngineGraphics()
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);
     TextRendering::SetDefaultFontLookup(nullptr);
+    RenderSettings::SetTextureResourceLookup(nullptr);
     ClearBuiltinResources();
     EngineGraphicsCpp::s_GraphicsInitialized = false;
     return true;
