@@ -17,6 +17,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GameCode/GameManagerLoading.h"
@@ -626,6 +627,7 @@ bool InitializeEngineGraphics()
 bool CleanupEngineGraphics()
 {
     // The objects went with every other object; only the references are left to forget.
+    ReleaseSkyboxBuffers();
     ResetBuiltinTextures();
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);
