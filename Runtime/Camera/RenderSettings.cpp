@@ -387,7 +387,6 @@ void RenderSettings::ApplyFog()
     using namespace RenderSettingsCpp;
     if (!IsCurrent())
         return;
-    GfxDevice& device = GetGfxDevice();
     const bool on = m_Fog && m_FogMode != static_cast<int32_t>(FogMode::kNone);
     const bool linear = m_FogMode == static_cast<int32_t>(FogMode::kLinear);
     Vector4f params(0.0f);
@@ -401,11 +400,17 @@ void RenderSettings::ApplyFog()
         const float g = linear && std::fabs(range) > kFogLinearEpsilon ? 1.0f / range : 0.0f;
         params = Vector4f(density * 1.2011224f, density * 1.442695f, linear ? -g : 0.0f, linear ? end * g : 0.0f);
     }
-    device.SetBuiltinParamVector(kShaderVecFogStart, Vector4f(start));
-    device.SetBuiltinParamVector(kShaderVecFogEnd, Vector4f(end));
-    device.SetBuiltinParamVector(kShaderVecFogDensity, Vector4f(density));
-    device.SetBuiltinParamVector(kShaderVecFogParams, params);
-    device.SetBuiltinParamVector(kShaderVecFogColor, ToVector(LinearisedInLinearSpace(m_FogColor)));
+    // Scenes become active before graphics start (and in runs without a device): the device's
+    // values then come with the next activation.
+    if (IsGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.SetBuiltinParamVector(kShaderVecFogStart, Vector4f(start));
+        device.SetBuiltinParamVector(kShaderVecFogEnd, Vector4f(end));
+        device.SetBuiltinParamVector(kShaderVecFogDensity, Vector4f(density));
+        device.SetBuiltinParamVector(kShaderVecFogParams, params);
+        device.SetBuiltinParamVector(kShaderVecFogColor, ToVector(LinearisedInLinearSpace(m_FogColor)));
+    }
     if (ShaderPassContext* context = GetShaderPassContext())
     {
         for (int32_t keyword : kFogKeywords)
@@ -419,6 +424,8 @@ void RenderSettings::ApplyFog()
 void RenderSettings::SetupAmbientShaderGlobals()
 {
     using namespace RenderSettingsCpp;
+    if (!IsGfxDevice())
+        return;
     GfxDevice& device = GetGfxDevice();
     device.SetBuiltinParamVector(kShaderVecLightModelAmbient, ToVector(GetLegacyAmbient()));
     device.SetBuiltinParamVector(kShaderVecAmbientSky, ToVector(LinearisedInLinearSpace(m_AmbientSkyColor)));
