@@ -49,7 +49,7 @@ TEST_F(RenderSettingsScriptTest, FogNativesReadTheActiveSettingsOrTheDefaults)
             settings->SetFogDensity(0.25f);
             settings->SetLinearFogDistances(2.0f, 20.0f);
             settings->SetFogColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
-            settings->SetFogEnabled(true); // not current yet: no device globals written
+            settings->SetFogEnabled(true); // while not current it writes no device globals
             SetManagerInContext(kRenderSettingsSlot, settings);
         }
         ColorRGBAf color;
