@@ -277,7 +277,7 @@ void ReleaseSkyboxBuffers()
     SkyboxCpp::Buffers& buffers = SkyboxCpp::GetBuffers();
     for (GfxBuffer** buffer : {&buffers.cube, &buffers.sphere})
     {
-        if (*buffer != nullptr)
+        if (*buffer != nullptr && IsGfxDevice())
             GetGfxDevice().ReleaseBuffer(*buffer);
         *buffer = nullptr;
     }
