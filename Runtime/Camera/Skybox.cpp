@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
@@ -89,19 +90,6 @@ const float kCube[kSkyboxCubeVertexCount][5] = {
     {-1, 1, -1, 0, 1}, {1, 1, -1, 1, 1},  {1, 1, 1, 1, 0},   {-1, 1, -1, 0, 1}, {1, 1, 1, 1, 0},   {-1, 1, 1, 0, 0},
     {-1, -1, 1, 0, 1}, {1, -1, 1, 1, 1},  {1, -1, -1, 1, 0}, {-1, -1, 1, 0, 1}, {1, -1, -1, 1, 0}, {-1, -1, -1, 0, 0},
 };
-
-GfxBuffer* MakeStaticBuffer(GfxDevice& device, const void* data, uint32_t size, uint32_t stride)
-{
-    GfxBufferDesc desc;
-    desc.size = size;
-    desc.target = kGfxBufferTargetVertex;
-    desc.mode = kGfxBufferModeImmutable;
-    desc.stride = stride;
-    GfxBuffer* buffer = device.CreateBuffer(desc);
-    if (buffer != nullptr)
-        device.SetBufferData(buffer, data, size);
-    return buffer;
-}
 
 VertexChannelsInfo MakeChannels(uint8_t texCoordDimension)
 {
@@ -232,7 +220,7 @@ GfxBuffer* GetSkyboxCubeBuffer()
         CubeVertex vertices[kSkyboxCubeVertexCount];
         for (int i = 0; i < kSkyboxCubeVertexCount; ++i)
             vertices[i] = {kCube[i][0], kCube[i][1], kCube[i][2], kWhite, kCube[i][3], kCube[i][4]};
-        buffers.cube = MakeStaticBuffer(GetGfxDevice(), vertices, sizeof(vertices), kSkyboxCubeStride);
+        buffers.cube = CreateFilledVertexBuffer(GetGfxDevice(), vertices, sizeof(vertices), kSkyboxCubeStride);
     }
     return buffers.cube;
 }
@@ -249,7 +237,7 @@ GfxBuffer* GetSkyboxSphereBuffer()
         for (const Triangle& t : triangles)
             for (const Vector3f& p : {t.a, t.b, t.c})
                 vertices.push_back({p, kWhite, p});
-        buffers.sphere = MakeStaticBuffer(GetGfxDevice(), vertices.data(),
+        buffers.sphere = CreateFilledVertexBuffer(GetGfxDevice(), vertices.data(),
                                           static_cast<uint32_t>(vertices.size() * sizeof(SphereVertex)),
                                           kSkyboxSphereStride);
         buffers.sphereVertexCount = buffers.sphere != nullptr ? static_cast<uint32_t>(vertices.size()) : 0;
