@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -142,13 +143,6 @@ void ApplyCurrentSettings(QuarnScene*, QuarnScene*)
         settings->ApplySettings();
 }
 
-template <class TransferFunction> bool ReadRanOutOfData(TransferFunction& transfer)
-{
-    if constexpr (TransferFunction::IsReading() || TransferFunction::IsSafeReading())
-        return transfer.GetCachedReader().IsOutOfBounds();
-    else
-        return false;
-}
 } // namespace RenderSettingsCpp
 
 RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode)
