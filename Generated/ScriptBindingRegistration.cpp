@@ -2691,9 +2691,39 @@ void Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensi
     ScriptingRegisterBinding("QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity", reinterpret_cast<const void*>(&GraphicsSettingsBindings::get_lightsUseLinearIntensity));
 }
 
+void Register_QuarnEngine_RenderSettings__get_fog()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderSettings::get_fog", reinterpret_cast<const void*>(&RenderSettingsBindings::get_fog));
+}
+
+void Register_QuarnEngine_RenderSettings__get_fogDensity()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderSettings::get_fogDensity", reinterpret_cast<const void*>(&RenderSettingsBindings::get_fogDensity));
+}
+
+void Register_QuarnEngine_RenderSettings__get_fogEndDistance()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderSettings::get_fogEndDistance", reinterpret_cast<const void*>(&RenderSettingsBindings::get_fogEndDistance));
+}
+
+void Register_QuarnEngine_RenderSettings__get_fogStartDistance()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderSettings::get_fogStartDistance", reinterpret_cast<const void*>(&RenderSettingsBindings::get_fogStartDistance));
+}
+
+void Register_QuarnEngine_RenderSettings__get_fogColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderSettings::get_fogColor_Injected", reinterpret_cast<const void*>(&RenderSettingsBindings::get_fogColor_Injected));
+}
+
 void Register_QuarnEngine_RenderSettings__set_ambientIntensity()
 {
     ScriptingRegisterBinding("QuarnEngine.RenderSettings::set_ambientIntensity", reinterpret_cast<const void*>(&RenderSettingsBindings::set_ambientIntensity));
+}
+
+void Register_QuarnEngine_RenderSettings__get_fogMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderSettings::get_fogMode", reinterpret_cast<const void*>(&RenderSettingsBindings::get_fogMode));
 }
 
 void Register_QuarnEngine_RenderTexture__Create()
@@ -4102,7 +4132,13 @@ void RegisterAllBindings()
     Register_QuarnEngine_Renderer__GetMaterialArray();
     Register_QuarnEngine_Renderer__GetSharedMaterialArray();
     Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity();
+    Register_QuarnEngine_RenderSettings__get_fog();
+    Register_QuarnEngine_RenderSettings__get_fogDensity();
+    Register_QuarnEngine_RenderSettings__get_fogEndDistance();
+    Register_QuarnEngine_RenderSettings__get_fogStartDistance();
+    Register_QuarnEngine_RenderSettings__get_fogColor_Injected();
     Register_QuarnEngine_RenderSettings__set_ambientIntensity();
+    Register_QuarnEngine_RenderSettings__get_fogMode();
     Register_QuarnEngine_RenderTexture__Create();
     Register_QuarnEngine_RenderTexture__IsCreated();
     Register_QuarnEngine_RenderTexture__get_sRGB();

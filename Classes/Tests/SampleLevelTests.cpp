@@ -40,6 +40,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Tests/Support/LoopbackServer.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -258,6 +261,27 @@ void CheckDefaultFont(const std::string& data)
     Brenvik::GameCamera* gameCamera = ScriptOf<Brenvik::GameCamera>(camera);
     if (camera == nullptr || camera->GetTag() != 5 || gameCamera == nullptr || gameCamera->position.x != 6.0f)
         Fail(15, "the main camera lost its tag or its place");
+    // The sky: a skybox camera, and the scene's render settings with six solid sky-coloured faces on
+    // the six-sided skybox shader.
+    dynamic_array<Object*> renderSettings(kMemTempAlloc);
+    FindObjectsOfType(RenderSettings::GetTypeStatic(), renderSettings);
+    Material* sky = nullptr;
+    for (Object* settings : renderSettings)
+        if (Material* material = static_cast<RenderSettings*>(settings)->GetSkyboxMaterial())
+            sky = material;
+    if (camera->QueryComponent<Camera>() == nullptr || camera->QueryComponent<Camera>()->GetClearFlags() != 1)
+        Fail(33, "the level's main camera does not clear to a skybox");
+    if (sky == nullptr || sky->GetShader() == nullptr || std::string(sky->GetShader()->GetName()) != "Skybox/6 Sided")
+        Fail(35, "the level scene's render settings lack the six-sided sky");
+    for (const char* face : {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"})
+    {
+        auto* texture = dynamic_cast<Texture2D*>(InstanceIDToObject(sky->GetTexture(FastPropertyName::ToID(face))));
+        const SharedTextureData* texels = texture != nullptr ? texture->GetTextureData() : nullptr;
+        if (texels == nullptr || texture->GetDataWidth() != 4 || texture->GetDataHeight() != 4 ||
+            texels->GetData()[0] != SampleDrawing::kSky[0] || texels->GetData()[1] != SampleDrawing::kSky[1] ||
+            texels->GetData()[2] != SampleDrawing::kSky[2] || texels->GetData()[63] != 255)
+            Fail(34, "a face of the level's sky is not a 4 x 4 texture of the sky colour");
+    }
     if (ScriptOf<SampleGame::RunDriver>(FindGameObjectNamed("Run Driver")) == nullptr)
         Fail(16, "no run driver");
     Brenvik::LevelObjectLoader* loader = ScriptOf<Brenvik::LevelObjectLoader>(FindGameObjectNamed("Level Object Loader"));

@@ -21,6 +21,7 @@
 
 class Camera;
 class CullResults;
+class Material;
 class RenderLoop;
 class RenderingCommandBuffer;
 class Shader;
@@ -448,8 +449,11 @@ public:
     // The clear the clear flags ask for, limited to the render target rect; colorOnly keeps only the
     // colour bit of the mask.
     void Clear(bool colorOnly = false);
-    // Events 14 and 15 when the camera clears to a skybox and one exists (none is drawn here).
+    // With skybox clear flags and a skybox material: event 14, the sky (Skybox.h), event 15.
     void RenderSkybox();
+    // The active scene's skybox material (no camera carries a skybox of its own here); null when
+    // there is none.
+    Material* GetSkyboxMaterial() const;
     // The velocity measured since the last render (by the time manager's delta time).
     void UpdateVelocity();
 

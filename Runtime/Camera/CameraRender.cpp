@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/CameraXRModule.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -458,13 +460,15 @@ void Camera::Clear(bool colorOnly)
     const uint32_t clearFlags = m_State.clearFlags;
     if (clearFlags == kCameraClearNothing)
         return;
-    // No skybox is drawn: a skybox camera clears to its background colour, as without a skybox material.
-    uint32_t mask = clearFlags == kCameraClearDepthOnly ? (kGfxClearDepth | kGfxClearStencil) : kGfxClearAll;
+    // The sky covers every pixel, so a skybox clear keeps only depth and stencil; without a skybox
+    // material the camera clears to its background colour.
+    const bool skybox = clearFlags == kCameraClearSkybox && GetSkyboxMaterial() != nullptr;
+    uint32_t mask = clearFlags == kCameraClearDepthOnly || skybox ? (kGfxClearDepth | kGfxClearStencil) : kGfxClearAll;
     if (colorOnly)
         mask &= kGfxClearColor;
     if (mask == 0)
         return;
-    ColorRGBAf color = m_State.backgroundColor;
+    ColorRGBAf color = skybox ? ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f) : m_State.backgroundColor;
     const int32_t renderer = device.GetRenderer();
     const bool linear = renderer == 11 || renderer == 16 ? GetActiveColorSpace() == 1 : device.GetSRGBWrite();
     if (linear)
@@ -479,9 +483,22 @@ void Camera::Clear(bool colorOnly)
     device.DisableScissor();
 }
 
+Material* Camera::GetSkyboxMaterial() const
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
+}
+
 void Camera::RenderSkybox()
 {
-    // No skybox material is ever available here, so the skybox events do not run.
+    if (m_State.clearFlags != kCameraClearSkybox)
+        return;
+    Material* material = GetSkyboxMaterial();
+    if (material == nullptr)
+        return;
+    ExecuteCommandBuffers(kCameraEventBeforeSkybox);
+    ::RenderSkybox(material, *this);
+    ExecuteCommandBuffers(kCameraEventAfterSkybox);
 }
 
 // --- the render sequence ---

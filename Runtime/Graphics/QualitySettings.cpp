@@ -8,6 +8,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 
 #include <algorithm>
@@ -50,14 +51,6 @@ int32_t ClampIndex(int32_t index, int32_t count)
 {
     // At most count - 1 first, then negative values 0: an empty list gives 0.
     return std::max(std::min(index, count - 1), 0);
-}
-
-template <class TransferFunction> bool ReadRanOutOfData(TransferFunction& transfer)
-{
-    if constexpr (TransferFunction::IsReading() || TransferFunction::IsSafeReading())
-        return transfer.GetCachedReader().IsOutOfBounds();
-    else
-        return false;
 }
 } // namespace QualitySettingsCpp
 

@@ -28,6 +28,7 @@ const Row kRows[] = {
     {71, "Unlit-VertexColor.shader", "Shader"},
     {72, "Internal-Blit.shader", "Shader"},
     {73, "Sprites-Default.shader", "Shader"},
+    {74, "Skybox-6Sided.shader", "Shader"},
     {300, "Internal-Skinning.compute", "ComputeShader"},
     {301, "Internal-BlendShape.compute", "ComputeShader"},
     {10001, "Soft.psd", "Texture2D"},

@@ -16,6 +16,8 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GameCode/GameManagerLoading.h"
@@ -54,6 +56,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ShaderClearQuad.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -573,6 +576,12 @@ Shader* FindBuiltinShader(const char* name)
     return static_cast<Shader*>(GetBuiltinResource(Shader::GetTypeStatic(), name));
 }
 
+// Spot lights without a cookie of their own use this one.
+Texture2D* FindBuiltinTexture2D(const char* name)
+{
+    return static_cast<Texture2D*>(GetBuiltinResource(Texture2D::GetTypeStatic(), name));
+}
+
 // Fonts without a face for a character fall back to this one.
 TextRendering::Font* FindDefaultFont()
 {
@@ -599,6 +608,7 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     Shader::SetShaderResourceLookup(&FindBuiltinShader);
     TextRendering::SetDefaultFontLookup(&FindDefaultFont);
+    RenderSettings::SetTextureResourceLookup(&FindBuiltinTexture2D);
     Shader::InitializeGlobalMaximumLOD();
     Shader::RegisterPlayerLoopSteps();
     InstallShaderClearQuad();
@@ -617,10 +627,12 @@ bool InitializeEngineGraphics()
 bool CleanupEngineGraphics()
 {
     // The objects went with every other object; only the references are left to forget.
+    ReleaseSkyboxBuffers();
     ResetBuiltinTextures();
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);
     TextRendering::SetDefaultFontLookup(nullptr);
+    RenderSettings::SetTextureResourceLookup(nullptr);
     ClearBuiltinResources();
     EngineGraphicsCpp::s_GraphicsInitialized = false;
     return true;

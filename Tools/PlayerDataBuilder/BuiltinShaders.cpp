@@ -148,6 +148,32 @@ BuiltinShaderPass Pass(const char* name, std::string source)
     return pass;
 }
 
+// The six faces of the six-sided sky, in the cube's face (pass) order: +Z, -Z, +X, -X, +Y, -Y.
+const char* const kSkyboxFaceTextures[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+
+// One face of the sky: its texture as it is, behind everything drawn (depth tested, not written).
+std::string SkyboxFaceText(const char* texture)
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\nout highp vec2 vUV;\nvoid main() {\n"
+           "vUV = _glesMultiTexCoord0;\n" +
+           kTransform + "}\n#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D " + texture +
+           ";\nin highp vec2 vUV;\nout mediump vec4 fragColor;\nvoid main() { fragColor = texture(" + texture +
+           ", vUV); }\n#endif\n";
+}
+
+std::vector<BuiltinShaderPass> SkyboxFacePasses()
+{
+    std::vector<BuiltinShaderPass> passes;
+    for (const char* texture : kSkyboxFaceTextures)
+    {
+        BuiltinShaderPass pass = Pass("", SkyboxFaceText(texture));
+        pass.depthTest = 4.0f; // less or equal
+        passes.push_back(pass);
+    }
+    return passes;
+}
+
 // An opaque pass: nearer surfaces hide farther ones whatever order they are drawn in.
 BuiltinShaderPass DepthTestedPass(std::string source)
 {
@@ -272,6 +298,12 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}, {}},
         {"Sprites-Default.shader", 73, "Sprites/Default", {PremultipliedBlendPass(SpritesDefaultText())},
          {"_Color", "_RendererColor", "_Flip"}, {"_MainTex"}},
+        {"Skybox-6Sided.shader",
+         74,
+         "Skybox/6 Sided",
+         SkyboxFacePasses(),
+         {},
+         {std::begin(kSkyboxFaceTextures), std::end(kSkyboxFaceTextures)}},
         {"Font.shader", 10101, "GUI/Text Shader", {PremultipliedBlendPass(FontText())}, {}, {"_MainTex"}},
     };
     return sources;

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -28,6 +29,7 @@
 #include "Runtime/BaseClasses/Serialize/PreloadData.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
+#include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -36,6 +38,7 @@
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 #include "Tools/PlayerDataBuilder/MenuScenes.h"
+#include "Tools/PlayerDataBuilder/SampleDrawing.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
@@ -57,6 +60,7 @@ constexpr const char* kResourcesFile = "resources.assets";
 // The built-in shaders the sample's resources carry a copy of.
 constexpr const char* kDrawingShader = "Unlit-VertexColor.shader";
 constexpr const char* kSpriteShader = "Sprites-Default.shader";
+constexpr const char* kSkyShader = "Skybox-6Sided.shader";
 
 const BuiltinShaderSource& BuiltinSource(const char* resourceName)
 {
@@ -126,6 +130,29 @@ bool PlanDefaultFont(PlannedFile& file, MadeObjects& objects, DataCatalog& catal
     return true;
 }
 
+// The built-in spot-light cookie "Soft.psd": a 32 x 32 alpha texture falling off smoothly from its
+// centre to nothing at the edge of the inscribed circle.
+constexpr int64_t kSpotCookieID = 10001;
+constexpr int32_t kSpotCookieSize = 32;
+
+void PlanSpotCookie(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog)
+{
+    Texture2D& cookie = objects.Make<Texture2D>();
+    cookie.SetName("Soft");
+    cookie.InitTexture(kSpotCookieSize, kSpotCookieSize, kTexFormatAlpha8, 0, 1, 1);
+    SharedTextureData* data = cookie.GetTextureDataForWrite();
+    const float half = 0.5f * static_cast<float>(kSpotCookieSize);
+    for (int32_t y = 0; y < kSpotCookieSize; ++y)
+        for (int32_t x = 0; x < kSpotCookieSize; ++x)
+        {
+            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+            const float falloff = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+            data->GetData()[y * kSpotCookieSize + x] = static_cast<uint8_t>(falloff * falloff * 255.0f + 0.5f);
+        }
+    file.AddAt(cookie, kSpotCookieID, catalog);
+}
+
 bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, ScriptMapper& registry,
                         std::string* error)
 {
@@ -140,6 +167,9 @@ bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& ca
         registry.AddShader(shader);
         if (source.identifier == kDefaultFontShaderID)
         {
+            // The file lists its objects by ascending path ID: the cookie goes between the shaders
+            // and the default font.
+            PlanSpotCookie(file, objects, catalog);
             if (!PlanDefaultFont(file, objects, catalog, shader, WriteBuiltinShaderData(shader, source), error))
                 return false;
             continue;
@@ -293,6 +323,54 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     }
 }
 
+// The level's sky: six solid faces of the sample's sky colour (4 x 4 RGBA32 each) on a copy of the
+// built-in six-sided skybox shader, all in the sample's resources.
+struct SampleSky
+{
+    Shader* shader = nullptr;
+    std::vector<Object*> assets; // the faces, then the material
+    Material* material = nullptr;
+};
+
+SampleSky MakeSampleSky(MadeObjects& objects)
+{
+    static const char* const kFaces[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+    SampleSky sky;
+    sky.shader = &MakeBuiltinShaderCopy(objects, kSkyShader);
+    Material& material = objects.Make<Material>();
+    material.SetName("Sample Sky");
+    material.SetShader(sky.shader);
+    for (const char* face : kFaces)
+    {
+        Texture2D& texture = objects.Make<Texture2D>();
+        texture.SetName(face + 1);
+        texture.InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1);
+        uint8_t* texels = texture.GetTextureDataForWrite()->GetData();
+        for (int32_t i = 0; i < 16; ++i)
+        {
+            std::copy(std::begin(SampleDrawing::kSky), std::end(SampleDrawing::kSky), texels + i * 4);
+            texels[i * 4 + 3] = 255;
+        }
+        QuarnTexEnv env;
+        env.m_Texture.instanceID = texture.GetInstanceID();
+        material.GetSavedPropertiesForWrite().m_TexEnvs[FastPropertyName::ToID(face)] = env;
+        sky.assets.push_back(&texture);
+    }
+    sky.assets.push_back(&material);
+    sky.material = &material;
+    return sky;
+}
+
+// The level scene's render settings: fog off, flat ambient, the sample's sky.
+void AddSceneRenderSettings(PlannedFile& scene, MadeObjects& objects, DataCatalog& catalog, Material& sky)
+{
+    RenderSettings& settings = objects.Make<RenderSettings>();
+    settings.SetFogEnabled(false);
+    settings.SetAmbientMode(AmbientMode::kFlat);
+    settings.SetSkyboxMaterial(&sky);
+    scene.Add(settings, catalog);
+}
+
 // Each scene carries its own lightmap settings, after its objects. Nothing bakes lightmaps here: they
 // are empty, with the default lightmaps mode and GI settings.
 void AddSceneLightmapSettings(PlannedFile& scene, MadeObjects& objects, DataCatalog& catalog)
@@ -381,6 +459,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     Shader* drawingShader = nullptr;
     Shader* spriteShader = nullptr;
     SampleSprites::Fixture sprites;
+    SampleSky sky;
     if (sample)
     {
         drawingShader = &MakeBuiltinShaderCopy(objects, kDrawingShader);
@@ -391,6 +470,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         drawingAssets.push_back(&material);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
+        sky = MakeSampleSky(objects);
     }
     // Every script class a component was made of has its asset now (made on first use).
     std::vector<Object*> scriptAssets;
@@ -449,12 +529,16 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         resourceFile.Add(*spriteShader, catalog);
         resourceFile.Add(sprites.assets, catalog);
         resourceFile.writtenData[spriteShader] = WriteBuiltinShaderData(*spriteShader, BuiltinSource(kSpriteShader));
+        resourceFile.Add(*sky.shader, catalog);
+        resourceFile.Add(sky.assets, catalog);
+        resourceFile.writtenData[sky.shader] = WriteBuiltinShaderData(*sky.shader, BuiltinSource(kSkyShader));
         // A loaded scene's script components wake by descending instance ID, and the IDs follow the
         // path IDs: the scene lists its objects last made first, so that they wake in the order the
         // level scene builder makes them, as the scenes it makes in code do.
         std::vector<Object*> levelObjects = CollectHierarchies(level.sceneRoots);
         std::reverse(levelObjects.begin(), levelObjects.end());
         levelScene.Add(levelObjects, catalog);
+        AddSceneRenderSettings(levelScene, objects, catalog, *sky.material);
         AddSceneLightmapSettings(levelScene, objects, catalog);
         levelShared.Add(objects.Make<PreloadData>(), catalog);
         // The menu's objects wake in the order made too: the sequencer before the builder registers.

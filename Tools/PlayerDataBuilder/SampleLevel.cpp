@@ -108,7 +108,9 @@ Ref<ScriptGameObject> MakeCamera(const Ref<QuarnEngine::Transform>& holder)
     rig->get_transform()->set_position(kCameraPosition);
     Ref<QuarnEngine::Camera> lens = rig->AddComponent<QuarnEngine::Camera>();
     lens->set_fieldOfView(kFieldOfView);
-    lens->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
+    // The sky is the level scene's six-sided skybox of solid sky-coloured faces; the background
+    // colour stays the same colour for a frame drawn without the skybox.
+    lens->set_clearFlags(QuarnEngine::CameraClearFlags::Skybox);
     lens->set_backgroundColor(QuarnEngine::Color{SampleDrawing::kSky[0] / 255.0f, SampleDrawing::kSky[1] / 255.0f,
                                                  SampleDrawing::kSky[2] / 255.0f, 1.0f});
     // Straight into the back buffer: an HDR camera draws into an intermediate target that only an

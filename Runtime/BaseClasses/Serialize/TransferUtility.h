@@ -17,6 +17,16 @@ class Object;
 class TypeTree;
 class TypeTreeIterator;
 
+// True when a reading backend ran past the end of its data (a cut stored form); false for every
+// other backend.
+template <class TransferFunction> bool ReadRanOutOfData(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsReading() || TransferFunction::IsSafeReading())
+        return transfer.GetCachedReader().IsOutOfBounds();
+    else
+        return false;
+}
+
 // True when the tree came from, or went into, the cache. A null object gives false.
 bool GenerateTypeTreeForObject(const Object* object, InstructionFlags flags, TypeTree& tree);
 

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -603,6 +604,8 @@ ForwardShaderRenderLoop* PrepareForwardShaderLoop(RenderLoopContext& context, co
     const float noProbe[kSHCoefficientCount] = {};
     FillLightingEnvironment(noProbe, 0.0f, nullptr, loop->m_LightingEnvironment);
     loop->m_Flags = 0;
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbientShaderGlobals();
 
     const RenderNodeQueue& nodes = *context.m_Nodes;
     for (size_t index = 0; index < loop->m_Objects.size(); ++index)

@@ -3,9 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 
-namespace MeshBuffersCpp
-{
-GfxBuffer* MakeFilled(GfxDevice& device, const void* data, size_t size, uint32_t stride)
+GfxBuffer* CreateFilledVertexBuffer(GfxDevice& device, const void* data, size_t size, uint32_t stride)
 {
     if (data == nullptr || size == 0 || size > 0xFFFFFFFFu)
         return nullptr;
@@ -19,7 +17,6 @@ GfxBuffer* MakeFilled(GfxDevice& device, const void* data, size_t size, uint32_t
         device.SetBufferData(buffer, data, size);
     return buffer;
 }
-} // namespace MeshBuffersCpp
 
 GfxBuffer* GetBoneInfluenceBuffer(GfxDevice& device, GfxBuffer* (&slots)[4], SharedMeshData& data,
                                   int32_t bonesPerVertex)
@@ -32,7 +29,7 @@ GfxBuffer* GetBoneInfluenceBuffer(GfxDevice& device, GfxBuffer* (&slots)[4], Sha
     size_t size = 0;
     const void* weights = data.GetBoneWeights(bonesPerVertex, size);
     constexpr uint32_t kStrides[4] = {4, 16, 32, 4};
-    slots[slot] = MeshBuffersCpp::MakeFilled(device, weights, size, kStrides[slot]);
+    slots[slot] = CreateFilledVertexBuffer(device, weights, size, kStrides[slot]);
     return slots[slot];
 }
 
@@ -49,7 +46,7 @@ void ReleaseBoneInfluenceBuffers(GfxDevice& device, GfxBuffer* (&slots)[4])
 GfxBuffer* GetBlendShapeBuffer(GfxDevice& device, GfxBuffer*& slot, const BlendShapeVertex* vertices, size_t count)
 {
     if (slot == nullptr)
-        slot = MeshBuffersCpp::MakeFilled(device, vertices, count * sizeof(BlendShapeVertex), sizeof(BlendShapeVertex));
+        slot = CreateFilledVertexBuffer(device, vertices, count * sizeof(BlendShapeVertex), sizeof(BlendShapeVertex));
     return slot;
 }
 

@@ -14,6 +14,9 @@ class GfxDevice;
 struct SharedMeshData;
 struct BlendShapeVertex;
 
+// An immutable vertex buffer of the bytes; null for no data, more than 4 GB, or when the device
+// cannot make it.
+GfxBuffer* CreateFilledVertexBuffer(GfxDevice& device, const void* data, size_t size, uint32_t stride);
 // The bone-influence device buffer of one influence form (1, 2 or 4 bones per vertex, or 255 for the
 // variable form: slots 0 to 3), made from the geometry once and kept in its slot; null when the
 // geometry has no influences of that form.

@@ -1113,8 +1113,20 @@ using QuarnEngine_Renderer__GetMaterialArray = ScriptingArrayPtr(ScriptingObject
 using QuarnEngine_Renderer__GetSharedMaterialArray = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity
 using QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity = bool();
+// QuarnEngine.RenderSettings::get_fog
+using QuarnEngine_RenderSettings__get_fog = bool();
+// QuarnEngine.RenderSettings::get_fogDensity
+using QuarnEngine_RenderSettings__get_fogDensity = float();
+// QuarnEngine.RenderSettings::get_fogEndDistance
+using QuarnEngine_RenderSettings__get_fogEndDistance = float();
+// QuarnEngine.RenderSettings::get_fogStartDistance
+using QuarnEngine_RenderSettings__get_fogStartDistance = float();
+// QuarnEngine.RenderSettings::get_fogColor_Injected
+using QuarnEngine_RenderSettings__get_fogColor_Injected = void(ColorRGBAf* ret);
 // QuarnEngine.RenderSettings::set_ambientIntensity
 using QuarnEngine_RenderSettings__set_ambientIntensity = void(float value);
+// QuarnEngine.RenderSettings::get_fogMode
+using QuarnEngine_RenderSettings__get_fogMode = int32_t();
 // QuarnEngine.RenderTexture::Create
 using QuarnEngine_RenderTexture__Create = bool(ScriptingObjectPtr self);
 // QuarnEngine.RenderTexture::IsCreated
@@ -2283,7 +2295,13 @@ ScriptBindingTypes::QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearI
 
 namespace RenderSettingsBindings
 {
+ScriptBindingTypes::QuarnEngine_RenderSettings__get_fog get_fog;
+ScriptBindingTypes::QuarnEngine_RenderSettings__get_fogDensity get_fogDensity;
+ScriptBindingTypes::QuarnEngine_RenderSettings__get_fogEndDistance get_fogEndDistance;
+ScriptBindingTypes::QuarnEngine_RenderSettings__get_fogStartDistance get_fogStartDistance;
+ScriptBindingTypes::QuarnEngine_RenderSettings__get_fogColor_Injected get_fogColor_Injected;
 ScriptBindingTypes::QuarnEngine_RenderSettings__set_ambientIntensity set_ambientIntensity;
+ScriptBindingTypes::QuarnEngine_RenderSettings__get_fogMode get_fogMode;
 } // namespace RenderSettingsBindings
 
 namespace RenderTextureBindings
