@@ -55,6 +55,11 @@ run Ns.Vertex
 class vertex optional pending
 """
 
+PHYSICS_TABLE = """assembly Physics.dll
+run Ns.Collision
+class collision required
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -79,7 +84,8 @@ class ScriptTablesTest(unittest.TestCase):
         tables = {class_table_list.CORE.path: CLASS_TABLE, class_table_list.PHYSICS2D.path: PHYSICS2D_TABLE,
                   class_table_list.WEBREQUEST.path: WEBREQUEST_TABLE,
                   class_table_list.AUDIO.path: AUDIO_TABLE,
-                  class_table_list.TEXTRENDERING.path: TEXTRENDERING_TABLE}
+                  class_table_list.TEXTRENDERING.path: TEXTRENDERING_TABLE,
+                  class_table_list.PHYSICS.path: PHYSICS_TABLE}
         tables.pop(table, None)
         return tables
 
