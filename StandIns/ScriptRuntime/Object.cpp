@@ -6,6 +6,7 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
+#include "StandIns/ScriptRuntime/Type.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstdint>
