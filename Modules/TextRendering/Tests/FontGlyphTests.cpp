@@ -125,7 +125,9 @@ TEST_F(FontGlyph, SyntheticStylesAndModesMatchFreeTypeWhenTheFaceLacksThem)
             EXPECT_EQ(info->vert.y, float(expected.top + 1));
             uint32_t width = 0, rows = 0;
             bool paddingZero = false;
-            std::vector<uint8_t> inner = Inner(AtlasRegion(font, *info, width, rows), width, rows, paddingZero);
+            // The region first: it sets width and rows, which Inner takes by value.
+            const std::vector<uint8_t> region = AtlasRegion(font, *info, width, rows);
+            std::vector<uint8_t> inner = Inner(region, width, rows, paddingZero);
             if (info->flipped)
                 inner = Unflip(inner, width - 2, rows - 2);
             EXPECT_EQ(inner, expected.bytes);
@@ -148,7 +150,8 @@ TEST_F(FontGlyph, BoldFaceOfTheCatalogueIsUsedUnchangedWhenItExists)
     EXPECT_EQ(info->vert.y, float(expected.top + 1));
     uint32_t width = 0, rows = 0;
     bool paddingZero = false;
-    EXPECT_EQ(Inner(AtlasRegion(font, *info, width, rows), width, rows, paddingZero), expected.bytes);
+    const std::vector<uint8_t> region = AtlasRegion(font, *info, width, rows);
+    EXPECT_EQ(Inner(region, width, rows, paddingZero), expected.bytes);
 }
 
 TEST_F(FontGlyph, UnknownModeLogsAndRendersUnhinted)
@@ -163,8 +166,8 @@ TEST_F(FontGlyph, UnknownModeLogsAndRendersUnhinted)
     ASSERT_NE(info, nullptr);
     uint32_t width = 0, rows = 0;
     bool paddingZero = false;
-    EXPECT_EQ(Inner(AtlasRegion(font, *info, width, rows), width, rows, paddingZero),
-              RenderReference(path, 'a', 16, ReferenceStyle::Plain).bytes);
+    const std::vector<uint8_t> region = AtlasRegion(font, *info, width, rows);
+    EXPECT_EQ(Inner(region, width, rows, paddingZero), RenderReference(path, 'a', 16, ReferenceStyle::Plain).bytes);
 }
 
 TEST_F(FontGlyph, BadBytesLogAndFacesByNameStillServe)
