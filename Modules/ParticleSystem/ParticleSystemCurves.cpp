@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ParticleSystemCurvesDetail
 {
@@ -459,4 +460,29 @@ std::pair<float, float> CalculateInverseLerpParams(float min, float max)
     const float span = max - min;
     const float scale = std::fabs(static_cast<double>(span)) > kEmptyRange ? 1.0f / span : min;
     return {scale, -min * scale};
+}
+
+float MaxCurveValue(const MinMaxCurve& curve)
+{
+    switch (curve.GetState())
+    {
+    case MinMaxCurveState::Constant:
+        return curve.GetScalar();
+    case MinMaxCurveState::TwoConstants:
+        return std::max(curve.GetScalar(), curve.GetMinScalar());
+    case MinMaxCurveState::Curve:
+    case MinMaxCurveState::TwoCurves:
+        break;
+    }
+    float result = -std::numeric_limits<float>::infinity();
+    for (const ParticleCurveData* data : {curve.GetMaxCurve(), curve.GetMinCurve()})
+    {
+        if (data == nullptr || (data == curve.GetMinCurve() && curve.GetState() != MinMaxCurveState::TwoCurves))
+            continue;
+        const auto range = CalculateCurveValueRange({std::numeric_limits<float>::infinity(),
+                                                     -std::numeric_limits<float>::infinity()},
+                                                    data->curve);
+        result = std::max({result, range.first * curve.GetScalar(), range.second * curve.GetScalar()});
+    }
+    return std::isfinite(result) ? result : curve.GetScalar();
 }
