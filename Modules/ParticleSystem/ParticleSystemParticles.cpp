@@ -394,6 +394,23 @@ void ParticleSystemParticles::Clear()
     triggerInside.ClearAll();
 }
 
+uint64_t ParticleSystemParticles::HashChannels() const
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const void* data, size_t bytes) {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i)
+        {
+            hash ^= p[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    // The visit only reads.
+    const_cast<ParticleSystemParticles&>(*this).ForEachPresentArray(
+        [&mix](const auto& array) { mix(array.data(), array.size() * sizeof(array[0])); });
+    return hash;
+}
+
 void ParticleSystemParticles::SetCollisionEventRecording(bool on)
 {
     m_RecordsCollisionEvents = on;
