@@ -20,6 +20,17 @@ constexpr float kSquaredLengthEpsilon = 1e-30f;
 
 std::atomic<bool> s_DefaultGravityWarned{false};
 
+// The first caller in the process logs; jobs on many workers may ask at once.
+void WarnOfDefaultGravityOnce()
+{
+    if (s_DefaultGravityWarned.exchange(true, std::memory_order_acq_rel))
+        return;
+    LogWithMode(kModeWarning,
+                "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default "
+                "value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix this.",
+                "Modules/ParticleSystem/Modules/InitialModule", __LINE__);
+}
+
 
 // One draw of the four lanes as numbers in [0, 1].
 void DrawGroup(RandLanes& random, float* out)
@@ -338,11 +349,7 @@ Vector3f InitialModule::GetGravity() const
         return Vector3f(0.0f, 0.0f, 0.0f);
     if (IPhysics* physics = GetPhysicsModule())
         return physics->GetGravity();
-    if (!InitialModuleCpp::s_DefaultGravityWarned.exchange(true, std::memory_order_acq_rel))
-        LogWithMode(kModeWarning,
-                    "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default "
-                    "value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix this.",
-                    "Modules/ParticleSystem/Modules/InitialModule", __LINE__);
+    InitialModuleCpp::WarnOfDefaultGravityOnce();
     return Vector3f(0.0f, kDefaultGravity, 0.0f);
 }
 

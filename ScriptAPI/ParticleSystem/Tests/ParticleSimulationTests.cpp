@@ -303,7 +303,7 @@ TEST_F(ParticleSimulationSteps, InWorldSpaceParticlesBornMidStepArePlacedBackAlo
     }
     system.SyncJobs(false);
     ASSERT_GT(system.GetParticleCount(), 20u);
-    // Every particle born after the first frame (whose step had no velocity yet) is where the
+    // Every particle born after the first frame (whose step measured no velocity) is where the
     // emitter was when it was born.
     size_t checked = 0;
     for (size_t i = 0; i < system.GetParticleCount(); ++i)
