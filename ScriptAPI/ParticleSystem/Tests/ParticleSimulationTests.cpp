@@ -316,6 +316,105 @@ TEST_F(ParticleSimulationSteps, InWorldSpaceParticlesBornMidStepArePlacedBackAlo
     EXPECT_GT(checked, 40u);
 }
 
+TEST_F(ParticleSimulationSteps, AMovingEmitterEmitsByDistanceAndLendsItsVelocity)
+{
+    struct Case
+    {
+        const char* name;
+        float rateOverDistance;
+        bool inherit;
+        InheritVelocityMode mode;
+    };
+    const Case cases[] = {
+        {"10 a unit", 10.0f, false, InheritVelocityMode::Initial},
+        {"half the velocity at birth", 10.0f, true, InheritVelocityMode::Initial},
+        {"the velocity now", 10.0f, true, InheritVelocityMode::Current},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SystemSettings row;
+        row.rate = 0.0f;
+        row.speed = 0.0f;
+        row.space = ParticleSystemSimulationSpace::World;
+        ParticleSystem& system = MakeConfigured(row);
+        system.GetEmission().rateOverDistance.Reset(MinMaxCurveState::Constant, c.rateOverDistance);
+        InheritVelocityModule& inherit = system.GetModules().inheritVelocityModule;
+        inherit.SetEnabled(c.inherit);
+        inherit.mode = c.mode;
+        inherit.curve.Reset(MinMaxCurveState::Constant, 0.5f);
+        Transform& transform = *system.GetGameObject().QueryTransform();
+        RunFrame(); // at rest: the first update measures no velocity
+        for (int frame = 1; frame <= 50; ++frame)
+        {
+            transform.SetPosition(Vector3f(0.04f * static_cast<float>(frame), 0.0f, 0.0f)); // 2 units a second
+            RunFrame();
+        }
+        system.SyncJobs(false);
+        EXPECT_NEAR(system.GetState().emitterVelocity.x, 2.0f, 1e-3f);
+        // Two units travelled at 10 a unit.
+        EXPECT_NEAR(static_cast<float>(system.GetParticleCount()), 20.0f, 1.0f);
+        const ParticleSystemParticles& particles = system.GetParticles();
+        for (size_t i = 0; i < system.GetParticleCount(); ++i)
+        {
+            const bool initial = c.inherit && c.mode == InheritVelocityMode::Initial;
+            EXPECT_NEAR(particles.velocity[0][i], initial ? 1.0f : 0.0f, 1e-3f) << i;
+        }
+    }
+}
+
+TEST_F(ParticleSimulationSteps, ACustomSpaceSimulatesInItsTransformsSpace)
+{
+    ParticleSystem& anchorSystem = MakeSystem();
+    Transform& anchor = *anchorSystem.GetGameObject().QueryTransform();
+    anchor.SetPosition(Vector3f(0.0f, 5.0f, 0.0f));
+    SystemSettings row;
+    row.space = ParticleSystemSimulationSpace::Custom;
+    ParticleSystem& system = MakeConfigured(row);
+    system.GetGameObject().QueryTransform()->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    system.EditSettings().moveWithCustomTransform = &anchor;
+    Transform* source = nullptr;
+    EXPECT_EQ(system.GetSimulationSpaceTransform(&source), ParticleSystemTransformSource::Custom);
+    EXPECT_EQ(source, &anchor);
+    system.UpdateTransform();
+    const ParticleSystemState& state = system.GetState();
+    // Particles live in the anchor's space: the emitter sits at (1, -5, 0) there.
+    EXPECT_TRUE(CompareApproximately(state.simulationMatrix.GetPosition(), Vector3f(1.0f, -5.0f, 0.0f), 1e-5f));
+    EXPECT_TRUE(CompareApproximately(state.localToWorld.GetPosition(), Vector3f(0.0f, 5.0f, 0.0f), 1e-5f));
+    Step(30);
+    ASSERT_GT(system.GetParticleCount(), 0u);
+    EXPECT_NEAR(system.GetParticles().position[1][0], -5.0f, 1e-5f);
+    // The bounds in world space come back through the anchor.
+    Vector3f center;
+    Vector3f extents;
+    ParticleSystem::GetWorldBounds(system.GetSettings(), state, center, extents);
+    EXPECT_NEAR(center.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(center.x, 1.0f, 1e-4f);
+
+    system.EditSettings().moveWithCustomTransform = PPtr<Transform>();
+    EXPECT_EQ(system.GetSimulationSpaceTransform(nullptr), ParticleSystemTransformSource::Own);
+}
+
+TEST_F(ParticleSimulationSteps, TheBoundsHoldTheParticlesWithTheirSizeMargin)
+{
+    ParticleSystem& system = MakeConfigured(SystemSettings());
+    system.SyncJobs(false);
+    ParticleSystem::UpdateBounds(system, system.GetParticles(), system.GetState(), system.GetSettings());
+    EXPECT_TRUE(CompareApproximately(system.GetState().boundsMax, Vector3f(1e-5f, 1e-5f, 1e-5f), 1e-9f));
+    system.GetModules().initialModule.startSize.Reset(MinMaxCurveState::TwoConstants, 2.0f);
+    system.GetModules().initialModule.startSize.SetMinScalar(0.5f);
+    Step(26);
+    system.SyncJobs(false);
+    const ParticleSystemParticles& particles = system.GetParticles();
+    float highest = 0.0f;
+    for (size_t i = 0; i < particles.Count(); ++i)
+        highest = std::max(highest, particles.position[2][i]);
+    // The largest start size, as far as a particle's corner reaches.
+    const float margin = 2.0f * 0.71f;
+    EXPECT_NEAR(system.GetState().boundsMax.z, highest + margin, 1e-5f);
+    EXPECT_NEAR(system.GetState().boundsMin.x, -margin, 1e-5f);
+}
+
 TEST_F(ParticleSimulationSteps, TheThreeScalingModesOnAScaledParent)
 {
     struct Case
