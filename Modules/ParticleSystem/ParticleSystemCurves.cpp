@@ -474,15 +474,13 @@ float MaxCurveValue(const MinMaxCurve& curve)
     case MinMaxCurveState::TwoCurves:
         break;
     }
-    float result = -std::numeric_limits<float>::infinity();
-    for (const ParticleCurveData* data : {curve.GetMaxCurve(), curve.GetMinCurve()})
-    {
-        if (data == nullptr || (data == curve.GetMinCurve() && curve.GetState() != MinMaxCurveState::TwoCurves))
-            continue;
-        const auto range = CalculateCurveValueRange({std::numeric_limits<float>::infinity(),
-                                                     -std::numeric_limits<float>::infinity()},
-                                                    data->curve);
-        result = std::max({result, range.first * curve.GetScalar(), range.second * curve.GetScalar()});
-    }
-    return std::isfinite(result) ? result : curve.GetScalar();
+    std::pair<float, float> range{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    if (curve.GetMaxCurve() != nullptr)
+        range = CalculateCurveValueRange(range, curve.GetMaxCurve()->curve);
+    if (curve.GetState() == MinMaxCurveState::TwoCurves && curve.GetMinCurve() != nullptr)
+        range = CalculateCurveValueRange(range, curve.GetMinCurve()->curve);
+    if (range.first > range.second)
+        return 0.0f;
+    const float scalar = curve.GetScalar();
+    return std::max(range.first * scalar, range.second * scalar);
 }

@@ -124,6 +124,26 @@ void InitialModule::Reset()
     m_Overrides = InitialModuleEmissionOverrides();
 }
 
+void InitialModule::StartGroupAt(ParticleSystemParticles& particles, size_t first, const Vector3f& position,
+                                 const Vector3f& direction, float* signs)
+{
+    using namespace InitialModuleCpp;
+    uint32_t seeds[kLanes];
+    m_Random.Get(seeds);
+    for (size_t lane = 0; lane < kLanes; ++lane)
+    {
+        const size_t i = first + lane;
+        particles.randomSeed[i] = seeds[lane];
+        signs[lane] = DirectionSign(seeds[lane], randomizeRotationDirection);
+        particles.position[0][i] = position.x;
+        particles.position[1][i] = position.y;
+        particles.position[2][i] = position.z;
+        particles.velocity[0][i] = direction.x;
+        particles.velocity[1][i] = direction.y;
+        particles.velocity[2][i] = direction.z;
+    }
+}
+
 void InitialModule::DrawStartSizes(ParticleSystemParticles& particles, size_t first, const float* times,
                                    const Vector3f& multiplier)
 {
@@ -220,22 +240,10 @@ void InitialModule::Start(ParticleSystemParticles& particles, const Matrix4x4f& 
         for (size_t lane = 0; lane < kLanes; ++lane)
             groupTimes[lane] = fixedTime ? overrides.fixedEmissionTime : times[group - firstIndex + lane];
 
-        uint32_t seeds[kLanes];
-        m_Random.Get(seeds);
         float signs[kLanes];
+        StartGroupAt(particles, group, position, direction, signs);
         for (size_t lane = 0; lane < kLanes; ++lane)
-        {
-            const size_t i = group + lane;
-            particles.randomSeed[i] = seeds[lane];
-            signs[lane] = DirectionSign(seeds[lane], randomizeRotationDirection);
-            particles.position[0][i] = position.x;
-            particles.position[1][i] = position.y;
-            particles.position[2][i] = position.z;
-            particles.velocity[0][i] = direction.x;
-            particles.velocity[1][i] = direction.y;
-            particles.velocity[2][i] = direction.z;
-            particles.age[i] = 0.0f;
-        }
+            particles.age[group + lane] = 0.0f;
 
         float randoms[kLanes];
         float lifetimes[kLanes];
@@ -298,20 +306,11 @@ void InitialModule::StartProcedural(const ParticleSystemReadOnlyState& settings,
         particles.Reserve(RoundUpParticles(first + kLanes, ParticleSystemParticles::kCapacityGranule));
         const size_t oldCount = particles.Count();
         particles.Resize(first + kLanes);
-        uint32_t seeds[kLanes];
-        m_Random.Get(seeds);
         float signs[kLanes];
+        StartGroupAt(particles, first, position, direction, signs);
         for (size_t lane = 0; lane < kLanes; ++lane)
         {
             const size_t i = first + lane;
-            particles.randomSeed[i] = seeds[lane];
-            signs[lane] = DirectionSign(seeds[lane], randomizeRotationDirection);
-            particles.position[0][i] = position.x;
-            particles.position[1][i] = position.y;
-            particles.position[2][i] = position.z;
-            particles.velocity[0][i] = direction.x;
-            particles.velocity[1][i] = direction.y;
-            particles.velocity[2][i] = direction.z;
             particles.invStartLifetime[i] = 1.0f / lifetimes[lane];
             particles.age[i] = std::max(1.0f - remaining[lane] / lifetimes[lane], 0.0f) * 100.0f;
         }

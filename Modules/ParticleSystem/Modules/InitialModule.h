@@ -119,6 +119,9 @@ public:
     float legacyInheritVelocity = 0.0f;
 
 private:
+    // The group's seeds drawn, its rotation signs, and its birth place and direction.
+    void StartGroupAt(ParticleSystemParticles& particles, size_t first, const Vector3f& position,
+                      const Vector3f& direction, float* signs);
     void DrawStartSizes(ParticleSystemParticles& particles, size_t first, const float* times,
                         const Vector3f& multiplier);
     void DrawStartRotations(ParticleSystemParticles& particles, size_t first, const float* times, const float* signs,
