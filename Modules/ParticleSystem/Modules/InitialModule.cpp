@@ -32,6 +32,12 @@ void WarnOfDefaultGravityOnce()
 }
 
 
+float ToUnitFloat(uint32_t bits)
+{
+    static constexpr float kScale = std::bit_cast<float>(0x34000001u);
+    return static_cast<float>(bits & 0x7FFFFFu) * kScale;
+}
+
 // One draw of the four lanes as numbers in [0, 1].
 void DrawGroup(RandLanes& random, float* out)
 {
@@ -268,6 +274,115 @@ void InitialModule::Start(ParticleSystemParticles& particles, const Matrix4x4f& 
                 particles.meshIndex[i] = ParticleSystemParticles::kNoMeshIndex;
         }
     }
+}
+
+void InitialModule::StartExplicit(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                                  const ParticleSystemParticles& particles, const Matrix4x4f& emission,
+                                  uint32_t supplied, ParticleExplicitRecord* records, size_t count)
+{
+    using namespace InitialModuleCpp;
+    namespace Values = ParticleExplicitValues;
+    const float time = state.time / settings.lengthInSec;
+    float times[kLanes];
+    std::fill(times, times + kLanes, time);
+    auto missing = [supplied](uint32_t value) { return (supplied & value) == 0; };
+    // One draw a group of four records: `write` gets the group's first record, its size, the raw
+    // draws and the same as numbers in [0, 1].
+    auto eachGroup = [&](auto write) {
+        for (size_t group = 0; group < count; group += kLanes)
+        {
+            uint32_t bits[kLanes];
+            m_Random.Get(bits);
+            float randoms[kLanes];
+            for (size_t lane = 0; lane < kLanes; ++lane)
+                randoms[lane] = ToUnitFloat(bits[lane]);
+            write(group, std::min(kLanes, count - group), bits, randoms);
+        }
+    };
+    auto drawCurve = [&](const MinMaxCurve& curve, int word, bool clampAtZero) {
+        eachGroup([&](size_t group, size_t lanes, const uint32_t*, const float* randoms) {
+            float values[kLanes];
+            EvaluateMinMaxCurve4(curve, times, randoms, values, kLanes);
+            for (size_t lane = 0; lane < lanes; ++lane)
+                records[group + lane].SetFloat(word, clampAtZero ? std::max(values[lane], 0.0f) : values[lane]);
+        });
+    };
+    const Vector3f position = emission.GetPosition();
+    const Vector3f axis = emission.GetAxis(2);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (missing(Values::kPosition))
+            for (int c = 0; c < 3; ++c)
+                records[i].SetFloat(c, position[c]);
+        if (missing(Values::kVelocity))
+            for (int c = 0; c < 3; ++c)
+                records[i].SetFloat(3 + c, axis[c]);
+        if (missing(Values::kAxisOfRotation) && particles.usesAxisOfRotation)
+            for (int c = 0; c < 3; ++c)
+                records[i].SetFloat(12 + c, c == 2 ? 1.0f : 0.0f);
+    }
+    if (missing(Values::kRotation))
+    {
+        if (particles.usesRotation3D)
+        {
+            drawCurve(startRotationX, 15, false);
+            drawCurve(startRotationY, 16, false);
+        }
+        else
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                records[i].SetFloat(15, 0.0f);
+                records[i].SetFloat(16, 0.0f);
+            }
+        }
+        drawCurve(startRotation, 17, false);
+    }
+    if (missing(Values::kAngularVelocity))
+        for (size_t i = 0; i < count; ++i)
+            for (int c = 0; c < 3; ++c)
+                records[i].SetFloat(18 + c, 0.0f);
+    if (missing(Values::kStartSize))
+    {
+        drawCurve(startSize, 21, true);
+        if (particles.usesSize3D)
+        {
+            drawCurve(startSizeY, 22, true);
+            drawCurve(startSizeZ, 23, true);
+        }
+        else
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                records[i].words[22] = records[i].words[21];
+                records[i].words[23] = records[i].words[21];
+            }
+        }
+    }
+    if (missing(Values::kColor))
+        eachGroup([&](size_t group, size_t lanes, const uint32_t*, const float* randoms) {
+            ColorRGBA32 colors[kLanes];
+            EvaluateStartColor(times, randoms, colors);
+            for (size_t lane = 0; lane < lanes; ++lane)
+                records[group + lane].words[24] = std::bit_cast<uint32_t>(colors[lane]);
+        });
+    if (missing(Values::kRandomSeed))
+        eachGroup([&](size_t group, size_t lanes, const uint32_t* bits, const float*) {
+            for (size_t lane = 0; lane < lanes; ++lane)
+                records[group + lane].words[25] = bits[lane];
+        });
+    if (missing(Values::kStartLifetime))
+    {
+        drawCurve(startLifetime, 27, false);
+        for (size_t i = 0; i < count; ++i)
+            records[i].SetFloat(27, std::max(records[i].GetFloat(27), kMinLifetime));
+    }
+    if (missing(Values::kRemainingLifetime))
+        for (size_t i = 0; i < count; ++i)
+            records[i].words[26] = records[i].words[27];
+    if (missing(Values::kMeshIndex))
+        for (size_t i = 0; i < count; ++i)
+            records[i].words[28] = static_cast<uint32_t>(ParticleSystemParticles::kNoMeshIndex);
 }
 
 void InitialModule::StartProcedural(const ParticleSystemReadOnlyState& settings, ParticleSystemParticles& particles,

@@ -12,6 +12,7 @@
 #include "Runtime/Math/Random/RandLanes.h"
 #include "Runtime/Math/Vector3f.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -44,6 +45,35 @@ struct ParticleProceduralEmission
     uint32_t particleCount = 0;
     uint32_t validCount = 0;
 };
+
+// A particle as script code hands it over for emission with explicit values: 32 four-byte words
+// (position 0-2, velocity 3-5, axis of rotation 12-14, rotation x, y, z 15-17, angular velocity
+// 18-20, start size 21-23, colour 24, random seed 25, remaining and start lifetime 26 and 27, mesh
+// index 28).
+struct ParticleExplicitRecord
+{
+    static constexpr int kWordCount = 32;
+    uint32_t words[kWordCount] = {};
+
+    float GetFloat(int word) const { return std::bit_cast<float>(words[word]); }
+    void SetFloat(int word, float value) { words[word] = std::bit_cast<uint32_t>(value); }
+};
+
+// The values a caller of explicit emission supplies itself (bits of StartExplicit's flags).
+namespace ParticleExplicitValues
+{
+constexpr uint32_t kPosition = 1u << 0;
+constexpr uint32_t kVelocity = 1u << 1;
+constexpr uint32_t kAxisOfRotation = 1u << 2;
+constexpr uint32_t kRotation = 1u << 3;
+constexpr uint32_t kAngularVelocity = 1u << 4;
+constexpr uint32_t kStartSize = 1u << 5;
+constexpr uint32_t kColor = 1u << 6;
+constexpr uint32_t kRandomSeed = 1u << 7;
+constexpr uint32_t kRemainingLifetime = 1u << 8;
+constexpr uint32_t kStartLifetime = 1u << 9;
+constexpr uint32_t kMeshIndex = 1u << 10;
+} // namespace ParticleExplicitValues
 
 // The per-use constants of the particle random numbers this module and the component draw.
 namespace InitialModuleRandom
@@ -82,6 +112,12 @@ public:
     // The emission matrix's translation is the birth position, its z axis the direction.
     void Start(ParticleSystemParticles& particles, const Matrix4x4f& emission, size_t firstIndex, size_t endIndex,
                const float* times);
+    // Fills what the caller did not supply in `count` records: the emission frame's place and
+    // direction (not normalised, no start speed), and start values at the system's cycle time, one
+    // draw per value and group of four records. The buffer tells which three-axis values exist.
+    void StartExplicit(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                       const ParticleSystemParticles& particles, const Matrix4x4f& emission, uint32_t supplied,
+                       ParticleExplicitRecord* records, size_t count);
     // Appends the particles of one closed-form emission still alive; `appended` counts them.
     void StartProcedural(const ParticleSystemReadOnlyState& settings, ParticleSystemParticles& particles,
                          const Matrix4x4f& emission, const Vector3f& inheritVelocity,

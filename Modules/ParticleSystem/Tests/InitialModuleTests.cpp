@@ -336,3 +336,67 @@ TEST(InitialModule, StoredFormClampsAndReadsTheOldGravityModifier)
         EXPECT_EQ(converted.gravityModifier.GetScalar(), stored ? 0.5f : 0.0f);
     }
 }
+
+TEST(InitialModule, ExplicitEmissionFillsWhatTheCallerLeftInTheOrderOfTheValues)
+{
+    namespace Values = ParticleExplicitValues;
+    ParticleSystemReadOnlyState settings;
+    ParticleSystemState state;
+    state.time = 2.5f; // half the cycle
+    struct Case
+    {
+        const char* name;
+        uint32_t supplied;
+        bool threeAxisArrays;
+        int seedPass; // the draw pass (of groups) the seeds come from
+    };
+    const Case cases[] = {
+        {"nothing supplied", 0, false, 3},       // rotation z, size, colour, seed
+        {"rotation supplied", Values::kRotation, false, 2},
+        {"three-axis arrays", 0, true, 7},       // rotation x, y, z, size x, y, z, colour, seed
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SeededModule seeded;
+        InitialModule& module = seeded.module;
+        module.startLifetime.Reset(MinMaxCurveState::Curve, 4.0f); // 4 t: 2 at half the cycle
+        module.startSize.Reset(MinMaxCurveState::TwoConstants, 3.0f);
+        module.startSize.SetMinScalar(1.0f);
+        RandLanes draws = module.GetEmissionRandom();
+        Buffer buffer;
+        if (c.threeAxisArrays)
+        {
+            buffer.particles.EnableRotation3D();
+            buffer.particles.EnableSize3D();
+        }
+        Matrix4x4f emission;
+        emission.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+        emission.Scale(Vector3f(1.0f, 1.0f, 4.0f));
+        ParticleExplicitRecord records[6];
+        records[0].SetFloat(15, 9.0f); // a supplied rotation stays
+        module.StartExplicit(settings, state, buffer.particles, emission, c.supplied, records, 6);
+
+        // Each pass takes one draw for each of the two groups.
+        uint32_t seeds[2][4];
+        for (int pass = 0; pass <= c.seedPass; ++pass)
+            for (auto& group : seeds)
+                draws.Get(group);
+        for (size_t i = 0; i < 6; ++i)
+        {
+            const ParticleExplicitRecord& r = records[i];
+            EXPECT_EQ(r.words[25], seeds[i / 4][i % 4]) << i;
+            EXPECT_EQ(r.GetFloat(0), 1.0f);
+            EXPECT_EQ(r.GetFloat(2), 3.0f);
+            EXPECT_EQ(r.GetFloat(5), 4.0f); // the frame's z axis as it is
+            EXPECT_FLOAT_EQ(r.GetFloat(26), 2.0f);
+            EXPECT_FLOAT_EQ(r.GetFloat(27), 2.0f);
+            EXPECT_EQ(static_cast<int32_t>(r.words[28]), -1);
+            EXPECT_GE(r.GetFloat(21), 1.0f);
+            EXPECT_LE(r.GetFloat(21), 3.0f);
+            if (!c.threeAxisArrays)
+                EXPECT_EQ(r.words[23], r.words[21]);
+        }
+        EXPECT_EQ(records[0].GetFloat(15), (c.supplied & Values::kRotation) != 0 ? 9.0f : 0.0f);
+    }
+}
