@@ -453,8 +453,24 @@ void InitialModule::StartProcedural(const ParticleSystemReadOnlyState& settings,
 
 void InitialModule::EvaluateStartColor(const float times[4], const float randoms[4], ColorRGBA32 out[4]) const
 {
-    for (size_t lane = 0; lane < InitialModuleCpp::kLanes; ++lane)
-        out[lane] = startColor.Evaluate(times[lane], randoms[lane]);
+    using namespace InitialModuleCpp;
+    if (startColor.GetMode() != MinMaxGradientState::TwoGradients)
+    {
+        for (size_t lane = 0; lane < kLanes; ++lane)
+            out[lane] = startColor.Evaluate(times[lane], randoms[lane]);
+        return;
+    }
+    // Between the two gradients by a weight of 0 to 255, rounded.
+    auto blend = [](uint8_t lo, uint8_t hi, int32_t weight) {
+        return static_cast<uint8_t>(lo + (((static_cast<int32_t>(hi) - lo) * weight + 128) >> 8));
+    };
+    for (size_t lane = 0; lane < kLanes; ++lane)
+    {
+        const ColorRGBA32 a = EvaluateGradient(*startColor.GetMaxGradient(), times[lane]);
+        const ColorRGBA32 b = EvaluateGradient(*startColor.GetMinGradient(), times[lane]);
+        const int32_t w = static_cast<int32_t>(randoms[lane] * 255.0f);
+        out[lane] = ColorRGBA32(blend(b.r, a.r, w), blend(b.g, a.g, w), blend(b.b, a.b, w), blend(b.a, a.a, w));
+    }
 }
 
 Vector3f InitialModule::GetGravity() const

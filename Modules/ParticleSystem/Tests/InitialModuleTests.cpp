@@ -400,3 +400,22 @@ TEST(InitialModule, ExplicitEmissionFillsWhatTheCallerLeftInTheOrderOfTheValues)
         EXPECT_EQ(records[0].GetFloat(15), (c.supplied & Values::kRotation) != 0 ? 9.0f : 0.0f);
     }
 }
+
+TEST(InitialModule, ARandomStartColourBetweenTwoGradientsWeighsIn255ths)
+{
+    SeededModule seeded;
+    InitialModule& module = seeded.module;
+    module.startColor.Reset(MinMaxGradientState::TwoGradients);
+    const GradientColorKey black[2] = {{ColorRGBAf(0, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 0, 1), 1.0f}};
+    module.startColor.EnsureMinGradient().SetColorKeys(black, 2);
+    const float times[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    const float randoms[4] = {0.0f, 0.5f, 0.999f, 1.0f};
+    ColorRGBA32 colors[4];
+    module.EvaluateStartColor(times, randoms, colors);
+    const uint8_t expected[4] = {0, 127, 253, 254}; // (255 w + 128) >> 8 with w = 0, 127, 254, 255
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        EXPECT_EQ(colors[lane].r, expected[lane]) << lane;
+        EXPECT_EQ(colors[lane].a, 255);
+    }
+}
