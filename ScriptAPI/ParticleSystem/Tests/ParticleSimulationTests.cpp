@@ -560,6 +560,33 @@ TEST_F(ParticleSimulate, RestartRepeatsTheParticlesOfAFixedSeedAndDrawsNewOnesWi
     }
 }
 
+TEST_F(ParticleSimulate, TheWarmUpCoversTheLongestLifetimeChainThroughTheSubEmitters)
+{
+    ParticleSystem& root = MakeConfigured(SystemSettings());
+    ParticleSystem& child = MakeSystem();
+    ParticleSystem& grandchild = MakeSystem();
+    ParticleSystem& shortChild = MakeSystem();
+    child.GetModules().initialModule.startLifetime.Reset(MinMaxCurveState::TwoConstants, 2.0f);
+    child.GetModules().initialModule.startLifetime.SetMinScalar(0.5f);
+    grandchild.GetModules().initialModule.startLifetime.Reset(MinMaxCurveState::Constant, 3.0f);
+    shortChild.GetModules().initialModule.startLifetime.Reset(MinMaxCurveState::Constant, 4.0f);
+    AddSubEmitter(root, child);
+    AddSubEmitter(child, grandchild);
+    AddSubEmitter(grandchild, child); // damaged data: a loop ends at the system already on the path
+    AddSubEmitter(root, shortChild);
+    // 1 (root) + 2 (child's longest) + 3 (grandchild) against 1 + 4.
+    EXPECT_FLOAT_EQ(root.GetMaxSubEmitterLifetime(1.0f), 6.0f);
+    root.EditSettings().prewarm = true;
+    float prewarmTime = 0.0f;
+    ASSERT_TRUE(root.GetPrewarmTime(0.0f, prewarmTime));
+    EXPECT_FLOAT_EQ(prewarmTime, 6.0f);
+    // The timeline stands where 6 s before the start of a 5 s cycle falls.
+    EXPECT_FLOAT_EQ(root.GetState().time, 4.0f);
+    root.EditSettings().simulationSpeed = 2.0f;
+    ASSERT_TRUE(root.GetPrewarmTime(0.0f, prewarmTime));
+    EXPECT_FLOAT_EQ(prewarmTime, 3.0f);
+}
+
 TEST_F(ParticleSimulate, RestartReseedsTheSubEmittersOneLevelDeep)
 {
     ParticleSystem& root = MakeSystem();
