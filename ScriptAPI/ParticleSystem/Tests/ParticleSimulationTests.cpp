@@ -209,6 +209,12 @@ TEST_F(ParticleSimulationSteps, AHitchIsSimulatedWholeAndATinyFrameOnlyKeepsTheB
         // The last second's particles are alive, the older ones died.
         EXPECT_NEAR(static_cast<float>(system.GetParticleCount()), 10.0f, 1.0f);
     }
+    // A debt so large that a step no longer lessens it ends after that step instead of never.
+    ParticleSystem& huge = MakeConfigured(SystemSettings());
+    huge.Simulate(1e9f, 0);
+    EXPECT_EQ(huge.GetState().accumulatedTime, 0.0f);
+    EXPECT_NEAR(huge.GetState().time, 1.0f, 1e-4f);
+
     ParticleSystem& system = MakeConfigured(SystemSettings());
     Step(30);
     const uint64_t hash = Hash(system);
