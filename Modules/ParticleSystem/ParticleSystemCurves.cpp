@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ParticleSystemCurvesDetail
 {
@@ -459,4 +460,27 @@ std::pair<float, float> CalculateInverseLerpParams(float min, float max)
     const float span = max - min;
     const float scale = std::fabs(static_cast<double>(span)) > kEmptyRange ? 1.0f / span : min;
     return {scale, -min * scale};
+}
+
+float MaxCurveValue(const MinMaxCurve& curve)
+{
+    switch (curve.GetState())
+    {
+    case MinMaxCurveState::Constant:
+        return curve.GetScalar();
+    case MinMaxCurveState::TwoConstants:
+        return std::max(curve.GetScalar(), curve.GetMinScalar());
+    case MinMaxCurveState::Curve:
+    case MinMaxCurveState::TwoCurves:
+        break;
+    }
+    std::pair<float, float> range{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    if (curve.GetMaxCurve() != nullptr)
+        range = CalculateCurveValueRange(range, curve.GetMaxCurve()->curve);
+    if (curve.GetState() == MinMaxCurveState::TwoCurves && curve.GetMinCurve() != nullptr)
+        range = CalculateCurveValueRange(range, curve.GetMinCurve()->curve);
+    if (range.first > range.second)
+        return 0.0f;
+    const float scalar = curve.GetScalar();
+    return std::max(range.first * scalar, range.second * scalar);
 }

@@ -149,6 +149,9 @@ private:
 // Widens (min, max) by every value the curve takes between its first and last key.
 std::pair<float, float> CalculateCurveValueRange(std::pair<float, float> range, const AnimationCurve& curve);
 
+// The largest value the setting takes over the whole cycle and every random factor.
+float MaxCurveValue(const MinMaxCurve& curve);
+
 // (scale, offset) with v * scale + offset == (v - min) / (max - min); for an empty range the scale
 // is min itself.
 std::pair<float, float> CalculateInverseLerpParams(float min, float max);

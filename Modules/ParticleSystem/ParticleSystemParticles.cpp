@@ -109,29 +109,6 @@ double NonNegative(float value)
     return value > 0.0f ? static_cast<double>(value) : 0.0;
 }
 
-// The largest value the setting can take.
-float MaxValue(const MinMaxCurve& curve)
-{
-    switch (curve.GetState())
-    {
-    case MinMaxCurveState::Constant:
-        return curve.GetScalar();
-    case MinMaxCurveState::TwoConstants:
-        return std::max(curve.GetScalar(), curve.GetMinScalar());
-    case MinMaxCurveState::Curve:
-    case MinMaxCurveState::TwoCurves:
-        break;
-    }
-    std::pair<float, float> range{INFINITY, -INFINITY};
-    if (curve.GetMaxCurve() != nullptr)
-        range = CalculateCurveValueRange(range, curve.GetMaxCurve()->curve);
-    if (curve.GetState() == MinMaxCurveState::TwoCurves && curve.GetMinCurve() != nullptr)
-        range = CalculateCurveValueRange(range, curve.GetMinCurve()->curve);
-    if (range.first > range.second)
-        return 0.0f;
-    const float scalar = curve.GetScalar();
-    return std::max(range.first * scalar, range.second * scalar);
-}
 } // namespace ParticleSystemParticlesCpp
 
 ParticleSystemParticles::ParticleSystemParticles(MemLabelId label)
@@ -394,6 +371,23 @@ void ParticleSystemParticles::Clear()
     triggerInside.ClearAll();
 }
 
+uint64_t ParticleSystemParticles::HashChannels() const
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const void* data, size_t bytes) {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i)
+        {
+            hash ^= p[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    // The visit only reads.
+    const_cast<ParticleSystemParticles&>(*this).ForEachPresentArray(
+        [&mix](const auto& array) { mix(array.data(), array.size() * sizeof(array[0])); });
+    return hash;
+}
+
 void ParticleSystemParticles::SetCollisionEventRecording(bool on)
 {
     m_RecordsCollisionEvents = on;
@@ -413,7 +407,7 @@ size_t EstimateMaxParticles(float maxStartLifetime, const ParticleSystemEmission
     using namespace ParticleSystemParticlesCpp;
     const double lifetime = NonNegative(maxStartLifetime);
     const double rates =
-        NonNegative(MaxValue(emission.rateOverTime)) + NonNegative(MaxValue(emission.rateOverDistance));
+        NonNegative(MaxCurveValue(emission.rateOverTime)) + NonNegative(MaxCurveValue(emission.rateOverDistance));
     // Either factor 0 gives none, even against an infinite other (whose product would be NaN).
     const double base = lifetime > 0.0 && rates > 0.0 ? std::ceil(lifetime * rates) : 0.0;
     double burstWindow = 0.0;
@@ -425,7 +419,7 @@ size_t EstimateMaxParticles(float maxStartLifetime, const ParticleSystemEmission
         {
             if (i > first && !(emission.bursts[i].time - emission.bursts[first].time <= lifetime))
                 continue;
-            sum += NonNegative(MaxValue(emission.bursts[i].countCurve));
+            sum += NonNegative(MaxCurveValue(emission.bursts[i].countCurve));
         }
         burstWindow = std::max(burstWindow, sum);
     }

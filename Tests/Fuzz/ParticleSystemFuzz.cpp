@@ -1,8 +1,8 @@
 // The particle system component as stored data: its main settings and its 22 modules read through the
 // converting reader (with a stored type tree from outside) and through the streamed reader on the same
 // bytes. Checks that nothing crashes, hangs or reads outside the data, and that the settings, the
-// sub-emitter entries and the inherited velocity stay in their ranges and the emission module's burst
-// count within its table whatever was stored.
+// sub-emitter entries, the inherited velocity and the initial module's start values stay in their
+// ranges and the emission module's burst count within its table whatever was stored.
 //
 // Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
 // blob, the data's byte count (UInt32), the data.
@@ -42,6 +42,14 @@ void Check(ParticleSystem& system)
     }
     const MinMaxCurve& inherit = system.GetModules().inheritVelocityModule.curve;
     FUZZ_CHECK(!(inherit.GetScalar() < -kMaxCurveMagnitude) && !(inherit.GetScalar() > kMaxCurveMagnitude));
+    const InitialModule& initial = system.GetModules().initialModule;
+    FUZZ_CHECK(initial.GetEnabled());
+    FUZZ_CHECK(!(initial.startLifetime.GetScalar() < kMinPositiveSetting));
+    FUZZ_CHECK(!(initial.startLifetime.GetMinScalar() < kMinPositiveSetting));
+    FUZZ_CHECK(!(initial.randomizeRotationDirection < 0.0f) && !(initial.randomizeRotationDirection > 1.0f));
+    FUZZ_CHECK(initial.maxNumParticles >= 0);
+    FUZZ_CHECK(!(initial.gravityModifier.GetScalar() < -kMaxCurveMagnitude) &&
+               !(initial.gravityModifier.GetScalar() > kMaxCurveMagnitude));
     ParticleSystemEmissionState state;
     uint32_t rate = 0;
     emission.EmitOverTime(state, rate, 0.0f, 0.5f, settings.lengthInSec);
@@ -74,6 +82,9 @@ int main(int argc, char** argv)
     system->EditSettings().cullingMode = static_cast<int32_t>(ParticleSystemCullingMode::AlwaysSimulate);
     system->GetModules().sizeModule.SetEnabled(true);
     system->GetEmission().burstCount = 2;
+    system->GetModules().initialModule.startLifetime.Reset(MinMaxCurveState::TwoConstants, 3.0f);
+    system->GetModules().initialModule.gravityModifier.Reset(MinMaxCurveState::Curve, 0.5f);
+    system->GetModules().initialModule.size3D = true;
     TypeTree tree;
     Bytes stored;
     DescribeAndWrite(*system, tree, stored);

@@ -141,6 +141,10 @@ void ClampMinMaxCurve(MinMaxCurve& curve, MinMaxCurveClamp clamp)
     case MinMaxCurveClamp::NonNegative:
         hi = std::numeric_limits<float>::infinity();
         break;
+    case MinMaxCurveClamp::Lifetime:
+        lo = kMinPositiveSetting;
+        hi = std::numeric_limits<float>::infinity();
+        break;
     }
     curve.SetScalar(std::clamp(curve.GetScalar(), lo, hi));
     curve.SetMinScalar(std::clamp(curve.GetMinScalar(), lo, hi));

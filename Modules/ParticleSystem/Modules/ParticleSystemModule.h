@@ -94,6 +94,7 @@ enum class MinMaxCurveClamp : int32_t
     SignedMagnitude = 1, // [-100000, 100000]
     Angle = 2,           // [-1745.3292, 1745.3292]
     NonNegative = 3,     // [0, infinity)
+    Lifetime = 4,        // [0.0001, infinity)
 };
 
 // scalar clamped (the polynomial form rebuilt with it), then minScalar; NaN stays.

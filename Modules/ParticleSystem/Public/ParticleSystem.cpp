@@ -185,6 +185,8 @@ void ParticleSystem::Play(bool allowPrewarm)
         // A prewarmed loop starts at once (the consistency rule), so only an unwarmed one waits.
         if (!m_Settings.prewarm)
             EvaluateStartDelay();
+        else if (allowPrewarm)
+            Prewarm();
     }
     if (!IsInActiveHierarchy())
         return;
@@ -349,6 +351,7 @@ void ParticleSystem::Restart()
         emission.inverseAmount = 0.0f;
         emission.carry = 0.0f;
         emission.random.SetSeed(static_cast<int32_t>(settings.randomSeed));
+        system.m_Modules->initialModule.SeedEmissionRandom(settings.randomSeed);
     };
     reseed(*this);
     ParticleSystem* children[64];
@@ -371,22 +374,6 @@ void ParticleSystem::EvaluateStartDelay()
 {
     Rand random(static_cast<int32_t>(m_Settings.randomSeed));
     m_State.delayRemaining = m_Settings.startDelay.Evaluate(0.0f, random.GetFloat());
-}
-
-void ParticleSystem::UpdateTransform()
-{
-    if (GetGameObjectPtr() == nullptr)
-        return;
-    Transform* transform = GetGameObject().QueryTransform();
-    if (transform == nullptr)
-        return;
-    ParticleSystemState& state = m_State;
-    state.localToWorld = transform->GetLocalToWorldMatrix();
-    state.worldToLocal = transform->GetWorldToLocalMatrix();
-    state.emitterRotation = transform->GetRotation();
-    state.emitterScale = transform->GetWorldScaleLossy();
-    const bool local = m_Settings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::Local);
-    state.simulationMatrix = local ? state.localToWorld : Matrix4x4f::Identity;
 }
 
 // --- overrides ---

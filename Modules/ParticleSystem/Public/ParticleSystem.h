@@ -17,6 +17,25 @@
 #include <cstdint>
 
 class ParticleSystemRenderer;
+struct ParticleEmissionBlock;
+
+// Bits of Simulate's flags.
+namespace ParticleSystemSimulateFlags
+{
+constexpr int32_t kFixedStep = 1 << 0;
+constexpr int32_t kRestart = 1 << 1;
+// Exactly the given time: no start delay taken off before the warm-up split, and a second pass
+// over the given time after it.
+constexpr int32_t kExactTime = 1 << 2;
+} // namespace ParticleSystemSimulateFlags
+
+// The transform an emitter follows.
+enum class ParticleSystemTransformSource : int32_t
+{
+    Own = 0,
+    ShapeRenderer = 1, // the shape module's renderer
+    Custom = 2,        // the custom simulation space
+};
 
 // What the system does when a read makes its culling mode keep it simulating.
 enum class ParticleSystemCullingMode : int32_t
@@ -105,8 +124,46 @@ public:
     void Restart();
     // The start delay drawn with the system's seed.
     void EvaluateStartDelay();
-    // The cached emitter transform from the system's transform.
+    // The cached emitter transform from the system's transform (or the transform its simulation
+    // space follows).
     void UpdateTransform();
+    // Which transform the emitter follows; `source` receives it when asked.
+    ParticleSystemTransformSource GetSimulationSpaceTransform(Transform** source) const;
+    void UpdateTransform(ParticleSystemTransformSource kind, Transform& source, Transform& own);
+
+    // --- synchronous simulation (main thread, after SyncJobs) ---
+    // Advances the system by t seconds on the calling thread (ParticleSystemSimulateFlags): with
+    // kRestart from a fresh start (prewarmed as the timeline asks), else from where it is. The
+    // system is left paused; Play resumes it.
+    void Simulate(float t, int32_t flags);
+    // A prewarmed loop's warm-up: Simulate with a fixed step and a restart, over no extra time.
+    void Prewarm();
+    // The seconds to simulate for a timeline at x with its cycle placed as if it had run before;
+    // false (the precision error logged) when the values are too large for one fixed step to count.
+    bool GetPrewarmTime(float x, float& prewarmTime);
+    // The longest chain of start lifetimes through the sub-emitters, from `lifetime`.
+    float GetMaxSubEmitterLifetime(float lifetime);
+    // A start delay takes its share of `time` first: what is left of the delay, and of the time.
+    static void ConsumeDelay(float& delay, float& time);
+
+    // --- the update body (on the job worker, or on the main thread for Simulate) ---
+    // One frame of one system: emitter velocity, the sub-steps with their emission, the bounds.
+    static void RunUpdate(ParticleSystemUpdateData& data);
+    // The sub-step covering `step` seconds in equal parts no longer than the maximum particle step;
+    // the fixed step (unscaled when asked) while the world plays with fixed steps.
+    static float SubStepLength(bool fixedStep, bool useUnscaledTime, float step);
+    // The step the time debt is worked off in: h0, coarser past 5 s and 10 s of debt unless the
+    // flags keep the fine steps.
+    static float CoarsenSubStep(float accumulated, float h0, float previous, float duration, int32_t flags);
+    // Kills particle `index`: its death sub-emitters, then the last particle copied over it.
+    static void KillParticle(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t index,
+                             size_t& count);
+    // The box of the particles and their size margin, into the state.
+    static void UpdateBounds(const ParticleSystem& system, ParticleSystemParticles& particles,
+                             ParticleSystemState& state, const ParticleSystemReadOnlyState& settings);
+    // The bounds as centre and half-extents in world space.
+    static void GetWorldBounds(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                               Vector3f& center, Vector3f& extents);
 
     // --- the frame ---
     // The two player-loop steps ("PreLateUpdate/ParticleSystemBeginUpdateAll" and
@@ -172,6 +229,33 @@ private:
     void FinishUpdate();
     void RunStopAction();
     static void UpdateJob(void* userData);
+    // One synchronous update of t seconds with the update flags.
+    void SimulateSingle(float t, int32_t updateFlags);
+
+    // The update body's pieces (ParticleSystemUpdate*.cpp).
+    static void UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, float subStep);
+    static void UpdateParticles(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
+                                size_t end, size_t* killCounter, float dt);
+    // deltaTimes: one a particle from first, padded to a multiple of 4.
+    static void UpdateModules(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
+                              size_t end, const float* deltaTimes, bool liveStep);
+    static void AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
+                                size_t& end, float dt, size_t* killCounter);
+    static void EndOfStepModules(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
+                                 size_t end, float dt);
+    static void SizeModules(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first, size_t end);
+    static bool NeedsSizeEveryStep(const ParticleSystem& system);
+    static void EmitStep(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, uint32_t rateCount,
+                         uint32_t totalCount, float timeAfterStep, float emittingTime, float extraSubSteps);
+    // Returns how many of the block's particles live on.
+    static size_t InitializeNewParticles(ParticleSystemUpdateData& data, ParticleSystemParticles& particles,
+                                         const ParticleEmissionBlock& block, uint32_t rateCount, float timeAfter,
+                                         float timeBefore, float emittingTime, float extraSubSteps,
+                                         const Vector3f& emitterVelocity, const Matrix4x4f& emitterMatrix);
+    static void ApplyStartSpeed(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first,
+                                size_t end, const Vector3f& emitterVelocity, const float* emissionTimes, bool apply,
+                                bool inherit);
+    static void SpawnDeathSubEmitters(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t index);
     static void ScheduleUpdateJobs(ParticleSystem& root, struct ParticleSystemUpdateData* rootData,
                                    class JobBatchDispatcher& batch, dynamic_array<JobFence>& physicsFences,
                                    float delta, float unscaledDelta);

@@ -154,6 +154,7 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
 void ParticleSystem::UpdateJob(void* userData)
 {
     ParticleSystemUpdateData* data = static_cast<ParticleSystemUpdateData*>(userData);
+    RunUpdate(*data);
     if (UpdateObserver observer = ParticleSystemFrameCpp::s_UpdateObserver.load(std::memory_order_acquire))
         observer(*data);
     QUARN_DELETE(data, kMemTempJobAlloc);

@@ -66,8 +66,8 @@ TEST_F(ParticleFrame, EverySystemUpdatesOncePerFrameAndSubEmittersAfterTheirDeep
     AddSubEmitter(first, shared);
     paused.Pause();
     // Particles keep the sub-emitters alive; an empty one would die at each frame's end.
-    first.GetParticles().Resize(1);
-    shared.GetParticles().Resize(1);
+    AddLongLivedParticles(first, 1);
+    AddLongLivedParticles(shared, 1);
     first.RemoveFromLiveList();
     shared.Pause(); // a sub-emitter not playing when the chain is built gets a zero step
 
@@ -97,9 +97,12 @@ TEST_F(ParticleFrame, EverySystemUpdatesOncePerFrameAndSubEmittersAfterTheirDeep
         EXPECT_GE(first.GetLiveIndex(), 0);
     }
     // Each job got the frame's step; the paused sub-emitter's first one was zero.
-    EXPECT_FLOAT_EQ(root.GetState().accumulatedTime, 0.06f);
-    EXPECT_FLOAT_EQ(shared.GetState().accumulatedTime, 0.04f);
-    EXPECT_EQ(paused.GetState().accumulatedTime, 0.0f);
+    EXPECT_FLOAT_EQ(UpdateRecorder::Get().StepTotal(root), 0.06f);
+    EXPECT_FLOAT_EQ(UpdateRecorder::Get().StepTotal(shared), 0.04f);
+    EXPECT_EQ(UpdateRecorder::Get().StepTotal(paused), 0.0f);
+    // The update bodies advanced the timelines by their steps.
+    EXPECT_FLOAT_EQ(root.GetState().time, 0.06f);
+    EXPECT_FLOAT_EQ(shared.GetState().time, 0.04f);
 }
 
 TEST_F(ParticleFrame, ALoopOfSubEmittersBelowARootUpdatesEachSystemOnce)
@@ -117,7 +120,7 @@ TEST_F(ParticleFrame, ALoopOfSubEmittersBelowARootUpdatesEachSystemOnce)
     AddSubEmitter(self, self);
     for (ParticleSystem* system : {&a, &b, &self})
     {
-        system->GetParticles().Resize(1);
+        AddLongLivedParticles(*system, 1);
         system->RemoveFromLiveList();
     }
     RunFrame();
@@ -158,6 +161,10 @@ TEST_F(ParticleFrame, AFrameOfDeltaZeroSyncsTheJobButSkipsTheUpdatesEnd)
     {
         SCOPED_TRACE(zero);
         ParticleSystem& system = MakeSystem();
+        // Past its first update, the emitter's last position is FinishUpdate's to move on.
+        m_Managers.Time().ResetTime(true);
+        RunFrame();
+        Collect();
         system.GetGameObject().QueryTransform()->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
         m_Managers.Time().ResetTime(!zero);
         ParticleSystem::BeginUpdateAll();
@@ -195,7 +202,7 @@ TEST_F(ParticleFrame, ASystemThatDiedRunsItsStopActionInTheFirstEmptyFrame)
         GameObject& gameObject = system.GetGameObject();
         const int32_t gameObjectID = gameObject.GetInstanceID();
         system.EditSettings().stopAction = row.stopAction;
-        system.GetParticles().Resize(4);
+        AddLongLivedParticles(system, 4);
         system.Stop(ParticleSystemStopBehavior::StopEmitting);
         LogCapture log;
         RunFrame();

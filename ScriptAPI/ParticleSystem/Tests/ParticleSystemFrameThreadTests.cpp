@@ -30,8 +30,8 @@ TEST_F(ParticleFrameOnWorkers, ManySystemsUpdateOnceAFrameAndTheirStateIsReadAft
         {
             AddSubEmitter(*systems[i], *systems[i + 1]);
             AddSubEmitter(*systems[i + 1], *systems[i + 2]);
-            systems[i + 1]->GetParticles().Resize(1);
-            systems[i + 2]->GetParticles().Resize(1);
+            AddLongLivedParticles(*systems[i + 1], 1);
+            AddLongLivedParticles(*systems[i + 2], 1);
         }
         for (int frame = 1; frame <= kFrames; ++frame)
         {
@@ -39,13 +39,16 @@ TEST_F(ParticleFrameOnWorkers, ManySystemsUpdateOnceAFrameAndTheirStateIsReadAft
             for (ParticleSystem* system : systems)
             {
                 system->SyncJobs(false);
-                EXPECT_FLOAT_EQ(system->GetState().accumulatedTime, 0.02f * static_cast<float>(frame));
+                EXPECT_FLOAT_EQ(UpdateRecorder::Get().StepTotal(*system), 0.02f * static_cast<float>(frame));
+                // The update body's own write: the timeline.
+                EXPECT_FLOAT_EQ(system->GetState().time, 0.02f * static_cast<float>(frame));
             }
             ParticleSystem::EndUpdateAll();
             EXPECT_EQ(UpdateRecorder::Get().Take().size(), static_cast<size_t>(kSystems));
         }
         DestroyMade();
         DestroyJobQueue();
+        UpdateRecorder::Get().Reset();
     }
 }
 } // namespace ParticleSystemFrameThreadTests

@@ -40,15 +40,15 @@ public:
         return recorder;
     }
 
-    // A job's report; its writes to the system's state are what main-thread readers see after a sync.
+    // A job's report, after the update body ran.
     static void Observe(const ParticleSystemUpdateData& data)
     {
-        data.state->accumulatedTime += data.step;
         UpdateRecord record{data.system, data.step, &data, {}};
         for (uint64_t i = 0; i < data.subEmitterCount; ++i)
             record.subEmitterData.emplace_back(data.subEmitterEntries[i].system, data.subEmitterEntries[i].updateData);
         UpdateRecorder& recorder = Get();
         std::lock_guard<std::mutex> lock(recorder.m_Mutex);
+        recorder.m_StepTotals[data.system] += data.step;
         recorder.m_Records.push_back(std::move(record));
     }
 
@@ -60,9 +60,25 @@ public:
         return records;
     }
 
+    // The steps the system's jobs were given since the last Reset.
+    float StepTotal(const ParticleSystem& system)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const auto found = m_StepTotals.find(&system);
+        return found != m_StepTotals.end() ? found->second : 0.0f;
+    }
+
+    void Reset()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Records.clear();
+        m_StepTotals.clear();
+    }
+
 private:
     std::mutex m_Mutex;
     std::vector<UpdateRecord> m_Records;
+    std::map<const ParticleSystem*, float> m_StepTotals;
 };
 
 class ParticleScene : public testing::Test
@@ -74,7 +90,7 @@ protected:
     {
         m_Managers.Create(0.02);
         ParticleSystem::SetUpdateObserver(&UpdateRecorder::Observe);
-        UpdateRecorder::Get().Take();
+        UpdateRecorder::Get().Reset();
     }
 
     void TearDown() override
@@ -112,6 +128,30 @@ protected:
         SubEmitterData entry;
         entry.emitter = &child;
         module.subEmitters.push_back(entry);
+    }
+
+    // count particles that stay where they are for 1000 seconds: they keep a system alive.
+    static void AddLongLivedParticles(ParticleSystem& system, size_t count)
+    {
+        ParticleSystemParticles& particles = system.GetParticles();
+        const size_t first = particles.Count();
+        particles.Reserve(RoundUpParticles(first + count, ParticleSystemParticles::kCapacityGranule));
+        particles.Resize(first + count);
+        for (size_t i = first; i < first + count; ++i)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                particles.position[c][i] = 0.0f;
+                particles.velocity[c][i] = 0.0f;
+                particles.animatedVelocity[c][i] = 0.0f;
+            }
+            particles.rotation[0][i] = 0.0f;
+            particles.startSize[0][i] = 1.0f;
+            particles.color[i] = ColorRGBA32(255, 255, 255, 255);
+            particles.randomSeed[i] = static_cast<uint32_t>(i);
+            particles.age[i] = 0.0f;
+            particles.invStartLifetime[i] = 0.001f;
+        }
     }
 
     static void RunFrame()

@@ -201,6 +201,7 @@ TEST(ParticleSystem, OldVersionsMoveTheInheritedVelocityAndChooseTheCullingModeW
     };
     const Case cases[] = {
         {"version 1 with an inherited velocity", 1, 0, false, 0.5f, Culling::PauseAndCatchup, true},
+        {"version 1 with an inherited velocity of 0.3", 1, 0, false, 0.3f, Culling::PauseAndCatchup, true},
         {"version 1 without", 1, 0, false, 0.0f, Culling::PauseAndCatchup, false},
         {"version 5 in world space", 5, 2, true, 0.0f, Culling::AlwaysSimulate, false},
         {"version 5 in local space", 5, 2, false, 0.0f, Culling::PauseAndCatchup, false},

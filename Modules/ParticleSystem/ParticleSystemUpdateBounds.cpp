@@ -1,0 +1,191 @@
+// Where the emitter is (its cached transform in the three scaling modes and the custom space) and
+// where its particles are (their bounds with the size margin).
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/MatrixInverse.h"
+#include "Runtime/Math/QuaternionRotation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ParticleSystemUpdateBoundsCpp
+{
+constexpr float kSquaredLengthEpsilon = 1e-30f;
+// The box of no particles around the emitter.
+constexpr float kEmptyBoundsMargin = 1e-5f;
+// A particle's size is its quad's side: half the diagonal reaches this far.
+constexpr float kSizeToRadius = 0.71f;
+
+Quaternionf NormalizedOrIdentity(const Quaternionf& q)
+{
+    const float lengthSquared = Dot(q, q);
+    return lengthSquared > kSquaredLengthEpsilon ? q / std::sqrt(lengthSquared) : Quaternionf::Identity();
+}
+
+float LargestComponent(const Vector3f& v)
+{
+    return std::max({v.x, v.y, v.z});
+}
+} // namespace ParticleSystemUpdateBoundsCpp
+
+ParticleSystemTransformSource ParticleSystem::GetSimulationSpaceTransform(Transform** source) const
+{
+    if (m_Settings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::Custom))
+    {
+        if (Transform* custom = m_Settings.moveWithCustomTransform.Resolve())
+        {
+            if (source != nullptr)
+                *source = custom;
+            return ParticleSystemTransformSource::Custom;
+        }
+    }
+    return ParticleSystemTransformSource::Own;
+}
+
+void ParticleSystem::UpdateTransform()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    Transform* own = GetGameObject().QueryTransform();
+    if (own == nullptr)
+        return;
+    Transform* source = own;
+    const ParticleSystemTransformSource kind = GetSimulationSpaceTransform(&source);
+    UpdateTransform(kind, *source, *own);
+}
+
+void ParticleSystem::UpdateTransform(ParticleSystemTransformSource kind, Transform& source, Transform& own)
+{
+    using namespace ParticleSystemUpdateBoundsCpp;
+    ParticleSystemState& state = m_State;
+    Transform& emitter = kind == ParticleSystemTransformSource::ShapeRenderer ? source : own;
+    const Vector3f position = emitter.GetPosition();
+    const Quaternionf rotation = NormalizedOrIdentity(emitter.GetRotation());
+    const auto scaling = static_cast<ParticleSystemScalingMode>(m_Settings.scalingMode);
+    if (kind == ParticleSystemTransformSource::ShapeRenderer || scaling == ParticleSystemScalingMode::Hierarchy)
+    {
+        state.localToWorld = emitter.GetLocalToWorldMatrix();
+        state.emitterScale = emitter.GetWorldScaleLossy();
+    }
+    else if (scaling == ParticleSystemScalingMode::Local)
+    {
+        state.emitterScale = own.GetLocalScale();
+        state.localToWorld.SetTRS(position, rotation, state.emitterScale);
+    }
+    else
+    {
+        state.emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
+        state.shapeScale = emitter.GetWorldScaleLossy();
+        state.localToWorld.SetTR(position, rotation);
+    }
+    state.emitterRotation = rotation;
+    state.simulationMatrix = state.localToWorld;
+    if (kind == ParticleSystemTransformSource::Custom)
+    {
+        const Matrix4x4f emitterMatrix = state.localToWorld;
+        state.localToWorld = source.GetLocalToWorldMatrix();
+        Matrix4x4f customToWorldInverse;
+        InvertAffineMatrix(state.localToWorld, &customToWorldInverse);
+        state.simulationMatrix = customToWorldInverse;
+        state.simulationMatrix *= emitterMatrix;
+    }
+    state.localRotationMatrix = QuaternionToMatrix3x3(NormalizedOrIdentity(source.GetLocalRotation()));
+    InvertAffineMatrix(state.localToWorld, &state.worldToLocal);
+}
+
+void ParticleSystem::UpdateBounds(const ParticleSystem& system, ParticleSystemParticles& particles,
+                                  ParticleSystemState& state, const ParticleSystemReadOnlyState& settings)
+{
+    using namespace ParticleSystemUpdateBoundsCpp;
+    const size_t count = particles.Count();
+    const bool world = settings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+    if (count == 0)
+    {
+        const Vector3f center = world ? state.simulationMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+        const Vector3f margin(kEmptyBoundsMargin, kEmptyBoundsMargin, kEmptyBoundsMargin);
+        state.boundsMin = center - margin;
+        state.boundsMax = center + margin;
+        return;
+    }
+    // The slots up to the next multiple of 4 repeat the last particle, so four-wide readers see real values.
+    const size_t padded = std::min(RoundUpParticles(count, 4), particles.Capacity());
+    for (size_t i = count; i < padded; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+            particles.position[c].data()[i] = particles.position[c][count - 1];
+        particles.startSize[0].data()[i] = particles.startSize[0][count - 1];
+        particles.rotation[0].data()[i] = particles.rotation[0][count - 1];
+        particles.age.data()[i] = particles.age[count - 1];
+    }
+
+    Vector3f lo(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                std::numeric_limits<float>::infinity());
+    Vector3f hi = -lo;
+    auto widen = [&lo, &hi](float x, float y, float z) {
+        lo = Vector3f(std::min(lo.x, x), std::min(lo.y, y), std::min(lo.z, z));
+        hi = Vector3f(std::max(hi.x, x), std::max(hi.y, y), std::max(hi.z, z));
+    };
+    for (size_t i = 0; i < count; ++i)
+        widen(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
+
+    const ParticleSystemRenderer* renderer =
+        system.GetGameObjectPtr() != nullptr ? system.GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
+    if (renderer != nullptr && renderer->GetRenderMode() == ParticleRenderMode::StretchedBillboard)
+    {
+        // The tail of each stretched particle.
+        for (size_t i = 0; i < count; ++i)
+        {
+            const Vector3f v(particles.velocity[0][i] + particles.animatedVelocity[0][i],
+                             particles.velocity[1][i] + particles.animatedVelocity[1][i],
+                             particles.velocity[2][i] + particles.animatedVelocity[2][i]);
+            const float lengthSquared = SqrMagnitude(v);
+            if (lengthSquared <= kSquaredLengthEpsilon)
+                continue;
+            const float size = particles.startSize[0][i];
+            const float factor = renderer->GetVelocityScale() + size * renderer->GetLengthScale() / std::sqrt(lengthSquared);
+            widen(particles.position[0][i] - v.x * factor, particles.position[1][i] - v.y * factor,
+                  particles.position[2][i] - v.z * factor);
+        }
+    }
+
+    const InitialModule& initial = system.m_Modules->initialModule;
+    float margin = std::max(MaxCurveValue(initial.startSize), 0.0f);
+    if (initial.size3D)
+        margin = std::max({margin, MaxCurveValue(initial.startSizeY), MaxCurveValue(initial.startSizeZ)});
+    if (renderer != nullptr && renderer->GetRenderMode() == ParticleRenderMode::Mesh &&
+        renderer->GetMeshBoundsMin().x <= renderer->GetMeshBoundsMax().x)
+    {
+        const Vector3f extent = renderer->GetMeshBoundsMax() - renderer->GetMeshBoundsMin();
+        margin *= 2.0f * LargestComponent(extent);
+    }
+    margin = std::max(margin, state.maxExternalSize);
+    if (renderer != nullptr)
+    {
+        const Vector3f& pivot = renderer->GetPivot();
+        const float largestPivot = std::max({std::fabs(pivot.x), std::fabs(pivot.y), std::fabs(pivot.z)});
+        const Vector3f grow(margin * largestPivot, margin * largestPivot, margin * largestPivot);
+        lo = lo - grow;
+        hi = hi + grow;
+    }
+    margin *= kSizeToRadius;
+    if (world)
+        margin *= LargestComponent(state.emitterScale);
+    const Vector3f grow(margin, margin, margin);
+    state.boundsMin = lo - grow;
+    state.boundsMax = hi + grow;
+}
+
+void ParticleSystem::GetWorldBounds(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                                    Vector3f& center, Vector3f& extents)
+{
+    center = (state.boundsMin + state.boundsMax) * 0.5f;
+    extents = (state.boundsMax - state.boundsMin) * 0.5f;
+    if (settings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World))
+        return;
+    const AABB box = TransformAABB(AABB(center, extents), state.localToWorld);
+    center = box.m_Center;
+    extents = box.m_Extent;
+}

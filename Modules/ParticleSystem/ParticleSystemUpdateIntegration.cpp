@@ -1,0 +1,169 @@
+// One step of the live particles: the modules in their fixed order, aging with the ring buffer's
+// rules, movement, death, and the modules that look at where the step left the particles.
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+
+#include <algorithm>
+
+namespace ParticleSystemUpdateIntegrationCpp
+{
+constexpr float kAgeCap = 100.00001f;       // the next float above 100: dead at the next check
+constexpr float kPausedAgeCap = 99.99999f;  // the largest float below 100: never dead
+constexpr float kDeadAge = 100.0f;
+} // namespace ParticleSystemUpdateIntegrationCpp
+
+void ParticleSystem::SpawnDeathSubEmitters(ParticleSystemUpdateData&, ParticleSystemParticles&, size_t)
+{
+    // Death sub-emitters are spawned by the sub-emitter module's work; a particle's death asks here.
+}
+
+void ParticleSystem::KillParticle(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t index,
+                                  size_t& count)
+{
+    SpawnDeathSubEmitters(data, particles, index);
+    particles.CopyParticle(index, count - 1);
+    --count;
+    particles.Resize(count);
+}
+
+bool ParticleSystem::NeedsSizeEveryStep(const ParticleSystem& system)
+{
+    const ParticleSystemModules& modules = *system.m_Modules;
+    return modules.collisionModule.GetEnabled() || modules.triggerModule.GetEnabled();
+}
+
+void ParticleSystem::SizeModules(const ParticleSystem&, ParticleSystemParticles& particles, size_t first, size_t end)
+{
+    // Without a size module writing it, a particle's current size is its start size.
+    if (!particles.usesCurrentSize)
+        return;
+    end = std::min(end, particles.Count());
+    const int axes = particles.usesSize3D ? 3 : 1;
+    for (int c = 0; c < axes; ++c)
+        std::copy(particles.startSize[c].begin() + first, particles.startSize[c].begin() + end,
+                  particles.currentSize[c].begin() + first);
+}
+
+void ParticleSystem::UpdateModules(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
+                                   size_t end, const float* deltaTimes, [[maybe_unused]] bool liveStep)
+{
+    if (first >= end)
+        return;
+    const ParticleSystemModules& modules = *data.system->m_Modules;
+    const bool rotationModule = modules.rotationModule.GetEnabled() || modules.rotationBySpeedModule.GetEnabled();
+    modules.initialModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes, rotationModule);
+}
+
+void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
+                                     size_t& end, float dt, size_t* killCounter)
+{
+    using namespace ParticleSystemUpdateIntegrationCpp;
+    const ParticleSystemReadOnlyState& settings = *data.settings;
+    const ParticleSystemModules& modules = *data.system->m_Modules;
+    const auto mode = static_cast<ParticleSystemRingBufferMode>(settings.ringBufferMode);
+    const float cap = mode == ParticleSystemRingBufferMode::PauseUntilReplaced ? kPausedAgeCap : kAgeCap;
+    const float ageStep = 100.0f * dt;
+    const size_t maxParticles = static_cast<size_t>(std::max(modules.initialModule.maxNumParticles, 0));
+    float* age = particles.age.data();
+    const float* invLifetime = particles.invStartLifetime.data();
+    if (mode == ParticleSystemRingBufferMode::LoopUntilReplaced)
+    {
+        const float loopEnd = 100.0f * settings.ringBufferLoopRange.y;
+        const float loopLength = 100.0f * (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x);
+        for (size_t i = first; i < end; ++i)
+        {
+            float w = age[i] + ageStep * invLifetime[i];
+            if (w >= loopEnd && i < maxParticles)
+                w -= loopLength;
+            age[i] = std::min(w, cap);
+        }
+    }
+    else
+    {
+        for (size_t i = first; i < end; ++i)
+            age[i] = std::min(age[i] + ageStep * invLifetime[i], cap);
+    }
+
+    for (int c = 0; c < 3; ++c)
+    {
+        float* position = particles.position[c].data();
+        const float* velocity = particles.velocity[c].data();
+        const float* animated = particles.animatedVelocity[c].data();
+        if (particles.usesVelocityScale)
+        {
+            const float* scale = particles.velocityScale.data();
+            for (size_t i = first; i < end; ++i)
+                position[i] += (velocity[i] + animated[i]) * dt * scale[i];
+        }
+        else
+        {
+            for (size_t i = first; i < end; ++i)
+                position[i] += (velocity[i] + animated[i]) * dt;
+        }
+    }
+
+    size_t count = particles.Count();
+    auto kill = [&](size_t i) {
+        KillParticle(data, particles, i, count);
+        if (killCounter != nullptr && *killCounter != 0)
+            --*killCounter;
+    };
+    if (mode == ParticleSystemRingBufferMode::Disabled)
+    {
+        for (size_t i = first; i < std::min(end, count);)
+        {
+            if (particles.age[i] > kDeadAge)
+                kill(i);
+            else
+                ++i;
+        }
+    }
+    else if (mode == ParticleSystemRingBufferMode::LoopUntilReplaced)
+    {
+        // Only the particles a new one displaced past the cap die; the first slots loop.
+        for (size_t i = std::max(first, maxParticles / 4 * 4); i < std::min(end, count);)
+        {
+            if (i >= maxParticles && particles.age[i] > kDeadAge)
+                kill(i);
+            else
+                ++i;
+        }
+    }
+    end = std::min(end, count);
+
+    if (particles.usesAngularVelocity)
+    {
+        const int axes = particles.usesRotation3D ? 3 : 1;
+        for (int c = 0; c < axes; ++c)
+        {
+            float* rotation = particles.rotation[c].data();
+            const float* angular = particles.angularVelocity[c].data();
+            for (size_t i = first; i < end; ++i)
+                rotation[i] += angular[i] * dt;
+        }
+    }
+}
+
+void ParticleSystem::EndOfStepModules(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
+                                      size_t end, float)
+{
+    end = std::min(end, particles.Count());
+    // Trails are recorded by the trail module's own work; without it every history stays empty.
+    if (particles.usesTrails)
+        for (size_t i = first; i < end && i < particles.trails.GetParticleCapacity(); ++i)
+            particles.trails.ClearParticle(i);
+    if (NeedsSizeEveryStep(*data.system))
+        SizeModules(*data.system, particles, first, end);
+}
+
+void ParticleSystem::UpdateParticles(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
+                                     size_t end, size_t* killCounter, float dt)
+{
+    if (first < end)
+    {
+        dynamic_array<float> deltaTimes(kMemTempJobAlloc);
+        deltaTimes.resize_initialized(RoundUpParticles(end - first, 4), dt);
+        UpdateModules(data, particles, first, end, deltaTimes.data(), true);
+    }
+    AgeAndIntegrate(data, particles, first, end, dt, killCounter);
+    EndOfStepModules(data, particles, first, end, dt);
+}
