@@ -8,6 +8,7 @@
 // constants, the clear and the hand-off to the render loop.
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -488,6 +489,11 @@ public:
     bool HasNonJitteredProjectionMatrix() const { return m_HasNonJitteredProjection; }
     void ResetNonJitteredProjectionMatrix() { m_HasNonJitteredProjection = false; }
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+    // The camera's image effects (ImageFilters.h).
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+    const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+    bool HasImageFilters() const { return m_ImageFilters.HasImageFilters(); }
+    bool HasCommandBufferImageFilters() const { return m_ImageFilters.GetUsesCommandBufferCount() > 0; }
 
     // Motion vectors: the current view-projection becomes the previous one.
     void UpdatePreviousViewProjectionMatrix();
@@ -597,6 +603,7 @@ private:
     void (*m_DeleteRenderLoop)(RenderLoop* loop) = nullptr;
     ShadowMapCache* m_ShadowMapCache = nullptr;
     dynamic_array<RenderingCommandBuffer*> m_CommandBuffers[kCameraEventCount];
+    ImageFilters m_ImageFilters;
 };
 
 // Among the game objects tagged "MainCamera" (list order), the first whose first Camera is

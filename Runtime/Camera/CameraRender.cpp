@@ -594,9 +594,14 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
         if (manager != nullptr)
             manager->InvokeRenderObjectCallbacks();
         ExecuteCommandBuffers(kCameraEventBeforeImageEffects);
-        // Without image effects the final step is the copy of the stack's intermediate.
+        // Without final image effects the final step is the copy of the stack's intermediate.
         if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr)
-            stack->CopyIntermediateToFinalTarget(passContext != nullptr ? passContext : GetShaderPassContext());
+        {
+            if (!m_ImageFilters.GetFinalFilters().empty())
+                m_CurrentTargetTexture = RenderFinalImageFilters(m_ImageFilters);
+            else
+                stack->CopyIntermediateToFinalTarget(passContext != nullptr ? passContext : GetShaderPassContext());
+        }
         ExecuteCommandBuffers(kCameraEventAfterImageEffects);
         if (afterImageEffects != nullptr)
             afterImageEffects(*this);

@@ -174,11 +174,6 @@ void DeleteRenderLoop(RenderLoop* loop)
     QUARN_DELETE(loop, kMemCamera);
 }
 
-ImageFilterLists& GetImageFilters(RenderLoop& loop)
-{
-    return loop.m_ImageFilters;
-}
-
 RenderLoopContext* CreateRenderLoopContext(Camera* camera, SharedRendererScene& sharedData, RenderLoop& loop)
 {
     ReleaseRenderLoopContext(loop);
@@ -376,12 +371,10 @@ void RenderImageEffects(RenderLoop& loop, bool opaqueOnly)
     if (passContext != nullptr)
         passContext->keywords.Disable(kCameraKeywordStereoCubemap);
     camera->ExecuteCommandBuffers(opaqueOnly ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects);
-    // With no filter to run, the chain leaves the picture where it is: the stack's target, or for
-    // the stack's last camera at the end the effects' final target.
     RenderManager* manager = GetRenderManagerPtr();
-    if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr)
-        camera->SetCurrentTargetTexture(!opaqueOnly && stack->IsLastCameraOfStack() ? stack->GetEffectsFinalTarget()
-                                                                                    : stack->GetOrCreateStackTarget());
+    if (manager != nullptr && manager->GetCurrentStackState() != nullptr)
+        camera->SetCurrentTargetTexture(opaqueOnly ? RenderOpaqueImageFilters(camera->GetImageFilters())
+                                                   : RenderFinalImageFilters(camera->GetImageFilters()));
     RenderTexture::SetActive(camera->GetCurrentTargetTexture());
     camera->SetupRender(passContext, camera->GetRenderMatrices(), CameraRenderFlags::kSetViewport);
     camera->ExecuteCommandBuffers(opaqueOnly ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects);
