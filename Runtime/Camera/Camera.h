@@ -494,6 +494,13 @@ public:
     const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
     bool HasImageFilters() const { return m_ImageFilters.HasImageFilters(); }
     bool HasCommandBufferImageFilters() const { return m_ImageFilters.GetUsesCommandBufferCount() > 0; }
+    // The depth and depth-normals textures the depth-texture mode asks for, rendered before the main
+    // pass (CameraDepthTextures.cpp) and published as "_CameraDepthTexture" and
+    // "_CameraDepthNormalsTexture" (with their "_LastCamera..." copies); given back at the render's end.
+    void UpdateDepthTextures(CullResults& results, uint32_t flags);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
 
     // Motion vectors: the current view-projection becomes the previous one.
     void UpdatePreviousViewProjectionMatrix();
@@ -604,6 +611,10 @@ private:
     ShadowMapCache* m_ShadowMapCache = nullptr;
     dynamic_array<RenderingCommandBuffer*> m_CommandBuffers[kCameraEventCount];
     ImageFilters m_ImageFilters;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
+    // A depth-type temporary of the camera's size, named, point filtered and made active.
+    RenderTexture* MakeDepthTypeTexture(const char* name, int32_t colorFormat);
 };
 
 // Among the game objects tagged "MainCamera" (list order), the first whose first Camera is

@@ -580,6 +580,7 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
         m_CurrentTargetTexture = stack->GetOrCreateStackTarget();
     RenderTexture::SetActive(m_CurrentTargetTexture);
     SetupRender(passContext, savedMatrices != nullptr ? *savedMatrices : GetRenderMatrices(), flags);
+    UpdateDepthTextures(results, flags);
 
     DoRender(results, flags, performRender);
 
@@ -611,6 +612,7 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
     m_IsRendering = false;
     if (postSteps)
         ExecuteCommandBuffers(kCameraEventAfterEverything);
+    ReleaseDepthTextures();
 
     if (m_RenderLoop != nullptr && s_RenderLoop.releaseRenderLoopContext != nullptr)
         s_RenderLoop.releaseRenderLoopContext(*m_RenderLoop);

@@ -271,16 +271,16 @@ private:
 };
 } // namespace ImageFiltersCpp
 
-using namespace ImageFiltersCpp;
-
 const char* GetBlitShaderName(BlitMaterialKind kind)
 {
+    using namespace ImageFiltersCpp;
     const int32_t index = static_cast<int32_t>(kind);
     return index >= 0 && index < static_cast<int32_t>(BlitMaterialKind::Count) ? kBlitShaderNames[index] : nullptr;
 }
 
 Material* GetBlitMaterial(BlitMaterialKind kind)
 {
+    using namespace ImageFiltersCpp;
     const char* name = GetBlitShaderName(kind);
     if (name == nullptr)
         return nullptr;
@@ -300,10 +300,12 @@ Material* GetBlitMaterial(BlitMaterialKind kind)
 
 ImageFilters::ImageFilters() : m_OpaqueFilters(kMemCamera), m_FinalFilters(kMemCamera)
 {
+    using namespace ImageFiltersCpp;
 }
 
 void ImageFilters::AddImageFilter(const ImageFilterEntry& entry)
 {
+    using namespace ImageFiltersCpp;
     if (entry.renderFunc == nullptr)
         return;
     RemoveImageFilter(entry.component, entry.renderFunc);
@@ -326,6 +328,7 @@ void ImageFilters::AddImageFilter(const ImageFilterEntry& entry)
 
 void ImageFilters::RemoveImageFilter(Object* component, ImageFilterEntry::RenderFunction renderFunc)
 {
+    using namespace ImageFiltersCpp;
     m_UsesCommandBufferCount -= RemoveFrom(m_OpaqueFilters, component, renderFunc);
     m_UsesCommandBufferCount -= RemoveFrom(m_FinalFilters, component, renderFunc);
 }
@@ -333,6 +336,7 @@ void ImageFilters::RemoveImageFilter(Object* component, ImageFilterEntry::Render
 // The behaviour hooks register one callback (OnRenderImage's), which the script entry runs.
 void ImageFilters::AddImageFilter(const ImageFilter& filter)
 {
+    using namespace ImageFiltersCpp;
     Object* component = filter.behaviour != nullptr ? FindLiveObject(filter.behaviour->GetInstanceID()) : nullptr;
     if (component == nullptr || filter.callback == nullptr)
         return;
@@ -347,6 +351,7 @@ void ImageFilters::AddImageFilter(const ImageFilter& filter)
 
 void ImageFilters::RemoveImageFilter(ScriptBehaviourHooksHost* behaviour, ImageFilterCallback callback)
 {
+    using namespace ImageFiltersCpp;
     if (behaviour == nullptr || callback == nullptr)
         return;
     if (Object* component = FindLiveObject(behaviour->GetInstanceID()))
@@ -356,6 +361,7 @@ void ImageFilters::RemoveImageFilter(ScriptBehaviourHooksHost* behaviour, ImageF
 void ImageFilters::RenderImageFilters(ShaderPassContext& passContext, RenderTexture* source,
                                       RenderTexture* destination, const FilterList& filters)
 {
+    using namespace ImageFiltersCpp;
     ProfilerMarkerScope marker(GetMarkers().imageEffects);
     GfxDevice& device = GetGfxDevice();
     if (filters.empty())
@@ -435,6 +441,7 @@ void ImageFilters::BlitTexture(ShaderPassContext& passContext, RenderTexture* so
                                int32_t sourceSlice, int32_t destinationSlice, const Vector2f& scale,
                                const Vector2f& offset, uint32_t flags)
 {
+    using namespace ImageFiltersCpp;
     if (source == nullptr && destination != nullptr)
     {
         RenderManager* manager = GetRenderManagerPtr();
@@ -470,6 +477,7 @@ void ImageFilters::Blit(ShaderPassContext& passContext, RenderTexture* source, R
                         int32_t destinationSlice, Material& material, int32_t pass, uint32_t flags, int32_t cubeFace,
                         const Vector2f& scale, const Vector2f& offset)
 {
+    using namespace ImageFiltersCpp;
     SharedMaterialData* data = material.AcquireSharedMaterialData();
     if (data == nullptr)
         return;
@@ -491,6 +499,7 @@ void ImageFilters::DoBlit(ShaderPassContext& passContext, RenderTexture* source,
                           Shader& shader, int32_t pass, uint32_t flags, int32_t cubeFace, const Vector2f& scale,
                           const Vector2f& offset)
 {
+    using namespace ImageFiltersCpp;
     const ShaderLabShader* form = shader.GetShaderLabShader();
     const int32_t passCount = form != nullptr && form->GetSubShaderCount() > 0 ? form->GetSubShader(0).GetPassCount() : 0;
     QUARN_FAIL_RETURN_VOID_IF(pass < -1 || pass >= passCount,
@@ -569,6 +578,7 @@ void ImageFilters::DoBlit(ShaderPassContext& passContext, RenderTexture* source,
 
 RenderTexture* RenderOpaqueImageFilters(const ImageFilters& filters)
 {
+    using namespace ImageFiltersCpp;
     CameraStackRenderingState* stack = CurrentStack();
     if (stack == nullptr)
         return nullptr;
@@ -581,6 +591,7 @@ RenderTexture* RenderOpaqueImageFilters(const ImageFilters& filters)
 
 RenderTexture* RenderFinalImageFilters(const ImageFilters& filters)
 {
+    using namespace ImageFiltersCpp;
     CameraStackRenderingState* stack = CurrentStack();
     if (stack == nullptr)
         return nullptr;
@@ -594,6 +605,7 @@ RenderTexture* RenderFinalImageFilters(const ImageFilters& filters)
 
 IImageFilterList* FindCameraImageFilters(GameObject& gameObject)
 {
+    using namespace ImageFiltersCpp;
     Camera* camera = gameObject.QueryComponent<Camera>();
     return camera != nullptr ? &camera->GetImageFilters() : nullptr;
 }
