@@ -3,7 +3,9 @@
 // "_CameraDepthTexture" into the back buffer, which then holds the depths the projection gives; a
 // transparent quad and one whose shader has no shadow-caster pass stay out of the depth texture.
 // The job split of the depth and replacement passes is checked without a device.
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace CameraDepthTextureTestsCpp
@@ -50,6 +53,20 @@ void AddCasterPass(Shader& written)
     SerializedPass caster = sub.m_Passes[0];
     caster.m_State.m_Tags.tags[shadertag::LightMode.id] = shadertag::ShadowCaster.id;
     sub.m_Passes.push_back(caster);
+}
+
+const char* const kShowDepthNormalsSource =
+    "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
+    "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\nout highp vec2 vUV;\n"
+    "void main() { vUV = _glesMultiTexCoord0; gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _CameraDepthNormalsTexture;\nin highp vec2 vUV;\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = vec4(texture(_CameraDepthNormalsTexture, vUV).rgb, 1.0); }\n#endif\n";
+
+template <int Value> void TagRenderType(Shader& written)
+{
+    SerializedSubShader& sub = written.GetParsedForm()->m_SubShaders[0];
+    sub.m_Tags.tags[shadertag::RenderType.id] = ShaderTag(Value == 0 ? "Opaque" : "Other").id;
 }
 
 // The shared pass context the engine's graphics start-up makes, for the test's length.
@@ -147,6 +164,82 @@ TEST_F(ForwardLoopGLESTest, TheDepthTextureHoldsTheOpaqueCastersDepthsAndNothing
             << probe.what << ": " << red;
     }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("depth texture", __FILE__, __LINE__));
+}
+
+TEST_F(ForwardLoopGLESTest, TheReplacementPassDrawsTheMatchingObjectsIncludingShadowsOnlyOnes)
+{
+    ScopedPassContext passContext;
+    auto source = [](const char* name, const char* text) {
+        BuiltinShaderSource made;
+        made.resourceName = name;
+        made.identifier = 0;
+        made.shaderName = name;
+        BuiltinShaderPass pass;
+        pass.source = text;
+        made.passes.push_back(pass);
+        return made;
+    };
+    // The replacement: one sub-shader for "Opaque", two passes adding up to magenta.
+    BuiltinShaderSource replacementSource = BuiltinShaderReadBack::FindBuiltinSource("Unlit-VertexColor.shader");
+    replacementSource.passes[0].instancedSource.clear();
+    BuiltinShaderPass added = replacementSource.passes[0];
+    added.srcBlend = 1.0f;
+    added.destBlend = 1.0f;
+    replacementSource.passes.push_back(added);
+    Shader& replacement = LoadShader(replacementSource, &TagRenderType<0>);
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    settings->Reset();
+    m_Made.push_back(settings->GetInstanceID());
+    GraphicsSettings* previous = GetGraphicsSettingsPtr();
+    SetManagerInContext(kGraphicsSettingsSlot, settings);
+    BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettingsForEdit(kBuiltinShaderDepthNormals);
+    entry.m_Mode = 1;
+    entry.m_Shader.instanceID = replacement.GetInstanceID();
+
+    BuiltinShaderSource unlit = BuiltinShaderReadBack::FindBuiltinSource("Unlit-VertexColor.shader");
+    unlit.passes[0].instancedSource.clear();
+    Shader& opaque = LoadShader(unlit, &TagRenderType<0>);
+    Shader& other = LoadShader(unlit, &TagRenderType<1>);
+    Material& show = MakeMaterial(LoadShader(source("Test-ShowDepthNormals.shader", kShowDepthNormalsSource), nullptr),
+                                  ColorRGBAf(1, 1, 1, 1));
+    Camera& camera = MakeOrthoCamera("Replaced");
+    camera.SetDepthTextureMode(kCameraDepthNormalsTexture);
+    ImageFilterEntry effect;
+    effect.component = &show;
+    effect.renderFunc = &ShowDepth;
+    camera.GetImageFilters().AddImageFilter(effect);
+    // The replacement's vertex colour is the quads' own: the magenta quads are drawn by it.
+    AddQuad(MakeMaterial(opaque, ColorRGBAf(1, 1, 1, 1)), QuadShape{-0.9f, -0.5f, -0.1f, 0.5f, 5.0f, 0x800080FFu});
+    AddQuad(MakeMaterial(other, ColorRGBAf(1, 1, 1, 1)), QuadShape{0.1f, -0.5f, 0.9f, 0.5f, 5.0f, 0x800080FFu});
+    QuadRenderer& shadowsOnly =
+        AddQuad(MakeMaterial(opaque, ColorRGBAf(1, 1, 1, 1)), QuadShape{-0.9f, 0.6f, -0.1f, 0.9f, 5.0f, 0x800080FFu});
+    shadowsOnly.SetShadowCastingMode(ShadowCastingMode::ShadowsOnly);
+
+    RenderFrame();
+    SetManagerInContext(kGraphicsSettingsSlot, previous);
+
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 8; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
+                return false;
+        return true;
+    };
+    // Two additive passes of half magenta: (1, 0, 1); the cleared depth-normals are (0.5, 0.5, 1).
+    const struct
+    {
+        const char* what;
+        float x, y;
+        uint32_t rgba;
+    } probes[] = {
+        {"matching tag", -0.5f, 0.0f, 0xFF00FFFFu},
+        {"other tag: absent", 0.5f, 0.0f, 0x8080FFFFu},
+        {"shadows-only renderer", -0.5f, 0.75f, 0xFF00FFFFu},
+        {"nothing", 0.5f, 0.75f, 0x8080FFFFu},
+    };
+    for (const auto& probe : probes)
+        EXPECT_TRUE(near(WorldPixel(probe.x, probe.y), probe.rgba)) << probe.what << ": " << std::hex
+                                                                     << WorldPixel(probe.x, probe.y);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("replacement pass", __FILE__, __LINE__));
 }
 
 TEST(DepthPassJobs, SplitIntoAtMostOneJobPer256RecordsTheLastTakingTheRest)
