@@ -1,16 +1,10 @@
 #pragma once
-// A camera's image effects and the blit every effect, render loop and script blit draws with.
-//
-// An effect is a component with a render function taking the camera's image as a source texture
-// and writing a processed image into a destination texture (null: the back buffer). Each camera
-// keeps two ordered lists of them: the opaque list runs after the opaque geometry, in place on the
-// stack's current target; the final list runs at the end of the camera from the stack's source
-// target into its final target. A list runs as a chain through temporaries of the render-texture
-// pool, at most two held at a time.
-//
-// The blit draws one full-screen quad with every pass (or one pass) of a material, the source set
-// as "_MainTex" with its companions, through the device's dynamic vertex buffer. Its nine built-in
-// materials are made on first use from built-in shaders found by name and kept for the process.
+// A camera's image effects and the blit that effects, render loops and script blits draw with: each
+// camera's opaque and final effect lists run as chains through pooled temporaries (at most two held),
+// and the blit draws one full-screen quad of a material's passes with the source as "_MainTex". Its
+// nine built-in materials are made on first use from built-in shaders found by name. An effect is a
+// component with a render function from a source into a destination texture (null: the back
+// buffer); script behaviours' OnRenderImage effects join through IImageFilterList.
 //
 // Threads: main thread.
 #include "Runtime/Math/Vector2f.h"
@@ -71,9 +65,8 @@ enum class BlitMaterialKind : int32_t
 };
 // The shader name of a kind; null out of range.
 const char* GetBlitShaderName(BlitMaterialKind kind);
-// The cached material of the kind, made on first use (hide flags 61); null, with the error
-// "Unable to blit. Shader is not yet initialized!", while its shader cannot be found (a later call
-// tries again).
+// The cached material of the kind, made on first use (hide flags 61); null, with the blit's
+// missing-shader error, while its shader cannot be found (a later call tries again).
 Material* GetBlitMaterial(BlitMaterialKind kind);
 
 // A camera's two effect lists. It is also the list the script behaviours' effects join

@@ -1,13 +1,9 @@
 #pragma once
-// Two small loops that draw with another shader than the forward loop would:
-// - the depth pass draws every opaque object whose drawing shader has a shadow-caster pass with that
-//   pass, into whatever target is active (a camera's depth texture);
-// - the replacement pass draws every object whose material's tag value has a matching sub-shader in
-//   the replacement shader with every pass of that sub-shader (a camera's depth-normals texture,
-//   scripts' replacement rendering).
-// Each comes over all visible nodes of a shared renderer scene or over a list of render objects. The
-// records are built on the main thread, sorted on a job by the render loops' depth and replacement
-// orders, and drawn by the device's render jobs after the sort.
+// The depth pass draws every opaque object whose drawing shader has a shadow-caster pass with that
+// pass into the active target; the replacement pass draws every object whose material's tag value
+// has a matching sub-shader in the replacement shader with all of that sub-shader's passes. Each
+// runs over a shared renderer scene's visible nodes or over a render-object list: records built on
+// the main thread, sorted on a job, drawn by the device's render jobs after the sort.
 //
 // Threads: main thread; the sort and the render jobs only read the pass object.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"

@@ -166,7 +166,7 @@ TEST_F(ForwardLoopGLESTest, TheDepthTextureHoldsTheOpaqueCastersDepthsAndNothing
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("depth texture", __FILE__, __LINE__));
 }
 
-TEST_F(ForwardLoopGLESTest, TheReplacementPassDrawsTheMatchingObjectsIncludingShadowsOnlyOnes)
+TEST_F(ForwardLoopGLESTest, TheReplacementPassDrawsTheMatchingObjectsOnly)
 {
     ScopedPassContext passContext;
     auto source = [](const char* name, const char* text) {
@@ -233,7 +233,8 @@ TEST_F(ForwardLoopGLESTest, TheReplacementPassDrawsTheMatchingObjectsIncludingSh
     } probes[] = {
         {"matching tag", -0.5f, 0.0f, 0xFF00FFFFu},
         {"other tag: absent", 0.5f, 0.0f, 0x8080FFFFu},
-        {"shadows-only renderer", -0.5f, 0.75f, 0xFF00FFFFu},
+        // Culling keeps shadows-only renderers out of the camera's visible nodes.
+        {"shadows-only renderer: absent", -0.5f, 0.75f, 0x8080FFFFu},
         {"nothing", 0.5f, 0.75f, 0x8080FFFFu},
     };
     for (const auto& probe : probes)
