@@ -102,6 +102,8 @@ void CameraSize(const CameraStackRenderingState& state, int32_t& width, int32_t&
     width = camera != nullptr ? std::max(camera->GetPixelWidth(), 1) : 1;
     height = camera != nullptr ? std::max(camera->GetPixelHeight(), 1) : 1;
 }
+bool s_WarnedNoBlitShader = false;
+
 bool CanCopyTexture(const RenderTexture& source, const RenderTexture* destination)
 {
     return destination != nullptr && destination->IsCreated() && destination->GetWidth() == source.GetWidth() &&
@@ -573,6 +575,15 @@ void CameraStackRenderingState::CopyIntermediateToFinalTarget(ShaderPassContext*
         device.CopyTexture(source->GetTextureID(), destination->GetTextureID());
         return;
     }
+    Material* material = FindBlitMaterial(BlitMaterialKind::Copy);
+    if (material == nullptr)
+    {
+        // Every frame of an intermediate stack asks: one warning says it.
+        if (!s_WarnedNoBlitShader)
+            WarningString("Unable to blit. Shader is not yet initialized!");
+        s_WarnedNoBlitShader = true;
+        return;
+    }
     const RectInt savedViewport = device.GetViewport();
     const Rectf area = currentCamera->GetNormalizedViewportRect();
     const float width = static_cast<float>(device.GetActiveRenderSurfaceWidth());
@@ -585,11 +596,12 @@ void CameraStackRenderingState::CopyIntermediateToFinalTarget(ShaderPassContext*
     const Vector2f scale(1.0f, 1.0f);
     const Vector2f offset(0.0f, 0.0f);
     if (passContext != nullptr)
-        ImageFilters::BlitTexture(*passContext, source, destination, -1, 0, scale, offset, BlitFlags::kKeepViewport);
+        ImageFilters::Blit(*passContext, source, destination, 0, *material, -1, BlitFlags::kKeepViewport, -1, scale,
+                           offset);
     else
     {
         ShaderPassContext none;
-        ImageFilters::BlitTexture(none, source, destination, -1, 0, scale, offset, BlitFlags::kKeepViewport);
+        ImageFilters::Blit(none, source, destination, 0, *material, -1, BlitFlags::kKeepViewport, -1, scale, offset);
     }
     device.SetViewport(savedViewport);
 }

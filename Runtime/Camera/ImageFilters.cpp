@@ -278,7 +278,7 @@ const char* GetBlitShaderName(BlitMaterialKind kind)
     return index >= 0 && index < static_cast<int32_t>(BlitMaterialKind::Count) ? kBlitShaderNames[index] : nullptr;
 }
 
-Material* GetBlitMaterial(BlitMaterialKind kind)
+Material* FindBlitMaterial(BlitMaterialKind kind)
 {
     using namespace ImageFiltersCpp;
     const char* name = GetBlitShaderName(kind);
@@ -289,12 +289,21 @@ Material* GetBlitMaterial(BlitMaterialKind kind)
     if (material != nullptr && material->GetShader() != nullptr)
         return material;
     Shader* shader = Shader::FindShaderByName(name);
-    QUARN_FAIL_RETURN_IF(shader == nullptr, nullptr, kShaderMissing);
+    if (shader == nullptr)
+        return nullptr;
     if (material != nullptr)
         DestroySingleObject(material);
     material = Material::CreateMaterial(name, shader);
     material->SetHideFlags(kBlitMaterialHideFlags);
     cached = material->GetInstanceID();
+    return material;
+}
+
+Material* GetBlitMaterial(BlitMaterialKind kind)
+{
+    using namespace ImageFiltersCpp;
+    Material* material = FindBlitMaterial(kind);
+    QUARN_FAIL_RETURN_IF(material == nullptr && GetBlitShaderName(kind) != nullptr, nullptr, kShaderMissing);
     return material;
 }
 

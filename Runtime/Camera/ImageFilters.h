@@ -68,6 +68,8 @@ const char* GetBlitShaderName(BlitMaterialKind kind);
 // The cached material of the kind, made on first use (hide flags 61); null, with the blit's
 // missing-shader error, while its shader cannot be found (a later call tries again).
 Material* GetBlitMaterial(BlitMaterialKind kind);
+// The same without the error (null while the shader cannot be found).
+Material* FindBlitMaterial(BlitMaterialKind kind);
 
 // A camera's two effect lists. It is also the list the script behaviours' effects join
 // (IImageFilterList): a behaviour's entry runs its OnRenderImage with the textures' script objects.

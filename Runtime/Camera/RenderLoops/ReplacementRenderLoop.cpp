@@ -21,7 +21,6 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
-#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -90,12 +89,6 @@ Matrix4x4f CurrentWorldToCamera()
     RenderManager* manager = GetRenderManagerPtr();
     Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     return camera != nullptr ? camera->GetWorldToCameraMatrix() : Matrix4x4f::Identity;
-}
-
-bool BuildSettingsBatchDynamically()
-{
-    const BuildSettings* settings = GetBuildSettingsIfPresent();
-    return settings == nullptr || settings->enableDynamicBatching;
 }
 
 uint64_t NodeSortKey(const RenderNode& node, int32_t subShader, float depth, const SharedMaterialData& material)
@@ -285,7 +278,9 @@ DepthPass& MakeDepthPass(SharedRendererScene& sharedData, uint32_t flags)
     const QualitySettings* quality = GetQualitySettingsPtr();
     if (quality != nullptr && quality->GetLevelCount() > 0)
         pass->m_ShadowProjection = quality->GetCurrent().shadowProjection;
-    pass->m_DynamicBatching = BuildSettingsBatchDynamically() && (flags & DepthPassFlags::kNoDynamicBatching) == 0;
+    // The build settings' switch lives above the render loops: like the forward loop, the passes
+    // batch dynamically unless their caller turns it off.
+    pass->m_DynamicBatching = (flags & DepthPassFlags::kNoDynamicBatching) == 0;
     pass->m_Instancing = true;
     return *pass;
 }
@@ -296,7 +291,7 @@ ReplacementPass& MakeReplacementPass(SharedRendererScene& sharedData)
     RetainSharedRendererScene(sharedData);
     pass->m_SharedData = &sharedData;
     pass->m_WorldToCamera = CurrentWorldToCamera();
-    pass->m_DynamicBatching = BuildSettingsBatchDynamically();
+    pass->m_DynamicBatching = true;
     return *pass;
 }
 
