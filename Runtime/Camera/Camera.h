@@ -615,6 +615,9 @@ private:
     RenderTexture* m_DepthNormalsTexture = nullptr;
     // A depth-type temporary of the camera's size, named, point filtered and made active.
     RenderTexture* MakeDepthTypeTexture(const char* name, int32_t colorFormat);
+    // Renders the depth texture (the depth pass) or, with a replacement shader, the depth-normals
+    // texture (the replacement pass), and publishes it.
+    void RenderDepthTypeTexture(SharedRendererScene& shared, ShaderPassContext& passContext, Shader* replacement);
 };
 
 // Among the game objects tagged "MainCamera" (list order), the first whose first Camera is

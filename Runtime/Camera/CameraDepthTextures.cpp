@@ -33,6 +33,32 @@ constexpr uint32_t kTempDynamicScale = kTempRTDynamicallyScalable;
 constexpr int32_t kDeferredLightPrePass = 2;
 constexpr int32_t kDeferredShading = 3;
 
+// One depth-type texture: its name, formats, clear colour, events and the global names it is set as.
+struct DepthTypeKind
+{
+    const char* name;
+    int32_t colorFormat;
+    ColorRGBAf clearColor;
+    CameraEvent before;
+    CameraEvent after;
+    const char* properties[2];
+    bool depthNormals;
+};
+const DepthTypeKind kDepthTexture = {"Camera DepthTexture",
+                                     kRTFormatDepthAuto,
+                                     ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f),
+                                     kCameraEventBeforeDepthTexture,
+                                     kCameraEventAfterDepthTexture,
+                                     {"_CameraDepthTexture", "_LastCameraDepthTexture"},
+                                     false};
+const DepthTypeKind kDepthNormalsTexture = {"Camera DepthNormalsTexture",
+                                            kRTFormatRGBA8UNorm,
+                                            ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f),
+                                            kCameraEventBeforeDepthNormalsTexture,
+                                            kCameraEventAfterDepthNormalsTexture,
+                                            {"_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture"},
+                                            true};
+
 struct Markers
 {
     ProfilerMarker depth;
@@ -116,47 +142,39 @@ void Camera::UpdateDepthTextures(CullResults& results, uint32_t flags)
         return;
     if (wantDepth && softParticles)
         passContext->keywords.Enable(kKeywordSoftParticles);
-    GfxDevice& device = GetGfxDevice();
     if (wantDepth)
-    {
-        ProfilerMarkerScope marker(GetMarkers().depth);
-        GfxProfileScope gpu(device, GetMarkers().depth);
-        ReleaseTemporaryRenderTexture(m_DepthTexture);
-        m_DepthTexture = MakeDepthTypeTexture("Camera DepthTexture", kRTFormatDepthAuto);
-        if (m_DepthTexture != nullptr)
-        {
-            device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
-            SetupRender(passContext, GetRenderMatrices(), 0);
-            ExecuteCommandBuffers(kCameraEventBeforeDepthTexture);
-            RenderCameraDepthPass(*shared, ShaderReplacement(), 0, *passContext);
-            device.SetNegativeScaleFlip(false);
-            SetGlobalTexture(*passContext, "_CameraDepthTexture", *m_DepthTexture);
-            SetGlobalTexture(*passContext, "_LastCameraDepthTexture", *m_DepthTexture);
-            ExecuteCommandBuffers(kCameraEventAfterDepthTexture);
-        }
-    }
-    Shader* depthNormals = wantDepthNormals ? DepthNormalsShader() : nullptr;
-    if (depthNormals != nullptr)
-    {
-        ProfilerMarkerScope marker(GetMarkers().depthNormals);
-        GfxProfileScope gpu(device, GetMarkers().depthNormals);
-        ReleaseTemporaryRenderTexture(m_DepthNormalsTexture);
-        m_DepthNormalsTexture = MakeDepthTypeTexture("Camera DepthNormalsTexture", kRTFormatRGBA8UNorm);
-        if (m_DepthNormalsTexture != nullptr)
-        {
-            device.Clear(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
-            SetupRender(passContext, GetRenderMatrices(), 0);
-            ExecuteCommandBuffers(kCameraEventBeforeDepthNormalsTexture);
-            RenderCameraReplacementPass(*shared, *depthNormals, "RenderType", *passContext);
-            device.SetNegativeScaleFlip(false);
-            SetGlobalTexture(*passContext, "_CameraDepthNormalsTexture", *m_DepthNormalsTexture);
-            SetGlobalTexture(*passContext, "_LastCameraDepthNormalsTexture", *m_DepthNormalsTexture);
-            ExecuteCommandBuffers(kCameraEventAfterDepthNormalsTexture);
-        }
-    }
+        RenderDepthTypeTexture(*shared, *passContext, nullptr);
+    if (Shader* depthNormals = wantDepthNormals ? DepthNormalsShader() : nullptr)
+        RenderDepthTypeTexture(*shared, *passContext, depthNormals);
     // The OpenGL devices bind the camera's target again.
     RenderTexture::SetActive(m_CurrentTargetTexture);
     SetupRender(passContext, GetRenderMatrices(), CameraRenderFlags::kSetViewport);
+}
+
+void Camera::RenderDepthTypeTexture(SharedRendererScene& shared, ShaderPassContext& passContext, Shader* replacement)
+{
+    using namespace CameraDepthTexturesCpp;
+    const DepthTypeKind& kind = replacement != nullptr ? kDepthNormalsTexture : kDepthTexture;
+    RenderTexture*& slot = replacement != nullptr ? m_DepthNormalsTexture : m_DepthTexture;
+    GfxDevice& device = GetGfxDevice();
+    const ProfilerMarker& profilerMarker = kind.depthNormals ? GetMarkers().depthNormals : GetMarkers().depth;
+    ProfilerMarkerScope marker(profilerMarker);
+    GfxProfileScope gpu(device, profilerMarker);
+    ReleaseTemporaryRenderTexture(slot);
+    slot = MakeDepthTypeTexture(kind.name, kind.colorFormat);
+    if (slot == nullptr)
+        return;
+    device.Clear(kGfxClearAll, kind.clearColor, 1.0f, 0);
+    SetupRender(&passContext, GetRenderMatrices(), 0);
+    ExecuteCommandBuffers(kind.before);
+    if (replacement != nullptr)
+        RenderCameraReplacementPass(shared, *replacement, "RenderType", passContext);
+    else
+        RenderCameraDepthPass(shared, ShaderReplacement(), 0, passContext);
+    device.SetNegativeScaleFlip(false);
+    for (const char* property : kind.properties)
+        SetGlobalTexture(passContext, property, *slot);
+    ExecuteCommandBuffers(kind.after);
 }
 
 void Camera::ReleaseDepthTextures()

@@ -256,19 +256,6 @@ private:
     bool m_Saved;
 };
 
-// Puts the pass context's keywords back after the material's were added.
-class KeywordsRestore
-{
-public:
-    explicit KeywordsRestore(ShaderKeywordSet& set) : m_Set(set), m_Saved(set) {}
-    ~KeywordsRestore() { m_Set = m_Saved; }
-    KeywordsRestore(const KeywordsRestore&) = delete;
-    KeywordsRestore& operator=(const KeywordsRestore&) = delete;
-
-private:
-    ShaderKeywordSet& m_Set;
-    ShaderKeywordSet m_Saved;
-};
 } // namespace ImageFiltersCpp
 
 const char* GetBlitShaderName(BlitMaterialKind kind)
@@ -574,7 +561,8 @@ void ImageFilters::DoBlit(ShaderPassContext& passContext, RenderTexture* source,
     SubShader& subShader = form->GetSubShader(0);
     const int32_t firstPass = pass < 0 ? 0 : pass;
     const int32_t endPass = pass < 0 ? passCount : pass + 1;
-    KeywordsRestore restore(passContext.keywords);
+    // The material's keywords join the context's for the passes only.
+    const ShaderKeywordSet contextKeywords = passContext.keywords;
     passContext.keywords.OrWith(data.keywords);
     for (int32_t p = firstPass; p < endPass; ++p)
     {
@@ -583,6 +571,7 @@ void ImageFilters::DoBlit(ShaderPassContext& passContext, RenderTexture* source,
         device.ApplyPropertySheet(sheet);
         DrawScreenQuad(device, channels);
     }
+    passContext.keywords = contextKeywords;
 }
 
 RenderTexture* RenderOpaqueImageFilters(const ImageFilters& filters)
