@@ -307,6 +307,27 @@ void ScheduleReplacementJobs(ReplacementPass& pass)
     RunJobs(pass, &ReplacementPassJob);
 }
 
+// Calls add(node, index, slot, view depth) for every material slot of the queue's visible nodes.
+template <class Add> void ForEachVisibleSlot(const RenderNodeQueue& queue, const Matrix4x4f& worldToCamera,
+                                             bool skipShadowsOnly, Add add)
+{
+    const uint32_t visible = std::min<uint32_t>(queue.GetPreparedNodeCount(), static_cast<uint32_t>(queue.GetNodeCount()));
+    for (uint32_t i = 0; i < visible; ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        if (skipShadowsOnly && (node.rendererFlags & kShadowsOnly) == kShadowsOnly)
+            continue;
+        const float depth = ViewDepth(worldToCamera, node);
+        for (int32_t slot = 0; slot < node.materialCount; ++slot)
+            add(node, static_cast<int32_t>(i), slot, depth);
+    }
+}
+
+bool HasVisibleNodes(const RenderNodeQueue& queue)
+{
+    return queue.GetPreparedNodeCount() > 0 && queue.GetNodeCount() > 0;
+}
+
 int32_t TagID(const char* tagName)
 {
     return tagName != nullptr && tagName[0] != '\0' ? ShaderTag(tagName).id : 0;
@@ -369,20 +390,13 @@ void RenderCameraDepthPass(SharedRendererScene& sharedData, const ShaderReplacem
 {
     using namespace ReplacementRenderLoopCpp;
     (void)passContext;
-    const RenderNodeQueue& queue = sharedData.queue;
-    const uint32_t visible = std::min<uint32_t>(queue.GetPreparedNodeCount(), static_cast<uint32_t>(queue.GetNodeCount()));
-    if (visible == 0)
+    if (!HasVisibleNodes(sharedData.queue))
         return;
     DepthPass& pass = MakeDepthPass(sharedData, flags);
-    for (uint32_t i = 0; i < visible; ++i)
-    {
-        const RenderNode& node = queue.GetNode(i);
-        if ((node.rendererFlags & kShadowsOnly) == kShadowsOnly)
-            continue;
-        const float depth = ViewDepth(pass.m_WorldToCamera, node);
-        for (int32_t slot = 0; slot < node.materialCount; ++slot)
-            AddDepthRecord(pass, node, static_cast<int32_t>(i), slot, depth, replacement);
-    }
+    ForEachVisibleSlot(sharedData.queue, pass.m_WorldToCamera, true,
+                       [&](const RenderNode& node, int32_t index, int32_t slot, float depth) {
+                           AddDepthRecord(pass, node, index, slot, depth, replacement);
+                       });
     ScheduleDepthPassJobs(pass);
 }
 
@@ -409,19 +423,14 @@ void RenderCameraReplacementPass(SharedRendererScene& sharedData, const Shader& 
 {
     using namespace ReplacementRenderLoopCpp;
     (void)passContext;
-    const RenderNodeQueue& queue = sharedData.queue;
-    const uint32_t visible = std::min<uint32_t>(queue.GetPreparedNodeCount(), static_cast<uint32_t>(queue.GetNodeCount()));
-    if (visible == 0)
+    if (!HasVisibleNodes(sharedData.queue))
         return;
     ReplacementPass& pass = MakeReplacementPass(sharedData);
     const int32_t tag = TagID(tagName);
-    for (uint32_t i = 0; i < visible; ++i)
-    {
-        const RenderNode& node = queue.GetNode(i);
-        const float depth = ViewDepth(pass.m_WorldToCamera, node);
-        for (int32_t slot = 0; slot < node.materialCount; ++slot)
-            AddReplacementRecord(pass, node, static_cast<int32_t>(i), slot, depth, shader, tag);
-    }
+    ForEachVisibleSlot(sharedData.queue, pass.m_WorldToCamera, false,
+                       [&](const RenderNode& node, int32_t index, int32_t slot, float depth) {
+                           AddReplacementRecord(pass, node, index, slot, depth, shader, tag);
+                       });
     ScheduleReplacementJobs(pass);
 }
 
