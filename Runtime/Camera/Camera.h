@@ -8,6 +8,7 @@
 // constants, the clear and the hand-off to the render loop.
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -488,6 +489,18 @@ public:
     bool HasNonJitteredProjectionMatrix() const { return m_HasNonJitteredProjection; }
     void ResetNonJitteredProjectionMatrix() { m_HasNonJitteredProjection = false; }
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+    // The camera's image effects (ImageFilters.h).
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+    const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+    bool HasImageFilters() const { return m_ImageFilters.HasImageFilters(); }
+    bool HasCommandBufferImageFilters() const { return m_ImageFilters.GetUsesCommandBufferCount() > 0; }
+    // The depth and depth-normals textures the depth-texture mode asks for, rendered before the main
+    // pass (CameraDepthTextures.cpp) and published as "_CameraDepthTexture" and
+    // "_CameraDepthNormalsTexture" (with their "_LastCamera..." copies); given back at the render's end.
+    void UpdateDepthTextures(CullResults& results, uint32_t flags);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
 
     // Motion vectors: the current view-projection becomes the previous one.
     void UpdatePreviousViewProjectionMatrix();
@@ -597,6 +610,14 @@ private:
     void (*m_DeleteRenderLoop)(RenderLoop* loop) = nullptr;
     ShadowMapCache* m_ShadowMapCache = nullptr;
     dynamic_array<RenderingCommandBuffer*> m_CommandBuffers[kCameraEventCount];
+    ImageFilters m_ImageFilters;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
+    // A depth-type temporary of the camera's size, named, point filtered and made active.
+    RenderTexture* MakeDepthTypeTexture(const char* name, int32_t colorFormat);
+    // Renders the depth texture (the depth pass) or, with a replacement shader, the depth-normals
+    // texture (the replacement pass), and publishes it.
+    void RenderDepthTypeTexture(SharedRendererScene& shared, ShaderPassContext& passContext, Shader* replacement);
 };
 
 // Among the game objects tagged "MainCamera" (list order), the first whose first Camera is

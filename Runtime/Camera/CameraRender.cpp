@@ -580,6 +580,7 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
         m_CurrentTargetTexture = stack->GetOrCreateStackTarget();
     RenderTexture::SetActive(m_CurrentTargetTexture);
     SetupRender(passContext, savedMatrices != nullptr ? *savedMatrices : GetRenderMatrices(), flags);
+    UpdateDepthTextures(results, flags);
 
     DoRender(results, flags, performRender);
 
@@ -594,9 +595,14 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
         if (manager != nullptr)
             manager->InvokeRenderObjectCallbacks();
         ExecuteCommandBuffers(kCameraEventBeforeImageEffects);
-        // Without image effects the final step is the copy of the stack's intermediate.
+        // Without final image effects the final step is the copy of the stack's intermediate.
         if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr)
-            stack->CopyIntermediateToFinalTarget(passContext != nullptr ? passContext : GetShaderPassContext());
+        {
+            if (!m_ImageFilters.GetFinalFilters().empty())
+                m_CurrentTargetTexture = RenderFinalImageFilters(m_ImageFilters);
+            else
+                stack->CopyIntermediateToFinalTarget(passContext != nullptr ? passContext : GetShaderPassContext());
+        }
         ExecuteCommandBuffers(kCameraEventAfterImageEffects);
         if (afterImageEffects != nullptr)
             afterImageEffects(*this);
@@ -606,6 +612,7 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
     m_IsRendering = false;
     if (postSteps)
         ExecuteCommandBuffers(kCameraEventAfterEverything);
+    ReleaseDepthTextures();
 
     if (m_RenderLoop != nullptr && s_RenderLoop.releaseRenderLoopContext != nullptr)
         s_RenderLoop.releaseRenderLoopContext(*m_RenderLoop);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraXRModule.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -101,34 +102,7 @@ void CameraSize(const CameraStackRenderingState& state, int32_t& width, int32_t&
     width = camera != nullptr ? std::max(camera->GetPixelWidth(), 1) : 1;
     height = camera != nullptr ? std::max(camera->GetPixelHeight(), 1) : 1;
 }
-constexpr const char* kBlitCopyShaderName = "Hidden/BlitCopy";
-constexpr uint32_t kBlitMaterialHideFlags = 61;
-int32_t s_BlitCopyMaterial = 0; // instance ID; 0 none
 bool s_WarnedNoBlitShader = false;
-
-// The copy material, made on first use from the copy shader found by name and made again when its
-// shader is gone; null without the shader.
-Material* GetBlitCopyMaterial()
-{
-    auto* material = static_cast<Material*>(InstanceIDToObject(s_BlitCopyMaterial));
-    if (material != nullptr && material->GetShader() != nullptr)
-        return material;
-    Shader* shader = Shader::FindShaderByName(kBlitCopyShaderName);
-    if (shader == nullptr)
-    {
-        // Every frame of an intermediate stack asks: one warning says it.
-        if (!s_WarnedNoBlitShader)
-            WarningString("Unable to blit. Shader is not yet initialized!");
-        s_WarnedNoBlitShader = true;
-        return nullptr;
-    }
-    if (material != nullptr)
-        DestroySingleObject(material);
-    material = Material::CreateMaterial(kBlitCopyShaderName, shader);
-    material->SetHideFlags(kBlitMaterialHideFlags);
-    s_BlitCopyMaterial = material->GetInstanceID();
-    return material;
-}
 
 bool CanCopyTexture(const RenderTexture& source, const RenderTexture* destination)
 {
@@ -137,24 +111,6 @@ bool CanCopyTexture(const RenderTexture& source, const RenderTexture* destinatio
            destination->GetAntiAliasing() <= 1 && source.GetAntiAliasing() <= 1;
 }
 
-// The source over the viewport of the active target, in clip space with the source's full range of
-// texture coordinates.
-void DrawCopyQuad(GfxDevice& device, Material& material, RenderTexture& source, ShaderPassContext& passContext)
-{
-    material.SetTexture(FastPropertyName::ToID("_MainTex"), source.GetInstanceID());
-    if (!material.ApplyPass(device, 0, 0, passContext))
-        return;
-    const uint32_t channels = 1u << static_cast<int32_t>(ShaderChannel::Vertex) |
-                              1u << static_cast<int32_t>(ShaderChannel::TexCoord0);
-    device.ImmediateBegin(GfxPrimitiveType::Quads, channels);
-    const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
-    for (const auto& corner : corners)
-    {
-        device.ImmediateTexCoord(corner[0], corner[1], 0.0f);
-        device.ImmediateVertex(corner[0] * 2.0f - 1.0f, corner[1] * 2.0f - 1.0f, 0.0f);
-    }
-    device.ImmediateEnd();
-}
 } // namespace CameraStackCpp
 
 using namespace CameraStackCpp;
@@ -273,7 +229,8 @@ void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<Camer
         const Camera& camera = *s_Kept[i];
         CameraStack& stack = stacks[stackIndex];
         stack.cameras.push_back(camera.GetInstanceID());
-        stack.hasImageEffects |= camera.GetForceIntoRenderTexture();
+        stack.hasImageEffects |= camera.GetForceIntoRenderTexture() || camera.HasImageFilters();
+        stack.hasCommandBufferImageEffects |= camera.HasCommandBufferImageFilters();
         stack.hasCommandBuffers |= CommandBufferCount(camera) > 0;
         stack.hdr |= camera.GetAllowHDR();
         stack.deferred |= IsDeferredPath(camera.CalculateRenderingPath());
@@ -403,7 +360,8 @@ void CameraStackRenderingState::InitForStack(const CameraStack& stack, bool firs
 void CameraStackRenderingState::InitForSingleCamera(Camera& camera)
 {
     isFirstStack = true;
-    hasImageEffects = camera.GetForceIntoRenderTexture();
+    hasImageEffects = camera.GetForceIntoRenderTexture() || camera.HasImageFilters();
+    hasCommandBufferImageEffects = camera.HasCommandBufferImageFilters();
     hasCommandBufferImageEffects = false;
     hdr = camera.GetAllowHDR() && TierUsesHDR();
     deferred = IsDeferredPath(camera.CalculateRenderingPath());
@@ -617,9 +575,15 @@ void CameraStackRenderingState::CopyIntermediateToFinalTarget(ShaderPassContext*
         device.CopyTexture(source->GetTextureID(), destination->GetTextureID());
         return;
     }
-    Material* material = GetBlitCopyMaterial();
+    Material* material = FindBlitMaterial(BlitMaterialKind::Copy);
     if (material == nullptr)
+    {
+        // Every frame of an intermediate stack asks: one warning says it.
+        if (!s_WarnedNoBlitShader)
+            WarningString("Unable to blit. Shader is not yet initialized!");
+        s_WarnedNoBlitShader = true;
         return;
+    }
     const RectInt savedViewport = device.GetViewport();
     const Rectf area = currentCamera->GetNormalizedViewportRect();
     const float width = static_cast<float>(device.GetActiveRenderSurfaceWidth());
@@ -629,12 +593,15 @@ void CameraStackRenderingState::CopyIntermediateToFinalTarget(ShaderPassContext*
     const int32_t x1 = static_cast<int32_t>(std::lround(std::clamp(area.x + area.width, 0.0f, 1.0f) * width));
     const int32_t y1 = static_cast<int32_t>(std::lround(std::clamp(area.y + area.height, 0.0f, 1.0f) * height));
     device.SetViewport(RectInt{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
+    const Vector2f scale(1.0f, 1.0f);
+    const Vector2f offset(0.0f, 0.0f);
     if (passContext != nullptr)
-        DrawCopyQuad(device, *material, *source, *passContext);
+        ImageFilters::Blit(*passContext, source, destination, 0, *material, -1, BlitFlags::kKeepViewport, -1, scale,
+                           offset);
     else
     {
         ShaderPassContext none;
-        DrawCopyQuad(device, *material, *source, none);
+        ImageFilters::Blit(none, source, destination, 0, *material, -1, BlitFlags::kKeepViewport, -1, scale, offset);
     }
     device.SetViewport(savedViewport);
 }

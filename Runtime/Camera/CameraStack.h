@@ -148,9 +148,9 @@ struct CameraStackRenderingState
     RenderTexture* GetBuiltinRenderTexture(int32_t type) const;
     // The last camera's copy of the intermediate into the stack's real target (its target texture
     // or the back buffer), which is then the active target: the device's texture copy when both
-    // are textures of one size and format, else a quad of the copy shader ("Hidden/BlitCopy")
-    // over the camera's viewport of the target (with the pass context's keywords; null: none).
-    // Without the copy shader nothing is copied (one warning). Nothing for another camera or
+    // are textures of one size and format, else the copy blit (ImageFilters::Blit with the copy
+    // material) over the camera's viewport of the target (with the pass context's keywords; null:
+    // none). Without the copy shader nothing is copied (one warning). Nothing for another camera or
     // another target type.
     void CopyIntermediateToFinalTarget(ShaderPassContext* passContext);
     // An eye-texture stack's end: the XR module takes the intermediate and the current camera and

@@ -405,6 +405,8 @@ void ProbeFeatures(Probe& p, const GLExtensionList& extensions)
                               p.Ext(E::kGL_WEBGL_depth_texture) || p.Ext(E::kGL_ARB_depth_texture);
     g.hasPackedDepthStencil = es3Up || p.Ext(E::kGL_OES_packed_depth_stencil) || p.Ext(E::kGL_EXT_packed_depth_stencil);
     g.hasStencilInDepthTexture = g.hasNativeDepthTexture && g.hasPackedDepthStencil && !g.isLegacyAdreno;
+    // Depth render textures (format 142) are sampleable wherever depth textures exist.
+    caps.m_RenderTextures.hasNativeDepth = g.hasNativeDepthTexture;
     if (p.Desktop())
     {
         g.hasBlitFramebuffer = true;

@@ -16,8 +16,10 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GameCode/GameManagerLoading.h"
@@ -613,6 +615,7 @@ bool InitializeEngineGraphics()
     Shader::RegisterPlayerLoopSteps();
     InstallShaderClearQuad();
     InstallRenderLoopFunctions();
+    SetCameraImageFilterLookup(&FindCameraImageFilters);
     InitializeGraphicsSettingsForDevice(GetGraphicsCaps().m_RendererType);
     // The vertex formats and the error shader come with the renderer.
     // Shaders and materials find the built-in textures before any camera renders.
@@ -628,6 +631,7 @@ bool CleanupEngineGraphics()
 {
     // The objects went with every other object; only the references are left to forget.
     ReleaseSkyboxBuffers();
+    SetCameraImageFilterLookup(nullptr);
     ResetBuiltinTextures();
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);

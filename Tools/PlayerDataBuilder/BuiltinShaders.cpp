@@ -133,9 +133,9 @@ std::string FontText()
 
 std::string BlitText()
 {
-    return "#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\n"
-           "out highp vec2 vUV;\n"
-           "void main() { vUV = _glesMultiTexCoord0; gl_Position = vec4(_glesVertex.xyz, 1.0); }\n#endif\n"
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\nout highp vec2 vUV;\n"
+           "void main() { vUV = _glesMultiTexCoord0;\n" + kTransform + "}\n#endif\n"
            "#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nin highp vec2 vUV;\nout mediump vec4 fragColor;\n"
            "void main() { fragColor = texture(_MainTex, vUV); }\n#endif\n";
 }
@@ -295,7 +295,7 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          {InstancedPass(DepthTestedPass(UnlitVertexColorText()), UnlitVertexColorInstancedText())},
          {"_Color"},
          {}},
-        {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}, {}},
+        {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}, {"_MainTex"}},
         {"Sprites-Default.shader", 73, "Sprites/Default", {PremultipliedBlendPass(SpritesDefaultText())},
          {"_Color", "_RendererColor", "_Flip"}, {"_MainTex"}},
         {"Skybox-6Sided.shader",

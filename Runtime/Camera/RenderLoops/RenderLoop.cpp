@@ -68,33 +68,6 @@ private:
     bool m_Wireframe;
 };
 
-// The material's value of the tag: its own override, else its shader's.
-int32_t MaterialTagValue(const SharedMaterialData& material, int32_t tag)
-{
-    for (const auto& entry : material.tagOverrides)
-        if (entry.first == tag)
-            return entry.second;
-    const ShaderLabShader* form = material.shader != nullptr ? material.shader->GetShaderLabShader() : nullptr;
-    return form != nullptr ? form->GetTag(tag, false) : 0;
-}
-
-// The sub-shader of the replacement shader that draws the material; -1 for none.
-int32_t FindReplacementSubShader(const Shader& replacement, int32_t tag, const SharedMaterialData& material)
-{
-    const ShaderLabShader* form = replacement.GetShaderLabShader();
-    if (form == nullptr || form->GetSubShaderCount() == 0)
-        return -1;
-    if (tag == 0)
-        return replacement.GetActiveSubShaderIndex();
-    return replacement.FindSubShaderWithTag(tag, MaterialTagValue(material, tag));
-}
-
-int32_t ShaderQueue(const Shader* shader)
-{
-    const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-    return form != nullptr ? form->m_Queue : 2000;
-}
-
 // Bits 1-20 of the node's custom-property hash word, or of the slot's when the node keeps one
 // record per slot.
 uint32_t CustomPropertyBits(const RenderNode& node, int32_t slot)
@@ -129,6 +102,33 @@ void RenderForwardLeftovers(RenderLoopContext& context, const DeferredOutputs& o
     RenderForwardObjectsIntoDepth(context, outputs, leftovers, true, true);
 }
 } // namespace RenderLoopCpp
+
+// The material's value of the tag: its own override, else its shader's.
+int32_t MaterialTagValue(const SharedMaterialData& material, int32_t tag)
+{
+    for (const auto& entry : material.tagOverrides)
+        if (entry.first == tag)
+            return entry.second;
+    const ShaderLabShader* form = material.shader != nullptr ? material.shader->GetShaderLabShader() : nullptr;
+    return form != nullptr ? form->GetTag(tag, false) : 0;
+}
+
+// The sub-shader of the replacement shader that draws the material; -1 for none.
+int32_t FindReplacementSubShader(const Shader& replacement, int32_t tag, const SharedMaterialData& material)
+{
+    const ShaderLabShader* form = replacement.GetShaderLabShader();
+    if (form == nullptr || form->GetSubShaderCount() == 0)
+        return -1;
+    if (tag == 0)
+        return replacement.GetActiveSubShaderIndex();
+    return replacement.FindSubShaderWithTag(tag, MaterialTagValue(material, tag));
+}
+
+int32_t GetShaderRenderQueue(const Shader* shader)
+{
+    const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    return form != nullptr ? form->m_Queue : 2000;
+}
 
 RenderLoopCameraState ReadRenderLoopCameraState(const Camera& camera)
 {
@@ -172,11 +172,6 @@ void DeleteRenderLoop(RenderLoop* loop)
         return;
     ReleaseRenderLoopContext(*loop);
     QUARN_DELETE(loop, kMemCamera);
-}
-
-ImageFilterLists& GetImageFilters(RenderLoop& loop)
-{
-    return loop.m_ImageFilters;
 }
 
 RenderLoopContext* CreateRenderLoopContext(Camera* camera, SharedRendererScene& sharedData, RenderLoop& loop)
@@ -316,7 +311,7 @@ void BuildRenderObjects(RenderLoopContext& context, const Shader* replacementSha
             if (queueValue < 0)
                 queueValue = replacementShader != nullptr
                                  ? replacementShader->GetShaderLabShader()->GetSubShaderQueue(subShader)
-                                 : ShaderQueue(material->shader);
+                                 : GetShaderRenderQueue(material->shader);
             const bool instanced = (material->flags & SharedMaterialData::kInstancing) != 0;
             uint32_t subMesh = static_cast<uint16_t>(node.staticBatchFirstSubMesh) + static_cast<uint32_t>(slot);
             if (node.staticBatchSubMeshCount != 0 && static_cast<uint32_t>(slot) >= node.staticBatchSubMeshCount)
@@ -376,12 +371,10 @@ void RenderImageEffects(RenderLoop& loop, bool opaqueOnly)
     if (passContext != nullptr)
         passContext->keywords.Disable(kCameraKeywordStereoCubemap);
     camera->ExecuteCommandBuffers(opaqueOnly ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects);
-    // With no filter to run, the chain leaves the picture where it is: the stack's target, or for
-    // the stack's last camera at the end the effects' final target.
     RenderManager* manager = GetRenderManagerPtr();
-    if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr)
-        camera->SetCurrentTargetTexture(!opaqueOnly && stack->IsLastCameraOfStack() ? stack->GetEffectsFinalTarget()
-                                                                                    : stack->GetOrCreateStackTarget());
+    if (manager != nullptr && manager->GetCurrentStackState() != nullptr)
+        camera->SetCurrentTargetTexture(opaqueOnly ? RenderOpaqueImageFilters(camera->GetImageFilters())
+                                                   : RenderFinalImageFilters(camera->GetImageFilters()));
     RenderTexture::SetActive(camera->GetCurrentTargetTexture());
     camera->SetupRender(passContext, camera->GetRenderMatrices(), CameraRenderFlags::kSetViewport);
     camera->ExecuteCommandBuffers(opaqueOnly ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects);

@@ -19,6 +19,7 @@ class GfxDevice;
 class RenderNodeQueue;
 class RenderTexture;
 class Shader;
+class SharedMaterialData;
 class SharedRendererScene;
 struct RenderNode;
 struct ShaderPassContext;
@@ -75,18 +76,6 @@ struct RenderLoopCameraState
 // The state of a live camera.
 RenderLoopCameraState ReadRenderLoopCameraState(const Camera& camera);
 
-// A camera image filter: the component and the function that runs it from source into destination.
-struct ImageFilter
-{
-    void* component = nullptr;
-    void (*render)(void* component, RenderTexture* source, RenderTexture* destination) = nullptr;
-};
-struct ImageFilterLists
-{
-    dynamic_array<ImageFilter> afterOpaque;
-    dynamic_array<ImageFilter> final;
-};
-
 // What a deferred path hands the later phases.
 struct DeferredOutputs
 {
@@ -135,7 +124,6 @@ class RenderLoop
 {
 public:
     RenderLoopContext* m_Context = nullptr;
-    ImageFilterLists m_ImageFilters;
     bool m_WarnedPathFallback = false;
 };
 
@@ -174,7 +162,6 @@ void DeleteRenderLoop(RenderLoop* loop);
 // light-probe proxy volumes' per-render update and their copy into each cull's snapshot. Graphics
 // start-up, main thread.
 void InstallRenderLoopFunctions();
-ImageFilterLists& GetImageFilters(RenderLoop& loop);
 
 // A fresh context in loop.m_Context (one reference, the loop's) on the shared data (one more
 // reference on it), with the camera's state when a camera is given.
@@ -186,10 +173,9 @@ void RetainRenderLoopContext(RenderLoopContext& context);
 void ReleaseRenderLoopContextReference(RenderLoopContext* context);
 
 // The camera's image-effect step between its command-buffer events (12 and 13 after opaque
-// geometry, else 18 and 19), with "STEREO_CUBEMAP_RENDER_ON" off meanwhile: the stack's target
-// becomes the camera's current target again and its render set-up is re-applied. The camera's image
-// filters run through the image-filter chain, which this engine does not have, so none is drawn.
-// Nothing without a context camera.
+// geometry, else 18 and 19), with "STEREO_CUBEMAP_RENDER_ON" off meanwhile: the camera's opaque (or
+// final) image filters run through the chain (ImageFilters.h), whose answer becomes the camera's
+// current target, and its render set-up is re-applied. Nothing without a context camera.
 void RenderImageEffects(RenderLoop& loop, bool opaqueOnly);
 // The camera's skybox step (its events 14 and 15 when it clears to a skybox that exists).
 void RenderSkyboxPhase(RenderLoopContext& context);
@@ -219,6 +205,12 @@ void BuildRenderObjects(RenderLoopContext& context, const Shader* replacementSha
 
 // The world-transform sign for the node's odd negative scale, in "quarn_WorldTransformParams".w.
 void SetOddNegativeScale(GfxDevice& device, bool odd);
+// The material's value of the tag: its own override, else its shader's.
+int32_t MaterialTagValue(const SharedMaterialData& material, int32_t tag);
+// The sub-shader of the replacement shader that draws the material (tag 0: its active one); -1 for none.
+int32_t FindReplacementSubShader(const Shader& replacement, int32_t tag, const SharedMaterialData& material);
+// The render queue of the shader's form; 2000 without one.
+int32_t GetShaderRenderQueue(const Shader* shader);
 // "quarn_LODFade" straight to the device and the "LOD_FADE_CROSSFADE" keyword of the pass context.
 void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& passContext, uint16_t fade, uint8_t mode);
 // The view and projection for transparent geometry: the jittered projection or the non-jittered.

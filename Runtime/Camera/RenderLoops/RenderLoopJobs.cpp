@@ -50,6 +50,13 @@ int32_t RunRenderLoopJobs(GfxDevice& device, GfxDeviceAsyncCommand::Arg& loopObj
 {
     dynamic_array<RenderJobRange> ranges(kMemTempJobAlloc);
     SplitRenderJobs(itemCount, jobsAsked, minItems, ranges);
+    return RunRenderLoopJobRanges(device, loopObject, context, ranges, makeScratch, userData, function, sortFence);
+}
+
+int32_t RunRenderLoopJobRanges(GfxDevice& device, GfxDeviceAsyncCommand::Arg& loopObject, RenderLoopContext* context,
+                               const dynamic_array<RenderJobRange>& ranges, MakeRenderLoopScratch makeScratch,
+                               void* userData, AsyncCommandJobFunction function, JobFence& sortFence)
+{
     const int32_t jobCount = static_cast<int32_t>(ranges.size());
     if (jobCount == 0)
         return 0;

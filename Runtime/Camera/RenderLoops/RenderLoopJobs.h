@@ -53,3 +53,7 @@ using MakeRenderLoopScratch = RenderLoopScratch* (*)(void* userData, RenderLoopC
 int32_t RunRenderLoopJobs(GfxDevice& device, GfxDeviceAsyncCommand::Arg& loopObject, RenderLoopContext* context,
                           int32_t itemCount, int32_t jobsAsked, int32_t minItems, MakeRenderLoopScratch makeScratch,
                           void* userData, AsyncCommandJobFunction function, JobFence& sortFence);
+// The same over ranges the loop split itself.
+int32_t RunRenderLoopJobRanges(GfxDevice& device, GfxDeviceAsyncCommand::Arg& loopObject, RenderLoopContext* context,
+                               const dynamic_array<RenderJobRange>& ranges, MakeRenderLoopScratch makeScratch,
+                               void* userData, AsyncCommandJobFunction function, JobFence& sortFence);
