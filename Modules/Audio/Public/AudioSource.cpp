@@ -1012,20 +1012,23 @@ void AudioSource::CalculateAudibility()
         QUARN_AUDIO_KIT_CHECK(m_dryGroup->setAudibilityFactor(audibilityFactor), AudioSourceCpp::kSourceFile, 1795);
 }
 
+void AudioSource::SharePlacement(PluginPlacement& placement) const
+{
+    std::memcpy(placement.listenerMatrix, m_Cache.listenerMatrix.m_Data, sizeof(placement.listenerMatrix));
+    std::memcpy(placement.sourceMatrix, m_Cache.sourceMatrix.m_Data, sizeof(placement.sourceMatrix));
+}
+
 void AudioSource::UpdateSpatializerData()
 {
-    if (m_SpatializerData == nullptr)
-        return;
-    std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix.m_Data, sizeof(m_SpatializerData->listenerMatrix));
-    std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix.m_Data, sizeof(m_SpatializerData->sourceMatrix));
+    if (m_SpatializerData != nullptr)
+        SharePlacement(m_SpatializerData->placement);
 }
 
 void AudioSource::UpdateAmbisonicData()
 {
     if (m_AmbisonicData == nullptr)
         return;
-    std::memcpy(m_AmbisonicData->listenerMatrix, m_Cache.listenerMatrix.m_Data, sizeof(m_AmbisonicData->listenerMatrix));
-    std::memcpy(m_AmbisonicData->sourceMatrix, m_Cache.sourceMatrix.m_Data, sizeof(m_AmbisonicData->sourceMatrix));
+    SharePlacement(m_AmbisonicData->placement);
     m_AmbisonicData->outputChannels = m_Cache.outputChannels;
 }
 
@@ -1034,13 +1037,14 @@ void AudioSource::SetupAmbisonicDecoder(SoundChannelInstance& channel)
     if (m_AmbisonicData == nullptr)
     {
         m_AmbisonicData = QUARN_NEW(AmbisonicData, kMemAudio);
-        std::memcpy(m_AmbisonicData->listenerMatrix, Matrix4x4f::Identity.m_Data, sizeof(m_AmbisonicData->listenerMatrix));
-        std::memcpy(m_AmbisonicData->sourceMatrix, Matrix4x4f::Identity.m_Data, sizeof(m_AmbisonicData->sourceMatrix));
-        m_AmbisonicData->spatialBlend = 0;
-        m_AmbisonicData->reverbZoneMix = 0;
-        m_AmbisonicData->spread = 0;
-        m_AmbisonicData->stereoPan = 0;
-        m_AmbisonicData->distanceAttenuationCallback = nullptr;
+        PluginPlacement& placement = m_AmbisonicData->placement;
+        std::memcpy(placement.listenerMatrix, Matrix4x4f::Identity.m_Data, sizeof(placement.listenerMatrix));
+        std::memcpy(placement.sourceMatrix, Matrix4x4f::Identity.m_Data, sizeof(placement.sourceMatrix));
+        placement.spatialBlend = 0;
+        placement.reverbZoneMix = 0;
+        placement.spread = 0;
+        placement.stereoPan = 0;
+        placement.distanceAttenuationCallback = nullptr;
         m_AmbisonicData->outputChannels = 0;
         m_AmbisonicData->volume = 1.0f;
     }
@@ -1079,7 +1083,7 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
     }
     channel.UpdateVolume();
     if (decodesAmbisonic)
-        channel.m_AmbisonicVolume = (m_Cache.attenuation - 1.0f) * m_AmbisonicData->spatialBlend + 1.0f;
+        channel.m_AmbisonicVolume = (m_Cache.attenuation - 1.0f) * m_AmbisonicData->placement.spatialBlend + 1.0f;
 
     const AudioKit::Vector position = Kit(m_Cache.position);
     const AudioKit::Vector velocity = Kit(m_Cache.velocity);
@@ -1100,15 +1104,15 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
         channel.m_Pan = m_Cache.stereoPan;
         channel.UpdateStereoPan();
     }
-    const auto share = [this](auto* record) {
-        if (record == nullptr)
-            return;
-        record->spatialBlend = m_Cache.panLevel;
-        record->spread = m_Cache.spread;
-        record->stereoPan = m_Cache.stereoPan;
-    };
-    share(m_SpatializerData);
-    share(m_AmbisonicData);
+    for (PluginPlacement* placement : {m_SpatializerData != nullptr ? &m_SpatializerData->placement : nullptr,
+                                       m_AmbisonicData != nullptr ? &m_AmbisonicData->placement : nullptr})
+    {
+        if (placement == nullptr)
+            continue;
+        placement->spatialBlend = m_Cache.panLevel;
+        placement->spread = m_Cache.spread;
+        placement->stereoPan = m_Cache.stereoPan;
+    }
 
     KitCall(channel.set3DMinMaxDistance(m_Cache.minDistance, m_Cache.maxDistance),
                                "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)", kSourceFile, 1677);
@@ -1127,9 +1131,9 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
         if (m_SpatializerData != nullptr || m_AmbisonicData != nullptr)
             props.room = kSilentRoomLevel;
         if (m_SpatializerData != nullptr)
-            m_SpatializerData->reverbZoneMix = m_Cache.reverbZoneMix;
+            m_SpatializerData->placement.reverbZoneMix = m_Cache.reverbZoneMix;
         if (m_AmbisonicData != nullptr)
-            m_AmbisonicData->reverbZoneMix = m_Cache.reverbZoneMix;
+            m_AmbisonicData->placement.reverbZoneMix = m_Cache.reverbZoneMix;
         KitCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)",
                                    kSourceFile, 1697);
     }

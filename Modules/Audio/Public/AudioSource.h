@@ -89,11 +89,11 @@ public:
         int32_t priority = 0;
     };
 
-    // The record a spatializer plug-in shares with the source (byte layout fixed by the plug-in
-    // interface). The plug-in sets the callback; the source writes the rest.
+    // What a spatializer or an ambisonic decoder plug-in shares with the source (byte layouts fixed
+    // by the plug-in interface). The plug-in sets the callback; the source writes the rest.
     using DistanceAttenuationCallback = int32_t (*)(void* effectState, float distance, float attenuationIn,
                                                     float* attenuationOut);
-    struct SpatializerData
+    struct PluginPlacement
     {
         float listenerMatrix[16];
         float sourceMatrix[16];
@@ -102,26 +102,23 @@ public:
         float spread;
         float stereoPan;
         DistanceAttenuationCallback distanceAttenuationCallback;
+    };
+    struct SpatializerData
+    {
+        PluginPlacement placement;
         float minDistance;
         float maxDistance;
     };
-    // The record an ambisonic decoder plug-in shares with the source, and the decoder's parameter
-    // values the source keeps for it (+infinity: not set).
+    // The decoder's parameter values are the source's own (+infinity: not set).
     struct AmbisonicData
     {
-        float listenerMatrix[16];
-        float sourceMatrix[16];
-        float spatialBlend;
-        float reverbZoneMix;
-        float spread;
-        float stereoPan;
-        DistanceAttenuationCallback distanceAttenuationCallback;
+        PluginPlacement placement;
         int32_t outputChannels;
         float volume;
         dynamic_array<float> parameters{kMemAudio};
     };
-    static_assert(offsetof(SpatializerData, distanceAttenuationCallback) == 144 &&
-                  offsetof(SpatializerData, maxDistance) == 156 && sizeof(SpatializerData) == 160);
+    static_assert(offsetof(PluginPlacement, distanceAttenuationCallback) == 144 && sizeof(PluginPlacement) == 152);
+    static_assert(offsetof(SpatializerData, maxDistance) == 156 && sizeof(SpatializerData) == 160);
     static_assert(offsetof(AmbisonicData, outputChannels) == 152 && offsetof(AmbisonicData, volume) == 156 &&
                   offsetof(AmbisonicData, parameters) == 160);
 
@@ -258,6 +255,7 @@ private:
     // The matrices (and channel count) into the plug-in records that exist.
     void UpdateSpatializerData();
     void UpdateAmbisonicData();
+    void SharePlacement(PluginPlacement& placement) const;
     // An ambisonic clip's play: the record made, the channel's decoder made and its parameters
     // exchanged with the record.
     void SetupAmbisonicDecoder(SoundChannelInstance& channel);

@@ -82,8 +82,19 @@ protected:
         return *static_cast<Rigidbody*>(AddComponent(gameObject, Rigidbody::GetTypeStatic()));
     }
 
+    // A listener at the origin, a looping clip of a constant level and the master's capture.
+    AudioClip& StartHearing()
+    {
+        const std::vector<int16_t> level(static_cast<size_t>(m_Block) * 8, 16384);
+        AudioClip& clip = MakePCMClip("level.resource", level);
+        CaptureMasterInto(m_Capture);
+        MakeListener();
+        return clip;
+    }
+
     TimeManager* m_Time = nullptr;
     FakePhysics m_Physics;
+    MasterCapture m_Capture;
 };
 
 // ---- rolloff ----
@@ -319,11 +330,11 @@ TEST_F(AudioSpatialTest, AnAmbisonicPlayMakesTheRecordWarnsWithoutADecoderAndTak
     const AudioSource::AmbisonicData* data = source.GetAmbisonicData();
     ASSERT_NE(data, nullptr);
     Frame();
-    EXPECT_FLOAT_EQ(data->sourceMatrix[14], 6.0f);
-    EXPECT_FLOAT_EQ(data->listenerMatrix[12], source.GetParameterCache().listenerMatrix.m_Data[12]);
+    EXPECT_FLOAT_EQ(data->placement.sourceMatrix[14], 6.0f);
+    EXPECT_FLOAT_EQ(data->placement.listenerMatrix[12], source.GetParameterCache().listenerMatrix.m_Data[12]);
     EXPECT_EQ(data->outputChannels, 2);
-    EXPECT_FLOAT_EQ(data->reverbZoneMix, 0.5f);
-    EXPECT_FLOAT_EQ(data->spatialBlend, source.GetParameterCache().panLevel);
+    EXPECT_FLOAT_EQ(data->placement.reverbZoneMix, 0.5f);
+    EXPECT_FLOAT_EQ(data->placement.spatialBlend, source.GetParameterCache().panLevel);
     EXPECT_EQ(RoomLevel(*source.GetMainChannel().Get()), -10000) << "the record takes the send";
     EXPECT_FLOAT_EQ(source.GetMainChannel()->m_AttenuationVolume, 1.0f / std::sqrt(37.0f))
         << "without a decoder unit the engine attenuates";
@@ -335,11 +346,8 @@ TEST_F(AudioSpatialTest, AnAmbisonicPlayMakesTheRecordWarnsWithoutADecoderAndTak
 
 TEST_F(AudioSpatialTest, TheMixHoldsAQuarterOfTheAmplitudeAtFourTimesTheDistanceAndNoChangeWithoutSpatialBlend)
 {
-    const std::vector<int16_t> level(static_cast<size_t>(m_Block) * 8, 16384);
-    AudioClip& clip = MakePCMClip("level.resource", level);
-    MasterCapture capture;
-    CaptureMasterInto(capture);
-    MakeListener();
+    AudioClip& clip = StartHearing();
+    MasterCapture& capture = m_Capture;
     const auto heardAt = [&](const Vector3f& position, float blend) {
         AudioSource& source = PlayAt(position, &clip);
         source.SetSpatialBlend(blend);
@@ -362,11 +370,8 @@ TEST_F(AudioSpatialTest, TheMixHoldsAQuarterOfTheAmplitudeAtFourTimesTheDistance
 
 TEST_F(AudioSpatialTest, ASourcePassingFromLeftToRightMovesItsEnergyFromTheLeftChannelToTheRight)
 {
-    const std::vector<int16_t> level(static_cast<size_t>(m_Block) * 4, 16384);
-    AudioClip& clip = MakePCMClip("level.resource", level);
-    MasterCapture capture;
-    CaptureMasterInto(capture);
-    MakeListener();
+    AudioClip& clip = StartHearing();
+    MasterCapture& capture = m_Capture;
     AudioSource& source = PlayAt(Vector3f(-8, 0, 2), &clip);
     Frame();
     std::vector<float> ratios;
