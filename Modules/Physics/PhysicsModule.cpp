@@ -60,6 +60,12 @@ physx::PxBase* PhysicsModule::CreateCollisionMesh(Mesh& mesh, bool convex, int32
     return CreateKitMeshWithOptions(mesh, convex, cookingOptions, matrix, transformFlags);
 }
 
+Vector3f PhysicsModule::GetRigidbodyVelocity(const Quarn::Component& rigidbody)
+{
+    const Rigidbody* body = DynamicObjectCast<Rigidbody>(&rigidbody);
+    return body != nullptr ? body->GetVelocity() : Vector3f(0, 0, 0);
+}
+
 void PhysicsModule::ReleaseTriangleMesh(physx::PxBase* mesh)
 {
     ReleaseKitMesh(mesh);

@@ -23,6 +23,8 @@ public:
                                        int32_t transformFlags) override;
     void ReleaseTriangleMesh(physx::PxBase* mesh) override;
     void ReleaseConvexMesh(physx::PxBase* mesh) override;
+    // Zero for a component that is no rigid body.
+    Vector3f GetRigidbodyVelocity(const Quarn::Component& rigidbody) override;
 };
 
 // Adds the module to the module registry and enters its runtime statics into the init/clean-up

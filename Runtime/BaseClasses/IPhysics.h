@@ -12,6 +12,10 @@
 
 // A collision message's report (the module's, Modules/Physics/PhysicsScene.h).
 struct ContactReport;
+namespace Quarn
+{
+class Component;
+}
 class Mesh;
 namespace physx
 {
@@ -35,6 +39,9 @@ public:
     // The script "Collision" of a collision message's report as the side being told sees it; null
     // while the 3D physics script classes are missing.
     virtual ScriptingObjectPtr CreateScriptCollision(const ContactReport& report) = 0;
+    // The linear velocity of a rigid body (a component of the module's "Rigidbody" class); zero while
+    // the body is not in a physics scene. Main thread.
+    virtual Vector3f GetRigidbodyVelocity(const Quarn::Component& rigidbody) = 0;
 };
 
 // Null while the module is not started.

@@ -621,6 +621,20 @@ Result ChannelGroup::getMute(bool* mute)
     return kResultOk;
 }
 
+Result ChannelGroup::setAudibilityFactor(float factor)
+{
+    m_AudibilityFactor = factor;
+    return kResultOk;
+}
+
+Result ChannelGroup::getAudibilityFactor(float* factor)
+{
+    if (factor == nullptr)
+        return kResultInvalidParam;
+    *factor = m_AudibilityFactor;
+    return kResultOk;
+}
+
 Result ChannelGroup::addDSP(DSP* dsp, DSPConnection** connection)
 {
     if (connection != nullptr)

@@ -162,6 +162,10 @@ public:
     Result getPaused(bool* paused);
     Result setMute(bool mute);
     Result getMute(bool* mute);
+    // How audible the group's channels are beside their volume (the host's own attenuation share);
+    // kept for the query, the mix does not read it.
+    Result setAudibilityFactor(float factor);
+    Result getAudibilityFactor(float* factor);
     Result addDSP(DSP* dsp, DSPConnection** connection);
     Result getDSPHead(DSP** dsp);
     Result getName(char* name, int32_t length);
@@ -176,7 +180,7 @@ public:
     std::string m_Name;
     ChannelGroup* m_Parent = nullptr;
     std::vector<ChannelGroup*> m_Children;
-    float m_Volume = 1, m_Pitch = 1;
+    float m_Volume = 1, m_Pitch = 1, m_AudibilityFactor = 1;
     bool m_Paused = false, m_Mute = false;
     std::vector<DSP*> m_DSPs;
     DSP* m_Head = nullptr;

@@ -4,16 +4,20 @@
 // the dry group "ASrcDryGroup", which feeds the wet group "ASrcWetGroup", which feeds one of the audio
 // manager's four listener groups (an output mixer group routes as none: this build has no mixers). A
 // play is queued paused; the manager's next update starts it, at once, after a delay or at a DSP time.
-// Each update writes the source's volume, pan and priority into every live channel. Main thread.
+// Each update measures the source against the active listener (distance attenuation by rolloff, the
+// spatial blend, spread and reverb send curves, doppler) once and writes the result into every live
+// channel. Main thread.
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class AudioClip;
@@ -64,17 +68,62 @@ public:
     {
         Vector3f position = Vector3f(0, 0, 0);
         Vector3f velocity = Vector3f(0, 0, 0);
-        float distance = 0;
-        float panLevel = 0;
-        float spread = 0;
+        float distance = 0;                              // to the active listener; 0 without one
+        Vector3f relativeVelocity = Vector3f(0, 0, 0);   // source minus listener
+        Vector3f relativePosition = Vector3f(0, 0, 0);   // source minus listener; (0, 0, 1) without one
+        float panLevel = 0;                              // the spatial blend, [0, 1]
+        float spread = 0;                                // degrees, [0, 360]
         float stereoPan = 0;
         float minDistance = 0;
         float maxDistance = 0;
+        float reverbZoneMix = 0;                         // [0, 1.1]
+        int32_t reverbRoomLevel = 0;                     // the same send in millibels
+        float dopplerPitch = 0;
+        float dopplerLevel = 0;                          // DopplerLevel as of the previous update
+        Matrix4x4f sourceMatrix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        Matrix4x4f listenerMatrix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        int32_t outputChannels = 0;
         float attenuation = 0;
         float volume = 0;
         bool mute = false;
         int32_t priority = 0;
     };
+
+    // What a spatializer or an ambisonic decoder plug-in shares with the source (byte layouts fixed
+    // by the plug-in interface). The plug-in sets the callback; the source writes the rest.
+    using DistanceAttenuationCallback = int32_t (*)(void* effectState, float distance, float attenuationIn,
+                                                    float* attenuationOut);
+    struct PluginPlacement
+    {
+        float listenerMatrix[16];
+        float sourceMatrix[16];
+        float spatialBlend;
+        float reverbZoneMix;
+        float spread;
+        float stereoPan;
+        DistanceAttenuationCallback distanceAttenuationCallback;
+    };
+    struct SpatializerData
+    {
+        PluginPlacement placement;
+        float minDistance;
+        float maxDistance;
+    };
+    // The decoder's parameter values are the source's own (+infinity: not set).
+    struct AmbisonicData
+    {
+        PluginPlacement placement;
+        int32_t outputChannels;
+        float volume;
+        dynamic_array<float> parameters{kMemAudio};
+    };
+    static_assert(offsetof(PluginPlacement, distanceAttenuationCallback) == 144 && sizeof(PluginPlacement) == 152);
+    static_assert(offsetof(SpatializerData, maxDistance) == 156 && sizeof(SpatializerData) == 160);
+    static_assert(offsetof(AmbisonicData, outputChannels) == 152 && offsetof(AmbisonicData, volume) == 156 &&
+                  offsetof(AmbisonicData, parameters) == 160);
+
+    // Rolloff factor at a distance by the rolloff mode, [0, 1].
+    float EvaluateRolloff(float distance) const;
 
     AudioSource(MemLabelId label, ObjectCreationMode mode);
 
@@ -179,6 +228,12 @@ public:
     bool GetEffectChainDirty() const { return m_EffectChainDirty; }
     uint32_t GetStartSample() const { return m_StartSample; }
     const AnimationCurve& GetRolloffCustomCurve() const { return m_RolloffCustomCurve; }
+    AnimationCurve& GetRolloffCustomCurve() { return m_RolloffCustomCurve; }
+    AnimationCurve& GetPanLevelCustomCurve() { return m_PanLevelCustomCurve; }
+    AnimationCurve& GetSpreadCustomCurve() { return m_SpreadCustomCurve; }
+    AnimationCurve& GetReverbZoneMixCustomCurve() { return m_ReverbZoneMixCustomCurve; }
+    const AmbisonicData* GetAmbisonicData() const { return m_AmbisonicData; }
+    const SpatializerData* GetSpatializerData() const { return m_SpatializerData; }
 
 private:
     ~AudioSource() override;
@@ -195,6 +250,17 @@ private:
     void UpdateParameterCache();
     // Writes the cache into the channel; true when the channel is virtual.
     bool ApplyCachedParameters(SoundChannelInstance& channel);
+    // The volume after the spatializer's share of the attenuation; sets the dry group's audibility.
+    void CalculateAudibility();
+    // The matrices (and channel count) into the plug-in records that exist.
+    void UpdateSpatializerData();
+    void UpdateAmbisonicData();
+    void SharePlacement(PluginPlacement& placement) const;
+    // An ambisonic clip's play: the record made, the channel's decoder made and its parameters
+    // exchanged with the record.
+    void SetupAmbisonicDecoder(SoundChannelInstance& channel);
+    // The velocity of the rigid body on the source's own game object; false without one.
+    bool GetOwnBodyVelocity(Vector3f& velocity) const;
     // Resolves an automatic velocity mode for good.
     int32_t ResolveVelocityUpdateMode();
     // Re-parents the group under the parent unless it is there already.
@@ -258,4 +324,10 @@ private:
     bool m_PauseStarted = false;
     uint32_t m_StartSample = 0;
     ParameterCache m_Cache;
+    // The spatializer unit and its record come with a spatializer plug-in's effect; the ambisonic
+    // record with the first ambisonic play.
+    AudioKit::DSP* m_SpatializerDSP = nullptr;
+    AudioKit::DSPConnection* m_DspCon = nullptr;
+    SpatializerData* m_SpatializerData = nullptr;
+    AmbisonicData* m_AmbisonicData = nullptr;
 };

@@ -2,9 +2,7 @@
 // starts, pause and resume, one-shots, stop), position and pitch rules, play-on-awake, disable and
 // enable, the routing into the manager's four listener groups, the active listener, and a scene whose
 // mixed output holds the clip's samples on the exact sample a scheduled play names.
-#include "Modules/Audio/Public/AudioListener.h"
-#include "Modules/Audio/Public/AudioSource.h"
-#include "Modules/Audio/Tests/SoundTestSupport.h"
+#include "Modules/Audio/Tests/AudioSourceTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -23,9 +21,6 @@ namespace AudioTests
 {
 namespace
 {
-// The output rate the scene tests run at, so clips play without resampling.
-constexpr int32_t kOutputRate = 44100;
-
 AudioKit::ChannelGroup* ParentOf(AudioKit::ChannelGroup* group)
 {
     AudioKit::ChannelGroup* parent = nullptr;
@@ -41,94 +36,7 @@ uint64_t StartDelay(SoundChannelInstance& channel)
     return (static_cast<uint64_t>(hi) << 32) | lo;
 }
 
-// Every block the master group mixes, left channel only; written on the kit's mixer thread, read
-// after the update that waited for the blocks.
-struct MasterCapture
-{
-    std::vector<float> left;
-    int32_t channels = 0;
-};
-
-AudioKit::Result CaptureMaster(AudioKit::DSPState* state, float* in, float* out, uint32_t length, int32_t inChannels,
-                               int32_t)
-{
-    auto* capture = static_cast<MasterCapture*>(state->plugindata);
-    capture->channels = inChannels;
-    for (uint32_t i = 0; i < length; ++i)
-        capture->left.push_back(in[static_cast<size_t>(i) * static_cast<size_t>(inChannels)]);
-    std::copy(in, in + static_cast<size_t>(length) * static_cast<size_t>(inChannels), out);
-    return AudioKit::kResultOk;
-}
 } // namespace
-
-class AudioSourceTest : public SoundTest
-{
-protected:
-    void SetUp() override
-    {
-        SoundTest::SetUp();
-        AudioKit::AudioKitSettings settings;
-        settings.recordChannelCalls = true;
-        MakeManager(settings);
-        m_Manager->SetSampleRate(kOutputRate);
-        m_Manager->AwakeFromLoad(AwakeFromLoadMode::Default);
-        ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
-        ASSERT_EQ(m_Manager->GetOutputSampleRate(), kOutputRate);
-        m_Block = static_cast<uint32_t>(m_Manager->GetDSPBufferSize());
-        m_Log.Clear();
-    }
-    void TearDown() override
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = FindLiveObject(*it))
-                DestroyObjectHighLevel(object);
-        m_Objects.clear();
-        SoundTest::TearDown();
-    }
-
-    GameObject& MakeObject(const char* name, const char* component)
-    {
-        const char* const components[] = {"Transform", component, nullptr};
-        GameObject& gameObject = CreateGameObjectWithComponents(name, false, 0, components);
-        m_Objects.push_back(gameObject.GetInstanceID());
-        return gameObject;
-    }
-    // A source (inactive until activated) with the clip and play-on-awake given.
-    AudioSource& MakeSource(AudioClip* clip, bool playOnAwake = false, bool activate = true)
-    {
-        GameObject& gameObject = MakeObject("Source", "AudioSource");
-        AudioSource& source = *gameObject.QueryComponent<AudioSource>();
-        source.SetPlayOnAwake(playOnAwake);
-        source.SetClip(clip);
-        if (activate)
-            gameObject.Activate();
-        return source;
-    }
-    AudioListener& MakeListener(const Vector3f& position = Vector3f(0, 0, 0))
-    {
-        GameObject& gameObject = MakeObject("Listener", "AudioListener");
-        gameObject.QueryTransform()->SetPosition(position);
-        gameObject.Activate();
-        return *gameObject.QueryComponent<AudioListener>();
-    }
-    // One frame of the audio step: the kit's clock moves by that many blocks, then the manager's
-    // and the sound manager's updates run (the update mixes the blocks due).
-    void Frame(uint32_t blocks = 1)
-    {
-        Kit().advanceClock(static_cast<uint64_t>(blocks) * m_Block);
-        m_Manager->Update();
-        Sounds().Update();
-    }
-    bool KitPaused(SoundChannelInstance& channel)
-    {
-        bool paused = false;
-        channel.GetFMODChannel()->getPaused(&paused);
-        return paused;
-    }
-
-    std::vector<int32_t> m_Objects;
-    uint32_t m_Block = 0;
-};
 
 // ---- transport ----
 
@@ -597,25 +505,10 @@ TEST_F(AudioSourceTest, ASceneMixesTheClipFromTheBlockAfterThePlayThenSilenceAnd
     std::vector<int16_t> ramp(kClipFrames);
     for (uint32_t i = 0; i < kClipFrames; ++i)
         ramp[i] = static_cast<int16_t>(1 + (i % 4000) * 8);
-    AudioKit::SoundBankWriter writer;
-    writer.AddPCM(AudioKit::kSoundFormatPCM16, 1, kOutputRate, ramp.data(), kClipFrames);
-    const std::vector<uint8_t> bank = writer.Write();
-    StreamedResource resource;
-    resource.m_Source = (*m_Folder / "ramp.resource").c_str();
-    resource.m_Size = bank.size();
-    ASSERT_TRUE(WriteBytesToFile(resource.m_Source.c_str(), bank));
-    AudioClip& clip = MakeClip(resource);
-    clip.SetFrequency(kOutputRate);
-    clip.SetLength(0.25f);
+    AudioClip& clip = MakePCMClip("ramp.resource", ramp);
 
     MasterCapture capture;
-    AudioKit::DSPDescription description;
-    std::snprintf(description.name, sizeof(description.name), "%s", "Capture");
-    description.read = &CaptureMaster;
-    description.userdata = &capture;
-    AudioKit::DSP* dsp = nullptr;
-    ASSERT_EQ(Kit().createDSP(&description, &dsp), AudioKit::kResultOk);
-    ASSERT_EQ(m_Manager->GetChannelGroup_FMODMaster()->addDSP(dsp, nullptr), AudioKit::kResultOk);
+    CaptureMasterInto(capture);
 
     MakeListener();
     AudioSource& source = MakeSource(&clip);
@@ -651,6 +544,5 @@ TEST_F(AudioSourceTest, ASceneMixesTheClipFromTheBlockAfterThePlayThenSilenceAnd
     EXPECT_NEAR(capture.left[first], expected(0), 1e-6f);
     EXPECT_NEAR(capture.left[first + 1], expected(1), 1e-6f);
     source.Stop(true);
-    dsp->release();
 }
 } // namespace AudioTests

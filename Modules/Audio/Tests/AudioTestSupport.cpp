@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -10,12 +11,19 @@
 
 namespace AudioTests
 {
+QUARN_IMPLEMENT_OBJECT(Rigidbody, 956201, "", TypeFlags::None)
+
 namespace
 {
 class Environment : public testing::Environment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions{})); }
+    void SetUp() override
+    {
+        StartupOptions options;
+        options.registerExtraClasses = [] { Rigidbody::RegisterClass("Test"); };
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
+    }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 } // namespace

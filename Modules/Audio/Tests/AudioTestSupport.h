@@ -4,6 +4,8 @@
 // the test, and a count of the configuration-changed notices. The binary's environment starts the
 // object model.
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/AudioKit/AudioKit.h"
 
@@ -14,6 +16,19 @@
 
 namespace AudioTests
 {
+// A body the audio module can only reach through the physics interface, under the name the
+// module's automatic velocity mode looks for.
+class Rigidbody final : public Quarn::Component
+{
+    QUARN_DECLARE_OBJECT(Rigidbody, Quarn::Component)
+public:
+    Rigidbody(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    Vector3f m_Velocity = Vector3f(0, 0, 0);
+
+private:
+    ~Rigidbody() override = default;
+};
+
 class AudioManagerTest : public testing::Test
 {
 protected:

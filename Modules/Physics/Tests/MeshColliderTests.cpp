@@ -33,6 +33,7 @@ public:
     void ReleaseTriangleMesh(physx::PxBase* mesh) override { ReleaseKitMesh(mesh); }
     void ReleaseConvexMesh(physx::PxBase* mesh) override { ReleaseKitMesh(mesh); }
     ScriptingObjectPtr CreateScriptCollision(const ContactReport&) override { return nullptr; }
+    Vector3f GetRigidbodyVelocity(const Quarn::Component&) override { return Vector3f(0, 0, 0); }
 
     int m_Cooks = 0;
 };

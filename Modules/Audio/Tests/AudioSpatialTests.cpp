@@ -1,0 +1,424 @@
+// Sources in space over the stepped kit: distance attenuation by rolloff mode, the spatial blend,
+// spread and reverb send curves, doppler from a body's or the positions' velocity, the velocity
+// update modes, the listener's updates and pause, the ambisonic record, and what the mix then holds
+// (a quarter of the amplitude at four times the distance, energy moving from the left channel to
+// the right as a source passes).
+#include "Modules/Audio/Tests/AudioSourceTestSupport.h"
+#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/TimeManager.h"
+
+#include <cmath>
+#include <vector>
+
+namespace AudioTests
+{
+namespace
+{
+class FakePhysics final : public IPhysics
+{
+public:
+    Vector3f GetGravity() override { return Vector3f(0, -9.81f, 0); }
+    physx::PxBase* CreateCollisionMesh(Mesh&, bool, int32_t, const Matrix3x3f&, int32_t) override { return nullptr; }
+    void ReleaseTriangleMesh(physx::PxBase*) override {}
+    void ReleaseConvexMesh(physx::PxBase*) override {}
+    ScriptingObjectPtr CreateScriptCollision(const ContactReport&) override { return nullptr; }
+    Vector3f GetRigidbodyVelocity(const Quarn::Component& body) override
+    {
+        ++m_VelocityReads;
+        const Rigidbody* rigidbody = DynamicObjectCast<Rigidbody>(&body);
+        return rigidbody != nullptr ? rigidbody->m_Velocity : Vector3f(0, 0, 0);
+    }
+    int m_VelocityReads = 0;
+};
+
+int32_t RoomLevel(SoundChannelInstance& channel)
+{
+    AudioKit::ReverbChannelProperties props;
+    EXPECT_EQ(channel.GetFMODChannel()->getReverbProperties(&props), AudioKit::kResultOk);
+    return props.room;
+}
+
+float RootMeanSquare(const std::vector<float>& samples, size_t begin, size_t end)
+{
+    double sum = 0;
+    for (size_t i = begin; i < end; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return end > begin ? static_cast<float>(std::sqrt(sum / static_cast<double>(end - begin))) : 0.0f;
+}
+} // namespace
+
+class AudioSpatialTest : public AudioSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioSourceTest::SetUp();
+        m_Time = Object::Produce<TimeManager>();
+        m_Time->Reset();
+        m_Time->ResetTime(true);
+        SetManagerInContext(kTimeManagerSlot, m_Time);
+        SetPhysicsModule(&m_Physics);
+    }
+    void TearDown() override
+    {
+        AudioSourceTest::TearDown();
+        SetPhysicsModule(nullptr);
+        SetManagerInContext(kTimeManagerSlot, nullptr);
+        DestroySingleObject(m_Time);
+    }
+    // A playing 3D source at the position, looping its clip.
+    AudioSource& PlayAt(const Vector3f& position, AudioClip* clip = nullptr)
+    {
+        AudioSource& source = MakeSource(clip != nullptr ? clip : &MakeClip(BankA()), false, false);
+        source.GetGameObject().QueryTransform()->SetPosition(position);
+        source.GetGameObject().Activate();
+        source.SetLoop(true);
+        source.Play();
+        return source;
+    }
+    Rigidbody& AddBody(GameObject& gameObject)
+    {
+        return *static_cast<Rigidbody*>(AddComponent(gameObject, Rigidbody::GetTypeStatic()));
+    }
+
+    // A listener at the origin, a looping clip of a constant level and the master's capture.
+    AudioClip& StartHearing()
+    {
+        const std::vector<int16_t> level(static_cast<size_t>(m_Block) * 8, 16384);
+        AudioClip& clip = MakePCMClip("level.resource", level);
+        CaptureMasterInto(m_Capture);
+        MakeListener();
+        return clip;
+    }
+
+    TimeManager* m_Time = nullptr;
+    FakePhysics m_Physics;
+    MasterCapture m_Capture;
+};
+
+// ---- rolloff ----
+
+TEST_F(AudioSpatialTest, RolloffFollowsItsModeDistancesAndScale)
+{
+    AudioSource& source = MakeSource(nullptr);
+    AnimationCurve& custom = source.GetRolloffCustomCurve();
+    custom.AddKey(AnimationCurve::Key(0.0f, 1.0f));
+    custom.AddKey(AnimationCurve::Key(1.0f, 0.6f));
+    custom.AddKey(AnimationCurve::Key(2.0f, 0.2f));
+    struct Row
+    {
+        AudioRolloffMode mode;
+        float minDistance, maxDistance, scale, distance, attenuation;
+    };
+    const Row rows[] = {
+        {AudioRolloffMode::Logarithmic, 1, 500, 1, 0.5f, 1.0f},
+        {AudioRolloffMode::Logarithmic, 1, 500, 1, 4, 0.25f},
+        {AudioRolloffMode::Logarithmic, 1, 500, 2, 4, 1.0f / 7.0f},
+        {AudioRolloffMode::Logarithmic, 1, 500, 2, 0.5f, 1.0f},
+        {AudioRolloffMode::Linear, 1, 1, 1, 0, 1.0f},
+        {AudioRolloffMode::Linear, 1, 1, 1, 300, 1.0f},
+        {AudioRolloffMode::Linear, 1, 11, 1, 6, 0.5f},
+        {AudioRolloffMode::Linear, 1, 11, 1, 20, 0.0f},
+        {AudioRolloffMode::Custom, 0, 0, 1, 50, 1.0f},
+        {AudioRolloffMode::Custom, 1, 100, 1, 150, custom.Evaluate(1.5f)},
+        {static_cast<AudioRolloffMode>(7), 1, 100, 1, 150, 1.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(row.mode) << " min " << row.minDistance << " max "
+                                        << row.maxDistance << " scale " << row.scale << " at " << row.distance);
+        source.SetMaxDistance(row.maxDistance);
+        source.SetMinDistance(row.minDistance);
+        source.SetMaxDistance(row.maxDistance);
+        source.SetRolloffMode(static_cast<int32_t>(row.mode));
+        m_Manager->SetRolloffScale(row.scale);
+        EXPECT_NEAR(source.EvaluateRolloff(row.distance), row.attenuation, 1e-6f);
+    }
+    EXPECT_GT(custom.Evaluate(1.5f), 0.2f) << "the curve is read between its keys";
+}
+
+TEST_F(AudioSpatialTest, WithoutAListenerTheDistanceIsZeroAndCurvesAreReadAtZero)
+{
+    AudioSource& source = PlayAt(Vector3f(0, 0, 40));
+    AnimationCurve& blend = source.GetPanLevelCustomCurve();
+    blend.m_Curve.clear();
+    blend.AddKey(AnimationCurve::Key(0.0f, 0.3f));
+    blend.AddKey(AnimationCurve::Key(1.0f, 0.9f));
+    Frame();
+    const AudioSource::ParameterCache& cache = source.GetParameterCache();
+    EXPECT_EQ(cache.distance, 0.0f);
+    EXPECT_EQ(cache.relativePosition, Vector3f(0, 0, 1));
+    EXPECT_FLOAT_EQ(cache.attenuation, 1.0f) << "logarithmic rolloff at distance 0";
+    EXPECT_FLOAT_EQ(cache.panLevel, blend.Evaluate(0.0f));
+    EXPECT_EQ(cache.listenerMatrix.m_Data[14], cache.sourceMatrix.m_Data[14]) << "the source's own matrix";
+    EXPECT_FLOAT_EQ(cache.sourceMatrix.m_Data[14], 40.0f);
+    EXPECT_EQ(cache.outputChannels, 2);
+
+    MakeListener();
+    Frame();
+    EXPECT_FLOAT_EQ(cache.distance, 40.0f);
+    EXPECT_FLOAT_EQ(cache.panLevel, blend.Evaluate(40.0f / 500.0f)) << "a two-key curve is read at distance / max";
+    EXPECT_FLOAT_EQ(cache.attenuation, 1.0f / 40.0f);
+}
+
+// ---- curves and sends ----
+
+TEST_F(AudioSpatialTest, OneKeyCurvesHoldAndTheReverbSendFollowsTheZoneMix)
+{
+    MakeListener();
+    AudioSource& source = PlayAt(Vector3f(0, 0, 50));
+    source.SetMaxDistance(100);
+    source.SetSpatialBlend(0.7f);
+    source.SetSpread(400);
+    EXPECT_FLOAT_EQ(source.GetSpread(), 360.0f);
+    Frame();
+    const AudioSource::ParameterCache& cache = source.GetParameterCache();
+    EXPECT_FLOAT_EQ(cache.panLevel, 0.7f);
+    EXPECT_FLOAT_EQ(cache.spread, 360.0f);
+    source.GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, 90));
+    Frame();
+    EXPECT_FLOAT_EQ(cache.panLevel, 0.7f) << "a one-key curve is not evaluated";
+
+    struct Row
+    {
+        float mix;
+        bool bypass;
+        int32_t room;
+    };
+    const Row rows[] = {{1.1f, false, 1000}, {0.5f, false, -602}, {0.0f, false, -10000}, {1.0f, false, 0},
+                        {1.1f, true, -10000}};
+    SoundChannelInstance* channel = source.GetMainChannel().Get();
+    ASSERT_NE(channel, nullptr);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "mix " << row.mix << " bypass " << row.bypass);
+        source.SetReverbZoneMix(row.mix);
+        source.SetBypassReverbZones(row.bypass);
+        Frame();
+        EXPECT_EQ(cache.reverbRoomLevel, row.room);
+        EXPECT_EQ(RoomLevel(*channel), row.room);
+        EXPECT_FLOAT_EQ(cache.reverbZoneMix, row.bypass ? 0.0f : row.mix);
+    }
+}
+
+// ---- doppler and velocity ----
+
+TEST_F(AudioSpatialTest, ASourceWithoutSpatialBlendHasNoDopplerAndLosesItsAttenuationFromTheSecondApplication)
+{
+    MakeListener();
+    AudioSource& source = MakeSource(&MakeClip(BankA()), false, false);
+    source.GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, 4));
+    source.GetGameObject().Activate();
+    source.SetSpatialBlend(0);
+    AddBody(source.GetGameObject()).m_Velocity = Vector3f(0, 0, 50);
+    source.Play();
+    SoundChannelInstance* channel = source.GetMainChannel().Get();
+    ASSERT_NE(channel, nullptr);
+    EXPECT_FLOAT_EQ(channel->m_AttenuationVolume, 0.25f) << "a new channel's spatial level is 1";
+    Frame();
+    m_Time->StepFixedTime();
+    m_Manager->FixedUpdate();
+    EXPECT_FLOAT_EQ(channel->m_AttenuationVolume, 1.0f);
+    EXPECT_FLOAT_EQ(source.GetParameterCache().dopplerPitch, 1.0f);
+    EXPECT_FLOAT_EQ(channel->m_DopplerPitch, 1.0f);
+}
+
+TEST_F(AudioSpatialTest, ApproachingAndRecedingSourcesTakeTheDopplerPitchOfTheirRadialSpeed)
+{
+    MakeListener();
+    struct Row
+    {
+        float speed; // along the line from the listener: positive recedes
+        float factor;
+        float level;
+        float blend;
+    };
+    const Row rows[] = {{10, 1, 1, 1}, {-10, 1, 1, 1}, {40, 1, 1, 1}, {-40, 1, 1, 1},
+                        {40, 2, 0.5f, 1}, {-40, 1, 1, 0.5f}, {400, 1, 1, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "speed " << row.speed << " factor " << row.factor << " level "
+                                        << row.level << " blend " << row.blend);
+        m_Manager->SetDopplerFactor(row.factor);
+        AudioSource& source = PlayAt(Vector3f(0, 3, 4));
+        EXPECT_FLOAT_EQ(source.GetParameterCache().dopplerPitch, 1.0f) << "a new source has no doppler level yet";
+        source.SetSpatialBlend(row.blend);
+        source.SetDopplerLevel(row.level);
+        // Along the line from the listener, so the radial speed is the speed.
+        AddBody(source.GetGameObject()).m_Velocity = Vector3f(0, 3, 4) * (row.speed / 5.0f);
+        const auto fixedStep = [&] {
+            m_Time->StepFixedTime();
+            m_Manager->FixedUpdate();
+        };
+        Frame(); // resolves the body's fixed mode and leaves the channels to the fixed step
+        EXPECT_EQ(source.GetVelocityUpdateMode(), 1);
+        const auto pitch = [&](float level) {
+            const float p = std::max((340.0f - row.factor * level * row.speed) / 340.0f, 0.000001f);
+            return (1.0f - row.blend) + row.blend * p;
+        };
+        fixedStep();
+        EXPECT_NEAR(source.GetParameterCache().dopplerPitch, pitch(1.0f), 1e-6f)
+            << "the doppler level the play's update cached";
+        fixedStep();
+        const float expected = pitch(row.level);
+        EXPECT_NEAR(source.GetParameterCache().dopplerPitch, expected, 1e-6f);
+        EXPECT_NEAR(source.GetMainChannel()->m_DopplerPitch, expected, 1e-6f);
+        EXPECT_EQ(row.speed > 0, expected < 1.0f) << "receding lowers the pitch";
+        source.Stop(true);
+    }
+}
+
+TEST_F(AudioSpatialTest, AParentsBodyMakesTheModeFixedButOnlyTheSourcesOwnBodyGivesTheVelocity)
+{
+    MakeListener();
+    GameObject& parent = MakeObject("Parent", nullptr);
+    parent.Activate();
+    Rigidbody& parentBody = AddBody(parent);
+    parentBody.m_Velocity = Vector3f(7, 0, 0);
+    AudioSource& source = MakeSource(&MakeClip(BankA()), false, false);
+    Transform& transform = *source.GetGameObject().QueryTransform();
+    transform.SetParent(parent.QueryTransform());
+    transform.SetPosition(Vector3f(0, 0, 2));
+    source.GetGameObject().Activate();
+    source.Play();
+    EXPECT_EQ(source.GetVelocityUpdateMode(), 0);
+    Frame();
+    EXPECT_EQ(source.GetVelocityUpdateMode(), 1) << "an ancestor's body resolves the automatic mode to fixed";
+
+    const float invDelta = m_Time->GetInvDeltaTime();
+    ASSERT_GT(invDelta, 0.0f);
+    const Vector3f before = source.GetParameterCache().position;
+    transform.SetPosition(before + Vector3f(0, 0, 0.5f));
+    m_Manager->FixedUpdate();
+    EXPECT_NEAR(source.GetParameterCache().velocity.z, 0.5f * m_Time->GetInvDeltaTime(), 1e-3f)
+        << "from the positions, not the parent's body";
+    EXPECT_EQ(m_Physics.m_VelocityReads, 0);
+
+    AddBody(source.GetGameObject()).m_Velocity = Vector3f(0, -3, 0);
+    m_Manager->FixedUpdate();
+    EXPECT_EQ(source.GetParameterCache().velocity, Vector3f(0, -3, 0));
+    EXPECT_GT(m_Physics.m_VelocityReads, 0);
+
+    // A listener under a body updates in the fixed step only.
+    GameObject& listenerObject = MakeObject("Listener", "AudioListener");
+    listenerObject.QueryTransform()->SetParent(parent.QueryTransform());
+    listenerObject.Activate();
+    AudioListener& listener = *listenerObject.QueryComponent<AudioListener>();
+    listenerObject.QueryTransform()->SetPosition(Vector3f(5, 0, 0));
+    Frame();
+    EXPECT_EQ(listener.GetVelocityUpdateMode(), 1);
+    EXPECT_EQ(listener.GetStoredPosition(), Vector3f(0, 0, 0)) << "the frame update skips a fixed listener";
+    m_Manager->FixedUpdate();
+    EXPECT_EQ(listener.GetStoredPosition(), Vector3f(5, 0, 0));
+}
+
+// ---- the ambisonic record ----
+
+TEST_F(AudioSpatialTest, AnAmbisonicPlayMakesTheRecordWarnsWithoutADecoderAndTakesTheSendFromTheKit)
+{
+    MakeListener(Vector3f(1, 0, 0));
+    AudioClip& clip = MakeClip(BankA());
+    clip.SetAmbisonic(true);
+    AudioSource& source = MakeSource(&clip, false, false);
+    source.GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, 6));
+    source.GetGameObject().Activate();
+    source.SetReverbZoneMix(0.5f);
+    m_Log.Clear();
+    source.Play();
+    EXPECT_TRUE(m_Log.HasEntryContaining("an ambisonic decoder could not be created successfully"));
+    const AudioSource::AmbisonicData* data = source.GetAmbisonicData();
+    ASSERT_NE(data, nullptr);
+    Frame();
+    EXPECT_FLOAT_EQ(data->placement.sourceMatrix[14], 6.0f);
+    EXPECT_FLOAT_EQ(data->placement.listenerMatrix[12], source.GetParameterCache().listenerMatrix.m_Data[12]);
+    EXPECT_EQ(data->outputChannels, 2);
+    EXPECT_FLOAT_EQ(data->placement.reverbZoneMix, 0.5f);
+    EXPECT_FLOAT_EQ(data->placement.spatialBlend, source.GetParameterCache().panLevel);
+    EXPECT_EQ(RoomLevel(*source.GetMainChannel().Get()), -10000) << "the record takes the send";
+    EXPECT_FLOAT_EQ(source.GetMainChannel()->m_AttenuationVolume, 1.0f / std::sqrt(37.0f))
+        << "without a decoder unit the engine attenuates";
+    source.GetGameObject().Deactivate(DeactivateOperation::Normal);
+    EXPECT_EQ(source.GetAmbisonicData(), nullptr) << "released with the source's resources";
+}
+
+// ---- heard ----
+
+TEST_F(AudioSpatialTest, TheMixHoldsAQuarterOfTheAmplitudeAtFourTimesTheDistanceAndNoChangeWithoutSpatialBlend)
+{
+    AudioClip& clip = StartHearing();
+    MasterCapture& capture = m_Capture;
+    const auto heardAt = [&](const Vector3f& position, float blend) {
+        AudioSource& source = PlayAt(position, &clip);
+        source.SetSpatialBlend(blend);
+        Frame();
+        const size_t begin = capture.left.size();
+        Frame(2);
+        const float left = RootMeanSquare(capture.left, begin, capture.left.size());
+        const float right = RootMeanSquare(capture.right, begin, capture.right.size());
+        source.Stop(true);
+        Frame();
+        return left + right;
+    };
+    const float near = heardAt(Vector3f(0, 0, 1), 1.0f);
+    ASSERT_GT(near, 0.1f);
+    EXPECT_NEAR(heardAt(Vector3f(0, 0, 4), 1.0f) / near, 0.25f, 1e-4f);
+    const float flat = heardAt(Vector3f(0, 0, 1), 0.0f);
+    EXPECT_NEAR(heardAt(Vector3f(0, 0, 4), 0.0f), flat, 1e-5f) << "spatial blend 0 ignores the position";
+    EXPECT_NEAR(heardAt(Vector3f(-3, 0, 0), 0.0f), flat, 1e-5f);
+}
+
+TEST_F(AudioSpatialTest, ASourcePassingFromLeftToRightMovesItsEnergyFromTheLeftChannelToTheRight)
+{
+    AudioClip& clip = StartHearing();
+    MasterCapture& capture = m_Capture;
+    AudioSource& source = PlayAt(Vector3f(-8, 0, 2), &clip);
+    Frame();
+    std::vector<float> ratios;
+    for (int step = 0; step <= 8; ++step)
+    {
+        source.GetGameObject().QueryTransform()->SetPosition(Vector3f(-8.0f + 2.0f * static_cast<float>(step), 0, 2));
+        Frame();
+        const size_t begin = capture.left.size();
+        Frame();
+        ratios.push_back(RootMeanSquare(capture.right, begin, capture.right.size()) /
+                         RootMeanSquare(capture.left, begin, capture.left.size()));
+    }
+    EXPECT_LT(ratios.front(), 1.0f) << "left of the listener, the left channel is louder";
+    EXPECT_NEAR(ratios[4], 1.0f, 1e-3f) << "straight ahead, both channels alike";
+    EXPECT_GT(ratios.back(), 1.0f);
+    for (size_t i = 1; i < ratios.size(); ++i)
+        EXPECT_GT(ratios[i], ratios[i - 1]) << "the energy moves right at every step, step " << i;
+}
+
+// ---- the listener's pause ----
+
+TEST_F(AudioSpatialTest, TheListenerPausePausesSourcesButThoseThatIgnoreItAndShiftsScheduledStarts)
+{
+    MakeListener();
+    AudioSource& held = PlayAt(Vector3f(0, 0, 1));
+    AudioSource& ignoring = PlayAt(Vector3f(0, 0, 1));
+    ignoring.SetIgnoreListenerPause(true);
+    AudioSource& scheduled = MakeSource(&MakeClip(BankA()));
+    Frame();
+    const uint64_t startTick = m_Manager->GetDSPClock() + 20ull * m_Block;
+    scheduled.Play(static_cast<double>(startTick - m_Manager->GetPausedTicks()) / m_Manager->GetOutputSampleRate());
+    Frame();
+    SoundChannelInstance* scheduledChannel = scheduled.GetMainChannel().Get();
+    ASSERT_NE(scheduledChannel, nullptr);
+    uint32_t hi = 0, lo = 0;
+    scheduledChannel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    const uint64_t before = (static_cast<uint64_t>(hi) << 32) | lo;
+
+    AudioListener::SetPause(true);
+    Frame(3);
+    EXPECT_TRUE(KitPaused(*held.GetMainChannel().Get()));
+    EXPECT_FALSE(KitPaused(*ignoring.GetMainChannel().Get()));
+    AudioListener::SetPause(false);
+    Frame();
+    EXPECT_FALSE(KitPaused(*held.GetMainChannel().Get()));
+    scheduledChannel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    const uint64_t after = (static_cast<uint64_t>(hi) << 32) | lo;
+    EXPECT_EQ(after - before, 3ull * m_Block) << "the start moves by the paused time";
+}
+} // namespace AudioTests
