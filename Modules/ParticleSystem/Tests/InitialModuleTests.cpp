@@ -47,6 +47,7 @@ public:
     void ReleaseTriangleMesh(physx::PxBase*) override {}
     void ReleaseConvexMesh(physx::PxBase*) override {}
     ScriptingObjectPtr CreateScriptCollision(const ContactReport&) override { return nullptr; }
+    Vector3f GetRigidbodyVelocity(const Quarn::Component&) override { return Vector3f(0, 0, 0); }
 
 private:
     Vector3f m_Gravity;
