@@ -519,17 +519,19 @@ void TextLayout::GatherBySubMesh()
     size_t count = 0;
     for (const dynamic_array<int32_t>& indices : m_SubMeshes)
         count += indices.size() * 4;
-    gathered.reserve(count);
+    gathered.resize_uninitialized(count);
+    size_t written = 0;
     for (const dynamic_array<int32_t>& indices : m_SubMeshes)
         for (const int32_t index : indices)
         {
             const size_t first = static_cast<size_t>(index) * 4;
             if (first + 4 > m_Vertices.size())
                 continue; // cut with its overflowing line
-            for (size_t v = first; v < first + 4; ++v)
-                gathered.push_back(m_Vertices[v]);
+            std::copy_n(m_Vertices.begin() + static_cast<ptrdiff_t>(first), 4,
+                        gathered.begin() + static_cast<ptrdiff_t>(written));
+            written += 4;
         }
-    m_Vertices.assign(gathered.begin(), gathered.end());
+    m_Vertices.assign(gathered.begin(), gathered.begin() + static_cast<ptrdiff_t>(written));
 }
 
 Rectf TextLayout::GetBounds() const
