@@ -35,6 +35,8 @@
 #include "Modules/ImageConversion/Tests/ImageTestFiles.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/TextGenerator.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -484,6 +486,156 @@ void ExpectTheSavedFontAtlas(const std::string& output, const std::string& path)
     EXPECT_GT(covered, 100u);
 }
 
+std::string ReadBytes(const std::string& path);
+
+// The label's font as the data builder makes the built-in one: DejaVu Sans at 16, one texel of padding.
+constexpr const char* kLabelFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Child process: the outcome line laid out as the run driver lays out its label (size 16, 400 x 200,
+// wrapped, upper left) in a font made as the data builder makes the built-in one; writes the atlas size,
+// then each glyph the atlas holds: its code, size, the texel rectangle under its uv (x, top row,
+// width, rows) and whether it is stored turned. 0 when written.
+[[noreturn]] void WriteTheLabelGlyphsAndExit(const std::string& label, const std::string& path)
+{
+    if (!RunStartup(StartupStage::ObjectModel))
+        std::_Exit(2);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.m_MaxTextureSize = 16384;
+    caps.m_NPOTSupport = 2;
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    texture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1, 1);
+    TextRendering::Font* font = Object::Produce<TextRendering::Font>();
+    font->Reset();
+    font->m_FontSize = 16;
+    font->SetTexture(texture);
+    TextRendering::FontImpl& impl = font->GetImpl();
+    impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
+    impl.m_CharacterPadding = 1;
+    impl.m_FontNames.push_back(core::string("Arial", kMemFont));
+    for (char byte : ReadBytes(kLabelFontFile))
+        impl.m_FontData.push_back(byte);
+    font->AwakeFromLoad(AwakeFromLoadMode::Default);
+    TextRendering::TextGenerator generator;
+    TextRendering::TextGenerationParameters parameters;
+    parameters.font = font;
+    parameters.fontSize = 16;
+    parameters.extents = Vector2f(400.0f, 200.0f);
+    uint32_t errors = 0;
+    ImageReference atlas;
+    if (!generator.Populate(core::string(label.c_str()), parameters, errors) || !texture->GetImageReference(0, 0, atlas))
+        std::_Exit(3);
+    std::ofstream out(path);
+    out << atlas.width << " " << atlas.height << "\n";
+    const float aw = static_cast<float>(atlas.width), ah = static_cast<float>(atlas.height);
+    for (const TextRendering::CharacterInfo& info : impl.m_CharacterRects)
+        out << info.index + static_cast<uint32_t>(impl.m_AsciiStartOffset) << " " << info.size << " "
+            << std::lround(info.uv.x * aw) << " " << std::lround((info.uv.y + info.uv.height) * ah) << " "
+            << std::lround(info.uv.width * aw) << " " << std::lround(-info.uv.height * ah) << " " << info.flipped << "\n";
+    out.close(); // _Exit flushes no stream
+    std::_Exit(out.good() ? 0 : 4);
+}
+
+// FreeType's rendering of a glyph of the label's font at 16 pixels, unhinted, as the font renders it:
+// its width, rows and tight coverage rows.
+std::vector<uint8_t> FreeTypeGlyph(uint32_t code, int32_t& width, int32_t& rows)
+{
+    std::vector<uint8_t> bytes;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    width = rows = -1;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kLabelFontFile, 0, &face) != 0)
+        return bytes;
+    FT_Set_Char_Size(face, 0, 16 * 64, 72, 72);
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_HINTING) == 0 &&
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0)
+    {
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        width = static_cast<int32_t>(bitmap.width);
+        rows = static_cast<int32_t>(bitmap.rows);
+        for (uint32_t j = 0; j < bitmap.rows; ++j)
+            bytes.insert(bytes.end(), bitmap.buffer + j * bitmap.pitch, bitmap.buffer + j * bitmap.pitch + bitmap.width);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return bytes;
+}
+
+// The label and the glyph file of the child below, handed over in the environment: a death test's
+// child runs the test again from its start, which goes straight to the child (see the test).
+constexpr const char* kLabelVariable = "QUARN_SAMPLE_LABEL_CHILD_TEXT";
+constexpr const char* kGlyphsVariable = "QUARN_SAMPLE_LABEL_CHILD_GLYPHS";
+
+void LayOutTheLabelInAChild()
+{
+    EXPECT_EXIT(WriteTheLabelGlyphsAndExit(std::getenv(kLabelVariable), std::getenv(kGlyphsVariable)),
+                testing::ExitedWithCode(0), "");
+}
+
+// For every glyph of the run's label, the saved atlas's texels under the glyph's uv are FreeType's
+// bitmap of that glyph at 16 inside the blank ring of the font's padding (turned back for a glyph stored
+// turned: one wider than tall goes in a quarter turn, its last column first). The file shows the atlas
+// as a picture, v up: texture row r is its row (height - 1 - r). The uvs come from the same label laid
+// out in a child process with the built-in font's face; its atlas holds the same glyphs in the same
+// places as the player's when both asked for them alike.
+void ExpectTheLabelGlyphsInTheSavedAtlas(const std::string& output, const std::string& folder, const std::string& atlasPath)
+{
+    const std::string outcome = LineStartingWith(output, "Run outcome: ");
+    ASSERT_FALSE(outcome.empty()) << output;
+    const std::string glyphsPath = folder + "/label-glyphs.txt";
+    setenv(kLabelVariable, outcome.c_str(), 1);
+    setenv(kGlyphsVariable, glyphsPath.c_str(), 1);
+    LayOutTheLabelInAChild();
+    unsetenv(kLabelVariable);
+    unsetenv(kGlyphsVariable);
+    std::ifstream in(glyphsPath);
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(in >> width >> height) << glyphsPath;
+    const DecodedImage atlas = DecodePng(atlasPath);
+    ASSERT_TRUE(atlas.read) << atlasPath;
+    ASSERT_EQ(atlas.width, width);
+    ASSERT_EQ(atlas.height, height);
+    const std::string saved = LineStartingWith(output, "Saved font atlas of Arial.ttf to " + atlasPath + " (");
+    size_t glyphs = 0, drawn = 0;
+    uint32_t code = 0;
+    int32_t size = 0, x = 0, top = 0, columns = 0, rows = 0;
+    bool turned = false;
+    constexpr int32_t kPadding = 1;
+    while (in >> code >> size >> x >> top >> columns >> rows >> turned)
+    {
+        SCOPED_TRACE(testing::Message() << "character " << code);
+        ++glyphs;
+        EXPECT_EQ(size, 16);
+        EXPECT_NE(outcome.find(static_cast<char>(code)), std::string::npos) << "a glyph the label does not use";
+        int32_t expectedColumns = 0, expectedRows = 0;
+        const std::vector<uint8_t> expected = FreeTypeGlyph(code, expectedColumns, expectedRows);
+        ASSERT_TRUE(x >= 0 && top >= 0 && x + columns <= width && top + rows <= height);
+        if (expected.empty())
+            continue; // a glyph without a bitmap (the space)
+        const int32_t innerColumns = columns - 2 * kPadding, innerRows = rows - 2 * kPadding;
+        ASSERT_EQ(turned ? innerRows : innerColumns, expectedColumns);
+        ASSERT_EQ(turned ? innerColumns : innerRows, expectedRows);
+        const auto texel = [&](int32_t i, int32_t j) {
+            return static_cast<uint8_t>(atlas.At(x + i, height - 1 - (top + j)) & 0xFF);
+        };
+        size_t ring = 0;
+        for (int32_t j = 0; j < rows; ++j)
+            for (int32_t i = 0; i < columns; ++i)
+                if (i < kPadding || j < kPadding || i >= columns - kPadding || j >= rows - kPadding)
+                    ring += texel(i, j) != 0;
+        EXPECT_EQ(ring, 0u) << "the padding is blank";
+        std::vector<uint8_t> region;
+        for (int32_t j = 0; j < expectedRows; ++j)
+            for (int32_t i = 0; i < expectedColumns; ++i)
+                region.push_back(turned ? texel(kPadding + expectedRows - 1 - j, kPadding + expectedColumns - 1 - i)
+                                        : texel(kPadding + i, kPadding + j));
+        EXPECT_EQ(region, expected);
+        ++drawn;
+    }
+    EXPECT_NE(saved.find(", " + std::to_string(glyphs) + " glyphs)"), std::string::npos) << saved;
+    EXPECT_GT(drawn, 20u);
+}
+
 // A world point's pixel in a 1280 x 720 frame of the level's camera (perspective, 60 degrees from
 // bottom to top, at (6, 1, -20) looking along +z), counted from the top left.
 struct ScreenPoint
@@ -752,6 +904,8 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
 
 TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
 {
+    if (std::getenv(kLabelVariable) != nullptr)
+        return LayOutTheLabelInAChild(); // the death test's child of the label check below
     struct Case
     {
         const char* what;
@@ -808,6 +962,8 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
         EXPECT_EQ(LineStartingWith(first.output, "Run outcome label: "), LineStartingWith(second.output, "Run outcome label: "));
         EXPECT_NE(LineStartingWith(first.output, "Run outcome label: "), "") << first.output;
         ExpectTheSavedFontAtlas(first.output, firstFrames + "/font-atlas.png");
+        if (frameFolders.size() <= 2)
+            ExpectTheLabelGlyphsInTheSavedAtlas(first.output, m_Player.folder, firstFrames + "/font-atlas.png");
         if (std::string(c.first).empty())
             continue;
         EXPECT_NE(first.output.find(", 1 job workers,"), std::string::npos) << first.output;

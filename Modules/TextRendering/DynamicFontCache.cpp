@@ -406,11 +406,6 @@ bool FontImpl::ResetCachedTexture()
     if (alwaysRecreate || texture->GetDataWidth() != width || texture->GetDataHeight() != height ||
         !texture->IsUploadedToGfxDevice())
     {
-        // Texture uploads reach a threaded device by address: the graphics worker may still read the
-        // pixels the re-initialisation frees, so it finishes what is queued first.
-        if (texture->IsUploadedToGfxDevice())
-            if (GfxDevice* device = GetUncheckedGfxDevice())
-                device->FinishRendering();
         if (!texture->InitTexture(width, height, kTextureFormatAlpha8, 0, 1, -1, nullptr))
             return false;
         texture->UpdateImageData();

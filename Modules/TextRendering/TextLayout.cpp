@@ -92,6 +92,17 @@ int32_t TextLayout::FontSizeInForce() const
     return std::min(Top().size, kFontMaxSize);
 }
 
+float TextLayout::AscentInForce()
+{
+    const int32_t size = FontSizeInForce();
+    if (size != m_AscentSize)
+    {
+        m_AscentSize = size;
+        m_Ascent = Round(Scaled(m_Font.GetImpl().m_Ascent, size));
+    }
+    return m_Ascent;
+}
+
 bool TextLayout::SetUp()
 {
     const int32_t length = static_cast<int32_t>(m_Text.size());
@@ -128,6 +139,14 @@ bool TextLayout::SetUp()
                                  m_Settings.pixelGrid);
     m_TabWidth = static_cast<float>(TruncateToInt(static_cast<float>(m_Settings.tabSize) *
                                                   (spaceAdvance != 0.0f ? spaceAdvance : kFallbackSpaceAdvance)));
+    m_GrowGlyphs = false;
+    if (impl.m_CharacterPadding == 0)
+        if (const Texture* texture = DynamicObjectCast<Texture>(InstanceIDToObject(m_Font.GetTexture())))
+        {
+            m_GrowGlyphs = true;
+            m_TexelX = texture->GetDataWidth() != 0 ? 1.0f / static_cast<float>(texture->GetDataWidth()) : 0.0f;
+            m_TexelY = texture->GetDataHeight() != 0 ? 1.0f / static_cast<float>(texture->GetDataHeight()) : 0.0f;
+        }
 
     m_PreviousDescent = 0.0f;
     m_MinY = FLT_MAX;
@@ -152,8 +171,7 @@ bool TextLayout::Run()
         if (m_Index > length)
             break;
         const uint16_t c = m_Index < length ? m_Text[m_Index] : kLineFeed;
-        m_Carets[m_Index] = Vector2f(Round(m_Cursor.x), Round(m_Cursor.y - Round(Scaled(m_Font.GetImpl().m_Ascent,
-                                                                                       FontSizeInForce()))));
+        m_Carets[m_Index] = Vector2f(Round(m_Cursor.x), Round(m_Cursor.y - AscentInForce()));
         bool stepDone = true;
         switch (c)
         {
@@ -220,8 +238,7 @@ void TextLayout::HideCharacter()
 {
     const int32_t i = m_Index;
     SetPointQuad(i, m_Cursor.x, m_Cursor.y);
-    m_Carets[i] = Vector2f(Round(m_Cursor.x), Round(m_Cursor.y - Round(Scaled(m_Font.GetImpl().m_Ascent,
-                                                                            FontSizeInForce()))));
+    m_Carets[i] = Vector2f(Round(m_Cursor.x), Round(m_Cursor.y - AscentInForce()));
     m_Advances[i] = 0.0f;
     m_LineSizes[i] = 0.0f;
     m_Hidden.push_back(i);
@@ -246,8 +263,9 @@ bool TextLayout::PlaceGlyph(uint16_t c)
     const float grid = m_Settings.pixelGrid;
     Rectf vert, uv;
     bool flipped = false;
-    impl.GetCharacterRenderInfo(c, size, style, vert, uv, flipped, m_ErrorFlags, grid);
-    const float advance = Round(impl.GetCharacterAdvance(c, size, style, m_ErrorFlags, grid));
+    float tracked = 0.0f;
+    impl.GetCharacterLayoutInfo(c, size, style, vert, uv, flipped, tracked, m_ErrorFlags, grid);
+    const float advance = Round(tracked);
     m_Advances[i] = advance;
     if (vert.width == 0.0f)
         vert.width = advance;
@@ -272,22 +290,19 @@ bool TextLayout::PlaceGlyph(uint16_t c)
         }
     }
 
-    if (impl.m_CharacterPadding == 0)
-        if (const Texture* texture = DynamicObjectCast<Texture>(InstanceIDToObject(m_Font.GetTexture())))
-        {
-            const float grow = 0.5f / grid;
-            left -= grow;
-            right += grow;
-            top -= grow;
-            bottom += grow;
-            const float texelX = texture->GetDataWidth() != 0 ? 1.0f / static_cast<float>(texture->GetDataWidth()) : 0.0f;
-            const float texelY = texture->GetDataHeight() != 0 ? 1.0f / static_cast<float>(texture->GetDataHeight()) : 0.0f;
-            const float sx = Sign(uv.width), sy = Sign(uv.height);
-            uv.x -= sx * texelX * 0.5f;
-            uv.width += sx * texelX;
-            uv.y -= sy * texelY * 0.5f;
-            uv.height += sy * texelY;
-        }
+    if (m_GrowGlyphs)
+    {
+        const float grow = 0.5f / grid;
+        left -= grow;
+        right += grow;
+        top -= grow;
+        bottom += grow;
+        const float sx = Sign(uv.width), sy = Sign(uv.height);
+        uv.x -= sx * m_TexelX * 0.5f;
+        uv.width += sx * m_TexelX;
+        uv.y -= sy * m_TexelY * 0.5f;
+        uv.height += sy * m_TexelY;
+    }
 
     const Vector2f corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     Vector2f uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
@@ -404,7 +419,8 @@ void TextLayout::AlignLine(int32_t first, int32_t measuredLast, int32_t last)
     case kTextAlignLeft: shift = Round(-left); break;
     default: return;
     }
-    MoveCharacters(first, last, shift, 0.0f);
+    if (shift != 0.0f)
+        MoveCharacters(first, last, shift, 0.0f);
 }
 
 bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
@@ -503,17 +519,19 @@ void TextLayout::GatherBySubMesh()
     size_t count = 0;
     for (const dynamic_array<int32_t>& indices : m_SubMeshes)
         count += indices.size() * 4;
-    gathered.reserve(count);
+    gathered.resize_uninitialized(count);
+    size_t written = 0;
     for (const dynamic_array<int32_t>& indices : m_SubMeshes)
         for (const int32_t index : indices)
         {
             const size_t first = static_cast<size_t>(index) * 4;
             if (first + 4 > m_Vertices.size())
                 continue; // cut with its overflowing line
-            for (size_t v = first; v < first + 4; ++v)
-                gathered.push_back(m_Vertices[v]);
+            std::copy_n(m_Vertices.begin() + static_cast<ptrdiff_t>(first), 4,
+                        gathered.begin() + static_cast<ptrdiff_t>(written));
+            written += 4;
         }
-    m_Vertices.assign(gathered.begin(), gathered.end());
+    m_Vertices.assign(gathered.begin(), gathered.begin() + static_cast<ptrdiff_t>(written));
 }
 
 Rectf TextLayout::GetBounds() const

@@ -94,6 +94,7 @@ private:
     float Scaled(float metric, int32_t size) const;
     const TextFormat& Top() const { return m_Stack.back(); }
     int32_t FontSizeInForce() const;
+    float AscentInForce();
 
     bool ApplyDueFormats();
     bool PlaceImage(const FormatChange& record);
@@ -129,6 +130,13 @@ private:
     FormatStack m_Stack;
 
     float m_TabWidth = 0.0f;
+    // A font without padding grows each glyph quad by half a texel of its atlas (its size once cached).
+    // The rounded ascent at the size in force, kept for the size it was scaled to (one per character).
+    int32_t m_AscentSize = -1;
+    float m_Ascent = 0.0f;
+    bool m_GrowGlyphs = false;
+    float m_TexelX = 0.0f;
+    float m_TexelY = 0.0f;
     int32_t m_Index = 0;
     int32_t m_PreviousGlyph = -1;
     int32_t m_LineStart = 0;

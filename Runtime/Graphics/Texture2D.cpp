@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -31,6 +32,20 @@ constexpr int32_t kFullChainRenderers[] = {8, 11, 17};
 constexpr int32_t kSmallestSkippedLevel = 8; // mip skipping stops before a level of 7 pixels or less
 constexpr uint8_t kPlaceholderPixel[4] = {0xFF, 0x80, 0x80, 0xFF}; // ARGB32: a texture too large for the device
 constexpr int32_t kLinearColorSpace = 1;
+
+// A reference to pixels an upload sent by address. Handed to GfxDevice::ReleaseSharedData right after
+// the upload, it is dropped once the device has run the commands recorded before it (at once on a
+// device that ran the upload in the call). Writers meanwhile find the pixels shared and copy them.
+class UploadedPixels final : public SharedGfxData
+{
+public:
+    static UploadedPixels* Hold(SharedTextureData& data) { return QUARN_NEW_ARGS(UploadedPixels, kMemTexture, data); }
+    explicit UploadedPixels(SharedTextureData& data) : SharedGfxData(kMemTexture), m_Data(data) { m_Data.AddRef(); }
+    ~UploadedPixels() override { m_Data.Release(); }
+
+private:
+    SharedTextureData& m_Data;
+};
 
 bool IsPowerOfTwo(int32_t value)
 {
@@ -409,7 +424,7 @@ void Texture2D::PrepareUploadImages(UploadImage& main, UploadImage& unscaled)
     unscaled = UploadImage{padded, m_GLWidth, m_GLHeight};
 }
 
-void Texture2D::SubmitUpload(TextureID id, const SharedTextureData& data, int32_t width, int32_t height,
+void Texture2D::SubmitUpload(TextureID id, SharedTextureData& data, int32_t width, int32_t height,
                              int32_t mipCount, uint64_t uploadFlags)
 {
     using namespace Texture2DCpp;
@@ -432,7 +447,9 @@ void Texture2D::SubmitUpload(TextureID id, const SharedTextureData& data, int32_
         if (blocks != nullptr)
         {
             memcpy(blocks->GetData(), unpacked, size);
-            SubmitUpload(id, *blocks, width, height, mipCount, uploadFlags & ~uint64_t(kUploadTextureCrunched));
+            // The unpacked blocks are a temporary: the device copies them.
+            SubmitUpload(id, *blocks, width, height, mipCount,
+                         uploadFlags & ~uint64_t(kUploadTextureCrunched | kUploadTextureDefault));
             blocks->Release();
         }
         QUARN_FREE(kMemTempAlloc, unpacked);
@@ -478,13 +495,16 @@ void Texture2D::SubmitUpload(TextureID id, const SharedTextureData& data, int32_
         if (!m_DecompressionWarned)
             LogFormatDecompressionWarning(graphicsFormat, GetInstanceID());
         m_DecompressionWarned = true;
+        // The decompressed levels are freed on return: the device copies them.
         device->UploadTexture2D(id, kTexDim2D, unpacked.data(), static_cast<uint32_t>(unpacked.size()), uploadWidth,
                                 uploadHeight, GetGraphicsFormatOfTextureFormat(kTexFormatRGBA32, srgb), uploadMips,
-                                uploadFlags, m_LightmapFormat);
+                                uploadFlags & ~uint64_t(kUploadTextureDefault), m_LightmapFormat);
         return;
     }
     device->UploadTexture2D(id, kTexDim2D, pixels + offset, size, uploadWidth, uploadHeight, graphicsFormat, uploadMips,
                             uploadFlags, m_LightmapFormat);
+    if ((uploadFlags & kUploadTextureDefault) != 0 && pixels != kPlaceholderPixel)
+        device->ReleaseSharedData(UploadedPixels::Hold(data));
 }
 
 bool Texture2D::UnpackLevels(const uint8_t* pixels, int32_t format, int32_t width, int32_t height, int32_t mipCount,

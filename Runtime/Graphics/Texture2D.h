@@ -31,6 +31,9 @@ enum TextureCreationFlags : int32_t
 // Upload flags handed to GfxDevice::UploadTexture2D.
 enum TextureUploadFlags : uint64_t
 {
+    // The pixels go by address: a threaded device reads them on its worker after the call returns, so
+    // the caller keeps them alive and unchanged until the device has run the upload. Texture2D holds a
+    // reference to its pixels through GfxDevice::ReleaseSharedData; temporary pixels go without it.
     kUploadTextureDefault = 1 << 0,
     kUploadTextureReadable = 1 << 1,
     kUploadTextureCrunched = 1 << 2,
@@ -170,8 +173,9 @@ private:
     void InitTextureInternal(int32_t width, int32_t height, int32_t format, uint64_t imageSize, int32_t flags,
                              int32_t imageCount, int32_t mipCount);
     void PrepareUploadImages(UploadImage& main, UploadImage& unscaled);
-    // Hands one image chain to the device under the ID.
-    void SubmitUpload(TextureID id, const SharedTextureData& data, int32_t width, int32_t height, int32_t mipCount,
+    // Hands one image chain to the device under the ID; pixels sent by address stay referenced until
+    // the device has run the upload.
+    void SubmitUpload(TextureID id, SharedTextureData& data, int32_t width, int32_t height, int32_t mipCount,
                       uint64_t uploadFlags);
     // Decompresses an upload's chain into RGBA32 levels; false (logged) without a decoder.
     bool UnpackLevels(const uint8_t* pixels, int32_t format, int32_t width, int32_t height, int32_t mipCount,

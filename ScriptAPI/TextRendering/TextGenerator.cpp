@@ -173,6 +173,23 @@ bool TextGenerator::PopulateWithErrors(Ref<System::String> str, TextGenerationSe
     return false;
 }
 
+float TextGenerator::GetPreferredWidth(Ref<System::String> str, TextGenerationSettings settings)
+{
+    settings.horizontalOverflow = HorizontalWrapMode::Overflow;
+    settings.verticalOverflow = VerticalWrapMode::Overflow;
+    settings.updateBounds = true;
+    PopulateWithError(str, settings);
+    return get_rectExtents().get_width();
+}
+
+float TextGenerator::GetPreferredHeight(Ref<System::String> str, TextGenerationSettings settings)
+{
+    settings.verticalOverflow = VerticalWrapMode::Overflow;
+    settings.updateBounds = true;
+    PopulateWithError(str, settings);
+    return get_rectExtents().get_height();
+}
+
 Ref<System::Collections::Generic::List<UIVertex>> TextGenerator::get_verts()
 {
     if (!vertsFilled)

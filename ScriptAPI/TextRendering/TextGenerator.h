@@ -80,6 +80,10 @@ public:
     // Logs an error for each of the size and style flags against the context; false on any error.
     bool PopulateWithErrors(ScriptRuntime::Ref<System::String> str, TextGenerationSettings settings,
                             ScriptRuntime::Ref<GameObject> context);
+    // The width of the text's extents generated with both overflows on and the bounds measured.
+    float GetPreferredWidth(ScriptRuntime::Ref<System::String> str, TextGenerationSettings settings);
+    // The height of the text's extents generated with vertical overflow on and the bounds measured.
+    float GetPreferredHeight(ScriptRuntime::Ref<System::String> str, TextGenerationSettings settings);
 
     ScriptRuntime::Ref<System::Collections::Generic::List<UIVertex>> get_verts();
     ScriptRuntime::Ref<System::Collections::Generic::List<UICharInfo>> get_characters();

@@ -91,10 +91,18 @@ const CharacterInfo* FontImpl::FindCharacter(const CharacterInfo& key) const
 void FontImpl::GetCharacterRenderInfo(int32_t code, int32_t size, int32_t style, Rectf& vert, Rectf& uv,
                                       bool& flipped, uint32_t* flags, float pixelScale) const
 {
+    float advance = 0.0f;
+    GetCharacterLayoutInfo(code, size, style, vert, uv, flipped, advance, flags, pixelScale);
+}
+
+void FontImpl::GetCharacterLayoutInfo(int32_t code, int32_t size, int32_t style, Rectf& vert, Rectf& uv,
+                                      bool& flipped, float& advance, uint32_t* flags, float pixelScale) const
+{
     const CharacterInfo* found = FindCharacter(MakeLookupKey(code, size, style, flags, pixelScale));
     vert = found != nullptr ? found->vert : Rectf();
     uv = found != nullptr ? found->uv : Rectf();
     flipped = found != nullptr && found->flipped;
+    advance = found != nullptr ? found->advance * m_Tracking : 0.0f;
 }
 
 bool FontImpl::HasCharacterInTexture(int32_t code, int32_t size, int32_t style, uint32_t* flags, float pixelScale)
@@ -109,8 +117,11 @@ bool FontImpl::HasCharacterInTexture(int32_t code, int32_t size, int32_t style, 
 float FontImpl::GetCharacterAdvance(int32_t code, int32_t size, int32_t style, uint32_t* flags,
                                     float pixelScale) const
 {
-    const CharacterInfo* found = FindCharacter(MakeLookupKey(code, size, style, flags, pixelScale));
-    return found != nullptr ? found->advance * m_Tracking : 0.0f;
+    Rectf vert, uv;
+    bool flipped = false;
+    float advance = 0.0f;
+    GetCharacterLayoutInfo(code, size, style, vert, uv, flipped, advance, flags, pixelScale);
+    return advance;
 }
 
 void FontImpl::InsertIntoLookup(const CharacterInfo& info)

@@ -63,6 +63,9 @@ public:
     uint32_t ConvertCharacter(int32_t code) const;
     void GetCharacterRenderInfo(int32_t code, int32_t size, int32_t style, Rectf& vert, Rectf& uv, bool& flipped,
                                 uint32_t* flags, float pixelScale) const;
+    // What GetCharacterRenderInfo and GetCharacterAdvance answer, from one lookup.
+    void GetCharacterLayoutInfo(int32_t code, int32_t size, int32_t style, Rectf& vert, Rectf& uv, bool& flipped,
+                                float& advance, uint32_t* flags, float pixelScale) const;
     // Stamps the found entry's last-used frame.
     bool HasCharacterInTexture(int32_t code, int32_t size, int32_t style, uint32_t* flags, float pixelScale);
     float GetCharacterAdvance(int32_t code, int32_t size, int32_t style, uint32_t* flags, float pixelScale) const;

@@ -112,6 +112,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineTextRenderingMod
             .Method<&::QuarnEngine::TextGenerator::Invalidate>("Invalidate")
             .Method<&::QuarnEngine::TextGenerator::Populate>("Populate")
             .Method<&::QuarnEngine::TextGenerator::PopulateWithErrors>("PopulateWithErrors")
+            .Method<&::QuarnEngine::TextGenerator::GetPreferredWidth>("GetPreferredWidth")
+            .Method<&::QuarnEngine::TextGenerator::GetPreferredHeight>("GetPreferredHeight")
             .Method<&::QuarnEngine::TextGenerator::get_verts>("get_verts")
             .Method<&::QuarnEngine::TextGenerator::get_characters>("get_characters")
             .Method<&::QuarnEngine::TextGenerator::get_lines>("get_lines")

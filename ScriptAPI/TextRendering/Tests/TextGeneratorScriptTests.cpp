@@ -216,6 +216,61 @@ TEST_F(TextGeneratorScript, PopulateWithoutFontLeavesTheCountZeroAndTheArraysAsT
     EXPECT_EQ(s_Attempts, attempts);
 }
 
+TEST_F(TextGeneratorScript, PreferredSizesAreTheExtentsOfTheTextLaidOutWithOverflowAndMeasuredBounds)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptGenerator> generator = ScriptRuntime::New<ScriptGenerator>();
+    QuarnEngine::TextGenerationSettings settings = Settings(WrapperOf<ScriptFont>(&native));
+    settings.generationExtents = QuarnEngine::Vector2{60.0f, 10.0f};
+    const char* const text = "wrapped words in a narrow box";
+    // The native generator's extents of the same text, laid out as each size asks.
+    struct Case
+    {
+        const char* name;
+        bool preferWidth;
+        int32_t horizontalOverflow;
+    };
+    const Case cases[] = {
+        {"width: both overflows", true, 1},
+        {"height: vertical overflow, wrapped at the width", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextRendering::TextGenerator reference;
+        TextRendering::TextGenerationParameters p;
+        p.font = &native;
+        p.color = ColorRGBAf{1.0f, 0.5f, 0.0f, 1.0f};
+        p.extents = Vector2f(60.0f, 10.0f);
+        p.horizontalOverflow = c.horizontalOverflow;
+        p.verticalOverflow = 1;
+        p.boundsFromText = true;
+        uint32_t errors = 0;
+        ASSERT_TRUE(reference.Populate(core::string(text), p, errors));
+        const Rectf expected = reference.GetRectExtents();
+        const Ref<System::String> string = System::String::FromUtf8(text);
+        if (c.preferWidth)
+        {
+            EXPECT_FLOAT_EQ(generator->GetPreferredWidth(string, settings), expected.width);
+            EXPECT_GT(expected.width, 60.0f) << "one line, wider than the box";
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(generator->GetPreferredHeight(string, settings), expected.height);
+            EXPECT_GT(expected.height, 40.0f) << "several wrapped lines, taller than the box";
+        }
+        // The caller's settings are left as they were; asking again generates nothing.
+        EXPECT_EQ(settings.horizontalOverflow, QuarnEngine::HorizontalWrapMode::Wrap);
+        EXPECT_FALSE(settings.updateBounds);
+        const int attempts = s_Attempts;
+        if (c.preferWidth)
+            generator->GetPreferredWidth(string, settings);
+        else
+            generator->GetPreferredHeight(string, settings);
+        EXPECT_EQ(s_Attempts, attempts);
+    }
+}
+
 TEST_F(TextGeneratorScript, SimpleVertexHasItsDefaults)
 {
     const QuarnEngine::UIVertex v = QuarnEngine::UIVertex::get_simpleVert();
