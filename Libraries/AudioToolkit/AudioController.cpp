@@ -225,7 +225,7 @@ void AudioController::CheckObjectPrefab(Ref<QuarnEngine::GameObject> prefab)
 
 void AudioController::AdvanceClock()
 {
-    const double reading = Ostrevan::SystemExtensions::SecondsSinceMark();
+    const double reading = Ostrevan::SystemExtensions::SecondsSinceStart();
     if (lastClockReading < 0.0)
     {
         clockDelta = 0.0;
