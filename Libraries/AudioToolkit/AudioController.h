@@ -1,15 +1,11 @@
 #pragma once
-// AudioController: the audio toolkit's controller component. One controller is the main controller, the
-// singleton every static operation uses; further controllers marked supplementary only hand their
-// categories, entries and track lists to it (registering when enabled, waiting when enabled before the
-// main one). The main controller builds the id map from its own categories and then those of each
-// supplementary controller in registration order (the first entry of an id wins), checks audio-object
-// prefabs, and keeps the controller clock (clockTime: wall-clock time in which a long gap counts as one
-// frame) that repeat guards, audio objects and category fades run on. Category levels are set by name
-// across every controller.
-// The static plays still only record what was asked (the item name and where, the audio state, the items
-// stopped), so the game's sound cues can be seen by tests; each play makes an AudioObject, which plays
-// until it is stopped. Main thread only.
+// AudioController: the audio toolkit's controller component. The main controller is the singleton every
+// static operation uses; supplementary ones only hand it their categories, entries and track lists. It
+// builds the id map (its own entries first, the first entry of an id winning), checks audio-object
+// prefabs and keeps the controller clock (wall-clock time in which a long gap counts as one frame) that
+// repeat guards, audio objects and category fades run on. Category levels are set by name in every
+// controller. The static plays only record what was asked, so tests can see the game's sound cues; each
+// play makes an AudioObject that plays until stopped. Main thread only.
 #include "Libraries/AudioToolkit/SoundModel.h"
 #include "Libraries/AudioToolkit/TrackList.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"

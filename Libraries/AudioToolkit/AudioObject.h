@@ -23,7 +23,7 @@ public:
 
     Ref<System::String> audioID;
     bool playing = false;
-    // The variant picked last on this object (the picker's slot when a play reuses it); -1: none yet.
+    // The variant picked last on this object (the picker's slot when a play reuses it); -1: no pick.
     int32_t lastVariantIndex = -1;
 };
 } // namespace OstrevanAudio

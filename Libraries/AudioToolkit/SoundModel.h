@@ -113,7 +113,7 @@ public:
     float maxDistance = 500.0f;
     float spatialBlend = 0.0f;
     Ref<System::Array<AudioVariant>> variants;
-    int32_t lastVariantIndex = -1; // nothing picked yet
+    int32_t lastVariantIndex = -1; // -1: no pick
     double lastPlayTime = -1.0;
 
 private:
