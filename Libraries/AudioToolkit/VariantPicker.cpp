@@ -22,6 +22,12 @@ float ShareOf(const Ref<System::Array<AudioVariant>>& variants, int32_t index)
     return index == 0 ? upper : upper - CumulativeWeight(variants, index - 1);
 }
 
+// The index after previous, wrapping; 0 when nothing was picked (a slot below 0).
+int32_t NextAfter(int32_t previous, int32_t count)
+{
+    return previous < 0 ? 0 : (previous + 1) % count;
+}
+
 bool SameParity(int32_t a, int32_t b)
 {
     return (a & 1) == (b & 1);
@@ -62,10 +68,10 @@ Ref<VariantPicker::Variants> VariantPicker::Pick(Ref<SoundEntry> entry, int32_t 
             chosen = WeightedPick(entry, false, previous, false);
             break;
         case PickRule::InOrder:
-            chosen = (previous + 1) % count;
+            chosen = NextAfter(previous, count);
             break;
         case PickRule::InOrderRandomFirst:
-            chosen = previous == -1 ? QuarnEngine::Random::RandomRangeInt(0, count) : (previous + 1) % count;
+            chosen = previous == -1 ? QuarnEngine::Random::RandomRangeInt(0, count) : NextAfter(previous, count);
             break;
         case PickRule::Together:
         {
@@ -82,7 +88,7 @@ Ref<VariantPicker::Variants> VariantPicker::Pick(Ref<SoundEntry> entry, int32_t 
             return pair;
         }
         case PickRule::InOrderPerObject:
-            chosen = audioObject ? (previous + 1) % count : 0;
+            chosen = audioObject ? NextAfter(previous, count) : 0;
             break;
         case PickRule::WeightedAlternating:
             chosen = WeightedPick(entry, false, previous, true);

@@ -31,7 +31,8 @@ protected:
         m_Time->Reset();
         SetManagerInContext(kTimeManagerSlot, m_Time);
         m_Time->AwakeFromLoad(AwakeFromLoadMode::Default);
-        s_WallTicks = System::DateTime::TicksFromParts(2026, 12, 29, 12, 0, 0);
+        // Later than the library's start reference, which an earlier test may have taken on the real clock.
+        s_WallTicks = System::DateTime::TicksFromParts(2100, 1, 1, 12, 0, 0);
         m_PreviousWallClock = System::SetUtcClockSource(&WallClock);
     }
     void TearDown() override
@@ -58,6 +59,7 @@ protected:
 TEST_F(AudioControllerSetUpTest, TheClockFollowsTheWallClockCountingALongGapAsOneFrame)
 {
     m_Time->SetMaximumDeltaTime(0.333f);
+    ASSERT_EQ(QuarnEngine::Time::get_maximumDeltaTime(), 0.333f) << "the time manager the engine reads";
     EXPECT_EQ(AudioController::get_clockDelta(), -1.0) << "before the first step";
     Frame(0.02, 0.02);
     AudioController::AdvanceClock();

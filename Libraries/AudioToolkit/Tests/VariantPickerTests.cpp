@@ -126,6 +126,13 @@ TEST_F(VariantPickerTest, ALineEndingBelowOneStillGivesAValidIndex)
             const int32_t picked = PickIndex(entry, static_cast<PickRule>(rule));
             EXPECT_TRUE(picked >= 0 && picked < 3) << picked;
         }
+    // What no earlier index wins would fall to the last index: after a pick of the last, it goes to the
+    // last index that could have won instead, so the pick still does not repeat.
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        entry->lastVariantIndex = 2;
+        EXPECT_NE(PickIndex(entry, PickRule::WeightedNoRepeat), 2);
+    }
 }
 
 TEST_F(VariantPickerTest, PerObjectOrderFollowsTheAudioObjectsSlotAndWithoutOneTakesTheFirst)
