@@ -12,6 +12,7 @@
 #include "Libraries/Plugins/PluginsModule.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
+#include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
@@ -25,6 +26,7 @@ inline void RegisterGameModules()
     QuarnEngine::RegisterPhysics2DModuleScripts();
     QuarnEngine::RegisterAnimationModuleScripts();
     QuarnEngine::RegisterAssetBundleModuleScripts();
+    QuarnEngine::RegisterAudioModuleScripts();
     QuarnEngine::RegisterParticleSystemModuleScripts();
     Veldtype::RegisterVeldtypeScripts();
     PostProcessing::RegisterPostProcessingScripts();

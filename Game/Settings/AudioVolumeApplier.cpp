@@ -47,14 +47,14 @@ Ref<System::Array<float>> AudioVolumeApplier::BaseVolumes(const Ref<StringArray>
     const int32_t count = categories ? categories->Length() : 0;
     Ref<System::Array<float>> volumes = System::Array<float>::New(count);
     for (int32_t i = 0; i < count; ++i)
-        (*volumes)[i] = AudioController::GetCategoryVolume((*categories)[i]);
+        (*volumes)[i] = AudioController::GetCategoryLevel((*categories)[i]);
     return volumes;
 }
 
 void AudioVolumeApplier::Apply(const Ref<StringArray>& categories, const Ref<System::Array<float>>& baseVolumes, float factor)
 {
     for (int32_t i = 0; categories && baseVolumes && i < categories->Length(); ++i)
-        AudioController::SetCategoryVolume((*categories)[i], (*baseVolumes)[i] * factor);
+        AudioController::SetCategoryLevel((*categories)[i], (*baseVolumes)[i] * factor);
 }
 
 void AudioVolumeApplier::TakePlatformItems()

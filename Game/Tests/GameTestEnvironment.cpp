@@ -1,4 +1,4 @@
-// The game's test binary: the runtime started, the engine's core, 2D physics, animation, asset-bundle and particle-system modules, the standard
+// The game's test binary: the runtime started, the engine's core, 2D physics, animation, asset-bundle, audio and particle-system modules, the standard
 // script library and the other libraries of the game maker, the physics layer, the level model and the game registered, the player loop
 // ready, and the bindings (the game logs through the script API's Debug); the 2D physics module's test
 // collider and contact recorder registered for the tests that run the engine's 2D physics beside.
@@ -17,6 +17,7 @@
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
+#include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
@@ -35,7 +36,7 @@ public:
     {
         ASSERT_TRUE(StartScriptTestRuntime(
             {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
-             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
+             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterAudioModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts, &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts,
              &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, &RegisterGameTestScripts},

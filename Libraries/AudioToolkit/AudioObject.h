@@ -5,6 +5,8 @@
 // destroys its object at the end of the frame (references to it then read null). Main thread only.
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
+#include <cstdint>
+
 namespace OstrevanAudio
 {
 using ScriptRuntime::Ref;
@@ -21,5 +23,7 @@ public:
 
     Ref<System::String> audioID;
     bool playing = false;
+    // The variant picked last on this object (the picker's slot when a play reuses it); -1: no pick.
+    int32_t lastVariantIndex = -1;
 };
 } // namespace OstrevanAudio

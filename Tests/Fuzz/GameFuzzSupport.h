@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
+#include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
@@ -51,6 +52,7 @@ inline void StartOnce()
     PostProcessing::RegisterPostProcessingScripts();
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
+    QuarnEngine::RegisterAudioModuleScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
     OstrevanPlugins::RegisterPluginsScripts();
     OstrevanFiles::RegisterFileSystemScripts();
@@ -87,8 +89,8 @@ inline void StartGameScripts(void (*testScripts)() = nullptr, const char* testIm
     static void (*s_TestScripts)() = nullptr;
     s_TestScripts = testScripts;
     StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
-                            &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts,
-                            &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts,
+                            &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterAudioModuleScripts,
+                            &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts,
                             &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
                             &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
                             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,

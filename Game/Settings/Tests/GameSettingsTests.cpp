@@ -8,6 +8,7 @@
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Game/Tests/SessionTestScripts.h"
 #include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/AudioToolkit/Tests/SoundModelBuilder.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ Ref<StringArray> Names(std::initializer_list<const char*> names)
 
 float VolumeOf(const char* category)
 {
-    return AudioController::GetCategoryVolume(S(category));
+    return AudioController::GetCategoryLevel(S(category));
 }
 
 Ref<Ostrevan::ChangeCallback> Counter(int& count)
@@ -59,18 +60,16 @@ public:
     void SetUp() override
     {
         SaveStoreFixture::SetUp();
-        // Scene data: music at 0.8 and 0.5, effects at 0.6, voices at 1.
-        Ref<System::Array<float>> volumes = System::Array<float>::New(4);
-        (*volumes)[0] = 0.8f;
-        (*volumes)[1] = 0.5f;
-        (*volumes)[2] = 0.6f;
-        (*volumes)[3] = 1.0f;
-        AudioController::SetCategories(Names({"music", "ambience", "effects", "voices"}), volumes);
+        // Scene data: music at 0.8, ambience at 0.5, effects at 0.6, voices at 1.
+        using AudioToolkitTestSupport::Category;
+        m_Audio = AudioToolkitTestSupport::MakeController(
+            "audio", {Category("music", 0.8f), Category("ambience", 0.5f), Category("effects", 0.6f), Category("voices", 1.0f)});
         StartSession();
     }
     void TearDown() override
     {
-        AudioController::ClearCategories();
+        AudioToolkitTestSupport::DestroyController(m_Audio);
+        m_Audio = Ref<AudioController>();
         SaveStoreFixture::TearDown();
     }
     // The store over the fixture's file and the settings, initialised.
@@ -114,6 +113,7 @@ public:
     }
     Ref<AudioVolumeApplier> NewApplier() { return NewApplier(Names({"music", "ambience"}), Names({"effects"}), Names({"voices"})); }
 
+    Ref<AudioController> m_Audio;
     Ref<SaveGameStore> m_Store;
     Ref<GameSettings> m_Settings;
     int m_SettingsChanges = 0;
@@ -194,8 +194,8 @@ TEST_F(GameSettingsTest, VolumesScaleTheScenesCategoryVolumes)
 TEST_F(GameSettingsTest, VolumeAUnchangedAppliesNothingAndVolumeCReappliesAndNotifies)
 {
     Ref<AudioVolumeApplier> applier = NewApplier();
-    AudioController::SetCategoryVolume(S("music"), 0.1f);
-    AudioController::SetCategoryVolume(S("voices"), 0.1f);
+    AudioController::SetCategoryLevel(S("music"), 0.1f);
+    AudioController::SetCategoryLevel(S("voices"), 0.1f);
     const int settingsChanges = m_SettingsChanges;
     applier->set_VolumeA(1.0f);
     EXPECT_FLOAT_EQ(VolumeOf("music"), 0.1f);

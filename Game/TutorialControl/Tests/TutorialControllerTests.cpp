@@ -18,6 +18,7 @@
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/AudioToolkit/Tests/SoundModelBuilder.h"
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Time.h"
@@ -58,13 +59,15 @@ public:
         std::string folder = TestFolders::TemporaryFolder() + "/tutorial-controller-XXXXXX";
         ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Folder = folder;
-        OstrevanAudio::AudioController::ClearAudioItems();
-        OstrevanAudio::AudioController::AddAudioItem(Text("vo"));
+        // The scene's sounds: the voice "vo" (an entry of the controller).
+        using namespace AudioToolkitTestSupport;
+        m_Audio = MakeController("audio", {Category("voices", 1.0f, {Entry("vo", {ReferenceVariant("vo line")})})});
     }
     void TearDown() override
     {
         LevelResult::reached = Ref<System::Action<>>();
-        OstrevanAudio::AudioController::ClearAudioItems();
+        AudioToolkitTestSupport::DestroyController(m_Audio);
+        m_Audio = Ref<OstrevanAudio::AudioController>();
         MenuSceneFixture::TearDown();
         SaveGameStore::set_PendingImage(Ref<System::Array<uint8_t>>());
         std::filesystem::remove_all(m_Folder);
@@ -148,6 +151,7 @@ public:
     }
 
     std::string m_Folder;
+    Ref<OstrevanAudio::AudioController> m_Audio;
     Ref<GameSettings> m_Settings;
     Ref<NamedFlagStore> m_Flags;
     Ref<AudioVolumeApplier> m_Volumes;

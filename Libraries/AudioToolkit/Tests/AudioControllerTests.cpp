@@ -2,6 +2,7 @@
 // place of a positioned item; each play's audio object plays until it, or its item, is stopped.
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
+#include "Libraries/AudioToolkit/Tests/SoundModelBuilder.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -13,6 +14,7 @@ namespace AudioToolkitTests
 {
 using OstrevanAudio::AudioController;
 using QuarnEngine::Vector3;
+using ScriptRuntime::Ref;
 
 namespace
 {
@@ -32,7 +34,6 @@ protected:
     void TearDown() override
     {
         AudioController::ClearPlayed();
-        AudioController::ClearCategories();
         m_Delayed->RunAndClearAll();
         SetManagerInContext(kDelayedCallManagerSlot, nullptr);
         DestroySingleObject(m_Delayed);
@@ -68,26 +69,21 @@ TEST_F(AudioControllerTest, PlayAndPlayAtRecordTheItemNamesInOrderWhenNothingCan
 
 TEST_F(AudioControllerTest, CategoryVolumesComeFromTheSceneAndUnknownNamesAreWarnedOf)
 {
-    ScriptRuntime::Ref<System::Array<System::String>> names = System::Array<System::String>::New(2);
-    (*names)[0] = System::String::FromUtf8("music");
-    (*names)[1] = System::String::FromUtf8("effects");
-    ScriptRuntime::Ref<System::Array<float>> volumes = System::Array<float>::New(2);
-    (*volumes)[0] = 0.75f;
-    (*volumes)[1] = 0.5f;
-    AudioController::SetCategories(names, volumes);
+    using namespace AudioToolkitTestSupport;
+    Ref<AudioController> controller = MakeController("audio", {Category("music", 0.75f), Category("effects", 0.5f)});
     LogCapture log;
-    EXPECT_EQ(AudioController::GetCategoryVolume(System::String::FromUtf8("music")), 0.75f);
-    AudioController::SetCategoryVolume(System::String::FromUtf8("effects"), 0.25f);
-    EXPECT_EQ(AudioController::GetCategoryVolume(System::String::FromUtf8("effects")), 0.25f);
+    EXPECT_EQ(AudioController::GetCategoryLevel(System::String::FromUtf8("music")), 0.75f);
+    AudioController::SetCategoryLevel(System::String::FromUtf8("effects"), 0.25f);
+    EXPECT_EQ(AudioController::GetCategoryLevel(System::String::FromUtf8("effects")), 0.25f);
     EXPECT_TRUE(log.GetEntries().empty());
 
-    AudioController::SetCategoryVolume(System::String::FromUtf8("voices"), 0.5f);
-    EXPECT_EQ(AudioController::GetCategoryVolume(System::String::FromUtf8("voices")), 0.0f);
+    AudioController::SetCategoryLevel(System::String::FromUtf8("voices"), 0.5f);
+    EXPECT_EQ(AudioController::GetCategoryLevel(System::String::FromUtf8("voices")), 0.0f);
     ASSERT_EQ(log.GetEntries().size(), 2u);
     for (const CapturedLogEntry& entry : log.GetEntries())
         EXPECT_EQ(entry.type, LogType::Warning);
-    AudioController::ClearCategories();
-    EXPECT_EQ(AudioController::GetCategoryVolume(System::String::FromUtf8("music")), 0.0f) << "no scene data, no categories";
+    DestroyController(controller);
+    EXPECT_EQ(AudioController::GetCategoryLevel(System::String::FromUtf8("music")), 0.0f) << "no scene data, no categories";
 }
 TEST_F(AudioControllerTest, AnAudioObjectPlaysUntilItOrItsItemIsStopped)
 {

@@ -1,9 +1,10 @@
-// The audio toolkit's test binary: the runtime started, the engine's core module, the standard script
-// library and the toolkit registered, the player loop ready, and the bindings.
+// The audio toolkit's test binary: the runtime started, the engine's core and audio modules, the standard
+// script library and the toolkit registered, the player loop ready, and the bindings.
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/AudioToolkit/Tests/InputTestScripts.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "ScriptAPI/Audio/AudioModuleScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(
-            StartScriptTestRuntime({&Ostrevan::RegisterStandardScripts, &OstrevanAudio::RegisterAudioToolkitScripts,
+            StartScriptTestRuntime({&QuarnEngine::RegisterAudioModuleScripts, &Ostrevan::RegisterStandardScripts, &OstrevanAudio::RegisterAudioToolkitScripts,
                                     &RegisterAudioToolkitTestScripts}));
     }
 };

@@ -328,11 +328,14 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
     {
         DefineClass<::Ostrevan::SystemExtensions>(image, "Ostrevan", "SystemExtensions")
             .StaticField("s_Mark", &::Ostrevan::SystemExtensions::s_Mark, kFieldPrivate)
+            .StaticField("s_StartTicks", &::Ostrevan::SystemExtensions::s_StartTicks, kFieldPrivate)
+            .StaticField("s_Started", &::Ostrevan::SystemExtensions::s_Started, kFieldPrivate)
             .Constructor()
             .Method<&::Ostrevan::SystemExtensions::NowSeconds>("NowSeconds")
             .Method<&::Ostrevan::SystemExtensions::SecondsSince>("SecondsSince")
             .Method<&::Ostrevan::SystemExtensions::Mark>("Mark")
             .Method<&::Ostrevan::SystemExtensions::SecondsSinceMark>("SecondsSinceMark")
+            .Method<&::Ostrevan::SystemExtensions::SecondsSinceStart>("SecondsSinceStart")
             .Method<&::Ostrevan::SystemExtensions::ToStream>("ToStream");
     }
     [[gnu::noinline]] static void Define_Ostrevan_TextFormat(Image* image)

@@ -31,6 +31,17 @@ double SystemExtensions::SecondsSinceMark()
     return NowSeconds() - s_Mark;
 }
 
+double SystemExtensions::SecondsSinceStart()
+{
+    const int64_t now = System::DateTime::get_UtcNow().get_Ticks();
+    if (!s_Started)
+    {
+        s_StartTicks = now;
+        s_Started = true;
+    }
+    return static_cast<double>(now - s_StartTicks) * SystemExtensionsCpp::kSecondsPerTick;
+}
+
 ScriptRuntime::Ref<System::IO::MemoryStream> SystemExtensions::ToStream(ScriptRuntime::Ref<System::String> text)
 {
     if (text.IsNull())

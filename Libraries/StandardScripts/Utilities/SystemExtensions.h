@@ -4,6 +4,8 @@
 #include "StandIns/ScriptRuntime/DateTime.h"
 #include "StandIns/ScriptRuntime/Stream.h"
 
+#include <cstdint>
+
 namespace Ostrevan
 {
 class SystemExtensions : public System::Object
@@ -19,11 +21,16 @@ public:
     static double Mark();
     // NowSeconds minus the mark (the full time when no mark was taken).
     static double SecondsSinceMark();
+    // Seconds on the UTC wall clock since the library's start reference (its first call), at the clock's
+    // full 100 ns resolution.
+    static double SecondsSinceStart();
     // A writable stream over the text's UTF-8 bytes (no byte-order mark), at position 0; a null text
     // raises NullReferenceException.
     static ScriptRuntime::Ref<System::IO::MemoryStream> ToStream(ScriptRuntime::Ref<System::String> text);
 
 private:
     static inline double s_Mark = 0.0;
+    static inline int64_t s_StartTicks = 0;
+    static inline bool s_Started = false;
 };
 } // namespace Ostrevan
