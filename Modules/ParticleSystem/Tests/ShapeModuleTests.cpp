@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,34 @@ TEST(ShapeModule, OnlyRadiusAndArcStoreAValue)
     EXPECT_EQ(ShapeChildNames(tree, "radius"), withValue);
     EXPECT_EQ(ShapeChildNames(tree, "arc"), withValue);
     EXPECT_EQ(ShapeChildNames(tree, "m_MeshSpawn"), withoutValue);
+}
+
+TEST(ShapeModule, RemappingReplacesTheSixReferencesAndKeepsTheRanges)
+{
+    struct AddThousand : GenerateIDFunctor
+    {
+        int32_t GenerateInstanceID(int32_t oldInstanceID, FieldMetaFlags) override
+        {
+            return oldInstanceID == 0 ? 0 : oldInstanceID + 1000;
+        }
+    } functor;
+    ShapeModule module(kMemParticles);
+    module.m_Mesh = PPtr<Mesh>(1);
+    module.m_MeshRenderer = PPtr<MeshRenderer>(2);
+    module.m_SkinnedMeshRenderer = PPtr<Renderer>(3);
+    module.m_Sprite = PPtr<Sprite>(4);
+    module.m_SpriteRenderer = PPtr<SpriteRenderer>(5);
+    module.angle = 95.0f;
+    RemapPPtrTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    remap.Transfer(module, "ShapeModule");
+    EXPECT_EQ(module.m_Mesh.GetInstanceID(), 1001);
+    EXPECT_EQ(module.m_MeshRenderer.GetInstanceID(), 1002);
+    EXPECT_EQ(module.m_SkinnedMeshRenderer.GetInstanceID(), 1003);
+    EXPECT_EQ(module.m_Sprite.GetInstanceID(), 1004);
+    EXPECT_EQ(module.m_SpriteRenderer.GetInstanceID(), 1005);
+    EXPECT_EQ(module.m_Texture.GetInstanceID(), 0);
+    EXPECT_EQ(module.angle, 90.0f);
 }
 
 TEST(ShapeModule, ReseedStartsFourLanesAndClearsTheAccumulatorsWhileResetKeepsTheGenerator)
