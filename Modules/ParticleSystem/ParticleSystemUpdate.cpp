@@ -92,6 +92,8 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
             system.Stop(ParticleSystemStopBehavior::StopEmitting);
         if (!procedural)
             UpdateParticles(data, particles, 0, particles.Count(), nullptr, h);
+        if (modules.shapeModule.GetEnabled())
+            modules.shapeModule.UpdateSpeedAccumulators(settings, state, h);
         if (!state.stopEmitting)
         {
             float emitting = h;

@@ -100,6 +100,14 @@ size_t ParticleSystem::InitializeNewParticles(ParticleSystemUpdateData& data, Pa
     }
 
     modules.initialModule.Start(particles, emitterMatrix, first, end, times.data());
+    if (modules.shapeModule.GetEnabled())
+    {
+        ShapeEmitterMatrix emitter;
+        for (int k = 0; k < 3; ++k)
+            emitter.columns[k] = Vector3f(emitterMatrix.Get(0, k), emitterMatrix.Get(1, k), emitterMatrix.Get(2, k));
+        modules.shapeModule.Emit(*data.state, particles, ShapeEmissionTiming{emission.inverseAmount, emission.carry},
+                                 emitter, first, true, static_cast<uint32_t>(count));
+    }
     ApplyStartSpeed(system, particles, first, end, emitterVelocity, times.data(), true, true);
     UpdateModules(data, particles, first, end, lived.data(), false);
 

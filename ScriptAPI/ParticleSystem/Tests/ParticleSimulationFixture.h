@@ -73,6 +73,8 @@ protected:
         initial.startSpeed.Reset(MinMaxCurveState::Constant, row.speed);
         initial.gravityModifier.Reset(MinMaxCurveState::Constant, row.gravityModifier);
         initial.maxNumParticles = row.maxParticles;
+        // No shape: particles start at the emitter and leave along its z axis, so the closed forms hold.
+        modules.shapeModule.SetEnabled(false);
         ParticleSystemEmissionData& emission = system.GetEmission();
         emission.rateOverTime.Reset(MinMaxCurveState::Constant, row.rate);
         emission.burstCount = row.burstCount > 0 ? 1 : 0;
