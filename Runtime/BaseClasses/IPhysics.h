@@ -13,10 +13,21 @@
 // A collision message's report (the module's, Modules/Physics/PhysicsScene.h).
 struct ContactReport;
 class Mesh;
+class Collider;
 namespace physx
 {
 class PxBase;
 }
+
+// Receives the colliders a physics query finds, one call per collider.
+class PhysicsColliderCollector
+{
+public:
+    virtual void Collect(Collider& collider) = 0;
+
+protected:
+    ~PhysicsColliderCollector() = default;
+};
 
 class IPhysics
 {

@@ -362,6 +362,8 @@ void PxRigidActor::setGlobalPose(const PxTransform& pose)
 {
     m_Body->setWorldTransform(ToBullet(pose * getMassFrame()));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+    if (m_Scene != nullptr)
+        m_Scene->MarkQueryBoundsStale();
 }
 
 PxTransform PxRigidActor::getMassFrame() const
@@ -475,6 +477,8 @@ void PxRigidActor::RebuildCompound()
     else
         flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     m_Body->setCollisionFlags(flags);
+    if (m_Scene != nullptr)
+        m_Scene->MarkQueryBoundsStale();
     if (m_ShapeCount > 0)
     {
         PxMaterial* material = nullptr;

@@ -466,27 +466,43 @@ struct PxHitFlag
 };
 using PxHitFlags = PxFlags<PxHitFlag::Enum, PxU16>;
 
-struct PxRaycastHit
+// What every query hit names: the shape and its actor, and for a triangle mesh the kit's triangle.
+struct PxQueryHit
 {
     PxShape* shape = nullptr;
     PxRigidActor* actor = nullptr;
     PxU32 faceIndex = 0xFFFFFFFFu;
+};
+// A hit with a place: a ray or a sweep.
+struct PxLocationHit : PxQueryHit
+{
     PxHitFlags flags;
     PxVec3 position;
     PxVec3 normal;
     PxReal distance = PX_MAX_F32;
+};
+// u and v are the barycentric coordinates of a triangle-mesh hit, 0 elsewhere.
+struct PxRaycastHit : PxLocationHit
+{
     PxReal u = 0.0f;
     PxReal v = 0.0f;
+};
+struct PxSweepHit : PxLocationHit
+{
+};
+struct PxOverlapHit : PxQueryHit
+{
 };
 
 // Kit internals for the mesh geometries (KitMeshes.cpp): the Bullet shape of a valid geometry (null
 // otherwise), the geometry's box in its own frame, a ray in that frame (origin outside the geometry
-// for a convex mesh), and the volume and inertia per unit mass about the frame's axes.
+// for a convex mesh; the barycentric u and v of the hit triangle), and the volume and inertia per unit
+// mass about the frame's axes.
 btCollisionShape* PxMakeBulletMeshShape(const PxGeometry& geometry);
 PxBounds3 PxMeshGeometryLocalBounds(const PxGeometry& geometry, const PxQuat& rotation);
 bool PxMeshGeometryContains(const PxGeometry& geometry, const PxVec3& point);
 bool PxMeshGeometryRaycast(const PxGeometry& geometry, const PxVec3& origin, const PxVec3& unitDir, PxHitFlags flags,
-                           PxReal& distance, PxVec3& normal, PxU32& faceIndex);
+                           PxReal& distance, PxVec3& normal, PxU32& faceIndex, PxReal& u, PxReal& v);
 bool PxMeshGeometryMass(const PxGeometry& geometry, PxReal& volume, PxVec3& inertiaPerMass);
 
 // Questions about one geometry at a pose, without a scene.
