@@ -5,7 +5,7 @@
 // collision detection is off. Hits come in the kit's order, never sorted by distance. Each query pushes
 // pending transform changes first (when automatic sync is on). An unknown handle answers false, 0 or
 // nothing without asking the kit. Stateless; main thread, between steps.
-#include "Modules/Physics/Public/RaycastHit.h"
+#include "Runtime/BaseClasses/RaycastHit.h"
 #include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"

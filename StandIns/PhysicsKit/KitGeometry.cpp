@@ -353,4 +353,12 @@ bool PxRigidBodyExt::setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, 
                                           std::max(tensor[2][2], 0.0f)));
     return true;
 }
+
+void PxRigidBodyExt::addForceAtPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position,
+                                   PxForceMode::Enum mode, bool wakeup)
+{
+    const PxVec3 centre = (body.getGlobalPose() * body.getCMassLocalPose()).p;
+    body.addForce(force, mode, wakeup);
+    body.addTorque((position - centre).cross(force), mode, wakeup);
+}
 } // namespace physx

@@ -855,10 +855,14 @@ PxPhysics::PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale, P
     m_Materials = static_cast<PxMaterial**>(allocate(sizeof(PxMaterial*) * kMaxMaterials, "PxMaterialTable", __LINE__));
     std::memset(m_Materials, 0, sizeof(PxMaterial*) * kMaxMaterials);
     createMaterial(kFirstMaterialFriction, kFirstMaterialFriction, 0.0f);
+    m_QueryConfiguration = new btDefaultCollisionConfiguration();
+    m_QueryDispatcher = new btCollisionDispatcher(m_QueryConfiguration);
 }
 
 PxPhysics::~PxPhysics()
 {
+    delete m_QueryDispatcher;
+    delete m_QueryConfiguration;
     m_Materials[0]->release();
     deallocate(m_Materials);
 }

@@ -79,17 +79,38 @@ private:
 };
 
 // A pair of shapes overlaps when the closest-point algorithm finds a point at or below zero distance.
+// The deepest point is kept: its depth (negative inside) and the normal on the second shape, which
+// points at the first.
 class OverlapResult final : public btManifoldResult
 {
 public:
     OverlapResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
-    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override
+    void addContactPoint(const btVector3& normalOnSecond, const btVector3&, btScalar depth) override
     {
-        if (depth <= 0.0f)
-            m_Overlaps = true;
+        if (depth > 0.0f || (m_Overlaps && depth >= m_Depth))
+            return;
+        m_Overlaps = true;
+        m_Depth = depth;
+        m_Normal = normalOnSecond;
     }
     bool m_Overlaps = false;
+    btScalar m_Depth = 0.0f;
+    btVector3 m_Normal{0.0f, 0.0f, 0.0f};
 };
+
+// Runs the closest-point pair algorithm of the two wrapped shapes.
+OverlapResult PairTest(btCollisionDispatcher& dispatcher, const btDispatcherInfo& info,
+                       const btCollisionObjectWrapper& first, const btCollisionObjectWrapper& second)
+{
+    OverlapResult result(&first, &second);
+    btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&first, &second, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    if (algorithm == nullptr)
+        return result;
+    algorithm->processCollision(&first, &second, info, &result);
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
+    return result;
+}
 
 // The closest hit of one convex cast (the triangle for a concave shape).
 class CastResult final : public btCollisionWorld::ConvexResultCallback
@@ -114,6 +135,42 @@ public:
     btVector3 m_Normal;
     int m_Triangle = -1;
 };
+
+// A start that goes less deep than this into a shape only touches it.
+constexpr btScalar kTouchDepth = 1e-5f;
+
+// What a convex cast meets of one target shape. The cast starts at from and travels length along the
+// direction (the query's wrapper sits at from). Overlapping at the start: distance 0 against the
+// direction, or with mtd the penetration's negative depth and the normal that moves the cast out.
+bool SweepShape(const btCollisionObjectWrapper& cast, const PxVec3& unitDir, PxReal length,
+                btCollisionObject& targetObject, const btCollisionShape& target, const btTransform& targetPose,
+                btCollisionDispatcher& dispatcher, const btDispatcherInfo& info, bool mtd, PxSweepHit& hit)
+{
+    const btCollisionObjectWrapper targetWrapper(nullptr, &target, &targetObject, targetPose, -1, -1);
+    const OverlapResult overlap = PairTest(dispatcher, info, cast, targetWrapper);
+    if (overlap.m_Overlaps)
+    {
+        const btScalar normalLength = overlap.m_Normal.length();
+        const bool penetrates = mtd && overlap.m_Depth < -kTouchDepth && normalLength > 0.0f;
+        hit.distance = penetrates ? overlap.m_Depth : 0.0f;
+        hit.normal = penetrates ? KitOf(overlap.m_Normal / normalLength) : -unitDir;
+        return true;
+    }
+    const btConvexShape* castShape = static_cast<const btConvexShape*>(cast.getCollisionShape());
+    const btTransform& from = cast.getWorldTransform();
+    const btTransform to(from.getRotation(), from.getOrigin() + BulletOf(unitDir) * length);
+    CastResult result(targetPose.getBasis());
+    btCollisionWorld::objectQuerySingle(castShape, from, to, &targetObject, &target, targetPose, result, 0.0f);
+    if (!result.m_Hit)
+        return false;
+    hit.distance = result.m_closestHitFraction * length;
+    hit.position = KitOf(result.m_Point);
+    const btScalar normalLength = result.m_Normal.length();
+    hit.normal = normalLength > 0.0f ? KitOf(result.m_Normal / normalLength) : -unitDir;
+    if (result.m_Triangle >= 0)
+        hit.faceIndex = static_cast<PxU32>(result.m_Triangle);
+    return true;
+}
 
 // The filters, the block and the touch buffer of one query, as its shapes are met.
 template <class Hit> class Gatherer
@@ -341,7 +398,6 @@ bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const P
     const PxReal length = ReachWithin(broadphase, pose.p, distance, std::sqrt(size));
     const PxVec3 travel = unitDir * length;
     const btTransform from = BulletOf(pose);
-    const btTransform to(from.getRotation(), BulletOf(pose.p + travel));
     btCollisionObject queryObject;
     queryObject.setCollisionShape(cast.Get());
     queryObject.setWorldTransform(from);
@@ -353,43 +409,17 @@ bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const P
         const PxQueryHitType::Enum type = gatherer.Admit(shape, actor, flags);
         if (type == PxQueryHitType::eNONE)
             return true;
-        const btTransform shapeTransform = BulletOf(shapePose);
-        btCollisionObject* body = actor.getBulletBody();
-        const btCollisionObjectWrapper shapeWrapper(nullptr, shape.getBulletShape(), body, shapeTransform, -1, -1);
         PxSweepHit hit;
         hit.shape = &shape;
         hit.actor = &actor;
         hit.flags = flags & PxHitFlags(static_cast<PxU16>(PxHitFlag::eDEFAULT));
-        // Already overlapping at the start: distance 0 against the direction.
-        btCollisionAlgorithm* algorithm = m_Dispatcher->findAlgorithm(&queryWrapper, &shapeWrapper, nullptr,
-                                                                      BT_CLOSEST_POINT_ALGORITHMS);
-        OverlapResult overlap(&queryWrapper, &shapeWrapper);
-        if (algorithm != nullptr)
-        {
-            algorithm->processCollision(&queryWrapper, &shapeWrapper, m_World->getDispatchInfo(), &overlap);
-            algorithm->~btCollisionAlgorithm();
-            m_Dispatcher->freeCollisionAlgorithm(algorithm);
-        }
-        if (overlap.m_Overlaps)
-        {
-            hit.distance = 0.0f;
-            hit.normal = -unitDir;
-            gatherer.Add(hit, type, true);
-            return !gatherer.Stopped();
-        }
-        CastResult result(shapeTransform.getBasis());
-        btCollisionWorld::objectQuerySingle(cast.Get(), from, to, body, shape.getBulletShape(), shapeTransform, result,
-                                            0.0f);
-        if (!result.m_Hit)
+        if (!SweepShape(queryWrapper, unitDir, length, *actor.getBulletBody(), *shape.getBulletShape(),
+                        BulletOf(shapePose), *m_Dispatcher, m_World->getDispatchInfo(),
+                        flags.isSet(PxHitFlag::eMTD), hit) ||
+            hit.distance > gatherer.MaxDistance())
             return true;
-        hit.distance = result.m_closestHitFraction * length;
-        if (hit.distance > gatherer.MaxDistance())
-            return true;
-        hit.position = KitOf(result.m_Point);
-        const btScalar normalLength = result.m_Normal.length();
-        hit.normal = normalLength > 0.0f ? KitOf(result.m_Normal / normalLength) : -unitDir;
-        if (shape.getGeometryType() == PxGeometryType::eTRIANGLEMESH && result.m_Triangle >= 0)
-            hit.faceIndex = static_cast<PxU32>(result.m_Triangle);
+        if (shape.getGeometryType() != PxGeometryType::eTRIANGLEMESH)
+            hit.faceIndex = 0xFFFFFFFFu;
         gatherer.Add(hit, type, true);
         return !gatherer.Stopped();
     };
@@ -424,18 +454,9 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
         const PxQueryHitType::Enum type = gatherer.Admit(shape, actor, flags);
         if (type == PxQueryHitType::eNONE)
             return true;
-        const btTransform shapeTransform = BulletOf(shapePose);
         const btCollisionObjectWrapper shapeWrapper(nullptr, shape.getBulletShape(), actor.getBulletBody(),
-                                                    shapeTransform, -1, -1);
-        btCollisionAlgorithm* algorithm = m_Dispatcher->findAlgorithm(&queryWrapper, &shapeWrapper, nullptr,
-                                                                      BT_CLOSEST_POINT_ALGORITHMS);
-        if (algorithm == nullptr)
-            return true;
-        OverlapResult result(&queryWrapper, &shapeWrapper);
-        algorithm->processCollision(&queryWrapper, &shapeWrapper, m_World->getDispatchInfo(), &result);
-        algorithm->~btCollisionAlgorithm();
-        m_Dispatcher->freeCollisionAlgorithm(algorithm);
-        if (!result.m_Overlaps)
+                                                    BulletOf(shapePose), -1, -1);
+        if (!PairTest(*m_Dispatcher, m_World->getDispatchInfo(), queryWrapper, shapeWrapper).m_Overlaps)
             return true;
         PxOverlapHit hit;
         hit.shape = &shape;
@@ -448,5 +469,42 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
     BoxCandidates<decltype(visitActor)> candidates(visitActor);
     BroadphaseOf(*m_World).aabbTest(BulletOf(bounds.minimum), BulletOf(bounds.maximum), candidates);
     return gatherer.Finish();
+}
+bool PxGeometryQuery::sweep(const PxVec3& unitDir, PxReal maxDist, const PxGeometry& geom0, const PxTransform& pose0,
+                            const PxGeometry& geom1, const PxTransform& pose1, PxSweepHit& sweepHit,
+                            PxHitFlags hitFlags, PxReal)
+{
+    using namespace KitQueriesCpp;
+    PxPhysics* physics = PxGetPhysics();
+    const QueryShape cast(geom0);
+    if (physics == nullptr || cast.Get() == nullptr || !(maxDist >= 0.0f))
+        return false;
+    // The target: a primitive made here, or the mesh's Bullet shape made for the call.
+    const QueryShape primitive(geom1);
+    btCollisionShape* mesh = primitive.Get() == nullptr ? PxMakeBulletMeshShape(geom1) : nullptr;
+    const btCollisionShape* target = primitive.Get() != nullptr ? primitive.Get() : mesh;
+    if (target == nullptr)
+        return false;
+    const btTransform from = BulletOf(pose0);
+    btCollisionObject castObject;
+    castObject.setCollisionShape(cast.Get());
+    castObject.setWorldTransform(from);
+    const btCollisionObjectWrapper castWrapper(nullptr, cast.Get(), &castObject, from, -1, -1);
+    btCollisionObject targetObject;
+    const btTransform targetPose = BulletOf(pose1);
+    targetObject.setCollisionShape(const_cast<btCollisionShape*>(target));
+    targetObject.setWorldTransform(targetPose);
+    PxSweepHit hit;
+    hit.flags = hitFlags & PxHitFlags(static_cast<PxU16>(PxHitFlag::eDEFAULT));
+    const btDispatcherInfo info;
+    const bool found = SweepShape(castWrapper, unitDir, maxDist, targetObject, *target, targetPose,
+                                  physics->getQueryDispatcher(), info, hitFlags.isSet(PxHitFlag::eMTD), hit) &&
+                       hit.distance <= maxDist;
+    if (geom1.getType() != PxGeometryType::eTRIANGLEMESH)
+        hit.faceIndex = 0xFFFFFFFFu;
+    delete mesh;
+    if (found)
+        sweepHit = hit;
+    return found;
 }
 } // namespace physx
