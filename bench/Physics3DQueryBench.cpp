@@ -137,6 +137,7 @@ void BM_BulletRayTestPeer(benchmark::State& state)
     int hits = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(hits = scene.CastThroughBullet());
+    CheckResult(hits > kRayCount / 2, "most rays should hit a box");
     state.SetItemsProcessed(state.iterations() * kRayCount);
 }
 BENCHMARK(BM_BulletRayTestPeer)->Unit(benchmark::kMicrosecond);
