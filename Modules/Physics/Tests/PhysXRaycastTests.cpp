@@ -7,6 +7,7 @@
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/Rigidbody.h"
 #include "Modules/Physics/Tests/PhysicsTestSupport.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <cmath>
 #include <limits>
