@@ -4,16 +4,26 @@
 #include "Modules/Physics/Generated/PhysicsScriptingClasses.h"
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/PhysicsScene.h"
+#include "Modules/Physics/PhysicsQuery.h"
+#include "Modules/Physics/Public/BoxCollider.h"
+#include "Modules/Physics/Public/CapsuleCollider.h"
 #include "Modules/Physics/Public/Collider.h"
+#include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
 #include "Modules/Physics/Public/Rigidbody.h"
+#include "Modules/Physics/Public/SphereCollider.h"
 #include "Modules/Physics/ScriptingCollision.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Scripting/GameObjectQueries.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace PhysicsModuleCpp
@@ -46,6 +56,15 @@ ScriptingArrayPtr ContactArray(ScriptingClassPtr element, int32_t count, bool re
     handle.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(shared));
     return shared;
 }
+Rigidbody* BodyOf(const Quarn::Component* component)
+{
+    return const_cast<Rigidbody*>(dynamic_cast<const Rigidbody*>(component));
+}
+
+float MaxAbs(const Vector3f& v)
+{
+    return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
+}
 } // namespace PhysicsModuleCpp
 
 Vector3f PhysicsModule::GetGravity()
@@ -58,12 +77,6 @@ physx::PxBase* PhysicsModule::CreateCollisionMesh(Mesh& mesh, bool convex, int32
                                                   const Matrix3x3f& matrix, int32_t transformFlags)
 {
     return CreateKitMeshWithOptions(mesh, convex, cookingOptions, matrix, transformFlags);
-}
-
-Vector3f PhysicsModule::GetRigidbodyVelocity(const Quarn::Component& rigidbody)
-{
-    const Rigidbody* body = DynamicObjectCast<Rigidbody>(&rigidbody);
-    return body != nullptr ? body->GetVelocity() : Vector3f(0, 0, 0);
 }
 
 void PhysicsModule::ReleaseTriangleMesh(physx::PxBase* mesh)
@@ -127,6 +140,214 @@ ScriptingObjectPtr PhysicsModule::CreateScriptCollision(const ContactReport& rep
                               reinterpret_cast<ScriptingObjectPtr>(contacts));
     ScriptingObjectStoreField(fields + offsetof(ScriptingCollisionFields, legacyContacts), nullptr);
     return collision;
+}
+
+bool PhysicsModule::OverlapBox(int32_t sceneHandle, const Vector3f& centre, const Vector3f& halfExtents,
+                               const Quaternionf& orientation, int32_t layerMask, int32_t triggerInteraction,
+                               PhysicsColliderCollector& collector)
+{
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr &&
+           manager->GetPhysicsQuery().OverlapBoxCollect(sceneHandle, centre, halfExtents, orientation, layerMask,
+                                                        static_cast<QueryTriggerInteraction>(triggerInteraction),
+                                                        collector);
+}
+
+bool PhysicsModule::GetColliderGeometry(Collider* collider, PhysicsColliderGeometry& out)
+{
+    using namespace PhysicsModuleCpp;
+    using Kind = PhysicsColliderGeometry::Kind;
+    if (collider == nullptr || collider->GetGameObjectPtr() == nullptr)
+        return false;
+    Transform& transform = *collider->GetGameObject().QueryTransform();
+    const Vector3f scale = transform.GetWorldScaleLossy();
+    out = PhysicsColliderGeometry();
+    out.m_Collider = collider;
+    out.m_Rotation = transform.GetRotation();
+    if (const BoxCollider* box = dynamic_cast<const BoxCollider*>(collider))
+    {
+        out.m_Kind = Kind::Box;
+        out.m_Position = transform.TransformPoint(box->GetCenter());
+        const Vector3f& size = box->GetSize();
+        out.m_Size = Vector3f(std::fabs(size.x * scale.x), std::fabs(size.y * scale.y), std::fabs(size.z * scale.z));
+        return true;
+    }
+    if (const SphereCollider* sphere = dynamic_cast<const SphereCollider*>(collider))
+    {
+        out.m_Kind = Kind::Sphere;
+        out.m_Position = transform.TransformPoint(sphere->GetCenter());
+        const float diameter = 2.0f * sphere->GetRadius() * MaxAbs(scale);
+        out.m_Size = Vector3f(diameter, diameter, diameter);
+        return true;
+    }
+    if (const CapsuleCollider* capsule = dynamic_cast<const CapsuleCollider*>(collider))
+    {
+        out.m_Kind = Kind::Capsule;
+        out.m_Position = transform.TransformPoint(capsule->GetCenter());
+        const CapsuleCollider::Dimensions dimensions = capsule->GetScaledDimensions(Vector3f(1.0f, 1.0f, 1.0f));
+        const float r = dimensions.radius;
+        out.m_Size = Vector3f(2.0f * r, dimensions.height + 2.0f * r, 2.0f * r);
+        // The description's long axis is local Y: turned onto X (a quarter about -Z) or Z (about X).
+        constexpr float kHalfSqrt2 = 0.70710678f;
+        if (capsule->GetDirection() == 0)
+            out.m_Rotation = out.m_Rotation * Quaternionf(0.0f, 0.0f, -kHalfSqrt2, kHalfSqrt2);
+        else if (capsule->GetDirection() == 2)
+            out.m_Rotation = out.m_Rotation * Quaternionf(kHalfSqrt2, 0.0f, 0.0f, kHalfSqrt2);
+        return true;
+    }
+    if (const MeshCollider* meshCollider = dynamic_cast<const MeshCollider*>(collider))
+    {
+        Mesh* mesh = meshCollider->GetSharedMesh();
+        if (mesh == nullptr)
+            return false;
+        out.m_Kind = Kind::Mesh;
+        out.m_Position = transform.GetPosition();
+        out.m_Size = scale;
+        out.m_Mesh = mesh;
+        return true;
+    }
+    return false;
+}
+
+void PhysicsModule::GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                                           dynamic_array<Collider*>& out)
+{
+    dynamic_array<Quarn::Component*> found(kMemTempAlloc);
+    ::GetComponentsInChildren(gameObject, includeInactive, Collider::GetTypeStatic(), found);
+    out.clear();
+    for (Quarn::Component* component : found)
+        out.push_back(static_cast<Collider*>(component));
+    if (includeDisabled)
+        return;
+    // Each disabled entry takes the last one in its place.
+    for (size_t i = 0; i < out.size();)
+    {
+        if (out[i]->GetEnabled())
+        {
+            ++i;
+            continue;
+        }
+        out[i] = out.back();
+        out.pop_back();
+    }
+}
+
+void PhysicsModule::SetRigidbodyState(Quarn::Component* body, const PhysicsRigidbodyState& state)
+{
+    Rigidbody* rigidbody = PhysicsModuleCpp::BodyOf(body);
+    if (rigidbody == nullptr)
+        return;
+    rigidbody->SetPosition(state.m_Position);
+    rigidbody->SetRotation(state.m_Rotation);
+    rigidbody->SetVelocity(state.m_Velocity);
+    rigidbody->SetAngularVelocity(state.m_AngularVelocity);
+}
+
+void PhysicsModule::GetRigidbodyState(Quarn::Component* body, PhysicsRigidbodyState& out)
+{
+    out = PhysicsRigidbodyState();
+    const Rigidbody* rigidbody = PhysicsModuleCpp::BodyOf(body);
+    if (rigidbody == nullptr)
+        return;
+    out.m_Position = rigidbody->GetPosition();
+    out.m_Rotation = rigidbody->GetRotation();
+    out.m_Velocity = rigidbody->GetVelocity();
+    out.m_AngularVelocity = rigidbody->GetAngularVelocity();
+}
+
+Vector3f PhysicsModule::GetRigidbodyVelocity(const Quarn::Component* body)
+{
+    const Rigidbody* rigidbody = PhysicsModuleCpp::BodyOf(body);
+    return rigidbody != nullptr ? rigidbody->GetVelocity() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+bool PhysicsModule::IsRigidbodyKinematic(const Quarn::Component* body)
+{
+    const Rigidbody* rigidbody = PhysicsModuleCpp::BodyOf(body);
+    return rigidbody != nullptr && rigidbody->GetIsKinematic();
+}
+
+void PhysicsModule::SetCapsuleColliderHeight(Collider* capsule, float height)
+{
+    if (CapsuleCollider* collider = dynamic_cast<CapsuleCollider*>(capsule))
+        collider->SetHeight(height);
+}
+
+Object* PhysicsModule::GetColliderMaterial(Collider* collider)
+{
+    return collider != nullptr ? static_cast<Object*>(static_cast<PhysicMaterial*>(collider->GetMaterial())) : nullptr;
+}
+
+Mesh* PhysicsModule::GetMeshColliderMesh(Collider* meshCollider)
+{
+    const MeshCollider* collider = dynamic_cast<const MeshCollider*>(meshCollider);
+    return collider != nullptr ? static_cast<Mesh*>(collider->GetSharedMesh()) : nullptr;
+}
+
+bool PhysicsModule::CookCollisionMesh(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out)
+{
+    return CookMeshToBytes(mesh, convex, out);
+}
+
+void PhysicsModule::ReleaseKitObject(physx::PxBase* object)
+{
+    ReleaseKitMesh(object);
+}
+
+physx::PxBase* PhysicsModule::CreateCollisionMeshFromCookedData(bool convex, const void* bytes, size_t size)
+{
+    return CreateKitMeshFromCookedData(convex, bytes, size);
+}
+
+void PhysicsModule::SyncTransformsIfAuto()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+}
+
+bool PhysicsModule::GetAutoSyncTransforms()
+{
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr && manager->GetAutoSyncTransforms();
+}
+
+void PhysicsModule::SetAutoSyncTransforms(bool value)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SetAutoSyncTransforms(value);
+}
+
+int32_t PhysicsModule::CreatePhysicsScene()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr ? manager->CreatePhysicsScene() : -1;
+}
+
+void PhysicsModule::ReleasePhysicsScene(int32_t sceneHandle)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->DestroyPhysicsScene(sceneHandle);
+}
+
+bool PhysicsModule::IsDefaultPhysicsScene(int32_t sceneHandle)
+{
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr && manager->IsDefaultPhysicsScene(sceneHandle);
+}
+
+int32_t PhysicsModule::GetDefaultPhysicsScene()
+{
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr ? manager->GetDefaultPhysicsSceneHandle() : -1;
+}
+
+int32_t PhysicsModule::GetPhysicsSceneHandle(GameObject& gameObject)
+{
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr)
+        return -1;
+    const PhysicsScene* scene = manager->GetPhysicsSceneFromGameObject(gameObject);
+    return scene != nullptr ? scene->GetHandle() : manager->GetDefaultPhysicsSceneHandle();
 }
 
 void StartPhysicsModule()

@@ -7,8 +7,10 @@
 // thread, start-up and shutdown.
 #include "Runtime/BaseClasses/IPhysics.h"
 
-// The module's IPhysics: each operation forwards to the manager or the scene reports.
-class PhysicsModule final : public IPhysics
+// The module's IPhysics: each operation forwards to the manager, the scene queries, the bodies and
+// colliders, the mesh cooking or the scene reports. Without a manager, the operations that need one
+// answer as with no kit (nothing done, -1, false, zero).
+class PhysicsModule : public IPhysics
 {
 public:
     // The manager's gravity; the default gravity without a manager.
@@ -23,8 +25,31 @@ public:
                                        int32_t transformFlags) override;
     void ReleaseTriangleMesh(physx::PxBase* mesh) override;
     void ReleaseConvexMesh(physx::PxBase* mesh) override;
-    // Zero for a component that is no rigid body.
-    Vector3f GetRigidbodyVelocity(const Quarn::Component& rigidbody) override;
+
+    bool OverlapBox(int32_t sceneHandle, const Vector3f& centre, const Vector3f& halfExtents,
+                    const Quaternionf& orientation, int32_t layerMask, int32_t triggerInteraction,
+                    PhysicsColliderCollector& collector) override;
+    bool GetColliderGeometry(Collider* collider, PhysicsColliderGeometry& out) override;
+    void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                                dynamic_array<Collider*>& out) override;
+    void SetRigidbodyState(Quarn::Component* body, const PhysicsRigidbodyState& state) override;
+    void GetRigidbodyState(Quarn::Component* body, PhysicsRigidbodyState& out) override;
+    Vector3f GetRigidbodyVelocity(const Quarn::Component* body) override;
+    bool IsRigidbodyKinematic(const Quarn::Component* body) override;
+    void SetCapsuleColliderHeight(Collider* capsule, float height) override;
+    Object* GetColliderMaterial(Collider* collider) override;
+    Mesh* GetMeshColliderMesh(Collider* meshCollider) override;
+    bool CookCollisionMesh(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out) override;
+    void ReleaseKitObject(physx::PxBase* object) override;
+    physx::PxBase* CreateCollisionMeshFromCookedData(bool convex, const void* bytes, size_t size) override;
+    void SyncTransformsIfAuto() override;
+    bool GetAutoSyncTransforms() override;
+    void SetAutoSyncTransforms(bool value) override;
+    int32_t CreatePhysicsScene() override;
+    void ReleasePhysicsScene(int32_t sceneHandle) override;
+    bool IsDefaultPhysicsScene(int32_t sceneHandle) override;
+    int32_t GetDefaultPhysicsScene() override;
+    int32_t GetPhysicsSceneHandle(GameObject& gameObject) override;
 };
 
 // Adds the module to the module registry and enters its runtime statics into the init/clean-up

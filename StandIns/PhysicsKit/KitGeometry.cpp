@@ -239,6 +239,8 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
     PxReal t = 0.0f;
     PxVec3 normal = -d;
     PxU32 faceIndex = 0xFFFFFFFFu;
+    PxReal u = 0.0f;
+    PxReal v = 0.0f;
     bool hit = ContainsPoint(geometry, o);
     if (!hit)
     {
@@ -260,7 +262,7 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
         }
         case PxGeometryType::eCONVEXMESH:
         case PxGeometryType::eTRIANGLEMESH:
-            hit = PxMeshGeometryRaycast(geometry, o, d, hitFlags, t, normal, faceIndex);
+            hit = PxMeshGeometryRaycast(geometry, o, d, hitFlags, t, normal, faceIndex, u, v);
             break;
         default:
             break;
@@ -275,6 +277,12 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
     out.position = origin + unitDir * t;
     out.normal = pose.q.rotate(normal);
     out.faceIndex = faceIndex;
+    if (hitFlags.isSet(PxHitFlag::eUV) && geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+    {
+        out.flags |= PxHitFlag::eUV;
+        out.u = u;
+        out.v = v;
+    }
     return 1;
 }
 
@@ -344,5 +352,13 @@ bool PxRigidBodyExt::setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, 
     body.setMassSpaceInertiaTensor(PxVec3(std::max(tensor[0][0], 0.0f), std::max(tensor[1][1], 0.0f),
                                           std::max(tensor[2][2], 0.0f)));
     return true;
+}
+
+void PxRigidBodyExt::addForceAtPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position,
+                                   PxForceMode::Enum mode, bool wakeup)
+{
+    const PxVec3 centre = (body.getGlobalPose() * body.getCMassLocalPose()).p;
+    body.addForce(force, mode, wakeup);
+    body.addTorque((position - centre).cross(force), mode, wakeup);
 }
 } // namespace physx

@@ -154,7 +154,8 @@ const PxCollisionMesh* MeshOf(const PxGeometry& geometry, PxMeshScale& scale)
 }
 
 // Möller and Trumbore's test: the distance along the ray to the triangle, false for a miss.
-bool RayTriangle(const PxVec3& o, const PxVec3& d, const PxVec3& a, const PxVec3& b, const PxVec3& c, PxReal& t)
+bool RayTriangle(const PxVec3& o, const PxVec3& d, const PxVec3& a, const PxVec3& b, const PxVec3& c, PxReal& t,
+                 PxReal& u, PxReal& v)
 {
     const PxVec3 e1 = b - a;
     const PxVec3 e2 = c - a;
@@ -164,11 +165,11 @@ bool RayTriangle(const PxVec3& o, const PxVec3& d, const PxVec3& a, const PxVec3
         return false;
     const PxReal inverse = 1.0f / det;
     const PxVec3 s = o - a;
-    const PxReal u = s.dot(p) * inverse;
+    u = s.dot(p) * inverse;
     if (u < 0.0f || u > 1.0f)
         return false;
     const PxVec3 q = s.cross(e1);
-    const PxReal v = d.dot(q) * inverse;
+    v = d.dot(q) * inverse;
     if (v < 0.0f || u + v > 1.0f)
         return false;
     t = e2.dot(q) * inverse;
@@ -638,7 +639,7 @@ bool PxMeshGeometryContains(const PxGeometry& geometry, const PxVec3& point)
 }
 
 bool PxMeshGeometryRaycast(const PxGeometry& geometry, const PxVec3& origin, const PxVec3& unitDir, PxHitFlags flags,
-                           PxReal& distance, PxVec3& normal, PxU32& faceIndex)
+                           PxReal& distance, PxVec3& normal, PxU32& faceIndex, PxReal& u, PxReal& v)
 {
     using namespace KitMeshesCpp;
     PxMeshScale scale;
@@ -661,10 +662,14 @@ bool PxMeshGeometryRaycast(const PxGeometry& geometry, const PxVec3& origin, con
         if (!bothSides && n.dot(unitDir) >= 0.0f)
             continue;
         PxReal along = 0.0f;
-        if (!RayTriangle(origin, unitDir, a, b, c, along) || (hit && along >= distance))
+        PxReal triangleU = 0.0f;
+        PxReal triangleV = 0.0f;
+        if (!RayTriangle(origin, unitDir, a, b, c, along, triangleU, triangleV) || (hit && along >= distance))
             continue;
         hit = true;
         distance = along;
+        u = triangleU;
+        v = triangleV;
         normal = Normalized(n.dot(unitDir) > 0.0f ? -n : n);
         faceIndex = t;
     }

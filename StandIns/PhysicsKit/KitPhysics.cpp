@@ -362,6 +362,8 @@ void PxRigidActor::setGlobalPose(const PxTransform& pose)
 {
     m_Body->setWorldTransform(ToBullet(pose * getMassFrame()));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+    if (m_Scene != nullptr)
+        m_Scene->MarkQueryBoundsStale();
 }
 
 PxTransform PxRigidActor::getMassFrame() const
@@ -475,6 +477,8 @@ void PxRigidActor::RebuildCompound()
     else
         flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     m_Body->setCollisionFlags(flags);
+    if (m_Scene != nullptr)
+        m_Scene->MarkQueryBoundsStale();
     if (m_ShapeCount > 0)
     {
         PxMaterial* material = nullptr;
@@ -851,10 +855,14 @@ PxPhysics::PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale, P
     m_Materials = static_cast<PxMaterial**>(allocate(sizeof(PxMaterial*) * kMaxMaterials, "PxMaterialTable", __LINE__));
     std::memset(m_Materials, 0, sizeof(PxMaterial*) * kMaxMaterials);
     createMaterial(kFirstMaterialFriction, kFirstMaterialFriction, 0.0f);
+    m_QueryConfiguration = new btDefaultCollisionConfiguration();
+    m_QueryDispatcher = new btCollisionDispatcher(m_QueryConfiguration);
 }
 
 PxPhysics::~PxPhysics()
 {
+    delete m_QueryDispatcher;
+    delete m_QueryConfiguration;
     m_Materials[0]->release();
     deallocate(m_Materials);
 }

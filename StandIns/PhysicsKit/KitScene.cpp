@@ -222,6 +222,7 @@ bool PxScene::addActor(PxRigidActor& actor)
     actor.m_Scene = this;
     m_World->addRigidBody(actor.getBulletBody());
     actor.ApplyGravity();
+    m_QueryBoundsStale = true;
     return true;
 }
 
@@ -437,6 +438,8 @@ void PxScene::RunStep()
         if (m_Actors[i]->getType() == PxActorType::eRIGID_DYNAMIC)
             static_cast<PxRigidDynamic*>(m_Actors[i])->BeginStep();
     m_World->stepSimulation(m_StepTime, 0);
+    // Bullet fits its boxes before it moves the bodies.
+    m_QueryBoundsStale = true;
 }
 
 void PxScene::GrowOverlaps(PxU32 needed)

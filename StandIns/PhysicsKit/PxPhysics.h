@@ -6,8 +6,10 @@
 #include "StandIns/PhysicsKit/PxFoundation.h"
 #include "StandIns/PhysicsKit/PxMeshes.h"
 
+class btCollisionDispatcher;
 class btCollisionShape;
 class btCompoundShape;
+class btDefaultCollisionConfiguration;
 class btRigidBody;
 
 namespace physx
@@ -461,32 +463,49 @@ struct PxHitFlag
         eDISTANCE = 1 << 2,
         eUV = 1 << 3,
         eMESH_BOTH_SIDES = 1 << 7,
+        eMTD = 1 << 9,
         eDEFAULT = ePOSITION | eNORMAL | eDISTANCE,
     };
 };
 using PxHitFlags = PxFlags<PxHitFlag::Enum, PxU16>;
 
-struct PxRaycastHit
+// What every query hit names: the shape and its actor, and for a triangle mesh the kit's triangle.
+struct PxQueryHit
 {
     PxShape* shape = nullptr;
     PxRigidActor* actor = nullptr;
     PxU32 faceIndex = 0xFFFFFFFFu;
+};
+// A hit with a place: a ray or a sweep.
+struct PxLocationHit : PxQueryHit
+{
     PxHitFlags flags;
     PxVec3 position;
     PxVec3 normal;
     PxReal distance = PX_MAX_F32;
+};
+// u and v are the barycentric coordinates of a triangle-mesh hit, 0 elsewhere.
+struct PxRaycastHit : PxLocationHit
+{
     PxReal u = 0.0f;
     PxReal v = 0.0f;
+};
+struct PxSweepHit : PxLocationHit
+{
+};
+struct PxOverlapHit : PxQueryHit
+{
 };
 
 // Kit internals for the mesh geometries (KitMeshes.cpp): the Bullet shape of a valid geometry (null
 // otherwise), the geometry's box in its own frame, a ray in that frame (origin outside the geometry
-// for a convex mesh), and the volume and inertia per unit mass about the frame's axes.
+// for a convex mesh; the barycentric u and v of the hit triangle), and the volume and inertia per unit
+// mass about the frame's axes.
 btCollisionShape* PxMakeBulletMeshShape(const PxGeometry& geometry);
 PxBounds3 PxMeshGeometryLocalBounds(const PxGeometry& geometry, const PxQuat& rotation);
 bool PxMeshGeometryContains(const PxGeometry& geometry, const PxVec3& point);
 bool PxMeshGeometryRaycast(const PxGeometry& geometry, const PxVec3& origin, const PxVec3& unitDir, PxHitFlags flags,
-                           PxReal& distance, PxVec3& normal, PxU32& faceIndex);
+                           PxReal& distance, PxVec3& normal, PxU32& faceIndex, PxReal& u, PxReal& v);
 bool PxMeshGeometryMass(const PxGeometry& geometry, PxReal& volume, PxVec3& inertiaPerMass);
 
 // Questions about one geometry at a pose, without a scene.
@@ -499,6 +518,15 @@ struct PxGeometryQuery
     static PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry,
                          const PxTransform& pose, PxReal maxDist, PxHitFlags hitFlags, PxU32 maxHits,
                          PxRaycastHit* rayHits);
+    // geom0 (a sphere, capsule or box) swept from pose0 along the unit direction against geom1 at
+    // pose1. Overlapping at the start: distance 0 against the direction, or with eMTD the negative
+    // depth of the penetration and the normal that moves geom0 out (0 when only touching, less than
+    // 1e-5 deep). False for
+    // a miss, a geometry of another kind, or without a physics object.
+    static bool sweep(const PxVec3& unitDir, PxReal maxDist, const PxGeometry& geom0, const PxTransform& pose0,
+                      const PxGeometry& geom1, const PxTransform& pose1, PxSweepHit& sweepHit,
+                      PxHitFlags hitFlags = PxHitFlags(static_cast<PxU16>(PxHitFlag::eDEFAULT)),
+                      PxReal inflation = 0.0f);
 };
 
 struct PxRigidBodyExt
@@ -507,6 +535,9 @@ struct PxRigidBodyExt
     // shapes, all of uniform density; false, with mass and unit inertia only, when it has none.
     static bool setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, const PxVec3* massLocalPose = nullptr,
                                         bool includeNonSimShapes = false);
+    // The force at a world point: the force, and its torque about the body's centre of mass, in the mode.
+    static void addForceAtPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position,
+                              PxForceMode::Enum mode = PxForceMode::eFORCE, bool wakeup = true);
 };
 
 // The visual-debugger side: transports to a host or file and the debugger object. Nothing listens on
@@ -726,6 +757,8 @@ public:
     void deallocate(void* block);
     void forgetMaterial(PxMaterial& material);
     void forgetScene() { --m_SceneCount; }
+    // The pair algorithms of the single-geometry queries.
+    btCollisionDispatcher& getQueryDispatcher() const { return *m_QueryDispatcher; }
 
 private:
     friend PxPhysics* PxCreatePhysics(PxU32, PxFoundation&, const PxTolerancesScale&, bool, PxPvd*);
@@ -740,6 +773,8 @@ private:
     PxU32 m_LowestFreeMaterial = 0; // no slot below it is free
     PxU32 m_SceneCount = 0;
     PxHeightFieldKind::Enum m_HeightFields = PxHeightFieldKind::eNONE;
+    btDefaultCollisionConfiguration* m_QueryConfiguration = nullptr;
+    btCollisionDispatcher* m_QueryDispatcher = nullptr;
     class Insertion final : public PxPhysicsInsertionCallback
     {
     public:

@@ -5,12 +5,13 @@
 // off); broad-phase pairs pass through the scene's filter shader; a trigger is an object without
 // contact response whose overlaps each step tracks; convex and triangle meshes are cooked here and
 // stored in a byte form of ours. Left out: moving character controllers (the engine makes none; their hit
-// records exist), cloth, joints other than the fixed one, height fields, scene queries, the visual
+// records exist), cloth, joints other than the fixed one, height fields, query caches, the visual
 // debugger's wire. README.md gives the whole mapping.
 #include "StandIns/PhysicsKit/PxController.h"
 #include "StandIns/PhysicsKit/PxFoundation.h"
 #include "StandIns/PhysicsKit/PxJoint.h"
 #include "StandIns/PhysicsKit/PxMeshes.h"
 #include "StandIns/PhysicsKit/PxPhysics.h"
+#include "StandIns/PhysicsKit/PxQueries.h"
 #include "StandIns/PhysicsKit/PxScene.h"
 #include "StandIns/PhysicsKit/PxTask.h"

@@ -5,6 +5,7 @@
 // calls belong to one thread at a time (the host's main thread); its step runs as kit tasks on the
 // scene's CPU dispatcher.
 #include "StandIns/PhysicsKit/PxPhysics.h"
+#include "StandIns/PhysicsKit/PxQueries.h"
 #include "StandIns/PhysicsKit/PxTask.h"
 
 class btBroadphaseInterface;
@@ -326,6 +327,26 @@ public:
     // Touching shape pairs as the last finished step left them.
     PxU32 getNbContactTouches() const { return m_TouchCount; }
 
+    // Scene queries (PxQueries.h) over the shapes with eSCENE_QUERY_SHAPE of the actors whose kind the
+    // query flags name. The direction must be of unit length. A ray starting inside a shape hits it at
+    // distance 0; a sweep whose geometry overlaps a shape at its start hits it at distance 0 with the
+    // reverse direction as normal. True when anything blocked or a touch was reported.
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hitCall,
+                 PxHitFlags hitFlags = PxHitFlags(static_cast<PxU16>(PxHitFlag::eDEFAULT)),
+                 const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr,
+                 const PxQueryCache* cache = nullptr) const;
+    // A sphere, capsule or box swept from the pose along the direction.
+    bool sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, PxReal distance,
+               PxSweepCallback& hitCall, PxHitFlags hitFlags = PxHitFlags(static_cast<PxU16>(PxHitFlag::eDEFAULT)),
+               const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr,
+               const PxQueryCache* cache = nullptr, PxReal inflation = 0.0f) const;
+    // The shapes a sphere, capsule or box at the pose touches or penetrates; a blocking hit ends it.
+    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hitCall,
+                 const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr) const;
+    // Actor poses or shapes changed: the broad-phase boxes are brought up to date before the next query.
+    void MarkQueryBoundsStale() { m_QueryBoundsStale = true; }
+
     // Kit internals: the filter shader's call for a Bullet pair, and the step's two tasks.
     bool FilterPair(const PxRigidActor& a, const PxRigidActor& b) const;
     void RunStep();
@@ -432,6 +453,8 @@ private:
     PxU32 m_BrokenCapacity = 0;
     PxReal m_StepTime = 0.0f;
     bool m_Simulating = false;
+    void RefreshQueryBounds() const;
+    mutable bool m_QueryBoundsStale = true;
     std::atomic<bool> m_StepDone{false};
     PxU32 m_Timestamp = 0;
 };

@@ -1066,7 +1066,7 @@ bool AudioSource::GetOwnBodyVelocity(Vector3f& velocity) const
     Component* body = rigidbody != nullptr ? GetGameObject().QueryComponentByType(rigidbody) : nullptr;
     if (body == nullptr)
         return false;
-    velocity = physics->GetRigidbodyVelocity(*body);
+    velocity = physics->GetRigidbodyVelocity(body);
     return true;
 }
 

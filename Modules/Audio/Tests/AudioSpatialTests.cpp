@@ -4,7 +4,7 @@
 // (a quarter of the amplitude at four times the distance, energy moving from the left channel to
 // the right as a source passes).
 #include "Modules/Audio/Tests/AudioSourceTestSupport.h"
-#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/Tests/AbsentPhysicsModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 
@@ -15,18 +15,13 @@ namespace AudioTests
 {
 namespace
 {
-class FakePhysics final : public IPhysics
+class FakePhysics final : public AbsentPhysicsModule
 {
 public:
-    Vector3f GetGravity() override { return Vector3f(0, -9.81f, 0); }
-    physx::PxBase* CreateCollisionMesh(Mesh&, bool, int32_t, const Matrix3x3f&, int32_t) override { return nullptr; }
-    void ReleaseTriangleMesh(physx::PxBase*) override {}
-    void ReleaseConvexMesh(physx::PxBase*) override {}
-    ScriptingObjectPtr CreateScriptCollision(const ContactReport&) override { return nullptr; }
-    Vector3f GetRigidbodyVelocity(const Quarn::Component& body) override
+    Vector3f GetRigidbodyVelocity(const Quarn::Component* body) override
     {
         ++m_VelocityReads;
-        const Rigidbody* rigidbody = DynamicObjectCast<Rigidbody>(&body);
+        const Rigidbody* rigidbody = DynamicObjectCast<Rigidbody>(body);
         return rigidbody != nullptr ? rigidbody->m_Velocity : Vector3f(0, 0, 0);
     }
     int m_VelocityReads = 0;

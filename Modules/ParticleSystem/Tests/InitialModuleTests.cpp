@@ -5,7 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
-#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/Tests/AbsentPhysicsModule.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ struct SeededModule
 };
 
 // A published physics module that only answers its gravity.
-class GravityOnlyPhysics final : public IPhysics
+class GravityOnlyPhysics final : public AbsentPhysicsModule
 {
 public:
     explicit GravityOnlyPhysics(const Vector3f& gravity) : m_Gravity(gravity), m_Previous(GetPhysicsModule())
@@ -43,11 +43,6 @@ public:
     }
     ~GravityOnlyPhysics() override { SetPhysicsModule(m_Previous); }
     Vector3f GetGravity() override { return m_Gravity; }
-    physx::PxBase* CreateCollisionMesh(Mesh&, bool, int32_t, const Matrix3x3f&, int32_t) override { return nullptr; }
-    void ReleaseTriangleMesh(physx::PxBase*) override {}
-    void ReleaseConvexMesh(physx::PxBase*) override {}
-    ScriptingObjectPtr CreateScriptCollision(const ContactReport&) override { return nullptr; }
-    Vector3f GetRigidbodyVelocity(const Quarn::Component&) override { return Vector3f(0, 0, 0); }
 
 private:
     Vector3f m_Gravity;

@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/KitConversions.h"
 #include "Modules/Physics/PhysXContext.h"
+#include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
@@ -675,12 +676,8 @@ bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float 
         return false;
     kitHit.shape = m_Shape;
     kitHit.actor = m_Shape->getActor();
-    hit.m_Point = FromKit(kitHit.position);
-    hit.m_Normal = FromKit(kitHit.normal);
-    hit.m_FaceID = -1;
-    hit.m_Distance = kitHit.distance;
+    RaycastHitFromKit(kitHit, hit);
     hit.m_UV = Vector2f(kitHit.u, kitHit.v);
-    hit.m_Collider = GetInstanceID();
     return true;
 }
 

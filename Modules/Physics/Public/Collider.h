@@ -6,7 +6,7 @@
 // (layer and report bits, the collider's address halves, actor kind, detection bits), follows
 // transform, layer, message-support and hierarchy changes, and answers bounds and ray casts; the
 // subclasses build the geometry from their fields and the world scale. Main thread.
-#include "Modules/Physics/Public/RaycastHit.h"
+#include "Runtime/BaseClasses/RaycastHit.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"

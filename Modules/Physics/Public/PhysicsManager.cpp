@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/CollisionMeshData.h"
 #include "Modules/Physics/PhysXContext.h"
+#include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Bootstrap/Argv.h"
@@ -494,6 +495,7 @@ void PhysicsManager::InitializeClass()
         callbacks.sceneUnloaded.Register(&RecreateEmptyScenesAfterUnload);
     if (!callbacks.beforeDomainUnload.IsRegistered(&ReleaseCachedScriptObjects))
         callbacks.beforeDomainUnload.Register(&ReleaseCachedScriptObjects);
+    RegisterPhysXRaycast();
     statics.m_Initialized = true;
 }
 
@@ -502,6 +504,7 @@ void PhysicsManager::CleanupClass()
     using namespace PhysicsManagerCpp;
     PhysicsStatics& statics = GetPhysicsStatics();
     statics.m_Initialized = false;
+    UnregisterPhysXRaycast();
     ReleaseCachedScriptObjects();
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.sceneUnloaded.Unregister(&RecreateEmptyScenesAfterUnload);

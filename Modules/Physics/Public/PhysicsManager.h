@@ -6,6 +6,7 @@
 // new scenes, bodies and colliders. It keeps the scene table (handles never reused), the layer matrix,
 // the default material (also the kit's first material) and collider messages for the next step.
 // Without a kit the settings that need one are ignored. Main thread.
+#include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -73,6 +74,9 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // With the kit: every default (the maximum angular speed aside), then the default material.
     void Reset() override;
+
+    // The scene queries (stateless).
+    const PhysicsQuery& GetPhysicsQuery() const { return m_PhysicsQuery; }
 
     // The scene table.
     int32_t CreatePhysicsScene();
@@ -240,6 +244,7 @@ private:
     bool m_InterpolationEnabled = false;
     // A second kit cooking object of the engine's fixed parameters, for the manager's lifetime.
     FastCooker* m_FastCooker = nullptr;
+    PhysicsQuery m_PhysicsQuery;
 };
 
 // The manager in slot 9 of the manager table, or null.

@@ -771,15 +771,10 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
             true);
 }
 
-void Rigidbody::AddForce(const Vector3f& force, ForceMode mode)
+physx::PxVec3 Rigidbody::KitForce(const Vector3f& force, ForceMode mode, physx::PxForceMode::Enum& kitMode) const
 {
-    if (!m_InScene || (force.x == 0.0f && force.y == 0.0f && force.z == 0.0f))
-        return;
-    WaitForPendingJobs();
-    if (m_IsKinematic || m_Actor == nullptr)
-        return;
     physx::PxVec3 value = ToKit(force);
-    physx::PxForceMode::Enum kitMode = physx::PxForceMode::eFORCE;
+    kitMode = physx::PxForceMode::eFORCE;
     switch (mode)
     {
     case ForceMode::Impulse:
@@ -795,7 +790,33 @@ void Rigidbody::AddForce(const Vector3f& force, ForceMode mode)
     default:
         break;
     }
+    return value;
+}
+
+void Rigidbody::AddForce(const Vector3f& force, ForceMode mode)
+{
+    if (!m_InScene || (force.x == 0.0f && force.y == 0.0f && force.z == 0.0f))
+        return;
+    WaitForPendingJobs();
+    if (m_IsKinematic || m_Actor == nullptr)
+        return;
+    physx::PxForceMode::Enum kitMode;
+    const physx::PxVec3 value = KitForce(force, mode, kitMode);
     m_Actor->addForce(value, kitMode, true);
+}
+
+void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, ForceMode mode)
+{
+    if (!m_InScene || (force.x == 0.0f && force.y == 0.0f && force.z == 0.0f))
+        return;
+    WaitForPendingJobs();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    if (m_IsKinematic || m_Actor == nullptr)
+        return;
+    physx::PxForceMode::Enum kitMode;
+    const physx::PxVec3 value = KitForce(force, mode, kitMode);
+    physx::PxRigidBodyExt::addForceAtPos(*m_Actor, value, ToKit(position), kitMode, true);
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, ForceMode mode)

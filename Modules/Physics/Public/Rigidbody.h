@@ -131,6 +131,9 @@ public:
     Vector3f GetAngularVelocity() const;
     void SetAngularVelocity(const Vector3f& velocity);
     void AddForce(const Vector3f& force, ForceMode mode);
+    // A world-space force at a world-space point (a torque about the centre of mass besides); nothing
+    // outside a scene, for a zero force or on a kinematic body.
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, ForceMode mode);
     void AddRelativeTorque(const Vector3f& torque, ForceMode mode);
 
     Vector3f GetPosition() const;
@@ -171,6 +174,8 @@ protected:
 
 private:
     void ApplyContinuousFlags(physx::PxRigidDynamic& actor) const;
+    // The force as the kit takes it in the kit's mode (velocity changes and accelerations times the mass).
+    physx::PxVec3 KitForce(const Vector3f& force, ForceMode mode, physx::PxForceMode::Enum& kitMode) const;
     void AddToSceneBodyList();
     void RecreateConcaveMeshColliders();
     void FreeInterpolation();

@@ -3,6 +3,7 @@
 // sphere rolling down a concave ramp. The mesh's shared collision data is reached through a test
 // module interface that forwards to the module's mesh creation.
 #include "Modules/Physics/CollisionMeshCreation.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/Public/Rigidbody.h"
@@ -20,7 +21,8 @@ namespace PhysicsTests
 {
 namespace
 {
-class CountingPhysicsModule final : public IPhysics
+// The module's interface, counting the mesh cooks.
+class CountingPhysicsModule final : public PhysicsModule
 {
 public:
     Vector3f GetGravity() override { return Vector3f(0.0f, -9.81f, 0.0f); }
@@ -28,12 +30,9 @@ public:
                                        int32_t transformFlags) override
     {
         ++m_Cooks;
-        return CreateKitMeshWithOptions(mesh, convex, cookingOptions, matrix, transformFlags);
+        return PhysicsModule::CreateCollisionMesh(mesh, convex, cookingOptions, matrix, transformFlags);
     }
-    void ReleaseTriangleMesh(physx::PxBase* mesh) override { ReleaseKitMesh(mesh); }
-    void ReleaseConvexMesh(physx::PxBase* mesh) override { ReleaseKitMesh(mesh); }
     ScriptingObjectPtr CreateScriptCollision(const ContactReport&) override { return nullptr; }
-    Vector3f GetRigidbodyVelocity(const Quarn::Component&) override { return Vector3f(0, 0, 0); }
 
     int m_Cooks = 0;
 };

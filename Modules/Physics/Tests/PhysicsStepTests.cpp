@@ -276,19 +276,4 @@ TEST_F(BodyTest, TheModulePublishesItsInterfaceAtStartWithTheManagersGravityAndW
         StartPhysicsModule();
 }
 
-TEST_F(BodyTest, TheInterfaceAnswersABodysVelocityAndZeroForAnyOtherComponent)
-{
-    const bool wasLoaded = IsPhysicsModuleLoaded();
-    StartPhysicsModule();
-    GameObject& gameObject = MakeObject("Body", Vector3f(0.0f, 2.0f, 0.0f));
-    Rigidbody& body = Add<Rigidbody>(gameObject);
-    body.SetVelocity(Vector3f(1.0f, -2.0f, 3.0f));
-    IPhysics* physics = GetPhysicsModule();
-    ASSERT_NE(physics, nullptr);
-    EXPECT_EQ(physics->GetRigidbodyVelocity(body), body.GetVelocity());
-    EXPECT_EQ(physics->GetRigidbodyVelocity(body), Vector3f(1.0f, -2.0f, 3.0f));
-    EXPECT_EQ(physics->GetRigidbodyVelocity(*gameObject.QueryTransform()), Vector3f(0.0f, 0.0f, 0.0f));
-    if (!wasLoaded)
-        StopPhysicsModule();
-}
 } // namespace PhysicsTests

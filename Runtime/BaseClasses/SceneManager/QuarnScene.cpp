@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -41,6 +42,10 @@ QuarnScene::~QuarnScene()
     IPhysics2D* physics = GetPhysicsManager2DModule();
     if (m_PhysicsScene2D != -1 && physics != nullptr && !physics->IsDefaultPhysicsScene(m_PhysicsScene2D))
         physics->DestroyPhysicsScene(m_PhysicsScene2D);
+    IPhysics* physics3D = GetPhysicsModule();
+    if (m_PhysicsScene3D != -1 && physics3D != nullptr && m_PhysicsScene3D != physics3D->GetDefaultPhysicsScene())
+        physics3D->ReleasePhysicsScene(m_PhysicsScene3D);
+    m_PhysicsScene3D = -1;
 }
 
 void QuarnScene::ForgetRoots()

@@ -60,6 +60,7 @@ public:
     // The scene owns the handle from now on: its last release destroys that physics scene (unless it
     // is the module's default one).
     void SetPhysicsScene2D(int32_t handle) { m_PhysicsScene2D = handle; }
+    void SetPhysicsScene3D(int32_t handle) { m_PhysicsScene3D = handle; }
 
     // The scene file's objects outside the game-object hierarchy (written by its load operation).
     dynamic_array<int32_t>& GetOwnedObjects() { return m_OwnedObjects; }
@@ -105,7 +106,7 @@ private:
     int32_t m_LevelGameManagers[kLevelManagerCount] = {};
     List<Transform> m_Roots;
     uint64_t m_SceneCullingMask = kDefaultSceneCullingMask;
-    int32_t m_PhysicsScene3D = -1; // the 3D physics module makes no local scenes
+    int32_t m_PhysicsScene3D = -1;
     int32_t m_PhysicsScene2D = -1;
     dynamic_array<int32_t> m_OwnedObjects;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PreloadManager/SceneLoading.h"
 
+#include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/LogSink/Format.h"
@@ -101,12 +102,17 @@ LoadSceneOperation* CreateSceneAndLoadAsync(const char* scenePath, const char* l
     if (scenes == nullptr)
         return nullptr;
     QuarnScene* scene = scenes->CreateScene(scenePath, buildIndex, sharedAssetsFile, kMemSceneManager);
-    // Bit 0: the scene simulates in a 2D physics scene of its own, which it releases with itself. No
-    // 3D physics module makes local scenes, so bit 1 leaves the scene on the default 3D one.
+    // Bit 0 and bit 1: the scene simulates in a 2D and a 3D physics scene of its own, which it
+    // releases with itself; without the module it stays on the default one.
     if ((localPhysicsMode & kLocalPhysicsMode2D) != 0)
     {
         if (IPhysics2D* physics = GetPhysicsManager2DModule())
             scene->SetPhysicsScene2D(physics->CreatePhysicsScene());
+    }
+    if ((localPhysicsMode & kLocalPhysicsMode3D) != 0)
+    {
+        if (IPhysics* physics = GetPhysicsModule())
+            scene->SetPhysicsScene3D(physics->CreatePhysicsScene());
     }
     LoadSceneOperation* operation = LoadSceneOperation::Create(kMemSceneManager);
     operation->SetScene(scene);

@@ -736,3 +736,101 @@ TEST_F(PhysicsKitTest, AFixedJointHoldsItsBodyUntilTheForceExceedsItsBreakForceA
 }
 
 } // namespace PhysicsKitTests
+
+namespace PhysicsKitTests
+{
+// Touches handed over in batches of the buffer's size; its answer can end the query.
+struct BatchRecorder final : PxRaycastCallback
+{
+    explicit BatchRecorder(bool stopAfterFirstBatch) : PxRaycastCallback(buffer, 4), stop(stopAfterFirstBatch) {}
+    bool processTouches(const PxRaycastHit* hits, PxU32 count) override
+    {
+        batches.push_back(count);
+        for (PxU32 i = 0; i < count; ++i)
+            distances.push_back(hits[i].distance);
+        return !stop;
+    }
+    void finalizeQuery() override { ++finalized; }
+    PxRaycastHit buffer[4];
+    bool stop;
+    std::vector<PxU32> batches;
+    std::vector<PxReal> distances;
+    int finalized = 0;
+};
+
+// Answers one hit type for every shape, blocking from the given distance on (post filter).
+struct TypeFilter final : PxQueryFilterCallback
+{
+    PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape* shape, const PxRigidActor*, PxHitFlags&) override
+    {
+        ++preFiltered;
+        return shape->getSimulationFilterData().word0 == 1 ? PxQueryHitType::eNONE : PxQueryHitType::eTOUCH;
+    }
+    PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit& hit) override
+    {
+        return static_cast<const PxLocationHit&>(hit).distance >= blockFrom ? PxQueryHitType::eBLOCK
+                                                                             : PxQueryHitType::eTOUCH;
+    }
+    PxReal blockFrom = PX_MAX_F32;
+    int preFiltered = 0;
+};
+
+TEST_F(PhysicsKitTest, SceneQueriesKeepTheNearestBlockAndHandTouchesOverInBatches)
+{
+    InlineDispatcher dispatcher;
+    MakeScene(dispatcher);
+    // Ten boxes along +x at 2, 4, .. 20; the one at 8 is filtered out.
+    for (int i = 1; i <= 10; ++i)
+        Add(m_Physics->createRigidStatic(PxTransform(PxVec3(2.0f * i, 0, 0))), PxBoxGeometry(PxVec3(0.5f, 0.5f, 0.5f)),
+            PxFilterData(i == 4 ? 1u : 0u, 0, 0, 0));
+    const PxVec3 origin(0, 0, 0);
+    const PxVec3 right(1, 0, 0);
+    TypeFilter filter;
+    const PxQueryFilterData touches(PxQueryFlags(static_cast<PxU16>(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER)));
+
+    BatchRecorder all(false);
+    EXPECT_TRUE(m_Scene->raycast(origin, right, 100.0f, all, PxHitFlags(PxHitFlag::eDEFAULT), touches, &filter));
+    EXPECT_EQ(all.batches, (std::vector<PxU32>{4, 4, 1})) << "full buffers, then the rest at the end";
+    EXPECT_EQ(all.distances.size(), 9u);
+    EXPECT_EQ(all.finalized, 1);
+    EXPECT_FALSE(all.hasBlock);
+
+    BatchRecorder first(true);
+    m_Scene->raycast(origin, right, 100.0f, first, PxHitFlags(PxHitFlag::eDEFAULT), touches, &filter);
+    EXPECT_EQ(first.batches, (std::vector<PxU32>{4})) << "a false answer ends the query";
+
+    // Blocks from 9.5 on: the nearest block is kept and touches beyond it are dropped.
+    filter.blockFrom = 9.5f;
+    BatchRecorder blocked(false);
+    const PxQueryFilterData withPost(PxQueryFlags(
+        static_cast<PxU16>(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER | PxQueryFlag::ePOSTFILTER)));
+    EXPECT_TRUE(m_Scene->raycast(origin, right, 100.0f, blocked, PxHitFlags(PxHitFlag::eDEFAULT), withPost, &filter));
+    ASSERT_TRUE(blocked.hasBlock);
+    EXPECT_FLOAT_EQ(blocked.block.distance, 9.5f);
+    for (PxReal d : blocked.distances)
+        EXPECT_LE(d, 9.5f);
+    EXPECT_EQ(blocked.distances.size(), 3u) << "the boxes at 2, 4 and 6 (8 filtered out)";
+
+    PxRaycastBuffer none;
+    const PxQueryFilterData dynamicOnly(PxQueryFlags(static_cast<PxU16>(PxQueryFlag::eDYNAMIC)));
+    EXPECT_FALSE(m_Scene->raycast(origin, right, 100.0f, none, PxHitFlags(PxHitFlag::eDEFAULT), dynamicOnly));
+    PxRaycastBuffer closest;
+    EXPECT_TRUE(m_Scene->raycast(origin, right, 100.0f, closest));
+    EXPECT_FLOAT_EQ(closest.block.distance, 1.5f) << "without a filter every shape blocks";
+
+    PxOverlapHit touch[16];
+    PxOverlapBuffer overlaps(touch, 16);
+    m_Scene->overlap(PxSphereGeometry(3.1f), PxTransform(PxVec3(10, 0, 0)), overlaps, touches, &filter);
+    EXPECT_EQ(overlaps.nbTouches, 2u) << "the boxes at 10 and 12 (8 filtered out; 6 and 14 out of reach)";
+
+    PxSweepHit sweepHit;
+    EXPECT_TRUE(PxGeometryQuery::sweep(right, 10.0f, PxSphereGeometry(0.25f), PxTransform(origin),
+                                       PxBoxGeometry(PxVec3(0.5f, 0.5f, 0.5f)), PxTransform(PxVec3(2, 0, 0)), sweepHit));
+    EXPECT_NEAR(sweepHit.distance, 1.25f, 1e-2f);
+    EXPECT_TRUE(PxGeometryQuery::sweep(right, 10.0f, PxSphereGeometry(0.25f), PxTransform(PxVec3(2, 0.4f, 0)),
+                                       PxBoxGeometry(PxVec3(0.5f, 0.5f, 0.5f)), PxTransform(PxVec3(2, 0, 0)), sweepHit,
+                                       PxHitFlags(static_cast<PxU16>(PxHitFlag::eDEFAULT | PxHitFlag::eMTD))));
+    EXPECT_NEAR(sweepHit.distance, -0.35f, 1e-3f) << "the depth of a start inside";
+    EXPECT_NEAR(sweepHit.normal.y, 1.0f, 1e-3f) << "the way out";
+}
+} // namespace PhysicsKitTests
