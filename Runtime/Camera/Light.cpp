@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -136,10 +137,12 @@ void Light::InitializeClass()
     TransferNameConversions::Register("Light", "m_Color", "m_ColorFilter");
     CreateLightManager();
     GraphicsSettings::SetLightsRefresh(&LightCpp::RefreshEveryLight);
+    LightCulling::InstallCullingHook();
 }
 
 void Light::CleanupClass()
 {
+    LightCulling::UninstallCullingHook();
     GraphicsSettings::SetLightsRefresh(nullptr);
     DestroyLightManager();
 }
