@@ -699,3 +699,42 @@ TEST_F(LightCullingTest, OneAndSevenWorkersGiveEqualRecords)
     EXPECT_FALSE(byWorkers[0].empty());
     EXPECT_TRUE(byWorkers[0] == byWorkers[1]);
 }
+
+TEST_F(LightCullingTest, EditingLightsWhileCullingJobsHoldTheirRecordsLeavesTheJobsViewUnchanged)
+{
+    Camera& camera = MakeViewer();
+    std::vector<Light*> lights;
+    for (int i = 0; i < 64; ++i)
+    {
+        Light& light = MakeLight("light", LightType::kPoint, Vector3f(static_cast<float>(i % 8) - 4.0f, 0, 10));
+        light.SetRange(3.0f);
+        lights.push_back(&light);
+    }
+    ASSERT_EQ(GetJobQueue(), nullptr);
+    CreateJobQueue("Job", "Worker", 7);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        CullResults results;
+        camera.Cull(results);
+        // The jobs may still run: every edit copies the record they hold.
+        for (Light* light : lights)
+        {
+            light->SetIntensity(5.0f + frame);
+            light->GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 100, 10));
+            GetLightManagerPtr()->EnsureLightUpToDate(*light);
+        }
+        SyncFence(results.activeLightsFence);
+        ASSERT_EQ(results.activeLights.lights.size(), lights.size());
+        for (const ActiveLight& record : results.activeLights.lights)
+        {
+            EXPECT_FLOAT_EQ(record.light->m_Intensity, frame == 0 ? 1.0f : 4.0f + frame);
+            EXPECT_FLOAT_EQ(record.position.y, 0.0f);
+        }
+        for (Light* light : lights)
+        {
+            light->GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, 10));
+            GetLightManagerPtr()->EnsureLightUpToDate(*light);
+        }
+    }
+    DestroyJobQueue();
+}
