@@ -1,10 +1,8 @@
 #pragma once
 // SharedLightData: the counted record in which a Light keeps its settings and everything derived from
-// them (final colour, spot constants, the 16-float record the render code uploads, area range, cookie
-// binding, matrices). Culling and render jobs hold a reference while the main thread goes on editing
-// the light; the light copies the record before each change when anyone else holds it (Light.h), so a
-// job's view never changes under it. Also the stored parts of a light: ShadowSettings and
-// LightBakingOutput.
+// them (final colour, spot constants, the 16-float GPU record, area range, cookie binding, matrices).
+// Jobs hold a reference while the main thread edits the light, which copies a record anyone else holds
+// before each change (Light.h). Also the stored parts of a light: ShadowSettings and LightBakingOutput.
 //
 // Threads: counts change atomically on any thread; everything else on the main thread, on a record
 // nobody else holds.
