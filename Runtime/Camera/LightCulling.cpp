@@ -497,11 +497,12 @@ void LightCulling::CullLights(CullResults& results)
     data->lights.reserve(lightCount);
     data->spheres.reserve(lightCount);
     dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
+    // Every listed light's matrices before any is read.
+    manager->EnsureAllLightsUpToDate();
     const List<Light>& lights = manager->GetLights();
     for (ListNode<Light>* node = lights.Front(); node != nullptr; node = lights.Next(*node))
     {
         Light& light = *node->GetData();
-        manager->EnsureLightUpToDate(light);
         const SharedLightData& record = light.GetLightData();
         if (HasNonFiniteValues(record))
         {

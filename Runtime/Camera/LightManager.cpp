@@ -130,6 +130,13 @@ void LightManager::EnsureLightUpToDate(Light& light)
     UpdateChangedTransforms();
 }
 
+void LightManager::EnsureAllLightsUpToDate()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch != nullptr && m_TransformSystem >= 0 && dispatch->HasPendingChanges(uint64_t{1} << m_TransformSystem))
+        UpdateChangedTransforms();
+}
+
 void LightManager::UpdateChangedTransforms()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();

@@ -40,6 +40,8 @@ public:
 
     // Refreshes every moved light unless this one is listed and its transform has no pending change.
     void EnsureLightUpToDate(Light& light);
+    // The same for every listed light at once: one look at the dispatch rather than one per light.
+    void EnsureAllLightsUpToDate();
     void UpdateChangedTransforms();
 
     const List<Light>& GetLights() const { return m_Lights; }
