@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace LightTests
 {
 const char* const kLightComponents[] = {"Transform", "Light", nullptr};
 
@@ -123,7 +123,6 @@ Quaternionf FacingDown()
     const float s = std::sqrt(0.5f);
     return Quaternionf(s, 0.0f, 0.0f, s); // +Z to -Y
 }
-} // namespace
 
 TEST_F(LightTest, StoredFormHoldsTheFieldsInOrderAndRoundTripsThroughBothReaders)
 {
@@ -514,8 +513,6 @@ TEST_F(LightTest, APointLightInsideAnObjectLightsItsHarmonicsAsIfAtItsExtents)
         EXPECT_NEAR(sh.m_Coefficients[i], expected.m_Coefficients[i], 1e-6f) << i;
 }
 
-namespace
-{
 class LightCullingTest : public LightTest
 {
 protected:
@@ -548,7 +545,6 @@ std::vector<RecordSummary> Summarise(const ActiveLights& lights)
         out.push_back({light.light, light.isOnScreen, light.visibilityFade, light.screenRects[0]});
     return out;
 }
-} // namespace
 
 TEST_F(LightCullingTest, ACameraWithoutLightsHasNoActiveLights)
 {
@@ -738,3 +734,4 @@ TEST_F(LightCullingTest, EditingLightsWhileCullingJobsHoldTheirRecordsLeavesTheJ
     }
     DestroyJobQueue();
 }
+} // namespace LightTests
