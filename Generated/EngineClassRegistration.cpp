@@ -43,6 +43,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -96,7 +97,7 @@ void RegisterEngineClasses()
     NamedObject::RegisterClass("Core");
     Material::RegisterClass("Core");
     // Projector (Core): not in this build
-    // Light (Core): not in this build
+    Light::RegisterClass("Core");
     MeshFilter::RegisterClass("Core");
     MeshRenderer::RegisterClass("Core");
     GraphicsSettings::RegisterClass("Core");
@@ -201,7 +202,7 @@ const EngineClassListEntry kEntries[] = {
     {"NamedObject", 130, "", "EditorExtension", true, "Core", true},
     {"Material", 21, "", "NamedObject", false, "Core", true},
     {"Projector", 119, "", "Behaviour", false, "Core", false},
-    {"Light", 108, "", "Behaviour", false, "Core", false},
+    {"Light", 108, "", "Behaviour", false, "Core", true},
     {"MeshFilter", 33, "", "Component", false, "Core", true},
     {"MeshRenderer", 23, "", "Renderer", false, "Core", true},
     {"GraphicsSettings", 30, "", "GlobalGameManager", false, "Core", true},

@@ -1316,6 +1316,56 @@ void Register_QuarnEngine_LayerMask__NameToLayer()
     ScriptingRegisterBinding("QuarnEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMaskBindings::NameToLayer));
 }
 
+void Register_QuarnEngine_Light__get_bounceIntensity()
+{
+    ScriptingRegisterBinding("QuarnEngine.Light::get_bounceIntensity", reinterpret_cast<const void*>(&LightBindings::get_bounceIntensity));
+}
+
+void Register_QuarnEngine_Light__get_intensity()
+{
+    ScriptingRegisterBinding("QuarnEngine.Light::get_intensity", reinterpret_cast<const void*>(&LightBindings::get_intensity));
+}
+
+void Register_QuarnEngine_Light__get_range()
+{
+    ScriptingRegisterBinding("QuarnEngine.Light::get_range", reinterpret_cast<const void*>(&LightBindings::get_range));
+}
+
+void Register_QuarnEngine_Light__get_spotAngle()
+{
+    ScriptingRegisterBinding("QuarnEngine.Light::get_spotAngle", reinterpret_cast<const void*>(&LightBindings::get_spotAngle));
+}
+
+void Register_QuarnEngine_Light__get_color_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Light::get_color_Injected", reinterpret_cast<const void*>(&LightBindings::get_color_Injected));
+}
+
+void Register_QuarnEngine_Light__set_color_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Light::set_color_Injected", reinterpret_cast<const void*>(&LightBindings::set_color_Injected));
+}
+
+void Register_QuarnEngine_Light__set_intensity()
+{
+    ScriptingRegisterBinding("QuarnEngine.Light::set_intensity", reinterpret_cast<const void*>(&LightBindings::set_intensity));
+}
+
+void Register_QuarnEngine_Light__set_range()
+{
+    ScriptingRegisterBinding("QuarnEngine.Light::set_range", reinterpret_cast<const void*>(&LightBindings::set_range));
+}
+
+void Register_QuarnEngine_Light__get_shadows()
+{
+    ScriptingRegisterBinding("QuarnEngine.Light::get_shadows", reinterpret_cast<const void*>(&LightBindings::get_shadows));
+}
+
+void Register_QuarnEngine_Light__get_type()
+{
+    ScriptingRegisterBinding("QuarnEngine.Light::get_type", reinterpret_cast<const void*>(&LightBindings::get_type));
+}
+
 void Register_QuarnEngine_LineRenderer__SetPosition_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.LineRenderer::SetPosition_Injected", reinterpret_cast<const void*>(&LineRendererBindings::SetPosition_Injected));
@@ -3857,6 +3907,16 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__get_imeCompositionMode();
     Register_QuarnEngine_iOS_Device__SetNoBackupFlag();
     Register_QuarnEngine_LayerMask__NameToLayer();
+    Register_QuarnEngine_Light__get_bounceIntensity();
+    Register_QuarnEngine_Light__get_intensity();
+    Register_QuarnEngine_Light__get_range();
+    Register_QuarnEngine_Light__get_spotAngle();
+    Register_QuarnEngine_Light__get_color_Injected();
+    Register_QuarnEngine_Light__set_color_Injected();
+    Register_QuarnEngine_Light__set_intensity();
+    Register_QuarnEngine_Light__set_range();
+    Register_QuarnEngine_Light__get_shadows();
+    Register_QuarnEngine_Light__get_type();
     Register_QuarnEngine_LineRenderer__SetPosition_Injected();
     Register_QuarnEngine_LineRenderer__SetPositions();
     Register_QuarnEngine_LineRenderer__set_endColor_Injected();

@@ -6,6 +6,7 @@
 // which runs all culling of one camera once its parameters are ready.
 // Threads: main thread; jobs write only the lists their fences cover.
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -75,6 +76,8 @@ public:
     JobFence sceneCullingFence;
     JobFence activeLightsFence;
     JobFence lightCullingFence;
+    // Filled behind activeLightsFence (LightCulling.h).
+    ActiveLights activeLights;
     CullingOutput output;
     JobFence visibilityFilteringFence;
     dynamic_array<BaseRenderer*> willRenderObject;

@@ -1,4 +1,6 @@
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -200,7 +202,7 @@ template <class TransferFunction> void RenderSettings::Transfer(TransferFunction
     transfer.TransferWithTypeString(m_CustomReflection, "m_CustomReflection", "PPtr<Cubemap>");
     transfer.Transfer(probe, "m_AmbientProbe");
     transfer.TransferWithTypeString(m_GeneratedSkyboxReflection, "m_GeneratedSkyboxReflection", "PPtr<Cubemap>");
-    transfer.TransferWithTypeString(m_Sun, "m_Sun", "PPtr<Light>");
+    transfer.Transfer(m_Sun, "m_Sun");
     transfer.Transfer(m_IndirectSpecularColor, "m_IndirectSpecularColor");
     transfer.Transfer(m_UseRadianceAmbientProbe, "m_UseRadianceAmbientProbe");
     if constexpr (TransferFunction::IsReadingAny())
@@ -213,7 +215,8 @@ template <class TransferFunction> void RenderSettings::Transfer(TransferFunction
         SetDefaults();
         m_AmbientProbe.Clear();
         m_SkyboxMaterial = nullptr;
-        m_CustomReflection = m_GeneratedSkyboxReflection = m_Sun = PPtr<Object>();
+        m_CustomReflection = m_GeneratedSkyboxReflection = PPtr<Object>();
+        m_Sun = PPtr<Light>();
         QUARN_FAIL_RETURN_VOID_IF(true, "RenderSettings: the stored render settings run past the end of their "
                                         "data; the scene's render settings are the defaults");
     }
@@ -306,6 +309,18 @@ void RenderSettings::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if (mode == AwakeFromLoadMode::Default && IsCurrent())
         ApplySettings();
+}
+
+Light* RenderSettings::GetSun(uint64_t sceneMask) const
+{
+    if (Light* sun = m_Sun.Resolve())
+        return sun;
+    return LightCulling::FindBrightestDirectionalLight(false, sceneMask);
+}
+
+void RenderSettings::SetStoredSun(Light* sun)
+{
+    m_Sun = sun;
 }
 
 bool RenderSettings::IsCurrent() const

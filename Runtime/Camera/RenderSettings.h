@@ -13,6 +13,7 @@
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 
 class GfxDevice;
+class Light;
 class Material;
 class Texture2D;
 
@@ -142,9 +143,11 @@ public:
     // The probe UpdateAmbientProbe computed (not stored).
     const SphericalHarmonicsL2& GetRuntimeAmbientProbe() const { return m_RuntimeAmbientProbe; }
     ColorRGBAf GetIndirectSpecularColor() const { return m_IndirectSpecularColor; }
-    // The stored sun light reference (a light object, stored as "PPtr<Light>"); no light search is
-    // made, as this build has no light manager.
-    PPtr<Object> GetSun() const { return m_Sun; }
+    // The stored sun when it resolves, else the brightest directional light of the light manager
+    // (enabled or not) in the scenes of the mask; null when there is none.
+    Light* GetSun(uint64_t sceneMask) const;
+    PPtr<Light> GetStoredSun() const { return m_Sun; }
+    void SetStoredSun(Light* sun);
 
     // How the spot cookie's fallback "Soft.psd" is found among the built-in resources, which live
     // in a library above this one; null (the start state) finds nothing.
@@ -187,7 +190,7 @@ private:
     PPtr<Object> m_CustomReflection; // a cubemap
     SphericalHarmonicsL2 m_AmbientProbe;
     PPtr<Object> m_GeneratedSkyboxReflection; // a cubemap
-    PPtr<Object> m_Sun;                       // a light
+    PPtr<Light> m_Sun;
     ColorRGBAf m_IndirectSpecularColor;
     bool m_UseRadianceAmbientProbe = false;
 

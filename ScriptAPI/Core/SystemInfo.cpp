@@ -167,6 +167,6 @@ GraphicsFormat SystemInfo::GetCompatibleFormat(GraphicsFormat format, FormatUsag
 }
 GraphicsFormat SystemInfo::GetGraphicsFormat(DefaultFormat format)
 {
-    return static_cast<GraphicsFormat>(s_GetGraphicsFormat.Get()(static_cast<int32_t>(format)));
+    return static_cast<GraphicsFormat>(SystemInfoNatives::s_GetGraphicsFormat.Get()(static_cast<int32_t>(format)));
 }
 } // namespace QuarnEngine

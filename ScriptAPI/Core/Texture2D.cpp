@@ -60,18 +60,18 @@ using namespace Texture2DCpp;
 void Texture2D::Ctor(int32_t width, int32_t height, TextureFormat format, bool mipChain)
 {
     Texture::Ctor();
-    if (!s_Create.Get()(this, width, height, static_cast<int32_t>(format), mipChain))
+    if (!Texture2DCpp::s_Create.Get()(this, width, height, static_cast<int32_t>(format), mipChain))
         ScriptRuntime::ThrowArgument("Failed to create texture because of invalid parameters.");
 }
 
 int32_t Texture2D::get_width()
 {
-    return s_GetWidth.Get()(this);
+    return Texture2DCpp::s_GetWidth.Get()(this);
 }
 
 int32_t Texture2D::get_height()
 {
-    return s_GetHeight.Get()(this);
+    return Texture2DCpp::s_GetHeight.Get()(this);
 }
 
 TextureFormat Texture2D::get_format()

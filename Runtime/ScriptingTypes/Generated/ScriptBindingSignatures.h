@@ -563,6 +563,26 @@ using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 using QuarnEngine_iOS_Device__SetNoBackupFlag = void(ScriptingStringPtr path);
 // QuarnEngine.LayerMask::NameToLayer
 using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName);
+// QuarnEngine.Light::get_bounceIntensity
+using QuarnEngine_Light__get_bounceIntensity = float(ScriptingObjectPtr self);
+// QuarnEngine.Light::get_intensity
+using QuarnEngine_Light__get_intensity = float(ScriptingObjectPtr self);
+// QuarnEngine.Light::get_range
+using QuarnEngine_Light__get_range = float(ScriptingObjectPtr self);
+// QuarnEngine.Light::get_spotAngle
+using QuarnEngine_Light__get_spotAngle = float(ScriptingObjectPtr self);
+// QuarnEngine.Light::get_color_Injected
+using QuarnEngine_Light__get_color_Injected = void(ScriptingObjectPtr self, ColorRGBAf* ret);
+// QuarnEngine.Light::set_color_Injected
+using QuarnEngine_Light__set_color_Injected = void(ScriptingObjectPtr self, const ColorRGBAf* value);
+// QuarnEngine.Light::set_intensity
+using QuarnEngine_Light__set_intensity = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Light::set_range
+using QuarnEngine_Light__set_range = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Light::get_shadows
+using QuarnEngine_Light__get_shadows = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Light::get_type
+using QuarnEngine_Light__get_type = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.LineRenderer::SetPosition_Injected
 using QuarnEngine_LineRenderer__SetPosition_Injected = void(ScriptingObjectPtr self, int32_t index, const Vector3f* position);
 // QuarnEngine.LineRenderer::SetPositions
@@ -1877,6 +1897,20 @@ namespace LayerMaskBindings
 {
 ScriptBindingTypes::QuarnEngine_LayerMask__NameToLayer NameToLayer;
 } // namespace LayerMaskBindings
+
+namespace LightBindings
+{
+ScriptBindingTypes::QuarnEngine_Light__get_bounceIntensity get_bounceIntensity;
+ScriptBindingTypes::QuarnEngine_Light__get_intensity get_intensity;
+ScriptBindingTypes::QuarnEngine_Light__get_range get_range;
+ScriptBindingTypes::QuarnEngine_Light__get_spotAngle get_spotAngle;
+ScriptBindingTypes::QuarnEngine_Light__get_color_Injected get_color_Injected;
+ScriptBindingTypes::QuarnEngine_Light__set_color_Injected set_color_Injected;
+ScriptBindingTypes::QuarnEngine_Light__set_intensity set_intensity;
+ScriptBindingTypes::QuarnEngine_Light__set_range set_range;
+ScriptBindingTypes::QuarnEngine_Light__get_shadows get_shadows;
+ScriptBindingTypes::QuarnEngine_Light__get_type get_type;
+} // namespace LightBindings
 
 namespace LineRendererBindings
 {

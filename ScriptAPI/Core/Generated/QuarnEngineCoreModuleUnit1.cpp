@@ -37,6 +37,7 @@
 #include "ScriptAPI/Core/ImageConversion.h"
 #include "ScriptAPI/Core/Input.h"
 #include "ScriptAPI/Core/Keyframe.h"
+#include "ScriptAPI/Core/Light.h"
 #include "ScriptAPI/Core/LineRenderer.h"
 #include "ScriptAPI/Core/ManagedStreamHelpers.h"
 #include "ScriptAPI/Core/MarkerAttributes.h"

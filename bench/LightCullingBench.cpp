@@ -1,0 +1,208 @@
+// Light culling of 1,000 point and spot lights (seeded positions and ranges) for one camera, on the
+// engine's job queue, against a plain single-threaded loop making the same sphere and plane tests and
+// screen rects over the same records and putting the results in the same kind order, in the same
+// process. Goals: with one job worker at most 1.5x the loop's wall time; with seven, faster than the
+// loop. `--check-goals` times both in turn over 9 interleaved rounds (medians) per worker count and
+// exits 1 when a goal is missed.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "bench/CheckResult.h"
+#include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace LightCullingBenchImpl
+{
+constexpr int kLights = 1000;
+
+Vector2f BenchScreen()
+{
+    return Vector2f(800.0f, 600.0f);
+}
+
+struct Scene
+{
+    Scene()
+    {
+        SetCameraScreenSizeSource(&BenchScreen);
+        static const char* const cameraComponents[] = {"Transform", "Camera", nullptr};
+        static const char* const lightComponents[] = {"Transform", "Light", nullptr};
+        camera = CreateActiveGameObjectWithComponents("camera", cameraComponents).QueryComponent<Camera>();
+        camera->GetCullingParameters(parameters);
+        std::mt19937 random(1234u);
+        std::uniform_real_distribution<float> across(-60.0f, 60.0f), depth(-20.0f, 120.0f), reach(1.0f, 12.0f);
+        for (int i = 0; i < kLights; ++i)
+        {
+            GameObject& object = CreateActiveGameObjectWithComponents("light", lightComponents);
+            object.QueryTransform()->SetPosition(Vector3f(across(random), across(random) * 0.5f, depth(random)));
+            Light& light = *object.QueryComponent<Light>();
+            light.SetType(i % 3 == 0 ? LightType::kSpot : LightType::kPoint);
+            light.SetRange(reach(random));
+            GetLightManagerPtr()->EnsureLightUpToDate(light);
+            lights.push_back(&light);
+        }
+    }
+
+    // The loop: each light's sphere against the planes, its rect from the projected box corners, and
+    // the visible ones in kind order.
+    void Loop()
+    {
+        visible.clear();
+        nearby.clear();
+        for (Light* light : lights)
+        {
+            const SharedLightData& data = light->GetLightData();
+            const Vector3f c = data.GetPosition();
+            float r = data.GetRange();
+            if (data.GetType() == LightType::kSpot)
+                r *= data.m_InvCosHalfSpotAngle;
+            float outside = 0.0f;
+            for (int p = 0; p < parameters.cullingPlaneCount; ++p)
+            {
+                const Vector4f& plane = parameters.cullingPlanes[p];
+                const float d = plane.x * c.x + plane.y * c.y + plane.z * c.z + plane.w;
+                outside = d < 0.0f ? std::max(outside, -d) : outside;
+            }
+            if (outside < r)
+            {
+                const Matrix4x4f& m = parameters.worldToClipMatrix;
+                float minX = std::numeric_limits<float>::max(), maxX = -minX, minY = minX, maxY = -minX;
+                for (int corner = 0; corner < 8; ++corner)
+                {
+                    const Vector3f q(c.x + ((corner & 1) ? r : -r), c.y + ((corner & 2) ? r : -r),
+                                     c.z + ((corner & 4) ? r : -r));
+                    const float w = m.Get(3, 0) * q.x + m.Get(3, 1) * q.y + m.Get(3, 2) * q.z + m.Get(3, 3);
+                    const float x = (m.Get(0, 0) * q.x + m.Get(0, 1) * q.y + m.Get(0, 2) * q.z + m.Get(0, 3)) / w;
+                    const float y = (m.Get(1, 0) * q.x + m.Get(1, 1) * q.y + m.Get(1, 2) * q.z + m.Get(1, 3)) / w;
+                    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+                visible.push_back({&data, Rectf(minX, minY, maxX - minX, maxY - minY)});
+            }
+            else if (outside < 2.0f * r)
+                nearby.push_back({&data, Rectf()});
+        }
+        std::stable_sort(visible.begin(), visible.end(),
+                         [](const Entry& a, const Entry& b) { return a.light->m_Type < b.light->m_Type; });
+        std::stable_sort(nearby.begin(), nearby.end(),
+                         [](const Entry& a, const Entry& b) { return a.light->m_Type < b.light->m_Type; });
+        benchmark::DoNotOptimize(visible.data());
+    }
+
+    size_t Jobs()
+    {
+        CullResults results;
+        results.parameters = parameters;
+        LightCulling::CullLights(results);
+        SyncFence(results.activeLightsFence);
+        return results.activeLights.lights.size();
+    }
+
+    struct Entry
+    {
+        const SharedLightData* light;
+        Rectf rect;
+    };
+    Camera* camera = nullptr;
+    SceneCullingParameters parameters;
+    std::vector<Light*> lights;
+    std::vector<Entry> visible;
+    std::vector<Entry> nearby;
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+double TimeCalls(const std::function<void()>& call, int calls)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i)
+        call();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
+int CheckGoals()
+{
+    constexpr int kPairs = 9;
+    constexpr int kCalls = 50;
+    Scene& scene = GetScene();
+    scene.Loop();
+    CheckResult(scene.Jobs() == scene.visible.size() + scene.nearby.size(), "the jobs and the loop kept different lights");
+    bool met = true;
+    struct Run
+    {
+        int workers;
+        double bound;
+    };
+    for (const Run run : {Run{1, 1.5}, Run{7, 1.0}})
+    {
+        DestroyJobQueue();
+        CreateJobQueue("Job", "Worker", run.workers);
+        const std::string name = std::to_string(kLights) + " lights, " + std::to_string(run.workers) +
+                                 (run.workers == 1 ? " worker" : " workers") + ": jobs / the loop";
+        met = MeetsPairGoals({{name, run.bound, [&] { return TimeCalls([&] { scene.Jobs(); }, kCalls); },
+                               [&] { return TimeCalls([&] { scene.Loop(); }, kCalls); }}},
+                             kPairs) &&
+              met;
+    }
+    return met ? 0 : kGoalMissedStatus;
+}
+} // namespace LightCullingBenchImpl
+
+using namespace LightCullingBenchImpl;
+
+static void BM_LightCullingLoop(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        scene.Loop();
+    CheckResult(!scene.visible.empty(), "the loop kept no light");
+}
+
+static void BM_LightCullingJobs(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    size_t kept = 0;
+    for (auto _ : state)
+        kept = scene.Jobs();
+    scene.Loop();
+    CheckResult(kept == scene.visible.size() + scene.nearby.size(), "the jobs kept other lights than the loop");
+}
+
+BENCHMARK(BM_LightCullingLoop)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LightCullingJobs)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    RunStartup(StartupStage::ObjectModel);
+    GetMessageHandler().ResolveCallbacks();
+    CreateJobQueue("Job", "Worker", 7);
+    GetScene();
+    int result = 0;
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        result = CheckGoals();
+    else
+        result = RunInterleavedRepetitions(argc, argv, 5);
+    DestroyJobQueue();
+    return result;
+}
