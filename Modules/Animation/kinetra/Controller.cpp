@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 
+#include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 
 #include <cstring>
@@ -157,6 +158,11 @@ void DestroyControllerConstant(ControllerConstant* constant, RuntimeBaseAllocato
     allocator.Deallocate(constant->m_LayerArray.Get());
     allocator.Deallocate(constant->m_StateMachineArray.Get());
     allocator.Deallocate(constant);
+}
+
+uint32_t MeasureControllerConstant(ControllerConstant& controller)
+{
+    return static_cast<uint32_t>(MeasureBlob(controller));
 }
 
 void RegisterControllerNameConversions(TransferNameConversions& table)
