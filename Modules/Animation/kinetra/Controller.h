@@ -129,6 +129,12 @@ struct ControllerConstant
     }
 };
 
+// What a writer does before storing a constant: every null record it reaches (a layer's skeleton
+// mask, a node's three data records, the values and their defaults, a null slot of a pointer
+// array) gets a default one, so the stored form holds every record and the measured size is what a
+// reader of it needs.
+void AddDefaultControllerTargets(ControllerConstant& controller, RuntimeBaseAllocator& allocator);
+
 // The bytes the blob writer lays the constant and everything it reaches out in: what a controller
 // stores as "m_ControllerSize", the room a reader of the constant reserves.
 uint32_t MeasureControllerConstant(ControllerConstant& controller);

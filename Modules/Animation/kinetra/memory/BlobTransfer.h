@@ -7,6 +7,7 @@
 // the bytes left, so damaged data never sizes an array beyond what the data could hold.
 #include "Modules/Animation/kinetra/Float4.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
@@ -297,10 +298,12 @@ template <class T> struct OffsetPtrElement
 };
 
 // One record of a blob array whose records hold pointers of their own, transferred through its
-// address: a reader without one reads into a record of its own, moved into the array afterwards.
+// address. A reader without one reads into a temporary record (its arrays already in the block),
+// moved into the array once the count is known.
 template <class T> struct RecordElement
 {
     T* record = nullptr;
+    bool temporary = false;
 
     static const char* GetTypeString() { return T::GetTypeString(); }
     static constexpr bool kMayHoldReferences = false;
@@ -312,9 +315,11 @@ template <class T> struct RecordElement
         {
             if constexpr (TransferFunction::IsReadingAny())
             {
-                target = record = NewBlobRecord<T>(transfer);
-                if (target == nullptr)
+                void* memory = AllocateWithLabel(sizeof(T), kMemTempAlloc, alignof(T), __FILE__, __LINE__);
+                if (memory == nullptr)
                     return;
+                target = record = new (memory) T;
+                temporary = true;
             }
             else
                 target = &scratch;
@@ -322,6 +327,18 @@ template <class T> struct RecordElement
         target->Transfer(transfer);
     }
 };
+
+template <class T> void FreeTemporaryRecords(dynamic_array<RecordElement<T>>& elements)
+{
+    static_assert(std::is_trivially_destructible_v<T>, "block records are plain data");
+    for (RecordElement<T>& element : elements)
+    {
+        if (element.temporary)
+            FreeWithLabel(element.record, kMemTempAlloc);
+        element.record = nullptr;
+        element.temporary = false;
+    }
+}
 } // namespace BlobTransferDetail
 
 // An offset pointer to one record of type T (a structure with Transfer and GetTypeString). The stored
@@ -383,6 +400,35 @@ void TransferOffsetPtrArray(TransferFunction& transfer, uint32_t& count, OffsetP
     }
 }
 
+namespace BlobTransferDetail
+{
+template <class TransferFunction, class T>
+void MoveRecordsIntoNewArray(TransferFunction& transfer, dynamic_array<RecordElement<T>>& stored, uint32_t& count,
+                             OffsetPtr<T>& data, const char* name)
+{
+    RuntimeBaseAllocator* allocator = GetTransferAllocator(transfer);
+    QUARN_FAIL_RETURN_VOID_IF(allocator == nullptr,
+                              Format("Reading '%s': no allocator for the block's arrays", name).c_str());
+    const uint32_t storedCount = static_cast<uint32_t>(stored.size());
+    T* records = nullptr;
+    if (storedCount != 0)
+    {
+        records =
+            static_cast<T*>(allocator->Allocate(uint64_t(storedCount) * sizeof(T), alignof(T) > 8 ? alignof(T) : 8));
+        if (records == nullptr)
+            return; // the engine allocator has reported it; the array stays as it was
+        for (uint32_t i = 0; i < storedCount; ++i)
+        {
+            new (&records[i]) T;
+            if (stored[i].record != nullptr)
+                stored[i].record->MoveInto(records[i]);
+        }
+    }
+    count = storedCount;
+    data.Set(records);
+}
+} // namespace BlobTransferDetail
+
 // A blob array of records that hold pointers of their own (T has Transfer, GetTypeString and
 // MoveInto, which hands its arrays to another record). A reader builds a new array when the stored
 // count differs from the one in memory; otherwise it reads into the records in place.
@@ -404,28 +450,9 @@ void TransferBlobRecordArray(TransferFunction& transfer, uint32_t& count, Offset
         transfer.Transfer(stored, name);
         if constexpr (TransferFunction::IsReadingAny())
         {
-            if (stored.size() == count)
-                return; // read in place
-            RuntimeBaseAllocator* allocator = GetTransferAllocator(transfer);
-            QUARN_FAIL_RETURN_VOID_IF(allocator == nullptr,
-                                      Format("Reading '%s': no allocator for the block's arrays", name).c_str());
-            const uint32_t storedCount = static_cast<uint32_t>(stored.size());
-            T* records = nullptr;
-            if (storedCount != 0)
-            {
-                records = static_cast<T*>(
-                    allocator->Allocate(uint64_t(storedCount) * sizeof(T), alignof(T) > 8 ? alignof(T) : 8));
-                if (records == nullptr)
-                    return;
-                for (uint32_t i = 0; i < storedCount; ++i)
-                {
-                    new (&records[i]) T;
-                    if (stored[i].record != nullptr)
-                        stored[i].record->MoveInto(records[i]);
-                }
-            }
-            count = storedCount;
-            data.Set(records);
+            if (stored.size() != count)
+                BlobTransferDetail::MoveRecordsIntoNewArray(transfer, stored, count, data, name);
+            BlobTransferDetail::FreeTemporaryRecords(stored);
         }
     }
 }
