@@ -8,6 +8,7 @@
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kinetra
@@ -203,6 +204,14 @@ struct LeafInfoConstant
         destination.m_IndexOffset = m_IndexOffset;
     }
 };
+
+// The layouts a blob of the constant holds.
+static_assert(sizeof(Blend1dDataConstant) == 16 && sizeof(MotionNeighborList) == 16);
+static_assert(sizeof(Blend2dDataConstant) == 80 && offsetof(Blend2dDataConstant, m_ChildNeighborListArray) == 72);
+static_assert(sizeof(BlendDirectDataConstant) == 24 && offsetof(BlendDirectDataConstant, m_NormalizedBlendValues) == 16);
+static_assert(sizeof(BlendTreeNodeConstant) == 64 && offsetof(BlendTreeNodeConstant, m_ChildIndices) == 16 &&
+              offsetof(BlendTreeNodeConstant, m_ClipID) == 48 && offsetof(BlendTreeNodeConstant, m_Mirror) == 60);
+static_assert(sizeof(BlendTreeConstant) == 16 && sizeof(LeafInfoConstant) == 24);
 
 // The controller's parameters, set by the caller before each evaluation.
 struct BlendTreeInput

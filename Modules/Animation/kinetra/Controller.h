@@ -8,6 +8,7 @@
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class TransferNameConversions;
@@ -135,7 +136,12 @@ struct ControllerConstant
 // reader of it needs.
 void AddDefaultControllerTargets(ControllerConstant& controller, RuntimeBaseAllocator& allocator);
 
-// The bytes the blob writer lays the constant and everything it reaches out in: what a controller
+// The layouts a blob of the constant holds.
+static_assert(sizeof(ControllerConstant) == 48 && offsetof(ControllerConstant, m_Values) == 32);
+static_assert(sizeof(LayerConstant) == 48 && offsetof(LayerConstant, m_SkeletonMask) == 24 &&
+              offsetof(LayerConstant, m_IKPass) == 44);
+
+// What a writer does before storing a constant and everything it reaches out in: what a controller
 // stores as "m_ControllerSize", the room a reader of the constant reserves.
 uint32_t MeasureControllerConstant(ControllerConstant& controller);
 

@@ -9,6 +9,7 @@
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kinetra
@@ -163,6 +164,18 @@ struct StateMachineConstant
         transfer.Transfer(m_SynchronizedLayerCount, "m_SynchronizedLayerCount");
     }
 };
+
+// The layouts a blob of the constant holds (offsets where a count and its pointer meet).
+static_assert(sizeof(ConditionConstant) == 16 && alignof(ConditionConstant) == 4);
+static_assert(sizeof(TransitionConstant) == 56 && offsetof(TransitionConstant, m_DestinationState) == 16 &&
+              offsetof(TransitionConstant, m_InterruptionSource) == 48);
+static_assert(sizeof(SelectorTransitionConstant) == 16 &&
+              offsetof(SelectorTransitionConstant, m_ConditionConstantCount) == 4 &&
+              offsetof(SelectorTransitionConstant, m_ConditionConstantArray) == 8);
+static_assert(sizeof(SelectorStateConstant) == 24 && offsetof(SelectorStateConstant, m_IsEntry) == 20);
+static_assert(sizeof(StateConstant) == 96 && offsetof(StateConstant, m_NameID) == 48 &&
+              offsetof(StateConstant, m_IKOnFeet) == 88);
+static_assert(sizeof(StateMachineConstant) == 56 && offsetof(StateMachineConstant, m_DefaultState) == 48);
 
 // The stored form's version of a state: 1 kept no cycle offset, 1 and 2 named their clips by the
 // state's leaf table ("m_LeafInfoArray").
