@@ -2,6 +2,7 @@
 // controller with every kind of record, the type tree, older names and versions with their
 // conversions, defaults for what old data lacks, and damaged streams.
 #include "Modules/Animation/kinetra/Controller.h"
+#include "Modules/Animation/kinetra/Tests/BlobTransferTestSupport.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
@@ -18,36 +19,11 @@
 #include <vector>
 
 using namespace kinetra;
+using namespace BlobTransferTestSupport;
 
 namespace ControllerTransferTestsDetail
 {
 using AnimationDataWriter::NameID;
-using StreamBytes = std::vector<uint8_t>;
-
-ByteBuffer ControllerBufferOf(const StreamBytes& bytes)
-{
-    ByteBuffer buffer(kMemTest);
-    buffer.assign(bytes.begin(), bytes.end());
-    return buffer;
-}
-
-template <class T> StreamBytes WriteStream(T& owner)
-{
-    ByteBuffer bytes(kMemTest);
-    WriteValue(owner, bytes);
-    return StreamBytes(bytes.begin(), bytes.end());
-}
-
-template <class T> size_t ReadStream(T& owner, const StreamBytes& bytes)
-{
-    return ReadValue(owner, ControllerBufferOf(bytes));
-}
-
-template <class T> size_t SafeReadStream(T& owner, const TypeTree& tree, const StreamBytes& bytes)
-{
-    return SafeReadValue(owner, tree, ControllerBufferOf(bytes));
-}
-
 // A controller with a record of every kind, written into an arena as a loaded one lives: parameters
 // of four kinds, a state whose blend tree holds 1D, 2D and direct nodes, a second state, state and
 // any-state transitions with conditions, an entry selector and both layer masks.
@@ -298,28 +274,10 @@ std::string DescribeController(const ControllerConstant& controller)
     return out.str();
 }
 
-std::vector<std::string> ControllerChildren(const TypeTreeIterator& node)
-{
-    std::vector<std::string> children;
-    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
-        children.push_back(std::string(child.Type()) + " " + child.Name());
-    return children;
-}
-
-TypeTreeIterator ControllerChild(const TypeTreeIterator& node, const char* name)
-{
-    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
-    {
-        if (strcmp(child.Name(), name) == 0)
-            return child;
-    }
-    return TypeTreeIterator();
-}
-
 // The record a pointer array's first element aims at: vector > Array > data (OffsetPtr) > data.
 TypeTreeIterator FirstPointee(const TypeTreeIterator& vector)
 {
-    return ControllerChild(ControllerChild(ControllerChild(vector, "Array"), "data"), "data");
+    return NamedChild(NamedChild(NamedChild(vector, "Array"), "data"), "data");
 }
 
 // One record of type T at the root of a blob, read into its own arena.
@@ -348,13 +306,6 @@ template <class T> struct OldRoot
     }
 };
 
-template <class T> struct OldControllerPointer
-{
-    T data;
-    static const char* GetTypeString() { return "OffsetPtr"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(data, "data"); }
-};
-
 template <class Old, class Read> void ReadOldController(Old& old, Read& read)
 {
     const StreamBytes bytes = WriteStream(old);
@@ -377,7 +328,7 @@ struct OldLayer
 
 struct OldController
 {
-    dynamic_array<OldControllerPointer<OldLayer>> m_HumanLayerArray{kMemTest};
+    dynamic_array<OldPointer<OldLayer>> m_HumanLayerArray{kMemTest};
     static const char* GetTypeString() { return "ControllerConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -421,7 +372,7 @@ struct OldNodeVersion1
 
 struct OldTree
 {
-    dynamic_array<OldControllerPointer<OldNode>> m_NodeArray{kMemTest};
+    dynamic_array<OldPointer<OldNode>> m_NodeArray{kMemTest};
     static const char* GetTypeString() { return "BlendTreeConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -446,7 +397,7 @@ struct OldState
     int16_t version = 2;
     uint32_t m_ID = 0;
     float m_CycleOffset = 0.5f;
-    dynamic_array<OldControllerPointer<OldTree>> m_BlendTreeConstantArray{kMemTest};
+    dynamic_array<OldPointer<OldTree>> m_BlendTreeConstantArray{kMemTest};
     dynamic_array<OldLeafInfo> m_LeafInfoArray{kMemTest};
     static const char* GetTypeString() { return "StateConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -561,33 +512,33 @@ TEST(ControllerConstant, DescribesEveryStoredFieldWhenItsTypeTreeIsGenerated)
     TypeTree tree;
     GenerateValueTree(source.field, tree);
     const TypeTreeIterator base = tree.Root();
-    EXPECT_EQ(ControllerChildren(base),
+    EXPECT_EQ(TypedChildren(base),
               (std::vector<std::string>{"unsigned int m_ControllerSize", "ControllerConstant m_Controller"}));
-    const TypeTreeIterator controller = ControllerChild(base, "m_Controller");
-    EXPECT_EQ(ControllerChildren(controller),
+    const TypeTreeIterator controller = NamedChild(base, "m_Controller");
+    EXPECT_EQ(TypedChildren(controller),
               (std::vector<std::string>{"vector m_LayerArray", "vector m_StateMachineArray", "OffsetPtr m_Values",
                                         "OffsetPtr m_DefaultValues"}));
-    const TypeTreeIterator layerArray = ControllerChild(controller, "m_LayerArray");
-    EXPECT_EQ(ControllerChildren(ControllerChild(layerArray, "Array")), (std::vector<std::string>{"int size", "OffsetPtr data"}));
+    const TypeTreeIterator layerArray = NamedChild(controller, "m_LayerArray");
+    EXPECT_EQ(TypedChildren(NamedChild(layerArray, "Array")), (std::vector<std::string>{"int size", "OffsetPtr data"}));
 
     const TypeTreeIterator layer = FirstPointee(layerArray);
     EXPECT_STREQ(layer.Type(), "LayerConstant");
-    EXPECT_EQ(ControllerChildren(layer),
+    EXPECT_EQ(TypedChildren(layer),
               (std::vector<std::string>{"unsigned int m_StateMachineIndex",
                                         "unsigned int m_StateMachineSynchronizedLayerIndex",
                                         "HumanPoseMask m_BodyMask", "OffsetPtr m_SkeletonMask",
                                         "unsigned int m_Binding", "int (int&)m_LayerBlendingMode",
                                         "float m_DefaultWeight", "bool m_IKPass", "bool m_SyncedLayerAffectsTiming"}));
-    EXPECT_NE(ControllerChild(layer, "m_SyncedLayerAffectsTiming").GetNode().m_MetaFlag & kMetaAlignAfter, 0u);
+    EXPECT_NE(NamedChild(layer, "m_SyncedLayerAffectsTiming").GetNode().m_MetaFlag & kMetaAlignAfter, 0u);
 
-    const TypeTreeIterator machine = FirstPointee(ControllerChild(controller, "m_StateMachineArray"));
-    EXPECT_EQ(ControllerChildren(machine),
+    const TypeTreeIterator machine = FirstPointee(NamedChild(controller, "m_StateMachineArray"));
+    EXPECT_EQ(TypedChildren(machine),
               (std::vector<std::string>{"vector m_StateConstantArray", "vector m_AnyStateTransitionConstantArray",
                                         "vector m_SelectorStateConstantArray", "unsigned int m_DefaultState",
                                         "unsigned int m_SynchronizedLayerCount"}));
-    const TypeTreeIterator state = FirstPointee(ControllerChild(machine, "m_StateConstantArray"));
+    const TypeTreeIterator state = FirstPointee(NamedChild(machine, "m_StateConstantArray"));
     EXPECT_EQ(state.GetNode().m_Version, 3);
-    EXPECT_EQ(ControllerChildren(state),
+    EXPECT_EQ(TypedChildren(state),
               (std::vector<std::string>{
                   "vector m_TransitionConstantArray", "vector m_BlendTreeConstantIndexArray",
                   "vector m_BlendTreeConstantArray", "unsigned int m_NameID", "unsigned int m_PathID",
@@ -595,54 +546,54 @@ TEST(ControllerConstant, DescribesEveryStoredFieldWhenItsTypeTreeIsGenerated)
                   "unsigned int m_MirrorParamID", "unsigned int m_CycleOffsetParamID", "unsigned int m_TimeParamID",
                   "float m_Speed", "float m_CycleOffset", "bool m_IKOnFeet", "bool m_WriteDefaultValues",
                   "bool m_Loop", "bool m_Mirror"}));
-    const TypeTreeIterator transition = FirstPointee(ControllerChild(state, "m_TransitionConstantArray"));
-    EXPECT_EQ(ControllerChildren(transition),
+    const TypeTreeIterator transition = FirstPointee(NamedChild(state, "m_TransitionConstantArray"));
+    EXPECT_EQ(TypedChildren(transition),
               (std::vector<std::string>{
                   "vector m_ConditionConstantArray", "unsigned int m_DestinationState", "unsigned int m_FullPathID",
                   "unsigned int m_ID", "unsigned int m_UserID", "float m_TransitionDuration",
                   "float m_TransitionOffset", "float m_ExitTime", "bool m_HasExitTime", "bool m_HasFixedDuration",
                   "int m_InterruptionSource", "bool m_OrderedInterruption", "bool m_CanTransitionToSelf"}));
-    EXPECT_NE(ControllerChild(transition, "m_HasFixedDuration").GetNode().m_MetaFlag & kMetaAlignAfter, 0u);
-    EXPECT_EQ(ControllerChildren(FirstPointee(ControllerChild(transition, "m_ConditionConstantArray"))),
+    EXPECT_NE(NamedChild(transition, "m_HasFixedDuration").GetNode().m_MetaFlag & kMetaAlignAfter, 0u);
+    EXPECT_EQ(TypedChildren(FirstPointee(NamedChild(transition, "m_ConditionConstantArray"))),
               (std::vector<std::string>{"unsigned int m_ConditionMode", "unsigned int m_EventID",
                                         "float m_EventThreshold", "float m_ExitTime"}));
-    const TypeTreeIterator selector = FirstPointee(ControllerChild(machine, "m_SelectorStateConstantArray"));
-    EXPECT_EQ(ControllerChildren(selector), (std::vector<std::string>{"vector m_TransitionConstantArray",
+    const TypeTreeIterator selector = FirstPointee(NamedChild(machine, "m_SelectorStateConstantArray"));
+    EXPECT_EQ(TypedChildren(selector), (std::vector<std::string>{"vector m_TransitionConstantArray",
                                                                  "unsigned int m_FullPathID", "bool m_IsEntry"}));
-    EXPECT_EQ(ControllerChildren(FirstPointee(ControllerChild(selector, "m_TransitionConstantArray"))),
+    EXPECT_EQ(TypedChildren(FirstPointee(NamedChild(selector, "m_TransitionConstantArray"))),
               (std::vector<std::string>{"unsigned int m_Destination", "vector m_ConditionConstantArray"}));
 
-    const TypeTreeIterator node = FirstPointee(ControllerChild(FirstPointee(ControllerChild(state, "m_BlendTreeConstantArray")),
+    const TypeTreeIterator node = FirstPointee(NamedChild(FirstPointee(NamedChild(state, "m_BlendTreeConstantArray")),
                                                           "m_NodeArray"));
     EXPECT_EQ(node.GetNode().m_Version, 2);
-    EXPECT_EQ(ControllerChildren(node),
+    EXPECT_EQ(TypedChildren(node),
               (std::vector<std::string>{"unsigned int m_BlendType", "unsigned int m_BlendEventID",
                                         "unsigned int m_BlendEventYID", "vector m_ChildIndices",
                                         "OffsetPtr m_Blend1dData", "OffsetPtr m_Blend2dData",
                                         "OffsetPtr m_BlendDirectData", "unsigned int m_ClipID", "float m_Duration",
                                         "float m_CycleOffset", "bool m_Mirror"}));
-    EXPECT_EQ(ControllerChildren(ControllerChild(ControllerChild(node, "m_Blend2dData"), "data")),
+    EXPECT_EQ(TypedChildren(NamedChild(NamedChild(node, "m_Blend2dData"), "data")),
               (std::vector<std::string>{"vector m_ChildPositionArray", "vector m_ChildMagnitudeArray",
                                         "vector m_ChildPairVectorArray", "vector m_ChildPairAvgMagInvArray",
                                         "vector m_ChildNeighborListArray"}));
     const TypeTreeIterator positions =
-        ControllerChild(ControllerChild(ControllerChild(ControllerChild(node, "m_Blend2dData"), "data"), "m_ChildPositionArray"), "Array");
-    EXPECT_EQ(ControllerChildren(positions), (std::vector<std::string>{"int size", "Vector2f data"}));
-    EXPECT_EQ(ControllerChildren(ControllerChild(ControllerChild(node, "m_BlendDirectData"), "data")),
+        NamedChild(NamedChild(NamedChild(NamedChild(node, "m_Blend2dData"), "data"), "m_ChildPositionArray"), "Array");
+    EXPECT_EQ(TypedChildren(positions), (std::vector<std::string>{"int size", "Vector2f data"}));
+    EXPECT_EQ(TypedChildren(NamedChild(NamedChild(node, "m_BlendDirectData"), "data")),
               (std::vector<std::string>{"vector m_ChildBlendEventIDArray", "bool m_NormalizedBlendValues"}));
 
     // The default values: vectors of compact float3 and float4 elements, then the scalar groups.
-    const TypeTreeIterator values = ControllerChild(ControllerChild(controller, "m_DefaultValues"), "data");
+    const TypeTreeIterator values = NamedChild(NamedChild(controller, "m_DefaultValues"), "data");
     EXPECT_STREQ(values.Type(), "ValueArray");
-    EXPECT_EQ(ControllerChildren(values),
+    EXPECT_EQ(TypedChildren(values),
               (std::vector<std::string>{"vector m_PositionValues", "vector m_QuaternionValues", "vector m_ScaleValues",
                                         "vector m_FloatValues", "vector m_IntValues", "vector m_BoolValues"}));
-    const TypeTreeIterator quaternion = ControllerChild(ControllerChild(ControllerChild(values, "m_QuaternionValues"), "Array"),
+    const TypeTreeIterator quaternion = NamedChild(NamedChild(NamedChild(values, "m_QuaternionValues"), "Array"),
                                                    "data");
     EXPECT_STREQ(quaternion.Type(), "float4");
     EXPECT_NE(quaternion.GetNode().m_MetaFlag & kMetaCompactValue, 0u);
-    EXPECT_STREQ(ControllerChild(ControllerChild(ControllerChild(values, "m_ScaleValues"), "Array"), "data").Type(), "float3");
-    EXPECT_NE(ControllerChild(values, "m_BoolValues").GetNode().m_MetaFlag & kMetaAlignAfter, 0u);
+    EXPECT_STREQ(NamedChild(NamedChild(NamedChild(values, "m_ScaleValues"), "Array"), "data").Type(), "float3");
+    EXPECT_NE(NamedChild(values, "m_BoolValues").GetNode().m_MetaFlag & kMetaAlignAfter, 0u);
 }
 
 TEST(ControllerConstant, ReadsOldNamesDefaultsAndVersionsWhenStoredByAnOlderVersion)
@@ -706,7 +657,7 @@ TEST(ControllerConstant, ReadsOldNamesDefaultsAndVersionsWhenStoredByAnOlderVers
         old.root.m_BlendTreeConstantArray.resize_initialized(1);
         for (uint32_t id : stateCase.clipIDs)
         {
-            OldControllerPointer<OldNode> node;
+            OldPointer<OldNode> node;
             node.data.m_ClipID = id;
             old.root.m_BlendTreeConstantArray[0].data.m_NodeArray.push_back(node);
         }
@@ -783,7 +734,7 @@ struct ProbeLayer
 };
 struct ProbeController
 {
-    dynamic_array<OldControllerPointer<ProbeLayer>> m_LayerArray{kMemTest};
+    dynamic_array<OldPointer<ProbeLayer>> m_LayerArray{kMemTest};
     static const char* GetTypeString() { return "ControllerConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

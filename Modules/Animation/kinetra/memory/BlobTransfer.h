@@ -33,6 +33,16 @@ template <class TransferFunction> RuntimeBaseAllocator* GetTransferAllocator(Tra
 
 namespace BlobTransferDetail
 {
+// The allocator a reader takes a block's arrays from; null (logged, naming the field) when the
+// transfer carries none.
+template <class TransferFunction> RuntimeBaseAllocator* ArrayAllocator(TransferFunction& transfer, const char* name)
+{
+    RuntimeBaseAllocator* allocator = GetTransferAllocator(transfer);
+    QUARN_FAIL_RETURN_IF(allocator == nullptr, nullptr,
+                         Format("Reading '%s': no allocator for the block's arrays", name).c_str());
+    return allocator;
+}
+
 // A vector's elements as stored: a copy of the array (an absent field leaves it as it was).
 template <class T> void CopyOut(const T* values, uint32_t count, dynamic_array<T>& out)
 {
@@ -99,9 +109,9 @@ void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>
         {
             if (stored.size() == count && (count == 0 || memcmp(stored.data(), data.Get(), sizeof(T) * count) == 0))
                 return;
-            RuntimeBaseAllocator* allocator = GetTransferAllocator(transfer);
-            QUARN_FAIL_RETURN_VOID_IF(allocator == nullptr,
-                                      Format("Reading '%s': no allocator for the block's arrays", name).c_str());
+            RuntimeBaseAllocator* allocator = BlobTransferDetail::ArrayAllocator(transfer, name);
+            if (allocator == nullptr)
+                return;
             T* values = nullptr;
             if (!stored.empty())
             {
@@ -385,9 +395,9 @@ void TransferOffsetPtrArray(TransferFunction& transfer, uint32_t& count, OffsetP
                 unchanged = stored[i].target == data[i].Get();
             if (unchanged)
                 return;
-            RuntimeBaseAllocator* allocator = GetTransferAllocator(transfer);
-            QUARN_FAIL_RETURN_VOID_IF(allocator == nullptr,
-                                      Format("Reading '%s': no allocator for the block's arrays", name).c_str());
+            RuntimeBaseAllocator* allocator = BlobTransferDetail::ArrayAllocator(transfer, name);
+            if (allocator == nullptr)
+                return;
             const uint32_t storedCount = static_cast<uint32_t>(stored.size());
             OffsetPtr<T>* slots = ConstructOffsetPtrArray<T>(*allocator, storedCount, nullptr, 8);
             if (slots == nullptr && storedCount != 0)
@@ -406,9 +416,9 @@ template <class TransferFunction, class T>
 void MoveRecordsIntoNewArray(TransferFunction& transfer, dynamic_array<RecordElement<T>>& stored, uint32_t& count,
                              OffsetPtr<T>& data, const char* name)
 {
-    RuntimeBaseAllocator* allocator = GetTransferAllocator(transfer);
-    QUARN_FAIL_RETURN_VOID_IF(allocator == nullptr,
-                              Format("Reading '%s': no allocator for the block's arrays", name).c_str());
+    RuntimeBaseAllocator* allocator = BlobTransferDetail::ArrayAllocator(transfer, name);
+    if (allocator == nullptr)
+        return;
     const uint32_t storedCount = static_cast<uint32_t>(stored.size());
     T* records = nullptr;
     if (storedCount != 0)
@@ -480,9 +490,9 @@ void TransferBlobArrayAs(TransferFunction& transfer, uint32_t& count, OffsetPtr<
             T* values = data.Get();
             if (stored.size() != count)
             {
-                RuntimeBaseAllocator* allocator = GetTransferAllocator(transfer);
-                QUARN_FAIL_RETURN_VOID_IF(allocator == nullptr,
-                                          Format("Reading '%s': no allocator for the block's arrays", name).c_str());
+                RuntimeBaseAllocator* allocator = BlobTransferDetail::ArrayAllocator(transfer, name);
+                if (allocator == nullptr)
+                    return;
                 values = nullptr;
                 if (!stored.empty())
                 {
