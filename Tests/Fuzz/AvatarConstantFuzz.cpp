@@ -8,6 +8,7 @@
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Tests/Fuzz/BlobRecordFuzz.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 
 namespace AvatarConstantFuzz
@@ -35,16 +36,7 @@ void InitializeOnce()
         kinetra::RegisterAvatarNameConversions(*renames);
 }
 
-// Each stored element takes at least one byte (a stored tree may declare elements that small).
-template <class T> void CheckArray(const T* values, uint32_t count, size_t bytes)
-{
-    FUZZ_CHECK(count <= bytes);
-    FUZZ_CHECK(count == 0 || values != nullptr);
-    volatile uint8_t last = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        last = reinterpret_cast<const volatile uint8_t*>(&values[i])[sizeof(T) - 1];
-    (void)last;
-}
+using BlobRecordFuzz::CheckArray;
 
 void CheckSkeleton(const kinetra::Skeleton* skeleton, size_t bytes)
 {

@@ -158,6 +158,59 @@ BlendTreeConstant* BlendTreeWriter::Build()
     return tree;
 }
 
+namespace WriterDetail
+{
+TransitionConstant* WriteTransition(const TransitionDescription& description, RuntimeBaseAllocator& allocator)
+{
+    TransitionConstant* transition = New<TransitionConstant>(allocator);
+    std::vector<ConditionConstant*> conditions;
+    for (const ConditionDescription& condition : description.conditions)
+    {
+        ConditionConstant* written = New<ConditionConstant>(allocator);
+        written->m_ConditionMode = condition.mode;
+        written->m_EventID = NameID(condition.parameter);
+        written->m_EventThreshold = condition.threshold;
+        written->m_ExitTime = condition.exitTime;
+        conditions.push_back(written);
+    }
+    transition->m_ConditionConstantCount = static_cast<uint32_t>(conditions.size());
+    transition->m_ConditionConstantArray.Set(NewPointerArray(allocator, conditions));
+    transition->m_DestinationState = description.destination;
+    transition->m_TransitionDuration = description.duration;
+    transition->m_TransitionOffset = description.offset;
+    transition->m_ExitTime = description.exitTime;
+    transition->m_HasExitTime = description.hasExitTime;
+    transition->m_InterruptionSource = description.interruptionSource;
+    return transition;
+}
+
+// A state whose motion on every synchronized layer is its one blend tree, when given.
+StateConstant* WriteState(const StateDescription& description, uint32_t synchronizedLayerCount,
+                          RuntimeBaseAllocator& allocator)
+{
+    StateConstant* state = New<StateConstant>(allocator);
+    state->m_NameID = NameID(description.name);
+    state->m_PathID = NameID("Base Layer." + description.name);
+    state->m_FullPathID = state->m_PathID;
+    state->m_Speed = description.speed;
+    state->m_CycleOffset = description.cycleOffset;
+    state->m_BlendTreeConstantIndexCount = synchronizedLayerCount;
+    state->m_BlendTreeConstantIndexArray.Set(
+        NewArray(allocator, std::vector<int32_t>(synchronizedLayerCount, description.blendTree ? 0 : -1)));
+    if (description.blendTree != nullptr)
+    {
+        state->m_BlendTreeConstantCount = 1;
+        state->m_BlendTreeConstantArray.Set(NewPointerArray(allocator, std::vector{description.blendTree}));
+    }
+    std::vector<TransitionConstant*> transitions;
+    for (const TransitionDescription& transition : description.transitions)
+        transitions.push_back(WriteTransition(transition, allocator));
+    state->m_TransitionConstantCount = static_cast<uint32_t>(transitions.size());
+    state->m_TransitionConstantArray.Set(NewPointerArray(allocator, transitions));
+    return state;
+}
+} // namespace WriterDetail
+
 ControllerConstant* WriteController(const ControllerDescription& description, RuntimeBaseAllocator& allocator)
 {
     ControllerConstant* controller = New<ControllerConstant>(allocator);
@@ -212,24 +265,35 @@ ControllerConstant* WriteController(const ControllerDescription& description, Ru
     controller->m_Values.Set(values);
     controller->m_DefaultValues.Set(defaults);
 
-    // The state: its motion on every synchronized layer is the one blend tree, when given.
-    StateConstant* state = New<StateConstant>(allocator);
-    state->m_NameID = NameID(description.state.name);
-    state->m_PathID = NameID("Base Layer." + description.state.name);
-    state->m_FullPathID = state->m_PathID;
-    state->m_Speed = description.state.speed;
-    state->m_BlendTreeConstantIndexCount = description.synchronizedLayerCount;
-    state->m_BlendTreeConstantIndexArray.Set(NewArray(
-        allocator, std::vector<int32_t>(description.synchronizedLayerCount, description.state.blendTree ? 0 : -1)));
-    if (description.state.blendTree != nullptr)
-    {
-        state->m_BlendTreeConstantCount = 1;
-        state->m_BlendTreeConstantArray.Set(NewPointerArray(allocator, std::vector{description.state.blendTree}));
-    }
+    std::vector<StateConstant*> states{WriteState(description.state, description.synchronizedLayerCount, allocator)};
+    for (const StateDescription& more : description.moreStates)
+        states.push_back(WriteState(more, description.synchronizedLayerCount, allocator));
 
     StateMachineConstant* stateMachine = New<StateMachineConstant>(allocator);
-    stateMachine->m_StateConstantCount = 1;
-    stateMachine->m_StateConstantArray.Set(NewPointerArray(allocator, std::vector{state}));
+    stateMachine->m_StateConstantCount = static_cast<uint32_t>(states.size());
+    stateMachine->m_StateConstantArray.Set(NewPointerArray(allocator, states));
+    std::vector<TransitionConstant*> anyState;
+    for (const TransitionDescription& transition : description.anyStateTransitions)
+        anyState.push_back(WriteTransition(transition, allocator));
+    stateMachine->m_AnyStateTransitionConstantCount = static_cast<uint32_t>(anyState.size());
+    stateMachine->m_AnyStateTransitionConstantArray.Set(NewPointerArray(allocator, anyState));
+    if (!description.entryDestinations.empty())
+    {
+        SelectorStateConstant* entry = New<SelectorStateConstant>(allocator);
+        entry->m_IsEntry = true;
+        entry->m_FullPathID = NameID("Base Layer.Entry");
+        std::vector<SelectorTransitionConstant*> transitions;
+        for (uint32_t destination : description.entryDestinations)
+        {
+            SelectorTransitionConstant* transition = New<SelectorTransitionConstant>(allocator);
+            transition->m_Destination = destination;
+            transitions.push_back(transition);
+        }
+        entry->m_TransitionConstantCount = static_cast<uint32_t>(transitions.size());
+        entry->m_TransitionConstantArray.Set(NewPointerArray(allocator, transitions));
+        stateMachine->m_SelectorStateConstantCount = 1;
+        stateMachine->m_SelectorStateConstantArray.Set(NewPointerArray(allocator, std::vector{entry}));
+    }
     stateMachine->m_DefaultState = 0;
     stateMachine->m_SynchronizedLayerCount = description.synchronizedLayerCount;
     controller->m_StateMachineCount = 1;
@@ -239,6 +303,17 @@ ControllerConstant* WriteController(const ControllerDescription& description, Ru
     layer->m_DefaultWeight = description.layerDefaultWeight;
     layer->m_LayerBlendingMode =
         static_cast<int32_t>(description.additiveLayer ? LayerBlendingMode::kAdditive : LayerBlendingMode::kOverride);
+    layer->m_BodyMask.word0 = description.bodyMaskWord0;
+    if (!description.skeletonMask.empty())
+    {
+        std::vector<SkeletonMaskElement> elements;
+        for (const auto& [path, weight] : description.skeletonMask)
+            elements.push_back({NameID(path), weight}); // a whole path hashes as one name
+        SkeletonMask* mask = New<SkeletonMask>(allocator);
+        mask->m_Count = static_cast<uint32_t>(elements.size());
+        mask->m_Data.Set(NewArray(allocator, elements));
+        layer->m_SkeletonMask.Set(mask);
+    }
     controller->m_LayerCount = 1;
     controller->m_LayerArray.Set(NewPointerArray(allocator, std::vector{layer}));
     return controller;

@@ -51,11 +51,32 @@ struct ParameterDescription
     float defaultValue = 0; // floats; ints and bools take it converted
 };
 
+struct ConditionDescription
+{
+    uint32_t mode = 1;
+    std::string parameter; // its identifier is stored
+    float threshold = 0;
+    float exitTime = 0;
+};
+
+struct TransitionDescription
+{
+    uint32_t destination = 0; // a state's index
+    float duration = 0.25f;
+    float offset = 0;
+    float exitTime = 0.9f;
+    bool hasExitTime = false;
+    int32_t interruptionSource = 0;
+    std::vector<ConditionDescription> conditions;
+};
+
 struct StateDescription
 {
     std::string name;
     kinetra::BlendTreeConstant* blendTree = nullptr; // owned by the controller once written
     float speed = 1;
+    float cycleOffset = 0;
+    std::vector<TransitionDescription> transitions;
 };
 
 struct ControllerDescription
@@ -64,11 +85,20 @@ struct ControllerDescription
     float layerDefaultWeight = 1;
     bool additiveLayer = false;
     uint32_t synchronizedLayerCount = 1;
-    // One state: the shape DestroyControllerConstant frees.
+    // One state without transitions and nothing below: the shape DestroyControllerConstant frees.
     StateDescription state;
+    // The rest of the state machine (states after the first, transitions, an entry selector with
+    // one transition to each state listed) and the layer's masks hold records that
+    // DestroyControllerConstant leaves: a controller with any of them is written into an arena
+    // (kinetra::memory::ChainedAllocator), as a loaded one lives.
+    std::vector<StateDescription> moreStates;
+    std::vector<TransitionDescription> anyStateTransitions;
+    std::vector<uint32_t> entryDestinations;
+    uint32_t bodyMaskWord0 = 0;
+    std::vector<std::pair<std::string, float>> skeletonMask; // path and weight
 };
 
-// A controller constant of one layer, one state machine and one state; free it with
+// A controller constant of one layer and one state machine; in its one-state shape free it with
 // kinetra::DestroyControllerConstant and the same allocator.
 kinetra::ControllerConstant* WriteController(const ControllerDescription& description,
                                              kinetra::RuntimeBaseAllocator& allocator);

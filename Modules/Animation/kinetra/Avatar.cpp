@@ -245,10 +245,7 @@ AvatarMemory* CopyAvatarMemory(AvatarMemory& source, RuntimeBaseAllocator& alloc
 
 uint32_t MeasureAvatarConstant(AvatarConstant& avatar)
 {
-    dynamic_array<uint8_t> blob(kMemTempAlloc);
-    BlobWriter writer(blob, 0, kBlobRunningPlatform);
-    writer.TransferRoot(avatar);
-    return static_cast<uint32_t>(blob.size());
+    return static_cast<uint32_t>(MeasureBlob(avatar));
 }
 
 void RegisterAvatarNameConversions(TransferNameConversions& table)

@@ -210,11 +210,6 @@ uint32_t MeasureAvatarConstant(AvatarConstant& avatar);
 // The old field names of stored avatar constants.
 void RegisterAvatarNameConversions(TransferNameConversions& table);
 
-// n pointer slots at alignment, each aimed where prototype aims (null for none); null for n = 0.
-template <class T>
-OffsetPtr<T>* ConstructOffsetPtrArray(RuntimeBaseAllocator& allocator, uint32_t count, const OffsetPtr<T>* prototype,
-                                      uint64_t alignment);
-
 Skeleton* CreateSkeleton(uint32_t nodeCount, uint32_t axesCount, RuntimeBaseAllocator& allocator);
 void DestroySkeleton(Skeleton* skeleton, RuntimeBaseAllocator& allocator);
 // Nodes, identifiers and axes, as many as both hold.
@@ -348,21 +343,4 @@ struct AvatarConstantField
         TransferBlobField(transfer, m_Avatar, m_AvatarSize, m_Allocator, "m_Avatar", "m_AvatarSize");
     }
 };
-
-template <class T>
-OffsetPtr<T>* ConstructOffsetPtrArray(RuntimeBaseAllocator& allocator, uint32_t count, const OffsetPtr<T>* prototype,
-                                      uint64_t alignment)
-{
-    if (count == 0)
-        return nullptr;
-    OffsetPtr<T>* slots =
-        static_cast<OffsetPtr<T>*>(allocator.Allocate(uint64_t(count) * sizeof(OffsetPtr<T>), alignment));
-    T* target = prototype != nullptr ? prototype->Get() : nullptr;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        new (&slots[i]) OffsetPtr<T>;
-        slots[i].Set(target);
-    }
-    return slots;
-}
 } // namespace kinetra

@@ -5,8 +5,10 @@
 // output are made once at the largest sizes an owner meets and reused; evaluation allocates nothing.
 #include "Modules/Animation/kinetra/ValueArray.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
+#include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kinetra
@@ -27,6 +29,9 @@ inline constexpr uint32_t kBlendTreeNoIndex = 0xFFFFFFFFu;
 struct float2
 {
     float x = 0, y = 0;
+
+    static const char* GetTypeString() { return "Vector2f"; }
+    static constexpr bool kMayHoldReferences = false;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
@@ -39,10 +44,11 @@ struct Blend1dDataConstant
     uint32_t m_ChildCount = 0;
     OffsetPtr<float> m_ChildThresholdArray; // ascending, one per child
 
+    static const char* GetTypeString() { return "Blend1dDataConstant"; }
+    static constexpr bool kMayHoldReferences = false;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_ChildCount, "m_ChildCount");
-        transfer.TransferBlobArray(m_ChildThresholdArray, m_ChildCount, "m_ChildThresholdArray");
+        TransferBlobArray(transfer, m_ChildCount, m_ChildThresholdArray, "m_ChildThresholdArray");
     }
 };
 
@@ -51,10 +57,16 @@ struct MotionNeighborList
     uint32_t m_NeighborCount = 0;
     OffsetPtr<uint32_t> m_NeighborArray;
 
+    static const char* GetTypeString() { return "MotionNeighborList"; }
+    static constexpr bool kMayHoldReferences = false;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_NeighborCount, "m_NeighborCount");
-        transfer.TransferBlobArray(m_NeighborArray, m_NeighborCount, "m_NeighborArray");
+        TransferBlobArray(transfer, m_NeighborCount, m_NeighborArray, "m_NeighborArray");
+    }
+    void MoveInto(MotionNeighborList& destination) const
+    {
+        destination.m_NeighborCount = m_NeighborCount;
+        destination.m_NeighborArray.Set(m_NeighborArray.Get());
     }
 };
 
@@ -72,18 +84,16 @@ struct Blend2dDataConstant
     uint32_t m_ChildNeighborListCount = 0;
     OffsetPtr<MotionNeighborList> m_ChildNeighborListArray;
 
+    static const char* GetTypeString() { return "Blend2dDataConstant"; }
+    static constexpr bool kMayHoldReferences = false;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_ChildPositionCount, "m_ChildPositionCount");
-        transfer.TransferBlobArray(m_ChildPositionArray, m_ChildPositionCount, "m_ChildPositionArray");
-        transfer.Transfer(m_ChildMagnitudeCount, "m_ChildMagnitudeCount");
-        transfer.TransferBlobArray(m_ChildMagnitudeArray, m_ChildMagnitudeCount, "m_ChildMagnitudeArray");
-        transfer.Transfer(m_ChildPairVectorCount, "m_ChildPairVectorCount");
-        transfer.TransferBlobArray(m_ChildPairVectorArray, m_ChildPairVectorCount, "m_ChildPairVectorArray");
-        transfer.Transfer(m_ChildPairAvgMagInvCount, "m_ChildPairAvgMagInvCount");
-        transfer.TransferBlobArray(m_ChildPairAvgMagInvArray, m_ChildPairAvgMagInvCount, "m_ChildPairAvgMagInvArray");
-        transfer.Transfer(m_ChildNeighborListCount, "m_ChildNeighborListCount");
-        transfer.TransferBlobArray(m_ChildNeighborListArray, m_ChildNeighborListCount, "m_ChildNeighborListArray");
+        TransferBlobArray(transfer, m_ChildPositionCount, m_ChildPositionArray, "m_ChildPositionArray");
+        TransferBlobArray(transfer, m_ChildMagnitudeCount, m_ChildMagnitudeArray, "m_ChildMagnitudeArray");
+        TransferBlobArray(transfer, m_ChildPairVectorCount, m_ChildPairVectorArray, "m_ChildPairVectorArray");
+        TransferBlobArray(transfer, m_ChildPairAvgMagInvCount, m_ChildPairAvgMagInvArray, "m_ChildPairAvgMagInvArray");
+        TransferBlobRecordArray(transfer, m_ChildNeighborListCount, m_ChildNeighborListArray,
+                                "m_ChildNeighborListArray");
     }
 };
 
@@ -93,19 +103,25 @@ struct BlendDirectDataConstant
     OffsetPtr<uint32_t> m_ChildBlendEventIDArray; // kBlendTreeNoIndex for none
     bool m_NormalizedBlendValues = false;
 
+    static const char* GetTypeString() { return "BlendDirectDataConstant"; }
+    static constexpr bool kMayHoldReferences = false;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_ChildBlendEventIDCount, "m_ChildBlendEventIDCount");
-        transfer.TransferBlobArray(m_ChildBlendEventIDArray, m_ChildBlendEventIDCount, "m_ChildBlendEventIDArray");
+        TransferBlobArray(transfer, m_ChildBlendEventIDCount, m_ChildBlendEventIDArray, "m_ChildBlendEventIDArray");
         transfer.Transfer(m_NormalizedBlendValues, "m_NormalizedBlendValues");
+        if constexpr (!BlobLayoutTransfer<TransferFunction>)
+            transfer.Align();
     }
 };
+
+// The stored form's version of a node: 1 kept a 1D node's thresholds on the node itself.
+inline constexpr int32_t kBlendTreeNodeConstantVersion = 2;
 
 struct BlendTreeNodeConstant
 {
     uint32_t m_BlendType = 0;
-    uint32_t m_BlendEventID = 0;
-    uint32_t m_BlendEventYID = 0;
+    uint32_t m_BlendEventID = kBlendTreeNoIndex;
+    uint32_t m_BlendEventYID = kBlendTreeNoIndex;
     uint32_t m_ChildCount = 0;
     OffsetPtr<uint32_t> m_ChildIndices;
     OffsetPtr<Blend1dDataConstant> m_Blend1dData;
@@ -118,20 +134,38 @@ struct BlendTreeNodeConstant
 
     bool IsLeaf() const { return m_ClipID != kBlendTreeNoIndex; }
 
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    static constexpr bool kMayHoldReferences = false;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        if constexpr (!BlobLayoutTransfer<TransferFunction>)
+            transfer.SetVersion(kBlendTreeNodeConstantVersion);
         transfer.Transfer(m_BlendType, "m_BlendType");
         transfer.Transfer(m_BlendEventID, "m_BlendEventID");
         transfer.Transfer(m_BlendEventYID, "m_BlendEventYID");
-        transfer.Transfer(m_ChildCount, "m_ChildCount");
-        transfer.TransferBlobArray(m_ChildIndices, m_ChildCount, "m_ChildIndices");
-        transfer.Transfer(m_Blend1dData, "m_Blend1dData");
-        transfer.Transfer(m_Blend2dData, "m_Blend2dData");
-        transfer.Transfer(m_BlendDirectData, "m_BlendDirectData");
+        TransferBlobArray(transfer, m_ChildCount, m_ChildIndices, "m_ChildIndices");
+        TransferOffsetPtr(transfer, m_Blend1dData, "m_Blend1dData");
+        TransferOffsetPtr(transfer, m_Blend2dData, "m_Blend2dData");
+        TransferOffsetPtr(transfer, m_BlendDirectData, "m_BlendDirectData");
         transfer.Transfer(m_ClipID, "m_ClipID");
         transfer.Transfer(m_Duration, "m_Duration");
         transfer.Transfer(m_CycleOffset, "m_CycleOffset");
         transfer.Transfer(m_Mirror, "m_Mirror");
+        if constexpr (!BlobLayoutTransfer<TransferFunction>)
+        {
+            transfer.Align();
+            if constexpr (TransferFunction::IsSafeReading())
+            {
+                if (transfer.IsVersionAtMost(1))
+                {
+                    if (m_Blend1dData.IsNull())
+                        m_Blend1dData.Set(BlobTransferDetail::NewBlobRecord<Blend1dDataConstant>(transfer));
+                    if (Blend1dDataConstant* data = m_Blend1dData.Get())
+                        TransferBlobArray(transfer, data->m_ChildCount, data->m_ChildThresholdArray,
+                                          "m_ChildThresholdArray");
+                }
+            }
+        }
     }
 };
 
@@ -140,12 +174,44 @@ struct BlendTreeConstant
     uint32_t m_NodeCount = 0;
     OffsetPtr<OffsetPtr<BlendTreeNodeConstant>> m_NodeArray;
 
+    static const char* GetTypeString() { return "BlendTreeConstant"; }
+    static constexpr bool kMayHoldReferences = false;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_NodeCount, "m_NodeCount");
-        transfer.TransferBlobArray(m_NodeArray, m_NodeCount, "m_NodeArray");
+        TransferOffsetPtrArray(transfer, m_NodeCount, m_NodeArray, "m_NodeArray");
     }
 };
+
+// An old state's table of the clip identifiers its blend trees' leaves name, read only to convert
+// them into clip indices.
+struct LeafInfoConstant
+{
+    uint32_t m_IDCount = 0;
+    OffsetPtr<uint32_t> m_IDArray;
+    uint32_t m_IndexOffset = 0; // the clip index of the first identifier
+
+    static const char* GetTypeString() { return "LeafInfoConstant"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, m_IDCount, m_IDArray, "m_IDArray");
+        transfer.Transfer(m_IndexOffset, "m_IndexOffset");
+    }
+    void MoveInto(LeafInfoConstant& destination) const
+    {
+        destination.m_IDCount = m_IDCount;
+        destination.m_IDArray.Set(m_IDArray.Get());
+        destination.m_IndexOffset = m_IndexOffset;
+    }
+};
+
+// The layouts a blob of the constant holds.
+static_assert(sizeof(Blend1dDataConstant) == 16 && sizeof(MotionNeighborList) == 16);
+static_assert(sizeof(Blend2dDataConstant) == 80 && offsetof(Blend2dDataConstant, m_ChildNeighborListArray) == 72);
+static_assert(sizeof(BlendDirectDataConstant) == 24 && offsetof(BlendDirectDataConstant, m_NormalizedBlendValues) == 16);
+static_assert(sizeof(BlendTreeNodeConstant) == 64 && offsetof(BlendTreeNodeConstant, m_ChildIndices) == 16 &&
+              offsetof(BlendTreeNodeConstant, m_ClipID) == 48 && offsetof(BlendTreeNodeConstant, m_Mirror) == 60);
+static_assert(sizeof(BlendTreeConstant) == 16 && sizeof(LeafInfoConstant) == 24);
 
 // The controller's parameters, set by the caller before each evaluation.
 struct BlendTreeInput

@@ -1,5 +1,7 @@
 #include "Modules/Animation/kinetra/ClipValues.h"
 
+#include "Modules/Animation/kinetra/SkeletonPose.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -383,6 +385,90 @@ void SkeletonPoseToValueArray(uint32_t nodeCount, const SkeletonPose& pose, cons
             values.m_QuaternionValues[index.rotation] = in[i].q;
         if (index.scale != -1)
             values.m_ScaleValues[index.scale] = in[i].s;
+    }
+}
+
+namespace ClipValuesDetail
+{
+// The avatar node of a root-motion node, -1 when it has none or names no node of the avatar.
+int32_t AvatarNodeOf(const AvatarConstant& avatar, uint32_t node, uint32_t avatarNodes)
+{
+    if (node >= avatar.m_RootMotionSkeletonIndexCount)
+        return -1;
+    const int32_t index = avatar.m_RootMotionSkeletonIndexArray[node];
+    return index >= 0 && static_cast<uint32_t>(index) < avatarNodes ? index : -1;
+}
+
+xform PoseEntry(const SkeletonPose* pose, int32_t node)
+{
+    return pose != nullptr && node >= 0 && static_cast<uint32_t>(node) < pose->m_Count
+               ? pose->m_X[static_cast<uint32_t>(node)]
+               : xform{};
+}
+} // namespace ClipValuesDetail
+
+void BakeRootMotionBone(const AvatarConstant& avatar, const ValueTransformIndices* indices, const xform& root,
+                        ValueArray& values, SkeletonPose& localPose, SkeletonPose& globalPose)
+{
+    using namespace ClipValuesDetail;
+    const Skeleton* skeleton = avatar.m_RootMotionSkeleton.Get();
+    if (skeleton == nullptr || skeleton->m_Count < 2 || localPose.m_Count < skeleton->m_Count ||
+        globalPose.m_Count < skeleton->m_Count)
+        return;
+    const uint32_t avatarNodes = avatar.m_AvatarSkeleton.Get() != nullptr ? avatar.m_AvatarSkeleton->m_Count : 0;
+    const int32_t bone = static_cast<int32_t>(skeleton->m_Count - 1);
+    const auto parentOf = [&](int32_t node)
+    {
+        const int32_t parent = skeleton->m_Node[static_cast<uint32_t>(node)].m_ParentId;
+        return parent < node ? parent : -1; // parents precede their children
+    };
+
+    // The bone's chain as the values give it, below an identity root.
+    localPose.m_X[0] = xform{};
+    for (int32_t node = bone; node > 0; node = parentOf(node))
+    {
+        const int32_t avatarNode = AvatarNodeOf(avatar, static_cast<uint32_t>(node), avatarNodes);
+        xform& local = localPose.m_X[static_cast<uint32_t>(node)];
+        local = PoseEntry(avatar.m_AvatarSkeletonPose.Get(), avatarNode);
+        if (avatarNode < 0)
+            continue;
+        const ValueTransformIndices& index = indices[avatarNode];
+        if (index.position != -1)
+            local.t = values.m_PositionValues[index.position];
+        if (index.rotation != -1)
+            local.q = values.m_QuaternionValues[index.rotation];
+        if (index.scale != -1)
+            local.s = values.m_ScaleValues[index.scale];
+    }
+    NodeLocalToGlobal(*skeleton, localPose, globalPose, bone, 0);
+
+    // The root moves; the nodes between rest in the default pose.
+    localPose.m_X[0] = root;
+    for (uint32_t node = 1; node < static_cast<uint32_t>(bone); ++node)
+        localPose.m_X[node] = PoseEntry(avatar.m_DefaultPose.Get(), AvatarNodeOf(avatar, node, avatarNodes));
+    const Human* human = avatar.m_Human.Get();
+    const bool generic = human == nullptr || human->m_Skeleton.Get() == nullptr || human->m_Skeleton->m_Count == 0;
+    const int32_t boneParent = parentOf(bone);
+    if (generic && avatar.m_RootMotionBoneIndex > 0 && boneParent >= 0)
+        NodeLocalToGlobal(*skeleton, localPose, globalPose, boneParent, 0);
+    if (boneParent >= 0)
+        localPose.m_X[static_cast<uint32_t>(bone)] = XformInverseCompose(
+            globalPose.m_X[static_cast<uint32_t>(boneParent)], globalPose.m_X[static_cast<uint32_t>(bone)]);
+    localPose.m_X[0] = xform{};
+
+    for (int32_t node = bone; node > 0; node = parentOf(node))
+    {
+        const int32_t avatarNode = AvatarNodeOf(avatar, static_cast<uint32_t>(node), avatarNodes);
+        if (avatarNode < 0)
+            continue;
+        const ValueTransformIndices& index = indices[avatarNode];
+        const xform& local = localPose.m_X[static_cast<uint32_t>(node)];
+        if (index.position != -1)
+            values.m_PositionValues[index.position] = local.t;
+        if (index.rotation != -1)
+            values.m_QuaternionValues[index.rotation] = local.q;
+        if (index.scale != -1)
+            values.m_ScaleValues[index.scale] = local.s;
     }
 }
 } // namespace kinetra

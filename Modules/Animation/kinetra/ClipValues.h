@@ -72,4 +72,13 @@ void ValueArrayToSkeletonPose(uint32_t transformCount, const SkeletonPose& defau
                               uint32_t firstTransform);
 void SkeletonPoseToValueArray(uint32_t nodeCount, const SkeletonPose& pose, const ValueTransformIndices* indices,
                               ValueArray& values);
+
+// Root motion moved into a generic avatar's root-motion bone: the last node d of the root-motion
+// skeleton keeps the global transform its values give while the skeleton's root takes root (the
+// nodes between take the avatar's default pose; with a human description only the bone's own chain
+// is kept). The values of d and its ancestors below the root are rewritten. indices are by avatar
+// node; localPose and globalPose are scratch poses of the root-motion skeleton's node count. An
+// avatar without a root-motion skeleton of at least two nodes is left alone.
+void BakeRootMotionBone(const AvatarConstant& avatar, const ValueTransformIndices* indices, const xform& root,
+                        ValueArray& values, SkeletonPose& localPose, SkeletonPose& globalPose);
 } // namespace kinetra

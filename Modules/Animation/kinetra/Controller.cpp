@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 
+#include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 
 #include <cstring>
@@ -157,6 +158,82 @@ void DestroyControllerConstant(ControllerConstant* constant, RuntimeBaseAllocato
     allocator.Deallocate(constant->m_LayerArray.Get());
     allocator.Deallocate(constant->m_StateMachineArray.Get());
     allocator.Deallocate(constant);
+}
+
+namespace ControllerDetail
+{
+// The record pointer aims at, a new default one when it is null.
+template <class T> T& Target(OffsetPtr<T>& pointer, RuntimeBaseAllocator& allocator)
+{
+    if (pointer.IsNull())
+        pointer.Set(memory::NewRecord<T>(allocator));
+    return *pointer;
+}
+
+void AddConditionTargets(uint32_t count, OffsetPtr<OffsetPtr<ConditionConstant>>& conditions,
+                         RuntimeBaseAllocator& allocator)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        Target(conditions[i], allocator);
+}
+
+void AddTransitionTargets(uint32_t count, OffsetPtr<OffsetPtr<TransitionConstant>>& transitions,
+                          RuntimeBaseAllocator& allocator)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        TransitionConstant& transition = Target(transitions[i], allocator);
+        AddConditionTargets(transition.m_ConditionConstantCount, transition.m_ConditionConstantArray, allocator);
+    }
+}
+
+void AddStateTargets(StateConstant& state, RuntimeBaseAllocator& allocator)
+{
+    AddTransitionTargets(state.m_TransitionConstantCount, state.m_TransitionConstantArray, allocator);
+    for (uint32_t t = 0; t < state.m_BlendTreeConstantCount; ++t)
+    {
+        BlendTreeConstant& tree = Target(state.m_BlendTreeConstantArray[t], allocator);
+        for (uint32_t n = 0; n < tree.m_NodeCount; ++n)
+        {
+            BlendTreeNodeConstant& node = Target(tree.m_NodeArray[n], allocator);
+            Target(node.m_Blend1dData, allocator);
+            Target(node.m_Blend2dData, allocator);
+            Target(node.m_BlendDirectData, allocator);
+        }
+    }
+}
+} // namespace ControllerDetail
+
+void AddDefaultControllerTargets(ControllerConstant& controller, RuntimeBaseAllocator& allocator)
+{
+    using namespace ControllerDetail;
+    for (uint32_t i = 0; i < controller.m_LayerCount; ++i)
+        Target(Target(controller.m_LayerArray[i], allocator).m_SkeletonMask, allocator);
+    for (uint32_t m = 0; m < controller.m_StateMachineCount; ++m)
+    {
+        StateMachineConstant& machine = Target(controller.m_StateMachineArray[m], allocator);
+        for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
+            AddStateTargets(Target(machine.m_StateConstantArray[s], allocator), allocator);
+        AddTransitionTargets(machine.m_AnyStateTransitionConstantCount, machine.m_AnyStateTransitionConstantArray,
+                             allocator);
+        for (uint32_t s = 0; s < machine.m_SelectorStateConstantCount; ++s)
+        {
+            SelectorStateConstant& selector = Target(machine.m_SelectorStateConstantArray[s], allocator);
+            for (uint32_t t = 0; t < selector.m_TransitionConstantCount; ++t)
+            {
+                SelectorTransitionConstant& transition = Target(selector.m_TransitionConstantArray[t], allocator);
+                AddConditionTargets(transition.m_ConditionConstantCount, transition.m_ConditionConstantArray,
+                                    allocator);
+            }
+        }
+    }
+    Target(controller.m_Values, allocator);
+    Target(controller.m_DefaultValues, allocator);
+}
+
+uint32_t MeasureControllerConstant(ControllerConstant& controller)
+{
+    return static_cast<uint32_t>(MeasureBlob(controller));
 }
 
 void RegisterControllerNameConversions(TransferNameConversions& table)

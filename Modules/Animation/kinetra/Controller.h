@@ -8,6 +8,7 @@
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class TransferNameConversions;
@@ -86,10 +87,27 @@ struct LayerConstant
     uint32_t m_Binding = 0;
     int32_t m_LayerBlendingMode = static_cast<int32_t>(LayerBlendingMode::kOverride);
     float m_DefaultWeight = 0;
-    bool m_IKPass = false;
+    bool m_IKPass = true;
     bool m_SyncedLayerAffectsTiming = false;
 
     bool IsAdditive() const { return m_LayerBlendingMode == static_cast<int32_t>(LayerBlendingMode::kAdditive); }
+
+    static const char* GetTypeString() { return "LayerConstant"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_StateMachineIndex, "m_StateMachineIndex");
+        transfer.Transfer(m_StateMachineSynchronizedLayerIndex, "m_StateMachineSynchronizedLayerIndex");
+        transfer.Transfer(m_BodyMask, "m_BodyMask");
+        TransferOffsetPtr(transfer, m_SkeletonMask, "m_SkeletonMask");
+        transfer.Transfer(m_Binding, "m_Binding");
+        transfer.Transfer(m_LayerBlendingMode, "(int&)m_LayerBlendingMode");
+        transfer.Transfer(m_DefaultWeight, "m_DefaultWeight");
+        transfer.Transfer(m_IKPass, "m_IKPass");
+        transfer.Transfer(m_SyncedLayerAffectsTiming, "m_SyncedLayerAffectsTiming");
+        if constexpr (!BlobLayoutTransfer<TransferFunction>)
+            transfer.Align();
+    }
 };
 
 struct ControllerConstant
@@ -100,6 +118,48 @@ struct ControllerConstant
     OffsetPtr<OffsetPtr<StateMachineConstant>> m_StateMachineArray;
     OffsetPtr<ValueArrayConstant> m_Values;
     OffsetPtr<ValueArray> m_DefaultValues;
+
+    static const char* GetTypeString() { return "ControllerConstant"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetPtrArray(transfer, m_LayerCount, m_LayerArray, "m_LayerArray");
+        TransferOffsetPtrArray(transfer, m_StateMachineCount, m_StateMachineArray, "m_StateMachineArray");
+        TransferOffsetPtr(transfer, m_Values, "m_Values");
+        TransferOffsetPtr(transfer, m_DefaultValues, "m_DefaultValues");
+    }
+};
+
+// What a writer does before storing a constant: every null record it reaches (a layer's skeleton
+// mask, a node's three data records, the values and their defaults, a null slot of a pointer
+// array) gets a default one, so the stored form holds every record and the measured size is what a
+// reader of it needs.
+void AddDefaultControllerTargets(ControllerConstant& controller, RuntimeBaseAllocator& allocator);
+
+// The layouts a blob of the constant holds.
+static_assert(sizeof(ControllerConstant) == 48 && offsetof(ControllerConstant, m_Values) == 32);
+static_assert(sizeof(LayerConstant) == 48 && offsetof(LayerConstant, m_SkeletonMask) == 24 &&
+              offsetof(LayerConstant, m_IKPass) == 44);
+
+// What a writer does before storing a constant and everything it reaches out in: what a controller
+// stores as "m_ControllerSize", the room a reader of the constant reserves.
+uint32_t MeasureControllerConstant(ControllerConstant& controller);
+
+// How a controller asset holds its constant: "m_ControllerSize" then "m_Controller". A read
+// constant and everything it reaches live in the field's allocator; a writer may aim m_Controller at
+// a constant it owns elsewhere and set m_ControllerSize with MeasureControllerConstant.
+struct ControllerConstantField
+{
+    ControllerConstant* m_Controller = nullptr;
+    uint32_t m_ControllerSize = 0;
+    memory::ChainedAllocator m_Allocator{kMemAnimation};
+
+    static const char* GetTypeString() { return "ControllerConstantField"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobField(transfer, m_Controller, m_ControllerSize, m_Allocator, "m_Controller", "m_ControllerSize");
+    }
 };
 
 struct ControllerMemory

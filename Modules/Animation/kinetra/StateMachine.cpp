@@ -132,6 +132,33 @@ void DestroyStateConstant(StateConstant* state, RuntimeBaseAllocator& allocator)
     allocator.Deallocate(state);
 }
 
+void ConvertStateClipIDs(StateConstant& state, const LeafInfoConstant* leaves, uint32_t leafCount)
+{
+    if (leafCount == 0)
+        return;
+    for (uint32_t t = 0; t < state.m_BlendTreeConstantCount; ++t)
+    {
+        const BlendTreeConstant* tree = state.m_BlendTreeConstantArray[t].Get();
+        if (tree == nullptr)
+            continue;
+        for (uint32_t n = 0; n < tree->m_NodeCount; ++n)
+        {
+            BlendTreeNodeConstant* node = tree->m_NodeArray[n].Get();
+            if (node == nullptr)
+                continue;
+            const uint32_t clip = node->m_ClipID;
+            for (uint32_t k = 0; k < leafCount; ++k)
+            {
+                for (uint32_t l = 0; l < leaves[k].m_IDCount; ++l)
+                {
+                    if (leaves[k].m_IDArray[l] == clip)
+                        node->m_ClipID = leaves[k].m_IndexOffset + l;
+                }
+            }
+        }
+    }
+}
+
 void DestroyStateMachineConstant(StateMachineConstant* stateMachine, RuntimeBaseAllocator& allocator)
 {
     if (stateMachine == nullptr)

@@ -2,18 +2,115 @@
 // The state-machine records a controller holds: the constant states and state machines the runtime
 // reads, and per instance the memory that persists between updates (copied as a blob with the
 // controller's memory, so its field order is fixed), the workspace with one set of blend-tree
-// records per synchronized layer, and the output of one update. The evaluation that fills them is
-// not here.
+// records per synchronized layer, and the output of one update. The constants' transfer functions
+// serve every backend (memory/BlobTransfer.h); the evaluation that fills the records is not here.
 #include "Modules/Animation/kinetra/BlendTree.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
+#include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kinetra
 {
-struct TransitionConstant;
-struct SelectorStateConstant;
+// A test of one parameter (m_EventID, its name hash) against a threshold, or of the state's time.
+struct ConditionConstant
+{
+    uint32_t m_ConditionMode = 1;
+    uint32_t m_EventID = 0;
+    float m_EventThreshold = 0;
+    float m_ExitTime = 0;
+
+    static const char* GetTypeString() { return "ConditionConstant"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ConditionMode, "m_ConditionMode");
+        transfer.Transfer(m_EventID, "m_EventID");
+        transfer.Transfer(m_EventThreshold, "m_EventThreshold");
+        transfer.Transfer(m_ExitTime, "m_ExitTime");
+    }
+};
+
+struct TransitionConstant
+{
+    uint32_t m_ConditionConstantCount = 0;
+    OffsetPtr<OffsetPtr<ConditionConstant>> m_ConditionConstantArray;
+    uint32_t m_DestinationState = 0;
+    uint32_t m_FullPathID = 0;
+    uint32_t m_ID = 0;
+    uint32_t m_UserID = 0;
+    float m_TransitionDuration = 0;
+    float m_TransitionOffset = 0;
+    float m_ExitTime = 0.9f;
+    bool m_HasExitTime = false;
+    bool m_HasFixedDuration = false;
+    int32_t m_InterruptionSource = 0;
+    bool m_OrderedInterruption = true;
+    bool m_CanTransitionToSelf = false;
+
+    static const char* GetTypeString() { return "TransitionConstant"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetPtrArray(transfer, m_ConditionConstantCount, m_ConditionConstantArray,
+                               "m_ConditionConstantArray");
+        transfer.Transfer(m_DestinationState, "m_DestinationState");
+        transfer.Transfer(m_FullPathID, "m_FullPathID");
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_UserID, "m_UserID");
+        transfer.Transfer(m_TransitionDuration, "m_TransitionDuration");
+        transfer.Transfer(m_TransitionOffset, "m_TransitionOffset");
+        transfer.Transfer(m_ExitTime, "m_ExitTime");
+        transfer.Transfer(m_HasExitTime, "m_HasExitTime");
+        transfer.Transfer(m_HasFixedDuration, "m_HasFixedDuration");
+        if constexpr (!BlobLayoutTransfer<TransferFunction>)
+            transfer.Align();
+        transfer.Transfer(m_InterruptionSource, "m_InterruptionSource");
+        transfer.Transfer(m_OrderedInterruption, "m_OrderedInterruption");
+        transfer.Transfer(m_CanTransitionToSelf, "m_CanTransitionToSelf");
+        if constexpr (!BlobLayoutTransfer<TransferFunction>)
+            transfer.Align();
+    }
+};
+
+// A transition out of an entry or exit selector: to a state, when its conditions hold.
+struct SelectorTransitionConstant
+{
+    uint32_t m_Destination = 0;
+    uint32_t m_ConditionConstantCount = 0;
+    OffsetPtr<OffsetPtr<ConditionConstant>> m_ConditionConstantArray;
+
+    static const char* GetTypeString() { return "SelectorTransitionConstant"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Destination, "m_Destination");
+        TransferOffsetPtrArray(transfer, m_ConditionConstantCount, m_ConditionConstantArray,
+                               "m_ConditionConstantArray");
+    }
+};
+
+struct SelectorStateConstant
+{
+    uint32_t m_TransitionConstantCount = 0;
+    OffsetPtr<OffsetPtr<SelectorTransitionConstant>> m_TransitionConstantArray;
+    uint32_t m_FullPathID = 0;
+    bool m_IsEntry = false;
+
+    static const char* GetTypeString() { return "SelectorStateConstant"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetPtrArray(transfer, m_TransitionConstantCount, m_TransitionConstantArray,
+                               "m_TransitionConstantArray");
+        transfer.Transfer(m_FullPathID, "m_FullPathID");
+        transfer.Transfer(m_IsEntry, "m_IsEntry");
+        if constexpr (!BlobLayoutTransfer<TransferFunction>)
+            transfer.Align();
+    }
+};
 
 struct StateConstant
 {
@@ -33,10 +130,14 @@ struct StateConstant
     uint32_t m_TimeParamID = 0;
     float m_Speed = 1;
     float m_CycleOffset = 0;
-    bool m_IKOnFeet = false;
+    bool m_IKOnFeet = true;
     bool m_WriteDefaultValues = true;
     bool m_Loop = false;
     bool m_Mirror = false;
+
+    static const char* GetTypeString() { return "StateConstant"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct StateMachineConstant
@@ -49,7 +150,81 @@ struct StateMachineConstant
     OffsetPtr<OffsetPtr<SelectorStateConstant>> m_SelectorStateConstantArray;
     uint32_t m_DefaultState = 0;
     uint32_t m_SynchronizedLayerCount = 1;
+
+    static const char* GetTypeString() { return "StateMachineConstant"; }
+    static constexpr bool kMayHoldReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetPtrArray(transfer, m_StateConstantCount, m_StateConstantArray, "m_StateConstantArray");
+        TransferOffsetPtrArray(transfer, m_AnyStateTransitionConstantCount, m_AnyStateTransitionConstantArray,
+                               "m_AnyStateTransitionConstantArray");
+        TransferOffsetPtrArray(transfer, m_SelectorStateConstantCount, m_SelectorStateConstantArray,
+                               "m_SelectorStateConstantArray");
+        transfer.Transfer(m_DefaultState, "m_DefaultState");
+        transfer.Transfer(m_SynchronizedLayerCount, "m_SynchronizedLayerCount");
+    }
 };
+
+// The layouts a blob of the constant holds (offsets where a count and its pointer meet).
+static_assert(sizeof(ConditionConstant) == 16 && alignof(ConditionConstant) == 4);
+static_assert(sizeof(TransitionConstant) == 56 && offsetof(TransitionConstant, m_DestinationState) == 16 &&
+              offsetof(TransitionConstant, m_InterruptionSource) == 48);
+static_assert(sizeof(SelectorTransitionConstant) == 16 &&
+              offsetof(SelectorTransitionConstant, m_ConditionConstantCount) == 4 &&
+              offsetof(SelectorTransitionConstant, m_ConditionConstantArray) == 8);
+static_assert(sizeof(SelectorStateConstant) == 24 && offsetof(SelectorStateConstant, m_IsEntry) == 20);
+static_assert(sizeof(StateConstant) == 96 && offsetof(StateConstant, m_NameID) == 48 &&
+              offsetof(StateConstant, m_IKOnFeet) == 88);
+static_assert(sizeof(StateMachineConstant) == 56 && offsetof(StateMachineConstant, m_DefaultState) == 48);
+
+// The stored form's version of a state: 1 kept no cycle offset, 1 and 2 named their clips by the
+// state's leaf table ("m_LeafInfoArray").
+inline constexpr int32_t kStateConstantVersion = 3;
+
+// Turns clip identifiers of the state's blend-tree leaves into clip indices through an old leaf
+// table: every match applies in table order (the last one wins); a clip no entry names keeps its
+// identifier.
+void ConvertStateClipIDs(StateConstant& state, const LeafInfoConstant* leaves, uint32_t leafCount);
+
+template <class TransferFunction> void StateConstant::Transfer(TransferFunction& transfer)
+{
+    if constexpr (!BlobLayoutTransfer<TransferFunction>)
+        transfer.SetVersion(kStateConstantVersion);
+    TransferOffsetPtrArray(transfer, m_TransitionConstantCount, m_TransitionConstantArray, "m_TransitionConstantArray");
+    TransferBlobArray(transfer, m_BlendTreeConstantIndexCount, m_BlendTreeConstantIndexArray,
+                      "m_BlendTreeConstantIndexArray");
+    TransferOffsetPtrArray(transfer, m_BlendTreeConstantCount, m_BlendTreeConstantArray, "m_BlendTreeConstantArray");
+    transfer.Transfer(m_NameID, "m_NameID");
+    transfer.Transfer(m_PathID, "m_PathID");
+    transfer.Transfer(m_FullPathID, "m_FullPathID");
+    transfer.Transfer(m_TagID, "m_TagID");
+    transfer.Transfer(m_SpeedParamID, "m_SpeedParamID");
+    transfer.Transfer(m_MirrorParamID, "m_MirrorParamID");
+    transfer.Transfer(m_CycleOffsetParamID, "m_CycleOffsetParamID");
+    transfer.Transfer(m_TimeParamID, "m_TimeParamID");
+    transfer.Transfer(m_Speed, "m_Speed");
+    transfer.Transfer(m_CycleOffset, "m_CycleOffset");
+    transfer.Transfer(m_IKOnFeet, "m_IKOnFeet");
+    transfer.Transfer(m_WriteDefaultValues, "m_WriteDefaultValues");
+    transfer.Transfer(m_Loop, "m_Loop");
+    transfer.Transfer(m_Mirror, "m_Mirror");
+    if constexpr (!BlobLayoutTransfer<TransferFunction>)
+    {
+        transfer.Align();
+        if constexpr (TransferFunction::IsSafeReading())
+        {
+            if (transfer.IsVersionAtMost(1))
+                m_CycleOffset = 0;
+            if (transfer.IsVersionAtMost(2))
+            {
+                uint32_t leafCount = 0;
+                OffsetPtr<LeafInfoConstant> leaves;
+                TransferBlobRecordArray(transfer, leafCount, leaves, "m_LeafInfoArray");
+                ConvertStateClipIDs(*this, leaves.Get(), leafCount);
+            }
+        }
+    }
+}
 
 // Transition flag bits: a transition from a list started; it passed an entry or an exit selector.
 inline constexpr uint32_t kTransitionFromList = 1;

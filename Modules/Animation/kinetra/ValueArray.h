@@ -73,20 +73,21 @@ struct ValueArray
     uint32_t m_BoolCount = 0;
     OffsetPtr<bool> m_BoolValues; // bools and triggers
 
+    static const char* GetTypeString() { return "ValueArray"; }
+    static constexpr bool kMayHoldReferences = false;
+    // Stored positions and scales keep three lanes; a reader's new vectors start at zero.
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_PositionCount, "m_PositionCount");
-        transfer.TransferBlobArray(m_PositionValues, m_PositionCount, "m_PositionValues");
-        transfer.Transfer(m_QuaternionCount, "m_QuaternionCount");
-        transfer.TransferBlobArray(m_QuaternionValues, m_QuaternionCount, "m_QuaternionValues");
-        transfer.Transfer(m_ScaleCount, "m_ScaleCount");
-        transfer.TransferBlobArray(m_ScaleValues, m_ScaleCount, "m_ScaleValues");
-        transfer.Transfer(m_FloatCount, "m_FloatCount");
-        transfer.TransferBlobArray(m_FloatValues, m_FloatCount, "m_FloatValues");
-        transfer.Transfer(m_IntCount, "m_IntCount");
-        transfer.TransferBlobArray(m_IntValues, m_IntCount, "m_IntValues");
-        transfer.Transfer(m_BoolCount, "m_BoolCount");
-        transfer.TransferBlobArray(m_BoolValues, m_BoolCount, "m_BoolValues");
+        TransferBlobArrayAs<StoredFloat3>(transfer, m_PositionCount, m_PositionValues, "m_PositionValues", float4{},
+                                          16);
+        TransferBlobArrayAs<StoredFloat4>(transfer, m_QuaternionCount, m_QuaternionValues, "m_QuaternionValues",
+                                          float4{}, 16);
+        TransferBlobArrayAs<StoredFloat3>(transfer, m_ScaleCount, m_ScaleValues, "m_ScaleValues", float4{}, 16);
+        TransferBlobArray(transfer, m_FloatCount, m_FloatValues, "m_FloatValues", 4);
+        TransferBlobArray(transfer, m_IntCount, m_IntValues, "m_IntValues", 4);
+        TransferBlobArray(transfer, m_BoolCount, m_BoolValues, "m_BoolValues", 1);
+        if constexpr (!BlobLayoutTransfer<TransferFunction>)
+            transfer.Align();
     }
 };
 
@@ -221,7 +222,8 @@ void ValueArrayTransformSubtract(const ValueTransformIndices& indices, const xfo
 
 // The streamed stored form (StreamedBinaryWrite, StreamedBinaryRead): per group a 32-bit count and
 // its elements (positions and scales as three floats, the fourth lane not stored; bools one byte),
-// then padding to 4 bytes. Reading sizes every group afresh from allocator: an asset's chained
+// then padding to 4 bytes: the stored form of every backend, with allocator as the transfer's. A
+// group whose stored count differs is read into a new array from allocator: an asset's chained
 // allocator, which frees what was read all at once.
 template <class TransferFunction>
 void TransferValueArrayStreamed(ValueArray& array, TransferFunction& transfer, RuntimeBaseAllocator& allocator);
@@ -230,64 +232,14 @@ template <class TransferFunction>
 void TransferValueArrayStreamed(OffsetPtr<ValueArray>& pointer, TransferFunction& transfer,
                                 RuntimeBaseAllocator& allocator);
 
-namespace ValueArrayStreamDetail
-{
-// Resizes a group for reading: count elements at alignment, each the fill value.
-template <class T>
-void ResizeGroup(uint32_t& count, OffsetPtr<T>& values, uint32_t newCount, const T& fill, uint64_t alignment,
-                 RuntimeBaseAllocator& allocator)
-{
-    count = newCount;
-    if (newCount == 0)
-    {
-        values.Set(nullptr);
-        return;
-    }
-    T* elements = static_cast<T*>(allocator.Allocate(uint64_t(newCount) * sizeof(T), alignment));
-    for (uint32_t i = 0; i < newCount; ++i)
-        elements[i] = fill;
-    values.Set(elements);
-}
-
-template <class TransferFunction, class T, class Element>
-void TransferGroup(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>& values, const T& fill, uint64_t alignment,
-                   RuntimeBaseAllocator& allocator, Element element)
-{
-    uint32_t stored = count;
-    transfer.Transfer(stored, "size");
-    if constexpr (TransferFunction::IsReading())
-        ResizeGroup(count, values, stored, fill, alignment, allocator);
-    for (uint32_t i = 0; i < count; ++i)
-        element(values[i]);
-}
-} // namespace ValueArrayStreamDetail
-
 template <class TransferFunction>
 void TransferValueArrayStreamed(ValueArray& array, TransferFunction& transfer, RuntimeBaseAllocator& allocator)
 {
     static_assert(TransferFunction::IsReading() || TransferFunction::IsWriting(), "the streamed backends only");
-    using ValueArrayStreamDetail::TransferGroup;
-    const auto three = [&](float4& v)
-    {
-        transfer.Transfer(v.x, "x");
-        transfer.Transfer(v.y, "y");
-        transfer.Transfer(v.z, "z");
-    };
-    const auto four = [&](float4& v)
-    {
-        three(v);
-        transfer.Transfer(v.w, "w");
-    };
-    const auto scalar = [&](auto& v) { transfer.Transfer(v, "data"); };
-    // A group grown by reading holds zero quaternions until its elements are read.
-    TransferGroup(transfer, array.m_PositionCount, array.m_PositionValues, float4{}, 16, allocator, three);
-    TransferGroup(transfer, array.m_QuaternionCount, array.m_QuaternionValues, float4{}, 16, allocator, four);
-    TransferGroup(transfer, array.m_ScaleCount, array.m_ScaleValues, float4{}, 16, allocator, three);
-    TransferGroup(transfer, array.m_FloatCount, array.m_FloatValues, 0.0f, 4, allocator, scalar);
-    TransferGroup(transfer, array.m_IntCount, array.m_IntValues, int32_t(0), 4, allocator, scalar);
-    TransferGroup(transfer, array.m_BoolCount, array.m_BoolValues, false, 1, allocator, scalar);
-    transfer.Align();
-    transfer.Align();
+    void* previous = transfer.GetBlobAllocator();
+    transfer.SetBlobAllocator(&allocator);
+    array.Transfer(transfer);
+    transfer.SetBlobAllocator(previous);
 }
 
 template <class TransferFunction>
@@ -295,7 +247,12 @@ void TransferValueArrayStreamed(OffsetPtr<ValueArray>& pointer, TransferFunction
                                 RuntimeBaseAllocator& allocator)
 {
     if (pointer.IsNull())
-        pointer.Set(new (allocator.Allocate(sizeof(ValueArray), 8)) ValueArray);
+    {
+        void* memory = allocator.Allocate(sizeof(ValueArray), 8);
+        if (memory == nullptr)
+            return; // the engine allocator has reported it
+        pointer.Set(new (memory) ValueArray);
+    }
     TransferValueArrayStreamed(*pointer, transfer, allocator);
 }
 } // namespace kinetra

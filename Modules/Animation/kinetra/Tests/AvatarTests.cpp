@@ -178,6 +178,10 @@ TEST(AvatarRecords, KeepDefaultsAndCapacitiesWhenReadOrWritten)
     EXPECT_TRUE(empty[0].IsNull() && empty[1].IsNull());
     owned.heap().Deallocate(empty);
     EXPECT_EQ(ConstructOffsetPtrArray<int32_t>(owned.heap(), 0, nullptr, 8), nullptr);
+    // An allocator without room gives no array (nothing is written through the null block).
+    alignas(16) uint8_t room[16];
+    memory::InPlaceAllocator full(room, sizeof(room));
+    EXPECT_EQ(ConstructOffsetPtrArray(full, 3, &prototype, 8), nullptr);
 }
 
 namespace AvatarTestsDetail

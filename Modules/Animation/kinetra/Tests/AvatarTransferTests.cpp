@@ -1,6 +1,7 @@
 // The avatar records in every transfer backend: streamed and converting round trips, the type tree
 // node by node, older field names and versions, damaged streams, and the avatar memory's blob copy.
 #include "Modules/Animation/kinetra/Avatar.h"
+#include "Modules/Animation/kinetra/Tests/BlobTransferTestSupport.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
@@ -17,36 +18,10 @@
 #include <vector>
 
 using namespace kinetra;
+using namespace BlobTransferTestSupport;
 
 namespace AvatarTransferTestsDetail
 {
-using StreamBytes = std::vector<uint8_t>;
-
-ByteBuffer BufferOf(const StreamBytes& bytes)
-{
-    ByteBuffer buffer(kMemTest);
-    buffer.assign(bytes.begin(), bytes.end());
-    return buffer;
-}
-
-template <class T> StreamBytes WriteStream(T& owner)
-{
-    ByteBuffer bytes(kMemTest);
-    WriteValue(owner, bytes);
-    return StreamBytes(bytes.begin(), bytes.end());
-}
-
-// Returns where the reader ended.
-template <class T> size_t ReadStream(T& owner, const StreamBytes& bytes)
-{
-    return ReadValue(owner, BufferOf(bytes));
-}
-
-template <class T> size_t SafeReadStream(T& owner, const TypeTree& tree, const StreamBytes& bytes)
-{
-    return SafeReadValue(owner, tree, BufferOf(bytes));
-}
-
 // A humanoid avatar from the test writer with distinct values in every record, held in the
 // writer's heap; the field aims at it.
 class WrittenAvatar
@@ -187,25 +162,6 @@ std::string DescribeAvatar(const AvatarConstant& avatar)
     return out.str();
 }
 
-// The direct children of a node as "type name".
-std::vector<std::string> TypedChildren(const TypeTreeIterator& node)
-{
-    std::vector<std::string> children;
-    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
-        children.push_back(std::string(child.Type()) + " " + child.Name());
-    return children;
-}
-
-TypeTreeIterator NamedChild(const TypeTreeIterator& node, const char* name)
-{
-    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
-    {
-        if (strcmp(child.Name(), name) == 0)
-            return child;
-    }
-    return TypeTreeIterator();
-}
-
 // Every node below root, depth first, as "level type name byte-size".
 void FlattenTree(const TypeTreeIterator& node, int level, std::vector<std::string>& out)
 {
@@ -242,13 +198,6 @@ struct OldSkeleton
         transfer.Transfer(m_ID, "m_ID");
         transfer.Transfer(m_AxesArray, "m_AxesArray");
     }
-};
-
-template <class T> struct OldPointer
-{
-    T data;
-    static const char* GetTypeString() { return "OffsetPtr"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(data, "data"); }
 };
 
 struct OldPose

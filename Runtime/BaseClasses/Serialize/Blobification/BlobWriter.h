@@ -168,6 +168,15 @@ template <class T> void BlobWriter::TransferRoot(T& root)
         root.Transfer(*this);
 }
 
+// The size of the block BuildBlob would build of root.
+template <class T> size_t MeasureBlob(T& root)
+{
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter writer(blob, 0, kBlobRunningPlatform);
+    writer.TransferRoot(root);
+    return blob.size();
+}
+
 // Builds the block of root under label: returns it (16-aligned, freed with label) and its size.
 template <class T> void* BuildBlob(T& root, MemLabelId label, size_t& outSize)
 {
