@@ -73,7 +73,8 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(ScriptRuntime::Ref
 bool RectTransformUtility::RectangleContainsScreenPoint(ScriptRuntime::Ref<RectTransform> rect, Vector2 screenPoint,
                                                         ScriptRuntime::Ref<Camera> cam)
 {
-    return PointInRectangle(screenPoint, rect, cam);
+    Vector2 local;
+    return ScreenPointToLocalPointInRectangle(rect, screenPoint, cam, local) && rect->get_rect().Contains(local);
 }
 
 bool RectTransformUtility::PointInRectangle(Vector2 screenPoint, ScriptRuntime::Ref<RectTransform> rect,

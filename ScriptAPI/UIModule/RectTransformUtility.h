@@ -19,11 +19,13 @@ public:
                                                    ScriptRuntime::Ref<Camera> cam, Vector2& localPoint);
     static bool ScreenPointToWorldPointInRectangle(ScriptRuntime::Ref<RectTransform> rect, Vector2 screenPoint,
                                                    ScriptRuntime::Ref<Camera> cam, Vector3& worldPoint);
-    // Whether the screen point falls on the rectangle: with a camera its ray meets the rectangle in the
-    // world; without one the point lies inside the rectangle's screen quad or on its border.
+    // Whether the screen point falls inside the rectangle (by the rectangle's own Contains test, whose
+    // upper edges are outside: rectangles sharing an edge, or of no size, never both claim a point).
     static bool RectangleContainsScreenPoint(ScriptRuntime::Ref<RectTransform> rect, Vector2 screenPoint,
                                              ScriptRuntime::Ref<Camera> cam);
-    // The canvas module's hit test (RectangleContainsScreenPoint asks it); false without a rectangle.
+    // The canvas module's hit test: with a camera its ray meets the rectangle's triangles in the world;
+    // without one the point lies inside the rectangle's screen quad or on its border. False without a
+    // rectangle.
     static bool PointInRectangle(Vector2 screenPoint, ScriptRuntime::Ref<RectTransform> rect,
                                  ScriptRuntime::Ref<Camera> cam);
     // The camera's screen point; without a camera the world point's x and y.

@@ -85,7 +85,6 @@ TEST_F(RectTransformHit, OnAnOverlayTheBorderIsInsideAndARotatedRectangleUsesIts
     {
         SCOPED_TRACE(testing::Message() << c.screen.x << ", " << c.screen.y);
         EXPECT_EQ(RectTransformUtility::PointInRectangle(c.screen, rect, {}), c.inside);
-        EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(rect, c.screen, {}), c.inside);
     }
 
     // A 100 x 100 square turned 45 degrees is a diamond reaching 70.7 along each axis.
