@@ -13,13 +13,13 @@
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/UI/UIModule.h"
 
 namespace ModuleRegistrationCpp
 {
 // One byte per module, 0 at load; only the module's own callbacks change it.
 bool s_CoreLoaded = false;
 bool s_DirectorLoaded = false;
-bool s_UILoaded = false;
 bool s_QuarnConnectLoaded = false;
 bool s_QuarnAnalyticsLoaded = false;
 bool s_AndroidJNILoaded = false;
@@ -57,20 +57,6 @@ void RegisterModule_Director()
     module.name = "Director";
     module.initialize = [] { ModuleRegistrationCpp::s_DirectorLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_DirectorLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_UI()
-{
-    return ModuleRegistrationCpp::s_UILoaded;
-}
-
-void RegisterModule_UI()
-{
-    ModuleDescription module;
-    module.name = "UI";
-    module.initialize = [] { ModuleRegistrationCpp::s_UILoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_UILoaded = false; };
     RegisterModule(module);
 }
 

@@ -921,6 +921,21 @@ void Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected()
     ScriptingRegisterBinding("QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected", reinterpret_cast<const void*>(&CameraRaycastHelperBindings::RaycastTry2D_Injected));
 }
 
+void Register_QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::CreateUIVertexStreamInternal", reinterpret_cast<const void*>(&CanvasRendererBindings::CreateUIVertexStreamInternal));
+}
+
+void Register_QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::SplitIndicesStreamsInternal", reinterpret_cast<const void*>(&CanvasRendererBindings::SplitIndicesStreamsInternal));
+}
+
+void Register_QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::SplitUIVertexStreamsInternal", reinterpret_cast<const void*>(&CanvasRendererBindings::SplitUIVertexStreamsInternal));
+}
+
 void Register_QuarnEngine_Collider2D__set_isTrigger()
 {
     ScriptingRegisterBinding("QuarnEngine.Collider2D::set_isTrigger", reinterpret_cast<const void*>(&Collider2DBindings::set_isTrigger));
@@ -2586,6 +2601,11 @@ void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
 }
 
+void Register_QuarnEngine_RectTransformUtility__PointInRectangle_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransformUtility::PointInRectangle_Injected", reinterpret_cast<const void*>(&RectTransformUtilityBindings::PointInRectangle_Injected));
+}
+
 void Register_QuarnEngine_Renderer__get_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::get_enabled", reinterpret_cast<const void*>(&RendererBindings::get_enabled));
@@ -3626,6 +3646,21 @@ void Register_QuarnEngine_Transform__GetRoot()
     ScriptingRegisterBinding("QuarnEngine.Transform::GetRoot", reinterpret_cast<const void*>(&TransformBindings::GetRoot));
 }
 
+void Register_QuarnEngine_UISystemProfilerApi__AddMarker()
+{
+    ScriptingRegisterBinding("QuarnEngine.UISystemProfilerApi::AddMarker", reinterpret_cast<const void*>(&UISystemProfilerApiBindings::AddMarker));
+}
+
+void Register_QuarnEngine_UISystemProfilerApi__BeginSample()
+{
+    ScriptingRegisterBinding("QuarnEngine.UISystemProfilerApi::BeginSample", reinterpret_cast<const void*>(&UISystemProfilerApiBindings::BeginSample));
+}
+
+void Register_QuarnEngine_UISystemProfilerApi__EndSample()
+{
+    ScriptingRegisterBinding("QuarnEngine.UISystemProfilerApi::EndSample", reinterpret_cast<const void*>(&UISystemProfilerApiBindings::EndSample));
+}
+
 void Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl", reinterpret_cast<const void*>(&QuarnLogWriterBindings::WriteStringToQuarnLogImpl));
@@ -3828,6 +3863,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_targetTexture();
     Register_QuarnEngine_Camera__get_actualRenderingPath();
     Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected();
+    Register_QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal();
+    Register_QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal();
+    Register_QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal();
     Register_QuarnEngine_Collider2D__set_isTrigger();
     Register_QuarnEngine_Component__GetComponentFastPath();
     Register_QuarnEngine_Component__GetComponentsForListInternal();
@@ -4161,6 +4199,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_RectTransformUtility__PointInRectangle_Injected();
     Register_QuarnEngine_Renderer__get_enabled();
     Register_QuarnEngine_Renderer__get_isPartOfStaticBatch();
     Register_QuarnEngine_Renderer__get_isVisible();
@@ -4369,6 +4408,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__GetChild();
     Register_QuarnEngine_Transform__GetParent();
     Register_QuarnEngine_Transform__GetRoot();
+    Register_QuarnEngine_UISystemProfilerApi__AddMarker();
+    Register_QuarnEngine_UISystemProfilerApi__BeginSample();
+    Register_QuarnEngine_UISystemProfilerApi__EndSample();
     Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl();
     Register_QuarnEngine_Vector3__OrthoNormalize2();
     Register_QuarnEngine_Vector3__Slerp_Injected();

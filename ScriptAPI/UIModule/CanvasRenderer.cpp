@@ -1,5 +1,6 @@
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
 
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "StandIns/ScriptRuntime/InternalCalls.h"
 
@@ -32,7 +33,18 @@ constinit InternalCall<void(Self, ScriptingObjectPtr)> s_SetTexture("QuarnEngine
 constinit InternalCall<void(Self, ScriptingObjectPtr)> s_SetAlphaTexture("QuarnEngine.CanvasRenderer::SetAlphaTexture(QuarnEngine.Texture)");
 constinit InternalCall<void(Self, ScriptingObjectPtr)> s_SetMesh("QuarnEngine.CanvasRenderer::SetMesh(QuarnEngine.Mesh)");
 constinit InternalCall<void(Self)> s_Clear("QuarnEngine.CanvasRenderer::Clear()");
+constinit InternalCall<ScriptBindingTypes::QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal> s_SplitUIVertexStreams(
+    "QuarnEngine.CanvasRenderer::SplitUIVertexStreamsInternal(System.Object,System.Object,System.Object,System.Object,"
+    "System.Object,System.Object,System.Object,System.Object,System.Object)");
+constinit InternalCall<ScriptBindingTypes::QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal> s_SplitIndicesStreams(
+    "QuarnEngine.CanvasRenderer::SplitIndicesStreamsInternal(System.Object,System.Object)");
+constinit InternalCall<ScriptBindingTypes::QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal> s_CreateUIVertexStream(
+    "QuarnEngine.CanvasRenderer::CreateUIVertexStreamInternal(System.Object,System.Object,System.Object,System.Object,"
+    "System.Object,System.Object,System.Object,System.Object,System.Object,System.Object)");
 } // namespace
+
+using ScriptRuntime::Ref;
+template <class T> using List = System::Collections::Generic::List<T>;
 
 void CanvasRenderer::set_hasPopInstruction(bool value)
 {
@@ -136,5 +148,32 @@ void CanvasRenderer::SetMesh(ScriptRuntime::Ref<Mesh> mesh)
 void CanvasRenderer::Clear()
 {
     s_Clear(this);
+}
+
+void CanvasRenderer::SplitUIVertexStreams(Ref<List<UIVertex>> verts, Ref<List<Vector3>> positions,
+                                          Ref<List<Color32>> colors, Ref<List<Vector2>> uv0S, Ref<List<Vector2>> uv1S,
+                                          Ref<List<Vector2>> uv2S, Ref<List<Vector2>> uv3S, Ref<List<Vector3>> normals,
+                                          Ref<List<Vector4>> tangents, Ref<List<int32_t>> indices)
+{
+    SplitUIVertexStreams(verts, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents);
+    s_SplitIndicesStreams(verts.Get(), indices.Get());
+}
+
+void CanvasRenderer::SplitUIVertexStreams(Ref<List<UIVertex>> verts, Ref<List<Vector3>> positions,
+                                          Ref<List<Color32>> colors, Ref<List<Vector2>> uv0S, Ref<List<Vector2>> uv1S,
+                                          Ref<List<Vector2>> uv2S, Ref<List<Vector2>> uv3S, Ref<List<Vector3>> normals,
+                                          Ref<List<Vector4>> tangents)
+{
+    s_SplitUIVertexStreams(verts.Get(), positions.Get(), colors.Get(), uv0S.Get(), uv1S.Get(), uv2S.Get(), uv3S.Get(),
+                           normals.Get(), tangents.Get());
+}
+
+void CanvasRenderer::CreateUIVertexStream(Ref<List<UIVertex>> verts, Ref<List<Vector3>> positions,
+                                          Ref<List<Color32>> colors, Ref<List<Vector2>> uv0S, Ref<List<Vector2>> uv1S,
+                                          Ref<List<Vector2>> uv2S, Ref<List<Vector2>> uv3S, Ref<List<Vector3>> normals,
+                                          Ref<List<Vector4>> tangents, Ref<List<int32_t>> indices)
+{
+    s_CreateUIVertexStream(verts.Get(), positions.Get(), colors.Get(), uv0S.Get(), uv1S.Get(), uv2S.Get(), uv3S.Get(),
+                           normals.Get(), tangents.Get(), indices.Get());
 }
 } // namespace QuarnEngine

@@ -1,14 +1,19 @@
 #pragma once
 // What a canvas UI graphic hands its canvas to draw: its mesh, materials and textures, colour, culling
-// and rectangle clipping. Each member forwards to the canvas module's native; until the canvas module
-// provides them, a call raises MissingMethodException. SetMaterial with a texture is the one member with
-// logic of its own. Main thread.
+// and rectangle clipping. Each member forwards to the canvas module's native; a native the canvas module
+// does not provide raises MissingMethodException. SetMaterial with a texture, and the conversions between
+// a UIVertex list and per-channel lists, are the members with logic of their own. Main thread.
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/Texture.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector4.h"
+#include "ScriptAPI/TextRendering/UIVertex.h"
+#include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>
 
@@ -61,6 +66,41 @@ public:
     void SetAlphaTexture(ScriptRuntime::Ref<Texture> texture);
     void SetMesh(ScriptRuntime::Ref<Mesh> mesh);
     void Clear();
+
+    // Each vertex's channels appended in vertex order to the channel lists (each list ends with as many
+    // entries as there are vertices), and with the index list, the indices 0 to count - 1 of the vertices
+    // read as a plain triangle list.
+    static void SplitUIVertexStreams(ScriptRuntime::Ref<System::Collections::Generic::List<UIVertex>> verts,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> positions,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Color32>> colors,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv0S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv1S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv2S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv3S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> tangents,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> indices);
+    static void SplitUIVertexStreams(ScriptRuntime::Ref<System::Collections::Generic::List<UIVertex>> verts,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> positions,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Color32>> colors,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv0S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv1S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv2S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv3S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> tangents);
+    // The vertex list refilled with one vertex per index, each channel taken from the channel lists at
+    // that index.
+    static void CreateUIVertexStream(ScriptRuntime::Ref<System::Collections::Generic::List<UIVertex>> verts,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> positions,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Color32>> colors,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv0S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv1S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv2S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uv3S,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> tangents,
+                                     ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> indices);
 };
 } // namespace QuarnEngine
 

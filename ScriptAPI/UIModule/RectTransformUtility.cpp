@@ -1,5 +1,6 @@
 #include "ScriptAPI/UIModule/RectTransformUtility.h"
 
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "StandIns/ScriptRuntime/InternalCalls.h"
 
@@ -20,6 +21,8 @@ constinit ScriptRuntime::InternalCall<PixelAdjustPointCall> s_PixelAdjustPoint(
     "QuarnEngine.RectTransformUtility::PixelAdjustPoint_Injected(QuarnEngine.Vector2&,QuarnEngine.Transform,QuarnEngine.Canvas,QuarnEngine.Vector2&)");
 constinit ScriptRuntime::InternalCall<PixelAdjustRectCall> s_PixelAdjustRect(
     "QuarnEngine.RectTransformUtility::PixelAdjustRect_Injected(QuarnEngine.RectTransform,QuarnEngine.Canvas,QuarnEngine.Rect&)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_RectTransformUtility__PointInRectangle_Injected>
+    s_PointInRectangle("QuarnEngine.RectTransformUtility::PointInRectangle_Injected(QuarnEngine.Vector2&,QuarnEngine.RectTransform,QuarnEngine.Camera)");
 
 Vector2 Flipped(Vector2 value, int32_t axis)
 {
@@ -72,6 +75,12 @@ bool RectTransformUtility::RectangleContainsScreenPoint(ScriptRuntime::Ref<RectT
 {
     Vector2 local;
     return ScreenPointToLocalPointInRectangle(rect, screenPoint, cam, local) && rect->get_rect().Contains(local);
+}
+
+bool RectTransformUtility::PointInRectangle(Vector2 screenPoint, ScriptRuntime::Ref<RectTransform> rect,
+                                            ScriptRuntime::Ref<Camera> cam)
+{
+    return s_PointInRectangle(reinterpret_cast<const Vector2f*>(&screenPoint), rect.Get(), cam.Get());
 }
 
 Vector2 RectTransformUtility::WorldToScreenPoint(ScriptRuntime::Ref<Camera> cam, Vector3 worldPoint)

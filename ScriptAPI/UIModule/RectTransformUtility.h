@@ -19,9 +19,15 @@ public:
                                                    ScriptRuntime::Ref<Camera> cam, Vector2& localPoint);
     static bool ScreenPointToWorldPointInRectangle(ScriptRuntime::Ref<RectTransform> rect, Vector2 screenPoint,
                                                    ScriptRuntime::Ref<Camera> cam, Vector3& worldPoint);
-    // Whether the screen point falls inside the rectangle (by the rectangle's own Contains test).
+    // Whether the screen point falls inside the rectangle (by the rectangle's own Contains test, whose
+    // upper edges are outside: rectangles sharing an edge, or of no size, never both claim a point).
     static bool RectangleContainsScreenPoint(ScriptRuntime::Ref<RectTransform> rect, Vector2 screenPoint,
                                              ScriptRuntime::Ref<Camera> cam);
+    // The canvas module's hit test: with a camera its ray meets the rectangle's triangles in the world;
+    // without one the point lies inside the rectangle's screen quad or on its border. False without a
+    // rectangle.
+    static bool PointInRectangle(Vector2 screenPoint, ScriptRuntime::Ref<RectTransform> rect,
+                                 ScriptRuntime::Ref<Camera> cam);
     // The camera's screen point; without a camera the world point's x and y.
     static Vector2 WorldToScreenPoint(ScriptRuntime::Ref<Camera> cam, Vector3 worldPoint);
     static Ray ScreenPointToRay(ScriptRuntime::Ref<Camera> cam, Vector2 screenPoint);
@@ -35,8 +41,8 @@ public:
     static void FlipLayoutAxes(ScriptRuntime::Ref<RectTransform> rect, bool keepPositioning, bool recursive);
     static Vector2 GetTransposed(Vector2 input) { return Vector2{input.y, input.x}; }
 
-    // The canvas module's pixel snapping (its natives raise MissingMethodException until the canvas
-    // module provides them).
+    // The canvas module's pixel snapping (a build whose canvas module lacks its natives raises
+    // MissingMethodException).
     static Vector2 PixelAdjustPoint(Vector2 point, ScriptRuntime::Ref<Transform> elementTransform,
                                     ScriptRuntime::Ref<UI::Canvas> canvas);
     static Rect PixelAdjustRect(ScriptRuntime::Ref<RectTransform> rectTransform, ScriptRuntime::Ref<UI::Canvas> canvas);

@@ -4,7 +4,9 @@
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingField.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/Backend/ScriptingType.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool ScriptingListFillValues(ScriptingObjectPtr list, ScriptingClassPtr elementClass, int32_t elementSize,
@@ -32,5 +34,30 @@ bool ScriptingListFillValues(ScriptingObjectPtr list, ScriptingClassPtr elementC
     std::memcpy(&version, bytes + ScriptingFieldGetOffset(versionField), sizeof(version));
     ++version;
     std::memcpy(bytes + ScriptingFieldGetOffset(versionField), &version, sizeof(version));
+    return true;
+}
+
+ScriptingClassPtr ScriptingListGetElementClass(ScriptingObjectPtr list)
+{
+    ScriptingFieldPtr itemsField = ScriptingListGetItemsField(ScriptingObjectGetClass(list));
+    return itemsField != nullptr ? ScriptingTypeGetClass(ScriptingFieldGetType(itemsField)) : nullptr;
+}
+
+bool ScriptingListGetValues(ScriptingObjectPtr list, int32_t elementSize, const void** values, int32_t* count)
+{
+    ScriptingClassPtr listClass = ScriptingObjectGetClass(list);
+    ScriptingFieldPtr itemsField = ScriptingListGetItemsField(listClass);
+    ScriptingFieldPtr sizeField = ScriptingClassGetFieldByName(listClass, "_size");
+    if (itemsField == nullptr || sizeField == nullptr)
+        return false;
+    const char* bytes = reinterpret_cast<const char*>(list);
+    ScriptingArrayPtr items =
+        reinterpret_cast<ScriptingArrayPtr>(ScriptingObjectLoadField(bytes + ScriptingFieldGetOffset(itemsField)));
+    int32_t size = 0;
+    std::memcpy(&size, bytes + ScriptingFieldGetOffset(sizeField), sizeof(size));
+    // A count beyond the item array is never read past it.
+    size = std::clamp(size, 0, ScriptingArrayLength(items));
+    *values = size > 0 ? ScriptingArrayGetElementAddress(items, elementSize, 0) : nullptr;
+    *count = size;
     return true;
 }

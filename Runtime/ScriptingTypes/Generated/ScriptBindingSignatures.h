@@ -405,6 +405,12 @@ using QuarnEngine_Camera__get_targetTexture = ScriptingObjectPtr(ScriptingObject
 using QuarnEngine_Camera__get_actualRenderingPath = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected
 using QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected = ScriptingObjectPtr(ScriptingObjectPtr cam, const CameraRay* ray, float distance, int32_t layerMask);
+// QuarnEngine.CanvasRenderer::CreateUIVertexStreamInternal
+using QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal = void(ScriptingObjectPtr vertices, ScriptingObjectPtr positions, ScriptingObjectPtr colors, ScriptingObjectPtr uv0s, ScriptingObjectPtr uv1s, ScriptingObjectPtr uv2s, ScriptingObjectPtr uv3s, ScriptingObjectPtr normals, ScriptingObjectPtr tangents, ScriptingObjectPtr indices);
+// QuarnEngine.CanvasRenderer::SplitIndicesStreamsInternal
+using QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal = void(ScriptingObjectPtr vertices, ScriptingObjectPtr indices);
+// QuarnEngine.CanvasRenderer::SplitUIVertexStreamsInternal
+using QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal = void(ScriptingObjectPtr vertices, ScriptingObjectPtr positions, ScriptingObjectPtr colors, ScriptingObjectPtr uv0s, ScriptingObjectPtr uv1s, ScriptingObjectPtr uv2s, ScriptingObjectPtr uv3s, ScriptingObjectPtr normals, ScriptingObjectPtr tangents);
 // QuarnEngine.Collider2D::set_isTrigger
 using QuarnEngine_Collider2D__set_isTrigger = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Component::GetComponentFastPath
@@ -1071,6 +1077,8 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.RectTransformUtility::PointInRectangle_Injected
+using QuarnEngine_RectTransformUtility__PointInRectangle_Injected = bool(const Vector2f* screenPoint, ScriptingObjectPtr rectTransform, ScriptingObjectPtr cam);
 // QuarnEngine.Renderer::get_enabled
 using QuarnEngine_Renderer__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::get_isPartOfStaticBatch
@@ -1487,6 +1495,12 @@ using QuarnEngine_Transform__GetChild = ScriptingObjectPtr(ScriptingObjectPtr se
 using QuarnEngine_Transform__GetParent = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Transform::GetRoot
 using QuarnEngine_Transform__GetRoot = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.UISystemProfilerApi::AddMarker
+using QuarnEngine_UISystemProfilerApi__AddMarker = void(ScriptingStringPtr name, ScriptingObjectPtr obj);
+// QuarnEngine.UISystemProfilerApi::BeginSample
+using QuarnEngine_UISystemProfilerApi__BeginSample = void(int32_t type);
+// QuarnEngine.UISystemProfilerApi::EndSample
+using QuarnEngine_UISystemProfilerApi__EndSample = void(int32_t type);
 // QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl
 using QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl = void(ScriptingStringPtr message);
 // QuarnEngine.Vector3::OrthoNormalize2
@@ -1746,6 +1760,13 @@ namespace CameraRaycastHelperBindings
 {
 ScriptBindingTypes::QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected RaycastTry2D_Injected;
 } // namespace CameraRaycastHelperBindings
+
+namespace CanvasRendererBindings
+{
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal CreateUIVertexStreamInternal;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal SplitIndicesStreamsInternal;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal SplitUIVertexStreamsInternal;
+} // namespace CanvasRendererBindings
 
 namespace Collider2DBindings
 {
@@ -2288,6 +2309,11 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Inje
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
 
+namespace RectTransformUtilityBindings
+{
+ScriptBindingTypes::QuarnEngine_RectTransformUtility__PointInRectangle_Injected PointInRectangle_Injected;
+} // namespace RectTransformUtilityBindings
+
 namespace RendererBindings
 {
 ScriptBindingTypes::QuarnEngine_Renderer__get_enabled get_enabled;
@@ -2579,6 +2605,13 @@ ScriptBindingTypes::QuarnEngine_Transform__GetChild GetChild;
 ScriptBindingTypes::QuarnEngine_Transform__GetParent GetParent;
 ScriptBindingTypes::QuarnEngine_Transform__GetRoot GetRoot;
 } // namespace TransformBindings
+
+namespace UISystemProfilerApiBindings
+{
+ScriptBindingTypes::QuarnEngine_UISystemProfilerApi__AddMarker AddMarker;
+ScriptBindingTypes::QuarnEngine_UISystemProfilerApi__BeginSample BeginSample;
+ScriptBindingTypes::QuarnEngine_UISystemProfilerApi__EndSample EndSample;
+} // namespace UISystemProfilerApiBindings
 
 namespace QuarnLogWriterBindings
 {

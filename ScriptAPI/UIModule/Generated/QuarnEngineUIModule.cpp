@@ -57,7 +57,10 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIModuleRegistra
             .Method<&::QuarnEngine::CanvasRenderer::SetTexture>("SetTexture")
             .Method<&::QuarnEngine::CanvasRenderer::SetAlphaTexture>("SetAlphaTexture")
             .Method<&::QuarnEngine::CanvasRenderer::SetMesh>("SetMesh")
-            .Method<&::QuarnEngine::CanvasRenderer::Clear>("Clear");
+            .Method<&::QuarnEngine::CanvasRenderer::Clear>("Clear")
+            .Method<static_cast<void (*)(::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::UIVertex>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector3>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Color32>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector3>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector4>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<int>>)>(&::QuarnEngine::CanvasRenderer::SplitUIVertexStreams)>("SplitUIVertexStreams")
+            .Method<static_cast<void (*)(::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::UIVertex>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector3>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Color32>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector3>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector4>>)>(&::QuarnEngine::CanvasRenderer::SplitUIVertexStreams)>("SplitUIVertexStreams")
+            .Method<&::QuarnEngine::CanvasRenderer::CreateUIVertexStream>("CreateUIVertexStream");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Canvas(Image* image)
     {
@@ -131,6 +134,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIModuleRegistra
             .Method<&::QuarnEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle>("ScreenPointToLocalPointInRectangle")
             .Method<&::QuarnEngine::RectTransformUtility::ScreenPointToWorldPointInRectangle>("ScreenPointToWorldPointInRectangle")
             .Method<&::QuarnEngine::RectTransformUtility::RectangleContainsScreenPoint>("RectangleContainsScreenPoint")
+            .Method<&::QuarnEngine::RectTransformUtility::PointInRectangle>("PointInRectangle")
             .Method<&::QuarnEngine::RectTransformUtility::WorldToScreenPoint>("WorldToScreenPoint")
             .Method<&::QuarnEngine::RectTransformUtility::ScreenPointToRay>("ScreenPointToRay")
             .Method<&::QuarnEngine::RectTransformUtility::FlipLayoutOnAxis>("FlipLayoutOnAxis")

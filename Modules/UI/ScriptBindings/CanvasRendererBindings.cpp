@@ -1,0 +1,176 @@
+// The natives of the script class QuarnEngine.CanvasRenderer that convert between a list of UIVertex
+// values and per-channel lists (positions, colours, four texture coordinates, normals, tangents) with a
+// triangle index list. Every argument is a script List`1 passed as an object: a null list raises
+// ArgumentNullException naming it, a list of another element type ArgumentException, and an index
+// outside a channel list ArgumentOutOfRangeException; a call that raises changes no list. A list is
+// written as its own members would (its array replaced only when too short, count set, change counter
+// bumped). Main thread.
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Modules/TextRendering/TextGenerator.h"
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingList.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "ScriptAPI/TextRendering/UIVertex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace CanvasRendererBindingsCpp
+{
+using TextRendering::UIVertex;
+
+// The engine's vertex is the script struct byte for byte, so lists of either are copied whole.
+static_assert(sizeof(UIVertex) == sizeof(QuarnEngine::UIVertex) && sizeof(UIVertex) == 76);
+static_assert(offsetof(UIVertex, color) == offsetof(QuarnEngine::UIVertex, color) && offsetof(UIVertex, color) == 40);
+static_assert(offsetof(UIVertex, uv3) == offsetof(QuarnEngine::UIVertex, uv3));
+
+// The script class a channel's list holds: its namespace and name.
+struct ElementType
+{
+    const char* nameSpace;
+    const char* name;
+};
+constexpr ElementType kVertexType{"QuarnEngine", "UIVertex"};
+constexpr ElementType kVector2Type{"QuarnEngine", "Vector2"};
+constexpr ElementType kVector3Type{"QuarnEngine", "Vector3"};
+constexpr ElementType kVector4Type{"QuarnEngine", "Vector4"};
+constexpr ElementType kColor32Type{"QuarnEngine", "Color32"};
+constexpr ElementType kIndexType{"System", "Int32"};
+
+// One list argument, checked: the object, its element class and (for reading) its values.
+template <class T> struct ListArgument
+{
+    ScriptingObjectPtr list = nullptr;
+    ScriptingClassPtr elementClass = nullptr;
+    const T* values = nullptr;
+    int32_t count = 0;
+};
+
+template <class T> ListArgument<T> CheckList(ScriptingObjectPtr list, const char* name, const ElementType& type)
+{
+    if (list == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException(name));
+    ListArgument<T> argument;
+    argument.list = list;
+    argument.elementClass = ScriptingListGetElementClass(list);
+    if (argument.elementClass == nullptr ||
+        std::strcmp(ScriptingClassGetNamespace(argument.elementClass), type.nameSpace) != 0 ||
+        std::strcmp(ScriptingClassGetName(argument.elementClass), type.name) != 0 ||
+        ScriptingClassGetArrayElementSize(argument.elementClass) != static_cast<int32_t>(sizeof(T)))
+        ScriptingRaiseArgumentException("%s must be a List of %s.%s.", name, type.nameSpace, type.name);
+    const void* values = nullptr;
+    ScriptingListGetValues(list, static_cast<int32_t>(sizeof(T)), &values, &argument.count);
+    argument.values = static_cast<const T*>(values);
+    return argument;
+}
+
+template <class T> void WriteList(const ListArgument<T>& argument, const dynamic_array<T>& values)
+{
+    ScriptingListFillValues(argument.list, argument.elementClass, static_cast<int32_t>(sizeof(T)), values.data(),
+                            static_cast<int32_t>(values.size()));
+}
+
+// One channel of every vertex, in vertex order.
+template <class T, class Member>
+void WriteChannel(const ListArgument<T>& channel, const ListArgument<UIVertex>& vertices, Member member)
+{
+    dynamic_array<T> values(kMemTempAlloc);
+    values.resize_uninitialized(static_cast<size_t>(vertices.count));
+    for (int32_t i = 0; i < vertices.count; ++i)
+        values[static_cast<size_t>(i)] = vertices.values[i].*member;
+    WriteList(channel, values);
+}
+} // namespace CanvasRendererBindingsCpp
+
+namespace CanvasRendererBindings
+{
+using namespace CanvasRendererBindingsCpp;
+
+void SplitUIVertexStreamsInternal(ScriptingObjectPtr vertices, ScriptingObjectPtr positions, ScriptingObjectPtr colors,
+                                  ScriptingObjectPtr uv0s, ScriptingObjectPtr uv1s, ScriptingObjectPtr uv2s,
+                                  ScriptingObjectPtr uv3s, ScriptingObjectPtr normals, ScriptingObjectPtr tangents)
+{
+    // Every argument is checked before the first list is written.
+    const ListArgument<UIVertex> source = CheckList<UIVertex>(vertices, "verts", kVertexType);
+    const ListArgument<Vector3f> positionList = CheckList<Vector3f>(positions, "positions", kVector3Type);
+    const ListArgument<ColorRGBA32> colorList = CheckList<ColorRGBA32>(colors, "colors", kColor32Type);
+    const ListArgument<Vector2f> uv0List = CheckList<Vector2f>(uv0s, "uv0S", kVector2Type);
+    const ListArgument<Vector2f> uv1List = CheckList<Vector2f>(uv1s, "uv1S", kVector2Type);
+    const ListArgument<Vector2f> uv2List = CheckList<Vector2f>(uv2s, "uv2S", kVector2Type);
+    const ListArgument<Vector2f> uv3List = CheckList<Vector2f>(uv3s, "uv3S", kVector2Type);
+    const ListArgument<Vector3f> normalList = CheckList<Vector3f>(normals, "normals", kVector3Type);
+    const ListArgument<Vector4f> tangentList = CheckList<Vector4f>(tangents, "tangents", kVector4Type);
+
+    WriteChannel(positionList, source, &UIVertex::position);
+    WriteChannel(colorList, source, &UIVertex::color);
+    WriteChannel(uv0List, source, &UIVertex::uv0);
+    WriteChannel(uv1List, source, &UIVertex::uv1);
+    WriteChannel(uv2List, source, &UIVertex::uv2);
+    WriteChannel(uv3List, source, &UIVertex::uv3);
+    WriteChannel(normalList, source, &UIVertex::normal);
+    WriteChannel(tangentList, source, &UIVertex::tangent);
+}
+
+void SplitIndicesStreamsInternal(ScriptingObjectPtr vertices, ScriptingObjectPtr indices)
+{
+    const ListArgument<UIVertex> source = CheckList<UIVertex>(vertices, "verts", kVertexType);
+    const ListArgument<int32_t> indexList = CheckList<int32_t>(indices, "indices", kIndexType);
+    dynamic_array<int32_t> values(kMemTempAlloc);
+    values.resize_uninitialized(static_cast<size_t>(source.count));
+    for (int32_t i = 0; i < source.count; ++i)
+        values[static_cast<size_t>(i)] = i;
+    WriteList(indexList, values);
+}
+
+void CreateUIVertexStreamInternal(ScriptingObjectPtr vertices, ScriptingObjectPtr positions, ScriptingObjectPtr colors,
+                                  ScriptingObjectPtr uv0s, ScriptingObjectPtr uv1s, ScriptingObjectPtr uv2s,
+                                  ScriptingObjectPtr uv3s, ScriptingObjectPtr normals, ScriptingObjectPtr tangents,
+                                  ScriptingObjectPtr indices)
+{
+    const ListArgument<UIVertex> target = CheckList<UIVertex>(vertices, "verts", kVertexType);
+    const ListArgument<Vector3f> positionList = CheckList<Vector3f>(positions, "positions", kVector3Type);
+    const ListArgument<ColorRGBA32> colorList = CheckList<ColorRGBA32>(colors, "colors", kColor32Type);
+    const ListArgument<Vector2f> uv0List = CheckList<Vector2f>(uv0s, "uv0S", kVector2Type);
+    const ListArgument<Vector2f> uv1List = CheckList<Vector2f>(uv1s, "uv1S", kVector2Type);
+    const ListArgument<Vector2f> uv2List = CheckList<Vector2f>(uv2s, "uv2S", kVector2Type);
+    const ListArgument<Vector2f> uv3List = CheckList<Vector2f>(uv3s, "uv3S", kVector2Type);
+    const ListArgument<Vector3f> normalList = CheckList<Vector3f>(normals, "normals", kVector3Type);
+    const ListArgument<Vector4f> tangentList = CheckList<Vector4f>(tangents, "tangents", kVector4Type);
+    const ListArgument<int32_t> indexList = CheckList<int32_t>(indices, "indices", kIndexType);
+
+    // An index must address every channel list; the shortest bounds them all.
+    int32_t limit = positionList.count;
+    for (int32_t count : {colorList.count, uv0List.count, uv1List.count, uv2List.count, uv3List.count, normalList.count,
+                          tangentList.count})
+        limit = count < limit ? count : limit;
+
+    dynamic_array<UIVertex> values(kMemTempAlloc);
+    values.resize_uninitialized(static_cast<size_t>(indexList.count));
+    for (int32_t k = 0; k < indexList.count; ++k)
+    {
+        const int32_t index = indexList.values[k];
+        if (index < 0 || index >= limit)
+            ScriptingRaiseCorlibException("System", "ArgumentOutOfRangeException",
+                                          "indices[%d] is %d, outside the channel lists (%d entries).", k, index,
+                                          limit);
+        UIVertex& vertex = values[static_cast<size_t>(k)];
+        vertex.position = positionList.values[index];
+        vertex.normal = normalList.values[index];
+        vertex.tangent = tangentList.values[index];
+        vertex.color = colorList.values[index];
+        vertex.uv0 = uv0List.values[index];
+        vertex.uv1 = uv1List.values[index];
+        vertex.uv2 = uv2List.values[index];
+        vertex.uv3 = uv3List.values[index];
+    }
+    WriteList(target, values);
+}
+} // namespace CanvasRendererBindings
