@@ -12,6 +12,7 @@
 #include "Runtime/GfxDeviceGLES/DeviceStateGLES.h"
 #include "Runtime/GfxDeviceGLES/FrameBufferGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexDeclarationGLES.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -293,7 +294,9 @@ private:
     GLESContextHandle m_ActiveContext = kInvalidContext;
     BufferGLES* m_ComputeBufferSlots[256] = {};
     DataBufferGLES* m_CounterBuffer = nullptr;
-    dynamic_array<BufferGLES*> m_Buffers;
+    // The threaded client makes buffers on its own thread while the worker releases them.
+    Mutex m_BuffersMutex;
+    dynamic_array<BufferGLES*> m_Buffers; // guarded by m_BuffersMutex
     const DeviceDepthState* m_DefaultDepthState = nullptr;
     const DeviceBlendState* m_DefaultBlendState = nullptr;
     const DeviceRasterState* m_RequestedRasterState = nullptr; // before bias and forced culling

@@ -41,6 +41,7 @@ void GfxDeviceGLES::CountBufferUpload(const GfxBuffer& buffer, size_t bytes)
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
 {
     BufferGLES* buffer = QUARN_NEW_ARGS(BufferGLES, GetMemoryLabel(), desc);
+    Mutex::AutoLock lock(m_BuffersMutex);
     m_Buffers.push_back(buffer);
     return buffer;
 }
@@ -147,9 +148,12 @@ void GfxDeviceGLES::ReleaseBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     BufferGLES* target = static_cast<BufferGLES*>(buffer);
-    const auto it = std::find(m_Buffers.begin(), m_Buffers.end(), target);
-    QUARN_FAIL_RETURN_VOID_IF(it == m_Buffers.end(), "ReleaseBuffer: the buffer is not one of this device's");
-    m_Buffers.erase(it);
+    {
+        Mutex::AutoLock lock(m_BuffersMutex);
+        const auto it = std::find(m_Buffers.begin(), m_Buffers.end(), target);
+        QUARN_FAIL_RETURN_VOID_IF(it == m_Buffers.end(), "ReleaseBuffer: the buffer is not one of this device's");
+        m_Buffers.erase(it);
+    }
     UnregisterBuffer(buffer);
     QUARN_DELETE(target, GetMemoryLabel());
 }
