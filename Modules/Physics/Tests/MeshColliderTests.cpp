@@ -37,37 +37,13 @@ public:
     int m_Cooks = 0;
 };
 
-class MeshColliderTest : public BodyTest
+class MeshColliderTest : public PublishedModuleTest
 {
 protected:
     void SetUp() override
     {
-        BodyTest::SetUp();
-        m_PreviousModule = GetPhysicsModule();
-        SetPhysicsModule(&m_Module);
-    }
-
-    void TearDown() override
-    {
-        // Colliders first, then the meshes (whose shared kit meshes go through the module), then the module.
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = FindLiveObject(*it))
-                DestroyObjectHighLevel(object);
-        m_Objects.clear();
-        for (int32_t id : m_MeshIDs)
-            if (Object* mesh = FindLiveObject(id))
-                DestroySingleObject(mesh);
-        SetPhysicsModule(m_PreviousModule);
-        BodyTest::TearDown();
-    }
-
-    Mesh& MakeMesh(const char* name, const std::vector<Vector3f>& vertices, const std::vector<uint32_t>& indices)
-    {
-        Mesh& mesh = *Mesh::CreateMesh(name);
-        m_MeshIDs.push_back(mesh.GetInstanceID());
-        mesh.SetVertices(vertices.data(), vertices.size());
-        mesh.SetIndices(indices.data(), indices.size(), 0, MeshTopology::Triangles);
-        return mesh;
+        PublishedModuleTest::SetUp();
+        PublishModule(m_Module);
     }
 
     // A unit cube about the origin.
@@ -92,8 +68,6 @@ protected:
     }
 
     CountingPhysicsModule m_Module;
-    IPhysics* m_PreviousModule = nullptr;
-    std::vector<int32_t> m_MeshIDs;
 };
 
 // The shape's kit mesh and geometry scale; null without a shape.

@@ -27,14 +27,13 @@ const Vector3f kForward(0.0f, 0.0f, 1.0f);
 
 // Colliders met along +z from the origin: a plain box at 5, a trigger at 10, a box on layer 31 at 15,
 // a box on a body with detection off at 20, a concave cube mesh at 25.
-class PhysicsQueryTest : public BodyTest
+class PhysicsQueryTest : public PublishedModuleTest
 {
 protected:
     void SetUp() override
     {
-        BodyTest::SetUp();
-        m_PreviousModule = GetPhysicsModule();
-        SetPhysicsModule(&m_Module);
+        PublishedModuleTest::SetUp();
+        PublishModule(m_Module);
         m_Plain = &AddBox("Plain", Vector3f(0, 0, 5));
         m_Trigger = &AddBox("Trigger", Vector3f(0, 0, 10));
         m_Trigger->SetIsTrigger(true);
@@ -45,19 +44,6 @@ protected:
         body.SetDetectCollisions(false);
         m_Mesh = &AddCubeMesh("Mesh", Vector3f(0, 0, 25));
         m_Manager->SetQueriesHitTriggers(true);
-    }
-
-    void TearDown() override
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = FindLiveObject(*it))
-                DestroyObjectHighLevel(object);
-        m_Objects.clear();
-        for (int32_t id : m_MeshIDs)
-            if (Object* mesh = FindLiveObject(id))
-                DestroySingleObject(mesh);
-        SetPhysicsModule(m_PreviousModule);
-        BodyTest::TearDown();
     }
 
     BoxCollider& AddBox(const char* name, const Vector3f& position, uint32_t layer = 0)
@@ -71,15 +57,12 @@ protected:
     // are numbered one below the mesh's own.
     MeshCollider& AddCubeMesh(const char* name, const Vector3f& position)
     {
-        Mesh& mesh = *Mesh::CreateMesh(name);
-        m_MeshIDs.push_back(mesh.GetInstanceID());
         std::vector<Vector3f> corners;
         for (int i = 0; i < 8; ++i)
             corners.push_back(Vector3f((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
         const std::vector<uint32_t> indices = {0, 0, 1, 0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                                                2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-        mesh.SetVertices(corners.data(), corners.size());
-        mesh.SetIndices(indices.data(), indices.size(), 0, MeshTopology::Triangles);
+        Mesh& mesh = MakeMesh(name, corners, indices);
         GameObject& gameObject = MakeObject(name, position);
         gameObject.SetActive(false);
         MeshCollider& collider = Add<MeshCollider>(gameObject);
@@ -107,8 +90,6 @@ protected:
     }
 
     PhysicsModule m_Module;
-    IPhysics* m_PreviousModule = nullptr;
-    std::vector<int32_t> m_MeshIDs;
     BoxCollider* m_Plain = nullptr;
     BoxCollider* m_Trigger = nullptr;
     BoxCollider* m_Layer31 = nullptr;

@@ -1,5 +1,7 @@
 #include "Modules/Physics/Tests/PhysicsTestSupport.h"
 
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
 #include "Modules/Physics/PhysicsScene.h"
 #include "Modules/Physics/Public/Collider.h"
 #include "Modules/Physics/Public/Rigidbody.h"
@@ -98,6 +100,30 @@ void BodyTest::TearDown()
     MessageProbe::s_Events.clear();
     MessageProbe::s_OnEvent = nullptr;
     PhysicsTest::TearDown();
+}
+
+void PublishedModuleTest::TearDown()
+{
+    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        if (Object* object = FindLiveObject(*it))
+            DestroyObjectHighLevel(object);
+    m_Objects.clear();
+    for (int32_t id : m_MeshIDs)
+        if (Object* mesh = FindLiveObject(id))
+            DestroySingleObject(mesh);
+    m_MeshIDs.clear();
+    SetPhysicsModule(m_PreviousModule);
+    BodyTest::TearDown();
+}
+
+Mesh& PublishedModuleTest::MakeMesh(const char* name, const std::vector<Vector3f>& vertices,
+                                    const std::vector<uint32_t>& indices)
+{
+    Mesh& mesh = *Mesh::CreateMesh(name);
+    m_MeshIDs.push_back(mesh.GetInstanceID());
+    mesh.SetVertices(vertices.data(), vertices.size());
+    mesh.SetIndices(indices.data(), indices.size(), 0, MeshTopology::Triangles);
+    return mesh;
 }
 
 MessageProbe& BodyTest::AddProbe(GameObject& gameObject, std::initializer_list<const MessageIdentifier*> handled)

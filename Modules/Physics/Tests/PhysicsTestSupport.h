@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -21,6 +22,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class Mesh;
 
 class PhysicsScene;
 class Rigidbody;
@@ -146,5 +149,25 @@ protected:
 
     PhysicsManager* m_Manager = nullptr;
     std::vector<int32_t> m_Objects;
+};
+
+// A body test whose meshes go through a module it publishes: the module made for the test is published
+// and the one before put back after; teardown destroys the colliders first, then the meshes (whose
+// shared kit meshes go through the module), then puts the module back.
+class PublishedModuleTest : public BodyTest
+{
+protected:
+    void PublishModule(IPhysics& module)
+    {
+        m_PreviousModule = GetPhysicsModule();
+        SetPhysicsModule(&module);
+    }
+    void TearDown() override;
+    // A triangle mesh destroyed after the test's objects.
+    Mesh& MakeMesh(const char* name, const std::vector<Vector3f>& vertices, const std::vector<uint32_t>& indices);
+
+private:
+    IPhysics* m_PreviousModule = nullptr;
+    std::vector<int32_t> m_MeshIDs;
 };
 } // namespace PhysicsTests
