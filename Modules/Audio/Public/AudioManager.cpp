@@ -127,6 +127,7 @@ AudioManager* GetAudioManager()
 AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     SetDefaults();
+    m_RigidbodyType = GetTypeManager().FindTypeByName("Rigidbody");
     AudioManagerCpp::s_Instance = this;
 }
 
@@ -810,7 +811,7 @@ AudioListener* AudioManager::GetActiveListener() const
 
 int32_t AudioManager::GetAutomaticVelocityUpdateMode(GameObject& gameObject) const
 {
-    const TypeRecord* rigidbody = GetTypeManager().FindTypeByName("Rigidbody");
+    const TypeRecord* rigidbody = m_RigidbodyType;
     if (rigidbody == nullptr)
         return kDynamicVelocityUpdate;
     for (Transform* transform = gameObject.QueryComponent<Transform>(); transform != nullptr;

@@ -22,6 +22,7 @@ class AudioListener;
 class AudioSource;
 class GameObject;
 class SoundManager;
+struct TypeRecord;
 
 // What spatializer effects are handed of the listener (160 bytes): its 4x4 matrix, a second 4x4
 // matrix (both identity until a listener sets them) and further values (zero).
@@ -169,6 +170,9 @@ public:
     // 1 when the object or an ancestor has a 3D rigid body, else 2 (always 2 while no 3D physics
     // classes are registered).
     int32_t GetAutomaticVelocityUpdateMode(GameObject& gameObject) const;
+    // The 3D physics module's "Rigidbody" class, looked up once when the manager is made (classes are
+    // all registered by then); null without the module's classes.
+    const TypeRecord* GetRigidbodyType() const { return m_RigidbodyType; }
 
     // --- sources and listeners (they link and unlink themselves) ---
     // Active sources: their Update and FixedUpdate run every frame and fixed step.
@@ -276,6 +280,7 @@ private:
     int32_t m_DriverSpeakerMode = AudioKit::kSpeakerModeStereo;
     int32_t m_LastRequestedDSPBufferSize = 0;
     SpatializerListenerData m_SpatializerListenerData;
+    const TypeRecord* m_RigidbodyType = nullptr;
     AudioConfig m_ActiveAudioConfig;
     core::string m_LastErrorString;
     int32_t m_LastErrorCode = 0;

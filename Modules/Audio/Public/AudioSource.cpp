@@ -13,7 +13,6 @@
 #include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -1060,9 +1059,10 @@ void AudioSource::SetupAmbisonicDecoder(SoundChannelInstance& channel)
 bool AudioSource::GetOwnBodyVelocity(Vector3f& velocity) const
 {
     IPhysics* physics = GetPhysicsModule();
-    if (physics == nullptr || GetGameObjectPtr() == nullptr)
+    const AudioManager* manager = ::GetAudioManager();
+    if (physics == nullptr || manager == nullptr || GetGameObjectPtr() == nullptr)
         return false;
-    const TypeRecord* rigidbody = GetTypeManager().FindTypeByName("Rigidbody");
+    const TypeRecord* rigidbody = manager->GetRigidbodyType();
     Component* body = rigidbody != nullptr ? GetGameObject().QueryComponentByType(rigidbody) : nullptr;
     if (body == nullptr)
         return false;
