@@ -41,7 +41,8 @@ ParticleRunReport MakeParticleRunReport()
         ParticleSystem& system = static_cast<ParticleSystem&>(*object);
         GameObject* gameObject = system.GetGameObjectPtr();
         Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
-        if (transform == nullptr || transform->GetScene() == nullptr)
+        // Persistent objects are assets (a bundle's prefabs): no scene holds them.
+        if (transform == nullptr || gameObject->IsPersistent())
             continue;
         inScenes.emplace_back(PathOf(*transform), &system);
     }

@@ -1,6 +1,6 @@
 #pragma once
-// What a run's particle systems hold at its end: every particle system of the loaded scenes (those
-// whose transform belongs to a scene: prefabs and other assets are left out), taken in the order of
+// What a run's particle systems hold at its end: every particle system of the loaded scenes and of
+// the objects made since (the game objects that are no assets: prefabs are left out), taken in the order of
 // their game objects' paths, counted and hashed. The hash is the particle buffers' FNV-1a
 // (ParticleSystemParticles::HashChannels) over the systems one after the other, so with no system
 // it is FNV-1a's basis and with one it is that system's own hash. Main thread.
