@@ -1104,7 +1104,7 @@ TEST_F(SampleRun, ReportsOtherParticlesAfterOtherFrameCountsAndTheSameOnesOnEver
         EXPECT_EQ(ParticleLine(first.output), ParticleLine(second.output));
         lines.push_back(ParticleLine(first.output));
     }
-    // One frame ends before the level scene loads: no system yet.
+    // One frame ends before the level scene loads: no system exists then.
     EXPECT_EQ(lines[1], kNoParticlesLine);
     EXPECT_NE(lines[2].find("Particles: 1 systems (1 playing), "), std::string::npos) << lines[2];
     EXPECT_NE(lines[0], lines[1]);
@@ -1150,7 +1150,7 @@ TEST(SampleRunData, DataWithoutTheParticleEffectDrawsTheSameFramesAndDrivesTheSa
         EXPECT_EQ(NumberAfter(withSummary, count.key) - NumberAfter(withoutSummary, count.key), count.added)
             << count.key << " in " << withSummary;
     EXPECT_EQ(withSummary.substr(withSummary.find(", 0 errors")), withoutSummary.substr(withoutSummary.find(", 0 errors")));
-    // The effect's renderer draws nothing yet: the same frames, byte for byte.
+    // The effect's renderer draws nothing: the same frames, byte for byte.
     for (const char* name : {"start.png", "built.png", "end.png", "font-atlas.png"})
     {
         const std::string drawn = ReadBytes(withFrames + "/" + name);

@@ -2,7 +2,7 @@
 // The sample level's arrival effect: a child "Arrival Effect" of the arrival zone whose particle system
 // sends green particles up from a cone at the zone's middle, from the level's load on, looping. One
 // table holds its settings, read by the data builder and by the tests that check what the effect's
-// particles may do. Its renderer draws nothing yet, so the effect changes no frame. Main thread, with
+// particles may do. Its renderer draws nothing, so the effect changes no frame. Main thread, with
 // the object model started.
 #include <cstdint>
 
