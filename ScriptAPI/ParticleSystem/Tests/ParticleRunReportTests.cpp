@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleRunReport.h"
 #include "ScriptAPI/ParticleSystem/Tests/ParticleSimulationFixture.h"
 
+#include <cstdio>
 #include <string>
 
 namespace ParticleRunReportTests
