@@ -8,6 +8,7 @@
 #include "Classes/HeadlessView.h"
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerRunSummary.h"
+#include "Modules/ParticleSystem/ParticleRunReport.h"
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
@@ -265,6 +266,7 @@ void PlayerFrame()
     if (ShouldQuit() || lastFrame)
     {
         // While the scene's objects are still alive.
+        printf("%s\n", FormatParticleRunReport(MakeParticleRunReport()).c_str());
         printf("%s\n", MakeRunSummary(run.framesRun).c_str());
         if (const core::string handOvers = MakeGraphicsHandOverLine(); !handOvers.empty())
             printf("%s\n", handOvers.c_str());

@@ -4,10 +4,16 @@
 // nothing either (BM_PlayerRun, BM_InProcessRun). The drawing: the same player drawing every frame on
 // the OpenGL ES device (llvmpipe), the whole process held to the core the benchmark runs on, against
 // the same player under "-nographics" on that core (BM_PlayerDrawingRun, BM_PlayerNoGraphicsRun).
-// Goals: the run's cost within 1.5x of the peer, start-up under 1 s, and the drawing run, the whole
-// process on one core, under 10 s (what a user waits for the sample run). `--check-goals` times each
-// pair interleaved, medians of 7, and exits 1 when a goal is missed.
+// The particles: the whole player process under "-nographics" on its own data, whose arrival zone
+// plays the particle effect, against a copy of the player on a data folder the data builder wrote
+// with "-omit-particles" (BM_PlayerParticlesRun, BM_PlayerNoParticlesRun).
+// Goals: the run's cost within 1.5x of the peer, start-up under 1 s, the drawing run, the whole
+// process on one core, under 10 s (what a user waits for the sample run), and the run with the
+// particles under 1.03x the run without. `--check-goals` times each pair interleaved, medians of 7,
+// and exits 1 when a goal is missed.
 //   QUARN_BENCH_PLAYER: the player (build/release/Classes/quarn-player by default)
+//   QUARN_BENCH_DATA_BUILDER: the data builder
+//     (build/release/Tools/PlayerDataBuilder/quarn-data-builder by default)
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt by default)
 #include "SampleGame/Scripts/BuildScript.h"
 #include "Game/Vehicles/ArrivalZone.h"
@@ -72,6 +78,11 @@ std::string PlayerPath()
     return Setting("QUARN_BENCH_PLAYER", "build/release/Classes/quarn-player");
 }
 
+std::string DataBuilderPath()
+{
+    return Setting("QUARN_BENCH_DATA_BUILDER", "build/release/Tools/PlayerDataBuilder/quarn-data-builder");
+}
+
 std::string BuildScriptPath()
 {
     return Setting("QUARN_BENCH_BUILD_SCRIPT", "SampleGame/Data/bridge.txt");
@@ -91,6 +102,7 @@ struct PlayerRun
     double frames = 0.0;  // from that line to the summary line, printed after the last frame
     int32_t steps = 0;
     int32_t arrivals = -1;
+    int32_t particleSystems = -1; // from the particle line
     bool ok = false;
 };
 
@@ -110,7 +122,7 @@ enum class Graphics
 
 // One run of the player as scripts/run starts it (its Library and Documents folders in a fresh
 // temporary home), its output read line by line as it comes (line-buffered through stdbuf).
-__attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics)
+__attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics, const std::string& program = PlayerPath())
 {
     char home[] = "/tmp/quarn-player-run-XXXXXX";
     PlayerRun run;
@@ -120,7 +132,7 @@ __attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics)
                                 ? "taskset -c " + std::to_string(sched_getcpu()) + " "
                                 : std::string();
     const std::string command = "XDG_DATA_HOME='" + std::string(home) + "' XDG_CACHE_HOME='" + std::string(home) +
-                                "' " + pin + "stdbuf -oL '" + PlayerPath() + "' -frames 3000 -buildscript '" +
+                                "' " + pin + "stdbuf -oL '" + program + "' -frames 3000 -buildscript '" +
                                 BuildScriptPath() + "'" + (graphics == Graphics::None ? " -nographics" : "") +
                                 " 2>/dev/null";
     const Clock::time_point start = Clock::now();
@@ -132,6 +144,8 @@ __attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics)
         {
             if (run.startup == 0.0 && std::strncmp(line, "Build script: ", 14) == 0)
                 run.startup = Seconds(Clock::now() - start);
+            if (std::strncmp(line, "Particles: ", 11) == 0)
+                run.particleSystems = NumberAfter(line, "Particles: ");
             if (std::strncmp(line, "Run summary: ", 13) == 0)
             {
                 run.frames = Seconds(Clock::now() - start) - run.startup;
@@ -144,6 +158,27 @@ __attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics)
     run.wall = Seconds(Clock::now() - start);
     std::system(("rm -rf '" + std::string(home) + "'").c_str());
     return run;
+}
+
+// A copy of the player beside a data folder the data builder wrote without the arrival zone's particle
+// effect (the player's boot configuration copied in), made once; the copy's program, empty when it
+// could not be made (the folder stays until the program ends, in /tmp).
+const std::string& PlayerWithoutParticles()
+{
+    static const std::string program = []() -> std::string
+    {
+        char folder[] = "/tmp/quarn-player-no-particles-XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+            return "";
+        const std::string player = PlayerPath();
+        const std::string playerFolder = player.substr(0, player.find_last_of('/') + 1);
+        const std::string copy = std::string(folder) + "/quarn-player";
+        const std::string command = "cp '" + player + "' '" + copy + "' && '" + DataBuilderPath() + "' '" + folder +
+                                    "/Data' -omit-particles >/dev/null 2>&1 && cp '" + playerFolder +
+                                    "Data/boot.config' '" + folder + "/Data/boot.config'";
+        return std::system(command.c_str()) == 0 ? copy : "";
+    }();
+    return program;
 }
 
 // ---- the peer: the same level and bridge in this process --------------------------------------------
@@ -329,6 +364,35 @@ void BM_PlayerNoGraphicsRun(benchmark::State& state)
     PlayerRunBenchmark(state, Graphics::None, true);
 }
 
+// The particle pair: the whole process under "-nographics", with the arrival effect and without it.
+void ParticleRunBenchmark(benchmark::State& state, bool particles)
+{
+    const std::string program = particles ? PlayerPath() : PlayerWithoutParticles();
+    CheckResult(!program.empty(), ("no copy of the player on data without particles: " + DataBuilderPath()).c_str());
+    bool finished = true;
+    int32_t systems = -1;
+    for (auto _ : state)
+    {
+        const PlayerRun run = RunPlayer(Graphics::None, program);
+        finished = finished && run.ok && run.arrivals == kVehicleCount;
+        systems = run.particleSystems;
+        state.SetIterationTime(run.wall);
+    }
+    state.counters["particle_systems"] = systems;
+    CheckResult(finished, ("the player did not finish its run or carry every vehicle across: " + program).c_str());
+    CheckResult(systems == (particles ? 1 : 0), "the run's particle line does not count the arrival effect as its data has it");
+}
+
+void BM_PlayerParticlesRun(benchmark::State& state)
+{
+    ParticleRunBenchmark(state, true);
+}
+
+void BM_PlayerNoParticlesRun(benchmark::State& state)
+{
+    ParticleRunBenchmark(state, false);
+}
+
 void BM_InProcessRun(benchmark::State& state)
 {
     InProcessLevel& level = GetLevel();
@@ -353,6 +417,8 @@ BENCHMARK(BM_PlayerRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 BENCHMARK(BM_InProcessRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlayerDrawingRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PlayerNoGraphicsRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PlayerParticlesRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PlayerNoParticlesRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Each pair by turns over 7 pairs; the goals on the median ratio, the median start-up and the drawing
 // run's median time.
@@ -399,7 +465,21 @@ int CheckGoals()
         {{"player run drawing, the whole process on one core / the same under -nographics", kNoBound,
           [&] { return wholeRun(Graphics::DrawnOnOneCore); }, [&] { return wholeRun(Graphics::None); }, 10e6}},
         kMinimumPairs);
-    return runMet && startupMet && drawingMet ? 0 : kGoalMissedStatus;
+    const std::string withoutParticles = PlayerWithoutParticles();
+    CheckResult(!withoutParticles.empty(), ("no copy of the player on data without particles: " + DataBuilderPath()).c_str());
+    const auto particleRun = [](const std::string& program, int32_t systems)
+    {
+        const PlayerRun run = RunPlayer(Graphics::None, program);
+        CheckResult(run.ok && run.arrivals == kVehicleCount && run.particleSystems == systems,
+                    ("the player did not finish its run, carry every vehicle across or count its particle systems: " +
+                     program).c_str());
+        return run.wall * 1e6;
+    };
+    const bool particlesMet = MeetsPairGoals(
+        {{"player run with the arrival effect / without it, whole process under -nographics", 1.03,
+          [&] { return particleRun(PlayerPath(), 1); }, [&] { return particleRun(withoutParticles, 0); }}},
+        kMinimumPairs);
+    return runMet && startupMet && drawingMet && particlesMet ? 0 : kGoalMissedStatus;
 }
 } // namespace PlayerRunBench
 

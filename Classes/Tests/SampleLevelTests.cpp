@@ -5,6 +5,11 @@
 // stops the player with status 1, names the file and gives no outcome; the progress a run made is in
 // the save file after SIGTERM stopped the player mid-run.
 #include "Classes/Tests/PlayerProcessSupport.h"
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Tools/PlayerDataBuilder/ArrivalEffect.h"
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/BuildingInput/BuildPointerInput.h"
 #include "Game/Camera/GameCamera.h"
@@ -181,6 +186,45 @@ void CheckDefaultFont(const std::string& data)
         Fail(30, "the built-in font does not cache a glyph");
 }
 
+// The arrival zone prefab's effect as the bundle holds it: the child turned z up, the particle system
+// with the table's settings and its renderer.
+void CheckArrivalEffect(GameObject& zone)
+{
+    Transform* zoneTransform = zone.QueryTransform();
+    GameObject* effect = nullptr;
+    for (size_t i = 0; zoneTransform != nullptr && i < zoneTransform->GetChildrenCount(); ++i)
+        if (std::string(zoneTransform->GetChild(i).GetGameObject().GetName()) == ArrivalEffect::kObjectName)
+            effect = &zoneTransform->GetChild(i).GetGameObject();
+    ParticleSystem* system = effect != nullptr ? effect->QueryComponent<ParticleSystem>() : nullptr;
+    if (system == nullptr || effect->QueryComponent<ParticleSystemRenderer>() == nullptr || !effect->IsSelfActive())
+        Fail(36, "the arrival zone prefab lacks its effect's particle system or renderer");
+    const Vector3f up = RotateVectorByQuaternion(effect->QueryTransform()->GetLocalRotation(), Vector3f(0.0f, 0.0f, 1.0f));
+    if (std::fabs(up.x) > 1e-6f || std::fabs(up.y - 1.0f) > 1e-6f || std::fabs(up.z) > 1e-6f)
+        Fail(37, "the arrival effect's z axis is not turned to the world's up");
+    const ArrivalEffect::Settings& table = ArrivalEffect::kSettings;
+    const ParticleSystemReadOnlyState& main = system->GetSettings();
+    ParticleSystemModules& modules = system->GetModules();
+    const InitialModule& initial = modules.initialModule;
+    const ParticleSystemEmissionData& emission = system->GetEmission();
+    const ShapeModule& shape = modules.shapeModule;
+    const bool settingsKept =
+        main.lengthInSec == table.cycleSeconds && main.looping && main.playOnAwake && !main.autoRandomSeed &&
+        main.randomSeed == table.seed && main.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World) &&
+        initial.maxNumParticles == table.maxParticles && initial.startLifetime.GetState() == MinMaxCurveState::TwoConstants &&
+        initial.startLifetime.GetMinScalar() == table.lifetime.min && initial.startLifetime.GetScalar() == table.lifetime.max &&
+        initial.startSpeed.GetMinScalar() == table.speed.min && initial.startSpeed.GetScalar() == table.speed.max &&
+        initial.startSize.GetMinScalar() == table.size.min && initial.startSize.GetScalar() == table.size.max &&
+        initial.startColor.GetMode() == MinMaxGradientState::TwoColors &&
+        initial.startColor.GetMinColor().g == table.firstGreen[1] / 255.0f &&
+        initial.startColor.GetMaxColor().g == table.secondGreen[1] / 255.0f && initial.gravityModifier.GetScalar() == 0.0f &&
+        system->GetEmissionEnabled() && emission.rateOverTime.GetScalar() == table.ratePerSecond && emission.burstCount == 1 &&
+        emission.bursts[0].time == 0.0f &&
+        emission.bursts[0].countCurve.GetScalar() == static_cast<float>(table.burstAtCycleStart) && shape.GetEnabled() &&
+        shape.type == ShapeType::Cone && shape.radius.value == table.coneRadius && shape.angle == table.coneAngle;
+    if (!settingsKept)
+        Fail(38, "the arrival effect's particle system does not read back with the table's settings");
+}
+
 [[noreturn]] void CheckSampleDataAndExit()
 {
     const std::string data = MakeTemporaryFolder() + "/Data";
@@ -235,6 +279,7 @@ void CheckDefaultFont(const std::string& data)
         Fail(20, "a clone of the vehicle prefab lost its body set's bodies");
     if (!clone->GetComponent<Brenvik::Vehicle>()->IsValid())
         Fail(21, "a clone of the vehicle prefab is no valid vehicle");
+    CheckArrivalEffect(*static_cast<GameObject*>(prefabOf("ArrivalZone")->GetCachedPtr()));
     Ref<QuarnEngine::GameObject> anchor = prefabOf("AnchoredJoint");
     if (!anchor->GetComponent<Brenvik::BridgeJoint>() || !anchor->GetComponent<Brenvik::BridgeJoint>()->anchored)
         Fail(11, "the anchor prefab's joint is not anchored");
@@ -462,6 +507,12 @@ std::string LineStartingWith(const std::string& output, const std::string& prefi
     if (start == std::string::npos)
         return "";
     return output.substr(start + 1, output.find('\n', start + 1) - start - 1);
+}
+
+// The particle report printed before the summary, or empty.
+std::string ParticleLine(const std::string& output)
+{
+    return LineStartingWith(output, "Particles: ");
 }
 
 // The atlas file the player named decodes to the size it printed, grey (its three channels carry the
@@ -814,6 +865,7 @@ const AllowedLine kAllowedRunLines[] = {
     // The saved frames, the summary and the shut-down.
     {"a saved frame", R"(Saved frame \d+ to .+\.(png|jpg|tga) \(\d+ x \d+\))"},
     {"the saved font atlas", R"(Saved font atlas of Arial\.ttf to .+\.png \(\d+ x \d+, \d+ glyphs\))"},
+    {"the particle report", R"(Particles: \d+ systems \(\d+ playing\), \d+ alive, hash [0-9a-f]{16})"},
     {"the summary", R"(Run summary: \d+ frames, .+)"},
     {"the quit", R"(Quit flag after frame \d+: shutting the player down)"},
     {"the threaded device's hand-overs", R"(Graphics device client hand-overs: (\w+( \w+)* \d+, )+other \d+)"},
@@ -924,6 +976,7 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
          "LP_NUM_THREADS=1", "LP_NUM_THREADS=4", true},
     };
     std::vector<std::string> frameFolders;
+    std::string particles;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -949,6 +1002,12 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
         ASSERT_EQ(second.exitCode, 0) << second.output;
         ASSERT_FALSE(OutcomeOf(first.output).empty()) << first.output;
         EXPECT_EQ(SummaryLine(first.output), SummaryLine(second.output));
+        // The arrival effect's particles do not depend on drawing, the job workers or the run.
+        EXPECT_NE(ParticleLine(first.output).find("Particles: 1 systems (1 playing), "), std::string::npos) << first.output;
+        EXPECT_EQ(ParticleLine(first.output), ParticleLine(second.output));
+        if (particles.empty())
+            particles = ParticleLine(first.output);
+        EXPECT_EQ(ParticleLine(first.output), particles);
         for (const char* name : {"start", "built", "end"})
         {
             const std::string path = firstFrames + "/" + name + ".png";
@@ -1018,6 +1077,86 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     const ChassisPixels waiting = FindChassisPixels(start);
     EXPECT_GT(waiting.count, 0);
     EXPECT_LT(waiting.left, Project(0.0f, 0.0f, zone).x) << "the vehicles wait left of the gap";
+}
+
+// FNV-1a's basis: the particle hash of no particles.
+constexpr const char* kNoParticlesLine = "Particles: 0 systems (0 playing), 0 alive, hash cbf29ce484222325";
+
+TEST_F(SampleRun, ReportsOtherParticlesAfterOtherFrameCountsAndTheSameOnesOnEveryRun)
+{
+    // Without drawing: "-nographics" changes nothing the particles do (the test above), and runs faster.
+    const ProcessResult whole = RunLevel(m_Player, SampleBuildScript(), "-nographics");
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    const std::string wholeLine = ParticleLine(whole.output);
+    ASSERT_NE(wholeLine.find("Particles: 1 systems (1 playing), "), std::string::npos) << whole.output;
+    EXPECT_LT(whole.output.find(wholeLine), whole.output.find("Run summary: ")) << "the report comes before the summary";
+    EXPECT_LE(NumberAfter(wholeLine, "playing), "), ArrivalEffect::kSettings.maxParticles) << wholeLine;
+    EXPECT_GT(NumberAfter(wholeLine, "playing), "), 0) << wholeLine;
+    std::vector<std::string> lines = {wholeLine};
+    for (int frames : {1, 600})
+    {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
+        const ProcessResult first = RunLevelFor(frames, m_Player, SampleBuildScript(), "-nographics");
+        const ProcessResult second = RunLevelFor(frames, m_Player, SampleBuildScript(), "-nographics");
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        ASSERT_EQ(second.exitCode, 0) << second.output;
+        EXPECT_NE(ParticleLine(first.output), "") << first.output;
+        EXPECT_EQ(ParticleLine(first.output), ParticleLine(second.output));
+        lines.push_back(ParticleLine(first.output));
+    }
+    // One frame ends before the level scene loads: no system exists then.
+    EXPECT_EQ(lines[1], kNoParticlesLine);
+    EXPECT_NE(lines[2].find("Particles: 1 systems (1 playing), "), std::string::npos) << lines[2];
+    EXPECT_NE(lines[0], lines[1]);
+    EXPECT_NE(lines[0], lines[2]);
+}
+
+TEST(SampleRunData, DataWithoutTheParticleEffectDrawsTheSameFramesAndDrivesTheSameRun)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    InstalledPlayer with;
+    InstalledPlayer without;
+    ASSERT_TRUE(with.Install(PlayerData::Built));
+    ASSERT_TRUE(without.Install(PlayerData::Built, "-omit-particles"));
+    const std::string withFrames = with.folder + "/frames";
+    const std::string withoutFrames = without.folder + "/frames";
+    ASSERT_EQ(mkdir(withFrames.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(withoutFrames.c_str(), 0755), 0);
+
+    const ProcessResult withRun = RunLevel(with, SampleBuildScript(), ScreenshotOptions(withFrames), "LP_NUM_THREADS=4");
+    const ProcessResult withoutRun =
+        RunLevel(without, SampleBuildScript(), ScreenshotOptions(withoutFrames), "LP_NUM_THREADS=4");
+
+    ASSERT_EQ(withRun.exitCode, 0) << withRun.output;
+    ASSERT_EQ(withoutRun.exitCode, 0) << withoutRun.output;
+    EXPECT_EQ(ParticleLine(withoutRun.output), kNoParticlesLine) << withoutRun.output;
+    EXPECT_NE(ParticleLine(withRun.output), ParticleLine(withoutRun.output));
+    // Particles never touch the bridge's simulation: the run driver's outcome, hash included, is the same.
+    const std::string outcome = OutcomeOf(withRun.output);
+    ASSERT_FALSE(outcome.empty()) << withRun.output;
+    EXPECT_EQ(outcome, OutcomeOf(withoutRun.output));
+    EXPECT_EQ(NumberAfter(outcome, "arrivals="), 4) << outcome;
+    // The summary differs only by the effect's objects, counted twice (the bundle's prefab and the
+    // placed zone): a game object with its transform, particle system and renderer each.
+    const std::string withSummary = SummaryLine(withRun.output);
+    const std::string withoutSummary = SummaryLine(withoutRun.output);
+    struct Count
+    {
+        const char* key; // the number after it
+        int added;
+    };
+    const Count counts[] = {{"frames, ", 8}, {"objects (", 2}, {"game objects, ", 6}, {"components, ", 0}};
+    for (const Count& count : counts)
+        EXPECT_EQ(NumberAfter(withSummary, count.key) - NumberAfter(withoutSummary, count.key), count.added)
+            << count.key << " in " << withSummary;
+    EXPECT_EQ(withSummary.substr(withSummary.find(", 0 errors")), withoutSummary.substr(withoutSummary.find(", 0 errors")));
+    // The effect's renderer draws nothing: the same frames, byte for byte.
+    for (const char* name : {"start.png", "built.png", "end.png", "font-atlas.png"})
+    {
+        const std::string drawn = ReadBytes(withFrames + "/" + name);
+        EXPECT_FALSE(drawn.empty()) << name;
+        EXPECT_TRUE(drawn == ReadBytes(withoutFrames + "/" + name)) << name << " differs without the particles";
+    }
 }
 
 // Child process: the check run with the script runtime (to read the game's files with the game's
@@ -1194,6 +1333,7 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
         {"-force-gfx-mt", ", graphics threading mode 2"},
     };
     std::string first;
+    std::string firstParticles;
     std::vector<std::string> frameFolders;
     for (const Case& c : cases)
     {
@@ -1212,8 +1352,12 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
         ASSERT_NE(mode, std::string::npos) << summary;
         summary.erase(mode, std::string(c.mode).size());
         if (first.empty())
+        {
             first = summary;
+            firstParticles = ParticleLine(result.output);
+        }
         EXPECT_EQ(summary, first) << "the worker thread changes nothing the run does";
+        EXPECT_EQ(ParticleLine(result.output), firstParticles);
         EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
         ExpectOnlyAllowedLines(result.output);
         // Over the whole run the threaded device handed no call over to the main thread: every family

@@ -371,9 +371,8 @@ void ParticleSystemParticles::Clear()
     triggerInside.ClearAll();
 }
 
-uint64_t ParticleSystemParticles::HashChannels() const
+uint64_t ParticleSystemParticles::HashChannels(uint64_t hash) const
 {
-    uint64_t hash = 14695981039346656037ull;
     auto mix = [&hash](const void* data, size_t bytes) {
         const unsigned char* p = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < bytes; ++i)

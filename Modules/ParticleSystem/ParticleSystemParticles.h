@@ -121,8 +121,10 @@ struct ParticleSystemParticles
     // Empties the particles and the event lists of the current update.
     void Clear();
     // FNV-1a (64 bits) over the bits of every present channel, channel by channel in index order:
-    // equal buffers give equal hashes (the determinism checks of tests and the player).
-    uint64_t HashChannels() const;
+    // equal buffers give equal hashes (the determinism checks of tests and the player). A hash given
+    // goes on from there, so that several buffers hash as one run of bytes.
+    static constexpr uint64_t kHashBasis = 14695981039346656037ull;
+    uint64_t HashChannels(uint64_t hash = kHashBasis) const;
     // Collision events are recorded only while this is on; switching it off empties the list.
     void SetCollisionEventRecording(bool on);
     bool RecordsCollisionEvents() const { return m_RecordsCollisionEvents; }

@@ -467,6 +467,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         material.SetName("Sample Vertex Colours");
         material.SetShader(drawingShader);
         AddSampleLevelDrawing(level, material, objects, drawingAssets);
+        if (!options.omitParticles)
+            AddSampleLevelParticles(level);
         drawingAssets.push_back(&material);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);

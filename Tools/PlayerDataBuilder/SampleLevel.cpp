@@ -47,6 +47,7 @@
 #include "StandIns/GestureKit/PressRecognizer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Tools/PlayerDataBuilder/ArrivalEffect.h"
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
 
 #include <cstring>
@@ -346,4 +347,11 @@ void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjec
         for (const Drawn& link : links)
             if (GameObject* found = FindNamed(*root, link.name))
                 SampleDrawing::AddDrawing(*found, link.kind, material, objects, assets);
+}
+
+void AddSampleLevelParticles(const SampleLevel& level)
+{
+    for (const SamplePrefab& prefab : level.prefabs)
+        if (std::strcmp(prefab.path, "ArrivalZone") == 0)
+            ArrivalEffect::AddTo(*prefab.root);
 }

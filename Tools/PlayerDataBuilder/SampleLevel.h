@@ -48,3 +48,6 @@ SampleLevel MakeSampleLevel(MadeObjects& objects);
 // listed in assets.
 void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjects& objects,
                            std::vector<Object*>& assets);
+
+// Gives the arrival zone's prefab its particle effect (ArrivalEffect.h), made below the prefab.
+void AddSampleLevelParticles(const SampleLevel& level);

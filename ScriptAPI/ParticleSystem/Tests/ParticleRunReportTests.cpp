@@ -1,0 +1,86 @@
+// The particle report a run ends with: every system of the world counted, the playing ones, the live
+// particles, and one hash over the systems' buffers in the order of their game objects' paths, so that
+// the order the systems were made in changes nothing.
+#include "Modules/ParticleSystem/ParticleRunReport.h"
+#include "ScriptAPI/ParticleSystem/Tests/ParticleSimulationFixture.h"
+
+#include <cstdio>
+#include <string>
+
+namespace ParticleRunReportTests
+{
+using namespace ParticleSimulation;
+
+class ParticleRunReportTest : public ParticleSimulationTest
+{
+};
+
+TEST_F(ParticleRunReportTest, NoSystemGivesTheHashOfNoBytes)
+{
+    const ParticleRunReport report = MakeParticleRunReport();
+    EXPECT_EQ(report.systems, 0u);
+    EXPECT_EQ(report.alive, 0u);
+    EXPECT_EQ(report.hash, ParticleSystemParticles::kHashBasis);
+    EXPECT_EQ(std::string(FormatParticleRunReport(report).c_str()),
+              "Particles: 0 systems (0 playing), 0 alive, hash cbf29ce484222325");
+}
+
+TEST_F(ParticleRunReportTest, CountsPlayingSystemsAndHashesTheBuffersInPathOrder)
+{
+    SystemSettings row;
+    row.burstCount = 5;
+    ParticleSystem& later = MakeConfigured(row); // made first, named last in path order
+    later.GetGameObject().SetName("Zone B");
+    row.seed = 777;
+    row.burstCount = 3;
+    ParticleSystem& earlier = MakeConfigured(row);
+    earlier.GetGameObject().SetName("Zone A");
+    Step(10);
+    const size_t alive = earlier.GetParticleCount() + later.GetParticleCount();
+    ASSERT_GT(earlier.GetParticleCount(), 0u);
+    ASSERT_GT(later.GetParticleCount(), 0u);
+
+    ParticleRunReport report = MakeParticleRunReport();
+    EXPECT_EQ(report.systems, 2u);
+    EXPECT_EQ(report.playing, 2u);
+    EXPECT_EQ(report.alive, alive);
+    // "Zone A" then "Zone B": one run of bytes over both buffers.
+    const uint64_t inPathOrder = later.GetParticles().HashChannels(earlier.GetParticles().HashChannels());
+    EXPECT_EQ(report.hash, inPathOrder);
+    EXPECT_NE(report.hash, earlier.GetParticles().HashChannels(later.GetParticles().HashChannels()));
+    const std::string line = FormatParticleRunReport(report).c_str();
+    char expected[96];
+    snprintf(expected, sizeof(expected), "Particles: 2 systems (2 playing), %zu alive, hash %016llx", alive,
+             static_cast<unsigned long long>(inPathOrder));
+    EXPECT_EQ(line, expected);
+
+    // A paused system still counts with its particles, not as playing.
+    later.Pause();
+    report = MakeParticleRunReport();
+    EXPECT_EQ(report.systems, 2u);
+    EXPECT_EQ(report.playing, 1u);
+    EXPECT_EQ(report.alive, alive);
+}
+
+TEST_F(ParticleRunReportTest, AChildSystemSortsByItsWholePath)
+{
+    SystemSettings row;
+    row.burstCount = 4;
+    ParticleSystem& child = MakeConfigured(row);
+    row.seed = 2;
+    ParticleSystem& parent = MakeConfigured(row);
+    row.seed = 3;
+    ParticleSystem& loose = MakeConfigured(row);
+    parent.GetGameObject().SetName("B");
+    child.GetGameObject().SetName("A");
+    loose.GetGameObject().SetName("B-");
+    child.GetGameObject().QueryTransform()->SetParent(parent.GetGameObject().QueryTransform());
+    Step(3);
+    // By path, byte by byte: "B", then "B-" ('-' before '/'), then the child "B/A".
+    const ParticleRunReport report = MakeParticleRunReport();
+    EXPECT_EQ(report.systems, 3u);
+    const uint64_t expected =
+        child.GetParticles().HashChannels(loose.GetParticles().HashChannels(parent.GetParticles().HashChannels()));
+    EXPECT_EQ(report.hash, expected);
+}
+} // namespace ParticleRunReportTests

@@ -1,0 +1,83 @@
+#include "Tools/PlayerDataBuilder/ArrivalEffect.h"
+
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+
+namespace ArrivalEffect
+{
+namespace
+{
+void SetRange(MinMaxCurve& curve, Range range)
+{
+    curve.Reset(MinMaxCurveState::TwoConstants, range.max);
+    curve.SetMinScalar(range.min);
+}
+
+ColorRGBAf Colour(const uint8_t (&rgb)[3])
+{
+    return ColorRGBAf(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f);
+}
+} // namespace
+
+void Configure(ParticleSystem& system)
+{
+    const Settings& s = kSettings;
+    ParticleSystemReadOnlyState& main = system.EditSettings();
+    main.lengthInSec = s.cycleSeconds;
+    main.looping = true;
+    main.prewarm = false;
+    main.playOnAwake = true;
+    main.autoRandomSeed = false;
+    main.randomSeed = s.seed;
+    main.moveWithTransform = static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+    main.startDelay.Reset(MinMaxCurveState::Constant, 0.0f);
+
+    ParticleSystemModules& modules = system.GetModules();
+    InitialModule& initial = modules.initialModule;
+    initial.maxNumParticles = s.maxParticles;
+    SetRange(initial.startLifetime, s.lifetime);
+    SetRange(initial.startSpeed, s.speed);
+    SetRange(initial.startSize, s.size);
+    initial.startColor.Reset(MinMaxGradientState::TwoColors);
+    initial.startColor.SetMinColor(Colour(s.firstGreen));
+    initial.startColor.SetMaxColor(Colour(s.secondGreen));
+    initial.gravityModifier.Reset(MinMaxCurveState::Constant, s.gravityModifier);
+
+    ParticleSystemEmissionData& emission = system.GetEmission();
+    emission.rateOverTime.Reset(MinMaxCurveState::Constant, s.ratePerSecond);
+    emission.burstCount = 1;
+    emission.bursts[0].Reset();
+    emission.bursts[0].time = 0.0f;
+    emission.bursts[0].cycleCount = 1;
+    emission.bursts[0].countCurve.Reset(MinMaxCurveState::Constant, static_cast<float>(s.burstAtCycleStart));
+    system.SetEmissionEnabled(true);
+
+    ShapeModule& shape = modules.shapeModule;
+    shape.SetEnabled(true);
+    shape.type = ShapeType::Cone;
+    shape.radius.value = s.coneRadius;
+    shape.angle = s.coneAngle;
+    system.CheckConsistency();
+    // The next play restarts the timeline, with the table's seed.
+    system.Stop(ParticleSystemStopBehavior::StopEmittingAndClear);
+    system.Play();
+}
+
+GameObject& AddTo(GameObject& zone)
+{
+    static const char* const kComponents[] = {"ParticleSystem", nullptr};
+    // Made inactive and parented first: below the zone it wakes only when the zone does.
+    GameObject& effect = CreateGameObjectWithComponents(kObjectName, false, 0, kComponents);
+    Transform& transform = *effect.QueryTransform();
+    transform.SetParent(zone.QueryTransform(), Transform::SetParentMode::LocalValuesStay);
+    transform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    // A quarter turn about x takes the system's z axis, along which the cone opens, to the world's y.
+    constexpr float kHalfSqrt2 = 0.70710678f;
+    transform.SetLocalRotation(Quaternionf(-kHalfSqrt2, 0.0f, 0.0f, kHalfSqrt2));
+    effect.SetActive(true);
+    Configure(*effect.QueryComponent<ParticleSystem>());
+    return effect;
+}
+} // namespace ArrivalEffect
