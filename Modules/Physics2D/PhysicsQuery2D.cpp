@@ -6,7 +6,7 @@
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Geometry/RayPlane.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/SegmentCheck.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
@@ -360,7 +360,8 @@ size_t GetRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vec
     for (const Crossing& crossing : ordered)
     {
         float t = 0.0f;
-        if (!Geometry::IntersectRayPlane(origin, unit, normal, -normal.z * crossing.depth, t))
+        if (!Geometry::IntersectRayPlane(Geometry::Ray{origin, unit},
+                                         Geometry::Plane(normal.x, normal.y, normal.z, -normal.z * crossing.depth), t))
             continue;
         const Vector2f at(origin.x + unit.x * t, origin.y + unit.y * t);
         if (!crossing.collider->OverlapPoint(at))

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/SceneCulling.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -203,11 +204,7 @@ bool SceneNodePassesLayerAndLOD(const SceneNode& node, const SceneCullingParamet
 
 bool IsAABBInsidePlanes(const AABB& bounds, const Vector4f* planes, int32_t planeCount)
 {
-    SceneCullingCpp::PlaneGroups groups;
-    if (planeCount <= 0)
-        return true;
-    SceneCullingCpp::BuildPlaneGroups(planes, planeCount, groups);
-    return SceneCullingCpp::InsidePlaneGroups(bounds, groups);
+    return Geometry::IntersectAABBPlanes(bounds, planes, planeCount);
 }
 
 void FrustumCullVisibleList(const AABB* bounds, const Vector4f* planes, int32_t planeCount, int32_t* indices,

@@ -6,7 +6,7 @@
 #include "Modules/UI/UIGeometry.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Geometry/RayTriangle.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 
@@ -36,8 +36,8 @@ bool PointInRectangle_Injected(const Vector2f* screenPoint, ScriptingObjectPtr r
     if (Camera* camera = NativeOrNull<Camera>(cam))
     {
         const CameraRay ray = camera->ScreenPointToRay(*screenPoint);
-        return Geometry::IntersectRayTriangle(ray.origin, ray.direction, corners[0], corners[1], corners[2]) ||
-               Geometry::IntersectRayTriangle(ray.origin, ray.direction, corners[0], corners[2], corners[3]);
+        return Geometry::IntersectRayTriangle(Geometry::Ray{ray.origin, ray.direction}, corners[0], corners[1], corners[2]) ||
+               Geometry::IntersectRayTriangle(Geometry::Ray{ray.origin, ray.direction}, corners[0], corners[2], corners[3]);
     }
     const Vector2f quad[4] = {Vector2f(corners[0].x, corners[0].y), Vector2f(corners[1].x, corners[1].y),
                               Vector2f(corners[2].x, corners[2].y), Vector2f(corners[3].x, corners[3].y)};

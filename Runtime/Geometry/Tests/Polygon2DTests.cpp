@@ -104,35 +104,3 @@ TEST(ChainGhostVertices, ContinueTheEndSegmentsStraightOn)
     EXPECT_EQ(next, Vector2f(2, 2));
 }
 } // namespace Polygon2DTests
-
-#include "Runtime/Geometry/RayPlane.h"
-
-namespace RayPlaneTests
-{
-TEST(IntersectRayPlane, MeetsPlanesInFrontOfTheOriginOnly)
-{
-    struct Case
-    {
-        const char* name;
-        Vector3f origin, direction, normal;
-        float distance;
-        bool meets;
-        float t;
-    };
-    const Case cases[] = {
-        {"towards z = 2", {0, 0, -10}, {0, 0, 1}, {0, 0, 1}, -2.0f, true, 12.0f},
-        {"against the normal", {0, 0, -10}, {0, 0, 1}, {0, 0, -1}, 2.0f, true, 12.0f},
-        {"behind the origin", {0, 0, 5}, {0, 0, 1}, {0, 0, 1}, -2.0f, false, 0.0f},
-        {"parallel", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, -2.0f, false, 0.0f},
-        {"slanted", {0, 0, 0}, {0.6f, 0, 0.8f}, {0, 0, 1}, -4.0f, true, 5.0f},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        float t = 0.0f;
-        EXPECT_EQ(Geometry::IntersectRayPlane(c.origin, c.direction, c.normal, c.distance, t), c.meets);
-        if (c.meets)
-            EXPECT_NEAR(t, c.t, 1e-5f);
-    }
-}
-} // namespace RayPlaneTests

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -50,21 +51,6 @@ static_assert(sizeof(BoneWeights2) == 16, "the two-bone record is 16 bytes");
 VertexLayout MakeBoneWeights4Layout(uint32_t vertexCount);
 // Appends one index of 2 or 4 bytes.
 void AppendIndex(dynamic_array<uint8_t>& buffer, uint32_t index, uint32_t indexSize);
-
-struct MinMaxAABB
-{
-    Vector3f m_Min{kInfinity, kInfinity, kInfinity};
-    Vector3f m_Max{-kInfinity, -kInfinity, -kInfinity};
-    static constexpr float kInfinity = __builtin_inff();
-
-    static const char* GetTypeString() { return "MinMaxAABB"; }
-    static constexpr bool kMayHoldReferences = false;
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Min, "m_Min");
-        transfer.Transfer(m_Max, "m_Max");
-    }
-};
 
 // Stored as "AABB" with "m_Center" and "m_Extent".
 struct StoredMeshAABB
