@@ -43,7 +43,7 @@ ScriptRuntime::Ref<Collider> RaycastHit::get_collider() const
 ScriptRuntime::Ref<Rigidbody> RaycastHit::get_rigidbody() const
 {
     const ScriptRuntime::Ref<Collider> collider = get_collider();
-    if (!Object::op_Implicit(collider))
+    if (!collider)
         return {};
     return collider->get_attachedRigidbody();
 }
@@ -51,10 +51,10 @@ ScriptRuntime::Ref<Rigidbody> RaycastHit::get_rigidbody() const
 ScriptRuntime::Ref<Transform> RaycastHit::get_transform() const
 {
     const ScriptRuntime::Ref<Rigidbody> body = get_rigidbody();
-    if (Object::op_Implicit(body))
+    if (body)
         return body->get_transform();
     const ScriptRuntime::Ref<Collider> collider = get_collider();
-    if (Object::op_Implicit(collider))
+    if (collider)
         return collider->get_transform();
     return {};
 }

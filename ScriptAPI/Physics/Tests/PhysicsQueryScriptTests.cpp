@@ -159,6 +159,33 @@ TEST_F(PhysicsQueryScriptTest, RaysFromScriptReachTheDefaultSceneWithTheirDefaul
                                                      Script::QueryTriggerInteraction::UseGlobal));
 }
 
+TEST_F(PhysicsQueryScriptTest, OverloadsWithoutDistanceCastForeverPastTheIgnoredLayerAndTriggers)
+{
+    // Along -z: a box on layer 2 (left out of the default layers), a trigger, and a box far away.
+    GameObject& ignored = MakeAt("Ignored", Vector3f(0, 0, -5));
+    ignored.SetLayer(2);
+    AddAt<BoxCollider>(ignored);
+    AddAt<BoxCollider>(MakeAt("Trigger", Vector3f(0, 0, -8))).SetIsTrigger(true);
+    AddAt<BoxCollider>(MakeAt("Far", Vector3f(0, 0, -100000)));
+    m_Manager->SetQueriesHitTriggers(false);
+
+    Script::Ray back{};
+    back.Ctor(V(0, 0, 0), V(0, 0, -1));
+    Script::RaycastHit hit{};
+    ASSERT_TRUE(Script::Physics::Raycast(back, Out(hit)));
+    EXPECT_EQ(NameOf(hit), "Far");
+    ASSERT_TRUE(Script::Physics::Raycast(V(0, 0, 0), V(0, 0, -1), Out(hit)));
+    EXPECT_EQ(NameOf(hit), "Far");
+    ASSERT_TRUE(Script::Physics::Raycast(back, Out(hit), Script::Mathf::Infinity, kEveryLayer));
+    EXPECT_EQ(NameOf(hit), "Ignored");
+    ASSERT_TRUE(Script::Physics::Raycast(back, Out(hit), Script::Mathf::Infinity, Script::Physics::DefaultRaycastLayers,
+                                         Script::QueryTriggerInteraction::Collide));
+    EXPECT_EQ(NameOf(hit), "Trigger");
+    m_Manager->SetQueriesHitTriggers(true);
+    ASSERT_TRUE(Script::Physics::Raycast(back, Out(hit)));
+    EXPECT_EQ(NameOf(hit), "Trigger") << "interaction 0 follows the manager";
+}
+
 TEST_F(PhysicsQueryScriptTest, UnusableDirectionsNeverReachTheEngine)
 {
     Script::RaycastHit hit{};
@@ -317,6 +344,26 @@ TEST_F(PhysicsQueryScriptTest, BodiesReadAndWriteThroughTheirKitActor)
     EXPECT_EQ(body->get_position().z, 4.0f);
     EXPECT_EQ(body->get_rotation().w, 1.0f);
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(PhysicsQueryScriptTest, AForceWithoutModeIsAContinuousForce)
+{
+    // Three free bodies pushed alike: from script without a mode, natively as a force, natively as an
+    // impulse; after one step the first moves as the second.
+    std::vector<Rigidbody*> bodies;
+    for (const char* name : {"ScriptForce", "NativeForce", "NativeImpulse"})
+    {
+        Rigidbody& body = AddAt<Rigidbody>(MakeAt(name, Vector3f(static_cast<float>(bodies.size()) * 10.0f, 100, 0)));
+        body.SetUseGravity(false);
+        bodies.push_back(&body);
+    }
+    WrapperOf<Script::Rigidbody>(bodies[0])->AddForce(V(0, 10, 0));
+    bodies[1]->AddForce(Vector3f(0, 10, 0), ForceMode::Force);
+    bodies[2]->AddForce(Vector3f(0, 10, 0), ForceMode::Impulse);
+    m_Manager->Simulate(m_Manager->GetDefaultPhysicsSceneHandle(), 0.02f);
+    EXPECT_GT(bodies[0]->GetVelocity().y, 0.0f);
+    EXPECT_FLOAT_EQ(bodies[0]->GetVelocity().y, bodies[1]->GetVelocity().y);
+    EXPECT_NE(bodies[0]->GetVelocity().y, bodies[2]->GetVelocity().y);
 }
 
 TEST_F(PhysicsQueryScriptTest, InstanceNativesRefuseADestroyedReceiverWithAnEmptyMessage)
