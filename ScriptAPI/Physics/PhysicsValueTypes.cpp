@@ -37,7 +37,7 @@ const CameraRay* NativeRay(const Ray& ray)
 
 ScriptRuntime::Ref<Collider> RaycastHit::get_collider() const
 {
-    return ScriptRuntime::As<Collider>(Object::FindObjectFromInstanceID(m_Collider));
+    return ScriptRuntime::As<Collider>(Object::FindObjectFromInstanceID(collider));
 }
 
 ScriptRuntime::Ref<Rigidbody> RaycastHit::get_rigidbody() const

@@ -28,16 +28,16 @@ enum class QueryTriggerInteraction : int32_t
 struct RaycastHit
 {
     SCRIPT_STRUCT(RaycastHit)
-    Vector3 m_Point;
-    Vector3 m_Normal;
-    int32_t m_FaceID;           // the hit triangle of a mesh collider, all bits set for other shapes
-    float m_Distance;
-    Vector2 m_TextureCoord;     // the kit's barycentric coordinate of a ray hit
-    int32_t m_Collider;         // instance ID of the hit collider
+    Vector3 point;
+    Vector3 normal;
+    uint32_t faceID;          // the hit triangle of a mesh collider, all bits set for other shapes
+    float distance;
+    Vector2 uv;               // the kit's barycentric coordinate of a ray hit
+    int32_t collider;         // instance ID of the hit collider
 
-    Vector3 get_point() const { return m_Point; }
-    Vector3 get_normal() const { return m_Normal; }
-    float get_distance() const { return m_Distance; }
+    Vector3 get_point() const { return point; }
+    Vector3 get_normal() const { return normal; }
+    float get_distance() const { return distance; }
     // Null when no object has the ID or it is not a collider.
     ScriptRuntime::Ref<Collider> get_collider() const;
     // The collider's body; null without a collider.
@@ -46,9 +46,9 @@ struct RaycastHit
     ScriptRuntime::Ref<Transform> get_transform() const;
 };
 static_assert(sizeof(RaycastHit) == 44);
-static_assert(offsetof(RaycastHit, m_Normal) == 12 && offsetof(RaycastHit, m_FaceID) == 24 &&
-              offsetof(RaycastHit, m_Distance) == 28 && offsetof(RaycastHit, m_TextureCoord) == 32 &&
-              offsetof(RaycastHit, m_Collider) == 40);
+static_assert(offsetof(RaycastHit, normal) == 12 && offsetof(RaycastHit, faceID) == 24 &&
+              offsetof(RaycastHit, distance) == 28 && offsetof(RaycastHit, uv) == 32 &&
+              offsetof(RaycastHit, collider) == 40);
 
 // One 3D physics world, by its handle.
 struct PhysicsScene

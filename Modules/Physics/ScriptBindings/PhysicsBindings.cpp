@@ -15,11 +15,23 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "ScriptAPI/Physics/PhysicsValueTypes.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace PhysicsBindingsCpp
 {
+// The script struct arrives as a raw pointer to the engine's record.
+using ScriptHit = QuarnEngine::RaycastHit;
+static_assert(sizeof(ScriptHit) == sizeof(RaycastHit));
+static_assert(offsetof(ScriptHit, point) == offsetof(RaycastHit, m_Point) &&
+              offsetof(ScriptHit, normal) == offsetof(RaycastHit, m_Normal) &&
+              offsetof(ScriptHit, faceID) == offsetof(RaycastHit, m_FaceID) &&
+              offsetof(ScriptHit, distance) == offsetof(RaycastHit, m_Distance) &&
+              offsetof(ScriptHit, uv) == offsetof(RaycastHit, m_UV) &&
+              offsetof(ScriptHit, collider) == offsetof(RaycastHit, m_Collider));
+
 constexpr int32_t kHitSize = static_cast<int32_t>(sizeof(RaycastHit));
 
 // The manager's queries; the queries answer nothing while no manager is registered.

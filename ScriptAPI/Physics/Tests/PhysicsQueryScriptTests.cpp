@@ -142,7 +142,7 @@ TEST_F(PhysicsQueryScriptTest, RaysFromScriptReachTheDefaultSceneWithTheirDefaul
     EXPECT_FLOAT_EQ(hit.get_distance(), 4.5f);
     EXPECT_FLOAT_EQ(hit.get_point().z, 4.5f);
     EXPECT_FLOAT_EQ(hit.get_normal().z, -1.0f);
-    EXPECT_EQ(hit.m_FaceID, -1) << "a box has no triangles";
+    EXPECT_EQ(hit.faceID, 0xFFFFFFFFu) << "a box has no triangles";
     EXPECT_TRUE(Script::Physics::Raycast(V(0, 0, 0), V(0, 0, 7)));
     EXPECT_FALSE(Script::Physics::Raycast(V(0, 0, 0), V(0, 0, 1), 4.0f)) << "short of the box";
     EXPECT_FALSE(Script::Physics::Raycast(RayAlongZ(0, 0, 0), 100.0f, 0)) << "layer mask 0 hits nothing";
@@ -152,7 +152,7 @@ TEST_F(PhysicsQueryScriptTest, RaysFromScriptReachTheDefaultSceneWithTheirDefaul
         V(-0.2f, -0.2f, 22), V(0, 0, 2), Out(hit), Script::Mathf::Infinity, kEveryLayer,
         Script::QueryTriggerInteraction::UseGlobal));
     EXPECT_EQ(NameOf(hit), "Mesh");
-    EXPECT_EQ(hit.m_FaceID, 1);
+    EXPECT_EQ(hit.faceID, 1u);
 
     // A scene handle that names no scene hits nothing.
     EXPECT_FALSE(Script::PhysicsScene{12345}.Raycast(V(0, 0, 0), V(0, 0, 1), Script::Mathf::Infinity, kEveryLayer,
@@ -189,7 +189,7 @@ TEST_F(PhysicsQueryScriptTest, OverloadsWithoutDistanceCastForeverPastTheIgnored
 TEST_F(PhysicsQueryScriptTest, UnusableDirectionsNeverReachTheEngine)
 {
     Script::RaycastHit hit{};
-    hit.m_Distance = 3.0f;
+    hit.distance = 3.0f;
     const Script::Vector3 zero = V(0, 0, 0);
     const Script::Vector3 denormal = V(1e-45f, 0, 0);
     for (const Script::Vector3& direction : {zero, denormal})
@@ -199,9 +199,9 @@ TEST_F(PhysicsQueryScriptTest, UnusableDirectionsNeverReachTheEngine)
         EXPECT_FALSE(Script::Physics::Raycast(V(0, 0, 0), direction, Out(hit)));
         EXPECT_TRUE(IsAllZero(hit)) << "the out hit is cleared first";
         const Ref<System::Array<Script::RaycastHit>> results = System::Array<Script::RaycastHit>::New(2);
-        (*results)[0].m_Distance = 8.0f;
+        (*results)[0].distance = 8.0f;
         EXPECT_EQ(Script::Physics::RaycastNonAlloc(V(0, 0, 0), direction, results), 0);
-        EXPECT_EQ((*results)[0].m_Distance, 8.0f) << "the caller's array is left alone";
+        EXPECT_EQ((*results)[0].distance, 8.0f) << "the caller's array is left alone";
         const Ref<System::Array<Script::RaycastHit>> first = Script::Physics::RaycastAll(V(0, 0, 0), direction);
         const Ref<System::Array<Script::RaycastHit>> second = Script::Physics::RaycastAll(V(0, 0, 0), direction);
         ASSERT_TRUE(first && second);
@@ -212,7 +212,7 @@ TEST_F(PhysicsQueryScriptTest, UnusableDirectionsNeverReachTheEngine)
                       ->Length(),
                   0);
     }
-    hit.m_Distance = 3.0f;
+    hit.distance = 3.0f;
     EXPECT_FALSE(Script::Physics::Linecast(V(0, 0, 1), V(0, 0, 1), Out(hit), kEveryLayer,
                                            Script::QueryTriggerInteraction::UseGlobal));
     EXPECT_TRUE(IsAllZero(hit));
@@ -234,8 +234,8 @@ TEST_F(PhysicsQueryScriptTest, HitArraysHoldEveryHitAndCallerArraysAtMostTheirLe
     std::set<std::string> names;
     for (int32_t i = 0; i < all->Length(); ++i)
     {
-        EXPECT_EQ((*all)[i].m_Collider, native[i].m_Collider) << i;
-        EXPECT_EQ((*all)[i].m_Distance, native[i].m_Distance) << i;
+        EXPECT_EQ((*all)[i].collider, native[i].m_Collider) << i;
+        EXPECT_EQ((*all)[i].distance, native[i].m_Distance) << i;
         names.insert(NameOf((*all)[i]));
     }
     EXPECT_EQ(names, (std::set<std::string>{"Plain", "Body", "Mesh"}));
@@ -245,9 +245,9 @@ TEST_F(PhysicsQueryScriptTest, HitArraysHoldEveryHitAndCallerArraysAtMostTheirLe
     const Ref<System::Array<Script::RaycastHit>> two = System::Array<Script::RaycastHit>::New(2);
     EXPECT_EQ(Script::Physics::RaycastNonAlloc(RayAlongZ(0, 0, 0), two), 2);
     const Ref<System::Array<Script::RaycastHit>> five = System::Array<Script::RaycastHit>::New(5);
-    (*five)[3].m_Distance = 42.0f;
+    (*five)[3].distance = 42.0f;
     EXPECT_EQ(Script::Physics::RaycastNonAlloc(RayAlongZ(0, 0, 0), five), 3);
-    EXPECT_EQ((*five)[3].m_Distance, 42.0f) << "entries past the hits are left";
+    EXPECT_EQ((*five)[3].distance, 42.0f) << "entries past the hits are left";
     EXPECT_EQ(RaisedBy([] {
                   Script::Physics::RaycastNonAlloc(RayAlongZ(0, 0, 0), Ref<System::Array<Script::RaycastHit>>());
               }).className,
@@ -258,7 +258,7 @@ TEST_F(PhysicsQueryScriptTest, HitArraysHoldEveryHitAndCallerArraysAtMostTheirLe
         V(0, 0, 0), 0.25f, V(0, 0, 1), 6.0f, kEveryLayer, Script::QueryTriggerInteraction::UseGlobal);
     ASSERT_EQ(swept->Length(), 1);
     EXPECT_EQ(NameOf((*swept)[0]), "Plain");
-    EXPECT_EQ((*swept)[0].m_TextureCoord.x, 0.0f) << "sweeps have no barycentric coordinate";
+    EXPECT_EQ((*swept)[0].uv.x, 0.0f) << "sweeps have no barycentric coordinate";
     const Ref<System::Array<Script::RaycastHit>> capsule = Script::Physics::CapsuleCastAll(
         V(0, 0, 0), V(0, 0, 0), 0.25f, V(0, 0, 3), 6.0f, kEveryLayer);
     ASSERT_EQ(capsule->Length(), 1);
@@ -292,7 +292,7 @@ TEST_F(PhysicsQueryScriptTest, AHitLeadsBackToItsColliderBodyAndTransform)
     EXPECT_FALSE(none.get_rigidbody());
     EXPECT_FALSE(none.get_transform());
     Script::RaycastHit ofBody{};
-    ofBody.m_Collider = m_Body->GetInstanceID();
+    ofBody.collider = m_Body->GetInstanceID();
     EXPECT_FALSE(ofBody.get_collider()) << "an ID of something that is not a collider";
 
     EXPECT_FALSE(WrapperOf<Script::Collider>(m_Plain)->get_attachedRigidbody());
@@ -303,7 +303,7 @@ TEST_F(PhysicsQueryScriptTest, AHitLeadsBackToItsColliderBodyAndTransform)
     const Ref<Script::Collider> mesh = WrapperOf<Script::Collider>(m_Mesh);
     ASSERT_TRUE(mesh->Raycast(RayAlongZ(0.2f, 0.2f, 0), Out(hit), Script::Mathf::Infinity));
     EXPECT_EQ(NameOf(hit), "Mesh");
-    EXPECT_EQ(hit.m_FaceID, 2);
+    EXPECT_EQ(hit.faceID, 2u);
     EXPECT_FALSE(mesh->Raycast(RayAlongZ(0.2f, 0.2f, 0), Out(hit), 10.0f));
     EXPECT_TRUE(IsAllZero(hit));
 }

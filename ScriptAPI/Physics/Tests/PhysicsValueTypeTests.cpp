@@ -33,12 +33,12 @@ TEST_F(PhysicsValueTypeTest, FieldsSitAtTheLayoutsOffsetsWhenRegistered)
     };
     const Row rows[] = {
         {ScriptRuntime::ClassOf<ScriptScene>(), "m_Handle", 0},
-        {ScriptRuntime::ClassOf<ScriptHit>(), "m_Point", 0},
-        {ScriptRuntime::ClassOf<ScriptHit>(), "m_Normal", 12},
-        {ScriptRuntime::ClassOf<ScriptHit>(), "m_FaceID", 24},
-        {ScriptRuntime::ClassOf<ScriptHit>(), "m_Distance", 28},
-        {ScriptRuntime::ClassOf<ScriptHit>(), "m_TextureCoord", 32},
-        {ScriptRuntime::ClassOf<ScriptHit>(), "m_Collider", 40},
+        {ScriptRuntime::ClassOf<ScriptHit>(), "point", 0},
+        {ScriptRuntime::ClassOf<ScriptHit>(), "normal", 12},
+        {ScriptRuntime::ClassOf<ScriptHit>(), "faceID", 24},
+        {ScriptRuntime::ClassOf<ScriptHit>(), "distance", 28},
+        {ScriptRuntime::ClassOf<ScriptHit>(), "uv", 32},
+        {ScriptRuntime::ClassOf<ScriptHit>(), "collider", 40},
     };
     for (const Row& row : rows)
     {
