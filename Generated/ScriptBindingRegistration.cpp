@@ -656,6 +656,26 @@ void Register_QuarnEngine_Behaviour__set_enabled()
     ScriptingRegisterBinding("QuarnEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&BehaviourBindings::set_enabled));
 }
 
+void Register_QuarnEngine_BoxCollider__get_center_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.BoxCollider::get_center_Injected", reinterpret_cast<const void*>(&BoxColliderBindings::get_center_Injected));
+}
+
+void Register_QuarnEngine_BoxCollider__get_size_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.BoxCollider::get_size_Injected", reinterpret_cast<const void*>(&BoxColliderBindings::get_size_Injected));
+}
+
+void Register_QuarnEngine_BoxCollider__set_center_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.BoxCollider::set_center_Injected", reinterpret_cast<const void*>(&BoxColliderBindings::set_center_Injected));
+}
+
+void Register_QuarnEngine_BoxCollider__set_size_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.BoxCollider::set_size_Injected", reinterpret_cast<const void*>(&BoxColliderBindings::set_size_Injected));
+}
+
 void Register_QuarnEngine_Camera__get_allowHDR()
 {
     ScriptingRegisterBinding("QuarnEngine.Camera::get_allowHDR", reinterpret_cast<const void*>(&CameraBindings::get_allowHDR));
@@ -934,6 +954,36 @@ void Register_QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal()
 void Register_QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::SplitUIVertexStreamsInternal", reinterpret_cast<const void*>(&CanvasRendererBindings::SplitUIVertexStreamsInternal));
+}
+
+void Register_QuarnEngine_CapsuleCollider__get_direction()
+{
+    ScriptingRegisterBinding("QuarnEngine.CapsuleCollider::get_direction", reinterpret_cast<const void*>(&CapsuleColliderBindings::get_direction));
+}
+
+void Register_QuarnEngine_CapsuleCollider__get_height()
+{
+    ScriptingRegisterBinding("QuarnEngine.CapsuleCollider::get_height", reinterpret_cast<const void*>(&CapsuleColliderBindings::get_height));
+}
+
+void Register_QuarnEngine_CapsuleCollider__get_radius()
+{
+    ScriptingRegisterBinding("QuarnEngine.CapsuleCollider::get_radius", reinterpret_cast<const void*>(&CapsuleColliderBindings::get_radius));
+}
+
+void Register_QuarnEngine_CapsuleCollider__get_center_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.CapsuleCollider::get_center_Injected", reinterpret_cast<const void*>(&CapsuleColliderBindings::get_center_Injected));
+}
+
+void Register_QuarnEngine_Collider__Raycast_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Collider::Raycast_Injected", reinterpret_cast<const void*>(&ColliderBindings::Raycast_Injected));
+}
+
+void Register_QuarnEngine_Collider__get_attachedRigidbody()
+{
+    ScriptingRegisterBinding("QuarnEngine.Collider::get_attachedRigidbody", reinterpret_cast<const void*>(&ColliderBindings::get_attachedRigidbody));
 }
 
 void Register_QuarnEngine_Collider2D__set_isTrigger()
@@ -1706,6 +1756,16 @@ void Register_QuarnEngine_Mesh__GetTopologyImpl()
     ScriptingRegisterBinding("QuarnEngine.Mesh::GetTopologyImpl", reinterpret_cast<const void*>(&MeshBindings::GetTopologyImpl));
 }
 
+void Register_QuarnEngine_MeshCollider__set_sharedMesh()
+{
+    ScriptingRegisterBinding("QuarnEngine.MeshCollider::set_sharedMesh", reinterpret_cast<const void*>(&MeshColliderBindings::set_sharedMesh));
+}
+
+void Register_QuarnEngine_MeshCollider__get_sharedMesh()
+{
+    ScriptingRegisterBinding("QuarnEngine.MeshCollider::get_sharedMesh", reinterpret_cast<const void*>(&MeshColliderBindings::get_sharedMesh));
+}
+
 void Register_QuarnEngine_MeshFilter__set_mesh()
 {
     ScriptingRegisterBinding("QuarnEngine.MeshFilter::set_mesh", reinterpret_cast<const void*>(&MeshFilterBindings::set_mesh));
@@ -2076,6 +2136,41 @@ void Register_QuarnEngine_ParticleSystemRenderer__set_trailMaterial()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystemRenderer::set_trailMaterial", reinterpret_cast<const void*>(&ParticleSystemRendererBindings::set_trailMaterial));
 }
 
+void Register_QuarnEngine_Physics__get_defaultContactOffset()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics::get_defaultContactOffset", reinterpret_cast<const void*>(&PhysicsBindings::get_defaultContactOffset));
+}
+
+void Register_QuarnEngine_Physics__get_defaultPhysicsScene_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics::get_defaultPhysicsScene_Injected", reinterpret_cast<const void*>(&PhysicsBindings::get_defaultPhysicsScene_Injected));
+}
+
+void Register_QuarnEngine_Physics__set_defaultContactOffset()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics::set_defaultContactOffset", reinterpret_cast<const void*>(&PhysicsBindings::set_defaultContactOffset));
+}
+
+void Register_QuarnEngine_Physics__OverlapSphere_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics::OverlapSphere_Internal_Injected", reinterpret_cast<const void*>(&PhysicsBindings::OverlapSphere_Internal_Injected));
+}
+
+void Register_QuarnEngine_Physics__Internal_RaycastAll_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics::Internal_RaycastAll_Injected", reinterpret_cast<const void*>(&PhysicsBindings::Internal_RaycastAll_Injected));
+}
+
+void Register_QuarnEngine_Physics__Query_CapsuleCastAll_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics::Query_CapsuleCastAll_Injected", reinterpret_cast<const void*>(&PhysicsBindings::Query_CapsuleCastAll_Injected));
+}
+
+void Register_QuarnEngine_Physics__Query_SphereCastAll_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics::Query_SphereCastAll_Injected", reinterpret_cast<const void*>(&PhysicsBindings::Query_SphereCastAll_Injected));
+}
+
 void Register_QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal()
 {
     ScriptingRegisterBinding("QuarnEngine.Physics2D::GetIgnoreLayerCollision_Internal", reinterpret_cast<const void*>(&Physics2DBindings::GetIgnoreLayerCollision_Internal));
@@ -2109,6 +2204,21 @@ void Register_QuarnEngine_PhysicsMaterial2D__get_bounciness()
 void Register_QuarnEngine_PhysicsMaterial2D__get_friction()
 {
     ScriptingRegisterBinding("QuarnEngine.PhysicsMaterial2D::get_friction", reinterpret_cast<const void*>(&PhysicsMaterial2DBindings::get_friction));
+}
+
+void Register_QuarnEngine_PhysicsScene__Internal_RaycastTest_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.PhysicsScene::Internal_RaycastTest_Injected", reinterpret_cast<const void*>(&PhysicsSceneBindings::Internal_RaycastTest_Injected));
+}
+
+void Register_QuarnEngine_PhysicsScene__Internal_Raycast_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.PhysicsScene::Internal_Raycast_Injected", reinterpret_cast<const void*>(&PhysicsSceneBindings::Internal_Raycast_Injected));
+}
+
+void Register_QuarnEngine_PhysicsScene__Internal_RaycastNonAlloc_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.PhysicsScene::Internal_RaycastNonAlloc_Injected", reinterpret_cast<const void*>(&PhysicsSceneBindings::Internal_RaycastNonAlloc_Injected));
 }
 
 void Register_QuarnEngine_PhysicsScene2D__GetRayIntersectionArray_Internal_Injected()
@@ -2941,6 +3051,81 @@ void Register_QuarnEngine_Resources__LoadAsyncInternal()
     ScriptingRegisterBinding("QuarnEngine.Resources::LoadAsyncInternal", reinterpret_cast<const void*>(&ResourcesBindings::LoadAsyncInternal));
 }
 
+void Register_QuarnEngine_Rigidbody__get_isKinematic()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::get_isKinematic", reinterpret_cast<const void*>(&RigidbodyBindings::get_isKinematic));
+}
+
+void Register_QuarnEngine_Rigidbody__AddForce_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::AddForce_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::AddForce_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody__AddRelativeTorque_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::AddRelativeTorque_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::AddRelativeTorque_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody__MovePosition_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::MovePosition_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::MovePosition_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody__MoveRotation_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::MoveRotation_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::MoveRotation_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody__get_angularVelocity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::get_angularVelocity_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::get_angularVelocity_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody__get_position_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::get_position_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::get_position_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody__get_rotation_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::get_rotation_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::get_rotation_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody__get_velocity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::get_velocity_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::get_velocity_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody__set_angularVelocity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::set_angularVelocity_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::set_angularVelocity_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody__set_freezeRotation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::set_freezeRotation", reinterpret_cast<const void*>(&RigidbodyBindings::set_freezeRotation));
+}
+
+void Register_QuarnEngine_Rigidbody__set_isKinematic()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::set_isKinematic", reinterpret_cast<const void*>(&RigidbodyBindings::set_isKinematic));
+}
+
+void Register_QuarnEngine_Rigidbody__set_maxAngularVelocity()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::set_maxAngularVelocity", reinterpret_cast<const void*>(&RigidbodyBindings::set_maxAngularVelocity));
+}
+
+void Register_QuarnEngine_Rigidbody__set_position_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::set_position_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::set_position_Injected));
+}
+
+void Register_QuarnEngine_Rigidbody__set_velocity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody::set_velocity_Injected", reinterpret_cast<const void*>(&RigidbodyBindings::set_velocity_Injected));
+}
+
 void Register_QuarnEngine_Rigidbody2D__get_rotation()
 {
     ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::get_rotation", reinterpret_cast<const void*>(&Rigidbody2DBindings::get_rotation));
@@ -3114,6 +3299,16 @@ void Register_QuarnEngine_Shader__get_disableBatching()
 void Register_QuarnEngine_Shader__Find()
 {
     ScriptingRegisterBinding("QuarnEngine.Shader::Find", reinterpret_cast<const void*>(&ShaderBindings::Find));
+}
+
+void Register_QuarnEngine_SphereCollider__get_radius()
+{
+    ScriptingRegisterBinding("QuarnEngine.SphereCollider::get_radius", reinterpret_cast<const void*>(&SphereColliderBindings::get_radius));
+}
+
+void Register_QuarnEngine_SphereCollider__get_center_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.SphereCollider::get_center_Injected", reinterpret_cast<const void*>(&SphereColliderBindings::get_center_Injected));
 }
 
 void Register_QuarnEngine_Sprite__GetPacked()
@@ -3810,6 +4005,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();
+    Register_QuarnEngine_BoxCollider__get_center_Injected();
+    Register_QuarnEngine_BoxCollider__get_size_Injected();
+    Register_QuarnEngine_BoxCollider__set_center_Injected();
+    Register_QuarnEngine_BoxCollider__set_size_Injected();
     Register_QuarnEngine_Camera__get_allowHDR();
     Register_QuarnEngine_Camera__get_orthographic();
     Register_QuarnEngine_Camera__GetAllCamerasCount();
@@ -3866,6 +4065,12 @@ void RegisterAllBindings()
     Register_QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal();
     Register_QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal();
     Register_QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal();
+    Register_QuarnEngine_CapsuleCollider__get_direction();
+    Register_QuarnEngine_CapsuleCollider__get_height();
+    Register_QuarnEngine_CapsuleCollider__get_radius();
+    Register_QuarnEngine_CapsuleCollider__get_center_Injected();
+    Register_QuarnEngine_Collider__Raycast_Injected();
+    Register_QuarnEngine_Collider__get_attachedRigidbody();
     Register_QuarnEngine_Collider2D__set_isTrigger();
     Register_QuarnEngine_Component__GetComponentFastPath();
     Register_QuarnEngine_Component__GetComponentsForListInternal();
@@ -4020,6 +4225,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__set_bounds_Injected();
     Register_QuarnEngine_Mesh__set_subMeshCount();
     Register_QuarnEngine_Mesh__GetTopologyImpl();
+    Register_QuarnEngine_MeshCollider__set_sharedMesh();
+    Register_QuarnEngine_MeshCollider__get_sharedMesh();
     Register_QuarnEngine_MeshFilter__set_mesh();
     Register_QuarnEngine_MeshFilter__set_sharedMesh();
     Register_QuarnEngine_MeshFilter__get_mesh();
@@ -4094,6 +4301,13 @@ void RegisterAllBindings()
     Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected();
     Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected();
     Register_QuarnEngine_ParticleSystemRenderer__set_trailMaterial();
+    Register_QuarnEngine_Physics__get_defaultContactOffset();
+    Register_QuarnEngine_Physics__get_defaultPhysicsScene_Injected();
+    Register_QuarnEngine_Physics__set_defaultContactOffset();
+    Register_QuarnEngine_Physics__OverlapSphere_Internal_Injected();
+    Register_QuarnEngine_Physics__Internal_RaycastAll_Injected();
+    Register_QuarnEngine_Physics__Query_CapsuleCastAll_Injected();
+    Register_QuarnEngine_Physics__Query_SphereCastAll_Injected();
     Register_QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal();
     Register_QuarnEngine_Physics2D__get_queriesHitTriggers();
     Register_QuarnEngine_Physics2D__get_gravity_Injected();
@@ -4101,6 +4315,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_Physics2D__GetRayIntersectionAll_Internal_Injected();
     Register_QuarnEngine_PhysicsMaterial2D__get_bounciness();
     Register_QuarnEngine_PhysicsMaterial2D__get_friction();
+    Register_QuarnEngine_PhysicsScene__Internal_RaycastTest_Injected();
+    Register_QuarnEngine_PhysicsScene__Internal_Raycast_Injected();
+    Register_QuarnEngine_PhysicsScene__Internal_RaycastNonAlloc_Injected();
     Register_QuarnEngine_PhysicsScene2D__GetRayIntersectionArray_Internal_Injected();
     Register_QuarnEngine_PhysicsScene2D__RaycastArray_Internal_Injected();
     Register_QuarnEngine_PhysicsScene2D__RaycastList_Internal_Injected();
@@ -4267,6 +4484,21 @@ void RegisterAllBindings()
     Register_QuarnEngine_Resources__Load();
     Register_QuarnEngine_Resources__FindObjectsOfTypeAll();
     Register_QuarnEngine_Resources__LoadAsyncInternal();
+    Register_QuarnEngine_Rigidbody__get_isKinematic();
+    Register_QuarnEngine_Rigidbody__AddForce_Injected();
+    Register_QuarnEngine_Rigidbody__AddRelativeTorque_Injected();
+    Register_QuarnEngine_Rigidbody__MovePosition_Injected();
+    Register_QuarnEngine_Rigidbody__MoveRotation_Injected();
+    Register_QuarnEngine_Rigidbody__get_angularVelocity_Injected();
+    Register_QuarnEngine_Rigidbody__get_position_Injected();
+    Register_QuarnEngine_Rigidbody__get_rotation_Injected();
+    Register_QuarnEngine_Rigidbody__get_velocity_Injected();
+    Register_QuarnEngine_Rigidbody__set_angularVelocity_Injected();
+    Register_QuarnEngine_Rigidbody__set_freezeRotation();
+    Register_QuarnEngine_Rigidbody__set_isKinematic();
+    Register_QuarnEngine_Rigidbody__set_maxAngularVelocity();
+    Register_QuarnEngine_Rigidbody__set_position_Injected();
+    Register_QuarnEngine_Rigidbody__set_velocity_Injected();
     Register_QuarnEngine_Rigidbody2D__get_rotation();
     Register_QuarnEngine_Rigidbody2D__get_position_Injected();
     Register_QuarnEngine_Rigidbody2D__get_velocity_Injected();
@@ -4302,6 +4534,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Shader__PropertyToID();
     Register_QuarnEngine_Shader__get_disableBatching();
     Register_QuarnEngine_Shader__Find();
+    Register_QuarnEngine_SphereCollider__get_radius();
+    Register_QuarnEngine_SphereCollider__get_center_Injected();
     Register_QuarnEngine_Sprite__GetPacked();
     Register_QuarnEngine_Sprite__GetPackingMode();
     Register_QuarnEngine_Sprite__get_pixelsPerUnit();

@@ -32,8 +32,10 @@ void InitPhysicsScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(PhysicsScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
+    table->collider = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Collider");
     table->collision = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Collision");
     table->contactPoint = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ContactPoint");
+    table->raycastHit = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RaycastHit");
 }
 
 void CleanupPhysicsScriptingClasses()

@@ -15,8 +15,10 @@
 struct PhysicsScriptingClasses
 {
     // QuarnEngine
+    ScriptingClassPtr collider;
     ScriptingClassPtr collision;
     ScriptingClassPtr contactPoint;
+    ScriptingClassPtr raycastHit;
 };
 
 PhysicsScriptingClasses* GetPhysicsScriptingClasses();

@@ -1,7 +1,6 @@
 // The feature modules' value types that stand alone: their layouts as the natives copy them (the
 // registered field offsets, which are the C++ offsets after the 16-byte box header), and the members
-// that work on the fields: the scene handle's equality, the tweens and the timeline ticks.
-#include "ScriptAPI/Core/FeatureValueTypes/PhysicsValueTypes.h"
+// that work on the fields: the tweens and the timeline ticks.
 #include "ScriptAPI/Core/FeatureValueTypes/TimelineValueTypes.h"
 #include "ScriptAPI/Core/FeatureValueTypes/UIValueTypes.h"
 
@@ -10,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -35,13 +33,6 @@ TEST_F(FeatureValueTypeTest, FieldsSitAtTheLayoutsOffsetsWhenRegistered)
         int32_t offset; // in the value, as the natives see it
     };
     const Row rows[] = {
-        {ScriptRuntime::ClassOf<PhysicsScene>(), "m_Handle", 0},
-        {ScriptRuntime::ClassOf<RaycastHit>(), "m_Point", 0},
-        {ScriptRuntime::ClassOf<RaycastHit>(), "m_Normal", 12},
-        {ScriptRuntime::ClassOf<RaycastHit>(), "m_FaceID", 24},
-        {ScriptRuntime::ClassOf<RaycastHit>(), "m_Distance", 28},
-        {ScriptRuntime::ClassOf<RaycastHit>(), "m_TextureCoord", 32},
-        {ScriptRuntime::ClassOf<RaycastHit>(), "m_Collider", 40},
         {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_NormalColor", 0},
         {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_HighlightedColor", 16},
         {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_PressedColor", 32},
@@ -77,7 +68,6 @@ TEST_F(FeatureValueTypeTest, FieldsSitAtTheLayoutsOffsetsWhenRegistered)
         int32_t bytes;
     };
     const Size sizes[] = {
-        {ScriptRuntime::ClassOf<PhysicsScene>(), 4},    {ScriptRuntime::ClassOf<RaycastHit>(), 44},
         {ScriptRuntime::ClassOf<UI::ColorBlock>(), 88},
         {ScriptRuntime::ClassOf<UI::ColorTween>(), 56},  {ScriptRuntime::ClassOf<UI::FloatTween>(), 24},
         {ScriptRuntime::ClassOf<Timeline::TimelineTicks>(), 8},
@@ -88,25 +78,6 @@ TEST_F(FeatureValueTypeTest, FieldsSitAtTheLayoutsOffsetsWhenRegistered)
         EXPECT_TRUE(size.cls->IsValueType());
         EXPECT_EQ(size.cls->GetInstanceSize(), size.bytes + 16);
     }
-}
-
-TEST_F(FeatureValueTypeTest, SceneHandlesAreEqualAndHashAlikeOnlyWhenTheirHandlesMatch)
-{
-    const PhysicsScene b{-2};
-    EXPECT_EQ(b.GetHashCode(), -2);
-    EXPECT_TRUE(b.Equals(ScriptRuntime::Box(PhysicsScene{-2})));
-    EXPECT_TRUE(PhysicsScene::op_Equality(b, PhysicsScene{-2}));
-    EXPECT_EQ(b.ToString()->ToUtf8(), "(-2)");
-}
-
-TEST_F(FeatureValueTypeTest, HitGettersReadTheirFieldsWhenFilledByteForByte)
-{
-    RaycastHit hit{};
-    float raw[11] = {1, 2, 3, 0, 1, 0, 0, 9.5f, 0, 0, 0};
-    std::memcpy(&hit, raw, sizeof(raw));
-    EXPECT_EQ(hit.get_point().z, 3.0f);
-    EXPECT_EQ(hit.get_normal().y, 1.0f);
-    EXPECT_EQ(hit.get_distance(), 9.5f);
 }
 
 TEST_F(FeatureValueTypeTest, ColorBlockDefaultsAndEqualityFollowTheColoursWhenCompared)

@@ -19,6 +19,7 @@ struct LoadSceneParameters;
 class Matrix4x4f;
 struct Quaternionf;
 class Rand;
+struct RaycastHit;
 struct RaycastHit2D;
 struct Rectf;
 struct ScriptingRenderBuffer;
@@ -299,6 +300,14 @@ using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 using QuarnEngine_Behaviour__get_isActiveAndEnabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::set_enabled
 using QuarnEngine_Behaviour__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.BoxCollider::get_center_Injected
+using QuarnEngine_BoxCollider__get_center_Injected = void(ScriptingObjectPtr self, Vector3f* result);
+// QuarnEngine.BoxCollider::get_size_Injected
+using QuarnEngine_BoxCollider__get_size_Injected = void(ScriptingObjectPtr self, Vector3f* result);
+// QuarnEngine.BoxCollider::set_center_Injected
+using QuarnEngine_BoxCollider__set_center_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
+// QuarnEngine.BoxCollider::set_size_Injected
+using QuarnEngine_BoxCollider__set_size_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
 // QuarnEngine.Camera::get_allowHDR
 using QuarnEngine_Camera__get_allowHDR = bool(ScriptingObjectPtr self);
 // QuarnEngine.Camera::get_orthographic
@@ -411,6 +420,18 @@ using QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal = void(ScriptingO
 using QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal = void(ScriptingObjectPtr vertices, ScriptingObjectPtr indices);
 // QuarnEngine.CanvasRenderer::SplitUIVertexStreamsInternal
 using QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal = void(ScriptingObjectPtr vertices, ScriptingObjectPtr positions, ScriptingObjectPtr colors, ScriptingObjectPtr uv0s, ScriptingObjectPtr uv1s, ScriptingObjectPtr uv2s, ScriptingObjectPtr uv3s, ScriptingObjectPtr normals, ScriptingObjectPtr tangents);
+// QuarnEngine.CapsuleCollider::get_direction
+using QuarnEngine_CapsuleCollider__get_direction = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.CapsuleCollider::get_height
+using QuarnEngine_CapsuleCollider__get_height = float(ScriptingObjectPtr self);
+// QuarnEngine.CapsuleCollider::get_radius
+using QuarnEngine_CapsuleCollider__get_radius = float(ScriptingObjectPtr self);
+// QuarnEngine.CapsuleCollider::get_center_Injected
+using QuarnEngine_CapsuleCollider__get_center_Injected = void(ScriptingObjectPtr self, Vector3f* result);
+// QuarnEngine.Collider::Raycast_Injected
+using QuarnEngine_Collider__Raycast_Injected = void(ScriptingObjectPtr self, const CameraRay* ray, float maxDistance, bool* hasHit, RaycastHit* hitInfo);
+// QuarnEngine.Collider::get_attachedRigidbody
+using QuarnEngine_Collider__get_attachedRigidbody = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Collider2D::set_isTrigger
 using QuarnEngine_Collider2D__set_isTrigger = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Component::GetComponentFastPath
@@ -719,6 +740,10 @@ using QuarnEngine_Mesh__set_bounds_Injected = void(ScriptingObjectPtr self, cons
 using QuarnEngine_Mesh__set_subMeshCount = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.Mesh::GetTopologyImpl
 using QuarnEngine_Mesh__GetTopologyImpl = int32_t(ScriptingObjectPtr self, int32_t submesh);
+// QuarnEngine.MeshCollider::set_sharedMesh
+using QuarnEngine_MeshCollider__set_sharedMesh = void(ScriptingObjectPtr self, ScriptingObjectPtr mesh);
+// QuarnEngine.MeshCollider::get_sharedMesh
+using QuarnEngine_MeshCollider__get_sharedMesh = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.MeshFilter::set_mesh
 using QuarnEngine_MeshFilter__set_mesh = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
 // QuarnEngine.MeshFilter::set_sharedMesh
@@ -867,6 +892,20 @@ using QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected =
 using QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected = void(ScriptingObjectPtr particleSystem, const void* value);
 // QuarnEngine.ParticleSystemRenderer::set_trailMaterial
 using QuarnEngine_ParticleSystemRenderer__set_trailMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr material);
+// QuarnEngine.Physics::get_defaultContactOffset
+using QuarnEngine_Physics__get_defaultContactOffset = float();
+// QuarnEngine.Physics::get_defaultPhysicsScene_Injected
+using QuarnEngine_Physics__get_defaultPhysicsScene_Injected = void(int32_t* result);
+// QuarnEngine.Physics::set_defaultContactOffset
+using QuarnEngine_Physics__set_defaultContactOffset = void(float value);
+// QuarnEngine.Physics::OverlapSphere_Internal_Injected
+using QuarnEngine_Physics__OverlapSphere_Internal_Injected = ScriptingArrayPtr(const int32_t* scene, const Vector3f* position, float radius, int32_t layerMask, int32_t queryTriggerInteraction);
+// QuarnEngine.Physics::Internal_RaycastAll_Injected
+using QuarnEngine_Physics__Internal_RaycastAll_Injected = ScriptingArrayPtr(const int32_t* scene, const CameraRay* ray, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction);
+// QuarnEngine.Physics::Query_CapsuleCastAll_Injected
+using QuarnEngine_Physics__Query_CapsuleCastAll_Injected = ScriptingArrayPtr(const int32_t* scene, const Vector3f* point0, const Vector3f* point1, float radius, const Vector3f* direction, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction);
+// QuarnEngine.Physics::Query_SphereCastAll_Injected
+using QuarnEngine_Physics__Query_SphereCastAll_Injected = ScriptingArrayPtr(const int32_t* scene, const Vector3f* origin, float radius, const Vector3f* direction, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction);
 // QuarnEngine.Physics2D::GetIgnoreLayerCollision_Internal
 using QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal = bool(int32_t layer1, int32_t layer2);
 // QuarnEngine.Physics2D::get_queriesHitTriggers
@@ -881,6 +920,12 @@ using QuarnEngine_Physics2D__GetRayIntersectionAll_Internal_Injected = Scripting
 using QuarnEngine_PhysicsMaterial2D__get_bounciness = float(ScriptingObjectPtr self);
 // QuarnEngine.PhysicsMaterial2D::get_friction
 using QuarnEngine_PhysicsMaterial2D__get_friction = float(ScriptingObjectPtr self);
+// QuarnEngine.PhysicsScene::Internal_RaycastTest_Injected
+using QuarnEngine_PhysicsScene__Internal_RaycastTest_Injected = bool(const int32_t* scene, const CameraRay* ray, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction);
+// QuarnEngine.PhysicsScene::Internal_Raycast_Injected
+using QuarnEngine_PhysicsScene__Internal_Raycast_Injected = bool(const int32_t* scene, const CameraRay* ray, float maxDistance, RaycastHit* hit, int32_t layerMask, int32_t queryTriggerInteraction);
+// QuarnEngine.PhysicsScene::Internal_RaycastNonAlloc_Injected
+using QuarnEngine_PhysicsScene__Internal_RaycastNonAlloc_Injected = int32_t(const int32_t* scene, const CameraRay* ray, ScriptingArrayPtr raycastHits, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction);
 // QuarnEngine.PhysicsScene2D::GetRayIntersectionArray_Internal_Injected
 using QuarnEngine_PhysicsScene2D__GetRayIntersectionArray_Internal_Injected = int32_t(const int32_t* scene, const Vector3f* origin, const Vector3f* direction, float distance, int32_t layerMask, ScriptingArrayPtr results);
 // QuarnEngine.PhysicsScene2D::RaycastArray_Internal_Injected
@@ -1213,6 +1258,36 @@ using QuarnEngine_Resources__Load = ScriptingObjectPtr(ScriptingStringPtr path, 
 using QuarnEngine_Resources__FindObjectsOfTypeAll = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.Resources::LoadAsyncInternal
 using QuarnEngine_Resources__LoadAsyncInternal = ScriptingObjectPtr(ScriptingStringPtr path, ScriptingSystemTypePtr type);
+// QuarnEngine.Rigidbody::get_isKinematic
+using QuarnEngine_Rigidbody__get_isKinematic = bool(ScriptingObjectPtr self);
+// QuarnEngine.Rigidbody::AddForce_Injected
+using QuarnEngine_Rigidbody__AddForce_Injected = void(ScriptingObjectPtr self, const Vector3f* force, int32_t mode);
+// QuarnEngine.Rigidbody::AddRelativeTorque_Injected
+using QuarnEngine_Rigidbody__AddRelativeTorque_Injected = void(ScriptingObjectPtr self, const Vector3f* torque, int32_t mode);
+// QuarnEngine.Rigidbody::MovePosition_Injected
+using QuarnEngine_Rigidbody__MovePosition_Injected = void(ScriptingObjectPtr self, const Vector3f* position);
+// QuarnEngine.Rigidbody::MoveRotation_Injected
+using QuarnEngine_Rigidbody__MoveRotation_Injected = void(ScriptingObjectPtr self, const Quaternionf* rotation);
+// QuarnEngine.Rigidbody::get_angularVelocity_Injected
+using QuarnEngine_Rigidbody__get_angularVelocity_Injected = void(ScriptingObjectPtr self, Vector3f* result);
+// QuarnEngine.Rigidbody::get_position_Injected
+using QuarnEngine_Rigidbody__get_position_Injected = void(ScriptingObjectPtr self, Vector3f* result);
+// QuarnEngine.Rigidbody::get_rotation_Injected
+using QuarnEngine_Rigidbody__get_rotation_Injected = void(ScriptingObjectPtr self, Quaternionf* result);
+// QuarnEngine.Rigidbody::get_velocity_Injected
+using QuarnEngine_Rigidbody__get_velocity_Injected = void(ScriptingObjectPtr self, Vector3f* result);
+// QuarnEngine.Rigidbody::set_angularVelocity_Injected
+using QuarnEngine_Rigidbody__set_angularVelocity_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
+// QuarnEngine.Rigidbody::set_freezeRotation
+using QuarnEngine_Rigidbody__set_freezeRotation = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Rigidbody::set_isKinematic
+using QuarnEngine_Rigidbody__set_isKinematic = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Rigidbody::set_maxAngularVelocity
+using QuarnEngine_Rigidbody__set_maxAngularVelocity = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Rigidbody::set_position_Injected
+using QuarnEngine_Rigidbody__set_position_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
+// QuarnEngine.Rigidbody::set_velocity_Injected
+using QuarnEngine_Rigidbody__set_velocity_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
 // QuarnEngine.Rigidbody2D::get_rotation
 using QuarnEngine_Rigidbody2D__get_rotation = float(ScriptingObjectPtr self);
 // QuarnEngine.Rigidbody2D::get_position_Injected
@@ -1283,6 +1358,10 @@ using QuarnEngine_Shader__PropertyToID = int32_t(ScriptingStringPtr name);
 using QuarnEngine_Shader__get_disableBatching = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Shader::Find
 using QuarnEngine_Shader__Find = ScriptingObjectPtr(ScriptingStringPtr name);
+// QuarnEngine.SphereCollider::get_radius
+using QuarnEngine_SphereCollider__get_radius = float(ScriptingObjectPtr self);
+// QuarnEngine.SphereCollider::get_center_Injected
+using QuarnEngine_SphereCollider__get_center_Injected = void(ScriptingObjectPtr self, Vector3f* result);
 // QuarnEngine.Sprite::GetPacked
 using QuarnEngine_Sprite__GetPacked = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Sprite::GetPackingMode
@@ -1700,6 +1779,14 @@ ScriptBindingTypes::QuarnEngine_Behaviour__get_isActiveAndEnabled get_isActiveAn
 ScriptBindingTypes::QuarnEngine_Behaviour__set_enabled set_enabled;
 } // namespace BehaviourBindings
 
+namespace BoxColliderBindings
+{
+ScriptBindingTypes::QuarnEngine_BoxCollider__get_center_Injected get_center_Injected;
+ScriptBindingTypes::QuarnEngine_BoxCollider__get_size_Injected get_size_Injected;
+ScriptBindingTypes::QuarnEngine_BoxCollider__set_center_Injected set_center_Injected;
+ScriptBindingTypes::QuarnEngine_BoxCollider__set_size_Injected set_size_Injected;
+} // namespace BoxColliderBindings
+
 namespace CameraBindings
 {
 ScriptBindingTypes::QuarnEngine_Camera__get_allowHDR get_allowHDR;
@@ -1767,6 +1854,20 @@ ScriptBindingTypes::QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal Cre
 ScriptBindingTypes::QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal SplitIndicesStreamsInternal;
 ScriptBindingTypes::QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal SplitUIVertexStreamsInternal;
 } // namespace CanvasRendererBindings
+
+namespace CapsuleColliderBindings
+{
+ScriptBindingTypes::QuarnEngine_CapsuleCollider__get_direction get_direction;
+ScriptBindingTypes::QuarnEngine_CapsuleCollider__get_height get_height;
+ScriptBindingTypes::QuarnEngine_CapsuleCollider__get_radius get_radius;
+ScriptBindingTypes::QuarnEngine_CapsuleCollider__get_center_Injected get_center_Injected;
+} // namespace CapsuleColliderBindings
+
+namespace ColliderBindings
+{
+ScriptBindingTypes::QuarnEngine_Collider__Raycast_Injected Raycast_Injected;
+ScriptBindingTypes::QuarnEngine_Collider__get_attachedRigidbody get_attachedRigidbody;
+} // namespace ColliderBindings
 
 namespace Collider2DBindings
 {
@@ -2022,6 +2123,12 @@ ScriptBindingTypes::QuarnEngine_Mesh__set_subMeshCount set_subMeshCount;
 ScriptBindingTypes::QuarnEngine_Mesh__GetTopologyImpl GetTopologyImpl;
 } // namespace MeshBindings
 
+namespace MeshColliderBindings
+{
+ScriptBindingTypes::QuarnEngine_MeshCollider__set_sharedMesh set_sharedMesh;
+ScriptBindingTypes::QuarnEngine_MeshCollider__get_sharedMesh get_sharedMesh;
+} // namespace MeshColliderBindings
+
 namespace MeshFilterBindings
 {
 ScriptBindingTypes::QuarnEngine_MeshFilter__set_mesh set_mesh;
@@ -2152,6 +2259,17 @@ namespace ParticleSystemRendererBindings
 ScriptBindingTypes::QuarnEngine_ParticleSystemRenderer__set_trailMaterial set_trailMaterial;
 } // namespace ParticleSystemRendererBindings
 
+namespace PhysicsBindings
+{
+ScriptBindingTypes::QuarnEngine_Physics__get_defaultContactOffset get_defaultContactOffset;
+ScriptBindingTypes::QuarnEngine_Physics__get_defaultPhysicsScene_Injected get_defaultPhysicsScene_Injected;
+ScriptBindingTypes::QuarnEngine_Physics__set_defaultContactOffset set_defaultContactOffset;
+ScriptBindingTypes::QuarnEngine_Physics__OverlapSphere_Internal_Injected OverlapSphere_Internal_Injected;
+ScriptBindingTypes::QuarnEngine_Physics__Internal_RaycastAll_Injected Internal_RaycastAll_Injected;
+ScriptBindingTypes::QuarnEngine_Physics__Query_CapsuleCastAll_Injected Query_CapsuleCastAll_Injected;
+ScriptBindingTypes::QuarnEngine_Physics__Query_SphereCastAll_Injected Query_SphereCastAll_Injected;
+} // namespace PhysicsBindings
+
 namespace Physics2DBindings
 {
 ScriptBindingTypes::QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal GetIgnoreLayerCollision_Internal;
@@ -2166,6 +2284,13 @@ namespace PhysicsMaterial2DBindings
 ScriptBindingTypes::QuarnEngine_PhysicsMaterial2D__get_bounciness get_bounciness;
 ScriptBindingTypes::QuarnEngine_PhysicsMaterial2D__get_friction get_friction;
 } // namespace PhysicsMaterial2DBindings
+
+namespace PhysicsSceneBindings
+{
+ScriptBindingTypes::QuarnEngine_PhysicsScene__Internal_RaycastTest_Injected Internal_RaycastTest_Injected;
+ScriptBindingTypes::QuarnEngine_PhysicsScene__Internal_Raycast_Injected Internal_Raycast_Injected;
+ScriptBindingTypes::QuarnEngine_PhysicsScene__Internal_RaycastNonAlloc_Injected Internal_RaycastNonAlloc_Injected;
+} // namespace PhysicsSceneBindings
 
 namespace PhysicsScene2DBindings
 {
@@ -2401,6 +2526,25 @@ ScriptBindingTypes::QuarnEngine_Resources__FindObjectsOfTypeAll FindObjectsOfTyp
 ScriptBindingTypes::QuarnEngine_Resources__LoadAsyncInternal LoadAsyncInternal;
 } // namespace ResourcesBindings
 
+namespace RigidbodyBindings
+{
+ScriptBindingTypes::QuarnEngine_Rigidbody__get_isKinematic get_isKinematic;
+ScriptBindingTypes::QuarnEngine_Rigidbody__AddForce_Injected AddForce_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody__AddRelativeTorque_Injected AddRelativeTorque_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody__MovePosition_Injected MovePosition_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody__MoveRotation_Injected MoveRotation_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody__get_angularVelocity_Injected get_angularVelocity_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody__get_position_Injected get_position_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody__get_rotation_Injected get_rotation_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody__get_velocity_Injected get_velocity_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody__set_angularVelocity_Injected set_angularVelocity_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody__set_freezeRotation set_freezeRotation;
+ScriptBindingTypes::QuarnEngine_Rigidbody__set_isKinematic set_isKinematic;
+ScriptBindingTypes::QuarnEngine_Rigidbody__set_maxAngularVelocity set_maxAngularVelocity;
+ScriptBindingTypes::QuarnEngine_Rigidbody__set_position_Injected set_position_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody__set_velocity_Injected set_velocity_Injected;
+} // namespace RigidbodyBindings
+
 namespace Rigidbody2DBindings
 {
 ScriptBindingTypes::QuarnEngine_Rigidbody2D__get_rotation get_rotation;
@@ -2463,6 +2607,12 @@ ScriptBindingTypes::QuarnEngine_Shader__PropertyToID PropertyToID;
 ScriptBindingTypes::QuarnEngine_Shader__get_disableBatching get_disableBatching;
 ScriptBindingTypes::QuarnEngine_Shader__Find Find;
 } // namespace ShaderBindings
+
+namespace SphereColliderBindings
+{
+ScriptBindingTypes::QuarnEngine_SphereCollider__get_radius get_radius;
+ScriptBindingTypes::QuarnEngine_SphereCollider__get_center_Injected get_center_Injected;
+} // namespace SphereColliderBindings
 
 namespace SpriteBindings
 {

@@ -23,7 +23,6 @@
 #include "ScriptAPI/Core/Events/GenericEvents.h"
 #include "ScriptAPI/Core/Events/PersistentListeners.h"
 #include "ScriptAPI/Core/Events/QuarnEvent.h"
-#include "ScriptAPI/Core/FeatureValueTypes/PhysicsValueTypes.h"
 #include "ScriptAPI/Core/FeatureValueTypes/TimelineValueTypes.h"
 #include "ScriptAPI/Core/FeatureValueTypes/UIValueTypes.h"
 #include "ScriptAPI/Core/GL.h"

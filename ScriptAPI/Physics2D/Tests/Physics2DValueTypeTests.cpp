@@ -1,7 +1,7 @@
 // The 2D physics module's value types: their layouts as the natives copy them (the registered field
 // offsets, which are the C++ offsets after the 16-byte box header), and the members that work on the
 // fields: the filter's consistency step, the scene handle's equality and the hit's getters.
-#include "ScriptAPI/Core/FeatureValueTypes/PhysicsValueTypes.h"
+#include "ScriptAPI/Physics/PhysicsValueTypes.h"
 #include "ScriptAPI/Physics2D/Physics2DValueTypes.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
