@@ -48,14 +48,14 @@ public:
             tree.AddLeaf(clip, 1.0f + clip).m_Mirror = clip == 2;
         description.state.name = "Idle";
         description.state.blendTree = tree.Build();
-        description.state.transitions = {{1, 0.3f, 0.1f, 0.75f, true, 2, {{3, "Speed", 0.1f, 0}, {1, "Grounded"}}}};
+        description.state.transitions = {{1, 0.3f, 0.1f, 0.75f, true, 2, {{3, "Speed", 0.1f, 0}, {1, "Grounded"}}, false, ""}};
         AnimationDataWriter::StateDescription run;
         run.name = "Run";
         run.speed = 1.5f;
         run.cycleOffset = 0.25f;
-        run.transitions = {{0, 0.2f, 0, 0.5f, true, 0, {}}};
+        run.transitions = {{0, 0.2f, 0, 0.5f, true, 0, {}, false, ""}};
         description.moreStates = {run};
-        description.anyStateTransitions = {{1, 0.1f, 0, 0.9f, false, 1, {{2, "Jump"}}}};
+        description.anyStateTransitions = {{1, 0.1f, 0, 0.9f, false, 1, {{2, "Jump"}}, false, ""}};
         description.entryDestinations = {0, 1};
         description.bodyMaskWord0 = 0x5;
         description.skeletonMask = {{"Hips", 1}, {"Hips/Spine", 0.5f}};
