@@ -470,8 +470,9 @@ WrittenControllerAsset WriteControllerAsset(const ControllerAssetDescription& de
     return written;
 }
 
-void FillAnimatorController(AnimatorController& controller, const ControllerAssetDescription& description,
-                            const dynamic_array<PPtr<AnimationClip>>& clips)
+ControllerConstant* FillAnimatorController(AnimatorController& controller,
+                                           const ControllerAssetDescription& description,
+                                           const dynamic_array<PPtr<AnimationClip>>& clips)
 {
     const WrittenControllerAsset written = WriteControllerAsset(description, controller.GetBlobAllocator());
     AddDefaultControllerTargets(*written.constant, controller.GetBlobAllocator());
@@ -479,6 +480,7 @@ void FillAnimatorController(AnimatorController& controller, const ControllerAsse
     for (const auto& [id, name] : written.names)
         controller.AddName(id, name.c_str());
     controller.SetAnimationClipList(clips);
+    return written.constant;
 }
 
 AvatarConstant* WriteAvatar(const AvatarDescription& description, RuntimeBaseAllocator& allocator)

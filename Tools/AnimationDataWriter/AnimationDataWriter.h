@@ -157,9 +157,12 @@ struct WrittenControllerAsset
 WrittenControllerAsset WriteControllerAsset(const ControllerAssetDescription& description,
                                             kinetra::RuntimeBaseAllocator& allocator);
 // Gives a controller asset the described graph (in its blob allocator, with every optional record
-// and its measured size), the graph's name table and the clip list its leaves index.
-void FillAnimatorController(AnimatorController& controller, const ControllerAssetDescription& description,
-                            const dynamic_array<PPtr<AnimationClip>>& clips);
+// and its measured size), the graph's name table and the clip list its leaves index; returns the
+// graph, which the controller holds.
+kinetra::ControllerConstant* FillAnimatorController(AnimatorController& controller,
+                                                    const ControllerAssetDescription& description,
+                                                    const dynamic_array<PPtr<AnimationClip>>& clips);
+
 struct AvatarDescription
 {
     // The avatar skeleton as a chain: node i's parent is i - 1, its identifier NameID of its name.
