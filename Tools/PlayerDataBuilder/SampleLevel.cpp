@@ -347,3 +347,15 @@ void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjec
             if (GameObject* found = FindNamed(*root, link.name))
                 SampleDrawing::AddDrawing(*found, link.kind, material, objects, assets);
 }
+
+void AddSampleArrivalMarker(const SampleLevel& level, const char* name)
+{
+    using namespace SampleLevelCpp;
+    for (const SamplePrefab& prefab : level.prefabs)
+    {
+        if (std::strcmp(prefab.path, kPrefabPaths[static_cast<int>(LevelObjectKind::ArrivalZone)]) != 0)
+            continue;
+        Ref<ScriptGameObject> root = ScriptRuntime::Cast<ScriptGameObject>(GetOrCreateScriptingWrapper(prefab.root));
+        Make(name, root->get_transform());
+    }
+}

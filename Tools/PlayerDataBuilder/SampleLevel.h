@@ -48,3 +48,6 @@ SampleLevel MakeSampleLevel(MadeObjects& objects);
 // listed in assets.
 void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjects& objects,
                            std::vector<Object*>& assets);
+
+// Gives the "ArrivalZone" prefab an empty child of that name, which the sample's arrival clip animates.
+void AddSampleArrivalMarker(const SampleLevel& level, const char* name);
