@@ -370,6 +370,18 @@ struct OldNodeVersion1
     }
 };
 
+// A leaf stored with nothing but its duration.
+struct OldBareLeaf
+{
+    float m_Duration = 2.0f;
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Duration, "m_Duration");
+    }
+};
+
 struct OldTree
 {
     dynamic_array<OldPointer<OldNode>> m_NodeArray{kMemTest};
@@ -688,6 +700,18 @@ TEST(ControllerConstant, ReadsOldNamesDefaultsAndVersionsWhenStoredByAnOlderVers
         EXPECT_EQ(read.root->m_BlendEventYID, kBlendTreeNoIndex);
         EXPECT_EQ(read.root->m_Blend2dData.Get(), nullptr) << "data old data lacks stays null";
         EXPECT_EQ(read.root->m_BlendDirectData.Get(), nullptr);
+    }
+    {
+        SCOPED_TRACE("a leaf without its event and clip fields");
+        OldRoot<OldBareLeaf> old;
+        BlobRoot<BlendTreeNodeConstant> read;
+        ReadOldController(old, read);
+        ASSERT_NE(read.root, nullptr);
+        EXPECT_EQ(read.root->m_BlendEventID, 0xFFFFFFFFu);
+        EXPECT_EQ(read.root->m_BlendEventYID, 0xFFFFFFFFu);
+        EXPECT_EQ(read.root->m_ClipID, 0xFFFFFFFFu);
+        EXPECT_EQ(read.root->m_Duration, 2.0f);
+        EXPECT_EQ(read.root->m_Blend1dData.Get(), nullptr);
     }
 }
 
