@@ -5,7 +5,7 @@
 // "ArrivalZone", a controller of one layer "Base Layer" with states "Idle" and "Pulse" (which plays
 // the clip), a trigger "Arrived" taking "Idle" to "Pulse" and an exit-time transition back. Both are
 // listed in the resource manager under those paths (the controller with the clip it depends on).
-// Nothing plays them yet. Main thread, with the object model started.
+// No animator in the sample plays them. Main thread, with the object model started.
 #include <utility>
 #include <vector>
 
