@@ -267,6 +267,25 @@ TEST(AnimatorControllerAsset, DescribesItsFieldsInStoredOrderWhenItsTypeTreeIsGe
     EXPECT_STREQ(Child(clip, "m_PathID").Type(), "SInt64");
 }
 
+TEST(AnimatorControllerAsset, KeepsWhatItHeldForFieldsTheStoredDataLacks)
+{
+    Owned<AnimatorController> source = Produce<AnimatorController>();
+    source->SetMultiThreadedStateMachine(false);
+    source->AddName(NameID("Idle"), "Idle");
+    const ByteBuffer bytes = Written(*source);
+    TypeTree tree;
+    GenerateObjectTree(*source, tree);
+    ASSERT_TRUE(RenameStoredField(tree, 1, "m_MultiThreadedStateMachine", "m_NoSuchField"));
+    ASSERT_TRUE(RenameStoredField(tree, 1, "m_TOS", "m_NoSuchTable"));
+    Owned<AnimatorController> read = Produce<AnimatorController>();
+    read->AddName(NameID("Walk"), "Walk");
+    SafeReadObject(*read, tree, bytes);
+    EXPECT_TRUE(read->GetMultiThreadedStateMachine());
+    EXPECT_EQ(read->GetStringFromID(NameID("Walk")), "Walk");
+    EXPECT_TRUE(read->GetStringFromID(NameID("Idle")).empty());
+    EXPECT_NE(read->GetControllerConstant(true), nullptr);
+}
+
 TEST(AnimatorControllerAsset, KeepsTheFirstNameWhenTheStoredTableHoldsAHashTwice)
 {
     constexpr uint32_t kFirst = 0x5A5A0001, kSecond = 0x5A5A0002;
