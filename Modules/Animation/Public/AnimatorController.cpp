@@ -113,7 +113,7 @@ void AnimatorController::OnMotionDeleted(Object* motion)
         for (uint32_t i = 0; i < set.m_ClipCount; ++i)
         {
             // The entry's maps stay in the blob allocator until the next clear.
-            if (set.m_Clips[i].m_Clip != nullptr && static_cast<Object*>(set.m_Clips[i].m_Clip) == motion)
+            if (static_cast<Object*>(set.m_Clips[i].m_Clip) == motion)
                 set.m_Clips[i] = AnimationSetClip();
         }
     }
