@@ -1,20 +1,10 @@
 #pragma once
 // AnimatorController (class ID 91): the asset an animator plays. Loaded, it holds the compiled state
-// graph (a kinetra ControllerConstant blob in its own chained allocator), the clips the graph's leaves
-// index, the table that turns the graph's name hashes back into names and the state machine
-// behaviours of its states; on load it joins its clips' users and merges their bindings into a clip
-// set, and it tells its users ("OnDidModifyAnimatorController") when a clip changes or goes away.
-// Stored data whose graph disagrees with itself is refused: one error naming the file and the
-// controller, which is left empty.
-//
-// It can also be built in code: parameters
-// (float, int, bool, trigger) by the hash of their names, and layers of named states with their
-// transitions. A state has a tag, a speed, an optional float parameter that multiplies the speed, a
-// clip (which gives its length, 1 s without one, and whether it loops) and the script behaviours its
-// enter, update and exit are sent to. A transition leaves its source state (or any state) when all
-// its conditions hold and, when it has one, its exit time has come; it blends for a fixed time in
-// seconds. Hashes are Animator::StringToHash's. Built before it is played; the builder calls report
-// bad arguments and change nothing. Main thread.
+// graph (a kinetra ControllerConstant blob in its own chained allocator), the clips its leaves index,
+// the names its hashes come from and its states' behaviours; on load it joins its clips' users and
+// builds their clip set, and it tells its users when a clip changes or goes away. A stored graph
+// that disagrees with itself is refused with one error naming the file and the controller, which
+// is left empty. It can also be built in code (the builder below). Main thread.
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -220,6 +210,14 @@ public:
     void OnMotionModified();
     void OnMotionDeleted(Object* motion);
 
+    // Built in code: parameters (float, int, bool, trigger) by the hash of their names, and layers of
+    // named states with their transitions. A state has a tag, a speed, an optional float parameter that
+    // multiplies the speed, a clip (which gives its length, 1 s without one, and whether it loops) and
+    // the script behaviours its enter, update and exit are sent to. A transition leaves its source
+    // state (or any state) when all its conditions hold and, when it has one, its exit time has come;
+    // it blends for a fixed time in seconds. Hashes are Animator::StringToHash's. Built before it is
+    // played; the builder calls report bad arguments and change nothing.
+    //
     // Each builder call returns the new index, or -1 after an error (a name already used, an index out
     // of range, a condition on a parameter of the wrong type).
     int32_t AddParameter(const char* name, AnimatorParameterType type);
