@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
@@ -265,6 +266,42 @@ TEST(AnimatorControllerAsset, DescribesItsFieldsInStoredOrderWhenItsTypeTreeIsGe
     const TypeTreeIterator clip = Child(Child(Child(root, "m_AnimationClips"), "Array"), "data");
     EXPECT_STREQ(clip.Type(), "PPtr<AnimationClip>");
     EXPECT_STREQ(Child(clip, "m_PathID").Type(), "SInt64");
+}
+
+struct ShiftingFunctor : GenerateIDFunctor
+{
+    std::vector<int32_t> seen;
+    int32_t GenerateInstanceID(int32_t oldInstanceID, FieldMetaFlags) override
+    {
+        seen.push_back(oldInstanceID);
+        return oldInstanceID + 1;
+    }
+};
+
+TEST(AnimatorControllerAsset, PassesItsClipsThenItsBehavioursThroughTheRemapper)
+{
+    Owned<AnimatorController> controller = Produce<AnimatorController>();
+    dynamic_array<PPtr<AnimationClip>> clips(kMemTest);
+    for (int32_t id : {1000, 2000})
+    {
+        PPtr<AnimationClip> clip;
+        clip.SetInstanceID(id);
+        clips.push_back(clip);
+    }
+    controller->SetAnimationClipList(clips);
+    dynamic_array<PPtr<MonoBehaviour>> behaviours(kMemTest);
+    PPtr<MonoBehaviour> behaviour;
+    behaviour.SetInstanceID(3000);
+    behaviours.push_back(behaviour);
+    controller->SetBehaviours(behaviours, StateMachineBehaviourVectorDescription());
+    ShiftingFunctor functor;
+    RemapPPtrTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    controller->TransferRemapPPtr(remap);
+    EXPECT_EQ(functor.seen, (std::vector<int32_t>{1000, 2000, 3000}));
+    EXPECT_EQ(controller->GetAnimationClipList()[1].GetInstanceID(), 2001);
+    EXPECT_EQ(controller->GetBehaviours()[0].GetInstanceID(), 3001);
+    EXPECT_EQ(controller->GetControllerConstant(true), nullptr) << "the graph holds no references";
 }
 
 TEST(AnimatorControllerAsset, KeepsWhatItHeldForFieldsTheStoredDataLacks)
