@@ -34,6 +34,10 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Generated/ScriptModuleRegistration.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
+#include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/ImageConversion/ImageConversion.h"
@@ -42,6 +46,7 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextGenerator.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Math/CurveWrap.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -72,6 +77,7 @@
 #include "SampleGame/Scripts/SampleCatalogue.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/GLES/GLESContext.h"
+#include "Tools/PlayerDataBuilder/SampleAnimation.h"
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
 
@@ -158,6 +164,46 @@ void CheckSpriteFixture()
         std::string(material->GetShader()->GetName()) != "Sprites/Default" ||
         material->GetTexture(FastPropertyName::ToID("_MainTex")) != sheet->GetInstanceID())
         Fail(32, "the sprite material lost its shader or its sheet");
+}
+
+// The arrival zone's clip and controller by their resource paths and in the level's bundle, and the
+// prefab child the clip animates.
+void CheckSampleAnimation(AssetBundle& bundle, GameObject& arrivalZone)
+{
+    using namespace SampleAnimation;
+    ResourceManager* resources = GetResourceManagerFromContext();
+    AnimationClip* clip = dynamic_cast<AnimationClip*>(resources->FindResourceOfType(kClipPath, AnimationClip::GetTypeStatic()));
+    if (clip == nullptr || clip->GetLength() != kClipLength || clip->GetWrapMode() != static_cast<int32_t>(WrapMode::Loop) ||
+        clip->GetScaleCurves().size() != 1 || std::string(clip->GetScaleCurves()[0].path.c_str()) != kMarkerName ||
+        clip->GetFloatCurves().size() != 1 || clip->HasRuntimeClip())
+        Fail(36, "the arrival clip does not load by its path as a looping 1 s clip of two curves without a constant");
+    AnimatorController* controller = dynamic_cast<AnimatorController*>(
+        resources->FindResourceOfType(kControllerPath, AnimatorController::GetTypeStatic()));
+    const kinetra::ControllerConstant* constant = controller != nullptr ? controller->GetControllerConstant(true) : nullptr;
+    if (constant == nullptr || constant->m_LayerCount != 1 || constant->m_StateMachineCount != 1 ||
+        controller->GetAnimationClipList().size() != 1 || controller->GetAnimationClipList()[0] != PPtr<AnimationClip>(clip) ||
+        controller->GetClipSet() == nullptr || controller->GetClipSet()->m_Clips[0].m_Clip != clip)
+        Fail(37, "the arrival controller does not load by its path with one layer playing the clip");
+    const kinetra::StateMachineConstant& machine = *constant->m_StateMachineArray[0];
+    std::vector<std::string> states;
+    for (uint32_t i = 0; i < machine.m_StateConstantCount; ++i)
+        states.push_back(controller->GetStringFromID(machine.m_StateConstantArray[i]->m_NameID).c_str());
+    if (states != std::vector<std::string>{kIdleState, kPulseState} ||
+        controller->GetStringFromID(constant->m_Values->m_ValueArray[0].m_ID) != kArrivedTrigger)
+        Fail(38, "the arrival controller's names do not come back from its hashes");
+    const kinetra::TransitionConstant& arrived = *machine.m_StateConstantArray[0]->m_TransitionConstantArray[0];
+    const kinetra::TransitionConstant& back = *machine.m_StateConstantArray[1]->m_TransitionConstantArray[0];
+    if (arrived.m_DestinationState != 1 || arrived.m_ConditionConstantCount != 1 ||
+        arrived.m_ConditionConstantArray[0]->m_EventID != constant->m_Values->m_ValueArray[0].m_ID ||
+        back.m_DestinationState != 0 || !back.m_HasExitTime || !machine.m_StateConstantArray[1]->m_Loop)
+        Fail(39, "the arrival controller's transitions are not the trigger and the exit time");
+    if (bundle.FindAsset(kClipPath, AnimationClip::GetTypeStatic()) != clip ||
+        bundle.FindAsset(kControllerPath, AnimatorController::GetTypeStatic()) != controller)
+        Fail(40, "the level's bundle does not list the arrival clip and controller");
+    Transform* zone = arrivalZone.QueryTransform();
+    if (zone == nullptr || zone->GetChildrenCount() == 0 ||
+        std::string(zone->GetChild(zone->GetChildrenCount() - 1).GetGameObject().GetName()) != kMarkerName)
+        Fail(41, "the arrival zone prefab lacks the child its clip animates");
 }
 
 // The built-in default font: dynamic, size 16, DejaVu Sans embedded, its ascent FreeType's at 16 pixels.
@@ -373,6 +419,7 @@ void CheckArrivalEffect(GameObject& zone)
         Fail(25, "the menu scene lacks its list builder's prefabs, its catalogue or its texts");
     CheckSpriteFixture();
     CheckDefaultFont(data);
+    CheckSampleAnimation(*bundle, *static_cast<GameObject*>(bundle->FindAsset("ArrivalZone", GameObject::GetTypeStatic())));
     UnloadAssetBundle(*bundle, true);
     if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))
         Fail(19, "the data logged a damaged object or a missing script");

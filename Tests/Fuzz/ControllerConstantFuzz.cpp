@@ -202,11 +202,11 @@ int main(int argc, char** argv)
     tree.AddLeaf(1);
     description.state.name = "Idle";
     description.state.blendTree = tree.Build();
-    description.state.transitions = {{1, 0.25f, 0, 0.9f, true, 0, {{3, "Speed", 0.5f, 0}}}};
+    description.state.transitions = {{1, 0.25f, 0, 0.9f, true, 0, {{3, "Speed", 0.5f, 0}}, false, ""}};
     AnimationDataWriter::StateDescription run;
     run.name = "Run";
     description.moreStates = {run};
-    description.anyStateTransitions = {{0, 0.1f, 0, 0.9f, false, 1, {{1, "Jump"}}}};
+    description.anyStateTransitions = {{0, 0.1f, 0, 0.9f, false, 1, {{1, "Jump"}}, false, ""}};
     description.entryDestinations = {0};
     description.skeletonMask = {{"Hips", 1}};
     kinetra::ControllerConstant* controller = AnimationDataWriter::WriteController(description, arena);

@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/kinetra/Hash.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -160,11 +161,11 @@ BlendTreeConstant* BlendTreeWriter::Build()
 
 namespace WriterDetail
 {
-TransitionConstant* WriteTransition(const TransitionDescription& description, RuntimeBaseAllocator& allocator)
+std::vector<ConditionConstant*> WriteConditions(const std::vector<ConditionDescription>& descriptions,
+                                                RuntimeBaseAllocator& allocator)
 {
-    TransitionConstant* transition = New<TransitionConstant>(allocator);
     std::vector<ConditionConstant*> conditions;
-    for (const ConditionDescription& condition : description.conditions)
+    for (const ConditionDescription& condition : descriptions)
     {
         ConditionConstant* written = New<ConditionConstant>(allocator);
         written->m_ConditionMode = condition.mode;
@@ -173,9 +174,52 @@ TransitionConstant* WriteTransition(const TransitionDescription& description, Ru
         written->m_ExitTime = condition.exitTime;
         conditions.push_back(written);
     }
+    return conditions;
+}
+
+// An entry or exit selector of the state machine at path, "<path>.Entry" or "<path>.Exit"; every
+// transition after the first holds the conditions.
+SelectorStateConstant* WriteSelector(bool entry, const std::string& path, const std::vector<uint32_t>& destinations,
+                                     const std::vector<ConditionDescription>& conditions,
+                                     RuntimeBaseAllocator& allocator)
+{
+    SelectorStateConstant* selector = New<SelectorStateConstant>(allocator);
+    selector->m_IsEntry = entry;
+    selector->m_FullPathID = NameID(path + (entry ? ".Entry" : ".Exit"));
+    std::vector<SelectorTransitionConstant*> transitions;
+    for (uint32_t destination : destinations)
+    {
+        SelectorTransitionConstant* transition = New<SelectorTransitionConstant>(allocator);
+        transition->m_Destination = destination;
+        if (!transitions.empty())
+        {
+            const std::vector<ConditionConstant*> written = WriteConditions(conditions, allocator);
+            transition->m_ConditionConstantCount = static_cast<uint32_t>(written.size());
+            transition->m_ConditionConstantArray.Set(NewPointerArray(allocator, written));
+        }
+        transitions.push_back(transition);
+    }
+    selector->m_TransitionConstantCount = static_cast<uint32_t>(transitions.size());
+    selector->m_TransitionConstantArray.Set(NewPointerArray(allocator, transitions));
+    return selector;
+}
+
+// The destination by name among the layer's states when it has one and names are given.
+TransitionConstant* WriteTransition(const TransitionDescription& description, RuntimeBaseAllocator& allocator,
+                                    const std::vector<std::string>* stateNames = nullptr)
+{
+    TransitionConstant* transition = New<TransitionConstant>(allocator);
+    const std::vector<ConditionConstant*> conditions = WriteConditions(description.conditions, allocator);
     transition->m_ConditionConstantCount = static_cast<uint32_t>(conditions.size());
     transition->m_ConditionConstantArray.Set(NewPointerArray(allocator, conditions));
     transition->m_DestinationState = description.destination;
+    if (stateNames != nullptr && !description.destinationName.empty())
+    {
+        const auto found = std::find(stateNames->begin(), stateNames->end(), description.destinationName);
+        transition->m_DestinationState =
+            found != stateNames->end() ? static_cast<uint32_t>(found - stateNames->begin()) : 0;
+    }
+    transition->m_CanTransitionToSelf = description.canTransitionToSelf;
     transition->m_TransitionDuration = description.duration;
     transition->m_TransitionOffset = description.offset;
     transition->m_ExitTime = description.exitTime;
@@ -184,44 +228,59 @@ TransitionConstant* WriteTransition(const TransitionDescription& description, Ru
     return transition;
 }
 
-// A state whose motion on every synchronized layer is its one blend tree, when given.
+// The path of a state machine: the layer's name, then the sub-state machine's path when there is one.
+std::string MachinePath(const std::string& layer, const std::string& subMachine)
+{
+    return subMachine.empty() ? layer : layer + "." + subMachine;
+}
+
+// A state whose motion on every synchronized layer is its one blend tree, when given, else a leaf of
+// its clip, when it has one; its path below the layer named.
 StateConstant* WriteState(const StateDescription& description, uint32_t synchronizedLayerCount,
-                          RuntimeBaseAllocator& allocator)
+                          RuntimeBaseAllocator& allocator, const std::string& layer = "Base Layer",
+                          const std::vector<std::string>* stateNames = nullptr)
 {
     StateConstant* state = New<StateConstant>(allocator);
     state->m_NameID = NameID(description.name);
-    state->m_PathID = NameID("Base Layer." + description.name);
+    state->m_PathID = NameID(MachinePath(layer, description.subMachine) + "." + description.name);
     state->m_FullPathID = state->m_PathID;
+    state->m_TagID = description.tag.empty() ? 0 : NameID(description.tag);
     state->m_Speed = description.speed;
     state->m_CycleOffset = description.cycleOffset;
+    state->m_Loop = description.loop;
+    BlendTreeConstant* tree = description.blendTree;
+    if (tree == nullptr && description.clip >= 0)
+    {
+        BlendTreeWriter leaf(allocator);
+        leaf.AddLeaf(static_cast<uint32_t>(description.clip), description.clipDuration);
+        tree = leaf.Build();
+    }
     state->m_BlendTreeConstantIndexCount = synchronizedLayerCount;
     state->m_BlendTreeConstantIndexArray.Set(
-        NewArray(allocator, std::vector<int32_t>(synchronizedLayerCount, description.blendTree ? 0 : -1)));
-    if (description.blendTree != nullptr)
+        NewArray(allocator, std::vector<int32_t>(synchronizedLayerCount, tree ? 0 : -1)));
+    if (tree != nullptr)
     {
         state->m_BlendTreeConstantCount = 1;
-        state->m_BlendTreeConstantArray.Set(NewPointerArray(allocator, std::vector{description.blendTree}));
+        state->m_BlendTreeConstantArray.Set(NewPointerArray(allocator, std::vector{tree}));
     }
     std::vector<TransitionConstant*> transitions;
     for (const TransitionDescription& transition : description.transitions)
-        transitions.push_back(WriteTransition(transition, allocator));
+        transitions.push_back(WriteTransition(transition, allocator, stateNames));
     state->m_TransitionConstantCount = static_cast<uint32_t>(transitions.size());
     state->m_TransitionConstantArray.Set(NewPointerArray(allocator, transitions));
     return state;
 }
-} // namespace WriterDetail
 
-ControllerConstant* WriteController(const ControllerDescription& description, RuntimeBaseAllocator& allocator)
+// Parameters: identifiers from their names, each group's slots in order, with their defaults.
+void WriteParameters(ControllerConstant& controller, const std::vector<ParameterDescription>& parameters,
+                     RuntimeBaseAllocator& allocator)
 {
-    ControllerConstant* controller = New<ControllerConstant>(allocator);
-
-    // Parameters: identifiers from their names, each group's slots in order.
-    const uint32_t count = static_cast<uint32_t>(description.parameters.size());
+    const uint32_t count = static_cast<uint32_t>(parameters.size());
     ValueArrayConstant* values = CreateValueArrayConstant(count, ValueType::kUnset, allocator);
     uint32_t floats = 0, ints = 0, bools = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const ParameterDescription& parameter = description.parameters[i];
+        const ParameterDescription& parameter = parameters[i];
         ValueConstant& entry = values->m_ValueArray[i];
         entry.m_ID = NameID(parameter.name);
         entry.m_Type = static_cast<uint32_t>(parameter.type);
@@ -244,7 +303,7 @@ ControllerConstant* WriteController(const ControllerDescription& description, Ru
     ValueArray* defaults = CreateValueArray(values, allocator);
     for (uint32_t i = 0; i < count; ++i)
     {
-        const ParameterDescription& parameter = description.parameters[i];
+        const ParameterDescription& parameter = parameters[i];
         const uint32_t index = values->m_ValueArray[i].m_Index;
         switch (parameter.type)
         {
@@ -262,8 +321,16 @@ ControllerConstant* WriteController(const ControllerDescription& description, Ru
             break;
         }
     }
-    controller->m_Values.Set(values);
-    controller->m_DefaultValues.Set(defaults);
+    controller.m_Values.Set(values);
+    controller.m_DefaultValues.Set(defaults);
+}
+} // namespace WriterDetail
+
+ControllerConstant* WriteController(const ControllerDescription& description, RuntimeBaseAllocator& allocator)
+{
+    ControllerConstant* controller = New<ControllerConstant>(allocator);
+    WriteParameters(*controller, description.parameters, allocator);
+
 
     std::vector<StateConstant*> states{WriteState(description.state, description.synchronizedLayerCount, allocator)};
     for (const StateDescription& more : description.moreStates)
@@ -279,18 +346,8 @@ ControllerConstant* WriteController(const ControllerDescription& description, Ru
     stateMachine->m_AnyStateTransitionConstantArray.Set(NewPointerArray(allocator, anyState));
     if (!description.entryDestinations.empty())
     {
-        SelectorStateConstant* entry = New<SelectorStateConstant>(allocator);
-        entry->m_IsEntry = true;
-        entry->m_FullPathID = NameID("Base Layer.Entry");
-        std::vector<SelectorTransitionConstant*> transitions;
-        for (uint32_t destination : description.entryDestinations)
-        {
-            SelectorTransitionConstant* transition = New<SelectorTransitionConstant>(allocator);
-            transition->m_Destination = destination;
-            transitions.push_back(transition);
-        }
-        entry->m_TransitionConstantCount = static_cast<uint32_t>(transitions.size());
-        entry->m_TransitionConstantArray.Set(NewPointerArray(allocator, transitions));
+        SelectorStateConstant* entry =
+            WriteSelector(true, "Base Layer", description.entryDestinations, {}, allocator);
         stateMachine->m_SelectorStateConstantCount = 1;
         stateMachine->m_SelectorStateConstantArray.Set(NewPointerArray(allocator, std::vector{entry}));
     }
@@ -318,6 +375,114 @@ ControllerConstant* WriteController(const ControllerDescription& description, Ru
     controller->m_LayerArray.Set(NewPointerArray(allocator, std::vector{layer}));
     return controller;
 }
+namespace WriterDetail
+{
+// The table of names a written asset keeps: each hash once, the first name given for it.
+class NameTable
+{
+public:
+    explicit NameTable(std::vector<std::pair<uint32_t, std::string>>& names) : m_Names(names) {}
+    void Add(const std::string& name)
+    {
+        const uint32_t id = NameID(name);
+        if (std::none_of(m_Names.begin(), m_Names.end(), [id](const auto& entry) { return entry.first == id; }))
+            m_Names.emplace_back(id, name);
+    }
+
+private:
+    std::vector<std::pair<uint32_t, std::string>>& m_Names;
+};
+
+StateMachineConstant* WriteLayerMachine(const LayerDescription& layer, RuntimeBaseAllocator& allocator,
+                                        NameTable& names)
+{
+    std::vector<std::string> stateNames;
+    for (const StateDescription& state : layer.states)
+        stateNames.push_back(state.name);
+    std::vector<StateConstant*> states;
+    for (const StateDescription& state : layer.states)
+    {
+        states.push_back(WriteState(state, 1, allocator, layer.name, &stateNames));
+        const std::string machine = MachinePath(layer.name, state.subMachine);
+        names.Add(state.name);
+        names.Add(machine);
+        names.Add(machine + "." + state.name);
+        if (!state.tag.empty())
+            names.Add(state.tag);
+    }
+    StateMachineConstant* machine = New<StateMachineConstant>(allocator);
+    machine->m_StateConstantCount = static_cast<uint32_t>(states.size());
+    machine->m_StateConstantArray.Set(NewPointerArray(allocator, states));
+    std::vector<TransitionConstant*> anyState;
+    for (const TransitionDescription& transition : layer.anyStateTransitions)
+        anyState.push_back(WriteTransition(transition, allocator, &stateNames));
+    machine->m_AnyStateTransitionConstantCount = static_cast<uint32_t>(anyState.size());
+    machine->m_AnyStateTransitionConstantArray.Set(NewPointerArray(allocator, anyState));
+    std::vector<SelectorStateConstant*> selectors;
+    for (const SelectorDescription& selector : layer.selectors)
+    {
+        std::vector<uint32_t> destinations;
+        for (const std::string& name : selector.destinations)
+        {
+            const auto found = std::find(stateNames.begin(), stateNames.end(), name);
+            destinations.push_back(found != stateNames.end() ? static_cast<uint32_t>(found - stateNames.begin()) : 0);
+        }
+        const std::string path = MachinePath(layer.name, selector.subMachine);
+        selectors.push_back(WriteSelector(selector.entry, path, destinations, selector.conditions, allocator));
+        names.Add(path);
+    }
+    machine->m_SelectorStateConstantCount = static_cast<uint32_t>(selectors.size());
+    machine->m_SelectorStateConstantArray.Set(NewPointerArray(allocator, selectors));
+    machine->m_DefaultState = 0;
+    machine->m_SynchronizedLayerCount = 1;
+    return machine;
+}
+} // namespace WriterDetail
+
+WrittenControllerAsset WriteControllerAsset(const ControllerAssetDescription& description,
+                                            RuntimeBaseAllocator& allocator)
+{
+    WrittenControllerAsset written;
+    NameTable names(written.names);
+    ControllerConstant* controller = New<ControllerConstant>(allocator);
+    WriteParameters(*controller, description.parameters, allocator);
+    for (const ParameterDescription& parameter : description.parameters)
+        names.Add(parameter.name);
+    std::vector<StateMachineConstant*> machines;
+    std::vector<LayerConstant*> layers;
+    for (const LayerDescription& layer : description.layers)
+    {
+        LayerConstant* written = New<LayerConstant>(allocator);
+        written->m_StateMachineIndex = static_cast<uint32_t>(machines.size());
+        written->m_Binding = NameID(layer.name);
+        written->m_DefaultWeight = layer.defaultWeight;
+        written->m_LayerBlendingMode =
+            static_cast<int32_t>(layer.additive ? LayerBlendingMode::kAdditive : LayerBlendingMode::kOverride);
+        layers.push_back(written);
+        machines.push_back(WriteLayerMachine(layer, allocator, names));
+        names.Add(layer.name);
+    }
+    controller->m_LayerCount = static_cast<uint32_t>(layers.size());
+    controller->m_LayerArray.Set(NewPointerArray(allocator, layers));
+    controller->m_StateMachineCount = static_cast<uint32_t>(machines.size());
+    controller->m_StateMachineArray.Set(NewPointerArray(allocator, machines));
+    written.constant = controller;
+    return written;
+}
+
+ControllerConstant* FillAnimatorController(AnimatorController& controller,
+                                           const ControllerAssetDescription& description,
+                                           const dynamic_array<PPtr<AnimationClip>>& clips)
+{
+    const WrittenControllerAsset written = WriteControllerAsset(description, controller.GetBlobAllocator());
+    AddDefaultControllerTargets(*written.constant, controller.GetBlobAllocator());
+    controller.SetControllerConstant(written.constant, MeasureControllerConstant(*written.constant));
+    for (const auto& [id, name] : written.names)
+        controller.AddName(id, name.c_str());
+    controller.SetAnimationClipList(clips);
+    return written.constant;
+}
+
 AvatarConstant* WriteAvatar(const AvatarDescription& description, RuntimeBaseAllocator& allocator)
 {
     AvatarConstant* avatar = New<AvatarConstant>(allocator);

@@ -1,10 +1,12 @@
 #pragma once
 // Builds the animation runtime's constant records in memory, as an asset would load them: blend
-// trees node by node, and controllers from parameters, a layer, its state machine and states. The
+// trees node by node, controllers from parameters, a layer, its state machine and states, and whole
+// controller assets (layers, sub-state machines, selectors, clips by position) by names. The
 // identifiers come from the same names (CRC-32), so a name table and the records agree; avatars
 // from a chain of named nodes with an optional human mapping. Everything
 // is taken from the allocator given and freed with the runtime's own destroy functions
 // (DestroyBlendTreeConstant, DestroyControllerConstant). Test-side; one thread.
+#include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/BlendTree.h"
 #include "Modules/Animation/kinetra/Controller.h"
@@ -68,6 +70,9 @@ struct TransitionDescription
     bool hasExitTime = false;
     int32_t interruptionSource = 0;
     std::vector<ConditionDescription> conditions;
+    bool canTransitionToSelf = false;
+    // In a controller asset's layer: the destination by name, in place of the index.
+    std::string destinationName;
 };
 
 struct StateDescription
@@ -77,6 +82,14 @@ struct StateDescription
     float speed = 1;
     float cycleOffset = 0;
     std::vector<TransitionDescription> transitions;
+    // In a controller asset's layer: the sub-state machine holding the state ("" for none, else a
+    // path below the layer such as "Jumps"), the clip it plays (its position in the clip list, -1:
+    // none or the blend tree above) and how long it lasts, whether it loops, its tag.
+    std::string subMachine;
+    int32_t clip = -1;
+    float clipDuration = 1;
+    bool loop = false;
+    std::string tag;
 };
 
 struct ControllerDescription
@@ -102,6 +115,54 @@ struct ControllerDescription
 // kinetra::DestroyControllerConstant and the same allocator.
 kinetra::ControllerConstant* WriteController(const ControllerDescription& description,
                                              kinetra::RuntimeBaseAllocator& allocator);
+
+// An entry or exit selector of a layer's state machine or of one of its sub-state machines, with a
+// transition to each state named (the first condition-free).
+struct SelectorDescription
+{
+    std::string subMachine; // "" for the layer's own
+    bool entry = true;
+    std::vector<std::string> destinations;
+    std::vector<ConditionDescription> conditions; // on every transition after the first
+};
+
+// A layer with a state machine of its own; its first state is the default one.
+struct LayerDescription
+{
+    std::string name;
+    std::vector<StateDescription> states;
+    std::vector<TransitionDescription> anyStateTransitions;
+    std::vector<SelectorDescription> selectors;
+    float defaultWeight = 1;
+    bool additive = false;
+};
+
+// A controller asset's graph by names: its parameters and layers.
+struct ControllerAssetDescription
+{
+    std::vector<ParameterDescription> parameters;
+    std::vector<LayerDescription> layers;
+};
+
+struct WrittenControllerAsset
+{
+    kinetra::ControllerConstant* constant = nullptr;
+    // Every name the graph holds a hash of (parameters, layers, states, their paths and tags,
+    // sub-state machines), with that hash, each once.
+    std::vector<std::pair<uint32_t, std::string>> names;
+};
+
+// A whole controller graph, every record from allocator (a kinetra::memory::ChainedAllocator: the
+// records are freed with it). A transition naming no state of its layer gets destination 0.
+WrittenControllerAsset WriteControllerAsset(const ControllerAssetDescription& description,
+                                            kinetra::RuntimeBaseAllocator& allocator);
+// Gives a controller asset the described graph (in its blob allocator, with every optional record
+// and its measured size), the graph's name table and the clip list its leaves index; returns the
+// graph, which the controller holds.
+kinetra::ControllerConstant* FillAnimatorController(AnimatorController& controller,
+                                                    const ControllerAssetDescription& description,
+                                                    const dynamic_array<PPtr<AnimationClip>>& clips);
+
 struct AvatarDescription
 {
     // The avatar skeleton as a chain: node i's parent is i - 1, its identifier NameID of its name.

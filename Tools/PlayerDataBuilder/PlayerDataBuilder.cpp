@@ -38,6 +38,7 @@
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 #include "Tools/PlayerDataBuilder/MenuScenes.h"
+#include "Tools/PlayerDataBuilder/SampleAnimation.h"
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
@@ -251,7 +252,7 @@ ResourceManager& SampleResources(MadeObjects& objects)
 // omitted one left out) named by their keys, referring to the scripts and the surface material where the
 // catalog placed them.
 bool WriteLevelBundle(const std::string& folder, const SampleLevel& level, const PlayerDataOptions& options,
-                      const DataCatalog& catalog, std::string* error)
+                      const DataCatalog& catalog, const SampleAnimation::Assets& animation, std::string* error)
 {
     AssetBundleDescription bundle;
     bundle.name = std::string(Brenvik::LevelObjectLoader::kBundlePrefix) + kSampleBundleName;
@@ -264,6 +265,9 @@ bool WriteLevelBundle(const std::string& folder, const SampleLevel& level, const
             prefabs.push_back(prefab.root);
             bundle.assets.emplace_back(prefab.path, prefab.root);
         }
+    // The level's animation assets are listed by path too; they stay in the resource file.
+    for (const auto& [path, asset] : animation.paths)
+        bundle.assets.emplace_back(path, asset);
     bundle.objects = CollectHierarchies(prefabs);
     mkdir((folder + "/Raw").c_str(), 0755);
     return WriteAssetBundle(folder + "/Raw/" + bundle.name, bundle, error);
@@ -460,6 +464,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     Shader* spriteShader = nullptr;
     SampleSprites::Fixture sprites;
     SampleSky sky;
+    SampleAnimation::Assets animation;
     if (sample)
     {
         drawingShader = &MakeBuiltinShaderCopy(objects, kDrawingShader);
@@ -470,6 +475,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         if (!options.omitParticles)
             AddSampleLevelParticles(level);
         drawingAssets.push_back(&material);
+        AddSampleArrivalMarker(level, SampleAnimation::kMarkerName);
+        animation = SampleAnimation::MakeAssets(objects, resources);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
         sky = MakeSampleSky(objects);
@@ -527,6 +534,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         // Each shader before its material, which takes its shader's form when it wakes.
         resourceFile.Add(*drawingShader, catalog);
         resourceFile.Add(drawingAssets, catalog);
+        for (const auto& [path, asset] : animation.paths)
+            resourceFile.Add(*asset, catalog);
         resourceFile.writtenData[drawingShader] = WriteBuiltinShaderData(*drawingShader, BuiltinSource(kDrawingShader));
         resourceFile.Add(*spriteShader, catalog);
         resourceFile.Add(sprites.assets, catalog);
@@ -562,7 +571,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         written = written && WritePlannedFile(folder, *file, catalog, error);
     written = written && WritePlannedFile(folder, managers, catalog, error);
     if (sample)
-        written = written && WriteLevelFile(folder, level, error) && WriteLevelBundle(folder, level, options, catalog, error);
+        written = written && WriteLevelFile(folder, level, error) && WriteLevelBundle(folder, level, options, catalog, animation, error);
     SetManagerInContext(kMonoManagerSlot, nullptr);
     return written;
 }

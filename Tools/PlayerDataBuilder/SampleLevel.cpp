@@ -349,9 +349,29 @@ void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjec
                 SampleDrawing::AddDrawing(*found, link.kind, material, objects, assets);
 }
 
+namespace SampleLevelCpp
+{
+template <class Visit> void ForArrivalZonePrefab(const SampleLevel& level, Visit visit)
+{
+    const char* path = kPrefabPaths[static_cast<int>(LevelObjectKind::ArrivalZone)];
+    for (const SamplePrefab& prefab : level.prefabs)
+        if (std::strcmp(prefab.path, path) == 0)
+            visit(*prefab.root);
+}
+} // namespace SampleLevelCpp
+
 void AddSampleLevelParticles(const SampleLevel& level)
 {
-    for (const SamplePrefab& prefab : level.prefabs)
-        if (std::strcmp(prefab.path, "ArrivalZone") == 0)
-            ArrivalEffect::AddTo(*prefab.root);
+    SampleLevelCpp::ForArrivalZonePrefab(level, [](GameObject& root) { ArrivalEffect::AddTo(root); });
+}
+
+void AddSampleArrivalMarker(const SampleLevel& level, const char* name)
+{
+    SampleLevelCpp::ForArrivalZonePrefab(level,
+                                         [name](GameObject& root)
+                                         {
+                                             Ref<ScriptGameObject> wrapper = ScriptRuntime::Cast<ScriptGameObject>(
+                                                 GetOrCreateScriptingWrapper(&root));
+                                             SampleLevelCpp::Make(name, wrapper->get_transform());
+                                         });
 }

@@ -51,3 +51,5 @@ void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjec
 
 // Gives the arrival zone's prefab its particle effect (ArrivalEffect.h), made below the prefab.
 void AddSampleLevelParticles(const SampleLevel& level);
+// Gives the "ArrivalZone" prefab an empty child of that name, which the sample's arrival clip animates.
+void AddSampleArrivalMarker(const SampleLevel& level, const char* name);

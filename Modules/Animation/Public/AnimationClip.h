@@ -101,6 +101,8 @@ public:
     bool IsCompressed() const { return m_Compressed; }
     void SetCompressed(bool compressed) { m_Compressed = compressed; }
     int32_t GetWrapMode() const { return m_WrapMode; }
+    // A WrapMode value (Runtime/Math/CurveWrap.h).
+    void SetWrapMode(int32_t wrapMode) { m_WrapMode = wrapMode; }
     const AABB& GetBounds() const { return m_Bounds; }
 
     // A legacy clip: no curves and no events; any other: no constant values.

@@ -1,15 +1,206 @@
 #include "Modules/Animation/Public/AnimatorController.h"
 
+#include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/kinetra/Controller.h"
+#include "Modules/Animation/kinetra/memory/BlobTransfer.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <algorithm>
+#include <new>
 
 QUARN_IMPLEMENT_OBJECT(AnimatorController, 91, "", TypeFlags::None)
+
+const StateRange* StateMachineBehaviourVectorDescription::FindRange(uint32_t stateID, int32_t layer) const
+{
+    for (const auto& [key, range] : m_StateMachineBehaviourRanges)
+        if (key.m_StateID == stateID && key.m_LayerIndex == layer)
+            return &range;
+    return nullptr;
+}
+
+void StateMachineBehaviourVectorDescription::Clear()
+{
+    m_StateMachineBehaviourRanges.clear_dealloc();
+    m_StateMachineBehaviourIndices.clear_dealloc();
+}
+
+AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode)
+    : RuntimeAnimatorController(label, mode), m_Allocator(label, kinetra::memory::ChainedAllocator::kDefaultBlockSize)
+{
+}
+
+void AnimatorController::InitializeClass()
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(
+        GetTypeStatic(), kOnDidModifyMotion,
+        [](Object* receiver, int32_t, MessageData*) { static_cast<AnimatorController*>(receiver)->OnMotionModified(); },
+        nullptr);
+    handler.RegisterMessageCallback(
+        GetTypeStatic(), kOnDidDeleteMotion,
+        [](Object* receiver, int32_t, MessageData* data) {
+            Object* motion = data != nullptr && data->type != nullptr ? data->GetObject() : nullptr;
+            static_cast<AnimatorController*>(receiver)->OnMotionDeleted(motion);
+        },
+        AnimationClip::GetTypeStatic());
+}
+
+void AnimatorController::ClearStored()
+{
+    m_ClipSet = nullptr;
+    m_Controller = nullptr;
+    m_TOS.clear();
+    m_Allocator.Release();
+    m_AnimationClips.clear_dealloc();
+    m_StateMachineBehaviours.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.Clear();
+    m_MultiThreadedStateMachine = true;
+}
+
+void AnimatorController::PreDestroyCleanup()
+{
+    // Whoever reads the blob hears of it before the blob goes; the users are messaged last, by the base.
+    Notify(GetChangeCallbacks(), NotificationReason::kRuntimeDataCleared);
+    ClearStored();
+    Super::PreDestroyCleanup();
+}
+
+void AnimatorController::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (m_ClipSet != nullptr || m_Controller == nullptr)
+        return;
+    RegisterClipDependencies();
+    m_ClipSet = CreateAnimationSetBindings(m_AnimationClips, m_Allocator);
+}
+
+void AnimatorController::SetControllerConstant(kinetra::ControllerConstant* constant, uint32_t size)
+{
+    m_Controller = constant;
+    m_ControllerSize = size;
+}
+
+void AnimatorController::SetBehaviours(const dynamic_array<PPtr<MonoBehaviour>>& behaviours,
+                                       const StateMachineBehaviourVectorDescription& description)
+{
+    m_StateMachineBehaviours = behaviours;
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.assign(
+        description.m_StateMachineBehaviourRanges.begin(), description.m_StateMachineBehaviourRanges.end());
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices =
+        description.m_StateMachineBehaviourIndices;
+}
+
+void AnimatorController::OnMotionModified()
+{
+    NotifyControllerUsers(kOnDidModifyAnimatorController);
+}
+
+void AnimatorController::OnMotionDeleted(Object* motion)
+{
+    if (motion != nullptr && m_ClipSet != nullptr && m_ClipSet->m_AnimationSet != nullptr)
+    {
+        AnimationSet& set = *m_ClipSet->m_AnimationSet;
+        for (uint32_t i = 0; i < set.m_ClipCount; ++i)
+        {
+            // The entry's maps stay in the blob allocator until the next clear.
+            if (static_cast<Object*>(set.m_Clips[i].m_Clip) == motion)
+                set.m_Clips[i] = AnimationSetClip();
+        }
+    }
+    NotifyControllerUsers(kOnDidModifyAnimatorController);
+}
+
+const AnimationSet* AnimatorController::GetClipSet() const
+{
+    return m_ClipSet != nullptr ? m_ClipSet->m_AnimationSet : nullptr;
+}
+
+core::string AnimatorController::GetStringFromID(uint32_t id) const
+{
+    const auto found = m_TOS.find(id);
+    return found != m_TOS.end() ? found->second : core::string(kMemAnimation);
+}
+
+dynamic_array<PPtr<AnimationClip>> AnimatorController::GetAnimationClipsCopy() const
+{
+    dynamic_array<PPtr<AnimationClip>> copy(m_AnimationClips.get_memory_label());
+    copy.assign(m_AnimationClips.begin(), m_AnimationClips.end());
+    return copy;
+}
+
+template <class TransferFunction> void AnimatorController::CheckReadData(TransferFunction& transfer)
+{
+    // The reader has named the file; what it read before the end is no controller.
+    if (ReadRanOutOfData(transfer))
+    {
+        ClearStored();
+        return;
+    }
+    if (m_Controller == nullptr)
+        return;
+    const core::string fault = kinetra::FindControllerConstantFault(*m_Controller, m_ControllerSize);
+    if (fault.empty())
+        return;
+    const char* path = transfer.GetCachedReader().GetPathName();
+    ErrorStringObject(Format("AnimatorController '%s' in '%s': %s; the controller is left empty", GetName(),
+                             path != nullptr ? path : "", fault.c_str())
+                          .c_str(),
+                      GetInstanceID());
+    ClearStored();
+}
+
+template <class TransferFunction> void AnimatorController::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kVersion);
+    if constexpr (TransferFunction::IsRemapping())
+    {
+        transfer.Transfer(m_AnimationClips, "m_AnimationClips");
+        transfer.Transfer(m_StateMachineBehaviours, "m_StateMachineBehaviours");
+    }
+    else
+    {
+        if constexpr (TransferFunction::IsWriting())
+        {
+            // The written data always holds a whole constant, and this controller keeps what was written.
+            if (m_Controller == nullptr)
+            {
+                if (m_ControllerSize <= kinetra::kMaxReservedBlobSize)
+                    m_Allocator.Reserve(m_ControllerSize);
+                if (void* memory = m_Allocator.Allocate(sizeof(kinetra::ControllerConstant),
+                                                        alignof(kinetra::ControllerConstant)))
+                    m_Controller = new (memory) kinetra::ControllerConstant;
+            }
+            if (m_Controller != nullptr)
+            {
+                kinetra::AddDefaultControllerTargets(*m_Controller, m_Allocator);
+                m_ControllerSize = std::max(m_ControllerSize, kinetra::MeasureControllerConstant(*m_Controller));
+            }
+        }
+        kinetra::TransferBlobField(transfer, m_Controller, m_ControllerSize, m_Allocator, "m_Controller",
+                                   "m_ControllerSize");
+        transfer.Transfer(m_TOS, "m_TOS");
+        transfer.Transfer(m_AnimationClips, "m_AnimationClips");
+        transfer.Transfer(m_StateMachineBehaviourVectorDescription, "m_StateMachineBehaviourVectorDescription");
+        transfer.Transfer(m_StateMachineBehaviours, "m_StateMachineBehaviours");
+        transfer.Transfer(m_MultiThreadedStateMachine, "m_MultiThreadedStateMachine", kMetaHidden);
+        transfer.Align();
+        if constexpr (TransferFunction::IsReadingAny())
+            CheckReadData(transfer);
+    }
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(AnimatorController)
 
 float AnimatorState::GetLength() const
 {
@@ -197,6 +388,11 @@ bool AnimatorController::AddStateBehaviour(int32_t layer, int32_t state, MonoBeh
 
 void AnimatorController::GetDependentClips(dynamic_array<PPtr<AnimationClip>>& clips) const
 {
+    for (const PPtr<AnimationClip>& clip : m_AnimationClips)
+    {
+        if (clip.GetInstanceID() != 0)
+            clips.push_back(clip);
+    }
     for (const AnimatorLayer& layer : m_Layers)
         for (const AnimatorState& state : layer.states)
         {
@@ -207,6 +403,12 @@ void AnimatorController::GetDependentClips(dynamic_array<PPtr<AnimationClip>>& c
 
 void AnimatorController::GetAnimationClips(dynamic_array<AnimationClip*>& clips) const
 {
+    for (const PPtr<AnimationClip>& reference : m_AnimationClips)
+    {
+        AnimationClip* clip = reference;
+        if (clip != nullptr && std::find(clips.begin(), clips.end(), clip) == clips.end())
+            clips.push_back(clip);
+    }
     for (const AnimatorLayer& layer : m_Layers)
         for (const AnimatorState& state : layer.states)
         {

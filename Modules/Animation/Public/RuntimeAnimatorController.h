@@ -9,13 +9,22 @@
 #include "Modules/Animation/Public/NotificationList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class AnimationClip;
 class AnimatorController;
 class MessageIdentifier;
+class MonoBehaviour;
+struct AnimationSet;
+struct StateMachineBehaviourVectorDescription;
+namespace kinetra
+{
+struct ControllerConstant;
+}
 
 class RuntimeAnimatorController : public NamedObject
 {
@@ -35,6 +44,21 @@ public:
     virtual void GetDependentClips(dynamic_array<PPtr<AnimationClip>>& clips) const = 0;
     // Replaces the clip links by one per dependent clip that resolves.
     virtual void RegisterClipDependencies();
+
+    // The compiled state graph the animator evaluates; null when there is none. A controller that
+    // builds its graph on demand does so when rebuild is set.
+    virtual const kinetra::ControllerConstant* GetControllerConstant(bool rebuild) = 0;
+    // The clips the graph's leaves index, with their bindings merged; null until built on load.
+    virtual const AnimationSet* GetClipSet() const = 0;
+    // The name a hash of the graph came from; empty for a hash the controller does not know.
+    virtual core::string GetStringFromID(uint32_t id) const = 0;
+    // The state machine behaviours, and which of them each state (by state ID and layer) runs.
+    virtual const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const = 0;
+    virtual const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const = 0;
+    // Whether the state machine may be evaluated on a job thread.
+    virtual bool GetMultiThreadedStateMachine() const = 0;
+    // A copy of the clip list the graph's leaves index, under that list's memory label.
+    virtual dynamic_array<PPtr<AnimationClip>> GetAnimationClipsCopy() const = 0;
 
     // Sends the message to every user.
     void NotifyControllerUsers(const MessageIdentifier& message) const;

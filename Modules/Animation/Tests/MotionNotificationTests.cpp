@@ -114,8 +114,10 @@ TEST(RuntimeAnimatorController, TellsBothUsersBeforeAnyLinkDropsWhenDestroyed)
         EXPECT_EQ(probe->usersAtDelivery, 2u);
         EXPECT_EQ(probe->clipLinksAtDelivery, 1u);
     }
-    ASSERT_EQ(listener.heard.size(), 1u);
-    EXPECT_EQ(listener.heard[0], NotificationReason::kDestroyed);
+    // The controller asset clears its runtime data first (code 0); the destruction (kind 2) comes once.
+    ASSERT_EQ(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard[0], NotificationReason::kRuntimeDataCleared);
+    EXPECT_EQ(listener.heard[1], NotificationReason::kDestroyed);
     EXPECT_EQ(listener.registration.list, nullptr);
     EXPECT_EQ(clip->GetUserCount(), 0u); // the clip link went with the controller
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
+#include "Runtime/LogSink/Format.h"
 
 #include <cstring>
 #include <new>
@@ -234,6 +235,32 @@ void AddDefaultControllerTargets(ControllerConstant& controller, RuntimeBaseAllo
 uint32_t MeasureControllerConstant(ControllerConstant& controller)
 {
     return static_cast<uint32_t>(MeasureBlob(controller));
+}
+
+core::string FindControllerConstantFault(ControllerConstant& controller, uint32_t storedSize)
+{
+    for (uint32_t i = 0; i < controller.m_LayerCount; ++i)
+    {
+        const LayerConstant* layer = controller.m_LayerArray[i].Get();
+        if (layer == nullptr)
+            return Format("layer %u is missing", i);
+        if (layer->m_StateMachineIndex >= controller.m_StateMachineCount)
+            return Format("layer %u names state machine %u of %u", i, layer->m_StateMachineIndex,
+                          controller.m_StateMachineCount);
+    }
+    for (uint32_t m = 0; m < controller.m_StateMachineCount; ++m)
+    {
+        const StateMachineConstant* machine = controller.m_StateMachineArray[m].Get();
+        if (machine == nullptr)
+            return Format("state machine %u is missing", m);
+        if (machine->m_StateConstantCount != 0 && machine->m_DefaultState >= machine->m_StateConstantCount)
+            return Format("state machine %u starts in state %u of %u", m, machine->m_DefaultState,
+                          machine->m_StateConstantCount);
+    }
+    const uint32_t needed = MeasureControllerConstant(controller);
+    if (needed > storedSize)
+        return Format("its size field says %u bytes, its constant takes %u", storedSize, needed);
+    return core::string();
 }
 
 void RegisterControllerNameConversions(TransferNameConversions& table)

@@ -7,6 +7,7 @@
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
+#include "Runtime/Core/Containers/String.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -144,6 +145,11 @@ static_assert(sizeof(LayerConstant) == 48 && offsetof(LayerConstant, m_SkeletonM
 // What a writer does before storing a constant and everything it reaches out in: what a controller
 // stores as "m_ControllerSize", the room a reader of the constant reserves.
 uint32_t MeasureControllerConstant(ControllerConstant& controller);
+
+// What makes a read constant unusable, as a sentence ("layer 1 names state machine 4 of 2"), or empty
+// when there is nothing: a missing layer or state machine, a layer naming a state machine past the
+// array, a default state past its machine's states, a stored size smaller than the constant needs.
+core::string FindControllerConstantFault(ControllerConstant& controller, uint32_t storedSize);
 
 // How a controller asset holds its constant: "m_ControllerSize" then "m_Controller". A read
 // constant and everything it reaches live in the field's allocator; a writer may aim m_Controller at

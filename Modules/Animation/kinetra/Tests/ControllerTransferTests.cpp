@@ -48,14 +48,14 @@ public:
             tree.AddLeaf(clip, 1.0f + clip).m_Mirror = clip == 2;
         description.state.name = "Idle";
         description.state.blendTree = tree.Build();
-        description.state.transitions = {{1, 0.3f, 0.1f, 0.75f, true, 2, {{3, "Speed", 0.1f, 0}, {1, "Grounded"}}}};
+        description.state.transitions = {{1, 0.3f, 0.1f, 0.75f, true, 2, {{3, "Speed", 0.1f, 0}, {1, "Grounded"}}, false, ""}};
         AnimationDataWriter::StateDescription run;
         run.name = "Run";
         run.speed = 1.5f;
         run.cycleOffset = 0.25f;
-        run.transitions = {{0, 0.2f, 0, 0.5f, true, 0, {}}};
+        run.transitions = {{0, 0.2f, 0, 0.5f, true, 0, {}, false, ""}};
         description.moreStates = {run};
-        description.anyStateTransitions = {{1, 0.1f, 0, 0.9f, false, 1, {{2, "Jump"}}}};
+        description.anyStateTransitions = {{1, 0.1f, 0, 0.9f, false, 1, {{2, "Jump"}}, false, ""}};
         description.entryDestinations = {0, 1};
         description.bodyMaskWord0 = 0x5;
         description.skeletonMask = {{"Hips", 1}, {"Hips/Spine", 0.5f}};
@@ -367,6 +367,18 @@ struct OldNodeVersion1
     {
         transfer.Transfer(m_ClipID, "m_ClipID");
         transfer.Transfer(m_ChildThresholdArray, "m_ChildThresholdArray");
+    }
+};
+
+// A leaf stored with nothing but its duration.
+struct OldBareLeaf
+{
+    float m_Duration = 2.0f;
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Duration, "m_Duration");
     }
 };
 
@@ -688,6 +700,18 @@ TEST(ControllerConstant, ReadsOldNamesDefaultsAndVersionsWhenStoredByAnOlderVers
         EXPECT_EQ(read.root->m_BlendEventYID, kBlendTreeNoIndex);
         EXPECT_EQ(read.root->m_Blend2dData.Get(), nullptr) << "data old data lacks stays null";
         EXPECT_EQ(read.root->m_BlendDirectData.Get(), nullptr);
+    }
+    {
+        SCOPED_TRACE("a leaf without its event and clip fields");
+        OldRoot<OldBareLeaf> old;
+        BlobRoot<BlendTreeNodeConstant> read;
+        ReadOldController(old, read);
+        ASSERT_NE(read.root, nullptr);
+        EXPECT_EQ(read.root->m_BlendEventID, 0xFFFFFFFFu);
+        EXPECT_EQ(read.root->m_BlendEventYID, 0xFFFFFFFFu);
+        EXPECT_EQ(read.root->m_ClipID, 0xFFFFFFFFu);
+        EXPECT_EQ(read.root->m_Duration, 2.0f);
+        EXPECT_EQ(read.root->m_Blend1dData.Get(), nullptr);
     }
 }
 
