@@ -16,8 +16,11 @@
 #include "Tools/SerializedFileWriter/TypedFileBuilder.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AudioTests
