@@ -404,6 +404,15 @@ TEST_F(AudioSourceTest, SourcesStoreEveryFieldOfVersionFourInOrderAndReadThemBac
         "reverbZoneMixCustomCurve:AnimationCurve",
     };
     EXPECT_EQ(FieldsOf(tree.Root()), expected);
+    for (TypeTreeIterator field = tree.Root().Children(); !field.IsNull(); field = field.Next())
+    {
+        SCOPED_TRACE(field.Name());
+        const std::string type = field.Type();
+        if (type == "bool")
+            EXPECT_EQ(field.GetNode().m_ByteSize, 1);
+        else if (type == "float" || type == "int")
+            EXPECT_EQ(field.GetNode().m_ByteSize, 4);
+    }
 
     for (bool safe : {false, true})
     {
