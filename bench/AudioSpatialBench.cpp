@@ -106,6 +106,7 @@ Scene& GetScene()
             audio.SetPlayOnAwake(false);
             audio.SetClip(clip);
             audio.SetLoop(true);
+            audio.SetSpatialBlend(1.0f);
             audio.SetMinDistance(1.0f + static_cast<float>(i % 3));
             audio.Play();
             made->sources.push_back(&audio);

@@ -2,7 +2,8 @@
 // outside) and through the streamed reader on the same bytes, then woken and asked for its settings
 // while loose (on no game object) with the audio manager running over the stepped kit. Checks that
 // nothing crashes, hangs or reads outside the data, that a loose source refuses to play whatever
-// was stored, and that the setters' clamps hold for the stored values.
+// was stored, that the setters' clamps hold for the stored values, and that CheckConsistency leaves
+// every setting in its range and every curve with keys (data of the older versions included).
 //
 // Input: the options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian),
 // the blob, the data's byte count (UInt32), the data.
@@ -52,6 +53,21 @@ void Wake(AudioSource& source)
     (void)source.GetSpatialBlend();
     (void)source.GetReverbZoneMix();
     (void)source.GetTime();
+
+    source.CheckConsistency();
+    const auto within = [](float value, float low, float high) { return std::isnan(value) || (value >= low && value <= high); };
+    FUZZ_CHECK(within(source.GetVolume(), 0, 1));
+    FUZZ_CHECK(within(source.GetPitch(), -3, 3));
+    FUZZ_CHECK(within(source.GetDopplerLevel(), 0, AudioSource::kMaxDopplerLevel));
+    FUZZ_CHECK(source.GetPriority() >= 0 && source.GetPriority() <= AudioSource::kMaxPriority);
+    FUZZ_CHECK(std::isnan(source.GetMinDistance()) || source.GetMinDistance() >= 0);
+    FUZZ_CHECK(std::isnan(source.GetMinDistance()) || std::isnan(source.GetMaxDistance()) ||
+               source.GetMaxDistance() >= source.GetMinDistance());
+    FUZZ_CHECK(source.GetRolloffCustomCurve().GetKeyCount() > 0);
+    FUZZ_CHECK(source.GetPanLevelCustomCurve().GetKeyCount() > 0 && source.GetSpreadCustomCurve().GetKeyCount() > 0 &&
+               source.GetReverbZoneMixCustomCurve().GetKeyCount() > 0);
+    if (source.GetPanLevelCustomCurve().GetKeyCount() == 1)
+        FUZZ_CHECK(within(source.GetSpatialBlend(), 0, 1));
 }
 } // namespace AudioSourceFuzz
 
@@ -64,8 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
+
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -91,6 +110,18 @@ int main(int argc, char** argv)
     ok = WriteSeed(folder, "seed-source-cut-in-half", MakeSeed(tree, Bytes(bytes.begin(), bytes.begin() + bytes.size() / 2))) &&
          ok;
     ok = WriteSeed(folder, "seed-source-swapped", MakeSeed(tree, bytes, {}, 1)) && ok;
+    // The older versions: 2 and 3 in the current layout; 1 with its rolloff settings in the place of
+    // the doppler level and the distances.
+    for (int16_t version : {1, 2, 3})
+    {
+        TypeTree older(tree);
+        older.GetData().m_Nodes[0].m_Version = version;
+        if (version == 1)
+            ok = RenameStoredField(older, 1, "DopplerLevel", "m_MinVolume") &&
+                 RenameStoredField(older, 1, "MinDistance", "m_MaxVolume") &&
+                 RenameStoredField(older, 1, "MaxDistance", "m_RolloffFactor") && ok;
+        ok = WriteSeed(folder, ("seed-source-version-" + std::to_string(version)).c_str(), MakeSeed(older, bytes)) && ok;
+    }
     DestroySingleObject(source);
     return ok ? 0 : 1;
 }

@@ -43,6 +43,11 @@ AudioManager* EnabledManager()
     return manager != nullptr && !manager->GetDisableAudio() ? manager : nullptr;
 }
 
+constexpr float kMaxReverbZoneMix = 1.1f;
+constexpr float kMaxPitch = 3.0f;
+// The least span between the distances a stored source is given.
+constexpr float kMinDistanceGap = 0.000001f;
+
 // A key the source makes: flat tangents, default weights.
 AnimationCurve::Key FlatKey(float time, float value)
 {
@@ -53,6 +58,29 @@ void SetSingleKey(AnimationCurve& curve, float value)
 {
     curve.m_Curve.clear();
     curve.AddKey(FlatKey(0.0f, value));
+}
+
+// The value of a curve's only key; curves of other sizes are left alone.
+void SetSingleKeyValue(AnimationCurve& curve, float value)
+{
+    if (curve.GetKeyCount() != 1)
+        return;
+    curve.m_Curve[0].value = value;
+    curve.InvalidateCaches();
+}
+
+void ClampSingleKey(AnimationCurve& curve, float maxValue)
+{
+    if (curve.GetKeyCount() == 1)
+        SetSingleKeyValue(curve, std::clamp(curve.m_Curve[0].value, 0.0f, maxValue));
+}
+
+// An empty curve gets its one default key; a curve of one key has its value clamped.
+void GiveDefaultKey(AnimationCurve& curve, float defaultValue, float maxValue)
+{
+    if (curve.GetKeyCount() == 0)
+        curve.AddKey(FlatKey(0.0f, defaultValue));
+    ClampSingleKey(curve, maxValue);
 }
 
 float FirstKeyValue(const AnimationCurve& curve)
@@ -101,7 +129,6 @@ bool KitCall(AudioKit::Result result, const char* text, const char* file, int li
     return ReportKitCallResult(result, text, file, line) == AudioKit::kResultOk;
 }
 
-constexpr float kMaxReverbZoneMix = 1.1f;
 constexpr int32_t kSilentRoomLevel = -10000; // millibels
 constexpr float kSpeedOfSound = 340.0f;      // metres a second
 constexpr float kMinDopplerPitch = 0.000001f;
@@ -143,10 +170,24 @@ template <class TransferFunction> void AudioSource::Transfer(TransferFunction& t
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    if constexpr (TransferFunction::IsSafeReading())
+    {
+        if (!transfer.IsCurrentVersion())
+            m_LoadedFromOlderVersion = true;
+        if (transfer.IsVersion(1))
+        {
+            TransferVersion1(transfer);
+            m_EffectChainDirty = true;
+            return;
+        }
+    }
     transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
     transfer.Transfer(m_AudioClip, "m_audioClip");
     if constexpr (TransferFunction::IsRemapping())
+    {
+        m_EffectChainDirty = true;
         return;
+    }
     transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
     transfer.Align();
     transfer.Transfer(m_Volume, "m_Volume");
@@ -170,9 +211,130 @@ template <class TransferFunction> void AudioSource::Transfer(TransferFunction& t
     transfer.Transfer(m_PanLevelCustomCurve, "panLevelCustomCurve");
     transfer.Transfer(m_SpreadCustomCurve, "spreadCustomCurve");
     transfer.Transfer(m_ReverbZoneMixCustomCurve, "reverbZoneMixCustomCurve");
+    if constexpr (TransferFunction::IsSafeReading())
+    {
+        if (transfer.IsVersion(2))
+            RescaleVersion2Curves();
+    }
+    m_EffectChainDirty = true;
 }
 
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(AudioSource)
+
+void AudioSource::TransferVersion1(SafeBinaryRead& transfer)
+{
+    // Version 1 limited a plain 1 / distance attenuation by these; the rolloff curve takes them over.
+    float minVolume = 0.0f;
+    float maxVolume = 1.0f;
+    float rolloffFactor = 1.0f;
+    transfer.Transfer(m_AudioClip, "m_audioClip");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(minVolume, "m_MinVolume");
+    transfer.Transfer(maxVolume, "m_MaxVolume");
+    transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+    transfer.Transfer(m_Loop, "Loop");
+    ConvertLegacyRolloff(rolloffFactor, minVolume, maxVolume);
+    m_RolloffMode = static_cast<int32_t>(AudioRolloffMode::Custom);
+}
+
+void AudioSource::RescaleVersion2Curves()
+{
+    // A distance of zero or beyond any range leaves the times as they are rather than infinite.
+    if (!(m_MaxDistance > 0.0f) || !std::isfinite(m_MaxDistance))
+        return;
+    const float factor = 1.0f / m_MaxDistance;
+    m_RolloffCustomCurve.StretchTime(factor);
+    m_PanLevelCustomCurve.StretchTime(factor);
+    m_SpreadCustomCurve.StretchTime(factor);
+}
+
+void AudioSource::ConvertLegacyRolloff(float rolloffFactor, float minVolume, float maxVolume)
+{
+    const float volume = m_Volume;
+    const auto attenuated = [&](float distance) {
+        const float scaled = (distance - 1.0f) * rolloffFactor + 1.0f;
+        const float value = volume * (scaled > 0.0f ? 1.0f / scaled : 1.0f);
+        return std::max(std::min(value, maxVolume), minVolume);
+    };
+    m_RolloffCustomCurve.RemoveKeys(0, m_RolloffCustomCurve.GetKeyCount());
+    m_RolloffCustomCurve.AddKey(AudioSourceCpp::FlatKey(0.0f, attenuated(0.0f)));
+    // Distances double from a tenth, so the near field, where the attenuation bends most, gets most keys.
+    for (float distance = 0.1f; distance < m_MaxDistance; distance *= 2.0f)
+    {
+        const float step = distance / 10.0f;
+        AnimationCurve::Key key(distance, attenuated(distance));
+        key.inSlope = (key.value - attenuated(distance - step)) / step;
+        key.outSlope = (attenuated(distance + step) - key.value) / step;
+        m_RolloffCustomCurve.AddKey(key);
+    }
+    m_RolloffCustomCurve.AddKey(AudioSourceCpp::FlatKey(m_MaxDistance, attenuated(m_MaxDistance)));
+}
+
+void AudioSource::Reset()
+{
+    using AudioSourceCpp::FlatKey;
+    using AudioSourceCpp::SetSingleKey;
+    Super::Reset();
+    m_PlayOnAwake = true;
+    m_Volume = 1.0f;
+    m_Pitch = 1.0f;
+    m_Loop = false;
+    m_Mute = false;
+    m_Spatialize = false;
+    m_SpatializePostEffects = false;
+    m_Priority = 128;
+    m_DopplerLevel = 1.0f;
+    m_MinDistance = 1.0f;
+    m_MaxDistance = 500.0f;
+    m_Pan2D = 0.0f;
+    m_RolloffMode = static_cast<int32_t>(AudioRolloffMode::Logarithmic);
+    m_BypassEffects = false;
+    m_BypassListenerEffects = false;
+    m_BypassReverbZones = false;
+    m_RolloffCustomCurve.RemoveKeys(0, m_RolloffCustomCurve.GetKeyCount());
+    m_RolloffCustomCurve.AddKey(FlatKey(0.0f, 1.0f));
+    m_RolloffCustomCurve.AddKey(FlatKey(1.0f, 0.0f));
+    SetSingleKey(m_PanLevelCustomCurve, 0.0f);
+    SetSingleKey(m_SpreadCustomCurve, 0.0f);
+    SetSingleKey(m_ReverbZoneMixCustomCurve, 1.0f);
+    // The listener-volume choice is a routing the running game made and stays; the pause choice goes.
+    m_IgnoreListenerPause = false;
+    m_Cache = ParameterCache();
+}
+
+void AudioSource::CheckConsistency()
+{
+    using namespace AudioSourceCpp;
+    Super::CheckConsistency();
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    m_Priority = std::clamp(m_Priority, 0, kMaxPriority);
+    m_Pitch = std::clamp(m_Pitch, -kMaxPitch, kMaxPitch);
+    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, kMaxDopplerLevel);
+    if (m_MinDistance < 0.0f)
+        m_MinDistance = 0.0f;
+    if (m_MaxDistance < m_MinDistance + kMinDistanceGap)
+        m_MaxDistance = m_MinDistance + kMinDistanceGap;
+
+    if (m_RolloffCustomCurve.GetKeyCount() == 0)
+    {
+        m_RolloffCustomCurve.AddKey(FlatKey(0.0f, 1.0f));
+        m_RolloffCustomCurve.AddKey(FlatKey(1.0f, 0.0f));
+    }
+    ClampSingleKey(m_RolloffCustomCurve, 1.0f);
+    GiveDefaultKey(m_PanLevelCustomCurve, 0.0f, 1.0f);
+    GiveDefaultKey(m_SpreadCustomCurve, 0.0f, 1.0f);
+    GiveDefaultKey(m_ReverbZoneMixCustomCurve, 1.0f, kMaxReverbZoneMix);
+
+    // Old data that was never marked three-dimensional played flat and without the zone send.
+    const AudioClip* clip = m_LoadedFromOlderVersion ? GetClip() : nullptr;
+    if (clip != nullptr && m_PanLevelCustomCurve.GetKeyCount() == 1 && !clip->GetLegacy3D())
+    {
+        SetSingleKeyValue(m_PanLevelCustomCurve, 0.0f);
+        SetSingleKeyValue(m_ReverbZoneMixCustomCurve, 0.0f);
+    }
+}
 
 AudioSource::~AudioSource()
 {

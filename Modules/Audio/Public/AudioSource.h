@@ -21,6 +21,7 @@
 #include <cstdint>
 
 class AudioClip;
+class SafeBinaryRead;
 
 // A source's reference to its output mixer group, stored as "PPtr<AudioMixerGroup>" by instance ID:
 // the mixer group class is not part of this build, so the reference is never resolved to a class.
@@ -129,6 +130,14 @@ public:
 
     void PreDestroyCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // The defaults a new component in the editor starts from; the parameter cache is cleared.
+    void Reset() override;
+    // Brings stored settings into their ranges and gives empty curves their default keys, silently.
+    void CheckConsistency() override;
+    // Version 1 data kept a rolloff factor and volume limits: replaces the rolloff curve by keys
+    // sampled from that attenuation over distance (times are distances, up to MaxDistance).
+    void ConvertLegacyRolloff(float rolloffFactor, float minVolume, float maxVolume);
+    bool GetLoadedFromOlderVersion() const { return m_LoadedFromOlderVersion; }
     // Deferred play-on-awake, then the channels' parameters (dynamic velocity mode).
     void Update() override;
     void FixedUpdate() override;
@@ -238,6 +247,11 @@ public:
 private:
     ~AudioSource() override;
 
+    // The fields version 1 stored, with its rolloff settings converted.
+    void TransferVersion1(SafeBinaryRead& transfer);
+    // Version 2 kept the curves' times as distances: they become fractions of MaxDistance.
+    void RescaleVersion2Curves();
+
     void SetupGroups();
     void UpdateOutputRouting();
     void ApplySettings();
@@ -324,6 +338,7 @@ private:
     bool m_PauseStarted = false;
     uint32_t m_StartSample = 0;
     ParameterCache m_Cache;
+    bool m_LoadedFromOlderVersion = false;
     // The spatializer unit and its record come with a spatializer plug-in's effect; the ambisonic
     // record with the first ambisonic play.
     AudioKit::DSP* m_SpatializerDSP = nullptr;

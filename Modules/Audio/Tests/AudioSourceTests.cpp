@@ -10,11 +10,17 @@
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "StandIns/AudioKit/SoundBank.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/SerializedFileWriter/TypedFileBuilder.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AudioTests
@@ -27,6 +33,48 @@ AudioKit::ChannelGroup* ParentOf(AudioKit::ChannelGroup* group)
     if (group != nullptr)
         group->getParentGroup(&parent);
     return parent;
+}
+
+// A source's data under a stored tree of another version, with fields renamed as that version
+// named them (the renamed fields carry the values of the current ones written in their place).
+struct StoredSource
+{
+    ByteBuffer bytes{kMemTempAlloc};
+    TypeTree tree{kMemTempAlloc};
+};
+
+using Renames = std::vector<std::pair<const char*, const char*>>;
+
+StoredSource StoreAs(AudioSource& source, int16_t version, const Renames& renames = {})
+{
+    StoredSource stored;
+    WriteObject(source, stored.bytes);
+    GenerateObjectTree(source, stored.tree);
+    stored.tree.GetData().m_Nodes[0].m_Version = version;
+    for (const auto& [name, storedName] : renames)
+        EXPECT_TRUE(RenameStoredField(stored.tree, 1, name, storedName)) << name;
+    return stored;
+}
+
+struct KeyCase
+{
+    float time;
+    float value;
+};
+
+void ExpectKeys(const AnimationCurve& curve, std::initializer_list<KeyCase> keys)
+{
+    ASSERT_EQ(curve.GetKeyCount(), static_cast<int>(keys.size()));
+    int i = 0;
+    for (const KeyCase& key : keys)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(curve.GetKeys()[i].time, key.time);
+        EXPECT_FLOAT_EQ(curve.GetKeys()[i].value, key.value);
+        EXPECT_EQ(curve.GetKeys()[i].inSlope, 0.0f);
+        EXPECT_EQ(curve.GetKeys()[i].outSlope, 0.0f);
+        ++i;
+    }
 }
 
 uint64_t StartDelay(SoundChannelInstance& channel)
@@ -356,6 +404,15 @@ TEST_F(AudioSourceTest, SourcesStoreEveryFieldOfVersionFourInOrderAndReadThemBac
         "reverbZoneMixCustomCurve:AnimationCurve",
     };
     EXPECT_EQ(FieldsOf(tree.Root()), expected);
+    for (TypeTreeIterator field = tree.Root().Children(); !field.IsNull(); field = field.Next())
+    {
+        SCOPED_TRACE(field.Name());
+        const std::string type = field.Type();
+        if (type == "bool")
+            EXPECT_EQ(field.GetNode().m_ByteSize, 1);
+        else if (type == "float" || type == "int")
+            EXPECT_EQ(field.GetNode().m_ByteSize, 4);
+    }
 
     for (bool safe : {false, true})
     {
@@ -382,6 +439,383 @@ TEST_F(AudioSourceTest, SourcesStoreEveryFieldOfVersionFourInOrderAndReadThemBac
         EXPECT_EQ(read.GetSpread(), 90.0f);
         EXPECT_EQ(read.GetReverbZoneMix(), 0.5f);
     }
+}
+
+// ---- older stored versions, repairs and defaults ----
+
+TEST_F(AudioSourceTest, EachStoredVersionLoadsIntoTheCurrentSettings)
+{
+    const auto loose = [this]() -> AudioSource& {
+        AudioSource& source = *Object::Produce<AudioSource>();
+        m_Objects.push_back(source.GetInstanceID());
+        return source;
+    };
+
+    // Version 1: volume 1, then the minimum volume, maximum volume and rolloff factor stored in
+    // place of the doppler level and the two distances.
+    {
+        SCOPED_TRACE("version 1");
+        AudioSource& written = loose();
+        written.SetVolume(1);
+        written.SetPitch(0.5f);
+        written.SetLoop(true);
+        written.SetDopplerLevel(0);
+        written.SetMaxDistance(1);
+        written.SetMinDistance(1);
+        written.SetPriority(9);
+        const StoredSource stored = StoreAs(written, 1,
+                                            {{"DopplerLevel", "m_MinVolume"},
+                                             {"MinDistance", "m_MaxVolume"},
+                                             {"MaxDistance", "m_RolloffFactor"}});
+        AudioSource& read = loose();
+        SafeReadObject(read, stored.tree, stored.bytes);
+        EXPECT_TRUE(read.GetLoadedFromOlderVersion());
+        EXPECT_EQ(read.GetRolloffMode(), static_cast<int32_t>(AudioRolloffMode::Custom));
+        EXPECT_EQ(read.GetPitch(), 0.5f);
+        EXPECT_TRUE(read.GetLoop());
+        EXPECT_EQ(read.GetPriority(), 128) << "no other field is read";
+        EXPECT_EQ(read.GetMaxDistance(), 500.0f) << "no other field is read";
+        const dynamic_array<AnimationCurve::Key>& keys = read.GetRolloffCustomCurve().GetKeys();
+        // 0, the thirteen doublings from 0.1 below 500, and 500.
+        ASSERT_EQ(keys.size(), 15u);
+        const KeyCase first[] = {{0, 1}, {0.1f, 1}, {0.2f, 1}, {0.4f, 1}, {0.8f, 1}, {1.6f, 0.625f}};
+        for (size_t i = 0; i < std::size(first); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(keys[i].time, first[i].time, 1e-6f);
+            EXPECT_NEAR(keys[i].value, first[i].value, 1e-6f);
+        }
+        EXPECT_NEAR(keys[13].time, 409.6f, 1e-3f);
+        EXPECT_FLOAT_EQ(keys[14].time, 500.0f);
+        EXPECT_NEAR(keys[14].value, 0.002f, 1e-6f);
+        EXPECT_EQ(keys[0].inSlope, 0.0f);
+        EXPECT_EQ(keys[14].outSlope, 0.0f);
+        // The slopes at 1.6 over a tenth of the distance each way: 1 / 1.44 and 1 / 1.76.
+        EXPECT_NEAR(keys[5].inSlope, (0.625f - 1.0f / 1.44f) / 0.16f, 1e-4f);
+        EXPECT_NEAR(keys[5].outSlope, (1.0f / 1.76f - 0.625f) / 0.16f, 1e-4f);
+        EXPECT_EQ(keys[3].inSlope, 0.0f) << "both neighbours are held at the maximum volume";
+        for (const AnimationCurve::Key& key : keys)
+        {
+            EXPECT_EQ(key.weightedMode, 0);
+            EXPECT_FLOAT_EQ(key.inWeight, 1.0f / 3.0f);
+        }
+    }
+
+    // Versions 2 and 3 store the current layout; only version 2 kept key times as distances.
+    AudioSource& written = loose();
+    written.SetMaxDistance(100);
+    AnimationCurve::Key key(50, 0.5f);
+    key.outSlope = 0.01f;
+    key.inSlope = 0.02f;
+    written.GetRolloffCustomCurve().AddKey(key);
+    written.GetPanLevelCustomCurve().m_Curve[0].time = 20;
+    written.GetReverbZoneMixCustomCurve().m_Curve[0].time = 30;
+    for (int16_t version : {2, 3})
+    {
+        SCOPED_TRACE(version);
+        const StoredSource stored = StoreAs(written, version);
+        AudioSource& read = loose();
+        EXPECT_EQ(SafeReadObject(read, stored.tree, stored.bytes), stored.bytes.size());
+        EXPECT_TRUE(read.GetLoadedFromOlderVersion());
+        EXPECT_EQ(read.GetMaxDistance(), 100.0f);
+        const AnimationCurve::Key& rolloff = read.GetRolloffCustomCurve().GetKeys()[0];
+        if (version == 2)
+        {
+            EXPECT_FLOAT_EQ(rolloff.time, 0.5f);
+            EXPECT_FLOAT_EQ(rolloff.outSlope, 1.0f);
+            EXPECT_FLOAT_EQ(rolloff.inSlope, 2.0f);
+            EXPECT_FLOAT_EQ(read.GetPanLevelCustomCurve().GetKeys()[0].time, 0.2f);
+        }
+        else
+        {
+            EXPECT_EQ(rolloff.time, 50.0f);
+            EXPECT_EQ(rolloff.outSlope, 0.01f);
+            EXPECT_EQ(read.GetPanLevelCustomCurve().GetKeys()[0].time, 20.0f);
+        }
+        EXPECT_EQ(rolloff.value, 0.5f);
+        EXPECT_EQ(read.GetReverbZoneMixCustomCurve().GetKeys()[0].time, 30.0f) << "the zone send is left as read";
+    }
+    {
+        SCOPED_TRACE("version 4");
+        const StoredSource stored = StoreAs(written, 4);
+        AudioSource& read = loose();
+        SafeReadObject(read, stored.tree, stored.bytes);
+        EXPECT_FALSE(read.GetLoadedFromOlderVersion());
+        EXPECT_EQ(read.GetRolloffCustomCurve().GetKeys()[0].time, 50.0f);
+    }
+}
+
+TEST_F(AudioSourceTest, AVersionFourFileFromTheWriterLoadsEveryFieldAsWritten)
+{
+    AudioClip& clip = MakeClip(BankA());
+    AudioSource& source = *Object::Produce<AudioSource>();
+    m_Objects.push_back(source.GetInstanceID());
+    source.Reset();
+    source.SetClip(&clip);
+    source.SetOutputAudioMixerGroup(0);
+    source.SetPlayOnAwake(false);
+    source.SetVolume(0.25f);
+    source.SetPitch(-1.5f);
+    source.SetMute(true);
+    source.SetSpatializePostEffects(true);
+    source.SetPriority(200);
+    source.SetDopplerLevel(4);
+    source.SetMaxDistance(60);
+    source.SetMinDistance(6);
+    source.SetPanStereo(0.5f);
+    source.SetRolloffMode(static_cast<int32_t>(AudioRolloffMode::Custom));
+    source.SetBypassReverbZones(true);
+    AnimationCurve::Key key(0.5f, 0.75f);
+    key.inSlope = -2;
+    key.outSlope = 3;
+    key.weightedMode = 3;
+    key.inWeight = 0.25f;
+    source.GetRolloffCustomCurve().AddKey(key);
+    source.SetSpatialBlend(0.4f);
+    source.SetSpread(36);
+    source.SetReverbZoneMix(1.05f);
+
+    for (bool typeTrees : {false, true})
+    {
+        SCOPED_TRACE(typeTrees ? "with type trees" : "without");
+        const std::string path = (*m_Folder / (typeTrees ? "typed-source" : "plain-source")).c_str();
+        if (typeTrees)
+        {
+            TypedFileBuilder file;
+            const ReferenceTable references = {{source.GetInstanceID(), {0, 1}}, {clip.GetInstanceID(), {0, 2}}};
+            file.Add(source, 1, references);
+            file.Add(clip, 2, references);
+            std::string error;
+            ASSERT_TRUE(file.WriteTo(path, &error)) << error;
+        }
+        else
+        {
+            ObjectFileBuilder file;
+            file.Add(source);
+            file.Add(clip);
+            ASSERT_TRUE(file.WriteTo(path));
+        }
+        const int32_t id = GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 1);
+        const int32_t clipID = GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 2);
+        m_Objects.push_back(clipID);
+        m_Objects.push_back(id);
+        AudioSource* read = PPtr<AudioSource>(id);
+        ASSERT_NE(read, nullptr);
+        EXPECT_FALSE(read->GetLoadedFromOlderVersion());
+        ASSERT_NE(read->GetClip(), nullptr);
+        EXPECT_EQ(read->GetClip()->GetInstanceID(), clipID);
+        EXPECT_EQ(read->GetOutputAudioMixerGroup(), 0);
+        EXPECT_FALSE(read->GetPlayOnAwake());
+        EXPECT_EQ(read->GetVolume(), 0.25f);
+        EXPECT_EQ(read->GetPitch(), -1.5f);
+        EXPECT_FALSE(read->GetLoop());
+        EXPECT_TRUE(read->GetMute());
+        EXPECT_FALSE(read->GetSpatialize());
+        EXPECT_TRUE(read->GetSpatializePostEffects());
+        EXPECT_EQ(read->GetPriority(), 200);
+        EXPECT_EQ(read->GetDopplerLevel(), 4.0f);
+        EXPECT_EQ(read->GetMinDistance(), 6.0f);
+        EXPECT_EQ(read->GetMaxDistance(), 60.0f);
+        EXPECT_EQ(read->GetPanStereo(), 0.5f);
+        EXPECT_EQ(read->GetRolloffMode(), static_cast<int32_t>(AudioRolloffMode::Custom));
+        EXPECT_FALSE(read->GetBypassEffects() || read->GetBypassListenerEffects());
+        EXPECT_TRUE(read->GetBypassReverbZones());
+        EXPECT_TRUE(read->GetRolloffCustomCurve() == source.GetRolloffCustomCurve());
+        EXPECT_TRUE(read->GetPanLevelCustomCurve() == source.GetPanLevelCustomCurve());
+        EXPECT_TRUE(read->GetSpreadCustomCurve() == source.GetSpreadCustomCurve());
+        EXPECT_TRUE(read->GetReverbZoneMixCustomCurve() == source.GetReverbZoneMixCustomCurve());
+        EXPECT_TRUE(read->GetEffectChainDirty());
+    }
+}
+
+TEST_F(AudioSourceTest, CheckConsistencyBringsStoredSettingsIntoRangeWithoutALogEntry)
+{
+    // Values the setters refuse reach a source through its stored data: a field written under the
+    // name of another carries a value the setters let through.
+    struct Case
+    {
+        const char* name;
+        void (*write)(AudioSource&);
+        Renames renames;
+        bool (*repaired)(AudioSource&);
+    };
+    const Case cases[] = {
+        {"volume 2", [](AudioSource& s) { s.SetMaxDistance(2); }, {{"m_Volume", "was"}, {"MaxDistance", "m_Volume"}},
+         [](AudioSource& s) { return s.GetVolume() == 1; }},
+        {"priority 300", [](AudioSource& s) { s.SetRolloffMode(300); }, {{"Priority", "was"}, {"rolloffMode", "Priority"}},
+         [](AudioSource& s) { return s.GetPriority() == 256; }},
+        {"priority -5", [](AudioSource& s) { s.SetRolloffMode(-5); }, {{"Priority", "was"}, {"rolloffMode", "Priority"}},
+         [](AudioSource& s) { return s.GetPriority() == 0; }},
+        {"pitch 7", [](AudioSource& s) { s.SetPitch(7); }, {}, [](AudioSource& s) { return s.GetPitch() == 3; }},
+        {"pitch -7", [](AudioSource& s) { s.SetPitch(-7); }, {}, [](AudioSource& s) { return s.GetPitch() == -3; }},
+        {"doppler level 7", [](AudioSource& s) { s.SetMaxDistance(7); },
+         {{"DopplerLevel", "was"}, {"MaxDistance", "DopplerLevel"}},
+         [](AudioSource& s) { return s.GetDopplerLevel() == 5; }},
+        {"negative MinDistance", [](AudioSource& s) { s.SetPanStereo(-1); }, {{"MinDistance", "was"}, {"Pan2D", "MinDistance"}},
+         [](AudioSource& s) { return s.GetMinDistance() == 0 && s.GetMaxDistance() == 500; }},
+        {"MaxDistance equal to MinDistance",
+         [](AudioSource& s) {
+             s.SetMinDistance(2);
+             s.SetMaxDistance(2);
+         },
+         {},
+         [](AudioSource& s) { return s.GetMinDistance() == 2 && s.GetMaxDistance() == 2 + 0.000001f && s.GetMaxDistance() > 2; }},
+        {"MaxDistance below MinDistance", [](AudioSource& s) { s.SetMaxDistance(600); },
+         {{"MinDistance", "was"}, {"MaxDistance", "MinDistance"}},
+         [](AudioSource& s) { return s.GetMinDistance() == 600 && s.GetMaxDistance() == 600 + 0.000001f; }},
+        {"empty rolloff curve", [](AudioSource&) {}, {},
+         [](AudioSource& s) {
+             ExpectKeys(s.GetRolloffCustomCurve(), {{0, 1}, {1, 0}});
+             return s.GetRolloffCustomCurve().GetKeyCount() == 2;
+         }},
+        {"one rolloff key above 1", [](AudioSource& s) { s.GetRolloffCustomCurve().AddKey(AnimationCurve::Key(0.3f, 4)); },
+         {},
+         [](AudioSource& s) {
+             ExpectKeys(s.GetRolloffCustomCurve(), {{0.3f, 1}});
+             return true;
+         }},
+        {"empty blend, spread and zone curves",
+         [](AudioSource& s) {
+             s.GetPanLevelCustomCurve().RemoveKeys(0, 1);
+             s.GetSpreadCustomCurve().RemoveKeys(0, 1);
+             s.GetReverbZoneMixCustomCurve().RemoveKeys(0, 1);
+         },
+         {},
+         [](AudioSource& s) {
+             ExpectKeys(s.GetPanLevelCustomCurve(), {{0, 0}});
+             ExpectKeys(s.GetSpreadCustomCurve(), {{0, 0}});
+             ExpectKeys(s.GetReverbZoneMixCustomCurve(), {{0, 1}});
+             return true;
+         }},
+        {"single keys out of range",
+         [](AudioSource& s) {
+             s.GetPanLevelCustomCurve().m_Curve[0].value = -2;
+             s.GetSpreadCustomCurve().m_Curve[0].value = 3;
+             s.GetReverbZoneMixCustomCurve().m_Curve[0].value = 2;
+         },
+         {},
+         [](AudioSource& s) { return s.GetSpatialBlend() == 0 && s.GetSpread() == 360 && s.GetReverbZoneMix() == 1.1f; }},
+        {"two keys out of range are kept",
+         [](AudioSource& s) {
+             s.GetRolloffCustomCurve().AddKey(AnimationCurve::Key(0, 5));
+             s.GetRolloffCustomCurve().AddKey(AnimationCurve::Key(1, -5));
+             s.GetPanLevelCustomCurve().AddKey(AnimationCurve::Key(1, 9));
+         },
+         {},
+         [](AudioSource& s) {
+             ExpectKeys(s.GetRolloffCustomCurve(), {{0, 5}, {1, -5}});
+             ExpectKeys(s.GetPanLevelCustomCurve(), {{0, 1}, {1, 9}});
+             return true;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioSource& written = *Object::Produce<AudioSource>();
+        m_Objects.push_back(written.GetInstanceID());
+        c.write(written);
+        const StoredSource stored = StoreAs(written, 4, c.renames);
+        AudioSource& read = *Object::Produce<AudioSource>();
+        m_Objects.push_back(read.GetInstanceID());
+        SafeReadObject(read, stored.tree, stored.bytes);
+        m_Log.Clear();
+        read.CheckConsistency();
+        EXPECT_TRUE(c.repaired(read));
+        EXPECT_TRUE(m_Log.GetEntries().empty()) << Console();
+    }
+}
+
+TEST_F(AudioSourceTest, OldDataOfAClipNotMarkedThreeDimensionalPlaysFlatWithoutTheZoneSend)
+{
+    struct Case
+    {
+        const char* name;
+        int16_t version;
+        bool clip;
+        bool legacy3D;
+        float blend;   // after CheckConsistency
+        float reverb;
+    };
+    const Case cases[] = {
+        {"version 3, a clip", 3, true, false, 0, 0},
+        {"version 3, a three-dimensional clip", 3, true, true, 0.7f, 0.9f},
+        {"version 3, no clip", 3, false, false, 0.7f, 0.9f},
+        {"version 4, a clip", 4, true, false, 0.7f, 0.9f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioClip& clip = MakeClip(BankA());
+        clip.SetLegacy3D(c.legacy3D);
+        AudioSource& written = *Object::Produce<AudioSource>();
+        m_Objects.push_back(written.GetInstanceID());
+        written.SetClip(c.clip ? &clip : nullptr);
+        written.SetSpatialBlend(0.7f);
+        written.SetReverbZoneMix(0.9f);
+        const StoredSource stored = StoreAs(written, c.version);
+        AudioSource& read = *Object::Produce<AudioSource>();
+        m_Objects.push_back(read.GetInstanceID());
+        SafeReadObject(read, stored.tree, stored.bytes);
+        read.CheckConsistency();
+        EXPECT_FLOAT_EQ(read.GetSpatialBlend(), c.blend);
+        EXPECT_FLOAT_EQ(read.GetReverbZoneMix(), c.reverb);
+    }
+}
+
+TEST_F(AudioSourceTest, ResetGivesTheEditorDefaultsAndClearsTheParameterCache)
+{
+    AudioClip& clip = MakeClip(BankA());
+    MakeListener(Vector3f(0, 0, 5));
+    AudioSource& source = MakeSource(&clip);
+    source.SetOutputAudioMixerGroup(77);
+    source.SetPlayOnAwake(false);
+    source.SetVolume(0.5f);
+    source.SetPitch(2);
+    source.SetLoop(true);
+    source.SetMute(true);
+    source.SetSpatialize(true);
+    source.SetSpatializePostEffects(true);
+    source.SetPriority(3);
+    source.SetDopplerLevel(3);
+    source.SetMaxDistance(50);
+    source.SetMinDistance(5);
+    source.SetPanStereo(1);
+    source.SetRolloffMode(static_cast<int32_t>(AudioRolloffMode::Linear));
+    source.SetBypassEffects(true);
+    source.SetBypassListenerEffects(true);
+    source.SetBypassReverbZones(true);
+    source.SetSpatialBlend(1);
+    source.SetSpread(90);
+    source.SetReverbZoneMix(0.2f);
+    source.SetIgnoreListenerPause(true);
+    source.SetIgnoreListenerVolume(true);
+    source.Play();
+    Frame();
+    ASSERT_NE(source.GetParameterCache().distance, 0.0f);
+
+    source.Reset();
+    EXPECT_EQ(source.GetClip(), &clip) << "the clip stays";
+    EXPECT_EQ(source.GetOutputAudioMixerGroup(), 77) << "the output stays";
+    EXPECT_TRUE(source.GetPlayOnAwake());
+    EXPECT_EQ(source.GetVolume(), 1.0f);
+    EXPECT_EQ(source.GetPitch(), 1.0f);
+    EXPECT_FALSE(source.GetLoop() || source.GetMute() || source.GetSpatialize() || source.GetSpatializePostEffects());
+    EXPECT_EQ(source.GetPriority(), 128);
+    EXPECT_EQ(source.GetDopplerLevel(), 1.0f);
+    EXPECT_EQ(source.GetMinDistance(), 1.0f);
+    EXPECT_EQ(source.GetMaxDistance(), 500.0f);
+    EXPECT_EQ(source.GetPanStereo(), 0.0f);
+    EXPECT_EQ(source.GetRolloffMode(), static_cast<int32_t>(AudioRolloffMode::Logarithmic));
+    EXPECT_FALSE(source.GetBypassEffects() || source.GetBypassListenerEffects() || source.GetBypassReverbZones());
+    ExpectKeys(source.GetRolloffCustomCurve(), {{0, 1}, {1, 0}});
+    ExpectKeys(source.GetPanLevelCustomCurve(), {{0, 0}});
+    ExpectKeys(source.GetSpreadCustomCurve(), {{0, 0}});
+    ExpectKeys(source.GetReverbZoneMixCustomCurve(), {{0, 1}});
+    EXPECT_FALSE(source.GetIgnoreListenerPause());
+    EXPECT_TRUE(source.GetIgnoreListenerVolume()) << "the listener volume choice stays";
+    EXPECT_EQ(source.GetParameterCache().distance, 0.0f);
+    EXPECT_EQ(source.GetParameterCache().relativePosition, Vector3f(0, 0, 0));
+    EXPECT_EQ(source.GetParameterCache().priority, 0);
 }
 
 // ---- routing ----

@@ -69,6 +69,7 @@ protected:
         source.GetGameObject().QueryTransform()->SetPosition(position);
         source.GetGameObject().Activate();
         source.SetLoop(true);
+        source.SetSpatialBlend(1);
         source.Play();
         return source;
     }
@@ -98,6 +99,7 @@ TEST_F(AudioSpatialTest, RolloffFollowsItsModeDistancesAndScale)
 {
     AudioSource& source = MakeSource(nullptr);
     AnimationCurve& custom = source.GetRolloffCustomCurve();
+    custom.RemoveKeys(0, custom.GetKeyCount());
     custom.AddKey(AnimationCurve::Key(0.0f, 1.0f));
     custom.AddKey(AnimationCurve::Key(1.0f, 0.6f));
     custom.AddKey(AnimationCurve::Key(2.0f, 0.2f));
@@ -319,6 +321,7 @@ TEST_F(AudioSpatialTest, AnAmbisonicPlayMakesTheRecordWarnsWithoutADecoderAndTak
     source.GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, 6));
     source.GetGameObject().Activate();
     source.SetReverbZoneMix(0.5f);
+    source.SetSpatialBlend(1);
     m_Log.Clear();
     source.Play();
     EXPECT_TRUE(m_Log.HasEntryContaining("an ambisonic decoder could not be created successfully"));

@@ -1,8 +1,9 @@
 // AudioSource, AudioClip and AudioListener from script code over the audio module: the play forms and
 // what their natives receive, the script-side pitch checks with their warnings, the deprecated delay
 // of PlayHelper, one-shots with a null clip (a warning on the script side, the null-reference
-// exception at the native), the setters' clamps, the listener pause, and calls on a source whose
-// native object is gone.
+// exception at the native), the setters' clamps and re-routing, the listener pause, calls on a
+// source or clip whose native object is gone (every native of the module), and the module's
+// binding list against the names the script side resolves.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -19,6 +20,7 @@
 #include "ScriptAPI/Audio/AudioSource.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/AudioKit/SoundBank.h"
+#include "StandIns/ScriptRuntime/InternalCalls.h"
 #include "Tests/TestFolders.h"
 
 #include <cstring>
@@ -26,6 +28,9 @@
 #include <functional>
 #include <memory>
 #include <limits>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace AudioSourceScriptTests
@@ -34,6 +39,164 @@ using ScriptAPIFixtures::RaisedBy;
 using ScriptRuntime::Ref;
 using ScriptSource = QuarnEngine::AudioSource;
 using ScriptClip = QuarnEngine::AudioClip;
+
+// The audio module's natives by the full names the script side resolves, in the module's order.
+constexpr const char* kAudioModuleBindings[] = {
+    "QuarnEngine.AudioSettings::get_dspTime()",
+    "QuarnEngine.AudioClip::get_length()",
+    "QuarnEngine.AudioClip::UnloadAudioData()",
+    "QuarnEngine.AudioClip::get_preloadAudioData()",
+    "QuarnEngine.AudioListener::get_pause()",
+    "QuarnEngine.AudioListener::set_pause(System.Boolean)",
+    "QuarnEngine.AudioSource::GetPitch(QuarnEngine.AudioSource)",
+    "QuarnEngine.AudioSource::SetPitch(QuarnEngine.AudioSource,System.Single)",
+    "QuarnEngine.AudioSource::PlayHelper(QuarnEngine.AudioSource,System.UInt64)",
+    "QuarnEngine.AudioSource::Play(System.Double)",
+    "QuarnEngine.AudioSource::PlayOneShotHelper(QuarnEngine.AudioSource,QuarnEngine.AudioClip,System.Single)",
+    "QuarnEngine.AudioSource::Stop(System.Boolean)",
+    "QuarnEngine.AudioSource::get_volume()",
+    "QuarnEngine.AudioSource::set_volume(System.Single)",
+    "QuarnEngine.AudioSource::get_time()",
+    "QuarnEngine.AudioSource::set_time(System.Single)",
+    "QuarnEngine.AudioSource::get_clip()",
+    "QuarnEngine.AudioSource::set_clip(QuarnEngine.AudioClip)",
+    "QuarnEngine.AudioSource::get_outputAudioMixerGroup()",
+    "QuarnEngine.AudioSource::set_outputAudioMixerGroup(QuarnEngine.Audio.AudioMixerGroup)",
+    "QuarnEngine.AudioSource::SetScheduledStartTime(System.Double)",
+    "QuarnEngine.AudioSource::Pause()",
+    "QuarnEngine.AudioSource::get_isPlaying()",
+    "QuarnEngine.AudioSource::get_loop()",
+    "QuarnEngine.AudioSource::set_loop(System.Boolean)",
+    "QuarnEngine.AudioSource::get_ignoreListenerVolume()",
+    "QuarnEngine.AudioSource::set_ignoreListenerVolume(System.Boolean)",
+    "QuarnEngine.AudioSource::set_playOnAwake(System.Boolean)",
+    "QuarnEngine.AudioSource::get_ignoreListenerPause()",
+    "QuarnEngine.AudioSource::set_ignoreListenerPause(System.Boolean)",
+    "QuarnEngine.AudioSource::get_velocityUpdateMode()",
+    "QuarnEngine.AudioSource::set_velocityUpdateMode(QuarnEngine.AudioVelocityUpdateMode)",
+    "QuarnEngine.AudioSource::get_panStereo()",
+    "QuarnEngine.AudioSource::set_panStereo(System.Single)",
+    "QuarnEngine.AudioSource::get_spatialBlend()",
+    "QuarnEngine.AudioSource::set_spatialBlend(System.Single)",
+    "QuarnEngine.AudioSource::get_spatialize()",
+    "QuarnEngine.AudioSource::set_spatialize(System.Boolean)",
+    "QuarnEngine.AudioSource::get_spatializePostEffects()",
+    "QuarnEngine.AudioSource::set_spatializePostEffects(System.Boolean)",
+    "QuarnEngine.AudioSource::get_reverbZoneMix()",
+    "QuarnEngine.AudioSource::set_reverbZoneMix(System.Single)",
+    "QuarnEngine.AudioSource::get_bypassEffects()",
+    "QuarnEngine.AudioSource::set_bypassEffects(System.Boolean)",
+    "QuarnEngine.AudioSource::get_bypassListenerEffects()",
+    "QuarnEngine.AudioSource::set_bypassListenerEffects(System.Boolean)",
+    "QuarnEngine.AudioSource::get_bypassReverbZones()",
+    "QuarnEngine.AudioSource::set_bypassReverbZones(System.Boolean)",
+    "QuarnEngine.AudioSource::get_dopplerLevel()",
+    "QuarnEngine.AudioSource::set_dopplerLevel(System.Single)",
+    "QuarnEngine.AudioSource::get_spread()",
+    "QuarnEngine.AudioSource::set_spread(System.Single)",
+    "QuarnEngine.AudioSource::get_priority()",
+    "QuarnEngine.AudioSource::set_priority(System.Int32)",
+    "QuarnEngine.AudioSource::get_minDistance()",
+    "QuarnEngine.AudioSource::set_minDistance(System.Single)",
+    "QuarnEngine.AudioSource::get_maxDistance()",
+    "QuarnEngine.AudioSource::set_maxDistance(System.Single)",
+    "QuarnEngine.AudioSource::get_rolloffMode()",
+    "QuarnEngine.AudioSource::set_rolloffMode(QuarnEngine.AudioRolloffMode)",
+    "QuarnEngine.Audio.AudioPlayableOutput::InternalSetEvaluateOnSeek(QuarnEngine.Playables.PlayableOutputHandle&,System.Boolean)",
+    "QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalRemove(System.UInt32)",
+    "QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr(System.UInt32,QuarnEngine.Experimental.Audio.AudioSampleProvider)",
+};
+// Implemented with the sample providers and the audio playables.
+const std::set<std::string> kPendingAudioBindings = {
+    "QuarnEngine.Audio.AudioPlayableOutput::InternalSetEvaluateOnSeek",
+    "QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalRemove",
+    "QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr",
+};
+
+std::string RegistrationName(const char* signature)
+{
+    const std::string text = signature;
+    return text.substr(0, text.find('('));
+}
+
+std::string ClassOf(const std::string& name)
+{
+    return name.substr(0, name.find("::"));
+}
+
+// Each native called on an object, with arguments that would change something were it live.
+using NativeCall = void (*)(ScriptingObjectPtr object);
+#define QUARN_NATIVE_CALL(klass, method, ...)                                                                          \
+    {                                                                                                                  \
+        "QuarnEngine." #klass "::" #method,                                                                            \
+            [](ScriptingObjectPtr object) { (void)klass##Bindings::method(object __VA_OPT__(, ) __VA_ARGS__); }        \
+    }
+const std::map<std::string, NativeCall> kObjectNatives = {
+    QUARN_NATIVE_CALL(AudioClip, get_length),
+    QUARN_NATIVE_CALL(AudioClip, UnloadAudioData),
+    QUARN_NATIVE_CALL(AudioClip, get_preloadAudioData),
+    QUARN_NATIVE_CALL(AudioSource, GetPitch),
+    QUARN_NATIVE_CALL(AudioSource, SetPitch, 2.0f),
+    QUARN_NATIVE_CALL(AudioSource, PlayHelper, 44100u),
+    QUARN_NATIVE_CALL(AudioSource, Play, 0.0),
+    QUARN_NATIVE_CALL(AudioSource, PlayOneShotHelper, nullptr, 1.0f),
+    QUARN_NATIVE_CALL(AudioSource, Stop, true),
+    QUARN_NATIVE_CALL(AudioSource, get_volume),
+    QUARN_NATIVE_CALL(AudioSource, set_volume, 0.5f),
+    QUARN_NATIVE_CALL(AudioSource, get_time),
+    QUARN_NATIVE_CALL(AudioSource, set_time, 1.0f),
+    QUARN_NATIVE_CALL(AudioSource, get_clip),
+    QUARN_NATIVE_CALL(AudioSource, set_clip, nullptr),
+    QUARN_NATIVE_CALL(AudioSource, get_outputAudioMixerGroup),
+    QUARN_NATIVE_CALL(AudioSource, set_outputAudioMixerGroup, nullptr),
+    QUARN_NATIVE_CALL(AudioSource, SetScheduledStartTime, 3.0),
+    QUARN_NATIVE_CALL(AudioSource, Pause),
+    QUARN_NATIVE_CALL(AudioSource, get_isPlaying),
+    QUARN_NATIVE_CALL(AudioSource, get_loop),
+    QUARN_NATIVE_CALL(AudioSource, set_loop, true),
+    QUARN_NATIVE_CALL(AudioSource, get_ignoreListenerVolume),
+    QUARN_NATIVE_CALL(AudioSource, set_ignoreListenerVolume, true),
+    QUARN_NATIVE_CALL(AudioSource, set_playOnAwake, false),
+    QUARN_NATIVE_CALL(AudioSource, get_ignoreListenerPause),
+    QUARN_NATIVE_CALL(AudioSource, set_ignoreListenerPause, true),
+    QUARN_NATIVE_CALL(AudioSource, get_velocityUpdateMode),
+    QUARN_NATIVE_CALL(AudioSource, set_velocityUpdateMode, 2),
+    QUARN_NATIVE_CALL(AudioSource, get_panStereo),
+    QUARN_NATIVE_CALL(AudioSource, set_panStereo, 0.5f),
+    QUARN_NATIVE_CALL(AudioSource, get_spatialBlend),
+    QUARN_NATIVE_CALL(AudioSource, set_spatialBlend, 0.5f),
+    QUARN_NATIVE_CALL(AudioSource, get_spatialize),
+    QUARN_NATIVE_CALL(AudioSource, set_spatialize, true),
+    QUARN_NATIVE_CALL(AudioSource, get_spatializePostEffects),
+    QUARN_NATIVE_CALL(AudioSource, set_spatializePostEffects, true),
+    QUARN_NATIVE_CALL(AudioSource, get_reverbZoneMix),
+    QUARN_NATIVE_CALL(AudioSource, set_reverbZoneMix, 0.5f),
+    QUARN_NATIVE_CALL(AudioSource, get_bypassEffects),
+    QUARN_NATIVE_CALL(AudioSource, set_bypassEffects, true),
+    QUARN_NATIVE_CALL(AudioSource, get_bypassListenerEffects),
+    QUARN_NATIVE_CALL(AudioSource, set_bypassListenerEffects, true),
+    QUARN_NATIVE_CALL(AudioSource, get_bypassReverbZones),
+    QUARN_NATIVE_CALL(AudioSource, set_bypassReverbZones, true),
+    QUARN_NATIVE_CALL(AudioSource, get_dopplerLevel),
+    QUARN_NATIVE_CALL(AudioSource, set_dopplerLevel, 2.0f),
+    QUARN_NATIVE_CALL(AudioSource, get_spread),
+    QUARN_NATIVE_CALL(AudioSource, set_spread, 90.0f),
+    QUARN_NATIVE_CALL(AudioSource, get_priority),
+    QUARN_NATIVE_CALL(AudioSource, set_priority, 5),
+    QUARN_NATIVE_CALL(AudioSource, get_minDistance),
+    QUARN_NATIVE_CALL(AudioSource, set_minDistance, 2.0f),
+    QUARN_NATIVE_CALL(AudioSource, get_maxDistance),
+    QUARN_NATIVE_CALL(AudioSource, set_maxDistance, 20.0f),
+    QUARN_NATIVE_CALL(AudioSource, get_rolloffMode),
+    QUARN_NATIVE_CALL(AudioSource, set_rolloffMode, 1),
+};
+#undef QUARN_NATIVE_CALL
+// The natives that take no object.
+const std::set<std::string> kStaticNatives = {
+    "QuarnEngine.AudioSettings::get_dspTime",
+    "QuarnEngine.AudioListener::get_pause",
+    "QuarnEngine.AudioListener::set_pause",
+};
 
 class AudioSourceScript : public ScriptAPIFixtures::ScriptAPIFixture
 {
@@ -273,5 +436,113 @@ TEST_F(AudioSourceScript, CallsOnASourceWhoseNativeIsGoneRaiseNullReference)
         EXPECT_EQ(raised.message, "");
     }
     EXPECT_TRUE(m_Log.GetEntries().empty()) << "nothing happens before the raise";
+}
+TEST_F(AudioSourceScript, TheModuleListsItsSixtyThreeNativesAndEachResolvesByItsFullName)
+{
+    std::set<std::string> expected;
+    std::set<std::string> classes;
+    for (const char* signature : kAudioModuleBindings)
+    {
+        EXPECT_TRUE(expected.insert(RegistrationName(signature)).second) << signature;
+        classes.insert(ClassOf(RegistrationName(signature)));
+    }
+    EXPECT_EQ(expected.size(), 63u);
+    EXPECT_EQ(classes.size(), 6u);
+
+    // The binding table holds exactly these rows for the module's classes, and nothing else of them.
+    std::map<std::string, const void*> rows;
+    const ScriptBindingRow* table = GetScriptBindingRows();
+    for (size_t i = 0; i < GetScriptBindingRowCount(); ++i)
+        if (classes.count(ClassOf(table[i].name)) != 0)
+            rows[table[i].name] = table[i].native;
+    ASSERT_EQ(rows.size(), 63u);
+
+    size_t registered = 0;
+    for (const char* signature : kAudioModuleBindings)
+    {
+        SCOPED_TRACE(signature);
+        const std::string name = RegistrationName(signature);
+        ASSERT_EQ(rows.count(name), 1u) << "not in the binding table";
+        const bool pending = kPendingAudioBindings.count(name) != 0;
+        EXPECT_EQ(rows[name] == nullptr, pending);
+        if (pending)
+        {
+            EXPECT_EQ(RaisedBy([&] { ScriptRuntime::RuntimeResolveNativeBinding(signature); }).className,
+                      "MissingMethodException");
+            continue;
+        }
+        ++registered;
+        EXPECT_EQ(ScriptRuntime::RuntimeResolveNativeBinding(signature), rows[name]);
+        EXPECT_EQ(ScriptRuntime::FindInternalCall(name.c_str()), rows[name]) << "registered without its argument list";
+        EXPECT_TRUE(kObjectNatives.count(name) + kStaticNatives.count(name) == 1) << "every native is called below";
+    }
+    EXPECT_EQ(registered, 60u);
+}
+
+TEST_F(AudioSourceScript, EveryNativeOnAnObjectWithoutItsNativeRaisesNullReferenceBeforeAnyEffect)
+{
+    AudioClip* goneClip = Object::Produce<AudioClip>();
+    Ref<ScriptClip> deadClip = WrapperOf<ScriptClip>(goneClip);
+    DestroySingleObject(goneClip);
+    DestroyObjectHighLevel(m_Source);
+    m_Source = nullptr;
+    m_Log.Clear();
+    for (const auto& entry : kObjectNatives)
+    {
+        const std::string& name = entry.first;
+        const NativeCall call = entry.second;
+        SCOPED_TRACE(name);
+        const bool onClip = ClassOf(name) == "QuarnEngine.AudioClip";
+        ScriptingObjectPtr dead = onClip ? static_cast<ScriptingObjectPtr>(deadClip.Get()) : m_Script.Get();
+        for (ScriptingObjectPtr object : {dead, static_cast<ScriptingObjectPtr>(nullptr)})
+        {
+            const ScriptAPIFixtures::Raised raised = RaisedBy([&] { call(object); });
+            EXPECT_EQ(raised.className, "NullReferenceException");
+            EXPECT_EQ(raised.message, "");
+        }
+    }
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << "nothing happens before the raise";
+    // The listener pause takes no object: it answers without a source.
+    AudioListenerBindings::set_pause(true);
+    EXPECT_TRUE(AudioListenerBindings::get_pause());
+    AudioListenerBindings::set_pause(false);
+}
+
+TEST_F(AudioSourceScript, FlagSettersReRouteTheSourceAndMarkItsEffectChain)
+{
+    // The groups exist from the first play; the wet group feeds one of the manager's four groups.
+    m_Script->set_clip(WrapperOf<ScriptClip>(m_Clip));
+    m_Script->Play();
+    Update();
+    const auto parentOfWet = [&] {
+        AudioKit::ChannelGroup* parent = nullptr;
+        m_Source->GetWetGroup()->getParentGroup(&parent);
+        return parent;
+    };
+    ASSERT_NE(m_Source->GetWetGroup(), nullptr);
+    EXPECT_EQ(parentOfWet(), m_Manager->GetChannelGroup_FX_UseVolume());
+
+    m_Script->set_bypassListenerEffects(true);
+    EXPECT_EQ(parentOfWet(), m_Manager->GetChannelGroup_NoFX_UseVolume());
+    EXPECT_TRUE(m_Source->GetEffectChainDirty());
+    m_Script->set_ignoreListenerVolume(true);
+    EXPECT_EQ(parentOfWet(), m_Manager->GetChannelGroup_NoFX_IgnoreVolume());
+    m_Script->set_bypassListenerEffects(false);
+    EXPECT_EQ(parentOfWet(), m_Manager->GetChannelGroup_FX_IgnoreVolume());
+    EXPECT_TRUE(m_Script->get_ignoreListenerVolume());
+    EXPECT_FALSE(m_Script->get_bypassListenerEffects());
+
+    m_Script->set_spatialBlend(1.5f);
+    ASSERT_EQ(m_Source->GetPanLevelCustomCurve().GetKeyCount(), 1);
+    EXPECT_EQ(m_Source->GetPanLevelCustomCurve().GetKeys()[0].value, 1.0f);
+    m_Script->set_reverbZoneMix(3.0f);
+    EXPECT_FLOAT_EQ(m_Script->get_reverbZoneMix(), 1.1f);
+    m_Script->set_dopplerLevel(9.0f);
+    EXPECT_EQ(m_Script->get_dopplerLevel(), 5.0f);
+    m_Script->set_maxDistance(20.0f);
+    m_Script->set_minDistance(30.0f);
+    EXPECT_EQ(m_Script->get_minDistance(), 20.0f);
+    m_Script->set_minDistance(-1.0f);
+    EXPECT_EQ(m_Script->get_minDistance(), 0.0f);
 }
 } // namespace AudioSourceScriptTests
