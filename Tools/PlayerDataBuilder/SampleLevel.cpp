@@ -370,8 +370,9 @@ void AddSampleArrivalMarker(const SampleLevel& level, const char* name)
     SampleLevelCpp::ForArrivalZonePrefab(level,
                                          [name](GameObject& root)
                                          {
+                                             using namespace SampleLevelCpp;
                                              Ref<ScriptGameObject> wrapper = ScriptRuntime::Cast<ScriptGameObject>(
                                                  GetOrCreateScriptingWrapper(&root));
-                                             SampleLevelCpp::Make(name, wrapper->get_transform());
+                                             Make(name, wrapper->get_transform());
                                          });
 }
