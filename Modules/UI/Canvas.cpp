@@ -464,6 +464,32 @@ void Canvas::UpdateCanvasSpaceMatrix()
         m_RenderData.canvasSpaceMatrix = transform->GetWorldToLocalMatrix();
 }
 
+namespace CanvasCpp
+{
+void UpdateSpaceMatrixWithNested(Canvas& canvas)
+{
+    canvas.UpdateCanvasSpaceMatrix();
+    for (Canvas* nested : canvas.GetNestedCanvases())
+        UpdateSpaceMatrixWithNested(*nested);
+}
+} // namespace CanvasCpp
+
+void Canvas::ProcessCanvasTransformChanges()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch == nullptr || CanvasCpp::s_GlobalTRSSystem < 0)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch->GetAndClearChangedTransforms(CanvasCpp::s_GlobalTRSSystem, changed);
+    for (const TransformAccess& access : changed)
+    {
+        Transform* transform = access.hierarchy->slotTransform[access.index];
+        Canvas* canvas = transform != nullptr ? transform->GetGameObject().QueryComponent<Canvas>() : nullptr;
+        if (canvas != nullptr && canvas->IsAddedToManager())
+            CanvasCpp::UpdateSpaceMatrixWithNested(*canvas);
+    }
+}
+
 const MinMaxAABB& Canvas::GetCanvasBounds()
 {
     if (!m_BoundsDirty)

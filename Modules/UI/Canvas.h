@@ -111,6 +111,9 @@ public:
     void PlaceCanvasInFrontOfCamera();
     void UpdateParentCanvas();
     void UpdateCanvasSpaceMatrix();
+    // The canvas-space matrices of the canvases whose transforms moved since the last call (their
+    // nested canvases with them).
+    static void ProcessCanvasTransformChanges();
     // The empty box until the batch build makes geometry; nested canvases merged in.
     const MinMaxAABB& GetCanvasBounds();
     void AddNestedCanvas(Canvas& nested);

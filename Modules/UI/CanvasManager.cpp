@@ -229,6 +229,7 @@ void CanvasManager::UpdateCanvases()
 {
     if (UIScriptingClasses* classes = GetUIScriptingClasses(); classes != nullptr && classes->canvasSendWillRenderCanvases != nullptr)
         Scripting::QuarnEngine::UI::CanvasProxy::SendWillRenderCanvases();
+    Canvas::ProcessCanvasTransformChanges();
     CanvasRenderer::ProcessRendererSiblingChanges();
     CanvasRenderer::ProcessRendererTransformChanges();
     dynamic_array<Canvas*> canvases(m_Canvases);
