@@ -1,7 +1,7 @@
 #pragma once
 // The one owner of the frame work of all canvases: the ordered list of the canvases drawn on their own
-// (root canvases and nested ones that override sorting), the per-canvas sets of canvas renderers whose
-// changes are not yet in their canvas's elements, and the canvas steps of the frame: driving the rect
+// (root canvases and nested ones that override sorting), the per-canvas sets of canvas renderers with
+// changes their canvas's elements lack, and the canvas steps of the frame: driving the rect
 // transforms of screen-space canvases, placing camera canvases, announcing canvas rendering to script
 // code and syncing the changed renderers. Made by the canvas class's start-up hook, destroyed by its
 // clean-up. Drawing and batching are not part of it.
