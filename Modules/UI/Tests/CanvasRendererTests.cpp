@@ -3,6 +3,8 @@
 // the pixel snapping of points and rectangles.
 #include "Modules/UI/PixelAdjust.h"
 #include "Modules/UI/Tests/CanvasTestSupport.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <cstring>
@@ -102,6 +104,26 @@ TEST_F(CanvasRendererTest, SettersLeaveTheirBitsAndPutTheRendererIntoItsCanvassD
     // A renderer that never had a canvas's element has depth -1.
     CanvasRenderer& loose = Add<CanvasRenderer>(MakeGameObject("Loose", nullptr, true));
     EXPECT_EQ(loose.GetAbsoluteDepth(), -1);
+}
+
+TEST_F(CanvasRendererTest, AnAlphaOnlyTextureOfTheSameIdentifierStillCountsAsAMaterialChange)
+{
+    auto [canvas, renderer] = MakeLinked();
+    Texture2D* texture = Object::Produce<Texture2D>();
+    Keep(texture);
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1));
+    renderer->SetTexture(texture);
+    EXPECT_EQ(renderer->GetChangeBits(), 0x808);
+    RunCanvasFrame();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatAlpha8, 0, 1, 1));
+    renderer->SetTexture(texture);
+    EXPECT_EQ(renderer->GetChangeBits(), 0x808) << "same identifier, now alpha only";
+    EXPECT_TRUE(renderer->IsAlphaOnlyTexture());
+    RunCanvasFrame();
+    EXPECT_EQ(canvas->GetRenderData().elements[renderer->GetMainLink().elementIndex].alphaOnlyTexture, 1);
+    renderer->SetTexture(texture);
+    EXPECT_EQ(renderer->GetChangeBits(), 0) << "nothing changed";
 }
 
 TEST_F(CanvasRendererTest, MeshesAreTakenOnlyWhenReadableAndKeepAtMostEightSubMeshes)

@@ -201,3 +201,67 @@ TEST_F(CanvasTest, ScreenSpaceCanvasesAreSizedToTheScreenOrTheirCamerasView)
     EXPECT_EQ(cameraRect.GetSizeDelta(), Vector2f(800.0f, 600.0f));
 }
 } // namespace CanvasTests
+
+namespace CanvasTests
+{
+TEST_F(CanvasTest, TheRendererAndGroupStoredFormsRoundTripThroughEveryReader)
+{
+    CanvasRenderer& renderer = MakeRenderer("Graphic", nullptr);
+    renderer.SetCullTransparentMesh(true);
+    CanvasGroup& group = Add<CanvasGroup>(MakeGameObject("Group", nullptr, true));
+    group.SetAlpha(0.25f);
+    group.SetInteractable(false);
+    group.SetIgnoreParentGroups(true);
+
+    const auto fieldsOf = [](const TypeTree& tree) {
+        std::vector<std::string> fields;
+        for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+            fields.push_back(std::string(child.Name()) + ":" + child.Type() + ":" +
+                             std::to_string(child.GetNode().m_MetaFlag & 0x800001));
+        return fields;
+    };
+    {
+        ByteBuffer bytes(kMemTempAlloc);
+        WriteObject(renderer, bytes);
+        TypeTree tree(kMemTempAlloc);
+        GenerateObjectTree(renderer, tree);
+        const std::vector<std::string> fields = fieldsOf(tree);
+        ASSERT_EQ(fields.size(), 2u);
+        EXPECT_EQ(fields[1], "m_CullTransparentMesh:bool:" + std::to_string(0x800000));
+        CanvasRenderer* streamed = Object::Produce<CanvasRenderer>();
+        CanvasRenderer* converted = Object::Produce<CanvasRenderer>();
+        EXPECT_EQ(ReadObject(*streamed, bytes), bytes.size());
+        EXPECT_EQ(SafeReadObject(*converted, tree, bytes), bytes.size());
+        EXPECT_TRUE(streamed->GetCullTransparentMesh());
+        EXPECT_TRUE(converted->GetCullTransparentMesh());
+        DestroySingleObject(streamed);
+        DestroySingleObject(converted);
+    }
+    {
+        ByteBuffer bytes(kMemTempAlloc);
+        WriteObject(group, bytes);
+        TypeTree tree(kMemTempAlloc);
+        GenerateObjectTree(group, tree);
+        const std::vector<std::string> fields = fieldsOf(tree);
+        ASSERT_EQ(fields.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(fields.begin() + 2, fields.end()),
+                  (std::vector<std::string>{"m_Alpha:float:0", "m_Interactable:bool:0", "m_BlocksRaycasts:bool:0",
+                                            "m_IgnoreParentGroups:bool:0"}));
+        EXPECT_EQ(bytes.size() % 4, 0u) << "the flags are followed by alignment";
+        CanvasGroup* streamed = Object::Produce<CanvasGroup>();
+        CanvasGroup* converted = Object::Produce<CanvasGroup>();
+        EXPECT_EQ(ReadObject(*streamed, bytes), bytes.size());
+        // The converting reader's end does not count the trailing alignment.
+        EXPECT_LE(SafeReadObject(*converted, tree, bytes), bytes.size());
+        for (CanvasGroup* read : {streamed, converted})
+        {
+            EXPECT_EQ(read->GetAlpha(), 0.25f);
+            EXPECT_FALSE(read->GetInteractable());
+            EXPECT_TRUE(read->GetBlocksRaycasts());
+            EXPECT_TRUE(read->GetIgnoreParentGroups());
+        }
+        DestroySingleObject(streamed);
+        DestroySingleObject(converted);
+    }
+}
+} // namespace CanvasTests
