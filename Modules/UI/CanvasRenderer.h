@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class Canvas;
+struct TransformAccess;
 class Material;
 class Mesh;
 class Texture;
