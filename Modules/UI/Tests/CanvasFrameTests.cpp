@@ -51,3 +51,24 @@ TEST_F(CanvasTest, TheWillRenderSubscribersRunOnceAFrameBeforeTheSyncAndAThrowDo
     s_Watched = nullptr;
 }
 } // namespace CanvasTests
+
+#include "Runtime/Profiler/ProfilerManager.h"
+
+namespace CanvasTests
+{
+TEST(CanvasProfilerMarkers, TheModulesMarkersAreRegisteredWithTheirCategoryAndFlags)
+{
+    ASSERT_NE(GetProfilerManager(), nullptr);
+    ProfilerManager& manager = *GetProfilerManager();
+    for (const char* name : {"Canvas.RenderOverlays", "Canvas.BuildBatch", "CanvasRenderer.SyncTransform",
+                             "CanvasRenderer.SyncWorldRect", "CanvasRenderer.SyncClipRect"})
+    {
+        SCOPED_TRACE(name);
+        ProfilerMarker* marker = manager.FindMarker(name);
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->m_Category, 0);
+        EXPECT_EQ(marker->m_Flags, 8);
+    }
+    EXPECT_NE(manager.FindMarker("Layout"), nullptr);
+}
+} // namespace CanvasTests
