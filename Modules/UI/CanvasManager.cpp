@@ -180,16 +180,11 @@ void CanvasManager::SyncDirtyRenderers(Canvas& canvas, JobFence& batchFence)
     auto it = m_DirtyRenderers.find(&canvas);
     if (it == m_DirtyRenderers.end())
         return;
-    // A sync may notify again (a renderer that stays dirty while inactive): those go into a fresh set.
+    // Taken out first: a renderer that keeps its bits (inactive) waits outside the set until it notifies again.
     std::set<CanvasRenderer*> renderers;
     renderers.swap(it->second);
     for (CanvasRenderer* renderer : renderers)
         renderer->SyncDirtyState(batchFence);
-    for (CanvasRenderer* renderer : renderers)
-    {
-        if (renderer->GetChangeBits() != 0 && renderer->GetCanvas() == &canvas)
-            AddDirtyRenderer(&canvas, *renderer);
-    }
 }
 
 void CanvasManager::UpdateCanvasRectTransforms()

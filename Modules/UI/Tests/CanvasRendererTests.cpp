@@ -221,6 +221,12 @@ TEST_F(CanvasRendererTest, AnInactiveRendererKeepsItsBitsOutsideTheSync)
     renderer->SetColor(green);
     RunCanvasFrame();
     EXPECT_NE(renderer->GetChangeBits() & kColour, 0) << "kept until the object is active again";
+    EXPECT_FALSE(GetCanvasManager()->IsDirty(canvas, *renderer)) << "waiting outside the dirty set";
+    parent.Activate();
+    EXPECT_TRUE(GetCanvasManager()->IsDirty(canvas, *renderer)) << "activation notifies again";
+    RunCanvasFrame();
+    EXPECT_EQ(renderer->GetChangeBits(), 0);
+    EXPECT_EQ(canvas->GetRenderData().elements[renderer->GetMainLink().elementIndex].colour[1], 1.0f);
 }
 
 TEST_F(CanvasRendererTest, GroupAlphasMultiplyUpToAGroupThatIgnoresItsParents)
