@@ -30,6 +30,9 @@
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/TextRendering/Public/Font.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -128,9 +131,9 @@ void RegisterEngineClasses()
     CapsuleCollider::RegisterClass("Physics");
     BoxCollider::RegisterClass("Physics");
     SphereCollider::RegisterClass("Physics");
-    // CanvasGroup (UI): not in this build
-    // CanvasRenderer (UI): not in this build
-    // Canvas (UI): not in this build
+    CanvasGroup::RegisterClass("UI");
+    CanvasRenderer::RegisterClass("UI");
+    Canvas::RegisterClass("UI");
     Font::RegisterClass("TextRendering");
     Rigidbody2D::RegisterClass("Physics2D");
     Collider2D::RegisterClass("Physics2D");
@@ -233,9 +236,9 @@ const EngineClassListEntry kEntries[] = {
     {"CapsuleCollider", 136, "", "Collider", false, "Physics", true},
     {"BoxCollider", 65, "", "Collider", false, "Physics", true},
     {"SphereCollider", 135, "", "Collider", false, "Physics", true},
-    {"CanvasGroup", 225, "UI", "Behaviour", false, "UI", false},
-    {"CanvasRenderer", 222, "UI", "Component", false, "UI", false},
-    {"Canvas", 223, "UI", "Behaviour", false, "UI", false},
+    {"CanvasGroup", 225, "UI", "Behaviour", false, "UI", true},
+    {"CanvasRenderer", 222, "UI", "Component", false, "UI", true},
+    {"Canvas", 223, "UI", "Behaviour", false, "UI", true},
     {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering", true},
     {"Rigidbody2D", 50, "", "Component", false, "Physics2D", true},
     {"Collider2D", 53, "", "Behaviour", true, "Physics2D", true},

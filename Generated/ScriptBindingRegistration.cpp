@@ -941,9 +941,79 @@ void Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected()
     ScriptingRegisterBinding("QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected", reinterpret_cast<const void*>(&CameraRaycastHelperBindings::RaycastTry2D_Injected));
 }
 
+void Register_QuarnEngine_CanvasRenderer__get_cull()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::get_cull", reinterpret_cast<const void*>(&CanvasRendererBindings::get_cull));
+}
+
+void Register_QuarnEngine_CanvasRenderer__get_hasMoved()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::get_hasMoved", reinterpret_cast<const void*>(&CanvasRendererBindings::get_hasMoved));
+}
+
+void Register_QuarnEngine_CanvasRenderer__get_absoluteDepth()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::get_absoluteDepth", reinterpret_cast<const void*>(&CanvasRendererBindings::get_absoluteDepth));
+}
+
+void Register_QuarnEngine_CanvasRenderer__get_materialCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::get_materialCount", reinterpret_cast<const void*>(&CanvasRendererBindings::get_materialCount));
+}
+
+void Register_QuarnEngine_CanvasRenderer__Clear()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::Clear", reinterpret_cast<const void*>(&CanvasRendererBindings::Clear));
+}
+
 void Register_QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::CreateUIVertexStreamInternal", reinterpret_cast<const void*>(&CanvasRendererBindings::CreateUIVertexStreamInternal));
+}
+
+void Register_QuarnEngine_CanvasRenderer__DisableRectClipping()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::DisableRectClipping", reinterpret_cast<const void*>(&CanvasRendererBindings::DisableRectClipping));
+}
+
+void Register_QuarnEngine_CanvasRenderer__EnableRectClipping_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::EnableRectClipping_Injected", reinterpret_cast<const void*>(&CanvasRendererBindings::EnableRectClipping_Injected));
+}
+
+void Register_QuarnEngine_CanvasRenderer__GetColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::GetColor_Injected", reinterpret_cast<const void*>(&CanvasRendererBindings::GetColor_Injected));
+}
+
+void Register_QuarnEngine_CanvasRenderer__SetAlphaTexture()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::SetAlphaTexture", reinterpret_cast<const void*>(&CanvasRendererBindings::SetAlphaTexture));
+}
+
+void Register_QuarnEngine_CanvasRenderer__SetColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::SetColor_Injected", reinterpret_cast<const void*>(&CanvasRendererBindings::SetColor_Injected));
+}
+
+void Register_QuarnEngine_CanvasRenderer__SetMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::SetMaterial", reinterpret_cast<const void*>(&CanvasRendererBindings::SetMaterial));
+}
+
+void Register_QuarnEngine_CanvasRenderer__SetMesh()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::SetMesh", reinterpret_cast<const void*>(&CanvasRendererBindings::SetMesh));
+}
+
+void Register_QuarnEngine_CanvasRenderer__SetPopMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::SetPopMaterial", reinterpret_cast<const void*>(&CanvasRendererBindings::SetPopMaterial));
+}
+
+void Register_QuarnEngine_CanvasRenderer__SetTexture()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::SetTexture", reinterpret_cast<const void*>(&CanvasRendererBindings::SetTexture));
 }
 
 void Register_QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal()
@@ -954,6 +1024,31 @@ void Register_QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal()
 void Register_QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::SplitUIVertexStreamsInternal", reinterpret_cast<const void*>(&CanvasRendererBindings::SplitUIVertexStreamsInternal));
+}
+
+void Register_QuarnEngine_CanvasRenderer__set_cull()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::set_cull", reinterpret_cast<const void*>(&CanvasRendererBindings::set_cull));
+}
+
+void Register_QuarnEngine_CanvasRenderer__set_hasPopInstruction()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::set_hasPopInstruction", reinterpret_cast<const void*>(&CanvasRendererBindings::set_hasPopInstruction));
+}
+
+void Register_QuarnEngine_CanvasRenderer__set_materialCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::set_materialCount", reinterpret_cast<const void*>(&CanvasRendererBindings::set_materialCount));
+}
+
+void Register_QuarnEngine_CanvasRenderer__set_popMaterialCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::set_popMaterialCount", reinterpret_cast<const void*>(&CanvasRendererBindings::set_popMaterialCount));
+}
+
+void Register_QuarnEngine_CanvasRenderer__GetMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::GetMaterial", reinterpret_cast<const void*>(&CanvasRendererBindings::GetMaterial));
 }
 
 void Register_QuarnEngine_CapsuleCollider__get_direction()
@@ -2716,6 +2811,16 @@ void Register_QuarnEngine_RectTransformUtility__PointInRectangle_Injected()
     ScriptingRegisterBinding("QuarnEngine.RectTransformUtility::PointInRectangle_Injected", reinterpret_cast<const void*>(&RectTransformUtilityBindings::PointInRectangle_Injected));
 }
 
+void Register_QuarnEngine_RectTransformUtility__PixelAdjustPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransformUtility::PixelAdjustPoint_Injected", reinterpret_cast<const void*>(&RectTransformUtilityBindings::PixelAdjustPoint_Injected));
+}
+
+void Register_QuarnEngine_RectTransformUtility__PixelAdjustRect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransformUtility::PixelAdjustRect_Injected", reinterpret_cast<const void*>(&RectTransformUtilityBindings::PixelAdjustRect_Injected));
+}
+
 void Register_QuarnEngine_Renderer__get_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::get_enabled", reinterpret_cast<const void*>(&RendererBindings::get_enabled));
@@ -4062,9 +4167,28 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_targetTexture();
     Register_QuarnEngine_Camera__get_actualRenderingPath();
     Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected();
+    Register_QuarnEngine_CanvasRenderer__get_cull();
+    Register_QuarnEngine_CanvasRenderer__get_hasMoved();
+    Register_QuarnEngine_CanvasRenderer__get_absoluteDepth();
+    Register_QuarnEngine_CanvasRenderer__get_materialCount();
+    Register_QuarnEngine_CanvasRenderer__Clear();
     Register_QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal();
+    Register_QuarnEngine_CanvasRenderer__DisableRectClipping();
+    Register_QuarnEngine_CanvasRenderer__EnableRectClipping_Injected();
+    Register_QuarnEngine_CanvasRenderer__GetColor_Injected();
+    Register_QuarnEngine_CanvasRenderer__SetAlphaTexture();
+    Register_QuarnEngine_CanvasRenderer__SetColor_Injected();
+    Register_QuarnEngine_CanvasRenderer__SetMaterial();
+    Register_QuarnEngine_CanvasRenderer__SetMesh();
+    Register_QuarnEngine_CanvasRenderer__SetPopMaterial();
+    Register_QuarnEngine_CanvasRenderer__SetTexture();
     Register_QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal();
     Register_QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal();
+    Register_QuarnEngine_CanvasRenderer__set_cull();
+    Register_QuarnEngine_CanvasRenderer__set_hasPopInstruction();
+    Register_QuarnEngine_CanvasRenderer__set_materialCount();
+    Register_QuarnEngine_CanvasRenderer__set_popMaterialCount();
+    Register_QuarnEngine_CanvasRenderer__GetMaterial();
     Register_QuarnEngine_CapsuleCollider__get_direction();
     Register_QuarnEngine_CapsuleCollider__get_height();
     Register_QuarnEngine_CapsuleCollider__get_radius();
@@ -4417,6 +4541,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
     Register_QuarnEngine_RectTransformUtility__PointInRectangle_Injected();
+    Register_QuarnEngine_RectTransformUtility__PixelAdjustPoint_Injected();
+    Register_QuarnEngine_RectTransformUtility__PixelAdjustRect_Injected();
     Register_QuarnEngine_Renderer__get_enabled();
     Register_QuarnEngine_Renderer__get_isPartOfStaticBatch();
     Register_QuarnEngine_Renderer__get_isVisible();

@@ -1,7 +1,10 @@
 #pragma once
-// The canvas module: natives of its script classes ("QuarnEngine.UIModule.dll"): the canvas renderer's
-// vertex streams, the rectangle hit test and the UI profiler's samples and markers. It has no canvas,
-// canvas renderer or canvas group component.
+// The canvas module: the canvas, canvas renderer and canvas group components, the canvas manager with
+// its frame steps (driving screen-space canvases' rect transforms, placing camera canvases, announcing
+// canvas rendering to script code, syncing changed renderers into their canvas's elements), and the
+// natives of its script classes ("QuarnEngine.UIModule.dll"): the canvas renderer's state and vertex
+// streams, the rectangle hit test and pixel snapping, and the UI profiler's samples and markers. Nothing
+// batches or draws a canvas.
 
 // Adds the module to the module registry; called by the generated module list.
 void RegisterModule_UI();

@@ -1,4 +1,7 @@
-// The natives of the script class QuarnEngine.CanvasRenderer that convert between a list of UIVertex
+// The natives of the script class QuarnEngine.CanvasRenderer: the renderer's state (colour, cull, clipping,
+// materials, textures, mesh, pop instruction, depth, whether it moved), each on the engine canvas
+// renderer behind the script object (a null or destroyed one raises NullReferenceException; a null or
+// destroyed material, texture or mesh is none); and the conversions between a list of UIVertex
 // values and per-channel lists (positions, colours, four texture coordinates, normals, tangents) with a
 // triangle index list. Every argument is a script List`1 passed as an object: a null list raises
 // ArgumentNullException naming it, a list of another element type ArgumentException, and an index
@@ -7,6 +10,14 @@
 // bumped). Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/TextRendering/TextGenerator.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
@@ -172,5 +183,117 @@ void CreateUIVertexStreamInternal(ScriptingObjectPtr vertices, ScriptingObjectPt
         vertex.uv3 = uv3List.values[index];
     }
     WriteList(target, values);
+}
+
+// --- the renderer's state ---
+
+namespace
+{
+::CanvasRenderer& Self(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<::CanvasRenderer>(self);
+}
+
+template <class T> T* NativeOrNull(ScriptingObjectPtr wrapper)
+{
+    return wrapper != nullptr ? ScriptingObjectWithIntPtrField<T>(wrapper).GetPtr() : nullptr;
+}
+} // namespace
+
+bool get_cull(ScriptingObjectPtr self)
+{
+    return Self(self).GetCull();
+}
+
+void set_cull(ScriptingObjectPtr self, bool value)
+{
+    Self(self).SetCull(value);
+}
+
+bool get_hasMoved(ScriptingObjectPtr self)
+{
+    return Self(self).HasMoved();
+}
+
+int32_t get_absoluteDepth(ScriptingObjectPtr self)
+{
+    return Self(self).GetAbsoluteDepth();
+}
+
+int32_t get_materialCount(ScriptingObjectPtr self)
+{
+    return Self(self).GetMaterialCount();
+}
+
+void set_materialCount(ScriptingObjectPtr self, int32_t value)
+{
+    Self(self).SetMaterialCount(value);
+}
+
+void set_popMaterialCount(ScriptingObjectPtr self, int32_t value)
+{
+    Self(self).SetPopMaterialCount(value);
+}
+
+void set_hasPopInstruction(ScriptingObjectPtr self, bool value)
+{
+    Self(self).SetHasPopInstruction(value);
+}
+
+void Clear(ScriptingObjectPtr self)
+{
+    Self(self).Clear();
+}
+
+void DisableRectClipping(ScriptingObjectPtr self)
+{
+    Self(self).DisableRectClipping();
+}
+
+void EnableRectClipping_Injected(ScriptingObjectPtr self, const Rectf* rect)
+{
+    Self(self).EnableRectClipping(*rect);
+}
+
+void GetColor_Injected(ScriptingObjectPtr self, ColorRGBAf* ret)
+{
+    const float* colour = Self(self).GetColor();
+    *ret = ColorRGBAf(colour[0], colour[1], colour[2], colour[3]);
+}
+
+void SetColor_Injected(ScriptingObjectPtr self, const ColorRGBAf* color)
+{
+    const float colour[4] = {color->r, color->g, color->b, color->a};
+    Self(self).SetColor(colour);
+}
+
+void SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index)
+{
+    Self(self).SetMaterial(NativeOrNull<Material>(material), index);
+}
+
+void SetPopMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index)
+{
+    Self(self).SetPopMaterial(NativeOrNull<Material>(material), index);
+}
+
+ScriptingObjectPtr GetMaterial(ScriptingObjectPtr self, int32_t index)
+{
+    return GetOrCreateScriptingWrapper(Self(self).GetMaterial(index));
+}
+
+void SetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    Self(self).SetTexture(NativeOrNull<Texture>(texture));
+}
+
+void SetAlphaTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    Self(self).SetAlphaTexture(NativeOrNull<Texture>(texture));
+}
+
+void SetMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    Self(self).SetMesh(NativeOrNull<Mesh>(mesh));
 }
 } // namespace CanvasRendererBindings

@@ -5,6 +5,7 @@
 // an index outside the channel lists) that change no list. Beside them, the profiler natives are bound
 // under the names the script side looks up.
 #include "Generated/ScriptBindingRegistration.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
@@ -39,6 +40,9 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        // The engine messages the canvas components send each other need the handler table, which the
+        // player resolves with graphics.
+        GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
         QuarnEngine::RegisterUIModuleScripts();

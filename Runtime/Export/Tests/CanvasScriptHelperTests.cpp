@@ -154,7 +154,7 @@ using CanvasRendererTest = CanvasScriptHelperTest;
 TEST_F(CanvasRendererTest, MaterialWithATextureKeepsTheSlotsWhenTheRendererHasSome)
 {
     EXPECT_EQ(RaisedBy([] { ScriptRuntime::New<QuarnEngine::CanvasRenderer>()->Clear(); }).className,
-              "MissingMethodException") << "no canvas module native yet";
+              "NullReferenceException") << "a renderer without its engine component";
     ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.CanvasRenderer::get_materialCount",
                                           reinterpret_cast<const void*>(&RendererNatives::GetMaterialCount));
     ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.CanvasRenderer::set_materialCount",

@@ -414,12 +414,50 @@ using QuarnEngine_Camera__get_targetTexture = ScriptingObjectPtr(ScriptingObject
 using QuarnEngine_Camera__get_actualRenderingPath = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected
 using QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected = ScriptingObjectPtr(ScriptingObjectPtr cam, const CameraRay* ray, float distance, int32_t layerMask);
+// QuarnEngine.CanvasRenderer::get_cull
+using QuarnEngine_CanvasRenderer__get_cull = bool(ScriptingObjectPtr self);
+// QuarnEngine.CanvasRenderer::get_hasMoved
+using QuarnEngine_CanvasRenderer__get_hasMoved = bool(ScriptingObjectPtr self);
+// QuarnEngine.CanvasRenderer::get_absoluteDepth
+using QuarnEngine_CanvasRenderer__get_absoluteDepth = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.CanvasRenderer::get_materialCount
+using QuarnEngine_CanvasRenderer__get_materialCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.CanvasRenderer::Clear
+using QuarnEngine_CanvasRenderer__Clear = void(ScriptingObjectPtr self);
 // QuarnEngine.CanvasRenderer::CreateUIVertexStreamInternal
 using QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal = void(ScriptingObjectPtr vertices, ScriptingObjectPtr positions, ScriptingObjectPtr colors, ScriptingObjectPtr uv0s, ScriptingObjectPtr uv1s, ScriptingObjectPtr uv2s, ScriptingObjectPtr uv3s, ScriptingObjectPtr normals, ScriptingObjectPtr tangents, ScriptingObjectPtr indices);
+// QuarnEngine.CanvasRenderer::DisableRectClipping
+using QuarnEngine_CanvasRenderer__DisableRectClipping = void(ScriptingObjectPtr self);
+// QuarnEngine.CanvasRenderer::EnableRectClipping_Injected
+using QuarnEngine_CanvasRenderer__EnableRectClipping_Injected = void(ScriptingObjectPtr self, const Rectf* rect);
+// QuarnEngine.CanvasRenderer::GetColor_Injected
+using QuarnEngine_CanvasRenderer__GetColor_Injected = void(ScriptingObjectPtr self, ColorRGBAf* ret);
+// QuarnEngine.CanvasRenderer::SetAlphaTexture
+using QuarnEngine_CanvasRenderer__SetAlphaTexture = void(ScriptingObjectPtr self, ScriptingObjectPtr texture);
+// QuarnEngine.CanvasRenderer::SetColor_Injected
+using QuarnEngine_CanvasRenderer__SetColor_Injected = void(ScriptingObjectPtr self, const ColorRGBAf* color);
+// QuarnEngine.CanvasRenderer::SetMaterial
+using QuarnEngine_CanvasRenderer__SetMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index);
+// QuarnEngine.CanvasRenderer::SetMesh
+using QuarnEngine_CanvasRenderer__SetMesh = void(ScriptingObjectPtr self, ScriptingObjectPtr mesh);
+// QuarnEngine.CanvasRenderer::SetPopMaterial
+using QuarnEngine_CanvasRenderer__SetPopMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index);
+// QuarnEngine.CanvasRenderer::SetTexture
+using QuarnEngine_CanvasRenderer__SetTexture = void(ScriptingObjectPtr self, ScriptingObjectPtr texture);
 // QuarnEngine.CanvasRenderer::SplitIndicesStreamsInternal
 using QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal = void(ScriptingObjectPtr vertices, ScriptingObjectPtr indices);
 // QuarnEngine.CanvasRenderer::SplitUIVertexStreamsInternal
 using QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal = void(ScriptingObjectPtr vertices, ScriptingObjectPtr positions, ScriptingObjectPtr colors, ScriptingObjectPtr uv0s, ScriptingObjectPtr uv1s, ScriptingObjectPtr uv2s, ScriptingObjectPtr uv3s, ScriptingObjectPtr normals, ScriptingObjectPtr tangents);
+// QuarnEngine.CanvasRenderer::set_cull
+using QuarnEngine_CanvasRenderer__set_cull = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.CanvasRenderer::set_hasPopInstruction
+using QuarnEngine_CanvasRenderer__set_hasPopInstruction = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.CanvasRenderer::set_materialCount
+using QuarnEngine_CanvasRenderer__set_materialCount = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.CanvasRenderer::set_popMaterialCount
+using QuarnEngine_CanvasRenderer__set_popMaterialCount = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.CanvasRenderer::GetMaterial
+using QuarnEngine_CanvasRenderer__GetMaterial = ScriptingObjectPtr(ScriptingObjectPtr self, int32_t index);
 // QuarnEngine.CapsuleCollider::get_direction
 using QuarnEngine_CapsuleCollider__get_direction = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.CapsuleCollider::get_height
@@ -1124,6 +1162,10 @@ using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr se
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransformUtility::PointInRectangle_Injected
 using QuarnEngine_RectTransformUtility__PointInRectangle_Injected = bool(const Vector2f* screenPoint, ScriptingObjectPtr rectTransform, ScriptingObjectPtr cam);
+// QuarnEngine.RectTransformUtility::PixelAdjustPoint_Injected
+using QuarnEngine_RectTransformUtility__PixelAdjustPoint_Injected = void(const Vector2f* point, ScriptingObjectPtr elementTransform, ScriptingObjectPtr canvas, Vector2f* ret);
+// QuarnEngine.RectTransformUtility::PixelAdjustRect_Injected
+using QuarnEngine_RectTransformUtility__PixelAdjustRect_Injected = void(ScriptingObjectPtr rectTransform, ScriptingObjectPtr canvas, Rectf* ret);
 // QuarnEngine.Renderer::get_enabled
 using QuarnEngine_Renderer__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::get_isPartOfStaticBatch
@@ -1850,9 +1892,28 @@ ScriptBindingTypes::QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected Rayca
 
 namespace CanvasRendererBindings
 {
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__get_cull get_cull;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__get_hasMoved get_hasMoved;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__get_absoluteDepth get_absoluteDepth;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__get_materialCount get_materialCount;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__Clear Clear;
 ScriptBindingTypes::QuarnEngine_CanvasRenderer__CreateUIVertexStreamInternal CreateUIVertexStreamInternal;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__DisableRectClipping DisableRectClipping;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__EnableRectClipping_Injected EnableRectClipping_Injected;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__GetColor_Injected GetColor_Injected;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__SetAlphaTexture SetAlphaTexture;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__SetColor_Injected SetColor_Injected;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__SetMaterial SetMaterial;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__SetMesh SetMesh;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__SetPopMaterial SetPopMaterial;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__SetTexture SetTexture;
 ScriptBindingTypes::QuarnEngine_CanvasRenderer__SplitIndicesStreamsInternal SplitIndicesStreamsInternal;
 ScriptBindingTypes::QuarnEngine_CanvasRenderer__SplitUIVertexStreamsInternal SplitUIVertexStreamsInternal;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__set_cull set_cull;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__set_hasPopInstruction set_hasPopInstruction;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__set_materialCount set_materialCount;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__set_popMaterialCount set_popMaterialCount;
+ScriptBindingTypes::QuarnEngine_CanvasRenderer__GetMaterial GetMaterial;
 } // namespace CanvasRendererBindings
 
 namespace CapsuleColliderBindings
@@ -2437,6 +2498,8 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDe
 namespace RectTransformUtilityBindings
 {
 ScriptBindingTypes::QuarnEngine_RectTransformUtility__PointInRectangle_Injected PointInRectangle_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransformUtility__PixelAdjustPoint_Injected PixelAdjustPoint_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransformUtility__PixelAdjustRect_Injected PixelAdjustRect_Injected;
 } // namespace RectTransformUtilityBindings
 
 namespace RendererBindings

@@ -1,0 +1,171 @@
+#pragma once
+// Canvas (class ID 223): the behaviour that roots a tree of UI elements. It decides how its elements
+// reach the screen (render mode, camera, target display), in which order canvases draw (sorting layer,
+// sorting order, override sorting) and how its rect transform is sized in the screen-space modes (scale
+// factor). Canvases nest: the topmost one is the root, and render mode, camera, plane distance, target
+// display, scale factor and reference pixels per unit are read from it; sorting from the nearest canvas
+// that overrides sorting, pixel perfect from the nearest that overrides it (else the root). Root canvases
+// and nested ones that override sorting are listed by the canvas manager; the others are drawn by their
+// parent and sit in its nested list. Each canvas owns the element list its renderers fill.
+//
+// Threads: main thread.
+#include "Modules/UI/CanvasRenderData.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Camera;
+class RectTransform;
+class Transform;
+struct TransformAccess;
+
+enum class CanvasRenderMode : int32_t
+{
+    ScreenSpaceOverlay = 0,
+    ScreenSpaceCamera = 1,
+    WorldSpace = 2,
+};
+
+class Canvas final : public Behaviour
+{
+    QUARN_DECLARE_OBJECT(Canvas, Behaviour)
+    // Version 3: the behaviour's fields, "m_RenderMode", "m_Camera", "m_PlaneDistance", "m_PixelPerfect",
+    // "m_ReceivesEvents", "m_OverrideSorting", "m_OverridePixelPerfect", "m_SortingBucketNormalizedSize",
+    // "m_AdditionalShaderChannelsFlag", alignment, "m_SortingLayerID", "m_SortingOrder", "m_TargetDisplay".
+    // Data of version 2 or older reads additional shader channels 25.
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    static constexpr int32_t kVersion = 3;
+    static constexpr int32_t kOldDataShaderChannels = 25;
+    static constexpr float kMinScaleFactor = 0.0001f;
+    static constexpr float kMinConsistentScaleFactor = 0.001f;
+
+    Canvas(MemLabelId label, ObjectCreationMode mode);
+
+    // Registers the hierarchy message handler, the change systems and creates the canvas manager.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // --- overrides ---
+    void PreDestroyCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void WillDestroyComponent() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    void ClearBatchData();
+
+    // --- derived rules ---
+    Canvas& GetRootCanvas();
+    Canvas& GetSortingCanvas();
+    Canvas& GetPixelPerfectCanvas();
+    CanvasRenderMode GetEffectiveRenderMode();
+    // The root's camera when it resolves to a live one.
+    Camera* GetRootCamera();
+    bool IsRootCanvas() const { return m_ParentCanvas == nullptr; }
+    Canvas* GetParentCanvas() const { return m_ParentCanvas; }
+    const dynamic_array<Canvas*>& GetNestedCanvases() const { return m_NestedCanvases; }
+    bool IsBeingDestroyed() const { return m_BeingDestroyed; }
+    RectTransform* GetRectTransform() const;
+
+    // --- script-facing operations ---
+    CanvasRenderMode GetRenderMode() const { return static_cast<CanvasRenderMode>(m_RenderMode); }
+    void SetRenderMode(CanvasRenderMode mode);
+    Rectf GetPixelRect();
+    float GetScaleFactor() { return GetRootCanvas().m_ScaleFactor; }
+    void SetScaleFactor(float value);
+    float GetReferencePixelsPerUnit() { return GetRootCanvas().m_ReferencePixelsPerUnit; }
+    void SetReferencePixelsPerUnit(float value);
+    bool GetPixelPerfect() { return GetPixelPerfectCanvas().m_PixelPerfect; }
+    void SetPixelPerfect(bool value) { m_PixelPerfect = value; }
+    int32_t GetRenderOrder();
+    bool GetOverrideSorting() const { return m_OverrideSorting; }
+    void SetOverrideSorting(bool value);
+    int32_t GetSortingOrder() { return GetSortingCanvas().m_SortingOrder; }
+    void SetSortingOrder(int32_t value);
+    int32_t GetTargetDisplay() { return GetRootCanvas().m_TargetDisplay; }
+    void SetTargetDisplay(int32_t display) { m_TargetDisplay = static_cast<int8_t>(display); }
+    int32_t GetSortingLayerID() { return GetSortingCanvas().m_SortingLayerID; }
+    int32_t GetSortingLayerValue() { return GetSortingCanvas().m_SortingLayerValue; }
+    void SetSortingLayerID(int32_t id);
+    int32_t GetAdditionalShaderChannels() const { return m_AdditionalShaderChannelsFlag; }
+    void SetAdditionalShaderChannels(int32_t flags);
+    Camera* GetWorldCamera();
+    void SetWorldCamera(Camera* camera);
+    float GetPlaneDistance() const { return m_PlaneDistance; }
+    void SetPlaneDistance(float distance) { m_PlaneDistance = distance; }
+    float GetSortingBucketNormalizedSize() const { return m_SortingBucketNormalizedSize; }
+    void SetSortingBucketNormalizedSize(float size) { m_SortingBucketNormalizedSize = size; }
+    bool GetReceivesEvents() const { return m_ReceivesEvents; }
+    bool GetOverridePixelPerfect() const { return m_OverridePixelPerfect; }
+    void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
+
+    // --- used by the manager, the renderers and the utility natives ---
+    // Drives the rect transform of a screen-space root canvas, then of each nested canvas.
+    void UpdateCanvasRectTransform(bool alignWithCamera);
+    void PlaceCanvasInFrontOfCamera();
+    void UpdateParentCanvas();
+    void UpdateCanvasSpaceMatrix();
+    // The canvas-space matrices of the canvases whose transforms moved since the last call (their
+    // nested canvases with them).
+    static void ProcessCanvasTransformChanges();
+    // The empty box until the batch build makes geometry; nested canvases merged in.
+    const MinMaxAABB& GetCanvasBounds();
+    void AddNestedCanvas(Canvas& nested);
+    void RemoveNestedCanvas(Canvas& nested);
+    void MarkDirty(uint16_t flags) { m_RenderData.Mark(flags); }
+    CanvasRenderData& GetRenderData() { return m_RenderData; }
+    JobFence& GetBatchFence() { return m_BatchFence; }
+    // Delivers the message to every component of the game object and its descendants, depth first.
+    void Broadcast(const MessageIdentifier& message);
+
+protected:
+    ~Canvas() override = default;
+
+private:
+    void OnOverrideSortingChanged();
+    void JoinManagerList();
+    void LeaveManagerList();
+    void RefreshSortingLayerValue();
+    static void OnCanvasHierarchyChanged(Object* receiver, int32_t messageID, MessageData* data);
+    static void OnParentHierarchyChanged(const TransformAccess* transforms, size_t count);
+
+    int32_t m_RenderMode = static_cast<int32_t>(CanvasRenderMode::WorldSpace);
+    PPtr<Camera> m_Camera;
+    float m_PlaneDistance = 100.0f;
+    bool m_PixelPerfect = false;
+    bool m_ReceivesEvents = true;
+    bool m_OverrideSorting = false;
+    bool m_OverridePixelPerfect = false;
+    float m_SortingBucketNormalizedSize = 0.0f;
+    int32_t m_AdditionalShaderChannelsFlag = 0;
+    int32_t m_SortingLayerID = 0;
+    int16_t m_SortingOrder = 0;
+    int8_t m_TargetDisplay = 0;
+
+    float m_ScaleFactor = 1.0f;
+    float m_ReferencePixelsPerUnit = 100.0f;
+    Canvas* m_ParentCanvas = nullptr;
+    dynamic_array<Canvas*> m_NestedCanvases;
+    float m_NestedOrderIndex = 0.0f;
+    int16_t m_SortingLayerValue = 0;
+    MinMaxAABB m_Bounds;
+    bool m_BoundsDirty = true;
+    CanvasRenderData m_RenderData;
+    // The batch job of the canvas; no job is started before the batch build exists.
+    JobFence m_BatchFence;
+    bool m_BeingDestroyed = false;
+    float m_PrevPlaneDistance = 100.0f;
+    bool m_PrevPixelPerfect = false;
+    bool m_PrevOverrideSorting = false;
+    float m_PrevSortingBucketNormalizedSize = 0.0f;
+};
+
+// The canvas at or above the transform (its own game object first) that counts as a parent: active in
+// the hierarchy or still registered, and not being destroyed; null when there is none.
+Canvas* FindAcceptableCanvasAtOrAbove(Transform* transform);

@@ -1,0 +1,233 @@
+#include "Modules/UI/CanvasManager.h"
+
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/Generated/UIScriptingClasses.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+
+#include <algorithm>
+
+namespace CanvasManagerCpp
+{
+CanvasManager* s_Manager = nullptr;
+
+void UpdateRectTransformsStep()
+{
+    if (s_Manager != nullptr)
+        s_Manager->UpdateCanvasRectTransforms();
+}
+
+void PlaceCameraCanvasesStep()
+{
+    if (s_Manager != nullptr)
+        s_Manager->PlaceCameraCanvases();
+}
+
+void UpdateCanvasesStep()
+{
+    if (s_Manager != nullptr)
+        s_Manager->UpdateCanvases();
+}
+
+// The renderers of the canvas's own elements, depth first in child order; a nested canvas's subtree
+// is its own (a placeholder element stands for it), and a pop element follows its renderer's subtree.
+void LinkSubtree(Canvas& canvas, Transform& transform, bool isRoot)
+{
+    GameObject& gameObject = transform.GetGameObject();
+    if (!isRoot)
+    {
+        if (Canvas* nested = gameObject.QueryComponent<Canvas>(); nested != nullptr && nested->IsAddedToManager())
+        {
+            if (nested->GetParentCanvas() == &canvas && !nested->GetOverrideSorting())
+            {
+                CanvasElement& placeholder = AddPlaceholderElement(canvas.GetRenderData());
+                placeholder.elementIndex = static_cast<int32_t>(canvas.GetRenderData().elements.size() - 1);
+                placeholder.nestedCanvas = 1;
+            }
+            return;
+        }
+    }
+    CanvasRenderer* renderer = gameObject.IsActive() ? gameObject.QueryComponent<CanvasRenderer>() : nullptr;
+    if (renderer != nullptr)
+        renderer->LinkRendererElement(canvas.GetBatchFence(), &canvas, false);
+    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        LinkSubtree(canvas, transform.GetChild(i), false);
+    if (renderer != nullptr && renderer->GetHasPopInstruction())
+        renderer->LinkRendererElement(canvas.GetBatchFence(), &canvas, true);
+}
+} // namespace CanvasManagerCpp
+
+CanvasManager* GetCanvasManager()
+{
+    return CanvasManagerCpp::s_Manager;
+}
+
+void InitializeCanvasManager()
+{
+    using namespace CanvasManagerCpp;
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = QUARN_NEW(CanvasManager, kMemRenderer);
+    PlayerLoopStepTable& table = GetPlayerLoopStepTable();
+    table.callbacks[kEarlyUpdateUpdateCanvasRectTransform] = &UpdateRectTransformsStep;
+    table.callbacks[kPostLateUpdateUpdateCanvasRectTransform] = &UpdateRectTransformsStep;
+    table.hooks.canvasUpdatePre = &PlaceCameraCanvasesStep;
+    table.hooks.canvasUpdate = &UpdateCanvasesStep;
+}
+
+void CleanupCanvasManager()
+{
+    using namespace CanvasManagerCpp;
+    PlayerLoopStepTable& table = GetPlayerLoopStepTable();
+    table.callbacks[kEarlyUpdateUpdateCanvasRectTransform] = nullptr;
+    table.callbacks[kPostLateUpdateUpdateCanvasRectTransform] = nullptr;
+    table.hooks.canvasUpdatePre = nullptr;
+    table.hooks.canvasUpdate = nullptr;
+    QUARN_DELETE(s_Manager, kMemRenderer);
+    s_Manager = nullptr;
+}
+
+CanvasManager::CanvasManager() : m_Canvases(kMemRenderer) {}
+
+CanvasManager::~CanvasManager() = default;
+
+bool CanvasManager::IsListed(const Canvas& canvas) const
+{
+    return std::find(m_Canvases.begin(), m_Canvases.end(), &canvas) != m_Canvases.end();
+}
+
+void CanvasManager::AddCanvas(Canvas& canvas)
+{
+    if (IsListed(canvas))
+        return;
+    if (canvas.GetEffectiveRenderMode() != CanvasRenderMode::ScreenSpaceOverlay)
+    {
+        m_Canvases.push_back(&canvas);
+        return;
+    }
+    const int32_t order = canvas.GetSortingOrder();
+    auto at = std::find_if(m_Canvases.begin(), m_Canvases.end(),
+                           [order](Canvas* listed) { return listed->GetSortingOrder() > order; });
+    m_Canvases.insert(at, &canvas);
+}
+
+void CanvasManager::RemoveCanvas(Canvas& canvas)
+{
+    auto it = std::find(m_Canvases.begin(), m_Canvases.end(), &canvas);
+    if (it == m_Canvases.end())
+        return;
+    m_Canvases.erase(it);
+    m_DirtyRenderers.erase(&canvas);
+}
+
+bool CanvasManager::CompareCanvases(Canvas* a, Canvas* b)
+{
+    const CanvasRenderMode ma = a->GetEffectiveRenderMode();
+    const CanvasRenderMode mb = b->GetEffectiveRenderMode();
+    if (ma != mb)
+        return ma < mb;
+    if (ma == CanvasRenderMode::ScreenSpaceCamera && a->GetPlaneDistance() != b->GetPlaneDistance())
+        return a->GetPlaneDistance() > b->GetPlaneDistance();
+    if (ma == CanvasRenderMode::ScreenSpaceOverlay && a->GetSortingOrder() != b->GetSortingOrder())
+        return a->GetSortingOrder() < b->GetSortingOrder();
+    return a->GetInstanceID() < b->GetInstanceID();
+}
+
+void CanvasManager::SortCanvases()
+{
+    std::sort(m_Canvases.begin(), m_Canvases.end(), &CanvasManager::CompareCanvases);
+}
+
+int32_t CanvasManager::GetCanvasRenderOrder(const Canvas& canvas) const
+{
+    auto it = std::find(m_Canvases.begin(), m_Canvases.end(), &canvas);
+    return static_cast<int32_t>(it - m_Canvases.begin());
+}
+
+void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer& renderer)
+{
+    if (canvas == nullptr || canvas->GetGameObjectPtr() == nullptr || !canvas->GetGameObject().IsActive())
+        return;
+    m_DirtyRenderers[canvas].insert(&renderer);
+}
+
+void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer& renderer)
+{
+    if (canvas == nullptr)
+        return;
+    auto it = m_DirtyRenderers.find(canvas);
+    if (it != m_DirtyRenderers.end())
+        it->second.erase(&renderer);
+}
+
+void CanvasManager::RemoveDirtyRendererSet(Canvas* canvas)
+{
+    if (canvas != nullptr)
+        m_DirtyRenderers.erase(canvas);
+}
+
+bool CanvasManager::IsDirty(Canvas* canvas, const CanvasRenderer& renderer) const
+{
+    auto it = m_DirtyRenderers.find(canvas);
+    return it != m_DirtyRenderers.end() && it->second.count(const_cast<CanvasRenderer*>(&renderer)) != 0;
+}
+
+void CanvasManager::SyncDirtyRenderers(Canvas& canvas, JobFence& batchFence)
+{
+    auto it = m_DirtyRenderers.find(&canvas);
+    if (it == m_DirtyRenderers.end())
+        return;
+    // Taken out first: a renderer that keeps its bits (inactive) waits outside the set until it notifies again.
+    std::set<CanvasRenderer*> renderers;
+    renderers.swap(it->second);
+    for (CanvasRenderer* renderer : renderers)
+        renderer->SyncDirtyState(batchFence);
+}
+
+void CanvasManager::UpdateCanvasRectTransforms()
+{
+    dynamic_array<Canvas*> canvases(m_Canvases);
+    for (Canvas* canvas : canvases)
+        canvas->UpdateCanvasRectTransform(false);
+}
+
+void CanvasManager::PlaceCameraCanvases()
+{
+    dynamic_array<Canvas*> canvases(m_Canvases);
+    for (Canvas* canvas : canvases)
+    {
+        if (canvas->GetEffectiveRenderMode() == CanvasRenderMode::ScreenSpaceCamera)
+            canvas->PlaceCanvasInFrontOfCamera();
+    }
+}
+
+void CanvasManager::UpdateCanvas(Canvas& canvas)
+{
+    CanvasRenderData& data = canvas.GetRenderData();
+    if ((data.changeFlags & CanvasChange::kRebuildOrder) != 0)
+    {
+        ReleaseAllLinks(data, canvas.GetBatchFence());
+        if (Transform* transform = canvas.GetGameObject().QueryTransform())
+            CanvasManagerCpp::LinkSubtree(canvas, *transform, true);
+        data.changeFlags = static_cast<uint16_t>((data.changeFlags & ~CanvasChange::kRebuildOrder) | CanvasChange::kRebuildBatches);
+    }
+    SyncDirtyRenderers(canvas, canvas.GetBatchFence());
+    dynamic_array<Canvas*> nested(canvas.GetNestedCanvases());
+    for (Canvas* inner : nested)
+        UpdateCanvas(*inner);
+}
+
+void CanvasManager::UpdateCanvases()
+{
+    if (UIScriptingClasses* classes = GetUIScriptingClasses(); classes != nullptr && classes->canvasSendWillRenderCanvases != nullptr)
+        Scripting::QuarnEngine::UI::CanvasProxy::SendWillRenderCanvases();
+    Canvas::ProcessCanvasTransformChanges();
+    CanvasRenderer::ProcessRendererSiblingChanges();
+    CanvasRenderer::ProcessRendererTransformChanges();
+    dynamic_array<Canvas*> canvases(m_Canvases);
+    for (Canvas* canvas : canvases)
+        UpdateCanvas(*canvas);
+}

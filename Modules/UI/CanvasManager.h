@@ -1,0 +1,67 @@
+#pragma once
+// The one owner of the frame work of all canvases: the ordered list of the canvases drawn on their own
+// (root canvases and nested ones that override sorting), the per-canvas sets of canvas renderers with
+// changes their canvas's elements lack, and the canvas steps of the frame: driving the rect
+// transforms of screen-space canvases, placing camera canvases, announcing canvas rendering to script
+// code and syncing the changed renderers. Made by the canvas class's start-up hook, destroyed by its
+// clean-up. Drawing and batching are not part of it.
+//
+// Threads: main thread.
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+
+class Canvas;
+class CanvasRenderer;
+
+class CanvasManager
+{
+public:
+    CanvasManager();
+    ~CanvasManager();
+    CanvasManager(const CanvasManager&) = delete;
+    CanvasManager& operator=(const CanvasManager&) = delete;
+
+    // Overlay canvases go before the first listed canvas whose sorting order is greater; others are
+    // appended. A listed canvas is not added twice.
+    void AddCanvas(Canvas& canvas);
+    // Also drops the canvas's dirty set; nothing for a canvas not listed.
+    void RemoveCanvas(Canvas& canvas);
+    void SortCanvases();
+    // The list length for a canvas not listed.
+    int32_t GetCanvasRenderOrder(const Canvas& canvas) const;
+    const dynamic_array<Canvas*>& GetCanvases() const { return m_Canvases; }
+    bool IsListed(const Canvas& canvas) const;
+
+    // Only for a canvas whose game object is active.
+    void AddDirtyRenderer(Canvas* canvas, CanvasRenderer& renderer);
+    void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer& renderer);
+    void RemoveDirtyRendererSet(Canvas* canvas);
+    bool IsDirty(Canvas* canvas, const CanvasRenderer& renderer) const;
+    // Syncs every renderer of the canvas's set in set order, then empties the set.
+    void SyncDirtyRenderers(Canvas& canvas, JobFence& batchFence);
+
+    void UpdateCanvasRectTransforms();
+    void PlaceCameraCanvases();
+    // The script event announcing canvas rendering, then each listed canvas's renderer sync.
+    void UpdateCanvases();
+
+    // True when a is drawn first: overlay, then camera, then world canvases; camera canvases farther
+    // first, overlays by sorting order, ties by instance ID.
+    static bool CompareCanvases(Canvas* a, Canvas* b);
+
+private:
+    // Rebuilds the element order where asked, then syncs the canvas and the nested canvases it draws.
+    void UpdateCanvas(Canvas& canvas);
+
+    dynamic_array<Canvas*> m_Canvases;
+    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+};
+
+// Null outside the canvas class's start-up and clean-up.
+CanvasManager* GetCanvasManager();
+void InitializeCanvasManager();
+void CleanupCanvasManager();
