@@ -30,6 +30,7 @@
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -132,6 +133,7 @@ void RegisterEngineClasses()
     // CanvasRenderer (UI): not in this build
     // Canvas (UI): not in this build
     Font::RegisterClass("TextRendering");
+    TextMesh::RegisterClass("TextRendering");
     Rigidbody2D::RegisterClass("Physics2D");
     Collider2D::RegisterClass("Physics2D");
     EdgeCollider2D::RegisterClass("Physics2D");
@@ -237,6 +239,7 @@ const EngineClassListEntry kEntries[] = {
     {"CanvasRenderer", 222, "UI", "Component", false, "UI", false},
     {"Canvas", 223, "UI", "Behaviour", false, "UI", false},
     {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering", true},
+    {"TextMesh", 102, "TextRendering", "Component", false, "TextRendering", true},
     {"Rigidbody2D", 50, "", "Component", false, "Physics2D", true},
     {"Collider2D", 53, "", "Behaviour", true, "Physics2D", true},
     {"EdgeCollider2D", 68, "", "Collider2D", false, "Physics2D", true},
