@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/TextUtil.h"
 
@@ -44,14 +45,37 @@ void DestroyEntry(TextMeshGenerator* entry)
     QUARN_DELETE(entry, kMemFont);
 }
 
+// A plain loop: GUI texts are short, and most candidates differ in their first units.
 bool SameText(const TextMeshGenerator& entry, const uint16_t* text, int32_t length)
 {
-    return static_cast<int32_t>(entry.text.size()) == length &&
-           (length == 0 || std::memcmp(entry.text.data(), text, static_cast<size_t>(length) * sizeof(uint16_t)) == 0);
+    if (static_cast<int32_t>(entry.text.size()) != length)
+        return false;
+    const uint16_t* stored = entry.text.data();
+    for (int32_t i = 0; i < length; ++i)
+        if (stored[i] != text[i])
+            return false;
+    return true;
 }
 
+// What a request is matched on, besides its text.
+struct RequestKey
+{
+    int32_t font = 0;
+    int32_t anchor = 0;
+    int32_t alignment = 0;
+    float wrapWidth = 0.0f;
+    float tabSize = 0.0f;
+    float lineSpacing = 0.0f;
+    int32_t fontSize = 0;
+    float pixelScale = 0.0f;
+    int32_t style = 0;
+    bool richText = false;
+    bool pixelCorrect = false;
+    ColorRGBA32 color;
+};
+
 // The cheap fields first, the text last.
-bool Matches(const TextMeshGenerator& entry, const TextMeshGenerator& key, const uint16_t* text, int32_t length,
+bool Matches(const TextMeshGenerator& entry, const RequestKey& key, const uint16_t* text, int32_t length,
              bool anyAnchor)
 {
     return entry.font == key.font && (anyAnchor || (entry.anchor == key.anchor && entry.alignment == key.alignment)) &&
@@ -212,7 +236,7 @@ TextMeshGenerator* GetTextMeshGenerator(const uint16_t* text, int32_t length, Fo
     if (length < 0 || (text == nullptr && length > 0))
         length = 0;
     const bool askedSizeOrStyle = fontSize != 0 || style != 0;
-    TextMeshGenerator key;
+    RequestKey key;
     key.font = font->GetInstanceID();
     key.fontSize = std::min(fontSize, kMaxFontSize);
     key.style = style;
@@ -449,11 +473,9 @@ bool FillQuadIndices(const TextMeshGenerator& entry, dynamic_array<uint16_t>& me
     const int32_t quads = entry.GetQuadCount();
     if (quads == 0)
         return true;
-    if (static_cast<int64_t>(firstVertex) + 4 * static_cast<int64_t>(quads) > static_cast<int64_t>(kMaxTextVertices))
-    {
-        LogWithMode(kModeError, "Text mesh generation is limited to 64K vertices!", "TextMeshGenerator", __LINE__);
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(static_cast<int64_t>(firstVertex) + 4 * static_cast<int64_t>(quads) >
+                             static_cast<int64_t>(kMaxTextVertices),
+                         false, "Text mesh generation is limited to 64K vertices!");
     const size_t start = meshIndices.size();
     meshIndices.resize_uninitialized(start + static_cast<size_t>(quads) * kIndicesPerQuad);
     uint16_t* out = meshIndices.data() + start;

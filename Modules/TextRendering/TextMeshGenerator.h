@@ -1,12 +1,11 @@
 #pragma once
-// The process-wide cache of generated texts. Immediate-mode GUI text and text meshes do not keep
-// their own layout: they ask for the entry keyed by all their inputs; a hit returns the earlier
-// result (matching compares the cheap fields before the text), a miss lays the text out once and
-// appends it. Entries not asked for within their lifetime (in frames) go at the end of a frame; a
-// rebuilt font atlas flushes them all. An entry draws itself, first through the device's dynamic
-// vertex buffer and from its second draw through static buffers of its own (one indexed draw a
-// sub-mesh), and answers caret, hit, substring and link queries.
-//
+// The process-wide cache of generated texts. Immediate-mode GUI text and text meshes keep no layout
+// of their own: they ask for the entry keyed by all their inputs; a hit returns the earlier result
+// (matching compares the cheap fields before the text), a miss lays the text out once and appends it.
+// Entries unused for longer than their lifetime (in frames) go at the end of a frame; a rebuilt font
+// atlas flushes them all. An entry draws itself, first through the device's dynamic vertex buffer,
+// from its second draw through static buffers of its own (one indexed draw a sub-mesh), and answers
+// caret, hit, substring and link queries.
 // Threads: main thread only (the list is unsynchronised).
 #include "Modules/TextRendering/TextLayout.h"
 #include "Runtime/Core/Containers/String.h"
