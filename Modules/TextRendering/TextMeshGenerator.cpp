@@ -85,6 +85,16 @@ bool Matches(const TextMeshGenerator& entry, const RequestKey& key, const uint16
            entry.color.GetUInt32() == key.color.GetUInt32() && SameText(entry, text, length);
 }
 
+// Stored and scripted sizes may be anything: a size that is not a number, or one outside the spaces
+// a line could hold, is cut before it becomes an integer.
+int32_t TruncateTabSize(float tabSize)
+{
+    constexpr float kLargest = 1.0e6f;
+    if (std::isnan(tabSize))
+        return 0;
+    return static_cast<int32_t>(std::clamp(tabSize, -kLargest, kLargest));
+}
+
 void Generate(TextMeshGenerator& entry, Font& font)
 {
     TextLayoutSettings settings;
@@ -99,7 +109,7 @@ void Generate(TextMeshGenerator& entry, Font& font)
     settings.pixelGrid = entry.pixelScale;
     settings.sizeRatio = 1.0f;
     settings.alignment = entry.alignment;
-    settings.tabSize = static_cast<int32_t>(entry.tabSize);
+    settings.tabSize = TruncateTabSize(entry.tabSize);
     settings.roundToPixels = entry.pixelCorrect;
     settings.keepOverflowingLines = false;
     settings.alignByGeometry = false;

@@ -285,3 +285,35 @@ TEST_F(TextRenderingModuleHooks, ARebuiltAtlasFlushesTheCacheAndLaysEveryTextMes
     }
     EXPECT_EQ(GetTextMeshGeneratorCount(), 2u);
 }
+
+TEST_F(TextMeshRebuild, StoredSettingsOutsideTheirRangesStillBuildAMesh)
+{
+    Font& box = MakeBoxFont();
+    TextMesh& text = MakeTextMesh(box, "a\tb");
+    struct Case
+    {
+        const char* name;
+        float tabSize;
+        int32_t anchor;
+        int32_t alignment;
+        int32_t fontSize;
+    };
+    const Case cases[] = {
+        {"a tab size that is not a number", std::nanf(""), 0, 0, 0},
+        {"a huge tab size", 3.0e38f, 0, 0, 0},
+        {"a negative tab size", -4.0f, 0, 0, 0},
+        {"an anchor and an alignment out of range", 4.0f, -7, 12, 0},
+        {"a font size far over the cap", 4.0f, 40, 3, 1 << 30},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        text.m_TabSize = c.tabSize;
+        text.m_Anchor = c.anchor;
+        text.m_Alignment = c.alignment;
+        text.m_FontSize = c.fontSize;
+        text.Rebuild();
+        EXPECT_EQ(text.GetMesh()->GetVertexCount(), 8) << "a quad each for 'a' and 'b'";
+        EXPECT_TRUE(text.GetMesh()->IndicesWithinVertexCount(8));
+    }
+}
