@@ -28,16 +28,29 @@ void InvokeScriptTextureRebuilt(TextRendering::Font& font)
 }
 
 // A rebuilt atlas moved every glyph: cached texts are stale and text meshes are laid out again. A
-// rebuild reached from inside one of those layouts only flushes; the outer pass rebuilds them all.
+// rebuild reached from inside one of those layouts only flushes and asks the outer pass to run once
+// more, as the meshes laid out before it hold the moved glyphs; the passes are bounded, since every
+// pass could rebuild the atlas again.
 void FlushAndRebuildTextMeshes()
 {
-    static int s_Depth = 0;
+    constexpr int kMaxPasses = 4;
+    static bool s_Rebuilding = false;
+    static bool s_Again = false;
     TextRendering::FlushTextMeshGenerators();
-    if (s_Depth > 0)
+    if (s_Rebuilding)
+    {
+        s_Again = true;
         return;
-    ++s_Depth;
-    TextRendering::RebuildAllTextMeshes();
-    --s_Depth;
+    }
+    s_Rebuilding = true;
+    for (int pass = 0; pass < kMaxPasses; ++pass)
+    {
+        s_Again = false;
+        TextRendering::RebuildAllTextMeshes();
+        if (!s_Again)
+            break;
+    }
+    s_Rebuilding = false;
 }
 
 void FlushCache()

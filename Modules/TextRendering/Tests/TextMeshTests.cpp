@@ -59,6 +59,15 @@ protected:
 };
 
 int s_AtlasRebuildNotices = 0;
+
+// Counts a mesh's bounds changes: a fixed number a rebuild.
+class BoundsCounter : public MeshCallbackUser
+{
+public:
+    void OnMeshDeleted(Mesh&) override {}
+    void OnMeshBoundsChanged(Mesh&) override { ++changes; }
+    int changes = 0;
+};
 void CountAtlasRebuildNotice()
 {
     ++s_AtlasRebuildNotices;
@@ -257,6 +266,14 @@ TEST_F(TextRenderingModuleHooks, ARebuiltAtlasFlushesTheCacheAndLaysEveryTextMes
     const size_t before = GetTextMeshGeneratorCount();
     ASSERT_EQ(before, 3u);
 
+    BoundsCounter counters[2];
+    first.GetMesh()->AddCallbackUser(counters[0]);
+    second.GetMesh()->AddCallbackUser(counters[1]);
+    first.Rebuild();
+    const int perRebuild = counters[0].changes;
+    ASSERT_GT(perRebuild, 0);
+    counters[0].changes = 0;
+
     s_AtlasRebuildNotices = 0;
     GetFontTextureRebuiltCallbacks().Register(&CountAtlasRebuildNotice);
     std::string many;
@@ -268,6 +285,10 @@ TEST_F(TextRenderingModuleHooks, ARebuiltAtlasFlushesTheCacheAndLaysEveryTextMes
     ASSERT_GE(s_AtlasRebuildNotices, 1) << "the atlas was rebuilt";
 
     EXPECT_EQ(GetTextMeshGeneratorCount(), 2u) << "flushed, then one entry a live text mesh";
+    EXPECT_EQ(counters[0].changes, perRebuild) << "each text mesh rebuilt once";
+    EXPECT_EQ(counters[1].changes, perRebuild);
+    first.GetMesh()->RemoveCallbackUser(counters[0]);
+    second.GetMesh()->RemoveCallbackUser(counters[1]);
     for (TextMesh* text : {&first, &second})
     {
         TextMeshGenerator& entry = EntryOf(*text, dejaVu, text->GetText().size());
