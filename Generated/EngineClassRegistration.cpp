@@ -30,6 +30,7 @@
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
@@ -135,6 +136,7 @@ void RegisterEngineClasses()
     CanvasRenderer::RegisterClass("UI");
     Canvas::RegisterClass("UI");
     Font::RegisterClass("TextRendering");
+    TextMesh::RegisterClass("TextRendering");
     Rigidbody2D::RegisterClass("Physics2D");
     Collider2D::RegisterClass("Physics2D");
     EdgeCollider2D::RegisterClass("Physics2D");
@@ -240,6 +242,7 @@ const EngineClassListEntry kEntries[] = {
     {"CanvasRenderer", 222, "UI", "Component", false, "UI", true},
     {"Canvas", 223, "UI", "Behaviour", false, "UI", true},
     {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering", true},
+    {"TextMesh", 102, "TextRendering", "Component", false, "TextRendering", true},
     {"Rigidbody2D", 50, "", "Component", false, "Physics2D", true},
     {"Collider2D", 53, "", "Behaviour", true, "Physics2D", true},
     {"EdgeCollider2D", 68, "", "Collider2D", false, "Physics2D", true},

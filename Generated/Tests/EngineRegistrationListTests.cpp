@@ -90,6 +90,7 @@ const ExpectedClass kExpectedClasses[] = {
     {"CanvasRenderer", 222, "UI", "Component", false, "UI"},
     {"Canvas", 223, "UI", "Behaviour", false, "UI"},
     {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering"},
+    {"TextMesh", 102, "TextRendering", "Component", false, "TextRendering"},
     {"Rigidbody2D", 50, "", "Component", false, "Physics2D"},
     {"Collider2D", 53, "", "Behaviour", true, "Physics2D"},
     {"EdgeCollider2D", 68, "", "Collider2D", false, "Physics2D"},
@@ -144,7 +145,7 @@ TEST(EngineClassList, ListsTheEngineClassesInOrderWithTheirDescriptorDataWhenRea
 {
     using namespace EngineRegistrationListTests;
     constexpr size_t kExpectedCount = sizeof(kExpectedClasses) / sizeof(kExpectedClasses[0]);
-    ASSERT_EQ(kExpectedCount, 100u);
+    ASSERT_EQ(kExpectedCount, 101u);
     ASSERT_EQ(GetEngineClassListEntryCount(), kExpectedCount);
     const EngineClassListEntry* entries = GetEngineClassListEntries();
     for (size_t i = 0; i < kExpectedCount; ++i)

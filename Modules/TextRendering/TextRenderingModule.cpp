@@ -2,7 +2,11 @@
 
 #include "Modules/TextRendering/Generated/TextRenderingScriptingClasses.h"
 #include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/TextMesh.h"
+#include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Modules/TextRendering/TextRenderingNotifications.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -11,6 +15,7 @@
 namespace TextRenderingModuleCpp
 {
 bool s_Loaded = false;
+TextRendering::TextRenderingModule* s_Module = nullptr;
 
 // Scripts hear of a rebuilt atlas through Font.InvokeTextureRebuilt_Internal, while script assemblies
 // are loaded.
@@ -21,7 +26,117 @@ void InvokeScriptTextureRebuilt(TextRendering::Font& font)
     if (ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(&font))
         Scripting::QuarnEngine::FontProxy::InvokeTextureRebuilt_Internal(wrapper);
 }
+
+// A rebuilt atlas moved every glyph: cached texts are stale and text meshes are laid out again. A
+// rebuild reached from inside one of those layouts only flushes and asks the outer pass to run once
+// more, as the meshes laid out before it hold the moved glyphs; the passes are bounded, since every
+// pass could rebuild the atlas again.
+void FlushAndRebuildTextMeshes()
+{
+    constexpr int kMaxPasses = 4;
+    static bool s_Rebuilding = false;
+    static bool s_Again = false;
+    TextRendering::FlushTextMeshGenerators();
+    if (s_Rebuilding)
+    {
+        s_Again = true;
+        return;
+    }
+    s_Rebuilding = true;
+    for (int pass = 0; pass < kMaxPasses; ++pass)
+    {
+        s_Again = false;
+        TextRendering::RebuildAllTextMeshes();
+        if (!s_Again)
+            break;
+    }
+    s_Rebuilding = false;
+}
+
+void FlushCache()
+{
+    TextRendering::FlushTextMeshGenerators();
+}
+
+void Initialize()
+{
+    if (s_Loaded)
+        return;
+    s_Loaded = true;
+    s_Module = QUARN_NEW(TextRendering::TextRenderingModule, kMemFont);
+    SetTextRenderingModule(s_Module);
+    GetPlayerLoopStepTable().hooks.cleanupCachedData = &TextRendering::PurgeExpiredTextMeshGenerators;
+    CallbackArray<>& playerQuitting = GetGlobalCallbacks().playerQuitting;
+    if (!playerQuitting.IsRegistered(&FlushCache))
+        playerQuitting.Register(&FlushCache);
+    GetGfxResourcesRecreatedCallbacks().Register(&TextRendering::RebuildAllDynamicFonts);
+    GetGfxDeviceReleasingCallbacks().Register(&FlushCache);
+    TextRendering::GetFontTextureRebuiltCallbacks().Register(&FlushAndRebuildTextMeshes);
+    TextRendering::SetFontTextureRebuiltScriptCallback(&InvokeScriptTextureRebuilt);
+}
+
+void Cleanup()
+{
+    if (!s_Loaded)
+        return;
+    s_Loaded = false;
+    GetGfxResourcesRecreatedCallbacks().Unregister(&TextRendering::RebuildAllDynamicFonts);
+    GetGfxDeviceReleasingCallbacks().Unregister(&FlushCache);
+    TextRendering::GetFontTextureRebuiltCallbacks().Unregister(&FlushAndRebuildTextMeshes);
+    TextRendering::SetFontTextureRebuiltScriptCallback(nullptr);
+    PlayerLoopModuleHooks& hooks = GetPlayerLoopStepTable().hooks;
+    if (hooks.cleanupCachedData == &TextRendering::PurgeExpiredTextMeshGenerators)
+        hooks.cleanupCachedData = nullptr;
+    QUARN_DELETE(s_Module, kMemFont);
+    s_Module = nullptr;
+    SetTextRenderingModule(nullptr);
+    TextRendering::FlushTextMeshGenerators();
+}
 } // namespace TextRenderingModuleCpp
+
+namespace TextRendering
+{
+TextMeshGenerator* TextRenderingModule::GetTextMeshGenerator(const uint16_t* text, int32_t length, Font* font,
+                                                             int32_t anchor, int32_t alignment, bool richText,
+                                                             bool pixelCorrect, ColorRGBA32 color, int32_t fontSize,
+                                                             float wrapWidth, float tabSize, float lineSpacing,
+                                                             float pixelScale, int32_t style, int32_t lifetime)
+{
+    return TextRendering::GetTextMeshGenerator(text, length, font, anchor, alignment, richText, pixelCorrect, color,
+                                               fontSize, wrapWidth, tabSize, lineSpacing, pixelScale, style, lifetime);
+}
+
+Vector2f TextRenderingModule::GetCursorPosition(TextMeshGenerator& entry, const Rectf& rect, int32_t index)
+{
+    return TextRendering::GetCursorPosition(entry, rect, index);
+}
+
+int32_t TextRenderingModule::GetCursorIndex(TextMeshGenerator& entry, const Rectf& rect, const Vector2f& point)
+{
+    return TextRendering::GetCursorIndex(entry, rect, point);
+}
+
+void TextRenderingModule::FlushTextMeshGenerators()
+{
+    TextRendering::FlushTextMeshGenerators();
+}
+
+uint32_t TextRenderingModule::GetCharacterIndexAtWidth(Font& font, const uint16_t* text, int32_t length, int32_t size,
+                                                       int32_t style, float width)
+{
+    return static_cast<uint32_t>(font.GetCharacterIndexAtWidth(text, length, size, style, width));
+}
+
+core::string TextRenderingModule::GetSelectedText(TextMeshGenerator& entry, int32_t a, int32_t b)
+{
+    return TextRendering::GetSelectedText(entry, a, b);
+}
+
+dynamic_array<Rectf> TextRenderingModule::GetLinkRects(TextMeshGenerator& entry, const Rectf& rect)
+{
+    return TextRendering::GetLinkRects(entry, rect);
+}
+} // namespace TextRendering
 
 bool IsModuleLoaded_TextRendering()
 {
@@ -32,19 +147,7 @@ void RegisterModule_TextRendering()
 {
     ModuleDescription module;
     module.name = "TextRendering";
-    module.initialize = [] {
-        if (TextRenderingModuleCpp::s_Loaded)
-            return;
-        TextRenderingModuleCpp::s_Loaded = true;
-        GetGfxResourcesRecreatedCallbacks().Register(&TextRendering::RebuildAllDynamicFonts);
-        TextRendering::SetFontTextureRebuiltScriptCallback(&TextRenderingModuleCpp::InvokeScriptTextureRebuilt);
-    };
-    module.cleanup = [] {
-        if (!TextRenderingModuleCpp::s_Loaded)
-            return;
-        TextRenderingModuleCpp::s_Loaded = false;
-        GetGfxResourcesRecreatedCallbacks().Unregister(&TextRendering::RebuildAllDynamicFonts);
-        TextRendering::SetFontTextureRebuiltScriptCallback(nullptr);
-    };
+    module.initialize = &TextRenderingModuleCpp::Initialize;
+    module.cleanup = &TextRenderingModuleCpp::Cleanup;
     RegisterModule(module);
 }

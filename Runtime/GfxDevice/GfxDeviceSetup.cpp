@@ -306,6 +306,7 @@ void DestroyGfxDevice()
     using namespace GfxDeviceSetupCpp;
     if (s_MainGfxDevice == nullptr)
         return;
+    GetGfxDeviceReleasingCallbacks().Invoke();
     PlayerLoopStepTable& loop = GetPlayerLoopStepTable();
     if (loop.callbacks[kPreLateUpdateEndGraphicsJobsAfterScriptUpdate] == &EndGraphicsJobsAfterScriptUpdate)
         loop.callbacks[kPreLateUpdateEndGraphicsJobsAfterScriptUpdate] = nullptr;
@@ -419,6 +420,12 @@ CallbackArray<>& GetGfxResourcesRecreatedCallbacks()
 {
     static CallbackArray<> s_Recreated;
     return s_Recreated;
+}
+
+CallbackArray<>& GetGfxDeviceReleasingCallbacks()
+{
+    static CallbackArray<> s_Releasing;
+    return s_Releasing;
 }
 
 void SetGfxDevicePluginEventDispatch(GfxDevicePluginEventDispatch dispatch)

@@ -138,6 +138,9 @@ CallbackArray<>& GetBeforeGfxDeviceInitializationCallbacks();
 // The callbacks run once textures were made again (GfxDevice::ReloadGraphicsResources with textures):
 // contents written at run time, such as font atlases, are rebuilt by their owners.
 CallbackArray<>& GetGfxResourcesRecreatedCallbacks();
+// The callbacks run while the device still lives, first in DestroyGfxDevice: buffers and other
+// device resources their owners made go back to it.
+CallbackArray<>& GetGfxDeviceReleasingCallbacks();
 
 // Device events for native plugins: a device sends 0 at the end of its start and 1 from its
 // destructor. The player installs the dispatch into its plugin table; without one nothing happens.

@@ -1,5 +1,10 @@
 #include "Modules/TextRendering/Tests/TextTestSupport.h"
 
+#include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Input/TimeManager.h"
+
 using namespace TextRendering;
 
 namespace TextTests
@@ -62,5 +67,35 @@ Font& TextTest::MakeBoxFont(const std::vector<KerningPair>& kerning)
 Font& TextTest::MakeDejaVu(int32_t size)
 {
     return MakeDynamicFont(size, {"DejaVu Sans"}, FontTests::ReadBytes(FontTests::DejaVuPath("DejaVuSans.ttf")));
+}
+
+void TextCacheTest::SetUp()
+{
+    TextTest::SetUp();
+    m_Device.UseRecordingDynamicVBO();
+    m_Time = Object::Produce<TimeManager>(0, kMemBaseObject, ObjectCreationMode::Default);
+    m_Time->Reset();
+    m_Time->AwakeFromLoad(AwakeFromLoadMode::Default);
+    SetManagerInContext(kTimeManagerSlot, m_Time);
+    FlushTextMeshGenerators();
+}
+
+void TextCacheTest::TearDown()
+{
+    FlushTextMeshGenerators();
+    SetManagerInContext(kTimeManagerSlot, nullptr);
+    DestroySingleObject(m_Time);
+    m_Time = nullptr;
+    TextTest::TearDown();
+}
+
+void TextCacheTest::NextFrame()
+{
+    m_Time->Update();
+}
+
+int32_t TextCacheTest::Frame() const
+{
+    return m_Time->GetFrameCount();
 }
 } // namespace TextTests

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class TimeManager;
+
 namespace TextTests
 {
 constexpr float kBoxAdvance = 10.0f;
@@ -40,5 +42,20 @@ protected:
     // Letters a-z, A-Z, the markup punctuation <>/=#'".- and the space; kerning pairs (left, right, offset) in stored order.
     TextRendering::Font& MakeBoxFont(const std::vector<TextRendering::KerningPair>& kerning = {});
     TextRendering::Font& MakeDejaVu(int32_t size);
+};
+
+// The generated-text cache's tests: a time manager whose frames the test advances, the recording
+// device's dynamic vertex buffer, and the cache flushed before the fonts go.
+class TextCacheTest : public TextTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The next frame (the time manager's frame count plus one).
+    void NextFrame();
+    int32_t Frame() const;
+
+private:
+    TimeManager* m_Time = nullptr;
 };
 } // namespace TextTests

@@ -44,6 +44,17 @@ public:
         std::vector<unsigned char> vertices;
     };
 
+    // One DrawBuffers call, its arguments copied.
+    struct BufferDraw
+    {
+        GfxBuffer* indexBuffer = nullptr;
+        GfxPrimitiveType topology = GfxPrimitiveType::Triangles;
+        std::vector<GfxBuffer*> vertexBuffers;
+        std::vector<uint32_t> strides;
+        std::vector<DrawBuffersRange> ranges;
+        VertexDeclaration* declaration = nullptr;
+    };
+
     // Chunks in heap memory of exactly the size asked; a refused chunk is counted.
     class RecordingDynamicVBO : public DynamicVBO
     {
@@ -299,6 +310,21 @@ public:
         programStagesAsked.push_back(stage);
         return programActive;
     }
+    void DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
+                     const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
+                     VertexDeclaration* declaration) override
+    {
+        BufferDraw draw;
+        draw.indexBuffer = indexBuffer;
+        draw.topology = topology;
+        draw.vertexBuffers.assign(vertexBuffers, vertexBuffers + streamCount);
+        draw.strides.assign(strides, strides + streamCount);
+        draw.ranges.assign(ranges, ranges + rangeCount);
+        draw.declaration = declaration;
+        bufferDraws.push_back(draw);
+        GfxDeviceNull::DrawBuffers(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
+                                   declaration);
+    }
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override
     {
         declarationsAsked.push_back(channels);
@@ -354,6 +380,7 @@ public:
     int chunksAsked = 0;
     int chunksReleased = 0;
     std::vector<DrawnChunk> drawnChunks;
+    std::vector<BufferDraw> bufferDraws;
     std::vector<VertexChannelsInfo> declarationsAsked;
 
 private:
