@@ -298,7 +298,7 @@ void AudioObject::FadeOutNearTheEnd()
 
 void AudioObject::Stop(float fadeOutLength, float delay)
 {
-    if (!inactive && delay <= 0.0f)
+    if (!inactive && delay <= 0.0f && (IsPlaying() || paused))
         AudioController::RecordStop(*this);
     if (!fadingToPause && paused)
     {
