@@ -92,8 +92,16 @@ public:
             entry->replayGuard = options.replayGuard;
             entries.push_back(entry);
         }
-        m_Controller = MakeController("audio", {Category("sounds", 1.0f, std::move(entries))},
-                                      {.poolObjects = options.poolObjects, .withSources = true});
+        m_PoolObjects = options.poolObjects;
+        ReplaceController({Category("sounds", 1.0f, std::move(entries))});
+    }
+
+    // The stage's controller ended and a main controller of these categories in its place (a test's own
+    // scene data; Clip() serves its variants).
+    void ReplaceController(std::vector<Ref<SoundCategory>> categories)
+    {
+        DestroyController(m_Controller);
+        m_Controller = MakeController("audio", std::move(categories), {.poolObjects = m_PoolObjects, .withSources = true});
     }
 
     void Stop()
@@ -190,6 +198,7 @@ private:
 
     AudioManager* m_Manager = nullptr;
     bool m_OwnsManager = false;
+    bool m_PoolObjects = false;
     AudioKit::AudioKitSettings m_PreviousKit;
     std::unique_ptr<ScopedTestFolder> m_Folder;
     std::vector<::AudioClip*> m_Clips;
