@@ -298,9 +298,14 @@ void AudioController::ReleaseAllClips()
 
 // ---- playing ----
 
+Ref<AudioController> AudioController::MainForPlays()
+{
+    return get_ExistingInstance();
+}
+
 Ref<QuarnEngine::AudioListener> AudioController::FindListener()
 {
-    Ref<AudioController> main = get_Instance();
+    Ref<AudioController> main = MainForPlays();
     if (!main)
         return {};
     if (main->listenerCache && !QuarnEngine::Object::op_Implicit(main->listenerCache->get_gameObject()))
@@ -320,7 +325,7 @@ Ref<AudioObject> AudioController::PlayAtListener(Ref<System::String> entryID, fl
     }
     Ref<QuarnEngine::Transform> at = listener->get_transform();
     const QuarnEngine::Vector3 position = at->get_position() + at->get_forward();
-    return get_Instance()->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Sound), {}, {}, volume, position, delay,
+    return MainForPlays()->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Sound), {}, {}, volume, position, delay,
                                       startTime, 0.0, 1.0f);
 }
 
@@ -355,7 +360,7 @@ Ref<AudioObject> AudioController::PlayItem(Ref<System::String> entryID, Ref<Quar
 Ref<AudioObject> AudioController::PlayItem(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
                                            QuarnEngine::Vector3 worldPosition, float volume, float delay, float startTime)
 {
-    Ref<AudioController> main = get_Instance();
+    Ref<AudioController> main = MainForPlays();
     if (!main)
         return {};
     return main->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Sound), parent, {}, volume, worldPosition, delay,
@@ -366,7 +371,7 @@ Ref<AudioObject> AudioController::PlayAtDspTime(Ref<System::String> entryID, dou
                                                 Ref<QuarnEngine::Transform> parent, QuarnEngine::Vector3 worldPosition,
                                                 float volume, float startTime)
 {
-    Ref<AudioController> main = get_Instance();
+    Ref<AudioController> main = MainForPlays();
     if (!main)
         return {};
     return main->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Sound), parent, {}, volume, worldPosition, 0.0f,
@@ -660,7 +665,7 @@ Ref<AudioObject> AudioController::PlayMusic(Ref<System::String> entryID, float v
     playlistActive = false;
     if (Ref<AudioObject> previous = get_MusicTrack())
         previous->Stop();
-    Ref<AudioController> main = get_Instance();
+    Ref<AudioController> main = MainForPlays();
     Ref<QuarnEngine::AudioListener> listener = FindListener();
     if (!main || !listener)
         return musicTrack = Ref<AudioObject>();

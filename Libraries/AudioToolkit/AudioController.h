@@ -236,6 +236,9 @@ private:
     SCRIPT_HIDDEN static inline std::vector<PlayRecord> playLog;
     SCRIPT_HIDDEN static inline std::vector<std::string> stopLog;
 
+    // The main controller the static plays run on; none in a scene without one, where they play nothing
+    // (and log nothing, as a scene without sound is no fault).
+    SCRIPT_HIDDEN static Ref<AudioController> MainForPlays();
     // A play in front of the listener on the main controller.
     SCRIPT_HIDDEN static Ref<AudioObject> PlayAtListener(Ref<System::String> entryID, float volume, float delay,
                                                          float startTime);
