@@ -308,8 +308,7 @@ Ref<QuarnEngine::AudioListener> AudioController::FindListener()
     Ref<AudioController> main = MainForPlays();
     if (!main)
         return {};
-    if (main->listenerCache && !QuarnEngine::Object::op_Implicit(main->listenerCache->get_gameObject()))
-        main->listenerCache = Ref<QuarnEngine::AudioListener>();
+    // A listener whose object is gone reads as none.
     if (!main->listenerCache)
         main->listenerCache = QuarnEngine::Object::FindObjectOfType<QuarnEngine::AudioListener>();
     return main->listenerCache;
@@ -551,7 +550,7 @@ Ref<AudioObject> AudioController::StartVariant(Ref<AudioVariant> variant, int32_
         // Prefabs wait inactive in the scene here: the copy wakes only when switched on.
         if (!made->get_activeSelf())
             made->SetActive(true);
-        if (parent && QuarnEngine::Object::op_Implicit(parent))
+        if (parent)
             made->get_transform()->SetParent(parent, true);
         else if (!entry || !entry->endsWithScene)
             QuarnEngine::Object::DontDestroyOnLoad(made);
@@ -617,7 +616,7 @@ Ref<AudioObjectList> AudioController::ListActiveObjects(bool includePaused)
     for (int32_t i = 0; i < all->Count(); ++i)
     {
         Ref<AudioObject> object = (*all)[i];
-        if (!QuarnEngine::Object::op_Implicit(object))
+        if (!object)
             continue;
         if (object->IsPlaying() || (includePaused && object->IsPaused(true)))
             active->Add(object);
@@ -677,7 +676,7 @@ Ref<AudioObject> AudioController::PlayMusic(Ref<System::String> entryID, float v
 
 Ref<AudioObject> AudioController::get_MusicTrack()
 {
-    if (!musicTrack || !QuarnEngine::Object::op_Implicit(musicTrack) || !musicTrack->IsPlaying())
+    if (!musicTrack || !musicTrack->IsPlaying())
         musicTrack = Ref<AudioObject>();
     return musicTrack;
 }
@@ -720,7 +719,7 @@ void AudioController::ClearPlayed()
 {
     Ref<AudioObjectList> all = Ostrevan::RegisteredComponent::GetAllOf<AudioObject>();
     for (int32_t i = 0; i < all->Count(); ++i)
-        if (Ref<AudioObject> object = (*all)[i]; QuarnEngine::Object::op_Implicit(object) && !object->inactive)
+        if (Ref<AudioObject> object = (*all)[i]; object && !object->inactive)
         {
             object->Stop(0.0f);
             object->ReturnToPool();

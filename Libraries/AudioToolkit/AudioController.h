@@ -142,7 +142,7 @@ public:
     static Ref<System::Collections::Generic::List<AudioObject>> ListActiveObjects(bool includePaused);
     static Ref<System::Collections::Generic::List<AudioObject>> ListActiveObjects(Ref<System::String> entryID,
                                                                                  bool includePaused);
-    // The entry as the one music track: the previous track stopped (no cross-fade yet).
+    // The entry as the one music track: the previous track stopped, without a cross-fade.
     static Ref<AudioObject> PlayMusic(Ref<System::String> entryID, float volume, float delay, float startTime);
     // The music track playing, null when none.
     static Ref<AudioObject> get_MusicTrack();
