@@ -3,6 +3,7 @@
 // the category volumes from scene data.
 #include "Libraries/AudioToolkit/Tests/AudioPlayFixture.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "ScriptAPI/Core/Time.h"
 
 namespace AudioToolkitTests
 {
