@@ -316,6 +316,9 @@ Ref<QuarnEngine::AudioListener> AudioController::FindListener()
 
 Ref<AudioObject> AudioController::PlayAtListener(Ref<System::String> entryID, float volume, float delay, float startTime)
 {
+    Ref<AudioController> main = MainForPlays();
+    if (!main)
+        return {};
     Ref<QuarnEngine::AudioListener> listener = FindListener();
     if (!listener)
     {
@@ -324,7 +327,7 @@ Ref<AudioObject> AudioController::PlayAtListener(Ref<System::String> entryID, fl
     }
     Ref<QuarnEngine::Transform> at = listener->get_transform();
     const QuarnEngine::Vector3 position = at->get_position() + at->get_forward();
-    return MainForPlays()->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Sound), {}, {}, volume, position, delay,
+    return main->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Sound), {}, {}, volume, position, delay,
                                       startTime, 0.0, 1.0f);
 }
 

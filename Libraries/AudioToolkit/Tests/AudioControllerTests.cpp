@@ -131,3 +131,30 @@ TEST_F(AudioControllerTest, PlayMusicReplacesTheMusicTrackPlaying)
     EXPECT_FALSE(AudioController::get_MusicTrack()) << "a stopped track is no longer the music";
 }
 } // namespace AudioToolkitTests
+
+namespace AudioToolkitTests
+{
+TEST_F(AudioControllerTest, WithoutAControllerPlaysGiveNothingAndLogNothing)
+{
+    EXPECT_FALSE(AudioController::Play(Str("click")));
+    EXPECT_FALSE(AudioController::PlayAt(Str("click"), Ref<QuarnEngine::Transform>()));
+    EXPECT_FALSE(AudioController::PlayAtDspTime(Str("click"), 1.0, {}, Vector3{}, 1.0f, 0.0f));
+    EXPECT_FALSE(AudioController::IsEntryPlaying(Str("click")));
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+}
+
+TEST_F(AudioControllerTest, TheListenerIsLookedUpAgainWhenTheCachedOneIsGone)
+{
+    Stage({"click"});
+    ASSERT_EQ(AudioController::FindListener()->get_gameObject().Get(), m_Stage.Listener().Get());
+    Ref<QuarnEngine::GameObject> other = ScriptRuntime::New<QuarnEngine::GameObject>(Str("second listener"));
+    other->AddComponent<QuarnEngine::AudioListener>();
+    other->get_transform()->set_position(Vector3{0.0f, -3.0f, 0.0f});
+    EXPECT_EQ(AudioController::FindListener()->get_gameObject().Get(), m_Stage.Listener().Get()) << "the cached one";
+    QuarnEngine::Object::DestroyImmediate(m_Stage.Listener());
+    ASSERT_EQ(AudioController::FindListener()->get_gameObject().Get(), other.Get());
+    ASSERT_TRUE(AudioController::Play(Str("click")));
+    EXPECT_EQ(AudioController::get_LastPosition().y, -3.0f);
+    QuarnEngine::Object::DestroyImmediate(other);
+}
+} // namespace AudioToolkitTests
