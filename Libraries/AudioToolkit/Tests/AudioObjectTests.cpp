@@ -207,3 +207,55 @@ TEST_F(AudioObjectTest, AFadeOutFallsToSilenceAndTheObjectGoesBackToThePoolOnce)
     EXPECT_FALSE(object->get_gameObject()->get_activeSelf()) << "back in the pool";
 }
 } // namespace AudioToolkitTests
+
+namespace AudioToolkitTests
+{
+TEST_F(AudioObjectTest, VolumeIsEntryTimesCategoryTimesControllerRaisedToOnePointSixAndMutingSilencesOnlySounds)
+{
+    Stage({"tone", "theme"}, {.clipSeconds = 2.0f});
+    AudioController::SetCategoryLevel(Str("sounds"), 0.5f);
+    m_Stage.Controller()->controllerVolume = 0.8f;
+    Ref<AudioObject> sound = AudioController::Play(Str("tone"), 0.5f, 0.0f, 0.0f);
+    ASSERT_TRUE(sound);
+    EXPECT_FLOAT_EQ(sound->get_Volume(), 0.25f) << "category x entry";
+    EXPECT_FLOAT_EQ(sound->get_DefinitionVolume(), 1.0f) << "without the caller's factor";
+    EXPECT_FLOAT_EQ(sound->primarySource->get_volume(), AudioObject::ToSourceVolume(0.5f * 0.5f * 0.8f));
+    sound->set_Volume(0.1f);
+    EXPECT_FLOAT_EQ(sound->entryVolume, 0.2f);
+    EXPECT_FLOAT_EQ(sound->primarySource->get_volume(), AudioObject::ToSourceVolume(0.1f * 0.8f));
+
+    Ref<AudioObject> music = AudioController::PlayMusic(Str("theme"), 1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(music);
+    m_Stage.Controller()->effectsMuted = true;
+    Frame();
+    EXPECT_EQ(sound->primarySource->get_volume(), 0.0f) << "a sound while effects are muted";
+    EXPECT_FLOAT_EQ(music->primarySource->get_volume(), AudioObject::ToSourceVolume(0.5f * 0.8f)) << "music keeps its volume";
+    EXPECT_FLOAT_EQ(AudioObject::PitchToSemitones(AudioObject::SemitonesToPitch(-5.0f)), -5.0f);
+    EXPECT_FLOAT_EQ(AudioObject::FromSourceVolume(AudioObject::ToSourceVolume(0.3f)), 0.3f);
+}
+
+TEST_F(AudioObjectTest, AnEntrysSpatialSettingsHoldWhileItPlaysAndTheSourcesOwnComeBackAfter)
+{
+    Stage({"tone"}, {.poolObjects = true});
+    Ref<SoundEntry> entry = EntryOf("tone");
+    entry->overrideSpatialSettings = true;
+    entry->minDistance = 3.0f;
+    entry->maxDistance = 40.0f;
+    entry->spatialBlend = 1.0f;
+    Ref<QuarnEngine::AudioSource> own = m_Stage.Controller()->defaultObjectPrefab->GetComponent<QuarnEngine::AudioSource>();
+    const float ownMin = own->get_minDistance(), ownMax = own->get_maxDistance(), ownBlend = own->get_spatialBlend();
+    Ref<AudioObject> object = Play("tone");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->primarySource->get_minDistance(), 3.0f);
+    EXPECT_EQ(object->primarySource->get_maxDistance(), 40.0f);
+    EXPECT_EQ(object->primarySource->get_spatialBlend(), 1.0f);
+    EXPECT_EQ(object->savedMaxDistance, ownMax);
+    Run(0.4);
+    ASSERT_TRUE(Alive(object)) << "pooled";
+    EXPECT_TRUE(object->inactive);
+    EXPECT_EQ(object->primarySource->get_minDistance(), ownMin) << "the pool's tear-down put the source's own back";
+    EXPECT_EQ(object->primarySource->get_maxDistance(), ownMax);
+    EXPECT_EQ(object->primarySource->get_spatialBlend(), ownBlend);
+    EXPECT_FALSE(object->get_variant()) << "references cleared";
+}
+} // namespace AudioToolkitTests
