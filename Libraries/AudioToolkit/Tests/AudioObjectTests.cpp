@@ -259,3 +259,27 @@ TEST_F(AudioObjectTest, AnEntrysSpatialSettingsHoldWhileItPlaysAndTheSourcesOwnC
     EXPECT_FALSE(object->get_variant()) << "references cleared";
 }
 } // namespace AudioToolkitTests
+
+namespace AudioToolkitTests
+{
+TEST_F(AudioObjectTest, AnObjectSwitchedOffAndOnAgainResumesTheSourcesThatPlayed)
+{
+    Stage({"hum"}, {.clipSeconds = 2.0f});
+    Ref<AudioObject> object = Play("hum");
+    Frame();
+    ASSERT_TRUE(object->primaryPlayingLastFrame);
+    object->get_gameObject()->SetActive(false);
+    EXPECT_TRUE(object->resumePrimaryOnEnable);
+    object->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(object->resumePrimaryOnEnable);
+    EXPECT_TRUE(SourcePlays(object));
+    Frame();
+    EXPECT_TRUE(Alive(object) && object->IsPlaying());
+
+    object->Pause();
+    object->get_gameObject()->SetActive(false);
+    EXPECT_FALSE(object->resumePrimaryOnEnable) << "a paused object is left as it is";
+    object->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(SourcePlays(object));
+}
+} // namespace AudioToolkitTests
