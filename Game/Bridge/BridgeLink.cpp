@@ -249,7 +249,7 @@ void BridgeLink::Break()
 {
     if (!HasController())
         return;
-    OstrevanAudio::AudioController::PlayAt(LinkText(LevelNames::kLinkBreakSound), get_transform(), Vector3{});
+    OstrevanAudio::AudioController::PlayAt(LinkText(LevelNames::kLinkBreakSound), get_transform());
     SetDynamic(true);
     Vector2 meanVelocity{};
     for (int32_t i = 0; i < 2; ++i)

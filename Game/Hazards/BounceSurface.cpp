@@ -139,7 +139,7 @@ bool BounceSurface::TryBounce(Ref<Vehicle> entity, Ref<GamePhysics::Fixture> own
     lastBounce->set_Item(entity->GetInstanceID(), now);
     if (entity->get_kind() == VehicleKinds::kPlayer && BounceStatistics::DoesInstanceExist())
         BounceStatistics::get_Instance()->CountBounce(entity->GetInstanceID());
-    OstrevanAudio::AudioController::PlayAtPosition(System::String::FromUtf8(kBounceSound),
+    OstrevanAudio::AudioController::PlayItem(System::String::FromUtf8(kBounceSound), Ref<QuarnEngine::Transform>(),
                                                    QuarnEngine::Vector3{contactPoint.x, contactPoint.y, 0.0f});
     return true;
 }

@@ -107,7 +107,7 @@ Ref<System::Collections::IEnumerator> DestroyEffects::EffectRoutine(Ref<DestroyE
                                                                     DestroyInfo info)
 {
     if (!System::String::IsNullOrEmpty(entry.sound.Get()) && owner)
-        OstrevanAudio::AudioController::PlayAtPosition(entry.sound, owner->get_transform()->get_position());
+        OstrevanAudio::AudioController::PlayItem(entry.sound, Ref<QuarnEngine::Transform>(), owner->get_transform()->get_position());
     if (entry.delay != 0.0f)
         co_yield Ref<System::Object>(ScriptRuntime::New<WaitForSimulationTime>(entry.delay));
     // The vehicle may be gone by now: an attached effect has nothing to go under, the others still show.

@@ -144,7 +144,7 @@ void LaunchPad::Launch(Ref<Vehicle> entity)
     }
     if (animator && !System::String::IsNullOrEmpty(launchTrigger.Get()))
         animator->SetTrigger(launchTrigger);
-    OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(kLaunchSound), pad, QuarnEngine::Vector3{});
+    OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(kLaunchSound), pad);
 }
 
 void LaunchTrajectory::Ctor()

@@ -83,7 +83,7 @@ void Projectile::Step()
         return;
     body->Destroy(DestroyInfo::Of(kExpiredReason));
     const Vector2 at = body->GetCenterOfMass();
-    OstrevanAudio::AudioController::PlayAtPosition(System::String::FromUtf8(kExpirySound),
+    OstrevanAudio::AudioController::PlayItem(System::String::FromUtf8(kExpirySound), Ref<QuarnEngine::Transform>(),
                                                    QuarnEngine::Vector3{at.x, at.y, 0.0f});
 }
 
@@ -91,6 +91,6 @@ void Projectile::Finish()
 {
     if (finished)
         finished->Invoke();
-    OstrevanAudio::AudioController::Stop(System::String::FromUtf8(kFlightSound));
+    OstrevanAudio::AudioController::StopEntry(System::String::FromUtf8(kFlightSound));
 }
 } // namespace Brenvik

@@ -114,7 +114,7 @@ void ProjectileBounce::Bounce(Ref<GamePhysics::Fixture> other, Ref<GamePhysics::
     const Vector2 normal = sum.get_normalized();
     const float along = velocity.x * normal.x + velocity.y * normal.y;
     projectile->SetPendingDirection(Vector2{velocity.x - 2.0f * along * normal.x, velocity.y - 2.0f * along * normal.y});
-    OstrevanAudio::AudioController::PlayAtPosition(System::String::FromUtf8(kBounceSound),
+    OstrevanAudio::AudioController::PlayItem(System::String::FromUtf8(kBounceSound), Ref<QuarnEngine::Transform>(),
                                                    QuarnEngine::Vector3{point.x, point.y, 0.0f});
 }
 

@@ -185,10 +185,10 @@ void Turret::SetEffects(bool enabled)
         primaryEmission.set_enabled(enabled);
     if (secondaryEmission.m_ParticleSystem)
         secondaryEmission.set_enabled(enabled);
-    if (enabled && !Audio::IsPlaying(Text(kFiringSound)))
-        Audio::PlayAt(Text(kFiringSound), RootTransform(), Vector3{});
-    else if (!enabled && Audio::IsPlaying(Text(kFiringSound)))
-        Audio::Stop(Text(kFiringSound));
+    if (enabled && !Audio::IsEntryPlaying(Text(kFiringSound)))
+        Audio::PlayAt(Text(kFiringSound), RootTransform());
+    else if (!enabled && Audio::IsEntryPlaying(Text(kFiringSound)))
+        Audio::StopEntry(Text(kFiringSound));
 }
 
 Ref<QuarnEngine::Transform> Turret::RootTransform()
@@ -426,7 +426,7 @@ Ref<System::Collections::IEnumerator> Turret::AimAndFire()
             {
                 SetEffects(true);
                 if (!acquireSound || !acquireSound->IsPlaying())
-                    acquireSound = Audio::PlayAt(Text(kAcquireSound), RootTransform(), Vector3{});
+                    acquireSound = Audio::PlayAt(Text(kAcquireSound), RootTransform());
                 acquired = true;
                 acquiredAt = Now();
             }
@@ -447,7 +447,7 @@ Ref<System::Collections::IEnumerator> Turret::AimAndFire()
                         Ref<HitPoints> hitPoints = target->GetComponent<HitPoints>();
                         if (hitPoints && hitPoints->Add(-1))
                             target->Destroy(DestroyInfo::Of(kHitPointsReason));
-                        Audio::PlayAtPosition(Text(kHitSound), Vector3{p.x, p.y, 0.0f});
+                        Audio::PlayItem(Text(kHitSound), Ref<QuarnEngine::Transform>(), Vector3{p.x, p.y, 0.0f});
                     }
                     counter += 1.0f;
                 }
@@ -482,7 +482,7 @@ Ref<System::Collections::IEnumerator> Turret::AimAndFire()
             continue;
         if (!CarrierDestroyed())
         {
-            Audio::PlayAt(Text(kSearchEndedSound), RootTransform(), Vector3{});
+            Audio::PlayAt(Text(kSearchEndedSound), RootTransform());
             co_yield Wait(kRestAfterSearch);
         }
     }

@@ -84,7 +84,7 @@ void Water::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture
     floatingBodies->Add(entered);
     fixtureIds->Add(id);
     const Vector2 point = GameUtility::GetContactPoint(contact, 0);
-    OstrevanAudio::AudioController::PlayAtPosition(System::String::FromUtf8(kSplashSound),
+    OstrevanAudio::AudioController::PlayItem(System::String::FromUtf8(kSplashSound), Ref<QuarnEngine::Transform>(),
                                                    QuarnEngine::Vector3{point.x, point.y, 0.0f});
 }
 

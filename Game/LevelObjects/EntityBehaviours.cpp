@@ -111,13 +111,13 @@ void EntitySoundPlayerBase::OnEntityDestroyed(DestroyInfo info)
     Ref<System::String> sound = SoundFor(info.kind);
     if (System::String::IsNullOrEmpty(sound.Get()))
         return;
-    OstrevanAudio::AudioController::PlayAt(sound, get_transform(), QuarnEngine::Vector3{});
+    OstrevanAudio::AudioController::PlayAt(sound, get_transform());
 }
 
 void EntitySoundPlayerBase::OnImpact(float impulse, float x, float y)
 {
     if (impulse > kImpactThreshold)
-        OstrevanAudio::AudioController::PlayAtPosition(System::String::FromUtf8(ImpactSound()),
+        OstrevanAudio::AudioController::PlayItem(System::String::FromUtf8(ImpactSound()), Ref<QuarnEngine::Transform>(),
                                                        QuarnEngine::Vector3{x, y, 0.0f});
 }
 
@@ -163,7 +163,7 @@ bool EntitySoundPlayerAlt::FindRecord(int32_t kind, Ref<System::String>& sound)
 
 Ref<System::Collections::IEnumerator> RespawnWhenGone::WatchSpawned(Ref<QuarnEngine::GameObject> instance)
 {
-    OstrevanAudio::AudioController::PlayAt(SCRIPT_STR(kSpawnSound), get_transform(), QuarnEngine::Vector3{});
+    OstrevanAudio::AudioController::PlayAt(SCRIPT_STR(kSpawnSound), get_transform());
     while (spawned)
         co_yield Ref<System::Object>();
 }

@@ -124,8 +124,7 @@ void ProjectileLauncher::OnStateEvent1(int32_t previous, int32_t state)
 
 Ref<System::Collections::IEnumerator> ProjectileLauncher::WatchSpawned(Ref<QuarnEngine::GameObject> instance)
 {
-    OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(kLaunchSound), get_transform(),
-                                           QuarnEngine::Vector3{});
+    OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(kLaunchSound), get_transform());
     Ref<Projectile> projectile = instance->GetComponent<Projectile>();
     if (projectile)
     {
@@ -139,7 +138,7 @@ Ref<System::Collections::IEnumerator> ProjectileLauncher::WatchSpawned(Ref<Quarn
         projectile->RemoveFinishedHandler(m_OnFinished);
         projectile->AddFinishedHandler(m_OnFinished);
         OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(Projectile::kFlightSound),
-                                               instance->get_transform(), QuarnEngine::Vector3{});
+                                               instance->get_transform());
     }
     while (projectile)
         co_yield Ref<System::Object>();

@@ -52,7 +52,7 @@ bool PortalSounds::Simulating()
 
 void PortalSounds::PlayAt(Ref<System::String> sound, Ref<Portal> portal)
 {
-    OstrevanAudio::AudioController::PlayAtPosition(sound, portal->get_transform()->get_position());
+    OstrevanAudio::AudioController::PlayItem(sound, Ref<QuarnEngine::Transform>(), portal->get_transform()->get_position());
 }
 
 void PortalSounds::OnPortalEntered(Ref<Portal> portal)

@@ -91,7 +91,7 @@ void AnimationEventSounds::PlayEntry(Ref<TimedSound> entry)
 
 void AnimationEventSounds::PlayEntryIfIdle(Ref<TimedSound> entry)
 {
-    if (!AudioController::IsPlaying(entry->audioId))
+    if (!AudioController::IsEntryPlaying(entry->audioId))
         PlayEntry(entry);
 }
 } // namespace Brenvik

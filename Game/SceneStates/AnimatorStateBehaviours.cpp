@@ -164,13 +164,13 @@ void SoundOnState::OnStateEnter(Ref<Animator> animator, AnimatorStateInfo, int32
     {
         Ref<QuarnEngine::Transform> transform = animator->get_transform();
         if (delay <= 0.0f)
-            AudioController::PlayAt(soundName, transform, transform->get_position());
+            AudioController::PlayAt(soundName, transform);
         else
-            AudioController::PlayItem(soundName, transform, transform->get_position(), 1.0f, delay, 0.0f);
+            AudioController::PlayAt(soundName, transform, 1.0f, delay, 0.0f);
         return;
     }
     if (delay > 0.0f)
-        AudioController::PlayDelayed(soundName, 1.0f, delay);
+        AudioController::Play(soundName, 1.0f, delay, 0.0f);
     else
         AudioController::Play(soundName);
 }

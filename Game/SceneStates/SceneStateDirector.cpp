@@ -74,13 +74,13 @@ Ref<System::Collections::IEnumerator> SceneStateDirector::InitializeSteps()
 
 void SceneStateDirector::StopPrimarySound()
 {
-    OstrevanAudio::AudioController::Stop(primarySoundName);
+    OstrevanAudio::AudioController::StopEntry(primarySoundName);
 }
 
 void SceneStateDirector::StopSounds()
 {
-    OstrevanAudio::AudioController::Stop(primarySoundName);
-    OstrevanAudio::AudioController::Stop(secondarySoundName);
+    OstrevanAudio::AudioController::StopEntry(primarySoundName);
+    OstrevanAudio::AudioController::StopEntry(secondarySoundName);
     for (const Ref<AnimationEventSounds>& host : *routineHosts)
         host->StopSounds();
 }

@@ -127,7 +127,6 @@ Ref<Vehicle> Switch::EntityOf(const Ref<GamePhysics::Fixture>& fixture)
 
 void Switch::PlaySound(const char* sound)
 {
-    OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(sound), get_transform(),
-                                           get_transform()->get_position());
+    OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(sound), get_transform());
 }
 } // namespace Brenvik

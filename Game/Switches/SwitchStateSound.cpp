@@ -51,7 +51,6 @@ void SwitchStateSound::Listen(bool listen)
 void SwitchStateSound::PlaySound()
 {
     const bool on = follower && follower->get_IsOn();
-    OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(on ? kOnSound : kOffSound), get_transform(),
-                                           get_transform()->get_position());
+    OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(on ? kOnSound : kOffSound), get_transform());
 }
 } // namespace Brenvik

@@ -3,6 +3,7 @@
 #include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelCatalog/UserLevelEntry.h"
 #include "Game/SceneLoading/LevelFlow.h"
+#include "Game/Tests/GameSoundIds.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 
@@ -23,7 +24,7 @@
 namespace GameTests
 {
 SimulationSceneFixture::SimulationSceneFixture()
-    : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll", "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
+    : ScriptAPIFixture({"QuarnEngine.AudioModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll", "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
                         "Veldtype.TextMesh.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
                         "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
                         "Brenvik.dll", "GameTests.dll"})
@@ -48,6 +49,7 @@ void SimulationSceneFixture::SetUp()
     m_Delayed->Reset();
     SetManagerInContext(kDelayedCallManagerSlot, m_Delayed);
     m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
+    m_Sounds.Start(GameSoundIds());
     RunFrame(); // the clock starts
     m_Log.Clear();
     Brenvik::LevelFlow::Clear();
@@ -66,7 +68,7 @@ void SimulationSceneFixture::TearDown()
     m_FinishDetector = nullptr;
     m_LevelSelection = nullptr;
     Brenvik::LevelFlow::Clear();
-    OstrevanAudio::AudioController::ClearPlayed(); // the audio objects still playing go with the test
+    m_Sounds.Stop(); // the audio objects still playing go with the test
     ScriptingReachSafePoint();
     DestroySingleObject(m_Delayed);
     SetManagerInContext(kDelayedCallManagerSlot, nullptr);

@@ -1,7 +1,9 @@
 #pragma once
 // Scenes for the simulation's tests, built in code: a world owner and a stepper on their own objects,
 // 2D gravity (0, -10), a fixed step of 0.02 s, and whole player-loop frames under a clock the test moves.
-// What a test made is destroyed after it.
+// A sound stage holds an entry for every id of GameSoundIds, so the sounds the game plays are played and
+// logged (a test that needs a controller of its own stops the stage first). What a test made is
+// destroyed after it.
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/LevelSelection.h"
@@ -11,6 +13,7 @@
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tests/StateTestScripts.h"
+#include "Libraries/AudioToolkit/Tests/SoundStage.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -62,5 +65,6 @@ public:
     DelayedCallManager* m_Delayed = nullptr;
     Physics2DSettings* m_Settings = nullptr;
     std::vector<Ref<QuarnEngine::GameObject>> m_Objects;
+    AudioToolkitTestSupport::SoundStage m_Sounds;
 };
 } // namespace GameTests

@@ -399,7 +399,7 @@ Ref<System::Collections::IEnumerator> TutorialController::StepRoutine()
         if (!System::String::IsNullOrEmpty(row->Voice.Get()))
         {
             CurrentVoiceId = row->Voice;
-            if (OstrevanAudio::AudioController::GetAudioItem(row->Voice))
+            if (OstrevanAudio::AudioController::GetEntry(row->Voice))
                 PlayVoice(row->Voice);
         }
         if (!System::String::IsNullOrEmpty(row->WaitEvent.Get()))

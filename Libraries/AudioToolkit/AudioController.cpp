@@ -8,6 +8,12 @@
 #include "Libraries/StandardScripts/Utilities/SystemExtensions.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Time.h"
+#include "Libraries/AudioToolkit/VariantPicker.h"
+#include "ScriptAPI/Audio/AudioSettings.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Random.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -23,6 +29,8 @@ using AudioMessages::Naming;
 // A frame longer than the longest one the engine steps, by more than this, is a gap (the application
 // suspended, a long load): it counts as one ordinary frame.
 constexpr double kClockGapMargin = 0.01;
+// An object over the instance limit by exactly one fades out this long.
+constexpr float kLimitFadeOut = 0.2f;
 
 Ref<System::String> Text(const char* text)
 {
@@ -164,15 +172,6 @@ void AudioController::EnsureEntryMap()
     entryMapReady = true;
 }
 
-Ref<SoundEntry> AudioController::FindEntry(Ref<System::String> entryID)
-{
-    EnsureEntryMap();
-    Ref<SoundEntry> entry;
-    if (entryMap && entryID)
-        entryMap->TryGetValue(entryID, ScriptRuntime::Out(entry));
-    return entry;
-}
-
 void AudioController::AttachSupplementary(Ref<AudioController> other)
 {
     if (!supplementaryControllers)
@@ -297,87 +296,384 @@ void AudioController::ReleaseAllClips()
             category->UnloadClips();
 }
 
-Ref<System::String> AudioController::GetAudioItem(Ref<System::String> itemName)
+// ---- playing ----
+
+Ref<AudioController> AudioController::MainForPlays()
 {
-    Ref<AudioController> main = get_ExistingInstance();
+    return get_ExistingInstance();
+}
+
+Ref<QuarnEngine::AudioListener> AudioController::FindListener()
+{
+    Ref<AudioController> main = MainForPlays();
     if (!main)
         return {};
-    Ref<SoundEntry> entry = main->FindEntry(itemName);
-    return entry ? entry->entryID : Ref<System::String>();
+    // A listener whose object is gone reads as none.
+    if (!main->listenerCache)
+        main->listenerCache = QuarnEngine::Object::FindObjectOfType<QuarnEngine::AudioListener>();
+    return main->listenerCache;
 }
 
-Ref<Names> AudioController::get_PlayedItems()
+Ref<AudioObject> AudioController::PlayAtListener(Ref<System::String> entryID, float volume, float delay, float startTime)
 {
-    if (!playedItems)
-        playedItems = ScriptRuntime::New<Names>();
-    return playedItems;
-}
-
-Ref<AudioObjectList> AudioController::Playing()
-{
-    if (!playingObjects)
-        playingObjects = ScriptRuntime::New<AudioObjectList>();
-    for (int32_t i = playingObjects->Count() - 1; i >= 0; --i)
-    {
-        Ref<AudioObject> playing = (*playingObjects)[i];
-        if (!playing || !playing->IsPlaying())
-            playingObjects->RemoveAt(i);
-    }
-    return playingObjects;
-}
-
-Ref<AudioObject> AudioController::StartObject(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
-                                              QuarnEngine::Vector3 worldPosition)
-{
-    get_PlayedItems()->Add(itemName);
-    if (System::String::IsNullOrEmpty(itemName.Get()))
+    Ref<AudioController> main = MainForPlays();
+    if (!main)
         return {};
-    Ref<QuarnEngine::GameObject> holder = ScriptRuntime::New<QuarnEngine::GameObject>(
-        System::String::FromUtf8("Audio " + itemName->ToUtf8()));
-    if (parent)
-        holder->get_transform()->SetParent(parent, false);
-    holder->get_transform()->set_position(worldPosition);
-    Ref<AudioObject> played = holder->AddComponent<AudioObject>();
-    played->audioID = itemName;
-    played->playing = true;
-    Playing()->Add(played);
-    return played;
+    Ref<QuarnEngine::AudioListener> listener = FindListener();
+    if (!listener)
+    {
+        QuarnEngine::Debug::LogWarning(AudioMessages::Naming("Audio: no audio listener to play ", entryID, " at"));
+        return {};
+    }
+    Ref<QuarnEngine::Transform> at = listener->get_transform();
+    const QuarnEngine::Vector3 position = at->get_position() + at->get_forward();
+    return main->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Sound), {}, {}, volume, position, delay,
+                                      startTime, 0.0, 1.0f);
 }
 
-Ref<AudioObject> AudioController::Play(Ref<System::String> itemName)
+Ref<AudioObject> AudioController::Play(Ref<System::String> entryID)
 {
-    return StartObject(itemName, {}, QuarnEngine::Vector3{});
+    return PlayAtListener(entryID, 1.0f, 0.0f, 0.0f);
 }
 
-Ref<AudioObject> AudioController::PlayAt(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
-                                         QuarnEngine::Vector3 worldPosition)
+Ref<AudioObject> AudioController::Play(Ref<System::String> entryID, float volume, float delay, float startTime)
 {
-    lastPosition = parent ? parent->get_position() : worldPosition;
-    return StartObject(itemName, parent, lastPosition);
+    return PlayAtListener(entryID, volume, delay, startTime);
 }
 
-Ref<AudioObject> AudioController::PlayAtPosition(Ref<System::String> itemName, QuarnEngine::Vector3 worldPosition)
+Ref<AudioObject> AudioController::PlayAt(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent)
 {
-    return PlayAt(itemName, {}, worldPosition);
+    return PlayAt(entryID, parent, 1.0f, 0.0f, 0.0f);
 }
 
-Ref<AudioObject> AudioController::PlayItem(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
-                                           QuarnEngine::Vector3 worldPosition, float, float, float)
+Ref<AudioObject> AudioController::PlayAt(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent, float volume,
+                                         float delay, float startTime)
 {
-    return PlayAt(itemName, parent, worldPosition);
+    const QuarnEngine::Vector3 position = parent ? parent->get_position() : QuarnEngine::Vector3{};
+    return PlayItem(entryID, parent, position, volume, delay, startTime);
 }
 
-Ref<AudioObject> AudioController::PlayDelayed(Ref<System::String> itemName, float, float)
+Ref<AudioObject> AudioController::PlayItem(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
+                                           QuarnEngine::Vector3 worldPosition)
 {
-    return Play(itemName);
+    return PlayItem(entryID, parent, worldPosition, 1.0f, 0.0f, 0.0f);
 }
 
-Ref<AudioObject> AudioController::PlayMusic(Ref<System::String> itemName, float, float, float)
+Ref<AudioObject> AudioController::PlayItem(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
+                                           QuarnEngine::Vector3 worldPosition, float volume, float delay, float startTime)
+{
+    Ref<AudioController> main = MainForPlays();
+    if (!main)
+        return {};
+    return main->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Sound), parent, {}, volume, worldPosition, delay,
+                            startTime, 0.0, 1.0f);
+}
+
+Ref<AudioObject> AudioController::PlayAtDspTime(Ref<System::String> entryID, double dspTime,
+                                                Ref<QuarnEngine::Transform> parent, QuarnEngine::Vector3 worldPosition,
+                                                float volume, float startTime)
+{
+    Ref<AudioController> main = MainForPlays();
+    if (!main)
+        return {};
+    return main->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Sound), parent, {}, volume, worldPosition, 0.0f,
+                            startTime, dspTime, 1.0f);
+}
+
+Ref<AudioObject> AudioController::PlayFollowing(Ref<System::String> entryID, Ref<AudioObject> followed, double delta,
+                                                float volume, float startTime)
+{
+    double at = QuarnEngine::AudioSettings::get_dspTime();
+    if (followed->IsPlaying())
+        at += followed->RemainingTime();
+    Ref<QuarnEngine::Transform> transform = followed->get_transform();
+    return PlayAtDspTime(entryID, at + delta, transform->get_parent(), transform->get_position(), volume, startTime);
+}
+
+Ref<SoundEntry> AudioController::LookUpEntry(Ref<System::String> entryID)
+{
+    EnsureEntryMap();
+    Ref<SoundEntry> entry;
+    if (entryMap && entryID)
+        entryMap->TryGetValue(entryID, ScriptRuntime::Out(entry));
+    return entry;
+}
+
+Ref<SoundEntry> AudioController::GetEntry(Ref<System::String> entryID)
+{
+    Ref<AudioController> main = get_ExistingInstance();
+    return main ? main->LookUpEntry(entryID) : Ref<SoundEntry>();
+}
+
+bool AudioController::HasEntry(Ref<System::String> entryID)
+{
+    return static_cast<bool>(GetEntry(entryID));
+}
+
+Ref<AudioObject> AudioController::StartEntry(Ref<System::String> entryID, int32_t channel,
+                                             Ref<QuarnEngine::Transform> parent, Ref<AudioObject> reused, float volume,
+                                             QuarnEngine::Vector3 worldPosition, float delay, float startTime,
+                                             double dspTime, float initialFade)
+{
+    if (playbackBlocked)
+        return {};
+    Ref<SoundEntry> entry = LookUpEntry(entryID);
+    if (!entry)
+    {
+        QuarnEngine::Debug::LogWarning(AudioMessages::Naming("Audio: no sound entry ", entryID, " to play"));
+        return {};
+    }
+    if (dspTime == 0.0 && entry->lastPlayTime > 0.0 &&
+        clockTime - entry->lastPlayTime < static_cast<double>(entry->replayGuard))
+        return {};
+    if (entry->instanceLimit >= 1)
+    {
+        Ref<AudioObjectList> playing = ListActiveObjects(entryID, false);
+        const int32_t count = playing->Count();
+        if (count >= entry->instanceLimit)
+        {
+            const bool atLimit = count == entry->instanceLimit;
+            Ref<AudioObject> oldest;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                Ref<AudioObject> candidate = (*playing)[i];
+                if (atLimit && candidate->IsFadingOut())
+                    continue;
+                if (!oldest || candidate->get_startSystemTime() < oldest->get_startSystemTime())
+                    oldest = candidate;
+            }
+            if (oldest)
+                oldest->Stop(atLimit ? AudioControllerCpp::kLimitFadeOut : 0.0f);
+        }
+    }
+    return StartEntryVariants(entry, channel, parent, reused, volume, worldPosition, delay, startTime, dspTime,
+                              initialFade);
+}
+
+Ref<AudioObject> AudioController::StartEntryVariants(Ref<SoundEntry> entry, int32_t channel,
+                                                     Ref<QuarnEngine::Transform> parent, Ref<AudioObject> reused,
+                                                     float volume, QuarnEngine::Vector3 worldPosition, float delay,
+                                                     float startTime, double dspTime, float initialFade)
+{
+    entry->lastPlayTime = clockTime;
+    Ref<System::Array<AudioVariant>> picked = VariantPicker::Pick(entry, reused);
+    if (!picked)
+        return {};
+    Ref<AudioObject> result;
+    for (int32_t i = 0; i < picked->Length(); ++i)
+    {
+        Ref<AudioVariant> variant = (*picked)[i];
+        if (!variant)
+            continue;
+        Ref<AudioObject> made =
+            StartVariant(variant, channel, parent, reused, volume, worldPosition, delay, startTime, dspTime, initialFade);
+        if (!made)
+            continue;
+        made->entryID = entry->entryID;
+        if (entry->overrideSpatialSettings)
+        {
+            Ref<QuarnEngine::AudioSource> primary = made->primarySource;
+            made->savedMinDistance = primary->get_minDistance();
+            made->savedMaxDistance = primary->get_maxDistance();
+            made->savedSpatialBlend = primary->get_spatialBlend();
+            for (const Ref<QuarnEngine::AudioSource>& source : {primary, made->secondarySource})
+                if (source)
+                {
+                    source->set_minDistance(entry->minDistance);
+                    source->set_maxDistance(entry->maxDistance);
+                    source->set_spatialBlend(entry->spatialBlend);
+                }
+        }
+        playLog.push_back({entry->entryID ? entry->entryID->ToUtf8() : std::string(),
+                           made->get_transform()->get_position(), channel, QuarnEngine::Time::get_frameCount()});
+        result = made;
+    }
+    return result;
+}
+
+Ref<AudioController> AudioController::OwnerOf(const Ref<SoundEntry>& entry)
+{
+    if (Ref<SoundCategory> category = entry ? entry->get_category() : Ref<SoundCategory>())
+        if (Ref<AudioController> owner = category->get_controller())
+            return owner;
+    return Ref<AudioController>(this);
+}
+
+Ref<AudioObject> AudioController::StartVariant(Ref<AudioVariant> variant, int32_t channel,
+                                               Ref<QuarnEngine::Transform> parent, Ref<AudioObject> reused, float volume,
+                                               QuarnEngine::Vector3 worldPosition, float delay, float startTime,
+                                               double dspTime, float initialFade)
+{
+    EnsureEntryMap();
+    Ref<SoundEntry> entry = variant->get_entry();
+    if (variant->kind == static_cast<int32_t>(AudioVariantKind::EntryReference))
+    {
+        if (System::String::IsNullOrEmpty(variant->referencedEntryID.Get()))
+        {
+            QuarnEngine::Debug::LogWarning(AudioMessages::Naming(
+                "Audio: a variant of ", entry ? entry->entryID : Ref<System::String>(), " references no entry"));
+            return {};
+        }
+        return StartEntry(variant->referencedEntryID, channel, parent, reused, volume, worldPosition, delay, startTime,
+                          dspTime, 1.0f);
+    }
+    Ref<QuarnEngine::AudioClip> clip = variant->clip;
+    if (!clip)
+        return {};
+
+    // The draws keep a fixed order (volume, start, pitch, delay), so a seeded generator repeats a play.
+    float entryVolumeFactor = entry ? entry->volume : 1.0f;
+    float played = variant->volume * entryVolumeFactor * volume;
+    const float entryVolumeJitter = entry ? entry->volumeJitter : 0.0f;
+    if (variant->volumeJitter != 0.0f || entryVolumeJitter != 0.0f)
+    {
+        const float spread = variant->volumeJitter + entryVolumeJitter;
+        played = std::clamp(played + QuarnEngine::Random::Range(-spread, spread), 0.0f, 1.0f);
+    }
+    Ref<SoundCategory> category = entry ? entry->get_category() : Ref<SoundCategory>();
+    const float categoryVolume = category ? category->EffectiveVolume() : 1.0f;
+    Ref<AudioController> owner = OwnerOf(entry);
+    if (!owner->playWhenSilent && (played * categoryVolume <= 0.0f || controllerVolume <= 0.0f))
+        return {};
+
+    Ref<QuarnEngine::GameObject> prefab = category ? category->EffectiveObjectPrefab() : Ref<QuarnEngine::GameObject>();
+    if (!prefab)
+        prefab = owner->defaultObjectPrefab ? owner->defaultObjectPrefab : defaultObjectPrefab;
+    Ref<AudioObject> object = reused;
+    if (!object)
+    {
+        if (!prefab)
+            return {};
+        Ref<QuarnEngine::GameObject> made =
+            owner->poolObjects
+                ? Ostrevan::ObjectPoolController::Instantiate(prefab, worldPosition, QuarnEngine::Quaternion::get_identity(),
+                                                              Ref<QuarnEngine::Transform>())
+                : Ostrevan::ObjectPoolController::InstantiateWithoutPool(
+                      prefab, worldPosition, QuarnEngine::Quaternion::get_identity(), Ref<QuarnEngine::Transform>());
+        // Prefabs wait inactive in the scene here: the copy wakes only when switched on.
+        if (!made->get_activeSelf())
+            made->SetActive(true);
+        if (parent)
+            made->get_transform()->SetParent(parent, true);
+        else if (!entry || !entry->endsWithScene)
+            QuarnEngine::Object::DontDestroyOnLoad(made);
+        object = made->GetComponent<AudioObject>();
+        if (!object)
+            return {};
+        object->lastVariantIndex = entry ? entry->lastVariantIndex : -1;
+    }
+    object->variant = variant;
+    Ref<QuarnEngine::AudioSource> source = object->primarySource;
+    if (!source)
+        return {};
+
+    source->set_clip(clip);
+    object->get_gameObject()->set_name(System::String::Concat(AudioControllerCpp::Text("AudioObject:").Get(),
+                                                              clip->get_name().Get()));
+    source->SetPitch(AudioObject::SemitonesToPitch(variant->pitchSemitones));
+    source->set_panStereo(variant->pan);
+    if (variant->startAnywhere)
+    {
+        const float length = variant->endAt > 0.0f ? variant->endAt - variant->startAt : clip->get_length() - variant->startAt;
+        startTime = QuarnEngine::Random::Range(0.0f, length);
+    }
+    source->set_time(startTime + variant->startAt);
+    const int32_t repeatMode = entry ? entry->repeatMode : 0;
+    source->set_loop(repeatMode == 1 || repeatMode == 3);
+    object->entryVolume = played;
+    object->callerVolume = volume;
+    object->category = category;
+    object->channel = channel;
+    if (variant->fadeInLength > 0.0f)
+        object->FadeIn(variant->fadeInLength);
+    object->ApplyPrimaryVolume(initialFade);
+    if (category)
+        if (Ref<QuarnEngine::Audio::AudioMixerGroup> group = category->EffectiveMixerGroup())
+            source->set_outputAudioMixerGroup(group);
+    const float entryPitchJitter = entry ? entry->pitchJitter : 0.0f;
+    if (variant->pitchJitter != 0.0f || entryPitchJitter != 0.0f)
+    {
+        const float spread = variant->pitchJitter + entryPitchJitter;
+        source->SetPitch(source->GetPitch() * AudioObject::SemitonesToPitch(QuarnEngine::Random::Range(-spread, spread)));
+    }
+    float wait = delay;
+    if (variant->delayJitter > 0.0f)
+        wait += QuarnEngine::Random::Range(0.0f, variant->delayJitter);
+    const float entryDelay = entry ? entry->delay : 0.0f;
+    if (dspTime > 0.0)
+        object->PlayAtDspTime(dspTime + static_cast<double>(wait) + static_cast<double>(variant->delay) +
+                              static_cast<double>(entryDelay));
+    else
+        object->Play(wait + variant->delay + entryDelay);
+    if (variant->fadeInLength > 0.0f)
+        object->FadeIn(variant->fadeInLength);
+    return object;
+}
+
+// ---- control and queries ----
+
+Ref<AudioObjectList> AudioController::ListActiveObjects(bool includePaused)
+{
+    Ref<AudioObjectList> all = Ostrevan::RegisteredComponent::GetAllOf<AudioObject>();
+    Ref<AudioObjectList> active = ScriptRuntime::New<AudioObjectList>();
+    for (int32_t i = 0; i < all->Count(); ++i)
+    {
+        Ref<AudioObject> object = (*all)[i];
+        if (!object)
+            continue;
+        if (object->IsPlaying() || (includePaused && object->IsPaused(true)))
+            active->Add(object);
+    }
+    return active;
+}
+
+Ref<AudioObjectList> AudioController::ListActiveObjects(Ref<System::String> entryID, bool includePaused)
+{
+    Ref<AudioObjectList> active = ListActiveObjects(includePaused);
+    for (int32_t i = active->Count() - 1; i >= 0; --i)
+        if (!System::String::Equals((*active)[i]->entryID.Get(), entryID.Get()))
+            active->RemoveAt(i);
+    return active;
+}
+
+bool AudioController::StopEntry(Ref<System::String> entryID)
+{
+    return StopEntry(entryID, -1.0f);
+}
+
+bool AudioController::StopEntry(Ref<System::String> entryID, float fadeOutLength)
+{
+    if (!GetEntry(entryID))
+    {
+        QuarnEngine::Debug::LogWarning(AudioMessages::Naming("Audio: no sound entry ", entryID, " to stop"));
+        return false;
+    }
+    Ref<AudioObjectList> playing = ListActiveObjects(entryID, false);
+    for (int32_t i = 0; i < playing->Count(); ++i)
+        if (fadeOutLength < 0.0f)
+            (*playing)[i]->Stop();
+        else
+            (*playing)[i]->Stop(fadeOutLength);
+    return playing->Count() > 0;
+}
+
+bool AudioController::IsEntryPlaying(Ref<System::String> entryID)
+{
+    return ListActiveObjects(entryID, false)->Count() > 0;
+}
+
+Ref<AudioObject> AudioController::PlayMusic(Ref<System::String> entryID, float volume, float delay, float startTime)
 {
     playlistActive = false;
     if (Ref<AudioObject> previous = get_MusicTrack())
         previous->Stop();
-    musicTrack = StartObject(itemName, {}, QuarnEngine::Vector3{});
+    Ref<AudioController> main = MainForPlays();
+    Ref<QuarnEngine::AudioListener> listener = FindListener();
+    if (!main || !listener)
+        return musicTrack = Ref<AudioObject>();
+    Ref<QuarnEngine::Transform> at = listener->get_transform();
+    musicTrack = main->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Music), {}, {}, volume,
+                                  at->get_position() + at->get_forward(), delay, startTime, 0.0, 1.0f);
     return musicTrack;
 }
 
@@ -388,52 +684,52 @@ Ref<AudioObject> AudioController::get_MusicTrack()
     return musicTrack;
 }
 
-void AudioController::Stop(Ref<System::String> itemName)
-{
-    Ref<AudioObjectList> playing = Playing();
-    // Stopping one removes nothing from the list (the next look-up drops it): walk it as it is.
-    for (int32_t i = 0; i < playing->Count(); ++i)
-        if (System::String::Equals((*playing)[i]->audioID.Get(), itemName.Get()))
-            (*playing)[i]->Stop();
-}
-
-bool AudioController::IsPlaying(Ref<System::String> itemName)
-{
-    Ref<AudioObjectList> playing = Playing();
-    for (int32_t i = 0; i < playing->Count(); ++i)
-        if (System::String::Equals((*playing)[i]->audioID.Get(), itemName.Get()))
-            return true;
-    return false;
-}
-
-Ref<Names> AudioController::get_StoppedItems()
-{
-    if (!stoppedItems)
-        stoppedItems = ScriptRuntime::New<Names>();
-    return stoppedItems;
-}
-
-void AudioController::RecordStop(AudioObject* stopped)
-{
-    get_StoppedItems()->Add(stopped->audioID);
-}
-
 void AudioController::SetAudioState(int32_t index)
 {
     audioState = index;
     QuarnEngine::Debug::Log(System::String::FromUtf8("Audio state " + std::to_string(index)));
 }
 
+// ---- the play log ----
+
+Ref<Names> AudioController::get_PlayedItems()
+{
+    Ref<Names> names = ScriptRuntime::New<Names>();
+    for (const PlayRecord& record : playLog)
+        names->Add(System::String::FromUtf8(record.entryID));
+    return names;
+}
+
+Ref<Names> AudioController::get_StoppedItems()
+{
+    Ref<Names> names = ScriptRuntime::New<Names>();
+    for (const std::string& id : stopLog)
+        names->Add(System::String::FromUtf8(id));
+    return names;
+}
+
+QuarnEngine::Vector3 AudioController::get_LastPosition()
+{
+    return playLog.empty() ? QuarnEngine::Vector3{} : playLog.back().position;
+}
+
+void AudioController::RecordStop(AudioObject& stopped)
+{
+    stopLog.push_back(stopped.entryID ? stopped.entryID->ToUtf8() : std::string());
+}
+
 void AudioController::ClearPlayed()
 {
-    Ref<AudioObjectList> playing = Playing();
-    for (int32_t i = 0; i < playing->Count(); ++i)
-        (*playing)[i]->Stop();
-    playing->Clear();
+    Ref<AudioObjectList> all = Ostrevan::RegisteredComponent::GetAllOf<AudioObject>();
+    for (int32_t i = 0; i < all->Count(); ++i)
+        if (Ref<AudioObject> object = (*all)[i]; object && !object->inactive)
+        {
+            object->Stop(0.0f);
+            object->ReturnToPool();
+        }
     musicTrack = Ref<AudioObject>();
-    get_StoppedItems()->Clear();
-    get_PlayedItems()->Clear();
-    lastPosition = QuarnEngine::Vector3{};
+    playLog.clear();
+    stopLog.clear();
     audioState = -1;
 }
 } // namespace OstrevanAudio

@@ -4,8 +4,8 @@
 // builds the id map (its own entries first, the first entry of an id winning), checks audio-object
 // prefabs and keeps the controller clock (wall-clock time in which a long gap counts as one frame) that
 // repeat guards, audio objects and category fades run on. Category levels are set by name in every
-// controller. The static plays only record what was asked, so tests can see the game's sound cues; each
-// play makes an AudioObject that plays until stopped. Main thread only.
+// controller. The play path looks an entry up, applies its repeat guard and instance limit, picks its
+// variants and starts each on a pooled AudioObject, which then runs by itself. Main thread only.
 #include "Libraries/AudioToolkit/SoundModel.h"
 #include "Libraries/AudioToolkit/TrackList.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
@@ -17,6 +17,8 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace OstrevanAudio
 {
@@ -69,8 +71,6 @@ public:
     static double get_clockTime() { return clockTime; }
     static double get_clockDelta() { return clockDelta; }
 
-    // The entry of that id in the main controller's map (built on first use), null when none.
-    SCRIPT_HIDDEN Ref<SoundEntry> FindEntry(Ref<System::String> entryID);
     Ref<SoundCategory::EntryMap> get_entryMap() { return entryMap; }
     bool get_entryMapReady() { return entryMapReady; }
     Ref<Controllers> get_supplementaryControllers() { return supplementaryControllers; }
@@ -87,44 +87,87 @@ public:
     // Unloads the clips of this controller's categories.
     void ReleaseAllClips();
 
-    // Each play records the item's name and returns its audio object (none for a null or empty name).
-    // Play: at the audio listener.
-    static Ref<AudioObject> Play(Ref<System::String> itemName);
-    // Attached to the transform, or at the world position when the transform is null.
-    static Ref<AudioObject> PlayAt(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
-                                   QuarnEngine::Vector3 worldPosition);
-    static Ref<AudioObject> PlayAtPosition(Ref<System::String> itemName, QuarnEngine::Vector3 worldPosition);
-    // Recorded as Play records, at the placement PlayAt takes; volume, delay and start time are kept for
-    // the mixer.
-    static Ref<AudioObject> PlayItem(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
+    // ---- playing ----
+    // Every static play runs on the main controller and returns the audio object that now plays (of the
+    // last variant that made one when several play at once), null when nothing plays.
+    // In front of the audio listener (one unit ahead of it), no parent; a warning and null without one.
+    static Ref<AudioObject> Play(Ref<System::String> entryID);
+    static Ref<AudioObject> Play(Ref<System::String> entryID, float volume, float delay, float startTime);
+    // At the parent's world position, attached to it.
+    static Ref<AudioObject> PlayAt(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent);
+    static Ref<AudioObject> PlayAt(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent, float volume,
+                                   float delay, float startTime);
+    // At the world position, attached to the parent when there is one.
+    static Ref<AudioObject> PlayItem(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
+                                     QuarnEngine::Vector3 worldPosition);
+    static Ref<AudioObject> PlayItem(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
                                      QuarnEngine::Vector3 worldPosition, float volume, float delay, float startTime);
-    // At the audio listener after the delay (kept for the mixer), recorded as Play records.
-    static Ref<AudioObject> PlayDelayed(Ref<System::String> itemName, float volume, float delay);
-    // The item as the music track, recorded as Play records: the track playing before is stopped (the
-    // mixer will cross-fade them), and the playlist flag is cleared. Volume, delay and start time are
-    // kept for the mixer.
-    static Ref<AudioObject> PlayMusic(Ref<System::String> itemName, float volume, float delay, float startTime);
+    // Starting at that time of the audio DSP clock; the repeat guard does not apply.
+    static Ref<AudioObject> PlayAtDspTime(Ref<System::String> entryID, double dspTime, Ref<QuarnEngine::Transform> parent,
+                                          QuarnEngine::Vector3 worldPosition, float volume, float startTime);
+    // delta seconds after the followed object ends (after now when it is not playing), at its place.
+    static Ref<AudioObject> PlayFollowing(Ref<System::String> entryID, Ref<AudioObject> followed, double delta,
+                                          float volume, float startTime);
+    // The cached listener while its object lives, else the first one found in the loaded scenes.
+    static Ref<QuarnEngine::AudioListener> FindListener();
+
+    // The play core: playback switch, entry look-up, repeat guard (unscheduled plays only), instance limit.
+    Ref<AudioObject> StartEntry(Ref<System::String> entryID, int32_t channel, Ref<QuarnEngine::Transform> parent,
+                                Ref<AudioObject> reused, float volume, QuarnEngine::Vector3 worldPosition, float delay,
+                                float startTime, double dspTime, float initialFade);
+    // The entry's picked variants, each through StartVariant.
+    Ref<AudioObject> StartEntryVariants(Ref<SoundEntry> entry, int32_t channel, Ref<QuarnEngine::Transform> parent,
+                                        Ref<AudioObject> reused, float volume, QuarnEngine::Vector3 worldPosition,
+                                        float delay, float startTime, double dspTime, float initialFade);
+    // One variant onto a new (or the reused) audio object, configured and started; a reference variant
+    // plays its entry through StartEntry.
+    Ref<AudioObject> StartVariant(Ref<AudioVariant> variant, int32_t channel, Ref<QuarnEngine::Transform> parent,
+                                  Ref<AudioObject> reused, float volume, QuarnEngine::Vector3 worldPosition, float delay,
+                                  float startTime, double dspTime, float initialFade);
+    // The entry of that id in this controller's map (built on first use), null when none.
+    Ref<SoundEntry> LookUpEntry(Ref<System::String> entryID);
+    // The main controller's LookUpEntry; null (or false) without a main controller.
+    static Ref<SoundEntry> GetEntry(Ref<System::String> entryID);
+    static bool HasEntry(Ref<System::String> entryID);
+
+    // ---- control and queries ----
+    // Stops the playing (not paused) objects of the id with their own fade-out, or that one (below 0: their
+    // own, 0: at once); false, and a warning for an unknown id, when none played.
+    static bool StopEntry(Ref<System::String> entryID);
+    static bool StopEntry(Ref<System::String> entryID, float fadeOutLength);
+    // Whether an object of the id plays (paused ones do not count).
+    static bool IsEntryPlaying(Ref<System::String> entryID);
+    // The live audio objects that play, in registry order, with the paused ones (a pause still fading
+    // counts) when includePaused is set; of one id.
+    static Ref<System::Collections::Generic::List<AudioObject>> ListActiveObjects(bool includePaused);
+    static Ref<System::Collections::Generic::List<AudioObject>> ListActiveObjects(Ref<System::String> entryID,
+                                                                                 bool includePaused);
+    // The entry as the one music track: the previous track stopped, without a cross-fade.
+    static Ref<AudioObject> PlayMusic(Ref<System::String> entryID, float volume, float delay, float startTime);
     // The music track playing, null when none.
     static Ref<AudioObject> get_MusicTrack();
-    // Stops every playing instance of the item.
-    static void Stop(Ref<System::String> itemName);
-    // Whether an instance of the item plays.
-    static bool IsPlaying(Ref<System::String> itemName);
-    // The names of the instances stopped, oldest first (AudioObject.Stop reports here).
-    static Ref<System::Collections::Generic::List<System::String>> get_StoppedItems();
-    SCRIPT_HIDDEN static void RecordStop(AudioObject* stopped);
-
-    // The names asked for, oldest first, and the position of the last one.
-    static Ref<System::Collections::Generic::List<System::String>> get_PlayedItems();
-    static QuarnEngine::Vector3 get_LastPosition() { return lastPosition; }
-    // Forgets what was played and stopped; every instance still playing is stopped first.
-    static void ClearPlayed();
-    // Switches the audio objects to the audio state of that index (recorded) and logs the index.
+    // Stores the index of the audio state and logs it.
     static void SetAudioState(int32_t index);
     static int32_t get_AudioState() { return audioState; }
 
-    // The entry id the main controller's map holds for itemName, null when none (or no controller).
-    static Ref<System::String> GetAudioItem(Ref<System::String> itemName);
+    // ---- the play log, for tests (not for scripts) ----
+    // Each object the play core started (entry id, world position, channel, frame) and each stop asked
+    // of an object that played.
+    struct PlayRecord
+    {
+        std::string entryID;
+        QuarnEngine::Vector3 position;
+        int32_t channel = 0;
+        int32_t frame = 0;
+    };
+    SCRIPT_HIDDEN static const std::vector<PlayRecord>& PlayLog() { return playLog; }
+    // The ids of the plays, oldest first; of the stops; the position of the last play.
+    SCRIPT_HIDDEN static Ref<System::Collections::Generic::List<System::String>> get_PlayedItems();
+    SCRIPT_HIDDEN static Ref<System::Collections::Generic::List<System::String>> get_StoppedItems();
+    SCRIPT_HIDDEN static QuarnEngine::Vector3 get_LastPosition();
+    SCRIPT_HIDDEN static void RecordStop(AudioObject& stopped);
+    // Every audio object still alive stopped and given back, the log and the audio state forgotten.
+    SCRIPT_HIDDEN static void ClearPlayed();
 
     Ref<QuarnEngine::GameObject> defaultObjectPrefab;
     bool keepBetweenScenes = false;
@@ -185,18 +228,21 @@ public:
     static inline Ref<System::Collections::Generic::List<int32_t>> trackHistory;
     static inline bool trackListActive = false;
 
-    static inline Ref<System::Collections::Generic::List<System::String>> playedItems;
-    static inline Ref<System::Collections::Generic::List<System::String>> stoppedItems;
-    static inline Ref<System::Collections::Generic::List<AudioObject>> playingObjects;
-    static inline QuarnEngine::Vector3 lastPosition{};
     static inline int32_t audioState = -1; // none set
     static inline Ref<AudioObject> musicTrack;
     static inline bool playlistActive = false;
 
 private:
-    SCRIPT_HIDDEN static Ref<AudioObject> StartObject(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
-                                                      QuarnEngine::Vector3 worldPosition);
-    // The instances still playing, dropping those whose object went away.
-    SCRIPT_HIDDEN static Ref<System::Collections::Generic::List<AudioObject>> Playing();
+    SCRIPT_HIDDEN static inline std::vector<PlayRecord> playLog;
+    SCRIPT_HIDDEN static inline std::vector<std::string> stopLog;
+
+    // The main controller the static plays run on; none in a scene without one, where they play nothing
+    // (and log nothing, as a scene without sound is no fault).
+    SCRIPT_HIDDEN static Ref<AudioController> MainForPlays();
+    // A play in front of the listener on the main controller.
+    SCRIPT_HIDDEN static Ref<AudioObject> PlayAtListener(Ref<System::String> entryID, float volume, float delay,
+                                                         float startTime);
+    // The owning controller of an entry's category (this one without a category).
+    SCRIPT_HIDDEN Ref<AudioController> OwnerOf(const Ref<SoundEntry>& entry);
 };
 } // namespace OstrevanAudio

@@ -1,29 +1,208 @@
 #pragma once
-// AudioObject: one playing instance of an audio item, a component on a game object of its own (a child of
-// the transform it plays at, when it has one). Until the toolkit's mixer exists nothing is heard and no
-// item has a length, so an audio object plays until it is stopped; stopping it leaves it silent and
-// destroys its object at the end of the frame (references to it then read null). Main thread only.
-#include "ScriptAPI/Core/MonoBehaviour.h"
+// AudioObject: the component behind one playing sound. The controller puts a variant of an entry on it
+// and starts its primary AudioSource; from then on it runs by itself on its own clock (advanced by the
+// controller clock's steps): it applies its two fade envelopes and its category's and controller's volume,
+// fades out near the variant's end, pauses and resumes, notices the end of its sound, calls onFinished and
+// returns its game object to the pool. The pool may run Awake and OnDestroy on one object many times, so
+// both leave a complete idle object. Chained variants (repeat modes 2 to 5) are not carried out: a
+// chaining entry plays its first variant once. Main thread only.
+#include "Libraries/AudioToolkit/FadeEnvelope.h"
+#include "Libraries/AudioToolkit/SoundModel.h"
+#include "Libraries/StandardScripts/Behaviours/RegisteredComponent.h"
+#include "ScriptAPI/Audio/AudioSource.h"
+#include "ScriptAPI/Core/BindingAttributes.h"
 
 #include <cstdint>
 
 namespace OstrevanAudio
 {
 using ScriptRuntime::Ref;
+class AudioController;
+class AudioObject;
 
-class AudioObject final : public QuarnEngine::MonoBehaviour
+// Which of the controller's channels an object plays on.
+enum class AudioChannel : int32_t
 {
-    SCRIPT_CLASS(AudioObject, QuarnEngine::MonoBehaviour)
+    Sound = 0,
+    Music = 1,
+    Ambient = 2,
+};
+
+// (the audio object whose sound ended by itself)
+using PlaybackFinishedHandler = System::Action<Ref<AudioObject>>;
+
+class SCRIPT_ATTR(ComponentMenu("Ostrevan/Audio/AudioObject")) AudioObject final : public Ostrevan::RegisteredComponent
+{
+    SCRIPT_CLASS(AudioObject, Ostrevan::RegisteredComponent)
 
 public:
-    Ref<System::String> get_audioID() { return audioID; }
-    bool IsPlaying() { return playing; }
-    // Stops this instance (recorded by the controller); nothing when it no longer plays.
-    void Stop();
+    // A scheduled start paused before it came is moved this far ahead until the pause ends.
+    SCRIPT_HIDDEN static constexpr double kPausedScheduleTime = 9000000000.0;
+    // Without its own fade-out length, a variant with an end time fades out (at once) this long before it.
+    SCRIPT_HIDDEN static constexpr float kEndTimeLead = 0.1f;
 
-    Ref<System::String> audioID;
-    bool playing = false;
-    // The variant picked last on this object (the picker's slot when a play reuses it); -1: no pick.
-    int32_t lastVariantIndex = -1;
+    // Volumes are linear; engine sources take them raised to 1.6.
+    static float ToSourceVolume(float volume);
+    static float FromSourceVolume(float volume);
+    static float SemitonesToPitch(float semitones);
+    static float PitchToSemitones(float pitch);
+
+    // Engine messages; see the header's note on the pool.
+    void Awake() override;
+    void OnEnable();
+    void OnDisable();
+    void Update();
+    void OnDestroy() override;
+
+    // Plays the primary source's clip after delay seconds, or at an audio DSP time.
+    void Play(float delay);
+    void PlayAtDspTime(double dspTime);
+    void FadeIn(float length);
+    // A negative length is the variant's own fade-out length.
+    void FadeOut(float length, float startAfter);
+    void FadeOut(float length) { FadeOut(length, 0.0f); }
+    // With the variant's own fade-out; a negative length is the variant's, 0 stops at once; a delay waits
+    // that many seconds of game time first.
+    void Stop() { Stop(-1.0f, 0.0f); }
+    void Stop(float fadeOutLength) { Stop(fadeOutLength, 0.0f); }
+    void Stop(float fadeOutLength, float delay);
+    void Pause();
+    // Paused after a fade-out of that length; only the latest pause request acts.
+    void Pause(float fadeOutLength);
+    void Unpause();
+    void Unpause(float fadeInLength);
+    // Chains are not carried out (see the header's note): there is no chain to finish.
+    void FinishChain() { chainFinishing = true; }
+    // Plays another entry on this object, at its place and under its parent; an unknown id is warned of.
+    void PlayOther(Ref<System::String> otherEntryID, float delay, float volume, float startTime);
+    // Has the controller play an entry on the DSP clock when this sound ends.
+    Ref<AudioObject> PlayAfterThis(Ref<System::String> otherEntryID, double deltaDspTime, float volume, float startTime);
+    // Stops both sources, marks the object inactive and hands its game object to the pool.
+    void ReturnToPool();
+
+    bool IsPlaying();
+    bool IsPrimaryPlaying();
+    bool IsSecondaryPlaying();
+    // Without countFadingToPause, a pause still fading out does not count.
+    bool IsPaused(bool countFadingToPause);
+    bool IsPaused() { return IsPaused(true); }
+    bool IsFadingOut() { return primaryEnvelope->IsFadingOut(); }
+    bool IsFadeOutFinished() { return primaryEnvelope->IsFadeOutFinished(); }
+    bool HasFadeOut() { return primaryEnvelope->HasFadeOut(); }
+    bool IsFadingIn() { return primaryEnvelope->IsFadingIn(); }
+    // Seconds from the variant's start offset to its end time or the clip's end; 0 without a clip.
+    float PlayLength();
+    float get_PlayPosition();
+    void set_PlayPosition(float value);
+    float RemainingTime() { return PlayLength() - get_PlayPosition(); }
+    float get_Volume();
+    void set_Volume(float value);
+    float GetVolume() { return get_Volume(); }
+    float get_DefinitionVolume();
+    void set_DefinitionVolume(float value);
+    float get_CategoryVolume();
+    // Entry x category x controller volume (0 for a sound while effects are muted), and with the fade.
+    float VolumeWithoutFade();
+    float VolumeWithFade() { return VolumeWithoutFade() * primaryFade; }
+    float get_pitch();
+    void set_pitch(float value);
+    float get_pan();
+    void set_pan(float value);
+    bool StopsAfterFadeOut() { return stopAfterFadeOut && !fadingToPause; }
+    // Whether the category or one of its parents has that name.
+    bool IsInCategory(Ref<System::String> categoryName);
+    Ref<SoundEntry> get_entry();
+    float get_variantStartAt() { return variant ? variant->startAt : 0.0f; }
+    float get_variantEndAt() { return variant ? variant->endAt : 0.0f; }
+    // Both volumes written to the sources from the present volume and fades.
+    void ApplyVolume();
+    // The primary source's volume with an extra factor (the controller's initial fade).
+    void ApplyPrimaryVolume(float factor);
+
+    Ref<System::String> get_entryID() { return entryID; }
+    void set_entryID(Ref<System::String> value) { entryID = value; }
+    Ref<SoundCategory> get_category() { return category; }
+    void set_category(Ref<SoundCategory> value) { category = value; }
+    int32_t get_channel() { return channel; }
+    void set_channel(int32_t value) { channel = value; }
+    Ref<AudioVariant> get_variant() { return variant; }
+    void set_variant(Ref<AudioVariant> value) { variant = value; }
+    Ref<PlaybackFinishedHandler> get_onFinished() { return onFinished; }
+    void set_onFinished(Ref<PlaybackFinishedHandler> value) { onFinished = value; }
+    bool get_stopAfterFadeOut() { return stopAfterFadeOut; }
+    void set_stopAfterFadeOut(bool value) { stopAfterFadeOut = value; }
+    Ref<QuarnEngine::AudioSource> get_primarySource() { return primarySource; }
+    Ref<QuarnEngine::AudioSource> get_secondarySource() { return secondarySource; }
+    double get_playCallClock() { return playCallClock; }
+    void set_playCallClock(double value) { playCallClock = value; }
+    double get_startSystemTime() { return startSystemTime; }
+    void set_startSystemTime(double value) { startSystemTime = value; }
+    double get_clock() { return clock; }
+    double get_scheduledDspTime() { return scheduledDspTime; }
+    // Also moves the primary source's scheduled start.
+    void set_scheduledDspTime(double value);
+    void set_endCheckSuspended(bool value) { endCheckSuspended = value; }
+    void SuspendEndCheck(bool value) { endCheckSuspended = value; }
+
+    Ref<System::String> entryID;
+    Ref<SoundCategory> category;
+    int32_t channel = 0; // an AudioChannel
+    Ref<AudioVariant> variant;
+    Ref<AudioVariant> secondaryVariant;
+    Ref<PlaybackFinishedHandler> onFinished;
+    int32_t pauseRequestCount = 0;
+    bool sourcesSwapped = false;
+    float entryVolume = 1.0f;
+    float primaryFade = 1.0f;
+    float secondaryFade = 1.0f;
+    float callerVolume = 1.0f;
+    bool paused = false;
+    bool endCheckSuspended = false;
+    Ref<FadeEnvelope> primaryEnvelope;
+    Ref<FadeEnvelope> secondaryEnvelope;
+    double playCallClock = -1.0;
+    double startClock = -1.0;
+    double startSystemTime = -1.0;
+    double scheduledDspTime = -1.0;
+    double clock = 0.0;
+    bool inactive = true;
+    bool stopRequested = false;
+    bool chainFinishing = false;
+    int32_t chainedPlays = 0;
+    bool stopAfterFadeOut = true;
+    bool fadingToPause = false;
+    double pausedScheduleDelay = -1.0;
+    Ref<AudioController> controller;
+    bool isTrack = false;
+    float savedMinDistance = 1.0f;
+    float savedMaxDistance = 500.0f;
+    float savedSpatialBlend = 0.0f;
+    Ref<QuarnEngine::Audio::AudioMixerGroup> savedMixerGroup;
+    int32_t lastVariantIndex = -1; // the picker's slot when a play reuses the object; -1: no pick
+    Ref<QuarnEngine::AudioSource> primarySource;
+    Ref<QuarnEngine::AudioSource> secondarySource;
+    bool primaryWasPlaying = false;
+    bool secondaryWasPlaying = false;
+    bool resumePrimaryOnEnable = false;
+    bool primaryPlayingLastFrame = false;
+    bool resumeSecondaryOnEnable = false;
+    bool secondaryPlayingLastFrame = false;
+
+private:
+    SCRIPT_HIDDEN void Reset();
+    SCRIPT_HIDDEN void ClearReferences();
+    SCRIPT_HIDDEN void BeginPlaying();
+    SCRIPT_HIDDEN void StopNow();
+    SCRIPT_HIDDEN void PauseNow();
+    SCRIPT_HIDDEN void UnpauseNow();
+    SCRIPT_HIDDEN void UpdateFades();
+    SCRIPT_HIDDEN void FadeOutNearTheEnd();
+    SCRIPT_HIDDEN float ShapeFade(float fade);
+    SCRIPT_HIDDEN void SwitchSources();
+    // The chained variants' part, which this object does not carry out.
+    SCRIPT_HIDDEN bool IsChaining() { return false; }
+    SCRIPT_HIDDEN Ref<AudioController> GoverningController();
+    Ref<System::Collections::IEnumerator> StopAfter(float delay, float fadeOutLength);
+    Ref<System::Collections::IEnumerator> PauseAfterFade(float fadeOutLength, int32_t request);
 };
 } // namespace OstrevanAudio

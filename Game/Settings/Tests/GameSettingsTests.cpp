@@ -62,13 +62,13 @@ public:
         SaveStoreFixture::SetUp();
         // Scene data: music at 0.8, ambience at 0.5, effects at 0.6, voices at 1.
         using AudioToolkitTestSupport::Category;
-        m_Audio = AudioToolkitTestSupport::MakeController(
-            "audio", {Category("music", 0.8f), Category("ambience", 0.5f), Category("effects", 0.6f), Category("voices", 1.0f)});
+        m_Sounds.ReplaceController(
+            {Category("music", 0.8f), Category("ambience", 0.5f), Category("effects", 0.6f), Category("voices", 1.0f)});
+        m_Audio = m_Sounds.Controller();
         StartSession();
     }
     void TearDown() override
     {
-        AudioToolkitTestSupport::DestroyController(m_Audio);
         m_Audio = Ref<AudioController>();
         SaveStoreFixture::TearDown();
     }

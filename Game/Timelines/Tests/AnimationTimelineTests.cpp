@@ -267,14 +267,14 @@ TEST_F(TimelineTest, AGroupStopsTheRunningAndTheSoundingTimelinesAmongStoppedOne
     sounding.timeline->isRunning = false;
     running.timeline->Run();
     last.timeline->Run();
-    ASSERT_TRUE(OstrevanAudio::AudioController::IsPlaying(Text("door_open")));
+    ASSERT_TRUE(OstrevanAudio::AudioController::IsEntryPlaying(Text("door_open")));
     Steps(1);
     for (const Timed& t : {first, running, sounding, last})
         EXPECT_FALSE(t.timeline->isRunning);
     EXPECT_NEAR(running.timeline->time, kStep, kNear) << "stepped once before the group's check";
     EXPECT_NEAR(last.timeline->time, kStep, kNear);
     EXPECT_EQ(sounding.timeline->time, 0.0f);
-    EXPECT_FALSE(OstrevanAudio::AudioController::IsPlaying(Text("door_open")));
+    EXPECT_FALSE(OstrevanAudio::AudioController::IsEntryPlaying(Text("door_open")));
 }
 
 TEST_F(TimelineTest, AListenerThatUnsubscribesItselfAtASafePointDuringAStepRunsToItsEnd)
@@ -323,11 +323,11 @@ TEST_F(TimelineTest, EachDirectionPlaysItsSoundAndStopEndsBoth)
     timed.timeline->PlayBackward();
     EXPECT_EQ(Played("door_open"), 1);
     EXPECT_EQ(Played("door_close"), 1);
-    EXPECT_TRUE(OstrevanAudio::AudioController::IsPlaying(Text("door_open"))) << "not stopped by going back";
+    EXPECT_TRUE(OstrevanAudio::AudioController::IsEntryPlaying(Text("door_open"))) << "not stopped by going back";
     Steps(6);
     EXPECT_FALSE(timed.timeline->isRunning);
-    EXPECT_FALSE(OstrevanAudio::AudioController::IsPlaying(Text("door_open"))) << "reaching 0 stops both";
-    EXPECT_FALSE(OstrevanAudio::AudioController::IsPlaying(Text("door_close")));
+    EXPECT_FALSE(OstrevanAudio::AudioController::IsEntryPlaying(Text("door_open"))) << "reaching 0 stops both";
+    EXPECT_FALSE(OstrevanAudio::AudioController::IsEntryPlaying(Text("door_close")));
 
     timed.timeline->PlayForward();
     EXPECT_EQ(Played("door_open"), 2);

@@ -61,12 +61,12 @@ public:
         m_Folder = folder;
         // The scene's sounds: the voice "vo" (an entry of the controller).
         using namespace AudioToolkitTestSupport;
-        m_Audio = MakeController("audio", {Category("voices", 1.0f, {Entry("vo", {ReferenceVariant("vo line")})})});
+        m_Sounds.ReplaceController({Category("voices", 1.0f, {Entry("vo", {ClipVariant(m_Sounds.Clip())})})});
+        m_Audio = m_Sounds.Controller();
     }
     void TearDown() override
     {
         LevelResult::reached = Ref<System::Action<>>();
-        AudioToolkitTestSupport::DestroyController(m_Audio);
         m_Audio = Ref<OstrevanAudio::AudioController>();
         MenuSceneFixture::TearDown();
         SaveGameStore::set_PendingImage(Ref<System::Array<uint8_t>>());

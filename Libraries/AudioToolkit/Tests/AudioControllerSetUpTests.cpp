@@ -115,14 +115,14 @@ TEST_F(AudioControllerSetUpTest, ASupplementaryControllerEnabledFirstWaitsAndIts
     EXPECT_FLOAT_EQ(theirEffects->volume, 0.4f) << "named like a main category: takes its volume";
 
     m_Log.Clear();
-    EXPECT_EQ(AudioController::GetAudioItem(Str("only theirs"))->ToUtf8(), "only theirs");
-    EXPECT_EQ(main->FindEntry(Str("shared")).Get(), ours.Get()) << "the main controller's entry wins";
+    EXPECT_EQ(AudioController::GetEntry(Str("only theirs"))->entryID->ToUtf8(), "only theirs");
+    EXPECT_EQ(main->LookUpEntry(Str("shared")).Get(), ours.Get()) << "the main controller's entry wins";
     EXPECT_EQ(CountLogged(LogType::Warning, "\"shared\" is taken"), 1) << "reported once, when the map is built";
     EXPECT_EQ(theirEffects->get_controller().Get(), extra.Get());
 
     extra->set_enabled(false);
     EXPECT_EQ(main->get_supplementaryControllers()->Count(), 0);
-    EXPECT_FALSE(AudioController::GetAudioItem(Str("only theirs")));
+    EXPECT_FALSE(AudioController::GetEntry(Str("only theirs")));
     EXPECT_EQ(CountLogged(LogType::Warning, "\"shared\" is taken"), 1);
 
     Ref<AudioController> stray = Controller("stray audio", {}, {.supplementary = true});

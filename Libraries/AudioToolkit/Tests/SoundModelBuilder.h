@@ -5,6 +5,8 @@
 // its default prefab. Main thread.
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
+#include "ScriptAPI/Audio/AudioSource.h"
 #include "ScriptAPI/Core/GameObject.h"
 
 #include <initializer_list>
@@ -29,6 +31,15 @@ inline Ref<AudioVariant> ReferenceVariant(const char* target, float weight = 1.0
     Ref<AudioVariant> variant = ScriptRuntime::New<AudioVariant>();
     variant->kind = static_cast<int32_t>(OstrevanAudio::AudioVariantKind::EntryReference);
     variant->referencedEntryID = Str(target);
+    variant->weight = weight;
+    return variant;
+}
+
+// A variant playing the clip.
+inline Ref<AudioVariant> ClipVariant(const Ref<QuarnEngine::AudioClip>& clip, float weight = 1.0f)
+{
+    Ref<AudioVariant> variant = ScriptRuntime::New<AudioVariant>();
+    variant->clip = clip;
     variant->weight = weight;
     return variant;
 }
@@ -65,6 +76,8 @@ struct ControllerOptions
     bool withDefaultPrefab = true;
     bool poolObjects = false;
     bool releaseClipsOnDestroy = false;
+    // The default prefab also carries an AudioSource, so its copies can play.
+    bool withSources = false;
 };
 
 inline Ref<AudioController> MakeController(const char* objectName, std::vector<Ref<SoundCategory>> categories,
@@ -80,6 +93,12 @@ inline Ref<AudioController> MakeController(const char* objectName, std::vector<R
     {
         Ref<QuarnEngine::GameObject> prefab = ScriptRuntime::New<QuarnEngine::GameObject>(Str("audio object"));
         prefab->SetActive(false);
+        if (options.withSources)
+        {
+            prefab->AddComponent<QuarnEngine::AudioSource>();
+            if (options.poolObjects)
+                prefab->AddComponent<Ostrevan::PoolableObject>();
+        }
         prefab->AddComponent<OstrevanAudio::AudioObject>();
         prefab->get_transform()->SetParent(holder->get_transform(), false);
         controller->defaultObjectPrefab = prefab;

@@ -113,8 +113,8 @@ TEST_F(AudioModelTest, ADuplicateIdKeepsTheFirstEntryWithOneWarning)
     EXPECT_EQ(second->get_category().Get(), (*controller->soundCategories)[1].Get()) << "registered all the same";
     EXPECT_EQ((*controller->soundCategories)[1]->IndexOfEntry(second), 0);
     EXPECT_EQ((*controller->soundCategories)[0]->IndexOfEntry(second), -1);
-    EXPECT_EQ(AudioController::GetAudioItem(Str("boom"))->ToUtf8(), "boom");
-    EXPECT_FALSE(AudioController::GetAudioItem(Str("nothing")));
+    EXPECT_EQ(AudioController::GetEntry(Str("boom"))->entryID->ToUtf8(), "boom");
+    EXPECT_FALSE(AudioController::GetEntry(Str("nothing")));
 }
 
 TEST_F(AudioModelTest, CategoryLevelsAreSetByNameInEveryControllerAndUnknownNamesAreWarnedOf)

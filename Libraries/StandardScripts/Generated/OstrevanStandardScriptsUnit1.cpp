@@ -11,6 +11,7 @@
 #include "Libraries/StandardScripts/Behaviours/IInitializable.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Behaviours/ReadinessStep.h"
+#include "Libraries/StandardScripts/Behaviours/RegisteredComponent.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/Half.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
@@ -552,6 +553,19 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Constructor()
             .Method<&::Ostrevan::ReadinessWaitRoutine::Step>("Step", kMethodPublic | kMethodVirtual)
             .Method<&::Ostrevan::ReadinessWaitRoutine::Copy>("Copy", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Ostrevan_RegisteredComponent(Image* image)
+    {
+        DefineClass<::Ostrevan::RegisteredComponent>(image, "Ostrevan", "RegisteredComponent")
+            .Field("isRegistered", &::Ostrevan::RegisteredComponent::isRegistered, kFieldPrivate)
+            .Field("wasUnregistered", &::Ostrevan::RegisteredComponent::wasUnregistered, kFieldPrivate)
+            .StaticField("registry", &::Ostrevan::RegisteredComponent::registry, kFieldPrivate)
+            .Constructor()
+            .Method<&::Ostrevan::RegisteredComponent::Awake>("Awake", kMethodPublic | kMethodVirtual)
+            .Method<&::Ostrevan::RegisteredComponent::OnDestroy>("OnDestroy", kMethodPublic | kMethodVirtual)
+            .Method<&::Ostrevan::RegisteredComponent::GetAllOfType>("GetAllOfType")
+            .Method<&::Ostrevan::RegisteredComponent::get_isRegistered>("get_isRegistered")
+            .Method<&::Ostrevan::RegisteredComponent::get_wasUnregistered>("get_wasUnregistered");
     }
     [[gnu::noinline]] static void Define_Ostrevan_Checksum(Image* image)
     {
@@ -1166,6 +1180,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
         Define_Ostrevan_Routine(image);
         Define_Ostrevan_Routine_FlattenIterator(image);
         Define_Ostrevan_ReadinessWaitRoutine(image);
+        Define_Ostrevan_RegisteredComponent(image);
         Define_Ostrevan_Checksum(image);
         Define_Ostrevan_Half(image);
         Define_Ostrevan_LzfCodec(image);

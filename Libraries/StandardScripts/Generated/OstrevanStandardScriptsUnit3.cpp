@@ -11,6 +11,7 @@
 #include "Libraries/StandardScripts/Behaviours/IInitializable.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Behaviours/ReadinessStep.h"
+#include "Libraries/StandardScripts/Behaviours/RegisteredComponent.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/Half.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"

@@ -3,6 +3,7 @@
 // (private in a base, hidden in a derived class, static, overloaded, throwing) and a recorder of the
 // engine's and the pools' messages. Each records "<object name> <what>" with LifeRecorder::Record.
 #include "Libraries/StandardScripts/Tests/StandardScriptsTestScripts.h"
+#include "Libraries/StandardScripts/Behaviours/RegisteredComponent.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace StandardScriptsTests
@@ -57,5 +58,19 @@ public:
 
 private:
     SCRIPT_HIDDEN void Note(const char* what);
+};
+} // namespace StandardScriptsTests
+
+namespace StandardScriptsTests
+{
+// Registered components two levels below the registry's root.
+class RegisteredProbe : public Ostrevan::RegisteredComponent
+{
+    SCRIPT_CLASS(RegisteredProbe, Ostrevan::RegisteredComponent)
+};
+
+class RegisteredProbeChild final : public RegisteredProbe
+{
+    SCRIPT_CLASS(RegisteredProbeChild, RegisteredProbe)
 };
 } // namespace StandardScriptsTests

@@ -236,6 +236,16 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<&::StandardScriptsTests::PoolMessageRecorder::OnPoolRedestroy>("OnPoolRedestroy")
             .Method<&::StandardScriptsTests::PoolMessageRecorder::OnPoolDespawned>("OnPoolDespawned");
     }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_RegisteredProbe(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::RegisteredProbe>(image, "StandardScriptsTests", "RegisteredProbe")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_RegisteredProbeChild(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::RegisteredProbeChild>(image, "StandardScriptsTests", "RegisteredProbeChild")
+            .Constructor();
+    }
     [[gnu::noinline]] static void Define_StandardScriptsTests_MemoryIntStore(Image* image)
     {
         DefineClass<::StandardScriptsTests::MemoryIntStore>(image, "StandardScriptsTests", "MemoryIntStore")
@@ -414,6 +424,8 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
         Define_StandardScriptsTests_PlainPingDerived(image);
         Define_StandardScriptsTests_HidingPingDerived(image);
         Define_StandardScriptsTests_PoolMessageRecorder(image);
+        Define_StandardScriptsTests_RegisteredProbe(image);
+        Define_StandardScriptsTests_RegisteredProbeChild(image);
         Define_StandardScriptsTests_MemoryIntStore(image);
         Define_StandardScriptsTests_GatedTask(image);
         Define_StandardScriptsTests_ReadinessRecorder(image);

@@ -1,0 +1,285 @@
+// An audio object on its own once started: stops (paused, with a variant's fade-out, at once, after a
+// game-time delay held by a stopped time scale), pauses with a fade and their cancellation, a paused
+// scheduled start, a variant's end time, a finish handler that plays on, and what the output hears: a
+// play in the next block (sample-exact when scheduled), a falling fade-out envelope, the object back in
+// the pool with its handler run once.
+#include "Libraries/AudioToolkit/Tests/AudioPlayFixture.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
+
+#include <cmath>
+
+namespace AudioToolkitTests
+{
+using OstrevanAudio::AudioObject;
+
+namespace
+{
+class AudioObjectTest : public AudioPlayTest
+{
+protected:
+    // The primary source's engine state: paused objects' sources do not play.
+    static bool SourcePlays(const Ref<AudioObject>& object) { return object->primarySource->get_isPlaying(); }
+    static bool Alive(const Ref<AudioObject>& object) { return QuarnEngine::Object::op_Implicit(object); }
+};
+
+// Root mean square of the window.
+float Rms(const std::vector<float>& samples, size_t from, size_t count)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < from + count && i < samples.size(); ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(count)));
+}
+} // namespace
+
+TEST_F(AudioObjectTest, StopsActAtOnceWithTheVariantsFadeOrAfterGameTime)
+{
+    Stage({"hum"}, {.clipSeconds = 3.0f});
+    (*EntryOf("hum")->variants)[0]->fadeOutLength = 0.5f;
+
+    Ref<AudioObject> paused = Play("hum");
+    Frame();
+    paused->Pause();
+    EXPECT_FALSE(SourcePlays(paused));
+    paused->Stop();
+    EXPECT_FALSE(paused->IsPaused());
+    Frame();
+    EXPECT_FALSE(Alive(paused)) << "a paused object stops at once and ends";
+
+    Ref<AudioObject> faded = Play("hum");
+    Ref<AudioObject> cut = Play("hum");
+    faded->Stop(-1.0f);
+    EXPECT_EQ(faded->primaryEnvelope->fadeOutLength, 0.5f) << "the variant's own fade-out";
+    cut->Stop(0.0f);
+    EXPECT_FALSE(cut->IsPlaying()) << "0 stops at once";
+    Run(0.3);
+    EXPECT_TRUE(faded->IsPlaying());
+    Run(0.3);
+    EXPECT_FALSE(Alive(faded));
+
+    Ref<AudioObject> delayed = Play("hum");
+    delayed->Stop(0.0f, 0.2f);
+    Run(0.1);
+    EXPECT_TRUE(delayed->IsPlaying());
+    m_Time->SetTimeScale(0.0f);
+    Run(0.5);
+    EXPECT_TRUE(delayed->IsPlaying()) << "a stopped time scale holds the delay";
+    m_Time->SetTimeScale(1.0f);
+    Run(0.15);
+    EXPECT_FALSE(Alive(delayed));
+}
+
+TEST_F(AudioObjectTest, APauseActsAfterItsFadeUnlessAnUnpauseOrALaterPauseCameFirst)
+{
+    Stage({"hum"}, {.clipSeconds = 6.0f});
+    Ref<AudioObject> object = Play("hum");
+    Frame();
+    object->Pause(2.0f);
+    EXPECT_TRUE(object->IsPaused(true));
+    EXPECT_FALSE(object->IsPaused(false)) << "still fading towards the pause";
+    Run(1.0);
+    EXPECT_TRUE(object->IsFadingOut());
+    object->Unpause();
+    Run(2.0);
+    EXPECT_TRUE(SourcePlays(object)) << "the pause never came";
+    EXPECT_FALSE(object->IsPaused());
+    EXPECT_FALSE(object->HasFadeOut()) << "un-pausing took the fade back";
+    EXPECT_EQ(object->primaryFade, 1.0f);
+
+    object->Pause(2.0f);
+    Run(0.5);
+    object->Unpause();
+    Run(0.5);
+    object->Pause(2.0f);
+    Run(1.2);
+    EXPECT_TRUE(SourcePlays(object)) << "the first request came due and did nothing";
+    Run(1.0);
+    EXPECT_FALSE(SourcePlays(object)) << "the second one paused";
+    EXPECT_TRUE(object->IsPaused(false));
+    EXPECT_TRUE(Alive(object));
+}
+
+TEST_F(AudioObjectTest, PausingBeforeAScheduledStartKeepsTheTimeLeft)
+{
+    Stage({"hum"});
+    const double start = QuarnEngine::AudioSettings::get_dspTime() + 1.0;
+    Ref<AudioObject> object = AudioController::PlayAtDspTime(Str("hum"), start, {}, QuarnEngine::Vector3{}, 1.0f, 0.0f);
+    ASSERT_TRUE(object);
+    Run(0.25);
+    const double left = start - QuarnEngine::AudioSettings::get_dspTime();
+    object->Pause();
+    EXPECT_EQ(object->get_scheduledDspTime(), AudioObject::kPausedScheduleTime);
+    EXPECT_DOUBLE_EQ(object->pausedScheduleDelay, left);
+    Run(0.5);
+    const double resumedAt = QuarnEngine::AudioSettings::get_dspTime();
+    object->Unpause();
+    EXPECT_DOUBLE_EQ(object->get_scheduledDspTime(), resumedAt + left);
+    EXPECT_EQ(object->pausedScheduleDelay, -1.0);
+}
+
+TEST_F(AudioObjectTest, AVariantWithAnEndTimeEndsWithinATenthOfASecondOfIt)
+{
+    Stage({"hum"}, {.clipSeconds = 2.0f});
+    (*EntryOf("hum")->variants)[0]->endAt = 0.5f;
+    Ref<AudioObject> object = Play("hum");
+    EXPECT_FLOAT_EQ(object->PlayLength(), 0.5f);
+    double playedFor = 0.0;
+    while (Alive(object) && playedFor < 2.0)
+    {
+        Frame();
+        playedFor += static_cast<double>(m_Stage.BlockLength()) / kStageRate;
+    }
+    EXPECT_GT(playedFor, 0.4);
+    EXPECT_LT(playedFor, 0.6);
+}
+
+TEST_F(AudioObjectTest, AFinishHandlerThatPlaysAnotherEntryKeepsTheObjectOutOfThePool)
+{
+    Stage({"first", "second"});
+    Ref<AudioObject> object = Play("first");
+    int calls = 0;
+    object->onFinished = OstrevanAudio::PlaybackFinishedHandler::FromLambda(
+        [&](Ref<AudioObject> finished) {
+            if (++calls == 1)
+                finished->PlayOther(Str("second"), 0.0f, 1.0f, 0.0f);
+        });
+    Run(0.35);
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(Alive(object)) << "playing the other entry";
+    EXPECT_EQ(object->get_entryID()->ToUtf8(), "second");
+    EXPECT_TRUE(object->IsPlaying());
+    Run(0.35);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(Alive(object)) << "ended after the other entry";
+}
+
+TEST_F(AudioObjectTest, ThePlayIsHeardFromTheNextBlockAndAScheduledOneOnItsSample)
+{
+    Stage({"tone"});
+    SoundStage::Capture capture;
+    m_Stage.CaptureInto(capture);
+    Frame();
+    const size_t before = capture.left.size();
+    ASSERT_TRUE(Play("tone"));
+    Frame();
+    ASSERT_EQ(capture.left.size(), before + m_Stage.BlockLength());
+    EXPECT_GT(Rms(capture.left, before, m_Stage.BlockLength()), 0.01f) << "heard in the next block";
+    Run(0.4);
+
+    const uint32_t block = m_Stage.BlockLength();
+    const double start = QuarnEngine::AudioSettings::get_dspTime() + 3.5 * block / kStageRate;
+    const size_t mark = capture.left.size();
+    ASSERT_TRUE(AudioController::PlayAtDspTime(Str("tone"), start, {}, QuarnEngine::Vector3{}, 1.0f, 0.0f));
+    Frames(6);
+    const size_t first = mark + static_cast<size_t>(3.5 * block);
+    for (size_t i = mark; i < first; ++i)
+        ASSERT_EQ(capture.left[i], 0.0f) << "silence before the scheduled sample, at " << i - mark;
+    EXPECT_EQ(capture.left[first], 0.0f) << "the tone starts at its zero crossing";
+    EXPECT_NE(capture.left[first + 1], 0.0f) << "and is heard from its start sample";
+}
+
+TEST_F(AudioObjectTest, AFadeOutFallsToSilenceAndTheObjectGoesBackToThePoolOnce)
+{
+    Stage({"tone"}, {.clipSeconds = 1.0f, .poolObjects = true});
+    SoundStage::Capture capture;
+    m_Stage.CaptureInto(capture);
+    Ref<AudioObject> object = Play("tone");
+    int calls = 0;
+    object->onFinished = OstrevanAudio::PlaybackFinishedHandler::FromLambda([&](Ref<AudioObject>) { ++calls; });
+    Run(0.1);
+    const size_t fadeStart = capture.left.size();
+    object->FadeOut(0.2f);
+    Run(0.4);
+    constexpr size_t kWindow = kStageRate / 100;
+    float previous = Rms(capture.left, fadeStart, kWindow);
+    for (size_t at = fadeStart + kWindow; at + kWindow <= fadeStart + kStageRate / 5; at += kWindow)
+    {
+        const float now = Rms(capture.left, at, kWindow);
+        // A tone's window holds a fraction of a cycle more or less, and the fade steps once a frame.
+        EXPECT_LE(now, previous * 1.03f + 1e-4f) << "window at " << (at - fadeStart) / kWindow;
+        previous = now;
+    }
+    EXPECT_LT(Rms(capture.left, fadeStart + kStageRate / 5 - kWindow, kWindow), Rms(capture.left, fadeStart, kWindow) / 4);
+    EXPECT_LT(Rms(capture.left, fadeStart + kStageRate / 4, kWindow), 1e-6f) << "silent after the fade";
+    EXPECT_EQ(calls, 1) << "a fade-out that was no stop ends the sound by itself";
+    EXPECT_TRUE(Alive(object)) << "pooled objects stay alive";
+    EXPECT_TRUE(object->inactive);
+    EXPECT_FALSE(object->get_gameObject()->get_activeSelf()) << "back in the pool";
+}
+} // namespace AudioToolkitTests
+
+namespace AudioToolkitTests
+{
+TEST_F(AudioObjectTest, VolumeIsEntryTimesCategoryTimesControllerRaisedToOnePointSixAndMutingSilencesOnlySounds)
+{
+    Stage({"tone", "theme"}, {.clipSeconds = 2.0f});
+    AudioController::SetCategoryLevel(Str("sounds"), 0.5f);
+    m_Stage.Controller()->controllerVolume = 0.8f;
+    Ref<AudioObject> sound = AudioController::Play(Str("tone"), 0.5f, 0.0f, 0.0f);
+    ASSERT_TRUE(sound);
+    EXPECT_FLOAT_EQ(sound->get_Volume(), 0.25f) << "category x entry";
+    EXPECT_FLOAT_EQ(sound->get_DefinitionVolume(), 1.0f) << "without the caller's factor";
+    EXPECT_FLOAT_EQ(sound->primarySource->get_volume(), AudioObject::ToSourceVolume(0.5f * 0.5f * 0.8f));
+    sound->set_Volume(0.1f);
+    EXPECT_FLOAT_EQ(sound->entryVolume, 0.2f);
+    EXPECT_FLOAT_EQ(sound->primarySource->get_volume(), AudioObject::ToSourceVolume(0.1f * 0.8f));
+
+    Ref<AudioObject> music = AudioController::PlayMusic(Str("theme"), 1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(music);
+    m_Stage.Controller()->effectsMuted = true;
+    Frame();
+    EXPECT_EQ(sound->primarySource->get_volume(), 0.0f) << "a sound while effects are muted";
+    EXPECT_FLOAT_EQ(music->primarySource->get_volume(), AudioObject::ToSourceVolume(0.5f * 0.8f)) << "music keeps its volume";
+    EXPECT_FLOAT_EQ(AudioObject::PitchToSemitones(AudioObject::SemitonesToPitch(-5.0f)), -5.0f);
+    EXPECT_FLOAT_EQ(AudioObject::FromSourceVolume(AudioObject::ToSourceVolume(0.3f)), 0.3f);
+}
+
+TEST_F(AudioObjectTest, AnEntrysSpatialSettingsHoldWhileItPlaysAndTheSourcesOwnComeBackAfter)
+{
+    Stage({"tone"}, {.poolObjects = true});
+    Ref<SoundEntry> entry = EntryOf("tone");
+    entry->overrideSpatialSettings = true;
+    entry->minDistance = 3.0f;
+    entry->maxDistance = 40.0f;
+    entry->spatialBlend = 1.0f;
+    Ref<QuarnEngine::AudioSource> own = m_Stage.Controller()->defaultObjectPrefab->GetComponent<QuarnEngine::AudioSource>();
+    const float ownMin = own->get_minDistance(), ownMax = own->get_maxDistance(), ownBlend = own->get_spatialBlend();
+    Ref<AudioObject> object = Play("tone");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->primarySource->get_minDistance(), 3.0f);
+    EXPECT_EQ(object->primarySource->get_maxDistance(), 40.0f);
+    EXPECT_EQ(object->primarySource->get_spatialBlend(), 1.0f);
+    EXPECT_EQ(object->savedMaxDistance, ownMax);
+    Run(0.4);
+    ASSERT_TRUE(Alive(object)) << "pooled";
+    EXPECT_TRUE(object->inactive);
+    EXPECT_EQ(object->primarySource->get_minDistance(), ownMin) << "the pool's tear-down put the source's own back";
+    EXPECT_EQ(object->primarySource->get_maxDistance(), ownMax);
+    EXPECT_EQ(object->primarySource->get_spatialBlend(), ownBlend);
+    EXPECT_FALSE(object->get_variant()) << "references cleared";
+}
+} // namespace AudioToolkitTests
+
+namespace AudioToolkitTests
+{
+TEST_F(AudioObjectTest, AnObjectSwitchedOffAndOnAgainResumesTheSourcesThatPlayed)
+{
+    Stage({"hum"}, {.clipSeconds = 2.0f});
+    Ref<AudioObject> object = Play("hum");
+    Frame();
+    ASSERT_TRUE(object->primaryPlayingLastFrame);
+    object->get_gameObject()->SetActive(false);
+    EXPECT_TRUE(object->resumePrimaryOnEnable);
+    object->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(object->resumePrimaryOnEnable);
+    EXPECT_TRUE(SourcePlays(object));
+    Frame();
+    EXPECT_TRUE(Alive(object) && object->IsPlaying());
+
+    object->Pause();
+    object->get_gameObject()->SetActive(false);
+    EXPECT_FALSE(object->resumePrimaryOnEnable) << "a paused object is left as it is";
+    object->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(SourcePlays(object));
+}
+} // namespace AudioToolkitTests

@@ -1,0 +1,79 @@
+#include "Libraries/StandardScripts/Behaviours/RegisteredComponent.h"
+
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+
+#include <string>
+
+namespace Ostrevan
+{
+namespace RegisteredComponentCpp
+{
+std::string NameOf(RegisteredComponent& component)
+{
+    ScriptRuntime::Ref<QuarnEngine::GameObject> holder = component.get_gameObject();
+    ScriptRuntime::Ref<System::String> name = holder ? holder->get_name() : ScriptRuntime::Ref<System::String>();
+    return name ? name->ToUtf8() : std::string("(no game object)");
+}
+
+// The instance's type and each base type below the registry's root.
+template <class Visit> void ForEachRegisteredType(RegisteredComponent& component, Visit visit)
+{
+    const ScriptRuntime::Ref<System::Type> root = ScriptRuntime::TypeOf<RegisteredComponent>();
+    for (ScriptRuntime::Ref<System::Type> type = component.GetType(); type && type.Get() != root.Get();
+         type = type->get_BaseType())
+        visit(type);
+}
+} // namespace RegisteredComponentCpp
+
+void RegisteredComponent::Awake()
+{
+    if (isRegistered)
+    {
+        QuarnEngine::Debug::LogWarning(System::String::FromUtf8(
+            "RegisteredComponent: " + RegisteredComponentCpp::NameOf(*this) + " is registered already"));
+        return;
+    }
+    if (!registry)
+        registry = ScriptRuntime::New<System::Collections::Generic::Dictionary<System::Type, Instances>>();
+    ScriptRuntime::Ref<RegisteredComponent> self(this);
+    RegisteredComponentCpp::ForEachRegisteredType(*this, [&](const ScriptRuntime::Ref<System::Type>& type) {
+        ScriptRuntime::Ref<Instances> list;
+        if (!registry->TryGetValue(type, ScriptRuntime::Out(list)))
+        {
+            list = ScriptRuntime::New<Instances>();
+            registry->Add(type, list);
+        }
+        list->Add(self);
+    });
+    isRegistered = true;
+    wasUnregistered = false;
+}
+
+void RegisteredComponent::OnDestroy()
+{
+    if (!isRegistered || !registry)
+    {
+        QuarnEngine::Debug::LogWarning(System::String::FromUtf8(
+            "RegisteredComponent: " + RegisteredComponentCpp::NameOf(*this) + " is not registered (registered " +
+            (isRegistered ? "true" : "false") + ", unregistered " + (wasUnregistered ? "true" : "false") + ")"));
+        return;
+    }
+    ScriptRuntime::Ref<RegisteredComponent> self(this);
+    RegisteredComponentCpp::ForEachRegisteredType(*this, [&](const ScriptRuntime::Ref<System::Type>& type) {
+        ScriptRuntime::Ref<Instances> list;
+        if (registry->TryGetValue(type, ScriptRuntime::Out(list)))
+            list->Remove(self);
+    });
+    isRegistered = false;
+    wasUnregistered = true;
+}
+
+ScriptRuntime::Ref<System::Array<RegisteredComponent>> RegisteredComponent::GetAllOfType(ScriptRuntime::Ref<System::Type> type)
+{
+    ScriptRuntime::Ref<Instances> list;
+    if (!registry || !type || !registry->TryGetValue(type, ScriptRuntime::Out(list)))
+        return System::Array<RegisteredComponent>::New(0);
+    return list->ToArray();
+}
+} // namespace Ostrevan
