@@ -4,7 +4,7 @@ Writes (paths from the repository root), for each module, in the folder of the l
 table (the core one's is the scripting layer's, Runtime/Scripting/Generated; the 2D physics one's the
 2D physics module's, Modules/Physics2D/Generated; the audio one's the audio module's, Modules/Audio/Generated; the text
 rendering one's the text rendering module's, Modules/TextRendering/Generated; the 3D physics one's the 3D
-physics module's, Modules/Physics/Generated):
+physics module's, Modules/Physics/Generated; the immediate-mode GUI one's the GUI module's, Modules/IMGUI/Generated):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -40,7 +40,9 @@ TEXTRENDERING = TableSpec("Tools/CallLists/Tables/TextRenderingScriptingClasses.
                           "text rendering module", "Modules/TextRendering/Generated")
 PHYSICS = TableSpec("Tools/CallLists/Tables/PhysicsScriptingClasses.txt", "Physics", "3D physics module",
                     "Modules/Physics/Generated")
-TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS]
+IMGUI = TableSpec("Tools/CallLists/Tables/IMGUIScriptingClasses.txt", "IMGUI", "immediate-mode GUI module",
+                  "Modules/IMGUI/Generated")
+TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, IMGUI]
 # The core table, which most checks use.
 TABLE = CORE.path
 

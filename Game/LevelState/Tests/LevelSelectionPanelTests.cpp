@@ -155,7 +155,7 @@ TEST_F(LevelSelectionPanelTest, TheOverlaysGUIPassThroughTheGUIModulePagesAndCyc
     const auto pass = [&](const char* click) {
         GUIRecording::Clear();
         GUIRecording::ClickOnce(click);
-        EXPECT_TRUE(behaviour->DoGUI(0, 0, 0));
+        EXPECT_FALSE(behaviour->DoGUI(0, 0, 0)) << "the pass ran; the recorded controls use no event";
         GUIRecording::ClearInput();
     };
     pass(CatalogTexts::kPanelPrevious);

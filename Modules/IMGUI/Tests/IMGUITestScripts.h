@@ -1,0 +1,48 @@
+#pragma once
+// Script behaviours the GUI dispatch tests attach: each OnGUI call appends a line to one record with
+// the behaviour's label, the event type it sees and the control ids it asked for; a behaviour can
+// leave a GUI depth, use an event type, throw, or enable another behaviour. The module
+// "IMGUITests.dll" is generated from this header (Tests/Generated/IMGUITestScripts.cpp).
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace IMGUITests
+{
+struct GUICallRecord
+{
+    std::string label;
+    int32_t type = 0;     // the raw event type seen
+    int32_t filtered = 0; // the type script code reads
+    std::vector<int32_t> ids;
+};
+
+struct Record
+{
+    static inline std::vector<GUICallRecord> s_Calls;
+};
+
+class GUIProbe : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(GUIProbe, QuarnEngine::MonoBehaviour)
+
+public:
+    ScriptRuntime::Ref<System::String> m_Label;
+    int32_t m_Depth = 0;
+    // The event type this behaviour uses (-1: none).
+    int32_t m_UseType = -1;
+    // How many focusable controls it asks for, and whether the middle one is skipped outside layout passes.
+    int32_t m_Controls = 2;
+    bool m_SkipMiddleInEvent = false;
+    bool m_Throw = false;
+    ScriptRuntime::Ref<QuarnEngine::Behaviour> m_EnableOnGUI;
+
+    void OnGUI();
+};
+
+// Registers the module's classes (generated). Main thread, once, after the engine's modules.
+void RegisterIMGUITestScripts();
+} // namespace IMGUITests
