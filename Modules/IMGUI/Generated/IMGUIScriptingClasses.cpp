@@ -32,22 +32,22 @@ void InitIMGUIScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(IMGUIScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->event = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Event"); // pending
-    table->eventInternal_MakeMasterEventCurrent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent"); // pending
+    table->event = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Event");
+    table->eventInternal_MakeMasterEventCurrent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent");
     table->gui = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUI"); // pending
     table->guiCallWindowDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUI", "CallWindowDelegate"); // pending
     table->guiStyle = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUIStyle"); // pending
-    table->guiTargetAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUITargetAttribute"); // pending
-    table->guiTargetAttributeGetGUITargetAttrValue = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUITargetAttribute", "GetGUITargetAttrValue"); // pending
-    table->guiUtility = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUIUtility"); // pending
-    table->guiUtilityBeginGUI = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "BeginGUI"); // pending
-    table->guiUtilityEndContainerGUIFromException = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndContainerGUIFromException"); // pending
-    table->guiUtilityEndGUI = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndGUI"); // pending
-    table->guiUtilityEndGUIFromException = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndGUIFromException"); // pending
-    table->guiUtilityMarkGUIChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "MarkGUIChanged"); // pending
-    table->guiUtilityProcessEvent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "ProcessEvent"); // pending
-    table->guiUtilityRemoveCapture = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "RemoveCapture"); // pending
-    table->guiUtilityTakeCapture = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "TakeCapture"); // pending
+    table->guiTargetAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUITargetAttribute");
+    table->guiTargetAttributeGetGUITargetAttrValue = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUITargetAttribute", "GetGUITargetAttrValue");
+    table->guiUtility = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUIUtility");
+    table->guiUtilityBeginGUI = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "BeginGUI");
+    table->guiUtilityEndContainerGUIFromException = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndContainerGUIFromException");
+    table->guiUtilityEndGUI = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndGUI");
+    table->guiUtilityEndGUIFromException = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndGUIFromException");
+    table->guiUtilityMarkGUIChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "MarkGUIChanged");
+    table->guiUtilityProcessEvent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "ProcessEvent");
+    table->guiUtilityRemoveCapture = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "RemoveCapture");
+    table->guiUtilityTakeCapture = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "TakeCapture");
 }
 
 void CleanupIMGUIScriptingClasses()

@@ -1,6 +1,7 @@
 // The GUI manager's dispatch over script behaviours: which queued events reach OnGUI and which leave
 // the queue, the layout and event passes, GUI depth order for input and repaint, display masks, the
-// safe walk, control ids across passes, Tab navigation across behaviours and exceptions in OnGUI.
+// safe walk, control ids across passes, Tab navigation across behaviours and exceptions in OnGUI; and
+// the GUI's script classes over it (Event, GUIUtility, GUIContent, the pass entry points).
 #include "Modules/IMGUI/GUIManager.h"
 
 #include "Generated/ScriptBindingRegistration.h"
@@ -16,6 +17,11 @@
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/IMGUI/Event.h"
+#include "ScriptAPI/IMGUI/GUIContent.h"
+#include "ScriptAPI/IMGUI/GUIUtility.h"
+#include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
+#include "StandIns/ScriptRuntime/Exception.h"
 
 #include <gmock/gmock.h>
 
@@ -39,6 +45,7 @@ public:
         GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterIMGUIModuleScripts();
         IMGUITests::RegisterIMGUITestScripts();
         RegisterAllBindings();
         RegisterModule_IMGUI();
@@ -67,7 +74,7 @@ const char* TypeName(int32_t type)
 class GUIDispatchTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
-    GUIDispatchTest() : ScriptAPIFixture({"IMGUITests.dll"}) {}
+    GUIDispatchTest() : ScriptAPIFixture({"QuarnEngine.IMGUIModule.dll", "IMGUITests.dll"}) {}
 
     void SetUp() override
     {
@@ -281,5 +288,199 @@ TEST_F(GUIDispatchTest, AnExceptionInOnGUIIsLoggedWithTheBehaviourAndTheNextBeha
         }
     EXPECT_EQ(logged, 2) << "once per pass";
     EXPECT_EQ(GetGUIStateOfDisplay(0)->m_OnGUIDepth, 0) << "every pass left";
+}
+} // namespace GUIDispatchTests
+
+// The GUI's script classes over the module: the pass entry points, Event, GUIUtility, GUIContent.
+namespace GUIDispatchTests
+{
+using QuarnEngine::Event;
+using QuarnEngine::EventModifiers;
+using QuarnEngine::EventType;
+using QuarnEngine::GUIContent;
+using QuarnEngine::GUIUtility;
+using QuarnEngine::KeyCode;
+
+Ref<Event> NewEvent(EventType type)
+{
+    Ref<Event> event = ScriptRuntime::New<Event>(0);
+    event->set_type(type);
+    return event;
+}
+
+int CountEntriesContaining(const LogCapture& log, const char* text)
+{
+    int count = 0;
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        count += entry.message.find(text) != core::string::npos ? 1 : 0;
+    return count;
+}
+
+TEST_F(GUIDispatchTest, TheMasterEventIsCurrentDuringEveryPassAndReadsTheDispatchedEvent)
+{
+    Add("A");
+    Queue(InputEventType::MouseDown);
+    GetGUIManager()->ProcessQueuedEvents();
+    Ref<Event> current = Event::get_current();
+    ASSERT_FALSE(current.IsNull());
+    EXPECT_EQ(current->get_rawType(), EventType::MouseDown) << "the last pass's event";
+    GetGUIManager()->RepaintDisplay(0);
+    EXPECT_EQ(Event::get_current().Get(), current.Get()) << "one master event for every dispatch";
+    EXPECT_EQ(current->get_type(), EventType::Repaint);
+}
+
+TEST_F(GUIDispatchTest, AnExitPassExceptionEndsThePassUnloggedEvenWrappedTwice)
+{
+    for (int32_t wrappers : {0, 2})
+    {
+        m_Log.Clear();
+        Ref<GUIProbe> probe = Add("A");
+        probe->m_Exit = true;
+        probe->m_ExitWrappers = wrappers;
+        GetGUIManager()->RepaintDisplay(0);
+        EXPECT_EQ(CountEntriesContaining(m_Log, "ExitPass"), 0) << wrappers;
+        EXPECT_EQ(GetGUIStateOfDisplay(0)->m_OnGUIDepth, 0);
+        Native(probe)->SetEnabled(false);
+    }
+    Ref<System::Exception> other = ScriptRuntime::New<System::InvalidOperationException>();
+    EXPECT_FALSE(GUIUtility::IsExitPassException(other));
+    EXPECT_FALSE(GUIUtility::IsExitPassException(Ref<System::Exception>()));
+}
+
+TEST_F(GUIDispatchTest, GUITargetAttributeSetsTheDisplaysABehaviourRunsFor)
+{
+    GameObject& gameObject = MakeGameObject("D");
+    WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<IMGUITests::GUIOnDisplays>();
+    GetGUIManager()->RepaintDisplay(0);
+    GetGUIManager()->RepaintDisplay(2);
+    EXPECT_TRUE(Calls().empty());
+    GetGUIManager()->RepaintDisplay(1);
+    GetGUIManager()->RepaintDisplay(3);
+    EXPECT_THAT(Calls(), ElementsAre("displays:Layout", "displays:Repaint", "displays:Layout", "displays:Repaint"));
+    const Ref<System::Type> type = ScriptRuntime::TypeOf<IMGUITests::GUIOnDisplays>();
+    EXPECT_EQ(QuarnEngine::GUITargetAttribute::GetGUITargetAttrValue(type, System::String::FromUtf8("OnGUI")), 10);
+    EXPECT_EQ(QuarnEngine::GUITargetAttribute::GetGUITargetAttrValue(type, System::String::FromUtf8("Missing")), -1);
+    EXPECT_EQ(QuarnEngine::GUITargetAttribute::GetGUITargetAttrValue(ScriptRuntime::TypeOf<GUIProbe>(),
+                                                                     System::String::FromUtf8("OnGUI")),
+              -1)
+        << "a method without the attribute";
+}
+
+TEST_F(GUIDispatchTest, UseMarksTheEventUsedAndWarnsForARepaint)
+{
+    Ref<Event> repaint = NewEvent(EventType::Repaint);
+    repaint->Use();
+    EXPECT_EQ(repaint->get_rawType(), EventType::Used);
+    EXPECT_EQ(CountEntriesContaining(m_Log, "Repaint"), 1);
+    Ref<Event> click = NewEvent(EventType::MouseDown);
+    click->Use();
+    EXPECT_EQ(click->get_rawType(), EventType::Used);
+    EXPECT_EQ(CountEntriesContaining(m_Log, "MouseDown"), 0);
+}
+
+TEST_F(GUIDispatchTest, EventsCompareByTypeModifiersAndKeyOrPosition)
+{
+    EXPECT_FALSE(NewEvent(EventType::Repaint)->Equals(NewEvent(EventType::Repaint).Get())) << "repaints never equal";
+    Ref<Event> key = NewEvent(EventType::KeyDown);
+    key->set_keyCode(KeyCode::Escape);
+    key->set_modifiers(EventModifiers::Shift);
+    Ref<Event> capsLocked = NewEvent(EventType::KeyDown);
+    capsLocked->set_keyCode(KeyCode::Escape);
+    capsLocked->set_modifiers(static_cast<EventModifiers>(1 | 32));
+    EXPECT_TRUE(key->Equals(capsLocked.Get())) << "bit 32 is ignored";
+    capsLocked->set_modifiers(static_cast<EventModifiers>(1 | 2));
+    EXPECT_FALSE(key->Equals(capsLocked.Get()));
+    EXPECT_TRUE(key->Equals(key.Get()));
+    EXPECT_FALSE(key->Equals(nullptr));
+    EXPECT_EQ(key->GetHashCode(), (27 * 37) | 1);
+    EXPECT_FALSE(key->Equals(System::String::FromUtf8("KeyDown").Get())) << "another class";
+    EXPECT_EQ(NewEvent(EventType::Layout)->ToString()->ToUtf8(), "Layout");
+}
+
+TEST_F(GUIDispatchTest, PopEventOnAnEmptyQueueLeavesTheEventAlone)
+{
+    Ref<Event> event = NewEvent(EventType::KeyUp);
+    EXPECT_FALSE(Event::PopEvent(event));
+    EXPECT_EQ(event->get_rawType(), EventType::KeyUp);
+    Queue(InputEventType::MouseDrag);
+    EXPECT_TRUE(Event::PopEvent(event));
+    EXPECT_EQ(event->get_rawType(), EventType::MouseDrag);
+    EXPECT_TRUE(QueuedTypes().empty());
+}
+
+TEST_F(GUIDispatchTest, KeyDescriptionsGiveKeyDownEventsWithTheirCharacterKeyAndModifiers)
+{
+    struct Case
+    {
+        const char* text;
+        char16_t character;
+        int32_t keyCode;
+        int32_t modifiers;
+    };
+    const Case cases[] = {
+        {"#a", 0, 'a', 1},          {"a", u'a', 'a', 0},       {"[3]", u'3', 259, 64},
+        {"^f5", 0, 286, 2 | 64},    {"#return", 10, 13, 1},    {"space", u' ', 32, 0},
+        {"%&escape", 0, 27, 8 | 4}, {"leftshift", 0, 304, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<Event> event = Event::FromKeyDescription(System::String::FromUtf8(c.text));
+        EXPECT_EQ(event->get_rawType(), EventType::KeyDown) << c.text;
+        EXPECT_EQ(event->get_character(), c.character) << c.text;
+        EXPECT_EQ(static_cast<int32_t>(event->get_keyCode()), c.keyCode) << c.text;
+        EXPECT_EQ(static_cast<int32_t>(event->get_modifiers()), c.modifiers) << c.text;
+    }
+    Event::FromKeyDescription(System::String::FromUtf8("nosuchkey"));
+    EXPECT_EQ(CountEntriesContaining(m_Log, "nosuchkey"), 1) << "an unknown name is logged with the text";
+}
+
+TEST_F(GUIDispatchTest, ADisabledGUIHidesAKeyDownFromTypeButNotFromRawType)
+{
+    Ref<Event> key = NewEvent(EventType::KeyDown);
+    GUIState& state = *GetGUIStateOfDisplay(0);
+    state.m_Enabled = 0;
+    EXPECT_EQ(key->get_type(), EventType::Ignore);
+    EXPECT_EQ(key->get_rawType(), EventType::KeyDown);
+    EXPECT_FALSE(key->get_isKeyEvent());
+    state.m_Enabled = 1;
+    EXPECT_EQ(key->get_type(), EventType::KeyDown);
+    EXPECT_TRUE(key->get_isKeyEvent());
+}
+
+TEST_F(GUIDispatchTest, GUIUtilityReachesControlIdsCaptureAndKeyboardFocus)
+{
+    const int32_t first = GUIUtility::GetControlID(0, QuarnEngine::FocusType::Passive);
+    EXPECT_EQ(GUIUtility::GetControlID(QuarnEngine::FocusType::Keyboard, QuarnEngine::Rect{0, 0, 1, 1}), first + 1)
+        << "outside OnGUI ids count up";
+    EXPECT_EQ(GUIUtility::get_guiDepth(), 0);
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { GUIUtility::RequireInsideOnGUI(); }).className, "ArgumentException");
+    int captures = 0;
+    GUIUtility::takeCapture = System::Action<>::FromLambda([&] { ++captures; });
+    GUIUtility::set_hotControl(5);
+    EXPECT_EQ(GUIUtility::get_hotControl(), 5);
+    EXPECT_EQ(captures, 1);
+    GUIUtility::set_hotControl(0);
+    GUIUtility::takeCapture = Ref<System::Action<>>();
+    GUIUtility::set_keyboardControl(-1);
+    EXPECT_EQ(GUIUtility::get_keyboardControl(), 0);
+    EXPECT_FALSE(GUIUtility::ProcessEvent(1, nullptr)) << "no hook";
+    EXPECT_FALSE(GUIUtility::EndContainerGUIFromException(Ref<System::Exception>()));
+}
+
+TEST_F(GUIDispatchTest, TheSharedTextContentIsOneObjectClearedAtTheEndOfEveryPass)
+{
+    Ref<GUIContent> first = GUIContent::TempText(System::String::FromUtf8("one"));
+    Ref<GUIContent> second = GUIContent::TempText(System::String::FromUtf8("two"));
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_EQ(second->get_text()->ToUtf8(), "two");
+    Add("A");
+    GetGUIManager()->RepaintDisplay(0); // EndGUI clears it
+    EXPECT_TRUE(second->get_text().IsNull());
+    EXPECT_EQ(second->get_tooltip()->ToUtf8(), "");
+    Ref<GUIContent> source = ScriptRuntime::New<GUIContent>(System::String::FromUtf8("label"));
+    Ref<GUIContent> copy = ScriptRuntime::New<GUIContent>(source);
+    copy->set_text(System::String::FromUtf8("changed"));
+    EXPECT_EQ(source->get_text()->ToUtf8(), "label");
+    EXPECT_EQ(GUIContent::get_emptyContent().Get(), GUIContent::get_emptyContent().Get());
 }
 } // namespace GUIDispatchTests

@@ -23,9 +23,9 @@ protected:
         callbacks.removeCapture = [] { s_Callbacks.push_back("remove"); };
         callbacks.markGUIChanged = [] { s_Callbacks.push_back("changed"); };
         SetGUIStateCallbacks(callbacks);
-        m_State = GetGUIStateOfDisplay(3);
+        m_State = GetGUIStateOfDisplay(6); // a display the dispatch tests leave alone
         ASSERT_NE(m_State, nullptr);
-        PushGUIDisplay(3);
+        PushGUIDisplay(6);
     }
     void TearDown() override
     {
@@ -56,13 +56,13 @@ protected:
 TEST_F(GUIStateTest, TheStateOfTheDisplayOnTopOfTheStackIsTheCurrentOne)
 {
     EXPECT_EQ(&GetGUIState(), m_State);
-    EXPECT_EQ(GetCurrentGUIDisplayIndex(), 3);
+    EXPECT_EQ(GetCurrentGUIDisplayIndex(), 6);
     PushGUIDisplay(5);
     EXPECT_EQ(GetGUIState().m_DisplayIndex, 5);
     PopGUIDisplay();
-    EXPECT_EQ(GetGUIState().m_DisplayIndex, 3);
+    EXPECT_EQ(GetGUIState().m_DisplayIndex, 6);
     EXPECT_EQ(GetGUIStateOfDisplay(kGUIDisplayCount), nullptr);
-    EXPECT_EQ(m_State->GetCurrentEvent().displayIndex, 3) << "each state starts with an event of its own display";
+    EXPECT_EQ(m_State->GetCurrentEvent().displayIndex, 6) << "each state starts with an event of its own display";
 }
 
 TEST_F(GUIStateTest, ControlIdsCountUpOutsideOnGUIAndRecordNothing)

@@ -3,6 +3,7 @@
 #include "Modules/IMGUI/GUIState.h"
 
 #include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 
 namespace IMGUITests
 {
@@ -32,7 +33,25 @@ void GUIProbe::OnGUI()
         m_EnableOnGUI->set_enabled(true);
     if (m_Throw)
         ScriptRuntime::ThrowInvalidOperation("OnGUI failed");
+    if (m_Exit)
+    {
+        ScriptRuntime::Ref<System::Exception> thrown = ScriptRuntime::New<QuarnEngine::ExitPassException>();
+        for (int32_t wrap = 0; wrap < m_ExitWrappers; ++wrap)
+        {
+            thrown = ScriptRuntime::New<System::Reflection::TargetInvocationException>(System::String::FromUtf8("wrapped"),
+                                                                                        thrown);
+        }
+        ScriptRuntime::Raise(thrown);
+    }
     if (m_UseType >= 0 && static_cast<int32_t>(event.type) == m_UseType)
         event.type = InputEventType::Used;
+}
+
+void GUIOnDisplays::OnGUI()
+{
+    GUICallRecord call;
+    call.label = "displays";
+    call.type = static_cast<int32_t>(GetGUIState().GetCurrentEvent().type);
+    Record::s_Calls.push_back(call);
 }
 } // namespace IMGUITests

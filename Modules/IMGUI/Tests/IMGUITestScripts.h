@@ -4,6 +4,7 @@
 // leave a GUI depth, use an event type, throw, or enable another behaviour. The module
 // "IMGUITests.dll" is generated from this header (Tests/Generated/IMGUITestScripts.cpp).
 #include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/IMGUI/GUIUtility.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -38,9 +39,21 @@ public:
     int32_t m_Controls = 2;
     bool m_SkipMiddleInEvent = false;
     bool m_Throw = false;
+    // Leaves the pass with the exit-pass exception, inside that many reflection wrappers.
+    bool m_Exit = false;
+    int32_t m_ExitWrappers = 0;
     ScriptRuntime::Ref<QuarnEngine::Behaviour> m_EnableOnGUI;
 
     void OnGUI();
+};
+
+// Runs for displays 1 and 3 only.
+class GUIOnDisplays : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(GUIOnDisplays, QuarnEngine::MonoBehaviour)
+
+public:
+    SCRIPT_ATTR(QuarnEngine::GUITargetAttribute(10)) void OnGUI();
 };
 
 // Registers the module's classes (generated). Main thread, once, after the engine's modules.

@@ -20,13 +20,23 @@ template <> struct ScriptRuntime::ScriptRegistration<IMGUITestScriptsRegistratio
             .Field("m_Controls", &::IMGUITests::GUIProbe::m_Controls)
             .Field("m_SkipMiddleInEvent", &::IMGUITests::GUIProbe::m_SkipMiddleInEvent)
             .Field("m_Throw", &::IMGUITests::GUIProbe::m_Throw)
+            .Field("m_Exit", &::IMGUITests::GUIProbe::m_Exit)
+            .Field("m_ExitWrappers", &::IMGUITests::GUIProbe::m_ExitWrappers)
             .Field("m_EnableOnGUI", &::IMGUITests::GUIProbe::m_EnableOnGUI)
             .Constructor()
             .Method<&::IMGUITests::GUIProbe::OnGUI>("OnGUI");
     }
+    [[gnu::noinline]] static void Define_IMGUITests_GUIOnDisplays(Image* image)
+    {
+        DefineClass<::IMGUITests::GUIOnDisplays>(image, "IMGUITests", "GUIOnDisplays")
+            .Constructor()
+            .Method<&::IMGUITests::GUIOnDisplays::OnGUI>("OnGUI")
+            .WithAttribute<::QuarnEngine::GUITargetAttribute>(10);
+    }
     static void Register(Image* image)
     {
         Define_IMGUITests_GUIProbe(image);
+        Define_IMGUITests_GUIOnDisplays(image);
     }
 };
 
