@@ -8,6 +8,8 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Tests/IMGUITestScripts.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/GUIEventManager.h"
@@ -22,9 +24,11 @@
 #include "ScriptAPI/IMGUI/GUIUtility.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/UIKit/TouchScript.h"
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -482,5 +486,35 @@ TEST_F(GUIDispatchTest, TheSharedTextContentIsOneObjectClearedAtTheEndOfEveryPas
     copy->set_text(System::String::FromUtf8("changed"));
     EXPECT_EQ(source->get_text()->ToUtf8(), "label");
     EXPECT_EQ(GUIContent::get_emptyContent().Get(), GUIContent::get_emptyContent().Get());
+}
+
+TEST_F(GUIDispatchTest, ATouchScriptReachesOnGUIAsMouseEventsInOrder)
+{
+    StartInput(true); // the old input manager off: touches go to the GUI queue
+    SetTouchScreenGeometry(400.0f, 300.0f, 800.0f, 600.0f);
+    const std::string script = "0.00 1 0 100 40\n"
+                               "0.10 1 1 120 50\n"
+                               "0.20 1 1 140 60\n"
+                               "0.30 1 3 140 60\n";
+    TouchScriptPlayer player;
+    ASSERT_TRUE(player.LoadText(script.data(), script.size(), "drag.touches"));
+    TouchScriptDeliveries deliver;
+    deliver.touches = &QuarnTouchesBegan;
+    EXPECT_EQ(player.DeliverUntil(1.0, deliver), 4u);
+    Add("A");
+    GetGUIManager()->ProcessQueuedEvents();
+    StartInput(false);
+    SetTouchScreenGeometry(1.0f, 1.0f, 1.0f, 1.0f);
+    ResetInputState();
+    std::vector<std::string> seen;
+    for (const GUICallRecord& call : Record::s_Calls)
+        if (call.type != static_cast<int32_t>(InputEventType::Layout))
+        {
+            char line[64];
+            std::snprintf(line, sizeof(line), "%s %.0f,%.0f", TypeName(call.type), call.x, call.y);
+            seen.push_back(line);
+        }
+    // Two screen pixels a view point, y from the top.
+    EXPECT_THAT(seen, ElementsAre("MouseDown 200,80", "MouseDrag 240,100", "MouseDrag 280,120", "MouseUp 280,120"));
 }
 } // namespace GUIDispatchTests

@@ -20,6 +20,8 @@ void GUIProbe::OnGUI()
     call.label = m_Label.IsNull() ? std::string() : m_Label->ToUtf8();
     call.type = static_cast<int32_t>(event.type);
     call.filtered = static_cast<int32_t>(state.FilteredEventType());
+    call.x = event.mousePosition.x;
+    call.y = event.mousePosition.y;
     for (int32_t control = 0; control < m_Controls; ++control)
     {
         const bool skipped = m_SkipMiddleInEvent && control == 1 && event.type != InputEventType::Layout;

@@ -18,6 +18,8 @@ struct GUICallRecord
     std::string label;
     int32_t type = 0;     // the raw event type seen
     int32_t filtered = 0; // the type script code reads
+    float x = 0.0f;       // the event's mouse position
+    float y = 0.0f;
     std::vector<int32_t> ids;
 };
 
