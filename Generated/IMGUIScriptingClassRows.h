@@ -23,9 +23,9 @@ inline constexpr const char* kIMGUIScriptingClassesAssembly = "QuarnEngine.IMGUI
 inline constexpr IMGUIScriptingClassRow kIMGUIScriptingClassRows[] = {
     {offsetof(IMGUIScriptingClasses, event), "event", "QuarnEngine", "Event", nullptr, true, false},
     {offsetof(IMGUIScriptingClasses, eventInternal_MakeMasterEventCurrent), "eventInternal_MakeMasterEventCurrent", "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent", true, false},
-    {offsetof(IMGUIScriptingClasses, gui), "gui", "QuarnEngine", "GUI", nullptr, true, true},
+    {offsetof(IMGUIScriptingClasses, gui), "gui", "QuarnEngine", "GUI", nullptr, true, false},
     {offsetof(IMGUIScriptingClasses, guiCallWindowDelegate), "guiCallWindowDelegate", "QuarnEngine", "GUI", "CallWindowDelegate", true, true},
-    {offsetof(IMGUIScriptingClasses, guiStyle), "guiStyle", "QuarnEngine", "GUIStyle", nullptr, true, true},
+    {offsetof(IMGUIScriptingClasses, guiStyle), "guiStyle", "QuarnEngine", "GUIStyle", nullptr, true, false},
     {offsetof(IMGUIScriptingClasses, guiTargetAttribute), "guiTargetAttribute", "QuarnEngine", "GUITargetAttribute", nullptr, true, false},
     {offsetof(IMGUIScriptingClasses, guiTargetAttributeGetGUITargetAttrValue), "guiTargetAttributeGetGUITargetAttrValue", "QuarnEngine", "GUITargetAttribute", "GetGUITargetAttrValue", true, false},
     {offsetof(IMGUIScriptingClasses, guiUtility), "guiUtility", "QuarnEngine", "GUIUtility", nullptr, true, false},

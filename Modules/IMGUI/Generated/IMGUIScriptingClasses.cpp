@@ -34,9 +34,9 @@ void InitIMGUIScriptingClasses()
     s_Table = table;
     table->event = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Event");
     table->eventInternal_MakeMasterEventCurrent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent");
-    table->gui = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUI"); // pending
+    table->gui = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUI");
     table->guiCallWindowDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUI", "CallWindowDelegate"); // pending
-    table->guiStyle = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUIStyle"); // pending
+    table->guiStyle = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUIStyle");
     table->guiTargetAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUITargetAttribute");
     table->guiTargetAttributeGetGUITargetAttrValue = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUITargetAttribute", "GetGUITargetAttrValue");
     table->guiUtility = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUIUtility");

@@ -180,7 +180,8 @@ void Internal_SetKeyboardControl(int32_t value)
 
 int32_t get_guiDepth()
 {
-    return GetGUIState().m_OnGUIDepth;
+    // Without the GUI module no pass is open.
+    return HaveGUIStates() ? GetGUIState().m_OnGUIDepth : 0;
 }
 
 float get_pixelsPerPoint()

@@ -21,6 +21,7 @@
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/IMGUI/Event.h"
 #include "ScriptAPI/IMGUI/GUIContent.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/IMGUI/GUIUtility.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "StandIns/ScriptRuntime/Exception.h"
@@ -516,5 +517,24 @@ TEST_F(GUIDispatchTest, ATouchScriptReachesOnGUIAsMouseEventsInOrder)
         }
     // Two screen pixels a view point, y from the top.
     EXPECT_THAT(seen, ElementsAre("MouseDown 200,80", "MouseDrag 240,100", "MouseDrag 280,120", "MouseUp 280,120"));
+}
+
+TEST_F(GUIDispatchTest, TheRecordedControlsDrawAndAnswerOnTheRepaintPassOnly)
+{
+    Ref<GUIProbe> probe = Add("A");
+    probe->m_Button = System::String::FromUtf8("Go");
+    QuarnEngine::GUIRecording::Clear();
+    QuarnEngine::GUIRecording::ClickOnce("Go");
+    Queue(InputEventType::MouseDown);
+    GetGUIManager()->ProcessQueuedEvents();
+    EXPECT_TRUE(QuarnEngine::GUIRecording::Calls().empty()) << "layout and input passes draw nothing";
+    GetGUIManager()->RepaintDisplay(0);
+    ASSERT_EQ(QuarnEngine::GUIRecording::Calls().size(), 1u);
+    std::vector<std::string> clicks;
+    for (const GUICallRecord& call : Record::s_Calls)
+        clicks.push_back(std::string(TypeName(call.type)) + (call.clicked ? " clicked" : ""));
+    EXPECT_THAT(clicks, ElementsAre("Layout", "MouseDown", "Layout", "Repaint clicked"));
+    QuarnEngine::GUIRecording::Clear();
+    QuarnEngine::GUIRecording::ClearInput();
 }
 } // namespace GUIDispatchTests

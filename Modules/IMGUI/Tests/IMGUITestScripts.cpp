@@ -1,6 +1,7 @@
 #include "Modules/IMGUI/Tests/IMGUITestScripts.h"
 
 #include "Modules/IMGUI/GUIState.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
@@ -28,6 +29,8 @@ void GUIProbe::OnGUI()
         if (!skipped)
             call.ids.push_back(state.GetControlID(kControlHint + control, GUIFocusType::Keyboard));
     }
+    if (!m_Button.IsNull())
+        call.clicked = QuarnEngine::GUI::Button(QuarnEngine::Rect{0.0f, 0.0f, 100.0f, 20.0f}, m_Button);
     Record::s_Calls.push_back(call);
     if (event.type == InputEventType::Layout)
         state.m_Depth = m_Depth;

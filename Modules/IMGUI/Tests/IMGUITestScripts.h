@@ -20,6 +20,7 @@ struct GUICallRecord
     int32_t filtered = 0; // the type script code reads
     float x = 0.0f;       // the event's mouse position
     float y = 0.0f;
+    bool clicked = false; // its button reported a click
     std::vector<int32_t> ids;
 };
 
@@ -45,6 +46,8 @@ public:
     bool m_Exit = false;
     int32_t m_ExitWrappers = 0;
     ScriptRuntime::Ref<QuarnEngine::Behaviour> m_EnableOnGUI;
+    // Draws a button of this text when set.
+    ScriptRuntime::Ref<System::String> m_Button;
 
     void OnGUI();
 };

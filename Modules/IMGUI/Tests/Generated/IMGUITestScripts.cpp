@@ -23,6 +23,7 @@ template <> struct ScriptRuntime::ScriptRegistration<IMGUITestScriptsRegistratio
             .Field("m_Exit", &::IMGUITests::GUIProbe::m_Exit)
             .Field("m_ExitWrappers", &::IMGUITests::GUIProbe::m_ExitWrappers)
             .Field("m_EnableOnGUI", &::IMGUITests::GUIProbe::m_EnableOnGUI)
+            .Field("m_Button", &::IMGUITests::GUIProbe::m_Button)
             .Constructor()
             .Method<&::IMGUITests::GUIProbe::OnGUI>("OnGUI");
     }
