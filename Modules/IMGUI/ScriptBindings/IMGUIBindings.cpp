@@ -14,17 +14,23 @@ InputEvent& EventOf(ScriptingObjectPtr self)
     return GetNativeOfScriptObject<InputEvent>(self);
 }
 
-// The state of the event's display; the current one when the index is out of range.
-GUIState& StateOf(const InputEvent& event)
+// The current GUI state; null while the GUI module is not loaded (the natives then answer as if no
+// pass ran and nothing filtered).
+GUIState* CurrentState()
 {
-    GUIState* state = GetGUIStateOfDisplay(event.displayIndex);
-    return state != nullptr ? *state : GetGUIState();
+    return HaveGUIStates() ? &GetGUIState() : nullptr;
 }
 
-// The type the event reads as through its display's state, whose current event it need not be.
+// The type the event reads as through its display's state (the current one for a display out of
+// range), whose current event it need not be.
 InputEventType Filtered(InputEvent& event, int32_t controlID, bool forControl)
 {
-    GUIState& state = StateOf(event);
+    GUIState* found = GetGUIStateOfDisplay(event.displayIndex);
+    if (found == nullptr)
+        found = CurrentState();
+    if (found == nullptr)
+        return event.type;
+    GUIState& state = *found;
     InputEvent& current = state.GetCurrentEvent();
     if (&current == &event)
         return forControl ? state.GetTypeForControl(controlID) : state.FilteredEventType();
@@ -153,51 +159,61 @@ void Internal_SetNativeEvent(void* pointer)
 
 namespace GUIUtilityBindings
 {
+using IMGUIBindingsCpp::CurrentState;
+
 int32_t GetControlID_Injected(int32_t hint, int32_t focusType, const Rectf* rect)
 {
-    return GetGUIState().GetControlID(hint, static_cast<GUIFocusType>(focusType), *rect, true);
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->GetControlID(hint, static_cast<GUIFocusType>(focusType), *rect, true) : -1;
 }
 
 int32_t Internal_GetHotControl()
 {
-    return GetGUIState().GetHotControl();
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->GetHotControl() : 0;
 }
 
 void Internal_SetHotControl(int32_t value)
 {
-    GetGUIState().SetHotControl(value);
+    if (GUIState* state = CurrentState())
+        state->SetHotControl(value);
 }
 
 int32_t Internal_GetKeyboardControl()
 {
-    return GetGUIState().m_KeyboardControl;
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->m_KeyboardControl : 0;
 }
 
 void Internal_SetKeyboardControl(int32_t value)
 {
-    GetGUIState().SetKeyboardControl(value);
+    if (GUIState* state = CurrentState())
+        state->SetKeyboardControl(value);
 }
 
 int32_t get_guiDepth()
 {
-    // Without the GUI module no pass is open.
-    return HaveGUIStates() ? GetGUIState().m_OnGUIDepth : 0;
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->m_OnGUIDepth : 0;
 }
 
 float get_pixelsPerPoint()
 {
-    return GetGUIState().m_PixelsPerPoint;
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->m_PixelsPerPoint : 1.0f;
 }
 
 void set_mouseUsed(bool value)
 {
-    GetGUIState().m_CanvasGUIState.m_IsMouseUsed = value ? 1 : 0;
+    if (GUIState* state = CurrentState())
+        state->m_CanvasGUIState.m_IsMouseUsed = value ? 1 : 0;
 }
 
 void Internal_ExitGUI()
 {
     // The pass's clip ends with it: the next pass starts unclipped.
-    GetGUIState().m_CanvasGUIState.m_GUIClipState = GUIClipState();
+    if (GUIState* state = CurrentState())
+        state->m_CanvasGUIState.m_GUIClipState = GUIClipState();
 }
 } // namespace GUIUtilityBindings
 
@@ -205,6 +221,7 @@ namespace GUIBindings
 {
 void set_changed(bool value)
 {
-    GetGUIState().SetChanged(value);
+    if (GUIState* state = IMGUIBindingsCpp::CurrentState())
+        state->SetChanged(value);
 }
 } // namespace GUIBindings

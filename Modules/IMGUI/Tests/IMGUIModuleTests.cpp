@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
+#include "ScriptAPI/IMGUI/GUIUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@ TEST(IMGUIModule, IsTheBehavioursGUIModuleOnlyWhileInitialised)
     EXPECT_FALSE(HaveGUIStates());
     EXPECT_EQ(GetPlayerLoopStepTable().callbacks[kPreUpdateIMGUISendQueuedEvents], nullptr);
     EXPECT_EQ(GetPlayerLoopStepTable().hooks.guiRenderDisplay, nullptr);
+    // The script side answers as if no pass ran.
+    EXPECT_EQ(QuarnEngine::GUIUtility::get_guiDepth(), 0);
+    EXPECT_EQ(QuarnEngine::GUIUtility::GetControlID(1, QuarnEngine::FocusType::Keyboard), -1);
+    QuarnEngine::GUIUtility::set_hotControl(3);
+    EXPECT_EQ(QuarnEngine::GUIUtility::get_hotControl(), 0);
 
     RegisterModule_IMGUI();
     EXPECT_EQ(GetGUIModule(), nullptr) << "registered, not yet initialised";
