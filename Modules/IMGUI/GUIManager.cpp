@@ -152,7 +152,8 @@ void GUIManager::DispatchEvent(InputEvent& event, GUIDispatchPass pass)
     keyboard.windows = nullptr;
     state.m_AllowKeyboardFocus = keyboard.allowKeyboardFocus;
 
-    const auto finish = [&](bool copyType) {
+    const auto finish = [&](bool copyType)
+    {
         if (copyType)
             event.type = state.GetCurrentEvent().type;
         keyboard.keyboardControl = state.m_KeyboardControl;

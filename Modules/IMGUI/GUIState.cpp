@@ -156,7 +156,8 @@ int32_t GUIState::GetControlID(int32_t hint, GUIFocusType focus, const Rectf& re
         }
     }
 
-    if (withRect && type != InputEventType::Layout && type != InputEventType::Used && focusValue != 0 && focusValue != 2)
+    if (withRect && type != InputEventType::Layout && type != InputEventType::Used && focusValue != 0 &&
+        focusValue != 2)
         list.entries[list.mark - 1].rect = rect;
     return id;
 }

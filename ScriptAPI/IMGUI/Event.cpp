@@ -21,30 +21,33 @@ using ScriptRuntime::Ref;
 constinit InternalCall<QuarnEngine_Event__get_rawType> s_get_rawType("QuarnEngine.Event::get_rawType()");
 constinit InternalCall<QuarnEngine_Event__get_type> s_get_type("QuarnEngine.Event::get_type()");
 constinit InternalCall<QuarnEngine_Event__set_type> s_set_type("QuarnEngine.Event::set_type(QuarnEngine.EventType)");
-constinit InternalCall<QuarnEngine_Event__GetTypeForControl> s_GetTypeForControl(
-    "QuarnEngine.Event::GetTypeForControl(System.Int32)");
-constinit InternalCall<QuarnEngine_Event__get_mousePosition_Injected> s_get_mousePosition_Injected(
-    "QuarnEngine.Event::get_mousePosition_Injected(QuarnEngine.Vector2&)");
-constinit InternalCall<QuarnEngine_Event__get_delta_Injected> s_get_delta_Injected(
-    "QuarnEngine.Event::get_delta_Injected(QuarnEngine.Vector2&)");
+constinit InternalCall<QuarnEngine_Event__GetTypeForControl>
+    s_GetTypeForControl("QuarnEngine.Event::GetTypeForControl(System.Int32)");
+constinit InternalCall<QuarnEngine_Event__get_mousePosition_Injected>
+    s_get_mousePosition_Injected("QuarnEngine.Event::get_mousePosition_Injected(QuarnEngine.Vector2&)");
+constinit InternalCall<QuarnEngine_Event__get_delta_Injected>
+    s_get_delta_Injected("QuarnEngine.Event::get_delta_Injected(QuarnEngine.Vector2&)");
 constinit InternalCall<QuarnEngine_Event__get_modifiers> s_get_modifiers("QuarnEngine.Event::get_modifiers()");
-constinit InternalCall<QuarnEngine_Event__set_modifiers> s_set_modifiers(
-    "QuarnEngine.Event::set_modifiers(QuarnEngine.EventModifiers)");
+constinit InternalCall<QuarnEngine_Event__set_modifiers>
+    s_set_modifiers("QuarnEngine.Event::set_modifiers(QuarnEngine.EventModifiers)");
 constinit InternalCall<QuarnEngine_Event__get_clickCount> s_get_clickCount("QuarnEngine.Event::get_clickCount()");
 constinit InternalCall<QuarnEngine_Event__get_character> s_get_character("QuarnEngine.Event::get_character()");
-constinit InternalCall<QuarnEngine_Event__set_character> s_set_character("QuarnEngine.Event::set_character(System.Char)");
+constinit InternalCall<QuarnEngine_Event__set_character>
+    s_set_character("QuarnEngine.Event::set_character(System.Char)");
 constinit InternalCall<QuarnEngine_Event__get_keyCode> s_get_keyCode("QuarnEngine.Event::get_keyCode()");
-constinit InternalCall<QuarnEngine_Event__set_keyCode> s_set_keyCode("QuarnEngine.Event::set_keyCode(QuarnEngine.KeyCode)");
-constinit InternalCall<QuarnEngine_Event__set_displayIndex> s_set_displayIndex(
-    "QuarnEngine.Event::set_displayIndex(System.Int32)");
+constinit InternalCall<QuarnEngine_Event__set_keyCode>
+    s_set_keyCode("QuarnEngine.Event::set_keyCode(QuarnEngine.KeyCode)");
+constinit InternalCall<QuarnEngine_Event__set_displayIndex>
+    s_set_displayIndex("QuarnEngine.Event::set_displayIndex(System.Int32)");
 constinit InternalCall<QuarnEngine_Event__get_commandName> s_get_commandName("QuarnEngine.Event::get_commandName()");
 constinit InternalCall<QuarnEngine_Event__Internal_Use> s_Internal_Use("QuarnEngine.Event::Internal_Use()");
-constinit InternalCall<QuarnEngine_Event__Internal_Create> s_Internal_Create("QuarnEngine.Event::Internal_Create(System.Int32)");
-constinit InternalCall<QuarnEngine_Event__Internal_Destroy> s_Internal_Destroy(
-    "QuarnEngine.Event::Internal_Destroy(System.IntPtr)");
+constinit InternalCall<QuarnEngine_Event__Internal_Create>
+    s_Internal_Create("QuarnEngine.Event::Internal_Create(System.Int32)");
+constinit InternalCall<QuarnEngine_Event__Internal_Destroy>
+    s_Internal_Destroy("QuarnEngine.Event::Internal_Destroy(System.IntPtr)");
 constinit InternalCall<QuarnEngine_Event__PopEvent> s_PopEvent("QuarnEngine.Event::PopEvent(QuarnEngine.Event)");
-constinit InternalCall<QuarnEngine_Event__Internal_SetNativeEvent> s_Internal_SetNativeEvent(
-    "QuarnEngine.Event::Internal_SetNativeEvent(System.IntPtr)");
+constinit InternalCall<QuarnEngine_Event__Internal_SetNativeEvent>
+    s_Internal_SetNativeEvent("QuarnEngine.Event::Internal_SetNativeEvent(System.IntPtr)");
 
 constexpr int32_t kCapsLockBit = static_cast<int32_t>(EventModifiers::CapsLock);
 constexpr int32_t kFunctionKeyBit = static_cast<int32_t>(EventModifiers::FunctionKey);
@@ -66,25 +69,44 @@ const char* TypeName(EventType type)
 {
     switch (type)
     {
-    case EventType::MouseDown: return "MouseDown";
-    case EventType::MouseUp: return "MouseUp";
-    case EventType::MouseMove: return "MouseMove";
-    case EventType::MouseDrag: return "MouseDrag";
-    case EventType::KeyDown: return "KeyDown";
-    case EventType::KeyUp: return "KeyUp";
-    case EventType::ScrollWheel: return "ScrollWheel";
-    case EventType::Repaint: return "Repaint";
-    case EventType::Layout: return "Layout";
-    case EventType::DragUpdated: return "DragUpdated";
-    case EventType::DragPerform: return "DragPerform";
-    case EventType::Ignore: return "Ignore";
-    case EventType::Used: return "Used";
-    case EventType::ValidateCommand: return "ValidateCommand";
-    case EventType::ExecuteCommand: return "ExecuteCommand";
-    case EventType::DragExited: return "DragExited";
-    case EventType::ContextClick: return "ContextClick";
-    case EventType::MouseEnterWindow: return "MouseEnterWindow";
-    case EventType::MouseLeaveWindow: return "MouseLeaveWindow";
+    case EventType::MouseDown:
+        return "MouseDown";
+    case EventType::MouseUp:
+        return "MouseUp";
+    case EventType::MouseMove:
+        return "MouseMove";
+    case EventType::MouseDrag:
+        return "MouseDrag";
+    case EventType::KeyDown:
+        return "KeyDown";
+    case EventType::KeyUp:
+        return "KeyUp";
+    case EventType::ScrollWheel:
+        return "ScrollWheel";
+    case EventType::Repaint:
+        return "Repaint";
+    case EventType::Layout:
+        return "Layout";
+    case EventType::DragUpdated:
+        return "DragUpdated";
+    case EventType::DragPerform:
+        return "DragPerform";
+    case EventType::Ignore:
+        return "Ignore";
+    case EventType::Used:
+        return "Used";
+    case EventType::ValidateCommand:
+        return "ValidateCommand";
+    case EventType::ExecuteCommand:
+        return "ExecuteCommand";
+    case EventType::DragExited:
+        return "DragExited";
+    case EventType::ContextClick:
+        return "ContextClick";
+    case EventType::MouseEnterWindow:
+        return "MouseEnterWindow";
+    case EventType::MouseLeaveWindow:
+        return "MouseLeaveWindow";
     }
     return "Unknown";
 }
@@ -441,7 +463,8 @@ ScriptRuntime::Ref<System::String> Event::ToString()
             text = "Event:" + name + "   Character:" + std::to_string(static_cast<int32_t>(character)) +
                    "   Modifiers:" + std::to_string(modifiers) + "   KeyCode:" + std::to_string(keyCode);
         else
-            text = "Event:" + name + "   Modifiers:" + std::to_string(modifiers) + "   KeyCode:" + std::to_string(keyCode);
+            text =
+                "Event:" + name + "   Modifiers:" + std::to_string(modifiers) + "   KeyCode:" + std::to_string(keyCode);
     }
     else if (EventCpp::IsMouse(type))
     {

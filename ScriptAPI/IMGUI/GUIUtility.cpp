@@ -15,22 +15,23 @@ using ScriptRuntime::Ref;
 
 constinit InternalCall<QuarnEngine_GUIUtility__GetControlID_Injected> s_GetControlID_Injected(
     "QuarnEngine.GUIUtility::GetControlID_Injected(System.Int32,QuarnEngine.FocusType,QuarnEngine.Rect&)");
-constinit InternalCall<QuarnEngine_GUIUtility__Internal_GetHotControl> s_Internal_GetHotControl(
-    "QuarnEngine.GUIUtility::Internal_GetHotControl()");
-constinit InternalCall<QuarnEngine_GUIUtility__Internal_SetHotControl> s_Internal_SetHotControl(
-    "QuarnEngine.GUIUtility::Internal_SetHotControl(System.Int32)");
-constinit InternalCall<QuarnEngine_GUIUtility__Internal_GetKeyboardControl> s_Internal_GetKeyboardControl(
-    "QuarnEngine.GUIUtility::Internal_GetKeyboardControl()");
-constinit InternalCall<QuarnEngine_GUIUtility__Internal_SetKeyboardControl> s_Internal_SetKeyboardControl(
-    "QuarnEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)");
-constinit InternalCall<QuarnEngine_GUIUtility__get_pixelsPerPoint> s_get_pixelsPerPoint(
-    "QuarnEngine.GUIUtility::get_pixelsPerPoint()");
+constinit InternalCall<QuarnEngine_GUIUtility__Internal_GetHotControl>
+    s_Internal_GetHotControl("QuarnEngine.GUIUtility::Internal_GetHotControl()");
+constinit InternalCall<QuarnEngine_GUIUtility__Internal_SetHotControl>
+    s_Internal_SetHotControl("QuarnEngine.GUIUtility::Internal_SetHotControl(System.Int32)");
+constinit InternalCall<QuarnEngine_GUIUtility__Internal_GetKeyboardControl>
+    s_Internal_GetKeyboardControl("QuarnEngine.GUIUtility::Internal_GetKeyboardControl()");
+constinit InternalCall<QuarnEngine_GUIUtility__Internal_SetKeyboardControl>
+    s_Internal_SetKeyboardControl("QuarnEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)");
+constinit InternalCall<QuarnEngine_GUIUtility__get_pixelsPerPoint>
+    s_get_pixelsPerPoint("QuarnEngine.GUIUtility::get_pixelsPerPoint()");
 constinit InternalCall<QuarnEngine_GUIUtility__get_guiDepth> s_get_guiDepth("QuarnEngine.GUIUtility::get_guiDepth()");
-constinit InternalCall<QuarnEngine_GUIUtility__set_mouseUsed> s_set_mouseUsed(
-    "QuarnEngine.GUIUtility::set_mouseUsed(System.Boolean)");
-constinit InternalCall<QuarnEngine_GUIUtility__set_textFieldInput> s_set_textFieldInput(
-    "QuarnEngine.GUIUtility::set_textFieldInput(System.Boolean)");
-constinit InternalCall<QuarnEngine_GUIUtility__Internal_ExitGUI> s_Internal_ExitGUI("QuarnEngine.GUIUtility::Internal_ExitGUI()");
+constinit InternalCall<QuarnEngine_GUIUtility__set_mouseUsed>
+    s_set_mouseUsed("QuarnEngine.GUIUtility::set_mouseUsed(System.Boolean)");
+constinit InternalCall<QuarnEngine_GUIUtility__set_textFieldInput>
+    s_set_textFieldInput("QuarnEngine.GUIUtility::set_textFieldInput(System.Boolean)");
+constinit InternalCall<QuarnEngine_GUIUtility__Internal_ExitGUI>
+    s_Internal_ExitGUI("QuarnEngine.GUIUtility::Internal_ExitGUI()");
 constinit InternalCall<QuarnEngine_GUI__set_changed> s_GUI_set_changed("QuarnEngine.GUI::set_changed(System.Boolean)");
 } // namespace GUIUtilityCpp
 
@@ -119,7 +120,8 @@ bool GUIUtility::IsExitPassException(Ref<System::Exception> exception)
 
 int32_t GUIUtility::GetControlID(int32_t hint, FocusType focus, Rect rect)
 {
-    return GUIUtilityCpp::s_GetControlID_Injected(hint, static_cast<int32_t>(focus), reinterpret_cast<const Rectf*>(&rect));
+    return GUIUtilityCpp::s_GetControlID_Injected(hint, static_cast<int32_t>(focus),
+                                                  reinterpret_cast<const Rectf*>(&rect));
 }
 
 int32_t GUIUtility::GetControlID(FocusType focus, Rect rect)

@@ -40,7 +40,8 @@ public:
     int32_t targetDisplays = 0;
 
     // The mask of the attribute on the instance method of that name; -1 without the method or attribute.
-    static int32_t GetGUITargetAttrValue(ScriptRuntime::Ref<System::Type> klass, ScriptRuntime::Ref<System::String> methodName);
+    static int32_t GetGUITargetAttrValue(ScriptRuntime::Ref<System::Type> klass,
+                                         ScriptRuntime::Ref<System::String> methodName);
 };
 
 class GUIUtility final : public System::Object
@@ -81,7 +82,8 @@ public:
     static inline ScriptRuntime::Ref<System::Action<>> takeCapture;
     static inline ScriptRuntime::Ref<System::Action<>> releaseCapture;
     static inline ScriptRuntime::Ref<System::Func<bool(int32_t, void*)>> processEvent;
-    static inline ScriptRuntime::Ref<System::Func<bool(ScriptRuntime::Ref<System::Exception>)>> endContainerGUIFromException;
+    static inline ScriptRuntime::Ref<System::Func<bool(ScriptRuntime::Ref<System::Exception>)>>
+        endContainerGUIFromException;
     static inline ScriptRuntime::Ref<System::Action<>> guiChanged;
 };
 } // namespace QuarnEngine

@@ -64,15 +64,24 @@ const char* TypeName(int32_t type)
 {
     switch (static_cast<InputEventType>(type))
     {
-    case InputEventType::MouseDown: return "MouseDown";
-    case InputEventType::MouseUp: return "MouseUp";
-    case InputEventType::MouseMove: return "MouseMove";
-    case InputEventType::MouseDrag: return "MouseDrag";
-    case InputEventType::KeyDown: return "KeyDown";
-    case InputEventType::Repaint: return "Repaint";
-    case InputEventType::Layout: return "Layout";
-    case InputEventType::Used: return "Used";
-    default: return "other";
+    case InputEventType::MouseDown:
+        return "MouseDown";
+    case InputEventType::MouseUp:
+        return "MouseUp";
+    case InputEventType::MouseMove:
+        return "MouseMove";
+    case InputEventType::MouseDrag:
+        return "MouseDrag";
+    case InputEventType::KeyDown:
+        return "KeyDown";
+    case InputEventType::Repaint:
+        return "Repaint";
+    case InputEventType::Layout:
+        return "Layout";
+    case InputEventType::Used:
+        return "Used";
+    default:
+        return "other";
     }
 }
 
@@ -252,7 +261,8 @@ TEST_F(GUIDispatchTest, TabAndShiftTabWalkTheFocusableControlsAcrossBehaviours)
             ids.insert(ids.end(), call.ids.begin(), call.ids.end());
     ASSERT_EQ(ids.size(), 4u);
     EXPECT_EQ(KeyboardControl(), 0);
-    const auto press = [](int32_t modifiers) {
+    const auto press = [](int32_t modifiers)
+    {
         GetGUIEventManager().Clear();
         Queue(InputEventType::KeyDown, 0, 9, modifiers);
         GetGUIManager()->ProcessQueuedEvents();
@@ -423,9 +433,8 @@ TEST_F(GUIDispatchTest, KeyDescriptionsGiveKeyDownEventsWithTheirCharacterKeyAnd
         int32_t modifiers;
     };
     const Case cases[] = {
-        {"#a", 0, 'a', 1},          {"a", u'a', 'a', 0},       {"[3]", u'3', 259, 64},
-        {"^f5", 0, 286, 2 | 64},    {"#return", 10, 13, 1},    {"space", u' ', 32, 0},
-        {"%&escape", 0, 27, 8 | 4}, {"leftshift", 0, 304, 0},
+        {"#a", 0, 'a', 1},      {"a", u'a', 'a', 0},    {"[3]", u'3', 259, 64},     {"^f5", 0, 286, 2 | 64},
+        {"#return", 10, 13, 1}, {"space", u' ', 32, 0}, {"%&escape", 0, 27, 8 | 4}, {"leftshift", 0, 304, 0},
     };
     for (const Case& c : cases)
     {

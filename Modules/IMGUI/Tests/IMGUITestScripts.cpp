@@ -43,8 +43,8 @@ void GUIProbe::OnGUI()
         ScriptRuntime::Ref<System::Exception> thrown = ScriptRuntime::New<QuarnEngine::ExitPassException>();
         for (int32_t wrap = 0; wrap < m_ExitWrappers; ++wrap)
         {
-            thrown = ScriptRuntime::New<System::Reflection::TargetInvocationException>(System::String::FromUtf8("wrapped"),
-                                                                                        thrown);
+            thrown = ScriptRuntime::New<System::Reflection::TargetInvocationException>(
+                System::String::FromUtf8("wrapped"), thrown);
         }
         ScriptRuntime::Raise(thrown);
     }
