@@ -1296,6 +1296,11 @@ void Register_QuarnEngine_GUIUtility__get_pixelsPerPoint()
     ScriptingRegisterBinding("QuarnEngine.GUIUtility::get_pixelsPerPoint", reinterpret_cast<const void*>(&GUIUtilityBindings::get_pixelsPerPoint));
 }
 
+void Register_QuarnEngine_GUIUtility__get_systemCopyBuffer()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::get_systemCopyBuffer", reinterpret_cast<const void*>(&GUIUtilityBindings::get_systemCopyBuffer));
+}
+
 void Register_QuarnEngine_GUIUtility__Internal_ExitGUI()
 {
     ScriptingRegisterBinding("QuarnEngine.GUIUtility::Internal_ExitGUI", reinterpret_cast<const void*>(&GUIUtilityBindings::Internal_ExitGUI));
@@ -1314,6 +1319,11 @@ void Register_QuarnEngine_GUIUtility__Internal_SetKeyboardControl()
 void Register_QuarnEngine_GUIUtility__set_mouseUsed()
 {
     ScriptingRegisterBinding("QuarnEngine.GUIUtility::set_mouseUsed", reinterpret_cast<const void*>(&GUIUtilityBindings::set_mouseUsed));
+}
+
+void Register_QuarnEngine_GUIUtility__set_systemCopyBuffer()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::set_systemCopyBuffer", reinterpret_cast<const void*>(&GUIUtilityBindings::set_systemCopyBuffer));
 }
 
 void Register_QuarnEngine_GUIUtility__set_textFieldInput()
@@ -4088,10 +4098,12 @@ void RegisterAllBindings()
     Register_QuarnEngine_GUIUtility__Internal_GetKeyboardControl();
     Register_QuarnEngine_GUIUtility__get_guiDepth();
     Register_QuarnEngine_GUIUtility__get_pixelsPerPoint();
+    Register_QuarnEngine_GUIUtility__get_systemCopyBuffer();
     Register_QuarnEngine_GUIUtility__Internal_ExitGUI();
     Register_QuarnEngine_GUIUtility__Internal_SetHotControl();
     Register_QuarnEngine_GUIUtility__Internal_SetKeyboardControl();
     Register_QuarnEngine_GUIUtility__set_mouseUsed();
+    Register_QuarnEngine_GUIUtility__set_systemCopyBuffer();
     Register_QuarnEngine_GUIUtility__set_textFieldInput();
     Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected();
     Register_QuarnEngine_ImageConversion__LoadImage();

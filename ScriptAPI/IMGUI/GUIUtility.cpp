@@ -30,6 +30,10 @@ constinit InternalCall<QuarnEngine_GUIUtility__set_mouseUsed>
     s_set_mouseUsed("QuarnEngine.GUIUtility::set_mouseUsed(System.Boolean)");
 constinit InternalCall<QuarnEngine_GUIUtility__set_textFieldInput>
     s_set_textFieldInput("QuarnEngine.GUIUtility::set_textFieldInput(System.Boolean)");
+constinit InternalCall<QuarnEngine_GUIUtility__get_systemCopyBuffer> s_get_systemCopyBuffer(
+    "QuarnEngine.GUIUtility::get_systemCopyBuffer()");
+constinit InternalCall<QuarnEngine_GUIUtility__set_systemCopyBuffer> s_set_systemCopyBuffer(
+    "QuarnEngine.GUIUtility::set_systemCopyBuffer(System.String)");
 constinit InternalCall<QuarnEngine_GUIUtility__Internal_ExitGUI>
     s_Internal_ExitGUI("QuarnEngine.GUIUtility::Internal_ExitGUI()");
 constinit InternalCall<QuarnEngine_GUI__set_changed> s_GUI_set_changed("QuarnEngine.GUI::set_changed(System.Boolean)");
@@ -172,6 +176,16 @@ void GUIUtility::set_mouseUsed(bool value)
 void GUIUtility::set_textFieldInput(bool value)
 {
     GUIUtilityCpp::s_set_textFieldInput(value);
+}
+
+Ref<System::String> GUIUtility::get_systemCopyBuffer()
+{
+    return Ref<System::String>(GUIUtilityCpp::s_get_systemCopyBuffer());
+}
+
+void GUIUtility::set_systemCopyBuffer(Ref<System::String> value)
+{
+    GUIUtilityCpp::s_set_systemCopyBuffer(value.Get());
 }
 
 void GUIUtility::RequireInsideOnGUI()

@@ -73,6 +73,9 @@ public:
     static int32_t get_guiDepth();
     static void set_mouseUsed(bool value);
     static void set_textFieldInput(bool value);
+    // The platform's copy-and-paste text (a null value clears it).
+    static ScriptRuntime::Ref<System::String> get_systemCopyBuffer();
+    static void set_systemCopyBuffer(ScriptRuntime::Ref<System::String> value);
     // Raises ArgumentException outside every OnGUI pass.
     static void RequireInsideOnGUI();
 

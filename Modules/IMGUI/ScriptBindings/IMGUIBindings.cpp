@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "StandIns/UIKit/Pasteboard.h"
 
 namespace IMGUIBindingsCpp
 {
@@ -207,6 +208,16 @@ void set_mouseUsed(bool value)
 {
     if (GUIState* state = CurrentState())
         state->m_CanvasGUIState.m_IsMouseUsed = value ? 1 : 0;
+}
+
+ScriptingStringPtr get_systemCopyBuffer()
+{
+    return ScriptingStringNew(GetPasteboardText().c_str());
+}
+
+void set_systemCopyBuffer(ScriptingStringPtr value)
+{
+    SetPasteboardText(value != nullptr ? ScriptingStringToCoreString(value) : core::string(kMemTempAlloc));
 }
 
 void Internal_ExitGUI()

@@ -477,6 +477,10 @@ TEST_F(GUIDispatchTest, GUIUtilityReachesControlIdsCaptureAndKeyboardFocus)
     GUIUtility::takeCapture = Ref<System::Action<>>();
     GUIUtility::set_keyboardControl(-1);
     EXPECT_EQ(GUIUtility::get_keyboardControl(), 0);
+    GUIUtility::set_systemCopyBuffer(System::String::FromUtf8("copied"));
+    EXPECT_EQ(GUIUtility::get_systemCopyBuffer()->ToUtf8(), "copied");
+    GUIUtility::set_systemCopyBuffer(Ref<System::String>());
+    EXPECT_EQ(GUIUtility::get_systemCopyBuffer()->ToUtf8(), "");
     EXPECT_FALSE(GUIUtility::ProcessEvent(1, nullptr)) << "no hook";
     EXPECT_FALSE(GUIUtility::EndContainerGUIFromException(Ref<System::Exception>()));
 }

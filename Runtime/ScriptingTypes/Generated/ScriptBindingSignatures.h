@@ -555,6 +555,8 @@ using QuarnEngine_GUIUtility__Internal_GetKeyboardControl = int32_t();
 using QuarnEngine_GUIUtility__get_guiDepth = int32_t();
 // QuarnEngine.GUIUtility::get_pixelsPerPoint
 using QuarnEngine_GUIUtility__get_pixelsPerPoint = float();
+// QuarnEngine.GUIUtility::get_systemCopyBuffer
+using QuarnEngine_GUIUtility__get_systemCopyBuffer = ScriptingStringPtr();
 // QuarnEngine.GUIUtility::Internal_ExitGUI
 using QuarnEngine_GUIUtility__Internal_ExitGUI = void();
 // QuarnEngine.GUIUtility::Internal_SetHotControl
@@ -563,6 +565,8 @@ using QuarnEngine_GUIUtility__Internal_SetHotControl = void(int32_t value);
 using QuarnEngine_GUIUtility__Internal_SetKeyboardControl = void(int32_t value);
 // QuarnEngine.GUIUtility::set_mouseUsed
 using QuarnEngine_GUIUtility__set_mouseUsed = void(bool value);
+// QuarnEngine.GUIUtility::set_systemCopyBuffer
+using QuarnEngine_GUIUtility__set_systemCopyBuffer = void(ScriptingStringPtr value);
 // QuarnEngine.GUIUtility::set_textFieldInput
 using QuarnEngine_GUIUtility__set_textFieldInput = void(bool value);
 // QuarnEngine.Hash128::Internal_Hash128ToString_Injected
@@ -1958,10 +1962,12 @@ ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_GetHotControl Internal_GetH
 ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_GetKeyboardControl Internal_GetKeyboardControl;
 ScriptBindingTypes::QuarnEngine_GUIUtility__get_guiDepth get_guiDepth;
 ScriptBindingTypes::QuarnEngine_GUIUtility__get_pixelsPerPoint get_pixelsPerPoint;
+ScriptBindingTypes::QuarnEngine_GUIUtility__get_systemCopyBuffer get_systemCopyBuffer;
 ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_ExitGUI Internal_ExitGUI;
 ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_SetHotControl Internal_SetHotControl;
 ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_SetKeyboardControl Internal_SetKeyboardControl;
 ScriptBindingTypes::QuarnEngine_GUIUtility__set_mouseUsed set_mouseUsed;
+ScriptBindingTypes::QuarnEngine_GUIUtility__set_systemCopyBuffer set_systemCopyBuffer;
 ScriptBindingTypes::QuarnEngine_GUIUtility__set_textFieldInput set_textFieldInput;
 } // namespace GUIUtilityBindings
 

@@ -212,6 +212,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineIMGUIModuleRegis
             .Method<&::QuarnEngine::GUIUtility::get_guiDepth>("get_guiDepth")
             .Method<&::QuarnEngine::GUIUtility::set_mouseUsed>("set_mouseUsed")
             .Method<&::QuarnEngine::GUIUtility::set_textFieldInput>("set_textFieldInput")
+            .Method<&::QuarnEngine::GUIUtility::get_systemCopyBuffer>("get_systemCopyBuffer")
+            .Method<&::QuarnEngine::GUIUtility::set_systemCopyBuffer>("set_systemCopyBuffer")
             .Method<&::QuarnEngine::GUIUtility::RequireInsideOnGUI>("RequireInsideOnGUI");
     }
     static void Register(Image* image)
