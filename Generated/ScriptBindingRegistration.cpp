@@ -1176,6 +1176,106 @@ void Register_QuarnEngine_EdgeCollider2D__set_points()
     ScriptingRegisterBinding("QuarnEngine.EdgeCollider2D::set_points", reinterpret_cast<const void*>(&EdgeCollider2DBindings::set_points));
 }
 
+void Register_QuarnEngine_Event__PopEvent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::PopEvent", reinterpret_cast<const void*>(&EventBindings::PopEvent));
+}
+
+void Register_QuarnEngine_Event__get_character()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::get_character", reinterpret_cast<const void*>(&EventBindings::get_character));
+}
+
+void Register_QuarnEngine_Event__get_clickCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::get_clickCount", reinterpret_cast<const void*>(&EventBindings::get_clickCount));
+}
+
+void Register_QuarnEngine_Event__Internal_Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::Internal_Create", reinterpret_cast<const void*>(&EventBindings::Internal_Create));
+}
+
+void Register_QuarnEngine_Event__get_commandName()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::get_commandName", reinterpret_cast<const void*>(&EventBindings::get_commandName));
+}
+
+void Register_QuarnEngine_Event__Internal_Destroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::Internal_Destroy", reinterpret_cast<const void*>(&EventBindings::Internal_Destroy));
+}
+
+void Register_QuarnEngine_Event__Internal_SetNativeEvent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::Internal_SetNativeEvent", reinterpret_cast<const void*>(&EventBindings::Internal_SetNativeEvent));
+}
+
+void Register_QuarnEngine_Event__Internal_Use()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::Internal_Use", reinterpret_cast<const void*>(&EventBindings::Internal_Use));
+}
+
+void Register_QuarnEngine_Event__get_delta_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::get_delta_Injected", reinterpret_cast<const void*>(&EventBindings::get_delta_Injected));
+}
+
+void Register_QuarnEngine_Event__get_mousePosition_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::get_mousePosition_Injected", reinterpret_cast<const void*>(&EventBindings::get_mousePosition_Injected));
+}
+
+void Register_QuarnEngine_Event__set_character()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::set_character", reinterpret_cast<const void*>(&EventBindings::set_character));
+}
+
+void Register_QuarnEngine_Event__set_displayIndex()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::set_displayIndex", reinterpret_cast<const void*>(&EventBindings::set_displayIndex));
+}
+
+void Register_QuarnEngine_Event__set_keyCode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::set_keyCode", reinterpret_cast<const void*>(&EventBindings::set_keyCode));
+}
+
+void Register_QuarnEngine_Event__set_modifiers()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::set_modifiers", reinterpret_cast<const void*>(&EventBindings::set_modifiers));
+}
+
+void Register_QuarnEngine_Event__set_type()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::set_type", reinterpret_cast<const void*>(&EventBindings::set_type));
+}
+
+void Register_QuarnEngine_Event__get_modifiers()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::get_modifiers", reinterpret_cast<const void*>(&EventBindings::get_modifiers));
+}
+
+void Register_QuarnEngine_Event__GetTypeForControl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::GetTypeForControl", reinterpret_cast<const void*>(&EventBindings::GetTypeForControl));
+}
+
+void Register_QuarnEngine_Event__get_rawType()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::get_rawType", reinterpret_cast<const void*>(&EventBindings::get_rawType));
+}
+
+void Register_QuarnEngine_Event__get_type()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::get_type", reinterpret_cast<const void*>(&EventBindings::get_type));
+}
+
+void Register_QuarnEngine_Event__get_keyCode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Event::get_keyCode", reinterpret_cast<const void*>(&EventBindings::get_keyCode));
+}
+
 void Register_QuarnEngine_Font__HasCharacter()
 {
     ScriptingRegisterBinding("QuarnEngine.Font::HasCharacter", reinterpret_cast<const void*>(&FontBindings::HasCharacter));
@@ -1309,6 +1409,66 @@ void Register_QuarnEngine_GL__GLClear_Injected()
 void Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Graphics::Internal_SetMRTSimple_Injected", reinterpret_cast<const void*>(&GraphicsBindings::Internal_SetMRTSimple_Injected));
+}
+
+void Register_QuarnEngine_GUI__set_changed()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::set_changed", reinterpret_cast<const void*>(&GUIBindings::set_changed));
+}
+
+void Register_QuarnEngine_GUIUtility__GetControlID_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::GetControlID_Injected", reinterpret_cast<const void*>(&GUIUtilityBindings::GetControlID_Injected));
+}
+
+void Register_QuarnEngine_GUIUtility__Internal_GetHotControl()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&GUIUtilityBindings::Internal_GetHotControl));
+}
+
+void Register_QuarnEngine_GUIUtility__Internal_GetKeyboardControl()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::Internal_GetKeyboardControl", reinterpret_cast<const void*>(&GUIUtilityBindings::Internal_GetKeyboardControl));
+}
+
+void Register_QuarnEngine_GUIUtility__get_guiDepth()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::get_guiDepth", reinterpret_cast<const void*>(&GUIUtilityBindings::get_guiDepth));
+}
+
+void Register_QuarnEngine_GUIUtility__get_pixelsPerPoint()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::get_pixelsPerPoint", reinterpret_cast<const void*>(&GUIUtilityBindings::get_pixelsPerPoint));
+}
+
+void Register_QuarnEngine_GUIUtility__get_systemCopyBuffer()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::get_systemCopyBuffer", reinterpret_cast<const void*>(&GUIUtilityBindings::get_systemCopyBuffer));
+}
+
+void Register_QuarnEngine_GUIUtility__Internal_ExitGUI()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::Internal_ExitGUI", reinterpret_cast<const void*>(&GUIUtilityBindings::Internal_ExitGUI));
+}
+
+void Register_QuarnEngine_GUIUtility__Internal_SetHotControl()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::Internal_SetHotControl", reinterpret_cast<const void*>(&GUIUtilityBindings::Internal_SetHotControl));
+}
+
+void Register_QuarnEngine_GUIUtility__Internal_SetKeyboardControl()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::Internal_SetKeyboardControl", reinterpret_cast<const void*>(&GUIUtilityBindings::Internal_SetKeyboardControl));
+}
+
+void Register_QuarnEngine_GUIUtility__set_mouseUsed()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::set_mouseUsed", reinterpret_cast<const void*>(&GUIUtilityBindings::set_mouseUsed));
+}
+
+void Register_QuarnEngine_GUIUtility__set_systemCopyBuffer()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::set_systemCopyBuffer", reinterpret_cast<const void*>(&GUIUtilityBindings::set_systemCopyBuffer));
 }
 
 void Register_QuarnEngine_GUIUtility__set_textFieldInput()
@@ -4214,6 +4374,26 @@ void RegisterAllBindings()
     Register_QuarnEngine_Display__GetRenderingExtImpl();
     Register_QuarnEngine_Display__GetSystemExtImpl();
     Register_QuarnEngine_EdgeCollider2D__set_points();
+    Register_QuarnEngine_Event__PopEvent();
+    Register_QuarnEngine_Event__get_character();
+    Register_QuarnEngine_Event__get_clickCount();
+    Register_QuarnEngine_Event__Internal_Create();
+    Register_QuarnEngine_Event__get_commandName();
+    Register_QuarnEngine_Event__Internal_Destroy();
+    Register_QuarnEngine_Event__Internal_SetNativeEvent();
+    Register_QuarnEngine_Event__Internal_Use();
+    Register_QuarnEngine_Event__get_delta_Injected();
+    Register_QuarnEngine_Event__get_mousePosition_Injected();
+    Register_QuarnEngine_Event__set_character();
+    Register_QuarnEngine_Event__set_displayIndex();
+    Register_QuarnEngine_Event__set_keyCode();
+    Register_QuarnEngine_Event__set_modifiers();
+    Register_QuarnEngine_Event__set_type();
+    Register_QuarnEngine_Event__get_modifiers();
+    Register_QuarnEngine_Event__GetTypeForControl();
+    Register_QuarnEngine_Event__get_rawType();
+    Register_QuarnEngine_Event__get_type();
+    Register_QuarnEngine_Event__get_keyCode();
     Register_QuarnEngine_Font__HasCharacter();
     Register_QuarnEngine_Font__get_dynamic();
     Register_QuarnEngine_Font__get_fontSize();
@@ -4241,6 +4421,18 @@ void RegisterAllBindings()
     Register_QuarnEngine_GameObject__get_transform();
     Register_QuarnEngine_GL__GLClear_Injected();
     Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected();
+    Register_QuarnEngine_GUI__set_changed();
+    Register_QuarnEngine_GUIUtility__GetControlID_Injected();
+    Register_QuarnEngine_GUIUtility__Internal_GetHotControl();
+    Register_QuarnEngine_GUIUtility__Internal_GetKeyboardControl();
+    Register_QuarnEngine_GUIUtility__get_guiDepth();
+    Register_QuarnEngine_GUIUtility__get_pixelsPerPoint();
+    Register_QuarnEngine_GUIUtility__get_systemCopyBuffer();
+    Register_QuarnEngine_GUIUtility__Internal_ExitGUI();
+    Register_QuarnEngine_GUIUtility__Internal_SetHotControl();
+    Register_QuarnEngine_GUIUtility__Internal_SetKeyboardControl();
+    Register_QuarnEngine_GUIUtility__set_mouseUsed();
+    Register_QuarnEngine_GUIUtility__set_systemCopyBuffer();
     Register_QuarnEngine_GUIUtility__set_textFieldInput();
     Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected();
     Register_QuarnEngine_ImageConversion__LoadImage();

@@ -13,6 +13,7 @@
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
+#include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
@@ -28,6 +29,7 @@ inline void RegisterGameModules()
     QuarnEngine::RegisterAssetBundleModuleScripts();
     QuarnEngine::RegisterAudioModuleScripts();
     QuarnEngine::RegisterParticleSystemModuleScripts();
+    QuarnEngine::RegisterIMGUIModuleScripts();
     Veldtype::RegisterVeldtypeScripts();
     PostProcessing::RegisterPostProcessingScripts();
     OstrevanDiagnostics::RegisterDiagnosticsScripts();

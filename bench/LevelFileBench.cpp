@@ -19,6 +19,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "bench/CheckResult.h"
@@ -95,6 +96,7 @@ LevelData& Shared()
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
         QuarnEngine::RegisterUIModuleScripts();
+        QuarnEngine::RegisterIMGUIModuleScripts();
         QuarnEngine::UI::RegisterUIScripts();
         Veldtype::RegisterVeldtypeScripts();
         PostProcessing::RegisterPostProcessingScripts();

@@ -8,7 +8,7 @@
 #include "Game/LevelCatalog/LevelStatuses.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGuiStyles.h"
-#include "ScriptAPI/Core/GUI.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 
 namespace Brenvik
 {

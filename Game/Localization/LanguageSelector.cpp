@@ -4,7 +4,7 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Debug.h"
-#include "ScriptAPI/Core/GUI.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 #include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/EnumValues.h"
 

@@ -3,7 +3,7 @@
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Core/GUI.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 
 namespace Brenvik
 {

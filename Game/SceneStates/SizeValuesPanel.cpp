@@ -4,7 +4,7 @@
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
 #include "ScriptAPI/Core/Debug.h"
-#include "ScriptAPI/Core/GUI.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 
 #include <cstdio>
 #include <string>

@@ -7,7 +7,7 @@
 #include "Libraries/Diagnostics/DebugGuiLayout.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
-#include "ScriptAPI/Core/GUIStyle.h"
+#include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "StandIns/ScriptRuntime/List.h"
 

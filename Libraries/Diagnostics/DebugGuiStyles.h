@@ -1,7 +1,7 @@
 #pragma once
 // The developer GUI's shared styles: one label style and one button style, made once (by the developer
 // overlay at start-up, or by the first panel asking) and drawn with by every panel. Main thread.
-#include "ScriptAPI/Core/GUIStyle.h"
+#include "ScriptAPI/IMGUI/GUIStyle.h"
 
 namespace OstrevanDiagnostics
 {

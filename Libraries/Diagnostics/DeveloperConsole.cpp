@@ -2,7 +2,7 @@
 
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGuiStyles.h"
-#include "ScriptAPI/Core/GUI.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 #include "ScriptAPI/Core/Screen.h"
 
 #include <string>

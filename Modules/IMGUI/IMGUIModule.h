@@ -1,7 +1,9 @@
 #pragma once
 // The immediate-mode GUI module: while initialised it is the behaviours' GUI module
-// (Runtime/Scripting/BehaviourModuleHooks.h), which runs a behaviour's OnGUI for each pass. Nothing is
-// drawn on this host; the script side records each GUI call (ScriptAPI/Core/GUIRecording.h).
+// (Runtime/Scripting/BehaviourModuleHooks.h), owns the GUI manager (Modules/IMGUI/GUIManager.h) and the
+// displays' GUI states (Modules/IMGUI/GUIState.h), dispatches the queued input events in the PreUpdate
+// step "IMGUISendQueuedEvents" and repaints each display through the player's GUI hook. Nothing is
+// drawn on this host.
 
 // Adds the module to the module registry; called by the generated module list.
 void RegisterModule_IMGUI();

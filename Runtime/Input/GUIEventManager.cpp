@@ -42,12 +42,25 @@ void GUIEventManager::EraseEventAt(size_t index)
     m_Events.erase(m_Events.begin() + static_cast<std::ptrdiff_t>(m_Head + index));
 }
 
-int32_t GUIEventManager::FindLastEventWithIdentifier(int32_t identifier) const
+namespace GUIEventManagerCpp
 {
-    for (size_t i = GetEventCount(); i-- > 0;)
+template <class Matches> int32_t FindLast(const GUIEventManager& queue, Matches matches)
+{
+    for (size_t i = queue.GetEventCount(); i-- > 0;)
     {
-        if (GetEventAt(i).identifier == identifier)
+        if (matches(queue.GetEventAt(i)))
             return static_cast<int32_t>(i);
     }
     return -1;
+}
+} // namespace GUIEventManagerCpp
+
+int32_t GUIEventManager::FindLastEventWithIdentifier(int32_t identifier) const
+{
+    return GUIEventManagerCpp::FindLast(*this, [&](const InputEvent& event) { return event.identifier == identifier; });
+}
+
+int32_t GUIEventManager::FindLastEventOfDisplay(int32_t display) const
+{
+    return GUIEventManagerCpp::FindLast(*this, [&](const InputEvent& event) { return event.displayIndex == display; });
 }

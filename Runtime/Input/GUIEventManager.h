@@ -27,6 +27,8 @@ public:
     void EraseEventAt(size_t index);
     // Index from the front of the newest event with the identifier; -1 when none.
     int32_t FindLastEventWithIdentifier(int32_t identifier) const;
+    // Index from the front of the newest event of the display; -1 when none.
+    int32_t FindLastEventOfDisplay(int32_t display) const;
 
 private:
     dynamic_array<InputEvent> m_Events;

@@ -84,7 +84,7 @@ void SetCameraImageFilterLookup(CameraImageFilterLookup lookup)
 }
 
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
+    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
       m_RenderObjectNode(this)
 {
 }
@@ -345,10 +345,8 @@ void MonoBehaviour::JoinLists()
         GetFixedBehaviourManager()->LinkNode(m_FixedUpdateNode, order);
     if (GetMethod(kSlotLateUpdate) != nullptr)
         GetLateBehaviourManager()->LinkNode(m_LateUpdateNode, order);
-    // No render manager exists: OnRenderObject and OnGUI join no list; the modules call the hooks.
-    if (GetMethod(kSlotOnGUI) != nullptr && GetGUIModule() == nullptr)
-        PrintConsoleMessage(
-            "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+    // No render manager exists: OnRenderObject joins no list; the render module calls the hook. OnGUI
+    // joins the GUI module's list with the other module hooks (AddBehaviourToModules).
 }
 
 void MonoBehaviour::AddToManager()
@@ -391,7 +389,7 @@ void MonoBehaviour::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
-    m_GUINode.RemoveFromList();
+    m_ModuleState.guiNode.Unlink();
     m_RenderObjectNode.RemoveFromList();
     if (IsStateMachineBehaviour() || GetInstance() == nullptr)
         return;
@@ -439,7 +437,7 @@ void MonoBehaviour::PreDestroyCleanup()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
-    m_GUINode.RemoveFromList();
+    m_ModuleState.guiNode.Unlink();
     m_RenderObjectNode.RemoveFromList();
     // Records must not outlive their behaviour pointer (a behaviour freed while inactive stopped them already).
     Coroutine::StopAllCoroutines(*this);

@@ -102,10 +102,11 @@ public:
     void SetUseGUILayout(bool use) { m_ModuleState.useGUILayout = use; }
 
     // --- The module hooks (what the render, GUI and audio modules call) ---
-    // One GUI pass through the GUI module: false without one, without OnGUI or without an instance.
-    bool DoGUI(int32_t layoutMode, int32_t skinMode, int32_t pass)
+    // One GUI pass for the display through the GUI module: whether it used the event; false without a
+    // module, without OnGUI or without an instance.
+    bool DoGUI(int32_t layoutFlag, int32_t skinMode, int32_t display)
     {
-        return ::DoGUI(*this, m_ModuleState, layoutMode, skinMode, pass);
+        return ::DoGUI(*this, m_ModuleState, layoutFlag, skinMode, display);
     }
     void CallOnRenderObject() { ::CallOnRenderObject(*this); }
     // The audio module's filter running OnAudioFilterRead (made when asked and possible); null without.
@@ -146,10 +147,8 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
-    ListNode<MonoBehaviour> m_GUINode;
     ManagedMonoBehaviourRef m_ScriptRef;
     ListNode<MonoBehaviour> m_RenderObjectNode;
-    uint32_t m_GUIPassMask = 1;
     bool m_DidAwake = false;
     bool m_DidStart = false;
     // The first Start's call: enabled and disabled again with no delayed-call work between (a pooled

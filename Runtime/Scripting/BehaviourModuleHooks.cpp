@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 
+#include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace BehaviourModuleHooksCpp
@@ -94,8 +96,47 @@ void CallOnRenderObject(ScriptBehaviourHooksHost& behaviour)
     invocation.Invoke(&exception);
 }
 
-bool DoGUI(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, int32_t layoutMode, int32_t skinMode,
-           int32_t pass)
+void GUIBehaviourNode::Unlink()
+{
+    if (next == nullptr)
+        return;
+    previous->next = next;
+    next->previous = previous;
+    previous = next = nullptr;
+}
+
+void GUIBehaviourNode::InsertBefore(GUIBehaviourNode& position)
+{
+    Unlink();
+    GUIBehaviourNode* last = position.previous;
+    previous = last;
+    next = &position;
+    last->next = this;
+    position.previous = this;
+}
+
+void GUIBehaviourList::TakeAll(GUIBehaviourList& other)
+{
+    while (GUIBehaviourNode* node = other.First())
+        PushBack(*node);
+}
+
+void GUIBehaviourList::Clear()
+{
+    while (GUIBehaviourNode* node = First())
+        node->Unlink();
+}
+
+size_t GUIBehaviourList::Count() const
+{
+    size_t count = 0;
+    for (const GUIBehaviourNode* node = m_Head.next; node != &m_Head; node = node->next)
+        ++count;
+    return count;
+}
+
+bool DoGUI(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, int32_t layoutFlag, int32_t skinMode,
+           int32_t display)
 {
     const ScriptingMethodPtr method = behaviour.GetModuleCallback(BehaviourModuleCallback::OnGUI);
     if (behaviour.GetScriptInstance() == nullptr || method == nullptr)
@@ -106,7 +147,7 @@ bool DoGUI(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, int
         return false;
     if (state.guiState == nullptr)
         state.guiState = gui->CreateGUIState();
-    return gui->CallGUI(pass, state.guiState, layoutMode, skinMode, method, behaviour.GetInstanceID());
+    return gui->CallOnGUI(display, state.guiState, layoutFlag, skinMode, method, behaviour.GetInstanceID());
 }
 
 void* GetAudioFilter(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, bool create)
@@ -127,6 +168,19 @@ void AddBehaviourToModules(ScriptBehaviourHooksHost& behaviour, BehaviourModuleS
     RegisterImageEffect(behaviour);
     if (void* filter = GetAudioFilter(behaviour, state, true))
         BehaviourModuleHooksCpp::SetAudioFilterBypass(filter, false);
+    if (behaviour.GetModuleCallback(BehaviourModuleCallback::OnGUI) == nullptr)
+        return;
+    IGUIModule* gui = GetGUIModule();
+    if (gui == nullptr)
+    {
+        PrintConsoleMessage("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+        return;
+    }
+    const ScriptingObjectPtr instance = behaviour.GetScriptInstance();
+    state.guiDisplayMask = gui->GetGUIDisplayMask(instance != nullptr ? ScriptingObjectGetClass(instance) : nullptr);
+    state.guiNode.behaviour = &behaviour;
+    state.guiNode.state = &state;
+    gui->AddGUIBehaviour(state.guiNode);
 }
 
 void RemoveBehaviourFromModules(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state)
@@ -134,6 +188,7 @@ void RemoveBehaviourFromModules(ScriptBehaviourHooksHost& behaviour, BehaviourMo
     UnregisterImageEffect(behaviour);
     if (void* filter = GetAudioFilter(behaviour, state, true))
         BehaviourModuleHooksCpp::SetAudioFilterBypass(filter, true);
+    state.guiNode.Unlink();
 }
 
 void DestroyBehaviourModuleState(BehaviourModuleState& state)
@@ -144,6 +199,7 @@ void DestroyBehaviourModuleState(BehaviourModuleState& state)
             audio->DestroyCustomFilter(static_cast<AudioCustomFilter*>(state.audioFilter));
         state.audioFilter = nullptr;
     }
+    state.guiNode.Unlink();
     if (state.guiState != nullptr)
     {
         if (IGUIModule* gui = GetGUIModule())

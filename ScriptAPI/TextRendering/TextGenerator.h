@@ -6,7 +6,7 @@
 // the settings value type and the overflow enumerations (FontStyle and TextAnchor are the core
 // module's). Main thread, except the finaliser.
 #include "ScriptAPI/Core/Color.h"
-#include "ScriptAPI/Core/GUIStyle.h"
+#include "ScriptAPI/Core/FontStyle.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/Vector2.h"

@@ -21,6 +21,7 @@
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
@@ -47,6 +48,7 @@ inline void StartOnce()
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();
     QuarnEngine::RegisterUIModuleScripts();
+    QuarnEngine::RegisterIMGUIModuleScripts();
     QuarnEngine::UI::RegisterUIScripts();
     Veldtype::RegisterVeldtypeScripts();
     PostProcessing::RegisterPostProcessingScripts();

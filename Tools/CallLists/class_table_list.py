@@ -4,7 +4,8 @@ Writes (paths from the repository root), for each module, in the folder of the l
 table (the core one's is the scripting layer's, Runtime/Scripting/Generated; the 2D physics one's the
 2D physics module's, Modules/Physics2D/Generated; the audio one's the audio module's, Modules/Audio/Generated; the text
 rendering one's the text rendering module's, Modules/TextRendering/Generated; the 3D physics one's the 3D
-physics module's, Modules/Physics/Generated; the canvas one's the canvas module's, Modules/UI/Generated):
+physics module's, Modules/Physics/Generated; the canvas one's the canvas module's, Modules/UI/Generated; the
+immediate-mode GUI one's the GUI module's, Modules/IMGUI/Generated):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -41,7 +42,9 @@ TEXTRENDERING = TableSpec("Tools/CallLists/Tables/TextRenderingScriptingClasses.
 PHYSICS = TableSpec("Tools/CallLists/Tables/PhysicsScriptingClasses.txt", "Physics", "3D physics module",
                     "Modules/Physics/Generated")
 UI = TableSpec("Tools/CallLists/Tables/UIScriptingClasses.txt", "UI", "canvas module", "Modules/UI/Generated")
-TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI]
+IMGUI = TableSpec("Tools/CallLists/Tables/IMGUIScriptingClasses.txt", "IMGUI", "immediate-mode GUI module",
+                  "Modules/IMGUI/Generated")
+TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI]
 # The core table, which most checks use.
 TABLE = CORE.path
 

@@ -4,12 +4,13 @@
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
 #include "Game/Tests/DebugPanelTestScripts.h"
+#include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
-#include "ScriptAPI/Core/GUIRecording.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/Core/Screen.h"
 
 #include <gtest/gtest.h>
@@ -150,12 +151,12 @@ TEST_F(LevelSelectionPanelTest, TheOverlaysGUIPassThroughTheGUIModulePagesAndCyc
     ASSERT_NE(GetGUIModule(), nullptr);
     Ref<PanelOverlay> overlay = Make("overlay")->AddComponent<PanelOverlay>();
     overlay->panel = Ref<OstrevanDiagnostics::IDebugPanel>(m_Selection.Get());
-    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(overlay->GetCachedPtr());
-    ASSERT_NE(behaviour, nullptr);
+    ASSERT_NE(overlay->GetCachedPtr(), nullptr);
+    // Through the GUI manager: a layout pass, then the repaint that draws and answers the click.
     const auto pass = [&](const char* click) {
         GUIRecording::Clear();
         GUIRecording::ClickOnce(click);
-        EXPECT_TRUE(behaviour->DoGUI(0, 0, 0));
+        GetGUIManager()->RepaintDisplay(0);
         GUIRecording::ClearInput();
     };
     pass(CatalogTexts::kPanelPrevious);

@@ -7,7 +7,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "ScriptAPI/Core/GUIRecording.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>

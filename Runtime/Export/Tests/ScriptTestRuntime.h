@@ -9,6 +9,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -27,6 +28,7 @@ inline bool StartScriptTestRuntime(std::initializer_list<void (*)()> registratio
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();
     QuarnEngine::RegisterUIModuleScripts();
+    QuarnEngine::RegisterIMGUIModuleScripts();
     QuarnEngine::UI::RegisterUIScripts();
     for (void (*registration)() : registrations)
         registration();

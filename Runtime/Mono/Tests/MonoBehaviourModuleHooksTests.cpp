@@ -95,4 +95,18 @@ TEST_F(MonoBehaviourModuleHooks, BehaviourWithoutOnRenderImageJoinsNoCameraFilte
     EXPECT_TRUE(s_Camera.filters.empty());
     EXPECT_FALSE(behaviour->ImageEffectHasAttribute(ImageEffectAttribute::Opaque));
 }
+
+TEST_F(MonoBehaviourModuleHooks, ABehaviourWithOnGUIIsInTheGUIListWhileEnabled)
+{
+    GameObject* gameObject = MakeGameObject("A");
+    ::MonoBehaviour* behaviour = AddScript<ModuleHooked>(*gameObject);
+    AddScript<Probe>(*gameObject);
+    EXPECT_EQ(m_Modules.guiList.Count(), 1u) << "only the class with OnGUI";
+    behaviour->SetEnabled(false);
+    EXPECT_TRUE(m_Modules.guiList.IsEmpty());
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(m_Modules.guiList.Count(), 1u);
+    gameObject->Deactivate(DeactivateOperation::Normal);
+    EXPECT_TRUE(m_Modules.guiList.IsEmpty());
+}
 } // namespace MonoTests

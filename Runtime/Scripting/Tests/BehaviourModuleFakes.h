@@ -39,11 +39,14 @@ public:
         return &guiStates;
     }
     void DestroyGUIState(void*) override { --guiStates; }
-    bool CallGUI(int32_t pass, void* state, int32_t, int32_t, ScriptingMethodPtr, int32_t instanceID) override
+    bool CallOnGUI(int32_t display, void* state, int32_t, int32_t, ScriptingMethodPtr, int32_t instanceID) override
     {
-        calls.push_back("gui pass " + std::to_string(pass) + " of " + std::to_string(instanceID));
+        calls.push_back("gui pass " + std::to_string(display) + " of " + std::to_string(instanceID));
         return state != nullptr;
     }
+    void AddGUIBehaviour(GUIBehaviourNode& node) override { guiList.PushBack(node); }
+    ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
+    int32_t GetGUIDisplayMask(ScriptingClassPtr) override { return 6; }
     // The script-filter calls; every other audio operation is neutral.
     AudioCustomFilter* CreateCustomFilter(ScriptBehaviourHooksHost&) override
     {
@@ -92,6 +95,7 @@ public:
     bool IsAudioDisabled() override { return true; }
 
     int guiStates = 0;
+    GUIBehaviourList guiList; // the behaviours that joined
     int filters = 0;
     std::vector<std::string> calls;
 };

@@ -1,11 +1,13 @@
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 
+#include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Scripting/Tests/BehaviourModuleFakes.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -154,4 +156,57 @@ TEST_F(BehaviourModuleHooksTest, DoesNothingWithoutTheModules)
     behaviour.stateMachine = true;
     RenderImageEffect(behaviour, nullptr, nullptr);
     EXPECT_EQ(behaviour.startCalls, 1) << "only DoGUI's; a state-machine behaviour renders no image effect";
+}
+
+TEST_F(BehaviourModuleHooksTest, ABehaviourWithOnGUIJoinsTheGUIListWithItsDisplayMaskAndLeavesIt)
+{
+    FakeModules modules;
+    FakeBehaviour plain;
+    BehaviourModuleState plainState;
+    plain.instance = MakeMover();
+    AddBehaviourToModules(plain, plainState);
+    EXPECT_FALSE(plainState.guiNode.IsLinked()) << "no OnGUI, no list";
+    FakeBehaviour behaviour;
+    BehaviourModuleState state;
+    behaviour.instance = MakeMover();
+    behaviour.methods[static_cast<int>(BehaviourModuleCallback::OnGUI)] = SomeMethod();
+    AddBehaviourToModules(behaviour, state);
+    EXPECT_TRUE(state.guiNode.IsLinked());
+    EXPECT_EQ(state.guiNode.behaviour, &behaviour);
+    EXPECT_EQ(state.guiDisplayMask, 6) << "the mask the module reports";
+    AddBehaviourToModules(behaviour, state);
+    EXPECT_EQ(modules.guiList.Count(), 1u) << "joining again moves the node, never links it twice";
+    RemoveBehaviourFromModules(behaviour, state);
+    EXPECT_FALSE(state.guiNode.IsLinked());
+    AddBehaviourToModules(behaviour, state);
+    DestroyBehaviourModuleState(state);
+    EXPECT_TRUE(modules.guiList.IsEmpty()) << "destruction leaves the list too";
+}
+
+namespace BehaviourModuleHooksTests
+{
+std::string s_Printed;
+
+bool CapturePrint(LogType, const char* format, va_list args)
+{
+    char text[256];
+    vsnprintf(text, sizeof(text), format, args);
+    s_Printed += text;
+    return false;
+}
+} // namespace BehaviourModuleHooksTests
+
+TEST_F(BehaviourModuleHooksTest, WithoutAGUIModuleABehaviourWithOnGUISaysItIsNotCalled)
+{
+    FakeBehaviour behaviour;
+    BehaviourModuleState state;
+    behaviour.instance = MakeMover();
+    behaviour.methods[static_cast<int>(BehaviourModuleCallback::OnGUI)] = SomeMethod();
+    s_Printed.clear();
+    const ConsolePrintHook previous = GetConsolePrintHook();
+    SetConsolePrintHook(&CapturePrint);
+    AddBehaviourToModules(behaviour, state);
+    SetConsolePrintHook(previous);
+    EXPECT_EQ(s_Printed, "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+    EXPECT_FALSE(state.guiNode.IsLinked());
 }

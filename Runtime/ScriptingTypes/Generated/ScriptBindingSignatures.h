@@ -508,6 +508,46 @@ using QuarnEngine_Display__GetRenderingExtImpl = void(void* nativeDisplay, int32
 using QuarnEngine_Display__GetSystemExtImpl = void(void* nativeDisplay, int32_t* width, int32_t* height);
 // QuarnEngine.EdgeCollider2D::set_points
 using QuarnEngine_EdgeCollider2D__set_points = void(ScriptingObjectPtr self, ScriptingArrayPtr points);
+// QuarnEngine.Event::PopEvent
+using QuarnEngine_Event__PopEvent = bool(ScriptingObjectPtr outEvent);
+// QuarnEngine.Event::get_character
+using QuarnEngine_Event__get_character = char16_t(ScriptingObjectPtr self);
+// QuarnEngine.Event::get_clickCount
+using QuarnEngine_Event__get_clickCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Event::Internal_Create
+using QuarnEngine_Event__Internal_Create = void*(int32_t displayIndex);
+// QuarnEngine.Event::get_commandName
+using QuarnEngine_Event__get_commandName = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.Event::Internal_Destroy
+using QuarnEngine_Event__Internal_Destroy = void(void* pointer);
+// QuarnEngine.Event::Internal_SetNativeEvent
+using QuarnEngine_Event__Internal_SetNativeEvent = void(void* pointer);
+// QuarnEngine.Event::Internal_Use
+using QuarnEngine_Event__Internal_Use = void(ScriptingObjectPtr self);
+// QuarnEngine.Event::get_delta_Injected
+using QuarnEngine_Event__get_delta_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.Event::get_mousePosition_Injected
+using QuarnEngine_Event__get_mousePosition_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.Event::set_character
+using QuarnEngine_Event__set_character = void(ScriptingObjectPtr self, char16_t value);
+// QuarnEngine.Event::set_displayIndex
+using QuarnEngine_Event__set_displayIndex = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Event::set_keyCode
+using QuarnEngine_Event__set_keyCode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Event::set_modifiers
+using QuarnEngine_Event__set_modifiers = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Event::set_type
+using QuarnEngine_Event__set_type = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Event::get_modifiers
+using QuarnEngine_Event__get_modifiers = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Event::GetTypeForControl
+using QuarnEngine_Event__GetTypeForControl = int32_t(ScriptingObjectPtr self, int32_t controlID);
+// QuarnEngine.Event::get_rawType
+using QuarnEngine_Event__get_rawType = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Event::get_type
+using QuarnEngine_Event__get_type = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Event::get_keyCode
+using QuarnEngine_Event__get_keyCode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Font::HasCharacter
 using QuarnEngine_Font__HasCharacter = bool(ScriptingObjectPtr self, int32_t c);
 // QuarnEngine.Font::get_dynamic
@@ -562,6 +602,30 @@ using QuarnEngine_GameObject__get_transform = ScriptingObjectPtr(ScriptingObject
 using QuarnEngine_GL__GLClear_Injected = void(bool clearDepth, bool clearColor, const ColorRGBAf* backgroundColor, float depth);
 // QuarnEngine.Graphics::Internal_SetMRTSimple_Injected
 using QuarnEngine_Graphics__Internal_SetMRTSimple_Injected = void(ScriptingArrayPtr colorBuffers, const ScriptingRenderBuffer* depthBuffer, int32_t mipLevel, int32_t face, int32_t depthSlice);
+// QuarnEngine.GUI::set_changed
+using QuarnEngine_GUI__set_changed = void(bool value);
+// QuarnEngine.GUIUtility::GetControlID_Injected
+using QuarnEngine_GUIUtility__GetControlID_Injected = int32_t(int32_t hint, int32_t focusType, const Rectf* rect);
+// QuarnEngine.GUIUtility::Internal_GetHotControl
+using QuarnEngine_GUIUtility__Internal_GetHotControl = int32_t();
+// QuarnEngine.GUIUtility::Internal_GetKeyboardControl
+using QuarnEngine_GUIUtility__Internal_GetKeyboardControl = int32_t();
+// QuarnEngine.GUIUtility::get_guiDepth
+using QuarnEngine_GUIUtility__get_guiDepth = int32_t();
+// QuarnEngine.GUIUtility::get_pixelsPerPoint
+using QuarnEngine_GUIUtility__get_pixelsPerPoint = float();
+// QuarnEngine.GUIUtility::get_systemCopyBuffer
+using QuarnEngine_GUIUtility__get_systemCopyBuffer = ScriptingStringPtr();
+// QuarnEngine.GUIUtility::Internal_ExitGUI
+using QuarnEngine_GUIUtility__Internal_ExitGUI = void();
+// QuarnEngine.GUIUtility::Internal_SetHotControl
+using QuarnEngine_GUIUtility__Internal_SetHotControl = void(int32_t value);
+// QuarnEngine.GUIUtility::Internal_SetKeyboardControl
+using QuarnEngine_GUIUtility__Internal_SetKeyboardControl = void(int32_t value);
+// QuarnEngine.GUIUtility::set_mouseUsed
+using QuarnEngine_GUIUtility__set_mouseUsed = void(bool value);
+// QuarnEngine.GUIUtility::set_systemCopyBuffer
+using QuarnEngine_GUIUtility__set_systemCopyBuffer = void(ScriptingStringPtr value);
 // QuarnEngine.GUIUtility::set_textFieldInput
 using QuarnEngine_GUIUtility__set_textFieldInput = void(bool value);
 // QuarnEngine.Hash128::Internal_Hash128ToString_Injected
@@ -1981,6 +2045,30 @@ namespace EdgeCollider2DBindings
 ScriptBindingTypes::QuarnEngine_EdgeCollider2D__set_points set_points;
 } // namespace EdgeCollider2DBindings
 
+namespace EventBindings
+{
+ScriptBindingTypes::QuarnEngine_Event__PopEvent PopEvent;
+ScriptBindingTypes::QuarnEngine_Event__get_character get_character;
+ScriptBindingTypes::QuarnEngine_Event__get_clickCount get_clickCount;
+ScriptBindingTypes::QuarnEngine_Event__Internal_Create Internal_Create;
+ScriptBindingTypes::QuarnEngine_Event__get_commandName get_commandName;
+ScriptBindingTypes::QuarnEngine_Event__Internal_Destroy Internal_Destroy;
+ScriptBindingTypes::QuarnEngine_Event__Internal_SetNativeEvent Internal_SetNativeEvent;
+ScriptBindingTypes::QuarnEngine_Event__Internal_Use Internal_Use;
+ScriptBindingTypes::QuarnEngine_Event__get_delta_Injected get_delta_Injected;
+ScriptBindingTypes::QuarnEngine_Event__get_mousePosition_Injected get_mousePosition_Injected;
+ScriptBindingTypes::QuarnEngine_Event__set_character set_character;
+ScriptBindingTypes::QuarnEngine_Event__set_displayIndex set_displayIndex;
+ScriptBindingTypes::QuarnEngine_Event__set_keyCode set_keyCode;
+ScriptBindingTypes::QuarnEngine_Event__set_modifiers set_modifiers;
+ScriptBindingTypes::QuarnEngine_Event__set_type set_type;
+ScriptBindingTypes::QuarnEngine_Event__get_modifiers get_modifiers;
+ScriptBindingTypes::QuarnEngine_Event__GetTypeForControl GetTypeForControl;
+ScriptBindingTypes::QuarnEngine_Event__get_rawType get_rawType;
+ScriptBindingTypes::QuarnEngine_Event__get_type get_type;
+ScriptBindingTypes::QuarnEngine_Event__get_keyCode get_keyCode;
+} // namespace EventBindings
+
 namespace FontBindings
 {
 ScriptBindingTypes::QuarnEngine_Font__HasCharacter HasCharacter;
@@ -2024,8 +2112,24 @@ namespace GraphicsBindings
 ScriptBindingTypes::QuarnEngine_Graphics__Internal_SetMRTSimple_Injected Internal_SetMRTSimple_Injected;
 } // namespace GraphicsBindings
 
+namespace GUIBindings
+{
+ScriptBindingTypes::QuarnEngine_GUI__set_changed set_changed;
+} // namespace GUIBindings
+
 namespace GUIUtilityBindings
 {
+ScriptBindingTypes::QuarnEngine_GUIUtility__GetControlID_Injected GetControlID_Injected;
+ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_GetHotControl Internal_GetHotControl;
+ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_GetKeyboardControl Internal_GetKeyboardControl;
+ScriptBindingTypes::QuarnEngine_GUIUtility__get_guiDepth get_guiDepth;
+ScriptBindingTypes::QuarnEngine_GUIUtility__get_pixelsPerPoint get_pixelsPerPoint;
+ScriptBindingTypes::QuarnEngine_GUIUtility__get_systemCopyBuffer get_systemCopyBuffer;
+ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_ExitGUI Internal_ExitGUI;
+ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_SetHotControl Internal_SetHotControl;
+ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_SetKeyboardControl Internal_SetKeyboardControl;
+ScriptBindingTypes::QuarnEngine_GUIUtility__set_mouseUsed set_mouseUsed;
+ScriptBindingTypes::QuarnEngine_GUIUtility__set_systemCopyBuffer set_systemCopyBuffer;
 ScriptBindingTypes::QuarnEngine_GUIUtility__set_textFieldInput set_textFieldInput;
 } // namespace GUIUtilityBindings
 

@@ -60,6 +60,11 @@ run Ns.Collision
 class collision required
 """
 
+IMGUI_TABLE = """assembly IMGUI.dll
+run Ns.GUIUtility
+class guiUtility optional pending
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -85,7 +90,8 @@ class ScriptTablesTest(unittest.TestCase):
                   class_table_list.WEBREQUEST.path: WEBREQUEST_TABLE,
                   class_table_list.AUDIO.path: AUDIO_TABLE,
                   class_table_list.TEXTRENDERING.path: TEXTRENDERING_TABLE,
-                  class_table_list.PHYSICS.path: PHYSICS_TABLE}
+                  class_table_list.PHYSICS.path: PHYSICS_TABLE,
+                  class_table_list.IMGUI.path: IMGUI_TABLE}
         tables.pop(table, None)
         return tables
 

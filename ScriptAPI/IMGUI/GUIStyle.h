@@ -2,35 +2,15 @@
 // QuarnEngine.GUIStyle: the look a GUI call is drawn with (a name, the font style, the
 // alignment, the font size and the normal state's text colour, GUIStyleState). A copy made from another
 // style starts with its values and has a state of its own. Nothing is drawn on this host, so a style only
-// travels with the recorded calls (ScriptAPI/Core/GUIRecording.h). Main thread.
+// travels with the recorded calls (ScriptAPI/IMGUI/GUIRecording.h). Main thread.
 #include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/FontStyle.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
 
 namespace QuarnEngine
 {
-enum class FontStyle : int32_t
-{
-    Normal = 0,
-    Bold = 1,
-    Italic = 2,
-    BoldAndItalic = 3,
-};
-
-enum class TextAnchor : int32_t
-{
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8,
-};
-
 // How a style draws in one state of its control: its text colour (black by default).
 class GUIStyleState final : public System::Object
 {
@@ -71,6 +51,3 @@ public:
     ScriptRuntime::Ref<GUIStyleState> m_Normal;
 };
 } // namespace QuarnEngine
-
-SCRIPT_ENUM(QuarnEngine::FontStyle)
-SCRIPT_ENUM(QuarnEngine::TextAnchor)

@@ -1,6 +1,6 @@
-#include "ScriptAPI/Core/GUI.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 
-#include "ScriptAPI/Core/GUIRecording.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
 
 namespace QuarnEngine
 {

@@ -1,8 +1,8 @@
 #pragma once
 // QuarnEngine.GUI, the immediate-mode GUI: buttons, labels, text fields and toggles in a
 // rectangle, with or without a style. Nothing is drawn on this host: each call is recorded and the
-// player's input is answered by the drawn text (ScriptAPI/Core/GUIRecording.h). Main thread.
-#include "ScriptAPI/Core/GUIStyle.h"
+// player's input is answered by the drawn text (ScriptAPI/IMGUI/GUIRecording.h). Main thread.
+#include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "ScriptAPI/Core/Rect.h"
 
 namespace QuarnEngine

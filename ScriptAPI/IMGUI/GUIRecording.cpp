@@ -1,4 +1,7 @@
-#include "ScriptAPI/Core/GUIRecording.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
+
+#include "ScriptAPI/IMGUI/Event.h"
+#include "ScriptAPI/IMGUI/GUIUtility.h"
 
 #include <algorithm>
 #include <utility>
@@ -20,6 +23,16 @@ State& TheState()
 {
     static State state;
     return state;
+}
+
+// A call made outside every OnGUI pass (directly) or during a repaint pass is recorded and answered; the
+// layout and input passes of the dispatch draw nothing, so they record nothing and answer nothing.
+bool IsRecordingPass()
+{
+    if (GUIUtility::get_guiDepth() < 1)
+        return true;
+    const ScriptRuntime::Ref<Event> current = Event::get_current();
+    return current.IsNull() || current->get_rawType() == EventType::Repaint;
 }
 
 std::string TextOf(const ScriptRuntime::Ref<System::String>& text)
@@ -67,6 +80,8 @@ void ClearInput()
 bool RecordClickable(GUICallKind kind, const Rect& rect, const ScriptRuntime::Ref<System::String>& text,
                      const ScriptRuntime::Ref<GUIStyle>& style)
 {
+    if (!IsRecordingPass())
+        return false;
     const std::string drawn = TextOf(text);
     Record(kind, rect, drawn, style);
     std::vector<std::string>& clicks = TheState().clicks;
@@ -80,6 +95,8 @@ bool RecordClickable(GUICallKind kind, const Rect& rect, const ScriptRuntime::Re
 ScriptRuntime::Ref<System::String> RecordTextField(const Rect& rect, const ScriptRuntime::Ref<System::String>& text,
                                                    const ScriptRuntime::Ref<GUIStyle>& style)
 {
+    if (!IsRecordingPass())
+        return text;
     const std::string drawn = TextOf(text);
     Record(GUICallKind::TextField, rect, drawn, style);
     auto& edits = TheState().edits;
@@ -93,7 +110,8 @@ ScriptRuntime::Ref<System::String> RecordTextField(const Rect& rect, const Scrip
 
 void RecordLabel(const Rect& rect, const ScriptRuntime::Ref<System::String>& text, const ScriptRuntime::Ref<GUIStyle>& style)
 {
-    Record(GUICallKind::Label, rect, TextOf(text), style);
+    if (IsRecordingPass())
+        Record(GUICallKind::Label, rect, TextOf(text), style);
 }
 } // namespace GUIRecording
 } // namespace QuarnEngine

@@ -1,4 +1,4 @@
-#include "ScriptAPI/Core/GUIStyle.h"
+#include "ScriptAPI/IMGUI/GUIStyle.h"
 
 namespace QuarnEngine
 {

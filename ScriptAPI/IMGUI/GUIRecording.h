@@ -2,8 +2,9 @@
 // What the immediate-mode GUI did on this host, where nothing is drawn: every GUI call is recorded (its
 // kind, rectangle, text and style), and the player's input is answered by the drawn text: a button or
 // toggle whose text was marked clicked reports a click once, a text field whose drawn text has an edit
-// waiting returns the edit once. The record keeps the latest calls only (kMaxCalls). Main thread.
-#include "ScriptAPI/Core/GUIStyle.h"
+// waiting returns the edit once. Inside the GUI dispatch only repaint passes record and answer (a direct
+// call outside every pass does too). The record keeps the latest calls only (kMaxCalls). Main thread.
+#include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "ScriptAPI/Core/Rect.h"
 
 #include <cstddef>

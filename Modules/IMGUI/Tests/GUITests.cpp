@@ -1,10 +1,8 @@
 // The least immediate-mode GUI: every call recorded with its rectangle, text and style; clicks and edits
 // answered once by the drawn text; a toggle flipped by its click; a style copied from another, its normal
 // state's text colour with it.
-#include "ScriptAPI/Core/GUI.h"
-#include "ScriptAPI/Core/GUIRecording.h"
-
-#include "ScriptAPI/Core/Tests/ScriptAPITestRuntime.h"
+#include "ScriptAPI/IMGUI/GUI.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +27,6 @@ class GUITest : public testing::Test
 protected:
     void SetUp() override
     {
-        ScriptAPITests::EnsureCoreModuleScripts();
         GUIRecording::Clear();
         GUIRecording::ClearInput();
     }

@@ -1,0 +1,238 @@
+// The natives of the GUI's script classes Event, GUIUtility and GUI: each works on the GUI state of the
+// display being dispatched (an event on the state of its own display). Main thread.
+#include "Modules/IMGUI/GUIState.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "StandIns/UIKit/Pasteboard.h"
+
+namespace IMGUIBindingsCpp
+{
+InputEvent& EventOf(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<InputEvent>(self);
+}
+
+// The current GUI state; null while the GUI module is not loaded (the natives then answer as if no
+// pass ran and nothing filtered).
+GUIState* CurrentState()
+{
+    return HaveGUIStates() ? &GetGUIState() : nullptr;
+}
+
+// The type the event reads as through its display's state (the current one for a display out of
+// range), whose current event it need not be.
+InputEventType Filtered(InputEvent& event, int32_t controlID, bool forControl)
+{
+    GUIState* found = GetGUIStateOfDisplay(event.displayIndex);
+    if (found == nullptr)
+        found = CurrentState();
+    if (found == nullptr)
+        return event.type;
+    GUIState& state = *found;
+    InputEvent& current = state.GetCurrentEvent();
+    if (&current == &event)
+        return forControl ? state.GetTypeForControl(controlID) : state.FilteredEventType();
+    const InputEventType saved = current.type;
+    current.type = event.type;
+    const InputEventType type = forControl ? state.GetTypeForControl(controlID) : state.FilteredEventType();
+    current.type = saved;
+    return type;
+}
+} // namespace IMGUIBindingsCpp
+
+namespace EventBindings
+{
+using IMGUIBindingsCpp::EventOf;
+
+int32_t get_rawType(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(EventOf(self).type);
+}
+
+int32_t get_type(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(IMGUIBindingsCpp::Filtered(EventOf(self), 0, false));
+}
+
+void set_type(ScriptingObjectPtr self, int32_t value)
+{
+    EventOf(self).type = static_cast<InputEventType>(value);
+}
+
+int32_t GetTypeForControl(ScriptingObjectPtr self, int32_t controlID)
+{
+    return static_cast<int32_t>(IMGUIBindingsCpp::Filtered(EventOf(self), controlID, true));
+}
+
+void get_mousePosition_Injected(ScriptingObjectPtr self, Vector2f* result)
+{
+    *result = EventOf(self).mousePosition;
+}
+
+void get_delta_Injected(ScriptingObjectPtr self, Vector2f* result)
+{
+    *result = EventOf(self).delta;
+}
+
+int32_t get_modifiers(ScriptingObjectPtr self)
+{
+    return EventOf(self).modifiers;
+}
+
+void set_modifiers(ScriptingObjectPtr self, int32_t value)
+{
+    EventOf(self).modifiers = value;
+}
+
+int32_t get_clickCount(ScriptingObjectPtr self)
+{
+    return EventOf(self).clickCount;
+}
+
+char16_t get_character(ScriptingObjectPtr self)
+{
+    return static_cast<char16_t>(EventOf(self).character);
+}
+
+void set_character(ScriptingObjectPtr self, char16_t value)
+{
+    EventOf(self).character = static_cast<uint16_t>(value);
+}
+
+int32_t get_keyCode(ScriptingObjectPtr self)
+{
+    return EventOf(self).keyCode;
+}
+
+void set_keyCode(ScriptingObjectPtr self, int32_t value)
+{
+    // Key codes are 16-bit values.
+    EventOf(self).keyCode = static_cast<uint16_t>(value);
+}
+
+void set_displayIndex(ScriptingObjectPtr self, int32_t value)
+{
+    EventOf(self).displayIndex = value;
+}
+
+ScriptingStringPtr get_commandName(ScriptingObjectPtr self)
+{
+    const char* name = EventOf(self).GetCommandName();
+    return ScriptingStringNew(name != nullptr ? name : "");
+}
+
+void Internal_Use(ScriptingObjectPtr self)
+{
+    EventOf(self).type = InputEventType::Used;
+}
+
+void* Internal_Create(int32_t displayIndex)
+{
+    return QUARN_NEW_ARGS(InputEvent, kMemInput, displayIndex);
+}
+
+void Internal_Destroy(void* pointer)
+{
+    QUARN_DELETE(static_cast<InputEvent*>(pointer), kMemInput);
+}
+
+bool PopEvent(ScriptingObjectPtr outEvent)
+{
+    InputEvent& event = EventOf(outEvent);
+    GUIEventManager& queue = GetGUIEventManager();
+    if (queue.GetEventCount() == 0)
+        return false;
+    return queue.PopEvent(event);
+}
+
+void Internal_SetNativeEvent(void* pointer)
+{
+    InputEvent* event = static_cast<InputEvent*>(pointer);
+    if (event == nullptr)
+        return;
+    if (GUIState* state = GetGUIStateOfDisplay(event->displayIndex))
+        state->SetCurrentEvent(event);
+}
+} // namespace EventBindings
+
+namespace GUIUtilityBindings
+{
+using IMGUIBindingsCpp::CurrentState;
+
+int32_t GetControlID_Injected(int32_t hint, int32_t focusType, const Rectf* rect)
+{
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->GetControlID(hint, static_cast<GUIFocusType>(focusType), *rect, true) : -1;
+}
+
+int32_t Internal_GetHotControl()
+{
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->GetHotControl() : 0;
+}
+
+void Internal_SetHotControl(int32_t value)
+{
+    if (GUIState* state = CurrentState())
+        state->SetHotControl(value);
+}
+
+int32_t Internal_GetKeyboardControl()
+{
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->m_KeyboardControl : 0;
+}
+
+void Internal_SetKeyboardControl(int32_t value)
+{
+    if (GUIState* state = CurrentState())
+        state->SetKeyboardControl(value);
+}
+
+int32_t get_guiDepth()
+{
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->m_OnGUIDepth : 0;
+}
+
+float get_pixelsPerPoint()
+{
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->m_PixelsPerPoint : 1.0f;
+}
+
+void set_mouseUsed(bool value)
+{
+    if (GUIState* state = CurrentState())
+        state->m_CanvasGUIState.m_IsMouseUsed = value ? 1 : 0;
+}
+
+ScriptingStringPtr get_systemCopyBuffer()
+{
+    return ScriptingStringNew(GetPasteboardText().c_str());
+}
+
+void set_systemCopyBuffer(ScriptingStringPtr value)
+{
+    SetPasteboardText(value != nullptr ? ScriptingStringToCoreString(value) : core::string(kMemTempAlloc));
+}
+
+void Internal_ExitGUI()
+{
+    // The pass's clip ends with it: the next pass starts unclipped.
+    if (GUIState* state = CurrentState())
+        state->m_CanvasGUIState.m_GUIClipState = GUIClipState();
+}
+} // namespace GUIUtilityBindings
+
+namespace GUIBindings
+{
+void set_changed(bool value)
+{
+    if (GUIState* state = IMGUIBindingsCpp::CurrentState())
+        state->SetChanged(value);
+}
+} // namespace GUIBindings
