@@ -3,6 +3,7 @@
 // named once and its clip is left empty.
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Tests/AnimationAssetFileTest.h"
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
@@ -28,32 +29,10 @@ namespace AnimationClipLoadTests
 {
 using ScriptRuntime::Ref;
 
-class AnimationClipLoadTest : public ScriptAPIFixtures::ScriptAPIFixture
+class AnimationClipLoadTest : public AnimationAssetFileTest<AnimationClip>
 {
 protected:
-    AnimationClipLoadTest() : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll"}) {}
-
-    void SetUp() override
-    {
-        ScriptAPIFixture::SetUp();
-        std::string pattern = TestFolders::TemporaryFolder() + "/quarn-clips-XXXXXX";
-        const char* folder = mkdtemp(pattern.data());
-        ASSERT_NE(folder, nullptr);
-        m_Folder = folder;
-        InitializeAsyncReadManager();
-        InitPathNamePersistentManager();
-    }
-    void TearDown() override
-    {
-        for (int32_t id : m_Loaded)
-            if (Object* object = FindLiveObject(id))
-                DestroySingleObject(object);
-        CleanupPersistentManager();
-        CleanupAsyncReadManager();
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-        ScriptAPIFixture::TearDown();
-    }
+    AnimationClipLoadTest() : AnimationAssetFileTest("quarn-clips") {}
 
     // A walking clip: a float curve on the animator, a rotation curve, two events.
     static AnimationClip* MakeSource()
@@ -124,16 +103,6 @@ protected:
         }
         return path;
     }
-
-    AnimationClip* Load(const std::string& path)
-    {
-        const int32_t id = GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 1);
-        m_Loaded.push_back(id);
-        return PPtr<AnimationClip>(id);
-    }
-
-    std::string m_Folder;
-    std::vector<int32_t> m_Loaded;
 };
 
 TEST_F(AnimationClipLoadTest, LoadsCurvesEventsAndConstantWhenThePlayerReadsAClipFile)

@@ -4,6 +4,7 @@
 #include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Tests/AnimationAssetFileTest.h"
 #include "Modules/Animation/Public/NotificationList.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/kinetra/Controller.h"
@@ -488,32 +489,10 @@ TEST(AnimatorControllerAsset, TellsListenersBeforeUsersAndKeepsItsSizeWhenCleane
     EXPECT_EQ(walk->GetUserCount(), 0u);
 }
 
-class AnimatorControllerLoadTest : public ScriptAPIFixtures::ScriptAPIFixture
+class AnimatorControllerLoadTest : public AnimationAssetFileTest<AnimatorController>
 {
 protected:
-    AnimatorControllerLoadTest() : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll"}) {}
-
-    void SetUp() override
-    {
-        ScriptAPIFixture::SetUp();
-        std::string pattern = TestFolders::TemporaryFolder() + "/quarn-controllers-XXXXXX";
-        const char* folder = mkdtemp(pattern.data());
-        ASSERT_NE(folder, nullptr);
-        m_Folder = folder;
-        InitializeAsyncReadManager();
-        InitPathNamePersistentManager();
-    }
-    void TearDown() override
-    {
-        for (int32_t id : m_Loaded)
-            if (Object* object = FindLiveObject(id))
-                DestroySingleObject(object);
-        CleanupPersistentManager();
-        CleanupAsyncReadManager();
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-        ScriptAPIFixture::TearDown();
-    }
+    AnimatorControllerLoadTest() : AnimationAssetFileTest("quarn-controllers") {}
 
     std::string WriteFile(const std::string& name, const ByteBuffer& data)
     {
@@ -523,16 +502,6 @@ protected:
         EXPECT_TRUE(file.WriteTo(path));
         return path;
     }
-
-    AnimatorController* Load(const std::string& path)
-    {
-        const int32_t id = GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 1);
-        m_Loaded.push_back(id);
-        return PPtr<AnimatorController>(id);
-    }
-
-    std::string m_Folder;
-    std::vector<int32_t> m_Loaded;
 };
 
 TEST_F(AnimatorControllerLoadTest, RefusesAGraphThatDisagreesWithItselfNamingTheFileAndTheController)
