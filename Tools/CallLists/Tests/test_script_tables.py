@@ -60,6 +60,11 @@ run Ns.Collision
 class collision required
 """
 
+UI_TABLE = """assembly UI.dll
+run Ns.Canvas
+class canvas optional
+"""
+
 IMGUI_TABLE = """assembly IMGUI.dll
 run Ns.GUIUtility
 class guiUtility optional pending
@@ -91,6 +96,7 @@ class ScriptTablesTest(unittest.TestCase):
                   class_table_list.AUDIO.path: AUDIO_TABLE,
                   class_table_list.TEXTRENDERING.path: TEXTRENDERING_TABLE,
                   class_table_list.PHYSICS.path: PHYSICS_TABLE,
+                  class_table_list.UI.path: UI_TABLE,
                   class_table_list.IMGUI.path: IMGUI_TABLE}
         tables.pop(table, None)
         return tables
