@@ -1,14 +1,11 @@
 #pragma once
-// Canvas (class ID 223): the behaviour that roots a tree of UI elements. It decides how its elements
-// reach the screen (render mode, camera, target display), in which order canvases draw (sorting layer,
-// sorting order, override sorting) and how its rect transform is sized in the screen-space modes (scale
-// factor). Canvases nest: the topmost one is the root, and render mode, camera, plane distance, target
-// display, scale factor and reference pixels per unit are read from it; sorting from the nearest canvas
-// that overrides sorting, pixel perfect from the nearest that overrides it (else the root). Root canvases
-// and nested ones that override sorting are listed by the canvas manager; the others are drawn by their
-// parent and sit in its nested list. Each canvas owns the element list its renderers fill.
-//
-// Threads: main thread.
+// Canvas (class ID 223): the behaviour that roots a tree of UI elements: how they reach the screen
+// (render mode, camera, target display), in which order canvases draw and how its rect transform is
+// sized in the screen-space modes. Canvases nest: render mode, camera, plane distance, target display,
+// scale factor and reference pixels per unit come from the root; sorting from the nearest canvas that
+// overrides it, pixel perfect likewise (else the root). The canvas manager lists roots and nested
+// canvases that override sorting; the others are drawn by their parent. Each canvas owns the element
+// list its renderers fill. Main thread.
 #include "Modules/UI/CanvasRenderData.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Runtime/Math/AABB.h"
@@ -243,11 +244,8 @@ void CanvasRenderer::SetPopMaterialCount(int32_t count)
 
 void CanvasRenderer::SetMaterialIn(dynamic_array<int32_t>& list, Material* material, int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= list.size())
-    {
-        ErrorStringObject("Failed setting material. Index is out of bounds.", GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(index < 0 || static_cast<size_t>(index) >= list.size(),
+                              "Failed setting material. Index is out of bounds.", GetInstanceID());
     const int32_t id = CanvasRendererCpp::InstanceIDOf(material);
     if (list[index] == id)
         return;

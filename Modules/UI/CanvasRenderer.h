@@ -1,13 +1,10 @@
 #pragma once
 // CanvasRenderer (class ID 222): the component through which one UI element hands its geometry and
-// appearance to the canvas system. Script code pushes a mesh, materials, textures, a colour and an
-// optional clip rectangle into it; it keeps them, records what changed in its change bits and has the
-// canvas manager put it into its canvas's dirty set. Once a frame the sync copies exactly the changed
-// state into its elements in the canvas's element list (the main element, and with a pop instruction a
-// second one after its children's). It follows transform, parent and sibling changes of its game
-// object through the transform change systems.
-//
-// Threads: main thread; its mesh data is counted atomically because batch jobs may hold it.
+// appearance to the canvas system. Script code pushes a mesh, materials, textures, a colour and a clip
+// rectangle into it; it records what changed in its change bits and joins its canvas's dirty set. Once
+// a frame the sync copies exactly the changed state into its elements (the main one, and with a pop
+// instruction a second after its children's). It follows its game object's transform, parent and
+// sibling changes. Main thread; its mesh data is counted atomically because batch jobs may hold it.
 #include "Modules/UI/CanvasRenderData.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"

@@ -1,13 +1,10 @@
-// The natives of the script class QuarnEngine.CanvasRenderer: the renderer's state (colour, cull, clipping,
-// materials, textures, mesh, pop instruction, depth, whether it moved), each on the engine canvas
-// renderer behind the script object (a null or destroyed one raises NullReferenceException; a null or
-// destroyed material, texture or mesh is none); and the conversions between a list of UIVertex
-// values and per-channel lists (positions, colours, four texture coordinates, normals, tangents) with a
-// triangle index list. Every argument is a script List`1 passed as an object: a null list raises
-// ArgumentNullException naming it, a list of another element type ArgumentException, and an index
-// outside a channel list ArgumentOutOfRangeException; a call that raises changes no list. A list is
-// written as its own members would (its array replaced only when too short, count set, change counter
-// bumped). Main thread.
+// The natives of the script class QuarnEngine.CanvasRenderer: the renderer's state, each on the engine
+// canvas renderer behind the script object (a null or destroyed one raises NullReferenceException; a
+// null or destroyed material, texture or mesh is none); and the conversions between a list of UIVertex
+// values and per-channel lists with a triangle index list. Lists arrive as script List`1 objects: a null
+// one raises ArgumentNullException naming it, another element type ArgumentException, an index outside a
+// channel ArgumentOutOfRangeException; a call that raises changes no list. A list is written as its own
+// members would (array replaced only when too short, count set, change counter bumped). Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/TextRendering/TextGenerator.h"
 #include "Modules/UI/CanvasRenderer.h"
