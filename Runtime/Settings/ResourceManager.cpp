@@ -119,7 +119,7 @@ Object* ResourceManager::FindResourceOfType(const char* path, const TypeRecord* 
 
 void ResourceManager::AddContainerEntry(const core::string& path, PPtr<Object> asset)
 {
-    m_Container.emplace(path, asset);
+    m_Container.emplace(ResourceManagerCpp::LowerCaseASCII(path.c_str()), asset);
 }
 
 void ResourceManager::AddDependentAsset(const ResourceManager_Dependency& record)

@@ -60,7 +60,8 @@ public:
     // the live object, else of its file, without loading), then its own record is walked.
     void WalkDependencies(int32_t instanceID, const TypeRecord* onlyOfType);
 
-    // Appends an entry (the key is taken as given); for code that builds a manager.
+    // Appends an entry for code that builds a manager; the key is stored with its ASCII letters in lower
+    // case, as lookups search, so a path given in mixed case stays reachable.
     void AddContainerEntry(const core::string& path, PPtr<Object> asset);
     // Adds a dependency record and keeps the records sorted.
     void AddDependentAsset(const ResourceManager_Dependency& record);

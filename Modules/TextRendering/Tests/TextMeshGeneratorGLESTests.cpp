@@ -87,6 +87,8 @@ protected:
     }
     void TearDown() override
     {
+        SetDefaultFontLookup(nullptr);
+        s_BuiltinFont = nullptr;
         FlushTextMeshGenerators();
         for (Object* object : m_Made)
             DestroySingleObject(object);
@@ -167,6 +169,7 @@ protected:
         return topDown;
     }
 
+    static inline Font* s_BuiltinFont = nullptr;
     GfxDeviceGLES* m_Device = nullptr;
     GfxDevice* m_Previous = nullptr;
     std::unique_ptr<GLTextureReadback> m_Readback;
@@ -176,12 +179,15 @@ protected:
 
 TEST_F(TextMeshGeneratorGLES, GlyphQuadsShowTheAtlasCoverageTimesTheColourStreamedAndFromTheirOwnBuffers)
 {
+    // The text asks for no font: the entry takes the built-in one, here the player's own configuration
+    // of it (a dynamic DejaVu Sans of size 16) installed as the built-in resource lookup would.
     Texture2D* texture = nullptr;
-    Font& font = MakeDejaVu(texture);
+    s_BuiltinFont = &MakeDejaVu(texture);
+    SetDefaultFontLookup([] { return s_BuiltinFont; });
     const std::vector<uint16_t> text = {'Q', 'u', 'a', 'r', 'n', ' ', 'g', 'l', 'y', 'p', 'h', 's', '!'};
     const ColorRGBA32 tint(250, 128, 40, 255);
     TextMeshGenerator* entry =
-        GetTextMeshGenerator(text.data(), static_cast<int32_t>(text.size()), &font, 0, 0, false, true, tint, 0, 0.0f,
+        GetTextMeshGenerator(text.data(), static_cast<int32_t>(text.size()), nullptr, 0, 0, false, true, tint, 0, 0.0f,
                              4.0f, 1.0f, 1.0f, 0, 5);
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->GetQuadCount(), 12) << "a quad a visible character";

@@ -113,6 +113,7 @@ TEST(ResourceManager, FindsContainerEntriesIgnoringTheCaseOfASCIILettersOnly)
     manager->AddContainerEntry(core::string("levels/bridge1"), PPtr<Object>(3));
     manager->AddContainerEntry(core::string("levels/bridge10"), PPtr<Object>(7));
     manager->AddContainerEntry(core::string("sounds/\xC3\x84rger"), PPtr<Object>(9)); // "Ä" stays as stored
+    manager->AddContainerEntry(core::string("Clips/ArrivalPulse"), PPtr<Object>(11)); // stored in lower case
     const struct
     {
         const char* path;
@@ -121,6 +122,7 @@ TEST(ResourceManager, FindsContainerEntriesIgnoringTheCaseOfASCIILettersOnly)
         {"levels/bridge1", {5, 3}},     {"Levels/BRIDGE1", {5, 3}}, {"levels/bridge", {}},
         {"levels/bridge10", {7}},       {"", {}},                   {"SOUNDS/\xC3\x84RGER", {9}},
         {"sounds/\xC3\xA4rger", {}}, // a different byte, not a case of the stored one
+        {"Clips/ArrivalPulse", {11}},   {"clips/arrivalpulse", {11}},
     };
     for (const auto& c : cases)
     {
