@@ -277,21 +277,7 @@ void Canvas::CheckConsistency()
     {
         const bool listed = std::find(m_ParentCanvas->m_NestedCanvases.begin(), m_ParentCanvas->m_NestedCanvases.end(), this) != m_ParentCanvas->m_NestedCanvases.end();
         if (listed == m_OverrideSorting)
-        {
-            if (listed)
-            {
-                m_ParentCanvas->RemoveNestedCanvas(*this);
-                JoinManagerList();
-            }
-            else
-            {
-                m_ParentCanvas->AddNestedCanvas(*this);
-                LeaveManagerList();
-            }
-            Broadcast(kOnCanvasHierarchyChanged);
-            UpdateCanvasSpaceMatrix();
-            MarkDirty(CanvasChange::kRebuildAll);
-        }
+            ListForOverrideSorting();
     }
     if (GetEffectiveRenderMode() == CanvasRenderMode::ScreenSpaceOverlay)
     {
@@ -411,8 +397,12 @@ void Canvas::RemoveNestedCanvas(Canvas& nested)
 void Canvas::OnOverrideSortingChanged()
 {
     m_PrevOverrideSorting = m_OverrideSorting;
-    if (IsRootCanvas())
-        return;
+    if (!IsRootCanvas())
+        ListForOverrideSorting();
+}
+
+void Canvas::ListForOverrideSorting()
+{
     if (m_OverrideSorting)
     {
         m_ParentCanvas->RemoveNestedCanvas(*this);

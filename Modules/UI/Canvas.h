@@ -126,6 +126,9 @@ protected:
 
 private:
     void OnOverrideSortingChanged();
+    // A nested canvas that overrides sorting is listed by the manager, else by its parent: moves it to
+    // the list its flag names and tells the hierarchy.
+    void ListForOverrideSorting();
     void JoinManagerList();
     void LeaveManagerList();
     void RefreshSortingLayerValue();
