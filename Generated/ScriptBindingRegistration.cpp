@@ -341,6 +341,16 @@ void Register_QuarnEngine_AsyncOperation__InternalDestroy()
     ScriptingRegisterBinding("QuarnEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperationBindings::InternalDestroy));
 }
 
+void Register_QuarnEngine_AudioSettings__get_dspTime()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSettings::get_dspTime", reinterpret_cast<const void*>(&AudioSettingsBindings::get_dspTime));
+}
+
+void Register_QuarnEngine_AudioClip__get_length()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioClip::get_length", reinterpret_cast<const void*>(&AudioClipBindings::get_length));
+}
+
 void Register_QuarnEngine_AudioClip__UnloadAudioData()
 {
     ScriptingRegisterBinding("QuarnEngine.AudioClip::UnloadAudioData", reinterpret_cast<const void*>(&AudioClipBindings::UnloadAudioData));
@@ -349,11 +359,6 @@ void Register_QuarnEngine_AudioClip__UnloadAudioData()
 void Register_QuarnEngine_AudioClip__get_preloadAudioData()
 {
     ScriptingRegisterBinding("QuarnEngine.AudioClip::get_preloadAudioData", reinterpret_cast<const void*>(&AudioClipBindings::get_preloadAudioData));
-}
-
-void Register_QuarnEngine_AudioClip__get_length()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioClip::get_length", reinterpret_cast<const void*>(&AudioClipBindings::get_length));
 }
 
 void Register_QuarnEngine_AudioListener__get_pause()
@@ -366,34 +371,84 @@ void Register_QuarnEngine_AudioListener__set_pause()
     ScriptingRegisterBinding("QuarnEngine.AudioListener::set_pause", reinterpret_cast<const void*>(&AudioListenerBindings::set_pause));
 }
 
-void Register_QuarnEngine_AudioSettings__get_dspTime()
+void Register_QuarnEngine_AudioSource__GetPitch()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSettings::get_dspTime", reinterpret_cast<const void*>(&AudioSettingsBindings::get_dspTime));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::GetPitch", reinterpret_cast<const void*>(&AudioSourceBindings::GetPitch));
 }
 
-void Register_QuarnEngine_AudioSource__get_bypassEffects()
+void Register_QuarnEngine_AudioSource__SetPitch()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_bypassEffects", reinterpret_cast<const void*>(&AudioSourceBindings::get_bypassEffects));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::SetPitch", reinterpret_cast<const void*>(&AudioSourceBindings::SetPitch));
 }
 
-void Register_QuarnEngine_AudioSource__get_bypassListenerEffects()
+void Register_QuarnEngine_AudioSource__PlayHelper()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_bypassListenerEffects", reinterpret_cast<const void*>(&AudioSourceBindings::get_bypassListenerEffects));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::PlayHelper", reinterpret_cast<const void*>(&AudioSourceBindings::PlayHelper));
 }
 
-void Register_QuarnEngine_AudioSource__get_bypassReverbZones()
+void Register_QuarnEngine_AudioSource__Play()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_bypassReverbZones", reinterpret_cast<const void*>(&AudioSourceBindings::get_bypassReverbZones));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::Play", reinterpret_cast<const void*>(&AudioSourceBindings::Play));
 }
 
-void Register_QuarnEngine_AudioSource__get_ignoreListenerPause()
+void Register_QuarnEngine_AudioSource__PlayOneShotHelper()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_ignoreListenerPause", reinterpret_cast<const void*>(&AudioSourceBindings::get_ignoreListenerPause));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::PlayOneShotHelper", reinterpret_cast<const void*>(&AudioSourceBindings::PlayOneShotHelper));
 }
 
-void Register_QuarnEngine_AudioSource__get_ignoreListenerVolume()
+void Register_QuarnEngine_AudioSource__Stop()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_ignoreListenerVolume", reinterpret_cast<const void*>(&AudioSourceBindings::get_ignoreListenerVolume));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::Stop", reinterpret_cast<const void*>(&AudioSourceBindings::Stop));
+}
+
+void Register_QuarnEngine_AudioSource__get_volume()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_volume", reinterpret_cast<const void*>(&AudioSourceBindings::get_volume));
+}
+
+void Register_QuarnEngine_AudioSource__set_volume()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_volume", reinterpret_cast<const void*>(&AudioSourceBindings::set_volume));
+}
+
+void Register_QuarnEngine_AudioSource__get_time()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_time", reinterpret_cast<const void*>(&AudioSourceBindings::get_time));
+}
+
+void Register_QuarnEngine_AudioSource__set_time()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_time", reinterpret_cast<const void*>(&AudioSourceBindings::set_time));
+}
+
+void Register_QuarnEngine_AudioSource__get_clip()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_clip", reinterpret_cast<const void*>(&AudioSourceBindings::get_clip));
+}
+
+void Register_QuarnEngine_AudioSource__set_clip()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_clip", reinterpret_cast<const void*>(&AudioSourceBindings::set_clip));
+}
+
+void Register_QuarnEngine_AudioSource__get_outputAudioMixerGroup()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_outputAudioMixerGroup", reinterpret_cast<const void*>(&AudioSourceBindings::get_outputAudioMixerGroup));
+}
+
+void Register_QuarnEngine_AudioSource__set_outputAudioMixerGroup()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_outputAudioMixerGroup", reinterpret_cast<const void*>(&AudioSourceBindings::set_outputAudioMixerGroup));
+}
+
+void Register_QuarnEngine_AudioSource__SetScheduledStartTime()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::SetScheduledStartTime", reinterpret_cast<const void*>(&AudioSourceBindings::SetScheduledStartTime));
+}
+
+void Register_QuarnEngine_AudioSource__Pause()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::Pause", reinterpret_cast<const void*>(&AudioSourceBindings::Pause));
 }
 
 void Register_QuarnEngine_AudioSource__get_isPlaying()
@@ -406,134 +461,14 @@ void Register_QuarnEngine_AudioSource__get_loop()
     ScriptingRegisterBinding("QuarnEngine.AudioSource::get_loop", reinterpret_cast<const void*>(&AudioSourceBindings::get_loop));
 }
 
-void Register_QuarnEngine_AudioSource__get_spatialize()
+void Register_QuarnEngine_AudioSource__set_loop()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_spatialize", reinterpret_cast<const void*>(&AudioSourceBindings::get_spatialize));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_loop", reinterpret_cast<const void*>(&AudioSourceBindings::set_loop));
 }
 
-void Register_QuarnEngine_AudioSource__get_spatializePostEffects()
+void Register_QuarnEngine_AudioSource__get_ignoreListenerVolume()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_spatializePostEffects", reinterpret_cast<const void*>(&AudioSourceBindings::get_spatializePostEffects));
-}
-
-void Register_QuarnEngine_AudioSource__get_priority()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_priority", reinterpret_cast<const void*>(&AudioSourceBindings::get_priority));
-}
-
-void Register_QuarnEngine_AudioSource__GetPitch()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::GetPitch", reinterpret_cast<const void*>(&AudioSourceBindings::GetPitch));
-}
-
-void Register_QuarnEngine_AudioSource__get_dopplerLevel()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_dopplerLevel", reinterpret_cast<const void*>(&AudioSourceBindings::get_dopplerLevel));
-}
-
-void Register_QuarnEngine_AudioSource__get_maxDistance()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_maxDistance", reinterpret_cast<const void*>(&AudioSourceBindings::get_maxDistance));
-}
-
-void Register_QuarnEngine_AudioSource__get_minDistance()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_minDistance", reinterpret_cast<const void*>(&AudioSourceBindings::get_minDistance));
-}
-
-void Register_QuarnEngine_AudioSource__get_panStereo()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_panStereo", reinterpret_cast<const void*>(&AudioSourceBindings::get_panStereo));
-}
-
-void Register_QuarnEngine_AudioSource__get_reverbZoneMix()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_reverbZoneMix", reinterpret_cast<const void*>(&AudioSourceBindings::get_reverbZoneMix));
-}
-
-void Register_QuarnEngine_AudioSource__get_spatialBlend()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_spatialBlend", reinterpret_cast<const void*>(&AudioSourceBindings::get_spatialBlend));
-}
-
-void Register_QuarnEngine_AudioSource__get_spread()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_spread", reinterpret_cast<const void*>(&AudioSourceBindings::get_spread));
-}
-
-void Register_QuarnEngine_AudioSource__get_time()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_time", reinterpret_cast<const void*>(&AudioSourceBindings::get_time));
-}
-
-void Register_QuarnEngine_AudioSource__get_volume()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_volume", reinterpret_cast<const void*>(&AudioSourceBindings::get_volume));
-}
-
-void Register_QuarnEngine_AudioSource__Pause()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::Pause", reinterpret_cast<const void*>(&AudioSourceBindings::Pause));
-}
-
-void Register_QuarnEngine_AudioSource__Play()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::Play", reinterpret_cast<const void*>(&AudioSourceBindings::Play));
-}
-
-void Register_QuarnEngine_AudioSource__PlayHelper()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::PlayHelper", reinterpret_cast<const void*>(&AudioSourceBindings::PlayHelper));
-}
-
-void Register_QuarnEngine_AudioSource__PlayOneShotHelper()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::PlayOneShotHelper", reinterpret_cast<const void*>(&AudioSourceBindings::PlayOneShotHelper));
-}
-
-void Register_QuarnEngine_AudioSource__SetPitch()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::SetPitch", reinterpret_cast<const void*>(&AudioSourceBindings::SetPitch));
-}
-
-void Register_QuarnEngine_AudioSource__SetScheduledStartTime()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::SetScheduledStartTime", reinterpret_cast<const void*>(&AudioSourceBindings::SetScheduledStartTime));
-}
-
-void Register_QuarnEngine_AudioSource__Stop()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::Stop", reinterpret_cast<const void*>(&AudioSourceBindings::Stop));
-}
-
-void Register_QuarnEngine_AudioSource__set_bypassEffects()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_bypassEffects", reinterpret_cast<const void*>(&AudioSourceBindings::set_bypassEffects));
-}
-
-void Register_QuarnEngine_AudioSource__set_bypassListenerEffects()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_bypassListenerEffects", reinterpret_cast<const void*>(&AudioSourceBindings::set_bypassListenerEffects));
-}
-
-void Register_QuarnEngine_AudioSource__set_bypassReverbZones()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_bypassReverbZones", reinterpret_cast<const void*>(&AudioSourceBindings::set_bypassReverbZones));
-}
-
-void Register_QuarnEngine_AudioSource__set_clip()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_clip", reinterpret_cast<const void*>(&AudioSourceBindings::set_clip));
-}
-
-void Register_QuarnEngine_AudioSource__set_dopplerLevel()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_dopplerLevel", reinterpret_cast<const void*>(&AudioSourceBindings::set_dopplerLevel));
-}
-
-void Register_QuarnEngine_AudioSource__set_ignoreListenerPause()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_ignoreListenerPause", reinterpret_cast<const void*>(&AudioSourceBindings::set_ignoreListenerPause));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_ignoreListenerVolume", reinterpret_cast<const void*>(&AudioSourceBindings::get_ignoreListenerVolume));
 }
 
 void Register_QuarnEngine_AudioSource__set_ignoreListenerVolume()
@@ -541,74 +476,24 @@ void Register_QuarnEngine_AudioSource__set_ignoreListenerVolume()
     ScriptingRegisterBinding("QuarnEngine.AudioSource::set_ignoreListenerVolume", reinterpret_cast<const void*>(&AudioSourceBindings::set_ignoreListenerVolume));
 }
 
-void Register_QuarnEngine_AudioSource__set_loop()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_loop", reinterpret_cast<const void*>(&AudioSourceBindings::set_loop));
-}
-
-void Register_QuarnEngine_AudioSource__set_maxDistance()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_maxDistance", reinterpret_cast<const void*>(&AudioSourceBindings::set_maxDistance));
-}
-
-void Register_QuarnEngine_AudioSource__set_minDistance()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_minDistance", reinterpret_cast<const void*>(&AudioSourceBindings::set_minDistance));
-}
-
-void Register_QuarnEngine_AudioSource__set_outputAudioMixerGroup()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_outputAudioMixerGroup", reinterpret_cast<const void*>(&AudioSourceBindings::set_outputAudioMixerGroup));
-}
-
-void Register_QuarnEngine_AudioSource__set_panStereo()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_panStereo", reinterpret_cast<const void*>(&AudioSourceBindings::set_panStereo));
-}
-
 void Register_QuarnEngine_AudioSource__set_playOnAwake()
 {
     ScriptingRegisterBinding("QuarnEngine.AudioSource::set_playOnAwake", reinterpret_cast<const void*>(&AudioSourceBindings::set_playOnAwake));
 }
 
-void Register_QuarnEngine_AudioSource__set_priority()
+void Register_QuarnEngine_AudioSource__get_ignoreListenerPause()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_priority", reinterpret_cast<const void*>(&AudioSourceBindings::set_priority));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_ignoreListenerPause", reinterpret_cast<const void*>(&AudioSourceBindings::get_ignoreListenerPause));
 }
 
-void Register_QuarnEngine_AudioSource__set_reverbZoneMix()
+void Register_QuarnEngine_AudioSource__set_ignoreListenerPause()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_reverbZoneMix", reinterpret_cast<const void*>(&AudioSourceBindings::set_reverbZoneMix));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_ignoreListenerPause", reinterpret_cast<const void*>(&AudioSourceBindings::set_ignoreListenerPause));
 }
 
-void Register_QuarnEngine_AudioSource__set_rolloffMode()
+void Register_QuarnEngine_AudioSource__get_velocityUpdateMode()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_rolloffMode", reinterpret_cast<const void*>(&AudioSourceBindings::set_rolloffMode));
-}
-
-void Register_QuarnEngine_AudioSource__set_spatialBlend()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_spatialBlend", reinterpret_cast<const void*>(&AudioSourceBindings::set_spatialBlend));
-}
-
-void Register_QuarnEngine_AudioSource__set_spatialize()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_spatialize", reinterpret_cast<const void*>(&AudioSourceBindings::set_spatialize));
-}
-
-void Register_QuarnEngine_AudioSource__set_spatializePostEffects()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_spatializePostEffects", reinterpret_cast<const void*>(&AudioSourceBindings::set_spatializePostEffects));
-}
-
-void Register_QuarnEngine_AudioSource__set_spread()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_spread", reinterpret_cast<const void*>(&AudioSourceBindings::set_spread));
-}
-
-void Register_QuarnEngine_AudioSource__set_time()
-{
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_time", reinterpret_cast<const void*>(&AudioSourceBindings::set_time));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_velocityUpdateMode", reinterpret_cast<const void*>(&AudioSourceBindings::get_velocityUpdateMode));
 }
 
 void Register_QuarnEngine_AudioSource__set_velocityUpdateMode()
@@ -616,19 +501,134 @@ void Register_QuarnEngine_AudioSource__set_velocityUpdateMode()
     ScriptingRegisterBinding("QuarnEngine.AudioSource::set_velocityUpdateMode", reinterpret_cast<const void*>(&AudioSourceBindings::set_velocityUpdateMode));
 }
 
-void Register_QuarnEngine_AudioSource__set_volume()
+void Register_QuarnEngine_AudioSource__get_panStereo()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_volume", reinterpret_cast<const void*>(&AudioSourceBindings::set_volume));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_panStereo", reinterpret_cast<const void*>(&AudioSourceBindings::get_panStereo));
 }
 
-void Register_QuarnEngine_AudioSource__get_outputAudioMixerGroup()
+void Register_QuarnEngine_AudioSource__set_panStereo()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_outputAudioMixerGroup", reinterpret_cast<const void*>(&AudioSourceBindings::get_outputAudioMixerGroup));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_panStereo", reinterpret_cast<const void*>(&AudioSourceBindings::set_panStereo));
 }
 
-void Register_QuarnEngine_AudioSource__get_clip()
+void Register_QuarnEngine_AudioSource__get_spatialBlend()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_clip", reinterpret_cast<const void*>(&AudioSourceBindings::get_clip));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_spatialBlend", reinterpret_cast<const void*>(&AudioSourceBindings::get_spatialBlend));
+}
+
+void Register_QuarnEngine_AudioSource__set_spatialBlend()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_spatialBlend", reinterpret_cast<const void*>(&AudioSourceBindings::set_spatialBlend));
+}
+
+void Register_QuarnEngine_AudioSource__get_spatialize()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_spatialize", reinterpret_cast<const void*>(&AudioSourceBindings::get_spatialize));
+}
+
+void Register_QuarnEngine_AudioSource__set_spatialize()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_spatialize", reinterpret_cast<const void*>(&AudioSourceBindings::set_spatialize));
+}
+
+void Register_QuarnEngine_AudioSource__get_spatializePostEffects()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_spatializePostEffects", reinterpret_cast<const void*>(&AudioSourceBindings::get_spatializePostEffects));
+}
+
+void Register_QuarnEngine_AudioSource__set_spatializePostEffects()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_spatializePostEffects", reinterpret_cast<const void*>(&AudioSourceBindings::set_spatializePostEffects));
+}
+
+void Register_QuarnEngine_AudioSource__get_reverbZoneMix()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_reverbZoneMix", reinterpret_cast<const void*>(&AudioSourceBindings::get_reverbZoneMix));
+}
+
+void Register_QuarnEngine_AudioSource__set_reverbZoneMix()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_reverbZoneMix", reinterpret_cast<const void*>(&AudioSourceBindings::set_reverbZoneMix));
+}
+
+void Register_QuarnEngine_AudioSource__get_bypassEffects()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_bypassEffects", reinterpret_cast<const void*>(&AudioSourceBindings::get_bypassEffects));
+}
+
+void Register_QuarnEngine_AudioSource__set_bypassEffects()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_bypassEffects", reinterpret_cast<const void*>(&AudioSourceBindings::set_bypassEffects));
+}
+
+void Register_QuarnEngine_AudioSource__get_bypassListenerEffects()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_bypassListenerEffects", reinterpret_cast<const void*>(&AudioSourceBindings::get_bypassListenerEffects));
+}
+
+void Register_QuarnEngine_AudioSource__set_bypassListenerEffects()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_bypassListenerEffects", reinterpret_cast<const void*>(&AudioSourceBindings::set_bypassListenerEffects));
+}
+
+void Register_QuarnEngine_AudioSource__get_bypassReverbZones()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_bypassReverbZones", reinterpret_cast<const void*>(&AudioSourceBindings::get_bypassReverbZones));
+}
+
+void Register_QuarnEngine_AudioSource__set_bypassReverbZones()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_bypassReverbZones", reinterpret_cast<const void*>(&AudioSourceBindings::set_bypassReverbZones));
+}
+
+void Register_QuarnEngine_AudioSource__get_dopplerLevel()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_dopplerLevel", reinterpret_cast<const void*>(&AudioSourceBindings::get_dopplerLevel));
+}
+
+void Register_QuarnEngine_AudioSource__set_dopplerLevel()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_dopplerLevel", reinterpret_cast<const void*>(&AudioSourceBindings::set_dopplerLevel));
+}
+
+void Register_QuarnEngine_AudioSource__get_spread()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_spread", reinterpret_cast<const void*>(&AudioSourceBindings::get_spread));
+}
+
+void Register_QuarnEngine_AudioSource__set_spread()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_spread", reinterpret_cast<const void*>(&AudioSourceBindings::set_spread));
+}
+
+void Register_QuarnEngine_AudioSource__get_priority()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_priority", reinterpret_cast<const void*>(&AudioSourceBindings::get_priority));
+}
+
+void Register_QuarnEngine_AudioSource__set_priority()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_priority", reinterpret_cast<const void*>(&AudioSourceBindings::set_priority));
+}
+
+void Register_QuarnEngine_AudioSource__get_minDistance()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_minDistance", reinterpret_cast<const void*>(&AudioSourceBindings::get_minDistance));
+}
+
+void Register_QuarnEngine_AudioSource__set_minDistance()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_minDistance", reinterpret_cast<const void*>(&AudioSourceBindings::set_minDistance));
+}
+
+void Register_QuarnEngine_AudioSource__get_maxDistance()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_maxDistance", reinterpret_cast<const void*>(&AudioSourceBindings::get_maxDistance));
+}
+
+void Register_QuarnEngine_AudioSource__set_maxDistance()
+{
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_maxDistance", reinterpret_cast<const void*>(&AudioSourceBindings::set_maxDistance));
 }
 
 void Register_QuarnEngine_AudioSource__get_rolloffMode()
@@ -636,9 +636,9 @@ void Register_QuarnEngine_AudioSource__get_rolloffMode()
     ScriptingRegisterBinding("QuarnEngine.AudioSource::get_rolloffMode", reinterpret_cast<const void*>(&AudioSourceBindings::get_rolloffMode));
 }
 
-void Register_QuarnEngine_AudioSource__get_velocityUpdateMode()
+void Register_QuarnEngine_AudioSource__set_rolloffMode()
 {
-    ScriptingRegisterBinding("QuarnEngine.AudioSource::get_velocityUpdateMode", reinterpret_cast<const void*>(&AudioSourceBindings::get_velocityUpdateMode));
+    ScriptingRegisterBinding("QuarnEngine.AudioSource::set_rolloffMode", reinterpret_cast<const void*>(&AudioSourceBindings::set_rolloffMode));
 }
 
 void Register_QuarnEngine_Behaviour__get_enabled()
@@ -4207,66 +4207,66 @@ void RegisterAllBindings()
     Register_QuarnEngine_AsyncOperation__get_isDone();
     Register_QuarnEngine_AsyncOperation__get_progress();
     Register_QuarnEngine_AsyncOperation__InternalDestroy();
+    Register_QuarnEngine_AudioSettings__get_dspTime();
+    Register_QuarnEngine_AudioClip__get_length();
     Register_QuarnEngine_AudioClip__UnloadAudioData();
     Register_QuarnEngine_AudioClip__get_preloadAudioData();
-    Register_QuarnEngine_AudioClip__get_length();
     Register_QuarnEngine_AudioListener__get_pause();
     Register_QuarnEngine_AudioListener__set_pause();
-    Register_QuarnEngine_AudioSettings__get_dspTime();
-    Register_QuarnEngine_AudioSource__get_bypassEffects();
-    Register_QuarnEngine_AudioSource__get_bypassListenerEffects();
-    Register_QuarnEngine_AudioSource__get_bypassReverbZones();
-    Register_QuarnEngine_AudioSource__get_ignoreListenerPause();
-    Register_QuarnEngine_AudioSource__get_ignoreListenerVolume();
+    Register_QuarnEngine_AudioSource__GetPitch();
+    Register_QuarnEngine_AudioSource__SetPitch();
+    Register_QuarnEngine_AudioSource__PlayHelper();
+    Register_QuarnEngine_AudioSource__Play();
+    Register_QuarnEngine_AudioSource__PlayOneShotHelper();
+    Register_QuarnEngine_AudioSource__Stop();
+    Register_QuarnEngine_AudioSource__get_volume();
+    Register_QuarnEngine_AudioSource__set_volume();
+    Register_QuarnEngine_AudioSource__get_time();
+    Register_QuarnEngine_AudioSource__set_time();
+    Register_QuarnEngine_AudioSource__get_clip();
+    Register_QuarnEngine_AudioSource__set_clip();
+    Register_QuarnEngine_AudioSource__get_outputAudioMixerGroup();
+    Register_QuarnEngine_AudioSource__set_outputAudioMixerGroup();
+    Register_QuarnEngine_AudioSource__SetScheduledStartTime();
+    Register_QuarnEngine_AudioSource__Pause();
     Register_QuarnEngine_AudioSource__get_isPlaying();
     Register_QuarnEngine_AudioSource__get_loop();
-    Register_QuarnEngine_AudioSource__get_spatialize();
-    Register_QuarnEngine_AudioSource__get_spatializePostEffects();
-    Register_QuarnEngine_AudioSource__get_priority();
-    Register_QuarnEngine_AudioSource__GetPitch();
-    Register_QuarnEngine_AudioSource__get_dopplerLevel();
-    Register_QuarnEngine_AudioSource__get_maxDistance();
-    Register_QuarnEngine_AudioSource__get_minDistance();
-    Register_QuarnEngine_AudioSource__get_panStereo();
-    Register_QuarnEngine_AudioSource__get_reverbZoneMix();
-    Register_QuarnEngine_AudioSource__get_spatialBlend();
-    Register_QuarnEngine_AudioSource__get_spread();
-    Register_QuarnEngine_AudioSource__get_time();
-    Register_QuarnEngine_AudioSource__get_volume();
-    Register_QuarnEngine_AudioSource__Pause();
-    Register_QuarnEngine_AudioSource__Play();
-    Register_QuarnEngine_AudioSource__PlayHelper();
-    Register_QuarnEngine_AudioSource__PlayOneShotHelper();
-    Register_QuarnEngine_AudioSource__SetPitch();
-    Register_QuarnEngine_AudioSource__SetScheduledStartTime();
-    Register_QuarnEngine_AudioSource__Stop();
-    Register_QuarnEngine_AudioSource__set_bypassEffects();
-    Register_QuarnEngine_AudioSource__set_bypassListenerEffects();
-    Register_QuarnEngine_AudioSource__set_bypassReverbZones();
-    Register_QuarnEngine_AudioSource__set_clip();
-    Register_QuarnEngine_AudioSource__set_dopplerLevel();
-    Register_QuarnEngine_AudioSource__set_ignoreListenerPause();
-    Register_QuarnEngine_AudioSource__set_ignoreListenerVolume();
     Register_QuarnEngine_AudioSource__set_loop();
-    Register_QuarnEngine_AudioSource__set_maxDistance();
-    Register_QuarnEngine_AudioSource__set_minDistance();
-    Register_QuarnEngine_AudioSource__set_outputAudioMixerGroup();
-    Register_QuarnEngine_AudioSource__set_panStereo();
+    Register_QuarnEngine_AudioSource__get_ignoreListenerVolume();
+    Register_QuarnEngine_AudioSource__set_ignoreListenerVolume();
     Register_QuarnEngine_AudioSource__set_playOnAwake();
-    Register_QuarnEngine_AudioSource__set_priority();
-    Register_QuarnEngine_AudioSource__set_reverbZoneMix();
-    Register_QuarnEngine_AudioSource__set_rolloffMode();
-    Register_QuarnEngine_AudioSource__set_spatialBlend();
-    Register_QuarnEngine_AudioSource__set_spatialize();
-    Register_QuarnEngine_AudioSource__set_spatializePostEffects();
-    Register_QuarnEngine_AudioSource__set_spread();
-    Register_QuarnEngine_AudioSource__set_time();
-    Register_QuarnEngine_AudioSource__set_velocityUpdateMode();
-    Register_QuarnEngine_AudioSource__set_volume();
-    Register_QuarnEngine_AudioSource__get_outputAudioMixerGroup();
-    Register_QuarnEngine_AudioSource__get_clip();
-    Register_QuarnEngine_AudioSource__get_rolloffMode();
+    Register_QuarnEngine_AudioSource__get_ignoreListenerPause();
+    Register_QuarnEngine_AudioSource__set_ignoreListenerPause();
     Register_QuarnEngine_AudioSource__get_velocityUpdateMode();
+    Register_QuarnEngine_AudioSource__set_velocityUpdateMode();
+    Register_QuarnEngine_AudioSource__get_panStereo();
+    Register_QuarnEngine_AudioSource__set_panStereo();
+    Register_QuarnEngine_AudioSource__get_spatialBlend();
+    Register_QuarnEngine_AudioSource__set_spatialBlend();
+    Register_QuarnEngine_AudioSource__get_spatialize();
+    Register_QuarnEngine_AudioSource__set_spatialize();
+    Register_QuarnEngine_AudioSource__get_spatializePostEffects();
+    Register_QuarnEngine_AudioSource__set_spatializePostEffects();
+    Register_QuarnEngine_AudioSource__get_reverbZoneMix();
+    Register_QuarnEngine_AudioSource__set_reverbZoneMix();
+    Register_QuarnEngine_AudioSource__get_bypassEffects();
+    Register_QuarnEngine_AudioSource__set_bypassEffects();
+    Register_QuarnEngine_AudioSource__get_bypassListenerEffects();
+    Register_QuarnEngine_AudioSource__set_bypassListenerEffects();
+    Register_QuarnEngine_AudioSource__get_bypassReverbZones();
+    Register_QuarnEngine_AudioSource__set_bypassReverbZones();
+    Register_QuarnEngine_AudioSource__get_dopplerLevel();
+    Register_QuarnEngine_AudioSource__set_dopplerLevel();
+    Register_QuarnEngine_AudioSource__get_spread();
+    Register_QuarnEngine_AudioSource__set_spread();
+    Register_QuarnEngine_AudioSource__get_priority();
+    Register_QuarnEngine_AudioSource__set_priority();
+    Register_QuarnEngine_AudioSource__get_minDistance();
+    Register_QuarnEngine_AudioSource__set_minDistance();
+    Register_QuarnEngine_AudioSource__get_maxDistance();
+    Register_QuarnEngine_AudioSource__set_maxDistance();
+    Register_QuarnEngine_AudioSource__get_rolloffMode();
+    Register_QuarnEngine_AudioSource__set_rolloffMode();
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();

@@ -3,7 +3,7 @@
 // while loose (on no game object) with the audio manager running over the stepped kit. Checks that
 // nothing crashes, hangs or reads outside the data, that a loose source refuses to play whatever
 // was stored, that the setters' clamps hold for the stored values, and that CheckConsistency leaves
-// every setting in its range and every curve with keys (data of the older versions included).
+// every setting finite and in its range and every curve with keys (data of the older versions included).
 //
 // Input: the options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian),
 // the blob, the data's byte count (UInt32), the data.
@@ -54,20 +54,26 @@ void Wake(AudioSource& source)
     (void)source.GetReverbZoneMix();
     (void)source.GetTime();
 
+    // CheckConsistency leaves no setting NaN or infinite: such a stored value becomes the Reset value.
     source.CheckConsistency();
-    const auto within = [](float value, float low, float high) { return std::isnan(value) || (value >= low && value <= high); };
+    const auto within = [](float value, float low, float high) { return value >= low && value <= high; };
     FUZZ_CHECK(within(source.GetVolume(), 0, 1));
     FUZZ_CHECK(within(source.GetPitch(), -3, 3));
     FUZZ_CHECK(within(source.GetDopplerLevel(), 0, AudioSource::kMaxDopplerLevel));
     FUZZ_CHECK(source.GetPriority() >= 0 && source.GetPriority() <= AudioSource::kMaxPriority);
-    FUZZ_CHECK(std::isnan(source.GetMinDistance()) || source.GetMinDistance() >= 0);
-    FUZZ_CHECK(std::isnan(source.GetMinDistance()) || std::isnan(source.GetMaxDistance()) ||
-               source.GetMaxDistance() >= source.GetMinDistance());
+    FUZZ_CHECK(std::isfinite(source.GetMinDistance()) && source.GetMinDistance() >= 0);
+    FUZZ_CHECK(std::isfinite(source.GetMaxDistance()) && source.GetMaxDistance() >= source.GetMinDistance());
     FUZZ_CHECK(source.GetRolloffCustomCurve().GetKeyCount() > 0);
     FUZZ_CHECK(source.GetPanLevelCustomCurve().GetKeyCount() > 0 && source.GetSpreadCustomCurve().GetKeyCount() > 0 &&
                source.GetReverbZoneMixCustomCurve().GetKeyCount() > 0);
+    if (source.GetRolloffCustomCurve().GetKeyCount() == 1)
+        FUZZ_CHECK(within(source.GetRolloffCustomCurve().GetKeys()[0].value, 0, 1));
     if (source.GetPanLevelCustomCurve().GetKeyCount() == 1)
         FUZZ_CHECK(within(source.GetSpatialBlend(), 0, 1));
+    if (source.GetSpreadCustomCurve().GetKeyCount() == 1)
+        FUZZ_CHECK(within(source.GetSpread(), 0, 360));
+    if (source.GetReverbZoneMixCustomCurve().GetKeyCount() == 1)
+        FUZZ_CHECK(within(source.GetReverbZoneMix(), 0, 1.1f));
 }
 } // namespace AudioSourceFuzz
 
@@ -84,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
+#include <limits>
 #include <string>
 
 int main(int argc, char** argv)
@@ -123,6 +130,20 @@ int main(int argc, char** argv)
         ok = WriteSeed(folder, ("seed-source-version-" + std::to_string(version)).c_str(), MakeSeed(older, bytes)) && ok;
     }
     DestroySingleObject(source);
+
+    // Stored settings that are no finite numbers, as the setters' clamps let them through.
+    AudioSource* damaged = Object::Produce<AudioSource>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    damaged->SetVolume(nan);
+    damaged->SetDopplerLevel(nan);
+    damaged->SetMaxDistance(std::numeric_limits<float>::infinity());
+    damaged->SetMinDistance(nan);
+    damaged->GetSpreadCustomCurve().m_Curve[0].value = nan;
+    TypeTree damagedTree;
+    Bytes damagedBytes;
+    DescribeAndWrite(*damaged, damagedTree, damagedBytes);
+    ok = WriteSeed(folder, "seed-source-not-finite", MakeSeed(damagedTree, damagedBytes)) && ok;
+    DestroySingleObject(damaged);
     return ok ? 0 : 1;
 }
 #endif

@@ -48,6 +48,23 @@ constexpr float kMaxPitch = 3.0f;
 // The least span between the distances a stored source is given.
 constexpr float kMinDistanceGap = 0.000001f;
 
+// The Reset column: what Reset gives, and what a stored setting that is not a finite number becomes
+// (a clamp passes NaN through).
+constexpr float kResetVolume = 1.0f;
+constexpr float kResetPitch = 1.0f;
+constexpr int32_t kResetPriority = 128;
+constexpr float kResetDopplerLevel = 1.0f;
+constexpr float kResetMinDistance = 1.0f;
+constexpr float kResetMaxDistance = 500.0f;
+constexpr float kResetSpatialBlend = 0.0f;
+constexpr float kResetSpread = 0.0f;
+constexpr float kResetReverbZoneMix = 1.0f;
+
+float FiniteOr(float value, float resetValue)
+{
+    return std::isfinite(value) ? value : resetValue;
+}
+
 // A key the source makes: flat tangents, default weights.
 AnimationCurve::Key FlatKey(float time, float value)
 {
@@ -75,11 +92,27 @@ void ClampSingleKey(AnimationCurve& curve, float maxValue)
         SetSingleKeyValue(curve, std::clamp(curve.m_Curve[0].value, 0.0f, maxValue));
 }
 
-// An empty curve gets its one default key; a curve of one key has its value clamped.
-void GiveDefaultKey(AnimationCurve& curve, float defaultValue, float maxValue)
+bool HasOneNonFiniteKey(const AnimationCurve& curve)
+{
+    return curve.GetKeyCount() == 1 && !std::isfinite(curve.m_Curve[0].value);
+}
+
+// The rolloff curve's Reset keys: full volume at the source, silence at the maximum distance.
+void GiveResetRolloffKeys(AnimationCurve& curve)
+{
+    curve.RemoveKeys(0, curve.GetKeyCount());
+    curve.AddKey(FlatKey(0.0f, 1.0f));
+    curve.AddKey(FlatKey(1.0f, 0.0f));
+}
+
+// An empty curve gets its one Reset key, a single key that is not a finite number the Reset value;
+// a curve of one key then has its value clamped.
+void GiveDefaultKey(AnimationCurve& curve, float resetValue, float maxValue)
 {
     if (curve.GetKeyCount() == 0)
-        curve.AddKey(FlatKey(0.0f, defaultValue));
+        curve.AddKey(FlatKey(0.0f, resetValue));
+    else if (HasOneNonFiniteKey(curve))
+        SetSingleKeyValue(curve, resetValue);
     ClampSingleKey(curve, maxValue);
 }
 
@@ -274,31 +307,28 @@ void AudioSource::ConvertLegacyRolloff(float rolloffFactor, float minVolume, flo
 
 void AudioSource::Reset()
 {
-    using AudioSourceCpp::FlatKey;
-    using AudioSourceCpp::SetSingleKey;
+    using namespace AudioSourceCpp;
     Super::Reset();
     m_PlayOnAwake = true;
-    m_Volume = 1.0f;
-    m_Pitch = 1.0f;
+    m_Volume = kResetVolume;
+    m_Pitch = kResetPitch;
     m_Loop = false;
     m_Mute = false;
     m_Spatialize = false;
     m_SpatializePostEffects = false;
-    m_Priority = 128;
-    m_DopplerLevel = 1.0f;
-    m_MinDistance = 1.0f;
-    m_MaxDistance = 500.0f;
+    m_Priority = kResetPriority;
+    m_DopplerLevel = kResetDopplerLevel;
+    m_MinDistance = kResetMinDistance;
+    m_MaxDistance = kResetMaxDistance;
     m_Pan2D = 0.0f;
     m_RolloffMode = static_cast<int32_t>(AudioRolloffMode::Logarithmic);
     m_BypassEffects = false;
     m_BypassListenerEffects = false;
     m_BypassReverbZones = false;
-    m_RolloffCustomCurve.RemoveKeys(0, m_RolloffCustomCurve.GetKeyCount());
-    m_RolloffCustomCurve.AddKey(FlatKey(0.0f, 1.0f));
-    m_RolloffCustomCurve.AddKey(FlatKey(1.0f, 0.0f));
-    SetSingleKey(m_PanLevelCustomCurve, 0.0f);
-    SetSingleKey(m_SpreadCustomCurve, 0.0f);
-    SetSingleKey(m_ReverbZoneMixCustomCurve, 1.0f);
+    GiveResetRolloffKeys(m_RolloffCustomCurve);
+    SetSingleKey(m_PanLevelCustomCurve, kResetSpatialBlend);
+    SetSingleKey(m_SpreadCustomCurve, kResetSpread);
+    SetSingleKey(m_ReverbZoneMixCustomCurve, kResetReverbZoneMix);
     // The listener-volume choice is a routing the running game made and stays; the pause choice goes.
     m_IgnoreListenerPause = false;
     m_Cache = ParameterCache();
@@ -308,24 +338,23 @@ void AudioSource::CheckConsistency()
 {
     using namespace AudioSourceCpp;
     Super::CheckConsistency();
-    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    m_Volume = std::clamp(FiniteOr(m_Volume, kResetVolume), 0.0f, 1.0f);
     m_Priority = std::clamp(m_Priority, 0, kMaxPriority);
-    m_Pitch = std::clamp(m_Pitch, -kMaxPitch, kMaxPitch);
-    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, kMaxDopplerLevel);
+    m_Pitch = std::clamp(FiniteOr(m_Pitch, kResetPitch), -kMaxPitch, kMaxPitch);
+    m_DopplerLevel = std::clamp(FiniteOr(m_DopplerLevel, kResetDopplerLevel), 0.0f, kMaxDopplerLevel);
+    m_MinDistance = FiniteOr(m_MinDistance, kResetMinDistance);
     if (m_MinDistance < 0.0f)
         m_MinDistance = 0.0f;
+    m_MaxDistance = FiniteOr(m_MaxDistance, kResetMaxDistance);
     if (m_MaxDistance < m_MinDistance + kMinDistanceGap)
         m_MaxDistance = m_MinDistance + kMinDistanceGap;
 
-    if (m_RolloffCustomCurve.GetKeyCount() == 0)
-    {
-        m_RolloffCustomCurve.AddKey(FlatKey(0.0f, 1.0f));
-        m_RolloffCustomCurve.AddKey(FlatKey(1.0f, 0.0f));
-    }
+    if (m_RolloffCustomCurve.GetKeyCount() == 0 || HasOneNonFiniteKey(m_RolloffCustomCurve))
+        GiveResetRolloffKeys(m_RolloffCustomCurve);
     ClampSingleKey(m_RolloffCustomCurve, 1.0f);
-    GiveDefaultKey(m_PanLevelCustomCurve, 0.0f, 1.0f);
-    GiveDefaultKey(m_SpreadCustomCurve, 0.0f, 1.0f);
-    GiveDefaultKey(m_ReverbZoneMixCustomCurve, 1.0f, kMaxReverbZoneMix);
+    GiveDefaultKey(m_PanLevelCustomCurve, kResetSpatialBlend, 1.0f);
+    GiveDefaultKey(m_SpreadCustomCurve, kResetSpread, 1.0f);
+    GiveDefaultKey(m_ReverbZoneMixCustomCurve, kResetReverbZoneMix, kMaxReverbZoneMix);
 
     // Old data that was never marked three-dimensional played flat and without the zone send.
     const AudioClip* clip = m_LoadedFromOlderVersion ? GetClip() : nullptr;

@@ -409,9 +409,13 @@ TEST_F(AudioSourceTest, SourcesStoreEveryFieldOfVersionFourInOrderAndReadThemBac
         SCOPED_TRACE(field.Name());
         const std::string type = field.Type();
         if (type == "bool")
+        {
             EXPECT_EQ(field.GetNode().m_ByteSize, 1);
+        }
         else if (type == "float" || type == "int")
+        {
             EXPECT_EQ(field.GetNode().m_ByteSize, 4);
+        }
     }
 
     for (bool safe : {false, true})
@@ -631,7 +635,10 @@ TEST_F(AudioSourceTest, AVersionFourFileFromTheWriterLoadsEveryFieldAsWritten)
 TEST_F(AudioSourceTest, CheckConsistencyBringsStoredSettingsIntoRangeWithoutALogEntry)
 {
     // Values the setters refuse reach a source through its stored data: a field written under the
-    // name of another carries a value the setters let through.
+    // name of another carries a value the setters let through. A stored value that is no finite
+    // number becomes the setting's Reset value, where a clamp would keep NaN.
+    static constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
     struct Case
     {
         const char* name;
@@ -706,6 +713,37 @@ TEST_F(AudioSourceTest, CheckConsistencyBringsStoredSettingsIntoRangeWithoutALog
              ExpectKeys(s.GetRolloffCustomCurve(), {{0, 5}, {1, -5}});
              ExpectKeys(s.GetPanLevelCustomCurve(), {{0, 1}, {1, 9}});
              return true;
+         }},
+        {"volume NaN", [](AudioSource& s) { s.SetVolume(kNaN); }, {},
+         [](AudioSource& s) { return s.GetVolume() == 1; }},
+        {"pitch NaN", [](AudioSource& s) { s.SetVolume(kNaN); }, {{"m_Pitch", "was"}, {"m_Volume", "m_Pitch"}},
+         [](AudioSource& s) { return s.GetPitch() == 1; }},
+        {"pitch infinite", [](AudioSource& s) { s.SetMaxDistance(kInfinity); },
+         {{"m_Pitch", "was"}, {"MaxDistance", "m_Pitch"}}, [](AudioSource& s) { return s.GetPitch() == 1; }},
+        {"doppler level NaN", [](AudioSource& s) { s.SetDopplerLevel(kNaN); }, {},
+         [](AudioSource& s) { return s.GetDopplerLevel() == 1; }},
+        {"MinDistance NaN", [](AudioSource& s) { s.SetMinDistance(kNaN); }, {},
+         [](AudioSource& s) { return s.GetMinDistance() == 1 && s.GetMaxDistance() == 500; }},
+        {"MaxDistance NaN", [](AudioSource& s) { s.SetMaxDistance(kNaN); }, {},
+         [](AudioSource& s) { return s.GetMinDistance() == 1 && s.GetMaxDistance() == 500; }},
+        {"both distances infinite",
+         [](AudioSource& s) {
+             s.SetMaxDistance(kInfinity);
+             s.SetMinDistance(kInfinity);
+         },
+         {},
+         [](AudioSource& s) { return s.GetMinDistance() == 1 && s.GetMaxDistance() == 500; }},
+        {"single keys NaN",
+         [](AudioSource& s) {
+             s.GetRolloffCustomCurve().AddKey(AnimationCurve::Key(0.3f, kNaN));
+             s.GetPanLevelCustomCurve().m_Curve[0].value = kNaN;
+             s.GetSpreadCustomCurve().m_Curve[0].value = kNaN;
+             s.GetReverbZoneMixCustomCurve().m_Curve[0].value = -kInfinity;
+         },
+         {},
+         [](AudioSource& s) {
+             ExpectKeys(s.GetRolloffCustomCurve(), {{0, 1}, {1, 0}});
+             return s.GetSpatialBlend() == 0 && s.GetSpread() == 0 && s.GetReverbZoneMix() == 1;
          }},
     };
     for (const Case& c : cases)

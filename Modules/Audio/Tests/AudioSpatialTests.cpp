@@ -13,8 +13,7 @@
 
 namespace AudioTests
 {
-namespace
-{
+// Outside the unnamed namespace: the fixture below, which every test derives from, holds one.
 class FakePhysics final : public AbsentPhysicsModule
 {
 public:
@@ -27,6 +26,8 @@ public:
     int m_VelocityReads = 0;
 };
 
+namespace
+{
 int32_t RoomLevel(SoundChannelInstance& channel)
 {
     AudioKit::ReverbChannelProperties props;

@@ -174,126 +174,126 @@ using QuarnEngine_AsyncOperation__get_isDone = bool(ScriptingObjectPtr self);
 using QuarnEngine_AsyncOperation__get_progress = float(ScriptingObjectPtr self);
 // QuarnEngine.AsyncOperation::InternalDestroy
 using QuarnEngine_AsyncOperation__InternalDestroy = void(void* operation);
+// QuarnEngine.AudioSettings::get_dspTime
+using QuarnEngine_AudioSettings__get_dspTime = double();
+// QuarnEngine.AudioClip::get_length
+using QuarnEngine_AudioClip__get_length = float(ScriptingObjectPtr self);
 // QuarnEngine.AudioClip::UnloadAudioData
 using QuarnEngine_AudioClip__UnloadAudioData = bool(ScriptingObjectPtr self);
 // QuarnEngine.AudioClip::get_preloadAudioData
 using QuarnEngine_AudioClip__get_preloadAudioData = bool(ScriptingObjectPtr self);
-// QuarnEngine.AudioClip::get_length
-using QuarnEngine_AudioClip__get_length = float(ScriptingObjectPtr self);
 // QuarnEngine.AudioListener::get_pause
 using QuarnEngine_AudioListener__get_pause = bool();
 // QuarnEngine.AudioListener::set_pause
 using QuarnEngine_AudioListener__set_pause = void(bool value);
-// QuarnEngine.AudioSettings::get_dspTime
-using QuarnEngine_AudioSettings__get_dspTime = double();
-// QuarnEngine.AudioSource::get_bypassEffects
-using QuarnEngine_AudioSource__get_bypassEffects = bool(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_bypassListenerEffects
-using QuarnEngine_AudioSource__get_bypassListenerEffects = bool(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_bypassReverbZones
-using QuarnEngine_AudioSource__get_bypassReverbZones = bool(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_ignoreListenerPause
-using QuarnEngine_AudioSource__get_ignoreListenerPause = bool(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_ignoreListenerVolume
-using QuarnEngine_AudioSource__get_ignoreListenerVolume = bool(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::GetPitch
+using QuarnEngine_AudioSource__GetPitch = float(ScriptingObjectPtr source);
+// QuarnEngine.AudioSource::SetPitch
+using QuarnEngine_AudioSource__SetPitch = void(ScriptingObjectPtr source, float pitch);
+// QuarnEngine.AudioSource::PlayHelper
+using QuarnEngine_AudioSource__PlayHelper = void(ScriptingObjectPtr source, uint64_t delay);
+// QuarnEngine.AudioSource::Play
+using QuarnEngine_AudioSource__Play = void(ScriptingObjectPtr self, double time);
+// QuarnEngine.AudioSource::PlayOneShotHelper
+using QuarnEngine_AudioSource__PlayOneShotHelper = void(ScriptingObjectPtr source, ScriptingObjectPtr clip, float volumeScale);
+// QuarnEngine.AudioSource::Stop
+using QuarnEngine_AudioSource__Stop = void(ScriptingObjectPtr self, bool stopOneShots);
+// QuarnEngine.AudioSource::get_volume
+using QuarnEngine_AudioSource__get_volume = float(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_volume
+using QuarnEngine_AudioSource__set_volume = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AudioSource::get_time
+using QuarnEngine_AudioSource__get_time = float(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_time
+using QuarnEngine_AudioSource__set_time = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AudioSource::get_clip
+using QuarnEngine_AudioSource__get_clip = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_clip
+using QuarnEngine_AudioSource__set_clip = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
+// QuarnEngine.AudioSource::get_outputAudioMixerGroup
+using QuarnEngine_AudioSource__get_outputAudioMixerGroup = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_outputAudioMixerGroup
+using QuarnEngine_AudioSource__set_outputAudioMixerGroup = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
+// QuarnEngine.AudioSource::SetScheduledStartTime
+using QuarnEngine_AudioSource__SetScheduledStartTime = void(ScriptingObjectPtr self, double time);
+// QuarnEngine.AudioSource::Pause
+using QuarnEngine_AudioSource__Pause = void(ScriptingObjectPtr self);
 // QuarnEngine.AudioSource::get_isPlaying
 using QuarnEngine_AudioSource__get_isPlaying = bool(ScriptingObjectPtr self);
 // QuarnEngine.AudioSource::get_loop
 using QuarnEngine_AudioSource__get_loop = bool(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_spatialize
-using QuarnEngine_AudioSource__get_spatialize = bool(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_spatializePostEffects
-using QuarnEngine_AudioSource__get_spatializePostEffects = bool(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_priority
-using QuarnEngine_AudioSource__get_priority = int32_t(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::GetPitch
-using QuarnEngine_AudioSource__GetPitch = float(ScriptingObjectPtr source);
-// QuarnEngine.AudioSource::get_dopplerLevel
-using QuarnEngine_AudioSource__get_dopplerLevel = float(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_maxDistance
-using QuarnEngine_AudioSource__get_maxDistance = float(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_minDistance
-using QuarnEngine_AudioSource__get_minDistance = float(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_panStereo
-using QuarnEngine_AudioSource__get_panStereo = float(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_reverbZoneMix
-using QuarnEngine_AudioSource__get_reverbZoneMix = float(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_spatialBlend
-using QuarnEngine_AudioSource__get_spatialBlend = float(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_spread
-using QuarnEngine_AudioSource__get_spread = float(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_time
-using QuarnEngine_AudioSource__get_time = float(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_volume
-using QuarnEngine_AudioSource__get_volume = float(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::Pause
-using QuarnEngine_AudioSource__Pause = void(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::Play
-using QuarnEngine_AudioSource__Play = void(ScriptingObjectPtr self, double time);
-// QuarnEngine.AudioSource::PlayHelper
-using QuarnEngine_AudioSource__PlayHelper = void(ScriptingObjectPtr source, uint64_t delay);
-// QuarnEngine.AudioSource::PlayOneShotHelper
-using QuarnEngine_AudioSource__PlayOneShotHelper = void(ScriptingObjectPtr source, ScriptingObjectPtr clip, float volumeScale);
-// QuarnEngine.AudioSource::SetPitch
-using QuarnEngine_AudioSource__SetPitch = void(ScriptingObjectPtr source, float pitch);
-// QuarnEngine.AudioSource::SetScheduledStartTime
-using QuarnEngine_AudioSource__SetScheduledStartTime = void(ScriptingObjectPtr self, double time);
-// QuarnEngine.AudioSource::Stop
-using QuarnEngine_AudioSource__Stop = void(ScriptingObjectPtr self, bool stopOneShots);
-// QuarnEngine.AudioSource::set_bypassEffects
-using QuarnEngine_AudioSource__set_bypassEffects = void(ScriptingObjectPtr self, bool value);
-// QuarnEngine.AudioSource::set_bypassListenerEffects
-using QuarnEngine_AudioSource__set_bypassListenerEffects = void(ScriptingObjectPtr self, bool value);
-// QuarnEngine.AudioSource::set_bypassReverbZones
-using QuarnEngine_AudioSource__set_bypassReverbZones = void(ScriptingObjectPtr self, bool value);
-// QuarnEngine.AudioSource::set_clip
-using QuarnEngine_AudioSource__set_clip = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
-// QuarnEngine.AudioSource::set_dopplerLevel
-using QuarnEngine_AudioSource__set_dopplerLevel = void(ScriptingObjectPtr self, float value);
-// QuarnEngine.AudioSource::set_ignoreListenerPause
-using QuarnEngine_AudioSource__set_ignoreListenerPause = void(ScriptingObjectPtr self, bool value);
-// QuarnEngine.AudioSource::set_ignoreListenerVolume
-using QuarnEngine_AudioSource__set_ignoreListenerVolume = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.AudioSource::set_loop
 using QuarnEngine_AudioSource__set_loop = void(ScriptingObjectPtr self, bool value);
-// QuarnEngine.AudioSource::set_maxDistance
-using QuarnEngine_AudioSource__set_maxDistance = void(ScriptingObjectPtr self, float value);
-// QuarnEngine.AudioSource::set_minDistance
-using QuarnEngine_AudioSource__set_minDistance = void(ScriptingObjectPtr self, float value);
-// QuarnEngine.AudioSource::set_outputAudioMixerGroup
-using QuarnEngine_AudioSource__set_outputAudioMixerGroup = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
-// QuarnEngine.AudioSource::set_panStereo
-using QuarnEngine_AudioSource__set_panStereo = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AudioSource::get_ignoreListenerVolume
+using QuarnEngine_AudioSource__get_ignoreListenerVolume = bool(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_ignoreListenerVolume
+using QuarnEngine_AudioSource__set_ignoreListenerVolume = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.AudioSource::set_playOnAwake
 using QuarnEngine_AudioSource__set_playOnAwake = void(ScriptingObjectPtr self, bool value);
-// QuarnEngine.AudioSource::set_priority
-using QuarnEngine_AudioSource__set_priority = void(ScriptingObjectPtr self, int32_t value);
-// QuarnEngine.AudioSource::set_reverbZoneMix
-using QuarnEngine_AudioSource__set_reverbZoneMix = void(ScriptingObjectPtr self, float value);
-// QuarnEngine.AudioSource::set_rolloffMode
-using QuarnEngine_AudioSource__set_rolloffMode = void(ScriptingObjectPtr self, int32_t value);
-// QuarnEngine.AudioSource::set_spatialBlend
-using QuarnEngine_AudioSource__set_spatialBlend = void(ScriptingObjectPtr self, float value);
-// QuarnEngine.AudioSource::set_spatialize
-using QuarnEngine_AudioSource__set_spatialize = void(ScriptingObjectPtr self, bool value);
-// QuarnEngine.AudioSource::set_spatializePostEffects
-using QuarnEngine_AudioSource__set_spatializePostEffects = void(ScriptingObjectPtr self, bool value);
-// QuarnEngine.AudioSource::set_spread
-using QuarnEngine_AudioSource__set_spread = void(ScriptingObjectPtr self, float value);
-// QuarnEngine.AudioSource::set_time
-using QuarnEngine_AudioSource__set_time = void(ScriptingObjectPtr self, float value);
-// QuarnEngine.AudioSource::set_velocityUpdateMode
-using QuarnEngine_AudioSource__set_velocityUpdateMode = void(ScriptingObjectPtr self, int32_t value);
-// QuarnEngine.AudioSource::set_volume
-using QuarnEngine_AudioSource__set_volume = void(ScriptingObjectPtr self, float value);
-// QuarnEngine.AudioSource::get_outputAudioMixerGroup
-using QuarnEngine_AudioSource__get_outputAudioMixerGroup = ScriptingObjectPtr(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_clip
-using QuarnEngine_AudioSource__get_clip = ScriptingObjectPtr(ScriptingObjectPtr self);
-// QuarnEngine.AudioSource::get_rolloffMode
-using QuarnEngine_AudioSource__get_rolloffMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::get_ignoreListenerPause
+using QuarnEngine_AudioSource__get_ignoreListenerPause = bool(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_ignoreListenerPause
+using QuarnEngine_AudioSource__set_ignoreListenerPause = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.AudioSource::get_velocityUpdateMode
 using QuarnEngine_AudioSource__get_velocityUpdateMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_velocityUpdateMode
+using QuarnEngine_AudioSource__set_velocityUpdateMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.AudioSource::get_panStereo
+using QuarnEngine_AudioSource__get_panStereo = float(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_panStereo
+using QuarnEngine_AudioSource__set_panStereo = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AudioSource::get_spatialBlend
+using QuarnEngine_AudioSource__get_spatialBlend = float(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_spatialBlend
+using QuarnEngine_AudioSource__set_spatialBlend = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AudioSource::get_spatialize
+using QuarnEngine_AudioSource__get_spatialize = bool(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_spatialize
+using QuarnEngine_AudioSource__set_spatialize = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.AudioSource::get_spatializePostEffects
+using QuarnEngine_AudioSource__get_spatializePostEffects = bool(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_spatializePostEffects
+using QuarnEngine_AudioSource__set_spatializePostEffects = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.AudioSource::get_reverbZoneMix
+using QuarnEngine_AudioSource__get_reverbZoneMix = float(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_reverbZoneMix
+using QuarnEngine_AudioSource__set_reverbZoneMix = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AudioSource::get_bypassEffects
+using QuarnEngine_AudioSource__get_bypassEffects = bool(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_bypassEffects
+using QuarnEngine_AudioSource__set_bypassEffects = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.AudioSource::get_bypassListenerEffects
+using QuarnEngine_AudioSource__get_bypassListenerEffects = bool(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_bypassListenerEffects
+using QuarnEngine_AudioSource__set_bypassListenerEffects = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.AudioSource::get_bypassReverbZones
+using QuarnEngine_AudioSource__get_bypassReverbZones = bool(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_bypassReverbZones
+using QuarnEngine_AudioSource__set_bypassReverbZones = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.AudioSource::get_dopplerLevel
+using QuarnEngine_AudioSource__get_dopplerLevel = float(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_dopplerLevel
+using QuarnEngine_AudioSource__set_dopplerLevel = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AudioSource::get_spread
+using QuarnEngine_AudioSource__get_spread = float(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_spread
+using QuarnEngine_AudioSource__set_spread = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AudioSource::get_priority
+using QuarnEngine_AudioSource__get_priority = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_priority
+using QuarnEngine_AudioSource__set_priority = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.AudioSource::get_minDistance
+using QuarnEngine_AudioSource__get_minDistance = float(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_minDistance
+using QuarnEngine_AudioSource__set_minDistance = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AudioSource::get_maxDistance
+using QuarnEngine_AudioSource__get_maxDistance = float(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_maxDistance
+using QuarnEngine_AudioSource__set_maxDistance = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.AudioSource::get_rolloffMode
+using QuarnEngine_AudioSource__get_rolloffMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.AudioSource::set_rolloffMode
+using QuarnEngine_AudioSource__set_rolloffMode = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.Behaviour::get_enabled
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::get_isActiveAndEnabled
@@ -1802,11 +1802,16 @@ ScriptBindingTypes::QuarnEngine_AsyncOperation__get_progress get_progress;
 ScriptBindingTypes::QuarnEngine_AsyncOperation__InternalDestroy InternalDestroy;
 } // namespace AsyncOperationBindings
 
+namespace AudioSettingsBindings
+{
+ScriptBindingTypes::QuarnEngine_AudioSettings__get_dspTime get_dspTime;
+} // namespace AudioSettingsBindings
+
 namespace AudioClipBindings
 {
+ScriptBindingTypes::QuarnEngine_AudioClip__get_length get_length;
 ScriptBindingTypes::QuarnEngine_AudioClip__UnloadAudioData UnloadAudioData;
 ScriptBindingTypes::QuarnEngine_AudioClip__get_preloadAudioData get_preloadAudioData;
-ScriptBindingTypes::QuarnEngine_AudioClip__get_length get_length;
 } // namespace AudioClipBindings
 
 namespace AudioListenerBindings
@@ -1815,67 +1820,62 @@ ScriptBindingTypes::QuarnEngine_AudioListener__get_pause get_pause;
 ScriptBindingTypes::QuarnEngine_AudioListener__set_pause set_pause;
 } // namespace AudioListenerBindings
 
-namespace AudioSettingsBindings
-{
-ScriptBindingTypes::QuarnEngine_AudioSettings__get_dspTime get_dspTime;
-} // namespace AudioSettingsBindings
-
 namespace AudioSourceBindings
 {
-ScriptBindingTypes::QuarnEngine_AudioSource__get_bypassEffects get_bypassEffects;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_bypassListenerEffects get_bypassListenerEffects;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_bypassReverbZones get_bypassReverbZones;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_ignoreListenerPause get_ignoreListenerPause;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_ignoreListenerVolume get_ignoreListenerVolume;
+ScriptBindingTypes::QuarnEngine_AudioSource__GetPitch GetPitch;
+ScriptBindingTypes::QuarnEngine_AudioSource__SetPitch SetPitch;
+ScriptBindingTypes::QuarnEngine_AudioSource__PlayHelper PlayHelper;
+ScriptBindingTypes::QuarnEngine_AudioSource__Play Play;
+ScriptBindingTypes::QuarnEngine_AudioSource__PlayOneShotHelper PlayOneShotHelper;
+ScriptBindingTypes::QuarnEngine_AudioSource__Stop Stop;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_volume get_volume;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_volume set_volume;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_time get_time;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_time set_time;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_clip get_clip;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_clip set_clip;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_outputAudioMixerGroup get_outputAudioMixerGroup;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_outputAudioMixerGroup set_outputAudioMixerGroup;
+ScriptBindingTypes::QuarnEngine_AudioSource__SetScheduledStartTime SetScheduledStartTime;
+ScriptBindingTypes::QuarnEngine_AudioSource__Pause Pause;
 ScriptBindingTypes::QuarnEngine_AudioSource__get_isPlaying get_isPlaying;
 ScriptBindingTypes::QuarnEngine_AudioSource__get_loop get_loop;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_spatialize get_spatialize;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_spatializePostEffects get_spatializePostEffects;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_priority get_priority;
-ScriptBindingTypes::QuarnEngine_AudioSource__GetPitch GetPitch;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_dopplerLevel get_dopplerLevel;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_maxDistance get_maxDistance;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_minDistance get_minDistance;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_panStereo get_panStereo;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_reverbZoneMix get_reverbZoneMix;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_spatialBlend get_spatialBlend;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_spread get_spread;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_time get_time;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_volume get_volume;
-ScriptBindingTypes::QuarnEngine_AudioSource__Pause Pause;
-ScriptBindingTypes::QuarnEngine_AudioSource__Play Play;
-ScriptBindingTypes::QuarnEngine_AudioSource__PlayHelper PlayHelper;
-ScriptBindingTypes::QuarnEngine_AudioSource__PlayOneShotHelper PlayOneShotHelper;
-ScriptBindingTypes::QuarnEngine_AudioSource__SetPitch SetPitch;
-ScriptBindingTypes::QuarnEngine_AudioSource__SetScheduledStartTime SetScheduledStartTime;
-ScriptBindingTypes::QuarnEngine_AudioSource__Stop Stop;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_bypassEffects set_bypassEffects;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_bypassListenerEffects set_bypassListenerEffects;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_bypassReverbZones set_bypassReverbZones;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_clip set_clip;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_dopplerLevel set_dopplerLevel;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_ignoreListenerPause set_ignoreListenerPause;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_ignoreListenerVolume set_ignoreListenerVolume;
 ScriptBindingTypes::QuarnEngine_AudioSource__set_loop set_loop;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_maxDistance set_maxDistance;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_minDistance set_minDistance;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_outputAudioMixerGroup set_outputAudioMixerGroup;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_panStereo set_panStereo;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_ignoreListenerVolume get_ignoreListenerVolume;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_ignoreListenerVolume set_ignoreListenerVolume;
 ScriptBindingTypes::QuarnEngine_AudioSource__set_playOnAwake set_playOnAwake;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_priority set_priority;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_reverbZoneMix set_reverbZoneMix;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_rolloffMode set_rolloffMode;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_spatialBlend set_spatialBlend;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_spatialize set_spatialize;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_spatializePostEffects set_spatializePostEffects;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_spread set_spread;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_time set_time;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_velocityUpdateMode set_velocityUpdateMode;
-ScriptBindingTypes::QuarnEngine_AudioSource__set_volume set_volume;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_outputAudioMixerGroup get_outputAudioMixerGroup;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_clip get_clip;
-ScriptBindingTypes::QuarnEngine_AudioSource__get_rolloffMode get_rolloffMode;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_ignoreListenerPause get_ignoreListenerPause;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_ignoreListenerPause set_ignoreListenerPause;
 ScriptBindingTypes::QuarnEngine_AudioSource__get_velocityUpdateMode get_velocityUpdateMode;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_velocityUpdateMode set_velocityUpdateMode;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_panStereo get_panStereo;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_panStereo set_panStereo;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_spatialBlend get_spatialBlend;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_spatialBlend set_spatialBlend;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_spatialize get_spatialize;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_spatialize set_spatialize;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_spatializePostEffects get_spatializePostEffects;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_spatializePostEffects set_spatializePostEffects;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_reverbZoneMix get_reverbZoneMix;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_reverbZoneMix set_reverbZoneMix;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_bypassEffects get_bypassEffects;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_bypassEffects set_bypassEffects;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_bypassListenerEffects get_bypassListenerEffects;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_bypassListenerEffects set_bypassListenerEffects;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_bypassReverbZones get_bypassReverbZones;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_bypassReverbZones set_bypassReverbZones;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_dopplerLevel get_dopplerLevel;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_dopplerLevel set_dopplerLevel;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_spread get_spread;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_spread set_spread;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_priority get_priority;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_priority set_priority;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_minDistance get_minDistance;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_minDistance set_minDistance;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_maxDistance get_maxDistance;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_maxDistance set_maxDistance;
+ScriptBindingTypes::QuarnEngine_AudioSource__get_rolloffMode get_rolloffMode;
+ScriptBindingTypes::QuarnEngine_AudioSource__set_rolloffMode set_rolloffMode;
 } // namespace AudioSourceBindings
 
 namespace BehaviourBindings

@@ -3,7 +3,7 @@
 // of PlayHelper, one-shots with a null clip (a warning on the script side, the null-reference
 // exception at the native), the setters' clamps and re-routing, the listener pause, calls on a
 // source or clip whose native object is gone (every native of the module), and the module's
-// binding list against the names the script side resolves.
+// binding list against the names the script side resolves and the order the start-up registers them.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -18,6 +18,7 @@
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/Audio/AudioSource.h"
+#include "ScriptAPI/Audio/Tests/AudioScriptTestEnvironment.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/AudioKit/SoundBank.h"
 #include "StandIns/ScriptRuntime/InternalCalls.h"
@@ -40,7 +41,8 @@ using ScriptRuntime::Ref;
 using ScriptSource = QuarnEngine::AudioSource;
 using ScriptClip = QuarnEngine::AudioClip;
 
-// The audio module's natives by the full names the script side resolves, in the module's order.
+// The audio module's natives by the full names the script side resolves, in the order the module
+// registers them; the pending ones come last.
 constexpr const char* kAudioModuleBindings[] = {
     "QuarnEngine.AudioSettings::get_dspTime()",
     "QuarnEngine.AudioClip::get_length()",
@@ -437,7 +439,7 @@ TEST_F(AudioSourceScript, CallsOnASourceWhoseNativeIsGoneRaiseNullReference)
     }
     EXPECT_TRUE(m_Log.GetEntries().empty()) << "nothing happens before the raise";
 }
-TEST_F(AudioSourceScript, TheModuleListsItsSixtyThreeNativesAndEachResolvesByItsFullName)
+TEST_F(AudioSourceScript, TheModuleRegistersItsSixtyThreeNativesInItsOrderAndEachResolvesByItsFullName)
 {
     std::set<std::string> expected;
     std::set<std::string> classes;
@@ -477,6 +479,27 @@ TEST_F(AudioSourceScript, TheModuleListsItsSixtyThreeNativesAndEachResolvesByIts
         EXPECT_TRUE(kObjectNatives.count(name) + kStaticNatives.count(name) == 1) << "every native is called below";
     }
     EXPECT_EQ(registered, 60u);
+
+    // The order: the module's rows of the binding table (pending ones included), and the module's
+    // bindings as the start-up registration handed them to the runtime, each once.
+    std::vector<std::string> listed;
+    std::vector<std::string> listedWithNative;
+    for (const char* signature : kAudioModuleBindings)
+    {
+        listed.push_back(RegistrationName(signature));
+        if (kPendingAudioBindings.count(listed.back()) == 0)
+            listedWithNative.push_back(listed.back());
+    }
+    std::vector<std::string> tableOrder;
+    for (size_t i = 0; i < GetScriptBindingRowCount(); ++i)
+        if (classes.count(ClassOf(table[i].name)) != 0)
+            tableOrder.push_back(table[i].name);
+    EXPECT_EQ(tableOrder, listed);
+    std::vector<std::string> registeredOrder;
+    for (const std::string& name : AudioScriptTests::RegisteredBindingNames())
+        if (classes.count(ClassOf(name)) != 0)
+            registeredOrder.push_back(name);
+    EXPECT_EQ(registeredOrder, listedWithNative);
 }
 
 TEST_F(AudioSourceScript, EveryNativeOnAnObjectWithoutItsNativeRaisesNullReferenceBeforeAnyEffect)
