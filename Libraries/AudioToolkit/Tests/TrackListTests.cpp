@@ -54,6 +54,7 @@ protected:
         AudioController::AddTrackList(Str("main"), ids);
         controller.onTrackListEnded = System::Action<Ref<TrackList>>::FromLambda([this](Ref<TrackList> list) {
             m_Ended.push_back(list ? list->name->ToUtf8() : std::string("(null)"));
+            m_ActiveAtEnd = m_ActiveAtEnd || AudioController::trackListActive;
         });
         m_Mark = AudioController::PlayLog().size();
     }
@@ -74,6 +75,7 @@ protected:
 
     size_t m_Mark = 0;
     std::vector<std::string> m_Ended;
+    bool m_ActiveAtEnd = false; // whether the mode was still on while the end was reported
 };
 } // namespace
 
@@ -122,6 +124,7 @@ TEST_F(TrackListTest, TracksStartInTheirOrderOnceOrShuffledOrLoopingAndTheEndIsR
         {
             Run(0.5);
             EXPECT_EQ(m_Ended, std::vector<std::string>{"main"}) << "reported once, with the list";
+            EXPECT_FALSE(m_ActiveAtEnd) << "the mode ends before the report";
             EXPECT_FALSE(AudioController::IsTrackListActive());
             EXPECT_EQ(Played().size(), static_cast<size_t>(c.count)) << "nothing after the end";
         }
