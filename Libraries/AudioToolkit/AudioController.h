@@ -5,7 +5,9 @@
 // prefabs and keeps the controller clock (wall-clock time in which a long gap counts as one frame) that
 // repeat guards, audio objects and category fades run on. Category levels are set by name in every
 // controller. The play path looks an entry up, applies its repeat guard and instance limit, picks its
-// variants and starts each on a pooled AudioObject, which then runs by itself. Main thread only.
+// variants and starts each on a pooled AudioObject, which then runs by itself. Besides ordinary sounds it
+// keeps the exclusive music and ambient channels and plays track lists on the music channel (their
+// workers in AudioControllerChannels.cpp and AudioControllerTrackLists.cpp). Main thread only.
 #include "Libraries/AudioToolkit/SoundModel.h"
 #include "Libraries/AudioToolkit/TrackList.h"
 #include "Libraries/StandardScripts/Pooling/PoolableReference.h"

@@ -92,6 +92,12 @@ protected:
         ASSERT_TRUE(channel.stop());
         Run(0.05);
     }
+    // A fresh stage and the channel's full level.
+    void StageChannel(const Channel& channel)
+    {
+        StageTones();
+        MeasureFull(channel);
+    }
     static bool Alive(const Ref<AudioObject>& object) { return QuarnEngine::Object::op_Implicit(object); }
 
     SoundStage::Capture m_Capture;
@@ -107,8 +113,7 @@ TEST_F(AudioChannelTest, ASecondSoundCrossFadesFromTheFirstWhichAloneStartedAtFu
     for (const Channel& channel : kChannels)
     {
         SCOPED_TRACE(channel.name);
-        StageTones();
-        MeasureFull(channel);
+        StageChannel(channel);
         Settings().*channel.blendTime = 2.0f;
 
         Ref<AudioObject> first = channel.play(Str("low"), 1.0f, 0.0f, 0.0f);
@@ -140,8 +145,7 @@ TEST_F(AudioChannelTest, SplitTimesFadeTheOldOutOverItsOwnTimeWhileTheNewStartsA
     for (const Channel& channel : kChannels)
     {
         SCOPED_TRACE(channel.name);
-        StageTones();
-        MeasureFull(channel);
+        StageChannel(channel);
         Settings().*channel.blendTime = 2.0f;
         Settings().splitBlendTimes = true;
         Settings().*channel.blendInTime = 0.0f;
@@ -163,8 +167,7 @@ TEST_F(AudioChannelTest, SwitchingAChannelOffPausesItsSoundAtOnceAndOnAgainPlays
     for (const Channel& channel : kChannels)
     {
         SCOPED_TRACE(channel.name);
-        StageTones();
-        MeasureFull(channel);
+        StageChannel(channel);
         Ref<AudioObject> object = channel.play(Str("low"), 1.0f, 0.0f, 0.0f);
         Run(0.3);
         channel.setOn(false);
@@ -202,8 +205,7 @@ TEST_F(AudioChannelTest, APausedSoundIsNotPlayingSoTheNextOneLeavesItPausedAndSt
     for (const Channel& channel : kChannels)
     {
         SCOPED_TRACE(channel.name);
-        StageTones();
-        MeasureFull(channel);
+        StageChannel(channel);
         Settings().*channel.blendTime = 2.0f;
         Ref<AudioObject> first = channel.play(Str("low"), 1.0f, 0.0f, 0.0f);
         Run(0.3);
