@@ -89,8 +89,8 @@ struct ChannelSettings
 // the new sound starts silent and fades in only when it replaces one that played. The old object is
 // stopped first: a new sound that fails still empties the channel.
 Ref<AudioObject> Begin(AudioController& controller, const ChannelSettings& settings, const Ref<System::String>& entryID,
-                       const Ref<QuarnEngine::Transform>& parent, QuarnEngine::Vector3 position, float volume, float delay,
-                       float startTime)
+                       const Ref<QuarnEngine::Transform>& parent, QuarnEngine::Vector3 position, float volume,
+                       float delay, float startTime)
 {
     if (!settings.on)
         return {};
@@ -110,11 +110,12 @@ Ref<AudioObject> Begin(AudioController& controller, const ChannelSettings& setti
 }
 
 using BeginAtWorker = Ref<AudioObject> (AudioController::*)(Ref<System::String>, Ref<QuarnEngine::Transform>,
-                                                          QuarnEngine::Vector3, float, float, float);
+                                                            QuarnEngine::Vector3, float, float, float);
 
 // At and under the anchor while its object lives, else in front of the listener without a parent.
-Ref<AudioObject> BeginPlaced(AudioController& controller, BeginAtWorker beginAt, const Ref<QuarnEngine::Transform>& anchor,
-                             const Ref<System::String>& entryID, float volume, float delay, float startTime)
+Ref<AudioObject> BeginPlaced(AudioController& controller, BeginAtWorker beginAt,
+                             const Ref<QuarnEngine::Transform>& anchor, const Ref<System::String>& entryID,
+                             float volume, float delay, float startTime)
 {
     if (anchor)
         return (controller.*beginAt)(entryID, anchor, anchor->get_position(), volume, delay, startTime);
@@ -124,7 +125,6 @@ Ref<AudioObject> BeginPlaced(AudioController& controller, BeginAtWorker beginAt,
     return (controller.*beginAt)(entryID, {}, position, volume, delay, startTime);
 }
 } // namespace AudioControllerChannelsCpp
-
 
 // ---- music ----
 
@@ -136,15 +136,16 @@ Ref<AudioObject> AudioController::MusicPlay(Ref<System::String> entryID, float v
 }
 
 Ref<AudioObject> AudioController::MusicPlay(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
-                                            QuarnEngine::Vector3 worldPosition, float volume, float delay, float startTime)
+                                            QuarnEngine::Vector3 worldPosition, float volume, float delay,
+                                            float startTime)
 {
     trackListActive = false;
     Ref<AudioController> main = MainForPlays();
     return main ? main->BeginMusicAt(entryID, parent, worldPosition, volume, delay, startTime) : Ref<AudioObject>();
 }
 
-Ref<AudioObject> AudioController::MusicPlay(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent, float volume,
-                                            float delay, float startTime)
+Ref<AudioObject> AudioController::MusicPlay(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
+                                            float volume, float delay, float startTime)
 {
     trackListActive = false;
     Ref<AudioController> main = MainForPlays();
@@ -155,15 +156,17 @@ Ref<AudioObject> AudioController::MusicPlay(Ref<System::String> entryID, Ref<Qua
 
 Ref<AudioObject> AudioController::BeginMusic(Ref<System::String> entryID, float volume, float delay, float startTime)
 {
-    return AudioControllerChannelsCpp::BeginPlaced(*this, &AudioController::BeginMusicAt, musicAnchor, entryID, volume, delay, startTime);
+    return AudioControllerChannelsCpp::BeginPlaced(*this, &AudioController::BeginMusicAt, musicAnchor, entryID, volume,
+                                                   delay, startTime);
 }
 
 Ref<AudioObject> AudioController::BeginMusicAt(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
                                                QuarnEngine::Vector3 worldPosition, float volume, float delay,
                                                float startTime)
 {
-    return AudioControllerChannelsCpp::Begin(*this, {AudioChannel::Music, musicOn, get_musicBlendInTime(), get_musicBlendOutTime()}, entryID,
-                 parent, worldPosition, volume, delay, startTime);
+    return AudioControllerChannelsCpp::Begin(
+        *this, {AudioChannel::Music, musicOn, get_musicBlendInTime(), get_musicBlendOutTime()}, entryID, parent,
+        worldPosition, volume, delay, startTime);
 }
 
 bool AudioController::MusicStop()
@@ -263,15 +266,17 @@ Ref<AudioObject> AudioController::AmbientPlay(Ref<System::String> entryID, Ref<Q
 
 Ref<AudioObject> AudioController::BeginAmbient(Ref<System::String> entryID, float volume, float delay, float startTime)
 {
-    return AudioControllerChannelsCpp::BeginPlaced(*this, &AudioController::BeginAmbientAt, ambientAnchor, entryID, volume, delay, startTime);
+    return AudioControllerChannelsCpp::BeginPlaced(*this, &AudioController::BeginAmbientAt, ambientAnchor, entryID,
+                                                   volume, delay, startTime);
 }
 
 Ref<AudioObject> AudioController::BeginAmbientAt(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
                                                  QuarnEngine::Vector3 worldPosition, float volume, float delay,
                                                  float startTime)
 {
-    return AudioControllerChannelsCpp::Begin(*this, {AudioChannel::Ambient, ambientOn, get_ambientBlendInTime(), get_ambientBlendOutTime()},
-                 entryID, parent, worldPosition, volume, delay, startTime);
+    return AudioControllerChannelsCpp::Begin(
+        *this, {AudioChannel::Ambient, ambientOn, get_ambientBlendInTime(), get_ambientBlendOutTime()}, entryID, parent,
+        worldPosition, volume, delay, startTime);
 }
 
 bool AudioController::AmbientStop()

@@ -151,7 +151,8 @@ Ref<System::Array<System::String>> AudioController::GetTrackIDs(Ref<System::Stri
     Ref<AudioController> main = MainForPlays();
     if (!main)
         return {};
-    Ref<TrackList> list = System::String::IsNullOrEmpty(name.Get()) ? main->ActiveTrackList() : main->FindTrackList(name);
+    Ref<TrackList> list =
+        System::String::IsNullOrEmpty(name.Get()) ? main->ActiveTrackList() : main->FindTrackList(name);
     if (!list)
         return {};
     return AudioControllerTrackListsCpp::CopyOf(list->entryIDs, AudioControllerTrackListsCpp::CountOf(list->entryIDs));

@@ -52,10 +52,12 @@ protected:
             (*ids)[i] = Str(all[i]);
         AudioController::ClearTrackLists();
         AudioController::AddTrackList(Str("main"), ids);
-        controller.onTrackListEnded = System::Action<Ref<TrackList>>::FromLambda([this](Ref<TrackList> list) {
-            m_Ended.push_back(list ? list->name->ToUtf8() : std::string("(null)"));
-            m_ActiveAtEnd = m_ActiveAtEnd || AudioController::trackListActive;
-        });
+        controller.onTrackListEnded = System::Action<Ref<TrackList>>::FromLambda(
+            [this](Ref<TrackList> list)
+            {
+                m_Ended.push_back(list ? list->name->ToUtf8() : std::string("(null)"));
+                m_ActiveAtEnd = m_ActiveAtEnd || AudioController::trackListActive;
+            });
         m_Mark = AudioController::PlayLog().size();
     }
     // The ids the play core started since the list was staged.
@@ -86,7 +88,7 @@ TEST_F(TrackListTest, TracksStartInTheirOrderOnceOrShuffledOrLoopingAndTheEndIsR
         const char* name;
         int count;
         bool repeat, shuffle;
-        size_t tracks; // the tracks to watch (the end stops the watch first)
+        size_t tracks;                     // the tracks to watch (the end stops the watch first)
         std::vector<std::string> expected; // empty: checked below by the shuffle rules
         bool ends;
     };
@@ -169,7 +171,8 @@ TEST_F(TrackListTest, ALoopingShuffleAvoidsItsNewestTracksByTheSizeOfTheList)
             ASSERT_LT(next, c.count);
             const std::vector<int32_t> history = HistoryNow();
             const size_t window = std::min(history.size(), static_cast<size_t>(c.avoided));
-            ASSERT_EQ(std::find(history.end() - static_cast<std::ptrdiff_t>(window), history.end(), next), history.end())
+            ASSERT_EQ(std::find(history.end() - static_cast<std::ptrdiff_t>(window), history.end(), next),
+                      history.end())
                 << "pick " << pick << " repeats one of the newest " << window;
             AudioController::trackHistory->Add(next);
             ++seen[static_cast<size_t>(next)];
