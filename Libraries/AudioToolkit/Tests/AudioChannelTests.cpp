@@ -58,6 +58,10 @@ const Channel kChannels[] = {
      &AudioController::ambientBlendTime, &AudioController::ambientBlendInTime, &AudioController::ambientBlendOutTime},
 };
 
+// The heard fade against the expected one, within a frame's step and the curve's rounding.
+constexpr float kFadeSlack = 0.06f;
+} // namespace
+
 class AudioChannelTest : public AudioPlayTest
 {
 protected:
@@ -103,10 +107,6 @@ protected:
     SoundStage::Capture m_Capture;
     float m_Full = 0.0f;
 };
-
-// The heard fade against the expected one, within a frame's step and the curve's rounding.
-constexpr float kFadeSlack = 0.06f;
-} // namespace
 
 TEST_F(AudioChannelTest, ASecondSoundCrossFadesFromTheFirstWhichAloneStartedAtFullLevel)
 {

@@ -35,6 +35,8 @@ std::vector<int32_t> HistoryNow()
     return history;
 }
 
+} // namespace
+
 class TrackListTest : public AudioPlayTest
 {
 protected:
@@ -79,7 +81,6 @@ protected:
     std::vector<std::string> m_Ended;
     bool m_ActiveAtEnd = false; // whether the mode was still on while the end was reported
 };
-} // namespace
 
 TEST_F(TrackListTest, TracksStartInTheirOrderOnceOrShuffledOrLoopingAndTheEndIsReportedOnce)
 {
