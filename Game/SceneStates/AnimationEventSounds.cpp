@@ -84,7 +84,7 @@ Ref<System::Collections::IEnumerator> AnimationEventSounds::Sequence(Ref<SoundEv
 void AnimationEventSounds::PlayEntry(Ref<TimedSound> entry)
 {
     if (entry->asMusic)
-        AudioController::PlayMusic(entry->audioId, 1.0f, 0.0f, 0.0f);
+        AudioController::MusicPlay(entry->audioId, 1.0f, 0.0f, 0.0f);
     else
         AudioController::Play(entry->audioId);
 }

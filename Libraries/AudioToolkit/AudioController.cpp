@@ -85,8 +85,7 @@ void AudioController::OnBecameInstance()
         trackHistory = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>();
         trackListActive = false;
     }
-    if (trackLists && trackLists->Length() > 0 && (*trackLists)[0])
-        activeTrackListName = (*trackLists)[0]->name;
+    SelectFirstTrackList();
 }
 
 void AudioController::OnEnable()
@@ -314,19 +313,25 @@ Ref<QuarnEngine::AudioListener> AudioController::FindListener()
     return main->listenerCache;
 }
 
-Ref<AudioObject> AudioController::PlayAtListener(Ref<System::String> entryID, float volume, float delay, float startTime)
+bool AudioController::InFrontOfListener(const Ref<System::String>& entryID, QuarnEngine::Vector3& position)
 {
-    Ref<AudioController> main = MainForPlays();
-    if (!main)
-        return {};
     Ref<QuarnEngine::AudioListener> listener = FindListener();
     if (!listener)
     {
         QuarnEngine::Debug::LogWarning(AudioMessages::Naming("Audio: no audio listener to play ", entryID, " at"));
-        return {};
+        return false;
     }
     Ref<QuarnEngine::Transform> at = listener->get_transform();
-    const QuarnEngine::Vector3 position = at->get_position() + at->get_forward();
+    position = at->get_position() + at->get_forward();
+    return true;
+}
+
+Ref<AudioObject> AudioController::PlayAtListener(Ref<System::String> entryID, float volume, float delay, float startTime)
+{
+    Ref<AudioController> main = MainForPlays();
+    QuarnEngine::Vector3 position;
+    if (!main || !InFrontOfListener(entryID, position))
+        return {};
     return main->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Sound), {}, {}, volume, position, delay,
                                       startTime, 0.0, 1.0f);
 }
@@ -664,24 +669,13 @@ bool AudioController::IsEntryPlaying(Ref<System::String> entryID)
 
 Ref<AudioObject> AudioController::PlayMusic(Ref<System::String> entryID, float volume, float delay, float startTime)
 {
-    playlistActive = false;
-    if (Ref<AudioObject> previous = get_MusicTrack())
-        previous->Stop();
-    Ref<AudioController> main = MainForPlays();
-    Ref<QuarnEngine::AudioListener> listener = FindListener();
-    if (!main || !listener)
-        return musicTrack = Ref<AudioObject>();
-    Ref<QuarnEngine::Transform> at = listener->get_transform();
-    musicTrack = main->StartEntry(entryID, static_cast<int32_t>(AudioChannel::Music), {}, {}, volume,
-                                  at->get_position() + at->get_forward(), delay, startTime, 0.0, 1.0f);
-    return musicTrack;
+    return MusicPlay(entryID, volume, delay, startTime);
 }
 
 Ref<AudioObject> AudioController::get_MusicTrack()
 {
-    if (!musicTrack || !musicTrack->IsPlaying())
-        musicTrack = Ref<AudioObject>();
-    return musicTrack;
+    Ref<AudioObject> current = MusicCurrent();
+    return current && current->IsPlaying() ? current : Ref<AudioObject>();
 }
 
 void AudioController::SetAudioState(int32_t index)
@@ -727,7 +721,8 @@ void AudioController::ClearPlayed()
             object->Stop(0.0f);
             object->ReturnToPool();
         }
-    musicTrack = Ref<AudioObject>();
+    SetCurrentMusicObject({});
+    SetCurrentAmbientObject({});
     playLog.clear();
     stopLog.clear();
     audioState = -1;

@@ -5,12 +5,16 @@
 // prefabs and keeps the controller clock (wall-clock time in which a long gap counts as one frame) that
 // repeat guards, audio objects and category fades run on. Category levels are set by name in every
 // controller. The play path looks an entry up, applies its repeat guard and instance limit, picks its
-// variants and starts each on a pooled AudioObject, which then runs by itself. Main thread only.
+// variants and starts each on a pooled AudioObject, which then runs by itself. Besides ordinary sounds it
+// keeps the exclusive music and ambient channels and plays track lists on the music channel (their
+// workers in AudioControllerChannels.cpp and AudioControllerTrackLists.cpp). Main thread only.
 #include "Libraries/AudioToolkit/SoundModel.h"
 #include "Libraries/AudioToolkit/TrackList.h"
+#include "Libraries/StandardScripts/Pooling/PoolableReference.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "ScriptAPI/Audio/AudioSource.h"
 #include "ScriptAPI/Core/BindingAttributes.h"
+#include "ScriptAPI/Core/SerializationAttributes.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/ScriptRuntime/List.h"
@@ -26,7 +30,7 @@ using ScriptRuntime::Ref;
 class AudioObject;
 
 class SCRIPT_ATTR(ComponentMenu("Ostrevan/Audio/AudioController")) AudioController
-    : public Ostrevan::SingletonMonoBehaviour<AudioController>
+    : public Ostrevan::SingletonMonoBehaviour<AudioController>, public QuarnEngine::ISerializationCallbackReceiver
 {
     SCRIPT_CLASS(AudioController, Ostrevan::SingletonMonoBehaviour<AudioController>)
 
@@ -110,6 +114,8 @@ public:
                                           float volume, float startTime);
     // The cached listener while its object lives, else the first one found in the loaded scenes.
     static Ref<QuarnEngine::AudioListener> FindListener();
+    // One unit in front of the listener; false, and a warning naming the id, without one.
+    SCRIPT_HIDDEN static bool InFrontOfListener(const Ref<System::String>& entryID, QuarnEngine::Vector3& position);
 
     // The play core: playback switch, entry look-up, repeat guard (unscheduled plays only), instance limit.
     Ref<AudioObject> StartEntry(Ref<System::String> entryID, int32_t channel, Ref<QuarnEngine::Transform> parent,
@@ -142,10 +148,119 @@ public:
     static Ref<System::Collections::Generic::List<AudioObject>> ListActiveObjects(bool includePaused);
     static Ref<System::Collections::Generic::List<AudioObject>> ListActiveObjects(Ref<System::String> entryID,
                                                                                  bool includePaused);
-    // The entry as the one music track: the previous track stopped, without a cross-fade.
+    // MusicPlay in front of the listener (or at the music anchor); the current music object while it plays.
     static Ref<AudioObject> PlayMusic(Ref<System::String> entryID, float volume, float delay, float startTime);
-    // The music track playing, null when none.
     static Ref<AudioObject> get_MusicTrack();
+
+    // ---- the music and ambient channels ----
+    // Each channel has at most one current object, held through a pool-safe reference. A new sound on a
+    // channel stops the current object when it plays, with the channel's fade-out, and then fades the new one
+    // in when the channel's fade-in time is above 0; a paused current object counts as not playing: it stays
+    // paused and stops being current. A switched-off channel refuses new sounds and resumes. The music plays
+    // end track-list mode, the ambient ones leave it alone. Without a parent a channel's sound plays at and
+    // under its anchor, or in front of the listener (a warning and null without one).
+    static Ref<AudioObject> MusicPlay(Ref<System::String> entryID, float volume, float delay, float startTime);
+    static Ref<AudioObject> MusicPlay(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
+                                      QuarnEngine::Vector3 worldPosition, float volume, float delay, float startTime);
+    // At the parent's world position, under it; nothing plays without a parent.
+    static Ref<AudioObject> MusicPlay(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent, float volume,
+                                      float delay, float startTime);
+    // True when a current object was stopped (at once, or with that fade-out) or told to pause.
+    static bool MusicStop();
+    static bool MusicStop(float fadeOutLength);
+    static bool MusicPause(float fadeOutLength);
+    // A pause still fading out counts.
+    static bool MusicIsPaused();
+    // False while the channel is off or nothing current is paused.
+    static bool MusicResume(float fadeInLength);
+    static Ref<AudioObject> MusicCurrent();
+    static void MusicSetOn(bool on);
+    static bool MusicIsOn();
+    static Ref<AudioObject> AmbientPlay(Ref<System::String> entryID, float volume, float delay, float startTime);
+    static Ref<AudioObject> AmbientPlay(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
+                                        QuarnEngine::Vector3 worldPosition, float volume, float delay, float startTime);
+    static Ref<AudioObject> AmbientPlay(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent, float volume,
+                                        float delay, float startTime);
+    static bool AmbientStop();
+    static bool AmbientStop(float fadeOutLength);
+    static bool AmbientPause(float fadeOutLength);
+    static bool AmbientIsPaused();
+    static bool AmbientResume(float fadeInLength);
+    static Ref<AudioObject> AmbientCurrent();
+    static void AmbientSetOn(bool on);
+    static bool AmbientIsOn();
+    // The channel workers on the main controller: placed at the anchor or the listener; at that place.
+    Ref<AudioObject> BeginMusic(Ref<System::String> entryID, float volume, float delay, float startTime);
+    Ref<AudioObject> BeginMusicAt(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
+                                  QuarnEngine::Vector3 worldPosition, float volume, float delay, float startTime);
+    Ref<AudioObject> BeginAmbient(Ref<System::String> entryID, float volume, float delay, float startTime);
+    Ref<AudioObject> BeginAmbientAt(Ref<System::String> entryID, Ref<QuarnEngine::Transform> parent,
+                                    QuarnEngine::Vector3 worldPosition, float volume, float delay, float startTime);
+    static bool EndMusicObject(float fadeOutLength);
+    static bool HoldMusicObject(float fadeOutLength);
+    static Ref<AudioObject> CurrentMusicObject();
+    static void SetCurrentMusicObject(Ref<AudioObject> object);
+    static bool EndAmbientObject(float fadeOutLength);
+    static bool HoldAmbientObject(float fadeOutLength);
+    static Ref<AudioObject> CurrentAmbientObject();
+    static void SetCurrentAmbientObject(Ref<AudioObject> object);
+    // Switching a channel off pauses its current object at once; on again plays it on when it was paused.
+    bool get_musicOn() { return musicOn; }
+    void set_musicOn(bool value);
+    bool get_ambientOn() { return ambientOn; }
+    void set_ambientOn(bool value);
+    // The separate times when splitBlendTimes is set, else the channel's one blend time; the setters write
+    // the separate times.
+    float get_musicBlendInTime() { return splitBlendTimes ? musicBlendInTime : musicBlendTime; }
+    void set_musicBlendInTime(float value) { musicBlendInTime = value; }
+    float get_musicBlendOutTime() { return splitBlendTimes ? musicBlendOutTime : musicBlendTime; }
+    void set_musicBlendOutTime(float value) { musicBlendOutTime = value; }
+    float get_ambientBlendInTime() { return splitBlendTimes ? ambientBlendInTime : ambientBlendTime; }
+    void set_ambientBlendInTime(float value) { ambientBlendInTime = value; }
+    float get_ambientBlendOutTime() { return splitBlendTimes ? ambientBlendOutTime : ambientBlendTime; }
+    void set_ambientBlendOutTime(float value) { ambientBlendOutTime = value; }
+
+    // ---- track lists ----
+    // The current track list is the one named activeTrackListName, looked for in this controller's track
+    // lists and then in each supplementary controller's. Its tracks play on the music channel one after
+    // the other; every track started (or tried) goes into the history, which shuffling reads to avoid
+    // near repeats and stepping back walks.
+    // Selects the named list (an empty name keeps the current one), clears the history, plays the first.
+    static Ref<AudioObject> PlayTrackList(Ref<System::String> name);
+    // The next or previous track at once while a track list plays, else null.
+    static Ref<AudioObject> SkipToNextTrack();
+    static Ref<AudioObject> SkipToPreviousTrack();
+    // Clears the mode when its music object is gone.
+    static bool IsTrackListActive();
+    // False, and an error naming it, when no track list has that name.
+    static bool SelectTrackList(Ref<System::String> name);
+    // A copy of the named list's ids (the current list's for an empty name), null without such a list.
+    static Ref<System::Array<System::String>> GetTrackIDs(Ref<System::String> name);
+    // The current list's new id count; 0, adding nothing, without a current list.
+    static int32_t AppendToTrackList(Ref<System::String> entryID);
+    static Ref<TrackList> AddTrackList(Ref<System::String> name, Ref<System::Array<System::String>> ids);
+    static void ClearTrackLists();
+    static void ClearTrackHistory();
+    static void DropNewestHistoryEntry();
+    Ref<TrackList> ActiveTrackList();
+    Ref<TrackList> FindTrackList(Ref<System::String> name);
+    Ref<AudioObject> BeginTrackList();
+    // Records the index and starts its id on the music channel as a track (null below 0 or past the ids).
+    Ref<AudioObject> StartTrack(int32_t index, float delay);
+    Ref<AudioObject> GoToNextTrack(float delay);
+    Ref<AudioObject> GoToPreviousTrack(float delay);
+    // -1 when the list has run out (and, without a current list, a warning).
+    int32_t ChooseNextTrack();
+    // -1 at the start; stepping back drops the newest two history entries.
+    int32_t ChoosePreviousTrack();
+    // A track's object reports that it ended (or, overlapping, is about to): the next track, or the end.
+    void OnTrackEnded(Ref<AudioObject> track);
+    // The older single list of saved scenes becomes the first track list.
+    void MigrateFormerTrackIDs();
+    void SelectFirstTrackList();
+    void OnBeforeSerialize() override {}
+    void OnAfterDeserialize() override { MigrateFormerTrackIDs(); }
+
     // Stores the index of the audio state and logs it.
     static void SetAudioState(int32_t index);
     static int32_t get_AudioState() { return audioState; }
@@ -228,9 +343,13 @@ public:
     static inline Ref<System::Collections::Generic::List<int32_t>> trackHistory;
     static inline bool trackListActive = false;
 
+    // The channels' current objects (made on first use) and the transforms their sounds play under.
+    static inline Ref<Ostrevan::PoolableReference<AudioObject>> musicHandle;
+    static inline Ref<Ostrevan::PoolableReference<AudioObject>> ambientHandle;
+    static inline Ref<QuarnEngine::Transform> musicAnchor;
+    static inline Ref<QuarnEngine::Transform> ambientAnchor;
+
     static inline int32_t audioState = -1; // none set
-    static inline Ref<AudioObject> musicTrack;
-    static inline bool playlistActive = false;
 
 private:
     SCRIPT_HIDDEN static inline std::vector<PlayRecord> playLog;

@@ -473,6 +473,15 @@ void AudioObject::Update()
             UpdateFades();
             return;
         }
+        // An overlapping track list starts the next track while this one fades out over its last seconds.
+        if (isTrack && controller && controller->overlapTracks &&
+            get_PlayPosition() > PlayLength() - controller->get_musicBlendOutTime())
+        {
+            if (Ref<AudioController> main = AudioController::get_ExistingInstance())
+                main->OnTrackEnded(Ref<AudioObject>(this));
+            UpdateFades();
+            return;
+        }
         FadeOutNearTheEnd();
         if (secondaryPlays)
         {
@@ -489,6 +498,9 @@ void AudioObject::Update()
         onFinished->Invoke(Ref<AudioObject>(this));
         ended = !IsPrimaryPlaying() && !IsSecondaryPlaying();
     }
+    if (isTrack)
+        if (Ref<AudioController> main = AudioController::get_ExistingInstance())
+            main->OnTrackEnded(Ref<AudioObject>(this));
     if (ended)
         ReturnToPool();
     else

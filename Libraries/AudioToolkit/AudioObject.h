@@ -2,8 +2,8 @@
 // AudioObject: the component behind one playing sound. The controller puts a variant of an entry on it
 // and starts its primary AudioSource; from then on it runs by itself on its own clock (advanced by the
 // controller clock's steps): it applies its two fade envelopes and its category's and controller's volume,
-// fades out near the variant's end, pauses and resumes, notices the end of its sound, calls onFinished and
-// returns its game object to the pool. The pool may run Awake and OnDestroy on one object many times, so
+// fades out near the variant's end, pauses and resumes, notices the end of its sound, calls onFinished,
+// reports the end of a track-list track to the controller and returns its game object to the pool. The pool may run Awake and OnDestroy on one object many times, so
 // both leave a complete idle object. Chained variants (repeat modes 2 to 5) are not carried out: a
 // chaining entry plays its first variant once. Main thread only.
 #include "Libraries/AudioToolkit/FadeEnvelope.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The sound-model tests' fixture: the script faces of the core and audio modules, the controller's
-// statics (clock, waiting list, track history) and its singleton registry as a fresh process has them,
+// statics (clock, waiting list, track history, channels) and its singleton registry as a fresh process has them,
 // and each controller made through it destroyed after the test.
 #include "Libraries/AudioToolkit/Tests/SoundModelBuilder.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -40,6 +40,10 @@ protected:
         AudioController::waitingSupplementaries = Ref<AudioController::Controllers>();
         AudioController::trackHistory = Ref<System::Collections::Generic::List<int32_t>>();
         AudioController::trackListActive = false;
+        AudioController::musicHandle = Ref<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>>();
+        AudioController::ambientHandle = Ref<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>>();
+        AudioController::musicAnchor = Ref<QuarnEngine::Transform>();
+        AudioController::ambientAnchor = Ref<QuarnEngine::Transform>();
         Ostrevan::SingletonRegistry<AudioController>::instance = Ref<AudioController>();
         Ostrevan::SingletonRegistry<AudioController>::registrations = 0;
         Ostrevan::SingletonRegistry<AudioController>::announced = false;

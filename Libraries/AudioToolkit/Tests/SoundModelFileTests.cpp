@@ -1,6 +1,6 @@
 // Scene data: a controller with two categories (one the other's child), entries and variants, written
 // with the serialized-file writer and read back: every stored field as written, the run-time fields not
-// stored, and a stored repeat mode 3 read as 2.
+// stored, a stored repeat mode 3 read as 2, and an older single track list read as the first track list.
 #include "Libraries/AudioToolkit/Tests/AudioModelFixture.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
@@ -12,7 +12,9 @@
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace AudioToolkitTests
 {
@@ -215,5 +217,44 @@ TEST_F(SoundModelFileTest, AControllerWithItsCategoriesEntriesAndVariantsReadsBa
     EXPECT_EQ((*entry->variants)[1]->index, 1);
     EXPECT_FALSE(variant->get_entry()) << "the owner link is not stored";
     EXPECT_EQ((*child->entries)[1]->entryID->ToUtf8(), "tap");
+}
+
+TEST_F(SoundModelFileTest, FormerTrackIdsReadBackAsTheFirstTrackListAndAreCleared)
+{
+    const auto ids = [](std::initializer_list<const char*> names) {
+        Ref<System::Array<System::String>> made = System::Array<System::String>::New(static_cast<int32_t>(names.size()));
+        int32_t i = 0;
+        for (const char* name : names)
+            (*made)[i++] = Str(name);
+        return made;
+    };
+    const auto namesOf = [](const Ref<OstrevanAudio::TrackList>& list) {
+        std::vector<std::string> names;
+        for (int32_t i = 0; list->entryIDs && i < list->entryIDs->Length(); ++i)
+            names.push_back((*list->entryIDs)[i]->ToUtf8());
+        return names;
+    };
+    Ref<AudioController> written = Controller("audio", {}, {.withDefaultPrefab = false});
+    written->trackLists = System::Array<OstrevanAudio::TrackList>::New(2);
+    (*written->trackLists)[0] = ScriptRuntime::New<OstrevanAudio::TrackList>(Str("old"), ids({"x"}));
+    (*written->trackLists)[1] = ScriptRuntime::New<OstrevanAudio::TrackList>(Str("boss"), ids({"b1", "b2"}));
+    written->formerTrackIDs = ids({"a", "b", "c"});
+
+    AudioController* read = WriteAndRead(written);
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->trackLists);
+    ASSERT_EQ(read->trackLists->Length(), 2);
+    EXPECT_EQ((*read->trackLists)[0]->name->ToUtf8(), "Default");
+    EXPECT_EQ(namesOf((*read->trackLists)[0]), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ((*read->trackLists)[1]->name->ToUtf8(), "boss") << "the other slots stay";
+    EXPECT_TRUE(!read->formerTrackIDs || read->formerTrackIDs->Length() == 0) << "cleared";
+    EXPECT_EQ(written->formerTrackIDs->Length(), 3) << "saving changes nothing";
+
+    // Without former ids the lists stay as they are.
+    read->MigrateFormerTrackIDs();
+    EXPECT_EQ((*read->trackLists)[0]->name->ToUtf8(), "Default");
+    written->formerTrackIDs = System::Array<System::String>::New(0);
+    written->MigrateFormerTrackIDs();
+    EXPECT_EQ(namesOf((*written->trackLists)[0]), std::vector<std::string>{"x"});
 }
 } // namespace AudioToolkitTests
