@@ -267,9 +267,10 @@ int32_t AudioController::ChooseNextTrack()
         QuarnEngine::Debug::LogWarning(System::String::FromUtf8("Audio: no current track list with tracks to play"));
         return -1;
     }
-    if (count == 1)
-        return 0;
     Ref<AudioControllerTrackListsCpp::History> history = AudioControllerTrackListsCpp::TrackHistory();
+    // A single track repeats only in a looping list; played once, a list that does not loop ends.
+    if (count == 1)
+        return repeatTrackList || history->Count() == 0 ? 0 : -1;
     return shuffleTrackList ? AudioControllerTrackListsCpp::NextShuffled(history, count, repeatTrackList)
                             : AudioControllerTrackListsCpp::NextInOrder(history, count, repeatTrackList);
 }

@@ -98,6 +98,9 @@ TEST_F(TrackListTest, TracksStartInTheirOrderOnceOrShuffledOrLoopingAndTheEndIsR
         {"3 in order, looping", 3, true, false, 5, {"t0", "t1", "t2", "t0", "t1"}, false},
         {"4 shuffled, once", 4, false, true, 6, {}, true},
         {"2 shuffled, looping", 2, true, true, 8, {}, false},
+        {"1 in order, once", 1, false, false, 3, {"t0"}, true},
+        {"1 shuffled, once", 1, false, true, 3, {"t0"}, true},
+        {"1 shuffled, looping", 1, true, true, 3, {"t0", "t0", "t0"}, false},
     };
     for (const Case& c : cases)
     {
