@@ -229,6 +229,59 @@ void RunChain(SystemImpl& s, std::vector<DSP*>& chain, float* buffer, uint32_t f
     }
 }
 
+// A group's chain: each unit reads what its chain link and its taps deliver. Without taps or link
+// mixes other than 1 this is the plain in-place chain.
+void RunGroupChain(SystemImpl& s, ChannelGroup& group, float* buffer, uint32_t frames, int32_t channels)
+{
+    std::vector<DSP*>& chain = group.m_MixDSPs;
+    bool plain = group.m_Head->m_MixTaps.empty() && group.m_InputNode->m_ChainLink->m_MixMix == 1.0f;
+    for (DSP* dsp : chain)
+        plain = plain && dsp->m_MixTaps.empty() && (dsp->m_ChainLink == nullptr || dsp->m_ChainLink->m_MixMix == 1.0f);
+    if (plain)
+    {
+        RunChain(s, chain, buffer, frames, channels);
+        return;
+    }
+    const size_t samples = static_cast<size_t>(frames) * channels;
+    // Every node's raw output is kept: a tap may read any earlier node.
+    std::vector<DSP*> nodes;
+    nodes.reserve(chain.size() + 2);
+    nodes.push_back(group.m_InputNode);
+    nodes.insert(nodes.end(), chain.begin(), chain.end());
+    nodes.push_back(group.m_Head);
+    std::vector<std::vector<float>> raw(nodes.size());
+    raw[0].assign(buffer, buffer + samples);
+    for (size_t k = 1; k < nodes.size(); ++k)
+    {
+        DSP* node = nodes[k];
+        std::vector<float>& in = raw[k];
+        in.assign(samples, 0.0f);
+        const DSP* previous = nodes[k - 1];
+        const float linkMix = previous->m_ChainLink != nullptr ? previous->m_ChainLink->m_MixMix : 1.0f;
+        for (size_t i = 0; i < samples; ++i)
+            in[i] = raw[k - 1][i] * linkMix;
+        for (const DSPConnection* tap : node->m_MixTaps)
+        {
+            const auto from = std::find(nodes.begin(), nodes.end(), tap->m_Input);
+            if (from == nodes.end() || from - nodes.begin() >= static_cast<std::ptrdiff_t>(k))
+                continue;
+            const std::vector<float>& source = raw[static_cast<size_t>(from - nodes.begin())];
+            for (size_t i = 0; i < samples; ++i)
+                in[i] += source[i] * tap->m_MixMix;
+        }
+        if (k + 1 == nodes.size() || !node->m_MixActive)
+            continue;
+        for (DSP* input : node->m_MixInputs)
+            RenderInput(s, input, in.data(), frames, channels, 1);
+        if (node->m_MixBypass || node->m_Description.read == nullptr)
+            continue;
+        node->m_MixScratch.assign(samples, 0.0f);
+        node->m_Description.read(&node->m_State, in.data(), node->m_MixScratch.data(), frames, channels, channels);
+        in.swap(node->m_MixScratch);
+    }
+    std::memcpy(buffer, raw.back().data(), samples * sizeof(float));
+}
+
 void PrepareGroups(ChannelGroup* group, float pitch, bool paused, bool mute)
 {
     group->m_MixEffectivePitch = pitch * group->m_MixPitch;
@@ -242,6 +295,12 @@ void FinishGroup(SystemImpl& s, ChannelGroup* group, uint32_t frames, int32_t ch
 {
     float* buffer = group->m_MixBuffer.data();
     const size_t samples = static_cast<size_t>(frames) * channels;
+    if (!group->m_Head->m_MixActive)
+    {
+        // An inactive head pulls nothing: the group and everything under it are silent.
+        std::fill(buffer, buffer + samples, 0.0f);
+        return;
+    }
     for (ChannelGroup* child : group->m_MixChildren)
     {
         FinishGroup(s, child, frames, channels);
@@ -249,7 +308,7 @@ void FinishGroup(SystemImpl& s, ChannelGroup* group, uint32_t frames, int32_t ch
         for (size_t i = 0; i < samples; ++i)
             buffer[i] += from[i];
     }
-    RunChain(s, group->m_MixDSPs, buffer, frames, channels);
+    RunGroupChain(s, *group, buffer, frames, channels);
     if (group->m_MixMute || group->m_MixPaused)
         std::fill(buffer, buffer + samples, 0.0f);
     else if (group->m_MixVolume != 1.0f)
