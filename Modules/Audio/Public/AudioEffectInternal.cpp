@@ -141,7 +141,7 @@ Result GetParameter(DSPState* kitState, int32_t index, float* value, char* value
 }
 } // namespace AudioEffectInternalCpp
 
-AudioEffectInternal::AudioEffectInternal(const AudioPluginEffectDefinition& definition)
+AudioEffectInternal::AudioEffectInternal(const AudioPluginEffectDefinition& definition) : m_Source(&definition)
 {
     using namespace AudioEffectInternalCpp;
     m_Record = QUARN_NEW(AudioEffectDefinitionRecord, kMemAudio);
@@ -186,7 +186,8 @@ AudioEffectInternal::AudioEffectInternal(int32_t kitDSPType) : m_KitDSPType(kitD
 }
 
 AudioEffectInternal::AudioEffectInternal(const AudioEffectInternal& other)
-    : m_Seen(other.m_Seen), m_Record(other.m_Record), m_Invalid(other.m_Invalid), m_KitDSPType(other.m_KitDSPType)
+    : m_Seen(other.m_Seen), m_Record(other.m_Record), m_Source(other.m_Source), m_Invalid(other.m_Invalid),
+      m_KitDSPType(other.m_KitDSPType)
 {
     if (m_Record != nullptr)
         ++m_Record->referenceCount;

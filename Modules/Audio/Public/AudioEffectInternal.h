@@ -40,12 +40,15 @@ public:
     bool IsSideChainTarget() const { return (GetFlags() & AudioPluginEffectDefinition::kFlagSideChainTarget) != 0; }
     bool IsInvalid() const { return m_Invalid; }
     bool m_Seen = true; // registry bookkeeping
+    // The plug-in's own definition this wrapper was made from (the registry's identity for it).
+    const AudioPluginEffectDefinition* GetSource() const { return m_Source; }
 
     // The instance state of a unit this class created (null for others).
     static AudioPluginEffectState* GetState(AudioKit::DSP* dsp);
 
 private:
     AudioEffectDefinitionRecord* m_Record = nullptr;
+    const AudioPluginEffectDefinition* m_Source = nullptr;
     bool m_Invalid = false;
     int32_t m_KitDSPType = 0;
 };

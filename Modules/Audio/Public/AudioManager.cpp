@@ -879,32 +879,19 @@ dynamic_array<AudioEffectInternal*> AudioManager::GetEffectDefinitions(uint64_t 
     dynamic_array<AudioEffectInternal*> found(kMemTempAlloc);
     if (m_DisableAudio || m_FMODSystem == nullptr)
         return found;
-    for (AudioEffectInternal* effect : m_EffectDefinitions)
-        effect->m_Seen = false;
+    // A wrapper lives while its own plug-in still offers its definition: a plug-in that is gone takes
+    // its entries along, even where another offers the same name (their callbacks would be unloaded).
+    dynamic_array<AudioPluginEffectDefinition*> offered(kMemTempAlloc);
     for (size_t plugin = 0; plugin < GetAudioPluginCount(); ++plugin)
     {
         AudioPluginEffectDefinition** definitions = nullptr;
         const int32_t count = GetAudioPluginEffectDefinitions(plugin, &definitions);
         for (int32_t i = 0; i < count && definitions != nullptr; ++i)
-        {
-            if (definitions[i] == nullptr)
-                continue;
-            AudioEffectInternal* known = nullptr;
-            for (AudioEffectInternal* effect : m_EffectDefinitions)
-                if (std::strncmp(effect->GetName(), definitions[i]->name, sizeof(definitions[i]->name)) == 0)
-                    known = effect;
-            if (known != nullptr)
-            {
-                known->m_Seen = true;
-                continue;
-            }
-            AudioEffectInternal* wrapped = QUARN_NEW_ARGS(AudioEffectInternal, kMemAudio, *definitions[i]);
-            if (wrapped->IsInvalid())
-                QUARN_DELETE(wrapped, kMemAudio);
-            else
-                m_EffectDefinitions.push_back(wrapped);
-        }
+            if (definitions[i] != nullptr)
+                offered.push_back(definitions[i]);
     }
+    for (AudioEffectInternal* effect : m_EffectDefinitions)
+        effect->m_Seen = std::find(offered.begin(), offered.end(), effect->GetSource()) != offered.end();
     for (size_t i = 0; i < m_EffectDefinitions.size();)
     {
         if (m_EffectDefinitions[i]->m_Seen)
@@ -915,6 +902,20 @@ dynamic_array<AudioEffectInternal*> AudioManager::GetEffectDefinitions(uint64_t 
         QUARN_DELETE(m_EffectDefinitions[i], kMemAudio);
         m_EffectDefinitions[i] = m_EffectDefinitions.back();
         m_EffectDefinitions.pop_back();
+    }
+    // The first definition of a name wins.
+    for (AudioPluginEffectDefinition* definition : offered)
+    {
+        bool taken = false;
+        for (AudioEffectInternal* effect : m_EffectDefinitions)
+            taken = taken || std::strncmp(effect->GetName(), definition->name, sizeof(definition->name)) == 0;
+        if (taken)
+            continue;
+        AudioEffectInternal* wrapped = QUARN_NEW_ARGS(AudioEffectInternal, kMemAudio, *definition);
+        if (wrapped->IsInvalid())
+            QUARN_DELETE(wrapped, kMemAudio);
+        else
+            m_EffectDefinitions.push_back(wrapped);
     }
     for (AudioEffectInternal* effect : m_EffectDefinitions)
         if ((effect->GetFlags() & flagMask) != 0)

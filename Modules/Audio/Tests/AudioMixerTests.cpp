@@ -1,0 +1,409 @@
+// The mixer runtime over the stepped kit: transitions, levels, mute and solo, the side-chain
+// compressor, suspension; the effect wrapper and the plug-in registry.
+#include "Modules/Audio/Public/AudioEffectInternal.h"
+#include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
+#include "Modules/Audio/Tests/AudioSourceTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace AudioTests
+{
+namespace
+{
+// A constant of groups (parent per group), P parameters (group g's volume is parameter g), one
+// snapshot of zeros per entry of `snapshots`.
+AudioMixerConstant MakeConstant(std::initializer_list<int32_t> parents, int32_t parameters, int32_t snapshots = 1)
+{
+    AudioMixerConstant c;
+    int32_t g = 0;
+    for (int32_t parent : parents)
+    {
+        AudioMixerGroupConstant& group = c.groups.emplace_back();
+        group.parentIndex = parent;
+        group.volumeIndex = g < parameters ? g : -1;
+        group.identifier[0] = static_cast<uint32_t>(g + 1);
+        c.groupNames.emplace_back(g == 0 ? "Master" : "Group");
+        ++g;
+    }
+    c.parameterCount = parameters;
+    for (int32_t s = 0; s < snapshots; ++s)
+        c.snapshots.emplace_back().values.resize(static_cast<size_t>(parameters), 0.0f);
+    return c;
+}
+
+class AudioMixerTest : public AudioSourceTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Runtime != nullptr)
+            DestroyAudioMixerRuntime(m_Runtime, m_Constant, Kit());
+        m_Runtime = nullptr;
+        AudioSourceTest::TearDown();
+    }
+    AudioMixerRuntime& Create(bool suspend = false)
+    {
+        m_Runtime = CreateAudioMixerRuntime(m_Constant, Kit(), 0, suspend);
+        EXPECT_NE(m_Runtime, nullptr);
+        return *m_Runtime;
+    }
+    void Update(float delta) { UpdateAudioMixerRuntime(m_Constant, *m_Runtime, Kit(), delta, 0.0f); }
+
+    AudioMixerConstant m_Constant;
+    AudioMixerRuntime* m_Runtime = nullptr;
+};
+
+float Curve(int32_t type, float t)
+{
+    switch (type)
+    {
+    case 0: return t;
+    case 1: return 3 * t * t - 2 * t * t * t;
+    case 2: return t * t;
+    default: return std::sqrt(t);
+    }
+}
+} // namespace
+
+TEST_F(AudioMixerTest, TransitionsFollowTheirTypeDurationAndProgress)
+{
+    struct Case
+    {
+        int32_t type;
+        float duration;
+        float progress; // after the first update
+        float expected;
+    };
+    std::vector<Case> cases = {{0, 0.0f, 1.0f, 10.0f},  {3, 0.0f, 1.0f, 10.0f},  // duration 0: the target at once
+                               {4, 1.0f, 0.25f, 10.0f}, {4, 1.0f, 0.0f, 0.0f},   // 4 jumps with positive progress
+                               {5, 1.0f, 0.75f, 0.0f},  {5, 1.0f, 1.0f, 10.0f},  // 5 holds until the end
+                               {7, 1.0f, 0.5f, 0.0f}};                             // unknown: 0
+    for (int32_t type = 0; type < 4; ++type)
+        for (float t : {0.25f, 0.5f, 0.75f})
+            cases.push_back({type, 2.0f, t, 10.0f * Curve(type, t)});
+    m_Constant = MakeConstant({-1}, 1, 2);
+    m_Constant.snapshots[1].values[0] = 10.0f;
+    AudioMixerRuntime& r = Create();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " duration " << c.duration << " progress " << c.progress);
+        m_Constant.snapshots[1].transitionType = c.type;
+        r.startValues[0] = 0.0f;
+        r.currentValues[0] = 0.0f;
+        r.targetSnapshot = 1;
+        r.transitionDuration = c.duration;
+        r.transitionProgress = 0.0f;
+        Update(c.progress * c.duration);
+        EXPECT_NEAR(r.currentValues[0], c.expected, 1e-4f);
+    }
+    // An override gives its parameter its own type.
+    m_Constant.snapshots[1].transitionType = 0;
+    m_Constant.snapshots[1].overrides.push_back({0, 5});
+    r.transitionProgress = 0.0f;
+    Update(1.0f);
+    EXPECT_EQ(r.currentValues[0], 0.0f);
+}
+
+TEST_F(AudioMixerTest, GroupVolumesAtOrBelowMinus80DecibelsGiveGainZero)
+{
+    struct Case
+    {
+        float decibels;
+        bool silent;
+    };
+    const Case cases[] = {{-81.0f, true}, {-80.0f, true}, {-79.9f, false}, {0.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.decibels);
+        EXPECT_EQ(DecibelToLinearGain(c.decibels) == 0.0f, c.silent);
+    }
+    EXPECT_NEAR(DecibelToLinearGain(-6.0f), std::pow(10.0f, -0.3f), 2e-3f);
+    m_Constant = MakeConstant({-1, 0}, 2);
+    m_Constant.snapshots[0].values[1] = -80.0f;
+    AudioMixerRuntime& r = Create();
+    EXPECT_EQ(r.vuFaders[1].targetGain.load(), 0.0f);
+    float factor = -1;
+    r.groups[1]->getAudibilityFactor(&factor);
+    EXPECT_EQ(factor, 0.0f);
+    EXPECT_EQ(r.vuFaders[0].targetGain.load(), 1.0f);
+}
+
+TEST_F(AudioMixerTest, AFaderNearUnityPassesInputAndKeepsItsGainSoALaterTargetRampsFromIt)
+{
+    AudioMixerFaderState fader;
+    fader.flags = AudioMixerFaderState::kFlagApplyGain;
+    AudioPluginEffectState state{};
+    state.effectData = &fader;
+    const AudioPluginEffectDefinition& definition = GetVUFaderDefinition();
+    constexpr uint32_t kFrames = 4;
+    float in[kFrames * 2] = {1, 1, 1, 1, 1, 1, 1, 1}, out[kFrames * 2] = {};
+    fader.targetGain = 0.5f;
+    definition.process(&state, in, out, kFrames, 2, 2);
+    EXPECT_EQ(fader.currentGain, 0.5f);
+    fader.targetGain = 1.0005f; // within 0.001 of 1: unchanged input, the older gain kept
+    definition.process(&state, in, out, kFrames, 2, 2);
+    EXPECT_EQ(std::memcmp(in, out, sizeof(in)), 0);
+    EXPECT_EQ(fader.currentGain, 0.5f);
+    fader.targetGain = 0.0f; // ramps from 0.5 across the block
+    definition.process(&state, in, out, kFrames, 2, 2);
+    const float expected[kFrames] = {0.5f, 0.375f, 0.25f, 0.125f};
+    for (uint32_t k = 0; k < kFrames; ++k)
+    {
+        EXPECT_FLOAT_EQ(out[2 * k], expected[k]);
+        EXPECT_FLOAT_EQ(out[2 * k + 1], expected[k]);
+    }
+}
+
+TEST_F(AudioMixerTest, ASendAtMinus80DecibelsIsBypassed)
+{
+    m_Constant = MakeConstant({-1, 0, 0}, 3);
+    m_Constant.sideChainBufferCount = 1;
+    AudioMixerEffectConstant& receive = m_Constant.effects.emplace_back();
+    receive.type = kAudioMixerEffectReceive;
+    receive.groupIndex = 1;
+    AudioMixerEffectConstant& send = m_Constant.effects.emplace_back();
+    send.type = kAudioMixerEffectSend;
+    send.groupIndex = 2;
+    send.sendTargetIndex = 0;
+    send.wetLevelIndex = 2;
+    m_Constant.snapshots[0].values[2] = -80.0f;
+    AudioMixerRuntime& r = Create();
+    ASSERT_NE(r.effects[1].dsp, nullptr);
+    EXPECT_EQ(r.effects[1].sideChainBuffer, r.effects[0].sideChainBuffer);
+    bool bypass = false;
+    r.effects[1].dsp->getBypass(&bypass);
+    EXPECT_TRUE(bypass);
+    r.currentValues[2] = r.startValues[2] = m_Constant.snapshots[0].values[2] = -6.0f;
+    Update(0.0f);
+    r.effects[1].dsp->getBypass(&bypass);
+    EXPECT_FALSE(bypass);
+}
+
+TEST_F(AudioMixerTest, SoloMutesEveryGroupOutsideTheSoloedSubtreeAndAMutedGroupIsSilent)
+{
+    // 0 master, 1 A, 2 A's child, 3 B.
+    m_Constant = MakeConstant({-1, 0, 1, 0}, 4);
+    m_Constant.groups[1].solo = true;
+    AudioMixerRuntime& r = Create();
+    ResolveAudioMixerMuteSolo(m_Constant, r);
+    const bool muted[] = {true, false, false, true};
+    for (int32_t g = 0; g < 4; ++g)
+    {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(GetAudioMixerGroupOutput(r, g) == r.muteGroup, muted[g]);
+    }
+    m_Constant.groups[1].solo = false;
+    m_Constant.groups[3].mute = true;
+    ResolveAudioMixerMuteSolo(m_Constant, r);
+    EXPECT_EQ(GetAudioMixerGroupOutput(r, 3), r.muteGroup);
+    EXPECT_EQ(GetAudioMixerGroupOutput(r, 1), r.groups[1]);
+
+    // Heard: a channel in the muted group's output adds nothing to the master's blocks.
+    AttachAudioMixerMaster(r, *m_Manager->GetChannelGroup_FX_UseVolume());
+    MasterCapture capture;
+    CaptureMasterInto(capture);
+    AudioClip& clip = MakePCMClip("tone.bank", std::vector<int16_t>(8 * m_Block, 16000));
+    AudioSource& source = MakeSource(&clip);
+    source.Play(0);
+    Frame();
+    source.GetMainChannel().Get()->GetFMODChannel()->setChannelGroup(GetAudioMixerGroupOutput(r, 3));
+    Frame(2);
+    ASSERT_GE(capture.left.size(), 2u * m_Block);
+    const float last = capture.left.back();
+    EXPECT_EQ(last, 0.0f);
+    source.GetMainChannel().Get()->GetFMODChannel()->setChannelGroup(GetAudioMixerGroupOutput(r, 1));
+    Frame(2);
+    EXPECT_GT(std::fabs(capture.left.back()), 0.1f);
+}
+
+TEST_F(AudioMixerTest, TheCompressorReducesByTheRatioOutsideTheKneeAndByTheKneeCurveInside)
+{
+    struct Case
+    {
+        float amplitude;
+        float knee;
+    };
+    // Threshold -20 dB, ratio 4: a sine of power -9 dB is 11 dB over; with a 30 dB knee it sits inside.
+    const Case cases[] = {{0.5f, 0.0f}, {0.5f, 30.0f}, {0.05f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "amplitude " << c.amplitude << " knee " << c.knee);
+        const AudioPluginEffectDefinition& duck = GetDuckVolumeDefinition();
+        AudioPluginEffectState state{};
+        state.sampleRate = 48000;
+        ASSERT_EQ(duck.create(&state), 0);
+        duck.setFloatParameter(&state, 0, -20.0f); // threshold
+        duck.setFloatParameter(&state, 1, 4.0f);   // ratio
+        duck.setFloatParameter(&state, 2, 1.0f);   // slow detector: the envelope is the sine's mean power
+        duck.setFloatParameter(&state, 3, 1.0f);
+        duck.setFloatParameter(&state, 5, c.knee);
+        duck.setFloatParameter(&state, 6, 0.0f); // detect from the input
+        std::vector<float> in(1024), out(1024);
+        for (int block = 0; block < 400; ++block)
+        {
+            for (size_t k = 0; k < in.size(); ++k)
+                in[k] = c.amplitude * std::sin(0.05f * static_cast<float>(block * 1024 + static_cast<int>(k)));
+            duck.process(&state, in.data(), out.data(), 1024, 1, 1);
+        }
+        const auto& d = *static_cast<AudioMixerDuckState*>(state.effectData);
+        const double y = std::pow(10.0, 2.0) * d.envelope; // T = 10^(0.1 * 20)
+        const double s = (1.0 / 4.0 - 1.0) * 0.5;
+        double expected = 1.0;
+        const double kneeStart = std::pow(10.0, -0.1 * c.knee);
+        if (y > 1.0 / kneeStart)
+            expected = std::pow(y, s);
+        else if (y >= kneeStart)
+        {
+            const double x = 10.0 * std::log10(y) + c.knee;
+            expected = std::pow(10.0, (s * 0.025 / (c.knee > 0 ? c.knee : 1.0)) * x * x);
+        }
+        EXPECT_NEAR(d.envelope, 0.5 * c.amplitude * c.amplitude, 0.05 * c.amplitude * c.amplitude);
+        EXPECT_NEAR(d.gain, expected, 0.01 * expected);
+        if (c.amplitude < 0.1f)
+            EXPECT_NEAR(d.gain, 1.0f, 1e-3f) << "below the threshold: no reduction";
+        duck.release(&state);
+    }
+}
+
+TEST_F(AudioMixerTest, ADuckWithAttackZeroFollowsTheDetectorAtOnce)
+{
+    EXPECT_EQ(SmoothingCoefficient(0.99f, 0.0f), 1.0f);
+    const AudioPluginEffectDefinition& duck = GetDuckVolumeDefinition();
+    AudioPluginEffectState state{};
+    state.sampleRate = 48000;
+    ASSERT_EQ(duck.create(&state), 0);
+    duck.setFloatParameter(&state, 2, 0.0f);
+    float side[2] = {0.5f, 0.5f};
+    state.sideChainBuffer = side;
+    float in[2] = {0, 0}, out[2] = {};
+    duck.process(&state, in, out, 1, 2, 2);
+    EXPECT_NEAR(static_cast<AudioMixerDuckState*>(state.effectData)->envelope, 0.25f, 1e-6f);
+    duck.release(&state);
+}
+
+TEST_F(AudioMixerTest, SuspendsOnlyWhenEnabledAfterItsHoldWithTheLevelBelowTheThreshold)
+{
+    for (bool enabled : {false, true})
+    {
+        SCOPED_TRACE(enabled);
+        m_Constant = MakeConstant({-1}, 1);
+        AudioMixerRuntime& r = Create(enabled);
+        AttachAudioMixerMaster(r, *m_Manager->GetChannelGroup_FX_UseVolume());
+        SetAudioMixerAwake(r, true);
+        SetAudioMixerAwake(r, true); // already awake: the hold restarts at one second
+        EXPECT_EQ(r.vuFaders[0].suspendHold.load(), r.outputSampleRate);
+        const float threshold = enabled ? 1.0f : 0.0f;
+        UpdateAudioMixerRuntime(m_Constant, r, Kit(), 0.0f, threshold);
+        EXPECT_FALSE(r.suspended) << "the hold has not run out";
+        const uint32_t blocksPerSecond = static_cast<uint32_t>(r.outputSampleRate) / m_Block + 1;
+        Frame(blocksPerSecond);
+        UpdateAudioMixerRuntime(m_Constant, r, Kit(), 0.0f, threshold);
+        EXPECT_EQ(r.suspended, enabled);
+        DestroyAudioMixerRuntime(m_Runtime, m_Constant, Kit());
+        m_Runtime = nullptr;
+    }
+}
+
+namespace
+{
+int32_t g_Failing = 0;
+int32_t FailingSet(AudioPluginEffectState*, int32_t, float)
+{
+    return 1;
+}
+float g_SeenSideChain = -1.0f;
+int32_t RecordSideChain(AudioPluginEffectState* state, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+{
+    g_SeenSideChain = state->sideChainBuffer[0];
+    std::memcpy(out, in, sizeof(float) * length * static_cast<size_t>(channels));
+    return 0;
+}
+AudioPluginParameterDefinition g_Parameter{"Level", "dB", "", -80, 0, 0, 1, 1, 0};
+AudioPluginEffectDefinition MakeTestDefinition(const char* name, uint64_t flags)
+{
+    AudioPluginEffectDefinition d{};
+    d.structSize = AudioPluginEffectDefinition::kStructSize;
+    d.parameterStructSize = sizeof(AudioPluginParameterDefinition);
+    d.parameterCount = 1;
+    d.parameterDefinitions = &g_Parameter;
+    d.flags = flags;
+    std::snprintf(d.name, sizeof(d.name), "%s", name);
+    d.process = &RecordSideChain;
+    d.setFloatParameter = &FailingSet;
+    return d;
+}
+AudioPluginEffectDefinition g_First = MakeTestDefinition("Echoes", 0);
+AudioPluginEffectDefinition g_Second = MakeTestDefinition("Echoes", 2);
+AudioPluginEffectDefinition* g_FirstList[] = {&g_First};
+AudioPluginEffectDefinition* g_SecondList[] = {&g_Second};
+int32_t FirstPlugin(AudioPluginEffectDefinition*** definitions)
+{
+    *definitions = g_FirstList;
+    return 1;
+}
+int32_t SecondPlugin(AudioPluginEffectDefinition*** definitions)
+{
+    *definitions = g_SecondList;
+    return 1;
+}
+} // namespace
+
+TEST_F(AudioMixerTest, TwoPluginsOfOneDefinitionNameGiveOneEntryAndAGonePluginLosesIt)
+{
+    RegisterAudioPlugin("first", &FirstPlugin);
+    RegisterAudioPlugin("second", &SecondPlugin);
+    EXPECT_EQ(m_Manager->GetEffectDefinitions(~0ull).size(), 0u) << "the first, of flags 0, wins";
+    AudioEffectInternal* echoes = m_Manager->FindEffectDefinition("Echoes");
+    ASSERT_NE(echoes, nullptr);
+    EXPECT_EQ(echoes->GetFlags(), 0u);
+    EXPECT_EQ(m_Manager->FindEffectDefinition("echoes"), nullptr) << "names compare case-sensitively";
+    UnregisterAudioPlugin("first");
+    EXPECT_EQ(m_Manager->FindSpatializerEffect("Echoes")->GetFlags(), 2u) << "the second's entry after the first is gone";
+    UnregisterAudioPlugin("second");
+    EXPECT_EQ(m_Manager->FindEffectDefinition("Echoes"), nullptr);
+}
+
+TEST_F(AudioMixerTest, AFailingPluginCallbackFailsTheKitCallWith80)
+{
+    AudioEffectInternal effect(g_First);
+    AudioKit::DSP* dsp = effect.CreateDSP(Kit(), nullptr, nullptr, nullptr);
+    ASSERT_NE(dsp, nullptr);
+    EXPECT_EQ(dsp->setParameter(0, 1.0f), AudioKit::kResultUnsupported);
+    EXPECT_EQ(AudioKit::kResultUnsupported, 80);
+    AudioPluginEffectState* state = AudioEffectInternal::GetState(dsp);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->structSize, 80u);
+    EXPECT_EQ(state->hostAPIVersion, 0x10402u);
+    EXPECT_EQ(state->dsp, dsp);
+    dsp->release();
+}
+
+TEST_F(AudioMixerTest, TheSideChainIsClearedAfterEveryBlockAndBeforeOneThatFollowsASkippedBlock)
+{
+    AudioEffectInternal effect(MakeTestDefinition("Receiver", AudioPluginEffectDefinition::kFlagSideChainTarget));
+    constexpr uint32_t kFrames = 4;
+    float buffer[kFrames] = {};
+    AudioKit::DSP* dsp = effect.CreateDSP(Kit(), nullptr, buffer, nullptr);
+    ASSERT_NE(dsp, nullptr);
+    AudioPluginEffectState* state = AudioEffectInternal::GetState(dsp);
+    ASSERT_NE(state->flags & AudioPluginEffectState::kFlagSideChainTarget, 0u);
+    float in[kFrames] = {}, out[kFrames] = {};
+    EffectHostState& host = GetEffectHostState();
+    const uint64_t tick = host.dspTick.load();
+    auto block = [&](uint64_t at, float fill) {
+        host.dspTick.store(at);
+        std::fill(buffer, buffer + kFrames, fill);
+        dsp->m_Description.read(&dsp->m_State, in, out, kFrames, 1, 1);
+    };
+    block(tick, 0.0f); // first: sets the previous tick
+    block(tick + kFrames, 0.75f);
+    EXPECT_EQ(g_SeenSideChain, 0.75f) << "one block on: what the senders wrote is read";
+    EXPECT_EQ(buffer[0], 0.0f) << "cleared after the block";
+    block(tick + 3 * kFrames, 0.5f);
+    EXPECT_EQ(g_SeenSideChain, 0.0f) << "a block skipped: stale samples cleared before";
+    EXPECT_EQ(buffer[kFrames - 1], 0.0f);
+    host.dspTick.store(tick);
+    dsp->release();
+}
+} // namespace AudioTests
