@@ -1,7 +1,10 @@
 // The mixer runtime over the stepped kit: transitions, levels, mute and solo, the side-chain
 // compressor, suspension; the effect wrapper and the plug-in registry.
 #include "Modules/Audio/Public/AudioEffectInternal.h"
+#include "Modules/Audio/Public/mixer/AudioMixer.h"
+#include "Modules/Audio/Public/mixer/AudioMixerGlue.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
+#include "Modules/Audio/Tests/AudioMixerConstantWriter.h"
 #include "Modules/Audio/Tests/AudioSourceTestSupport.h"
 
 #include <cmath>
@@ -405,5 +408,152 @@ TEST_F(AudioMixerTest, TheSideChainIsClearedAfterEveryBlockAndBeforeOneThatFollo
     EXPECT_EQ(buffer[kFrames - 1], 0.0f);
     host.dspTick.store(tick);
     dsp->release();
+}
+} // namespace AudioTests
+
+// ---- mixers as assets, with sources routed into their groups ----
+namespace AudioTests
+{
+namespace
+{
+class AudioMixerAssetTest : public AudioSourceTest
+{
+protected:
+    AudioMixer& MakeMixer(const char* name, const std::vector<uint8_t>& data)
+    {
+        AudioMixer* mixer = Object::Produce<AudioMixer>();
+        mixer->SetName(name);
+        mixer->SetConstantData(data.data(), data.size());
+        mixer->AwakeFromLoad(AwakeFromLoadMode::Default);
+        m_Objects.insert(m_Objects.begin(), mixer->GetInstanceID());
+        return *mixer;
+    }
+    AudioMixerGroup& MakeGroup(AudioMixer& mixer, const AudioMixerConstant& constant, int32_t index)
+    {
+        AudioMixerGroup* group = Object::Produce<AudioMixerGroup>();
+        group->m_AudioMixer = PPtr<AudioMixer>(mixer.GetInstanceID());
+        std::copy(constant.groups[static_cast<size_t>(index)].identifier,
+                  constant.groups[static_cast<size_t>(index)].identifier + 4, group->m_GroupID.data);
+        m_Objects.insert(m_Objects.begin(), group->GetInstanceID());
+        return *group;
+    }
+    // A looping source of a constant level routed into the group.
+    AudioSource& MakeRoutedSource(AudioMixerGroup& group, float level, uint32_t blocks, bool loop)
+    {
+        AudioClip& clip = MakePCMClip(loop ? "music.bank" : "effects.bank",
+                                      std::vector<int16_t>(blocks * m_Block, static_cast<int16_t>(level * 32767.0f)));
+        AudioSource& source = MakeSource(&clip);
+        source.SetLoop(loop);
+        source.SetOutputAudioMixerGroup(group.GetInstanceID());
+        return source;
+    }
+    static float MeanLevel(const std::vector<float>& samples, size_t count)
+    {
+        double sum = 0;
+        for (size_t i = samples.size() - count; i < samples.size(); ++i)
+            sum += std::fabs(samples[i]);
+        return static_cast<float>(sum / static_cast<double>(count));
+    }
+};
+} // namespace
+
+TEST_F(AudioMixerAssetTest, TheStoredConstantReadsBackAndBadBytesAreRefused)
+{
+    const AudioMixerConstant written = MakeDuckingConstant();
+    const std::vector<uint8_t> bytes = AudioMixerConstantWriter().Write(written);
+    AudioMixerConstant read;
+    core::string why;
+    ASSERT_TRUE(ReadAudioMixerConstant(bytes.data(), bytes.size(), read, &why)) << why.c_str();
+    EXPECT_EQ(read.groups.size(), 3u);
+    EXPECT_EQ(read.groupNames[1], "Music");
+    EXPECT_EQ(read.effects[1].sendTargetIndex, 0);
+    EXPECT_EQ(read.effects[0].parameterIndices.size(), 7u);
+    EXPECT_EQ(read.snapshots[0].values[4], -40.0f);
+    EXPECT_EQ(read.sideChainBufferCount, 1);
+    for (size_t cut : {size_t(0), size_t(7), bytes.size() / 2, bytes.size() - 1})
+    {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(ReadAudioMixerConstant(bytes.data(), cut, read, &why));
+    }
+    AudioMixerConstant bad = written;
+    bad.effects[1].sendTargetIndex = 5;
+    const std::vector<uint8_t> badBytes = AudioMixerConstantWriter().Write(bad);
+    EXPECT_FALSE(ReadAudioMixerConstant(badBytes.data(), badBytes.size(), read, &why));
+}
+
+TEST_F(AudioMixerAssetTest, MusicDuckedByEffectsFallsByTheCurveWhileTheyPlayAndRecovers)
+{
+    const AudioMixerConstant constant = MakeDuckingConstant();
+    AudioMixer& mixer = MakeMixer("Ducking", AudioMixerConstantWriter().Write(constant));
+    AudioMixerGroup& music = MakeGroup(mixer, constant, 1);
+    AudioMixerGroup& effects = MakeGroup(mixer, constant, 2);
+    AudioSource& musicSource = MakeRoutedSource(music, 0.25f, 4, true);
+    ASSERT_TRUE(EnsureMixerRuntime(mixer));
+    AudioMixerRuntime& runtime = *mixer.GetRuntime();
+    EXPECT_TRUE(runtime.suspended) << "nothing plays yet";
+    // What the music group sends on, after its duck and fader.
+    MasterCapture heard;
+    AudioKit::DSPDescription description;
+    description.read = &CaptureMaster;
+    description.userdata = &heard;
+    AudioKit::DSP* capture = nullptr;
+    ASSERT_EQ(Kit().createDSP(&description, &capture), AudioKit::kResultOk);
+    ASSERT_EQ(runtime.groups[1]->addDSP(capture, nullptr), AudioKit::kResultOk);
+    m_Captures.push_back(capture);
+
+    musicSource.Play(0);
+    EXPECT_FALSE(runtime.suspended) << "a source starting wakes the mixer";
+    Frame(8);
+    const float alone = MeanLevel(heard.left, m_Block);
+    ASSERT_GT(alone, 0.1f);
+
+    AudioSource& effectsSource = MakeRoutedSource(effects, 0.5f, 30, false);
+    effectsSource.Play(0);
+    Frame(20);
+    float left = 0, right = 0;
+    AudioKit::PanGains(0, &left, &right);
+    const double sideChain = 0.5 * left; // the effects group's left channel, sent at 0 dB
+    const double y = 1e4 * sideChain * sideChain; // over the -40 dB threshold
+    const double expected = std::pow(y, (1.0 / 4.0 - 1.0) * 0.5);
+    EXPECT_NEAR(MeanLevel(heard.left, m_Block) / alone, expected, 0.05 * expected);
+
+    Frame(40); // the effects ended: back within the release time
+    EXPECT_NEAR(MeanLevel(heard.left, m_Block) / alone, 1.0f, 0.02f);
+}
+
+TEST_F(AudioMixerAssetTest, AMixerWhoseOutputMixerCannotBeMadeReportsBothAndPlaysThroughFXUseVol)
+{
+    const AudioMixerConstant constant = MakeDuckingConstant();
+    AudioMixer& broken = MakeMixer("Broken", {1, 2, 3});
+    AudioMixerGroup& target = MakeGroup(broken, constant, 1);
+    std::vector<uint8_t> data = AudioMixerConstantWriter().Write(MakeConstant({-1}, 0));
+    AudioMixer& mixer = MakeMixer("Routed", data);
+    mixer.m_OutputGroup = PPtr<AudioMixerGroup>(target.GetInstanceID());
+    m_Log.Clear();
+    ASSERT_TRUE(EnsureMixerRuntime(mixer));
+    const std::vector<std::string> messages = Messages();
+    const auto notInitialized = std::find(messages.begin(), messages.end(), "Mixer is not initialized");
+    const auto invalid = std::find(messages.begin(), messages.end(),
+                                   "Invalid AudioMixerGroup output for mixer: Routed, routing directly to device output.");
+    ASSERT_NE(notInitialized, messages.end());
+    ASSERT_NE(invalid, messages.end());
+    EXPECT_LT(notInitialized, invalid);
+    AudioKit::ChannelGroup* parent = nullptr;
+    mixer.GetRuntime()->groups[0]->getParentGroup(&parent);
+    EXPECT_EQ(parent, m_Manager->GetChannelGroup_FX_UseVolume());
+    EXPECT_FALSE(EnsureMixerRuntime(broken));
+}
+
+TEST_F(AudioMixerAssetTest, AGroupAwokenWithTheNewIdentifierBitGetsAFreshIdentifier)
+{
+    const AudioMixerConstant constant = MakeDuckingConstant();
+    AudioMixer& mixer = MakeMixer("Mixer", AudioMixerConstantWriter().Write(constant));
+    AudioMixerGroup& group = MakeGroup(mixer, constant, 1);
+    const GUID loaded = group.m_GroupID;
+    group.AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk); // 3: bit 2 clear
+    EXPECT_TRUE(group.m_GroupID == loaded);
+    group.AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode); // 4
+    EXPECT_FALSE(group.m_GroupID == loaded);
+    EXPECT_TRUE(group.m_GroupID.IsValid());
 }
 } // namespace AudioTests
