@@ -109,6 +109,7 @@ const ExpectedClass kExpectedClasses[] = {
     {"AudioBehaviour", 180, "", "Behaviour", true, "Audio"},
     {"AudioSource", 82, "", "AudioBehaviour", false, "Audio"},
     {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio"},
+    {"AudioMixer", 24100, "", "NamedObject", false, "Audio"},
     {"PlayableDirector", 320, "", "Behaviour", false, "Director"},
     {"ParticleSystem", 198, "", "Component", false, "ParticleSystem"},
     {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem"},

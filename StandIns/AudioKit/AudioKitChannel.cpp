@@ -937,12 +937,13 @@ Result DSP::remove()
         // The taps that reach across this unit's place in the chain go with it.
         std::vector<DSPConnection*> dropped = m_Taps;
         m_Taps.clear();
-        for (DSP* node : ChainNodes(*group))
+        const std::vector<DSP*> nodes = ChainNodes(*group);
+        const int32_t position = ChainPosition(*group, this);
+        for (int32_t at = position + 1; at < static_cast<int32_t>(nodes.size()); ++at)
         {
-            if (node == this)
-                continue;
+            DSP* node = nodes[static_cast<size_t>(at)];
             for (DSPConnection* tap : std::vector<DSPConnection*>(node->m_Taps))
-                if (tap->m_Input == this)
+                if (ChainPosition(*group, tap->m_Input) <= position)
                 {
                     Erase(node->m_Taps, tap);
                     dropped.push_back(tap);
