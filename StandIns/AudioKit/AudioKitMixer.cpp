@@ -243,31 +243,35 @@ void RunGroupChain(SystemImpl& s, ChannelGroup& group, float* buffer, uint32_t f
         return;
     }
     const size_t samples = static_cast<size_t>(frames) * channels;
-    // Every node's raw output is kept: a tap may read any earlier node.
-    std::vector<DSP*> nodes;
-    nodes.reserve(chain.size() + 2);
+    // Every node's output is kept: a tap may read any earlier node.
+    std::vector<DSP*>& nodes = group.m_MixNodes;
+    nodes.clear();
     nodes.push_back(group.m_InputNode);
     nodes.insert(nodes.end(), chain.begin(), chain.end());
     nodes.push_back(group.m_Head);
-    std::vector<std::vector<float>> raw(nodes.size());
+    std::vector<std::vector<float>>& raw = group.m_MixNodeBuffers;
+    if (raw.size() < nodes.size())
+        raw.resize(nodes.size());
     raw[0].assign(buffer, buffer + samples);
     for (size_t k = 1; k < nodes.size(); ++k)
     {
         DSP* node = nodes[k];
         std::vector<float>& in = raw[k];
-        in.assign(samples, 0.0f);
+        in.resize(samples);
+        const std::vector<float>& before = raw[k - 1];
         const DSP* previous = nodes[k - 1];
         const float linkMix = previous->m_ChainLink != nullptr ? previous->m_ChainLink->m_MixMix : 1.0f;
         for (size_t i = 0; i < samples; ++i)
-            in[i] = raw[k - 1][i] * linkMix;
+            in[i] = before[i] * linkMix;
         for (const DSPConnection* tap : node->m_MixTaps)
         {
-            const auto from = std::find(nodes.begin(), nodes.end(), tap->m_Input);
-            if (from == nodes.end() || from - nodes.begin() >= static_cast<std::ptrdiff_t>(k))
+            const auto from = std::find(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(k), tap->m_Input);
+            if (from == nodes.begin() + static_cast<std::ptrdiff_t>(k))
                 continue;
             const std::vector<float>& source = raw[static_cast<size_t>(from - nodes.begin())];
+            const float mix = tap->m_MixMix;
             for (size_t i = 0; i < samples; ++i)
-                in[i] += source[i] * tap->m_MixMix;
+                in[i] += source[i] * mix;
         }
         if (k + 1 == nodes.size() || !node->m_MixActive)
             continue;
@@ -279,7 +283,7 @@ void RunGroupChain(SystemImpl& s, ChannelGroup& group, float* buffer, uint32_t f
         node->m_Description.read(&node->m_State, in.data(), node->m_MixScratch.data(), frames, channels, channels);
         in.swap(node->m_MixScratch);
     }
-    std::memcpy(buffer, raw.back().data(), samples * sizeof(float));
+    std::memcpy(buffer, raw[nodes.size() - 1].data(), samples * sizeof(float));
 }
 
 void PrepareGroups(ChannelGroup* group, float pitch, bool paused, bool mute)

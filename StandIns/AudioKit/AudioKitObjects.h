@@ -193,6 +193,8 @@ public:
     std::vector<DSP*> m_MixDSPs;
     float m_MixVolume = 1, m_MixPitch = 1;
     bool m_MixPaused = false, m_MixMute = false;
+    std::vector<DSP*> m_MixNodes;                    // the chain's nodes, when connections mix it
+    std::vector<std::vector<float>> m_MixNodeBuffers; // each node's output of the block
     float m_MixEffectivePitch = 1;
     bool m_MixEffectivePaused = false, m_MixEffectiveMute = false;
     std::vector<float> m_MixBuffer;
