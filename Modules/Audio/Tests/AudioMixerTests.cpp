@@ -557,3 +557,119 @@ TEST_F(AudioMixerAssetTest, AGroupAwokenWithTheNewIdentifierBitGetsAFreshIdentif
     EXPECT_TRUE(group.m_GroupID.IsValid());
 }
 } // namespace AudioTests
+
+namespace AudioTests
+{
+TEST_F(AudioMixerTest, AnEffectWithAWetLevelRunsBesideItsDryPathAndMutingMarksPluginEffects)
+{
+    RegisterAudioPlugin("first", &FirstPlugin);
+    m_Constant = MakeConstant({-1, 0}, 3);
+    m_Constant.pluginEffectNames.emplace_back("Echoes");
+    AudioMixerEffectConstant& filter = m_Constant.effects.emplace_back();
+    filter.type = AudioKit::kDSPTypeLowPass;
+    filter.groupIndex = 1;
+    filter.wetLevelIndex = 2;
+    AudioMixerEffectConstant& plugin = m_Constant.effects.emplace_back();
+    plugin.type = kAudioMixerEffectPluginBase;
+    plugin.groupIndex = 1;
+    m_Constant.snapshots[0].values[2] = -6.0f;
+    AudioMixerRuntime& r = Create();
+    AudioMixerEffectRecord& record = r.effects[0];
+    ASSERT_NE(record.wet, nullptr);
+    ASSERT_NE(record.dry, nullptr);
+    float wet = 0, dry = 0;
+    record.wet->getMix(&wet);
+    record.dry->getMix(&dry);
+    EXPECT_NEAR(wet, std::pow(10.0f, -0.3f), 2e-3f);
+    EXPECT_FLOAT_EQ(dry, 1.0f - wet);
+    // A wet level of -80 dB: the unit is bypassed and the dry path carries everything.
+    r.startValues[2] = r.currentValues[2] = m_Constant.snapshots[0].values[2] = -80.0f;
+    Update(0.0f);
+    bool bypass = false;
+    record.dsp->getBypass(&bypass);
+    EXPECT_TRUE(bypass);
+    record.dry->getMix(&dry);
+    EXPECT_EQ(dry, 1.0f);
+
+    AudioPluginEffectState* state = AudioEffectInternal::GetState(r.effects[1].dsp);
+    ASSERT_NE(state, nullptr);
+    SetAudioMixerGroupMuted(m_Constant, r, 1, true);
+    EXPECT_NE(state->flags & AudioPluginEffectState::kFlagMuted, 0u);
+    SetAudioMixerGroupMuted(m_Constant, r, 1, false);
+    EXPECT_EQ(state->flags & AudioPluginEffectState::kFlagMuted, 0u);
+    UnregisterAudioPlugin("first");
+}
+
+TEST_F(AudioMixerTest, AMissingPluginOrKitTypeIsReportedAndLeftOutWhileTheRestWorks)
+{
+    m_Constant = MakeConstant({-1}, 1);
+    m_Constant.pluginEffectNames.emplace_back("Nowhere");
+    m_Constant.effects.emplace_back().type = kAudioMixerEffectPluginBase;
+    m_Constant.effects.emplace_back().type = 42;
+    m_Constant.effects.emplace_back().type = kAudioMixerEffectEmbeddedFader;
+    m_Log.Clear();
+    AudioMixerRuntime& r = Create();
+    EXPECT_EQ(r.effects[0].dsp, nullptr);
+    EXPECT_EQ(r.effects[1].dsp, nullptr);
+    EXPECT_NE(r.effects[2].dsp, nullptr);
+    const std::vector<std::string> expected = {
+        "Audio effect Nowhere could not be found. Check that the project contains the correct native audio plugin "
+        "libraries and that the importer settings are set up correctly.",
+        "AudioMixer: Instantiation of DSP effect of type 1000 failed. The target platform does not seem to support it.\n",
+        "Could not initialise internal audio effect",
+        "AudioMixer: Instantiation of DSP effect of type 42 failed. The target platform does not seem to support it.\n"};
+    EXPECT_EQ(Messages(), expected);
+}
+
+TEST_F(AudioMixerTest, SpatializerInstancesGetTheirOwnDataAndListenerDataUsersGetTheManagers)
+{
+    struct Case
+    {
+        uint64_t flags;
+        bool own;
+        bool listener;
+    };
+    const Case cases[] = {{AudioPluginEffectDefinition::kFlagSpatializer, true, false},
+                          {AudioPluginEffectDefinition::kFlagListenerData, false, true},
+                          {0, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        AudioEffectInternal effect(MakeTestDefinition("Space", c.flags));
+        SpatializerListenerData* handed = nullptr;
+        AudioKit::DSP* dsp = effect.CreateDSP(Kit(), nullptr, nullptr, nullptr, &handed);
+        ASSERT_NE(dsp, nullptr);
+        const AudioPluginEffectState* state = AudioEffectInternal::GetState(dsp);
+        EXPECT_EQ(handed != nullptr, c.own);
+        if (c.own)
+        {
+            EXPECT_EQ(handed, state->spatializerData);
+            EXPECT_EQ(handed->listenerMatrix[0], 1.0f);
+            EXPECT_EQ(handed->listenerMatrix[1], 0.0f);
+            EXPECT_EQ(handed->secondMatrix[15], 1.0f);
+        }
+        EXPECT_EQ(state->spatializerData == &m_Manager->GetSpatializerListenerData(), c.listener);
+        dsp->release();
+    }
+}
+
+TEST_F(AudioMixerAssetTest, ASinkCapturesItsGroupUntilFullAndARemovedSinkGoesAtTheNextSetUp)
+{
+    const AudioMixerConstant constant = MakeDuckingConstant();
+    AudioMixer& mixer = MakeMixer("Sinks", AudioMixerConstantWriter().Write(constant));
+    AudioMixerGroup& music = MakeGroup(mixer, constant, 1);
+    std::vector<float> captured(3 * 2 * m_Block + 10, -1.0f);
+    AudioMixerSink& sink = mixer.AddSink(music, captured.data(), static_cast<int32_t>(captured.size()));
+    AudioSource& source = MakeRoutedSource(music, 0.25f, 4, true);
+    source.Play(0);
+    ASSERT_NE(sink.m_DSP, nullptr);
+    Frame(5);
+    EXPECT_EQ(sink.written.load(), static_cast<int32_t>(captured.size())) << "stops at its capacity";
+    float left = 0, right = 0;
+    AudioKit::PanGains(0, &left, &right);
+    EXPECT_NEAR(captured.back(), 0.25f * right, 1e-3f);
+    mixer.RemoveSink(sink);
+    mixer.SetUpSinks();
+    EXPECT_TRUE(mixer.GetSinks().empty());
+}
+} // namespace AudioTests

@@ -1,5 +1,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 
+#include "Modules/Audio/Public/AudioEffectInternal.h"
+#include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
@@ -57,8 +59,57 @@ void AudioMixer::SetConstantData(const uint8_t* data, size_t size)
     m_ConstantFailed = false;
 }
 
+AudioMixerSink& AudioMixer::AddSink(AudioMixerGroup& group, float* captureBuffer, int32_t capacity)
+{
+    AudioMixerSink* sink = QUARN_NEW(AudioMixerSink, kMemAudio);
+    sink->groupInstanceID = group.GetInstanceID();
+    sink->captureBuffer = captureBuffer;
+    sink->capacity = capacity;
+    m_Sinks.push_back(sink);
+    return *sink;
+}
+
+void AudioMixer::SetUpSinks()
+{
+    AudioManager* manager = GetAudioManager();
+    if (m_Runtime == nullptr || manager == nullptr || manager->GetFMODSystem() == nullptr)
+        return;
+    static const AudioEffectInternal s_Sink(GetMixerSinkDefinition());
+    for (size_t i = 0; i < m_Sinks.size();)
+    {
+        AudioMixerSink* sink = m_Sinks[i];
+        if (sink->captureBuffer == nullptr)
+        {
+            if (sink->m_DSP != nullptr)
+                QUARN_AUDIO_KIT_CHECK(sink->m_DSP->release(), kSourceFile, 640);
+            QUARN_DELETE(sink, kMemAudio);
+            m_Sinks[i] = m_Sinks.back();
+            m_Sinks.pop_back();
+            continue;
+        }
+        ++i;
+        if (sink->m_DSP != nullptr)
+            continue;
+        AudioMixerGroup* group = PPtr<AudioMixerGroup>(sink->groupInstanceID).Resolve();
+        const int32_t index = group != nullptr ? FindAudioMixerGroup(*m_Constant, group->m_GroupID.data) : -1;
+        if (index < 0)
+            continue;
+        AudioKit::ChannelGroup* outputGroup = m_Runtime->groups[static_cast<size_t>(index)];
+        sink->m_DSP = s_Sink.CreateDSP(*manager->GetFMODSystem(), sink, nullptr, this);
+        if (sink->m_DSP != nullptr && outputGroup != nullptr)
+            QUARN_AUDIO_KIT_CHECK(outputGroup->addDSP(sink->m_DSP, NULL), kSourceFile, 665);
+    }
+}
+
 void AudioMixer::ReleaseRuntime()
 {
+    for (AudioMixerSink* sink : m_Sinks)
+    {
+        if (sink->m_DSP != nullptr && m_Runtime != nullptr)
+            QUARN_AUDIO_KIT_CHECK(sink->m_DSP->release(), kSourceFile, 676);
+        QUARN_DELETE(sink, kMemAudio);
+    }
+    m_Sinks.clear();
     if (m_Runtime == nullptr)
         return;
     AudioManager* manager = GetAudioManager();

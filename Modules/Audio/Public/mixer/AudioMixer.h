@@ -6,6 +6,7 @@
 // (aligned), "m_UpdateMode", "m_StartSnapshot", "m_MixerConstant" (bytes, aligned).
 // Threads: main thread.
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
+#include "Modules/Audio/Public/mixer/AudioMixerEffects.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -21,6 +22,7 @@ class AudioMixer final : public NamedObject
     QUARN_DECLARE_OBJECT(AudioMixer, NamedObject)
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
+    static constexpr const char* kSourceFile = "./Modules/Audio/Public/mixer/AudioMixer";
     static constexpr int32_t kUpdateModeScaledTime = 0;
     static constexpr int32_t kUpdateModeUnscaledTime = 1;
 
@@ -34,9 +36,17 @@ public:
     void SetConstantData(const uint8_t* data, size_t size);
     AudioMixerRuntime* GetRuntime() const { return m_Runtime; }
     void SetRuntime(AudioMixerRuntime* runtime) { m_Runtime = runtime; }
-    // Frees the runtime (the kit units and groups with it).
+    // Frees the sinks' units, then the runtime (the kit units and groups with it).
     void ReleaseRuntime();
     ListNode<AudioMixer>& GetMixerNode() { return m_MixerNode; }
+
+    // Sinks copy what reaches a group of this mixer into a capture buffer (up to `capacity` floats);
+    // the unit is made at the next set-up. A removed sink (its buffer cleared) goes at the next set-up.
+    AudioMixerSink& AddSink(AudioMixerGroup& group, float* captureBuffer, int32_t capacity);
+    void RemoveSink(AudioMixerSink& sink) { sink.captureBuffer = nullptr; }
+    const dynamic_array<AudioMixerSink*>& GetSinks() const { return m_Sinks; }
+    // Drops the removed sinks and gives the others their units (the runtime must exist).
+    void SetUpSinks();
 
     PPtr<AudioMixerGroup> m_OutputGroup;
     float m_SuspendThreshold = -80.0f; // decibels
@@ -51,5 +61,6 @@ private:
     std::unique_ptr<AudioMixerConstant> m_Constant;
     bool m_ConstantFailed = false;
     AudioMixerRuntime* m_Runtime = nullptr;
+    dynamic_array<AudioMixerSink*> m_Sinks{kMemAudio};
     ListNode<AudioMixer> m_MixerNode{this};
 };

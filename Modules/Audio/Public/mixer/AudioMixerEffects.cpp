@@ -157,6 +157,24 @@ int32_t ReceiveProcess(AudioPluginEffectState* state, float* in, float* out, uin
     return 0;
 }
 
+int32_t SinkProcess(AudioPluginEffectState* state, float* in, float* out, uint32_t length, int32_t inChannels, int32_t)
+{
+    AudioMixerSink& sink = *static_cast<AudioMixerSink*>(state->effectData);
+    const int32_t samples = static_cast<int32_t>(length) * inChannels;
+    const int32_t written = sink.written.load(std::memory_order_relaxed);
+    const int32_t copied = std::max(0, std::min(samples, sink.capacity - written));
+    if (copied > 0 && sink.captureBuffer != nullptr)
+    {
+        std::memcpy(sink.captureBuffer + written, in, sizeof(float) * static_cast<size_t>(copied));
+        sink.written.store(written + copied, std::memory_order_relaxed);
+    }
+    if (sink.muted.load(std::memory_order_relaxed))
+        std::memset(out, 0, sizeof(float) * static_cast<size_t>(samples));
+    else
+        std::memcpy(out, in, sizeof(float) * static_cast<size_t>(samples));
+    return 0;
+}
+
 float Parameter(const AudioMixerDuckState& duck, DuckParameter parameter)
 {
     return duck.parameters[static_cast<int32_t>(parameter)].load(std::memory_order_relaxed);
@@ -342,5 +360,12 @@ const AudioPluginEffectDefinition& GetVUFaderDefinition()
 {
     static const AudioPluginEffectDefinition s_Definition =
         AudioMixerEffectsCpp::MakeDefinition("VUFader", &AudioMixerEffectsCpp::FaderProcess, 0);
+    return s_Definition;
+}
+
+const AudioPluginEffectDefinition& GetMixerSinkDefinition()
+{
+    static const AudioPluginEffectDefinition s_Definition =
+        AudioMixerEffectsCpp::MakeDefinition("Mixer", &AudioMixerEffectsCpp::SinkProcess, 0);
     return s_Definition;
 }

@@ -77,7 +77,20 @@ enum class DuckParameter : int32_t
     SidechainMix,
 };
 
+// A mixer sink: what its "Mixer" unit copies out of the group it sits on. The capture buffer's
+// consumer is outside the mixer; a sink whose buffer is null is dropped at the next set-up.
+struct AudioMixerSink
+{
+    int32_t groupInstanceID = 0; // the AudioMixerGroup
+    float* captureBuffer = nullptr;
+    int32_t capacity = 0;             // floats
+    std::atomic<int32_t> written{0}; // floats, advanced on the mixer thread
+    AudioKit::DSP* m_DSP = nullptr;
+    std::atomic<bool> muted{false};
+};
+
 // The definitions, built once.
+const AudioPluginEffectDefinition& GetMixerSinkDefinition();
 const AudioPluginEffectDefinition& GetDuckVolumeDefinition();
 const AudioPluginEffectDefinition& GetReceiveDefinition();
 const AudioPluginEffectDefinition& GetSendDefinition();

@@ -42,6 +42,7 @@ bool EnsureMixerRuntime(AudioMixer& mixer)
     if (runtime == nullptr)
         return false;
     mixer.SetRuntime(runtime);
+    mixer.SetUpSinks();
     ResolveAudioMixerMuteSolo(*constant, *runtime);
     AudioMixer* output = MixerOf(mixer.m_OutputGroup.Resolve());
     if (output != nullptr && output != &mixer)
