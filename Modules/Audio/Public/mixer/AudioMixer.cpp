@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
 #include "Runtime/LogSink/Format.h"
@@ -18,6 +19,8 @@ AudioMixer::AudioMixer(MemLabelId label, ObjectCreationMode mode) : NamedObject(
 AudioMixer::~AudioMixer()
 {
     ReleaseRuntime();
+    if (m_Constant != nullptr)
+        QUARN_DELETE(m_Constant, kMemAudio);
 }
 
 void AudioMixer::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -37,25 +40,28 @@ void AudioMixer::PreDestroyCleanup()
 const AudioMixerConstant* AudioMixer::GetConstant()
 {
     if (m_Constant != nullptr || m_ConstantFailed)
-        return m_Constant.get();
-    auto constant = std::make_unique<AudioMixerConstant>();
+        return m_Constant;
+    AudioMixerConstant* constant = QUARN_NEW(AudioMixerConstant, kMemAudio);
     core::string why;
     if (!ReadAudioMixerConstant(m_MixerConstant.data(), m_MixerConstant.size(), *constant, &why))
     {
+        QUARN_DELETE(constant, kMemAudio);
         m_ConstantFailed = true;
         ErrorStringObject(Format("AudioMixer %s: the mixer data does not read: %s", GetName(), why.c_str()).c_str(),
                           GetInstanceID());
         return nullptr;
     }
-    m_Constant = std::move(constant);
-    return m_Constant.get();
+    m_Constant = constant;
+    return m_Constant;
 }
 
 void AudioMixer::SetConstantData(const uint8_t* data, size_t size)
 {
     ReleaseRuntime();
     m_MixerConstant.assign(data, data + size);
-    m_Constant.reset();
+    if (m_Constant != nullptr)
+        QUARN_DELETE(m_Constant, kMemAudio);
+    m_Constant = nullptr;
     m_ConstantFailed = false;
 }
 

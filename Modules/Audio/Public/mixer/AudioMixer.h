@@ -13,8 +13,6 @@
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Utilities/LinkedList.h"
 
-#include <memory>
-
 struct AudioMixerRuntime;
 
 class AudioMixer final : public NamedObject
@@ -58,7 +56,7 @@ public:
 private:
     ~AudioMixer() override;
 
-    std::unique_ptr<AudioMixerConstant> m_Constant;
+    AudioMixerConstant* m_Constant = nullptr; // audio label, read on first demand
     bool m_ConstantFailed = false;
     AudioMixerRuntime* m_Runtime = nullptr;
     dynamic_array<AudioMixerSink*> m_Sinks{kMemAudio};

@@ -2,12 +2,14 @@
 
 #include "Modules/Audio/Public/AudioEffectInternal.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace AudioMixerRuntimeCpp
 {
@@ -20,6 +22,23 @@ Result Check(Result result, int line)
         PrintConsoleMessage("FMOD error in %s line %d: code=%s (%d)\n", AudioMixerRuntime::kSourceFile, line,
                             (AudioKit::ErrorString)(result), result);
     return result;
+}
+
+template <class T> T* NewArray(size_t count)
+{
+    T* items = static_cast<T*>(QUARN_MALLOC(kMemAudio, sizeof(T) * std::max<size_t>(count, 1)));
+    for (size_t i = 0; i < count; ++i)
+        new (items + i) T();
+    return items;
+}
+
+template <class T> void DeleteArray(T* items, size_t count)
+{
+    if (items == nullptr)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        items[i].~T();
+    QUARN_FREE(kMemAudio, items);
 }
 
 const AudioEffectInternal& BuiltIn(int32_t type)
@@ -123,10 +142,10 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, A
     AudioMixerRuntime* runtime = QUARN_NEW(AudioMixerRuntime, kMemAudio);
     AudioMixerRuntime& r = *runtime;
     r.groups.resize(groupCount, nullptr);
-    r.embeddedFaders.reset(new AudioMixerFaderState[groupCount]);
-    r.vuFaders.reset(new AudioMixerFaderState[groupCount]);
+    r.embeddedFaders = NewArray<AudioMixerFaderState>(groupCount);
+    r.vuFaders = NewArray<AudioMixerFaderState>(groupCount);
     r.vuFaderUnits.resize(groupCount, nullptr);
-    r.effects.reset(new AudioMixerEffectRecord[effectCount > 0 ? effectCount : 1]);
+    r.effects = NewArray<AudioMixerEffectRecord>(effectCount);
     r.groupMuted.resize(groupCount, 0);
     Check(system.createChannelGroup("MuteGroup", &r.muteGroup), 186);
     if (r.muteGroup != nullptr)
@@ -338,6 +357,9 @@ void DestroyAudioMixerRuntime(AudioMixerRuntime* runtime, const AudioMixerConsta
     if (runtime->muteGroup != nullptr)
         Check(runtime->muteGroup->release(), 512);
     Check(system.update(), 514);
+    DeleteArray(runtime->embeddedFaders, runtime->groups.size());
+    DeleteArray(runtime->vuFaders, runtime->groups.size());
+    DeleteArray(runtime->effects, constant.effects.size());
     QUARN_DELETE(runtime, kMemAudio);
 }
 

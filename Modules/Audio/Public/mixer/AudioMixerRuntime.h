@@ -7,7 +7,6 @@
 #include "Modules/Audio/Public/mixer/AudioMixerEffects.h"
 #include "StandIns/AudioKit/AudioKit.h"
 
-#include <memory>
 
 struct AudioMixerRuntime
 {
@@ -15,10 +14,11 @@ struct AudioMixerRuntime
 
     dynamic_array<AudioKit::ChannelGroup*> groups{kMemAudio};
     AudioKit::ChannelGroup* muteGroup = nullptr;
-    std::unique_ptr<AudioMixerFaderState[]> embeddedFaders;
-    std::unique_ptr<AudioMixerFaderState[]> vuFaders;
+    // One per group, and one record per effect (audio label; their atomics keep them in place).
+    AudioMixerFaderState* embeddedFaders = nullptr;
+    AudioMixerFaderState* vuFaders = nullptr;
     dynamic_array<AudioKit::DSP*> vuFaderUnits{kMemAudio};
-    std::unique_ptr<AudioMixerEffectRecord[]> effects;
+    AudioMixerEffectRecord* effects = nullptr;
     dynamic_array<float> sideChainPool{kMemAudio};
     dynamic_array<uint8_t> groupMuted{kMemAudio};
     dynamic_array<float> startValues{kMemAudio};
