@@ -133,7 +133,7 @@ struct Mixer
     const std::vector<float>& Output() const { return system->m_Impl->mixOutput; }
 
     AudioMixerConstant constant = MakeConstant();
-    System* system = nullptr;
+    AudioKit::System* system = nullptr;
     AudioMixerRuntime* runtime = nullptr;
     std::vector<std::vector<float>> clips;
 };

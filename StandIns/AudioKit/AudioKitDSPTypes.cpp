@@ -76,24 +76,47 @@ Result ReadFilter(DSPState* state, float* in, float* out, uint32_t length, int32
     const float b2 = b0;
     const float a1 = -2.0f * c / a0;
     const float a2 = (1.0f - alpha) / a0;
+    const size_t channels = static_cast<size_t>(inChannels);
     const int32_t filtered = std::min(inChannels, kMaxFilterChannels);
-    for (uint32_t i = 0; i < length; ++i)
-        for (int32_t ch = 0; ch < inChannels; ++ch)
+    // The recursion is a chain of dependent operations: its state stays in registers, two channels
+    // at a time so that their chains overlap.
+    int32_t ch = 0;
+    for (; ch + 1 < filtered; ch += 2)
+    {
+        float ax1 = f.x1[ch], ax2 = f.x2[ch], ay1 = f.y1[ch], ay2 = f.y2[ch];
+        float bx1 = f.x1[ch + 1], bx2 = f.x2[ch + 1], by1 = f.y1[ch + 1], by2 = f.y2[ch + 1];
+        const float* from = in + ch;
+        float* to = out + ch;
+        for (uint32_t k = 0; k < length; ++k, from += channels, to += channels)
         {
-            const size_t at = static_cast<size_t>(i) * static_cast<size_t>(inChannels) + static_cast<size_t>(ch);
-            if (ch >= filtered)
-            {
-                out[at] = in[at];
-                continue;
-            }
+            const float ax = from[0], bx = from[1];
+            const float ay = b0 * ax + b1 * ax1 + b2 * ax2 - a1 * ay1 - a2 * ay2;
+            const float by = b0 * bx + b1 * bx1 + b2 * bx2 - a1 * by1 - a2 * by2;
+            ax2 = ax1, ax1 = ax, ay2 = ay1, ay1 = ay;
+            bx2 = bx1, bx1 = bx, by2 = by1, by1 = by;
+            to[0] = ay;
+            to[1] = by;
+        }
+        f.x1[ch] = ax1, f.x2[ch] = ax2, f.y1[ch] = ay1, f.y2[ch] = ay2;
+        f.x1[ch + 1] = bx1, f.x2[ch + 1] = bx2, f.y1[ch + 1] = by1, f.y2[ch + 1] = by2;
+    }
+    for (; ch < filtered; ++ch)
+    {
+        float x1 = f.x1[ch], x2 = f.x2[ch], y1 = f.y1[ch], y2 = f.y2[ch];
+        for (uint32_t k = 0; k < length; ++k)
+        {
+            const size_t at = k * channels + static_cast<size_t>(ch);
             const float x = in[at];
-            const float y = b0 * x + b1 * f.x1[ch] + b2 * f.x2[ch] - a1 * f.y1[ch] - a2 * f.y2[ch];
-            f.x2[ch] = f.x1[ch];
-            f.x1[ch] = x;
-            f.y2[ch] = f.y1[ch];
-            f.y1[ch] = y;
+            const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = y;
             out[at] = y;
         }
+        f.x1[ch] = x1, f.x2[ch] = x2, f.y1[ch] = y1, f.y2[ch] = y2;
+    }
+    // Channels beyond the filter's state pass unchanged.
+    for (size_t c = static_cast<size_t>(filtered); c < channels; ++c)
+        for (uint32_t k = 0; k < length; ++k)
+            out[k * channels + c] = in[k * channels + c];
     return kResultOk;
 }
 

@@ -243,47 +243,60 @@ void RunGroupChain(SystemImpl& s, ChannelGroup& group, float* buffer, uint32_t f
         return;
     }
     const size_t samples = static_cast<size_t>(frames) * channels;
-    // Every node's output is kept: a tap may read any earlier node.
+    // Every node's output is kept for the block: a tap may read any earlier node. The input node's
+    // output is the group's buffer itself, which stays untouched until the head's input is copied in.
+    // A node fed by its link alone at mix 1 reads the node before it in place.
     std::vector<DSP*>& nodes = group.m_MixNodes;
     nodes.clear();
     nodes.push_back(group.m_InputNode);
     nodes.insert(nodes.end(), chain.begin(), chain.end());
     nodes.push_back(group.m_Head);
-    std::vector<std::vector<float>>& raw = group.m_MixNodeBuffers;
-    if (raw.size() < nodes.size())
-        raw.resize(nodes.size());
-    raw[0].assign(buffer, buffer + samples);
+    std::vector<std::vector<float>>& storage = group.m_MixNodeBuffers; // per node: its mixed input, its output
+    if (storage.size() < 2 * nodes.size())
+        storage.resize(2 * nodes.size());
+    std::vector<const float*>& outputs = group.m_MixNodeOutputs;
+    outputs.assign(nodes.size(), nullptr);
+    outputs[0] = buffer;
     for (size_t k = 1; k < nodes.size(); ++k)
     {
         DSP* node = nodes[k];
-        std::vector<float>& in = raw[k];
-        in.resize(samples);
-        const std::vector<float>& before = raw[k - 1];
         const DSP* previous = nodes[k - 1];
         const float linkMix = previous->m_ChainLink != nullptr ? previous->m_ChainLink->m_MixMix : 1.0f;
-        for (size_t i = 0; i < samples; ++i)
-            in[i] = before[i] * linkMix;
-        for (const DSPConnection* tap : node->m_MixTaps)
+        const bool renders = k + 1 < nodes.size() && node->m_MixActive;
+        const float* in = outputs[k - 1];
+        if (linkMix != 1.0f || !node->m_MixTaps.empty() || (renders && !node->m_MixInputs.empty()))
         {
-            const auto from = std::find(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(k), tap->m_Input);
-            if (from == nodes.begin() + static_cast<std::ptrdiff_t>(k))
-                continue;
-            const std::vector<float>& source = raw[static_cast<size_t>(from - nodes.begin())];
-            const float mix = tap->m_MixMix;
+            std::vector<float>& mixed = storage[2 * k];
+            mixed.resize(samples);
+            const float* before = outputs[k - 1];
             for (size_t i = 0; i < samples; ++i)
-                in[i] += source[i] * mix;
+                mixed[i] = before[i] * linkMix;
+            for (const DSPConnection* tap : node->m_MixTaps)
+            {
+                const auto from = std::find(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(k), tap->m_Input);
+                if (from == nodes.begin() + static_cast<std::ptrdiff_t>(k))
+                    continue;
+                const float* source = outputs[static_cast<size_t>(from - nodes.begin())];
+                const float mix = tap->m_MixMix;
+                for (size_t i = 0; i < samples; ++i)
+                    mixed[i] += source[i] * mix;
+            }
+            if (renders)
+                for (DSP* input : node->m_MixInputs)
+                    RenderInput(s, input, mixed.data(), frames, channels, 1);
+            in = mixed.data();
         }
-        if (k + 1 == nodes.size() || !node->m_MixActive)
+        outputs[k] = in;
+        if (!renders || node->m_MixBypass || node->m_Description.read == nullptr)
             continue;
-        for (DSP* input : node->m_MixInputs)
-            RenderInput(s, input, in.data(), frames, channels, 1);
-        if (node->m_MixBypass || node->m_Description.read == nullptr)
-            continue;
-        node->m_MixScratch.assign(samples, 0.0f);
-        node->m_Description.read(&node->m_State, in.data(), node->m_MixScratch.data(), frames, channels, channels);
-        in.swap(node->m_MixScratch);
+        std::vector<float>& out = storage[2 * k + 1];
+        out.resize(samples);
+        // Read callbacks write every output sample and leave their input alone.
+        node->m_Description.read(&node->m_State, const_cast<float*>(in), out.data(), frames, channels, channels);
+        outputs[k] = out.data();
     }
-    std::memcpy(buffer, raw[nodes.size() - 1].data(), samples * sizeof(float));
+    if (outputs.back() != buffer)
+        std::memcpy(buffer, outputs.back(), samples * sizeof(float));
 }
 
 void PrepareGroups(ChannelGroup* group, float pitch, bool paused, bool mute)

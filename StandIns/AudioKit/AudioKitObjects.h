@@ -194,7 +194,8 @@ public:
     float m_MixVolume = 1, m_MixPitch = 1;
     bool m_MixPaused = false, m_MixMute = false;
     std::vector<DSP*> m_MixNodes;                    // the chain's nodes, when connections mix it
-    std::vector<std::vector<float>> m_MixNodeBuffers; // each node's output of the block
+    std::vector<std::vector<float>> m_MixNodeBuffers; // each node's mixed input and output of the block
+    std::vector<const float*> m_MixNodeOutputs;
     float m_MixEffectivePitch = 1;
     bool m_MixEffectivePaused = false, m_MixEffectiveMute = false;
     std::vector<float> m_MixBuffer;
