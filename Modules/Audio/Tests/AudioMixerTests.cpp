@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Modules/Audio/Tests/AudioMixerConstantWriter.h"
 #include "Modules/Audio/Tests/AudioSourceTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 
 #include <cmath>
 #include <cstring>
@@ -671,5 +672,53 @@ TEST_F(AudioMixerAssetTest, ASinkCapturesItsGroupUntilFullAndARemovedSinkGoesAtT
     mixer.RemoveSink(sink);
     mixer.SetUpSinks();
     EXPECT_TRUE(mixer.GetSinks().empty());
+}
+} // namespace AudioTests
+
+namespace AudioTests
+{
+TEST_F(AudioMixerAssetTest, GroupsAndMixersStoreTheirFieldsAndReadThemBack)
+{
+    const AudioMixerConstant constant = MakeDuckingConstant();
+    const std::vector<uint8_t> data = AudioMixerConstantWriter().Write(constant);
+    AudioMixer& mixer = MakeMixer("Stored", data);
+    mixer.m_EnableSuspend = false;
+    mixer.m_UpdateMode = AudioMixer::kUpdateModeUnscaledTime;
+    mixer.m_SuspendThreshold = -60.0f;
+    AudioMixerGroup& group = MakeGroup(mixer, constant, 1);
+    AudioMixerGroup& child = MakeGroup(mixer, constant, 2);
+    group.SetName("Music");
+    group.m_Children.push_back(PPtr<AudioMixerGroup>(child.GetInstanceID()));
+    mixer.m_OutputGroup = PPtr<AudioMixerGroup>(child.GetInstanceID());
+
+    TypeTree groupTree(kMemTempAlloc);
+    GenerateObjectTree(group, groupTree);
+    EXPECT_EQ(FieldsOf(groupTree.Root()), (std::vector<std::string>{"m_Name:string", "m_AudioMixer:PPtr<AudioMixer>",
+                                                                    "m_GroupID:GUID", "m_Children:vector"}));
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(group, bytes);
+    AudioMixerGroup& readGroup = MakeGroup(mixer, constant, 0);
+    EXPECT_EQ(ReadObject(readGroup, bytes), bytes.size());
+    EXPECT_STREQ(readGroup.GetName(), "Music");
+    EXPECT_TRUE(readGroup.m_GroupID == group.m_GroupID);
+    ASSERT_EQ(readGroup.m_Children.size(), 1u);
+    EXPECT_EQ(readGroup.m_Children[0].GetInstanceID(), child.GetInstanceID());
+
+    TypeTree mixerTree(kMemTempAlloc);
+    GenerateObjectTree(mixer, mixerTree);
+    EXPECT_EQ(FieldsOf(mixerTree.Root()),
+              (std::vector<std::string>{"m_Name:string", "m_OutputGroup:PPtr<AudioMixerGroup>", "m_SuspendThreshold:float",
+                                        "m_EnableSuspend:bool", "m_UpdateMode:int", "m_StartSnapshot:int",
+                                        "m_MixerConstant:vector"}));
+    ByteBuffer mixerBytes(kMemTempAlloc);
+    WriteObject(mixer, mixerBytes);
+    AudioMixer& readMixer = MakeMixer("Empty", {});
+    EXPECT_EQ(ReadObject(readMixer, mixerBytes), mixerBytes.size());
+    EXPECT_FALSE(readMixer.m_EnableSuspend);
+    EXPECT_EQ(readMixer.m_UpdateMode, AudioMixer::kUpdateModeUnscaledTime);
+    EXPECT_EQ(readMixer.m_SuspendThreshold, -60.0f);
+    EXPECT_EQ(readMixer.m_OutputGroup.GetInstanceID(), child.GetInstanceID());
+    ASSERT_NE(readMixer.GetConstant(), nullptr);
+    EXPECT_EQ(readMixer.GetConstant()->groups.size(), 3u);
 }
 } // namespace AudioTests

@@ -26,6 +26,14 @@ AudioMixer::~AudioMixer()
 void AudioMixer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // Freshly read bytes are read into a constant on the next demand.
+    if (m_Runtime == nullptr && m_Constant != nullptr)
+    {
+        QUARN_DELETE(m_Constant, kMemAudio);
+        m_Constant = nullptr;
+    }
+    if (m_Runtime == nullptr)
+        m_ConstantFailed = false;
     if (AudioManager* manager = GetAudioManager(); manager != nullptr && !m_MixerNode.IsInList())
         manager->GetMixers().PushBack(m_MixerNode);
 }
