@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -26,8 +27,14 @@ Result Forwarded(int32_t pluginResult)
 void CopyHostFields(AudioPluginEffectState& state)
 {
     const EffectHostState& host = *state.hostState;
-    state.flags = (state.flags & ~AudioPluginEffectState::kFlagHostMask) |
-                  (host.flags.load(std::memory_order_relaxed) & AudioPluginEffectState::kFlagHostMask);
+    // The main thread sets the muted bit of the same word: both sides change it atomically.
+    std::atomic_ref<uint32_t> flags(state.flags);
+    const uint32_t hostBits = host.flags.load(std::memory_order_relaxed) & AudioPluginEffectState::kFlagHostMask;
+    uint32_t old = flags.load(std::memory_order_relaxed);
+    while (!flags.compare_exchange_weak(old, (old & ~AudioPluginEffectState::kFlagHostMask) | hostBits,
+                                        std::memory_order_relaxed))
+    {
+    }
     state.currentDSPTick = host.dspTick.load(std::memory_order_relaxed);
     state.sampleRate = host.sampleRate.load(std::memory_order_relaxed);
     state.dspBufferLength = host.dspBufferLength.load(std::memory_order_relaxed);

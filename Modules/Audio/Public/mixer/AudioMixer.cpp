@@ -77,7 +77,7 @@ AudioMixerSink& AudioMixer::AddSink(AudioMixerGroup& group, float* captureBuffer
 {
     AudioMixerSink* sink = QUARN_NEW(AudioMixerSink, kMemAudio);
     sink->groupInstanceID = group.GetInstanceID();
-    sink->captureBuffer = captureBuffer;
+    sink->captureBuffer.store(captureBuffer, std::memory_order_release);
     sink->capacity = capacity;
     m_Sinks.push_back(sink);
     return *sink;
@@ -92,7 +92,7 @@ void AudioMixer::SetUpSinks()
     for (size_t i = 0; i < m_Sinks.size();)
     {
         AudioMixerSink* sink = m_Sinks[i];
-        if (sink->captureBuffer == nullptr)
+        if (sink->captureBuffer.load(std::memory_order_acquire) == nullptr)
         {
             if (sink->m_DSP != nullptr)
                 QUARN_AUDIO_KIT_CHECK(sink->m_DSP->release(), kSourceFile, 640);

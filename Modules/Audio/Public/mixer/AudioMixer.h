@@ -41,7 +41,7 @@ public:
     // Sinks copy what reaches a group of this mixer into a capture buffer (up to `capacity` floats);
     // the unit is made at the next set-up. A removed sink (its buffer cleared) goes at the next set-up.
     AudioMixerSink& AddSink(AudioMixerGroup& group, float* captureBuffer, int32_t capacity);
-    void RemoveSink(AudioMixerSink& sink) { sink.captureBuffer = nullptr; }
+    void RemoveSink(AudioMixerSink& sink) { sink.captureBuffer.store(nullptr, std::memory_order_release); }
     const dynamic_array<AudioMixerSink*>& GetSinks() const { return m_Sinks; }
     // Drops the removed sinks and gives the others their units (the runtime must exist).
     void SetUpSinks();

@@ -163,9 +163,10 @@ int32_t SinkProcess(AudioPluginEffectState* state, float* in, float* out, uint32
     const int32_t samples = static_cast<int32_t>(length) * inChannels;
     const int32_t written = sink.written.load(std::memory_order_relaxed);
     const int32_t copied = std::max(0, std::min(samples, sink.capacity - written));
-    if (copied > 0 && sink.captureBuffer != nullptr)
+    float* capture = sink.captureBuffer.load(std::memory_order_acquire);
+    if (copied > 0 && capture != nullptr)
     {
-        std::memcpy(sink.captureBuffer + written, in, sizeof(float) * static_cast<size_t>(copied));
+        std::memcpy(capture + written, in, sizeof(float) * static_cast<size_t>(copied));
         sink.written.store(written + copied, std::memory_order_relaxed);
     }
     if (sink.muted.load(std::memory_order_relaxed))

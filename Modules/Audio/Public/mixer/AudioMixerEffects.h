@@ -82,8 +82,8 @@ enum class DuckParameter : int32_t
 struct AudioMixerSink
 {
     int32_t groupInstanceID = 0; // the AudioMixerGroup
-    float* captureBuffer = nullptr;
-    int32_t capacity = 0;             // floats
+    std::atomic<float*> captureBuffer{nullptr}; // cleared by the main thread to drop the sink
+    int32_t capacity = 0;                        // floats
     std::atomic<int32_t> written{0}; // floats, advanced on the mixer thread
     AudioKit::DSP* m_DSP = nullptr;
     std::atomic<bool> muted{false};

@@ -518,7 +518,14 @@ void SetAudioMixerGroupMuted(const AudioMixerConstant& constant, AudioMixerRunti
         if (constant.effects[i].groupIndex != group || !AudioMixerRuntimeCpp::IsPlugin(constant.effects[i]))
             continue;
         if (AudioPluginEffectState* state = AudioEffectInternal::GetState(runtime.effects[i].dsp))
-            state->flags = muted ? state->flags | AudioPluginEffectState::kFlagMuted : state->flags & ~AudioPluginEffectState::kFlagMuted;
+        {
+            // The mixer thread copies the host bits into the same word.
+            std::atomic_ref<uint32_t> flags(state->flags);
+            if (muted)
+                flags.fetch_or(AudioPluginEffectState::kFlagMuted, std::memory_order_relaxed);
+            else
+                flags.fetch_and(~AudioPluginEffectState::kFlagMuted, std::memory_order_relaxed);
+        }
     }
 }
 
