@@ -529,8 +529,8 @@ void AudioManager::ShutdownAudioSystem()
         hook->OnKitShutdown();
     if (m_IsRecording)
         StopRecording();
-    // Sources release their channels and groups; this build has no zones, mixers, playable outputs or
-    // sample providers.
+    // Mixers release their runtimes (made again on demand), sources their channels and groups; this
+    // build has no zones, playable outputs or sample providers.
     for (ListNode<AudioMixer>* node = m_Mixers.Front(); node != nullptr; node = m_Mixers.Next(*node))
         node->GetData()->ReleaseRuntime();
     dynamic_array<Object*> sources(kMemTempAlloc);

@@ -3,8 +3,8 @@
 // owner of the audio kit's system for the run: its start-up with the normal, safe and no-sound output
 // attempts, the master group's four child groups, the frame and fixed-step updates, pause and DSP time,
 // output devices and configuration-changed resets. Every query answers 0, false or null while there is
-// no kit system. The updates visit the listeners and the active sources; this build has no mixers or
-// reverb zones; mixers are updated with the sources.
+// no kit system. The updates visit the listeners, the active sources and the mixers; this build has no
+// reverb zones. It keeps the registry of the plug-ins' effect definitions.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Runtime/BaseClasses/GameManager.h"
