@@ -654,7 +654,7 @@ TEST_F(AudioMixerTest, SpatializerInstancesGetTheirOwnDataAndListenerDataUsersGe
     }
 }
 
-TEST_F(AudioMixerAssetTest, ASinkCapturesItsGroupUntilFullAndARemovedSinkGoesAtTheNextSetUp)
+TEST_F(AudioMixerAssetTest, ASinkCapturesItsGroupUntilFullOutlivesARuntimeAndGoesAtTheNextSetUpOnceRemoved)
 {
     const AudioMixerConstant constant = MakeDuckingConstant();
     AudioMixer& mixer = MakeMixer("Sinks", AudioMixerConstantWriter().Write(constant));
@@ -669,6 +669,10 @@ TEST_F(AudioMixerAssetTest, ASinkCapturesItsGroupUntilFullAndARemovedSinkGoesAtT
     float left = 0, right = 0;
     AudioKit::PanGains(0, &left, &right);
     EXPECT_NEAR(captured.back(), 0.25f * right, 1e-3f);
+    mixer.ReleaseRuntime();
+    EXPECT_EQ(sink.m_DSP, nullptr) << "the record outlives the runtime";
+    ASSERT_TRUE(EnsureMixerRuntime(mixer));
+    EXPECT_NE(sink.m_DSP, nullptr);
     mixer.RemoveSink(sink);
     mixer.SetUpSinks();
     EXPECT_TRUE(mixer.GetSinks().empty());

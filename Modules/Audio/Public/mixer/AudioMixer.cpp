@@ -19,6 +19,8 @@ AudioMixer::AudioMixer(MemLabelId label, ObjectCreationMode mode) : NamedObject(
 AudioMixer::~AudioMixer()
 {
     ReleaseRuntime();
+    for (AudioMixerSink* sink : m_Sinks)
+        QUARN_DELETE(sink, kMemAudio);
     if (m_Constant != nullptr)
         QUARN_DELETE(m_Constant, kMemAudio);
 }
@@ -117,13 +119,13 @@ void AudioMixer::SetUpSinks()
 
 void AudioMixer::ReleaseRuntime()
 {
+    // The sinks keep their records: a runtime made again gives them new units.
     for (AudioMixerSink* sink : m_Sinks)
     {
         if (sink->m_DSP != nullptr && m_Runtime != nullptr)
             QUARN_AUDIO_KIT_CHECK(sink->m_DSP->release(), kSourceFile, 676);
-        QUARN_DELETE(sink, kMemAudio);
+        sink->m_DSP = nullptr;
     }
-    m_Sinks.clear();
     if (m_Runtime == nullptr)
         return;
     AudioManager* manager = GetAudioManager();

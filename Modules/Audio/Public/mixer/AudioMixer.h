@@ -34,7 +34,7 @@ public:
     void SetConstantData(const uint8_t* data, size_t size);
     AudioMixerRuntime* GetRuntime() const { return m_Runtime; }
     void SetRuntime(AudioMixerRuntime* runtime) { m_Runtime = runtime; }
-    // Frees the sinks' units, then the runtime (the kit units and groups with it).
+    // Releases the sinks' units (the records stay), then the runtime (the kit units and groups with it).
     void ReleaseRuntime();
     ListNode<AudioMixer>& GetMixerNode() { return m_MixerNode; }
 
