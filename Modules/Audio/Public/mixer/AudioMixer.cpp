@@ -129,8 +129,10 @@ void AudioMixer::ReleaseRuntime()
     if (m_Runtime == nullptr)
         return;
     AudioManager* manager = GetAudioManager();
-    if (manager != nullptr && manager->GetFMODSystem() != nullptr && m_Constant != nullptr)
+    if (manager != nullptr && manager->GetFMODSystem() != nullptr)
         DestroyAudioMixerRuntime(m_Runtime, *m_Constant, *manager->GetFMODSystem());
+    else
+        FreeAudioMixerRuntime(m_Runtime, *m_Constant);
     m_Runtime = nullptr;
 }
 

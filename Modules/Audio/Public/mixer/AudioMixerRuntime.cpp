@@ -357,6 +357,14 @@ void DestroyAudioMixerRuntime(AudioMixerRuntime* runtime, const AudioMixerConsta
     if (runtime->muteGroup != nullptr)
         Check(runtime->muteGroup->release(), 512);
     Check(system.update(), 514);
+    FreeAudioMixerRuntime(runtime, constant);
+}
+
+void FreeAudioMixerRuntime(AudioMixerRuntime* runtime, const AudioMixerConstant& constant)
+{
+    using namespace AudioMixerRuntimeCpp;
+    if (runtime == nullptr)
+        return;
     DeleteArray(runtime->embeddedFaders, runtime->groups.size());
     DeleteArray(runtime->vuFaders, runtime->groups.size());
     DeleteArray(runtime->effects, constant.effects.size());

@@ -39,6 +39,8 @@ struct AudioMixerRuntime
 AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, AudioKit::System& system,
                                            int32_t startSnapshot, bool suspendEnabled);
 void DestroyAudioMixerRuntime(AudioMixerRuntime* runtime, const AudioMixerConstant& constant, AudioKit::System& system);
+// The runtime's memory alone, for a kit system already gone with its units and groups.
+void FreeAudioMixerRuntime(AudioMixerRuntime* runtime, const AudioMixerConstant& constant);
 void UpdateAudioMixerRuntime(const AudioMixerConstant& constant, AudioMixerRuntime& runtime, AudioKit::System& system,
                              float deltaTime, float suspendThreshold);
 
