@@ -295,6 +295,14 @@ struct BlockLoop
 void BM_MixerUpdate(benchmark::State& state)
 {
     Mixer mixer;
+    UpdateLoop loop;
+    // The runtime and the loop agree on the gains after the same updates (the mixer made one already).
+    mixer.Update();
+    loop.Update();
+    loop.Update();
+    CheckResult(std::fabs(mixer.runtime->embeddedFaders[1].targetGain.load() - loop.gains[1]) < 1e-6f &&
+                    std::fabs(mixer.runtime->effects[1].level.load() - loop.levels[0]) < 1e-6f,
+                "the runtime's gains differ from the plain loop's");
     for (auto _ : state)
     {
         mixer.Update();
@@ -314,6 +322,7 @@ void BM_PlainLoopUpdate(benchmark::State& state)
         if (loop.progress >= 1.0f)
             loop.progress = 0.5f;
     }
+    CheckResult(loop.gains[0] == loop.gains[0], "the loop's gains are not numbers");
 }
 
 void BM_MixerBlock(benchmark::State& state)

@@ -1,15 +1,7 @@
 #pragma once
 // The mixer constant: what a mixer's runtime is built from (groups, effects, snapshots, exposed
-// parameters, the parameter count, the side-chain buffers), and its stored layout in the mixer
-// asset: little-endian 32-bit words after the magic "QAMC" and the version (1):
-//   P, then G groups: parent, volume index, pitch index, flags (1 mute, 2 solo, 4 bypass effects),
-//     four identifier words, name (length, bytes, padded to 4);
-//   E effects: type, group, send target, wet-level index, reference effect, bypass, own parameter
-//     count and indices;
-//   N plug-in effect names (length, bytes, padded);
-//   S snapshots: P values (float bits), transition type, override count and (parameter, type) pairs;
-//   X exposed parameter indices; the side-chain buffer count.
-// Threads: main thread.
+// parameters, the parameter count, the side-chain buffers), and its stored layout in the mixer asset
+// (described at kAudioMixerConstantMagic). Threads: main thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -71,6 +63,12 @@ struct AudioMixerConstant
     int32_t sideChainBufferCount = 0;
 };
 
+// The stored layout: little-endian 32-bit words after the magic "QAMC" and the version (1): P, then G
+// groups (parent, volume index, pitch index, flags 1 mute 2 solo 4 bypass effects, four identifier
+// words, name as length, bytes, padded to 4); E effects (type, group, send target, wet-level index,
+// reference effect, bypass, own parameter count and indices); N plug-in effect names (padded); S
+// snapshots (P values as float bits, transition type, override count and (parameter, type) pairs); X
+// exposed parameter indices; the side-chain buffer count.
 constexpr uint32_t kAudioMixerConstantMagic = 0x434D4151; // "QAMC"
 constexpr uint32_t kAudioMixerConstantVersion = 1;
 

@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerEffects.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>
@@ -58,11 +59,7 @@ void UpdateMixer(AudioMixer& mixer, float deltaTime)
     AudioManager* manager = EnabledManager();
     if (manager == nullptr)
         return;
-    if (!EnsureMixerRuntime(mixer))
-    {
-        ErrorString(kNotInitialized);
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!EnsureMixerRuntime(mixer), kNotInitialized);
     // 10^(threshold / 10) with the runtime's fast exponential.
     const float threshold = mixer.m_EnableSuspend ? FastExp2(3.322996f * 0.1f * mixer.m_SuspendThreshold) : 0.0f;
     UpdateAudioMixerRuntime(*mixer.GetConstant(), *mixer.GetRuntime(), *manager->GetFMODSystem(), deltaTime, threshold);
@@ -70,11 +67,7 @@ void UpdateMixer(AudioMixer& mixer, float deltaTime)
 
 AudioKit::ChannelGroup* GetGroupOutput(AudioMixer& mixer, const uint32_t identifier[4])
 {
-    if (!EnsureMixerRuntime(mixer))
-    {
-        ErrorString(AudioMixerGlueCpp::kNotInitialized);
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(!EnsureMixerRuntime(mixer), nullptr, AudioMixerGlueCpp::kNotInitialized);
     const int32_t group = FindAudioMixerGroup(*mixer.GetConstant(), identifier);
     return group < 0 ? nullptr : GetAudioMixerGroupOutput(*mixer.GetRuntime(), group);
 }
@@ -91,11 +84,7 @@ void RouteMixerOutput(AudioMixer& mixer)
     AudioManager* manager = EnabledManager();
     if (manager == nullptr)
         return;
-    if (!EnsureMixerRuntime(mixer))
-    {
-        ErrorString(kNotInitialized);
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!EnsureMixerRuntime(mixer), kNotInitialized);
     AudioKit::ChannelGroup* target = manager->GetChannelGroup_FX_UseVolume();
     if (AudioMixerGroup* group = mixer.m_OutputGroup.Resolve())
     {
@@ -150,11 +139,7 @@ void WakeMixerChain(AudioMixer& mixer)
     AudioMixer* at = &mixer;
     for (int depth = 0; at != nullptr && depth < 64; ++depth)
     {
-        if (!EnsureMixerRuntime(*at))
-        {
-            ErrorString(AudioMixerGlueCpp::kNotInitialized);
-            return;
-        }
+        QUARN_FAIL_RETURN_VOID_IF(!EnsureMixerRuntime(*at), AudioMixerGlueCpp::kNotInitialized);
         SetAudioMixerAwake(*at->GetRuntime(), true);
         AudioMixer* next = AudioMixerGlueCpp::MixerOf(at->m_OutputGroup.Resolve());
         at = next != at ? next : nullptr;
