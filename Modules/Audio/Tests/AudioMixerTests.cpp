@@ -13,7 +13,7 @@
 
 namespace AudioTests
 {
-namespace
+namespace AudioMixerTestsLocal
 {
 // A constant of groups (parent per group), P parameters (group g's volume is parameter g), one
 // snapshot of zeros per entry of `snapshots`.
@@ -68,7 +68,8 @@ float Curve(int32_t type, float t)
     default: return std::sqrt(t);
     }
 }
-} // namespace
+} // namespace AudioMixerTestsLocal
+using namespace AudioMixerTestsLocal;
 
 TEST_F(AudioMixerTest, TransitionsFollowTheirTypeDurationAndProgress)
 {
@@ -265,7 +266,9 @@ TEST_F(AudioMixerTest, TheCompressorReducesByTheRatioOutsideTheKneeAndByTheKneeC
         EXPECT_NEAR(d.envelope, 0.5 * c.amplitude * c.amplitude, 0.05 * c.amplitude * c.amplitude);
         EXPECT_NEAR(d.gain, expected, 0.01 * expected);
         if (c.amplitude < 0.1f)
+        {
             EXPECT_NEAR(d.gain, 1.0f, 1e-3f) << "below the threshold: no reduction";
+        }
         duck.release(&state);
     }
 }
@@ -309,7 +312,7 @@ TEST_F(AudioMixerTest, SuspendsOnlyWhenEnabledAfterItsHoldWithTheLevelBelowTheTh
     }
 }
 
-namespace
+namespace AudioMixerTestsLocal
 {
 int32_t g_Failing = 0;
 int32_t FailingSet(AudioPluginEffectState*, int32_t, float)
@@ -351,7 +354,8 @@ int32_t SecondPlugin(AudioPluginEffectDefinition*** definitions)
     *definitions = g_SecondList;
     return 1;
 }
-} // namespace
+} // namespace AudioMixerTestsLocal
+using namespace AudioMixerTestsLocal;
 
 TEST_F(AudioMixerTest, TwoPluginsOfOneDefinitionNameGiveOneEntryAndAGonePluginLosesIt)
 {
@@ -415,7 +419,7 @@ TEST_F(AudioMixerTest, TheSideChainIsClearedAfterEveryBlockAndBeforeOneThatFollo
 // ---- mixers as assets, with sources routed into their groups ----
 namespace AudioTests
 {
-namespace
+namespace AudioMixerTestsLocal
 {
 class AudioMixerAssetTest : public AudioSourceTest
 {
@@ -456,7 +460,8 @@ protected:
         return static_cast<float>(sum / static_cast<double>(count));
     }
 };
-} // namespace
+} // namespace AudioMixerTestsLocal
+using namespace AudioMixerTestsLocal;
 
 TEST_F(AudioMixerAssetTest, TheStoredConstantReadsBackAndBadBytesAreRefused)
 {
