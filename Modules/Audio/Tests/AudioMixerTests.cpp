@@ -606,6 +606,26 @@ TEST_F(AudioMixerTest, AnEffectWithAWetLevelRunsBesideItsDryPathAndMutingMarksPl
     UnregisterAudioPlugin("first");
 }
 
+TEST_F(AudioMixerTest, AKitFailureIsPrintedOnTheConsoleAndTheUpdateGoesOn)
+{
+    RegisterAudioPlugin("first", &FirstPlugin);
+    m_Constant = MakeConstant({-1, 0}, 2);
+    m_Constant.pluginEffectNames.emplace_back("Echoes");
+    AudioMixerEffectConstant& plugin = m_Constant.effects.emplace_back();
+    plugin.type = kAudioMixerEffectPluginBase;
+    plugin.groupIndex = 1;
+    plugin.parameterIndices.push_back(1); // its set-float-parameter callback fails
+    m_Constant.snapshots[0].values[1] = -3.0f;
+    m_Log.Clear();
+    AudioMixerRuntime& r = Create();
+    ASSERT_NE(r.effects[0].dsp, nullptr);
+    const std::string line = std::string("FMOD error in ./Modules/Audio/Public/mixer/audiomixerruntime line 757: code=") +
+                             (AudioKit::ErrorString)(AudioKit::kResultUnsupported) + " (80)";
+    EXPECT_NE(Console().find(line), std::string::npos) << Console();
+    EXPECT_EQ(r.lastAppliedValues[1], -3.0f) << "the update went on";
+    UnregisterAudioPlugin("first");
+}
+
 TEST_F(AudioMixerTest, AMissingPluginOrKitTypeIsReportedAndLeftOutWhileTheRestWorks)
 {
     m_Constant = MakeConstant({-1}, 1);
