@@ -495,12 +495,22 @@ Result ChannelGroup::release()
         dsp->m_InGroup = nullptr;
     ChannelGroup* self = this;
     SystemImpl* system = &s;
-    s.Post([self, system] {
+    std::vector<DSP*> units = m_DSPs;
+    s.Post([self, system, units] {
         if (self->m_MixParent != nullptr)
             Erase(self->m_MixParent->m_MixChildren, self);
         Erase(system->mixGroups, self);
+        for (DSP* unit : units)
+            unit->m_MixTaps.clear();
     });
     s.Flush();
+    // The chain's further inputs go with it (the head's with the head).
+    for (DSP* unit : units)
+    {
+        for (DSPConnection* tap : unit->m_Taps)
+            delete tap;
+        unit->m_Taps.clear();
+    }
     Erase(s.groups, this);
     delete m_Head;
     delete m_InputNode;
