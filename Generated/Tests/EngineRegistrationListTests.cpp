@@ -146,7 +146,7 @@ TEST(EngineClassList, ListsTheEngineClassesInOrderWithTheirDescriptorDataWhenRea
 {
     using namespace EngineRegistrationListTests;
     constexpr size_t kExpectedCount = sizeof(kExpectedClasses) / sizeof(kExpectedClasses[0]);
-    ASSERT_EQ(kExpectedCount, 101u);
+    ASSERT_EQ(kExpectedCount, 102u);
     ASSERT_EQ(GetEngineClassListEntryCount(), kExpectedCount);
     const EngineClassListEntry* entries = GetEngineClassListEntries();
     for (size_t i = 0; i < kExpectedCount; ++i)
