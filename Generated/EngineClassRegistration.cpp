@@ -12,6 +12,8 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/mixer/AudioMixer.h"
+#include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Modules/Physics/Public/BoxCollider.h"
@@ -154,7 +156,8 @@ void RegisterEngineClasses()
     AudioListener::RegisterClass("Audio");
     AudioBehaviour::RegisterClass("Audio");
     AudioSource::RegisterClass("Audio");
-    // AudioMixerGroup (Audio): not in this build
+    AudioMixerGroup::RegisterClass("Audio");
+    AudioMixer::RegisterClass("Audio");
     // PlayableDirector (Director): not in this build
     ParticleSystem::RegisterClass("ParticleSystem");
     ParticleSystemRenderer::RegisterClass("ParticleSystem");
@@ -260,7 +263,8 @@ const EngineClassListEntry kEntries[] = {
     {"AudioListener", 81, "", "AudioBehaviour", false, "Audio", true},
     {"AudioBehaviour", 180, "", "Behaviour", true, "Audio", true},
     {"AudioSource", 82, "", "AudioBehaviour", false, "Audio", true},
-    {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio", false},
+    {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio", true},
+    {"AudioMixer", 24100, "", "NamedObject", false, "Audio", true},
     {"PlayableDirector", 320, "", "Behaviour", false, "Director", false},
     {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", true},
     {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem", true},

@@ -109,6 +109,7 @@ const ExpectedClass kExpectedClasses[] = {
     {"AudioBehaviour", 180, "", "Behaviour", true, "Audio"},
     {"AudioSource", 82, "", "AudioBehaviour", false, "Audio"},
     {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio"},
+    {"AudioMixer", 24100, "", "NamedObject", false, "Audio"},
     {"PlayableDirector", 320, "", "Behaviour", false, "Director"},
     {"ParticleSystem", 198, "", "Component", false, "ParticleSystem"},
     {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem"},
@@ -145,7 +146,7 @@ TEST(EngineClassList, ListsTheEngineClassesInOrderWithTheirDescriptorDataWhenRea
 {
     using namespace EngineRegistrationListTests;
     constexpr size_t kExpectedCount = sizeof(kExpectedClasses) / sizeof(kExpectedClasses[0]);
-    ASSERT_EQ(kExpectedCount, 101u);
+    ASSERT_EQ(kExpectedCount, 102u);
     ASSERT_EQ(GetEngineClassListEntryCount(), kExpectedCount);
     const EngineClassListEntry* entries = GetEngineClassListEntries();
     for (size_t i = 0; i < kExpectedCount; ++i)

@@ -495,14 +495,25 @@ Result ChannelGroup::release()
         dsp->m_InGroup = nullptr;
     ChannelGroup* self = this;
     SystemImpl* system = &s;
-    s.Post([self, system] {
+    std::vector<DSP*> units = m_DSPs;
+    s.Post([self, system, units] {
         if (self->m_MixParent != nullptr)
             Erase(self->m_MixParent->m_MixChildren, self);
         Erase(system->mixGroups, self);
+        for (DSP* unit : units)
+            unit->m_MixTaps.clear();
     });
     s.Flush();
+    // The chain's further inputs go with it (the head's with the head).
+    for (DSP* unit : units)
+    {
+        for (DSPConnection* tap : unit->m_Taps)
+            delete tap;
+        unit->m_Taps.clear();
+    }
     Erase(s.groups, this);
     delete m_Head;
+    delete m_InputNode;
     delete this;
     return kResultOk;
 }
@@ -646,11 +657,20 @@ Result ChannelGroup::addDSP(DSP* dsp, DSPConnection** connection)
     dsp->m_InGroup = this;
     dsp->m_Active = true;
     m_DSPs.push_back(dsp);
+    if (dsp->m_ChainLink == nullptr)
+    {
+        dsp->m_ChainLink = new DSPConnection();
+        dsp->m_ChainLink->m_System = m_System;
+        dsp->m_ChainLink->m_Input = dsp;
+    }
+    RelinkChain(*this);
     ChannelGroup* g = this;
     m_System->Post([g, dsp] {
         g->m_MixDSPs.push_back(dsp);
         dsp->m_MixActive = true;
     });
+    if (connection != nullptr)
+        *connection = dsp->m_ChainLink;
     return kResultOk;
 }
 
@@ -714,14 +734,109 @@ Result ChannelGroup::getUserData(void** userData)
     return kResultOk;
 }
 
+// ---- chains ----
+
+std::vector<DSP*> ChainNodes(ChannelGroup& group)
+{
+    std::vector<DSP*> nodes;
+    nodes.reserve(group.m_DSPs.size() + 2);
+    nodes.push_back(group.m_InputNode);
+    nodes.insert(nodes.end(), group.m_DSPs.begin(), group.m_DSPs.end());
+    nodes.push_back(group.m_Head);
+    return nodes;
+}
+
+int32_t ChainPosition(ChannelGroup& group, const DSP* node)
+{
+    const std::vector<DSP*> nodes = ChainNodes(group);
+    const auto at = std::find(nodes.begin(), nodes.end(), node);
+    return at == nodes.end() ? -1 : static_cast<int32_t>(at - nodes.begin());
+}
+
+ChannelGroup* ChainGroupOf(DSP* node)
+{
+    if (node->m_HeadOf != nullptr)
+        return node->m_HeadOf;
+    if (node->m_InGroup != nullptr)
+        return node->m_InGroup;
+    return node->m_InputOf;
+}
+
+void RelinkChain(ChannelGroup& group)
+{
+    const std::vector<DSP*> nodes = ChainNodes(group);
+    for (size_t i = 0; i + 1 < nodes.size(); ++i)
+        if (nodes[i]->m_ChainLink != nullptr)
+            nodes[i]->m_ChainLink->m_Output = nodes[i + 1];
+}
+
+void MakeGroupNodes(SystemImpl& s, ChannelGroup& group, const char* name)
+{
+    group.m_Head = new DSP();
+    group.m_Head->m_System = &s;
+    group.m_Head->m_HeadOf = &group;
+    group.m_Head->m_Active = group.m_Head->m_MixActive = true;
+    std::snprintf(group.m_Head->m_Description.name, sizeof(DSPDescription::name), "%s", name);
+    group.m_InputNode = new DSP();
+    group.m_InputNode->m_System = &s;
+    group.m_InputNode->m_InputOf = &group;
+    group.m_InputNode->m_Active = group.m_InputNode->m_MixActive = true;
+    group.m_InputNode->m_ChainLink = new DSPConnection();
+    group.m_InputNode->m_ChainLink->m_System = &s;
+    group.m_InputNode->m_ChainLink->m_Input = group.m_InputNode;
+    std::snprintf(group.m_InputNode->m_Description.name, sizeof(DSPDescription::name), "%s", "ChannelGroupInput");
+    RelinkChain(group);
+}
+
+// ---- connections ----
+
+Result DSPConnection::setMix(float volume)
+{
+    m_Mix = volume;
+    DSPConnection* self = this;
+    m_System->Post([self, volume] { self->m_MixMix = volume; });
+    return kResultOk;
+}
+
+Result DSPConnection::getMix(float* volume)
+{
+    if (volume == nullptr)
+        return kResultInvalidParam;
+    *volume = m_Mix;
+    return kResultOk;
+}
+
+Result DSPConnection::getInput(DSP** input)
+{
+    if (input == nullptr)
+        return kResultInvalidParam;
+    *input = m_Input;
+    return kResultOk;
+}
+
+Result DSPConnection::getOutput(DSP** output)
+{
+    if (output == nullptr)
+        return kResultInvalidParam;
+    *output = m_Output;
+    return kResultOk;
+}
+
 // ---- DSP units ----
 // A group's head unit stands for the group in the graph: its inputs are the heads of the child groups,
 // its output the parent's head. Other units connect with addInput; a unit in a group's chain mixes what
 // its inputs produce into what it reads.
 
+DSP::~DSP()
+{
+    delete m_ChainLink;
+    for (DSPConnection* tap : m_Taps)
+        delete tap;
+}
+
 Result DSP::release()
 {
-    if (m_HeadOf != nullptr)
+    if (m_HeadOf != nullptr || m_InputOf != nullptr)
         return kResultBadCommand;
     remove();
     disconnectAll(true, true);
@@ -745,7 +860,23 @@ Result DSP::addInput(DSP* input, DSPConnection** connection)
         *connection = nullptr;
     if (input == nullptr || input == this)
         return kResultInvalidParam;
-    if (m_HeadOf != nullptr || input->m_HeadOf != nullptr)
+    if (ChannelGroup* group = ChainGroupOf(this); group != nullptr && group == ChainGroupOf(input))
+    {
+        // Across units of one chain: a further input from an earlier node, mixed in by its connection.
+        if (ChainPosition(*group, input) >= ChainPosition(*group, this))
+            return kResultDSPConnection;
+        DSPConnection* tap = new DSPConnection();
+        tap->m_System = m_System;
+        tap->m_Input = input;
+        tap->m_Output = this;
+        m_Taps.push_back(tap);
+        DSP* self = this;
+        m_System->Post([self, tap] { self->m_MixTaps.push_back(tap); });
+        if (connection != nullptr)
+            *connection = tap;
+        return kResultOk;
+    }
+    if (m_HeadOf != nullptr || input->m_HeadOf != nullptr || m_InputOf != nullptr || input->m_InputOf != nullptr)
     {
         // Between group heads a connection is a group's parenting.
         if (m_HeadOf != nullptr && input->m_HeadOf != nullptr)
@@ -813,10 +944,40 @@ Result DSP::remove()
     if (m_InGroup != nullptr)
     {
         ChannelGroup* group = m_InGroup;
+        // The taps that reach across this unit's place in the chain go with it.
+        std::vector<DSPConnection*> dropped = m_Taps;
+        m_Taps.clear();
+        const std::vector<DSP*> nodes = ChainNodes(*group);
+        const int32_t position = ChainPosition(*group, this);
+        for (int32_t at = position + 1; at < static_cast<int32_t>(nodes.size()); ++at)
+        {
+            DSP* node = nodes[static_cast<size_t>(at)];
+            for (DSPConnection* tap : std::vector<DSPConnection*>(node->m_Taps))
+                if (ChainPosition(*group, tap->m_Input) <= position)
+                {
+                    Erase(node->m_Taps, tap);
+                    dropped.push_back(tap);
+                }
+        }
         Erase(group->m_DSPs, this);
         m_InGroup = nullptr;
+        RelinkChain(*group);
         DSP* self = this;
-        m_System->Post([group, self] { Erase(group->m_MixDSPs, self); });
+        m_System->Post([group, self, dropped] {
+            Erase(group->m_MixDSPs, self);
+            self->m_MixTaps.clear();
+            for (DSP* node : group->m_MixDSPs)
+                for (DSPConnection* tap : dropped)
+                    Erase(node->m_MixTaps, tap);
+            for (DSPConnection* tap : dropped)
+                Erase(group->m_Head->m_MixTaps, tap);
+        });
+        if (!dropped.empty())
+        {
+            m_System->Flush();
+            for (DSPConnection* tap : dropped)
+                delete tap;
+        }
     }
     if (m_OnChannel != nullptr && m_OnChannel->m_PlayedDSP != this)
     {
@@ -837,7 +998,10 @@ Result DSP::getNumInputs(int32_t* count)
 {
     if (count == nullptr)
         return kResultInvalidParam;
-    *count = m_HeadOf != nullptr ? static_cast<int32_t>(m_HeadOf->m_Children.size()) : static_cast<int32_t>(m_Inputs.size());
+    if (m_HeadOf != nullptr)
+        *count = static_cast<int32_t>(m_HeadOf->m_Children.size() + m_Taps.size());
+    else
+        *count = static_cast<int32_t>(m_Inputs.size() + m_Taps.size()) + (m_InGroup != nullptr ? 1 : 0);
     return kResultOk;
 }
 
@@ -848,7 +1012,7 @@ Result DSP::getNumOutputs(int32_t* count)
     if (m_HeadOf != nullptr)
         *count = m_HeadOf->m_Parent != nullptr ? 1 : 0;
     else
-        *count = static_cast<int32_t>(m_Outputs.size());
+        *count = static_cast<int32_t>(m_Outputs.size()) + (m_InGroup != nullptr || m_InputOf != nullptr ? 1 : 0);
     return kResultOk;
 }
 
@@ -859,16 +1023,41 @@ Result DSP::getInput(int32_t index, DSP** input, DSPConnection** connection)
     if (input == nullptr || index < 0)
         return kResultInvalidParam;
     *input = nullptr;
+    size_t at = static_cast<size_t>(index);
     if (m_HeadOf != nullptr)
     {
-        if (index >= static_cast<int32_t>(m_HeadOf->m_Children.size()))
-            return kResultInvalidParam;
-        *input = m_HeadOf->m_Children[static_cast<size_t>(index)]->m_Head;
+        if (at < m_HeadOf->m_Children.size())
+        {
+            *input = m_HeadOf->m_Children[at]->m_Head;
+            return kResultOk;
+        }
+        at -= m_HeadOf->m_Children.size();
+    }
+    else if (m_InGroup != nullptr)
+    {
+        // Input 0 of a chain unit is the node before it: the previous unit or the group's input node.
+        if (at == 0)
+        {
+            const std::vector<DSP*> nodes = ChainNodes(*m_InGroup);
+            const size_t position = static_cast<size_t>(ChainPosition(*m_InGroup, this));
+            *input = nodes[position - 1];
+            if (connection != nullptr)
+                *connection = (*input)->m_ChainLink;
+            return kResultOk;
+        }
+        --at;
+    }
+    if (at < m_Inputs.size())
+    {
+        *input = m_Inputs[at];
         return kResultOk;
     }
-    if (index >= static_cast<int32_t>(m_Inputs.size()))
+    at -= m_Inputs.size();
+    if (at >= m_Taps.size())
         return kResultInvalidParam;
-    *input = m_Inputs[static_cast<size_t>(index)];
+    *input = m_Taps[at]->m_Input;
+    if (connection != nullptr)
+        *connection = m_Taps[at];
     return kResultOk;
 }
 
@@ -885,6 +1074,18 @@ Result DSP::getOutput(int32_t index, DSP** output, DSPConnection** connection)
             return kResultInvalidParam;
         *output = m_HeadOf->m_Parent->m_Head;
         return kResultOk;
+    }
+    if (m_ChainLink != nullptr && (m_InGroup != nullptr || m_InputOf != nullptr))
+    {
+        // Output 0 of a chain node is the next unit (or the head), through its chain link.
+        if (index == 0)
+        {
+            *output = m_ChainLink->m_Output;
+            if (connection != nullptr)
+                *connection = m_ChainLink;
+            return kResultOk;
+        }
+        --index;
     }
     if (index >= static_cast<int32_t>(m_Outputs.size()))
         return kResultInvalidParam;

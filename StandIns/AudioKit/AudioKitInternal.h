@@ -211,6 +211,20 @@ struct SystemImpl
     void CloseOutput();
 };
 
+// A group's chain (main thread): its input node (the voices and children summed), its units in
+// order, its head.
+std::vector<DSP*> ChainNodes(ChannelGroup& group);
+// The node's place in ChainNodes, -1 when it is not there.
+int32_t ChainPosition(ChannelGroup& group, const DSP* node);
+// The group whose chain holds the node; null for a unit outside every chain.
+ChannelGroup* ChainGroupOf(DSP* node);
+// Points each node's chain link at the node after it.
+void RelinkChain(ChannelGroup& group);
+// A new group's head (active) and input node.
+void MakeGroupNodes(SystemImpl& s, ChannelGroup& group, const char* name);
+// The kit's own DSP types' descriptions (null for a type it does not have).
+const DSPDescription* BuiltInDSPDescription(int32_t type);
+
 template <class T> void Erase(std::vector<T*>& list, T* item)
 {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());

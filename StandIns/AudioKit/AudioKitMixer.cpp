@@ -229,6 +229,76 @@ void RunChain(SystemImpl& s, std::vector<DSP*>& chain, float* buffer, uint32_t f
     }
 }
 
+// A group's chain: each unit reads what its chain link and its taps deliver. Without taps or link
+// mixes other than 1 this is the plain in-place chain.
+void RunGroupChain(SystemImpl& s, ChannelGroup& group, float* buffer, uint32_t frames, int32_t channels)
+{
+    std::vector<DSP*>& chain = group.m_MixDSPs;
+    bool plain = group.m_Head->m_MixTaps.empty() && group.m_InputNode->m_ChainLink->m_MixMix == 1.0f;
+    for (DSP* dsp : chain)
+        plain = plain && dsp->m_MixTaps.empty() && (dsp->m_ChainLink == nullptr || dsp->m_ChainLink->m_MixMix == 1.0f);
+    if (plain)
+    {
+        RunChain(s, chain, buffer, frames, channels);
+        return;
+    }
+    const size_t samples = static_cast<size_t>(frames) * channels;
+    // Every node's output is kept for the block: a tap may read any earlier node. The input node's
+    // output is the group's buffer itself, which stays untouched until the head's input is copied in.
+    // A node fed by its link alone at mix 1 reads the node before it in place.
+    std::vector<DSP*>& nodes = group.m_MixNodes;
+    nodes.clear();
+    nodes.push_back(group.m_InputNode);
+    nodes.insert(nodes.end(), chain.begin(), chain.end());
+    nodes.push_back(group.m_Head);
+    std::vector<std::vector<float>>& storage = group.m_MixNodeBuffers; // per node: its mixed input, its output
+    if (storage.size() < 2 * nodes.size())
+        storage.resize(2 * nodes.size());
+    std::vector<const float*>& outputs = group.m_MixNodeOutputs;
+    outputs.assign(nodes.size(), nullptr);
+    outputs[0] = buffer;
+    for (size_t k = 1; k < nodes.size(); ++k)
+    {
+        DSP* node = nodes[k];
+        const DSP* previous = nodes[k - 1];
+        const float linkMix = previous->m_ChainLink != nullptr ? previous->m_ChainLink->m_MixMix : 1.0f;
+        const bool renders = k + 1 < nodes.size() && node->m_MixActive;
+        const float* in = outputs[k - 1];
+        if (linkMix != 1.0f || !node->m_MixTaps.empty() || (renders && !node->m_MixInputs.empty()))
+        {
+            std::vector<float>& mixed = storage[2 * k];
+            mixed.resize(samples);
+            const float* before = outputs[k - 1];
+            for (size_t i = 0; i < samples; ++i)
+                mixed[i] = before[i] * linkMix;
+            for (const DSPConnection* tap : node->m_MixTaps)
+            {
+                const auto from = std::find(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(k), tap->m_Input);
+                if (from == nodes.begin() + static_cast<std::ptrdiff_t>(k))
+                    continue;
+                const float* source = outputs[static_cast<size_t>(from - nodes.begin())];
+                const float mix = tap->m_MixMix;
+                for (size_t i = 0; i < samples; ++i)
+                    mixed[i] += source[i] * mix;
+            }
+            if (renders)
+                for (DSP* input : node->m_MixInputs)
+                    RenderInput(s, input, mixed.data(), frames, channels, 1);
+            in = mixed.data();
+        }
+        outputs[k] = in;
+        if (!renders || node->m_MixBypass || node->m_Description.read == nullptr)
+            continue;
+        std::vector<float>& out = storage[2 * k + 1];
+        out.resize(samples);
+        // Read callbacks write every output sample and leave their input alone.
+        node->m_Description.read(&node->m_State, const_cast<float*>(in), out.data(), frames, channels, channels);
+        outputs[k] = out.data();
+    }
+    if (outputs.back() != buffer)
+        std::memcpy(buffer, outputs.back(), samples * sizeof(float));
+}
+
 void PrepareGroups(ChannelGroup* group, float pitch, bool paused, bool mute)
 {
     group->m_MixEffectivePitch = pitch * group->m_MixPitch;
@@ -242,6 +312,12 @@ void FinishGroup(SystemImpl& s, ChannelGroup* group, uint32_t frames, int32_t ch
 {
     float* buffer = group->m_MixBuffer.data();
     const size_t samples = static_cast<size_t>(frames) * channels;
+    if (!group->m_Head->m_MixActive)
+    {
+        // An inactive head pulls nothing: the group and everything under it are silent.
+        std::fill(buffer, buffer + samples, 0.0f);
+        return;
+    }
     for (ChannelGroup* child : group->m_MixChildren)
     {
         FinishGroup(s, child, frames, channels);
@@ -249,7 +325,7 @@ void FinishGroup(SystemImpl& s, ChannelGroup* group, uint32_t frames, int32_t ch
         for (size_t i = 0; i < samples; ++i)
             buffer[i] += from[i];
     }
-    RunChain(s, group->m_MixDSPs, buffer, frames, channels);
+    RunGroupChain(s, *group, buffer, frames, channels);
     if (group->m_MixMute || group->m_MixPaused)
         std::fill(buffer, buffer + samples, 0.0f);
     else if (group->m_MixVolume != 1.0f)

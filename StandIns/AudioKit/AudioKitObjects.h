@@ -184,6 +184,7 @@ public:
     bool m_Paused = false, m_Mute = false;
     std::vector<DSP*> m_DSPs;
     DSP* m_Head = nullptr;
+    DSP* m_InputNode = nullptr; // the chain's start: input 0 of its first unit
     void* m_UserData = nullptr;
     bool m_IsMaster = false;
     // Mixer thread.
@@ -192,14 +193,38 @@ public:
     std::vector<DSP*> m_MixDSPs;
     float m_MixVolume = 1, m_MixPitch = 1;
     bool m_MixPaused = false, m_MixMute = false;
+    std::vector<DSP*> m_MixNodes;                    // the chain's nodes, when connections mix it
+    std::vector<std::vector<float>> m_MixNodeBuffers; // each node's mixed input and output of the block
+    std::vector<const float*> m_MixNodeOutputs;
     float m_MixEffectivePitch = 1;
     bool m_MixEffectivePaused = false, m_MixEffectiveMute = false;
     std::vector<float> m_MixBuffer;
 };
 
+// A connection between two units of a group's chain: the link from a unit to the next (made by
+// addDSP) or a further input added across units of the same chain (addInput). Its mix scales what
+// it carries. Owned by the unit it feeds (a chain link by its input unit).
+class DSPConnection
+{
+public:
+    Result setMix(float volume);
+    Result getMix(float* volume);
+    Result getInput(DSP** input);
+    Result getOutput(DSP** output);
+
+    // Internal.
+    SystemImpl* m_System = nullptr;
+    DSP* m_Input = nullptr;
+    DSP* m_Output = nullptr;
+    float m_Mix = 1;
+    // Mixer thread.
+    float m_MixMix = 1;
+};
+
 class DSP
 {
 public:
+    ~DSP(); // the kit's: frees the unit's chain link and taps
     Result release();
     Result addInput(DSP* input, DSPConnection** connection);
     Result disconnectFrom(DSP* target);
@@ -217,10 +242,20 @@ public:
     Result setUserData(void* userData);
     Result getUserData(void** userData);
     Result getSystemObject(System** system);
+    // The description's callbacks; an index outside its parameters answers kResultInvalidParam.
+    Result setParameter(int32_t index, float value);
+    Result getParameter(int32_t index, float* value, char* valueText, int32_t valueTextLength);
+    Result getNumParameters(int32_t* count);
+    Result reset();
 
     // Internal.
     SystemImpl* m_System = nullptr;
     DSPDescription m_Description;
+    std::vector<DSPParameterDesc> m_Parameters;
+    DSPConnection* m_ChainLink = nullptr;  // to the next unit of its group's chain (or the head)
+    std::vector<DSPConnection*> m_Taps;    // further inputs from earlier nodes of the same chain
+    ChannelGroup* m_InputOf = nullptr;     // the group whose summed voices and children this node is
+    std::vector<DSPConnection*> m_MixTaps; // mixer thread
     DSPState m_State;
     ChannelGroup* m_HeadOf = nullptr; // the group whose head unit this is (no callback)
     ChannelGroup* m_InGroup = nullptr;
@@ -280,6 +315,7 @@ public:
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createChannelGroup(const char* name, ChannelGroup** group);
     Result createDSP(const DSPDescription* description, DSP** dsp);
+    Result createDSPByType(int32_t type, DSP** dsp);
     Result createSound(const char* nameOrData, uint32_t mode, CreateSoundExInfo* exInfo, Sound** sound);
     Result createStream(const char* nameOrData, uint32_t mode, CreateSoundExInfo* exInfo, Sound** sound);
     Result playSound(int32_t channelId, Sound* sound, bool paused, Channel** channel);

@@ -498,10 +498,7 @@ Result System::init(int32_t maxChannels, uint32_t flags, void* extraDriverData)
     s.master->m_Name = "ChannelGroup";
     s.master->m_IsMaster = true;
     s.master->m_MixBuffer.assign(s.dspBufferLength * s.activeChannels, 0.0f);
-    s.master->m_Head = new DSP();
-    s.master->m_Head->m_System = &s;
-    s.master->m_Head->m_HeadOf = s.master;
-    std::snprintf(s.master->m_Head->m_Description.name, sizeof(DSPDescription::name), "%s", "ChannelGroup");
+    MakeGroupNodes(s, *s.master, "ChannelGroup");
     s.groups.push_back(s.master);
     s.mixGroups.push_back(s.master);
     s.mixOutput.assign(s.dspBufferLength * s.activeChannels, 0.0f);
@@ -707,6 +704,7 @@ Result System::close()
     for (ChannelGroup* group : s.groups)
     {
         delete group->m_Head;
+        delete group->m_InputNode;
         delete group;
     }
     s.groups.clear();
@@ -893,10 +891,7 @@ Result System::createChannelGroup(const char* name, ChannelGroup** group)
     ChannelGroup* created = new ChannelGroup();
     created->m_System = &s;
     created->m_Name = name != nullptr ? name : "";
-    created->m_Head = new DSP();
-    created->m_Head->m_System = &s;
-    created->m_Head->m_HeadOf = created;
-    std::snprintf(created->m_Head->m_Description.name, sizeof(DSPDescription::name), "%s", created->m_Name.c_str());
+    MakeGroupNodes(s, *created, created->m_Name.c_str());
     created->m_MixBuffer.assign(s.dspBufferLength * s.activeChannels, 0.0f);
     s.groups.push_back(created);
     // A new group plays into the master until it is added elsewhere.
@@ -923,6 +918,10 @@ Result System::createDSP(const DSPDescription* description, DSP** dsp)
     created->m_System = m_Impl.get();
     created->m_Description = *description;
     created->m_Description.name[sizeof(DSPDescription::name) - 1] = '\0';
+    if (description->numparameters > 0 && description->paramdesc != nullptr)
+        created->m_Parameters.assign(description->paramdesc, description->paramdesc + description->numparameters);
+    created->m_Description.numparameters = static_cast<int32_t>(created->m_Parameters.size());
+    created->m_Description.paramdesc = created->m_Parameters.data();
     created->m_State.instance = created;
     created->m_State.plugindata = description->userdata;
     created->m_UserData = description->userdata;
@@ -936,6 +935,17 @@ Result System::createDSP(const DSPDescription* description, DSP** dsp)
         }
     *dsp = created;
     return kResultOk;
+}
+
+Result System::createDSPByType(int32_t type, DSP** dsp)
+{
+    if (dsp == nullptr)
+        return kResultInvalidParam;
+    *dsp = nullptr;
+    const DSPDescription* description = BuiltInDSPDescription(type);
+    if (description == nullptr)
+        return kResultUnsupported;
+    return createDSP(description, dsp);
 }
 
 // ---- plays ----

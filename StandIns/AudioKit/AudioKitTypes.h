@@ -226,6 +226,20 @@ typedef Result (*DSPReleaseCallback)(DSPState* state);
 typedef Result (*DSPReadCallback)(DSPState* state, float* inBuffer, float* outBuffer, uint32_t length, int32_t inChannels,
                                   int32_t outChannels);
 
+typedef Result (*DSPResetCallback)(DSPState* state);
+typedef Result (*DSPSetPositionCallback)(DSPState* state, uint32_t position);
+typedef Result (*DSPSetParamCallback)(DSPState* state, int32_t index, float value);
+typedef Result (*DSPGetParamCallback)(DSPState* state, int32_t index, float* value, char* valueText);
+
+// One parameter a DSP unit offers (its callbacks store and answer the value).
+struct DSPParameterDesc
+{
+    float min = 0, max = 1, defaultval = 0;
+    char name[16] = {};
+    char label[16] = {};
+    const char* description = nullptr;
+};
+
 struct DSPDescription
 {
     char name[32] = {};
@@ -235,7 +249,20 @@ struct DSPDescription
     DSPReleaseCallback release = nullptr;
     DSPReadCallback read = nullptr;
     void* userdata = nullptr;
+    DSPResetCallback reset = nullptr;
+    DSPSetPositionCallback setposition = nullptr;
+    int32_t numparameters = 0;
+    const DSPParameterDesc* paramdesc = nullptr; // numparameters entries, read at createDSP
+    DSPSetParamCallback setparameter = nullptr;
+    DSPGetParamCallback getparameter = nullptr;
 };
+
+// The kit's own DSP types (System::createDSPByType); every other type answers kResultUnsupported.
+constexpr int32_t kDSPTypeMixer = 1;   // passes its input through
+constexpr int32_t kDSPTypeLowPass = 3; // parameters: cutoff (Hz), resonance (Q)
+constexpr int32_t kDSPTypeHighPass = 5;
+constexpr int32_t kDSPLowPassCutoff = 0;
+constexpr int32_t kDSPLowPassResonance = 1;
 
 // An output plug-in (the recorder the audio manager registers): one set of drivers, an init that
 // answers the sample format it takes, and a write of each mixed block.

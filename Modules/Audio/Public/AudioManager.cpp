@@ -1,5 +1,10 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioEffectInternal.h"
+#include "Modules/Audio/Public/mixer/AudioMixer.h"
+#include "Modules/Audio/Public/mixer/AudioMixerGlue.h"
+#include "Runtime/Input/TimeManager.h"
+
 #include "Modules/Audio/Generated/AudioScriptingClasses.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
@@ -524,8 +529,10 @@ void AudioManager::ShutdownAudioSystem()
         hook->OnKitShutdown();
     if (m_IsRecording)
         StopRecording();
-    // Sources release their channels and groups; this build has no zones, mixers, playable outputs or
-    // sample providers.
+    // Mixers release their runtimes (made again on demand), sources their channels and groups; this
+    // build has no zones, playable outputs or sample providers.
+    for (ListNode<AudioMixer>* node = m_Mixers.Front(); node != nullptr; node = m_Mixers.Next(*node))
+        node->GetData()->ReleaseRuntime();
     dynamic_array<Object*> sources(kMemTempAlloc);
     FindObjectsOfType(AudioSource::GetTypeStatic(), sources);
     for (Object* source : sources)
@@ -553,6 +560,8 @@ void AudioManager::ResetAudioSystem(int32_t* previousOutputType)
     FindObjectsOfType(AudioClip::GetTypeStatic(), clips);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->AwakeFromLoad(AwakeFromLoadMode::Default);
+    for (ListNode<AudioMixer>* node = m_Mixers.Front(); node != nullptr; node = m_Mixers.Next(*node))
+        node->GetData()->ReleaseRuntime();
     dynamic_array<Object*> sources(kMemTempAlloc);
     FindObjectsOfType(AudioSource::GetTypeStatic(), sources);
     for (Object* source : sources)
@@ -609,6 +618,10 @@ void AudioManager::PreDestroyCleanup()
     m_Sources.Clear();
     m_ScheduledSources.Clear();
     m_Listeners.Clear();
+    m_Mixers.Clear();
+    for (AudioEffectInternal* effect : m_EffectDefinitions)
+        QUARN_DELETE(effect, kMemAudio);
+    m_EffectDefinitions.clear();
     Super::PreDestroyCleanup();
 }
 
@@ -622,6 +635,16 @@ void AudioManager::Update()
     StartScheduledSources();
     AudioManagerCpp::ForEach(m_Listeners, [](AudioListener& listener) { listener.Update(); });
     AudioManagerCpp::ForEach(m_Sources, [](AudioSource& source) { source.Update(); });
+    if (!m_DisableAudio)
+    {
+        const TimeManager* time = GetTimeManagerIfExists();
+        AudioManagerCpp::ForEach(m_Mixers, [time](AudioMixer& mixer) {
+            const float delta = time == nullptr ? 0.0f
+                                : mixer.m_UpdateMode != AudioMixer::kUpdateModeScaledTime ? time->GetUnscaledDeltaTime()
+                                                                                          : time->GetDeltaTime();
+            UpdateMixer(mixer, delta);
+        });
+    }
 
     EffectHostState& host = GetEffectHostState();
     int32_t sampleRate = 0;
@@ -846,5 +869,80 @@ SoundHandle* AudioManager::CreateSoundFromResource(Object&, int32_t, int32_t, in
 
 SoundHandle* AudioManager::CreateMovieSound(Object&)
 {
+    return nullptr;
+}
+
+// ---- effect definitions ----
+
+dynamic_array<AudioEffectInternal*> AudioManager::GetEffectDefinitions(uint64_t flagMask)
+{
+    dynamic_array<AudioEffectInternal*> found(kMemTempAlloc);
+    if (m_DisableAudio || m_FMODSystem == nullptr)
+        return found;
+    // A wrapper lives while its own plug-in still offers its definition: a plug-in that is gone takes
+    // its entries along, even where another offers the same name (their callbacks would be unloaded).
+    dynamic_array<AudioPluginEffectDefinition*> offered(kMemTempAlloc);
+    for (size_t plugin = 0; plugin < GetAudioPluginCount(); ++plugin)
+    {
+        AudioPluginEffectDefinition** definitions = nullptr;
+        const int32_t count = GetAudioPluginEffectDefinitions(plugin, &definitions);
+        for (int32_t i = 0; i < count && definitions != nullptr; ++i)
+            if (definitions[i] != nullptr)
+                offered.push_back(definitions[i]);
+    }
+    for (AudioEffectInternal* effect : m_EffectDefinitions)
+        effect->m_Seen = std::find(offered.begin(), offered.end(), effect->GetSource()) != offered.end();
+    for (size_t i = 0; i < m_EffectDefinitions.size();)
+    {
+        if (m_EffectDefinitions[i]->m_Seen)
+        {
+            ++i;
+            continue;
+        }
+        QUARN_DELETE(m_EffectDefinitions[i], kMemAudio);
+        m_EffectDefinitions[i] = m_EffectDefinitions.back();
+        m_EffectDefinitions.pop_back();
+    }
+    // The first definition of a name wins.
+    for (AudioPluginEffectDefinition* definition : offered)
+    {
+        bool taken = false;
+        for (AudioEffectInternal* effect : m_EffectDefinitions)
+            taken = taken || std::strncmp(effect->GetName(), definition->name, sizeof(definition->name)) == 0;
+        if (taken)
+            continue;
+        AudioEffectInternal* wrapped = QUARN_NEW_ARGS(AudioEffectInternal, kMemAudio, *definition);
+        if (wrapped->IsInvalid())
+            QUARN_DELETE(wrapped, kMemAudio);
+        else
+            m_EffectDefinitions.push_back(wrapped);
+    }
+    for (AudioEffectInternal* effect : m_EffectDefinitions)
+        if ((effect->GetFlags() & flagMask) != 0)
+            found.push_back(effect);
+    return found;
+}
+
+AudioEffectInternal* AudioManager::FindSpatializerEffect(const char* name)
+{
+    return FindAmbisonicDecoderEffect(name, AudioPluginEffectDefinition::kFlagSpatializer);
+}
+
+AudioEffectInternal* AudioManager::FindAmbisonicDecoderEffect(const char* name, uint64_t flags)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (AudioEffectInternal* effect : GetEffectDefinitions(flags))
+        if (std::strcmp(effect->GetName(), name) == 0)
+            return effect;
+    return nullptr;
+}
+
+AudioEffectInternal* AudioManager::FindEffectDefinition(const char* name)
+{
+    GetEffectDefinitions(0);
+    for (AudioEffectInternal* effect : m_EffectDefinitions)
+        if (name != nullptr && std::strcmp(effect->GetName(), name) == 0)
+            return effect;
     return nullptr;
 }

@@ -3,8 +3,8 @@
 // owner of the audio kit's system for the run: its start-up with the normal, safe and no-sound output
 // attempts, the master group's four child groups, the frame and fixed-step updates, pause and DSP time,
 // output devices and configuration-changed resets. Every query answers 0, false or null while there is
-// no kit system. The updates visit the listeners and the active sources; this build has no mixers or
-// reverb zones.
+// no kit system. The updates visit the listeners, the active sources and the mixers; this build has no
+// reverb zones. It keeps the registry of the plug-ins' effect definitions.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Runtime/BaseClasses/GameManager.h"
@@ -18,7 +18,9 @@
 #include <atomic>
 #include <cstdint>
 
+class AudioEffectInternal;
 class AudioListener;
+class AudioMixer;
 class AudioSource;
 class GameObject;
 class SoundManager;
@@ -183,6 +185,19 @@ public:
     List<AudioListener>& GetListeners() { return m_Listeners; }
     AudioListener* GetActiveListener() const;
 
+    // --- mixers and effect definitions ---
+    // Mixers join when they awake; the frame update moves each (unscaled time for those that ask).
+    List<AudioMixer>& GetMixers() { return m_Mixers; }
+    // The registered plug-ins' definitions whose flags meet the mask, in registry order, after the
+    // registry is refreshed (first definition of a name wins; a plug-in gone loses its entries).
+    // Empty while audio is disabled or there is no kit system.
+    dynamic_array<AudioEffectInternal*> GetEffectDefinitions(uint64_t flagMask);
+    // By exact name among definitions with the spatializer flag, or with the flags given.
+    AudioEffectInternal* FindSpatializerEffect(const char* name);
+    AudioEffectInternal* FindAmbisonicDecoderEffect(const char* name, uint64_t flags = 4);
+    // Any registered definition of that exact name (the mixers' plug-in effects), after a refresh.
+    AudioEffectInternal* FindEffectDefinition(const char* name);
+
     // --- sounds (through the sound manager) ---
     // The kit's mode bits for a resource's sound of that kit sound type.
     static uint32_t ResourceSoundMode(int32_t soundType, bool streamed, bool compressed);
@@ -285,6 +300,8 @@ private:
     core::string m_LastErrorString;
     int32_t m_LastErrorCode = 0;
     List<AudioSource> m_Sources;
+    List<AudioMixer> m_Mixers;
+    dynamic_array<AudioEffectInternal*> m_EffectDefinitions{kMemAudio};
     List<AudioSource> m_ScheduledSources;
     List<AudioListener> m_Listeners;
     uint64_t m_PausedTicks = 0;

@@ -13,6 +13,8 @@
 #include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Modules/Audio/Public/mixer/AudioMixer.h"
+#include "Modules/Audio/Public/mixer/AudioMixerGlue.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -524,13 +526,14 @@ void AudioSource::UpdateOutputRouting()
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr || m_dryGroup == nullptr || m_wetGroup == nullptr)
         return;
-    // A mixer group routes as if none were set: this build has no mixers to own its channel group.
     AudioKit::ChannelGroup* output = nullptr;
-    if (!m_BypassListenerEffects)
-        output = m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume() : manager->GetChannelGroup_FX_UseVolume();
-    else
-        output = m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
-                                        : manager->GetChannelGroup_NoFX_UseVolume();
+    if (AudioMixerGroup* group = PPtr<AudioMixerGroup>(m_OutputAudioMixerGroup.instanceID).Resolve())
+        output = GetMixerGroupChannelGroup(*group);
+    // A mixer group's channel group when the group resolves and its mixer runs; else the manager's.
+    if (output == nullptr)
+        output = m_BypassListenerEffects
+                     ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume() : manager->GetChannelGroup_NoFX_UseVolume())
+                     : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume() : manager->GetChannelGroup_FX_UseVolume());
     AttachGroup(m_dryGroup, m_BypassEffects ? output : m_wetGroup, 1260);
     AttachGroup(m_wetGroup, output, 1270);
 }
@@ -804,6 +807,9 @@ void AudioSource::Play(double t)
         channel->SetPositionPCM(m_StartSample);
     m_PendingTime = t;
     manager->GetScheduledSources().PushFront(m_ScheduledNode);
+    if (AudioMixerGroup* group = PPtr<AudioMixerGroup>(m_OutputAudioMixerGroup.instanceID).Resolve())
+        if (AudioMixer* mixer = group->m_AudioMixer.Resolve())
+            WakeMixerChain(*mixer);
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)

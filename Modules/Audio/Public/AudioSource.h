@@ -183,6 +183,8 @@ public:
     void SetClip(AudioClip* clip);
     int32_t GetOutputAudioMixerGroup() const { return m_OutputAudioMixerGroup.instanceID; }
     void SetOutputAudioMixerGroup(int32_t groupInstanceID);
+    // Re-attaches the source's groups to its mixer group's output, or to the manager's groups.
+    void UpdateOutputRouting();
     bool GetLoop() const { return m_Loop; }
     void SetLoop(bool loop);
     bool GetPlayOnAwake() const { return m_PlayOnAwake; }
@@ -253,7 +255,6 @@ private:
     void RescaleVersion2Curves();
 
     void SetupGroups();
-    void UpdateOutputRouting();
     void ApplySettings();
     void ReleaseIfIdle(bool keepAdopted);
     void MuteAdoptedChannels();
