@@ -770,7 +770,11 @@ void Transform::SendMessageToHierarchy(const MessageIdentifier& message, Message
 
 void Transform::MarkSubtree(uint64_t selfSystems, uint64_t descendantSystems)
 {
-    const TransformAccess access = GetTransformAccess();
+    MarkSlotSubtree(GetTransformAccess(), selfSystems, descendantSystems);
+}
+
+void Transform::MarkSlotSubtree(const TransformAccess& access, uint64_t selfSystems, uint64_t descendantSystems)
+{
     if (access.hierarchy == nullptr)
         return;
     TransformHierarchy& hierarchy = *access.hierarchy;

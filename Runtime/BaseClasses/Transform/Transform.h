@@ -160,6 +160,10 @@ public:
     void OnComponentRemoved(Component& component);
     void UpdateSystemInterests();
     void QueueForChangeDispatch();
+    // The marking every setter does, for systems that write slots directly (the animation
+    // write-back): the slot gains selfSystems, every other slot of its subtree descendantSystems, each
+    // filtered by the slot's interest; nothing is queued. A null access does nothing.
+    static void MarkSlotSubtree(const TransformAccess& access, uint64_t selfSystems, uint64_t descendantSystems);
 
     // --- serialized values and the slot ---
     void CopySerializedToSlot();

@@ -1,5 +1,6 @@
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Hand.h"
+#include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Tools/AnimationDataWriter/AnimationDataWriter.h"
 
@@ -261,7 +262,7 @@ TEST(Hand, DrivesOnlyTheMusclesPhalangeWhenAPoseIsApplied)
 {
     memory::HeapAllocator heap(kMemAnimation);
     Hand* hand = CreateHand(heap);
-    SkeletonPose* pose = CreateSkeletonPose(16, heap);
+    SkeletonPose* pose = BuildSkeletonPose(16, heap);
     Skeleton skeleton;
     struct Case
     {
@@ -309,5 +310,5 @@ TEST(Hand, DrivesOnlyTheMusclesPhalangeWhenAPoseIsApplied)
 
     DestroyHand(nullptr, heap);
     DestroyHand(hand, heap);
-    DestroySkeletonPose(pose, heap);
+    ReleaseSkeletonPose(pose, heap);
 }
