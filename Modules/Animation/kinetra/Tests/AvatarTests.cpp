@@ -149,8 +149,8 @@ TEST(AvatarRecords, KeepDefaultsAndCapacitiesWhenReadOrWritten)
 
     // Axes whose stored element omits its limit keep the default: minimum above maximum.
     const Axes axes;
-    EXPECT_EQ(axes.m_Limit.m_Min, (float4{1, 1, 1, 0}));
-    EXPECT_EQ(axes.m_Limit.m_Max, (float4{-1, -1, -1, 0}));
+    EXPECT_EQ(axes.m_Limit.m_Min, (float4{1, 1, 1, 1}));
+    EXPECT_EQ(axes.m_Limit.m_Max, (float4{-1, -1, -1, -1}));
     EXPECT_EQ(axes.m_PreQ, (float4{0, 0, 0, 1}));
     EXPECT_EQ(axes.m_Type, 3u);
     EXPECT_FLOAT_EQ(axes.m_Length, 1);
