@@ -95,6 +95,10 @@ void MotionUserProbe::InitializeClass()
         },
         AnimationClip::GetTypeStatic());
     handler.RegisterMessageCallback(
+        GetTypeStatic(), kOnDidModifyAvatar,
+        [](Object* receiver, int32_t, MessageData*) { ++static_cast<MotionUserProbe*>(receiver)->avatarModified; },
+        nullptr);
+    handler.RegisterMessageCallback(
         GetTypeStatic(), kOnDidModifyAnimatorController,
         [](Object* receiver, int32_t, MessageData*) {
             auto* probe = static_cast<MotionUserProbe*>(receiver);
