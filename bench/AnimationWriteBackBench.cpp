@@ -1,7 +1,7 @@
 // Writing an animator's evaluated values back: 1,000 bound transforms (position, rotation and scale
 // each) and 1,000 float properties from a value array through the animation-set bindings record,
 // against a plain loop that writes the same values into the same TransformHierarchy slots and
-// property fields and marks the same change bits. Goal: within 1.5x of the plain loop (the binding
+// property fields, marks the same change bits and wakes the same owners. Goal: within 1.5x of the plain loop (the binding
 // walk and the change tests are the only extra work). Every round writes other values than the round
 // before (two value arrays by turns), so every write stores and marks.
 #include "Modules/Animation/AnimationSetBinding.h"
@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -198,8 +199,9 @@ void BM_BoundWriteBack(benchmark::State& state)
 }
 BENCHMARK(BM_BoundWriteBack)->Unit(benchmark::kMicrosecond);
 
-// The same stores and marks written out by hand over the hierarchy's arrays: no binding walk, no
-// comparisons, the masks a position, rotation and scale write marks for a childless transform.
+// The same stores, marks and wake-ups written out by hand over the hierarchy's arrays: no binding
+// walk, no comparisons; rotations normalised as the write-back stores them, the masks a position,
+// rotation and scale write marks for a childless transform, each property's owner woken once.
 void BM_PlainWriteBack(benchmark::State& state)
 {
     Fixture& fixture = GetFixture();
@@ -221,7 +223,8 @@ void BM_PlainWriteBack(benchmark::State& state)
             const kinetra::float4& q = values.m_QuaternionValues[i];
             const kinetra::float4& s = values.m_ScaleValues[i];
             trs.position = Vector4f(p.x, p.y, p.z, 0.0f);
-            trs.rotation = Quaternionf(q.x, q.y, q.z, q.w);
+            const float inverse = 1.0f / std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+            trs.rotation = Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
             trs.scale = Vector4f(s.x, s.y, s.z, 0.0f);
             UpdateScaleClass(hierarchy, static_cast<int32_t>(slot));
             const uint64_t bits = hierarchy.interestBits[slot] &
@@ -233,7 +236,10 @@ void BM_PlainWriteBack(benchmark::State& state)
         hierarchy.anyChanged |= any;
         GetTransformChangeDispatch()->QueueHierarchy(hierarchy);
         for (uint32_t i = 0; i < kPropertyCount; ++i)
+        {
             g_Levels[i] = values.m_FloatValues[i];
+            g_Owners[i]->AwakeFromLoad(AwakeFromLoadMode::AnimatedValuesWritten);
+        }
         benchmark::ClobberMemory();
     }
     CheckWritten(*fixture.values[(round - 1) & 1]);

@@ -62,7 +62,7 @@ float4 ToFloat4(const Quaternionf& q)
 }
 
 // q / |q|, or the identity for a quaternion of (nearly) no length.
-Quaternionf NormalizedRotation(const float4& q)
+inline Quaternionf NormalizedRotation(const float4& q)
 {
     const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
     if (!(lengthSquared > 1e-30f))

@@ -3,6 +3,7 @@
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -111,8 +112,10 @@ void CopySkeletonData(const Skeleton& source, Skeleton& destination)
     }
     destination.m_Count = nodes;
     const uint32_t axes = Smaller(source.m_AxesCount, destination.m_AxesCount);
-    for (uint32_t i = 0; i < axes; ++i)
-        destination.m_AxesArray[i] = source.m_AxesArray[i];
+    const Axes* from = source.m_AxesArray.Get();
+    Axes* to = destination.m_AxesArray.Get();
+    if (from != nullptr && to != nullptr)
+        std::copy(from, from + axes, to);
     destination.m_AxesCount = axes;
 }
 
