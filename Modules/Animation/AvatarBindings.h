@@ -1,15 +1,12 @@
 #pragma once
-// What connects an animator's compiled data to the objects it animates, and writes evaluated values
-// back into them: the walk that gives every transform under the animator its path hash (and its
-// avatar-skeleton node); avatar transform bindings (avatar nodes, or the root's exposed children, to
-// live transforms, with a default pose); the animation-set bindings record that binds every value of
-// an animation set to a transform or a property, with its value storage and default values; and the
-// write-back of positions, rotations and scales (with the hierarchy's change marking) and of float,
-// discrete and reference values (each changed object told once per run of consecutive changes).
-// Records hold raw pointers to their targets and null them when a target is destroyed.
-//
-// Threads: building, releasing and tracking on the main thread; the writes where the animator runs
-// them (two animators that share transforms must not write concurrently).
+// What connects an animator's compiled data to the objects it animates and writes evaluated values
+// back: the walk that gives every transform under the animator its path hash (and avatar node); avatar
+// transform bindings (avatar nodes, or the root's exposed children, to live transforms); the
+// animation-set bindings record (every value of a set bound to a transform or property, with its value
+// storage and defaults); the write-back of transforms with the hierarchy's change marking and of
+// float, discrete and reference values (each object woken once per run of changes). Destroyed targets
+// are nulled in place. Main thread, except the writes, which run where the animator runs them (two
+// animators that share transforms must not write concurrently).
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/ValueArray.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
