@@ -9,6 +9,7 @@
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"

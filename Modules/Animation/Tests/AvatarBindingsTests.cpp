@@ -9,6 +9,7 @@
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
+#include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
