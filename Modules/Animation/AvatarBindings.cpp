@@ -767,33 +767,53 @@ bool WriteRootTransformValues(int32_t positionIndex, int32_t rotationIndex, int3
 void WriteBoundTransformValues(const AnimationSetBindingConstant& record, const kinetra::ValueArray& values,
                                const Transform* excluded, uint64_t extraSystems)
 {
-    CompletePendingThroughFirst(record.transformBindingCount, 0,
-                                [&](uint64_t i) { return static_cast<Transform*>(record.transformBindings[i].target); });
+    const BoundValue* entries = record.transformBindings;
+    const uint32_t count = record.transformBindingCount;
+    CompletePendingThroughFirst(count, 0, [&](uint64_t i) { return static_cast<Transform*>(entries[i].target); });
+    // Read once: for all the compiler knows, the slot stores below could change the value array's fields.
+    const float4* const positions = values.m_PositionValues.Get();
+    const float4* const rotations = values.m_QuaternionValues.Get();
+    const float4* const scales = values.m_ScaleValues.Get();
+    const uint32_t positionCount = values.m_PositionCount;
+    const uint32_t rotationCount = values.m_QuaternionCount;
+    const uint32_t scaleCount = values.m_ScaleCount;
     SlotWriter writer(extraSystems);
-    KindCounters counters;
-    for (uint32_t i = 0; i < record.transformBindingCount; ++i)
+    uint32_t position = 0, rotation = 0, scale = 0;
+    for (uint32_t i = 0; i < count; ++i)
     {
-        const BoundValue& entry = record.transformBindings[i];
-        const int32_t slot = counters.Take(static_cast<uint32_t>(entry.kind));
-        if (slot < 0 || entry.target == nullptr || entry.target == excluded)
+        const BoundValue& entry = entries[i];
+        const auto take = [](const float4* group, uint32_t groupCount, uint32_t& next)
+        {
+            const uint32_t at = next++;
+            return at < groupCount ? &group[at] : nullptr;
+        };
+        const float4* value = nullptr;
+        const TransformBindingKind kind = static_cast<TransformBindingKind>(entry.kind);
+        switch (kind)
+        {
+            case TransformBindingKind::kPosition:
+                value = take(positions, positionCount, position);
+                break;
+            case TransformBindingKind::kRotation:
+            case TransformBindingKind::kEulerRotation:
+                value = take(rotations, rotationCount, rotation);
+                break;
+            case TransformBindingKind::kScale:
+                value = take(scales, scaleCount, scale);
+                break;
+            default:
+                continue;
+        }
+        if (value == nullptr || entry.target == nullptr || entry.target == excluded)
             continue;
         const TransformAccess access = static_cast<const Transform*>(entry.target)->GetTransformAccessUnsynced();
         if (access.IsNull())
             continue;
-        switch (static_cast<TransformBindingKind>(entry.kind))
-        {
-            case TransformBindingKind::kPosition:
-                if (const float4* value = ValueAt(values.m_PositionValues, values.m_PositionCount, slot))
-                    writer.Position(access, *value);
-                break;
-            case TransformBindingKind::kScale:
-                if (const float4* value = ValueAt(values.m_ScaleValues, values.m_ScaleCount, slot))
-                    writer.Scale(access, *value);
-                break;
-            default:
-                if (const float4* value = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, slot))
-                    writer.Rotation(access, *value);
-                break;
-        }
+        if (kind == TransformBindingKind::kPosition)
+            writer.Position(access, *value);
+        else if (kind == TransformBindingKind::kScale)
+            writer.Scale(access, *value);
+        else
+            writer.Rotation(access, *value);
     }
 }
