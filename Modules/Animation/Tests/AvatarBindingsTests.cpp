@@ -424,6 +424,68 @@ TEST_F(AvatarBindingsTest, MarksOneChangeForAMovedTransformAndNoneForEqualValues
     ReleaseAnimationSetBindings(record, m_Heap);
 }
 
+TEST_F(AvatarBindingsTest, WritesTheRootAndAPoseAsTheirRulesSay)
+{
+    Transform& root = MakeTransform("Root");
+    Transform& hips = MakeTransform("Hips", &root);
+    hips.SetLocalScale(Vector3f(2, 2, 2));
+    TestSet values;
+    values.AddTransform("", TransformBindingKind::kPosition);
+    values.AddTransform("", TransformBindingKind::kRotation);
+    values.AddTransform("", TransformBindingKind::kScale);
+    AnimationSetBindingConstant* record =
+        CreateBindingConstantForHierarchy(values.Finish(3), root, nullptr, false, nullptr, m_Heap);
+    ASSERT_EQ(record->rootScaleIndex, 0);
+    kinetra::ValueArray& array = *record->bindingValues->values;
+    array.m_PositionValues[0] = {1, 2, 3, 0};
+    array.m_QuaternionValues[0] = {0, 0, 0, 2}; // normalised on the way in
+    array.m_ScaleValues[0] = {3, 3, 3, 0};
+    const TransformAccess access = root.GetTransformAccess();
+    struct Case
+    {
+        const char* name;
+        bool skipTranslationAndRotation;
+        bool changed;
+        Vector3f position;
+        float scale;
+    };
+    const Case cases[] = {
+        {"translation and rotation skipped: the scale alone", true, true, Vector3f(0, 0, 0), 3},
+        {"everything, the scale unchanged", false, true, Vector3f(1, 2, 3), 3},
+        {"the same values again", false, false, Vector3f(1, 2, 3), 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WriteRootTransformValues(record->rootPositionIndex, record->rootRotationIndex,
+                                           record->rootScaleIndex, array, access, c.skipTranslationAndRotation, 0),
+                  c.changed);
+        EXPECT_EQ(root.GetLocalPosition(), c.position);
+        EXPECT_EQ(root.GetLocalScale(), Vector3f(c.scale, c.scale, c.scale));
+        EXPECT_EQ(root.GetLocalRotation(), Quaternionf::Identity());
+    }
+    ReleaseAnimationSetBindings(record, m_Heap);
+
+    // A pose writes translation and normalised rotation of each bound node from `first` on, never
+    // the scale; what it read back is the transforms' own.
+    TestAvatar avatar({"", "Hips"}, {-1, 0}, {1});
+    AvatarTransformBindings* human = BuildHumanTransformBindings(root, avatar.avatar, m_Heap);
+    ASSERT_NE(human->defaultPose, nullptr);
+    EXPECT_EQ(human->defaultPose->m_X[0].t, (float4{1, 2, 3, 0}));
+    kinetra::SkeletonPose* pose = kinetra::BuildSkeletonPose(2u, m_Heap);
+    pose->m_X[0].t = {9, 9, 9, 0};
+    pose->m_X[1].t = {4, 5, 6, 0};
+    pose->m_X[1].q = {0, 0, 3, 4};
+    pose->m_X[1].s = {7, 7, 7, 1};
+    WritePoseToTransforms(*human, *pose, 1, 0);
+    EXPECT_EQ(root.GetLocalPosition(), Vector3f(1, 2, 3)) << "before the first node written";
+    EXPECT_EQ(hips.GetLocalPosition(), Vector3f(4, 5, 6));
+    EXPECT_EQ(hips.GetLocalRotation(), Quaternionf(0, 0, 0.6f, 0.8f));
+    EXPECT_EQ(hips.GetLocalScale(), Vector3f(2, 2, 2));
+    kinetra::ReleaseSkeletonPose(pose, m_Heap);
+    ReleaseAvatarTransformBindings(human, m_Heap);
+}
+
 TEST_F(AvatarBindingsTest, WakesEachChangedObjectOncePerRunOfChangedBindings)
 {
     Transform& root = MakeTransform("Root");
