@@ -4,6 +4,7 @@
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Public/Avatar.h"
 #include "Modules/Animation/Public/Motion.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
@@ -184,7 +185,7 @@ void RegisterEngineClasses()
     AnimatorController::RegisterClass("Animation");
     // CGProgram (Core): not in this build
     LightmapSettings::RegisterClass("Core");
-    // Avatar (Animation): not in this build
+    Avatar::RegisterClass("Animation");
     // LODGroup (Core): not in this build
     // FlareLayer (Core): not in this build
 }
@@ -291,7 +292,7 @@ const EngineClassListEntry kEntries[] = {
     {"AnimatorController", 91, "", "RuntimeAnimatorController", false, "Animation", true},
     {"CGProgram", 109, "", "TextAsset", false, "Core", false},
     {"LightmapSettings", 157, "", "LevelGameManager", false, "Core", true},
-    {"Avatar", 90, "", "NamedObject", false, "Animation", false},
+    {"Avatar", 90, "", "NamedObject", false, "Animation", true},
     {"LODGroup", 205, "", "Component", false, "Core", false},
     {"FlareLayer", 124, "", "Behaviour", false, "Core", false},
 };

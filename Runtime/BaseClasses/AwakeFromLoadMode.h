@@ -9,4 +9,5 @@ enum class AwakeFromLoadMode : int32_t
     DidLoadFromDisk = 3,        // after the object's data was read from a file
     InstantiateOrCreateFromCode = 4, // created by code (AddComponent, clones, built-in objects)
     Activate = 8,               // its game object became active
+    AnimatedValuesWritten = 16, // the animation write-back changed some of its properties
 };

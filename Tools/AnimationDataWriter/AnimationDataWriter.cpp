@@ -1,6 +1,7 @@
 #include "Tools/AnimationDataWriter/AnimationDataWriter.h"
 
 #include "Modules/Animation/kinetra/Hash.h"
+#include "Modules/Animation/kinetra/SkeletonPose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -489,8 +490,8 @@ AvatarConstant* WriteAvatar(const AvatarDescription& description, RuntimeBaseAll
     const uint32_t nodes = static_cast<uint32_t>(description.nodeNames.size());
     if (nodes != 0)
     {
-        Skeleton* skeleton = CreateSkeleton(nodes, 1, allocator);
-        SkeletonPose* pose = CreateSkeletonPose(nodes, allocator);
+        Skeleton* skeleton = BuildSkeleton(nodes, 1, allocator);
+        SkeletonPose* pose = BuildSkeletonPose(nodes, allocator);
         std::vector<uint32_t> ids;
         for (uint32_t i = 0; i < nodes; ++i)
         {
@@ -508,7 +509,7 @@ AvatarConstant* WriteAvatar(const AvatarDescription& description, RuntimeBaseAll
     if (!description.humanToAvatar.empty())
     {
         Human* human = CreateHuman(allocator);
-        human->m_Skeleton.Set(CreateSkeleton(static_cast<uint32_t>(description.humanToAvatar.size()), 0, allocator));
+        human->m_Skeleton.Set(BuildSkeleton(static_cast<uint32_t>(description.humanToAvatar.size()), 0, allocator));
         avatar->m_Human.Set(human);
         avatar->m_HumanSkeletonIndexCount = static_cast<uint32_t>(description.humanToAvatar.size());
         avatar->m_HumanSkeletonIndexArray.Set(NewArray(allocator, description.humanToAvatar));

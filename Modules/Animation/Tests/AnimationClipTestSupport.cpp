@@ -6,9 +6,60 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 
+#include <cstring>
+
 namespace AnimationClipTests
 {
 QUARN_IMPLEMENT_OBJECT(MotionUserProbe, 951801, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(AnimatedValueProbe, 951802, "", TypeFlags::None)
+
+void AnimatedValueProbe::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Component::AwakeFromLoad(mode);
+    if (mode != AwakeFromLoadMode::AnimatedValuesWritten)
+        return;
+    ++animatedWakeUps;
+    s_WakeOrder.push_back(this);
+}
+
+float AnimatedValueProbeBinding::GetFloatValue(Object& target, int32_t boundIndex) const
+{
+    return boundIndex == 0 ? static_cast<AnimatedValueProbe&>(target).level : 0.0f;
+}
+
+void AnimatedValueProbeBinding::SetFloatValue(Object& target, int32_t boundIndex, float value) const
+{
+    if (boundIndex == 0)
+        static_cast<AnimatedValueProbe&>(target).level = value;
+}
+
+void AnimatedValueProbeBinding::SetReferenceValue(Object& target, int32_t boundIndex, int32_t instanceID) const
+{
+    if (boundIndex == 1)
+        static_cast<AnimatedValueProbe&>(target).target = instanceID;
+}
+
+int32_t AnimatedValueProbeBinding::GetReferenceValue(Object& target, int32_t boundIndex) const
+{
+    return boundIndex == 1 ? static_cast<AnimatedValueProbe&>(target).target : 0;
+}
+
+int32_t AnimatedValueProbeBinding::FindAttribute(const char* attribute, bool referenceCurve) const
+{
+    const char* name = referenceCurve ? "m_Target" : "m_Level";
+    return attribute != nullptr && strcmp(attribute, name) == 0 ? (referenceCurve ? 1 : 0) : -1;
+}
+
+const char* AnimatedValueProbeBinding::GetValueType(int32_t boundIndex) const
+{
+    return boundIndex == 0 ? "float" : boundIndex == 1 ? "int" : nullptr;
+}
+
+const AnimatedValueProbeBinding& GetAnimatedValueProbeBinding()
+{
+    static const AnimatedValueProbeBinding binding;
+    return binding;
+}
 
 namespace
 {
@@ -44,6 +95,10 @@ void MotionUserProbe::InitializeClass()
         },
         AnimationClip::GetTypeStatic());
     handler.RegisterMessageCallback(
+        GetTypeStatic(), kOnDidModifyAvatar,
+        [](Object* receiver, int32_t, MessageData*) { ++static_cast<MotionUserProbe*>(receiver)->avatarModified; },
+        nullptr);
+    handler.RegisterMessageCallback(
         GetTypeStatic(), kOnDidModifyAnimatorController,
         [](Object* receiver, int32_t, MessageData*) {
             auto* probe = static_cast<MotionUserProbe*>(receiver);
@@ -60,5 +115,6 @@ void MotionUserProbe::InitializeClass()
 void RegisterAnimationClipTestClasses()
 {
     MotionUserProbe::RegisterClass("Test");
+    AnimatedValueProbe::RegisterClass("Test");
 }
 } // namespace AnimationClipTests

@@ -1,5 +1,6 @@
 #include "Modules/Animation/kinetra/Avatar.h"
 
+#include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
@@ -15,16 +16,6 @@ namespace AvatarDetail
 constexpr float kHumanBoneMass[kHumanBoneCount] = {12,   10, 10, 4,    4,    0.8f, 0.8f, 2.5f, 12,   12, 1, 4, 0.5f,
                                                    0.5f, 2,  2,  1.5f, 1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0,  0, 0};
 
-template <class T>
-T* NewFilledArray(RuntimeBaseAllocator& allocator, uint32_t count, const T& value, uint64_t alignment)
-{
-    if (count == 0)
-        return nullptr;
-    T* values = static_cast<T*>(allocator.Allocate(uint64_t(count) * sizeof(T), alignment));
-    for (uint32_t i = 0; i < count; ++i)
-        new (&values[i]) T(value);
-    return values;
-}
 } // namespace AvatarDetail
 
 using namespace AvatarDetail;
@@ -47,56 +38,6 @@ Human::Human()
     }
 }
 
-Skeleton* CreateSkeleton(uint32_t nodeCount, uint32_t axesCount, RuntimeBaseAllocator& allocator)
-{
-    Skeleton* skeleton = memory::NewRecord<Skeleton>(allocator);
-    skeleton->m_Count = nodeCount;
-    skeleton->m_Node.Set(NewFilledArray(allocator, nodeCount, Node{}, 4));
-    skeleton->m_ID.Set(NewFilledArray<uint32_t>(allocator, nodeCount, 0, 4));
-    skeleton->m_AxesCount = axesCount;
-    skeleton->m_AxesArray.Set(NewFilledArray(allocator, axesCount, Axes{}, 16));
-    return skeleton;
-}
-
-void DestroySkeleton(Skeleton* skeleton, RuntimeBaseAllocator& allocator)
-{
-    if (skeleton == nullptr)
-        return;
-    allocator.Deallocate(skeleton->m_AxesArray.Get());
-    allocator.Deallocate(skeleton->m_ID.Get());
-    allocator.Deallocate(skeleton->m_Node.Get());
-    allocator.Deallocate(skeleton);
-}
-
-void CopySkeleton(const Skeleton& source, Skeleton& destination)
-{
-    const uint32_t nodes = source.m_Count < destination.m_Count ? source.m_Count : destination.m_Count;
-    for (uint32_t i = 0; i < nodes; ++i)
-    {
-        destination.m_Node[i] = source.m_Node[i];
-        destination.m_ID[i] = source.m_ID[i];
-    }
-    const uint32_t axes = source.m_AxesCount < destination.m_AxesCount ? source.m_AxesCount : destination.m_AxesCount;
-    for (uint32_t i = 0; i < axes; ++i)
-        destination.m_AxesArray[i] = source.m_AxesArray[i];
-}
-
-SkeletonPose* CreateSkeletonPose(uint32_t count, RuntimeBaseAllocator& allocator)
-{
-    SkeletonPose* pose = memory::NewRecord<SkeletonPose>(allocator);
-    pose->m_Count = count;
-    pose->m_X.Set(NewFilledArray(allocator, count, xform{}, 16));
-    return pose;
-}
-
-void DestroySkeletonPose(SkeletonPose* pose, RuntimeBaseAllocator& allocator)
-{
-    if (pose == nullptr)
-        return;
-    allocator.Deallocate(pose->m_X.Get());
-    allocator.Deallocate(pose);
-}
-
 Human* CreateHuman(RuntimeBaseAllocator& allocator)
 {
     return memory::NewRecord<Human>(allocator);
@@ -106,8 +47,8 @@ void DestroyHuman(Human* human, RuntimeBaseAllocator& allocator)
 {
     if (human == nullptr)
         return;
-    DestroySkeleton(human->m_Skeleton.Get(), allocator);
-    DestroySkeletonPose(human->m_SkeletonPose.Get(), allocator);
+    ReleaseSkeleton(human->m_Skeleton.Get(), allocator);
+    ReleaseSkeletonPose(human->m_SkeletonPose.Get(), allocator);
     allocator.Deallocate(human->m_LeftHand.Get());
     allocator.Deallocate(human->m_RightHand.Get());
     allocator.Deallocate(human);
@@ -117,15 +58,15 @@ void DestroyAvatarConstant(AvatarConstant* avatar, RuntimeBaseAllocator& allocat
 {
     if (avatar == nullptr)
         return;
-    DestroySkeleton(avatar->m_AvatarSkeleton.Get(), allocator);
-    DestroySkeletonPose(avatar->m_AvatarSkeletonPose.Get(), allocator);
-    DestroySkeletonPose(avatar->m_DefaultPose.Get(), allocator);
+    ReleaseSkeleton(avatar->m_AvatarSkeleton.Get(), allocator);
+    ReleaseSkeletonPose(avatar->m_AvatarSkeletonPose.Get(), allocator);
+    ReleaseSkeletonPose(avatar->m_DefaultPose.Get(), allocator);
     allocator.Deallocate(avatar->m_SkeletonNameIDArray.Get());
     DestroyHuman(avatar->m_Human.Get(), allocator);
     allocator.Deallocate(avatar->m_HumanSkeletonIndexArray.Get());
     allocator.Deallocate(avatar->m_HumanSkeletonReverseIndexArray.Get());
-    DestroySkeleton(avatar->m_RootMotionSkeleton.Get(), allocator);
-    DestroySkeletonPose(avatar->m_RootMotionSkeletonPose.Get(), allocator);
+    ReleaseSkeleton(avatar->m_RootMotionSkeleton.Get(), allocator);
+    ReleaseSkeletonPose(avatar->m_RootMotionSkeletonPose.Get(), allocator);
     allocator.Deallocate(avatar->m_RootMotionSkeletonIndexArray.Get());
     allocator.Deallocate(avatar);
 }
@@ -135,16 +76,12 @@ void ConvertAvatarConstantFromOldVersion(AvatarConstant& avatar, int32_t storedV
     const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
     if (storedVersion <= 1 && avatar.m_RootMotionBoneIndex != -1 && skeleton != nullptr)
     {
-        Skeleton* rootMotion = CreateSkeleton(skeleton->m_Count, skeleton->m_AxesCount, allocator);
-        CopySkeleton(*skeleton, *rootMotion);
+        Skeleton* rootMotion = BuildSkeleton(skeleton->m_Count, skeleton->m_AxesCount, allocator);
+        CopySkeletonData(*skeleton, *rootMotion);
         avatar.m_RootMotionSkeleton.Set(rootMotion);
-        SkeletonPose* pose = CreateSkeletonPose(rootMotion->m_Count, allocator);
+        SkeletonPose* pose = BuildSkeletonPose(*rootMotion, allocator);
         if (const SkeletonPose* source = avatar.m_AvatarSkeletonPose.Get())
-        {
-            const uint32_t count = source->m_Count < pose->m_Count ? source->m_Count : pose->m_Count;
-            for (uint32_t i = 0; i < count; ++i)
-                pose->m_X[i] = source->m_X[i];
-        }
+            CopySkeletonPose(*source, *pose);
         avatar.m_RootMotionSkeletonPose.Set(pose);
         int32_t* indices = memory::NewZeroedArray<int32_t>(allocator, skeleton->m_Count, 4);
         for (uint32_t i = 0; i < skeleton->m_Count; ++i)
@@ -158,7 +95,7 @@ void ConvertAvatarConstantFromOldVersion(AvatarConstant& avatar, int32_t storedV
     if (storedVersion <= 2 && humanSkeleton != nullptr && humanSkeleton->m_Count > 0)
     {
         const uint32_t avatarNodes = skeleton != nullptr ? skeleton->m_Count : 0;
-        int32_t* reverse = NewFilledArray<int32_t>(allocator, avatarNodes, -1, 4);
+        int32_t* reverse = memory::NewFilledArray<int32_t>(allocator, avatarNodes, -1, 4);
         const uint32_t mapped = humanSkeleton->m_Count < avatar.m_HumanSkeletonIndexCount
                                     ? humanSkeleton->m_Count
                                     : avatar.m_HumanSkeletonIndexCount;
@@ -189,12 +126,12 @@ void AddDefaultAvatarTargets(AvatarConstant& avatar, RuntimeBaseAllocator& alloc
     const auto addSkeleton = [&](OffsetPtr<Skeleton>& pointer)
     {
         if (pointer.IsNull())
-            pointer.Set(CreateSkeleton(0, 0, allocator));
+            pointer.Set(BuildSkeleton(0, 0, allocator));
     };
     const auto addPose = [&](OffsetPtr<SkeletonPose>& pointer)
     {
         if (pointer.IsNull())
-            pointer.Set(CreateSkeletonPose(0, allocator));
+            pointer.Set(BuildSkeletonPose(0u, allocator));
     };
     addSkeleton(avatar.m_AvatarSkeleton);
     addPose(avatar.m_AvatarSkeletonPose);
@@ -214,10 +151,7 @@ void AddDefaultAvatarTargets(AvatarConstant& avatar, RuntimeBaseAllocator& alloc
 
 AvatarMemory* CreateAvatarMemory(RuntimeBaseAllocator& allocator)
 {
-    AvatarMemory* created = memory::NewRecord<AvatarMemory>(allocator);
-    for (xform* x : {&created->m_AvatarX, &created->m_LeftFootX, &created->m_RightFootX})
-        x->s.w = 1;
-    return created;
+    return memory::NewRecord<AvatarMemory>(allocator);
 }
 
 void DestroyAvatarMemory(AvatarMemory* memory, RuntimeBaseAllocator& allocator)

@@ -29,11 +29,12 @@ struct Node
     }
 };
 
-// Per-axis angle bounds in radians. A default limit has its minimum above its maximum.
+// Per-axis angle bounds in radians. A default limit has its minimum above its maximum (an axis
+// without limits); its fourth lanes carry the same signs.
 struct Limit
 {
-    float4 m_Min{1, 1, 1, 0};
-    float4 m_Max{-1, -1, -1, 0};
+    float4 m_Min{1, 1, 1, 1};
+    float4 m_Max{-1, -1, -1, -1};
 
     static const char* GetTypeString() { return "Limit"; }
     static constexpr bool kMayHoldReferences = false;
@@ -48,7 +49,7 @@ struct Axes
 {
     float4 m_PreQ = QuaternionIdentity();
     float4 m_PostQ = QuaternionIdentity();
-    float4 m_Sgn{1, 1, 1, 0};
+    float4 m_Sgn{1, 1, 1, 1};
     Limit m_Limit;
     float m_Length = 1;
     uint32_t m_Type = 3;
@@ -210,13 +211,6 @@ uint32_t MeasureAvatarConstant(AvatarConstant& avatar);
 // The old field names of stored avatar constants.
 void RegisterAvatarNameConversions(TransferNameConversions& table);
 
-Skeleton* CreateSkeleton(uint32_t nodeCount, uint32_t axesCount, RuntimeBaseAllocator& allocator);
-void DestroySkeleton(Skeleton* skeleton, RuntimeBaseAllocator& allocator);
-// Nodes, identifiers and axes, as many as both hold.
-void CopySkeleton(const Skeleton& source, Skeleton& destination);
-// count identity transforms.
-SkeletonPose* CreateSkeletonPose(uint32_t count, RuntimeBaseAllocator& allocator);
-void DestroySkeletonPose(SkeletonPose* pose, RuntimeBaseAllocator& allocator);
 Human* CreateHuman(RuntimeBaseAllocator& allocator);
 // With its skeleton, pose and hands.
 void DestroyHuman(Human* human, RuntimeBaseAllocator& allocator);

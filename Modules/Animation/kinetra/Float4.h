@@ -83,12 +83,13 @@ inline float4 Normalize(const float4& q)
     return ReciprocalSquareRoot(lengthSquared) * q;
 }
 
-// The translation, rotation and scale of a transform.
+// The translation, rotation and scale of a transform; the identity keeps the scale's fourth lane at 1
+// (so lane-wise products and reciprocals of scales stay finite).
 struct xform
 {
     float4 t;
     float4 q = QuaternionIdentity();
-    float4 s{1, 1, 1, 0};
+    float4 s{1, 1, 1, 1};
 
     static const char* GetTypeString() { return "xform"; }
     static constexpr bool kMayHoldReferences = false;

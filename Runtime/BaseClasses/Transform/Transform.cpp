@@ -770,22 +770,7 @@ void Transform::SendMessageToHierarchy(const MessageIdentifier& message, Message
 
 void Transform::MarkSubtree(uint64_t selfSystems, uint64_t descendantSystems)
 {
-    const TransformAccess access = GetTransformAccess();
-    if (access.hierarchy == nullptr)
-        return;
-    TransformHierarchy& hierarchy = *access.hierarchy;
-    const int32_t top = static_cast<int32_t>(access.index);
-    const int32_t topDepth = hierarchy.depth[top];
-    uint64_t any = 0;
-    for (int32_t slot = top; slot >= 0; slot = NextInSubtree(hierarchy, slot, topDepth))
-    {
-        const uint64_t bits = (slot == top ? selfSystems : descendantSystems) & hierarchy.interestBits[slot];
-        hierarchy.changedBits[slot] |= bits;
-        any |= bits;
-    }
-    hierarchy.anyChanged |= any;
-    if ((any & s_WriteBackWatchMask) != 0)
-        ++s_WriteBackWatchedChanges;
+    MarkSlotSubtree(GetTransformAccess(), selfSystems, descendantSystems);
 }
 
 bool Transform::GetHasChanged()

@@ -15,6 +15,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/BaseClasses/Transform/TransformAccess.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -160,6 +161,28 @@ public:
     void OnComponentRemoved(Component& component);
     void UpdateSystemInterests();
     void QueueForChangeDispatch();
+    // The marking every setter does, for systems that write slots directly (the animation
+    // write-back): the slot gains selfSystems, every other slot of its subtree descendantSystems, each
+    // filtered by the slot's interest; nothing is queued. A null access does nothing.
+    // Inline: write-backs mark thousands of slots a frame.
+    static void MarkSlotSubtree(const TransformAccess& access, uint64_t selfSystems, uint64_t descendantSystems)
+    {
+        if (access.hierarchy == nullptr)
+            return;
+        TransformHierarchy& hierarchy = *access.hierarchy;
+        const int32_t top = static_cast<int32_t>(access.index);
+        const int32_t topDepth = hierarchy.depth[top];
+        uint64_t any = 0;
+        for (int32_t slot = top; slot >= 0; slot = NextInSubtree(hierarchy, slot, topDepth))
+        {
+            const uint64_t bits = (slot == top ? selfSystems : descendantSystems) & hierarchy.interestBits[slot];
+            hierarchy.changedBits[slot] |= bits;
+            any |= bits;
+        }
+        hierarchy.anyChanged |= any;
+        if ((any & s_WriteBackWatchMask) != 0)
+            ++s_WriteBackWatchedChanges;
+    }
 
     // --- serialized values and the slot ---
     void CopySerializedToSlot();

@@ -1,5 +1,6 @@
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Hand.h"
+#include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Tools/AnimationDataWriter/AnimationDataWriter.h"
 
@@ -148,8 +149,8 @@ TEST(AvatarRecords, KeepDefaultsAndCapacitiesWhenReadOrWritten)
 
     // Axes whose stored element omits its limit keep the default: minimum above maximum.
     const Axes axes;
-    EXPECT_EQ(axes.m_Limit.m_Min, (float4{1, 1, 1, 0}));
-    EXPECT_EQ(axes.m_Limit.m_Max, (float4{-1, -1, -1, 0}));
+    EXPECT_EQ(axes.m_Limit.m_Min, (float4{1, 1, 1, 1}));
+    EXPECT_EQ(axes.m_Limit.m_Max, (float4{-1, -1, -1, -1}));
     EXPECT_EQ(axes.m_PreQ, (float4{0, 0, 0, 1}));
     EXPECT_EQ(axes.m_Type, 3u);
     EXPECT_FLOAT_EQ(axes.m_Length, 1);
@@ -261,7 +262,7 @@ TEST(Hand, DrivesOnlyTheMusclesPhalangeWhenAPoseIsApplied)
 {
     memory::HeapAllocator heap(kMemAnimation);
     Hand* hand = CreateHand(heap);
-    SkeletonPose* pose = CreateSkeletonPose(16, heap);
+    SkeletonPose* pose = BuildSkeletonPose(16, heap);
     Skeleton skeleton;
     struct Case
     {
@@ -309,5 +310,5 @@ TEST(Hand, DrivesOnlyTheMusclesPhalangeWhenAPoseIsApplied)
 
     DestroyHand(nullptr, heap);
     DestroyHand(hand, heap);
-    DestroySkeletonPose(pose, heap);
+    ReleaseSkeletonPose(pose, heap);
 }

@@ -36,12 +36,12 @@ public:
         m_Avatar = AnimationDataWriter::WriteAvatar(description, m_Heap);
         AddDefaultAvatarTargets(*m_Avatar, m_Heap);
         Skeleton& skeleton = *m_Avatar->m_AvatarSkeleton;
-        skeleton.m_AxesArray[0].m_Limit.m_Min = {-0.5f, -0.25f, -0.125f, 0};
+        skeleton.m_AxesArray[0].m_Limit.m_Min = {-0.5f, -0.25f, -0.125f, 1};
         skeleton.m_AxesArray[0].m_PreQ = {0, 0.6f, 0, 0.8f};
         skeleton.m_AxesArray[0].m_Type = 7;
         m_Avatar->m_RootMotionBoneX.t = {3, 4, 5, 0};
         Human& human = *m_Avatar->m_Human;
-        human.m_RootX.s = {2, 2, 2, 0};
+        human.m_RootX.s = {2, 2, 2, 1};
         human.m_HumanBoneIndex[24] = 3;
         human.m_HumanBoneMass[5] = 0.75f;
         human.m_FeetSpacing = 0.125f;
@@ -521,8 +521,8 @@ TEST(AvatarConstant, ReadsOldNamesAndConvertsWhenStoredByAnOlderVersion)
         // A stored axes without a limit keeps the default one.
         ASSERT_EQ(avatar.m_AvatarSkeleton->m_AxesCount, 1u);
         EXPECT_EQ(avatar.m_AvatarSkeleton->m_AxesArray[0].m_Length, 3.0f);
-        EXPECT_EQ(avatar.m_AvatarSkeleton->m_AxesArray[0].m_Limit.m_Min, (float4{1, 1, 1, 0}));
-        EXPECT_EQ(avatar.m_AvatarSkeleton->m_AxesArray[0].m_Limit.m_Max, (float4{-1, -1, -1, 0}));
+        EXPECT_EQ(avatar.m_AvatarSkeleton->m_AxesArray[0].m_Limit.m_Min, (float4{1, 1, 1, 1}));
+        EXPECT_EQ(avatar.m_AvatarSkeleton->m_AxesArray[0].m_Limit.m_Max, (float4{-1, -1, -1, -1}));
 
         EXPECT_EQ(IntList(avatar.m_HumanSkeletonReverseIndexArray.Get(), avatar.m_HumanSkeletonReverseIndexCount),
                   c.reverse);

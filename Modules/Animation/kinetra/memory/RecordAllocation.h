@@ -23,6 +23,18 @@ template <class T> T* NewZeroedArray(RuntimeBaseAllocator& allocator, uint32_t c
     return static_cast<T*>(memory);
 }
 
+// count copies of value, or null for none.
+template <class T>
+T* NewFilledArray(RuntimeBaseAllocator& allocator, uint32_t count, const T& value, uint64_t alignment)
+{
+    if (count == 0)
+        return nullptr;
+    T* values = static_cast<T*>(allocator.Allocate(uint64_t(count) * sizeof(T), alignment));
+    for (uint32_t i = 0; i < count; ++i)
+        new (&values[i]) T(value);
+    return values;
+}
+
 // count default-constructed entries, or null for none.
 template <class T> T* NewArray(RuntimeBaseAllocator& allocator, uint32_t count)
 {
