@@ -70,6 +70,9 @@ struct PlayerRun
     // "-save-font-atlas <file>": written at the last frame, while the font is alive; false after a failed write.
     std::string fontAtlasPath;
     bool fontAtlasSaved = true;
+    // "-audio-wav <file>": closed before the summary (PlayerAudio.h); false after an incomplete file.
+    std::string audioWavPath;
+    bool audioWritten = true;
     bool hasLevelPath = false;
     std::string levelPath;
     bool hasBuildScript = false;

@@ -100,6 +100,12 @@ bool ReadScreenshots(int64_t lastFrame, std::vector<ScreenshotRequest>& requests
 }
 } // namespace PlayerFrameOptionsCpp
 
+bool CanWriteFileIn(const std::string& path)
+{
+    using namespace PlayerFrameOptionsCpp;
+    return IsWritableFolder(FolderOf(path));
+}
+
 long long ParseWholeNumberOption(const core::string& value, long long lowest, long long highest)
 {
     if (value.empty())
@@ -142,6 +148,17 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
                                     path.c_str())
                                  .c_str());
         read.fontAtlasPath = path;
+    }
+    if (HasARGV("audio-wav"))
+    {
+        const std::string path = GetFirstValueForARGV("audio-wav").c_str();
+        QUARN_FAIL_RETURN_IF(path.empty(), false, "Command line option -audio-wav: no file (-audio-wav <file>)");
+        QUARN_FAIL_RETURN_IF(!CanWriteFileIn(path), false,
+                             Format("Command line option -audio-wav: \"%s\" cannot be written (its folder does not "
+                                    "exist or is not writable)",
+                                    path.c_str())
+                                 .c_str());
+        read.audioWavPath = path;
     }
     options = std::move(read);
     return true;
