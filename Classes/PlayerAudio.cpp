@@ -15,7 +15,7 @@ namespace PlayerAudioCpp
 {
 constexpr size_t kWavHeaderSize = 44;
 
-// The host clock's samples advanced so far (the kit's clock starts at 0 when its system starts).
+// The samples the host clock has been advanced by (the kit's clock starts at 0 with its system).
 uint64_t s_SamplesAdvanced = 0;
 
 uint32_t ReadLE(const unsigned char* at, int bytes)

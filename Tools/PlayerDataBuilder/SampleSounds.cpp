@@ -124,8 +124,6 @@ std::vector<float> SampleSounds::Synthesize(const SoundSpec& sound)
 bool SampleSounds::MakeAssets(MadeObjects& objects, Assets& assets, std::string* error)
 {
     using namespace SampleSoundsCpp;
-    AudioKit::SoundBankWriter writer;
-    std::vector<uint32_t> lengths;
     for (const SoundSpec& sound : Sounds())
     {
         const std::vector<float> samples = Synthesize(sound);
@@ -137,23 +135,23 @@ bool SampleSounds::MakeAssets(MadeObjects& objects, Assets& assets, std::string*
                 *error = std::string("cannot encode the sample's sound \"") + sound.id + "\" as Ogg Vorbis";
             return false;
         }
+        // A bank of its own for each clip's region: a clip's sound opens only its own stream.
+        AudioKit::SoundBankWriter writer;
         writer.AddOggVorbis(1, kRate, static_cast<uint32_t>(samples.size()), stream);
-        lengths.push_back(static_cast<uint32_t>(samples.size()));
-    }
-    assets.bank = writer.Write();
-    StreamedResource resource;
-    resource.m_Source = kBankFile;
-    resource.m_Size = assets.bank.size();
-    for (size_t i = 0; i < Sounds().size(); ++i)
-    {
+        const std::vector<uint8_t> bank = writer.Write();
+        StreamedResource resource;
+        resource.m_Source = kBankFile;
+        resource.m_Offset = assets.bank.size();
+        resource.m_Size = bank.size();
+        assets.bank.insert(assets.bank.end(), bank.begin(), bank.end());
         ::AudioClip& clip = objects.Make<::AudioClip>();
-        clip.SetName(Sounds()[i].id);
+        clip.SetName(sound.id);
         clip.SetResource(resource);
-        clip.SetSubsoundIndex(static_cast<int32_t>(i));
+        clip.SetSubsoundIndex(0);
         clip.SetChannels(1);
         clip.SetFrequency(kRate);
         clip.SetBitsPerSample(16);
-        clip.SetLength(static_cast<float>(lengths[i]) / static_cast<float>(kRate));
+        clip.SetLength(static_cast<float>(samples.size()) / static_cast<float>(kRate));
         clip.SetLoadType(SampleClip::kDecompressOnLoad);
         clip.SetPreloadAudioData(true);
         clip.SetCompressionFormat(kVorbisCompression);

@@ -3,8 +3,8 @@
 // id the sample's run can play (the menu's clicks on: links placed and deleted, joints picked up and
 // put down, link modes, a link breaking, a vehicle reaching the goal, the switches), each encoded as Ogg
 // Vorbis at a fixed quality and stream serial, so that a build writes the same bytes. The streams are
-// packed in one sound bank, the resource file beside the boot scene's shared assets, with one
-// AudioClip each (decoded at load, preloaded); the audio controller's object holds one entry per id in
+// packed in the resource file beside the boot scene's shared assets, each as the bank of its AudioClip's
+// region (decoded at load, preloaded); the audio controller's object holds one entry per id in
 // its "effects" category, played on pooled copies of the audio-object prefab. The object model and the
 // script runtime must be started. Main thread.
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
@@ -59,7 +59,7 @@ std::vector<float> Synthesize(const SoundSpec& sound);
 
 struct Assets
 {
-    std::vector<uint8_t> bank;      // the bank file's bytes
+    std::vector<uint8_t> bank;      // the resource file's bytes: the clips' banks one after another
     std::vector<Object*> clips;     // one AudioClip per sound, in bank order
     GameObject* prefab = nullptr;   // the audio object prefab's root (AudioSource, AudioObject, PoolableObject)
 };
