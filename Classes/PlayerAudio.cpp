@@ -4,6 +4,8 @@
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/Bootstrap/Argv.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "StandIns/AudioKit/AudioKit.h"
 
 #include <cmath>
@@ -73,18 +75,18 @@ bool FinishPlayerAudioFile(const std::string& path)
 {
     using namespace PlayerAudioCpp;
     AudioManager* manager = GetAudioManager();
-    if (AudioKit::System* system = ActiveSystem())
+    AudioKit::System* system = ActiveSystem();
+    // Data without an audio manager (or with audio disabled) starts no kit: nothing writes the file.
+    QUARN_FAIL_RETURN_IF(system == nullptr, false,
+                         Format("The audio output file \"%s\" was not written: no audio system ran", path.c_str()).c_str());
+    const uint64_t block = static_cast<uint64_t>(manager->GetDSPBufferSize());
+    if (AudioKit::GetSettings().clock == AudioKit::AudioKitClock::Stepped && s_SamplesAdvanced % block != 0)
     {
-        const uint64_t block = static_cast<uint64_t>(manager->GetDSPBufferSize());
-        if (AudioKit::GetSettings().clock == AudioKit::AudioKitClock::Stepped && s_SamplesAdvanced % block != 0)
-        {
-            system->advanceClock(block - s_SamplesAdvanced % block);
-            s_SamplesAdvanced += block - s_SamplesAdvanced % block;
-            system->update();
-        }
+        system->advanceClock(block - s_SamplesAdvanced % block);
+        s_SamplesAdvanced += block - s_SamplesAdvanced % block;
+        system->update();
     }
-    if (manager != nullptr)
-        manager->ShutdownAudioSystem();
+    manager->ShutdownAudioSystem();
     // Only a complete file is renamed into its place (a failed write was logged by the kit).
     unsigned char header[kWavHeaderSize] = {};
     std::ifstream file(path, std::ios::binary);

@@ -1456,6 +1456,50 @@ TEST(SampleRunData, DataWithoutTheParticleEffectDrawsTheSameFramesAndDrivesTheSa
     }
 }
 
+// Sound never touches the bridge's simulation or the drawing: data without the audio manager, the
+// sounds and the controller draws the same frames and drives the same run, hash included; the summary
+// counts the controller's object and the pooled audio objects more with them. A sound file asked of
+// data that starts no audio system is one error naming it, and status 1.
+TEST(SampleRunData, DataWithoutTheSoundsDrawsTheSameFramesAndDrivesTheSameRun)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    InstalledPlayer with;
+    InstalledPlayer without;
+    ASSERT_TRUE(with.Install(PlayerData::Built));
+    ASSERT_TRUE(without.Install(PlayerData::Built, "-omit-sounds"));
+    const std::string withFrames = with.folder + "/frames";
+    const std::string withoutFrames = without.folder + "/frames";
+    ASSERT_EQ(mkdir(withFrames.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(withoutFrames.c_str(), 0755), 0);
+
+    const ProcessResult withRun = RunLevel(with, SampleBuildScript(), ScreenshotOptions(withFrames) + " -audio-wav '" +
+                                                                         withFrames + "/sound.wav'", "LP_NUM_THREADS=4");
+    const ProcessResult withoutRun = RunLevel(without, SampleBuildScript(), ScreenshotOptions(withoutFrames) +
+                                                                               " -audio-wav '" + withoutFrames + "/sound.wav'",
+                                              "LP_NUM_THREADS=4");
+
+    ASSERT_EQ(withRun.exitCode, 0) << withRun.output;
+    EXPECT_EQ(withoutRun.exitCode, 1) << withoutRun.output;
+    EXPECT_NE(withoutRun.output.find("The audio output file \"" + withoutFrames + "/sound.wav\" was not written"),
+              std::string::npos)
+        << withoutRun.output;
+    const std::string outcome = OutcomeOf(withRun.output);
+    ASSERT_FALSE(outcome.empty()) << withRun.output;
+    EXPECT_EQ(outcome, OutcomeOf(withoutRun.output));
+    EXPECT_EQ(NumberAfter(outcome, "arrivals="), 4) << outcome;
+    const std::string withSummary = SummaryLine(withRun.output);
+    const std::string withoutSummary = SummaryLine(withoutRun.output);
+    EXPECT_EQ(NumberAfter(withSummary, "Run summary: "), NumberAfter(withoutSummary, "Run summary: "));
+    EXPECT_GT(NumberAfter(withSummary, "game objects, "), NumberAfter(withoutSummary, "game objects, ")) << withSummary;
+    EXPECT_EQ(ParticleLine(withRun.output), ParticleLine(withoutRun.output));
+    for (const char* name : {"start.png", "built.png", "end.png", "font-atlas.png"})
+    {
+        const std::string drawn = ReadBytes(withFrames + "/" + name);
+        EXPECT_FALSE(drawn.empty()) << name;
+        EXPECT_TRUE(drawn == ReadBytes(withoutFrames + "/" + name)) << name << " differs without the sounds";
+    }
+}
+
 // Child process: the check run with the script runtime (to read the game's files with the game's
 // readers) on a player installed for it, its status the exit status.
 [[noreturn]] void RunWithTheScriptRuntimeAndExit(int (*check)(InstalledPlayer& player))
