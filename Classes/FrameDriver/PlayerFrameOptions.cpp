@@ -4,6 +4,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
+#include "StandIns/AudioKit/AudioKit.h"
 
 #include <cctype>
 #include <cerrno>
@@ -153,6 +154,11 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
     {
         const std::string path = GetFirstValueForARGV("audio-wav").c_str();
         QUARN_FAIL_RETURN_IF(path.empty(), false, "Command line option -audio-wav: no file (-audio-wav <file>)");
+        QUARN_FAIL_RETURN_IF(path.size() >= sizeof(AudioKit::AudioKitSettings::wavPath), false,
+                             Format("Command line option -audio-wav: \"%s\" is longer than the audio kit's %zu bytes "
+                                    "of a file name",
+                                    path.c_str(), sizeof(AudioKit::AudioKitSettings::wavPath) - 1)
+                                 .c_str());
         QUARN_FAIL_RETURN_IF(!CanWriteFileIn(path), false,
                              Format("Command line option -audio-wav: \"%s\" cannot be written (its folder does not "
                                     "exist or is not writable)",

@@ -36,7 +36,8 @@ struct PlayerFrameOptions
 // without one), a file whose folder does not exist or cannot be written, a file whose extension is
 // not ".png", ".jpg", ".jpeg" or ".tga" (any case; ".exr" is refused too: frames are 8-bit, not HDR),
 // or "-nographics" (nothing is drawn on the null device), or when "-save-font-atlas" or "-audio-wav" has
-// no file or one whose folder does not exist or cannot be written. Options then keep their defaults.
+// no file or one whose folder does not exist or cannot be written (or, for "-audio-wav", a name longer
+// than the audio kit takes). Options then keep their defaults.
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options);
 
 // Whether the file's folder exists and can be written ("." for a bare file name).

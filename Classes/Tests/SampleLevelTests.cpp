@@ -1333,6 +1333,9 @@ TEST(PlayerAudioFile, RefusesABadAudioFileBeforeAnyFrameWithStatusOneNamingOptio
              "/missing/sound.wav\" cannot be written (its folder does not exist or is not writable)"},
         {"-frames 5 -audio-wav '" + plainFile + "/sound.wav'",
          "Command line option -audio-wav: \"" + plainFile + "/sound.wav\" cannot be written"},
+        {"-frames 5 -audio-wav '" + player.folder + "/" + std::string(600, 'a') + ".wav'",
+         "Command line option -audio-wav: \"" + player.folder + "/" + std::string(600, 'a') +
+             ".wav\" is longer than the audio kit's 511 bytes of a file name"},
     };
     // The superuser writes into any folder.
     if (geteuid() != 0)
