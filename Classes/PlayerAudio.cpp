@@ -1,6 +1,7 @@
 #include "Classes/PlayerAudio.h"
 
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
+#include "Classes/PlayerRun.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/Bootstrap/Argv.h"
@@ -16,9 +17,6 @@
 namespace PlayerAudioCpp
 {
 constexpr size_t kWavHeaderSize = 44;
-
-// The samples the host clock has been advanced by (the kit's clock starts at 0 with its system).
-uint64_t s_SamplesAdvanced = 0;
 
 uint32_t ReadLE(const unsigned char* at, int bytes)
 {
@@ -52,22 +50,23 @@ void ConfigurePlayerAudio()
         }
     }
     AudioKit::SetSettings(settings);
-    PlayerAudioCpp::s_SamplesAdvanced = 0;
+    GetPlayerRun().audioSamplesAdvanced = 0;
     OstrevanAudio::AudioController::clockFollowsDspTime = settings.clock == AudioKit::AudioKitClock::Stepped;
 }
 
 void AdvancePlayerAudioClock(int64_t frame, double period)
 {
     using namespace PlayerAudioCpp;
+    uint64_t& advanced = GetPlayerRun().audioSamplesAdvanced;
     AudioKit::System* system = ActiveSystem();
     const int32_t rate = system != nullptr ? GetAudioManager()->GetOutputSampleRate() : 0;
     if (rate <= 0 || AudioKit::GetSettings().clock != AudioKit::AudioKitClock::Stepped)
         return;
     const uint64_t target = static_cast<uint64_t>(std::llround(static_cast<double>(frame) * period * rate));
-    if (target > s_SamplesAdvanced)
+    if (target > advanced)
     {
-        system->advanceClock(target - s_SamplesAdvanced);
-        s_SamplesAdvanced = target;
+        system->advanceClock(target - advanced);
+        advanced = target;
     }
 }
 
@@ -79,11 +78,13 @@ bool FinishPlayerAudioFile(const std::string& path)
     // Data without an audio manager (or with audio disabled) starts no kit: nothing writes the file.
     QUARN_FAIL_RETURN_IF(system == nullptr, false,
                          Format("The audio output file \"%s\" was not written: no audio system ran", path.c_str()).c_str());
+    uint64_t& advanced = GetPlayerRun().audioSamplesAdvanced;
     const uint64_t block = static_cast<uint64_t>(manager->GetDSPBufferSize());
-    if (AudioKit::GetSettings().clock == AudioKit::AudioKitClock::Stepped && s_SamplesAdvanced % block != 0)
+    if (AudioKit::GetSettings().clock == AudioKit::AudioKitClock::Stepped && advanced % block != 0)
     {
-        system->advanceClock(block - s_SamplesAdvanced % block);
-        s_SamplesAdvanced += block - s_SamplesAdvanced % block;
+        const uint64_t rest = block - advanced % block;
+        system->advanceClock(rest);
+        advanced += rest;
         system->update();
     }
     manager->ShutdownAudioSystem();
