@@ -70,6 +70,12 @@ struct PlayerRun
     // "-save-font-atlas <file>": written at the last frame, while the font is alive; false after a failed write.
     std::string fontAtlasPath;
     bool fontAtlasSaved = true;
+    // "-audio-wav <file>": closed before the summary (PlayerAudio.h); false after an incomplete file.
+    std::string audioWavPath;
+    bool audioWritten = true;
+    // The samples the kit's host clock has been moved on by in a stepped run (PlayerAudio.cpp); its
+    // clock starts at 0 with its system.
+    uint64_t audioSamplesAdvanced = 0;
     bool hasLevelPath = false;
     std::string levelPath;
     bool hasBuildScript = false;

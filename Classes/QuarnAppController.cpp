@@ -7,6 +7,7 @@
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/HeadlessView.h"
 #include "Classes/PlayerRun.h"
+#include "Classes/PlayerAudio.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Modules/ParticleSystem/ParticleRunReport.h"
 #include "Classes/PlayerShell.h"
@@ -248,6 +249,14 @@ void DeliverShellEvents()
         run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, GetScriptedInputDeliveries());
 }
 
+// A stepped frame lasts one fixed time step: each frame runs exactly one fixed update, so a run in
+// frames is a run in simulation steps.
+double FixedStepPeriod()
+{
+    const TimeManager* time = GetTimeManagerIfExists();
+    return time != nullptr ? static_cast<double>(time->GetFixedDeltaTime()) : 0.0;
+}
+
 // The shell's frame: the deferred platform work, one run of the player loop, then the quit flag. A
 // stepped frame first finishes every load queued before it (a scene's, a bundle's): how many frames a
 // load in the loading thread spans would be the machine's to say, and a stepped run takes the same
@@ -260,6 +269,8 @@ void PlayerFrame()
     RunDeferredPlatformStep();
     if (run.touchScript != nullptr)
         CountFrameTouches();
+    if (run.steppedFrames)
+        AdvancePlayerAudioClock(run.framesRun + 1, FixedStepPeriod());
     PlayerLoop();
     ++run.framesRun;
     const bool lastFrame = run.frameLimit >= 0 && run.framesRun >= run.frameLimit;
@@ -267,6 +278,8 @@ void PlayerFrame()
     {
         // While the scene's objects are still alive.
         printf("%s\n", FormatParticleRunReport(MakeParticleRunReport()).c_str());
+        if (!run.audioWavPath.empty())
+            run.audioWritten = FinishPlayerAudioFile(run.audioWavPath);
         printf("%s\n", MakeRunSummary(run.framesRun).c_str());
         if (const core::string handOvers = MakeGraphicsHandOverLine(); !handOvers.empty())
             printf("%s\n", handOvers.c_str());
@@ -281,14 +294,6 @@ void PlayerFrame()
         }
         QuitApplication();
     }
-}
-
-// A stepped frame lasts one fixed time step: each frame runs exactly one fixed update, so a run in
-// frames is a run in simulation steps.
-double FixedStepPeriod()
-{
-    const TimeManager* time = GetTimeManagerIfExists();
-    return time != nullptr ? static_cast<double>(time->GetFixedDeltaTime()) : 0.0;
 }
 
 // The one more repaint of the resign: a frame of the live display link, if frames run.
@@ -410,6 +415,8 @@ int RunApplicationMain(QuarnAppController& controller)
         SetDeviceProfile(profile);
         printf("Desktop input: mouse, keys and game pads\n");
     }
+    // The audio manager's kit system starts with the managers, and takes the kit's settings then.
+    ConfigurePlayerAudio();
     controller.WillFinishLaunching();
     controller.DidFinishLaunching();
     SelectRenderingAPIFromBuildSettings();
@@ -454,6 +461,7 @@ int RunApplicationMain(QuarnAppController& controller)
         run.touchScript = hasTouchScript ? &touchScript : nullptr;
         run.frameCapture.SetRequests(options.screenshots);
         run.fontAtlasPath = options.fontAtlasPath;
+        run.audioWavPath = options.audioWavPath;
         const bool capturing = run.frameCapture.HasRequests();
         if (capturing)
             InstallFrameCapture();
@@ -489,6 +497,10 @@ int RunApplicationMain(QuarnAppController& controller)
             status = 1;
         run.fontAtlasPath.clear();
         run.fontAtlasSaved = true;
+        if (!run.audioWritten && status == 0)
+            status = 1;
+        run.audioWavPath.clear();
+        run.audioWritten = true;
     }
     else
         status = 1;

@@ -6,10 +6,12 @@
 // the same player under "-nographics" on that core (BM_PlayerDrawingRun, BM_PlayerNoGraphicsRun).
 // The particles: the whole player process under "-nographics" on its own data, whose arrival zone
 // plays the particle effect, against a copy of the player on a data folder the data builder wrote
-// with "-omit-particles" (BM_PlayerParticlesRun, BM_PlayerNoParticlesRun).
+// with "-omit-particles" (BM_PlayerParticlesRun, BM_PlayerNoParticlesRun). The sound: the whole player
+// process under "-nographics" writing the run's sound with "-audio-wav", against the same command
+// without it (BM_PlayerAudioRun, BM_PlayerNoAudioRun).
 // Goals: the run's cost within 1.5x of the peer, start-up under 1 s, the drawing run, the whole
-// process on one core, under 10 s (what a user waits for the sample run), and the run with the
-// particles under 1.03x the run without. `--check-goals` times each pair interleaved, medians of 7,
+// process on one core, under 10 s (what a user waits for the sample run), the run with the
+// particles under 1.03x the run without, and the run writing its sound under 1.1x the run without. `--check-goals` times each pair interleaved, medians of 7,
 // and exits 1 when a goal is missed.
 //   QUARN_BENCH_PLAYER: the player (build/release/Classes/quarn-player by default)
 //   QUARN_BENCH_DATA_BUILDER: the data builder
@@ -103,6 +105,7 @@ struct PlayerRun
     int32_t steps = 0;
     int32_t arrivals = -1;
     int32_t particleSystems = -1; // from the particle line
+    int32_t audioSamples = -1;    // from the sound file's line
     bool ok = false;
 };
 
@@ -122,7 +125,15 @@ enum class Graphics
 
 // One run of the player as scripts/run starts it (its Library and Documents folders in a fresh
 // temporary home), its output read line by line as it comes (line-buffered through stdbuf).
-__attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics, const std::string& program = PlayerPath())
+// With sound, the run writes its sound file into that home too.
+enum class Sound
+{
+    None,
+    WavFile,
+};
+
+__attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics, const std::string& program = PlayerPath(),
+                                              Sound sound = Sound::None)
 {
     char home[] = "/tmp/quarn-player-run-XXXXXX";
     PlayerRun run;
@@ -134,6 +145,7 @@ __attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics, const std::stri
     const std::string command = "XDG_DATA_HOME='" + std::string(home) + "' XDG_CACHE_HOME='" + std::string(home) +
                                 "' " + pin + "stdbuf -oL '" + program + "' -frames 3000 -buildscript '" +
                                 BuildScriptPath() + "'" + (graphics == Graphics::None ? " -nographics" : "") +
+                                (sound == Sound::WavFile ? " -audio-wav '" + std::string(home) + "/sample.wav'" : "") +
                                 " 2>/dev/null";
     const Clock::time_point start = Clock::now();
     FILE* output = popen(command.c_str(), "r");
@@ -146,6 +158,8 @@ __attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics, const std::stri
                 run.startup = Seconds(Clock::now() - start);
             if (std::strncmp(line, "Particles: ", 11) == 0)
                 run.particleSystems = NumberAfter(line, "Particles: ");
+            if (std::strncmp(line, "Audio: wrote ", 13) == 0)
+                run.audioSamples = NumberAfter(line, " (");
             if (std::strncmp(line, "Run summary: ", 13) == 0)
             {
                 run.frames = Seconds(Clock::now() - start) - run.startup;
@@ -393,6 +407,33 @@ void BM_PlayerNoParticlesRun(benchmark::State& state)
     ParticleRunBenchmark(state, false);
 }
 
+// The sound pair: the whole process under "-nographics", writing the run's sound and not.
+void AudioRunBenchmark(benchmark::State& state, Sound sound)
+{
+    bool finished = true;
+    int32_t samples = -1;
+    for (auto _ : state)
+    {
+        const PlayerRun run = RunPlayer(Graphics::None, PlayerPath(), sound);
+        finished = finished && run.ok && run.arrivals == kVehicleCount;
+        samples = run.audioSamples;
+        state.SetIterationTime(run.wall);
+    }
+    state.counters["audio_samples"] = samples;
+    CheckResult(finished, "the player did not finish its run or carry every vehicle across");
+    CheckResult((samples > 0) == (sound == Sound::WavFile), "the run's sound file line does not follow -audio-wav");
+}
+
+void BM_PlayerAudioRun(benchmark::State& state)
+{
+    AudioRunBenchmark(state, Sound::WavFile);
+}
+
+void BM_PlayerNoAudioRun(benchmark::State& state)
+{
+    AudioRunBenchmark(state, Sound::None);
+}
+
 void BM_InProcessRun(benchmark::State& state)
 {
     InProcessLevel& level = GetLevel();
@@ -419,6 +460,8 @@ BENCHMARK(BM_PlayerDrawingRun)->Unit(benchmark::kMillisecond)->UseManualTime()->
 BENCHMARK(BM_PlayerNoGraphicsRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PlayerParticlesRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PlayerNoParticlesRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PlayerAudioRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PlayerNoAudioRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Each pair by turns over 7 pairs; the goals on the median ratio, the median start-up and the drawing
 // run's median time.
@@ -479,7 +522,18 @@ int CheckGoals()
         {{"player run with the arrival effect / without it, whole process under -nographics", 1.03,
           [&] { return particleRun(PlayerPath(), 1); }, [&] { return particleRun(withoutParticles, 0); }}},
         kMinimumPairs);
-    return runMet && startupMet && drawingMet && particlesMet ? 0 : kGoalMissedStatus;
+    const auto audioRun = [](Sound sound)
+    {
+        const PlayerRun run = RunPlayer(Graphics::None, PlayerPath(), sound);
+        CheckResult(run.ok && run.arrivals == kVehicleCount && (run.audioSamples > 0) == (sound == Sound::WavFile),
+                    "the player did not finish its run, carry every vehicle across or write its sound as asked");
+        return run.wall * 1e6;
+    };
+    const bool audioMet = MeetsPairGoals(
+        {{"player run writing its sound (-audio-wav) / without it, whole process under -nographics", 1.1,
+          [&] { return audioRun(Sound::WavFile); }, [&] { return audioRun(Sound::None); }}},
+        kMinimumPairs);
+    return runMet && startupMet && drawingMet && particlesMet && audioMet ? 0 : kGoalMissedStatus;
 }
 } // namespace PlayerRunBench
 

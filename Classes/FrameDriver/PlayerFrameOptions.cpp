@@ -4,6 +4,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
+#include "StandIns/AudioKit/AudioKit.h"
 
 #include <cctype>
 #include <cerrno>
@@ -100,6 +101,12 @@ bool ReadScreenshots(int64_t lastFrame, std::vector<ScreenshotRequest>& requests
 }
 } // namespace PlayerFrameOptionsCpp
 
+bool CanWriteFileIn(const std::string& path)
+{
+    using namespace PlayerFrameOptionsCpp;
+    return IsWritableFolder(FolderOf(path));
+}
+
 long long ParseWholeNumberOption(const core::string& value, long long lowest, long long highest)
 {
     if (value.empty())
@@ -142,6 +149,22 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
                                     path.c_str())
                                  .c_str());
         read.fontAtlasPath = path;
+    }
+    if (HasARGV("audio-wav"))
+    {
+        const std::string path = GetFirstValueForARGV("audio-wav").c_str();
+        QUARN_FAIL_RETURN_IF(path.empty(), false, "Command line option -audio-wav: no file (-audio-wav <file>)");
+        QUARN_FAIL_RETURN_IF(path.size() >= sizeof(AudioKit::AudioKitSettings::wavPath), false,
+                             Format("Command line option -audio-wav: \"%s\" is longer than the audio kit's %zu bytes "
+                                    "of a file name",
+                                    path.c_str(), sizeof(AudioKit::AudioKitSettings::wavPath) - 1)
+                                 .c_str());
+        QUARN_FAIL_RETURN_IF(!CanWriteFileIn(path), false,
+                             Format("Command line option -audio-wav: \"%s\" cannot be written (its folder does not "
+                                    "exist or is not writable)",
+                                    path.c_str())
+                                 .c_str());
+        read.audioWavPath = path;
     }
     options = std::move(read);
     return true;

@@ -27,6 +27,7 @@ struct PlayerFrameOptions
     int64_t frameCount = -1; // -1: until a quit request
     std::vector<ScreenshotRequest> screenshots; // in command-line order
     std::string fontAtlasPath; // "-save-font-atlas <file>": the built-in font's atlas after the last frame
+    std::string audioWavPath;  // "-audio-wav <file>": the run's mixed sound as a WAV file
 };
 
 // False, with an error entry naming the option and the value, when "-frames" has no value or one
@@ -34,9 +35,13 @@ struct PlayerFrameOptions
 // frame and a file, a frame that is not a whole number from 1 to the "-frames" count (100000000
 // without one), a file whose folder does not exist or cannot be written, a file whose extension is
 // not ".png", ".jpg", ".jpeg" or ".tga" (any case; ".exr" is refused too: frames are 8-bit, not HDR),
-// or "-nographics" (nothing is drawn on the null device), or when "-save-font-atlas" has no file or
-// one whose folder does not exist or cannot be written. Options then keep their defaults.
+// or "-nographics" (nothing is drawn on the null device), or when "-save-font-atlas" or "-audio-wav" has
+// no file or one whose folder does not exist or cannot be written (or, for "-audio-wav", a name longer
+// than the audio kit takes). Options then keep their defaults.
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options);
+
+// Whether the file's folder exists and can be written ("." for a bare file name).
+bool CanWriteFileIn(const std::string& path);
 
 // An option's value as a whole number from lowest to highest (lowest >= 0), or -1.
 long long ParseWholeNumberOption(const core::string& value, long long lowest, long long highest);

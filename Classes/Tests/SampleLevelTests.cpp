@@ -100,6 +100,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace SampleLevelTests
@@ -913,6 +914,7 @@ const AllowedLine kAllowedRunLines[] = {
     {"a saved frame", R"(Saved frame \d+ to .+\.(png|jpg|tga) \(\d+ x \d+\))"},
     {"the saved font atlas", R"(Saved font atlas of Arial\.ttf to .+\.png \(\d+ x \d+, \d+ glyphs\))"},
     {"the particle report", R"(Particles: \d+ systems \(\d+ playing\), \d+ alive, hash [0-9a-f]{16})"},
+    {"the sound file", R"(Audio: wrote .+\.wav \(\d+ samples, 48000 Hz, 2 channels\))"},
     {"the summary", R"(Run summary: \d+ frames, .+)"},
     {"the quit", R"(Quit flag after frame \d+: shutting the player down)"},
     {"the threaded device's hand-overs", R"(Graphics device client hand-overs: (\w+( \w+)* \d+, )+other \d+)"},
@@ -954,6 +956,131 @@ void ExpectOnlyAllowedLines(const std::string& output)
                                          [&](const std::regex& pattern) { return std::regex_match(line, pattern); });
         EXPECT_TRUE(allowed) << "line " << number << " is not a line of a clean run: " << line;
     }
+}
+
+// The run's sound as the kit writes it: 48000 Hz, 2 channels, 16-bit PCM, mixed in blocks of 1024
+// samples; a stepped frame is 0.02 s, 960 samples.
+constexpr uint32_t kAudioRate = 48000;
+constexpr uint32_t kAudioBlock = 1024;
+constexpr uint32_t kSamplesPerFrame = 960;
+// A sound the sample makes peaks far above this (a sixth of full scale and more); a decaying tail
+// falls below it.
+constexpr int kSoundFloor = 300;
+
+struct WavFile
+{
+    bool read = false;
+    std::string header; // the first 44 bytes
+    std::vector<int16_t> samples; // interleaved
+    size_t fileSize = 0;
+    uint32_t Field(size_t at, int bytes) const
+    {
+        uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | static_cast<uint8_t>(header[at + static_cast<size_t>(i)]);
+        return value;
+    }
+    size_t Frames() const { return samples.size() / 2; }
+};
+
+WavFile ReadWav(const std::string& path)
+{
+    WavFile wav;
+    const std::string bytes = ReadBytes(path);
+    if (bytes.size() < 44)
+        return wav;
+    wav.fileSize = bytes.size();
+    wav.header = bytes.substr(0, 44);
+    wav.samples.resize((bytes.size() - 44) / 2);
+    std::memcpy(wav.samples.data(), bytes.data() + 44, wav.samples.size() * 2);
+    wav.read = true;
+    return wav;
+}
+
+// The samples a run of that many frames mixes: every frame's, up to whole blocks.
+size_t ExpectedAudioFrames(int64_t frames)
+{
+    const size_t samples = static_cast<size_t>(frames) * kSamplesPerFrame;
+    return (samples + kAudioBlock - 1) / kAudioBlock * kAudioBlock;
+}
+
+// The header the kit writes and the length rule.
+void ExpectWavHeaderAndLength(const WavFile& wav, int64_t frames)
+{
+    ASSERT_TRUE(wav.read);
+    EXPECT_EQ(wav.header.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.header.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(wav.Field(16, 4), 16u) << "the format chunk's size";
+    EXPECT_EQ(wav.Field(20, 2), 1u) << "PCM";
+    EXPECT_EQ(wav.Field(22, 2), 2u) << "channels";
+    EXPECT_EQ(wav.Field(24, 4), kAudioRate);
+    EXPECT_EQ(wav.Field(28, 4), kAudioRate * 4) << "bytes a second";
+    EXPECT_EQ(wav.Field(32, 2), 4u) << "bytes a frame";
+    EXPECT_EQ(wav.Field(34, 2), 16u) << "bits";
+    EXPECT_EQ(wav.header.substr(36, 4), "data");
+    EXPECT_EQ(wav.Field(40, 4), wav.fileSize - 44) << "the final data size";
+    EXPECT_EQ(wav.Field(4, 4), wav.fileSize - 8) << "the final RIFF size";
+    EXPECT_EQ(wav.Frames(), ExpectedAudioFrames(frames)) << frames << " frames";
+}
+
+// The loudest left sample of each block.
+std::vector<int> BlockPeaks(const WavFile& wav)
+{
+    std::vector<int> peaks;
+    for (size_t start = 0; start < wav.Frames(); start += kAudioBlock)
+    {
+        int peak = 0;
+        for (size_t i = start; i < std::min(wav.Frames(), start + kAudioBlock); ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(wav.samples[2 * i])));
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+// The blocks where a sound starts: a sound starts at a block's start (a play reaches the mixer with the
+// next block) and rises to its peak within 5 ms, so its block is loud and at least twice the one before.
+std::vector<size_t> OnsetBlocks(const WavFile& wav)
+{
+    const std::vector<int> peaks = BlockPeaks(wav);
+    std::vector<size_t> onsets;
+    for (size_t i = 0; i < peaks.size(); ++i)
+        if (peaks[i] > kSoundFloor && peaks[i] > 2 * (i > 0 ? peaks[i - 1] : 0))
+            onsets.push_back(i);
+    return onsets;
+}
+
+// The block in which a stepped frame (counted from 1) ends.
+size_t BlockOfFrame(int64_t frame)
+{
+    return static_cast<size_t>(frame) * kSamplesPerFrame / kAudioBlock;
+}
+
+// The whole sample run's sound: the header and length rule; nothing while the scenes load and the
+// level's objects are placed; the links placed while the bridge is built; then the four vehicles'
+// goal sounds, one an arrival; loud enough, never at full scale.
+void ExpectTheSampleRunsSound(const std::string& path, int64_t frames)
+{
+    SCOPED_TRACE(path);
+    const WavFile wav = ReadWav(path);
+    ExpectWavHeaderAndLength(wav, frames);
+    if (!wav.read)
+        return;
+    const std::vector<size_t> onsets = OnsetBlocks(wav);
+    ASSERT_FALSE(onsets.empty());
+    size_t firstSound = 0;
+    while (firstSound < wav.samples.size() && wav.samples[firstSound] == 0)
+        ++firstSound;
+    EXPECT_GE(firstSound / 2, static_cast<size_t>(kStartFrame) * kSamplesPerFrame) << "the load frames play nothing";
+    EXPECT_EQ(firstSound / 2, onsets.front() * kAudioBlock) << "the first sound starts at its block";
+    const size_t building = static_cast<size_t>(std::count_if(onsets.begin(), onsets.end(),
+                                                              [](size_t block) { return block < BlockOfFrame(kBuiltFrame); }));
+    EXPECT_EQ(building, 11u) << "the links the build script's drags place";
+    EXPECT_EQ(onsets.size() - building, 4u) << "a goal sound for each vehicle";
+    int loudest = 0;
+    for (int16_t sample : wav.samples)
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    EXPECT_GT(loudest, 3000) << "above the floor";
+    EXPECT_LT(loudest, 32767) << "no sample at full scale";
 }
 
 class SampleRun : public testing::Test
@@ -1023,6 +1150,8 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
          "LP_NUM_THREADS=1", "LP_NUM_THREADS=4", true},
     };
     std::vector<std::string> frameFolders;
+    std::vector<std::string> soundFiles;
+    int64_t runFrames = 0;
     std::string particles;
     for (const Case& c : cases)
     {
@@ -1037,18 +1166,34 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
             frameFolders.push_back(secondFrames);
             ASSERT_EQ(mkdir(secondFrames.c_str(), 0755), 0);
         }
-        // The first run also writes the built frame as JPEG and TGA beside its PNG.
+        // The first run also writes the built frame as JPEG and TGA beside its PNG. Every run but the one
+        // under -nographics writes its sound too.
         const std::string otherFormats = frameFolders.size() == 1 ? " " + OtherFormatOptions(firstFrames) : "";
+        const std::string firstSound = firstFrames + "/sound.wav";
+        const std::string secondSound = c.framesBoth ? secondFrames + "/sound.wav" : "";
+        soundFiles.push_back(firstSound);
+        if (!secondSound.empty())
+            soundFiles.push_back(secondSound);
         const ProcessResult first =
-            RunLevel(m_Player, SampleBuildScript(), std::string(c.first) + " " + ScreenshotOptions(firstFrames) + otherFormats,
+            RunLevel(m_Player, SampleBuildScript(),
+                     std::string(c.first) + " " + ScreenshotOptions(firstFrames) + otherFormats + " -audio-wav '" + firstSound + "'",
                      c.firstEnvironment);
         const ProcessResult second =
             RunLevel(m_Player, SampleBuildScript(),
-                     std::string(c.second) + (c.framesBoth ? " " + ScreenshotOptions(secondFrames) : ""), c.secondEnvironment);
+                     std::string(c.second) + (c.framesBoth ? " " + ScreenshotOptions(secondFrames) + " -audio-wav '" + secondSound + "'" : ""),
+                     c.secondEnvironment);
         ASSERT_EQ(first.exitCode, 0) << first.output;
         ASSERT_EQ(second.exitCode, 0) << second.output;
         ASSERT_FALSE(OutcomeOf(first.output).empty()) << first.output;
+        // With or without the sound file, drawing or not: the same summary.
         EXPECT_EQ(SummaryLine(first.output), SummaryLine(second.output));
+        runFrames = NumberAfter(SummaryLine(first.output), "Run summary: ");
+        const std::string wrote = "Audio: wrote " + firstSound + " (" + std::to_string(ExpectedAudioFrames(runFrames)) +
+                                  " samples, 48000 Hz, 2 channels)\n";
+        const size_t wroteAt = first.output.find(wrote);
+        EXPECT_NE(wroteAt, std::string::npos) << first.output;
+        EXPECT_EQ(first.output.find("\n", wroteAt) + 1, first.output.find("Run summary: ")) << "the line before the summary";
+        EXPECT_EQ(second.output.find("Audio: wrote ") == std::string::npos, secondSound.empty()) << second.output;
         // The arrival effect's particles do not depend on drawing, the job workers or the run.
         EXPECT_NE(ParticleLine(first.output).find("Particles: 1 systems (1 playing), "), std::string::npos) << first.output;
         EXPECT_EQ(ParticleLine(first.output), ParticleLine(second.output));
@@ -1083,6 +1228,12 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
             EXPECT_FALSE(a.empty()) << name;
             EXPECT_TRUE(a == ReadBytes(frameFolders[i] + "/" + name)) << name << " differs in " << frameFolders[i];
         }
+
+    // The same sound, byte for byte, from every run that wrote it, whatever the job workers.
+    const std::string sound = ReadBytes(soundFiles[0]);
+    for (size_t i = 1; i < soundFiles.size(); ++i)
+        EXPECT_TRUE(sound == ReadBytes(soundFiles[i])) << soundFiles[i] << " differs from " << soundFiles[0];
+    ExpectTheSampleRunsSound(soundFiles[0], runFrames);
 
     // What the frames show, at points of the world through the camera's projection.
     using SampleDrawing::DrawnKind;
@@ -1124,6 +1275,108 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     const ChassisPixels waiting = FindChassisPixels(start);
     EXPECT_GT(waiting.count, 0);
     EXPECT_LT(waiting.left, Project(0.0f, 0.0f, zone).x) << "the vehicles wait left of the gap";
+}
+
+// The sound follows what the run does: without a build script nothing is built or played, and every
+// sample is 0 over the same length rule; a script without one of its drags places a link fewer, and
+// writes a different file with a sound fewer.
+TEST_F(SampleRun, WritesSilenceWithoutABuildScriptAndASoundFewerForADragFewer)
+{
+    constexpr int kFrames = 200; // the bridge is built by then
+    const std::string silent = m_Player.folder + "/silent.wav";
+    const ProcessResult unbuilt = RunCommand(m_Player.Command() + " -nographics -frames " + std::to_string(kFrames) +
+                                             " -audio-wav '" + silent + "'");
+    ASSERT_EQ(unbuilt.exitCode, 0) << unbuilt.output;
+    const WavFile quiet = ReadWav(silent);
+    ExpectWavHeaderAndLength(quiet, kFrames);
+    EXPECT_TRUE(std::all_of(quiet.samples.begin(), quiet.samples.end(), [](int16_t sample) { return sample == 0; }));
+
+    std::string script = ReadText(SampleBuildScript());
+    const std::string removed = "drag 5,1.5 right-anchor\n";
+    const size_t at = script.find(removed);
+    ASSERT_NE(at, std::string::npos) << script;
+    script.erase(at, removed.size());
+    const std::string fewer = m_Player.folder + "/fewer.txt";
+    WriteText(fewer, script);
+    const std::string wholeSound = m_Player.folder + "/whole.wav";
+    const std::string fewerSound = m_Player.folder + "/fewer.wav";
+    const ProcessResult whole =
+        RunLevelFor(kFrames, m_Player, SampleBuildScript(), "-nographics -audio-wav '" + wholeSound + "'");
+    const ProcessResult partial = RunLevelFor(kFrames, m_Player, fewer, "-nographics -audio-wav '" + fewerSound + "'");
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    ASSERT_EQ(partial.exitCode, 0) << partial.output;
+    const WavFile wholeWav = ReadWav(wholeSound);
+    const WavFile fewerWav = ReadWav(fewerSound);
+    ExpectWavHeaderAndLength(wholeWav, kFrames);
+    ExpectWavHeaderAndLength(fewerWav, kFrames);
+    EXPECT_NE(wholeWav.samples, fewerWav.samples);
+    EXPECT_EQ(OnsetBlocks(fewerWav).size() + 1, OnsetBlocks(wholeWav).size());
+}
+
+TEST(PlayerAudioFile, RefusesABadAudioFileBeforeAnyFrameWithStatusOneNamingOptionAndValue)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string plainFile = player.folder + "/plain";
+    WriteText(plainFile, "not a folder");
+    const std::string readOnly = player.folder + "/read-only";
+    ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
+    struct Case
+    {
+        std::string options;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {"-frames 5 -audio-wav", "Command line option -audio-wav: no file (-audio-wav <file>)"},
+        {"-frames 5 -audio-wav '" + player.folder + "/missing/sound.wav'",
+         "Command line option -audio-wav: \"" + player.folder +
+             "/missing/sound.wav\" cannot be written (its folder does not exist or is not writable)"},
+        {"-frames 5 -audio-wav '" + plainFile + "/sound.wav'",
+         "Command line option -audio-wav: \"" + plainFile + "/sound.wav\" cannot be written"},
+        {"-frames 5 -audio-wav '" + player.folder + "/" + std::string(600, 'a') + ".wav'",
+         "Command line option -audio-wav: \"" + player.folder + "/" + std::string(600, 'a') +
+             ".wav\" is longer than the audio kit's 511 bytes of a file name"},
+    };
+    // The superuser writes into any folder.
+    if (geteuid() != 0)
+        cases.push_back({"-frames 5 -audio-wav '" + readOnly + "/sound.wav'",
+                         "Command line option -audio-wav: \"" + readOnly + "/sound.wav\" cannot be written"});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        const ProcessResult result = RunCommand(player.Command() + " " + c.options);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Frames run:"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Audio: wrote"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
+    }
+}
+
+// The file is written under "<file>.part" and renamed at the end: a folder in the file's place (the
+// folder check passes, the rename fails) loses the file, with one error naming it before the summary,
+// which the run still prints; then status 1.
+TEST(PlayerAudioFile, AFileThatCannotBeWrittenIsOneErrorNamingItThenTheSummaryAndStatusOne)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string blocked = player.folder + "/sound.wav";
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+    WriteText(blocked + "/keep", "a folder that is not empty");
+
+    const ProcessResult result = RunCommand(player.Command() + " -nographics -frames 30 -audio-wav '" + blocked + "'");
+
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    const std::string error = "The audio output file \"" + blocked + "\" could not be written";
+    const size_t failure = result.output.find(error);
+    const size_t summary = result.output.find("Run summary: 30 frames");
+    ASSERT_NE(failure, std::string::npos) << result.output;
+    ASSERT_NE(summary, std::string::npos) << result.output;
+    EXPECT_LT(failure, summary);
+    EXPECT_EQ(result.output.find(error, failure + 1), std::string::npos) << "one error\n" << result.output;
+    EXPECT_EQ(result.output.find("Audio: wrote"), std::string::npos) << result.output;
+    struct stat status{};
+    EXPECT_NE(stat((blocked + ".part").c_str(), &status), 0) << "no partial file is left";
 }
 
 // FNV-1a's basis: the particle hash of no particles.
@@ -1203,6 +1456,50 @@ TEST(SampleRunData, DataWithoutTheParticleEffectDrawsTheSameFramesAndDrivesTheSa
         const std::string drawn = ReadBytes(withFrames + "/" + name);
         EXPECT_FALSE(drawn.empty()) << name;
         EXPECT_TRUE(drawn == ReadBytes(withoutFrames + "/" + name)) << name << " differs without the particles";
+    }
+}
+
+// Sound never touches the bridge's simulation or the drawing: data without the audio manager, the
+// sounds and the controller draws the same frames and drives the same run, hash included; the summary
+// counts the controller's object and the pooled audio objects more with them. A sound file asked of
+// data that starts no audio system is one error naming it, and status 1.
+TEST(SampleRunData, DataWithoutTheSoundsDrawsTheSameFramesAndDrivesTheSameRun)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    InstalledPlayer with;
+    InstalledPlayer without;
+    ASSERT_TRUE(with.Install(PlayerData::Built));
+    ASSERT_TRUE(without.Install(PlayerData::Built, "-omit-sounds"));
+    const std::string withFrames = with.folder + "/frames";
+    const std::string withoutFrames = without.folder + "/frames";
+    ASSERT_EQ(mkdir(withFrames.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(withoutFrames.c_str(), 0755), 0);
+
+    const ProcessResult withRun = RunLevel(with, SampleBuildScript(), ScreenshotOptions(withFrames) + " -audio-wav '" +
+                                                                         withFrames + "/sound.wav'", "LP_NUM_THREADS=4");
+    const ProcessResult withoutRun = RunLevel(without, SampleBuildScript(), ScreenshotOptions(withoutFrames) +
+                                                                               " -audio-wav '" + withoutFrames + "/sound.wav'",
+                                              "LP_NUM_THREADS=4");
+
+    ASSERT_EQ(withRun.exitCode, 0) << withRun.output;
+    EXPECT_EQ(withoutRun.exitCode, 1) << withoutRun.output;
+    EXPECT_NE(withoutRun.output.find("The audio output file \"" + withoutFrames + "/sound.wav\" was not written"),
+              std::string::npos)
+        << withoutRun.output;
+    const std::string outcome = OutcomeOf(withRun.output);
+    ASSERT_FALSE(outcome.empty()) << withRun.output;
+    EXPECT_EQ(outcome, OutcomeOf(withoutRun.output));
+    EXPECT_EQ(NumberAfter(outcome, "arrivals="), 4) << outcome;
+    const std::string withSummary = SummaryLine(withRun.output);
+    const std::string withoutSummary = SummaryLine(withoutRun.output);
+    EXPECT_EQ(NumberAfter(withSummary, "Run summary: "), NumberAfter(withoutSummary, "Run summary: "));
+    EXPECT_GT(NumberAfter(withSummary, "game objects, "), NumberAfter(withoutSummary, "game objects, ")) << withSummary;
+    EXPECT_EQ(ParticleLine(withRun.output), ParticleLine(withoutRun.output));
+    for (const char* name : {"start.png", "built.png", "end.png", "font-atlas.png"})
+    {
+        const std::string drawn = ReadBytes(withFrames + "/" + name);
+        EXPECT_FALSE(drawn.empty()) << name;
+        EXPECT_TRUE(drawn == ReadBytes(withoutFrames + "/" + name)) << name << " differs without the sounds";
     }
 }
 

@@ -223,7 +223,8 @@ void AudioController::CheckObjectPrefab(Ref<QuarnEngine::GameObject> prefab)
 
 void AudioController::AdvanceClock()
 {
-    const double reading = Ostrevan::SystemExtensions::SecondsSinceStart();
+    const double reading =
+        clockFollowsDspTime ? QuarnEngine::AudioSettings::get_dspTime() : Ostrevan::SystemExtensions::SecondsSinceStart();
     if (lastClockReading < 0.0)
     {
         clockDelta = 0.0;

@@ -69,8 +69,8 @@ public:
     // While pooling, a prefab without the pool's component is warned of, else its pool preloaded; a prefab
     // without an AudioObject is an error.
     void CheckObjectPrefab(Ref<QuarnEngine::GameObject> prefab);
-    // One step of the controller clock: the wall-clock time since the last step, or this frame's delta
-    // time after a gap longer than the longest frame; 0 at the first step.
+    // One step of the controller clock: the wall-clock time (or DSP time, clockFollowsDspTime) since the
+    // last step, or this frame's delta time after a gap longer than the longest frame; 0 at the first step.
     static void AdvanceClock();
     static double get_clockTime() { return clockTime; }
     static double get_clockDelta() { return clockDelta; }
@@ -337,6 +337,10 @@ public:
     static inline double clockTime = 0.0;
     static inline double lastClockReading = -1.0;
     static inline double clockDelta = -1.0;
+    // The clock reads the audio DSP clock (AudioSettings.dspTime) in place of the wall clock: a host that
+    // mixes in steps (the headless player's stepped runs) sets it, so that repeat guards, fades and the
+    // objects' times follow the mixed samples alone.
+    SCRIPT_HIDDEN static inline bool clockFollowsDspTime = false;
     // Supplementary controllers enabled before the main one.
     static inline Ref<Controllers> waitingSupplementaries;
     // The track indices played (made when the main controller is set up) and whether a track list plays.

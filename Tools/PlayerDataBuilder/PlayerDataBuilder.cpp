@@ -5,6 +5,7 @@
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/Saves/SaveGameStore.h"
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
@@ -42,6 +43,7 @@
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
+#include "Tools/PlayerDataBuilder/SampleSounds.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
@@ -275,7 +277,7 @@ bool WriteLevelBundle(const std::string& folder, const SampleLevel& level, const
 
 void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptions& options, MonoManager& scripts,
                   ResourceManager& resources, ScriptMapper& shaders, PlayerSettings*& playerSettings,
-                  DataCatalog& catalog)
+                  DataCatalog& catalog, bool withAudio)
 {
     // Each manager at its slot + 1: the gaps are slots the sample has no manager for.
     struct Slot
@@ -313,6 +315,9 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     }
     slots.push_back({&graphics, kGraphicsSettingsSlot + 1});
     slots.push_back({&objects.Make<TimeManager>(), kTimeManagerSlot + 1});
+    // The sample's sounds play through the audio manager's defaults (the kit's rate, stereo).
+    if (withAudio)
+        slots.push_back({&objects.Make<AudioManager>(), kAudioManagerSlot + 1});
     slots.push_back({&objects.Make<DelayedCallManager>(), kDelayedCallManagerSlot + 1});
     slots.push_back({&build, kBuildSettingsSlot + 1});
     slots.push_back({&SampleQualitySettings(objects), kQualitySettingsSlot + 1});
@@ -394,8 +399,10 @@ SceneObject MakeSceneObject(const char* name, const SceneObject& holder)
 // The boot scene's roots: "Boot", whose boot scene loader loads the menu scene once the services it
 // lists finished their initialisation, and those services, kept across scene loads: the save game
 // store (the player's progress and settings, loaded before the menu scene starts to load and saved on
-// the pause and the quit). The boot scene without its loader has no services either.
-std::vector<GameObject*> MakeBootScene(MadeObjects& objects, const PlayerDataOptions& options, bool withLoader)
+// the pause and the quit) and, with the sample's sounds, the audio controller. The boot scene without its
+// loader has no services either.
+std::vector<GameObject*> MakeBootScene(MadeObjects& objects, const PlayerDataOptions& options, bool withLoader,
+                                       const SampleSounds::Assets* sounds)
 {
     SceneObject holder = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(kBootScene));
     holder->SetActive(false);
@@ -412,6 +419,8 @@ std::vector<GameObject*> MakeBootScene(MadeObjects& objects, const PlayerDataOpt
     ScriptRuntime::Ref<Brenvik::SaveGameStore> store = saves->AddComponent<Brenvik::SaveGameStore>();
     loader->services->Add(ScriptRuntime::Ref<Ostrevan::ExtendedBehaviour>(store.Get()));
     roots.push_back(static_cast<GameObject*>(saves->GetCachedPtr()));
+    if (sounds != nullptr)
+        roots.push_back(SampleSounds::AddController(*holder, *sounds));
     return roots;
 }
 
@@ -456,8 +465,12 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     // copy of the built-in sprite shader.
     const MenuScenes menu = options.menuScenes ? MakeMenuScenes(objects) : MenuScenes();
     const std::vector<GameObject*> menuRoots = sample ? MakeSampleMenu(objects) : std::vector<GameObject*>();
+    SampleSounds::Assets sounds;
+    const bool withSounds = sample && !options.omitSounds;
+    if (withSounds && !SampleSounds::MakeAssets(objects, sounds, error))
+        return false;
     const std::vector<GameObject*> bootRoots =
-        options.menuScenes ? menu.menuRoots : MakeBootScene(objects, options, sample);
+        options.menuScenes ? menu.menuRoots : MakeBootScene(objects, options, sample, withSounds ? &sounds : nullptr);
     ResourceManager& resources = SampleResources(objects);
     std::vector<Object*> drawingAssets;
     Shader* drawingShader = nullptr;
@@ -494,7 +507,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     PlannedFile managers(kManagersFile, {kAssetsFile, kResourcesFile, kBuiltinResourcesFile});
     PlayerSettings* playerSettings = nullptr;
     ScriptMapper& shaders = objects.Make<ScriptMapper>();
-    PlanManagers(managers, objects, options, scripts, resources, shaders, playerSettings, catalog);
+    PlanManagers(managers, objects, options, scripts, resources, shaders, playerSettings, catalog, withSounds);
     if (options.corruptPlayerSettings)
     {
         playerSettings->companyName = kCorruptionMarker;
@@ -503,7 +516,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     PlannedFile assets(kAssetsFile);
     assets.Add(objects.Make<PreloadData>(), catalog);
     assets.Add(scriptAssets, catalog);
-    PlannedFile bootScene(kBootScene, {kAssetsFile});
+    PlannedFile bootScene(kBootScene, withSounds ? std::vector<std::string>{kAssetsFile, kResourcesFile}
+                                                 : std::vector<std::string>{kAssetsFile});
     bootScene.Add(CollectHierarchies(bootRoots), catalog);
     AddSceneLightmapSettings(bootScene, objects, catalog);
     if (options.corruptSceneObject)
@@ -542,6 +556,11 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         resourceFile.writtenData[spriteShader] = WriteBuiltinShaderData(*spriteShader, BuiltinSource(kSpriteShader));
         resourceFile.Add(*sky.shader, catalog);
         resourceFile.Add(sky.assets, catalog);
+        if (withSounds)
+        {
+            resourceFile.Add(sounds.clips, catalog);
+            resourceFile.Add(CollectHierarchies({sounds.prefab}), catalog);
+        }
         resourceFile.writtenData[sky.shader] = WriteBuiltinShaderData(*sky.shader, BuiltinSource(kSkyShader));
         // A loaded scene's script components wake by descending instance ID, and the IDs follow the
         // path IDs: the scene lists its objects last made first, so that they wake in the order the
@@ -572,6 +591,12 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     written = written && WritePlannedFile(folder, managers, catalog, error);
     if (sample)
         written = written && WriteLevelFile(folder, level, error) && WriteLevelBundle(folder, level, options, catalog, animation, error);
+    if (withSounds && written && !WriteBytesToFile(folder + "/" + SampleSounds::kBankFile, sounds.bank))
+    {
+        if (error != nullptr)
+            *error = "cannot write " + folder + "/" + SampleSounds::kBankFile;
+        written = false;
+    }
     SetManagerInContext(kMonoManagerSlot, nullptr);
     return written;
 }

@@ -38,6 +38,8 @@ struct PlayerDataOptions
     std::string omittedPrefab;
     // The arrival zone's prefab without its particle effect (ArrivalEffect.h).
     bool omitParticles = false;
+    // No audio manager, sounds or audio controller (SampleSounds.h): the run plays nothing.
+    bool omitSounds = false;
     // The boot scene alone, its object without the boot scene loader (and without the save game store):
     // no level scene, prefabs or level file, and the build settings list "level0" only. The smallest start-up (for the debug allocator,
     // whose mapping a block the level's script classes and objects would outgrow).

@@ -37,6 +37,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "SampleGame/Scripts/RunDriver.h"
+#include "ScriptAPI/Audio/AudioSource.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
@@ -101,7 +102,8 @@ Ref<ScriptGameObject> Make(const char* name, const Ref<QuarnEngine::Transform>& 
     return gameObject;
 }
 
-// The main camera: the engine camera, its projection controller, the zoom and the game camera.
+// The main camera: the engine camera, its projection controller, the zoom, the game camera and the
+// audio listener the level's sounds are heard at.
 Ref<ScriptGameObject> MakeCamera(const Ref<QuarnEngine::Transform>& holder)
 {
     Ref<ScriptGameObject> rig = Make("Main Camera", holder);
@@ -124,6 +126,7 @@ Ref<ScriptGameObject> MakeCamera(const Ref<QuarnEngine::Transform>& holder)
     view->minHalfHeight = 5.0f;
     view->maxHalfHeight = 120.0f;
     rig->AddComponent<GameCamera>()->position = QuarnEngine::Vector2{kCameraPosition.x, kCameraPosition.y};
+    rig->AddComponent<QuarnEngine::AudioListener>();
     return rig;
 }
 

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "SampleGame/Scripts/RunDriver.h"
 #include "SampleGame/Scripts/SampleCatalogue.h"
+#include "ScriptAPI/Audio/AudioSource.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -81,6 +82,7 @@ std::vector<GameObject*> MakeSampleMenu(MadeObjects& objects)
     SceneObject camera = Root("Main Camera", holder, roots);
     static_cast<GameObject*>(camera->GetCachedPtr())->SetTag(kMainCameraTag);
     camera->AddComponent<QuarnEngine::Camera>();
+    camera->AddComponent<QuarnEngine::AudioListener>(); // the menu's clicks are heard here
     Root("Scene Loader", holder, roots)->AddComponent<Brenvik::SceneLoader>();
     ScriptRuntime::Ref<Brenvik::LocalizationService> texts =
         Root("Texts", holder, roots)->AddComponent<Brenvik::LocalizationService>();

@@ -1,8 +1,9 @@
 // quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
 //                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>]
-//                    [-omit-particles] [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
+//                    [-omit-particles] [-omit-sounds] [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
-// folder, which it creates. "-omit-particles" leaves the arrival zone's particle effect out.
+// folder, which it creates. "-omit-particles" leaves the arrival zone's particle effect out,
+// "-omit-sounds" the audio manager, the sounds and the audio controller.
 // "-graphics-apis" gives the build's graphics API list as engine renderer numbers separated by commas
 // ("" for an empty list; 11,8 without it). Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
-                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-omit-particles] [-boot-scene-only] "
+                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
                         "[-graphics-apis <n,n,...>] [-menu-scenes]\n",
                 argv[0]);
         return 1;
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
             options.omittedPrefab = argv[++i];
         else if (strcmp(argv[i], "-omit-particles") == 0)
             options.omitParticles = true;
+        else if (strcmp(argv[i], "-omit-sounds") == 0)
+            options.omitSounds = true;
         else if (strcmp(argv[i], "-boot-scene-only") == 0)
             options.bootSceneOnly = true;
         else if (strcmp(argv[i], "-graphics-apis") == 0 && i + 1 < argc)

@@ -1,5 +1,6 @@
 #include "Libraries/StandardScripts/Behaviours/RegisteredComponent.h"
 
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
 
@@ -52,6 +53,11 @@ void RegisteredComponent::Awake()
 
 void RegisteredComponent::OnDestroy()
 {
+    // A pooled instance heard its OnDestroy when it went back to its pool: torn down there (with its
+    // pool's container), it has nothing left to unregister.
+    if (!isRegistered && wasUnregistered)
+        if (ScriptRuntime::Ref<PoolableObject> poolable = GetComponent<PoolableObject>(); poolable && poolable->get_IsInPool())
+            return;
     if (!isRegistered || !registry)
     {
         QuarnEngine::Debug::LogWarning(System::String::FromUtf8(

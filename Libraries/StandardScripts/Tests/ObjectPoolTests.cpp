@@ -57,6 +57,23 @@ TEST_F(ObjectPoolTest, HandsOutTheSameObjectAgainWhenOneWasReleased)
     EXPECT_TRUE(second->get_transform()->get_parent().IsNull());
 }
 
+// A registered component of a pooled object hears OnDestroy when the object goes back to its pool (it
+// leaves the registry then) and again when the engine destroys the object there, which is no fault.
+TEST_F(ObjectPoolTest, ARegisteredComponentDestroyedInItsPoolLeavesTheRegistryOnceWithoutAWarning)
+{
+    const auto listed = [] { return Ostrevan::RegisteredComponent::GetAllOfType(ScriptRuntime::TypeOf<RegisteredProbe>())->Length(); };
+    Ref<GameObject> prefab = MakePrefab("Registered");
+    prefab->AddComponent<RegisteredProbe>();
+    const int32_t before = listed();
+    Ref<GameObject> first = Spawn(prefab);
+    EXPECT_EQ(listed(), before + 1);
+    ObjectPoolController::Destroy(first);
+    EXPECT_EQ(listed(), before) << "out of the registry in its pool";
+    QuarnEngine::Object::DestroyImmediate(first);
+    EXPECT_EQ(listed(), before);
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
 TEST_F(ObjectPoolTest, NeverHandsOutAReleasedInstanceWhenTheEngineDestroyedIt)
 {
     Ref<GameObject> prefab = MakePrefab("Dropped");

@@ -1,0 +1,102 @@
+#include "Classes/PlayerAudio.h"
+
+#include "Classes/FrameDriver/PlayerFrameOptions.h"
+#include "Classes/PlayerRun.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/Bootstrap/Argv.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "StandIns/AudioKit/AudioKit.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace PlayerAudioCpp
+{
+constexpr size_t kWavHeaderSize = 44;
+
+uint32_t ReadLE(const unsigned char* at, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | at[i];
+    return value;
+}
+
+AudioKit::System* ActiveSystem()
+{
+    AudioManager* manager = GetAudioManager();
+    return manager != nullptr && manager->GetDSPBufferSize() > 0 ? manager->GetFMODSystem() : nullptr;
+}
+} // namespace PlayerAudioCpp
+
+void ConfigurePlayerAudio()
+{
+    AudioKit::AudioKitSettings settings = AudioKit::GetSettings();
+    settings.clock = HasARGV("frames") ? AudioKit::AudioKitClock::Stepped : AudioKit::AudioKitClock::RealTime;
+    settings.automaticOutput = AudioKit::AudioKitOutput::Null;
+    settings.wavPath[0] = '\0';
+    if (HasARGV("audio-wav"))
+    {
+        const std::string path = GetFirstValueForARGV("audio-wav").c_str();
+        if (!path.empty() && path.size() < sizeof(settings.wavPath) && CanWriteFileIn(path))
+        {
+            std::remove(path.c_str());
+            settings.automaticOutput = AudioKit::AudioKitOutput::WavFile;
+            std::snprintf(settings.wavPath, sizeof(settings.wavPath), "%s", path.c_str());
+        }
+    }
+    AudioKit::SetSettings(settings);
+    GetPlayerRun().audioSamplesAdvanced = 0;
+    OstrevanAudio::AudioController::clockFollowsDspTime = settings.clock == AudioKit::AudioKitClock::Stepped;
+}
+
+void AdvancePlayerAudioClock(int64_t frame, double period)
+{
+    using namespace PlayerAudioCpp;
+    uint64_t& advanced = GetPlayerRun().audioSamplesAdvanced;
+    AudioKit::System* system = ActiveSystem();
+    const int32_t rate = system != nullptr ? GetAudioManager()->GetOutputSampleRate() : 0;
+    if (rate <= 0 || AudioKit::GetSettings().clock != AudioKit::AudioKitClock::Stepped)
+        return;
+    const uint64_t target = static_cast<uint64_t>(std::llround(static_cast<double>(frame) * period * rate));
+    if (target > advanced)
+    {
+        system->advanceClock(target - advanced);
+        advanced = target;
+    }
+}
+
+bool FinishPlayerAudioFile(const std::string& path)
+{
+    using namespace PlayerAudioCpp;
+    AudioManager* manager = GetAudioManager();
+    AudioKit::System* system = ActiveSystem();
+    // Data without an audio manager (or with audio disabled) starts no kit: nothing writes the file.
+    QUARN_FAIL_RETURN_IF(system == nullptr, false,
+                         Format("The audio output file \"%s\" was not written: no audio system ran", path.c_str()).c_str());
+    uint64_t& advanced = GetPlayerRun().audioSamplesAdvanced;
+    const uint64_t block = static_cast<uint64_t>(manager->GetDSPBufferSize());
+    if (AudioKit::GetSettings().clock == AudioKit::AudioKitClock::Stepped && advanced % block != 0)
+    {
+        const uint64_t rest = block - advanced % block;
+        system->advanceClock(rest);
+        advanced += rest;
+        system->update();
+    }
+    manager->ShutdownAudioSystem();
+    // Only a complete file is renamed into its place (a failed write was logged by the kit).
+    unsigned char header[kWavHeaderSize] = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(reinterpret_cast<char*>(header), sizeof(header)) || std::memcmp(header, "RIFF", 4) != 0)
+        return false;
+    const uint32_t channels = ReadLE(header + 22, 2);
+    const uint32_t rate = ReadLE(header + 24, 4);
+    const uint32_t dataBytes = ReadLE(header + 40, 4);
+    const uint32_t samples = channels > 0 ? dataBytes / (2 * channels) : 0;
+    std::printf("Audio: wrote %s (%u samples, %u Hz, %u channels)\n", path.c_str(), samples, rate, channels);
+    return true;
+}
