@@ -243,7 +243,9 @@ TEST(AnimatorControllerAsset, DescribesItsFieldsInStoredOrderWhenItsTypeTreeIsGe
         EXPECT_STREQ(child.Name(), field.name);
         EXPECT_STREQ(child.Type(), field.type);
         if (field.alignsAfter)
+        {
             EXPECT_NE(child.GetNode().m_MetaFlag & kMetaAlignAfter, 0u);
+        }
         child = child.Next();
     }
     EXPECT_TRUE(child.IsNull());
@@ -564,7 +566,9 @@ TEST_F(AnimatorControllerLoadTest, RefusesAGraphThatDisagreesWithItselfNamingThe
                 EXPECT_EQ(entry.instanceID, loaded->GetInstanceID());
                 EXPECT_NE(entry.message.find("'Bad'"), core::string::npos) << entry.message.c_str();
                 if (c.fault != nullptr)
+                {
                     EXPECT_NE(entry.message.find(c.fault), core::string::npos) << entry.message.c_str();
+                }
             }
         }
         EXPECT_EQ(namingTheFile, 1);
