@@ -1,13 +1,12 @@
 #pragma once
 // AudioController: the audio toolkit's controller component. The main controller is the singleton every
-// static operation uses; supplementary ones only hand it their categories, entries and track lists. It
-// builds the id map (its own entries first, the first entry of an id winning), checks audio-object
-// prefabs and keeps the controller clock (wall-clock time in which a long gap counts as one frame) that
-// repeat guards, audio objects and category fades run on. Category levels are set by name in every
-// controller. The play path looks an entry up, applies its repeat guard and instance limit, picks its
-// variants and starts each on a pooled AudioObject, which then runs by itself. Besides ordinary sounds it
-// keeps the exclusive music and ambient channels and plays track lists on the music channel (their
-// workers in AudioControllerChannels.cpp and AudioControllerTrackLists.cpp). Main thread only.
+// static operation uses; supplementary ones hand it their categories, entries and track lists. It builds
+// the id map (own entries first, the first entry of an id winning), checks audio-object prefabs and keeps
+// the controller clock (wall-clock time in which a long gap counts as one frame) that repeat guards,
+// audio objects and category fades run on. The play path looks an entry up, applies its repeat guard and
+// instance limit, picks its variants and starts each on a pooled AudioObject. It also keeps the music and
+// ambient channels and plays track lists on the music channel (AudioControllerChannels.cpp,
+// AudioControllerTrackLists.cpp). Main thread only.
 #include "Libraries/AudioToolkit/SoundModel.h"
 #include "Libraries/AudioToolkit/TrackList.h"
 #include "Libraries/StandardScripts/Pooling/PoolableReference.h"

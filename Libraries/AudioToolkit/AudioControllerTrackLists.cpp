@@ -19,7 +19,7 @@ using Ids = System::Array<System::String>;
 using History = System::Collections::Generic::List<int32_t>;
 
 // A looping shuffled list keeps at least this many (and at most kMostKept) of its tracks open to the next
-// pick, a quarter of them in between: the rest, the newest played, are not picked again yet.
+// pick, a quarter of them in between: the rest, the newest played, wait for a later pick.
 constexpr int32_t kFewestKept = 2;
 constexpr int32_t kMostKept = 10;
 
