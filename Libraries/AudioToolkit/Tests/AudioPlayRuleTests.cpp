@@ -334,7 +334,7 @@ TEST_F(AudioPlayRuleTest, ThePlayedSourceGoesToItsCategorysMixerGroupAndBackToIt
 
 TEST_F(AudioPlayRuleTest, ASoundWithoutAParentOutlivesTheSceneUnlessItsEntryEndsWithIt)
 {
-    Stage({"hum"}, {.clipSeconds = 2.0f});
+    Stage({"hum"}, {.clipSeconds = 2.0f, .poolObjects = true});
     RuntimeSceneManager* scenes = GetSceneManager();
     ASSERT_NE(scenes, nullptr);
     QuarnScene* kept = &scenes->GetDontDestroyOnLoadScene();
@@ -350,12 +350,16 @@ TEST_F(AudioPlayRuleTest, ASoundWithoutAParentOutlivesTheSceneUnlessItsEntryEnds
         {"no parent, ends with the scene", true, false, false},
         {"under a parent", false, true, false},
     };
+    Ref<AudioObject> previous;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         EntryOf("hum")->endsWithScene = c.endsWithScene;
         Ref<AudioObject> made = c.underParent ? AudioController::PlayAt(Str("hum"), speaker->get_transform()) : Play("hum");
         ASSERT_TRUE(made);
+        if (previous)
+            EXPECT_EQ(made.Get(), previous.Get()) << "the pool's object again, wherever the last play left it";
+        previous = made;
         EXPECT_EQ(SceneOf(made) == kept, c.survives);
         made->Stop(0.0f);
         Frame();
