@@ -14,8 +14,6 @@ namespace AudioToolkitTests
 {
 using OstrevanAudio::AudioObject;
 
-namespace
-{
 class AudioObjectTest : public AudioPlayTest
 {
 protected:
@@ -24,6 +22,8 @@ protected:
     static bool Alive(const Ref<AudioObject>& object) { return QuarnEngine::Object::op_Implicit(object); }
 };
 
+namespace
+{
 // Root mean square of the window.
 float Rms(const std::vector<float>& samples, size_t from, size_t count)
 {
@@ -324,8 +324,6 @@ TEST_F(AudioObjectTest, AFadeOutFollowsTheControllersCurve)
     }
 }
 
-namespace
-{
 class AudioFadeInTest : public AudioObjectTest
 {
 public:
@@ -333,6 +331,8 @@ public:
     using AudioPlayTest::Run;
 };
 
+namespace
+{
 struct FadeInCase
 {
     const char* name;
@@ -373,7 +373,9 @@ TEST_F(AudioFadeInTest, AFadeInRisesFromSilenceOverItsLengthFromWhereItBegins)
         const double begins = c.start(*this, object);
         ASSERT_TRUE(object);
         if (begins == object->get_clock())
+        {
             EXPECT_EQ(object->primarySource->get_volume(), 0.0f) << "silent as it begins";
+        }
         Run(begins - object->get_clock() + 0.2);
         const float expected = static_cast<float>((object->get_clock() - begins) / 0.4);
         ASSERT_GT(expected, 0.0f);

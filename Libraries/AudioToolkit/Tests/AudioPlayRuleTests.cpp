@@ -18,13 +18,17 @@ namespace AudioToolkitTests
 {
 using OstrevanAudio::AudioObject;
 
+class AudioPlayRuleTest;
+
 namespace
 {
 struct PlayRuleCase
 {
     const char* name;
-    std::function<void(class AudioPlayRuleTest&)> run;
+    std::function<void(AudioPlayRuleTest&)> run;
 };
+
+} // namespace
 
 class AudioPlayRuleTest : public AudioPlayTest
 {
@@ -50,6 +54,8 @@ public:
     using AudioPlayTest::m_Stage;
 };
 
+namespace
+{
 const PlayRuleCase kCases[] = {
     {"a known id without a listener warns and plays nothing",
      [](AudioPlayRuleTest& t) {
@@ -358,7 +364,9 @@ TEST_F(AudioPlayRuleTest, ASoundWithoutAParentOutlivesTheSceneUnlessItsEntryEnds
         Ref<AudioObject> made = c.underParent ? AudioController::PlayAt(Str("hum"), speaker->get_transform()) : Play("hum");
         ASSERT_TRUE(made);
         if (previous)
+        {
             EXPECT_EQ(made.Get(), previous.Get()) << "the pool's object again, wherever the last play left it";
+        }
         previous = made;
         EXPECT_EQ(SceneOf(made) == kept, c.survives);
         made->Stop(0.0f);
