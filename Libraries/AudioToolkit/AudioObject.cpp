@@ -695,10 +695,7 @@ void AudioObject::set_pan(float value)
 
 bool AudioObject::IsInCategory(Ref<System::String> categoryName)
 {
-    for (Ref<SoundCategory> at = category; at; at = at->get_Parent())
-        if (System::String::Equals(at->name.Get(), categoryName.Get()))
-            return true;
-    return false;
+    return SoundCategory::IsWithinNamed(category, categoryName);
 }
 
 Ref<SoundEntry> AudioObject::get_entry()

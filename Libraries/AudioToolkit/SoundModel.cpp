@@ -285,6 +285,14 @@ bool SoundCategory::IsWithin(Ref<SoundCategory> category, Ref<SoundCategory> anc
            ancestor.Get();
 }
 
+bool SoundCategory::IsWithinNamed(Ref<SoundCategory> category, Ref<System::String> name)
+{
+    if (!category)
+        return false;
+    const auto named = [&name](const Ref<SoundCategory>& level) { return System::String::Equals(level->name.Get(), name.Get()); };
+    return named(SoundModelCpp::WalkUp(category, named));
+}
+
 void SoundCategory::UnloadClips()
 {
     if (!entries)

@@ -151,6 +151,8 @@ public:
     int32_t IndexOfEntry(Ref<SoundEntry> entry);
     // Whether ancestor is the category or one of its parents.
     static bool IsWithin(Ref<SoundCategory> category, Ref<SoundCategory> ancestor);
+    // Whether the category or one of its parents has that name.
+    SCRIPT_HIDDEN static bool IsWithinNamed(Ref<SoundCategory> category, Ref<System::String> name);
     void UnloadClips();
     // The envelope's operations on the controller's clock.
     void FadeIn(float length, bool cancelFadeOut);

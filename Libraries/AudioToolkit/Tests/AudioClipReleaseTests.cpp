@@ -15,8 +15,6 @@
 
 namespace AudioToolkitTests
 {
-namespace
-{
 class AudioClipReleaseTest : public AudioModelTest
 {
 protected:
@@ -79,7 +77,6 @@ protected:
     std::vector<AudioClip*> m_Clips;
     AudioKit::AudioKitSettings m_PreviousKit;
 };
-} // namespace
 
 TEST_F(AudioClipReleaseTest, ReleasingOnDestroyUnloadsOnlyTheDestroyedControllersClips)
 {

@@ -21,6 +21,8 @@ int64_t WallClock()
     return s_WallTicks;
 }
 
+} // namespace
+
 class AudioControllerSetUpTest : public AudioModelTest
 {
 protected:
@@ -54,7 +56,6 @@ protected:
     TimeManager* m_Time = nullptr;
     System::UtcClockSource m_PreviousWallClock = nullptr;
 };
-} // namespace
 
 TEST_F(AudioControllerSetUpTest, TheClockFollowsTheWallClockCountingALongGapAsOneFrame)
 {

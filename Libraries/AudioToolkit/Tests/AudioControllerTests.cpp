@@ -10,12 +10,12 @@ namespace AudioToolkitTests
 using OstrevanAudio::AudioObject;
 using QuarnEngine::Vector3;
 
-namespace
-{
 class AudioControllerTest : public AudioPlayTest
 {
 };
 
+namespace
+{
 std::string NameAt(int32_t index)
 {
     return (*AudioController::get_PlayedItems())[index]->ToUtf8();

@@ -2,18 +2,18 @@
 // game-time delay held by a stopped time scale), pauses with a fade and their cancellation, a paused
 // scheduled start, a variant's end time, a finish handler that plays on, and what the output hears: a
 // play in the next block (sample-exact when scheduled), a falling fade-out envelope, the object back in
-// the pool with its handler run once.
+// the pool with its handler run once; the fade curves, fade-ins, seeking, category membership, the
+// no-source and no-clip errors, an unknown entry played on an object and the entry played after it.
 #include "Libraries/AudioToolkit/Tests/AudioPlayFixture.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
 #include <cmath>
+#include <functional>
 
 namespace AudioToolkitTests
 {
 using OstrevanAudio::AudioObject;
 
-namespace
-{
 class AudioObjectTest : public AudioPlayTest
 {
 protected:
@@ -22,6 +22,8 @@ protected:
     static bool Alive(const Ref<AudioObject>& object) { return QuarnEngine::Object::op_Implicit(object); }
 };
 
+namespace
+{
 // Root mean square of the window.
 float Rms(const std::vector<float>& samples, size_t from, size_t count)
 {
@@ -281,5 +283,248 @@ TEST_F(AudioObjectTest, AnObjectSwitchedOffAndOnAgainResumesTheSourcesThatPlayed
     EXPECT_FALSE(object->resumePrimaryOnEnable) << "a paused object is left as it is";
     object->get_gameObject()->SetActive(true);
     EXPECT_FALSE(SourcePlays(object));
+}
+} // namespace AudioToolkitTests
+
+namespace AudioToolkitTests
+{
+namespace
+{
+struct FadeCurveCase
+{
+    const char* name;
+    bool sine;
+    float (*sourceVolumeAt)(float factor);
+};
+
+const FadeCurveCase kFadeCurves[] = {
+    {"the linear curve, raised to 1.6 on output", false, [](float f) { return std::pow(f, 1.6f); }},
+    {"the sine curve, heard as sin(f pi / 2)", true, [](float f) { return std::sin(f * 3.1415927f * 0.5f); }},
+};
+} // namespace
+
+TEST_F(AudioObjectTest, AFadeOutFollowsTheControllersCurve)
+{
+    for (const FadeCurveCase& c : kFadeCurves)
+    {
+        SCOPED_TRACE(c.name);
+        Stage({"hum"}, {.clipSeconds = 3.0f});
+        m_Stage.Controller()->useSineFadeCurve = c.sine;
+        Ref<AudioObject> object = Play("hum");
+        Frame();
+        object->FadeOut(1.0f);
+        for (int step = 0; step < 4; ++step)
+        {
+            Run(0.2);
+            const float factor = object->primaryEnvelope->Factor();
+            ASSERT_GT(factor, 0.0f);
+            ASSERT_LT(factor, 1.0f);
+            EXPECT_NEAR(object->primarySource->get_volume(), c.sourceVolumeAt(factor), 1e-5f) << "factor " << factor;
+        }
+    }
+}
+
+class AudioFadeInTest : public AudioObjectTest
+{
+public:
+    using AudioPlayTest::EntryOf;
+    using AudioPlayTest::Run;
+};
+
+namespace
+{
+struct FadeInCase
+{
+    const char* name;
+    // Starts the fade-in; answers the object's clock at which it begins.
+    std::function<double(AudioFadeInTest&, Ref<AudioObject>&)> start;
+};
+
+const FadeInCase kFadeIns[] = {
+    {"a variant's fade-in from the start",
+     [](AudioFadeInTest&, Ref<AudioObject>& object) {
+         object = AudioController::Play(Str("hum"), 1.0f, 0.0f, 0.0f);
+         return 0.0;
+     }},
+    {"a delayed play's fade-in from its delayed start",
+     [](AudioFadeInTest&, Ref<AudioObject>& object) {
+         object = AudioController::Play(Str("hum"), 1.0f, 0.5f, 0.0f);
+         return 0.5;
+     }},
+    {"a fade-in asked of a playing object from that moment",
+     [](AudioFadeInTest& t, Ref<AudioObject>& object) {
+         (*t.EntryOf("hum")->variants)[0]->fadeInLength = 0.0f;
+         object = AudioController::Play(Str("hum"), 1.0f, 0.0f, 0.0f);
+         t.Run(0.3);
+         object->FadeIn(0.4f);
+         return object->get_clock();
+     }},
+};
+} // namespace
+
+TEST_F(AudioFadeInTest, AFadeInRisesFromSilenceOverItsLengthFromWhereItBegins)
+{
+    for (const FadeInCase& c : kFadeIns)
+    {
+        SCOPED_TRACE(c.name);
+        Stage({"hum"}, {.clipSeconds = 3.0f});
+        (*EntryOf("hum")->variants)[0]->fadeInLength = 0.4f;
+        Ref<AudioObject> object;
+        const double begins = c.start(*this, object);
+        ASSERT_TRUE(object);
+        if (begins == object->get_clock())
+        {
+            EXPECT_EQ(object->primarySource->get_volume(), 0.0f) << "silent as it begins";
+        }
+        Run(begins - object->get_clock() + 0.2);
+        const float expected = static_cast<float>((object->get_clock() - begins) / 0.4);
+        ASSERT_GT(expected, 0.0f);
+        ASSERT_LT(expected, 1.0f);
+        EXPECT_TRUE(object->IsFadingIn());
+        EXPECT_NEAR(object->primaryFade, expected, 1e-4f);
+        EXPECT_NEAR(object->primarySource->get_volume(), AudioObject::ToSourceVolume(expected), 1e-4f);
+        Run(0.25);
+        EXPECT_FALSE(object->IsFadingIn());
+        EXPECT_EQ(object->primaryFade, 1.0f);
+        EXPECT_FLOAT_EQ(object->primarySource->get_volume(), 1.0f);
+    }
+}
+
+TEST_F(AudioObjectTest, SettingThePlayPositionSeeksPastTheVariantsStartOffset)
+{
+    for (const float startAt : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE(startAt);
+        Stage({"hum"}, {.clipSeconds = 2.0f});
+        (*EntryOf("hum")->variants)[0]->startAt = startAt;
+        Ref<AudioObject> object = Play("hum");
+        Frame();
+        object->set_PlayPosition(0.75f);
+        EXPECT_NEAR(object->primarySource->get_time(), 0.75f + startAt, 1e-4f);
+        EXPECT_NEAR(object->get_PlayPosition(), 0.75f, 1e-4f);
+        EXPECT_NEAR(object->RemainingTime(), 2.0f - startAt - 0.75f, 1e-4f);
+        Run(0.2);
+        EXPECT_NEAR(object->get_PlayPosition(), 0.95f, 0.03f) << "plays on from there";
+        object->set_PlayPosition(object->PlayLength() - 0.1f);
+        Run(0.15);
+        EXPECT_FALSE(Alive(object)) << "the end came sooner";
+    }
+}
+
+TEST_F(AudioObjectTest, IsInCategoryAsksTheCategoryAndItsParents)
+{
+    Stage({});
+    m_Stage.ReplaceController({Category("all"), Category("effects", 1.0f, {}, "all"),
+                               Category("clicks", 1.0f, {Entry("tick", {ClipVariant(m_Stage.Clip())})}, "effects"),
+                               Category("music")});
+    Ref<AudioObject> object = Play("tick");
+    ASSERT_TRUE(object);
+    const struct
+    {
+        const char* name;
+        bool in;
+    } cases[] = {{"clicks", true}, {"effects", true}, {"all", true}, {"music", false}, {"click", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(object->IsInCategory(Str(c.name)), c.in) << c.name;
+    object->set_category({});
+    EXPECT_FALSE(object->IsInCategory(Str("all"))) << "without a category";
+
+    // Scene data may name parents in a loop: the walk ends.
+    m_Stage.ReplaceController({Category("first", 1.0f, {Entry("tock", {ClipVariant(m_Stage.Clip())})}, "second"),
+                               Category("second", 1.0f, {}, "first")});
+    Ref<AudioObject> looped = Play("tock");
+    ASSERT_TRUE(looped);
+    EXPECT_TRUE(looped->IsInCategory(Str("second")));
+    m_Log.Clear();
+    EXPECT_FALSE(looped->IsInCategory(Str("elsewhere")));
+    EXPECT_EQ(CountLogged(LogType::Warning, "form a loop"), 1);
+}
+
+namespace
+{
+struct NoClipCase
+{
+    const char* name;
+    bool withSource;
+    bool scheduled;
+};
+
+const NoClipCase kNoClips[] = {
+    {"no source, Play", false, false},
+    {"no source, PlayAtDspTime", false, true},
+    {"a source without a clip, Play", true, false},
+    {"a source without a clip, PlayAtDspTime", true, true},
+};
+} // namespace
+
+TEST_F(AudioObjectTest, AnObjectWithoutASourceOrAClipLogsItsErrorsAndStaysIdle)
+{
+    Stage({"hum"});
+    for (const NoClipCase& c : kNoClips)
+    {
+        SCOPED_TRACE(c.name);
+        m_Log.Clear();
+        Ref<QuarnEngine::GameObject> holder = ScriptRuntime::New<QuarnEngine::GameObject>(Str("bare speaker"));
+        if (c.withSource)
+            holder->AddComponent<QuarnEngine::AudioSource>();
+        Ref<AudioObject> object = holder->AddComponent<AudioObject>();
+        EXPECT_EQ(CountLogged(LogType::Error, "no AudioSource"), c.withSource ? 0 : 1);
+        if (c.scheduled)
+            object->PlayAtDspTime(QuarnEngine::AudioSettings::get_dspTime() + 0.1);
+        else
+            object->Play(0.0f);
+        EXPECT_EQ(CountLogged(LogType::Error, "no clip to play on \"bare speaker\""), 1);
+        EXPECT_TRUE(object->inactive);
+        EXPECT_EQ(object->get_scheduledDspTime(), -1.0);
+        Frames(3);
+        EXPECT_TRUE(Alive(object)) << "not returned by itself";
+        EXPECT_EQ(m_Log.GetEntries().size(), c.withSource ? 1u : 2u) << "nothing more";
+        QuarnEngine::Object::DestroyImmediate(holder);
+    }
+}
+
+TEST_F(AudioObjectTest, PlayingAnUnknownEntryOnAnObjectWarnsAndLeavesItsSoundAlone)
+{
+    Stage({"hum"}, {.clipSeconds = 2.0f});
+    Ref<AudioObject> object = Play("hum");
+    Run(0.2);
+    const Ref<AudioVariant> variant = object->get_variant();
+    const float position = object->get_PlayPosition();
+    object->PlayOther(Str("never"), 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(CountLogged(LogType::Warning, "\"never\""), 1);
+    EXPECT_EQ(m_Log.GetEntries().size(), 1u);
+    EXPECT_EQ(object->get_entryID()->ToUtf8(), "hum");
+    EXPECT_EQ(object->get_variant().Get(), variant.Get());
+    EXPECT_TRUE(SourcePlays(object));
+    EXPECT_NEAR(object->get_PlayPosition(), position, 1e-4f) << "not restarted";
+    EXPECT_EQ(AudioController::get_PlayedItems()->Count(), 1);
+}
+
+TEST_F(AudioObjectTest, PlayAfterThisSchedulesTheNextEntryWhereAndWhenThisOneEnds)
+{
+    Stage({"first", "next"}, {.clipSeconds = 1.0f});
+    Ref<QuarnEngine::GameObject> speaker = ScriptRuntime::New<QuarnEngine::GameObject>(Str("speaker"));
+    speaker->get_transform()->set_position(QuarnEngine::Vector3{1.0f, 2.0f, 3.0f});
+    Ref<AudioObject> first = AudioController::PlayAt(Str("first"), speaker->get_transform());
+    ASSERT_TRUE(first);
+    Run(0.3);
+    const double now = QuarnEngine::AudioSettings::get_dspTime();
+    const double remaining = first->RemainingTime();
+    ASSERT_GT(remaining, 0.5);
+    Ref<AudioObject> next = first->PlayAfterThis(Str("next"), 0.25, 0.5f, 0.0f);
+    ASSERT_TRUE(next);
+    EXPECT_NE(next.Get(), first.Get()) << "an object of its own";
+    EXPECT_EQ(next->get_entryID()->ToUtf8(), "next");
+    EXPECT_NEAR(next->get_scheduledDspTime(), now + remaining + 0.25, 1e-5);
+    EXPECT_EQ(next->get_transform()->get_parent().Get(), speaker->get_transform().Get()) << "under the same parent";
+    EXPECT_EQ(next->get_transform()->get_position().y, 2.0f);
+    EXPECT_FLOAT_EQ(next->callerVolume, 0.5f);
+    Run(remaining + 0.1);
+    EXPECT_FALSE(Alive(first));
+    EXPECT_FALSE(next->IsPlaying() && next->get_PlayPosition() > 0.0f) << "not before its time";
+    Run(0.25);
+    EXPECT_TRUE(next->IsPlaying());
+    EXPECT_GT(next->get_PlayPosition(), 0.0f);
+    QuarnEngine::Object::DestroyImmediate(speaker);
 }
 } // namespace AudioToolkitTests

@@ -1,7 +1,14 @@
 // The controller's play path over the stepped null output: the listener, the repeat guard, the instance
 // limit, clipless entries, pitch and volume with their seeded jitters, silent categories, plays that
-// follow an object and referenced entries with rules of their own.
+// follow an object, referenced entries with rules of their own, a random start and delay and the order
+// of the draws, the category's mixer group and the scene a sound without a parent lives in.
 #include "Libraries/AudioToolkit/Tests/AudioPlayFixture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Core/Random.h"
 
 #include <cmath>
@@ -11,13 +18,17 @@ namespace AudioToolkitTests
 {
 using OstrevanAudio::AudioObject;
 
+class AudioPlayRuleTest;
+
 namespace
 {
 struct PlayRuleCase
 {
     const char* name;
-    std::function<void(class AudioPlayRuleTest&)> run;
+    std::function<void(AudioPlayRuleTest&)> run;
 };
+
+} // namespace
 
 class AudioPlayRuleTest : public AudioPlayTest
 {
@@ -43,6 +54,8 @@ public:
     using AudioPlayTest::m_Stage;
 };
 
+namespace
+{
 const PlayRuleCase kCases[] = {
     {"a known id without a listener warns and plays nothing",
      [](AudioPlayRuleTest& t) {
@@ -195,6 +208,66 @@ const PlayRuleCase kCases[] = {
          // Each object of the play carries the played entry's id, the referenced one's too.
          EXPECT_EQ(AudioController::ListActiveObjects(Str("combo"), false)->Count(), 2) << "the guard let it through";
      }},
+    {"startAnywhere replaces the caller's start time by a seeded draw over the play length",
+     [](AudioPlayRuleTest& t) {
+         t.Stage({"hum"}, {.clipSeconds = 2.0f});
+         Ref<AudioVariant> variant = (*t.EntryOf("hum")->variants)[0];
+         variant->startAnywhere = true;
+         variant->startAt = 0.5f;
+         for (const float endAt : {0.0f, 1.25f})
+         {
+             variant->endAt = endAt;
+             const float length = endAt > 0.0f ? endAt - 0.5f : 1.5f;
+             for (int32_t seed = 1; seed <= 4; ++seed)
+             {
+                 QuarnEngine::Random::InitState(seed);
+                 const float drawn = QuarnEngine::Random::Range(0.0f, length);
+                 QuarnEngine::Random::InitState(seed);
+                 Ref<AudioObject> made = AudioController::Play(Str("hum"), 1.0f, 0.0f, 0.1f);
+                 ASSERT_TRUE(made);
+                 EXPECT_NEAR(made->primarySource->get_time(), 0.5f + drawn, 1e-4f) << "end " << endAt << " seed " << seed;
+                 EXPECT_LE(made->get_PlayPosition(), length + 1e-4f);
+             }
+         }
+     }},
+    {"the seeded draws come in a fixed order: volume, start, pitch, delay",
+     [](AudioPlayRuleTest& t) {
+         t.Stage({"hum"}, {.clipSeconds = 2.0f});
+         Ref<SoundEntry> entry = t.EntryOf("hum");
+         Ref<AudioVariant> variant = (*entry->variants)[0];
+         variant->volume = 0.7f;
+         variant->volumeJitter = 0.2f;
+         variant->startAnywhere = true;
+         variant->pitchJitter = 1.0f;
+         variant->delayJitter = 0.5f;
+         variant->delay = 0.1f;
+         entry->delay = 0.2f;
+         QuarnEngine::Random::InitState(5);
+         const float volume = 0.7f + QuarnEngine::Random::Range(-0.2f, 0.2f);
+         const float start = QuarnEngine::Random::Range(0.0f, 2.0f);
+         const float semitones = QuarnEngine::Random::Range(-1.0f, 1.0f);
+         const float jitter = QuarnEngine::Random::Range(0.0f, 0.5f);
+         QuarnEngine::Random::InitState(5);
+         Ref<AudioObject> made = AudioController::Play(Str("hum"), 1.0f, 0.3f, 0.0f);
+         ASSERT_TRUE(made);
+         EXPECT_FLOAT_EQ(made->entryVolume, volume);
+         EXPECT_NEAR(made->primarySource->get_time(), start, 1e-4f);
+         EXPECT_FLOAT_EQ(made->get_pitch(), AudioObject::SemitonesToPitch(semitones));
+         EXPECT_NEAR(made->get_startSystemTime() - AudioController::get_clockTime(), 0.3 + jitter + 0.1 + 0.2, 1e-5)
+             << "caller's delay, jitter, variant's and entry's delays";
+
+         QuarnEngine::Random::InitState(9);
+         QuarnEngine::Random::Range(-0.2f, 0.2f);
+         QuarnEngine::Random::Range(0.0f, 2.0f);
+         QuarnEngine::Random::Range(-1.0f, 1.0f);
+         const float scheduledJitter = QuarnEngine::Random::Range(0.0f, 0.5f);
+         QuarnEngine::Random::InitState(9);
+         const double at = QuarnEngine::AudioSettings::get_dspTime() + 1.0;
+         Ref<AudioObject> scheduled = AudioController::PlayAtDspTime(Str("hum"), at, {}, QuarnEngine::Vector3{}, 1.0f, 0.0f);
+         ASSERT_TRUE(scheduled);
+         EXPECT_DOUBLE_EQ(scheduled->get_scheduledDspTime(),
+                          at + static_cast<double>(scheduledJitter) + static_cast<double>(0.1f) + static_cast<double>(0.2f));
+     }},
 };
 } // namespace
 
@@ -205,5 +278,101 @@ TEST_F(AudioPlayRuleTest, PlayRulesInSteppedFrames)
         SCOPED_TRACE(c.name);
         c.run(*this);
     }
+}
+} // namespace AudioToolkitTests
+
+namespace AudioToolkitTests
+{
+namespace
+{
+// A mixer group as sources name it: a script wrapper of the group class over a native asset of its own.
+class MixerGroupStandIn
+{
+public:
+    MixerGroupStandIn()
+    {
+        m_Native = ::Object::Produce<TextAsset>();
+        m_Group = ScriptRuntime::New<QuarnEngine::Audio::AudioMixerGroup>();
+        AttachScriptingWrapper(m_Group.Get(), m_Native);
+    }
+    MixerGroupStandIn(const MixerGroupStandIn&) = delete;
+    MixerGroupStandIn& operator=(const MixerGroupStandIn&) = delete;
+    ~MixerGroupStandIn() { DestroySingleObject(m_Native); }
+    const Ref<QuarnEngine::Audio::AudioMixerGroup>& Group() const { return m_Group; }
+
+private:
+    TextAsset* m_Native = nullptr;
+    Ref<QuarnEngine::Audio::AudioMixerGroup> m_Group;
+};
+
+QuarnScene* SceneOf(const Ref<AudioObject>& object)
+{
+    return static_cast<::GameObject*>(object->get_gameObject()->GetCachedPtr())->QueryTransform()->GetScene();
+}
+} // namespace
+
+TEST_F(AudioPlayRuleTest, ThePlayedSourceGoesToItsCategorysMixerGroupAndBackToItsOwnAfter)
+{
+    Stage({}, {.poolObjects = true});
+    MixerGroupStandIn bus, own;
+    Ref<SoundCategory> top = Category("bus");
+    top->mixerGroup = bus.Group();
+    Ref<SoundCategory> direct = Category("direct", 1.0f, {Entry("direct", {ClipVariant(m_Stage.Clip())})});
+    direct->mixerGroup = own.Group();
+    m_Stage.ReplaceController({top, Category("child", 1.0f, {Entry("routed", {ClipVariant(m_Stage.Clip())})}, "bus"),
+                               direct, Category("plain", 1.0f, {Entry("free", {ClipVariant(m_Stage.Clip())})})});
+    const struct
+    {
+        const char* id;
+        const QuarnEngine::Audio::AudioMixerGroup* group;
+    } cases[] = {{"routed", bus.Group().Get()}, {"direct", own.Group().Get()}, {"free", nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        Ref<AudioObject> made = Play(c.id);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->primarySource->get_outputAudioMixerGroup().Get(), c.group);
+        Run(0.35);
+        ASSERT_TRUE(made->inactive) << "back in the pool";
+        EXPECT_FALSE(made->primarySource->get_outputAudioMixerGroup()) << "the source's own output again";
+    }
+}
+
+TEST_F(AudioPlayRuleTest, ASoundWithoutAParentOutlivesTheSceneUnlessItsEntryEndsWithIt)
+{
+    Stage({"hum"}, {.clipSeconds = 2.0f, .poolObjects = true});
+    RuntimeSceneManager* scenes = GetSceneManager();
+    ASSERT_NE(scenes, nullptr);
+    QuarnScene* kept = &scenes->GetDontDestroyOnLoadScene();
+    Ref<QuarnEngine::GameObject> speaker = ScriptRuntime::New<QuarnEngine::GameObject>(Str("speaker"));
+    const struct
+    {
+        const char* name;
+        bool endsWithScene;
+        bool underParent;
+        bool survives;
+    } cases[] = {
+        {"no parent", false, false, true},
+        {"no parent, ends with the scene", true, false, false},
+        {"under a parent", false, true, false},
+    };
+    Ref<AudioObject> previous;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EntryOf("hum")->endsWithScene = c.endsWithScene;
+        Ref<AudioObject> made = c.underParent ? AudioController::PlayAt(Str("hum"), speaker->get_transform()) : Play("hum");
+        ASSERT_TRUE(made);
+        if (previous)
+        {
+            EXPECT_EQ(made.Get(), previous.Get()) << "the pool's object again, wherever the last play left it";
+        }
+        previous = made;
+        EXPECT_EQ(SceneOf(made) == kept, c.survives);
+        made->Stop(0.0f);
+        Frame();
+    }
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+    QuarnEngine::Object::DestroyImmediate(speaker);
 }
 } // namespace AudioToolkitTests

@@ -15,8 +15,6 @@ namespace AudioToolkitTests
 using namespace OstrevanAudio;
 using QuarnEngine::Vector2;
 
-namespace
-{
 class InputLayerTest : public InputLayerFixture
 {
 public:
@@ -62,7 +60,6 @@ public:
         return state;
     }
 };
-} // namespace
 
 TEST_F(InputLayerTest, NothingRunsAndRegistrationDoesNothingWhenThePlatformIsNotSupported)
 {

@@ -18,8 +18,6 @@
 
 namespace AudioToolkitTests
 {
-namespace
-{
 class SoundModelFileTest : public AudioModelTest
 {
 protected:
@@ -78,6 +76,8 @@ protected:
     const ScopedTestFolder m_Folder{"sound-model"};
 };
 
+namespace
+{
 Ref<SoundEntry> FullEntry()
 {
     Ref<AudioVariant> variant = ReferenceVariant("other", 2.5f);

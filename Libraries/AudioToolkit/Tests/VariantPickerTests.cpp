@@ -17,6 +17,8 @@ namespace
 {
 constexpr int32_t kRuleCount = 9;
 
+} // namespace
+
 class VariantPickerTest : public AudioModelTest
 {
 protected:
@@ -40,7 +42,6 @@ protected:
         return VariantPicker::PickOne(entry, static_cast<int32_t>(rule), audioObject)->index;
     }
 };
-} // namespace
 
 TEST_F(VariantPickerTest, OneVariantIsPickedByEveryRuleAndRuleNoneGivesNothingFromTwoVariants)
 {
