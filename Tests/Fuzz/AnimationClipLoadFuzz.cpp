@@ -71,14 +71,7 @@ void CheckClip(AnimationClip& clip, const StoredObjectFuzz::StoredInput& input)
 
 void ReadBoth(const StoredObjectFuzz::StoredInput& input)
 {
-    AnimationClip* safe = Object::Produce<AnimationClip>();
-    StoredObjectFuzz::SafeReadInto(*safe, input);
-    CheckClip(*safe, input);
-    DestroySingleObject(safe);
-    AnimationClip* streamed = Object::Produce<AnimationClip>();
-    StoredObjectFuzz::StreamedReadInto(*streamed, input);
-    CheckClip(*streamed, input);
-    DestroySingleObject(streamed);
+    StoredObjectFuzz::ReadBothWays<AnimationClip>(input, [&input](AnimationClip& clip) { CheckClip(clip, input); });
 }
 } // namespace AnimationClipLoadFuzz
 

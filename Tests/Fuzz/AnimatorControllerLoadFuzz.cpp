@@ -61,14 +61,7 @@ void CheckController(AnimatorController& controller, const StoredObjectFuzz::Sto
 
 void ReadBoth(const StoredObjectFuzz::StoredInput& input)
 {
-    AnimatorController* safe = Object::Produce<AnimatorController>();
-    StoredObjectFuzz::SafeReadInto(*safe, input);
-    CheckController(*safe, input);
-    DestroySingleObject(safe);
-    AnimatorController* streamed = Object::Produce<AnimatorController>();
-    StoredObjectFuzz::StreamedReadInto(*streamed, input);
-    CheckController(*streamed, input);
-    DestroySingleObject(streamed);
+    StoredObjectFuzz::ReadBothWays<AnimatorController>(input, [&input](AnimatorController& controller) { CheckController(controller, input); });
 }
 } // namespace AnimatorControllerLoadFuzz
 

@@ -50,14 +50,7 @@ void CheckAvatar(Avatar& avatar, const StoredObjectFuzz::StoredInput& input)
 
 void ReadBoth(const StoredObjectFuzz::StoredInput& input)
 {
-    Avatar* safe = Object::Produce<Avatar>();
-    StoredObjectFuzz::SafeReadInto(*safe, input);
-    CheckAvatar(*safe, input);
-    DestroySingleObject(safe);
-    Avatar* streamed = Object::Produce<Avatar>();
-    StoredObjectFuzz::StreamedReadInto(*streamed, input);
-    CheckAvatar(*streamed, input);
-    DestroySingleObject(streamed);
+    StoredObjectFuzz::ReadBothWays<Avatar>(input, [&input](Avatar& avatar) { CheckAvatar(avatar, input); });
 }
 } // namespace AvatarLoadFuzz
 

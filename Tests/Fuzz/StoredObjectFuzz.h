@@ -70,10 +70,8 @@ template <class T> void StreamedReadInto(T& object, const StoredInput& in)
 
 // The common body of a stored-object target: a fresh object read by the streamed reader, then another
 // by the converting reader, each handed to `check` and destroyed.
-template <class T, class Check> void ReadBothWays(const uint8_t* data, size_t size, Check check)
+template <class T, class Check> void ReadBothWays(const StoredInput& stored, Check check)
 {
-    StoredInput stored;
-    TakeStoredInput(data, size, stored);
     T* streamed = Object::Produce<T>();
     StreamedReadInto(*streamed, stored);
     check(*streamed);
@@ -82,6 +80,12 @@ template <class T, class Check> void ReadBothWays(const uint8_t* data, size_t si
     SafeReadInto(*safe, stored);
     check(*safe);
     DestroySingleObject(safe);
+}
+template <class T, class Check> void ReadBothWays(const uint8_t* data, size_t size, Check check)
+{
+    StoredInput stored;
+    TakeStoredInput(data, size, stored);
+    ReadBothWays<T>(stored, check);
 }
 } // namespace StoredObjectFuzz
 
