@@ -654,13 +654,31 @@ bool AudioController::StopEntry(Ref<System::String> entryID, float fadeOutLength
         QuarnEngine::Debug::LogWarning(AudioMessages::Naming("Audio: no sound entry ", entryID, " to stop"));
         return false;
     }
+    // A channel playing the id leaves its channel; its object is stopped there, once.
+    bool stopped = false;
+    Ref<AudioObject> music = CurrentMusicObject();
+    Ref<AudioObject> ambient = CurrentAmbientObject();
+    if (music && System::String::Equals(music->entryID.Get(), entryID.Get()))
+        stopped |= MusicStop(fadeOutLength);
+    else
+        music = Ref<AudioObject>();
+    if (ambient && System::String::Equals(ambient->entryID.Get(), entryID.Get()))
+        stopped |= AmbientStop(fadeOutLength);
+    else
+        ambient = Ref<AudioObject>();
     Ref<AudioObjectList> playing = ListActiveObjects(entryID, false);
     for (int32_t i = 0; i < playing->Count(); ++i)
+    {
+        Ref<AudioObject> object = (*playing)[i];
+        stopped = true;
+        if (object.Get() == music.Get() || object.Get() == ambient.Get())
+            continue;
         if (fadeOutLength < 0.0f)
-            (*playing)[i]->Stop();
+            object->Stop();
         else
-            (*playing)[i]->Stop(fadeOutLength);
-    return playing->Count() > 0;
+            object->Stop(fadeOutLength);
+    }
+    return stopped;
 }
 
 bool AudioController::IsEntryPlaying(Ref<System::String> entryID)

@@ -137,7 +137,8 @@ public:
 
     // ---- control and queries ----
     // Stops the playing (not paused) objects of the id with their own fade-out, or that one (below 0: their
-    // own, 0: at once); false, and a warning for an unknown id, when none played.
+    // own, 0: at once), and the current music or ambient object of the id (paused or not), which leaves its
+    // channel; false, and a warning for an unknown id, when nothing was stopped.
     static bool StopEntry(Ref<System::String> entryID);
     static bool StopEntry(Ref<System::String> entryID, float fadeOutLength);
     // Whether an object of the id plays (paused ones do not count).
@@ -147,6 +148,65 @@ public:
     static Ref<System::Collections::Generic::List<AudioObject>> ListActiveObjects(bool includePaused);
     static Ref<System::Collections::Generic::List<AudioObject>> ListActiveObjects(Ref<System::String> entryID,
                                                                                  bool includePaused);
+    // ---- control over what plays (AudioControllerControl.cpp) ----
+    // Everything: the current music and ambient objects through their channels (a stop clears them, a
+    // paused one included), then every other playing object; paused objects stay paused. Without a fade-out
+    // each object uses its own.
+    static void StopEverything();
+    static void StopEverything(float fadeOutLength);
+    static void PauseEverything(float fadeOutLength);
+    // The channels' resumes (refused while a channel is off), then every paused object but a current
+    // channel object whose channel is off.
+    static void ResumeEverything(float fadeInLength);
+    // Objects whose category or a parent of it has the name; a current channel object goes through its
+    // channel only when its own category has the name. Resuming a category resumes channel objects even
+    // while their channel is off.
+    static void StopInCategory(Ref<System::String> categoryName, float fadeOutLength);
+    static void PauseInCategory(Ref<System::String> categoryName, float fadeOutLength);
+    static void ResumeInCategory(Ref<System::String> categoryName, float fadeInLength);
+    // The playing objects alone.
+    static Ref<System::Collections::Generic::List<AudioObject>> ListActiveObjects();
+    static Ref<System::Collections::Generic::List<AudioObject>> ListActiveObjectsInCategory(
+        Ref<System::String> categoryName, bool includePaused);
+    static int32_t CountActiveObjects(Ref<System::String> entryID, bool includePaused);
+    // The main controller's volume and then each supplementary one's; the main one's.
+    static void SetControllerVolume(float volume);
+    static float GetControllerVolume();
+    // Sound-channel objects of the main controller's categories silent (music and ambience are not).
+    static void MuteEffects(bool muted);
+    static bool AreEffectsMuted();
+    // The fade of every category of that name (a warning naming it when none).
+    static void FadeCategoryOut(Ref<System::String> categoryName, float fadeOutLength, float startAfter);
+    static void FadeCategoryIn(Ref<System::String> categoryName, float fadeInLength, bool cancelFadeOut);
+    // Run-time model changes on the main controller; the id map is rebuilt at the next play.
+    static Ref<SoundCategory> CreateCategory(Ref<System::String> categoryName);
+    // An error naming it when the main controller has no such category.
+    static void DeleteCategory(Ref<System::String> categoryName);
+    static void AddEntryToCategory(Ref<SoundCategory> category, Ref<SoundEntry> entry);
+    // A new entry of that id with one variant holding the clip.
+    static Ref<SoundEntry> AddEntryToCategory(Ref<SoundCategory> category, Ref<QuarnEngine::AudioClip> clip,
+                                              Ref<System::String> entryID);
+    // Removes the entry from its category and the id map; false when there is none or its category does
+    // not hold it.
+    static bool DeleteEntry(Ref<System::String> entryID);
+    // Every audio object in the game object and its children (inactive ones too) unparented at its world
+    // place, so it plays on when the game object goes.
+    static void DetachAudioObjects(Ref<QuarnEngine::GameObject> gameObject);
+    // Every playing or paused object's source volumes written anew.
+    static void RefreshVolumes();
+    // The entry's own maximum distance when it overrides the spatial settings, else its audio-object
+    // prefab's source's; 0 and a warning for an unknown id.
+    static float GetEntryMaxDistance(Ref<System::String> entryID);
+    // A new volume refreshes every object's; so does a new mute state.
+    float get_controllerVolume() { return controllerVolume; }
+    void set_controllerVolume(float value);
+    bool get_effectsMuted() { return effectsMuted; }
+    void set_effectsMuted(bool value);
+    bool get_playbackBlocked() { return playbackBlocked; }
+    void set_playbackBlocked(bool value) { playbackBlocked = value; }
+    bool get_supplementary() { return supplementary; }
+    void set_supplementary(bool value) { supplementary = value; }
+
     // MusicPlay in front of the listener (or at the music anchor); the current music object while it plays.
     static Ref<AudioObject> PlayMusic(Ref<System::String> entryID, float volume, float delay, float startTime);
     static Ref<AudioObject> get_MusicTrack();
