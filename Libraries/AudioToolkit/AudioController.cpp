@@ -465,6 +465,9 @@ Ref<AudioObject> AudioController::StartEntryVariants(Ref<SoundEntry> entry, int3
     Ref<System::Array<AudioVariant>> picked = VariantPicker::Pick(entry, reused);
     if (!picked)
         return {};
+    // A reused object that already carries an overriding entry keeps the source's own values it saved.
+    Ref<SoundEntry> carried = reused ? reused->CarriedEntry() : Ref<SoundEntry>();
+    const bool keepSaved = carried && carried->overrideSpatialSettings;
     Ref<AudioObject> result;
     for (int32_t i = 0; i < picked->Length(); ++i)
     {
@@ -479,9 +482,12 @@ Ref<AudioObject> AudioController::StartEntryVariants(Ref<SoundEntry> entry, int3
         if (entry->overrideSpatialSettings)
         {
             Ref<QuarnEngine::AudioSource> primary = made->primarySource;
-            made->savedMinDistance = primary->get_minDistance();
-            made->savedMaxDistance = primary->get_maxDistance();
-            made->savedSpatialBlend = primary->get_spatialBlend();
+            if (!keepSaved || made != reused)
+            {
+                made->savedMinDistance = primary->get_minDistance();
+                made->savedMaxDistance = primary->get_maxDistance();
+                made->savedSpatialBlend = primary->get_spatialBlend();
+            }
             for (const Ref<QuarnEngine::AudioSource>& source : {primary, made->secondarySource})
                 if (source)
                 {
@@ -584,8 +590,8 @@ Ref<AudioObject> AudioController::StartVariant(Ref<AudioVariant> variant, int32_
         startTime = QuarnEngine::Random::Range(0.0f, length);
     }
     source->set_time(startTime + variant->startAt);
-    const int32_t repeatMode = entry ? entry->repeatMode : 0;
-    source->set_loop(repeatMode == 1 || repeatMode == 3);
+    const auto repeatMode = static_cast<RepeatMode>(entry ? entry->repeatMode : 0);
+    source->set_loop(repeatMode == RepeatMode::Loop || repeatMode == RepeatMode::ChainLooped);
     object->entryVolume = played;
     object->callerVolume = volume;
     object->category = category;

@@ -6,6 +6,7 @@
 #include "ScriptAPI/Audio/AudioSettings.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Random.h"
 #include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/Core/YieldInstruction.h"
 
@@ -468,6 +469,9 @@ void AudioObject::Update()
     }
     if (primaryPlays || secondaryPlays)
     {
+        if (!stopRequested && !secondaryPlays && IsChaining() && scheduledDspTime < 0.0 &&
+            RemainingTime() < std::max(0.0f, get_entry()->chainOverlap) + 1.0f)
+            ChainNextVariant();
         if (primarySource->get_loop())
         {
             UpdateFades();
@@ -510,6 +514,8 @@ void AudioObject::Update()
 void AudioObject::SwitchSources()
 {
     if (!secondarySource)
+        AddSecondarySource();
+    if (!secondarySource)
         return;
     std::swap(primarySource, secondarySource);
     std::swap(variant, secondaryVariant);
@@ -517,6 +523,113 @@ void AudioObject::SwitchSources()
     std::swap(primaryFade, secondaryFade);
     std::swap(primaryWasPlaying, secondaryWasPlaying);
     sourcesSwapped = !sourcesSwapped;
+}
+
+void AudioObject::AddSecondarySource()
+{
+    if (!primarySource)
+        return;
+    Ref<QuarnEngine::AudioSource> made = get_gameObject()->AddComponent<QuarnEngine::AudioSource>();
+    if (!made)
+        return;
+    const Ref<QuarnEngine::AudioSource>& from = primarySource;
+    made->set_rolloffMode(from->get_rolloffMode());
+    made->set_minDistance(from->get_minDistance());
+    made->set_maxDistance(from->get_maxDistance());
+    made->set_dopplerLevel(from->get_dopplerLevel());
+    made->set_spread(from->get_spread());
+    made->set_spatialBlend(from->get_spatialBlend());
+    made->set_outputAudioMixerGroup(from->get_outputAudioMixerGroup());
+    made->set_spatialize(from->get_spatialize());
+    made->set_spatializePostEffects(from->get_spatializePostEffects());
+    made->set_bypassListenerEffects(from->get_bypassListenerEffects());
+    made->set_bypassReverbZones(from->get_bypassReverbZones());
+    made->set_velocityUpdateMode(from->get_velocityUpdateMode());
+    made->set_ignoreListenerVolume(from->get_ignoreListenerVolume());
+    made->set_priority(from->get_priority());
+    made->set_bypassEffects(from->get_bypassEffects());
+    made->set_ignoreListenerPause(from->get_ignoreListenerPause());
+    made->set_reverbZoneMix(from->get_reverbZoneMix());
+    made->set_playOnAwake(false);
+    secondarySource = made;
+}
+
+// ---- chains ----
+
+bool AudioObject::IsChaining()
+{
+    Ref<SoundEntry> owner = get_entry();
+    if (!owner)
+        return false;
+    switch (static_cast<RepeatMode>(owner->repeatMode))
+    {
+    case RepeatMode::Chain:
+    case RepeatMode::ChainLooped:
+        return true;
+    case RepeatMode::ChainLoopLast:
+    case RepeatMode::ChainLoopNextToLast:
+        return primarySource && !primarySource->get_loop();
+    default:
+        return false;
+    }
+}
+
+void AudioObject::ChainNextVariant()
+{
+    Ref<SoundEntry> owner = get_entry();
+    if (!owner)
+        return;
+    const auto mode = static_cast<RepeatMode>(owner->repeatMode);
+    const int32_t variantCount = owner->variants ? owner->variants->Length() : 0;
+    const int32_t plays = owner->chainCount >= 1 ? owner->chainCount : variantCount;
+    // Told to finish, only the next-to-last mode goes on, once, from its looped variant to the last.
+    if (chainFinishing && !(mode == RepeatMode::ChainLoopNextToLast && chainedPlays == plays - 2))
+        return;
+    if (owner->chainCount >= 1 && chainedPlays + 1 >= owner->chainCount)
+        return;
+    float offset = -owner->chainOverlap;
+    if (owner->chainOverlapJitter > 0.0f)
+        offset += QuarnEngine::Random::Range(0.0f, owner->chainOverlapJitter);
+    const double at = QuarnEngine::AudioSettings::get_dspTime() + static_cast<double>(RemainingTime()) +
+                      static_cast<double>(offset) + kChainStartNudge;
+    SwitchSources();
+    // A looping variant being followed ends with its present round, where the next one starts.
+    if (secondarySource)
+        secondarySource->set_loop(false);
+    if (Ref<AudioController> player = controller ? controller : AudioController::get_ExistingInstance())
+        player->StartEntryVariants(owner, static_cast<int32_t>(AudioChannel::Sound), Ref<QuarnEngine::Transform>(),
+                                   Ref<AudioObject>(this), callerVolume, QuarnEngine::Vector3{}, 0.0f, 0.0f, at, 1.0f);
+    const int32_t chained = chainedPlays;
+    chainedPlays = chained + 1;
+    bool loopNext = false;
+    if (mode == RepeatMode::ChainLoopLast)
+        loopNext = plays <= chained + 2;
+    else if (mode == RepeatMode::ChainLoopNextToLast)
+        loopNext = plays <= chained + 3 && !chainFinishing;
+    if (loopNext && primarySource)
+        primarySource->set_loop(true);
+}
+
+void AudioObject::FinishChain()
+{
+    Ref<SoundEntry> owner = get_entry();
+    if (chainFinishing || !owner)
+        return;
+    switch (static_cast<RepeatMode>(owner->repeatMode))
+    {
+    case RepeatMode::ChainLoopLast:
+    case RepeatMode::ChainLoopNextToLast:
+        if (primarySource)
+            primarySource->set_loop(false);
+        chainFinishing = true;
+        break;
+    case RepeatMode::Chain:
+    case RepeatMode::ChainLooped:
+        chainFinishing = true;
+        break;
+    default:
+        break;
+    }
 }
 
 void AudioObject::ReturnToPool()
@@ -701,5 +814,12 @@ bool AudioObject::IsInCategory(Ref<System::String> categoryName)
 Ref<SoundEntry> AudioObject::get_entry()
 {
     return variant ? variant->get_entry() : Ref<SoundEntry>();
+}
+
+Ref<SoundEntry> AudioObject::CarriedEntry()
+{
+    if (Ref<SoundEntry> owner = get_entry())
+        return owner;
+    return secondaryVariant ? secondaryVariant->get_entry() : Ref<SoundEntry>();
 }
 } // namespace OstrevanAudio

@@ -3,9 +3,11 @@
 // and starts its primary AudioSource; from then on it runs by itself on its own clock (advanced by the
 // controller clock's steps): it applies its two fade envelopes and its category's and controller's volume,
 // fades out near the variant's end, pauses and resumes, notices the end of its sound, calls onFinished,
-// reports the end of a track-list track to the controller and returns its game object to the pool. The pool may run Awake and OnDestroy on one object many times, so
-// both leave a complete idle object. Chained variants (repeat modes 2 to 5) are not carried out: a
-// chaining entry plays its first variant once. Main thread only.
+// reports the end of a track-list track to the controller and returns its game object to the pool. The
+// pool may run Awake and OnDestroy on one object many times, so both leave a complete idle object. An
+// entry that repeats by chaining plays variant after variant sample-exactly on the DSP clock: the next
+// one is scheduled on the object's other source (made on the first switch) while the current one ends.
+// Main thread only.
 #include "Libraries/AudioToolkit/FadeEnvelope.h"
 #include "Libraries/AudioToolkit/SoundModel.h"
 #include "Libraries/StandardScripts/Behaviours/RegisteredComponent.h"
@@ -38,6 +40,9 @@ class SCRIPT_ATTR(ComponentMenu("Ostrevan/Audio/AudioObject")) AudioObject final
 public:
     // A scheduled start paused before it came is moved this far ahead until the pause ends.
     SCRIPT_HIDDEN static constexpr double kPausedScheduleTime = 9000000000.0;
+    // A chained start is scheduled this much later than reckoned: the DSP clock truncates a time to whole
+    // samples, and the play position, a float, may fall a fraction of a sample short of where it is.
+    SCRIPT_HIDDEN static constexpr double kChainStartNudge = 2e-6;
     // Without its own fade-out length, a variant with an end time fades out (at once) this long before it.
     SCRIPT_HIDDEN static constexpr float kEndTimeLead = 0.1f;
 
@@ -71,8 +76,9 @@ public:
     void Pause(float fadeOutLength);
     void Unpause();
     void Unpause(float fadeInLength);
-    // Chains are not carried out (see the header's note): there is no chain to finish.
-    void FinishChain() { chainFinishing = true; }
+    // Lets a chain end: modes looping a variant stop looping it (the next-to-last mode then plays its
+    // last variant once); the other chaining modes chain no further.
+    void FinishChain();
     // Plays another entry on this object, at its place and under its parent; an unknown id is warned of.
     void PlayOther(Ref<System::String> otherEntryID, float delay, float volume, float startTime);
     // Has the controller play an entry on the DSP clock when this sound ends.
@@ -112,6 +118,8 @@ public:
     // Whether the category or one of its parents has that name.
     bool IsInCategory(Ref<System::String> categoryName);
     Ref<SoundEntry> get_entry();
+    // The entry of the variant on the primary source, else of the one on the secondary source.
+    SCRIPT_HIDDEN Ref<SoundEntry> CarriedEntry();
     float get_variantStartAt() { return variant ? variant->startAt : 0.0f; }
     float get_variantEndAt() { return variant ? variant->endAt : 0.0f; }
     // Both volumes written to the sources from the present volume and fades.
@@ -198,9 +206,12 @@ private:
     SCRIPT_HIDDEN void UpdateFades();
     SCRIPT_HIDDEN void FadeOutNearTheEnd();
     SCRIPT_HIDDEN float ShapeFade(float fade);
+    // Exchanges the two sources with their variants, envelopes and fades; makes the secondary first.
     SCRIPT_HIDDEN void SwitchSources();
-    // The chained variants' part, which this object does not carry out.
-    SCRIPT_HIDDEN bool IsChaining() { return false; }
+    SCRIPT_HIDDEN void AddSecondarySource();
+    SCRIPT_HIDDEN bool IsChaining();
+    // Schedules the entry's next variant on the other source where the present one ends.
+    SCRIPT_HIDDEN void ChainNextVariant();
     SCRIPT_HIDDEN Ref<AudioController> GoverningController();
     Ref<System::Collections::IEnumerator> StopAfter(float delay, float fadeOutLength);
     Ref<System::Collections::IEnumerator> PauseAfterFade(float fadeOutLength, int32_t request);

@@ -27,6 +27,17 @@ enum class AudioVariantKind : int32_t
     EntryReference = 1,
 };
 
+// How an entry repeats: chains play variant after variant on the audio object's two sources.
+enum class RepeatMode : int32_t
+{
+    Once = 0,
+    Loop = 1,
+    Chain = 2,
+    ChainLooped = 3, // each chained variant also loops its source; stored entries read it as Chain
+    ChainLoopLast = 4,
+    ChainLoopNextToLast = 5,
+};
+
 class SCRIPT_ATTR(Serializable) AudioVariant final : public System::Object
 {
     SCRIPT_CLASS(AudioVariant, System::Object)
