@@ -79,7 +79,7 @@ void ApplyToList(Action action, const Ref<AudioObjectList>& objects, float fadeL
     for (int32_t i = 0; i < objects->Count(); ++i)
     {
         Ref<AudioObject> object = (*objects)[i];
-        if (!QuarnEngine::Object::op_Implicit(object))
+        if (!object)
             continue;
         if (action == Action::Stop && (object.Get() == skipA || object.Get() == skipB))
             continue;

@@ -1,12 +1,11 @@
 #pragma once
 // AudioObject: the component behind one playing sound. The controller puts a variant of an entry on it
-// and starts its primary AudioSource; from then on it runs by itself on its own clock (advanced by the
-// controller clock's steps): it applies its two fade envelopes and its category's and controller's volume,
-// fades out near the variant's end, pauses and resumes, notices the end of its sound, calls onFinished,
-// reports the end of a track-list track to the controller and returns its game object to the pool. The
-// pool may run Awake and OnDestroy on one object many times, so both leave a complete idle object. An
-// entry that repeats by chaining plays variant after variant sample-exactly on the DSP clock: the next
-// one is scheduled on the object's other source (made on the first switch) while the current one ends.
+// and starts its primary AudioSource; from then on it runs on its own clock: it applies its fade envelopes
+// and its category's and controller's volume, fades out near the variant's end, pauses and resumes,
+// notices the end of its sound, calls onFinished, reports a track's end to the controller and returns to
+// the pool. The pool may run Awake and OnDestroy on one object many times, so both leave a complete idle
+// object. A chaining entry plays variant after variant sample-exactly on the DSP clock: the next one is
+// scheduled on the object's other source (made on the first switch) while the current one ends.
 // Main thread only.
 #include "Libraries/AudioToolkit/FadeEnvelope.h"
 #include "Libraries/AudioToolkit/SoundModel.h"
