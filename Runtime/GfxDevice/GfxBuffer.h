@@ -22,6 +22,8 @@ struct GfxBufferDesc
     uint32_t target = 0;
     uint32_t mode = 0;
     uint32_t stride = 0;
+    // The compute buffer's ID (its ComputeBufferID); 0 for every other buffer and never looked up.
+    uint32_t bufferID = 0;
     friend bool operator==(const GfxBufferDesc&, const GfxBufferDesc&) = default;
 };
 

@@ -294,7 +294,17 @@ struct DynamicVBOGeometryJobDescriptor
 using DynamicVBOGeometryJobFunc = void (*)(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index);
 using DynamicVBOGeometryJobCompletion = void (*)(DynamicVBOGeometryJobDescriptor* descriptors);
 
+// A compute buffer as the device operations name it: the buffer's ID (GfxBufferDesc::bufferID)
+// carried in the pointer's value, so callers and recorders pass it without a lookup.
 struct ComputeBufferID;
+inline ComputeBufferID* MakeComputeBufferID(uint32_t bufferID)
+{
+    return reinterpret_cast<ComputeBufferID*>(static_cast<uintptr_t>(bufferID));
+}
+inline uint32_t GetComputeBufferIDValue(const ComputeBufferID* buffer)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer));
+}
 struct JobFence;
 
 // A compute buffer a temporary-memory job fills; without a device buffer nothing is uploaded.

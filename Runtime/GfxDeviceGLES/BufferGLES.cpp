@@ -1,8 +1,8 @@
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 
-DataBufferUsageGLES ChooseBufferUsageGLES(uint32_t target, uint32_t mode)
+DataBufferUsageGLES ChooseBufferUsageGLES(uint32_t target, uint32_t mode, bool hasCompute)
 {
-    if ((target & kBufferTargetComputeMaskGLES) != 0)
+    if (hasCompute && (target & kBufferTargetComputeMaskGLES) != 0)
         return DataBufferUsageGLES::Compute;
     if ((target & kGfxBufferTargetIndex) != 0)
     {
@@ -24,13 +24,11 @@ DataBufferUsageGLES ChooseBufferUsageGLES(uint32_t target, uint32_t mode)
 
 namespace BufferGLESCpp
 {
-// Targets whose buffers carry a hidden counter.
-constexpr uint32_t kCounterTargets = 0x40 | 0x80;
 constexpr size_t kCounterSize = 4;
 } // namespace BufferGLESCpp
 
-BufferGLES::BufferGLES(const GfxBufferDesc& desc)
-    : GfxBuffer(desc), m_Usage(ChooseBufferUsageGLES(desc.target, desc.mode)), m_CPUCopy(kMemGfxDevice)
+BufferGLES::BufferGLES(const GfxBufferDesc& desc, bool hasCompute)
+    : GfxBuffer(desc), m_Usage(ChooseBufferUsageGLES(desc.target, desc.mode, hasCompute)), m_CPUCopy(kMemGfxDevice)
 {
 }
 
@@ -46,7 +44,7 @@ void BufferGLES::Initialize(const void* data)
 {
     const size_t size = GetDesc().size;
     EnsureDataBuffer(m_DataBuffer, size, m_Usage);
-    if ((GetDesc().target & BufferGLESCpp::kCounterTargets) != 0)
+    if (IsComputeKind() && (GetDesc().target & kBufferTargetCounterMaskGLES) != 0)
         EnsureDataBuffer(m_CounterBuffer, BufferGLESCpp::kCounterSize, DataBufferUsageGLES::Compute);
     if (data != nullptr)
     {
@@ -57,7 +55,7 @@ void BufferGLES::Initialize(const void* data)
 
 void BufferGLES::EnsureDataBuffer(DataBufferGLES*& slot, size_t size, DataBufferUsageGLES usage)
 {
-    if (slot != nullptr && (slot->GetSize() < size || slot->IsInFlight()))
+    if (slot != nullptr && (slot->GetSize() < size || (slot->IsInFlight() && !IsComputeKind())))
     {
         slot->Release();
         slot = nullptr;

@@ -5,6 +5,7 @@
 // buffer pool's frames. Buffers take pooled GL storage (BufferGLES.h); vertex layouts come from its
 // declaration cache. One thread at a time: the main thread during creation and destruction, then
 // the owner of the GL context (the graphics worker when threaded).
+#include "Runtime/Allocator/LabelAllocator.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
@@ -16,8 +17,10 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <map>
 
 class BufferGLES;
+struct ComputeRecordGLES;
 class GlslGpuProgramGLES;
 
 class alignas(64) GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl, private FramebufferHooksGLES
@@ -166,6 +169,42 @@ public:
                            int32_t rangeCount, VertexDeclaration* declaration, uint32_t maxVertices,
                            bool doubleInstances);
 
+    // --- compute buffers, images and random-write targets (GfxDeviceGLESCompute.cpp) ---
+    // Without compute shaders no buffer is a compute buffer, so every operation finds nothing.
+    // Every shader write is stamped with a barrier serial; uses mark barrier bits pending, and only
+    // CPU reads and writes and counter moves issue a barrier at once.
+    void SetComputeBufferData(ComputeBufferID* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(ComputeBufferID* buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(ComputeBufferID* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(ComputeBufferID* source, ComputeBufferID* destination,
+                                uint32_t destinationOffset) override;
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override;
+    // The compute buffer of the ID; null for 0 and unknown IDs.
+    BufferGLES* FindComputeBuffer(uint32_t bufferID) const;
+    // Binds the texture for shader writes at the image unit (an sRGB texture through one linear
+    // view made at its first bind).
+    void BindImageTexture(TextureID texture, int32_t unit, int32_t level);
+    // The binding code: kComputeBindNothing, kComputeBindSampledBit | unit (a buffer texture
+    // sampled), kComputeBindImageBit | unit (a buffer texture as an image), else a storage
+    // binding. The counter pair (binding, byte offset in the counter block) is ignored when either
+    // is negative.
+    static constexpr uint32_t kComputeBindNothing = 0x7FFFFFFF;
+    static constexpr uint32_t kComputeBindSampledBit = 0x80000000u;
+    static constexpr uint32_t kComputeBindImageBit = 0x40000000u;
+    void BindComputeBuffer(uint32_t bufferID, uint32_t code, int32_t counterBinding, int32_t counterOffset,
+                           bool markRendered, bool markWritten);
+    static constexpr int32_t kRandomWriteTargetCount = 8;
+    int32_t GetRandomWriteMaxIndex() const { return m_RandomWriteMaxIndex; }
+    const DataBufferGLES* GetCounterBlock() const { return m_CounterBuffer; }
+    // The buffer whose counter the block holds at byte offset 4 x slot; null when none.
+    const BufferGLES* GetCounterSlot(int32_t slot) const { return m_ComputeBufferSlots[slot]; }
+    uint32_t GetRandomWriteTexture(int32_t index) const { return m_RandomWriteTextures[index]; }
+    uint32_t GetRandomWriteBuffer(int32_t index) const { return m_RandomWriteBuffers[index]; }
+
     // --- render targets, resolves and read-backs (GfxDeviceGLESTargets.cpp) ---
     void SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void ResolveDepthSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
@@ -292,8 +331,20 @@ private:
     dynamic_array<RenderSurfaceBase*> m_PendingMips;
     GLESContextHandle m_MasterContext = kInvalidContext;
     GLESContextHandle m_ActiveContext = kInvalidContext;
+    // Compute buffers join the table when their data is first set and leave it on release.
+    void RegisterComputeBuffer(BufferGLES& buffer);
+    void UnregisterComputeBuffer(BufferGLES& buffer);
+    // The random-write entries, bound before each draw where shaders write.
+    void BindRandomWriteTargets();
+    void MoveCounterIntoBlock(BufferGLES& buffer, ComputeRecordGLES& record, int32_t binding, int32_t offset);
     BufferGLES* m_ComputeBufferSlots[256] = {};
-    DataBufferGLES* m_CounterBuffer = nullptr;
+    DataBufferGLES* m_CounterBuffer = nullptr; // the counter block, made by the first counter bind
+    using ComputeBufferTableGLES = std::map<uint32_t, BufferGLES*, std::less<uint32_t>,
+                                            LabelAllocator<std::pair<const uint32_t, BufferGLES*>>>;
+    ComputeBufferTableGLES m_ComputeBuffers{std::less<uint32_t>(), ComputeBufferTableGLES::allocator_type(kMemGfxDevice)};
+    int32_t m_RandomWriteMaxIndex = -1;
+    uint32_t m_RandomWriteTextures[kRandomWriteTargetCount] = {};
+    uint32_t m_RandomWriteBuffers[kRandomWriteTargetCount] = {};
     // The threaded client makes buffers on its own thread while the worker releases them.
     Mutex m_BuffersMutex;
     dynamic_array<BufferGLES*> m_Buffers; // guarded by m_BuffersMutex

@@ -40,7 +40,7 @@ void GfxDeviceGLES::CountBufferUpload(const GfxBuffer& buffer, size_t bytes)
 
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
 {
-    BufferGLES* buffer = QUARN_NEW_ARGS(BufferGLES, GetMemoryLabel(), desc);
+    BufferGLES* buffer = QUARN_NEW_ARGS(BufferGLES, GetMemoryLabel(), desc, GetGraphicsCaps().m_HasComputeShaders);
     Mutex::AutoLock lock(m_BuffersMutex);
     m_Buffers.push_back(buffer);
     return buffer;
@@ -52,6 +52,7 @@ void GfxDeviceGLES::SetBufferData(GfxBuffer* buffer, const void* data, size_t)
         return;
     RegisterBuffer(buffer);
     static_cast<BufferGLES*>(buffer)->Initialize(data);
+    RegisterComputeBuffer(*static_cast<BufferGLES*>(buffer));
     if (data != nullptr)
         CountBufferUpload(*buffer, buffer->GetSize());
 }
@@ -155,6 +156,7 @@ void GfxDeviceGLES::ReleaseBuffer(GfxBuffer* buffer)
         m_Buffers.erase(it);
     }
     UnregisterBuffer(buffer);
+    UnregisterComputeBuffer(*target);
     QUARN_DELETE(target, GetMemoryLabel());
 }
 

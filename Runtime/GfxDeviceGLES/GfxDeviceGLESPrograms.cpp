@@ -325,7 +325,10 @@ void GfxDeviceGLES::BeforeDrawCall()
     m_MatricesDirty = false;
     m_State.GetConstantBuffers().UploadAndBind(m_Api, ConstantBufferSetGLES::kEyeNone, false);
     if ((GetGraphicsCaps().m_ShaderCaps & kShaderCapsRandomWrite) != 0)
+    {
+        BindRandomWriteTargets();
         FlushMemoryBarriers();
+    }
 }
 
 void GfxDeviceGLES::AfterDrawCall()

@@ -1,0 +1,418 @@
+// The OpenGL ES device's compute buffers, images and random-write targets on Mesa's llvmpipe at
+// ES 3.2: GL's bindings read back with glGet*, buffer and counter contents through the device's
+// own readback, barriers and buffer copies seen through logging entry points; and the same
+// operations on an ES 3.0 device, where nothing is a compute buffer.
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
+#include "Runtime/GfxDeviceGLES/BufferGLES.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/LogSink/LogCapture.h"
+
+#include <GLES3/gl32.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace GfxDeviceGLESComputeTestsLocal
+{
+constexpr uint32_t kTargetStructured = 0x10;
+constexpr uint32_t kTargetCounter = 0x80;
+constexpr int32_t kFormatRGBA8SRGB = 4;
+constexpr int32_t kFormatRGBA8UNorm = 8;
+
+// What glMemoryBarrier and glCopyBufferSubData received, forwarded to GL.
+std::vector<uint32_t> s_Barriers;
+int s_BufferCopies = 0;
+void (*s_RealBarrier)(uint32_t) = nullptr;
+void (*s_RealCopy)(uint32_t, uint32_t, intptr_t, intptr_t, intptr_t) = nullptr;
+void LogBarrier(uint32_t bits)
+{
+    s_Barriers.push_back(bits);
+    s_RealBarrier(bits);
+}
+void LogCopy(uint32_t readTarget, uint32_t writeTarget, intptr_t readOffset, intptr_t writeOffset, intptr_t size)
+{
+    ++s_BufferCopies;
+    s_RealCopy(readTarget, writeTarget, readOffset, writeOffset, size);
+}
+
+const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
+{
+    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
+}
+
+class ComputeTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        SetSelectedGraphicsAPI(6);
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->GetDeviceLevel(), kGfxLevelES32);
+        ApiGLES& api = device->GetApi();
+        s_RealBarrier = api.glMemoryBarrier;
+        s_RealCopy = api.glCopyBufferSubData;
+        api.glMemoryBarrier = &LogBarrier;
+        api.glCopyBufferSubData = &LogCopy;
+        s_Barriers.clear();
+        s_BufferCopies = 0;
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            programs.DestroyAll(*device);
+            for (GfxBuffer* buffer : buffers)
+                device->ReleaseBuffer(buffer);
+        }
+        buffers.clear();
+        GLESDeviceTest::TearDown();
+    }
+
+    BufferGLES* Make(uint32_t id, uint32_t size, uint32_t target = kTargetStructured, const void* data = nullptr)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        desc.stride = 16;
+        desc.bufferID = id;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        device->SetBufferData(buffer, data, size);
+        buffers.push_back(buffer);
+        return static_cast<BufferGLES*>(buffer);
+    }
+    // The counter as the device copies it into a buffer.
+    uint32_t CountOf(uint32_t id)
+    {
+        BufferGLES* probe = device->FindComputeBuffer(99);
+        if (probe == nullptr)
+            probe = Make(99, 16);
+        const uint32_t marker = 0xABABABAB;
+        device->SetComputeBufferData(MakeComputeBufferID(99), &marker, 4, 0);
+        device->CopyComputeBufferCount(MakeComputeBufferID(id), MakeComputeBufferID(99), 0);
+        uint32_t value = 0;
+        device->GetComputeBufferData(MakeComputeBufferID(99), &value, 4, 0);
+        return value;
+    }
+    static int32_t Indexed(uint32_t what, uint32_t index)
+    {
+        int32_t value = -1;
+        glGetIntegeri_v(what, index, &value);
+        return value;
+    }
+    uint64_t WriteSerialOf(uint32_t id) { return device->FindComputeBuffer(id)->GetComputeRecord()->writeSerial; }
+    MemoryBarrierTrackerGLES& Barriers() { return device->GetState().GetBarriers(); }
+
+    std::vector<GfxBuffer*> buffers;
+    GlslTestPrograms programs;
+};
+
+TEST_F(ComputeTest, BindsBuffersAndMovesCountersThroughTheSharedBlockAsTheEdgeCasesNeedThem)
+{
+    Make(1, 64);
+    // The code that binds nothing still marks the buffer rendered and written.
+    const uint64_t serial = Barriers().GetWriteSerial();
+    device->BindComputeBuffer(1, GfxDeviceGLES::kComputeBindNothing, -1, -1, true, true);
+    EXPECT_EQ(Indexed(GL_SHADER_STORAGE_BUFFER_BINDING, 0), 0);
+    const DataBufferGLES& data = *device->FindComputeBuffer(1)->GetDataBuffer();
+    EXPECT_EQ(data.GetLastRenderFrame(), data.GetPool().GetCurrentFrame());
+    EXPECT_EQ(WriteSerialOf(1), serial);
+    device->BindComputeBuffer(1, 3, -1, -1, false, false);
+    EXPECT_EQ(Indexed(GL_SHADER_STORAGE_BUFFER_BINDING, 3), static_cast<int32_t>(data.GetName()));
+
+    // A at offset 8, then B at 8: A's counter (moved on by the "GPU") goes home, slot 2 holds B.
+    BufferGLES* a = Make(10, 16, kTargetCounter);
+    BufferGLES* b = Make(11, 16, kTargetCounter);
+    device->SetComputeBufferCounterValue(MakeComputeBufferID(10), 5);
+    device->SetComputeBufferCounterValue(MakeComputeBufferID(11), 9);
+    device->BindComputeBuffer(10, 0, 1, 8, false, false);
+    ASSERT_NE(device->GetCounterBlock(), nullptr);
+    EXPECT_EQ(device->GetCounterSlot(2), a);
+    EXPECT_EQ(Indexed(GL_ATOMIC_COUNTER_BUFFER_BINDING, 1), static_cast<int32_t>(device->GetCounterBlock()->GetName()));
+    EXPECT_EQ(CountOf(10), 5u) << "loaded into the block";
+    const uint32_t incremented = 6;
+    const_cast<DataBufferGLES*>(device->GetCounterBlock())->Upload(8, 4, &incremented);
+    device->BindComputeBuffer(11, 0, 1, 8, false, false);
+    EXPECT_EQ(device->GetCounterSlot(2), b);
+    EXPECT_EQ(a->GetComputeRecord()->counterSlot, 2) << "a stale slot: the block no longer holds it";
+    EXPECT_EQ(CountOf(10), 6u) << "copied back into A's own counter buffer";
+    EXPECT_EQ(CountOf(11), 9u);
+    device->BindComputeBuffer(10, 0, 2, 12, false, false);
+    EXPECT_EQ(device->GetCounterSlot(3), a);
+    EXPECT_EQ(device->GetCounterSlot(2), b);
+    EXPECT_EQ(CountOf(10), 6u) << "loaded at 12";
+    EXPECT_EQ(CountOf(11), 9u);
+
+    // The same buffer with the same pair again: no copy, at most the atomic-counter bit pending.
+    s_BufferCopies = 0;
+    device->BindComputeBuffer(10, 0, 2, 12, false, false);
+    EXPECT_EQ(s_BufferCopies, 0);
+    EXPECT_EQ(Barriers().GetPending() & ~0x1000u & ~0x2000u, 0u);
+
+    // A buffer never bound with a counter gives nothing to copy.
+    Make(12, 16, kTargetCounter);
+    EXPECT_EQ(CountOf(12), 0xABABABABu);
+    EXPECT_TRUE(device->GetApi().CheckErrors("compute binds", __FILE__, __LINE__));
+}
+
+TEST_F(ComputeTest, KeepsRandomWriteEntriesPerIndexAndRefusesIndicesPastTheLast)
+{
+    struct Step
+    {
+        const char* name;
+        bool texture;
+        int32_t index;
+        uint32_t id;
+        int32_t maximum; // afterwards
+        const char* warning;
+    };
+    const Step steps[] = {
+        {"index 8 is past the last", true, 8, 5, -1, "Random write target index out of bounds"},
+        {"a negative index too", false, -1, 5, -1, "Random write target index out of bounds"},
+        {"a texture at 3", true, 3, 7, 3, nullptr},
+        {"a buffer at 3 clears the texture", false, 3, 21, 3, nullptr},
+        {"a texture at 1 keeps the maximum", true, 1, 8, 3, nullptr},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        LogCapture capture;
+        if (step.texture)
+            device->SetRandomWriteTargetTexture(step.index, TextureID(step.id));
+        else
+            device->SetRandomWriteTargetBuffer(step.index, MakeComputeBufferID(step.id));
+        EXPECT_EQ(device->GetRandomWriteMaxIndex(), step.maximum);
+        if (step.warning != nullptr)
+            EXPECT_TRUE(capture.HasEntryContaining(step.warning));
+    }
+    EXPECT_EQ(device->GetRandomWriteTexture(3), 0u);
+    EXPECT_EQ(device->GetRandomWriteBuffer(3), 21u);
+    EXPECT_EQ(device->GetRandomWriteTexture(1), 8u);
+    EXPECT_TRUE(device->HasRandomWriteTargets());
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    EXPECT_EQ(device->GetRandomWriteBuffer(3), 0u);
+    EXPECT_EQ(device->GetRandomWriteTexture(1), 0u);
+}
+
+TEST_F(ComputeTest, BindsAnSRGBTextureAsAnImageThroughOneLinearViewMadeAtItsFirstBind)
+{
+    RenderSurfaceGLES* srgb = MakeColor(4, 4, kFormatRGBA8SRGB);
+    RenderSurfaceGLES* linear = MakeColor(4, 4, kFormatRGBA8UNorm);
+    TextureRecordGLES* srgbRecord = TextureIdMapGLES::Find(srgb->textureID);
+    ASSERT_NE(srgbRecord, nullptr);
+    ASSERT_EQ(srgbRecord->internalFormat, static_cast<uint32_t>(GL_SRGB8_ALPHA8));
+    if (!device->GetApi().GetCaps().hasTextureViews)
+        GTEST_SKIP() << "the context has no texture views";
+    device->BindImageTexture(srgb->textureID, 2, 0);
+    const uint32_t view = srgbRecord->viewName;
+    ASSERT_NE(view, 0u);
+    EXPECT_EQ(Indexed(GL_IMAGE_BINDING_NAME, 2), static_cast<int32_t>(view));
+    EXPECT_EQ(Indexed(GL_IMAGE_BINDING_FORMAT, 2), GL_RGBA8);
+    device->BindImageTexture(srgb->textureID, 2, 0);
+    EXPECT_EQ(srgbRecord->viewName, view) << "reused";
+    device->BindImageTexture(linear->textureID, 4, 0);
+    EXPECT_EQ(TextureIdMapGLES::Find(linear->textureID)->viewName, 0u);
+    EXPECT_EQ(Indexed(GL_IMAGE_BINDING_NAME, 4),
+              static_cast<int32_t>(TextureIdMapGLES::Find(linear->textureID)->name));
+    EXPECT_TRUE(device->GetApi().CheckErrors("images", __FILE__, __LINE__));
+}
+
+TEST_F(ComputeTest, IssuesABufferUpdateBarrierAtOnceForACPUReadAndATextureFetchBarrierAtTheNextDrawOnly)
+{
+    // A buffer a shader wrote, read by the CPU: the barrier goes before the read.
+    Make(1, 64);
+    device->BindComputeBuffer(1, 0, -1, -1, false, true);
+    s_Barriers.clear();
+    uint8_t bytes[16];
+    device->GetComputeBufferData(MakeComputeBufferID(1), bytes, sizeof(bytes), 0);
+    ASSERT_EQ(s_Barriers.size(), 1u);
+    EXPECT_EQ(s_Barriers[0], 0x200u);
+    Make(2, 64);
+    device->GetComputeBufferData(MakeComputeBufferID(2), bytes, sizeof(bytes), 0);
+    EXPECT_EQ(s_Barriers.size(), 1u) << "a buffer no shader wrote needs none";
+
+    // A texture written as an image, then sampled: nothing at the bind, one barrier at the draw.
+    RenderSurfaceGLES* image = MakeColor(4, 4, kFormatRGBA8UNorm);
+    RenderSurfaceGLES* other = MakeColor(4, 4, kFormatRGBA8UNorm);
+    device->BindImageTexture(image->textureID, 0, 0);
+    device->BindImageTexture(other->textureID, 1, 0);
+    device->BindImageTexture(image->textureID, 0, 0); // a second write: image access pending
+    s_Barriers.clear();
+    GfxTextureBinding bindings[2];
+    bindings[0].texture = image->textureID;
+    bindings[0].nameIndex = 0;
+    bindings[1].texture = other->textureID;
+    bindings[1].nameIndex = 1;
+    device->SetTextures(ShaderStage::Fragment, 2, bindings);
+    EXPECT_TRUE(s_Barriers.empty());
+    EXPECT_NE(Barriers().GetPending() & 0x8u, 0u);
+    device->BeforeDrawCall();
+    ASSERT_EQ(s_Barriers.size(), 1u) << "once for every pending bit";
+    EXPECT_EQ(s_Barriers[0] & 0x28u, 0x28u);
+    device->BeforeDrawCall();
+    EXPECT_EQ(s_Barriers.size(), 1u);
+}
+
+TEST_F(ComputeTest, RoundTripsBufferBytesAndCopiesCountersIntoBuffers)
+{
+    std::vector<uint8_t> bytes(1000 * 16);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    Make(1, static_cast<uint32_t>(bytes.size()));
+    device->SetComputeBufferData(MakeComputeBufferID(1), bytes.data(), 0, 0);
+    std::vector<uint8_t> back(bytes.size(), 0);
+    device->GetComputeBufferData(MakeComputeBufferID(1), back.data(), back.size(), 0);
+    EXPECT_EQ(back, bytes);
+
+    // A partial write into a buffer the GPU may still read keeps the rest of its bytes.
+    device->BindComputeBuffer(1, 0, -1, -1, true, false);
+    const uint8_t patch[4] = {1, 2, 3, 4};
+    device->SetComputeBufferData(MakeComputeBufferID(1), patch, sizeof(patch), 32);
+    std::memcpy(&bytes[32], patch, sizeof(patch));
+    device->GetComputeBufferData(MakeComputeBufferID(1), back.data(), back.size(), 0);
+    EXPECT_EQ(back, bytes);
+
+    // A counter of 7 (bound once, so it has been bound with a counter) copied at offset 4.
+    Make(2, 16, kTargetCounter);
+    Make(3, 16);
+    device->SetComputeBufferCounterValue(MakeComputeBufferID(2), 7);
+    device->BindComputeBuffer(2, 0, 0, 0, false, false);
+    device->CopyComputeBufferCount(MakeComputeBufferID(2), MakeComputeBufferID(3), 4);
+    uint32_t words[4] = {};
+    device->GetComputeBufferData(MakeComputeBufferID(3), words, sizeof(words), 0);
+    EXPECT_EQ(words[1], 7u);
+    EXPECT_EQ(words[0], 0u) << "compute buffers start zeroed";
+
+    // Out-of-range requests are refused and leave the destination alone.
+    LogCapture capture;
+    uint32_t untouched = 0x5A5A5A5A;
+    device->GetComputeBufferData(MakeComputeBufferID(3), &untouched, 4, 16);
+    EXPECT_EQ(untouched, 0x5A5A5A5Au);
+    device->CopyComputeBufferCount(MakeComputeBufferID(2), MakeComputeBufferID(3), 14);
+    EXPECT_TRUE(capture.HasEntryContaining("outside the buffer"));
+    EXPECT_TRUE(device->GetApi().CheckErrors("round trips", __FILE__, __LINE__));
+}
+
+TEST_F(ComputeTest, ReleasingABufferForgetsItsIDItsCounterSlotAndItsBufferTexture)
+{
+    BufferGLES* viewed = Make(5, 64, kTargetCounter);
+    device->BindComputeBuffer(5, GfxDeviceGLES::kComputeBindSampledBit | 2, 0, 16, false, false);
+    const uint32_t view = viewed->GetComputeRecord()->viewTexture;
+    if (device->GetApi().GetCaps().hasTextureBuffer)
+    {
+        ASSERT_NE(view, 0u);
+        const TextureRecordGLES* record = TextureIdMapGLES::Find(TextureID(view));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->target, static_cast<uint32_t>(GL_TEXTURE_BUFFER));
+        EXPECT_EQ(device->GetState().GetTextureUnit(2).texture, record->name);
+    }
+    EXPECT_EQ(device->GetCounterSlot(4), viewed);
+    device->ReleaseBuffer(viewed);
+    buffers.erase(std::find(buffers.begin(), buffers.end(), viewed));
+    EXPECT_EQ(device->FindComputeBuffer(5), nullptr);
+    EXPECT_EQ(device->GetCounterSlot(4), nullptr);
+    if (view != 0)
+        EXPECT_EQ(TextureIdMapGLES::Find(TextureID(view)), nullptr);
+    EXPECT_EQ(device->FindComputeBuffer(0), nullptr);
+    EXPECT_TRUE(device->GetApi().CheckErrors("release", __FILE__, __LINE__));
+}
+
+TEST_F(ComputeTest, AFragmentShadersRandomWriteBufferIsBoundAtTheDrawAndItsWriteSeenByTheCPU)
+{
+    StartGlslProgramTests();
+    SetShaderPropertySheetLookup(&TestSheetLookup);
+    constexpr const char* kWriter = "#version 310 es\n"
+                                    "#ifdef VERTEX\n"
+                                    "in highp vec4 _glesVertex;\n"
+                                    "void main() { gl_Position = vec4(_glesVertex.xy, 0.0, 1.0); }\n"
+                                    "#endif\n"
+                                    "#ifdef FRAGMENT\n"
+                                    "layout(std430, binding = 0) buffer Written { highp uint value; };\n"
+                                    "out highp vec4 fragColor;\n"
+                                    "void main() { value = 7u; fragColor = vec4(1.0); }\n"
+                                    "#endif\n";
+    GlslGpuProgramGLES& program = programs.Make(kWriter);
+    if (!program.IsSupported() || programs.Params().GetBufferParams().empty())
+    {
+        EndGlslProgramTests();
+        GTEST_SKIP() << "the context compiles no fragment-shader storage buffer";
+    }
+    Make(1, 16);
+    RasterStateDesc raster;
+    raster.cullMode = CullMode::Off;
+    device->SetRasterState(device->CreateRasterState(raster));
+    device->SetBlendState(device->CreateBlendState(BlendStateDesc()));
+    ShaderPropertyTestSheet sheet;
+    BindGlslTestProgram(*device, &program, &programs.Params(), sheet);
+    device->SetRandomWriteTargetBuffer(0, MakeComputeBufferID(1));
+    Target(MakeColor(4, 4, kFormatRGBA8UNorm), nullptr);
+    const float quad[] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
+    GfxBufferDesc desc;
+    desc.size = sizeof(quad);
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 16;
+    GfxBuffer* vertices = device->CreateBuffer(desc);
+    device->SetBufferData(vertices, quad, sizeof(quad));
+    buffers.push_back(vertices);
+    VertexChannelsInfo channels{};
+    channels.channels[0] = ChannelInfo{0, 0, static_cast<uint8_t>(VertexFormat::Float32), 4};
+    DrawBuffersRange range{};
+    range.topology = GfxPrimitiveType::Triangles;
+    range.vertexCount = 3;
+    GfxBuffer* streams[1] = {vertices};
+    const uint32_t strides[1] = {16};
+    const uint64_t before = WriteSerialOf(1);
+    device->DrawBuffers(nullptr, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1,
+                        device->GetVertexDeclaration(channels));
+    EXPECT_GT(WriteSerialOf(1), before) << "bound for writing at the draw";
+    EXPECT_EQ(Indexed(GL_SHADER_STORAGE_BUFFER_BINDING, 0),
+              static_cast<int32_t>(device->FindComputeBuffer(1)->GetDataBuffer()->GetName()));
+    s_Barriers.clear();
+    uint32_t value = 0;
+    device->GetComputeBufferData(MakeComputeBufferID(1), &value, 4, 0);
+    ASSERT_FALSE(s_Barriers.empty());
+    EXPECT_EQ(s_Barriers[0], 0x200u);
+    EXPECT_EQ(value, 7u);
+    EXPECT_TRUE(device->GetApi().CheckErrors("random-write draw", __FILE__, __LINE__));
+    programs.DestroyAll(*device);
+    SetShaderPropertySheetLookup(nullptr);
+    EndGlslProgramTests();
+}
+
+// At ES 3.0 the device has no compute shaders: no buffer is a compute buffer and every operation
+// finds nothing, without a GL error.
+TEST_F(GLESDeviceTest, AnES30DeviceAnswersEveryComputeOperationAsADeviceWithoutCompute)
+{
+    ASSERT_EQ(device->GetDeviceLevel(), kGfxLevelES3);
+    EXPECT_FALSE(GetGraphicsCaps().m_HasComputeShaders);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = kTargetCounter;
+    desc.bufferID = 1;
+    GfxBuffer* buffer = device->CreateBuffer(desc);
+    device->SetBufferData(buffer, nullptr, 16);
+    EXPECT_EQ(device->FindComputeBuffer(1), nullptr);
+    EXPECT_EQ(static_cast<BufferGLES*>(buffer)->GetComputeRecord(), nullptr);
+    const uint32_t value = 3;
+    device->SetComputeBufferData(MakeComputeBufferID(1), &value, 4, 0);
+    device->SetComputeBufferCounterValue(MakeComputeBufferID(1), 4);
+    device->BindComputeBuffer(1, 0, 0, 0, true, true);
+    device->CopyComputeBufferCount(MakeComputeBufferID(1), MakeComputeBufferID(1), 0);
+    uint32_t read = 0x77;
+    device->GetComputeBufferData(MakeComputeBufferID(1), &read, 4, 0);
+    EXPECT_EQ(read, 0x77u);
+    EXPECT_EQ(device->GetCounterBlock(), nullptr);
+    device->SetRandomWriteTargetBuffer(0, MakeComputeBufferID(1));
+    device->BeforeDrawCall();
+    EXPECT_TRUE(device->GetApi().CheckErrors("no compute", __FILE__, __LINE__));
+    device->ReleaseBuffer(buffer);
+}
+} // namespace GfxDeviceGLESComputeTestsLocal
