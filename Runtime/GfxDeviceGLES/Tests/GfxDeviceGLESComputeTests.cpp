@@ -291,6 +291,16 @@ TEST_F(ComputeTest, RoundTripsBufferBytesAndCopiesCountersIntoBuffers)
     EXPECT_EQ(words[1], 7u);
     EXPECT_EQ(words[0], 0u) << "compute buffers start zeroed";
 
+    // Whole-buffer copies only between buffers of one size.
+    BufferGLES* same = Make(4, static_cast<uint32_t>(bytes.size()));
+    BufferGLES* smaller = Make(5, 16);
+    device->CopyBuffer(device->FindComputeBuffer(1), same);
+    device->CopyBuffer(device->FindComputeBuffer(1), smaller);
+    device->GetComputeBufferData(MakeComputeBufferID(4), back.data(), back.size(), 0);
+    EXPECT_EQ(back, bytes);
+    device->GetComputeBufferData(MakeComputeBufferID(5), words, sizeof(words), 0);
+    EXPECT_EQ(words[0], 0u) << "sizes differ: nothing copied";
+
     // Out-of-range requests are refused and leave the destination alone.
     LogCapture capture;
     uint32_t untouched = 0x5A5A5A5A;
