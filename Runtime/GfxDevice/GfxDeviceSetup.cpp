@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PluginInterface.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
@@ -435,6 +436,7 @@ void SetGfxDevicePluginEventDispatch(GfxDevicePluginEventDispatch dispatch)
 
 void DispatchPluginDeviceEvent(int32_t renderer, int32_t eventType)
 {
+    SendGfxDeviceEventToPluginCallbacks(renderer, eventType);
     if (GfxDeviceSetupCpp::s_PluginEventDispatch != nullptr)
         GfxDeviceSetupCpp::s_PluginEventDispatch(renderer, eventType);
 }
