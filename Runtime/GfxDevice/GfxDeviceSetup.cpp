@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Bootstrap/BootParameter.h"
+#include "Runtime/GfxDevice/DeferredFenceRelease.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -322,6 +323,7 @@ void DestroyGfxDevice()
     QUARN_DELETE(device, device->GetMemoryLabel());
     s_MainGfxDevice = nullptr;
     ReleaseGeometryJobTasks();
+    ShutdownDeferredReleases();
     if (s_Hooks.releaseShaderDeviceData != nullptr)
         s_Hooks.releaseShaderDeviceData();
     ClearGfxResourceIDMaps();
