@@ -69,6 +69,7 @@ PluginInterfaceRegistry& Registry()
 {
     static PluginInterfaceRegistry s_Registry = [] {
         PluginInterfaceRegistry registry{&FindInterface, &AddInterface, &FindInterfaceByParts, &AddInterfaceByParts};
+        AddPluginProfilerCallbacksInterfaces(registry);
         registry.AddInterface(kPluginGraphicsInterfaceGUID, &s_Graphics);
         return registry;
     }();
