@@ -12,6 +12,16 @@ namespace GfxDeviceClientPluginEventsCpp
 {
 // A custom blit's description keeps its destination surface at this byte.
 constexpr size_t kBlitDestinationOffset = 8;
+
+// A plugin's description block copied whole into its command (zeros for none).
+template <class Command> Command PluginBlock(GfxPluginEventFunc callback, const void* description)
+{
+    Command command;
+    command.callback = callback;
+    if (description != nullptr)
+        std::memcpy(command.record.bytes, description, sizeof(command.record.bytes));
+    return command;
+}
 } // namespace GfxDeviceClientPluginEventsCpp
 
 void GfxDeviceClient::IssuePluginEventAndData(GfxPluginEventFunc callback, int32_t eventID, void* data, size_t size)
@@ -31,12 +41,8 @@ void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginEventFunc callback, void* b
 {
     if (!m_Serialize)
         return m_RealDevice->IssuePluginCustomBlit(callback, blitDescription);
-    GfxCmdIssuePluginCustomBlit command;
-    command.callback = callback;
-    if (blitDescription != nullptr)
-        std::memcpy(command.record.bytes, blitDescription, sizeof(command.record.bytes));
     WriteCommand(GfxCommand::IssuePluginCustomBlit);
-    WritePayload(command);
+    WritePayload(GfxDeviceClientPluginEventsCpp::PluginBlock<GfxCmdIssuePluginCustomBlit>(callback, blitDescription));
     SubmitCommands();
 }
 
@@ -44,12 +50,9 @@ void GfxDeviceClient::IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback
 {
     if (!m_Serialize)
         return m_RealDevice->IssuePluginCustomTextureUpdate(callback, updateDescription);
-    GfxCmdIssuePluginCustomTextureUpdate command;
-    command.callback = callback;
-    if (updateDescription != nullptr)
-        std::memcpy(command.record.bytes, updateDescription, sizeof(command.record.bytes));
     WriteCommand(GfxCommand::IssuePluginCustomTextureUpdate);
-    WritePayload(command);
+    WritePayload(
+        GfxDeviceClientPluginEventsCpp::PluginBlock<GfxCmdIssuePluginCustomTextureUpdate>(callback, updateDescription));
     SubmitCommands();
 }
 
