@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ScalableBufferManager.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -368,9 +369,8 @@ RenderSurfaceHandle GfxDevice::CreateSurface(bool color, TextureID texture, int3
         color ? CreateRenderColorSurface(surface, colorArgument) : CreateRenderDepthSurface(surface, depthFormat);
     if (!created)
         surface->flags |= kSurfaceCreationFailed;
-    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
-    if (IsScalableSurface(*surface, color) && hooks.registerScalableSurface != nullptr)
-        hooks.registerScalableSurface(surface);
+    if (IsScalableSurface(*surface, color))
+        RegisterScalableSurface(surface);
     surface->loadAction = kLoadActionDontCare;
     return RenderSurfaceHandle(surface);
 }
@@ -383,10 +383,8 @@ void GfxDevice::ReleaseRenderSurfaceData(RenderSurfaceHandle& handle)
     // Geometry written for this frame may still name the surface's memory.
     if (IsGfxDevice())
         GetGfxDevice().BeginGeometryJobFrame();
-    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
-    if (GfxDeviceResourcesCpp::IsScalableSurface(*surface, surface->colorSurface != 0) &&
-        hooks.unregisterScalableSurface != nullptr)
-        hooks.unregisterScalableSurface(surface);
+    if (GfxDeviceResourcesCpp::IsScalableSurface(*surface, surface->colorSurface != 0))
+        UnregisterScalableSurface(surface);
     DestroyRenderSurface(surface);
     DeallocRenderSurface(surface);
     handle.object = nullptr;
@@ -493,9 +491,8 @@ RenderSurfaceHandle GfxDevice::CreateAliasedRenderSurface(TextureID texture, con
     CopyRenderSurfaceDesc(surface, source);
     surface->textureID = texture;
     AliasRenderSurface(surface, source->textureID);
-    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
-    if (GfxDeviceResourcesCpp::IsScalableSurface(*surface, true) && hooks.registerScalableSurface != nullptr)
-        hooks.registerScalableSurface(surface);
+    if (GfxDeviceResourcesCpp::IsScalableSurface(*surface, true))
+        RegisterScalableSurface(surface);
     return RenderSurfaceHandle(surface);
 }
 

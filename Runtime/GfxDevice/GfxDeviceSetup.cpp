@@ -4,9 +4,11 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Bootstrap/BootParameter.h"
+#include "Runtime/GfxDevice/DeferredFenceRelease.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PluginInterface.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
@@ -321,6 +323,7 @@ void DestroyGfxDevice()
     QUARN_DELETE(device, device->GetMemoryLabel());
     s_MainGfxDevice = nullptr;
     ReleaseGeometryJobTasks();
+    ShutdownDeferredReleases();
     if (s_Hooks.releaseShaderDeviceData != nullptr)
         s_Hooks.releaseShaderDeviceData();
     ClearGfxResourceIDMaps();
@@ -435,6 +438,7 @@ void SetGfxDevicePluginEventDispatch(GfxDevicePluginEventDispatch dispatch)
 
 void DispatchPluginDeviceEvent(int32_t renderer, int32_t eventType)
 {
+    SendGfxDeviceEventToPluginCallbacks(renderer, eventType);
     if (GfxDeviceSetupCpp::s_PluginEventDispatch != nullptr)
         GfxDeviceSetupCpp::s_PluginEventDispatch(renderer, eventType);
 }

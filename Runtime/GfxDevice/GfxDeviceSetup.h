@@ -143,7 +143,8 @@ CallbackArray<>& GetGfxResourcesRecreatedCallbacks();
 CallbackArray<>& GetGfxDeviceReleasingCallbacks();
 
 // Device events for native plugins: a device sends 0 at the end of its start and 1 from its
-// destructor. The player installs the dispatch into its plugin table; without one nothing happens.
+// destructor. Callbacks registered through the plugins' graphics interface always get them; the
+// player also installs the dispatch into its plugin table.
 enum GfxDevicePluginEvent : int32_t
 {
     kGfxDevicePluginEventInitialize = 0,

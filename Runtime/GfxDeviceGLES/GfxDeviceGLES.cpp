@@ -140,6 +140,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level)
     m_Framebuffers.GetCurrentState().ApplyPending(true);
     SetBackBufferSurfaces(RenderSurfaceHandle(&m_BackBufferColorRecord), RenderSurfaceHandle(&m_BackBufferDepthRecord));
     m_Initialized = true;
+    SetFrameTimingManager(&m_FrameTiming);
     DispatchPluginDeviceEvent(GetRenderer(), kGfxDevicePluginEventInitialize);
     return true;
 }

@@ -6,6 +6,7 @@
 // declaration cache. One thread at a time: the main thread during creation and destruction, then
 // the owner of the GL context (the graphics worker when threaded).
 #include "Runtime/Allocator/LabelAllocator.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
@@ -369,6 +370,8 @@ private:
     bool m_MatricesDirty = true;
     uint32_t m_StereoConstantSlots[2] = {ConstantBufferSetGLES::kNotFound, ConstantBufferSetGLES::kNotFound};
     uint64_t m_ReportedUnsupported = 0; // one bit per operation reported
+    // OpenGL ES measures no frame times: the plain manager, which reports none.
+    FrameTimingManager m_FrameTiming;
     uint32_t m_Frames = 0;
     uint32_t m_RenderTargetChanges = 0;
     bool m_TargetForbidsSRGB = false;

@@ -90,30 +90,10 @@ int32_t GfxDeviceClient::ReservedOperation7()
     QUARN_CLIENT_FORWARD(ReservedOperation7());
 }
 
-void GfxDeviceClient::IssuePluginEventAndData(GfxPluginEventFunc callback, int32_t eventID, void* data, size_t size)
-{
-    QUARN_CLIENT_FORWARD(IssuePluginEventAndData(callback, eventID, data, size));
-}
 
-void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginEventFunc callback, void* blitDescription)
-{
-    QUARN_CLIENT_FORWARD(IssuePluginCustomBlit(callback, blitDescription));
-}
 
-void GfxDeviceClient::IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, void* updateDescription)
-{
-    QUARN_CLIENT_FORWARD(IssuePluginCustomTextureUpdate(callback, updateDescription));
-}
 
-void GfxDeviceClient::ProcessUploadCommand(int32_t value)
-{
-    QUARN_CLIENT_FORWARD(ProcessUploadCommand(value));
-}
 
-void GfxDeviceClient::IssuePluginEvent(GfxPluginEventFunc callback, int32_t eventID)
-{
-    QUARN_CLIENT_FORWARD(IssuePluginEvent(callback, eventID));
-}
 
 int32_t GfxDeviceClient::NextPluginEventID()
 {
@@ -326,10 +306,6 @@ GfxDeviceClient* GfxDeviceClient::GetPreparedThreadedDeviceClient()
     QUARN_CLIENT_FORWARD(GetPreparedThreadedDeviceClient());
 }
 
-void GfxDeviceClient::SetFrameTimingManager(FrameTimingManager* manager)
-{
-    QUARN_CLIENT_FORWARD(SetFrameTimingManager(manager));
-}
 
 void* GfxDeviceClient::AllocRenderSurfaceWrapper()
 {
@@ -361,10 +337,6 @@ void GfxDeviceClient::WaitOnGPUFence(GPUFence* fence, uint32_t stage)
     QUARN_CLIENT_FORWARD(WaitOnGPUFence(fence, stage));
 }
 
-bool GfxDeviceClient::HasGPUFencePassed(uint64_t fence)
-{
-    QUARN_CLIENT_FORWARD(HasGPUFencePassed(fence));
-}
 
 void GfxDeviceClient::ReleaseGPUFence(uint64_t fence)
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ScalableBufferManager.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -97,8 +98,7 @@ uint16_t ActiveSize(const ClientRenderSurface* surface, bool width)
         return size;
     float widthScale = 1.0f;
     float heightScale = 1.0f;
-    if (GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks(); hooks.getDynamicResolutionScale != nullptr)
-        hooks.getDynamicResolutionScale(widthScale, heightScale);
+    GetDynamicResolutionScale(widthScale, heightScale);
     return static_cast<uint16_t>(std::ceil(static_cast<float>(size) * (width ? widthScale : heightScale)));
 }
 } // namespace GfxDeviceClientSurfacesCpp

@@ -122,6 +122,8 @@ private:
     bool ExecuteTextureCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     bool ExecuteImmediateCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     bool ExecuteDynamicVBOCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    // A plugin's custom blit, its destination the client surface's real one.
+    bool ExecutePluginBlitCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // A render pass rebuilt from the stream over the real surfaces.
     void BeginRenderPass(ThreadedStreamBuffer& queue);
     void SetShaders(ThreadedStreamBuffer& queue);

@@ -247,7 +247,8 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
         const GfxCommand command = static_cast<GfxCommand>(commandId);
         return ExecuteStateCommand(command, queue) || ExecuteProgramCommand(command, queue) ||
                ExecuteSurfaceCommand(command, queue) || ExecuteTextureCommand(command, queue) ||
-               ExecuteImmediateCommand(command, queue) || ExecuteDynamicVBOCommand(command, queue);
+               ExecuteImmediateCommand(command, queue) || ExecuteDynamicVBOCommand(command, queue) ||
+               ExecutePluginBlitCommand(command, queue);
     }
     }
 }

@@ -94,6 +94,9 @@ struct GlobalCallbacks
     // Invoked on the main thread when play mode ends: objects changed at run time go back to their
     // stored state. The player has no play mode and never raises it.
     CallbackArray<> exitPlayMode;
+    // (event type: 0 a device finished initialising, 1 a device is being destroyed) Invoked on the
+    // thread that owns the device; native plugins register here through the graphics interface.
+    CallbackArray<int32_t> gfxDeviceEvent;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

@@ -2,9 +2,12 @@
 // made once per description, the scissor unknown at first, the setters of the current value and the
 // stencil reference bits that record nothing, empty sheets, whole-buffer and empty mappings, the
 // second wait of a geometry job, a GPU program made while a display list records; and a buffer
-// write past its buffer, which the worker refuses.
+// write past its buffer, which the worker refuses. Plugin events: data given with its size copied
+// into the queue (padded to 4), data given without by address, the callback on the worker with the
+// bytes as recorded; the frame-timing manager on both sides; the client's fences always passed.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
@@ -309,5 +312,66 @@ TEST_F(GfxDeviceClientRecording, DrawsArePublishedInBatchesAndAllRunWhenTheClien
     const auto draws = std::count_if(log.begin(), log.end(),
                                      [](const std::string& line) { return line.rfind("DrawBuffers ", 0) == 0; });
     EXPECT_EQ(draws, static_cast<std::ptrdiff_t>(batch + 3)) << "every draw ran, the unpublished ones too";
+}
+std::vector<int32_t> s_EventIDs;
+std::vector<std::vector<uint8_t>> s_Data;
+size_t s_Expected = 0; // bytes the callback copies
+void OnEvent(int32_t eventID, void* data)
+{
+    s_EventIDs.push_back(eventID);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    s_Data.emplace_back(bytes, bytes + (bytes != nullptr ? s_Expected : 0));
+}
+
+
+TEST_F(GfxDeviceClientRecording, DataWithASizeIsCopiedAndWithoutOneGoesByAddress)
+{
+    TestWatchdog watchdog("plugin events with data");
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    uint8_t five[5] = {1, 2, 3, 4, 5};
+    // id, callback (8-aligned), event id, size (8-aligned), then the copy or the address.
+    const size_t header = RecordedBytes([&] { client.IssuePluginEventAndData(&OnEvent, 1, five, 0); });
+    const size_t copied = RecordedBytes([&] { client.IssuePluginEventAndData(&OnEvent, 1, five, 5); });
+    EXPECT_EQ(copied - header, 0u) << "five bytes padded to eight take an address's room";
+    uint8_t nine[9] = {};
+    EXPECT_EQ(RecordedBytes([&] { client.IssuePluginEventAndData(&OnEvent, 1, nine, 9); }), copied + 4);
+
+    s_EventIDs.clear();
+    s_Data.clear();
+    s_Expected = 5;
+    client.IssuePluginEventAndData(&OnEvent, 7, five, 5);
+    std::memset(five, 0, sizeof(five)); // the queue has its own copy
+    Finish(client);
+    client.IssuePluginEvent(&OnEvent, 8);
+    Finish(client);
+    ASSERT_EQ(s_EventIDs, (std::vector<int32_t>{7}));
+    EXPECT_EQ(s_Data[0], (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    const std::vector<std::string>& log = Device().GetLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line)
+                            { return line.rfind("IssuePluginEvent ", 0) == 0 && line.size() > 2 &&
+                                     line.compare(line.size() - 2, 2, " 8") == 0; }))
+        << "the plain event reached the real device on the worker";
+
+    uint8_t kept[5] = {9, 9, 9, 9, 9};
+    s_Data.clear();
+    client.IssuePluginEventAndData(&OnEvent, 3, kept, 0);
+    Finish(client);
+    ASSERT_EQ(s_Data.size(), 1u);
+    EXPECT_EQ(s_Data[0], (std::vector<uint8_t>(5, 9))) << "by address: the caller's bytes";
+}
+
+TEST_F(GfxDeviceClientRecording, TheFrameTimingManagerIsTheClientsAndTheRealDevicesAndFencesHavePassed)
+{
+    TestWatchdog watchdog("frame timing and fences");
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    FrameTimingManager manager;
+    client.SetFrameTimingManager(&manager);
+    Finish(client);
+    EXPECT_EQ(client.GetFrameTimingManager(), &manager);
+    EXPECT_EQ(Device().GetFrameTimingManager(), &manager);
+    EXPECT_TRUE(client.HasGPUFencePassed(12345));
+    client.SetFrameTimingManager(nullptr);
+    Finish(client);
+    EXPECT_EQ(Device().GetFrameTimingManager(), nullptr);
 }
 } // namespace GfxDeviceClientRecordingTests
