@@ -3,7 +3,10 @@
 // binding slots the module's interface fills, and the script tables dropped on a script reload.
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 
+#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/kinetra/Hash.h"
+#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "ScriptAPI/Core/Sprite.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "Tools/AnimationDataWriter/ClipDataWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -244,5 +248,44 @@ TEST_F(GenericAnimationBindingCacheTest, FillsAndEmptiesTheCustomSlotsAndRebuild
     ASSERT_NE(Bind("", MonoBehaviour::GetTypeStatic(), "m_Count", false, bound), nullptr);
     EXPECT_EQ(m_Cache->GetScriptFieldTableCount(), 1u);
     EXPECT_EQ(bound.target, &Fields().m_Count);
+}
+TEST_F(GenericAnimationBindingCacheTest, GivesCompiledClipsTheNumbersOfCustomBindingsAndNamedAnimatorCurves)
+{
+    AnimationClip* clip = Object::Produce<AnimationClip>();
+    Keep(clip);
+    AnimationCurveTpl<float> ramp(kMemTest);
+    ramp.m_Curve.push_back(KeyframeTpl<float>(0.0f, 0.0f));
+    ramp.m_Curve.push_back(KeyframeTpl<float>(1.0f, 4.0f));
+    const char* rootT = kinetra::GetHumanoidCurveName(kinetra::kFirstRootCurve)->c_str();
+    clip->AddFloatCurve(ramp, "Child", RectTransform::GetTypeStatic(), "m_AnchoredPosition.y");
+    clip->AddFloatCurve(ramp, "", Animator::GetTypeStatic(), rootT);
+    clip->AddFloatCurve(ramp, "", Animator::GetTypeStatic(), "Speed");
+    clip->AddFloatCurve(ramp, "", AnimatedFieldProbe::GetTypeStatic(), "m_Intensity");
+    ASSERT_TRUE(AnimationDataWriter::CompileClip(*clip));
+    const dynamic_array<GenericBinding>& bindings = clip->GetBindingConstant().genericBindings;
+    ASSERT_EQ(bindings.size(), 4u);
+    struct Expected
+    {
+        uint8_t customType;
+        uint32_t attribute;
+    };
+    const RectTransformPropertyBinding::Binding& rect = *RectTransformPropertyBinding::Get();
+    const Expected expected[] = {
+        {RectTransformPropertyBinding::kBindingKind, uint32_t(rect.FindAttribute("m_AnchoredPosition.y", false))},
+        {kAnimatorCurveCustomType, uint32_t(kinetra::kFirstRootCurve)},
+        {0, kinetra::NameHash("Speed")},
+        {0, kinetra::NameHash("m_Intensity")},
+    };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bindings[i].customType, expected[i].customType);
+        EXPECT_EQ(bindings[i].attribute, expected[i].attribute);
+    }
+    // The compiled binding resolves on the hierarchy as generated.
+    BoundCurve bound;
+    ASSERT_NE(m_Cache->BindGeneric(bindings[0], *m_Child, bound), nullptr);
+    SetBoundFloatValue(bound, 3);
+    EXPECT_EQ(static_cast<RectTransform*>(m_Child)->GetAnchoredPosition().y, 3.0f);
 }
 } // namespace GenericAnimationBindingCacheTests
