@@ -1,14 +1,11 @@
 #pragma once
-// What a clip's bindings name, and how each is resolved against a live hierarchy. A GenericBinding
-// (path hash, attribute hash, component class, script) becomes a BoundCurve: the address of a float,
-// bool or integer field of a component or script object, a game object's active state, an object
-// reference held by a script field, or a property served by a module's IAnimationBinding.
-//
-// The process's GenericAnimationBindingCache is the animation module's IAnimationModule: modules
-// register their custom bindings with it under fixed numbers (20 to 40) at start-up. It keeps one
-// field table per native class and per script class (attribute hash, byte offset, value type; sorted
-// for binary search), built on first use; script tables are dropped when the script classes unload.
-// Main thread, except the value reads and writes, which run where the caller writes animation results.
+// Resolves what a clip's bindings name (GenericBinding: path and attribute hashes, class, script)
+// against a live hierarchy into BoundCurves: a float, bool or integer field of a component or script
+// object, a game object's active state, a script field's object reference, or a property served by
+// a module's IAnimationBinding. The process's cache is the animation module's IAnimationModule, with
+// 41 custom binding slots and one field table per native or script class, built on first use (script
+// tables go when the script classes unload). Main thread; the value reads and writes run where the
+// caller writes animation results.
 #include "Modules/Animation/Public/AnimationClipBindings.h"
 #include "Runtime/BaseClasses/AnimationBinding.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
