@@ -1,6 +1,7 @@
 #include "Modules/Animation/AnimationModule.h"
 
 #include "Modules/Animation/AnimatorManager.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Avatar.h"
@@ -18,6 +19,8 @@ void Initialize()
     if (s_Loaded)
         return;
     s_Loaded = true;
+    // Published before the class initialisers run, so that their custom bindings register with it.
+    CreateGenericAnimationBindingCache();
     StartAnimatorManager();
     RegisterStateMachineBehaviourMessages();
     // Older controller and avatar data stored some fields under other names; registering twice
@@ -39,6 +42,7 @@ void Cleanup()
     kinetra::CleanupHumanoidCurveNames();
     UnregisterStateMachineBehaviourMessages();
     StopAnimatorManager();
+    DestroyGenericAnimationBindingCache();
 }
 } // namespace AnimationModuleDetail
 

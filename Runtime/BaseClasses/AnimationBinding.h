@@ -5,8 +5,8 @@
 // form of such a binding: up to N float properties, each keyed by the CRC-32 of its attribute name, with a getter and a
 // setter.
 //
-// The animation module registers itself through SetAnimationModule; without one (this build's animation module
-// registers none) GetAnimationModule is null and classes skip their binding registration. Threads: main thread.
+// The animation module registers itself through SetAnimationModule when it starts (before the class initialisers
+// run); without it GetAnimationModule is null and classes skip their binding registration. Threads: main thread.
 #include "Runtime/Utilities/CRC32.h"
 
 #include <cstdint>

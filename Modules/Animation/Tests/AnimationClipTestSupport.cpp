@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 
 #include <cstring>
 
@@ -12,6 +13,18 @@ namespace AnimationClipTests
 {
 QUARN_IMPLEMENT_OBJECT(MotionUserProbe, 951801, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(AnimatedValueProbe, 951802, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(AnimatedFieldProbe, 951803, "", TypeFlags::None)
+
+template <class TransferFunction> void AnimatedFieldProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(intensity, "m_Intensity");
+    transfer.Transfer(steps, "m_Steps");
+    transfer.Transfer(shown, "m_Shown");
+    transfer.Align();
+    transfer.Transfer(hidden, "m_Hidden", kMetaReferenceField);
+}
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(AnimatedFieldProbe)
 
 void AnimatedValueProbe::AwakeFromLoad(AwakeFromLoadMode mode)
 {
@@ -116,5 +129,6 @@ void RegisterAnimationClipTestClasses()
 {
     MotionUserProbe::RegisterClass("Test");
     AnimatedValueProbe::RegisterClass("Test");
+    AnimatedFieldProbe::RegisterClass("Test");
 }
 } // namespace AnimationClipTests

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/AnimationBinding.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,24 @@ public:
 
 protected:
     ~AnimatedValueProbe() override = default;
+};
+
+// A component whose stored fields the animation binding resolves by its type tree: a float, an
+// int, a bool and a float marked as a reference's inner word (never animated).
+class AnimatedFieldProbe final : public Component
+{
+    QUARN_DECLARE_OBJECT(AnimatedFieldProbe, Component)
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    AnimatedFieldProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+
+    float intensity = 0;
+    int32_t steps = 0;
+    bool shown = false;
+    float hidden = 0;
+
+protected:
+    ~AnimatedFieldProbe() override = default;
 };
 
 // The probe's property binding: "m_Level" at index 0 for floats, "m_Target" at index 1 for references.

@@ -2,7 +2,9 @@
 // Script classes the animator tests attach: a state behaviour and an event receiver, each appending
 // "<name>:<event>" to one record the tests read. The module "AnimationTests.dll" is generated from this
 // header (Tests/Generated/AnimationTestScripts.cpp).
+#include "ScriptAPI/Animation/NotKeyableAttribute.h"
 #include "ScriptAPI/Animation/StateMachineBehaviour.h"
+#include "ScriptAPI/Core/Sprite.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -45,6 +47,38 @@ public:
     void OnCue(ScriptRuntime::Ref<System::String> text);
 };
 
+enum class Gait : int32_t
+{
+    Walk = 0,
+    Run = 1,
+};
+
+struct SCRIPT_ATTR(System::SerializableAttribute) Tuning
+{
+    SCRIPT_STRUCT(Tuning)
+    int32_t m_Steps;
+    float m_Gain;
+};
+
+// Script fields of every kind the animation binding resolves or refuses.
+class AnimatedFields : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(AnimatedFields, QuarnEngine::MonoBehaviour)
+
+public:
+    float m_Speed = 0;
+    int32_t m_Count = 0;
+    bool m_Visible = false;
+    Gait m_Gait = Gait::Walk;
+    Tuning m_Tuning{};
+    SCRIPT_ATTR(QuarnEngine::NotKeyableAttribute) float m_Locked = 0;
+    SCRIPT_ATTR(QuarnEngine::NotKeyableAttribute) Tuning m_LockedTuning{};
+    ScriptRuntime::Ref<QuarnEngine::Sprite> m_Icon;
+    ScriptRuntime::Ref<EventReceiver> m_Receiver;
+};
+
 // Registers the module's classes (generated). Main thread, once, after the engine's modules.
 void RegisterAnimationTestScripts();
 } // namespace AnimationTests
+
+SCRIPT_ENUM(AnimationTests::Gait)

@@ -15,10 +15,12 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
@@ -57,8 +59,17 @@ public:
         // The module registers its script hooks before any script cache is made.
         RegisterModule_Animation();
         InitializeModules();
+        // The engine starts its modules before the class initialisers; here the initialisers ran
+        // first and found no animation module, so their bindings register now.
+        RectTransformPropertyBinding::Create();
+        RegisterMonoBehaviourAnimationBinding();
     }
-    void TearDown() override { CleanupModules(); }
+    void TearDown() override
+    {
+        UnregisterMonoBehaviourAnimationBinding();
+        RectTransformPropertyBinding::Destroy();
+        CleanupModules();
+    }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 

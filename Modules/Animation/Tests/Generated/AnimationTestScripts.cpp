@@ -28,10 +28,42 @@ template <> struct ScriptRuntime::ScriptRegistration<AnimationTestScriptsRegistr
             .Constructor()
             .Method<&::AnimationTests::EventReceiver::OnCue>("OnCue");
     }
+    [[gnu::noinline]] static void Define_AnimationTests_Gait(Image* image)
+    {
+        DefineClass<::AnimationTests::Gait>(image, "AnimationTests", "Gait")
+            .EnumValue("Walk", ::AnimationTests::Gait::Walk)
+            .EnumValue("Run", ::AnimationTests::Gait::Run);
+    }
+    [[gnu::noinline]] static void Define_AnimationTests_Tuning(Image* image)
+    {
+        DefineClass<::AnimationTests::Tuning>(image, "AnimationTests", "Tuning")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Steps", &::AnimationTests::Tuning::m_Steps)
+            .Field("m_Gain", &::AnimationTests::Tuning::m_Gain);
+    }
+    [[gnu::noinline]] static void Define_AnimationTests_AnimatedFields(Image* image)
+    {
+        DefineClass<::AnimationTests::AnimatedFields>(image, "AnimationTests", "AnimatedFields")
+            .Field("m_Speed", &::AnimationTests::AnimatedFields::m_Speed)
+            .Field("m_Count", &::AnimationTests::AnimatedFields::m_Count)
+            .Field("m_Visible", &::AnimationTests::AnimatedFields::m_Visible)
+            .Field("m_Gait", &::AnimationTests::AnimatedFields::m_Gait)
+            .Field("m_Tuning", &::AnimationTests::AnimatedFields::m_Tuning)
+            .Field("m_Locked", &::AnimationTests::AnimatedFields::m_Locked)
+            .WithAttribute<::QuarnEngine::NotKeyableAttribute>()
+            .Field("m_LockedTuning", &::AnimationTests::AnimatedFields::m_LockedTuning)
+            .WithAttribute<::QuarnEngine::NotKeyableAttribute>()
+            .Field("m_Icon", &::AnimationTests::AnimatedFields::m_Icon)
+            .Field("m_Receiver", &::AnimationTests::AnimatedFields::m_Receiver)
+            .Constructor();
+    }
     static void Register(Image* image)
     {
         Define_AnimationTests_StateProbe(image);
         Define_AnimationTests_EventReceiver(image);
+        Define_AnimationTests_Gait(image);
+        Define_AnimationTests_Tuning(image);
+        Define_AnimationTests_AnimatedFields(image);
     }
 };
 
