@@ -149,6 +149,8 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
 {
     if (m_Modules->subModule.GetEnabled())
         ParticleSystemFrameCpp::FillSubEmitterEntries(*this, data);
+    if (m_Modules->shapeModule.GetEnabled())
+        m_Modules->shapeModule.PrepareSources(*this, m_State.worldToLocal);
 }
 
 void ParticleSystem::UpdateJob(void* userData)

@@ -88,6 +88,12 @@ TEST_F(ParticleFrame, EverySystemUpdatesOncePerFrameAndSubEmittersAfterTheirDeep
         for (ParticleSystem* parent : {&root, &first})
             for (const auto& [child, data] : updates.record.at(parent).subEmitterData)
                 EXPECT_EQ(data, updates.record.at(child).data);
+        // Every update ended the shape passes it had: its own and its sub-emitters'.
+        for (ParticleSystem* system : {&root, &first, &shared, &other})
+        {
+            EXPECT_FALSE(updates.record.at(system).sourcesHeld);
+            EXPECT_FALSE(system->GetModules().shapeModule.HoldsSources());
+        }
         // Sub-emitters play under their parent and never emit on their own.
         EXPECT_TRUE(first.GetState().isSubEmitter);
         EXPECT_TRUE(shared.GetState().isSubEmitter);
