@@ -111,6 +111,27 @@ TEST_F(ParticleFrame, EverySystemUpdatesOncePerFrameAndSubEmittersAfterTheirDeep
     EXPECT_FLOAT_EQ(shared.GetState().time, 0.04f);
 }
 
+TEST_F(ParticleFrame, AParentsUpdateEndsTheShapePassesItAndItsSubEmittersHeld)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    AddSubEmitter(parent, child);
+    AddLongLivedParticles(child, 1);
+    child.RemoveFromLiveList(); // updated only through its parent's chain
+    // Passes left open (as a preparation leaves them) end with the update that emits into them.
+    for (ParticleSystem* system : {&parent, &child})
+    {
+        system->GetModules().shapeModule.PrepareSources(*system, system->GetState().worldToLocal);
+        ASSERT_TRUE(system->GetModules().shapeModule.HoldsSources());
+    }
+    RunFrame();
+    const Updates updates = Collect();
+    ASSERT_EQ(updates.count.at(&parent), 1);
+    EXPECT_FALSE(updates.record.at(&parent).sourcesHeld); // as the parent's own update ended
+    EXPECT_FALSE(parent.GetModules().shapeModule.HoldsSources());
+    EXPECT_FALSE(child.GetModules().shapeModule.HoldsSources());
+}
+
 TEST_F(ParticleFrame, ALoopOfSubEmittersBelowARootUpdatesEachSystemOnce)
 {
     // root -> a -> b -> a, and other -> self -> self.
