@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/LogSink/Format.h"
 
@@ -41,8 +42,10 @@ ParticleRunReport MakeParticleRunReport()
         ParticleSystem& system = static_cast<ParticleSystem&>(*object);
         GameObject* gameObject = system.GetGameObjectPtr();
         Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
-        // Persistent objects are assets (a bundle's prefabs): no scene holds them.
-        if (transform == nullptr || gameObject->IsPersistent())
+        // Assets (a bundle's prefabs) and objects made while no scene was active belong to no scene; a scene still
+        // loading has not woken its objects yet.
+        QuarnScene* scene = transform != nullptr ? transform->GetScene() : nullptr;
+        if (scene == nullptr || !scene->IsLoaded())
             continue;
         inScenes.emplace_back(PathOf(*transform), &system);
     }

@@ -462,14 +462,14 @@ std::pair<float, float> CalculateInverseLerpParams(float min, float max)
     return {scale, -min * scale};
 }
 
-float MaxCurveValue(const MinMaxCurve& curve)
+std::pair<float, float> CurveValueBounds(const MinMaxCurve& curve)
 {
     switch (curve.GetState())
     {
     case MinMaxCurveState::Constant:
-        return curve.GetScalar();
+        return {curve.GetScalar(), curve.GetScalar()};
     case MinMaxCurveState::TwoConstants:
-        return std::max(curve.GetScalar(), curve.GetMinScalar());
+        return {std::min(curve.GetScalar(), curve.GetMinScalar()), std::max(curve.GetScalar(), curve.GetMinScalar())};
     case MinMaxCurveState::Curve:
     case MinMaxCurveState::TwoCurves:
         break;
@@ -480,7 +480,13 @@ float MaxCurveValue(const MinMaxCurve& curve)
     if (curve.GetState() == MinMaxCurveState::TwoCurves && curve.GetMinCurve() != nullptr)
         range = CalculateCurveValueRange(range, curve.GetMinCurve()->curve);
     if (range.first > range.second)
-        return 0.0f;
-    const float scalar = curve.GetScalar();
-    return std::max(range.first * scalar, range.second * scalar);
+        return {0.0f, 0.0f};
+    const float low = range.first * curve.GetScalar();
+    const float high = range.second * curve.GetScalar();
+    return {std::min(low, high), std::max(low, high)};
+}
+
+float MaxCurveValue(const MinMaxCurve& curve)
+{
+    return CurveValueBounds(curve).second;
 }

@@ -149,7 +149,10 @@ private:
 // Widens (min, max) by every value the curve takes between its first and last key.
 std::pair<float, float> CalculateCurveValueRange(std::pair<float, float> range, const AnimationCurve& curve);
 
-// The largest value the setting takes over the whole cycle and every random factor.
+// The smallest and the largest value the setting takes over the whole cycle and every random factor; (0, 0) for
+// a curve mode without keys.
+std::pair<float, float> CurveValueBounds(const MinMaxCurve& curve);
+// The largest of them.
 float MaxCurveValue(const MinMaxCurve& curve);
 
 // (scale, offset) with v * scale + offset == (v - min) / (max - min); for an empty range the scale

@@ -172,4 +172,9 @@ void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
         UpdateSubSteps(data, particles, subStep);
         UpdateBounds(system, particles, state, settings);
     }
+    // The end of the update: the passes of the sub-emitters it emitted into end with it, then its own.
+    for (uint64_t i = 0; i < data.subEmitterCount; ++i)
+        if (ParticleSystem* child = data.subEmitterEntries[i].system)
+            child->m_Modules->shapeModule.ReleaseSources();
+    modules.shapeModule.ReleaseSources();
 }

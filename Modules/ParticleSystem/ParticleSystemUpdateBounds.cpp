@@ -96,13 +96,79 @@ void ParticleSystem::UpdateTransform(ParticleSystemTransformSource kind, Transfo
     InvertAffineMatrix(state.localToWorld, &state.worldToLocal);
 }
 
+void ParticleSystem::ParticleBounds(const ParticleSystemParticles& particles, const ParticleSystemRenderer* renderer,
+                                    Vector3f& lo, Vector3f& hi)
+{
+    using namespace ParticleSystemUpdateBoundsCpp;
+    const size_t count = particles.Count();
+    auto widen = [&lo, &hi](float x, float y, float z) {
+        lo = Vector3f(std::min(lo.x, x), std::min(lo.y, y), std::min(lo.z, z));
+        hi = Vector3f(std::max(hi.x, x), std::max(hi.y, y), std::max(hi.z, z));
+    };
+    for (size_t i = 0; i < count; ++i)
+        widen(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
+    if (renderer == nullptr || renderer->GetRenderMode() != ParticleRenderMode::StretchedBillboard)
+        return;
+    // The tail of each stretched particle.
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector3f v(particles.velocity[0][i] + particles.animatedVelocity[0][i],
+                         particles.velocity[1][i] + particles.animatedVelocity[1][i],
+                         particles.velocity[2][i] + particles.animatedVelocity[2][i]);
+        const float lengthSquared = SqrMagnitude(v);
+        if (lengthSquared <= kSquaredLengthEpsilon)
+            continue;
+        const float size = particles.startSize[0][i];
+        const float factor = renderer->GetVelocityScale() + size * renderer->GetLengthScale() / std::sqrt(lengthSquared);
+        widen(particles.position[0][i] - v.x * factor, particles.position[1][i] - v.y * factor,
+              particles.position[2][i] - v.z * factor);
+    }
+}
+
+void ParticleSystem::ProceduralBounds(const ParticleSystem& system, const ParticleSystemState& state, Vector3f& lo,
+                                      Vector3f& hi)
+{
+    const ParticleSystemModules& modules = *system.m_Modules;
+    const InitialModule& initial = modules.initialModule;
+    const float lifetime = std::max(CurveValueBounds(initial.startLifetime).second, 0.0f);
+    const auto [slowest, fastest] = CurveValueBounds(initial.startSpeed);
+    const ShapeTravelRange travel{lifetime * slowest, lifetime * fastest};
+    ShapeBounds box;
+    if (modules.shapeModule.GetEnabled())
+    {
+        modules.shapeModule.CalculateBounds(box, state.emitterScale, travel);
+    }
+    else
+    {
+        // Born at the emitter, leaving along its z axis.
+        box.min.z = std::min({0.0f, travel.shortest, travel.longest});
+        box.max.z = std::max({0.0f, travel.shortest, travel.longest});
+    }
+    // Gravity over the longest life, for both ends of the modifier's range.
+    const Vector3f gravity = initial.GetGravity();
+    if (SqrMagnitude(gravity) > 0.0f)
+    {
+        const Vector3f pull = state.worldToLocal.MultiplyVector3(gravity) * (0.5f * lifetime * lifetime);
+        const auto [weakest, strongest] = CurveValueBounds(initial.gravityModifier);
+        const Vector3f a = pull * weakest;
+        const Vector3f b = pull * strongest;
+        box.min = box.min + Vector3f(std::min({0.0f, a.x, b.x}), std::min({0.0f, a.y, b.y}), std::min({0.0f, a.z, b.z}));
+        box.max = box.max + Vector3f(std::max({0.0f, a.x, b.x}), std::max({0.0f, a.y, b.y}), std::max({0.0f, a.z, b.z}));
+    }
+    lo = box.min;
+    hi = box.max;
+}
+
 void ParticleSystem::UpdateBounds(const ParticleSystem& system, ParticleSystemParticles& particles,
                                   ParticleSystemState& state, const ParticleSystemReadOnlyState& settings)
 {
     using namespace ParticleSystemUpdateBoundsCpp;
     const size_t count = particles.Count();
     const bool world = settings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World);
-    if (count == 0)
+    // A system that could be rebuilt in closed form is bounded by where its settings let particles go; one whose
+    // particles were touched from outside is bounded by the particles themselves.
+    const bool procedural = state.proceduralSupported && !state.externallyModified;
+    if (count == 0 && !procedural)
     {
         const Vector3f center = world ? state.simulationMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
         const Vector3f margin(kEmptyBoundsMargin, kEmptyBoundsMargin, kEmptyBoundsMargin);
@@ -111,7 +177,7 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, ParticleSystemPa
         return;
     }
     // The slots up to the next multiple of 4 repeat the last particle, so four-wide readers see real values.
-    const size_t padded = std::min(RoundUpParticles(count, 4), particles.Capacity());
+    const size_t padded = count == 0 ? 0 : std::min(RoundUpParticles(count, 4), particles.Capacity());
     for (size_t i = count; i < padded; ++i)
     {
         for (int c = 0; c < 3; ++c)
@@ -121,35 +187,15 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, ParticleSystemPa
         particles.age.data()[i] = particles.age[count - 1];
     }
 
+    const ParticleSystemRenderer* renderer =
+        system.GetGameObjectPtr() != nullptr ? system.GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
     Vector3f lo(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                 std::numeric_limits<float>::infinity());
     Vector3f hi = -lo;
-    auto widen = [&lo, &hi](float x, float y, float z) {
-        lo = Vector3f(std::min(lo.x, x), std::min(lo.y, y), std::min(lo.z, z));
-        hi = Vector3f(std::max(hi.x, x), std::max(hi.y, y), std::max(hi.z, z));
-    };
-    for (size_t i = 0; i < count; ++i)
-        widen(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
-
-    const ParticleSystemRenderer* renderer =
-        system.GetGameObjectPtr() != nullptr ? system.GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
-    if (renderer != nullptr && renderer->GetRenderMode() == ParticleRenderMode::StretchedBillboard)
-    {
-        // The tail of each stretched particle.
-        for (size_t i = 0; i < count; ++i)
-        {
-            const Vector3f v(particles.velocity[0][i] + particles.animatedVelocity[0][i],
-                             particles.velocity[1][i] + particles.animatedVelocity[1][i],
-                             particles.velocity[2][i] + particles.animatedVelocity[2][i]);
-            const float lengthSquared = SqrMagnitude(v);
-            if (lengthSquared <= kSquaredLengthEpsilon)
-                continue;
-            const float size = particles.startSize[0][i];
-            const float factor = renderer->GetVelocityScale() + size * renderer->GetLengthScale() / std::sqrt(lengthSquared);
-            widen(particles.position[0][i] - v.x * factor, particles.position[1][i] - v.y * factor,
-                  particles.position[2][i] - v.z * factor);
-        }
-    }
+    if (procedural)
+        ProceduralBounds(system, state, lo, hi);
+    else
+        ParticleBounds(particles, renderer, lo, hi);
 
     const InitialModule& initial = system.m_Modules->initialModule;
     float margin = std::max(MaxCurveValue(initial.startSize), 0.0f);

@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/ParticleRunReport.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Tools/PlayerDataBuilder/ArrivalEffect.h"
 
@@ -86,6 +87,20 @@ void ExpectParticlesWithinTheCone(::ParticleSystem& system)
 class ArrivalEffectScene : public SimulationSceneFixture
 {
 protected:
+    // The zone is made into a loaded scene, as the player's level makes it: the report counts only those.
+    void SetUp() override
+    {
+        SimulationSceneFixture::SetUp();
+        ASSERT_NE(GetSceneManager(), nullptr);
+        m_Scene = GetSceneManager()->CreateAndActivateEmptyScene();
+    }
+
+    void TearDown() override
+    {
+        SimulationSceneFixture::TearDown();
+        GetSceneManager()->RemoveScene(m_Scene);
+    }
+
     // Counts after 1, 60 and 300 frames of the effect on a zone, checked against the bounds, and the
     // hash of its particles at the end, on a job queue of that many workers.
     uint64_t Run(int workers)
@@ -120,6 +135,8 @@ protected:
         DestroyJobQueue();
         return hash;
     }
+
+    QuarnScene* m_Scene = nullptr;
 };
 
 TEST_F(ArrivalEffectScene, KeepsItsCountAndRegionAndTheSameParticlesOnEveryRunAndWorkerCount)

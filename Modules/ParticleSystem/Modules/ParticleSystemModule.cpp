@@ -1,6 +1,39 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 
+#include <atomic>
 #include <limits>
+
+namespace ParticleSystemModuleCpp
+{
+std::atomic<ParticleSystemModule::LifetimeObserver> s_LifetimeObserver{nullptr};
+
+void Tell(const ParticleSystemModule& module, bool built)
+{
+    if (ParticleSystemModule::LifetimeObserver observer = s_LifetimeObserver.load(std::memory_order_acquire))
+        observer(module, built);
+}
+} // namespace ParticleSystemModuleCpp
+
+ParticleSystemModule::ParticleSystemModule() : m_Enabled(false)
+{
+    ParticleSystemModuleCpp::Tell(*this, true);
+}
+
+ParticleSystemModule::ParticleSystemModule(const ParticleSystemModule& other)
+    : IParticleSystemProperties(other), m_Enabled(other.m_Enabled)
+{
+    ParticleSystemModuleCpp::Tell(*this, true);
+}
+
+ParticleSystemModule::~ParticleSystemModule()
+{
+    ParticleSystemModuleCpp::Tell(*this, false);
+}
+
+void ParticleSystemModule::SetLifetimeObserver(LifetimeObserver observer)
+{
+    ParticleSystemModuleCpp::s_LifetimeObserver.store(observer, std::memory_order_release);
+}
 
 namespace ParticleSystemModuleKernelsCpp
 {

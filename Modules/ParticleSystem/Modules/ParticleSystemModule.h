@@ -24,8 +24,18 @@ public:
         transfer.Align();
     }
 
+    // Told of every module the moment its shared part is built (still disabled, before its reset) and the moment
+    // it is torn down (tools and tests); none by default.
+    using LifetimeObserver = void (*)(const ParticleSystemModule& module, bool built);
+    static void SetLifetimeObserver(LifetimeObserver observer);
+
+    ~ParticleSystemModule() override;
+
 protected:
-    explicit ParticleSystemModule(bool enabled = false) : m_Enabled(enabled) {}
+    // Disabled: each module's reset sets its own flag.
+    ParticleSystemModule();
+    ParticleSystemModule(const ParticleSystemModule& other);
+    ParticleSystemModule& operator=(const ParticleSystemModule&) = default;
 
 private:
     bool m_Enabled;

@@ -148,7 +148,7 @@ void MultiModeParameter::Reset(float defaultValue)
 }
 
 ShapeModule::ShapeModule(MemLabelId label)
-    : ParticleSystemModule(true), radius(label, true, kMinRadius, std::numeric_limits<float>::infinity(), 1.0f),
+    : radius(label, true, kMinRadius, std::numeric_limits<float>::infinity(), 1.0f),
       arc(label, true, 0.0f, kMaxArc, kMaxArc),
       m_MeshSpawn(label, false, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 0.0f)
 {
@@ -208,6 +208,17 @@ void ShapeModule::UpdateSpeedAccumulators(const ParticleSystemReadOnlyState& set
     advance(m_RadiusSpeed, radius.speed);
     advance(m_ArcSpeed, arc.speed);
     advance(m_MeshSpawnSpeed, m_MeshSpawn.speed);
+}
+
+void ShapeModule::PrepareSources([[maybe_unused]] const ParticleSystem& system,
+                                 [[maybe_unused]] const Matrix4x4f& worldToLocal)
+{
+    m_SourcesHeld.store(true, std::memory_order_relaxed);
+}
+
+void ShapeModule::ReleaseSources()
+{
+    m_SourcesHeld.store(false, std::memory_order_relaxed);
 }
 
 void ShapeModule::Reseed(const ParticleSystemReadOnlyState& settings)

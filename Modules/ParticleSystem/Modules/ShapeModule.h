@@ -15,9 +15,12 @@
 #include "Runtime/Renderers/SpriteRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+class Matrix4x4f;
+class ParticleSystem;
 struct ParticleSystemParticles;
 struct ParticleSystemReadOnlyState;
 struct ParticleSystemState;
@@ -203,6 +206,13 @@ public:
     // velocity to the unit start direction. `count` is the number of particles this call emits.
     void Emit(const ParticleSystemState& state, ParticleSystemParticles& particles, ShapeEmissionTiming timing,
               const ShapeEmitterMatrix& emitter, size_t first, bool setAxisOfRotation, uint32_t count);
+    // The bracket around one update's emission: the sources the shape emits from are held from the main-thread
+    // preparation (with the system's world-to-local matrix) to the end of the update, so that a source changed or
+    // destroyed meanwhile stays whole for the pass. The shapes built so far read no source: the bracket only
+    // marks the pass. Releasing twice (a parent's update ends its sub-emitters' passes too) is harmless.
+    void PrepareSources(const ParticleSystem& system, const Matrix4x4f& worldToLocal);
+    void ReleaseSources();
+    bool HoldsSources() const { return m_SourcesHeld.load(std::memory_order_relaxed); }
     // Replaces bounds with the region new particles can reach.
     void CalculateBounds(ShapeBounds& bounds, const Vector3f& emitterScale, ShapeTravelRange travel) const;
 
@@ -265,6 +275,19 @@ private:
     uint32_t m_EmittedParticleCount = 0;
     Vector3f m_SourceCenter{0.0f, 0.0f, 0.0f};
     Vector3f m_SourceExtents{0.0f, 0.0f, 0.0f};
+    // Atomic: the jobs of two parents, or of a parent and the sub-emitter, may end the sub-emitter's pass at once.
+    // A copy takes the value.
+    struct SourcesHeldFlag : std::atomic<bool>
+    {
+        SourcesHeldFlag() : std::atomic<bool>(false) {}
+        SourcesHeldFlag(const SourcesHeldFlag& other) : std::atomic<bool>(other.load(std::memory_order_relaxed)) {}
+        SourcesHeldFlag& operator=(const SourcesHeldFlag& other)
+        {
+            store(other.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            return *this;
+        }
+    };
+    SourcesHeldFlag m_SourcesHeld;
 };
 
 template <class TransferFunction> void MultiModeParameter::Transfer(TransferFunction& transfer)

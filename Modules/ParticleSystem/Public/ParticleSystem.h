@@ -158,7 +158,8 @@ public:
     // Kills particle `index`: its death sub-emitters, then the last particle copied over it.
     static void KillParticle(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t index,
                              size_t& count);
-    // The box of the particles and their size margin, into the state.
+    // The box of the particles, or for a system that could be rebuilt in closed form the box its settings let new
+    // particles reach, with the size margin, into the state.
     static void UpdateBounds(const ParticleSystem& system, ParticleSystemParticles& particles,
                              ParticleSystemState& state, const ParticleSystemReadOnlyState& settings);
     // The bounds as centre and half-extents in world space.
@@ -244,6 +245,13 @@ private:
     static void EndOfStepModules(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
                                  size_t end, float dt);
     static void SizeModules(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first, size_t end);
+    // The box of the particles (and their stretched tails), widening lo and hi.
+    static void ParticleBounds(const ParticleSystemParticles& particles, const ParticleSystemRenderer* renderer,
+                               Vector3f& lo, Vector3f& hi);
+    // The box new particles can reach over the longest life from the shape, the start speeds and gravity, into lo
+    // and hi; no particle is visited.
+    static void ProceduralBounds(const ParticleSystem& system, const ParticleSystemState& state, Vector3f& lo,
+                                 Vector3f& hi);
     static bool NeedsSizeEveryStep(const ParticleSystem& system);
     static void EmitStep(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, uint32_t rateCount,
                          uint32_t totalCount, float timeAfterStep, float emittingTime, float extraSubSteps);

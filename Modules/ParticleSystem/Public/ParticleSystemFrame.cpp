@@ -107,6 +107,10 @@ void FillSubEmitterEntries(ParticleSystem& system, ParticleSystemUpdateData& dat
         childState.stopEmitting = true;
         childState.externallyModified = true;
         childState.isSubEmitter = true;
+        // The parent's update emits into the child: the child's shape pass lasts until the parent's update ends.
+        ShapeModule& childShape = children[i]->GetModules().shapeModule;
+        if (childShape.GetEnabled())
+            childShape.PrepareSources(*children[i], childState.worldToLocal);
         new (&entries[i]) SubEmitterEntry{properties[i], probabilities[i], children[i], nullptr};
     }
     data.subEmitterEntries = entries;
@@ -149,6 +153,8 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
 {
     if (m_Modules->subModule.GetEnabled())
         ParticleSystemFrameCpp::FillSubEmitterEntries(*this, data);
+    if (m_Modules->shapeModule.GetEnabled())
+        m_Modules->shapeModule.PrepareSources(*this, m_State.worldToLocal);
 }
 
 void ParticleSystem::UpdateJob(void* userData)

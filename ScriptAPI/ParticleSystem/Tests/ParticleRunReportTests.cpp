@@ -1,7 +1,9 @@
-// The particle report a run ends with: every system of the world counted, the playing ones, the live
-// particles, and one hash over the systems' buffers in the order of their game objects' paths, so that
-// the order the systems were made in changes nothing.
+// The particle report a run ends with: every system of the loaded scenes counted, the playing ones, the
+// live particles, and one hash over the systems' buffers in the order of their game objects' paths, so
+// that the order the systems were made in changes nothing.
 #include "Modules/ParticleSystem/ParticleRunReport.h"
+#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "ScriptAPI/ParticleSystem/Tests/ParticleSimulationFixture.h"
 
 #include <cstdio>
@@ -11,8 +13,24 @@ namespace ParticleRunReportTests
 {
 using namespace ParticleSimulation;
 
+// The systems are made into a loaded scene, as a run's objects are.
 class ParticleRunReportTest : public ParticleSimulationTest
 {
+protected:
+    void SetUp() override
+    {
+        ParticleSimulationTest::SetUp();
+        ASSERT_NE(GetSceneManager(), nullptr);
+        m_Scene = GetSceneManager()->CreateAndActivateEmptyScene();
+    }
+
+    void TearDown() override
+    {
+        ParticleSimulationTest::TearDown();
+        GetSceneManager()->RemoveScene(m_Scene);
+    }
+
+    QuarnScene* m_Scene = nullptr;
 };
 
 TEST_F(ParticleRunReportTest, NoSystemGivesTheHashOfNoBytes)
@@ -82,5 +100,45 @@ TEST_F(ParticleRunReportTest, AChildSystemSortsByItsWholePath)
     const uint64_t expected =
         child.GetParticles().HashChannels(loose.GetParticles().HashChannels(parent.GetParticles().HashChannels()));
     EXPECT_EQ(report.hash, expected);
+}
+TEST_F(ParticleRunReportTest, OnlyTheSystemsOfLoadedScenesCount)
+{
+    SystemSettings row;
+    row.burstCount = 4;
+    ParticleSystem& loaded = MakeConfigured(row);
+    RuntimeSceneManager& scenes = *GetSceneManager();
+    QuarnScene* other = scenes.CreateEmptyScene();
+    ASSERT_TRUE(scenes.SetActiveScene(other));
+    row.seed = 5;
+    ParticleSystem& inOther = MakeConfigured(row);
+    Step(3);
+    ASSERT_GT(loaded.GetParticleCount(), 0u);
+    ASSERT_GT(inOther.GetParticleCount(), 0u);
+    EXPECT_EQ(MakeParticleRunReport().systems, 2u);
+
+    // A scene that is loading has not woken its objects: they are not counted yet.
+    other->SetLoadingState(QuarnScene::LoadingState::Loading);
+    ParticleRunReport report = MakeParticleRunReport();
+    EXPECT_EQ(report.systems, 1u);
+    EXPECT_EQ(report.alive, loaded.GetParticleCount());
+    EXPECT_EQ(report.hash, loaded.GetParticles().HashChannels());
+
+    // Without its scene, and made while no scene is active: the objects of no scene.
+    scenes.RemoveScene(other);
+    ASSERT_EQ(scenes.GetActiveScene(), nullptr);
+    ParticleSystem& loose = MakeConfigured(row);
+    Step(3);
+    ASSERT_GT(loose.GetParticleCount(), 0u);
+    report = MakeParticleRunReport();
+    EXPECT_EQ(report.systems, 1u);
+    EXPECT_EQ(report.playing, 1u);
+    EXPECT_EQ(report.alive, loaded.GetParticleCount());
+    EXPECT_EQ(report.hash, loaded.GetParticles().HashChannels());
+
+    // Moved below an object of the loaded scene, it belongs to that scene through its root.
+    loose.GetGameObject().QueryTransform()->SetParent(loaded.GetGameObject().QueryTransform());
+    report = MakeParticleRunReport();
+    EXPECT_EQ(report.systems, 2u);
+    EXPECT_EQ(report.alive, loaded.GetParticleCount() + loose.GetParticleCount());
 }
 } // namespace ParticleRunReportTests

@@ -403,7 +403,10 @@ TEST_F(ParticleSimulationSteps, ACustomSpaceSimulatesInItsTransformsSpace)
 
 TEST_F(ParticleSimulationSteps, TheBoundsHoldTheParticlesWithTheirSizeMargin)
 {
-    ParticleSystem& system = MakeConfigured(SystemSettings());
+    // World space: no closed form, so the box is the particles' own.
+    SystemSettings row;
+    row.space = ParticleSystemSimulationSpace::World;
+    ParticleSystem& system = MakeConfigured(row);
     system.SyncJobs(false);
     ParticleSystem::UpdateBounds(system, system.GetParticles(), system.GetState(), system.GetSettings());
     EXPECT_TRUE(CompareApproximately(system.GetState().boundsMax, Vector3f(1e-5f, 1e-5f, 1e-5f), 1e-9f));
@@ -419,6 +422,55 @@ TEST_F(ParticleSimulationSteps, TheBoundsHoldTheParticlesWithTheirSizeMargin)
     const float margin = 2.0f * 0.71f;
     EXPECT_NEAR(system.GetState().boundsMax.z, highest + margin, 1e-5f);
     EXPECT_NEAR(system.GetState().boundsMin.x, -margin, 1e-5f);
+}
+
+TEST_F(ParticleSimulationSteps, AClosedFormSystemIsBoundedByWhereItsSettingsLetParticlesGo)
+{
+    struct Case
+    {
+        const char* name;
+        bool cone;
+        float gravityModifier;
+        Vector3f low, high; // before the size margin of 0.71
+    };
+    // A lifetime of 1 s at speed 2: 2 along z without a shape; the default cone (radius 1, 25 degrees) reaches
+    // 1 + 2 sin 25 sideways; gravity adds 0.5 x 9.81 x 1 downwards.
+    const float side = 1.0f + 2.0f * std::sin(25.0f * 0.017453292f);
+    const Case cases[] = {
+        {"no shape", false, 0.0f, Vector3f(0, 0, 0), Vector3f(0, 0, 2)},
+        {"cone", true, 0.0f, Vector3f(-side, -side, 0), Vector3f(side, side, 2)},
+        {"no shape, gravity", false, 1.0f, Vector3f(0, -4.905f, 0), Vector3f(0, 0, 2)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SystemSettings row;
+        row.gravityModifier = c.gravityModifier;
+        ParticleSystem& system = MakeConfigured(row);
+        system.GetModules().shapeModule.SetEnabled(c.cone);
+        ASSERT_TRUE(system.GetState().proceduralSupported);
+        system.SyncJobs(false);
+        // Before any particle the box is already where they will be.
+        ParticleSystem::UpdateBounds(system, system.GetParticles(), system.GetState(), system.GetSettings());
+        const Vector3f margin(0.71f, 0.71f, 0.71f);
+        EXPECT_TRUE(CompareApproximately(system.GetState().boundsMin, c.low - margin, 1e-4f));
+        EXPECT_TRUE(CompareApproximately(system.GetState().boundsMax, c.high + margin, 1e-4f));
+        Step(60);
+        system.SyncJobs(false);
+        const ParticleSystemParticles& particles = system.GetParticles();
+        ASSERT_GT(particles.Count(), 0u);
+        for (size_t i = 0; i < particles.Count(); ++i)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                EXPECT_GE(particles.position[axis][i], system.GetState().boundsMin[axis]) << i;
+                EXPECT_LE(particles.position[axis][i], system.GetState().boundsMax[axis]) << i;
+            }
+        EXPECT_TRUE(CompareApproximately(system.GetState().boundsMax, c.high + margin, 1e-4f));
+        // Particles touched from outside are bounded by themselves again.
+        system.GetState().externallyModified = true;
+        ParticleSystem::UpdateBounds(system, system.GetParticles(), system.GetState(), system.GetSettings());
+        EXPECT_LT(system.GetState().boundsMax.z, c.high.z + 0.71f);
+    }
 }
 
 TEST_F(ParticleSimulationSteps, TheThreeScalingModesOnAScaledParent)

@@ -88,6 +88,12 @@ TEST_F(ParticleFrame, EverySystemUpdatesOncePerFrameAndSubEmittersAfterTheirDeep
         for (ParticleSystem* parent : {&root, &first})
             for (const auto& [child, data] : updates.record.at(parent).subEmitterData)
                 EXPECT_EQ(data, updates.record.at(child).data);
+        // Every update ended the shape passes it had: its own and its sub-emitters'.
+        for (ParticleSystem* system : {&root, &first, &shared, &other})
+        {
+            EXPECT_FALSE(updates.record.at(system).sourcesHeld);
+            EXPECT_FALSE(system->GetModules().shapeModule.HoldsSources());
+        }
         // Sub-emitters play under their parent and never emit on their own.
         EXPECT_TRUE(first.GetState().isSubEmitter);
         EXPECT_TRUE(shared.GetState().isSubEmitter);
@@ -103,6 +109,27 @@ TEST_F(ParticleFrame, EverySystemUpdatesOncePerFrameAndSubEmittersAfterTheirDeep
     // The update bodies advanced the timelines by their steps.
     EXPECT_FLOAT_EQ(root.GetState().time, 0.06f);
     EXPECT_FLOAT_EQ(shared.GetState().time, 0.04f);
+}
+
+TEST_F(ParticleFrame, AParentsUpdateEndsTheShapePassesItAndItsSubEmittersHeld)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    AddSubEmitter(parent, child);
+    AddLongLivedParticles(child, 1);
+    child.RemoveFromLiveList(); // updated only through its parent's chain
+    // Passes left open (as a preparation leaves them) end with the update that emits into them.
+    for (ParticleSystem* system : {&parent, &child})
+    {
+        system->GetModules().shapeModule.PrepareSources(*system, system->GetState().worldToLocal);
+        ASSERT_TRUE(system->GetModules().shapeModule.HoldsSources());
+    }
+    RunFrame();
+    const Updates updates = Collect();
+    ASSERT_EQ(updates.count.at(&parent), 1);
+    EXPECT_FALSE(updates.record.at(&parent).sourcesHeld); // as the parent's own update ended
+    EXPECT_FALSE(parent.GetModules().shapeModule.HoldsSources());
+    EXPECT_FALSE(child.GetModules().shapeModule.HoldsSources());
 }
 
 TEST_F(ParticleFrame, ALoopOfSubEmittersBelowARootUpdatesEachSystemOnce)

@@ -1,6 +1,7 @@
 // The play state of one particle system: play, pause, stop, clear and deactivation as a table, the
 // awake of loaded systems by mode, the reset's renderer and seed, and the live list.
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/ParticleSystem/Tests/ParticleSystemTestScene.h"
 
 #include <functional>
@@ -186,6 +187,34 @@ TEST_F(ParticlePlayState, ResetAddsOneRendererAndDrawsTheSeedFromTheManager)
     EXPECT_EQ(system.GetSettings().lengthInSec, 5.0f);
     EXPECT_FALSE(system.GetModules().noiseModule.GetEnabled());
     EXPECT_EQ(system.GetSettings().randomSeed, expected.Get());
+}
+
+TEST_F(ParticlePlayState, AResetAddsAMissingRendererOrLogsWhyNotOnceAndStillResets)
+{
+    ParticleSystem& system = MakeSystem();
+    GameObject& gameObject = system.GetGameObject();
+    DestroyObjectHighLevel(gameObject.QueryComponent<ParticleSystemRenderer>());
+    ASSERT_EQ(gameObject.QueryComponent<ParticleSystemRenderer>(), nullptr);
+    {
+        LogCapture quiet;
+        system.Reset();
+        EXPECT_NE(gameObject.QueryComponent<ParticleSystemRenderer>(), nullptr);
+        EXPECT_TRUE(quiet.GetEntries().empty());
+    }
+
+    DestroyObjectHighLevel(gameObject.QueryComponent<ParticleSystemRenderer>());
+    // A game object on its way out takes no new component.
+    gameObject.Deactivate(DeactivateOperation::DestroyGameObject);
+    gameObject.WillDestroyGameObject();
+    system.EditSettings().lengthInSec = 9.0f;
+
+    LogCapture log;
+    system.Reset();
+    const auto entries = log.GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(log.HasEntryContaining("Can't add component to object that is being destroyed."));
+    EXPECT_EQ(gameObject.QueryComponent<ParticleSystemRenderer>(), nullptr);
+    EXPECT_EQ(system.GetSettings().lengthInSec, 5.0f);
 }
 
 TEST_F(ParticlePlayState, LiveListRemovalMovesTheLastSystemIntoTheFreedSlot)

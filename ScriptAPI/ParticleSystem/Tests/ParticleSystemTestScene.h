@@ -29,6 +29,8 @@ struct UpdateRecord
     const ParticleSystemUpdateData* data; // compared only: freed when the job ends
     // The update data each sub-emitter entry names.
     std::vector<std::pair<const ParticleSystem*, const ParticleSystemUpdateData*>> subEmitterData;
+    // Whether the shape module of the system or of a sub-emitter it named still held its sources.
+    bool sourcesHeld;
 };
 
 class UpdateRecorder
@@ -43,9 +45,13 @@ public:
     // A job's report, after the update body ran.
     static void Observe(const ParticleSystemUpdateData& data)
     {
-        UpdateRecord record{data.system, data.step, &data, {}};
+        UpdateRecord record{data.system, data.step, &data, {}, data.system->GetModules().shapeModule.HoldsSources()};
         for (uint64_t i = 0; i < data.subEmitterCount; ++i)
-            record.subEmitterData.emplace_back(data.subEmitterEntries[i].system, data.subEmitterEntries[i].updateData);
+        {
+            ParticleSystem* child = data.subEmitterEntries[i].system;
+            record.subEmitterData.emplace_back(child, data.subEmitterEntries[i].updateData);
+            record.sourcesHeld = record.sourcesHeld || child->GetModules().shapeModule.HoldsSources();
+        }
         UpdateRecorder& recorder = Get();
         std::lock_guard<std::mutex> lock(recorder.m_Mutex);
         recorder.m_StepTotals[data.system] += data.step;

@@ -14,6 +14,20 @@
 namespace ParticleSystemTestsDetail
 {
 using Systems = ParticleTestObjects::MadeObjects<ParticleSystem>;
+
+// Each module's shared part as it is built (with its flag then) and as it is torn down, in that order.
+struct LifetimeEvent
+{
+    const ParticleSystemModule* module;
+    bool built;
+    bool enabledWhenBuilt;
+};
+std::vector<LifetimeEvent> s_Lifetimes;
+
+void RecordLifetime(const ParticleSystemModule& module, bool built)
+{
+    s_Lifetimes.push_back({&module, built, built && module.GetEnabled()});
+}
 } // namespace ParticleSystemTestsDetail
 
 using namespace ParticleSystemTestsDetail;
@@ -44,6 +58,31 @@ TEST(ParticleSystemModules, ModulesLieInMemoryOrderWithTheirResetDefaultsWhenBui
     EXPECT_FALSE(modules.sizeModule.GetEnabled());
     EXPECT_TRUE(modules.emissionModule.GetEnabled());
     EXPECT_EQ(modules.emissionModule.GetData().burstCount, 0);
+}
+
+TEST(ParticleSystemModules, ModulesAreBuiltDisabledInMemoryOrderAndTornDownInReverse)
+{
+    std::vector<const ParticleSystemModule*> inMemoryOrder;
+    s_Lifetimes.clear();
+    ParticleSystemModule::SetLifetimeObserver(&RecordLifetime);
+    {
+        ParticleSystemModules modules(kMemParticles);
+        for (size_t i = 0; i < ParticleSystemModules::kModuleCount; ++i)
+            inMemoryOrder.push_back(modules.Module(i));
+    }
+    ParticleSystemModule::SetLifetimeObserver(nullptr);
+
+    const size_t count = ParticleSystemModules::kModuleCount;
+    ASSERT_EQ(s_Lifetimes.size(), 2 * count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(s_Lifetimes[i].built);
+        EXPECT_EQ(s_Lifetimes[i].module, inMemoryOrder[i]);
+        EXPECT_FALSE(s_Lifetimes[i].enabledWhenBuilt); // the reset that follows sets the flag
+        EXPECT_FALSE(s_Lifetimes[count + i].built);
+        EXPECT_EQ(s_Lifetimes[count + i].module, inMemoryOrder[count - 1 - i]);
+    }
 }
 
 TEST(ParticleSystem, StoredFormKeepsModulesAndTheInitialModuleStaysOnWhenRead)
