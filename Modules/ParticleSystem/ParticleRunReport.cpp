@@ -43,7 +43,7 @@ ParticleRunReport MakeParticleRunReport()
         GameObject* gameObject = system.GetGameObjectPtr();
         Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
         // Assets (a bundle's prefabs) and objects made while no scene was active belong to no scene; a scene still
-        // loading has not woken its objects yet.
+        // loading has not woken its objects.
         QuarnScene* scene = transform != nullptr ? transform->GetScene() : nullptr;
         if (scene == nullptr || !scene->IsLoaded())
             continue;

@@ -208,8 +208,8 @@ public:
               const ShapeEmitterMatrix& emitter, size_t first, bool setAxisOfRotation, uint32_t count);
     // The bracket around one update's emission: the sources the shape emits from are held from the main-thread
     // preparation (with the system's world-to-local matrix) to the end of the update, so that a source changed or
-    // destroyed meanwhile stays whole for the pass. The shapes built so far read no source: the bracket only
-    // marks the pass. Releasing twice (a parent's update ends its sub-emitters' passes too) is harmless.
+    // destroyed meanwhile stays whole for the pass. No shape type here reads a source (meshes and sprites
+    // place nothing), so the bracket only marks the pass. Releasing twice (a parent's update ends its sub-emitters' passes too) is harmless.
     void PrepareSources(const ParticleSystem& system, const Matrix4x4f& worldToLocal);
     void ReleaseSources();
     bool HoldsSources() const { return m_SourcesHeld.load(std::memory_order_relaxed); }

@@ -116,7 +116,7 @@ TEST_F(ParticleRunReportTest, OnlyTheSystemsOfLoadedScenesCount)
     ASSERT_GT(inOther.GetParticleCount(), 0u);
     EXPECT_EQ(MakeParticleRunReport().systems, 2u);
 
-    // A scene that is loading has not woken its objects: they are not counted yet.
+    // A scene that is loading has not woken its objects: they are not counted.
     other->SetLoadingState(QuarnScene::LoadingState::Loading);
     ParticleRunReport report = MakeParticleRunReport();
     EXPECT_EQ(report.systems, 1u);
