@@ -20,8 +20,8 @@ namespace KitHeightFieldCpp
 class PlacedTerrain final : public btCompoundShape
 {
 public:
-    PlacedTerrain(btHeightfieldTerrainShape* terrain, const btVector3& offset) : btCompoundShape(false, 1),
-                                                                                  m_Terrain(terrain)
+    PlacedTerrain(btHeightfieldTerrainShape* terrain, const btVector3& offset)
+        : btCompoundShape(false, 1), m_Terrain(terrain)
     {
         addChildShape(btTransform(btQuaternion::getIdentity(), offset), terrain);
     }
@@ -96,7 +96,8 @@ PxReal PxHeightField::getHeight(PxU32 row, PxU32 column) const
 
 PxHeightField* PxMakeHeightField(PxFoundation& foundation, PxHeightFieldData&& data)
 {
-    void* block = foundation.getAllocatorCallback().allocate(sizeof(PxHeightField), "PxHeightField", __FILE__, __LINE__);
+    void* block =
+        foundation.getAllocatorCallback().allocate(sizeof(PxHeightField), "PxHeightField", __FILE__, __LINE__);
     return new (block) PxHeightField(foundation, static_cast<PxHeightFieldData&&>(data));
 }
 
@@ -136,9 +137,9 @@ btCollisionShape* PxMakeBulletHeightFieldShape(const PxHeightFieldGeometry& geom
     const btScalar low = field.getMinHeight();
     const btScalar high = field.getMaxHeight();
     // Bullet's x runs along the rows, its z along the columns, heights up y.
-    auto* terrain = new btHeightfieldTerrainShape(static_cast<int>(field.getNbRows()),
-                                                  static_cast<int>(field.getNbColumns()), field.getBulletHeights(),
-                                                  1.0f, low, high, 1, false);
+    auto* terrain =
+        new btHeightfieldTerrainShape(static_cast<int>(field.getNbRows()), static_cast<int>(field.getNbColumns()),
+                                      field.getBulletHeights(), 1.0f, low, high, 1, false);
     terrain->setLocalScaling(btVector3(geometry.rowScale, geometry.heightScale, geometry.columnScale));
     terrain->setMargin(0.0f);
     const btVector3 centre(0.5f * static_cast<btScalar>(field.getNbRows() - 1) * geometry.rowScale,
@@ -160,8 +161,8 @@ PxBounds3 PxHeightFieldGeometryLocalBounds(const PxHeightFieldGeometry& geometry
     PxVec3 hi = -lo;
     for (int corner = 0; corner < 8; ++corner)
     {
-        const PxVec3 p = rotation.rotate(PxVec3((corner & 1) != 0 ? far.x : 0.0f, (corner & 2) != 0 ? high : low,
-                                                (corner & 4) != 0 ? far.z : 0.0f));
+        const PxVec3 p = rotation.rotate(
+            PxVec3((corner & 1) != 0 ? far.x : 0.0f, (corner & 2) != 0 ? high : low, (corner & 4) != 0 ? far.z : 0.0f));
         lo = PxVec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
         hi = PxVec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
     }
