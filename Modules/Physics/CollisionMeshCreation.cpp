@@ -47,6 +47,20 @@ const char* ConvexFailureFormat(physx::PxConvexMeshCookingResult::Enum result)
     }
 }
 
+// The options' cooking hint and cleaning bit put into the parameters; answers the options' extraction
+// flags.
+uint32_t ApplyCookingOptions(int32_t cookingOptions, physx::PxCookingParams& params)
+{
+    params.meshCookingHint = (cookingOptions & MeshCookingOptions::kFasterSimulation) != 0
+                                 ? physx::PxMeshCookingHint::eSIM_PERFORMANCE
+                                 : physx::PxMeshCookingHint::eCOOKING_PERFORMANCE;
+    if ((cookingOptions & MeshCookingOptions::kMeshCleaning) != 0)
+        params.meshPreprocessParams &= ~static_cast<physx::PxU32>(physx::PxMeshPreprocessingFlag::eDISABLE_CLEAN_MESH);
+    else
+        params.meshPreprocessParams |= physx::PxMeshPreprocessingFlag::eDISABLE_CLEAN_MESH;
+    return (cookingOptions & MeshCookingOptions::kNoWelding) != 0 ? CollisionExtraction::kNoWelding : 0;
+}
+
 // The mesh's data as cooking takes it, transformed when the flags say so.
 bool PrepareVertices(Mesh& mesh, const Matrix3x3f& matrix, int32_t transformFlags, uint32_t extractionFlags,
                      dynamic_array<Vector3f>& vertices, dynamic_array<uint32_t>& indices)
@@ -96,7 +110,7 @@ physx::PxTriangleMeshDesc MakeTriangleMeshDesc(const dynamic_array<Vector3f>& ve
 }
 
 bool CookMeshData(Mesh& mesh, bool convex, const Matrix3x3f& matrix, int32_t transformFlags,
-                  physx::PxOutputStream& stream)
+                  physx::PxOutputStream& stream, uint32_t extractionFlags)
 {
     using namespace CollisionMeshCreationCpp;
     physx::PxCooking* cooking = GetPhysicsCooking();
@@ -104,7 +118,7 @@ bool CookMeshData(Mesh& mesh, bool convex, const Matrix3x3f& matrix, int32_t tra
         return false;
     dynamic_array<Vector3f> vertices(kMemTempAlloc);
     dynamic_array<uint32_t> indices(kMemTempAlloc);
-    if (!PrepareVertices(mesh, matrix, transformFlags, 0, vertices, indices))
+    if (!PrepareVertices(mesh, matrix, transformFlags, extractionFlags, vertices, indices))
         return false;
     if (!convex)
         return cooking->cookTriangleMesh(
@@ -116,7 +130,7 @@ bool CookMeshData(Mesh& mesh, bool convex, const Matrix3x3f& matrix, int32_t tra
     return false;
 }
 
-bool CookMeshToBytes(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out)
+bool CookMeshToBytes(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out, std::optional<int32_t> cookingOptions)
 {
     using namespace CollisionMeshCreationCpp;
     physx::PxCooking* cooking = GetPhysicsCooking();
@@ -126,9 +140,12 @@ bool CookMeshToBytes(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out)
     const ParamsRestorer restorer(*cooking);
     physx::PxCookingParams params = restorer.GetSaved();
     params.targetPlatform = physx::PxPlatform::ePC;
+    uint32_t extraction = 0;
+    if (cookingOptions.has_value())
+        extraction = ApplyCookingOptions(*cookingOptions, params);
     cooking->setParams(params);
     MemoryStream stream(nullptr, 0, kMemTempAlloc);
-    if (!CookMeshData(mesh, convex, Matrix3x3f(), MeshCookingTransform::kAsStored, stream))
+    if (!CookMeshData(mesh, convex, Matrix3x3f(), MeshCookingTransform::kAsStored, stream, extraction))
         return false;
     out.resize(stream.GetLength());
     if (stream.GetLength() > 0)
@@ -145,16 +162,8 @@ physx::PxBase* CreateKitMeshWithOptions(Mesh& mesh, bool convex, int32_t cooking
         return nullptr;
     const ParamsRestorer restorer(*cooking);
     physx::PxCookingParams params = restorer.GetSaved();
-    params.meshCookingHint = (cookingOptions & MeshCookingOptions::kFasterSimulation) != 0
-                                 ? physx::PxMeshCookingHint::eSIM_PERFORMANCE
-                                 : physx::PxMeshCookingHint::eCOOKING_PERFORMANCE;
-    if ((cookingOptions & MeshCookingOptions::kMeshCleaning) != 0)
-        params.meshPreprocessParams &= ~static_cast<physx::PxU32>(physx::PxMeshPreprocessingFlag::eDISABLE_CLEAN_MESH);
-    else
-        params.meshPreprocessParams |= physx::PxMeshPreprocessingFlag::eDISABLE_CLEAN_MESH;
+    const uint32_t extraction = ApplyCookingOptions(cookingOptions, params);
     cooking->setParams(params);
-    const uint32_t extraction =
-        (cookingOptions & MeshCookingOptions::kNoWelding) != 0 ? CollisionExtraction::kNoWelding : 0;
     return CreateKitMesh(mesh, convex, matrix, transformFlags, extraction);
 }
 
@@ -186,6 +195,15 @@ physx::PxBase* CreateKitMeshFromCookedData(bool convex, const void* bytes, size_
     if (convex)
         return physics->createConvexMesh(stream);
     return physics->createTriangleMesh(stream);
+}
+
+physx::PxBase* CreateKitHeightField(const physx::PxHeightFieldDesc& desc)
+{
+    physx::PxCooking* cooking = GetPhysicsCooking();
+    physx::PxPhysics* physics = GetPhysXContext().m_Physics;
+    if (cooking == nullptr || physics == nullptr)
+        return nullptr;
+    return cooking->createHeightField(desc, physics->getPhysicsInsertionCallback());
 }
 
 void ReleaseKitMesh(physx::PxBase* mesh)

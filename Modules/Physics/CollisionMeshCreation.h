@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 class Mesh;
 
@@ -43,10 +44,12 @@ physx::PxTriangleMeshDesc MakeTriangleMeshDesc(const dynamic_array<Vector3f>& ve
 // Extracts (welding), transforms as the flags ask and cooks into the stream. False when the extraction
 // or the kit fails; a failed convex cook logs the kit's reason with the mesh's name and instance ID.
 bool CookMeshData(Mesh& mesh, bool convex, const Matrix3x3f& matrix, int32_t transformFlags,
-                  physx::PxOutputStream& stream);
+                  physx::PxOutputStream& stream, uint32_t extractionFlags = 0);
 // The byte form of the mesh as stored (the cooking record's first word 0 meanwhile); emptied when
-// cooking fails.
-bool CookMeshToBytes(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out);
+// cooking fails. With cooking options, the hint, the cleaning bit and the welding are the options'
+// as for a live mesh; without, the interface's parameters and welded vertices.
+bool CookMeshToBytes(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out,
+                     std::optional<int32_t> cookingOptions = std::nullopt);
 // A live kit mesh cooked with the options (hint and cleaning bit set for the call, parameters restored
 // after); null on failure, nothing logged.
 physx::PxBase* CreateKitMeshWithOptions(Mesh& mesh, bool convex, int32_t cookingOptions, const Matrix3x3f& matrix,
@@ -56,5 +59,8 @@ physx::PxBase* CreateKitMesh(Mesh& mesh, bool convex, const Matrix3x3f& matrix, 
 // A live kit mesh from the byte form (its reader checks every count); null, after the kit's message,
 // for bytes that are cut short or inconsistent, or without a physics object.
 physx::PxBase* CreateKitMeshFromCookedData(bool convex, const void* bytes, size_t size);
-// Drops the caller's reference to a kit mesh; nothing for null.
+// A live kit height field made through the cooking interface with the physics object's insertion
+// callback; null, after the kit's message, for an invalid description, or before start-up.
+physx::PxBase* CreateKitHeightField(const physx::PxHeightFieldDesc& desc);
+// Drops the caller's reference to a kit mesh or height field; nothing for null.
 void ReleaseKitMesh(physx::PxBase* mesh);

@@ -284,9 +284,13 @@ Mesh* PhysicsModule::GetMeshColliderMesh(Collider* meshCollider)
     return collider != nullptr ? static_cast<Mesh*>(collider->GetSharedMesh()) : nullptr;
 }
 
-bool PhysicsModule::CookCollisionMesh(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out)
+bool PhysicsModule::CookCollisionMesh(Mesh& mesh, bool convex, int32_t cookingOptions, dynamic_array<uint8_t>& out)
 {
-    return CookMeshToBytes(mesh, convex, out);
+    return CookMeshToBytes(mesh, convex, out, cookingOptions);
+}
+
+void PhysicsModule::NoOperation()
+{
 }
 
 void PhysicsModule::ReleaseKitObject(physx::PxBase* object)
@@ -294,9 +298,20 @@ void PhysicsModule::ReleaseKitObject(physx::PxBase* object)
     ReleaseKitMesh(object);
 }
 
+physx::PxBase* PhysicsModule::CreateHeightField(const physx::PxHeightFieldDesc& desc)
+{
+    return CreateKitHeightField(desc);
+}
+
 physx::PxBase* PhysicsModule::CreateCollisionMeshFromCookedData(bool convex, const void* bytes, size_t size)
 {
     return CreateKitMeshFromCookedData(convex, bytes, size);
+}
+
+void PhysicsModule::FreeCookedData(void* block)
+{
+    if (block != nullptr)
+        QUARN_FREE(kMemPhysics, block);
 }
 
 void PhysicsModule::SyncTransformsIfAuto()

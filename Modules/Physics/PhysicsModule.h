@@ -13,19 +13,6 @@
 class PhysicsModule : public IPhysics
 {
 public:
-    // The manager's gravity; the default gravity without a manager.
-    Vector3f GetGravity() override;
-    // Seen from the report's side being told: the other side's body and collider, the other side's
-    // velocity minus the receiver's, points whose normals point at the receiver. With the manager's
-    // "m_ReuseCollisionCallbacks" one object and one array (at least 64 points, grown to a larger
-    // report's count) serve every message; otherwise each call makes new ones.
-    ScriptingObjectPtr CreateScriptCollision(const ContactReport& report) override;
-    // The mesh's shared kit meshes, cooked and released by the module's cooking (CollisionMeshCreation.h).
-    physx::PxBase* CreateCollisionMesh(Mesh& mesh, bool convex, int32_t cookingOptions, const Matrix3x3f& matrix,
-                                       int32_t transformFlags) override;
-    void ReleaseTriangleMesh(physx::PxBase* mesh) override;
-    void ReleaseConvexMesh(physx::PxBase* mesh) override;
-
     bool OverlapBox(int32_t sceneHandle, const Vector3f& centre, const Vector3f& halfExtents,
                     const Quaternionf& orientation, int32_t layerMask, int32_t triggerInteraction,
                     PhysicsColliderCollector& collector) override;
@@ -35,13 +22,28 @@ public:
     void SetRigidbodyState(Quarn::Component* body, const PhysicsRigidbodyState& state) override;
     void GetRigidbodyState(Quarn::Component* body, PhysicsRigidbodyState& out) override;
     Vector3f GetRigidbodyVelocity(const Quarn::Component* body) override;
+    // The manager's gravity; the default gravity without a manager.
+    Vector3f GetGravity() override;
     bool IsRigidbodyKinematic(const Quarn::Component* body) override;
     void SetCapsuleColliderHeight(Collider* capsule, float height) override;
+    // Seen from the report's side being told: the other side's body and collider, the other side's
+    // velocity minus the receiver's, points whose normals point at the receiver. With the manager's
+    // "m_ReuseCollisionCallbacks" one object and one array (at least 64 points, grown to a larger
+    // report's count) serve every message; otherwise each call makes new ones.
+    ScriptingObjectPtr CreateScriptCollision(const ContactReport& report) override;
     Object* GetColliderMaterial(Collider* collider) override;
     Mesh* GetMeshColliderMesh(Collider* meshCollider) override;
-    bool CookCollisionMesh(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out) override;
+    // The mesh's shared kit meshes, cooked and released by the module's cooking (CollisionMeshCreation.h).
+    physx::PxBase* CreateCollisionMesh(Mesh& mesh, bool convex, int32_t cookingOptions, const Matrix3x3f& matrix,
+                                       int32_t transformFlags) override;
+    bool CookCollisionMesh(Mesh& mesh, bool convex, int32_t cookingOptions, dynamic_array<uint8_t>& out) override;
+    void NoOperation() override;
     void ReleaseKitObject(physx::PxBase* object) override;
+    physx::PxBase* CreateHeightField(const physx::PxHeightFieldDesc& desc) override;
+    void ReleaseTriangleMesh(physx::PxBase* mesh) override;
+    void ReleaseConvexMesh(physx::PxBase* mesh) override;
     physx::PxBase* CreateCollisionMeshFromCookedData(bool convex, const void* bytes, size_t size) override;
+    void FreeCookedData(void* block) override;
     void SyncTransformsIfAuto() override;
     bool GetAutoSyncTransforms() override;
     void SetAutoSyncTransforms(bool value) override;

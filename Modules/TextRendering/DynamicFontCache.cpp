@@ -301,11 +301,8 @@ bool FontImpl::PlaceRectangle(int32_t rectWidth, int32_t rectHeight, int32_t& pl
         found = search(m_Cursor);
     }
 
-    int32_t x = found->x, y = found->y;
-    while (IsRectFree(x - 1, y, rectWidth, rectHeight))
-        --x;
-    while (IsRectFree(x, y - 1, rectWidth, rectHeight))
-        --y;
+    const int32_t x = SlideLeft(found->x, found->y, rectWidth, rectHeight);
+    const int32_t y = SlideUp(x, found->y, rectWidth, rectHeight);
     m_PlacedRects.push_back(AtlasRect{x, y, rectWidth, rectHeight});
     m_Cursor = m_Candidates.erase(found);
     if (int64_t(x) + rectWidth < int64_t(m_BlockSize))
@@ -450,6 +447,33 @@ bool FontImpl::IsRectFree(int32_t x, int32_t y, int32_t width, int32_t height) c
             return false;
     }
     return true;
+}
+
+// A placed rectangle beside the path stops the slide where its far edge is, when the two can overlap
+// at all (open intervals of integers: their two extents together at least 2); the block's edge stops
+// it at 0.
+int32_t FontImpl::SlideLeft(int32_t x, int32_t y, int32_t width, int32_t height) const
+{
+    int64_t stop = 0;
+    for (const AtlasRect& p : m_PlacedRects)
+    {
+        const int64_t right = int64_t(p.x) + p.width;
+        if (p.y < int64_t(y) + height && int64_t(p.y) + p.height > y && right <= x && int64_t(p.width) + width >= 2)
+            stop = std::max(stop, right);
+    }
+    return static_cast<int32_t>(stop);
+}
+
+int32_t FontImpl::SlideUp(int32_t x, int32_t y, int32_t width, int32_t height) const
+{
+    int64_t stop = 0;
+    for (const AtlasRect& p : m_PlacedRects)
+    {
+        const int64_t bottom = int64_t(p.y) + p.height;
+        if (p.x < int64_t(x) + width && int64_t(p.x) + p.width > x && bottom <= y && int64_t(p.height) + height >= 2)
+            stop = std::max(stop, bottom);
+    }
+    return static_cast<int32_t>(stop);
 }
 
 void FontImpl::GrowTexture(int32_t glyphSize)

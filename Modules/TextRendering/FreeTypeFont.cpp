@@ -19,6 +19,10 @@ struct FontFace
 {
     FT_Face face = nullptr;
     dynamic_array<uint8_t> bytes{kMemFont}; // what a face opened from memory reads from
+    // The character height the face was last set to by a rendering (26.6 points at 72 dpi), -1 when
+    // another size was set since: a repeated size is not requested again (FreeType works out the
+    // size's metrics anew on every request).
+    FT_F26Dot6 renderedHeight = -1;
 };
 } // namespace TextRendering
 
@@ -182,6 +186,7 @@ bool FontFaceHasGlyph(const FontFace& face, uint32_t code)
 void GetFontFaceMetricsAtSize(FontFace& face, int32_t pixelSize, float& ascent, float& lineSpacing)
 {
     FT_Face f = face.face;
+    face.renderedHeight = -1;
     FT_Set_Pixel_Sizes(f, static_cast<FT_UInt>(std::max(pixelSize, 0)), 0);
     const float unitsPerEm = f->units_per_EM != 0 ? static_cast<float>(f->units_per_EM) : 1.0f;
     const float pixelsPerEm = static_cast<float>(f->size != nullptr ? f->size->metrics.y_ppem : 0);
@@ -205,8 +210,13 @@ bool RenderFontGlyph(FontFace& face, uint32_t code, int32_t size, float pixelSca
     const double points = static_cast<double>(size) * pixelScale * 64.0;
     // Sizes are capped at 500 before they reach here; a huge pixel scale would overflow 26.6.
     const FT_F26Dot6 height = static_cast<FT_F26Dot6>(std::clamp(std::trunc(points), 0.0, 2147483647.0));
-    if (FT_Set_Char_Size(f, 0, height, 72, 72) != 0)
-        return false;
+    if (face.renderedHeight != height)
+    {
+        face.renderedHeight = -1;
+        if (FT_Set_Char_Size(f, 0, height, 72, 72) != 0)
+            return false;
+        face.renderedHeight = height;
+    }
     const FT_UInt glyph = FT_Get_Char_Index(f, code);
     if (glyph == 0)
         return false;

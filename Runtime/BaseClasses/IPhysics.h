@@ -26,6 +26,7 @@ class Component;
 namespace physx
 {
 class PxBase;
+struct PxHeightFieldDesc;
 }
 
 // A rigid body's pose and motion in world space, in this order.
@@ -68,23 +69,12 @@ protected:
     ~PhysicsColliderCollector() = default;
 };
 
+// The operations keep the order of the module's interface table: each one is a thin forwarding to the
+// module's part that owns it.
 class IPhysics
 {
 public:
     virtual ~IPhysics();
-    // The gravity of the default physics scene (the manager's setting).
-    virtual Vector3f GetGravity() = 0;
-    // A live kit collision mesh of the mesh (a convex hull or its triangles) cooked with the cooking
-    // options; the transform flags say whether the vertices go through the matrix first. Null when the
-    // mesh cannot be cooked (main thread). The caller holds the one reference and releases it with the
-    // release of its kind.
-    virtual physx::PxBase* CreateCollisionMesh(Mesh& mesh, bool convex, int32_t cookingOptions,
-                                               const Matrix3x3f& matrix, int32_t transformFlags) = 0;
-    virtual void ReleaseTriangleMesh(physx::PxBase* mesh) = 0;
-    virtual void ReleaseConvexMesh(physx::PxBase* mesh) = 0;
-    // The script "Collision" of a collision message's report as the side being told sees it; null
-    // while the 3D physics script classes are missing.
-    virtual ScriptingObjectPtr CreateScriptCollision(const ContactReport& report) = 0;
 
     // Bodies are the "Rigidbody" components callers find by type; any other component (or null) reads
     // as no body. The trigger interaction is 0 (the project's setting), 1 (never triggers) or 2.
@@ -105,19 +95,40 @@ public:
     virtual void GetRigidbodyState(Quarn::Component* body, PhysicsRigidbodyState& out) = 0;
     // Zero without a body or while the body has no kit actor.
     virtual Vector3f GetRigidbodyVelocity(const Quarn::Component* body) = 0;
+    // The gravity of the default physics scene (the manager's setting).
+    virtual Vector3f GetGravity() = 0;
     virtual bool IsRigidbodyKinematic(const Quarn::Component* body) = 0;
     // Nothing for a collider that is not a capsule.
     virtual void SetCapsuleColliderHeight(Collider* capsule, float height) = 0;
+    // The script "Collision" of a collision message's report as the side being told sees it; null
+    // while the 3D physics script classes are missing.
+    virtual ScriptingObjectPtr CreateScriptCollision(const ContactReport& report) = 0;
     // The collider's physic material, or null.
     virtual Object* GetColliderMaterial(Collider* collider) = 0;
     // The mesh of a mesh collider, or null.
     virtual Mesh* GetMeshColliderMesh(Collider* meshCollider) = 0;
-    // The mesh cooked into the kit's byte form; the array is emptied when cooking fails.
-    virtual bool CookCollisionMesh(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out) = 0;
-    // Releases a kit mesh (null does nothing).
+    // A live kit collision mesh of the mesh (a convex hull or its triangles) cooked with the cooking
+    // options; the transform flags say whether the vertices go through the matrix first. Null when the
+    // mesh cannot be cooked (main thread). The caller holds the one reference and releases it with the
+    // release of its kind.
+    virtual physx::PxBase* CreateCollisionMesh(Mesh& mesh, bool convex, int32_t cookingOptions,
+                                               const Matrix3x3f& matrix, int32_t transformFlags) = 0;
+    // The mesh cooked with the cooking options into the kit's byte form; the array is emptied when
+    // cooking fails.
+    virtual bool CookCollisionMesh(Mesh& mesh, bool convex, int32_t cookingOptions, dynamic_array<uint8_t>& out) = 0;
+    // Does nothing: the table keeps an empty place here so the operations after it keep theirs.
+    virtual void NoOperation() {}
+    // Releases a kit mesh or height field (null does nothing).
     virtual void ReleaseKitObject(physx::PxBase* object) = 0;
+    // A live kit height field of the description (the caller holds its one reference); null for an
+    // invalid description or without the kit.
+    virtual physx::PxBase* CreateHeightField(const physx::PxHeightFieldDesc& desc) = 0;
+    virtual void ReleaseTriangleMesh(physx::PxBase* mesh) = 0;
+    virtual void ReleaseConvexMesh(physx::PxBase* mesh) = 0;
     // A live kit mesh (convex or triangles) from cooked bytes; null for bytes that do not read.
     virtual physx::PxBase* CreateCollisionMeshFromCookedData(bool convex, const void* bytes, size_t size) = 0;
+    // Frees a block of cooked data allocated under the physics memory label; nothing for null.
+    virtual void FreeCookedData(void* block) = 0;
     // Pushes changed transforms into the kit when automatic sync is on.
     virtual void SyncTransformsIfAuto() = 0;
     virtual bool GetAutoSyncTransforms() = 0;

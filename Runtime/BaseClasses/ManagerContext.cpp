@@ -4,6 +4,8 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 
+#include <atomic>
+
 namespace ManagerContextCpp
 {
 constexpr const char* kManagerClassNames[kManagerCount] = {
@@ -35,7 +37,8 @@ constexpr const char* kManagerClassNames[kManagerCount] = {
 
 // Zero-initialised before any code runs, so the table reads empty during static initialisation.
 ManagerContext s_Context;
-const bool s_IsPlaying = true;
+// Read from job workers; only a host that stops the world writes it.
+std::atomic<bool> s_IsPlaying{true};
 
 bool IsValidSlot(int32_t slot)
 {
@@ -87,5 +90,10 @@ const ManagerContext& GetManagerContext()
 
 bool IsPlaying()
 {
-    return ManagerContextCpp::s_IsPlaying;
+    return ManagerContextCpp::s_IsPlaying.load(std::memory_order_relaxed);
+}
+
+void SetIsPlaying(bool playing)
+{
+    ManagerContextCpp::s_IsPlaying.store(playing, std::memory_order_relaxed);
 }

@@ -62,5 +62,7 @@ bool IsManagerInContext(int32_t slot);
 void SetManagerInContext(int32_t slot, Object* manager);
 const ManagerContext& GetManagerContext();
 
-// The game world plays from the start and never stops in this engine.
+// The game world plays from the start and the player never stops it; a host that runs engine code
+// with the world stopped (the tests of what is left undone then) sets it, on the main thread.
 bool IsPlaying();
+void SetIsPlaying(bool playing);

@@ -224,6 +224,14 @@ PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometry& geometry, const PxTr
         const PxVec3 extents = (local.maximum - local.minimum) * 0.5f;
         return PxBounds3::centerExtents(pose.p + centre, extents * inflation);
     }
+    if (geometry.getType() == PxGeometryType::eHEIGHTFIELD)
+    {
+        const PxBounds3 local =
+            PxHeightFieldGeometryLocalBounds(static_cast<const PxHeightFieldGeometry&>(geometry), pose.q);
+        const PxVec3 centre = (local.minimum + local.maximum) * 0.5f;
+        const PxVec3 extents = (local.maximum - local.minimum) * 0.5f;
+        return PxBounds3::centerExtents(pose.p + centre, extents * inflation);
+    }
     return PxBounds3::centerExtents(pose.p, KitGeometryCpp::WorldExtents(geometry, pose.q) * inflation);
 }
 
@@ -263,6 +271,10 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
         case PxGeometryType::eCONVEXMESH:
         case PxGeometryType::eTRIANGLEMESH:
             hit = PxMeshGeometryRaycast(geometry, o, d, hitFlags, t, normal, faceIndex, u, v);
+            break;
+        case PxGeometryType::eHEIGHTFIELD:
+            hit = PxHeightFieldGeometryRaycast(static_cast<const PxHeightFieldGeometry&>(geometry), o, d, maxDist, t,
+                                               normal);
             break;
         default:
             break;

@@ -71,6 +71,8 @@ btCollisionShape* MakeBulletShape(const PxGeometry& geometry)
     case PxGeometryType::eCONVEXMESH:
     case PxGeometryType::eTRIANGLEMESH:
         return PxMakeBulletMeshShape(geometry);
+    case PxGeometryType::eHEIGHTFIELD:
+        return PxMakeBulletHeightFieldShape(static_cast<const PxHeightFieldGeometry&>(geometry));
     default:
         return nullptr;
     }
@@ -118,12 +120,16 @@ void PxShape::TakeMeshGeometry(const PxGeometry& geometry)
         static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh->acquireReference();
     else if (geometry.getType() == PxGeometryType::eTRIANGLEMESH)
         static_cast<const PxTriangleMeshGeometry&>(geometry).triangleMesh->acquireReference();
+    else if (geometry.getType() == PxGeometryType::eHEIGHTFIELD)
+        static_cast<const PxHeightFieldGeometry&>(geometry).heightField->acquireReference();
     const PxGeometryHolder old = m_MeshGeometry;
     m_MeshGeometry.storeAny(geometry);
     if (old.getType() == PxGeometryType::eCONVEXMESH)
         static_cast<const PxConvexMeshGeometry&>(old.any()).convexMesh->release();
     else if (old.getType() == PxGeometryType::eTRIANGLEMESH)
         static_cast<const PxTriangleMeshGeometry&>(old.any()).triangleMesh->release();
+    else if (old.getType() == PxGeometryType::eHEIGHTFIELD)
+        static_cast<const PxHeightFieldGeometry&>(old.any()).heightField->release();
 }
 
 bool PxShape::getConvexMeshGeometry(PxConvexMeshGeometry& out) const
@@ -139,6 +145,14 @@ bool PxShape::getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const
     if (m_GeometryType != PxGeometryType::eTRIANGLEMESH)
         return false;
     out = static_cast<const PxTriangleMeshGeometry&>(m_MeshGeometry.any());
+    return true;
+}
+
+bool PxShape::getHeightFieldGeometry(PxHeightFieldGeometry& out) const
+{
+    if (m_GeometryType != PxGeometryType::eHEIGHTFIELD)
+        return false;
+    out = static_cast<const PxHeightFieldGeometry&>(m_MeshGeometry.any());
     return true;
 }
 
@@ -191,6 +205,8 @@ const PxGeometry& PxGeometryHolder::any() const
         return m_Convex;
     case PxGeometryType::eTRIANGLEMESH:
         return m_Triangles;
+    case PxGeometryType::eHEIGHTFIELD:
+        return m_HeightField;
     default:
         return m_None;
     }
@@ -215,6 +231,9 @@ void PxGeometryHolder::storeAny(const PxGeometry& geometry)
         break;
     case PxGeometryType::eTRIANGLEMESH:
         m_Triangles = static_cast<const PxTriangleMeshGeometry&>(geometry);
+        break;
+    case PxGeometryType::eHEIGHTFIELD:
+        m_HeightField = static_cast<const PxHeightFieldGeometry&>(geometry);
         break;
     default:
         m_Type = PxGeometryType::eINVALID;

@@ -481,7 +481,11 @@ bool PxGeometryQuery::sweep(const PxVec3& unitDir, PxReal maxDist, const PxGeome
         return false;
     // The target: a primitive made here, or the mesh's Bullet shape made for the call.
     const QueryShape primitive(geom1);
-    btCollisionShape* mesh = primitive.Get() == nullptr ? PxMakeBulletMeshShape(geom1) : nullptr;
+    btCollisionShape* mesh = nullptr;
+    if (primitive.Get() == nullptr)
+        mesh = geom1.getType() == PxGeometryType::eHEIGHTFIELD
+                   ? PxMakeBulletHeightFieldShape(static_cast<const PxHeightFieldGeometry&>(geom1))
+                   : PxMakeBulletMeshShape(geom1);
     const btCollisionShape* target = primitive.Get() != nullptr ? primitive.Get() : mesh;
     if (target == nullptr)
         return false;

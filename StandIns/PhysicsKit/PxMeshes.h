@@ -20,6 +20,7 @@ struct PxConcreteType
     {
         eUNDEFINED = 0,
         eTRIANGLE_MESH_BVH33 = 1,
+        eHEIGHTFIELD = 2,
         eCONVEX_MESH = 3,
         eRIGID_STATIC = 5,
         eRIGID_DYNAMIC = 6,
@@ -214,15 +215,91 @@ private:
     btBvhTriangleMeshShape* m_Tree = nullptr;
 };
 
+// One grid point of a height field: its height (times the geometry's height scale) and the materials
+// of the two triangles of the cell it starts.
+struct PxHeightFieldSample
+{
+    PxI16 height = 0;
+    PxU8 materialIndex0 = 0;
+    PxU8 materialIndex1 = 0;
+};
+
+struct PxHeightFieldFormat
+{
+    enum Enum
+    {
+        eS16_TM = 1 << 0,
+    };
+};
+
+struct PxStridedData
+{
+    PxU32 stride = 0;
+    const void* data = nullptr;
+};
+
+// A grid of nbRows by nbColumns samples (at least 2 by 2), row by row: sample (row, column) is at
+// row * nbColumns + column.
+struct PxHeightFieldDesc
+{
+    PxU32 nbRows = 0;
+    PxU32 nbColumns = 0;
+    PxHeightFieldFormat::Enum format = PxHeightFieldFormat::eS16_TM;
+    PxStridedData samples;
+    bool isValid() const;
+};
+
+// A height field's samples as the kit keeps them, row by row.
+struct PxHeightFieldData
+{
+    PxU32 rows = 0;
+    PxU32 columns = 0;
+    std::vector<PxHeightFieldSample> samples;
+};
+
+// A height field: in its own frame row r and column c lie at (r, height, c) before the geometry's
+// scales. Reference counted as the meshes are.
+class PxHeightField final : public PxBase
+{
+public:
+    void release() override;
+    PxConcreteType::Enum getConcreteType() const override { return PxConcreteType::eHEIGHTFIELD; }
+    void acquireReference() { ++m_References; }
+    PxU32 getReferenceCount() const { return m_References; }
+    PxU32 getNbRows() const { return m_Data.rows; }
+    PxU32 getNbColumns() const { return m_Data.columns; }
+    // The sample's height; 0 outside the grid.
+    PxReal getHeight(PxU32 row, PxU32 column) const;
+    PxHeightFieldSample getSample(PxU32 row, PxU32 column) const;
+    PxI16 getMinHeight() const { return m_MinHeight; }
+    PxI16 getMaxHeight() const { return m_MaxHeight; }
+    // Kit internals: the heights column by column, as Bullet's terrain reads them.
+    const PxI16* getBulletHeights() const { return m_Columns.data(); }
+
+private:
+    friend PxHeightField* PxMakeHeightField(PxFoundation&, PxHeightFieldData&&);
+    PxHeightField(PxFoundation& foundation, PxHeightFieldData&& data);
+    ~PxHeightField() override = default;
+
+    PxFoundation& m_Foundation;
+    PxHeightFieldData m_Data;
+    std::vector<PxI16> m_Columns;
+    PxI16 m_MinHeight = 0;
+    PxI16 m_MaxHeight = 0;
+    PxU32 m_References = 1;
+};
+
 // Kit internals: meshes made from checked data (a reference held by the caller).
 PxConvexMesh* PxMakeConvexMesh(PxFoundation& foundation, PxCookedMeshData&& data);
 PxTriangleMesh* PxMakeTriangleMesh(PxFoundation& foundation, PxCookedMeshData&& data);
+PxHeightField* PxMakeHeightField(PxFoundation& foundation, PxHeightFieldData&& data);
 
 // Where created meshes go; the physics object hands out its own.
 class PxPhysicsInsertionCallback
 {
 public:
     virtual PxBase* buildObjectFromData(PxConcreteType::Enum type, PxCookedMeshData&& data) = 0;
+    virtual PxHeightField* buildHeightFieldFromData(PxHeightFieldData&& data) = 0;
 
 protected:
     virtual ~PxPhysicsInsertionCallback() = default;

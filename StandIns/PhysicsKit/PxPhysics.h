@@ -151,6 +151,34 @@ struct PxTriangleMeshGeometry : PxGeometry
     PxTriangleMesh* triangleMesh;
 };
 
+struct PxHeightFieldFlag
+{
+    enum Enum : PxU16
+    {
+        eNO_BOUNDARY_EDGES = 1 << 0,
+    };
+};
+using PxHeightFieldFlags = PxFlags<PxHeightFieldFlag::Enum, PxU16>;
+
+// A height field at its scales: row r, column c and sample height h lie at (r * rowScale,
+// h * heightScale, c * columnScale) in the shape's frame. Every triangle is met from both sides.
+struct PxHeightFieldGeometry : PxGeometry
+{
+    explicit PxHeightFieldGeometry(PxHeightField* field = nullptr, PxHeightFieldFlags flags = PxHeightFieldFlags(),
+                                   PxReal heightScale_ = 1.0f, PxReal rowScale_ = 1.0f, PxReal columnScale_ = 1.0f)
+        : heightField(field), heightScale(heightScale_), rowScale(rowScale_), columnScale(columnScale_),
+          heightFieldFlags(flags)
+    {
+        type = PxGeometryType::eHEIGHTFIELD;
+    }
+    bool isValid() const;
+    PxHeightField* heightField;
+    PxReal heightScale;
+    PxReal rowScale;
+    PxReal columnScale;
+    PxHeightFieldFlags heightFieldFlags;
+};
+
 // One geometry of any of the kinds above, as a shape hands it out.
 class PxGeometryHolder
 {
@@ -169,6 +197,7 @@ private:
     PxCapsuleGeometry m_Capsule;
     PxConvexMeshGeometry m_Convex;
     PxTriangleMeshGeometry m_Triangles;
+    PxHeightFieldGeometry m_HeightField;
     PxGeometry m_None;
 };
 
@@ -211,6 +240,7 @@ public:
     bool getCapsuleGeometry(PxCapsuleGeometry& out) const;
     bool getConvexMeshGeometry(PxConvexMeshGeometry& out) const;
     bool getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const;
+    bool getHeightFieldGeometry(PxHeightFieldGeometry& out) const;
     PxGeometryHolder getGeometry() const;
     // Refused (with a message) for invalid geometry or geometry of another type than the shape's.
     void setGeometry(const PxGeometry& geometry);
@@ -260,7 +290,7 @@ private:
     PxU32 m_References = 1;
     PxReal m_ContactOffset = 0.02f;
     PxReal m_RestOffset = 0.0f;
-    PxGeometryHolder m_MeshGeometry; // convex or triangle mesh geometry, with its mesh referenced
+    PxGeometryHolder m_MeshGeometry; // mesh or height-field geometry, with its mesh or field referenced
 };
 
 struct PxActorFlag
@@ -507,6 +537,12 @@ bool PxMeshGeometryContains(const PxGeometry& geometry, const PxVec3& point);
 bool PxMeshGeometryRaycast(const PxGeometry& geometry, const PxVec3& origin, const PxVec3& unitDir, PxHitFlags flags,
                            PxReal& distance, PxVec3& normal, PxU32& faceIndex, PxReal& u, PxReal& v);
 bool PxMeshGeometryMass(const PxGeometry& geometry, PxReal& volume, PxVec3& inertiaPerMass);
+// The same for height fields (KitHeightField.cpp): the Bullet terrain of a valid geometry placed in the
+// field's frame, its box, and a ray (any side) up to the length.
+btCollisionShape* PxMakeBulletHeightFieldShape(const PxHeightFieldGeometry& geometry);
+PxBounds3 PxHeightFieldGeometryLocalBounds(const PxHeightFieldGeometry& geometry, const PxQuat& rotation);
+bool PxHeightFieldGeometryRaycast(const PxHeightFieldGeometry& geometry, const PxVec3& origin, const PxVec3& unitDir,
+                                  PxReal length, PxReal& distance, PxVec3& normal);
 
 // Questions about one geometry at a pose, without a scene.
 struct PxGeometryQuery
@@ -678,6 +714,8 @@ public:
                                    PxConvexMeshCookingResult::Enum* result = nullptr) const;
     PxTriangleMesh* createTriangleMesh(const PxTriangleMeshDesc& desc, PxPhysicsInsertionCallback& insertion,
                                        PxTriangleMeshCookingResult::Enum* result = nullptr) const;
+    // Null, after a message, for an invalid description.
+    PxHeightField* createHeightField(const PxHeightFieldDesc& desc, PxPhysicsInsertionCallback& insertion) const;
 
     // Kit bookkeeping the host's checks read: the parameters the last cook or creation ran under.
     const PxCookingParams& getParamsOfLastCook() const { return m_LastCookParams; }
@@ -780,6 +818,7 @@ private:
     public:
         explicit Insertion(PxFoundation& foundation) : m_Foundation(foundation) {}
         PxBase* buildObjectFromData(PxConcreteType::Enum type, PxCookedMeshData&& data) override;
+        PxHeightField* buildHeightFieldFromData(PxHeightFieldData&& data) override;
 
     private:
         PxFoundation& m_Foundation;

@@ -4,9 +4,9 @@
 // `simulate` with the given time, as kit tasks on the scene's CPU dispatcher (Bullet's task scheduler
 // off); broad-phase pairs pass through the scene's filter shader; a trigger is an object without
 // contact response whose overlaps each step tracks; convex and triangle meshes are cooked here and
-// stored in a byte form of ours. Left out: moving character controllers (the engine makes none; their hit
-// records exist), cloth, joints other than the fixed one, height fields, query caches, the visual
-// debugger's wire. README.md gives the whole mapping.
+// stored in a byte form of ours; height fields are Bullet terrains. Left out: moving character
+// controllers (the engine makes none; their hit records exist), cloth, joints other than the fixed one,
+// cooked height-field bytes, query caches, the visual debugger's wire. README.md gives the whole mapping.
 #include "StandIns/PhysicsKit/PxController.h"
 #include "StandIns/PhysicsKit/PxFoundation.h"
 #include "StandIns/PhysicsKit/PxJoint.h"

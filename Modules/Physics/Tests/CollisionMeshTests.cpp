@@ -242,6 +242,15 @@ TEST_F(CollisionMeshTest, CookingOptionsSetTheHintAndCleaningForTheCallOnly)
     Mesh& cube = MakeCube("Cube");
     physx::PxCooking& cooking = *GetPhysicsCooking();
     const physx::PxCookingParams before = cooking.getParams();
+    // A live mesh, or the byte form cooked with the options.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    auto make = [&](Mesh& mesh, bool convex, int32_t options, bool cooked) {
+        if (!cooked)
+            return KitMesh(CreateKitMeshWithOptions(mesh, convex, options, Matrix3x3f(), 0));
+        if (!CookMeshToBytes(mesh, convex, bytes, options))
+            return KitMesh();
+        return KitMesh(CreateKitMeshFromCookedData(convex, bytes.data(), bytes.size()));
+    };
     struct Case
     {
         int32_t options;
@@ -256,9 +265,10 @@ TEST_F(CollisionMeshTest, CookingOptionsSetTheHintAndCleaningForTheCallOnly)
     };
     for (const Case& c : cases)
         for (const bool convex : {false, true})
+            for (const bool cooked : {false, true})
         {
-            SCOPED_TRACE(testing::Message() << "options " << c.options << " convex " << convex);
-            KitMesh made(CreateKitMeshWithOptions(cube, convex, c.options, Matrix3x3f(), 0));
+            SCOPED_TRACE(testing::Message() << "options " << c.options << " convex " << convex << " cooked " << cooked);
+            KitMesh made = make(cube, convex, c.options, cooked);
             ASSERT_NE(made, nullptr);
             const physx::PxCookingParams& used = cooking.getParamsOfLastCook();
             EXPECT_EQ(used.meshCookingHint, c.hint);
@@ -275,12 +285,20 @@ TEST_F(CollisionMeshTest, CookingOptionsSetTheHintAndCleaningForTheCallOnly)
                            {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0),
                             Vector3f(1, 1, 0), Vector3f(0, 1, 0)},
                            {0, 2, 1, 3, 5, 4});
-    KitMesh welded(CreateKitMeshWithOptions(apart, false, 6, Matrix3x3f(), 0));
-    KitMesh unwelded(CreateKitMeshWithOptions(apart, false, 14, Matrix3x3f(), 0));
-    ASSERT_NE(welded, nullptr);
-    ASSERT_NE(unwelded, nullptr);
-    EXPECT_EQ(AsMesh(welded).getNbVertices(), 4u);
-    EXPECT_EQ(AsMesh(unwelded).getNbVertices(), 6u);
+    for (const bool cooked : {false, true})
+    {
+        SCOPED_TRACE(testing::Message() << "cooked " << cooked);
+        KitMesh welded = make(apart, false, 6, cooked);
+        KitMesh unwelded = make(apart, false, 14, cooked);
+        ASSERT_NE(welded, nullptr);
+        ASSERT_NE(unwelded, nullptr);
+        EXPECT_EQ(AsMesh(welded).getNbVertices(), 4u);
+        EXPECT_EQ(AsMesh(unwelded).getNbVertices(), 6u);
+    }
+    ASSERT_TRUE(CookMeshToBytes(apart, false, bytes));
+    KitMesh asStored(CreateKitMeshFromCookedData(false, bytes.data(), bytes.size()));
+    EXPECT_EQ(AsMesh(asStored).getNbVertices(), 4u) << "without options the vertices are welded";
+    EXPECT_EQ(cooking.getParamsOfLastCook().meshCookingHint, before.meshCookingHint) << "and the parameters kept";
 }
 
 TEST_F(CollisionMeshTest, ConvexDescriptionsAlwaysCarryTheHullLimits)

@@ -1,16 +1,20 @@
 // The ray-cast interface other areas reach: particles touching, inside and passing colliders, the
-// trigger and dynamic-collider rules, the forces particle impacts give bodies, particle segments
-// against a collider list, and the ray casts with the hit's game object.
+// trigger and dynamic-collider rules, height fields past the candidate cap, the forces particle impacts
+// give bodies (none while the world is stopped), particle segments against a collider list, and the
+// ray casts with the hit's game object.
+#include "Modules/Physics/CollisionMeshCreation.h"
 #include "Modules/Physics/KitConversions.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/Rigidbody.h"
 #include "Modules/Physics/Tests/PhysicsTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 
 namespace PhysicsTests
@@ -47,6 +51,16 @@ bool NearVector(const Vector3f& a, const Vector3f& b, float tolerance = 1e-4f)
 {
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
 }
+
+// The world stopped for the scope.
+class WorldStopped
+{
+public:
+    WorldStopped() { SetIsPlaying(false); }
+    ~WorldStopped() { SetIsPlaying(true); }
+    WorldStopped(const WorldStopped&) = delete;
+    WorldStopped& operator=(const WorldStopped&) = delete;
+};
 
 // A unit box on the ground at the origin (top at y = 0.5) and the interface under test.
 class ParticleCollisionTest : public BodyTest
@@ -149,6 +163,59 @@ TEST_F(ParticleCollisionTest, TriggersNeverCollideAndBodiesOnlyWhenDynamicCollid
     EXPECT_TRUE(m_Collisions.empty()) << "a lane without time";
 }
 
+TEST_F(ParticleCollisionTest, HeightFieldsStayCandidatesWhenOtherShapesFillTheCap)
+{
+    // A flat field 4 by 4 at height 0 beside the ground box, spoken for by a collider far away (the
+    // engine's terrain collider is not in this tree).
+    m_Ground->GetGameObject().SetActive(false);
+    BoxCollider& terrain = Add<BoxCollider>(MakeObject("Terrain", Vector3f(0, -50, 0)));
+    physx::PxHeightFieldSample samples[25];
+    physx::PxHeightFieldDesc desc;
+    desc.nbRows = 5;
+    desc.nbColumns = 5;
+    desc.samples = {sizeof(physx::PxHeightFieldSample), samples};
+    physx::PxPhysics& physics = *physx::PxGetPhysics();
+    physx::PxHeightField* field =
+        GetPhysicsCooking()->createHeightField(desc, physics.getPhysicsInsertionCallback());
+    ASSERT_NE(field, nullptr);
+    physx::PxRigidStatic* ground = physics.createRigidStatic(physx::PxTransform(physx::PxVec3(-2, 0, -2)));
+    physx::PxMaterial* material = nullptr;
+    physics.getMaterials(&material, 1);
+    physx::PxShape* shape = ground->createShape(physx::PxHeightFieldGeometry(field), &material, 1,
+                                                physx::PxShapeFlags(physx::PxShapeFlag::eSIMULATION_SHAPE |
+                                                                    physx::PxShapeFlag::eSCENE_QUERY_SHAPE));
+    field->release();
+    ASSERT_NE(shape, nullptr);
+    shape->userData = &terrain;
+    physx::PxScene& scene = *m_Manager->GetPhysicsScene(m_Manager->GetDefaultPhysicsSceneHandle())->GetKitScene();
+    scene.addActor(*ground);
+
+    // Three boxes under a second particle at x = 10 come first and fill a cap of two.
+    for (int i = 0; i < 3; ++i)
+        Add<BoxCollider>(MakeObject("Crowd", Vector3f(10, -1.0f - 2.0f * i, 0)));
+    ParticleSegmentBlock block = Segment(Vector3f(0, 1, 0), Vector3f(0, -0.5f, 0), 4);
+    block.m_Index[1] = 5;
+    block.m_StartX[1] = block.m_EndX[1] = 10.0f;
+    block.m_StartY[1] = 1.0f;
+    block.m_EndY[1] = -8.0f;
+    block.m_StartZ[1] = block.m_EndZ[1] = 0.0f;
+    m_Settings.m_MaxCandidates = 2;
+    Collide(block);
+    bool fieldMet = false;
+    for (const ParticleCollisionRecord& record : m_Collisions)
+        if (record.m_ParticleIndex == 4)
+        {
+            fieldMet = true;
+            EXPECT_EQ(record.m_Collider, terrain.GetInstanceID());
+            EXPECT_TRUE(NearVector(record.m_Normal, Vector3f(0, 1, 0)));
+            EXPECT_TRUE(NearVector(record.m_Position, Vector3f(0, kRadius, 0), 1e-3f));
+        }
+    EXPECT_TRUE(fieldMet) << "the field takes the last place of the capped candidates";
+    EXPECT_EQ(m_Collisions.size(), 2u) << "and the box left in the first place still collides";
+    scene.removeActor(*ground);
+    ground->release();
+}
+
 TEST_F(ParticleCollisionTest, ImpactsPushDynamicBodiesByTheSettings)
 {
     GameObject& crate = MakeObject("Crate", Vector3f(0, 3, 0));
@@ -168,6 +235,7 @@ TEST_F(ParticleCollisionTest, ImpactsPushDynamicBodiesByTheSettings)
         const ParticleSegmentBlock* block;
         bool pushes;
         float magnitude;
+        bool stopped = false;
     };
     const float speed = 0.8f / 0.02f;
     const Case cases[] = {
@@ -178,6 +246,7 @@ TEST_F(ParticleCollisionTest, ImpactsPushDynamicBodiesByTheSettings)
         {"along the surface by angle", 2.0f, true, false, false, false, &along, true, 0.0f},
         {"force 0", 0.0f, false, false, false, false, &headOn, false, 0.0f},
         {"kinematic", 2.0f, false, false, false, true, &headOn, false, 0.0f},
+        {"the world stopped", 2.0f, false, false, false, false, &headOn, false, 0.0f, true},
     };
     for (const Case& c : cases)
     {
@@ -187,7 +256,12 @@ TEST_F(ParticleCollisionTest, ImpactsPushDynamicBodiesByTheSettings)
         m_Settings.m_MultiplyByAngle = c.byAngle;
         m_Settings.m_MultiplyBySpeed = c.bySpeed;
         m_Settings.m_MultiplyBySize = c.bySize;
-        Collide(*c.block);
+        {
+            std::optional<WorldStopped> stopped;
+            if (c.stopped)
+                stopped.emplace();
+            Collide(*c.block);
+        }
         ASSERT_EQ(m_Collisions.size(), 1u);
         ASSERT_EQ(m_Forces.size(), c.pushes ? 1u : 0u);
         if (!c.pushes)

@@ -1,5 +1,7 @@
-// The module's interface as other areas reach it: collider descriptions, colliders in a hierarchy,
-// body state and velocity, automatic sync, and the scene manager's own physics scenes.
+// The module's interface as other areas reach it: its operations' order, collider descriptions,
+// colliders in a hierarchy, body state and velocity, automatic sync, cooked meshes, height fields and
+// cooked blocks, and the scene manager's own physics scenes.
+#include "Modules/Physics/CollisionMeshCreation.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Modules/Physics/Public/BoxCollider.h"
@@ -9,10 +11,17 @@
 #include "Modules/Physics/Public/SphereCollider.h"
 #include "Modules/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace PhysicsTests
 {
@@ -28,7 +37,112 @@ class ModuleInterfaceTest : public BodyTest
 protected:
     PhysicsModule m_Module;
 };
+
+// The virtual table slot of an operation, from its member pointer as the C++ ABI of this platform
+// spells it (the slot's byte offset, plus one on x86-64 where the low bit marks a virtual member).
+template <class Member> std::ptrdiff_t SlotOf(Member member)
+{
+    static_assert(sizeof(member) == 2 * sizeof(std::ptrdiff_t));
+    std::ptrdiff_t words[2];
+    std::memcpy(words, &member, sizeof(words));
+#if defined(__aarch64__) || defined(__arm__)
+    const std::ptrdiff_t offset = words[0];
+#else
+    const std::ptrdiff_t offset = words[0] - 1;
+#endif
+    return offset / static_cast<std::ptrdiff_t>(sizeof(void*));
+}
 } // namespace
+
+TEST(PhysicsModuleInterface, OperationsTakeConsecutiveSlotsInTheTablesOrder)
+{
+    const std::ptrdiff_t slots[] = {
+        SlotOf(&IPhysics::OverlapBox),
+        SlotOf(&IPhysics::GetColliderGeometry),
+        SlotOf(&IPhysics::GetCollidersInChildren),
+        SlotOf(&IPhysics::SetRigidbodyState),
+        SlotOf(&IPhysics::GetRigidbodyState),
+        SlotOf(&IPhysics::GetRigidbodyVelocity),
+        SlotOf(&IPhysics::GetGravity),
+        SlotOf(&IPhysics::IsRigidbodyKinematic),
+        SlotOf(&IPhysics::SetCapsuleColliderHeight),
+        SlotOf(&IPhysics::CreateScriptCollision),
+        SlotOf(&IPhysics::GetColliderMaterial),
+        SlotOf(&IPhysics::GetMeshColliderMesh),
+        SlotOf(&IPhysics::CreateCollisionMesh),
+        SlotOf(&IPhysics::CookCollisionMesh),
+        SlotOf(&IPhysics::NoOperation),
+        SlotOf(&IPhysics::ReleaseKitObject),
+        SlotOf(&IPhysics::CreateHeightField),
+        SlotOf(&IPhysics::ReleaseTriangleMesh),
+        SlotOf(&IPhysics::ReleaseConvexMesh),
+        SlotOf(&IPhysics::CreateCollisionMeshFromCookedData),
+        SlotOf(&IPhysics::FreeCookedData),
+        SlotOf(&IPhysics::SyncTransformsIfAuto),
+        SlotOf(&IPhysics::GetAutoSyncTransforms),
+        SlotOf(&IPhysics::SetAutoSyncTransforms),
+        SlotOf(&IPhysics::CreatePhysicsScene),
+        SlotOf(&IPhysics::ReleasePhysicsScene),
+        SlotOf(&IPhysics::IsDefaultPhysicsScene),
+        SlotOf(&IPhysics::GetDefaultPhysicsScene),
+        SlotOf(&IPhysics::GetPhysicsSceneHandle),
+    };
+    for (size_t i = 1; i < std::size(slots); ++i)
+        EXPECT_EQ(slots[i], slots[0] + static_cast<std::ptrdiff_t>(i)) << "operation " << i + 1;
+}
+
+TEST_F(ModuleInterfaceTest, MeshesCookWithTheirOptionsAndHeightFieldsAndCookedBlocksComeAndGo)
+{
+    Mesh& cube = *Mesh::CreateMesh("Cube");
+    std::vector<Vector3f> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(Vector3f((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
+    const std::vector<uint32_t> triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    cube.SetVertices(corners.data(), corners.size());
+    cube.SetIndices(triangles.data(), triangles.size(), 0, MeshTopology::Triangles);
+    Mesh& flat = *Mesh::CreateMesh("Flat");
+    flat.SetVertices(corners.data(), 4);
+    flat.SetIndices(triangles.data(), 6, 0, MeshTopology::Triangles);
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(m_Module.CookCollisionMesh(cube, true, 0, bytes));
+    EXPECT_EQ(GetPhysicsCooking()->getParamsOfLastCook().meshCookingHint,
+              physx::PxMeshCookingHint::eCOOKING_PERFORMANCE)
+        << "the options' hint";
+    physx::PxBase* hull = m_Module.CreateCollisionMeshFromCookedData(true, bytes.data(), bytes.size());
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->getConcreteType(), physx::PxConcreteType::eCONVEX_MESH);
+    m_Module.ReleaseKitObject(hull);
+    m_Module.ReleaseKitObject(nullptr);
+    EXPECT_FALSE(m_Module.CookCollisionMesh(flat, true, MeshCookingOptions::kDefault, bytes));
+    EXPECT_TRUE(bytes.empty()) << "a failed cook leaves no bytes";
+    m_Module.NoOperation();
+
+    physx::PxHeightFieldSample samples[4];
+    samples[3].height = 7;
+    physx::PxHeightFieldDesc desc;
+    desc.nbRows = 2;
+    desc.nbColumns = 2;
+    desc.samples = {sizeof(physx::PxHeightFieldSample), samples};
+    physx::PxBase* field = m_Module.CreateHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->getConcreteType(), physx::PxConcreteType::eHEIGHTFIELD);
+    EXPECT_FLOAT_EQ(static_cast<physx::PxHeightField*>(field)->getHeight(1, 1), 7.0f);
+    m_Module.ReleaseKitObject(field);
+    desc.samples.data = nullptr;
+    EXPECT_EQ(m_Module.CreateHeightField(desc), nullptr) << "a description without samples";
+
+    BaseAllocator& physicsMemory = *GetMemoryManager().GetAllocator(kMemPhysics);
+    const int blocksBefore = physicsMemory.GetNumberOfAllocations();
+    void* block = QUARN_MALLOC(kMemPhysics, 64);
+    EXPECT_EQ(physicsMemory.GetNumberOfAllocations(), blocksBefore + 1);
+    m_Module.FreeCookedData(block);
+    m_Module.FreeCookedData(nullptr);
+    EXPECT_EQ(physicsMemory.GetNumberOfAllocations(), blocksBefore);
+    DestroySingleObject(&cube);
+    DestroySingleObject(&flat);
+}
 
 TEST_F(ModuleInterfaceTest, CollidersAreDescribedInWorldSpace)
 {

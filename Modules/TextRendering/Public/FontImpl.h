@@ -94,6 +94,9 @@ public:
     bool ResetCachedTexture();
     void ResetPacker();
     bool IsRectFree(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // From a free place, where the rectangle stops sliding left (then up) one step at a time.
+    int32_t SlideLeft(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    int32_t SlideUp(int32_t x, int32_t y, int32_t width, int32_t height) const;
     // Finds a free corner for the block-local rectangle (moving to the next block when the current
     // one is full), records it and updates the candidates; false when no block is left.
     bool PlaceRectangle(int32_t width, int32_t height, int32_t& x, int32_t& y);

@@ -1,6 +1,10 @@
 #include "Modules/TextRendering/Tests/FontTestSupport.h"
 
 #include "Modules/TextRendering/FontFaces.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 #include <cmath>
 
@@ -190,4 +194,54 @@ TEST_F(FontGlyph, DynamicFontWithoutNamesLogsAndUsesArial)
     EXPECT_TRUE(m_Log.HasEntryContaining("Font does not contain font names!"));
     ASSERT_EQ(font.GetImpl().m_FontNames.size(), 1u);
     EXPECT_EQ(font.GetImpl().m_FontNames[0], core::string("Arial"));
+}
+
+TEST_F(FontGlyph, FaceMemoryRisesUnderTheFontLabelAndGoesWithItsFont)
+{
+    AddToCatalogue("DejaVuSans.ttf");
+    BaseAllocator& memory = *GetMemoryManager().GetAllocator(kMemFont);
+    const uint16_t text[] = {'A', 'g'};
+    // Opens a face for the text (unless asked not to), then destroys the font and its atlas (made
+    // here, so that the fixture's own lists do not grow meanwhile).
+    auto openAndDestroy = [&](size_t& afterOpening, bool open = true) {
+        Font& font = *Object::Produce<Font>();
+        font.Reset();
+        font.m_FontSize = 16;
+        font.GetImpl().m_ConvertCase = kFontConvertCaseDynamic;
+        font.GetImpl().m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
+        Texture2D& atlas = *Object::Produce<Texture2D>();
+        atlas.Reset();
+        font.SetTexture(&atlas);
+        font.AwakeFromLoad(AwakeFromLoadMode::Default);
+        const size_t beforeOpening = memory.GetAllocatedMemorySize();
+        if (open)
+        {
+            EXPECT_TRUE(font.GetImpl().CacheFontForText(text, 2, 0, 0, 1.0f));
+            EXPECT_GT(memory.GetAllocatedMemorySize(), beforeOpening) << "the face and its glyphs";
+        }
+        afterOpening = memory.GetAllocatedMemorySize();
+        DestroySingleObject(&font);
+        DestroySingleObject(&atlas);
+    };
+    // The label shares its allocator with the rest of the process: the recording device's call list
+    // is emptied before each reading.
+    auto settled = [&] {
+        m_Device.calls.clear();
+        m_Device.calls.shrink_to_fit();
+        return memory.GetAllocatedMemorySize();
+    };
+    // The first font fills what every font shares once (the installed-font registry, the tables);
+    // the object system's own records of made objects grow by doubling, so they are grown first past
+    // what the rounds below add.
+    size_t opened = 0;
+    openAndDestroy(opened);
+    for (int warmUp = 0; warmUp < 40; ++warmUp)
+        openAndDestroy(opened, false);
+    const size_t before = settled();
+    for (int round = 0; round < 4; ++round)
+    {
+        openAndDestroy(opened);
+        EXPECT_GT(opened, before);
+        EXPECT_EQ(settled(), before) << "everything the font's face took is given back";
+    }
 }

@@ -26,13 +26,15 @@ public:
     void SetCapsuleColliderHeight(Collider*, float) override {}
     Object* GetColliderMaterial(Collider*) override { return nullptr; }
     Mesh* GetMeshColliderMesh(Collider*) override { return nullptr; }
-    bool CookCollisionMesh(Mesh&, bool, dynamic_array<uint8_t>& out) override
+    bool CookCollisionMesh(Mesh&, bool, int32_t, dynamic_array<uint8_t>& out) override
     {
         out.clear();
         return false;
     }
     void ReleaseKitObject(physx::PxBase*) override {}
+    physx::PxBase* CreateHeightField(const physx::PxHeightFieldDesc&) override { return nullptr; }
     physx::PxBase* CreateCollisionMeshFromCookedData(bool, const void*, size_t) override { return nullptr; }
+    void FreeCookedData(void*) override {}
     void SyncTransformsIfAuto() override {}
     bool GetAutoSyncTransforms() override { return false; }
     void SetAutoSyncTransforms(bool) override {}

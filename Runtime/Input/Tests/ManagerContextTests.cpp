@@ -79,8 +79,12 @@ TEST(ManagerContext, IgnoresSlotsOutOfRangeWhenSetOrRead)
     EXPECT_TRUE(capture.HasEntryContaining("Manager slot 24 is out of range"));
 }
 
-TEST(ManagerContext, ReportsTheWorldPlayingFromTheStart)
+TEST(ManagerContext, ReportsTheWorldPlayingFromTheStartUntilAHostStopsIt)
 {
+    EXPECT_TRUE(IsPlaying());
+    SetIsPlaying(false);
+    EXPECT_FALSE(IsPlaying());
+    SetIsPlaying(true);
     EXPECT_TRUE(IsPlaying());
 }
 

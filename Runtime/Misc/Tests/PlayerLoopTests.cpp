@@ -322,6 +322,10 @@ TEST_F(PlayerLoopTest, WorldPlayingAtFrameStartIsRecordedBeforeTheSteps)
     Slot(kInitializationSynchronizeState) = [] { s_Seen = WasPlayingAtFrameStart(); };
     PlayerLoop();
     EXPECT_TRUE(s_Seen); // the world plays from the start in this engine
+    SetIsPlaying(false);
+    PlayerLoop();
+    SetIsPlaying(true);
+    EXPECT_FALSE(s_Seen) << "a host that stops the world";
 }
 
 TEST_F(PlayerLoopTest, DelayedCallsRunInTheStepsOfTheirModes)

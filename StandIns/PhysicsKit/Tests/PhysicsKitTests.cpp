@@ -607,6 +607,93 @@ TEST_F(PhysicsKitTest, CookedMeshesLiveWhileTheirShapesHoldThemAndBodiesRestOnTh
     cooking->release();
 }
 
+TEST_F(PhysicsKitTest, HeightFieldsStandAtTheirSamplesForRaysSweepsOverlapsAndBodies)
+{
+    PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, *m_Foundation, PxCookingParams(PxTolerancesScale()));
+    ASSERT_NE(cooking, nullptr);
+    // 3 rows by 4 columns rising along the rows: row r stands at height 2r (before the height scale).
+    PxHeightFieldSample samples[12];
+    for (PxU32 row = 0; row < 3; ++row)
+        for (PxU32 column = 0; column < 4; ++column)
+            samples[row * 4 + column].height = static_cast<PxI16>(2 * row);
+    PxHeightFieldDesc desc;
+    desc.nbRows = 3;
+    desc.nbColumns = 4;
+    desc.samples = {sizeof(PxHeightFieldSample), samples};
+    PxHeightFieldDesc tooFew = desc;
+    tooFew.nbColumns = 1;
+    EXPECT_EQ(cooking->createHeightField(tooFew, m_Physics->getPhysicsInsertionCallback()), nullptr);
+    ASSERT_FALSE(m_Errors.messages.empty());
+    EXPECT_NE(m_Errors.messages.back().find("createHeightField"), std::string::npos);
+    PxHeightField* field = cooking->createHeightField(desc, m_Physics->getPhysicsInsertionCallback());
+    ASSERT_NE(field, nullptr);
+    cooking->release();
+    EXPECT_EQ(field->getConcreteType(), PxConcreteType::eHEIGHTFIELD);
+    EXPECT_EQ(field->getNbRows(), 3u);
+    EXPECT_EQ(field->getNbColumns(), 4u);
+    EXPECT_FLOAT_EQ(field->getHeight(2, 3), 4.0f);
+    EXPECT_FLOAT_EQ(field->getHeight(3, 0), 0.0f) << "outside the grid";
+
+    // Rows 2 apart, columns 1 apart, heights halved: the surface is the plane y = x / 2 over
+    // x in [0, 4], z in [0, 3].
+    const PxHeightFieldGeometry geometry(field, PxHeightFieldFlags(), 0.5f, 2.0f, 1.0f);
+    EXPECT_FALSE(PxHeightFieldGeometry(field, PxHeightFieldFlags(), 0.0f).isValid());
+    const PxBounds3 bounds = PxGeometryQuery::getWorldBounds(geometry, PxTransform(PxVec3(10, 0, 0)), 1.0f);
+    EXPECT_FLOAT_EQ(bounds.minimum.x, 10.0f);
+    EXPECT_FLOAT_EQ(bounds.maximum.x, 14.0f);
+    EXPECT_FLOAT_EQ(bounds.maximum.y, 2.0f);
+    EXPECT_FLOAT_EQ(bounds.maximum.z, 3.0f);
+    struct RayCase
+    {
+        PxVec3 origin;
+        PxVec3 direction;
+        bool hits;
+        PxReal distance;
+    };
+    const RayCase rays[] = {
+        {PxVec3(2, 5, 1.5f), PxVec3(0, -1, 0), true, 4.0f},  // over the middle: the surface at 1
+        {PxVec3(0.5f, 5, 0.5f), PxVec3(0, -1, 0), true, 4.75f},
+        {PxVec3(2, -3, 1.5f), PxVec3(0, 1, 0), true, 4.0f},  // from below
+        {PxVec3(5, 5, 1.5f), PxVec3(0, -1, 0), false, 0.0f}, // beyond the last row
+    };
+    for (const RayCase& c : rays)
+    {
+        PxRaycastHit hit;
+        const PxU32 count = PxGeometryQuery::raycast(c.origin, c.direction, geometry, PxTransform(), 100.0f,
+                                                     PxHitFlags(PxHitFlag::eDEFAULT), 1, &hit);
+        ASSERT_EQ(count, c.hits ? 1u : 0u) << c.origin.x << " " << c.origin.y;
+        if (!c.hits)
+            continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        EXPECT_LT(hit.normal.dot(c.direction), 0.0f) << "the normal faces the ray";
+        EXPECT_EQ(hit.faceIndex, 0xFFFFFFFFu);
+    }
+
+    InlineDispatcher dispatcher;
+    MakeScene(dispatcher);
+    Add(m_Physics->createRigidStatic(PxTransform()), geometry);
+    EXPECT_EQ(field->getReferenceCount(), 2u) << "the maker's and the shape's";
+    field->release();
+    PxRaycastBuffer down;
+    ASSERT_TRUE(m_Scene->raycast(PxVec3(3, 10, 1), PxVec3(0, -1, 0), 100.0f, down));
+    EXPECT_NEAR(down.block.distance, 8.5f, 1e-4f);
+    PxSweepBuffer swept;
+    ASSERT_TRUE(m_Scene->sweep(PxSphereGeometry(0.25f), PxTransform(PxVec3(2, 5, 1.5f)), PxVec3(0, -1, 0), 10.0f,
+                               swept));
+    EXPECT_GT(swept.block.distance, 3.4f);
+    EXPECT_LT(swept.block.distance, 3.75f) << "the sphere stops on the slope above 1";
+    PxOverlapBuffer above;
+    EXPECT_FALSE(m_Scene->overlap(PxBoxGeometry(PxVec3(0.2f, 0.2f, 0.2f)), PxTransform(PxVec3(2, 2, 1.5f)), above));
+    PxOverlapBuffer across;
+    EXPECT_TRUE(m_Scene->overlap(PxBoxGeometry(PxVec3(0.2f, 0.2f, 0.2f)), PxTransform(PxVec3(2, 1, 1.5f)), across));
+
+    PxRigidDynamic& ball =
+        Add(m_Physics->createRigidDynamic(PxTransform(PxVec3(2, 3, 1.5f))), PxSphereGeometry(0.25f));
+    ball.setLinearDamping(5.0f);
+    Step(dispatcher, 20);
+    EXPECT_GT(ball.getGlobalPose().p.y, 0.9f) << "the ball lands on the field, not through it";
+}
+
 // Contact pairs report what their word0 asks for (the pair flags are the shader's).
 PxFilterFlags ReportAsAsked(PxFilterObjectAttributes, PxFilterData a, PxFilterObjectAttributes, PxFilterData b,
                             PxPairFlags& flags, const void*, PxU32)
