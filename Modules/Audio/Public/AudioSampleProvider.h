@@ -1,16 +1,10 @@
 #pragma once
-// A sample provider: a one-second ring of interleaved float samples between one producer (a decoder
-// pushing frames) and one consumer on the audio side (a kit DSP unit, an audio source, a DSP graph
-// node). The consumer gets silence, 64-frame fades at starvation and resumption, stale frames
-// discarded and a speed change that keeps the pitch (earlier material skipped or replayed with
-// cross-fades); the producer is told when enough room is free and when frames had to be dropped.
-// Providers are registered by a 32-bit ID and reference counted: the registry holds one reference,
-// every consumer another, and the last release destroys the provider.
-//
-// Threads: one producer thread (QueueSampleFrames and the producer-side setters) and one consumer
-// thread (ConsumeSampleFrames, DiscardQueuedFrames) at a time, lock-free between them; the registry
-// and the reference count from any thread. Script notifications are queued by the producer and
-// delivered on the main thread (DeliverScriptNotifications).
+// A sample provider: a one-second lock-free ring of interleaved floats between one producer and one
+// consumer on the audio side, with silence, 64-frame fades at starvation and resumption, discarding
+// of stale frames and a pitch-keeping speed change; the producer hears of free room and of drops.
+// Registered by a 32-bit ID and reference counted (the registry holds one reference, the last
+// release destroys). Threads: one producer and one consumer thread at a time; the registry and the
+// counts from any thread; script notifications are queued and delivered on the main thread.
 #include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
