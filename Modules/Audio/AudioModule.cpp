@@ -296,6 +296,7 @@ void UnregisterAudioModule()
 
 void RegisterModule_Audio()
 {
+    AudioSampleProvider::RegisterStatics();
     ModuleDescription module;
     module.name = "Audio";
     module.initialize = &RegisterAudioModule;

@@ -22,7 +22,13 @@ struct Registry
     std::atomic<uint32_t> lastID{0};
     // Script notifications on their way to the main thread: {provider ID, event, frames} per node.
     AtomicQueue* scriptEvents = CreateAtomicQueue(kMemAudio);
-    ~Registry() { DrainAndDestroyAtomicQueue(scriptEvents, kMemAudio); }
+    // The shutdown pass: the registry's references go with it.
+    ~Registry()
+    {
+        DrainAndDestroyAtomicQueue(scriptEvents, kMemAudio);
+        for (const auto& [id, provider] : providers)
+            AudioSampleProvider::Release(provider);
+    }
 };
 constinit RuntimeStatic<Registry> s_Registry(kMemAudio);
 
@@ -361,6 +367,12 @@ void AudioSampleProvider::Release(AudioSampleProvider* provider)
         return;
     if (provider->m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         QUARN_DELETE(provider, kMemAudio);
+}
+
+void AudioSampleProvider::RegisterStatics()
+{
+    AudioSampleProviderCpp::s_Registry.SetAllocationNames("Audio", "AudioSampleProviders");
+    AudioSampleProviderCpp::s_Registry.Register();
 }
 
 void AudioSampleProvider::SetNextIDForTests(uint32_t previousID)

@@ -112,6 +112,8 @@ public:
     static void Release(AudioSampleProvider* provider);
     void AddReference() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     int32_t GetReferenceCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // The registry joins the shutdown pass (the module's registration, before the start-up pass).
+    static void RegisterStatics();
     // The ID counter, for tests of its wrap.
     static void SetNextIDForTests(uint32_t previousID);
 
