@@ -537,12 +537,14 @@ int64_t AudioSampleProvider::NextRandom()
 uint32_t AudioSampleProvider::ReadAtSpeed(float* destination, uint32_t sampleCount)
 {
     const float speed = m_Speed.load(std::memory_order_relaxed);
-    if (speed <= 0.0f)
+    if (!(speed > 0.0f))
         return 0;
     uint32_t produced = 0;
     const uint32_t channels = m_ChannelCount;
     const uint32_t frames = sampleCount / channels;
-    const uint32_t sourceSamples = channels * static_cast<uint32_t>(std::floor(speed * static_cast<float>(frames)));
+    // No read takes more than the ring holds, however fast the speed asked for.
+    const double sourceFrames = std::min(std::floor(static_cast<double>(speed) * frames), static_cast<double>(GetCapacityFrames()));
+    const uint32_t sourceSamples = channels * static_cast<uint32_t>(sourceFrames);
     if (speed == 1.0f)
     {
         m_History.Reset();
@@ -569,7 +571,9 @@ uint32_t AudioSampleProvider::ReadFast(float* destination, uint32_t sampleCount,
     const dynamic_array<float>& chunk = m_History.Newest();
     const uint32_t length = static_cast<uint32_t>(chunk.size());
     const uint32_t a = std::min(sampleCount, length);
-    const uint32_t overlap = channels * static_cast<uint32_t>(std::floor((speed - 0.5f) * 64.0f));
+    // An overlap beyond the read means the same as one of the whole read.
+    const double overlapFrames = std::min(std::floor((static_cast<double>(speed) - 0.5) * 64.0), static_cast<double>(a / channels));
+    const uint32_t overlap = channels * static_cast<uint32_t>(overlapFrames);
     const uint64_t random = static_cast<uint64_t>(NextRandom());
     const uint32_t c = std::min(a, overlap);
     uint32_t t = 0;

@@ -240,6 +240,29 @@ TEST(AudioSampleProviderRing, ProducerAndConsumerRuns)
              provider.Queue(Constant(10, 0.1f));
              EXPECT_EQ(provider.available.back(), 630u + 10u - 136u - 64u);
          }},
+        {"an inactive provider reads nothing and fades out; active again, it starts with silence and a fade-in",
+         [] {
+             Provider provider(1, 1000);
+             provider.Queue(Constant(600, 1.0f));
+             EXPECT_EQ(provider.Consume(100).size(), 100u);
+             EXPECT_FALSE(provider.p->IsFadedOut());
+             provider.p->SetActive(false);
+             EXPECT_TRUE(provider.Consume(100).empty());
+             EXPECT_TRUE(provider.p->IsFadedOut());
+             EXPECT_EQ(provider.p->GetReadableFrames(), 564u) << "nothing read";
+             provider.p->SetActive(true);
+             const std::vector<float> out = provider.Consume(200);
+             ASSERT_EQ(out.size(), 200u);
+             EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + 64), Constant(64, 0.0f));
+             EXPECT_FLOAT_EQ(out[64 + 10], FadeInGain(10));
+             EXPECT_EQ(out[199], 1.0f);
+             // Speeds that cannot be honoured read nothing or at most the ring.
+             provider.p->SetSpeed(std::nanf(""));
+             EXPECT_EQ(provider.Consume(50).size(), 0u);
+             provider.p->SetSpeed(1e9f);
+             EXPECT_EQ(provider.Consume(200).size(), 200u);
+             EXPECT_EQ(provider.p->GetReadableFrames(), 0u);
+         }},
         {"speed 1.5 drains 1.5 times faster and keeps the sine's pitch; speed 0.75 drains slower and keeps it too",
          [] {
              for (const float speed : {1.5f, 0.75f})

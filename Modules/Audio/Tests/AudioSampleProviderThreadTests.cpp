@@ -86,7 +86,9 @@ TEST(AudioSampleProviderThreads, AProducerAndAConsumerLoseNoFrameBeyondTheReport
         ASSERT_LT(heard[i], kFrames);
         ASSERT_EQ(dropped.count(heard[i]), 0u) << "a dropped frame was played: " << heard[i];
         if (i > 0)
+        {
             ASSERT_GT(heard[i], heard[i - 1]) << "repeated or out of order at " << i;
+        }
     }
     // Only the frames a fade takes to gain 0 go unheard: one at each end of every silent stretch.
     const size_t expected = kFrames - dropped.size();
