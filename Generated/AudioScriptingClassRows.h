@@ -23,4 +23,7 @@ inline constexpr const char* kAudioScriptingClassesAssembly = "QuarnEngine.Audio
 inline constexpr AudioScriptingClassRow kAudioScriptingClassRows[] = {
     {offsetof(AudioScriptingClasses, audioSettings), "audioSettings", "QuarnEngine", "AudioSettings", nullptr, true, false},
     {offsetof(AudioScriptingClasses, audioSettingsInvokeOnAudioConfigurationChanged), "audioSettingsInvokeOnAudioConfigurationChanged", "QuarnEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged", true, false},
+    {offsetof(AudioScriptingClasses, audioSampleProvider), "audioSampleProvider", "QuarnEngine.Experimental.Audio", "AudioSampleProvider", nullptr, true, false},
+    {offsetof(AudioScriptingClasses, audioSampleProviderInvokeSampleFramesAvailable), "audioSampleProviderInvokeSampleFramesAvailable", "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesAvailable", true, false},
+    {offsetof(AudioScriptingClasses, audioSampleProviderInvokeSampleFramesOverflow), "audioSampleProviderInvokeSampleFramesOverflow", "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesOverflow", true, false},
 };

@@ -641,6 +641,21 @@ void Register_QuarnEngine_AudioSource__set_rolloffMode()
     ScriptingRegisterBinding("QuarnEngine.AudioSource::set_rolloffMode", reinterpret_cast<const void*>(&AudioSourceBindings::set_rolloffMode));
 }
 
+void Register_QuarnEngine_Audio_AudioPlayableOutput__InternalSetEvaluateOnSeek()
+{
+    ScriptingRegisterBinding("QuarnEngine.Audio.AudioPlayableOutput::InternalSetEvaluateOnSeek", reinterpret_cast<const void*>(&AudioPlayableOutputBindings::InternalSetEvaluateOnSeek));
+}
+
+void Register_QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalRemove()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalRemove", reinterpret_cast<const void*>(&AudioSampleProviderBindings::InternalRemove));
+}
+
+void Register_QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalSetScriptingPtr()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr", reinterpret_cast<const void*>(&AudioSampleProviderBindings::InternalSetScriptingPtr));
+}
+
 void Register_QuarnEngine_Behaviour__get_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&BehaviourBindings::get_enabled));
@@ -4267,6 +4282,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_AudioSource__set_maxDistance();
     Register_QuarnEngine_AudioSource__get_rolloffMode();
     Register_QuarnEngine_AudioSource__set_rolloffMode();
+    Register_QuarnEngine_Audio_AudioPlayableOutput__InternalSetEvaluateOnSeek();
+    Register_QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalRemove();
+    Register_QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalSetScriptingPtr();
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();

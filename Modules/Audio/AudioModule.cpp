@@ -1,6 +1,7 @@
 #include "Modules/Audio/AudioModule.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSampleProvider.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
@@ -73,6 +74,7 @@ void AudioModule::FixedUpdate()
 
 void AudioModule::Update()
 {
+    AudioSampleProvider::DeliverScriptNotifications();
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr)
         return;
@@ -189,31 +191,37 @@ void AudioModule::SetPreferredOutputDevice(const void* deviceIdentifier)
         manager->SetPreferredOutputDevice(static_cast<const AudioManager::DeviceIdentifier*>(deviceIdentifier));
 }
 
-bool AudioModule::AcquireSampleProvider(uint32_t, AudioSampleProvider**)
+bool AudioModule::AcquireSampleProvider(uint32_t providerID, AudioSampleProvider** slot)
 {
-    return false;
+    return AudioSampleProvider::Acquire(providerID, slot);
 }
 
-bool AudioModule::SampleProviderExists(uint32_t)
+bool AudioModule::SampleProviderExists(uint32_t providerID)
 {
-    return false;
+    return AudioSampleProvider::Exists(providerID);
 }
 
-void AudioModule::SetSampleProviderEnabled(AudioSampleProvider*, bool) {}
-
-uint32_t AudioModule::ConsumeSampleFrames(AudioSampleProvider*, float*, uint32_t)
+void AudioModule::SetSampleProviderEnabled(AudioSampleProvider* provider, bool enabled)
 {
-    return 0;
+    if (provider != nullptr)
+        provider->SetEnabled(enabled);
 }
 
-uint16_t AudioModule::GetSampleProviderChannelCount(AudioSampleProvider*)
+uint32_t AudioModule::ConsumeSampleFrames(AudioSampleProvider* provider, float* buffer, uint32_t frameCapacity)
 {
-    return 0;
+    if (provider == nullptr || buffer == nullptr)
+        return 0;
+    return provider->ConsumeSampleFrames(buffer, frameCapacity * provider->GetChannelCount());
 }
 
-uint32_t AudioModule::GetSampleProviderSampleRate(AudioSampleProvider*)
+uint16_t AudioModule::GetSampleProviderChannelCount(AudioSampleProvider* provider)
 {
-    return 0;
+    return provider != nullptr ? provider->GetChannelCount() : 0;
+}
+
+uint32_t AudioModule::GetSampleProviderSampleRate(AudioSampleProvider* provider)
+{
+    return provider != nullptr ? provider->GetSampleRate() : 0;
 }
 
 int32_t AudioModule::IsOutputAvailable()
@@ -275,6 +283,7 @@ void UnregisterAudioModule()
     if (!s_Loaded)
         return;
     s_Loaded = false;
+    AudioSampleProvider::DiscardScriptNotifications();
     PlayerLoopCallback* callbacks = GetPlayerLoopStepTable().callbacks;
     callbacks[kFixedUpdateAudioFixedUpdate] = nullptr;
     callbacks[kPostLateUpdateUpdateAudio] = nullptr;
@@ -287,6 +296,7 @@ void UnregisterAudioModule()
 
 void RegisterModule_Audio()
 {
+    AudioSampleProvider::RegisterStatics();
     ModuleDescription module;
     module.name = "Audio";
     module.initialize = &RegisterAudioModule;

@@ -38,6 +38,7 @@ public:
     void SetListenerPause(bool pause) override;
     void SetApplicationPause(bool pause) override;
     void FixedUpdate() override;
+    // Also delivers the sample providers' queued script notifications.
     void Update() override;
     uint64_t GetDSPClock() override;
     int32_t GetOutputSampleRate() override;
@@ -64,7 +65,7 @@ public:
     void AwakeAudioManager(int32_t awakeMode) override;
     void SetOutputDevice(const void* deviceIdentifier) override;
     void SetPreferredOutputDevice(const void* deviceIdentifier) override;
-    // This build has no sample providers: these answer false, nothing and 0.
+    // The sample provider registry (Public/AudioSampleProvider.h); null providers answer nothing and 0.
     bool AcquireSampleProvider(uint32_t providerID, AudioSampleProvider** slot) override;
     bool SampleProviderExists(uint32_t providerID) override;
     void SetSampleProviderEnabled(AudioSampleProvider* provider, bool enabled) override;

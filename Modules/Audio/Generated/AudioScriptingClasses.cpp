@@ -34,6 +34,9 @@ void InitAudioScriptingClasses()
     s_Table = table;
     table->audioSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "AudioSettings");
     table->audioSettingsInvokeOnAudioConfigurationChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+    table->audioSampleProvider = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider");
+    table->audioSampleProviderInvokeSampleFramesAvailable = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesAvailable");
+    table->audioSampleProviderInvokeSampleFramesOverflow = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesOverflow");
 }
 
 void CleanupAudioScriptingClasses()
@@ -53,6 +56,38 @@ void Scripting::QuarnEngine::AudioSettingsProxy::InvokeOnAudioConfigurationChang
     }
     ScriptingInvocation invocation(method);
     invocation.AddBoolean(deviceWasChanged);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::Experimental::Audio::AudioSampleProviderProxy::InvokeSampleFramesAvailable(ScriptingObjectPtr target, int32_t sampleFrameCount, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetAudioScriptingClasses()->audioSampleProviderInvokeSampleFramesAvailable;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(target, method);
+    invocation.AddInt(sampleFrameCount);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::Experimental::Audio::AudioSampleProviderProxy::InvokeSampleFramesOverflow(ScriptingObjectPtr target, int32_t droppedSampleFrameCount, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetAudioScriptingClasses()->audioSampleProviderInvokeSampleFramesOverflow;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(target, method);
+    invocation.AddInt(droppedSampleFrameCount);
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);

@@ -21,6 +21,11 @@ struct AudioScriptingClasses
     // QuarnEngine
     ScriptingClassPtr audioSettings;
     ScriptingMethodPtr audioSettingsInvokeOnAudioConfigurationChanged;
+
+    // QuarnEngine.Experimental.Audio
+    ScriptingClassPtr audioSampleProvider;
+    ScriptingMethodPtr audioSampleProviderInvokeSampleFramesAvailable;
+    ScriptingMethodPtr audioSampleProviderInvokeSampleFramesOverflow;
 };
 
 AudioScriptingClasses* GetAudioScriptingClasses();
@@ -35,3 +40,12 @@ struct AudioSettingsProxy
     static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception = nullptr);
 };
 } // namespace Scripting::QuarnEngine
+
+namespace Scripting::QuarnEngine::Experimental::Audio
+{
+struct AudioSampleProviderProxy
+{
+    static void InvokeSampleFramesAvailable(ScriptingObjectPtr target, int32_t sampleFrameCount, ScriptingExceptionPtr* exception = nullptr);
+    static void InvokeSampleFramesOverflow(ScriptingObjectPtr target, int32_t droppedSampleFrameCount, ScriptingExceptionPtr* exception = nullptr);
+};
+} // namespace Scripting::QuarnEngine::Experimental::Audio

@@ -9,6 +9,8 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioPlayables.h"
+#include "Modules/Audio/Public/AudioSampleProviderChannel.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -529,14 +531,19 @@ void AudioManager::ShutdownAudioSystem()
         hook->OnKitShutdown();
     if (m_IsRecording)
         StopRecording();
-    // Mixers release their runtimes (made again on demand), sources their channels and groups; this
-    // build has no zones, playable outputs or sample providers.
+    // Mixers release their runtimes (made again on demand), sources their channels and groups,
+    // playable outputs their playables' groups, sample-provider channels their kit units; this build
+    // has no zones.
     for (ListNode<AudioMixer>* node = m_Mixers.Front(); node != nullptr; node = m_Mixers.Next(*node))
         node->GetData()->ReleaseRuntime();
     dynamic_array<Object*> sources(kMemTempAlloc);
     FindObjectsOfType(AudioSource::GetTypeStatic(), sources);
     for (Object* source : sources)
         static_cast<AudioSource*>(source)->ReleaseResources();
+    for (ListNode<AudioPlayableOutput>* node = m_PlayableOutputs.Front(); node != nullptr;
+         node = m_PlayableOutputs.Next(*node))
+        node->GetData()->ReleaseKitResources();
+    AudioSampleProviderChannel::StopAll();
     ReleaseChannelGroups();
     dynamic_array<Object*> clips(kMemTempAlloc);
     FindObjectsOfType(AudioClip::GetTypeStatic(), clips);
@@ -619,6 +626,7 @@ void AudioManager::PreDestroyCleanup()
     m_ScheduledSources.Clear();
     m_Listeners.Clear();
     m_Mixers.Clear();
+    m_PlayableOutputs.Clear();
     for (AudioEffectInternal* effect : m_EffectDefinitions)
         QUARN_DELETE(effect, kMemAudio);
     m_EffectDefinitions.clear();

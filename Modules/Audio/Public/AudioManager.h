@@ -21,6 +21,7 @@
 class AudioEffectInternal;
 class AudioListener;
 class AudioMixer;
+class AudioPlayableOutput;
 class AudioSource;
 class GameObject;
 class SoundManager;
@@ -188,6 +189,8 @@ public:
     // --- mixers and effect definitions ---
     // Mixers join when they awake; the frame update moves each (unscaled time for those that ask).
     List<AudioMixer>& GetMixers() { return m_Mixers; }
+    // Audio playable outputs join when they are made; the kit shutdown releases their playables' groups.
+    List<AudioPlayableOutput>& GetPlayableOutputs() { return m_PlayableOutputs; }
     // The registered plug-ins' definitions whose flags meet the mask, in registry order, after the
     // registry is refreshed (first definition of a name wins; a plug-in gone loses its entries).
     // Empty while audio is disabled or there is no kit system.
@@ -301,6 +304,7 @@ private:
     int32_t m_LastErrorCode = 0;
     List<AudioSource> m_Sources;
     List<AudioMixer> m_Mixers;
+    List<AudioPlayableOutput> m_PlayableOutputs;
     dynamic_array<AudioEffectInternal*> m_EffectDefinitions{kMemAudio};
     List<AudioSource> m_ScheduledSources;
     List<AudioListener> m_Listeners;

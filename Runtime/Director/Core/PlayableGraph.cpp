@@ -138,6 +138,12 @@ bool PlayableGraph::Connect(Playable* source, int32_t sourcePort, Playable* dest
 ScriptPlayableOutput* PlayableGraph::CreateScriptOutput(const char*)
 {
     ScriptPlayableOutput* output = QUARN_NEW_ARGS(ScriptPlayableOutput, kMemDirector, *this);
+    AddOutput(output);
+    return output;
+}
+
+PlayableOutput* PlayableGraph::AddOutput(PlayableOutput* output)
+{
     m_Outputs.push_back(output);
     return output;
 }

@@ -61,6 +61,9 @@ public:
 
     // Outputs carry no name; the one given is for the caller's messages only.
     ScriptPlayableOutput* CreateScriptOutput(const char* name);
+    // An output of a native output kind, made under kMemDirector for this graph; the graph owns it
+    // from here on.
+    PlayableOutput* AddOutput(PlayableOutput* output);
     uint32_t GetOutputCount() const { return static_cast<uint32_t>(m_Outputs.size()); }
     PlayableOutput* GetOutput(uint32_t index) const { return m_Outputs[index]; }
     uint32_t GetPendingDestructionCount() const { return static_cast<uint32_t>(m_PendingDestructions.size()); }

@@ -8,6 +8,7 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/Director/Core/PlayableOutputChecks.h"
 #include "Runtime/Director/Core/ScriptPlayableOutput.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -22,9 +23,6 @@ namespace PlayableBindingChecks
 // The check messages script code sees.
 constexpr const char* kGraphNull = "The PlayableGraph is null.";
 constexpr const char* kGraphInvalid = "The PlayableGraph is invalid. It has either been Disposed or was never created.";
-constexpr const char* kOutputNull = "The PlayableOutput is null.";
-constexpr const char* kOutputInvalid =
-    "The PlayableOutput is invalid. It has either been Disposed or was never created.";
 constexpr const char* kPlayableNull = "The Playable is null.";
 constexpr const char* kPlayableInvalid = "The Playable is invalid. It has either been Disposed or was never created.";
 
@@ -45,16 +43,7 @@ PlayableGraph& GraphOrRaise(const PlayableGraphHandle* handle)
 
 PlayableOutput& OutputOrRaise(const PlayableOutputHandle* handle)
 {
-    switch (CheckPlayableOutputHandle(*handle))
-    {
-    case DirectorHandleCheck::kPasses:
-        return *ResolvePlayableOutput(*handle);
-    case DirectorHandleCheck::kNull:
-        ScriptingRaiseNullReferenceExceptionWithMessage("%s", kOutputNull);
-    case DirectorHandleCheck::kInvalid:
-        break;
-    }
-    ScriptingRaiseArgumentException("%s", kOutputInvalid);
+    return PlayableOutputOrRaise(handle);
 }
 
 // The playable-or-null check: null for the null handle. A playable its graph has destroyed but not

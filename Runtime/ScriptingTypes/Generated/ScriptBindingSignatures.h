@@ -294,6 +294,12 @@ using QuarnEngine_AudioSource__set_maxDistance = void(ScriptingObjectPtr self, f
 using QuarnEngine_AudioSource__get_rolloffMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.AudioSource::set_rolloffMode
 using QuarnEngine_AudioSource__set_rolloffMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Audio.AudioPlayableOutput::InternalSetEvaluateOnSeek
+using QuarnEngine_Audio_AudioPlayableOutput__InternalSetEvaluateOnSeek = void(const PlayableOutputHandle* output, bool value);
+// QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalRemove
+using QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalRemove = bool(uint32_t providerId);
+// QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr
+using QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalSetScriptingPtr = void(uint32_t providerId, ScriptingObjectPtr provider);
 // QuarnEngine.Behaviour::get_enabled
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::get_isActiveAndEnabled
@@ -1877,6 +1883,17 @@ ScriptBindingTypes::QuarnEngine_AudioSource__set_maxDistance set_maxDistance;
 ScriptBindingTypes::QuarnEngine_AudioSource__get_rolloffMode get_rolloffMode;
 ScriptBindingTypes::QuarnEngine_AudioSource__set_rolloffMode set_rolloffMode;
 } // namespace AudioSourceBindings
+
+namespace AudioPlayableOutputBindings
+{
+ScriptBindingTypes::QuarnEngine_Audio_AudioPlayableOutput__InternalSetEvaluateOnSeek InternalSetEvaluateOnSeek;
+} // namespace AudioPlayableOutputBindings
+
+namespace AudioSampleProviderBindings
+{
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalRemove InternalRemove;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalSetScriptingPtr InternalSetScriptingPtr;
+} // namespace AudioSampleProviderBindings
 
 namespace BehaviourBindings
 {

@@ -108,12 +108,8 @@ constexpr const char* kAudioModuleBindings[] = {
     "QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalRemove(System.UInt32)",
     "QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr(System.UInt32,QuarnEngine.Experimental.Audio.AudioSampleProvider)",
 };
-// Implemented with the sample providers and the audio playables.
-const std::set<std::string> kPendingAudioBindings = {
-    "QuarnEngine.Audio.AudioPlayableOutput::InternalSetEvaluateOnSeek",
-    "QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalRemove",
-    "QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr",
-};
+// Rows of the module still without a native.
+const std::set<std::string> kPendingAudioBindings = {};
 
 std::string RegistrationName(const char* signature)
 {
@@ -194,10 +190,15 @@ const std::map<std::string, NativeCall> kObjectNatives = {
 };
 #undef QUARN_NATIVE_CALL
 // The natives that take no object.
+// Natives taking no audio object (the playable output and sample provider natives are called in
+// AudioSampleProviderScriptTests.cpp).
 const std::set<std::string> kStaticNatives = {
     "QuarnEngine.AudioSettings::get_dspTime",
     "QuarnEngine.AudioListener::get_pause",
     "QuarnEngine.AudioListener::set_pause",
+    "QuarnEngine.Audio.AudioPlayableOutput::InternalSetEvaluateOnSeek",
+    "QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalRemove",
+    "QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr",
 };
 
 class AudioSourceScript : public ScriptAPIFixtures::ScriptAPIFixture
@@ -478,7 +479,7 @@ TEST_F(AudioSourceScript, TheModuleRegistersItsSixtyThreeNativesInItsOrderAndEac
         EXPECT_EQ(ScriptRuntime::FindInternalCall(name.c_str()), rows[name]) << "registered without its argument list";
         EXPECT_TRUE(kObjectNatives.count(name) + kStaticNatives.count(name) == 1) << "every native is called below";
     }
-    EXPECT_EQ(registered, 60u);
+    EXPECT_EQ(registered, 63u);
 
     // The order: the module's rows of the binding table (pending ones included), and the module's
     // bindings as the start-up registration handed them to the runtime, each once.
