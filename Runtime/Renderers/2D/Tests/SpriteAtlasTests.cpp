@@ -50,6 +50,12 @@ protected:
         sprite.SetName(name);
         return sprite;
     }
+    // The converting reader stops after the last field, before the padding that follows it.
+    static void ExpectSafeReadEnd(size_t end, size_t written)
+    {
+        EXPECT_LE(end, written);
+        EXPECT_GT(end + 4, written);
+    }
     static void ExpectEntry(const SpriteAtlasData* data, const SpriteAtlasData& expected)
     {
         ASSERT_NE(data, nullptr);
@@ -141,7 +147,7 @@ TEST_F(SpriteAtlasTest, StoredAtlasReadsBackThroughBothReadersAndTheFirstOfTwoEq
     SpriteAtlas& streamed = MakeLoose<SpriteAtlas>();
     EXPECT_EQ(ReadObject(streamed, bytes), bytes.size());
     SpriteAtlas& converted = MakeLoose<SpriteAtlas>();
-    EXPECT_EQ(SafeReadObject(converted, tree, bytes), bytes.size());
+    ExpectSafeReadEnd(SafeReadObject(converted, tree, bytes), bytes.size());
     for (SpriteAtlas* read : {&streamed, &converted})
     {
         EXPECT_STREQ(read->GetName(), "Atlas");
@@ -180,7 +186,7 @@ TEST_F(SpriteAtlasTest, StoredAtlasReadsBackThroughBothReadersAndTheFirstOfTwoEq
     SpriteAtlas& duplicated = MakeLoose<SpriteAtlas>();
     EXPECT_EQ(ReadObject(duplicated, bytes), bytes.size());
     SpriteAtlas& duplicatedSafe = MakeLoose<SpriteAtlas>();
-    EXPECT_EQ(SafeReadObject(duplicatedSafe, tree, bytes), bytes.size());
+    ExpectSafeReadEnd(SafeReadObject(duplicatedSafe, tree, bytes), bytes.size());
     for (SpriteAtlas* read : {&duplicated, &duplicatedSafe})
     {
         EXPECT_EQ(read->GetRenderDataMap().size(), 1u);

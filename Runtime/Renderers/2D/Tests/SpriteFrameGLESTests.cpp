@@ -499,9 +499,8 @@ TEST_F(SpriteFrameTest, ASpriteBoundToAnAtlasDrawsTheAtlasRectangleAsASpriteMade
     const Rectf packedRect(32, 16, 32, 32);
     // 32 pixels at 16 a unit: 2 x 2 units, 64 x 64 pixels on screen.
     Sprite& direct = MakeSheetSprite(packedRect, Vector2f(0.5f, 0.5f), 16, Vector4f(0, 0, 0, 0), {}, atlasTexture);
-    // The packed sprite was cut from a texture of its own (solid grey), at the rectangle's size.
-    Sprite& packed = MakeSheetSprite(Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 16, Vector4f(0, 0, 0, 0), {},
-                                     &MakeSolidTexture(128, 128, 128));
+    // The packed sprite was cut from a texture of its own, at the rectangle's size.
+    Sprite& packed = MakeSheetSprite(Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 16, Vector4f(0, 0, 0, 0));
     std::pair<GUID, int64_t> key;
     key.first.data[1] = 0x5EED;
     key.second = 42;
