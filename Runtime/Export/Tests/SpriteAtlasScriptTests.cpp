@@ -3,7 +3,8 @@
 // lower instance ID is bound with one warning naming both tags; a waiting sprite is bound when an atlas
 // of its tag registers, with or without an entry for its key; registering twice lists the atlas once and
 // announces it twice; a null or destroyed atlas does nothing; without a listener the tags stay queued,
-// one warning a pass, and are all requested again, sorted, once a new tag queues; an exception in
+// one warning a pass, and are all requested again, sorted, once a new tag queues, each request handing
+// over the same registering callback; an exception in
 // either callback is logged and goes no further.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
@@ -133,11 +134,13 @@ protected:
         ScriptManager::add_atlasRequested(ScriptManager::RequestAtlasCallback::FromLambda(
             [this, &requested, atlases](Ref<System::String> tag, Ref<System::Action<Ref<ScriptAtlas>>> callback) {
                 requested.push_back(tag->ToUtf8());
+                m_Callbacks.push_back(callback.Get());
                 for (::SpriteAtlas* atlas : atlases)
                     if (requested.back() == atlas->GetTag().c_str())
                         callback->Invoke(WrapperOf<ScriptAtlas>(atlas));
             }));
     }
+    std::vector<const void*> m_Callbacks; // every registering callback a listener was handed
     // Records the instance ID of every atlas announced as registered.
     static void CountRegistered(std::vector<int32_t>& registered)
     {
@@ -309,6 +312,8 @@ TEST_F(SpriteAtlasManagerTest, WithoutAListenerTagsStayQueuedAndAreAllRequestedS
     EXPECT_EQ(late.ResolveAtlasRenderData(true), nullptr);
     RunStep();
     EXPECT_EQ(requested, (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_EQ(m_Callbacks.size(), 3u);
+    EXPECT_TRUE(m_Callbacks[0] == m_Callbacks[1] && m_Callbacks[1] == m_Callbacks[2]) << "one cached callback";
     EXPECT_TRUE(GetSpriteAtlasManager().GetRequestedTags().empty());
     EXPECT_FALSE(GetSpriteAtlasManager().HasPendingRequests());
     EXPECT_EQ(m_Log.GetEntries().size(), 1u);
