@@ -1,11 +1,10 @@
 #pragma once
 // Sprite (class ID 213): a rectangle cut out of a 2D texture and made drawable: its rectangle, pivot,
 // border and pixels-per-unit, its render data (SpriteRenderData, stored as "m_RD"), an optional
-// physics shape and bones, and its atlas link: the tags of the atlases it may be packed into and the
-// atlas it is bound to, whose entry for the sprite's render-data key replaces the sprite's own
-// textures, rectangle and settings when it has one. Users (sprite renderers) link into the sprite's
-// circular user list: they hear when the sprite changes and when it
-// goes. Each awake sprite holds a 24-bit sprite ID from the process's generator (0: none).
+// physics shape and bones, and its atlas link (the tags of the atlases it may be packed into, and the
+// atlas it is bound to, whose entry replaces its render data). Users (sprite renderers) link into the
+// sprite's circular user list: they hear when the sprite changes and when it goes. Each awake sprite
+// holds a 24-bit sprite ID from the process's generator (0: none).
 //
 // Threads: main thread.
 #include "Runtime/Renderers/2D/Common/SpriteRenderData.h"

@@ -52,6 +52,8 @@ template <class TransferFunction> void SpriteAtlasData::Transfer(TransferFunctio
     transfer.Transfer(settingsRaw, "settingsRaw");
 }
 
+QUARN_INSTANTIATE_TRANSFER(SpriteAtlasData)
+
 template <class TransferFunction> void SpriteAtlas::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);

@@ -3,9 +3,8 @@
 // data without a live atlas asks the manager for a registered atlas carrying one of its tags (the
 // lowest instance ID wins when several do); without one it waits, and at the next frame's step
 // (EarlyUpdate/SpriteAtlasManagerUpdate) the script side is asked for an atlas of each waiting tag
-// (SpriteAtlasManager.RequestAtlas). The script side answers by registering an atlas, which binds the
-// sprites waiting for its tag and is announced back (SpriteAtlasManager.PostRegisteredAtlas).
-// Exceptions of either script call are logged, never passed on.
+// (SpriteAtlasManager.RequestAtlas). Registering an atlas binds the sprites waiting for its tag and is
+// announced back (SpriteAtlasManager.PostRegisteredAtlas); exceptions of either call are only logged.
 //
 // One process-wide manager, a runtime static created at start. Threads: main thread.
 #include "Runtime/Allocator/MemLabelId.h"
