@@ -59,6 +59,7 @@ template <class TransferFunction> void SpriteAtlas::Transfer(TransferFunction& t
     Super::Transfer(transfer);
     transfer.Transfer(m_PackedSprites, "m_PackedSprites");
     transfer.Transfer(m_PackedSpriteNamesToIndex, "m_PackedSpriteNamesToIndex");
+    transfer.Align();
     transfer.Transfer(m_RenderDataMap, "m_RenderDataMap");
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsVariant, "m_IsVariant");

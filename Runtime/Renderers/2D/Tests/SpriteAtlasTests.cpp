@@ -6,10 +6,14 @@
 #include "Runtime/Renderers/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace SpriteAtlasTestsLocal
 {
@@ -193,5 +197,58 @@ TEST_F(SpriteAtlasTest, StoredAtlasReadsBackThroughBothReadersAndTheFirstOfTwoEq
         ExpectEntry(read->FindRenderData(firstIsStoredFirst ? first : second),
                     firstIsStoredFirst ? firstEntry : secondEntry);
     }
+}
+
+TEST_F(SpriteAtlasTest, StoredFieldsComeInTheirOrderWithTheirTypesAndEntriesWithTheirs)
+{
+    SpriteAtlas& atlas = MakeLoose<SpriteAtlas>();
+    TypeTree tree(kMemTempAlloc);
+    GenerateObjectTree(atlas, tree);
+    struct Field
+    {
+        const char* name;
+        const char* type;
+        bool alignsAfter;
+    };
+    const Field kFields[] = {{"m_Name", "string", false},          {"m_PackedSprites", "vector", false},
+                             {"m_PackedSpriteNamesToIndex", "vector", true}, {"m_RenderDataMap", "map", false},
+                             {"m_Tag", "string", false},          {"m_IsVariant", "bool", true}};
+    size_t index = 0;
+    TypeTreeIterator map;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next(), ++index)
+    {
+        ASSERT_LT(index, std::size(kFields)) << "extra field " << child.Name();
+        EXPECT_STREQ(child.Name(), kFields[index].name);
+        EXPECT_STREQ(child.Type(), kFields[index].type) << kFields[index].name;
+        EXPECT_EQ((child.GetNode().m_MetaFlag & kMetaAlignAfter) != 0, kFields[index].alignsAfter) << child.Name();
+        if (std::string_view(child.Name()) == "m_RenderDataMap")
+            map = child;
+    }
+    EXPECT_EQ(index, std::size(kFields));
+    ASSERT_FALSE(map.IsNull());
+    const TypeTreeIterator pair = map.Children().Children().Next(); // "Array": "size", then "data"
+    ASSERT_FALSE(pair.IsNull());
+    EXPECT_STREQ(pair.Type(), "pair");
+    const TypeTreeIterator key = pair.Children();
+    EXPECT_STREQ(key.Children().Type(), "GUID");
+    EXPECT_STREQ(key.Children().Next().Type(), "SInt64");
+    const TypeTreeIterator value = key.Next();
+    EXPECT_STREQ(value.Type(), "SpriteAtlasData");
+    const char* const kEntry[][2] = {{"texture", "PPtr<Texture2D>"},    {"alphaTexture", "PPtr<Texture2D>"},
+                                     {"textureRect", "Rectf"},          {"textureRectOffset", "Vector2f"},
+                                     {"atlasRectOffset", "Vector2f"},   {"uvTransform", "Vector4f"},
+                                     {"downscaleMultiplier", "float"}, {"settingsRaw", "unsigned int"}};
+    size_t at = 0;
+    for (TypeTreeIterator field = value.Children(); !field.IsNull(); field = field.Next(), ++at)
+    {
+        ASSERT_LT(at, std::size(kEntry)) << "extra entry field " << field.Name();
+        EXPECT_STREQ(field.Name(), kEntry[at][0]);
+        EXPECT_STREQ(field.Type(), kEntry[at][1]);
+        if (std::string_view(field.Type()) == "Vector2f")
+            EXPECT_EQ(field.GetNode().m_MetaFlag & 0x200000, 0x200000u) << field.Name();
+        if (std::string_view(field.Type()) == "Rectf")
+            EXPECT_EQ(field.GetNode().m_Version, 2) << field.Name();
+    }
+    EXPECT_EQ(at, std::size(kEntry));
 }
 } // namespace SpriteAtlasTestsLocal
