@@ -67,6 +67,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
+#include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -128,7 +129,7 @@ void RegisterEngineClasses()
     Transform::RegisterClass("Core");
     SpriteRenderer::RegisterClass("Core");
     Sprite::RegisterClass("Core");
-    // SpriteAtlas (Core): not in this build
+    SpriteAtlas::RegisterClass("Core");
     Rigidbody::RegisterClass("Physics");
     Collider::RegisterClass("Physics");
     MeshCollider::RegisterClass("Physics");
@@ -235,7 +236,7 @@ const EngineClassListEntry kEntries[] = {
     {"Transform", 4, "", "Component", false, "Core", true},
     {"SpriteRenderer", 212, "", "Renderer", false, "Core", true},
     {"Sprite", 213, "", "NamedObject", false, "Core", true},
-    {"SpriteAtlas", 687078895, "", "NamedObject", false, "Core", false},
+    {"SpriteAtlas", 687078895, "", "NamedObject", false, "Core", true},
     {"Rigidbody", 54, "", "Component", false, "Physics", true},
     {"Collider", 56, "", "Component", true, "Physics", true},
     {"MeshCollider", 64, "", "Collider", false, "Physics", true},

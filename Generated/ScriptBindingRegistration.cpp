@@ -4121,6 +4121,16 @@ void Register_QuarnEngine_Transform__GetRoot()
     ScriptingRegisterBinding("QuarnEngine.Transform::GetRoot", reinterpret_cast<const void*>(&TransformBindings::GetRoot));
 }
 
+void Register_QuarnEngine_Q2D_SpriteAtlas__CanBindTo()
+{
+    ScriptingRegisterBinding("QuarnEngine.Q2D.SpriteAtlas::CanBindTo", reinterpret_cast<const void*>(&SpriteAtlasBindings::CanBindTo));
+}
+
+void Register_QuarnEngine_Q2D_SpriteAtlasManager__Register()
+{
+    ScriptingRegisterBinding("QuarnEngine.Q2D.SpriteAtlasManager::Register", reinterpret_cast<const void*>(&SpriteAtlasManagerBindings::Register));
+}
+
 void Register_QuarnEngine_UISystemProfilerApi__AddMarker()
 {
     ScriptingRegisterBinding("QuarnEngine.UISystemProfilerApi::AddMarker", reinterpret_cast<const void*>(&UISystemProfilerApiBindings::AddMarker));
@@ -4978,6 +4988,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__GetChild();
     Register_QuarnEngine_Transform__GetParent();
     Register_QuarnEngine_Transform__GetRoot();
+    Register_QuarnEngine_Q2D_SpriteAtlas__CanBindTo();
+    Register_QuarnEngine_Q2D_SpriteAtlasManager__Register();
     Register_QuarnEngine_UISystemProfilerApi__AddMarker();
     Register_QuarnEngine_UISystemProfilerApi__BeginSample();
     Register_QuarnEngine_UISystemProfilerApi__EndSample();

@@ -1,10 +1,14 @@
 // The natives of the script classes QuarnEngine.Sprite (a new sprite cut from a texture, its rectangle,
 // normalised pivot, border, pixels per unit, bounds, texture coordinates, margins, texture, packing bits
-// and its mesh's positions, indices and texture coordinates as new arrays) and QuarnEngine.SpriteRenderer
-// (its sprite). A null receiver or a destroyed object raises NullReferenceException. Main thread.
+// and its mesh's positions, indices and texture coordinates as new arrays), QuarnEngine.SpriteRenderer
+// (its sprite), QuarnEngine.Q2D.SpriteAtlas (whether it holds an entry for a sprite) and
+// QuarnEngine.Q2D.SpriteAtlasManager (registering an atlas). A null receiver or a destroyed object raises
+// NullReferenceException. Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
+#include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlas.h"
+#include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -174,3 +178,21 @@ ScriptingObjectPtr get_sprite(ScriptingObjectPtr self)
     return GetOrCreateScriptingWrapper(GetNativeOfScriptObject<SpriteRenderer>(self).GetSprite().Resolve());
 }
 } // namespace SpriteRendererBindings
+
+namespace SpriteAtlasBindings
+{
+// A null or destroyed sprite raises as the receiver does: it has no key to look up.
+bool CanBindTo(ScriptingObjectPtr self, ScriptingObjectPtr sprite)
+{
+    const SpriteAtlas& atlas = GetNativeOfScriptObject<SpriteAtlas>(self);
+    return atlas.CanBindTo(GetNativeOfScriptObject<Sprite>(sprite));
+}
+} // namespace SpriteAtlasBindings
+
+namespace SpriteAtlasManagerBindings
+{
+void Register(ScriptingObjectPtr spriteAtlas)
+{
+    GetSpriteAtlasManager().Register(spriteAtlas != nullptr ? GetInstanceIDFromScriptingWrapper(spriteAtlas) : 0);
+}
+} // namespace SpriteAtlasManagerBindings

@@ -30,6 +30,7 @@
 #include "Runtime/BaseClasses/Serialize/TypeTreeCache.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/Shaders/ShaderStatics.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -97,6 +98,7 @@ void RegisterRuntimeStatics()
     RegisterDirectMemoryTransferStatics();
     RegisterInputStatics();
     RegisterScriptJobStatics();
+    RegisterSpriteAtlasManagerStatic();
     RegisterManagedTempMemStatics();
     RegisterManagedProxyRegistryStatics();
     RegisterTransformDispatchStatics(registry);

@@ -317,8 +317,8 @@ void InitCoreScriptingClasses()
     table->recorder = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Profiling", "Recorder"); // pending
     table->sampler = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Profiling", "Sampler"); // pending
     table->propertyName = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "PropertyName");
-    table->spriteAtlasManagerRequestAtlas = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Q2D", "SpriteAtlasManager", "RequestAtlas"); // pending: required once it exists
-    table->spriteAtlasManagerPostRegisteredAtlas = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Q2D", "SpriteAtlasManager", "PostRegisteredAtlas"); // pending: required once it exists
+    table->spriteAtlasManagerRequestAtlas = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Q2D", "SpriteAtlasManager", "RequestAtlas");
+    table->spriteAtlasManagerPostRegisteredAtlas = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Q2D", "SpriteAtlasManager", "PostRegisteredAtlas");
     table->quarnException = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "QuarnException");
     table->quarnSynchronizationContextExecutePendingTasks = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "QuarnSynchronizationContext", "ExecutePendingTasks");
     table->quarnSynchronizationContextExecuteTasks = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "QuarnSynchronizationContext", "ExecuteTasks");
@@ -610,6 +610,38 @@ bool Scripting::QuarnEngine::Experimental::Rendering::ScriptableRuntimeReflectio
     // Read back whether or not the method threw: it may have set the flag first.
     flag = invocation.GetBooleanValue(0);
     return flag;
+}
+
+bool Scripting::QuarnEngine::Q2D::SpriteAtlasManagerProxy::RequestAtlas(const char* tag, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->spriteAtlasManagerRequestAtlas;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return false;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddString(tag);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    return invocation.InvokeBoolean(slot);
+}
+
+void Scripting::QuarnEngine::Q2D::SpriteAtlasManagerProxy::PostRegisteredAtlas(ScriptingObjectPtr atlas, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->spriteAtlasManagerPostRegisteredAtlas;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(atlas);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
 }
 
 void Scripting::QuarnEngine::Rendering::BatchRendererGroupProxy::InvokeOnPerformCulling(ScriptingObjectPtr group, void* cullingOutput, void* cullingParameters, ScriptingExceptionPtr* exception)

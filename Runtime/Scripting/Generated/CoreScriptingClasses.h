@@ -511,6 +511,15 @@ struct ScriptableRuntimeReflectionSystemWrapperProxy
 };
 } // namespace Scripting::QuarnEngine::Experimental::Rendering
 
+namespace Scripting::QuarnEngine::Q2D
+{
+struct SpriteAtlasManagerProxy
+{
+    static bool RequestAtlas(const char* tag, ScriptingExceptionPtr* exception = nullptr);
+    static void PostRegisteredAtlas(ScriptingObjectPtr atlas, ScriptingExceptionPtr* exception = nullptr);
+};
+} // namespace Scripting::QuarnEngine::Q2D
+
 namespace Scripting::QuarnEngine::Rendering
 {
 struct BatchRendererGroupProxy

@@ -1686,6 +1686,10 @@ using QuarnEngine_Transform__GetChild = ScriptingObjectPtr(ScriptingObjectPtr se
 using QuarnEngine_Transform__GetParent = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Transform::GetRoot
 using QuarnEngine_Transform__GetRoot = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Q2D.SpriteAtlas::CanBindTo
+using QuarnEngine_Q2D_SpriteAtlas__CanBindTo = bool(ScriptingObjectPtr self, ScriptingObjectPtr sprite);
+// QuarnEngine.Q2D.SpriteAtlasManager::Register
+using QuarnEngine_Q2D_SpriteAtlasManager__Register = void(ScriptingObjectPtr spriteAtlas);
 // QuarnEngine.UISystemProfilerApi::AddMarker
 using QuarnEngine_UISystemProfilerApi__AddMarker = void(ScriptingStringPtr name, ScriptingObjectPtr obj);
 // QuarnEngine.UISystemProfilerApi::BeginSample
@@ -2939,6 +2943,16 @@ ScriptBindingTypes::QuarnEngine_Transform__GetChild GetChild;
 ScriptBindingTypes::QuarnEngine_Transform__GetParent GetParent;
 ScriptBindingTypes::QuarnEngine_Transform__GetRoot GetRoot;
 } // namespace TransformBindings
+
+namespace SpriteAtlasBindings
+{
+ScriptBindingTypes::QuarnEngine_Q2D_SpriteAtlas__CanBindTo CanBindTo;
+} // namespace SpriteAtlasBindings
+
+namespace SpriteAtlasManagerBindings
+{
+ScriptBindingTypes::QuarnEngine_Q2D_SpriteAtlasManager__Register Register;
+} // namespace SpriteAtlasManagerBindings
 
 namespace UISystemProfilerApiBindings
 {

@@ -86,6 +86,7 @@
 #include "ScriptAPI/Core/SmallHandles.h"
 #include "ScriptAPI/Core/SpacingAttribute.h"
 #include "ScriptAPI/Core/Sprite.h"
+#include "ScriptAPI/Core/SpriteAtlas.h"
 #include "ScriptAPI/Core/SpriteRenderer.h"
 #include "ScriptAPI/Core/StackTraceUtility.h"
 #include "ScriptAPI/Core/SystemInfo.h"

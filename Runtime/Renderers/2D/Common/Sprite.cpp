@@ -1,6 +1,8 @@
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 
 #include "Runtime/Renderers/2D/Common/SpriteUtility.h"
+#include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlas.h"
+#include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlasManager.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -114,6 +116,8 @@ Sprite::~Sprite()
 void Sprite::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // A sprite made by code looks for no atlas until it is bound to one.
+    ResolveAtlasRenderData((static_cast<int32_t>(mode) & static_cast<int32_t>(AwakeFromLoadMode::InstantiateOrCreateFromCode)) == 0);
     if (m_SpriteID == 0)
         m_SpriteID = SpriteCpp::GetGenerator().Take();
     NotifyUsersChanged();
@@ -342,6 +346,38 @@ Vector4f Sprite::GetPadding() const
     const Rectf& r = m_RD.textureRect;
     const Vector2f& o = m_RD.textureRectOffset;
     return Vector4f(o.x, o.y, m_Rect.width - (r.width + o.x), m_Rect.height - (r.height + o.y));
+}
+
+const SpriteAtlasData* Sprite::ResolveAtlasRenderData(bool allowLateBinding)
+{
+    if (allowLateBinding && m_SpriteAtlas.Resolve() == nullptr && !m_AtlasTags.empty())
+    {
+        if (SpriteAtlas* atlas = GetSpriteAtlasManager().FindAtlasForSprite(*this))
+            m_SpriteAtlas = atlas;
+    }
+    const SpriteAtlas* atlas = m_SpriteAtlas.Resolve();
+    if (atlas == nullptr)
+        return nullptr;
+    const SpriteAtlasData* data = atlas->FindRenderData(*this);
+    if (data == nullptr)
+        return nullptr;
+    m_RD.texture = data->texture;
+    m_RD.alphaTexture = data->alphaTexture;
+    m_RD.textureRect = data->textureRect;
+    m_RD.textureRectOffset = data->textureRectOffset;
+    m_RD.atlasRectOffset = data->atlasRectOffset;
+    m_RD.uvTransform = data->uvTransform;
+    m_RD.downscaleMultiplier = data->downscaleMultiplier;
+    m_RD.settingsRaw = data->settingsRaw;
+    m_RD.MarkChanged();
+    return data;
+}
+
+void Sprite::BindToAtlas(int32_t atlasInstanceID)
+{
+    m_SpriteAtlas.SetInstanceID(atlasInstanceID);
+    ResolveAtlasRenderData(true);
+    NotifyUsersChanged();
 }
 
 void Sprite::NotifyUsersChanged()

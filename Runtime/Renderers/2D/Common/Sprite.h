@@ -1,9 +1,10 @@
 #pragma once
 // Sprite (class ID 213): a rectangle cut out of a 2D texture and made drawable: its rectangle, pivot,
 // border and pixels-per-unit, its render data (SpriteRenderData, stored as "m_RD"), an optional
-// physics shape and bones, and its atlas link (kept; no atlas exists to bind to). Users (sprite
-// renderers) link into the sprite's circular user list: they hear when the sprite changes and when it
-// goes. Each awake sprite holds a 24-bit sprite ID from the process's generator (0: none).
+// physics shape and bones, and its atlas link (the tags of the atlases it may be packed into, and the
+// atlas it is bound to, whose entry replaces its render data). Users (sprite renderers) link into the
+// sprite's circular user list: they hear when the sprite changes and when it goes. Each awake sprite
+// holds a 24-bit sprite ID from the process's generator (0: none).
 //
 // Threads: main thread.
 #include "Runtime/Renderers/2D/Common/SpriteRenderData.h"
@@ -17,6 +18,8 @@
 #include <utility>
 
 class Sprite;
+class SpriteAtlas;
+struct SpriteAtlasData;
 
 // What a sprite tells the objects that use it.
 class SpriteUser
@@ -148,6 +151,21 @@ public:
     // The rectangle's size in units.
     Vector2f GetSizeInUnits() const;
 
+    // With late binding allowed, a sprite whose atlas does not resolve but that has atlas tags asks the
+    // atlas manager for one (which queues a request when none is registered). Then, when the atlas
+    // resolves and holds an entry for the render-data key, the entry's textures, rectangles, offsets,
+    // UV transform, downscale and settings replace the render data's and both its dirty flags are set.
+    // Answers the entry, or null.
+    const SpriteAtlasData* ResolveAtlasRenderData(bool allowLateBinding);
+    // Binds the sprite to the atlas (its instance ID), resolves the render data with late binding
+    // allowed and tells every user.
+    void BindToAtlas(int32_t atlasInstanceID);
+    const std::pair<GUID, int64_t>& GetRenderDataKey() const { return m_RenderDataKey; }
+    void SetRenderDataKey(const std::pair<GUID, int64_t>& key) { m_RenderDataKey = key; }
+    const dynamic_array<core::string>& GetAtlasTags() const { return m_AtlasTags; }
+    void SetAtlasTags(const dynamic_array<core::string>& tags) { m_AtlasTags = tags; }
+    const PPtr<SpriteAtlas>& GetSpriteAtlas() const { return m_SpriteAtlas; }
+
     // Tells every user the sprite changed (after an edit of its fields or render data).
     void NotifyUsersChanged();
     // Links the node into the user list, after unlinking it from any list it is in.
@@ -169,7 +187,7 @@ private:
     bool m_IsPolygon = false;
     std::pair<GUID, int64_t> m_RenderDataKey{};
     dynamic_array<core::string> m_AtlasTags{kMemSprites};
-    PPtr<NamedObject> m_SpriteAtlas; // stored as "PPtr<SpriteAtlas>"
+    PPtr<SpriteAtlas> m_SpriteAtlas;
     SpriteRenderData m_RD;
     dynamic_array<dynamic_array<Vector2f>> m_PhysicsShape{kMemSprites};
     dynamic_array<SpriteBone> m_Bones{kMemSprites};

@@ -4,9 +4,11 @@
 // coordinate, read back at 256 x 256. Drawn batched and unbatched the frames are equal byte for byte
 // and the batched one takes far fewer draws; a flipped sprite's pixels mirror the unflipped one's; the
 // batching cases' draw, vertex and triangle counts read from the device's statistics; secondary
-// textures reach the program under their names, deformed vertices move what is drawn, and a tight
-// sprite draws its outline, not its rectangle.
+// textures reach the program under their names, deformed vertices move what is drawn, a tight
+// sprite draws its outline, not its rectangle, and a sprite bound to an atlas draws the atlas texture's
+// rectangle, pixel for pixel as a sprite made over that rectangle.
 #include "Runtime/Renderers/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/Renderers/2D/Tests/SpriteShapeTestSupport.h"
 #include "Runtime/Renderers/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -67,6 +69,15 @@ constexpr const char* kSecondaryProgram = SPRITE_FRAME_VERTEX_STAGE
     "in highp vec2 vUV;\n"
     "out mediump vec4 fragColor;\n"
     "void main() { fragColor = vColor * texture(_SecondTex, vUV); }\n"
+    "#endif\n";
+// Each fragment: the sprite's own texture "_MainTex".
+constexpr const char* kMainTextureProgram = SPRITE_FRAME_VERTEX_STAGE
+    "#ifdef FRAGMENT\n"
+    "uniform lowp sampler2D _MainTex;\n"
+    "in mediump vec4 vColor;\n"
+    "in highp vec2 vUV;\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = texture(_MainTex, vUV); }\n"
     "#endif\n";
 #undef SPRITE_FRAME_VERTEX_STAGE
 
@@ -460,4 +471,68 @@ TEST_F(SpriteFrameTest, ATightSpriteDrawsItsOutlineAndNotItsRectangle)
     const std::vector<uint8_t> quad = Frame(camera, true);
     EXPECT_NE(PixelAt(quad, 68, 68), (std::vector<int>{0, 0, 0}));
     EXPECT_GT(DrawnPixels(quad), DrawnPixels(drawn));
+}
+
+TEST_F(SpriteFrameTest, ASpriteBoundToAnAtlasDrawsTheAtlasRectangleAsASpriteMadeOverIt)
+{
+    GlslGpuProgramGLES& program = m_Programs.Make(kMainTextureProgram, "SpriteMainTexture");
+    ASSERT_TRUE(program.IsSupported());
+    const GpuProgramParams& params = m_Programs.Params(1);
+    // The atlas: a point-filtered 64 x 64 texture whose 16 x 16 cells each have their own colour.
+    Texture2D* atlasTexture = Object::Produce<Texture2D>();
+    atlasTexture->Reset();
+    m_Textures.push_back(atlasTexture);
+    ASSERT_TRUE(atlasTexture->InitTexture(64, 64, kTexFormatRGBA32, 0, 1, 1));
+    atlasTexture->SetFilterMode(kTexFilterNearest);
+    uint8_t* texels = atlasTexture->GetTextureDataForWrite()->GetImageData(0, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            uint8_t* texel = texels + (y * 64 + x) * 4;
+            texel[0] = static_cast<uint8_t>(40 + (x / 16) * 60);
+            texel[1] = static_cast<uint8_t>(40 + (y / 16) * 60);
+            texel[2] = static_cast<uint8_t>(((x / 16 + y / 16) % 2) * 200);
+            texel[3] = 255;
+        }
+    atlasTexture->UploadTexture();
+    Camera& camera = MakeOrthographicCamera();
+    const Rectf packedRect(32, 16, 32, 32);
+    // 32 pixels at 16 a unit: 2 x 2 units, 64 x 64 pixels on screen.
+    Sprite& direct = MakeSheetSprite(packedRect, Vector2f(0.5f, 0.5f), 16, Vector4f(0, 0, 0, 0), {}, atlasTexture);
+    // The packed sprite was cut from a texture of its own, at the rectangle's size.
+    Sprite& packed = MakeSheetSprite(Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 16, Vector4f(0, 0, 0, 0));
+    std::pair<GUID, int64_t> key;
+    key.first.data[1] = 0x5EED;
+    key.second = 42;
+    packed.SetRenderDataKey(key);
+    dynamic_array<core::string> tags(kMemTempAlloc);
+    tags.emplace_back("frame");
+    packed.SetAtlasTags(tags);
+    SpriteAtlas* atlas = Object::Produce<SpriteAtlas>();
+    atlas->Reset();
+    atlas->SetTag("frame");
+    SpriteAtlasData entry;
+    entry.texture = atlasTexture;
+    entry.textureRect = packedRect;
+    entry.textureRectOffset = Vector2f(0, 0);
+    entry.atlasRectOffset = Vector2f(packedRect.x, packedRect.y);
+    entry.uvTransform = direct.GetRenderData().uvTransform;
+    entry.downscaleMultiplier = 1.0f;
+    entry.settingsRaw = SpriteSettings::kPacked | SpriteSettings::kPackingModeRectangle;
+    atlas->AddRenderData(packed, entry);
+    packed.BindToAtlas(atlas->GetInstanceID());
+    ASSERT_EQ(packed.GetRenderData().GetTexture(), atlasTexture);
+
+    SpriteRenderer& bound = MakeSpriteObject(packed, Vector3f(0, 0, 10));
+    const std::vector<uint8_t> atlasFrame = Frame(camera, true, nullptr, &program, &params);
+    DestroyObjectHighLevel(&bound.GetGameObject());
+    m_Objects.pop_back();
+    MakeSpriteObject(direct, Vector3f(0, 0, 10));
+    const std::vector<uint8_t> directFrame = Frame(camera, true, nullptr, &program, &params);
+    DestroySingleObject(atlas);
+    EXPECT_TRUE(atlasFrame == directFrame) << "the two read-backs are equal byte for byte";
+    // Screen pixels 96..159 show texels 32..63 across and 16..47 up, two screen pixels a texel.
+    EXPECT_EQ(PixelAt(atlasFrame, 100, 100), (std::vector<int>{160, 100, 200})) << "texel (34, 18)";
+    EXPECT_EQ(PixelAt(atlasFrame, 156, 156), (std::vector<int>{220, 160, 200})) << "texel (62, 46)";
+    EXPECT_EQ(PixelAt(atlasFrame, 64, 64), (std::vector<int>{0, 0, 0})) << "outside the sprite";
 }
