@@ -129,7 +129,9 @@ TEST_F(CoreModuleTest, PinAZeroLengthArrayOfTheirClassWhileLoaded)
         }
         ASSERT_NE(proxy.klass, nullptr);
         if (proxy.nameSpace[0] != '\0')
+        {
             EXPECT_EQ(proxy.klass, CoreModuleFixtures::FindFixtureClass(Assembly::Complete, proxy.nameSpace, proxy.className));
+        }
         EXPECT_EQ(proxy.array.GetKind(), ScriptingGCHandleKind::Strong);
         ASSERT_TRUE(proxy.array.HasTarget());
         ScriptingObjectPtr array = proxy.array.Resolve();
