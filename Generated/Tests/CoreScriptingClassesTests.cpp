@@ -114,7 +114,9 @@ TEST_F(CoreModuleTest, FillsEverySlotSilentlyWhenTheAssemblyHasEveryClass)
         void* slot = SlotOf(table, row);
         EXPECT_NE(slot, nullptr);
         if (row.methodName == nullptr)
+        {
             EXPECT_EQ(slot, CoreModuleFixtures::FindFixtureClass(Assembly::Complete, row.nameSpace, row.classPath));
+        }
     }
     EXPECT_TRUE(capture.GetEntries().empty());
 }

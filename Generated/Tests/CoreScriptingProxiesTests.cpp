@@ -21,8 +21,10 @@ using CoreModuleFixtures::CoreModuleTest;
 const char* const kPlayerLoop = "QuarnEngine.Experimental.PlayerLoop";
 const char* const kCoreModule = "QuarnEngine.CoreModule.dll";
 const char* const kPhysics2DModule = "QuarnEngine.Physics2DModule.dll";
+const char* const kIMGUIModule = "QuarnEngine.IMGUIModule.dll";
 constexpr size_t kCoreModuleProxyCount = 314;
 constexpr size_t kPhysics2DModuleProxyCount = 7;
+constexpr size_t kIMGUIModuleProxyCount = 1;
 
 ScriptingTypeProxy& FindProxy(const char* registeredName)
 {
@@ -50,13 +52,16 @@ size_t CountRegistryEntriesOfCoreProxies()
 
 TEST(CoreScriptingProxies, NameAndKeyEveryTypeWhenGenerated)
 {
-    // The core module's proxies, then the 2D physics module's after them.
-    ASSERT_EQ(GetCoreScriptingProxiesCount(), kCoreModuleProxyCount + kPhysics2DModuleProxyCount);
+    // The core module's proxies, then the 2D physics module's after them, then the GUI module's.
+    ASSERT_EQ(GetCoreScriptingProxiesCount(), kCoreModuleProxyCount + kPhysics2DModuleProxyCount + kIMGUIModuleProxyCount);
     size_t nested = 0;
     for (size_t i = 0; i < GetCoreScriptingProxiesCount(); ++i)
     {
         const ScriptingTypeProxy& proxy = GetCoreScriptingProxies()[i];
-        EXPECT_STREQ(proxy.assembly, i < kCoreModuleProxyCount ? kCoreModule : kPhysics2DModule) << proxy.registeredName;
+        const char* assembly = i < kCoreModuleProxyCount                                ? kCoreModule
+                               : i < kCoreModuleProxyCount + kPhysics2DModuleProxyCount ? kPhysics2DModule
+                                                                                        : kIMGUIModule;
+        EXPECT_STREQ(proxy.assembly, assembly) << proxy.registeredName;
         nested += proxy.nameSpace[0] == '\0' ? 1 : 0;
     }
     EXPECT_EQ(nested, 117u);
@@ -124,7 +129,9 @@ TEST_F(CoreModuleTest, PinAZeroLengthArrayOfTheirClassWhileLoaded)
         }
         ASSERT_NE(proxy.klass, nullptr);
         if (proxy.nameSpace[0] != '\0')
+        {
             EXPECT_EQ(proxy.klass, CoreModuleFixtures::FindFixtureClass(Assembly::Complete, proxy.nameSpace, proxy.className));
+        }
         EXPECT_EQ(proxy.array.GetKind(), ScriptingGCHandleKind::Strong);
         ASSERT_TRUE(proxy.array.HasTarget());
         ScriptingObjectPtr array = proxy.array.Resolve();

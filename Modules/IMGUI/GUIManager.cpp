@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/Generated/InputLegacyScriptingClasses.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Modules/IMGUI/Generated/IMGUIScriptingClasses.h"
@@ -254,5 +255,8 @@ void GUIManager::DispatchEvent(InputEvent& event, GUIDispatchPass pass)
     }
 
     m_MouseUsed = state.m_CanvasGUIState.m_IsMouseUsed != 0;
+    // The script mouse-event dispatch must not also report a mouse the GUI took.
+    if (m_MouseUsed)
+        Scripting::QuarnEngine::SendMouseEventsProxy::SetMouseMoved();
     finish(true);
 }

@@ -3,9 +3,11 @@
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/Generated/IMGUIScriptingClasses.h"
+#include "Modules/IMGUI/NativeGUIContent.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
@@ -53,6 +55,20 @@ void RemoveCapture()
 void MarkGUIChanged()
 {
     Scripting::QuarnEngine::GUIUtilityProxy::MarkGUIChanged();
+}
+
+// From the unload of the script domain until its scripts are loaded again no OnGUI may run: the
+// behaviours' script instances and the GUI's script classes are going or gone.
+void ScriptsWillReload()
+{
+    if (HaveGUIStates())
+        GetGUISharedState().m_ScriptsReloading = true;
+}
+
+void ScriptsDidReload()
+{
+    if (HaveGUIStates())
+        GetGUISharedState().m_ScriptsReloading = false;
 }
 
 class GUIModule final : public IGUIModule
@@ -140,7 +156,13 @@ void Initialize()
     callbacks.removeCapture = &RemoveCapture;
     callbacks.markGUIChanged = &MarkGUIChanged;
     SetGUIStateCallbacks(callbacks);
+    GlobalCallbacks& global = GetGlobalCallbacks();
+    if (!global.beforeDomainUnload.IsRegistered(&ScriptsWillReload))
+        global.beforeDomainUnload.Register(&ScriptsWillReload);
+    if (!global.didInitializeScripting.IsRegistered(&ScriptsDidReload))
+        global.didInitializeScripting.Register(&ScriptsDidReload);
     CreateGUIStates();
+    CreateNativeGUIContents();
     // A marker joins the global list once, however often the module starts.
     static bool s_MarkersCreated = false;
     if (!s_MarkersCreated)
@@ -155,9 +177,13 @@ void Cleanup()
 {
     if (s_Module == nullptr)
         return;
+    DestroyNativeGUIContents();
     DestroyGUIStates();
     QUARN_DELETE(s_Manager, kMemInput);
     s_Manager = nullptr;
+    GlobalCallbacks& global = GetGlobalCallbacks();
+    global.beforeDomainUnload.Unregister(&ScriptsWillReload);
+    global.didInitializeScripting.Unregister(&ScriptsDidReload);
     SetGUIStateCallbacks(GUIStateCallbacks());
     PlayerLoopStepTable& table = GetPlayerLoopStepTable();
     if (table.callbacks[kPreUpdateIMGUISendQueuedEvents] == &ProcessQueuedEvents)

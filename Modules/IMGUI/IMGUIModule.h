@@ -2,8 +2,8 @@
 // The immediate-mode GUI module: while initialised it is the behaviours' GUI module
 // (Runtime/Scripting/BehaviourModuleHooks.h), owns the GUI manager (Modules/IMGUI/GUIManager.h) and the
 // displays' GUI states (Modules/IMGUI/GUIState.h), dispatches the queued input events in the PreUpdate
-// step "IMGUISendQueuedEvents" and repaints each display through the player's GUI hook. Nothing is
-// drawn on this host.
+// step "IMGUISendQueuedEvents" and repaints each display through the player's GUI hook; no OnGUI runs
+// from the script domain's unload until the scripts are loaded again. Nothing is drawn on this host.
 
 // Adds the module to the module registry; called by the generated module list.
 void RegisterModule_IMGUI();

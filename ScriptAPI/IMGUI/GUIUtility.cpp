@@ -1,6 +1,7 @@
 #include "ScriptAPI/IMGUI/GUIUtility.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/IMGUI/ControlStateStore.h"
 #include "ScriptAPI/IMGUI/GUIContent.h"
 #include "StandIns/ScriptRuntime/MethodInfo.h"
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
@@ -156,6 +157,11 @@ int32_t GUIUtility::get_keyboardControl()
 void GUIUtility::set_keyboardControl(int32_t value)
 {
     GUIUtilityCpp::s_Internal_SetKeyboardControl(value);
+}
+
+Ref<System::Object> GUIUtility::GetControlState(Ref<System::Type> type, int32_t controlID)
+{
+    return ControlStateStore::GetOrCreate(type, controlID);
 }
 
 float GUIUtility::get_pixelsPerPoint()

@@ -68,6 +68,8 @@ public:
     static void set_hotControl(int32_t value);
     static int32_t get_keyboardControl();
     static void set_keyboardControl(int32_t value);
+    // The control's state object of that type (ScriptAPI/IMGUI/ControlStateStore.h), made on first request.
+    static ScriptRuntime::Ref<System::Object> GetControlState(ScriptRuntime::Ref<System::Type> type, int32_t controlID);
     static float get_pixelsPerPoint();
     // How many OnGUI passes are open.
     static int32_t get_guiDepth();

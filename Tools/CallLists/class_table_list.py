@@ -5,7 +5,8 @@ table (the core one's is the scripting layer's, Runtime/Scripting/Generated; the
 2D physics module's, Modules/Physics2D/Generated; the audio one's the audio module's, Modules/Audio/Generated; the text
 rendering one's the text rendering module's, Modules/TextRendering/Generated; the 3D physics one's the 3D
 physics module's, Modules/Physics/Generated; the canvas one's the canvas module's, Modules/UI/Generated; the
-immediate-mode GUI one's the GUI module's, Modules/IMGUI/Generated):
+immediate-mode GUI one's the GUI module's, Modules/IMGUI/Generated; the legacy input one's the input
+layer's, Runtime/Input/Generated, as the legacy input module has no library of its own):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -44,7 +45,9 @@ PHYSICS = TableSpec("Tools/CallLists/Tables/PhysicsScriptingClasses.txt", "Physi
 UI = TableSpec("Tools/CallLists/Tables/UIScriptingClasses.txt", "UI", "canvas module", "Modules/UI/Generated")
 IMGUI = TableSpec("Tools/CallLists/Tables/IMGUIScriptingClasses.txt", "IMGUI", "immediate-mode GUI module",
                   "Modules/IMGUI/Generated")
-TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI]
+INPUTLEGACY = TableSpec("Tools/CallLists/Tables/InputLegacyScriptingClasses.txt", "InputLegacy", "legacy input module",
+                        "Runtime/Input/Generated")
+TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI, INPUTLEGACY]
 # The core table, which most checks use.
 TABLE = CORE.path
 

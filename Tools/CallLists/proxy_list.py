@@ -90,7 +90,9 @@ size_t Get{UNIT}Count();
     declarations = []
     for proxy in proxies:
         if proxy.fields:
-            members = "".join(f"    static ScriptingProxyField {name};\n" for name, _ in proxy.fields)
+            # The record walks the fields as one array; each name refers to its element.
+            members = f"    static ScriptingProxyField s_Fields[{len(proxy.fields)}];\n"
+            members += "".join(f"    static ScriptingProxyField& {name};\n" for name, _ in proxy.fields)
             declarations.append((proxy.cpp_scope, f"// The fields of {proxy.registered_name} that native code reads.\n"
                                  f"struct {proxy.cpp_name}\n{{\n{members}}};\n"))
     text += call_lists.in_namespaces(declarations)
@@ -102,16 +104,19 @@ def source(proxies):
     text += '#include "Runtime/Scripting/ManagedProxyRegistry.h"\n'
     text += '#include "Runtime/Utilities/InitCleanupRegistry.h"\n\n#include <cstdlib>\n#include <utility>\n\n'
     for proxy in proxies:
-        for name, script_name in proxy.fields:
-            text += (f'ScriptingProxyField {proxy.cpp_scope}::{proxy.cpp_name}::{name} = '
-                     f'{{-1, "{name}", nullptr, "{script_name}"}};\n')
+        if not proxy.fields:
+            continue
+        scope = f"{proxy.cpp_scope}::{proxy.cpp_name}"
+        initialisers = "".join(f'    {{-1, "{name}", nullptr, "{script_name}"}},\n' for name, script_name in proxy.fields)
+        text += f"ScriptingProxyField {scope}::s_Fields[{len(proxy.fields)}] = {{\n{initialisers}}};\n"
+        for index, (name, _) in enumerate(proxy.fields):
+            text += f"ScriptingProxyField& {scope}::{name} = {scope}::s_Fields[{index}];\n"
     text += f"\nnamespace {UNIT}Cpp\n{{\n"
     records = []
     for proxy in proxies:
         name_space = "" if proxy.nested else proxy.name_space
         if proxy.fields:
-            first = f"&{proxy.cpp_scope}::{proxy.cpp_name}::{proxy.fields[0][0]}"
-            fields = f"{first}, {len(proxy.fields)}"
+            fields = f"{proxy.cpp_scope}::{proxy.cpp_name}::s_Fields, {len(proxy.fields)}"
         else:
             fields = "nullptr, 0"
         records.append(f'    {{nullptr, {{}}, "{proxy.registered_name}", "{proxy.assembly}", "{name_space}", '

@@ -6,11 +6,15 @@
 
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/IMGUI/NativeGUIContent.h"
 #include "Modules/IMGUI/Tests/IMGUITestScripts.h"
+#include "Modules/IMGUI/Tests/InputLegacyTestScripts.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -52,6 +56,7 @@ public:
         QuarnEngine::RegisterCoreModuleScripts();
         QuarnEngine::RegisterIMGUIModuleScripts();
         IMGUITests::RegisterIMGUITestScripts();
+        IMGUITests::RegisterInputLegacyTestScripts();
         RegisterAllBindings();
         RegisterModule_IMGUI();
         InitializeModules();
@@ -88,7 +93,10 @@ const char* TypeName(int32_t type)
 class GUIDispatchTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
-    GUIDispatchTest() : ScriptAPIFixture({"QuarnEngine.IMGUIModule.dll", "IMGUITests.dll"}) {}
+    GUIDispatchTest()
+        : ScriptAPIFixture({"QuarnEngine.IMGUIModule.dll", "QuarnEngine.InputLegacyModule.dll", "IMGUITests.dll"})
+    {
+    }
 
     void SetUp() override
     {
@@ -303,6 +311,57 @@ TEST_F(GUIDispatchTest, AnExceptionInOnGUIIsLoggedWithTheBehaviourAndTheNextBeha
         }
     EXPECT_EQ(logged, 2) << "once per pass";
     EXPECT_EQ(GetGUIStateOfDisplay(0)->m_OnGUIDepth, 0) << "every pass left";
+}
+
+TEST_F(GUIDispatchTest, NoOnGUIRunsFromTheScriptDomainsUnloadUntilItsScriptsAreLoadedAgain)
+{
+    Add("A");
+    GetGlobalCallbacks().beforeDomainUnload.Invoke();
+    EXPECT_TRUE(GetGUISharedState().m_ScriptsReloading);
+    Queue(InputEventType::MouseDown);
+    GetGUIManager()->ProcessQueuedEvents();
+    GetGUIManager()->RepaintDisplay(0);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_THAT(QueuedTypes(), ElementsAre(InputEventType::MouseDown)) << "nobody used it";
+    GetGlobalCallbacks().didInitializeScripting.Invoke();
+    EXPECT_FALSE(GetGUISharedState().m_ScriptsReloading);
+    GetGUIManager()->RepaintDisplay(0);
+    EXPECT_THAT(Calls(), ElementsAre("A:Layout", "A:Repaint"));
+}
+
+// The GUI's use of the mouse lasts from the input event that used it to the next repaint; while it
+// lasts every dispatched event tells the script mouse-event dispatch.
+TEST_F(GUIDispatchTest, EveryDispatchWhileTheGUIHoldsTheMouseTellsTheScriptMouseEvents)
+{
+    Ref<GUIProbe> probe = Add("A");
+    probe->m_UseType = static_cast<int32_t>(InputEventType::MouseDown);
+    struct Case
+    {
+        InputEventType type;
+        int32_t reports;
+        const char* why;
+    };
+    const Case cases[] = {
+        {InputEventType::MouseDown, 1, "a used mouse press"},
+        {InputEventType::KeyDown, 1, "the mouse is still the GUI's"},
+        {InputEventType::Repaint, 0, "a repaint lets the mouse go"},
+        {InputEventType::MouseUp, 0, "a release nobody used"},
+        {InputEventType::MouseMove, 0, "never dispatched"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        QuarnEngine::SendMouseEvents::s_MouseMovedCalls = 0;
+        if (c.type == InputEventType::Repaint)
+            GetGUIManager()->RepaintDisplay(0);
+        else
+        {
+            Queue(c.type);
+            GetGUIManager()->ProcessQueuedEvents();
+        }
+        EXPECT_EQ(QuarnEngine::SendMouseEvents::s_MouseMovedCalls, c.reports);
+        EXPECT_EQ(GetGUIManager()->GetMouseUsed(), c.reports != 0);
+    }
 }
 } // namespace GUIDispatchTests
 
@@ -549,5 +608,90 @@ TEST_F(GUIDispatchTest, TheRecordedControlsDrawAndAnswerOnTheRepaintPassOnly)
     EXPECT_THAT(clicks, ElementsAre("Layout", "MouseDown", "Layout", "Repaint clicked"));
     QuarnEngine::GUIRecording::Clear();
     QuarnEngine::GUIRecording::ClearInput();
+}
+// A script content's native form: its text, tooltip and texture copied into one of four reused
+// records; a null content reads as empty and warns every time.
+TEST_F(GUIDispatchTest, NativeContentCopiesTheScriptContentIntoARingOfFourRecords)
+{
+    ::Texture2D* texture = Object::Produce<::Texture2D>();
+    texture->Reset();
+    Keep(texture);
+    const Ref<QuarnEngine::Texture> image = WrapperOf<QuarnEngine::Texture>(texture);
+    ASSERT_FALSE(image.IsNull());
+    Ref<GUIContent> withNulls = ScriptRuntime::New<GUIContent>();
+    withNulls->set_text(Ref<System::String>());
+    withNulls->set_tooltip(Ref<System::String>());
+    struct Case
+    {
+        const char* name;
+        Ref<GUIContent> content;
+        std::u16string text;
+        std::u16string tooltip;
+        int32_t image;
+    };
+    const Case cases[] = {
+        {"all three", ScriptRuntime::New<GUIContent>(System::String::FromUtf8("Play \xc3\xa9"), image,
+                                                     System::String::FromUtf8("Starts")),
+         u"Play \u00e9", u"Starts", texture->GetInstanceID()},
+        {"text only", ScriptRuntime::New<GUIContent>(System::String::FromUtf8("Quit")), u"Quit", u"", 0},
+        {"null strings", withNulls, u"", u"", 0},
+        {"empty", GUIContent::get_none(), u"", u"", 0},
+        {"fifth", ScriptRuntime::New<GUIContent>(System::String::FromUtf8("Fifth")), u"Fifth", u"", 0},
+    };
+    std::vector<NativeGUIContent*> records;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NativeGUIContent& record = TempNativeContent(c.content.Get());
+        records.push_back(&record);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(record.text.GetText()),
+                                 static_cast<size_t>(record.text.GetLength())),
+                  c.text);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(record.tooltip.GetText()),
+                                 static_cast<size_t>(record.tooltip.GetLength())),
+                  c.tooltip);
+        EXPECT_EQ(record.image, c.image);
+        EXPECT_TRUE(record.text.GetLength() == 0 || record.text.OwnsText()) << "a copy, not the script string";
+    }
+    // Four records are valid at once; the fifth conversion overwrote the first's.
+    EXPECT_NE(records[0], records[1]);
+    EXPECT_NE(records[1], records[2]);
+    EXPECT_NE(records[2], records[3]);
+    EXPECT_EQ(records[4], records[0]);
+    EXPECT_EQ(records[1]->text.GetLength(), 4) << "the second still holds its text";
+    EXPECT_EQ(CountEntriesContaining(m_Log, "GUIContent is null"), 0);
+
+    for (int attempt = 1; attempt <= 2; ++attempt)
+    {
+        NativeGUIContent& record = *records[1];
+        ConvertGUIContent(nullptr, record);
+        EXPECT_EQ(record.text.GetLength(), 0);
+        EXPECT_EQ(record.tooltip.GetLength(), 0);
+        EXPECT_EQ(record.image, 0);
+        EXPECT_EQ(CountEntriesContaining(m_Log, "GUIContent is null. Use GUIContent.none."), attempt);
+    }
+}
+
+// The control state store behind GUIUtility.GetControlState: one object per id, of the type last asked for.
+TEST_F(GUIDispatchTest, AControlKeepsItsStateObjectUntilItsIdAsksForAnotherType)
+{
+    using IMGUITests::ScrollAreaState;
+    using IMGUITests::TextInputState;
+    const Ref<System::Type> text = ScriptRuntime::TypeOf<TextInputState>();
+    const Ref<System::Type> scroll = ScriptRuntime::TypeOf<ScrollAreaState>();
+    Ref<System::Object> first = GUIUtility::GetControlState(text, 41);
+    ASSERT_FALSE(first.IsNull());
+    EXPECT_EQ(first->GetClass(), ScriptRuntime::ClassOf<TextInputState>());
+    EXPECT_EQ(ScriptRuntime::Cast<TextInputState>(first)->m_Cursor, -1) << "made by its parameterless constructor";
+    EXPECT_EQ(GUIUtility::GetControlState(text, 41).Get(), first.Get()) << "the same id and type";
+    EXPECT_NE(GUIUtility::GetControlState(text, 42).Get(), first.Get()) << "another id";
+    Ref<System::Object> replaced = GUIUtility::GetControlState(scroll, 41);
+    EXPECT_EQ(replaced->GetClass(), ScriptRuntime::ClassOf<ScrollAreaState>());
+    EXPECT_EQ(GUIUtility::GetControlState(scroll, 41).Get(), replaced.Get());
+    Ref<System::Object> fresh = GUIUtility::GetControlState(text, 41);
+    EXPECT_NE(fresh.Get(), first.Get()) << "the first state was replaced";
+    EXPECT_EQ(ScriptRuntime::Cast<TextInputState>(fresh)->m_Cursor, -1);
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { GUIUtility::GetControlState(Ref<System::Type>(), 41); }).className,
+              "ArgumentNullException");
 }
 } // namespace GUIDispatchTests

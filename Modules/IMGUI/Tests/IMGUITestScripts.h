@@ -1,8 +1,9 @@
 #pragma once
 // Script behaviours the GUI dispatch tests attach: each OnGUI call appends a line to one record with
 // the behaviour's label, the event type it sees and the control ids it asked for; a behaviour can
-// leave a GUI depth, use an event type, throw, or enable another behaviour. The module
-// "IMGUITests.dll" is generated from this header (Tests/Generated/IMGUITestScripts.cpp).
+// leave a GUI depth, use an event type, throw, or enable another behaviour; and the state objects the
+// control state store's tests ask for. The module "IMGUITests.dll" is generated from this header
+// (Tests/Generated/IMGUITestScripts.cpp).
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/IMGUI/GUIUtility.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -59,6 +60,29 @@ class GUIOnDisplays : public QuarnEngine::MonoBehaviour
 
 public:
     SCRIPT_ATTR(QuarnEngine::GUITargetAttribute(10)) void OnGUI();
+};
+
+// Two kinds of control state for the control state store: a new text input state starts with its
+// cursor at -1, so a state made without its constructor shows.
+class TextInputState final : public System::Object
+{
+    SCRIPT_CLASS(TextInputState, System::Object)
+
+public:
+    void Ctor()
+    {
+        System::Object::Ctor();
+        m_Cursor = -1;
+    }
+    int32_t m_Cursor = 0;
+};
+
+class ScrollAreaState final : public System::Object
+{
+    SCRIPT_CLASS(ScrollAreaState, System::Object)
+
+public:
+    float m_Offset = 0.0f;
 };
 
 // Registers the module's classes (generated). Main thread, once, after the engine's modules.

@@ -7,7 +7,18 @@
 #include <cstdlib>
 #include <utility>
 
-ScriptingProxyField Scripting::QuarnEngine::ObjectProxy::CachedPtr = {-1, "CachedPtr", nullptr, "m_CachedPtr"};
+ScriptingProxyField Scripting::QuarnEngine::ObjectProxy::s_Fields[1] = {
+    {-1, "CachedPtr", nullptr, "m_CachedPtr"},
+};
+ScriptingProxyField& Scripting::QuarnEngine::ObjectProxy::CachedPtr = Scripting::QuarnEngine::ObjectProxy::s_Fields[0];
+ScriptingProxyField Scripting::QuarnEngine::GUIContentProxy::s_Fields[3] = {
+    {-1, "Text", nullptr, "m_Text"},
+    {-1, "Image", nullptr, "m_Image"},
+    {-1, "Tooltip", nullptr, "m_Tooltip"},
+};
+ScriptingProxyField& Scripting::QuarnEngine::GUIContentProxy::Text = Scripting::QuarnEngine::GUIContentProxy::s_Fields[0];
+ScriptingProxyField& Scripting::QuarnEngine::GUIContentProxy::Image = Scripting::QuarnEngine::GUIContentProxy::s_Fields[1];
+ScriptingProxyField& Scripting::QuarnEngine::GUIContentProxy::Tooltip = Scripting::QuarnEngine::GUIContentProxy::s_Fields[2];
 
 namespace CoreScriptingProxiesCpp
 {
@@ -40,7 +51,7 @@ ScriptingTypeProxy s_Proxies[] = {
     {nullptr, {}, "::Scripting::QuarnEngine::YieldInstructionProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "YieldInstruction", 8, nullptr, 0},
     {nullptr, {}, "::Scripting::QuarnEngine::AsyncOperationProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "AsyncOperation", 8, nullptr, 0},
     {nullptr, {}, "::Scripting::QuarnEngine::AttributeHelperEngineProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "AttributeHelperEngine", 8, nullptr, 0},
-    {nullptr, {}, "::Scripting::QuarnEngine::ObjectProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "Object", 8, &Scripting::QuarnEngine::ObjectProxy::CachedPtr, 1},
+    {nullptr, {}, "::Scripting::QuarnEngine::ObjectProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "Object", 8, Scripting::QuarnEngine::ObjectProxy::s_Fields, 1},
     {nullptr, {}, "::Scripting::QuarnEngine::ComponentProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "Component", 8, nullptr, 0},
     {nullptr, {}, "::Scripting::QuarnEngine::BehaviourProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "Behaviour", 8, nullptr, 0},
     {nullptr, {}, "::Scripting::QuarnEngine::BoneWeightProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "BoneWeight", 1, nullptr, 0},
@@ -333,6 +344,7 @@ ScriptingTypeProxy s_Proxies[] = {
     {nullptr, {}, "::Scripting::QuarnEngine::Physics2DProxy", "QuarnEngine.Physics2DModule.dll", "QuarnEngine", "Physics2D", 8, nullptr, 0},
     {nullptr, {}, "::Scripting::QuarnEngine::PhysicsJobOptions2DProxy", "QuarnEngine.Physics2DModule.dll", "QuarnEngine", "PhysicsJobOptions2D", 64, nullptr, 0},
     {nullptr, {}, "::Scripting::QuarnEngine::RaycastHit2DProxy", "QuarnEngine.Physics2DModule.dll", "QuarnEngine", "RaycastHit2D", 36, nullptr, 0},
+    {nullptr, {}, "::Scripting::QuarnEngine::GUIContentProxy", "QuarnEngine.IMGUIModule.dll", "QuarnEngine", "GUIContent", 8, Scripting::QuarnEngine::GUIContentProxy::s_Fields, 3},
 };
 constexpr size_t kProxyCount = sizeof(s_Proxies) / sizeof(s_Proxies[0]);
 // One array: the init/clean-up registry orders equal-order nodes by address, so this keeps the table order.

@@ -70,10 +70,17 @@ run Ns.GUIUtility
 class guiUtility optional pending
 """
 
+INPUTLEGACY_TABLE = """assembly InputLegacy.dll
+invoker void Ns.SendMouseEvents SetMouseMoved noslot
+run Ns.SendMouseEvents
+SetMouseMoved sendMouseEventsSetMouseMoved optional pending
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
 Ns.Object 8 field:CachedPtr=m_CachedPtr
+Ns.Content 8 field:Text=m_Text field:Tooltip=m_Tooltip
 """
 
 
@@ -97,7 +104,8 @@ class ScriptTablesTest(unittest.TestCase):
                   class_table_list.TEXTRENDERING.path: TEXTRENDERING_TABLE,
                   class_table_list.PHYSICS.path: PHYSICS_TABLE,
                   class_table_list.UI.path: UI_TABLE,
-                  class_table_list.IMGUI.path: IMGUI_TABLE}
+                  class_table_list.IMGUI.path: IMGUI_TABLE,
+                  class_table_list.INPUTLEGACY.path: INPUTLEGACY_TABLE}
         tables.pop(table, None)
         return tables
 
@@ -203,8 +211,14 @@ class ScriptTablesTest(unittest.TestCase):
         alpha = source.index('"::Scripting::Ns::AlphaProxy", "Core.dll", "Ns", "Alpha", 8')
         inner = source.index('"::Scripting::Ns::Outer::InnerProxy", "Core.dll", "", "Inner", 1')
         self.assertLess(alpha, inner)
-        self.assertIn('ScriptingProxyField Scripting::Ns::ObjectProxy::CachedPtr = {-1, "CachedPtr", nullptr, "m_CachedPtr"};',
+        self.assertIn('ScriptingProxyField& Scripting::Ns::ObjectProxy::CachedPtr = Scripting::Ns::ObjectProxy::s_Fields[0];',
                       source)
+        # The record walks a proxy's fields as one array: each name refers into it, in table order.
+        self.assertIn('ScriptingProxyField Scripting::Ns::ContentProxy::s_Fields[2] = {\n'
+                      '    {-1, "Text", nullptr, "m_Text"},\n    {-1, "Tooltip", nullptr, "m_Tooltip"},\n};', source)
+        self.assertIn('ScriptingProxyField& Scripting::Ns::ContentProxy::Tooltip = Scripting::Ns::ContentProxy::s_Fields[1];',
+                      source)
+        self.assertIn('"Content", 8, Scripting::Ns::ContentProxy::s_Fields, 2}', source)
 
     def test_proxies_refuse_bad_rows(self):
         cases = [("Ns.Alpha 8", "Ns.Alpha eight", "expected 'TYPE SIZE'"),

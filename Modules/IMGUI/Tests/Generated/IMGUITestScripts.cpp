@@ -34,10 +34,24 @@ template <> struct ScriptRuntime::ScriptRegistration<IMGUITestScriptsRegistratio
             .Method<&::IMGUITests::GUIOnDisplays::OnGUI>("OnGUI")
             .WithAttribute<::QuarnEngine::GUITargetAttribute>(10);
     }
+    [[gnu::noinline]] static void Define_IMGUITests_TextInputState(Image* image)
+    {
+        DefineClass<::IMGUITests::TextInputState>(image, "IMGUITests", "TextInputState")
+            .Field("m_Cursor", &::IMGUITests::TextInputState::m_Cursor)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_IMGUITests_ScrollAreaState(Image* image)
+    {
+        DefineClass<::IMGUITests::ScrollAreaState>(image, "IMGUITests", "ScrollAreaState")
+            .Field("m_Offset", &::IMGUITests::ScrollAreaState::m_Offset)
+            .Constructor();
+    }
     static void Register(Image* image)
     {
         Define_IMGUITests_GUIProbe(image);
         Define_IMGUITests_GUIOnDisplays(image);
+        Define_IMGUITests_TextInputState(image);
+        Define_IMGUITests_ScrollAreaState(image);
     }
 };
 
