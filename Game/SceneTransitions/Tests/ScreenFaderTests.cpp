@@ -25,7 +25,7 @@ namespace ScreenFaderTests
 {
 using Brenvik::ScreenFader;
 using QuarnEngine::GameObject;
-using QuarnEngine::UI::CanvasGroup;
+using QuarnEngine::CanvasGroup;
 
 // What the fader shows after a frame.
 struct Shown
