@@ -39,7 +39,7 @@ QUARN_CANVAS_NATIVE(s_SetAdditionalShaderChannels, set_additionalShaderChannels,
 QUARN_CANVAS_NATIVE(s_GetRootCanvas, get_rootCanvas, "()");
 #undef QUARN_CANVAS_NATIVE
 
-// No rows bind these yet; the types are those the rows will give them.
+// Their rows are pending: the types are those the rows will give them.
 constinit InternalCall<ScriptingObjectPtr()> s_GetDefaultCanvasMaterial("QuarnEngine.Canvas::GetDefaultCanvasMaterial()");
 constinit InternalCall<ScriptingObjectPtr()> s_GetETC1SupportedCanvasMaterial("QuarnEngine.Canvas::GetETC1SupportedCanvasMaterial()");
 } // namespace CanvasNatives

@@ -44,7 +44,7 @@ public:
     AdditionalCanvasShaderChannels get_additionalShaderChannels();
     void set_additionalShaderChannels(AdditionalCanvasShaderChannels value);
     ScriptRuntime::Ref<Canvas> get_rootCanvas();
-    // The canvas module has no default materials yet: both raise MissingMethodException.
+    // The canvas module makes no default materials: both raise MissingMethodException.
     static ScriptRuntime::Ref<Material> GetDefaultCanvasMaterial();
     static ScriptRuntime::Ref<Material> GetETC1SupportedCanvasMaterial();
 
