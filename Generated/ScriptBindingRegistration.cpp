@@ -956,6 +956,151 @@ void Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected()
     ScriptingRegisterBinding("QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected", reinterpret_cast<const void*>(&CameraRaycastHelperBindings::RaycastTry2D_Injected));
 }
 
+void Register_QuarnEngine_Canvas__get_isRootCanvas()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_isRootCanvas", reinterpret_cast<const void*>(&CanvasBindings::get_isRootCanvas));
+}
+
+void Register_QuarnEngine_Canvas__get_overrideSorting()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_overrideSorting", reinterpret_cast<const void*>(&CanvasBindings::get_overrideSorting));
+}
+
+void Register_QuarnEngine_Canvas__get_pixelPerfect()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_pixelPerfect", reinterpret_cast<const void*>(&CanvasBindings::get_pixelPerfect));
+}
+
+void Register_QuarnEngine_Canvas__get_renderOrder()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_renderOrder", reinterpret_cast<const void*>(&CanvasBindings::get_renderOrder));
+}
+
+void Register_QuarnEngine_Canvas__get_sortingLayerID()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_sortingLayerID", reinterpret_cast<const void*>(&CanvasBindings::get_sortingLayerID));
+}
+
+void Register_QuarnEngine_Canvas__get_sortingOrder()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_sortingOrder", reinterpret_cast<const void*>(&CanvasBindings::get_sortingOrder));
+}
+
+void Register_QuarnEngine_Canvas__get_targetDisplay()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_targetDisplay", reinterpret_cast<const void*>(&CanvasBindings::get_targetDisplay));
+}
+
+void Register_QuarnEngine_Canvas__get_referencePixelsPerUnit()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_referencePixelsPerUnit", reinterpret_cast<const void*>(&CanvasBindings::get_referencePixelsPerUnit));
+}
+
+void Register_QuarnEngine_Canvas__get_scaleFactor()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_scaleFactor", reinterpret_cast<const void*>(&CanvasBindings::get_scaleFactor));
+}
+
+void Register_QuarnEngine_Canvas__get_pixelRect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_pixelRect_Injected", reinterpret_cast<const void*>(&CanvasBindings::get_pixelRect_Injected));
+}
+
+void Register_QuarnEngine_Canvas__set_additionalShaderChannels()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::set_additionalShaderChannels", reinterpret_cast<const void*>(&CanvasBindings::set_additionalShaderChannels));
+}
+
+void Register_QuarnEngine_Canvas__set_overrideSorting()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::set_overrideSorting", reinterpret_cast<const void*>(&CanvasBindings::set_overrideSorting));
+}
+
+void Register_QuarnEngine_Canvas__set_referencePixelsPerUnit()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::set_referencePixelsPerUnit", reinterpret_cast<const void*>(&CanvasBindings::set_referencePixelsPerUnit));
+}
+
+void Register_QuarnEngine_Canvas__set_renderMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::set_renderMode", reinterpret_cast<const void*>(&CanvasBindings::set_renderMode));
+}
+
+void Register_QuarnEngine_Canvas__set_scaleFactor()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::set_scaleFactor", reinterpret_cast<const void*>(&CanvasBindings::set_scaleFactor));
+}
+
+void Register_QuarnEngine_Canvas__set_sortingLayerID()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::set_sortingLayerID", reinterpret_cast<const void*>(&CanvasBindings::set_sortingLayerID));
+}
+
+void Register_QuarnEngine_Canvas__set_sortingOrder()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::set_sortingOrder", reinterpret_cast<const void*>(&CanvasBindings::set_sortingOrder));
+}
+
+void Register_QuarnEngine_Canvas__set_worldCamera()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::set_worldCamera", reinterpret_cast<const void*>(&CanvasBindings::set_worldCamera));
+}
+
+void Register_QuarnEngine_Canvas__get_additionalShaderChannels()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_additionalShaderChannels", reinterpret_cast<const void*>(&CanvasBindings::get_additionalShaderChannels));
+}
+
+void Register_QuarnEngine_Canvas__get_worldCamera()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_worldCamera", reinterpret_cast<const void*>(&CanvasBindings::get_worldCamera));
+}
+
+void Register_QuarnEngine_Canvas__get_rootCanvas()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_rootCanvas", reinterpret_cast<const void*>(&CanvasBindings::get_rootCanvas));
+}
+
+void Register_QuarnEngine_Canvas__get_renderMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::get_renderMode", reinterpret_cast<const void*>(&CanvasBindings::get_renderMode));
+}
+
+void Register_QuarnEngine_CanvasGroup__get_blocksRaycasts()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasGroup::get_blocksRaycasts", reinterpret_cast<const void*>(&CanvasGroupBindings::get_blocksRaycasts));
+}
+
+void Register_QuarnEngine_CanvasGroup__get_ignoreParentGroups()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasGroup::get_ignoreParentGroups", reinterpret_cast<const void*>(&CanvasGroupBindings::get_ignoreParentGroups));
+}
+
+void Register_QuarnEngine_CanvasGroup__get_interactable()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasGroup::get_interactable", reinterpret_cast<const void*>(&CanvasGroupBindings::get_interactable));
+}
+
+void Register_QuarnEngine_CanvasGroup__get_alpha()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasGroup::get_alpha", reinterpret_cast<const void*>(&CanvasGroupBindings::get_alpha));
+}
+
+void Register_QuarnEngine_CanvasGroup__set_alpha()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasGroup::set_alpha", reinterpret_cast<const void*>(&CanvasGroupBindings::set_alpha));
+}
+
+void Register_QuarnEngine_CanvasGroup__set_blocksRaycasts()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasGroup::set_blocksRaycasts", reinterpret_cast<const void*>(&CanvasGroupBindings::set_blocksRaycasts));
+}
+
+void Register_QuarnEngine_CanvasGroup__set_interactable()
+{
+    ScriptingRegisterBinding("QuarnEngine.CanvasGroup::set_interactable", reinterpret_cast<const void*>(&CanvasGroupBindings::set_interactable));
+}
+
 void Register_QuarnEngine_CanvasRenderer__get_cull()
 {
     ScriptingRegisterBinding("QuarnEngine.CanvasRenderer::get_cull", reinterpret_cast<const void*>(&CanvasRendererBindings::get_cull));
@@ -4355,6 +4500,35 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_targetTexture();
     Register_QuarnEngine_Camera__get_actualRenderingPath();
     Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected();
+    Register_QuarnEngine_Canvas__get_isRootCanvas();
+    Register_QuarnEngine_Canvas__get_overrideSorting();
+    Register_QuarnEngine_Canvas__get_pixelPerfect();
+    Register_QuarnEngine_Canvas__get_renderOrder();
+    Register_QuarnEngine_Canvas__get_sortingLayerID();
+    Register_QuarnEngine_Canvas__get_sortingOrder();
+    Register_QuarnEngine_Canvas__get_targetDisplay();
+    Register_QuarnEngine_Canvas__get_referencePixelsPerUnit();
+    Register_QuarnEngine_Canvas__get_scaleFactor();
+    Register_QuarnEngine_Canvas__get_pixelRect_Injected();
+    Register_QuarnEngine_Canvas__set_additionalShaderChannels();
+    Register_QuarnEngine_Canvas__set_overrideSorting();
+    Register_QuarnEngine_Canvas__set_referencePixelsPerUnit();
+    Register_QuarnEngine_Canvas__set_renderMode();
+    Register_QuarnEngine_Canvas__set_scaleFactor();
+    Register_QuarnEngine_Canvas__set_sortingLayerID();
+    Register_QuarnEngine_Canvas__set_sortingOrder();
+    Register_QuarnEngine_Canvas__set_worldCamera();
+    Register_QuarnEngine_Canvas__get_additionalShaderChannels();
+    Register_QuarnEngine_Canvas__get_worldCamera();
+    Register_QuarnEngine_Canvas__get_rootCanvas();
+    Register_QuarnEngine_Canvas__get_renderMode();
+    Register_QuarnEngine_CanvasGroup__get_blocksRaycasts();
+    Register_QuarnEngine_CanvasGroup__get_ignoreParentGroups();
+    Register_QuarnEngine_CanvasGroup__get_interactable();
+    Register_QuarnEngine_CanvasGroup__get_alpha();
+    Register_QuarnEngine_CanvasGroup__set_alpha();
+    Register_QuarnEngine_CanvasGroup__set_blocksRaycasts();
+    Register_QuarnEngine_CanvasGroup__set_interactable();
     Register_QuarnEngine_CanvasRenderer__get_cull();
     Register_QuarnEngine_CanvasRenderer__get_hasMoved();
     Register_QuarnEngine_CanvasRenderer__get_absoluteDepth();

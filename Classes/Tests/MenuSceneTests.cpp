@@ -62,7 +62,7 @@ void PlayTheMenuAndExit()
         frame();
     Ref<QuarnEngine::UI::Button> button = ScriptOn<QuarnEngine::UI::Button>("Start Button");
     Ref<Brenvik::SceneLoader> loader = ScriptOn<Brenvik::SceneLoader>("[Scene Loading]");
-    Ref<QuarnEngine::UI::CanvasGroup> overlay = ScriptOn<QuarnEngine::UI::CanvasGroup>("[Scene Loading]");
+    Ref<QuarnEngine::CanvasGroup> overlay = ComponentOn<QuarnEngine::CanvasGroup>("[Scene Loading]");
     if (!button || !loader || !overlay)
         Finish(2, "the menu scene lacks its button, loader or overlay");
     if (loader->get_State() != SceneLoaderState::Idle || overlay->get_alpha() != 0.0f)

@@ -4,6 +4,7 @@
 // and QUARN_DATA_BUILDER), file damage, and finding live objects by name.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,18 @@ template <class T> ScriptRuntime::Ref<T> ScriptOn(const char* objectName)
         if (MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(owner->GetComponentPtrAtIndex(i)))
             if (ScriptRuntime::Ref<T> instance = ScriptRuntime::As<T>(behaviour->GetInstance()))
                 return instance;
+    return ScriptRuntime::Ref<T>();
+}
+
+// The first engine component of the named live object whose script class is T (its script wrapper), or null.
+template <class T> ScriptRuntime::Ref<T> ComponentOn(const char* objectName)
+{
+    GameObject* owner = FindGameObjectNamed(objectName);
+    if (owner == nullptr)
+        return ScriptRuntime::Ref<T>();
+    for (size_t i = 0; i < owner->GetComponentCount(); ++i)
+        if (ScriptRuntime::Ref<T> component = ScriptRuntime::As<T>(GetOrCreateScriptingWrapper(owner->GetComponentPtrAtIndex(i))))
+            return component;
     return ScriptRuntime::Ref<T>();
 }
 } // namespace PlayerStartupTests

@@ -55,7 +55,7 @@ Ref<System::Collections::IEnumerator> HandleOverlayPanel::InitializePanel()
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<GameCamera>(this, cameraController));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<IEditorSelectionSource>(this, selectionSource));
     co_yield Ostrevan::RoutineSet::Complete(steps);
-    canvas = GetComponentInParent<QuarnEngine::UI::Canvas>();
+    canvas = GetComponentInParent<QuarnEngine::Canvas>();
 }
 
 void HandleOverlayPanel::OnEnable()

@@ -45,7 +45,7 @@ public:
     void LateUpdate() { PlaceHandles(); }
     int32_t get_HandleCount();
 
-    Ref<QuarnEngine::UI::Canvas> canvas;
+    Ref<QuarnEngine::Canvas> canvas;
     Ref<StateBroadcaster> stateBroadcaster;
     Ref<GameCamera> cameraController;
     Ref<IEditorSelectionSource> selectionSource;

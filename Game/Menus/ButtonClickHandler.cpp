@@ -25,7 +25,7 @@ Ref<System::Collections::IEnumerator> ButtonClickHandler::InitializeSteps()
     if (!respondsToInputCommand || inputSource)
         co_return;
     co_yield Ref<System::Object>(ResolveComponent<InputReceiver>(this, inputSource));
-    canvasGroup = GetComponentInParent<QuarnEngine::UI::CanvasGroup>();
+    canvasGroup = GetComponentInParent<QuarnEngine::CanvasGroup>();
 }
 
 void ButtonClickHandler::OnActivate()

@@ -47,7 +47,7 @@ public:
     Ref<InputReceiver> inputSource;
     bool respondsToInputCommand = false;
     InputAction inputCommand = InputAction::Left;
-    Ref<QuarnEngine::UI::CanvasGroup> canvasGroup;
+    Ref<QuarnEngine::CanvasGroup> canvasGroup;
 
 private:
     Ref<System::Collections::IEnumerator> InitializeSteps();

@@ -4,7 +4,7 @@ namespace Brenvik
 {
 Ref<System::Object> CanvasGroupInteractable::OnInitialize()
 {
-    canvasGroup = GetComponent<QuarnEngine::UI::CanvasGroup>();
+    canvasGroup = GetComponent<QuarnEngine::CanvasGroup>();
     return Ostrevan::ExtendedBehaviour::OnInitialize();
 }
 

@@ -20,7 +20,7 @@ public:
     // alphaWhenNotInteractable when that flag is off.
     void SetInteractable(bool interactable);
 
-    Ref<QuarnEngine::UI::CanvasGroup> canvasGroup;
+    Ref<QuarnEngine::CanvasGroup> canvasGroup;
     SCRIPT_ATTR(Tooltip("Alpha when not interactable. If interactable the alpha is 1."))
     float alphaWhenNotInteractable = 1.0f;
     bool invert = false;

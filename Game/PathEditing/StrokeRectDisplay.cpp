@@ -18,7 +18,7 @@ Ref<System::Object> StrokeRectDisplay::OnInitialize()
     return Ostrevan::RoutineSet::Of5(Ostrevan::ExtendedBehaviour::OnInitialize(),
                                      ResolveComponent<LevelEditor>(this, modeSwitch),
                                      ResolveComponent<PathGridEditor>(this, editor),
-                                     ResolveComponent<QuarnEngine::UI::Canvas>(this, canvas),
+                                     ResolveComponent<QuarnEngine::Canvas>(this, canvas),
                                      ResolveComponent<OstrevanAudio::CameraProjectionController>(this, projection));
 }
 

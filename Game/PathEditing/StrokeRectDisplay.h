@@ -27,7 +27,7 @@ public:
 
     Ref<LevelEditor> modeSwitch;
     Ref<PathGridEditor> editor;
-    Ref<QuarnEngine::UI::Canvas> canvas;
+    Ref<QuarnEngine::Canvas> canvas;
     Ref<QuarnEngine::RectTransform> rectangle;
     Ref<OstrevanAudio::CameraProjectionController> projection;
     Ref<QuarnEngine::UI::Graphic> graphic;

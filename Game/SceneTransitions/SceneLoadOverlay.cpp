@@ -10,7 +10,7 @@ namespace Brenvik
 {
 Ref<System::Object> SceneLoadOverlay::OnInitialize()
 {
-    canvasGroup = GetComponent<QuarnEngine::UI::CanvasGroup>();
+    canvasGroup = GetComponent<QuarnEngine::CanvasGroup>();
     return Ostrevan::RoutineSet::Of(Ostrevan::ExtendedBehaviour::OnInitialize(),
                                     ResolveComponent<SceneLoader>(this, loader));
 }

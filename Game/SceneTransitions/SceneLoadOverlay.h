@@ -21,7 +21,7 @@ public:
     Ref<System::Object> OnInitialize() override;
     void OnRefresh() override;
 
-    Ref<QuarnEngine::UI::CanvasGroup> canvasGroup;
+    Ref<QuarnEngine::CanvasGroup> canvasGroup;
     Ref<SceneLoader> loader;
 };
 } // namespace Brenvik

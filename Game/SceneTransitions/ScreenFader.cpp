@@ -20,7 +20,7 @@ Ref<System::Object> ScreenFader::OnInitialize()
 Ref<System::Collections::IEnumerator> ScreenFader::InitializeSteps()
 {
     co_yield Ostrevan::Singleton<ScreenFader>::OnInitialize();
-    canvasGroup = GetComponent<QuarnEngine::UI::CanvasGroup>();
+    canvasGroup = GetComponent<QuarnEngine::CanvasGroup>();
     if (!canvasGroup)
         ScriptRuntime::ThrowNullReference("Screen fader \"" + get_gameObject()->get_name()->ToUtf8() +
                                           "\": its object has no CanvasGroup to fade");

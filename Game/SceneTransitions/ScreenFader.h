@@ -35,7 +35,7 @@ public:
     Ref<Ostrevan::RoutineHandle> FadeThrough(float hold, float reveal);
     Ref<Ostrevan::RoutineHandle> FadeThrough(float hold, float reveal, float cover);
 
-    Ref<QuarnEngine::UI::CanvasGroup> canvasGroup;
+    Ref<QuarnEngine::CanvasGroup> canvasGroup;
     Ref<Ostrevan::RoutineHandle> revealRoutine;
     Ref<Ostrevan::RoutineHandle> coverRoutine;
     bool revealing = false;

@@ -223,7 +223,7 @@ void CanvasManager::UpdateCanvas(Canvas& canvas)
 void CanvasManager::UpdateCanvases()
 {
     if (UIScriptingClasses* classes = GetUIScriptingClasses(); classes != nullptr && classes->canvasSendWillRenderCanvases != nullptr)
-        Scripting::QuarnEngine::UI::CanvasProxy::SendWillRenderCanvases();
+        Scripting::QuarnEngine::CanvasProxy::SendWillRenderCanvases();
     Canvas::ProcessCanvasTransformChanges();
     CanvasRenderer::ProcessRendererSiblingChanges();
     CanvasRenderer::ProcessRendererTransformChanges();

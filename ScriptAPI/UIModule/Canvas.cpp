@@ -1,38 +1,70 @@
 #include "ScriptAPI/UIModule/Canvas.h"
 
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "StandIns/ScriptRuntime/InternalCalls.h"
 
-namespace QuarnEngine::UI
+namespace QuarnEngine
 {
-namespace
+namespace CanvasNatives
 {
+using namespace ScriptBindingTypes;
 using ScriptRuntime::InternalCall;
-using Self = ScriptingObjectPtr;
 
-// The natives by the types their binding rows will give them.
-constinit InternalCall<int32_t(Self)> s_GetRenderMode("QuarnEngine.Canvas::get_renderMode()");
-constinit InternalCall<void(Self, int32_t)> s_SetRenderMode("QuarnEngine.Canvas::set_renderMode(QuarnEngine.RenderMode)");
-constinit InternalCall<bool(Self)> s_GetIsRootCanvas("QuarnEngine.Canvas::get_isRootCanvas()");
-constinit InternalCall<void(Self, Rect*)> s_GetPixelRect("QuarnEngine.Canvas::get_pixelRect_Injected(QuarnEngine.Rect&)");
-constinit InternalCall<float(Self)> s_GetReferencePixelsPerUnit("QuarnEngine.Canvas::get_referencePixelsPerUnit()");
-constinit InternalCall<void(Self, float)> s_SetReferencePixelsPerUnit("QuarnEngine.Canvas::set_referencePixelsPerUnit(System.Single)");
-constinit InternalCall<bool(Self)> s_GetPixelPerfect("QuarnEngine.Canvas::get_pixelPerfect()");
-constinit InternalCall<int32_t(Self)> s_GetRenderOrder("QuarnEngine.Canvas::get_renderOrder()");
-constinit InternalCall<bool(Self)> s_GetOverrideSorting("QuarnEngine.Canvas::get_overrideSorting()");
-constinit InternalCall<void(Self, bool)> s_SetOverrideSorting("QuarnEngine.Canvas::set_overrideSorting(System.Boolean)");
-constinit InternalCall<int32_t(Self)> s_GetSortingOrder("QuarnEngine.Canvas::get_sortingOrder()");
-constinit InternalCall<void(Self, int32_t)> s_SetSortingOrder("QuarnEngine.Canvas::set_sortingOrder(System.Int32)");
-constinit InternalCall<int32_t(Self)> s_GetTargetDisplay("QuarnEngine.Canvas::get_targetDisplay()");
-constinit InternalCall<int32_t(Self)> s_GetSortingLayerID("QuarnEngine.Canvas::get_sortingLayerID()");
-constinit InternalCall<void(Self, int32_t)> s_SetSortingLayerID("QuarnEngine.Canvas::set_sortingLayerID(System.Int32)");
-constinit InternalCall<int32_t(Self)> s_GetAdditionalShaderChannels("QuarnEngine.Canvas::get_additionalShaderChannels()");
-constinit InternalCall<void(Self, int32_t)> s_SetAdditionalShaderChannels(
-    "QuarnEngine.Canvas::set_additionalShaderChannels(QuarnEngine.AdditionalCanvasShaderChannels)");
-constinit InternalCall<ScriptingObjectPtr(Self)> s_GetRootCanvas("QuarnEngine.Canvas::get_rootCanvas()");
+#define QUARN_CANVAS_NATIVE(variable, method, signature)                                                              \
+    constinit InternalCall<QuarnEngine_Canvas__##method> variable("QuarnEngine.Canvas::" #method signature)
+
+QUARN_CANVAS_NATIVE(s_GetScaleFactor, get_scaleFactor, "()");
+QUARN_CANVAS_NATIVE(s_SetScaleFactor, set_scaleFactor, "(System.Single)");
+QUARN_CANVAS_NATIVE(s_GetWorldCamera, get_worldCamera, "()");
+QUARN_CANVAS_NATIVE(s_SetWorldCamera, set_worldCamera, "(QuarnEngine.Camera)");
+QUARN_CANVAS_NATIVE(s_GetRenderMode, get_renderMode, "()");
+QUARN_CANVAS_NATIVE(s_SetRenderMode, set_renderMode, "(QuarnEngine.RenderMode)");
+QUARN_CANVAS_NATIVE(s_GetIsRootCanvas, get_isRootCanvas, "()");
+QUARN_CANVAS_NATIVE(s_GetPixelRect, get_pixelRect_Injected, "(QuarnEngine.Rect&)");
+QUARN_CANVAS_NATIVE(s_GetReferencePixelsPerUnit, get_referencePixelsPerUnit, "()");
+QUARN_CANVAS_NATIVE(s_SetReferencePixelsPerUnit, set_referencePixelsPerUnit, "(System.Single)");
+QUARN_CANVAS_NATIVE(s_GetPixelPerfect, get_pixelPerfect, "()");
+QUARN_CANVAS_NATIVE(s_GetRenderOrder, get_renderOrder, "()");
+QUARN_CANVAS_NATIVE(s_GetOverrideSorting, get_overrideSorting, "()");
+QUARN_CANVAS_NATIVE(s_SetOverrideSorting, set_overrideSorting, "(System.Boolean)");
+QUARN_CANVAS_NATIVE(s_GetSortingOrder, get_sortingOrder, "()");
+QUARN_CANVAS_NATIVE(s_SetSortingOrder, set_sortingOrder, "(System.Int32)");
+QUARN_CANVAS_NATIVE(s_GetTargetDisplay, get_targetDisplay, "()");
+QUARN_CANVAS_NATIVE(s_GetSortingLayerID, get_sortingLayerID, "()");
+QUARN_CANVAS_NATIVE(s_SetSortingLayerID, set_sortingLayerID, "(System.Int32)");
+QUARN_CANVAS_NATIVE(s_GetAdditionalShaderChannels, get_additionalShaderChannels, "()");
+QUARN_CANVAS_NATIVE(s_SetAdditionalShaderChannels, set_additionalShaderChannels,
+                    "(QuarnEngine.AdditionalCanvasShaderChannels)");
+QUARN_CANVAS_NATIVE(s_GetRootCanvas, get_rootCanvas, "()");
+#undef QUARN_CANVAS_NATIVE
+
+// Their rows are pending: the types are those the rows will give them.
 constinit InternalCall<ScriptingObjectPtr()> s_GetDefaultCanvasMaterial("QuarnEngine.Canvas::GetDefaultCanvasMaterial()");
 constinit InternalCall<ScriptingObjectPtr()> s_GetETC1SupportedCanvasMaterial("QuarnEngine.Canvas::GetETC1SupportedCanvasMaterial()");
-} // namespace
+} // namespace CanvasNatives
+
+using namespace CanvasNatives;
+
+float Canvas::get_scaleFactor()
+{
+    return s_GetScaleFactor(this);
+}
+
+void Canvas::set_scaleFactor(float value)
+{
+    s_SetScaleFactor(this, value);
+}
+
+ScriptRuntime::Ref<Camera> Canvas::get_worldCamera()
+{
+    return ScriptRuntime::As<Camera>(s_GetWorldCamera(this));
+}
+
+void Canvas::set_worldCamera(ScriptRuntime::Ref<Camera> value)
+{
+    s_SetWorldCamera(this, value.Get());
+}
 
 RenderMode Canvas::get_renderMode()
 {
@@ -52,7 +84,7 @@ bool Canvas::get_isRootCanvas()
 Rect Canvas::get_pixelRect()
 {
     Rect rect{};
-    s_GetPixelRect(this, &rect);
+    s_GetPixelRect(this, reinterpret_cast<Rectf*>(&rect));
     return rect;
 }
 
@@ -136,11 +168,6 @@ ScriptRuntime::Ref<Material> Canvas::GetETC1SupportedCanvasMaterial()
     return ScriptRuntime::As<Material>(s_GetETC1SupportedCanvasMaterial());
 }
 
-void Canvas::set_scaleFactor(float value)
-{
-    m_ScaleFactor = value;
-}
-
 void Canvas::SendWillRenderCanvases()
 {
     ScriptRuntime::Ref<WillRenderCanvases> subscribers = s_WillRenderCanvases.LoadAtomic();
@@ -152,4 +179,4 @@ void Canvas::ForceUpdateCanvases()
 {
     SendWillRenderCanvases();
 }
-} // namespace QuarnEngine::UI
+} // namespace QuarnEngine

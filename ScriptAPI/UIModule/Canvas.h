@@ -1,31 +1,31 @@
 #pragma once
-// The canvas the UI below it is laid out on: its scale factor converts screen pixels to canvas units
-// (1 by default); its world camera is the camera that maps the canvas to the screen (none by default).
-// Nothing is drawn: it only keeps what it was given. The script side of the engine's
-// canvas, kept as a script component as the canvas group is. Once a frame, just before the canvases are
-// batched, the canvas manager calls SendWillRenderCanvases, which runs the will-render subscribers in the
-// order they subscribed (the canvas element rebuild registry is one); an exception from one leaves the
-// call, so the later ones do not run that frame. Main thread.
+// QuarnEngine.Canvas: the script face of the engine canvas that roots a tree of UI elements: how it
+// reaches the screen (render mode, world camera, target display), its sorting, its scale factor (screen
+// pixels per canvas unit) and reference pixels per unit. Each member forwards to the canvas module's
+// native; a nested canvas answers from its root or sorting canvas as the engine decides; a destroyed
+// canvas raises NullReferenceException. Once a frame, just before the canvases are batched, the canvas
+// manager calls SendWillRenderCanvases, which runs the will-render subscribers in the order they
+// subscribed (the canvas element rebuild registry is one); an exception from one leaves the call, so the
+// later ones do not run that frame. Main thread.
+#include "ScriptAPI/Core/Behaviour.h"
 #include "ScriptAPI/Core/Camera.h"
-#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
 #include "StandIns/ScriptRuntime/ScriptEvent.h"
 
-namespace QuarnEngine::UI
+namespace QuarnEngine
 {
-class Canvas : public MonoBehaviour
+class Canvas : public Behaviour
 {
-    SCRIPT_CLASS(Canvas, MonoBehaviour)
+    SCRIPT_CLASS(Canvas, Behaviour)
 
 public:
-    float get_scaleFactor() { return m_ScaleFactor; }
+    float get_scaleFactor();
+    // NaN is ignored; values below 0.0001 are raised to it.
     void set_scaleFactor(float value);
-    ScriptRuntime::Ref<Camera> get_worldCamera() { return m_WorldCamera; }
-    void set_worldCamera(ScriptRuntime::Ref<Camera> value) { m_WorldCamera = value; }
+    ScriptRuntime::Ref<Camera> get_worldCamera();
+    void set_worldCamera(ScriptRuntime::Ref<Camera> value);
 
-    // The engine canvas's state; these forward to the canvas module's natives and raise
-    // MissingMethodException until it provides them.
     RenderMode get_renderMode();
     void set_renderMode(RenderMode value);
     bool get_isRootCanvas();
@@ -44,6 +44,7 @@ public:
     AdditionalCanvasShaderChannels get_additionalShaderChannels();
     void set_additionalShaderChannels(AdditionalCanvasShaderChannels value);
     ScriptRuntime::Ref<Canvas> get_rootCanvas();
+    // The canvas module makes no default materials: both raise MissingMethodException.
     static ScriptRuntime::Ref<Material> GetDefaultCanvasMaterial();
     static ScriptRuntime::Ref<Material> GetETC1SupportedCanvasMaterial();
 
@@ -57,8 +58,5 @@ public:
 
 private:
     static inline ScriptRuntime::Ref<WillRenderCanvases> s_WillRenderCanvases;
-
-    float m_ScaleFactor = 1.0f;
-    ScriptRuntime::Ref<Camera> m_WorldCamera;
 };
-} // namespace QuarnEngine::UI
+} // namespace QuarnEngine

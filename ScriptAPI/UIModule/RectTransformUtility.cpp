@@ -134,14 +134,14 @@ void RectTransformUtility::FlipLayoutAxes(ScriptRuntime::Ref<RectTransform> rect
 }
 
 Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, ScriptRuntime::Ref<Transform> elementTransform,
-                                               ScriptRuntime::Ref<UI::Canvas> canvas)
+                                               ScriptRuntime::Ref<Canvas> canvas)
 {
     Vector2 result{};
     s_PixelAdjustPoint(&point, elementTransform.Get(), canvas.Get(), &result);
     return result;
 }
 
-Rect RectTransformUtility::PixelAdjustRect(ScriptRuntime::Ref<RectTransform> rectTransform, ScriptRuntime::Ref<UI::Canvas> canvas)
+Rect RectTransformUtility::PixelAdjustRect(ScriptRuntime::Ref<RectTransform> rectTransform, ScriptRuntime::Ref<Canvas> canvas)
 {
     Rect result{};
     s_PixelAdjustRect(rectTransform.Get(), canvas.Get(), &result);

@@ -44,7 +44,7 @@ public:
     // The canvas module's pixel snapping (a build whose canvas module lacks its natives raises
     // MissingMethodException).
     static Vector2 PixelAdjustPoint(Vector2 point, ScriptRuntime::Ref<Transform> elementTransform,
-                                    ScriptRuntime::Ref<UI::Canvas> canvas);
-    static Rect PixelAdjustRect(ScriptRuntime::Ref<RectTransform> rectTransform, ScriptRuntime::Ref<UI::Canvas> canvas);
+                                    ScriptRuntime::Ref<Canvas> canvas);
+    static Rect PixelAdjustRect(ScriptRuntime::Ref<RectTransform> rectTransform, ScriptRuntime::Ref<Canvas> canvas);
 };
 } // namespace QuarnEngine

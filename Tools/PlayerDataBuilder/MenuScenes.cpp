@@ -51,7 +51,7 @@ MenuScenes MakeMenuScenes(MadeObjects& objects)
     SceneObject loading = MakeChild("Scene Loading", menu, scenes.menuRoots);
     loading->AddComponent<Ostrevan::PersistentSingleton>();
     loading->AddComponent<Brenvik::SceneLoader>();
-    loading->AddComponent<QuarnEngine::UI::CanvasGroup>()->set_alpha(0.0f);
+    loading->AddComponent<QuarnEngine::CanvasGroup>()->set_alpha(0.0f);
     loading->AddComponent<Brenvik::SceneLoadOverlay>();
     SceneObject start = MakeChild("Start Button", menu, scenes.menuRoots);
     start->AddComponent<QuarnEngine::UI::Button>();

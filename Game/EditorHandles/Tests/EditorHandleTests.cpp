@@ -376,7 +376,7 @@ public:
         rig->SetActive(true);
         // The panel finds the game camera above it, as a scene's resolver would find it elsewhere.
         m_Ui->get_transform()->SetParent(rig->get_transform(), false);
-        m_Ui->AddComponent<QuarnEngine::UI::Canvas>()->set_worldCamera(m_Camera);
+        m_Ui->AddComponent<QuarnEngine::Canvas>()->set_worldCamera(m_Camera);
 
         m_Prefabs = Make("handle prefabs");
         m_Prefabs->SetActive(false);

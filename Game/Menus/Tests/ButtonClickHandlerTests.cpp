@@ -21,7 +21,7 @@ using Brenvik::InputPhase;
 using Brenvik::InputReceiver;
 using QuarnEngine::GameObject;
 using QuarnEngine::UI::Button;
-using QuarnEngine::UI::CanvasGroup;
+using QuarnEngine::CanvasGroup;
 
 // The receivers' pad button 3 raises Submit, button 6 Action1.
 constexpr int32_t kSubmitButton = 3;

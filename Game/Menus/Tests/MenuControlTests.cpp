@@ -29,7 +29,7 @@ using QuarnEngine::GameObject;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using QuarnEngine::UI::Button;
-using QuarnEngine::UI::CanvasGroup;
+using QuarnEngine::CanvasGroup;
 using QuarnEngine::UI::Toggle;
 using QuarnEngine::UI::ToggleGroup;
 using State = QuarnEngine::UI::Selectable::SelectionState;

@@ -27,7 +27,7 @@ namespace SmallInterfaceComponentTests
 using Brenvik::NumberRounding;
 using QuarnEngine::GameObject;
 using QuarnEngine::UI::Button;
-using QuarnEngine::UI::CanvasGroup;
+using QuarnEngine::CanvasGroup;
 using QuarnEngine::UI::Toggle;
 
 TEST(NumberRounding, LargeNumbersTakeTwoDigitsFromTheSingleSquareRootOfTheirHundreds)

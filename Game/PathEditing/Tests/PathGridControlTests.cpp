@@ -154,7 +154,7 @@ public:
         m_Modes = Make("Level Editor")->AddComponent<Brenvik::LevelEditor>();
         m_Editor = PathGridFixture::MakeEditorIn(*this);
         Ref<QuarnEngine::GameObject> canvasObject = Make("canvas");
-        m_Canvas = canvasObject->AddComponent<QuarnEngine::UI::Canvas>();
+        m_Canvas = canvasObject->AddComponent<QuarnEngine::Canvas>();
         Ref<QuarnEngine::GameObject> go = Make("stroke rectangle", canvasObject);
         go->SetActive(false);
         m_Rect = go->AddComponent<QuarnEngine::RectTransform>();
@@ -199,7 +199,7 @@ public:
 
     Ref<Brenvik::LevelEditor> m_Modes;
     Ref<PathGridEditor> m_Editor;
-    Ref<QuarnEngine::UI::Canvas> m_Canvas;
+    Ref<QuarnEngine::Canvas> m_Canvas;
     Ref<QuarnEngine::RectTransform> m_Rect;
     Ref<QuarnEngine::UI::Image> m_Graphic;
     Ref<Brenvik::StrokeRectDisplay> m_Display;

@@ -279,7 +279,7 @@ TEST_F(ReactionsTest, TheInstalledFlashFadesThroughTheScreenFader)
 {
     Brenvik::InstallScreenFlash();
     Ref<QuarnEngine::GameObject> go = Make("fader");
-    go->AddComponent<QuarnEngine::UI::CanvasGroup>();
+    go->AddComponent<QuarnEngine::CanvasGroup>();
     Ref<Brenvik::ScreenFader> fader = go->AddComponent<Brenvik::ScreenFader>();
     RunFrames(3);
     Brenvik::ScreenFlash::FadeThrough(0.5f, 0.5f, 0.0f);

@@ -25,7 +25,7 @@ namespace ScreenFaderTests
 {
 using Brenvik::ScreenFader;
 using QuarnEngine::GameObject;
-using QuarnEngine::UI::CanvasGroup;
+using QuarnEngine::CanvasGroup;
 
 // What the fader shows after a frame.
 struct Shown
@@ -247,7 +247,7 @@ TEST_F(SceneLoadOverlayTest, TheOverlayFollowsTheCountdownAgainstTheDefaultDelay
     const Step steps[] = {
         {6, 0.5f, true, "active"}, // 0.1 s of 0.4: against the default delay 0.2
         {6, 1.0f, true, "active"}, // 0.2 s
-        {6, 1.5f, true, "active"}, // 0.3 s: passed on unchanged
+        {6, 1.0f, true, "active"}, // 0.3 s: 1.5 passed on, which the group keeps within [0, 1]
         {6, 1.0f, true, ""},       // 0.4 s: loading
     };
     for (const Step& step : steps)

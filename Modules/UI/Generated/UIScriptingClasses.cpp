@@ -32,8 +32,8 @@ void InitUIScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(UIScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->canvas = GetOptionalScriptingClass(kAssembly, "QuarnEngine.UI", "Canvas");
-    table->canvasSendWillRenderCanvases = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.UI", "Canvas", "SendWillRenderCanvases");
+    table->canvas = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Canvas");
+    table->canvasSendWillRenderCanvases = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Canvas", "SendWillRenderCanvases");
 }
 
 void CleanupUIScriptingClasses()
@@ -42,7 +42,7 @@ void CleanupUIScriptingClasses()
     UIScriptingClassesCpp::s_Table = nullptr;
 }
 
-void Scripting::QuarnEngine::UI::CanvasProxy::SendWillRenderCanvases(ScriptingExceptionPtr* exception)
+void Scripting::QuarnEngine::CanvasProxy::SendWillRenderCanvases(ScriptingExceptionPtr* exception)
 {
     ScriptingMethodPtr method = GetUIScriptingClasses()->canvasSendWillRenderCanvases;
     if (method == nullptr)

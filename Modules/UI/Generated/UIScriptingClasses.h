@@ -18,7 +18,7 @@
 
 struct UIScriptingClasses
 {
-    // QuarnEngine.UI
+    // QuarnEngine
     ScriptingClassPtr canvas;
     ScriptingMethodPtr canvasSendWillRenderCanvases;
 };
@@ -28,10 +28,10 @@ UIScriptingClasses* GetUIScriptingClasses();
 void InitUIScriptingClasses();
 void CleanupUIScriptingClasses();
 
-namespace Scripting::QuarnEngine::UI
+namespace Scripting::QuarnEngine
 {
 struct CanvasProxy
 {
     static void SendWillRenderCanvases(ScriptingExceptionPtr* exception = nullptr);
 };
-} // namespace Scripting::QuarnEngine::UI
+} // namespace Scripting::QuarnEngine

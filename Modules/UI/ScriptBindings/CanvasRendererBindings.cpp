@@ -8,6 +8,7 @@
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/TextRendering/TextGenerator.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/ScriptBindings/UIBindingObjects.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -189,11 +190,6 @@ namespace
 ::CanvasRenderer& Self(ScriptingObjectPtr self)
 {
     return GetNativeOfScriptObject<::CanvasRenderer>(self);
-}
-
-template <class T> T* NativeOrNull(ScriptingObjectPtr wrapper)
-{
-    return wrapper != nullptr ? ScriptingObjectWithIntPtrField<T>(wrapper).GetPtr() : nullptr;
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 // engine canvas counts as no canvas. Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/ScriptBindings/UIBindingObjects.h"
 #include "Modules/UI/PixelAdjust.h"
 #include "Modules/UI/UIGeometry.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -16,11 +17,6 @@
 
 namespace RectTransformUtilityBindingsCpp
 {
-template <class T> T* NativeOrNull(ScriptingObjectPtr wrapper)
-{
-    return wrapper != nullptr ? ScriptingObjectWithIntPtrField<T>(wrapper).GetPtr() : nullptr;
-}
-
 // The native object when it is of the class (or derives from it), else null.
 template <class T> T* NativeOfClass(ScriptingObjectPtr wrapper)
 {

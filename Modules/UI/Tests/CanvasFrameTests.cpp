@@ -17,7 +17,7 @@ CanvasRenderer* s_Watched = nullptr;
 
 TEST_F(CanvasTest, TheWillRenderSubscribersRunOnceAFrameBeforeTheSyncAndAThrowDoesNotStopIt)
 {
-    using ScriptCanvas = QuarnEngine::UI::Canvas;
+    using ScriptCanvas = QuarnEngine::Canvas;
     Canvas& canvas = MakeCanvas("Canvas", CanvasRenderMode::ScreenSpaceOverlay);
     CanvasRenderer& renderer = MakeRenderer("Graphic", &TransformOf(canvas));
     s_Calls = 0;

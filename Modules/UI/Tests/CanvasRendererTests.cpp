@@ -227,6 +227,17 @@ TEST_F(CanvasRendererTest, AnInactiveRendererKeepsItsBitsOutsideTheSync)
     RunCanvasFrame();
     EXPECT_EQ(renderer->GetChangeBits(), 0);
     EXPECT_EQ(canvas->GetRenderData().elements[renderer->GetMainLink().elementIndex].colour[1], 1.0f);
+
+    // Clearing marks the sync-while-inactive bit: the inactive renderer is synced all the same.
+    parent.Deactivate(DeactivateOperation::Normal);
+    renderer->SetColor(green);
+    renderer->Clear();
+    EXPECT_NE(renderer->GetChangeBits() & kSyncWhileInactive, 0);
+    RunCanvasFrame();
+    EXPECT_EQ(renderer->GetChangeBits(), 0) << "synced while inactive";
+    EXPECT_EQ(canvas->GetRenderData().elements[renderer->GetMainLink().elementIndex].colour[1], 1.0f);
+    EXPECT_EQ(canvas->GetRenderData().elements[renderer->GetMainLink().elementIndex].colour[0], 1.0f)
+        << "the cleared white colour reached the element";
 }
 
 TEST_F(CanvasRendererTest, GroupAlphasMultiplyUpToAGroupThatIgnoresItsParents)

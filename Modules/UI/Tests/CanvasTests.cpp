@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -160,6 +161,18 @@ TEST_F(CanvasTest, NestingFollowsReparentingAndOverrideSortingAndPassesOverInact
     TransformOf(deep).SetParent(holder.QueryTransform());
     (void)deep;
     EXPECT_EQ(FindAcceptableCanvasAtOrAbove(holder.QueryTransform()), &root);
+
+    // A canvas whose parent canvas is being destroyed moves up to the next acceptable one at once.
+    Canvas& upper = Add<Canvas>(MakeGameObject("Upper", &TransformOf(root), true));
+    Canvas& lower = Add<Canvas>(MakeGameObject("Lower", &TransformOf(upper), true));
+    ASSERT_EQ(lower.GetParentCanvas(), &upper);
+    GameObject& upperObject = upper.GetGameObject();
+    DestroyObjectHighLevel(&upper);
+    ASSERT_EQ(upperObject.QueryComponent<Canvas>(), nullptr);
+    EXPECT_EQ(lower.GetParentCanvas(), &root);
+    const dynamic_array<Canvas*>& nested = root.GetNestedCanvases();
+    EXPECT_NE(std::find(nested.begin(), nested.end(), &lower), nested.end());
+    EXPECT_FALSE(manager.IsListed(lower));
 }
 
 TEST_F(CanvasTest, ScreenSpaceCanvasesAreSizedToTheScreenOrTheirCamerasView)

@@ -3,6 +3,8 @@
 // test stands in for), and the canvas group as a ray-cast filter.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -179,31 +181,50 @@ TEST_F(CanvasRendererTest, MaterialWithATextureKeepsTheSlotsWhenTheRendererHasSo
     }
 }
 
-TEST_F(CanvasScriptHelperTest, CanvasStateRaisesWhenTheCanvasModuleHasNoNativeForIt)
+TEST_F(CanvasScriptHelperTest, TheScriptCanvasIsTheEngineCanvasAndOnlyTheDefaultMaterialsHaveNoNative)
 {
-    Ref<QuarnEngine::UI::Canvas> canvas =
-        WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("Canvas"))->AddComponent<QuarnEngine::UI::Canvas>();
-    const ScriptAPIFixtures::Raised raised = RaisedBy([&] { canvas->get_renderMode(); });
-    EXPECT_EQ(raised.className, "MissingMethodException");
-    EXPECT_NE(raised.message.find("QuarnEngine.Canvas::get_renderMode"), std::string::npos) << raised.message;
-    EXPECT_EQ(RaisedBy([] { QuarnEngine::UI::Canvas::GetDefaultCanvasMaterial(); }).className, "MissingMethodException");
+    ::GameObject& gameObject = MakeGameObject("Canvas");
+    Ref<QuarnEngine::Canvas> canvas = WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<QuarnEngine::Canvas>();
+    ASSERT_TRUE(canvas);
+    ::Canvas* native = gameObject.QueryComponent<::Canvas>();
+    ASSERT_NE(native, nullptr) << "adding the script class adds the engine component";
+    EXPECT_EQ(static_cast<::Canvas*>(canvas->GetCachedPtr()), native);
+    EXPECT_EQ(canvas->get_renderMode(), QuarnEngine::RenderMode::WorldSpace);
+    EXPECT_EQ(canvas->get_scaleFactor(), 1.0f);
+    EXPECT_TRUE(canvas->get_isRootCanvas());
+    EXPECT_EQ(canvas->get_rootCanvas().Get(), canvas.Get());
+
+    canvas->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
     canvas->set_scaleFactor(2.0f);
-    EXPECT_EQ(canvas->get_scaleFactor(), 2.0f) << "kept by the script component";
+    EXPECT_EQ(native->GetRenderMode(), CanvasRenderMode::ScreenSpaceOverlay);
+    EXPECT_EQ(native->GetScaleFactor(), 2.0f);
+    canvas->set_scaleFactor(0.0f);
+    EXPECT_EQ(canvas->get_scaleFactor(), ::Canvas::kMinScaleFactor) << "the engine's clamp answers";
+    canvas->set_additionalShaderChannels(QuarnEngine::AdditionalCanvasShaderChannels::Normal);
+    EXPECT_EQ(native->GetAdditionalShaderChannels(), 8);
+    EXPECT_FALSE(canvas->get_worldCamera());
+
+    const ScriptAPIFixtures::Raised raised = RaisedBy([] { QuarnEngine::Canvas::GetDefaultCanvasMaterial(); });
+    EXPECT_EQ(raised.className, "MissingMethodException");
+    EXPECT_NE(raised.message.find("QuarnEngine.Canvas::GetDefaultCanvasMaterial"), std::string::npos) << raised.message;
+
+    DestroyObjectHighLevel(native);
+    EXPECT_EQ(RaisedBy([&] { canvas->get_scaleFactor(); }).className, "NullReferenceException");
 }
 
 using CanvasGroupTest = CanvasScriptHelperTest;
 
 TEST_F(CanvasGroupTest, RaycastFilterAnswersTheSameWhereverItIsAsked)
 {
-    Ref<QuarnEngine::UI::CanvasGroup> group =
-        WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("Group"))->AddComponent<QuarnEngine::UI::CanvasGroup>();
+    Ref<QuarnEngine::CanvasGroup> group =
+        WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("Group"))->AddComponent<QuarnEngine::CanvasGroup>();
     for (bool blocks : {true, false})
     {
         group->set_blocksRaycasts(blocks);
         for (Vector2 point : {Vector2{0.0f, 0.0f}, Vector2{-5.0f, 1e6f}})
         {
             EXPECT_EQ(group->IsRaycastLocationValid(point, Ref<QuarnEngine::Camera>()), blocks);
-            Ref<QuarnEngine::UI::ICanvasRaycastFilter> filter(group.Get());
+            Ref<QuarnEngine::ICanvasRaycastFilter> filter(group.Get());
             EXPECT_EQ(filter->IsRaycastLocationValid(point, Ref<QuarnEngine::Camera>()), blocks);
         }
     }
@@ -214,19 +235,23 @@ TEST_F(CanvasGroupTest, GroupsAboveAGroupIgnoringItsParentsDoNotCountWhenControl
     ::GameObject& outer = MakeGameObject("Outer");
     ::GameObject& inner = MakeGameObject("Inner", outer.QueryTransform());
     ::GameObject& leaf = MakeGameObject("Leaf", inner.QueryTransform());
-    Ref<QuarnEngine::UI::CanvasGroup> outerGroup = WrapperOf<QuarnEngine::GameObject>(&outer)->AddComponent<QuarnEngine::UI::CanvasGroup>();
-    Ref<QuarnEngine::UI::CanvasGroup> innerGroup = WrapperOf<QuarnEngine::GameObject>(&inner)->AddComponent<QuarnEngine::UI::CanvasGroup>();
+    Ref<QuarnEngine::CanvasGroup> outerGroup = WrapperOf<QuarnEngine::GameObject>(&outer)->AddComponent<QuarnEngine::CanvasGroup>();
+    Ref<QuarnEngine::CanvasGroup> innerGroup = WrapperOf<QuarnEngine::GameObject>(&inner)->AddComponent<QuarnEngine::CanvasGroup>();
     Ref<QuarnEngine::UI::Selectable> control = WrapperOf<QuarnEngine::GameObject>(&leaf)->AddComponent<QuarnEngine::UI::Selectable>();
     outerGroup->set_interactable(false);
     EXPECT_FALSE(control->IsInteractable());
     EXPECT_EQ(control->get_currentSelectionState(), QuarnEngine::UI::Selectable::SelectionState::Disabled)
         << "the group's change reached the control below";
     EXPECT_FALSE(innerGroup->get_ignoreParentGroups());
-    innerGroup->set_ignoreParentGroups(true);
+    // Script code has no setter for it: the engine group's stored value.
+    static_cast<::CanvasGroup*>(innerGroup->GetCachedPtr())->SetIgnoreParentGroups(true);
+    EXPECT_TRUE(innerGroup->get_ignoreParentGroups());
     EXPECT_TRUE(control->IsInteractable());
-    EXPECT_EQ(control->get_currentSelectionState(), QuarnEngine::UI::Selectable::SelectionState::Normal)
-        << "the control was told and shows its state again";
     innerGroup->set_interactable(false);
     EXPECT_FALSE(control->IsInteractable()) << "the ignoring group itself still counts";
+    EXPECT_EQ(control->get_currentSelectionState(), QuarnEngine::UI::Selectable::SelectionState::Disabled);
+    innerGroup->set_interactable(true);
+    EXPECT_EQ(control->get_currentSelectionState(), QuarnEngine::UI::Selectable::SelectionState::Normal)
+        << "the control was told and shows its state again, the outer group cut off";
 }
 } // namespace CanvasScriptHelperTests

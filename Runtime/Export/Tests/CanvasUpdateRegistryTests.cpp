@@ -5,10 +5,14 @@
 
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/UIModule/Canvas.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,7 +21,7 @@ namespace CanvasUpdateRegistryTests
 using CanvasUpdateTestScripts::CallLog;
 using CanvasUpdateTestScripts::RecordingClipper;
 using CanvasUpdateTestScripts::RecordingElement;
-using QuarnEngine::UI::Canvas;
+using QuarnEngine::Canvas;
 using QuarnEngine::UI::CanvasUpdate;
 using QuarnEngine::UI::CanvasUpdateRegistry;
 using QuarnEngine::UI::ClipperRegistry;
@@ -34,7 +38,7 @@ Ref<ICanvasElement> AsElement(const Ref<RecordingElement>& element)
 // The canvas manager's call: by name, through the engine's script invocation, which logs what escapes.
 void SendAsTheCanvasManager()
 {
-    ScriptingInvocation invocation("QuarnEngine.UIModule.dll", "QuarnEngine.UI", "Canvas", "SendWillRenderCanvases");
+    ScriptingInvocation invocation("QuarnEngine.UIModule.dll", "QuarnEngine", "Canvas", "SendWillRenderCanvases");
     ASSERT_NE(invocation.GetMethod(), nullptr);
     ScriptingExceptionPtr exception = nullptr;
     invocation.Invoke(&exception);
@@ -402,5 +406,52 @@ TEST_F(UIBehaviourTest, IsDestroyedIsTrueWhenTheComponentIsDestroyedButStillRefe
     QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(element.Get()), false);
     EXPECT_FALSE(element.IsNull());
     EXPECT_TRUE(element->IsDestroyed());
+}
+} // namespace CanvasUpdateRegistryTests
+
+namespace CanvasUpdateRegistryTests
+{
+// Every change of a canvas's size or units reaches each UI behaviour below it exactly once.
+TEST_F(UIBehaviourTest, EachCanvasSizeChangeTellsEveryElementBelowOnce)
+{
+    Ref<RecordingElement> root = Element("Root");
+    Ref<RecordingElement> leaf = Element("Leaf", root);
+    Ref<Canvas> canvas = root->get_gameObject()->AddComponent<Canvas>();
+    canvas->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
+    Ref<QuarnEngine::Camera> first = WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("First"))->AddComponent<QuarnEngine::Camera>();
+    Ref<QuarnEngine::Camera> second = WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("Second"))->AddComponent<QuarnEngine::Camera>();
+    root->m_RecordHooks = true;
+    leaf->m_RecordHooks = true;
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int times;
+    };
+    const Step steps[] = {
+        {"scale factor 2", [&] { canvas->set_scaleFactor(2.0f); }, 1},
+        {"the same scale factor", [&] { canvas->set_scaleFactor(2.0f); }, 0},
+        {"a NaN scale factor", [&] { canvas->set_scaleFactor(std::numeric_limits<float>::quiet_NaN()); }, 0},
+        {"scale factor 0, raised to the least", [&] { canvas->set_scaleFactor(0.0f); }, 1},
+        {"reference pixels per unit 50", [&] { canvas->set_referencePixelsPerUnit(50.0f); }, 1},
+        {"the same reference pixels per unit", [&] { canvas->set_referencePixelsPerUnit(50.0f); }, 0},
+        {"a camera for an overlay", [&] { canvas->set_worldCamera(first); }, 0},
+        {"camera mode", [&] { canvas->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceCamera); }, 0},
+        {"another camera for a camera canvas", [&] { canvas->set_worldCamera(second); }, 1},
+        {"the same camera", [&] { canvas->set_worldCamera(second); }, 0},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        CallLog().clear();
+        step.change();
+        for (const char* label : {"Root", "Leaf"})
+        {
+            const std::string heard = std::string(label) + ":OnRectTransformDimensionsChange";
+            EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), heard), step.times) << label;
+        }
+    }
+    EXPECT_EQ(canvas->get_worldCamera().Get(), second.Get());
 }
 } // namespace CanvasUpdateRegistryTests

@@ -3,6 +3,7 @@
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
@@ -21,6 +22,9 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        // The engine messages components send to scripts (the canvas's and canvas group's among them)
+        // need the handler table, which the player resolves with graphics.
+        GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
         QuarnEngine::RegisterUIModuleScripts();

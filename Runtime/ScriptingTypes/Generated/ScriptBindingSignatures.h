@@ -420,6 +420,64 @@ using QuarnEngine_Camera__get_targetTexture = ScriptingObjectPtr(ScriptingObject
 using QuarnEngine_Camera__get_actualRenderingPath = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected
 using QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected = ScriptingObjectPtr(ScriptingObjectPtr cam, const CameraRay* ray, float distance, int32_t layerMask);
+// QuarnEngine.Canvas::get_isRootCanvas
+using QuarnEngine_Canvas__get_isRootCanvas = bool(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_overrideSorting
+using QuarnEngine_Canvas__get_overrideSorting = bool(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_pixelPerfect
+using QuarnEngine_Canvas__get_pixelPerfect = bool(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_renderOrder
+using QuarnEngine_Canvas__get_renderOrder = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_sortingLayerID
+using QuarnEngine_Canvas__get_sortingLayerID = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_sortingOrder
+using QuarnEngine_Canvas__get_sortingOrder = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_targetDisplay
+using QuarnEngine_Canvas__get_targetDisplay = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_referencePixelsPerUnit
+using QuarnEngine_Canvas__get_referencePixelsPerUnit = float(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_scaleFactor
+using QuarnEngine_Canvas__get_scaleFactor = float(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_pixelRect_Injected
+using QuarnEngine_Canvas__get_pixelRect_Injected = void(ScriptingObjectPtr self, Rectf* result);
+// QuarnEngine.Canvas::set_additionalShaderChannels
+using QuarnEngine_Canvas__set_additionalShaderChannels = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Canvas::set_overrideSorting
+using QuarnEngine_Canvas__set_overrideSorting = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Canvas::set_referencePixelsPerUnit
+using QuarnEngine_Canvas__set_referencePixelsPerUnit = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Canvas::set_renderMode
+using QuarnEngine_Canvas__set_renderMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Canvas::set_scaleFactor
+using QuarnEngine_Canvas__set_scaleFactor = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Canvas::set_sortingLayerID
+using QuarnEngine_Canvas__set_sortingLayerID = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Canvas::set_sortingOrder
+using QuarnEngine_Canvas__set_sortingOrder = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Canvas::set_worldCamera
+using QuarnEngine_Canvas__set_worldCamera = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
+// QuarnEngine.Canvas::get_additionalShaderChannels
+using QuarnEngine_Canvas__get_additionalShaderChannels = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_worldCamera
+using QuarnEngine_Canvas__get_worldCamera = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_rootCanvas
+using QuarnEngine_Canvas__get_rootCanvas = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::get_renderMode
+using QuarnEngine_Canvas__get_renderMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.CanvasGroup::get_blocksRaycasts
+using QuarnEngine_CanvasGroup__get_blocksRaycasts = bool(ScriptingObjectPtr self);
+// QuarnEngine.CanvasGroup::get_ignoreParentGroups
+using QuarnEngine_CanvasGroup__get_ignoreParentGroups = bool(ScriptingObjectPtr self);
+// QuarnEngine.CanvasGroup::get_interactable
+using QuarnEngine_CanvasGroup__get_interactable = bool(ScriptingObjectPtr self);
+// QuarnEngine.CanvasGroup::get_alpha
+using QuarnEngine_CanvasGroup__get_alpha = float(ScriptingObjectPtr self);
+// QuarnEngine.CanvasGroup::set_alpha
+using QuarnEngine_CanvasGroup__set_alpha = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.CanvasGroup::set_blocksRaycasts
+using QuarnEngine_CanvasGroup__set_blocksRaycasts = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.CanvasGroup::set_interactable
+using QuarnEngine_CanvasGroup__set_interactable = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.CanvasRenderer::get_cull
 using QuarnEngine_CanvasRenderer__get_cull = bool(ScriptingObjectPtr self);
 // QuarnEngine.CanvasRenderer::get_hasMoved
@@ -1974,6 +2032,43 @@ namespace CameraRaycastHelperBindings
 {
 ScriptBindingTypes::QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected RaycastTry2D_Injected;
 } // namespace CameraRaycastHelperBindings
+
+namespace CanvasBindings
+{
+ScriptBindingTypes::QuarnEngine_Canvas__get_isRootCanvas get_isRootCanvas;
+ScriptBindingTypes::QuarnEngine_Canvas__get_overrideSorting get_overrideSorting;
+ScriptBindingTypes::QuarnEngine_Canvas__get_pixelPerfect get_pixelPerfect;
+ScriptBindingTypes::QuarnEngine_Canvas__get_renderOrder get_renderOrder;
+ScriptBindingTypes::QuarnEngine_Canvas__get_sortingLayerID get_sortingLayerID;
+ScriptBindingTypes::QuarnEngine_Canvas__get_sortingOrder get_sortingOrder;
+ScriptBindingTypes::QuarnEngine_Canvas__get_targetDisplay get_targetDisplay;
+ScriptBindingTypes::QuarnEngine_Canvas__get_referencePixelsPerUnit get_referencePixelsPerUnit;
+ScriptBindingTypes::QuarnEngine_Canvas__get_scaleFactor get_scaleFactor;
+ScriptBindingTypes::QuarnEngine_Canvas__get_pixelRect_Injected get_pixelRect_Injected;
+ScriptBindingTypes::QuarnEngine_Canvas__set_additionalShaderChannels set_additionalShaderChannels;
+ScriptBindingTypes::QuarnEngine_Canvas__set_overrideSorting set_overrideSorting;
+ScriptBindingTypes::QuarnEngine_Canvas__set_referencePixelsPerUnit set_referencePixelsPerUnit;
+ScriptBindingTypes::QuarnEngine_Canvas__set_renderMode set_renderMode;
+ScriptBindingTypes::QuarnEngine_Canvas__set_scaleFactor set_scaleFactor;
+ScriptBindingTypes::QuarnEngine_Canvas__set_sortingLayerID set_sortingLayerID;
+ScriptBindingTypes::QuarnEngine_Canvas__set_sortingOrder set_sortingOrder;
+ScriptBindingTypes::QuarnEngine_Canvas__set_worldCamera set_worldCamera;
+ScriptBindingTypes::QuarnEngine_Canvas__get_additionalShaderChannels get_additionalShaderChannels;
+ScriptBindingTypes::QuarnEngine_Canvas__get_worldCamera get_worldCamera;
+ScriptBindingTypes::QuarnEngine_Canvas__get_rootCanvas get_rootCanvas;
+ScriptBindingTypes::QuarnEngine_Canvas__get_renderMode get_renderMode;
+} // namespace CanvasBindings
+
+namespace CanvasGroupBindings
+{
+ScriptBindingTypes::QuarnEngine_CanvasGroup__get_blocksRaycasts get_blocksRaycasts;
+ScriptBindingTypes::QuarnEngine_CanvasGroup__get_ignoreParentGroups get_ignoreParentGroups;
+ScriptBindingTypes::QuarnEngine_CanvasGroup__get_interactable get_interactable;
+ScriptBindingTypes::QuarnEngine_CanvasGroup__get_alpha get_alpha;
+ScriptBindingTypes::QuarnEngine_CanvasGroup__set_alpha set_alpha;
+ScriptBindingTypes::QuarnEngine_CanvasGroup__set_blocksRaycasts set_blocksRaycasts;
+ScriptBindingTypes::QuarnEngine_CanvasGroup__set_interactable set_interactable;
+} // namespace CanvasGroupBindings
 
 namespace CanvasRendererBindings
 {

@@ -62,70 +62,60 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIModuleRegistra
             .Method<static_cast<void (*)(::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::UIVertex>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector3>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Color32>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector2>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector3>>, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Vector4>>)>(&::QuarnEngine::CanvasRenderer::SplitUIVertexStreams)>("SplitUIVertexStreams")
             .Method<&::QuarnEngine::CanvasRenderer::CreateUIVertexStream>("CreateUIVertexStream");
     }
-    [[gnu::noinline]] static void Define_QuarnEngine_UI_Canvas(Image* image)
+    [[gnu::noinline]] static void Define_QuarnEngine_Canvas(Image* image)
     {
-        DefineClass<::QuarnEngine::UI::Canvas>(image, "QuarnEngine.UI", "Canvas")
-            .StaticField("s_WillRenderCanvases", &::QuarnEngine::UI::Canvas::s_WillRenderCanvases, kFieldPrivate)
-            .Field("m_ScaleFactor", &::QuarnEngine::UI::Canvas::m_ScaleFactor, kFieldPrivate)
-            .Field("m_WorldCamera", &::QuarnEngine::UI::Canvas::m_WorldCamera, kFieldPrivate)
+        DefineClass<::QuarnEngine::Canvas>(image, "QuarnEngine", "Canvas")
+            .StaticField("s_WillRenderCanvases", &::QuarnEngine::Canvas::s_WillRenderCanvases, kFieldPrivate)
             .Constructor()
-            .Method<&::QuarnEngine::UI::Canvas::get_scaleFactor>("get_scaleFactor")
-            .Method<&::QuarnEngine::UI::Canvas::set_scaleFactor>("set_scaleFactor")
-            .Method<&::QuarnEngine::UI::Canvas::get_worldCamera>("get_worldCamera")
-            .Method<&::QuarnEngine::UI::Canvas::set_worldCamera>("set_worldCamera")
-            .Method<&::QuarnEngine::UI::Canvas::get_renderMode>("get_renderMode")
-            .Method<&::QuarnEngine::UI::Canvas::set_renderMode>("set_renderMode")
-            .Method<&::QuarnEngine::UI::Canvas::get_isRootCanvas>("get_isRootCanvas")
-            .Method<&::QuarnEngine::UI::Canvas::get_pixelRect>("get_pixelRect")
-            .Method<&::QuarnEngine::UI::Canvas::get_referencePixelsPerUnit>("get_referencePixelsPerUnit")
-            .Method<&::QuarnEngine::UI::Canvas::set_referencePixelsPerUnit>("set_referencePixelsPerUnit")
-            .Method<&::QuarnEngine::UI::Canvas::get_pixelPerfect>("get_pixelPerfect")
-            .Method<&::QuarnEngine::UI::Canvas::get_renderOrder>("get_renderOrder")
-            .Method<&::QuarnEngine::UI::Canvas::get_overrideSorting>("get_overrideSorting")
-            .Method<&::QuarnEngine::UI::Canvas::set_overrideSorting>("set_overrideSorting")
-            .Method<&::QuarnEngine::UI::Canvas::get_sortingOrder>("get_sortingOrder")
-            .Method<&::QuarnEngine::UI::Canvas::set_sortingOrder>("set_sortingOrder")
-            .Method<&::QuarnEngine::UI::Canvas::get_targetDisplay>("get_targetDisplay")
-            .Method<&::QuarnEngine::UI::Canvas::get_sortingLayerID>("get_sortingLayerID")
-            .Method<&::QuarnEngine::UI::Canvas::set_sortingLayerID>("set_sortingLayerID")
-            .Method<&::QuarnEngine::UI::Canvas::get_additionalShaderChannels>("get_additionalShaderChannels")
-            .Method<&::QuarnEngine::UI::Canvas::set_additionalShaderChannels>("set_additionalShaderChannels")
-            .Method<&::QuarnEngine::UI::Canvas::get_rootCanvas>("get_rootCanvas")
-            .Method<&::QuarnEngine::UI::Canvas::GetDefaultCanvasMaterial>("GetDefaultCanvasMaterial")
-            .Method<&::QuarnEngine::UI::Canvas::GetETC1SupportedCanvasMaterial>("GetETC1SupportedCanvasMaterial")
-            .Method<&::QuarnEngine::UI::Canvas::add_willRenderCanvases>("add_willRenderCanvases")
-            .Method<&::QuarnEngine::UI::Canvas::remove_willRenderCanvases>("remove_willRenderCanvases")
-            .Method<&::QuarnEngine::UI::Canvas::SendWillRenderCanvases>("SendWillRenderCanvases")
-            .Method<&::QuarnEngine::UI::Canvas::ForceUpdateCanvases>("ForceUpdateCanvases");
+            .Method<&::QuarnEngine::Canvas::get_scaleFactor>("get_scaleFactor")
+            .Method<&::QuarnEngine::Canvas::set_scaleFactor>("set_scaleFactor")
+            .Method<&::QuarnEngine::Canvas::get_worldCamera>("get_worldCamera")
+            .Method<&::QuarnEngine::Canvas::set_worldCamera>("set_worldCamera")
+            .Method<&::QuarnEngine::Canvas::get_renderMode>("get_renderMode")
+            .Method<&::QuarnEngine::Canvas::set_renderMode>("set_renderMode")
+            .Method<&::QuarnEngine::Canvas::get_isRootCanvas>("get_isRootCanvas")
+            .Method<&::QuarnEngine::Canvas::get_pixelRect>("get_pixelRect")
+            .Method<&::QuarnEngine::Canvas::get_referencePixelsPerUnit>("get_referencePixelsPerUnit")
+            .Method<&::QuarnEngine::Canvas::set_referencePixelsPerUnit>("set_referencePixelsPerUnit")
+            .Method<&::QuarnEngine::Canvas::get_pixelPerfect>("get_pixelPerfect")
+            .Method<&::QuarnEngine::Canvas::get_renderOrder>("get_renderOrder")
+            .Method<&::QuarnEngine::Canvas::get_overrideSorting>("get_overrideSorting")
+            .Method<&::QuarnEngine::Canvas::set_overrideSorting>("set_overrideSorting")
+            .Method<&::QuarnEngine::Canvas::get_sortingOrder>("get_sortingOrder")
+            .Method<&::QuarnEngine::Canvas::set_sortingOrder>("set_sortingOrder")
+            .Method<&::QuarnEngine::Canvas::get_targetDisplay>("get_targetDisplay")
+            .Method<&::QuarnEngine::Canvas::get_sortingLayerID>("get_sortingLayerID")
+            .Method<&::QuarnEngine::Canvas::set_sortingLayerID>("set_sortingLayerID")
+            .Method<&::QuarnEngine::Canvas::get_additionalShaderChannels>("get_additionalShaderChannels")
+            .Method<&::QuarnEngine::Canvas::set_additionalShaderChannels>("set_additionalShaderChannels")
+            .Method<&::QuarnEngine::Canvas::get_rootCanvas>("get_rootCanvas")
+            .Method<&::QuarnEngine::Canvas::GetDefaultCanvasMaterial>("GetDefaultCanvasMaterial")
+            .Method<&::QuarnEngine::Canvas::GetETC1SupportedCanvasMaterial>("GetETC1SupportedCanvasMaterial")
+            .Method<&::QuarnEngine::Canvas::add_willRenderCanvases>("add_willRenderCanvases")
+            .Method<&::QuarnEngine::Canvas::remove_willRenderCanvases>("remove_willRenderCanvases")
+            .Method<&::QuarnEngine::Canvas::SendWillRenderCanvases>("SendWillRenderCanvases")
+            .Method<&::QuarnEngine::Canvas::ForceUpdateCanvases>("ForceUpdateCanvases");
     }
-    [[gnu::noinline]] static void Define_QuarnEngine_UI_ICanvasRaycastFilter(Image* image)
+    [[gnu::noinline]] static void Define_QuarnEngine_ICanvasRaycastFilter(Image* image)
     {
-        DefineClass<::QuarnEngine::UI::ICanvasRaycastFilter>(image, "QuarnEngine.UI", "ICanvasRaycastFilter")
-            .Method<&::QuarnEngine::UI::ICanvasRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodAbstract);
+        DefineClass<::QuarnEngine::ICanvasRaycastFilter>(image, "QuarnEngine", "ICanvasRaycastFilter")
+            .Method<&::QuarnEngine::ICanvasRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodAbstract);
     }
-    [[gnu::noinline]] static void Define_QuarnEngine_UI_CanvasGroup(Image* image)
+    [[gnu::noinline]] static void Define_QuarnEngine_CanvasGroup(Image* image)
     {
-        DefineClass<::QuarnEngine::UI::CanvasGroup>(image, "QuarnEngine.UI", "CanvasGroup")
-            .Interface<::QuarnEngine::UI::ICanvasRaycastFilter>()
-            .Field("m_Alpha", &::QuarnEngine::UI::CanvasGroup::m_Alpha, kFieldPrivate)
-            .Field("m_Interactable", &::QuarnEngine::UI::CanvasGroup::m_Interactable, kFieldPrivate)
-            .Field("m_BlocksRaycasts", &::QuarnEngine::UI::CanvasGroup::m_BlocksRaycasts, kFieldPrivate)
-            .Field("m_IgnoreParentGroups", &::QuarnEngine::UI::CanvasGroup::m_IgnoreParentGroups, kFieldPrivate)
+        DefineClass<::QuarnEngine::CanvasGroup>(image, "QuarnEngine", "CanvasGroup")
+            .Interface<::QuarnEngine::ICanvasRaycastFilter>()
             .Constructor()
-            .Method<&::QuarnEngine::UI::CanvasGroup::get_alpha>("get_alpha")
-            .Method<&::QuarnEngine::UI::CanvasGroup::set_alpha>("set_alpha")
-            .Method<&::QuarnEngine::UI::CanvasGroup::get_interactable>("get_interactable")
-            .Method<&::QuarnEngine::UI::CanvasGroup::set_interactable>("set_interactable")
-            .Method<&::QuarnEngine::UI::CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts")
-            .Method<&::QuarnEngine::UI::CanvasGroup::set_blocksRaycasts>("set_blocksRaycasts")
-            .Method<&::QuarnEngine::UI::CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups")
-            .Method<&::QuarnEngine::UI::CanvasGroup::set_ignoreParentGroups>("set_ignoreParentGroups")
-            .Method<&::QuarnEngine::UI::CanvasGroup::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::QuarnEngine::UI::CanvasGroup::AllowsInteraction>("AllowsInteraction")
-            .Method<&::QuarnEngine::UI::CanvasGroup::AllowsRaycasts>("AllowsRaycasts")
-            .Method<&::QuarnEngine::UI::CanvasGroup::OnEnable>("OnEnable")
-            .Method<&::QuarnEngine::UI::CanvasGroup::OnDisable>("OnDisable")
-            .Method<&::QuarnEngine::UI::CanvasGroup::NotifyControlsBelow>("NotifyControlsBelow", kMethodPrivate);
+            .Method<&::QuarnEngine::CanvasGroup::get_alpha>("get_alpha")
+            .Method<&::QuarnEngine::CanvasGroup::set_alpha>("set_alpha")
+            .Method<&::QuarnEngine::CanvasGroup::get_interactable>("get_interactable")
+            .Method<&::QuarnEngine::CanvasGroup::set_interactable>("set_interactable")
+            .Method<&::QuarnEngine::CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts")
+            .Method<&::QuarnEngine::CanvasGroup::set_blocksRaycasts>("set_blocksRaycasts")
+            .Method<&::QuarnEngine::CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups")
+            .Method<&::QuarnEngine::CanvasGroup::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::QuarnEngine::CanvasGroup::AllowsInteraction>("AllowsInteraction")
+            .Method<&::QuarnEngine::CanvasGroup::AllowsRaycasts>("AllowsRaycasts");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_RectTransformUtility(Image* image)
     {
@@ -163,9 +153,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIModuleRegistra
         Define_QuarnEngine_RenderMode(image);
         Define_QuarnEngine_AdditionalCanvasShaderChannels(image);
         Define_QuarnEngine_CanvasRenderer(image);
-        Define_QuarnEngine_UI_Canvas(image);
-        Define_QuarnEngine_UI_ICanvasRaycastFilter(image);
-        Define_QuarnEngine_UI_CanvasGroup(image);
+        Define_QuarnEngine_Canvas(image);
+        Define_QuarnEngine_ICanvasRaycastFilter(image);
+        Define_QuarnEngine_CanvasGroup(image);
         Define_QuarnEngine_RectTransformUtility(image);
         Define_QuarnEngine_UISystemProfilerApi(image);
         Define_QuarnEngine_UISystemProfilerApi_SampleType(image);
