@@ -134,6 +134,7 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode) : GlobalGa
     SetDefaults();
     m_RigidbodyType = GetTypeManager().FindTypeByName("Rigidbody");
     AudioManagerCpp::s_Instance = this;
+    GetGlobalCallbacks().didInitializeScripting.Register(&AudioManager::OnScriptingInitialized);
 }
 
 AudioManager::~AudioManager()
@@ -529,6 +530,7 @@ void AudioManager::ShutdownAudioSystem()
         hook->OnKitShutdown();
     if (m_IsRecording)
         StopRecording();
+    SaveAndReleaseCustomFilters();
     // Mixers release their runtimes (made again on demand), sources their channels and groups; this
     // build has no zones, playable outputs or sample providers.
     for (ListNode<AudioMixer>* node = m_Mixers.Front(); node != nullptr; node = m_Mixers.Next(*node))
@@ -567,6 +569,7 @@ void AudioManager::ResetAudioSystem(int32_t* previousOutputType)
     for (Object* source : sources)
         static_cast<AudioSource*>(source)->AwakeFromLoad(AwakeFromLoadMode::Default);
     AudioManagerCpp::ForEach(m_Listeners, [](AudioListener& listener) { listener.UpdateAttributes(); });
+    RestoreCustomFilters();
     m_ConfigChangedPending = true;
     InvokeConfigurationChanged();
 }
@@ -622,6 +625,9 @@ void AudioManager::PreDestroyCleanup()
     for (AudioEffectInternal* effect : m_EffectDefinitions)
         QUARN_DELETE(effect, kMemAudio);
     m_EffectDefinitions.clear();
+    QUARN_DELETE(m_ScriptSampleBuffers, kMemAudio);
+    m_ScriptSampleBuffers = nullptr;
+    GetGlobalCallbacks().didInitializeScripting.Unregister(&AudioManager::OnScriptingInitialized);
     Super::PreDestroyCleanup();
 }
 

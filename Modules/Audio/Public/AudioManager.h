@@ -23,6 +23,7 @@ class AudioListener;
 class AudioMixer;
 class AudioSource;
 class GameObject;
+class ScriptSampleBuffers;
 class SoundManager;
 struct TypeRecord;
 
@@ -253,6 +254,18 @@ public:
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
     void SetVirtualizeEffects(bool value) { m_VirtualizeEffects = value; }
 
+    // --- script filters (AudioManagerFilters.cpp) ---
+    // The script arrays the kit's callbacks share, made on first use.
+    ScriptSampleBuffers& GetScriptSampleBuffers();
+    // The shutdown's step: every script filter's bypass flag saved, then its unit released (the
+    // kit's close takes every unit with it).
+    void SaveAndReleaseCustomFilters();
+    // The reset's step: every script filter's unit made again with its saved bypass flag, and the
+    // script arrays sized for the new kit system.
+    void RestoreCustomFilters();
+    // Rebuilds the script arrays of the manager in slot 3 (the handler of the scripting start-up).
+    static void OnScriptingInitialized();
+
 protected:
     ~AudioManager() override;
 
@@ -319,6 +332,7 @@ private:
     bool m_NoSoundFallback = false;
     bool m_IsRecording = false;
     uint32_t m_OutputPluginHandle = 0;
+    ScriptSampleBuffers* m_ScriptSampleBuffers = nullptr;
     bool m_OutputPluginRegistered = false;
     int32_t m_RecorderSavedOutput = AudioKit::kOutputTypeAutoDetect;
 };

@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -8,6 +9,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
@@ -191,7 +195,34 @@ int32_t OutputChannelCount(AudioManager* manager)
     constexpr int32_t kChannelsBySpeakerMode[] = {1, 2, 4, 5, 6, 8};
     return mode >= 1 && mode <= 6 ? kChannelsBySpeakerMode[mode - 1] : 2;
 }
+
+void OnDidAddComponent(Object* receiver, int32_t, MessageData*)
+{
+    auto* source = static_cast<AudioSource*>(receiver);
+    source->MarkEffectChainDirty();
+    source->ApplyFilters();
+}
+
+void OnDidRemoveComponent(Object* receiver, int32_t, MessageData* data)
+{
+    // The removed component is off the game object already; its unit leaves the chain with it.
+    if (AudioCustomFilter* filter = GetCustomFilterOf(data->GetData<Object*>(), false))
+        if (AudioKit::DSP* dsp = filter->GetDSP())
+            QUARN_AUDIO_KIT_CHECK(dsp->remove(), kSourceFile, 1378);
+    auto* source = static_cast<AudioSource*>(receiver);
+    source->MarkEffectChainDirty();
+    source->ApplyFilters();
+}
 } // namespace AudioSourceCpp
+
+void AudioSource::InitializeClass()
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnDidAddComponent, &AudioSourceCpp::OnDidAddComponent,
+                                    Component::GetTypeStatic());
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnDidRemoveComponent, &AudioSourceCpp::OnDidRemoveComponent,
+                                    Component::GetTypeStatic());
+}
 
 AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
     : AudioBehaviour(label, mode), m_AdoptedChannels(kMemAudio), m_ScratchChannels(kMemAudio)
@@ -536,6 +567,51 @@ void AudioSource::UpdateOutputRouting()
                      : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume() : manager->GetChannelGroup_FX_UseVolume());
     AttachGroup(m_dryGroup, m_BypassEffects ? output : m_wetGroup, 1260);
     AttachGroup(m_wetGroup, output, 1270);
+    ApplyFilters();
+}
+
+void AudioSource::CollectFilterDSPs(dynamic_array<AudioKit::DSP*>& dsps)
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    dynamic_array<AudioCustomFilter*> filters(kMemTempAlloc);
+    CollectCustomFilters(GetGameObject(), filters);
+    for (AudioCustomFilter* filter : filters)
+        if (AudioKit::DSP* dsp = filter->GetOrCreateDSP())
+            dsps.push_back(dsp);
+}
+
+void AudioSource::ApplyFilters()
+{
+    using AudioSourceCpp::kSourceFile;
+    if (m_wetGroup == nullptr || !m_EffectChainDirty)
+        return;
+    dynamic_array<AudioKit::DSP*> dsps(kMemTempAlloc);
+    CollectFilterDSPs(dsps);
+    AudioKit::DSP* ownSound = m_CustomFilter != nullptr ? m_CustomFilter->GetDSP() : nullptr;
+    for (AudioKit::DSP* dsp : dsps)
+    {
+        if (dsp == ownSound)
+            continue;
+        QUARN_AUDIO_KIT_CHECK(dsp->remove(), kSourceFile, 1383);
+        QUARN_AUDIO_KIT_CHECK(m_wetGroup->addDSP(dsp, 0), kSourceFile, 1384);
+    }
+    if (m_SpatializerDSP != nullptr)
+    {
+        QUARN_AUDIO_KIT_CHECK(m_SpatializerDSP->remove(), kSourceFile, 1390);
+        if (!m_BypassEffects && m_SpatializePostEffects)
+            QUARN_AUDIO_KIT_CHECK(m_wetGroup->addDSP(m_SpatializerDSP, NULL), kSourceFile, 1393);
+        else
+            QUARN_AUDIO_KIT_CHECK(m_dryGroup->addDSP(m_SpatializerDSP, NULL), kSourceFile, 1395);
+    }
+    SetEffectsActive(!m_EffectsInactive);
+    m_EffectChainDirty = false;
+}
+
+void AudioSource::SetEffectsActive(bool active)
+{
+    if (m_SpatializerDSP != nullptr)
+        QUARN_AUDIO_KIT_CHECK(m_SpatializerDSP->setActive(active), AudioSourceCpp::kSourceFile, 1402);
 }
 
 // ---- settings ----
@@ -801,7 +877,10 @@ void AudioSource::Play(double t)
     UpdateSpatializerData();
     UpdateAmbisonicData();
     if ((!isVirtual || !manager->GetVirtualizeEffects()) && m_EffectsInactive)
+    {
         m_EffectsInactive = false;
+        SetEffectsActive(true);
+    }
     m_UserPaused = false;
     if (m_StartSample != 0)
         channel->SetPositionPCM(m_StartSample);
@@ -849,7 +928,10 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     UpdateSpatializerData();
     UpdateAmbisonicData();
     if ((!isVirtual || !manager->GetVirtualizeEffects()) && m_EffectsInactive)
+    {
         m_EffectsInactive = false;
+        SetEffectsActive(true);
+    }
     if (!m_SourceNode.IsInList())
         manager->GetSources().PushBack(m_SourceNode);
     m_UserPaused = false;
@@ -974,7 +1056,10 @@ void AudioSource::AdoptChannel(const SoundChannel& channel)
     ApplySettings();
     const bool isVirtual = ApplyCachedParameters(*instance);
     if ((!isVirtual || !manager->GetVirtualizeEffects()) && m_EffectsInactive)
+    {
         m_EffectsInactive = false;
+        SetEffectsActive(true);
+    }
     if (!m_SourceNode.IsInList())
         manager->GetSources().PushBack(m_SourceNode);
     m_AdoptedChannels.push_back(channel);
@@ -1089,7 +1174,10 @@ void AudioSource::UpdateChannelParameters()
     if (m_ScratchChannels.empty())
     {
         if (virtualizeEffects && !m_EffectsInactive)
+        {
             m_EffectsInactive = true;
+            SetEffectsActive(false);
+        }
         return;
     }
     UpdateParameterCache();
@@ -1099,7 +1187,10 @@ void AudioSource::UpdateChannelParameters()
     m_ScratchChannels.clear();
     allVirtual = allVirtual && virtualizeEffects;
     if (allVirtual != m_EffectsInactive)
+    {
         m_EffectsInactive = allVirtual;
+        SetEffectsActive(!allVirtual);
+    }
     UpdateSpatializerData();
     UpdateAmbisonicData();
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 class AudioClip;
+class AudioCustomFilter;
 class SafeBinaryRead;
 
 // A source's reference to its output mixer group, stored as "PPtr<AudioMixerGroup>" by instance ID:
@@ -127,6 +128,8 @@ public:
     float EvaluateRolloff(float distance) const;
 
     AudioSource(MemLabelId label, ObjectCreationMode mode);
+    // The handlers of "OnDidAddComponent" and "OnDidRemoveComponent": the effect chain is rebuilt.
+    static void InitializeClass();
 
     void PreDestroyCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -230,6 +233,19 @@ public:
     bool GetSpatializePostEffects() const { return m_SpatializePostEffects; }
     void SetSpatializePostEffects(bool post);
 
+    // --- the effect chain ---
+    // When the wet group exists and the chain is dirty: the game object's script filter units in
+    // component order on the wet group (but the one the source plays as its sound), then the
+    // spatializer's place, the effects' active state re-applied and the chain clean.
+    void ApplyFilters();
+    // The filter units of the game object's script components in component order, made on demand.
+    void CollectFilterDSPs(dynamic_array<AudioKit::DSP*>& dsps);
+    // Switches the spatializer unit on or off (virtualization switches effects off).
+    void SetEffectsActive(bool active);
+    // The custom filter a clip-less source plays as its sound; null while it plays none.
+    AudioCustomFilter* GetCustomFilterLink() const { return m_CustomFilter; }
+    bool GetEffectsInactive() const { return m_EffectsInactive; }
+
     // --- what tests and the manager read ---
     AudioKit::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
     AudioKit::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
@@ -237,6 +253,7 @@ public:
     const dynamic_array<SoundChannel>& GetAdoptedChannels() const { return m_AdoptedChannels; }
     const ParameterCache& GetParameterCache() const { return m_Cache; }
     bool GetEffectChainDirty() const { return m_EffectChainDirty; }
+    void MarkEffectChainDirty() { m_EffectChainDirty = true; }
     uint32_t GetStartSample() const { return m_StartSample; }
     const AnimationCurve& GetRolloffCustomCurve() const { return m_RolloffCustomCurve; }
     AnimationCurve& GetRolloffCustomCurve() { return m_RolloffCustomCurve; }
@@ -342,6 +359,7 @@ private:
     bool m_LoadedFromOlderVersion = false;
     // The spatializer unit and its record come with a spatializer plug-in's effect; the ambisonic
     // record with the first ambisonic play.
+    AudioCustomFilter* m_CustomFilter = nullptr;
     AudioKit::DSP* m_SpatializerDSP = nullptr;
     AudioKit::DSPConnection* m_DspCon = nullptr;
     SpatializerData* m_SpatializerData = nullptr;
