@@ -176,6 +176,31 @@ TEST_F(AudioCustomFilterTest, ListenerFiltersScaleEverySourceThatTakesListenerEf
     EXPECT_FLOAT_EQ(MixedAfterFrame(), plain * 0.5f);
 }
 
+TEST_F(AudioCustomFilterTest, AListenerLeavesAFilterThatASourcePlaysToTheSourceWithAWarning)
+{
+    GameObject& gameObject = MakeObject("Both", "AudioSource");
+    AudioSource& source = *gameObject.QueryComponent<AudioSource>();
+    source.SetPlayOnAwake(false);
+    gameObject.Activate();
+    ::MonoBehaviour& gain = AddFilter<GainFilter>(gameObject);
+    AudioCustomFilter* filter = FilterOf(gain);
+    ASSERT_NE(filter, nullptr);
+    // The source plays the filter as its sound.
+    filter->SetPlayingSource(&source);
+    AddComponent(gameObject, AudioListener::GetTypeStatic());
+    AudioListener* listener = gameObject.QueryComponent<AudioListener>();
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(filter->GetListener(), nullptr);
+    EXPECT_FALSE(InGroup(m_Manager->GetChannelGroup_FX_IgnoreVolume(), filter->GetDSP()));
+    const dynamic_array<CapturedLogEntry> entries = m_Log.GetEntries();
+    const auto warning = std::find_if(entries.begin(), entries.end(), [](const CapturedLogEntry& entry) {
+        return std::string(entry.message.c_str()).starts_with("GameObject has both an AudioSource and an AudioListener");
+    });
+    ASSERT_NE(warning, entries.end());
+    EXPECT_EQ(warning->instanceID, listener->GetInstanceID());
+    filter->SetPlayingSource(nullptr);
+}
+
 TEST_F(AudioCustomFilterTest, AThrowingFilterLetsTheBlockThroughAndLogsEveryException)
 {
     CaptureMasterInto(m_Capture);
