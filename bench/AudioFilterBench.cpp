@@ -109,7 +109,9 @@ void PlainGainBlock()
     Scene& scene = GetScene();
     const float* in = scene.in.data();
     float* out = scene.out.data();
-    for (size_t i = 0; i < scene.in.size(); ++i)
+    // The count in a local: without strict aliasing a store through out could change the vector's size.
+    const size_t samples = scene.in.size();
+    for (size_t i = 0; i < samples; ++i)
         out[i] = in[i] * kGain;
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
