@@ -861,9 +861,11 @@ void AudioSource::Play(double t)
         Stop(false);
     }
 
-    // A source without a clip would play its game object's script filter: this build has none.
     if (clip == nullptr)
+    {
+        PlayCustomFilter(*manager, t);
         return;
+    }
     m_Channel = clip->CreateChannel(true);
     SoundChannelInstance* channel = m_Channel.Get();
     if (channel == nullptr)
@@ -889,6 +891,59 @@ void AudioSource::Play(double t)
     if (AudioMixerGroup* group = PPtr<AudioMixerGroup>(m_OutputAudioMixerGroup.instanceID).Resolve())
         if (AudioMixer* mixer = group->m_AudioMixer.Resolve())
             WakeMixerChain(*mixer);
+}
+
+void AudioSource::PlayCustomFilter(AudioManager& manager, double t)
+{
+    using AudioSourceCpp::kSourceFile;
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    dynamic_array<AudioCustomFilter*> filters(kMemTempAlloc);
+    CollectCustomFilters(GetGameObject(), filters);
+    AudioCustomFilter* filter = nullptr;
+    for (AudioCustomFilter* candidate : filters)
+        if (candidate->GetOrCreateDSP() != nullptr)
+        {
+            filter = candidate;
+            break;
+        }
+    if (filter == nullptr)
+        return;
+    AudioKit::DSP* dsp = filter->GetDSP();
+    // The unit leaves any chain it is in: it is the sound now, not an effect.
+    QUARN_AUDIO_KIT_CHECK(dsp->remove(), kSourceFile, 1465);
+    AudioKit::Channel* channel = nullptr;
+    if (QUARN_AUDIO_KIT_CHECK(manager.GetFMODSystem()->playDSP(AudioKit::kChannelFree, dsp, true, &channel), kSourceFile,
+                              1470) != AudioKit::kResultOk ||
+        channel == nullptr)
+        return;
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    SoundChannelInstance* instance = m_Channel.Get();
+    instance->SetFMODChannel(channel);
+    instance->setChannelGroup(m_dryGroup);
+    SetCustomFilterLink(filter);
+    ApplySettings();
+    const bool isVirtual = ApplyCachedParameters(*instance);
+    if ((!isVirtual || !manager.GetVirtualizeEffects()) && m_EffectsInactive)
+    {
+        m_EffectsInactive = false;
+        SetEffectsActive(true);
+    }
+    m_UserPaused = false;
+    m_PendingTime = t;
+    manager.GetScheduledSources().PushFront(m_ScheduledNode);
+}
+
+void AudioSource::SetCustomFilterLink(AudioCustomFilter* filter)
+{
+    if (filter == m_CustomFilter)
+        return;
+    if (m_CustomFilter != nullptr)
+        m_CustomFilter->SetPlayingSource(nullptr);
+    m_CustomFilter = filter;
+    if (filter != nullptr)
+        filter->SetPlayingSource(this);
+    m_EffectChainDirty = true;
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -945,6 +1000,7 @@ void AudioSource::Stop(bool stopOneShots)
     if (SoundChannelInstance* channel = m_Channel.Get())
         channel->Stop();
     m_Channel = SoundChannel();
+    SetCustomFilterLink(nullptr);
     if (stopOneShots)
     {
         while (ListNode<OneShot>* node = m_OneShots.Front())

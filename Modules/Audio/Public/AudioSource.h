@@ -22,6 +22,7 @@
 
 class AudioClip;
 class AudioCustomFilter;
+class AudioManager;
 class SafeBinaryRead;
 
 // A source's reference to its output mixer group, stored as "PPtr<AudioMixerGroup>" by instance ID:
@@ -273,6 +274,9 @@ private:
 
     void SetupGroups();
     void ApplySettings();
+    // A clip-less play: the game object's first script filter with a unit becomes the source's sound.
+    void PlayCustomFilter(AudioManager& manager, double t);
+    void SetCustomFilterLink(AudioCustomFilter* filter);
     void ReleaseIfIdle(bool keepAdopted);
     void MuteAdoptedChannels();
     void ReattachAdoptedChannels();

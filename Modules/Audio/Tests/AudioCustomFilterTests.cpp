@@ -176,7 +176,7 @@ TEST_F(AudioCustomFilterTest, ListenerFiltersScaleEverySourceThatTakesListenerEf
     EXPECT_FLOAT_EQ(MixedAfterFrame(), plain * 0.5f);
 }
 
-TEST_F(AudioCustomFilterTest, AListenerLeavesAFilterThatASourcePlaysToTheSourceWithAWarning)
+TEST_F(AudioCustomFilterTest, AClipLessSourcePlaysItsFilterAndAListenerLeavesItToTheSourceWithAWarning)
 {
     GameObject& gameObject = MakeObject("Both", "AudioSource");
     AudioSource& source = *gameObject.QueryComponent<AudioSource>();
@@ -185,8 +185,11 @@ TEST_F(AudioCustomFilterTest, AListenerLeavesAFilterThatASourcePlaysToTheSourceW
     ::MonoBehaviour& gain = AddFilter<GainFilter>(gameObject);
     AudioCustomFilter* filter = FilterOf(gain);
     ASSERT_NE(filter, nullptr);
-    // The source plays the filter as its sound.
-    filter->SetPlayingSource(&source);
+    // Without a clip the source plays the filter as its sound.
+    source.Play();
+    ASSERT_EQ(filter->GetPlayingSource(), &source);
+    EXPECT_EQ(source.GetCustomFilterLink(), filter);
+    EXPECT_TRUE(source.IsPlaying());
     AddComponent(gameObject, AudioListener::GetTypeStatic());
     AudioListener* listener = gameObject.QueryComponent<AudioListener>();
     ASSERT_NE(listener, nullptr);
@@ -198,7 +201,14 @@ TEST_F(AudioCustomFilterTest, AListenerLeavesAFilterThatASourcePlaysToTheSourceW
     });
     ASSERT_NE(warning, entries.end());
     EXPECT_EQ(warning->instanceID, listener->GetInstanceID());
-    filter->SetPlayingSource(nullptr);
+    // Stopped, the source lets the filter go; cleaning a played filter up stops its source.
+    source.Stop(true);
+    EXPECT_EQ(filter->GetPlayingSource(), nullptr);
+    source.Play();
+    ASSERT_EQ(filter->GetPlayingSource(), &source);
+    filter->Cleanup();
+    EXPECT_EQ(source.GetCustomFilterLink(), nullptr);
+    EXPECT_FALSE(source.IsPlaying());
 }
 
 TEST_F(AudioCustomFilterTest, AThrowingFilterLetsTheBlockThroughAndLogsEveryException)
