@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioEffectInternal.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -528,6 +529,41 @@ void AudioSource::SetupGroups()
         m_wetGroup = AudioSourceCpp::CreateWetGroup();
         m_EffectChainDirty = true;
     }
+    if (!m_Spatialize)
+    {
+        m_SpatializerData = nullptr;
+        if (m_SpatializerDSP != nullptr)
+        {
+            QUARN_AUDIO_KIT_CHECK(m_SpatializerDSP->release(), kSourceFile, 1228);
+            m_SpatializerDSP = nullptr;
+            m_DspCon = nullptr;
+            m_EffectChainDirty = true;
+        }
+    }
+    else if (m_SpatializerDSP == nullptr && !manager->GetSpatializerPlugin().empty())
+    {
+        AudioEffectInternal* effect = manager->FindSpatializerEffect(manager->GetSpatializerPlugin().c_str());
+        if (effect == nullptr)
+            WarningStringObject("Audio source failed to initialize audio spatializer. An audio spatializer is specified "
+                                "in the audio project settings, but the associated plugin was not found or initialized "
+                                "properly. Please make sure that the selected spatializer is compatible with the target.",
+                                GetInstanceID());
+        else
+        {
+            // The plug-in's 160-byte block is the source's spatializer record (the layouts are the interface's).
+            SpatializerListenerData* data = nullptr;
+            m_SpatializerDSP = effect->CreateDSP(*manager->GetFMODSystem(), nullptr, nullptr, this, &data);
+            m_SpatializerData = reinterpret_cast<SpatializerData*>(data);
+            m_EffectChainDirty = true;
+            if (m_SpatializerDSP != nullptr)
+                ApplyFilters();
+            else
+                WarningStringObject("Audio source failed to initialize audio spatializer. Please check that the project "
+                                    "audio settings and make sure that the selected spatializer is compatible with the "
+                                    "target.",
+                                    GetInstanceID());
+        }
+    }
     UpdateOutputRouting();
 }
 
@@ -768,10 +804,14 @@ void AudioSource::SetMaxDistance(float distance)
 
 void AudioSource::SetSpatialize(bool spatialize)
 {
-    // No spatializer effect exists in this build, so the setting is kept for the effect chain.
     if (spatialize != m_Spatialize)
         m_EffectChainDirty = true;
     m_Spatialize = spatialize;
+    if ((m_SpatializerDSP != nullptr) != spatialize && m_dryGroup != nullptr)
+    {
+        m_EffectChainDirty = true;
+        SetupGroups();
+    }
 }
 
 void AudioSource::SetSpatializePostEffects(bool post)
@@ -779,6 +819,8 @@ void AudioSource::SetSpatializePostEffects(bool post)
     if (post != m_SpatializePostEffects)
         m_EffectChainDirty = true;
     m_SpatializePostEffects = post;
+    if (m_SpatializerDSP != nullptr)
+        ApplyFilters();
 }
 
 // ---- pitch and position ----

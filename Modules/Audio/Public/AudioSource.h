@@ -246,6 +246,7 @@ public:
     // The custom filter a clip-less source plays as its sound; null while it plays none.
     AudioCustomFilter* GetCustomFilterLink() const { return m_CustomFilter; }
     bool GetEffectsInactive() const { return m_EffectsInactive; }
+    AudioKit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
 
     // --- what tests and the manager read ---
     AudioKit::ChannelGroup* GetDryGroup() const { return m_dryGroup; }

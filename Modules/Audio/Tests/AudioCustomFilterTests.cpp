@@ -8,6 +8,7 @@
 
 #include "Modules/Audio/AudioModule.h"
 #include "Generated/ScriptBindingRegistration.h"
+#include "Modules/Audio/Public/AudioPluginInterface.h"
 #include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Modules/Audio/Tests/AudioFilterTestScripts.h"
 #include "Modules/Audio/Tests/AudioSourceTestSupport.h"
@@ -37,6 +38,30 @@ using testing::Each;
 using testing::ElementsAre;
 
 constexpr int16_t kLevel = 16000;
+
+// A spatializer plug-in that passes its block through.
+int32_t PassThrough(AudioPluginEffectState*, float* in, float* out, uint32_t length, int32_t inChannels, int32_t)
+{
+    std::copy(in, in + static_cast<size_t>(length) * static_cast<size_t>(inChannels), out);
+    return 0;
+}
+AudioPluginEffectDefinition MakeSpatializer()
+{
+    AudioPluginEffectDefinition d{};
+    d.structSize = AudioPluginEffectDefinition::kStructSize;
+    d.parameterStructSize = sizeof(AudioPluginParameterDefinition);
+    d.flags = AudioPluginEffectDefinition::kFlagSpatializer;
+    std::snprintf(d.name, sizeof(d.name), "%s", "Test Spatializer");
+    d.process = &PassThrough;
+    return d;
+}
+AudioPluginEffectDefinition g_Spatializer = MakeSpatializer();
+AudioPluginEffectDefinition* g_SpatializerList[] = {&g_Spatializer};
+int32_t SpatializerPlugin(AudioPluginEffectDefinition*** definitions)
+{
+    *definitions = g_SpatializerList;
+    return 1;
+}
 
 class AudioCustomFilterTest : public AudioSourceTest
 {
@@ -174,6 +199,71 @@ TEST_F(AudioCustomFilterTest, ListenerFiltersScaleEverySourceThatTakesListenerEf
     ASSERT_GT(plain, 0.1f);
     source.SetBypassListenerEffects(false);
     EXPECT_FLOAT_EQ(MixedAfterFrame(), plain * 0.5f);
+}
+
+TEST_F(AudioCustomFilterTest, TheSpatializerSitsBeforeOrAfterTheFiltersAndOnTheDryGroupWhileEffectsAreBypassed)
+{
+    RegisterAudioPlugin("TestSpatializer", &SpatializerPlugin);
+    m_Manager->SetSpatializerPlugin("Test Spatializer");
+    CaptureMasterInto(m_Capture);
+    AudioSource& source = MakeSource(&MakePCMClip("level.bank", std::vector<int16_t>(4 * m_Block, kLevel)));
+    source.SetLoop(true);
+    source.SetSpatialize(true);
+    ::MonoBehaviour& gain = AddFilter<GainFilter>(source.GetGameObject());
+    source.Play();
+    AudioKit::DSP* spatializer = source.GetSpatializerDSP();
+    ASSERT_NE(spatializer, nullptr);
+    AudioKit::DSP* filter = FilterOf(gain)->GetDSP();
+    EXPECT_TRUE(InGroup(source.GetDryGroup(), spatializer)); // before the effects
+    EXPECT_TRUE(InGroup(source.GetWetGroup(), filter));
+    source.SetSpatializePostEffects(true);
+    EXPECT_TRUE(InGroup(source.GetWetGroup(), spatializer)); // moved at once, after the effects
+    EXPECT_FALSE(InGroup(source.GetDryGroup(), spatializer));
+
+    const float half = MixedAfterFrame();
+    ASSERT_GT(half, 0.05f);
+    source.SetBypassEffects(true);
+    EXPECT_TRUE(InGroup(source.GetDryGroup(), spatializer));
+    EXPECT_TRUE(InGroup(source.GetWetGroup(), filter)); // kept, but given no signal
+    EXPECT_FLOAT_EQ(MixedAfterFrame(), half * 2.0f);
+    UnregisterAudioPlugin("TestSpatializer");
+}
+
+TEST_F(AudioCustomFilterTest, AllChannelsVirtualSwitchTheSpatializerOffUntilAChannelIsAudibleAgain)
+{
+    RegisterAudioPlugin("TestSpatializer", &SpatializerPlugin);
+    m_Manager->SetSpatializerPlugin("Test Spatializer");
+    m_Manager->SetRealVoiceCount(1);
+    m_Manager->ResetAudioSystem();
+    ASSERT_TRUE(m_Manager->GetVirtualizeEffects());
+    AudioClip& clip = MakePCMClip("level.bank", std::vector<int16_t>(4 * m_Block, kLevel));
+    AudioSource& loud = MakeSource(&clip);
+    loud.SetLoop(true);
+    loud.SetPriority(0);
+    AudioSource& quiet = MakeSource(&clip);
+    quiet.SetLoop(true);
+    quiet.SetPriority(256);
+    quiet.SetSpatialize(true);
+    loud.Play();
+    quiet.Play();
+    ASSERT_NE(quiet.GetSpatializerDSP(), nullptr);
+    Frame(2);
+    Frame(1);
+    bool active = true;
+    quiet.GetSpatializerDSP()->getActive(&active);
+    EXPECT_TRUE(quiet.GetEffectsInactive());
+    EXPECT_FALSE(active);
+    loud.Stop(true);
+    int frames = 0;
+    while (quiet.GetEffectsInactive() && frames < 4)
+    {
+        Frame(1);
+        ++frames;
+    }
+    quiet.GetSpatializerDSP()->getActive(&active);
+    EXPECT_FALSE(quiet.GetEffectsInactive());
+    EXPECT_TRUE(active); // in the same update
+    UnregisterAudioPlugin("TestSpatializer");
 }
 
 TEST_F(AudioCustomFilterTest, AClipLessSourcePlaysItsFilterAndAListenerLeavesItToTheSourceWithAWarning)
