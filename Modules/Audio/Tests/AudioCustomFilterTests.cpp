@@ -13,6 +13,7 @@
 #include "Modules/Audio/Tests/AudioFilterTestScripts.h"
 #include "Modules/Audio/Tests/AudioSourceTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -95,6 +96,8 @@ protected:
 
     void StartScripting()
     {
+        // The kit's release of a filter's unit hands the record to a background job.
+        CreateBackgroundJobQueue();
         RegisterAudioModule();
         if (ScriptRuntime::FindImage("QuarnEngine.dll") == nullptr)
             ScriptRuntime::RegisterImage("QuarnEngine.dll");
@@ -120,6 +123,7 @@ protected:
         SetManagerInContext(kMonoManagerSlot, nullptr);
         ScriptingReachSafePoint();
         UnregisterAudioModule();
+        DestroyBackgroundJobQueue();
     }
 
     template <class T> ::MonoBehaviour& AddFilter(GameObject& gameObject)
