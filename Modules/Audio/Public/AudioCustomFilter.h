@@ -4,14 +4,8 @@
 // manager's shared script filter array, OnAudioFilterRead(data, channels) runs on the behaviour and
 // the array is copied back. The source or listener on the behaviour's game object chains the unit.
 //
-// The unit's user data is a small record (the filter pointer and a recursive mutex) that outlives
-// both: Cleanup clears the record's filter pointer under its mutex, so a callback in progress finishes
-// with a valid filter and later callbacks do nothing; the kit's release of the unit hands the record
-// to a background job that frees it, never inside the release itself.
-//
 // Threads: construction, Init, GetOrCreateDSP, Cleanup and destruction on the main thread; the read
-// callback on the kit's mixing thread, which it attaches to the script runtime (its deferred releases
-// drained at the end of every callback) and which touches nothing of the engine but through the record.
+// callback on the kit's mixing thread, which touches nothing of the engine but through the record.
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -28,6 +22,10 @@ class Mutex;
 class ScriptSampleBuffers;
 class AudioCustomFilter;
 
+// The unit's user data; it outlives both the filter and the unit. Cleanup clears the filter pointer
+// under the mutex, so a callback in progress finishes with a valid filter and later ones do nothing;
+// the kit's release of the unit hands the record to a background job that frees it, never inside the
+// release itself.
 struct CustomFilterUserData
 {
     AudioCustomFilter* filter = nullptr;
@@ -50,6 +48,8 @@ public:
     // Stops a source playing the filter, detaches the record and releases the unit.
     void Cleanup();
 
+    // The mixing thread attaches to the script runtime for the call (its deferred releases drained
+    // at the end of the callback); what the script does not process passes through.
     static AudioKit::Result ReadCallback(AudioKit::DSPState* state, float* in, float* out, uint32_t length,
                                          int32_t inChannels, int32_t outChannels);
     static AudioKit::Result ReleaseCallback(AudioKit::DSPState* state);

@@ -4,8 +4,7 @@
 // attempts, the master group's four child groups, the frame and fixed-step updates, pause and DSP time,
 // output devices and configuration-changed resets. Every query answers 0, false or null while there is
 // no kit system. The updates visit the listeners, the active sources and the mixers; this build has no
-// reverb zones. It keeps the registry of the plug-ins' effect definitions and the script arrays the
-// script filters share, and keeps each filter's bypass flag across a restart of the kit.
+// reverb zones. It keeps the registry of the plug-ins' effect definitions and the script filters' state.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Runtime/BaseClasses/GameManager.h"

@@ -6,9 +6,7 @@
 // play is queued paused; the manager's next update starts it, at once, after a delay or at a DSP time.
 // Each update measures the source against the active listener (distance attenuation by rolloff, the
 // spatial blend, spread and reverb send curves, doppler) once and writes the result into every live
-// channel. The wet group carries the game object's script filters in component order, with the
-// spatializer plug-in's unit before them (on the dry group) or after them; without a clip the source
-// plays its first script filter as its sound. Main thread.
+// channel. The wet group carries the game object's script filters (ApplyFilters). Main thread.
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"
