@@ -477,6 +477,11 @@ void AudioSource::ReleaseResources()
 {
     using AudioSourceCpp::kSourceFile;
     Stop(true);
+    // The game object's script filters give up their units; the next chain rebuild makes them again.
+    if (GameObject* gameObject = GetGameObjectPtr())
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioCustomFilter* filter = GetCustomFilterOf(gameObject->GetComponentPtrAtIndex(i), false))
+                filter->Cleanup();
     m_SpatializerData = nullptr;
     if (m_SpatializerDSP != nullptr)
     {

@@ -186,6 +186,15 @@ TEST_F(AudioCustomFilterTest, SourceFiltersAreHeardInComponentOrderAndFollowComp
     DestroyObjectHighLevel(&invert);
     EXPECT_EQ(source.GetWetGroup()->m_DSPs.size(), 1u);
     EXPECT_FLOAT_EQ(MixedAfterFrame(), plain * 0.5f);
+
+    // A disabled source releases the filters' units with its groups; its next play makes them again.
+    source.SetEnabled(false);
+    EXPECT_EQ(FilterOf(gain)->GetDSP(), nullptr);
+    source.SetEnabled(true);
+    source.Play();
+    ASSERT_NE(FilterOf(gain)->GetDSP(), nullptr);
+    EXPECT_TRUE(InGroup(source.GetWetGroup(), FilterOf(gain)->GetDSP()));
+    EXPECT_FLOAT_EQ(MixedAfterFrame(), plain * 0.5f);
     EXPECT_TRUE(Messages().empty());
 }
 
