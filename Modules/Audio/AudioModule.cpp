@@ -1,5 +1,6 @@
 #include "Modules/Audio/AudioModule.h"
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSampleProvider.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -7,6 +8,7 @@
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 #include <cctype>
@@ -149,21 +151,26 @@ bool AudioModule::CanStreamFromURL(const char* url)
     return type != 0 && type != AudioModuleCpp::kAudioTypeMPEG;
 }
 
-AudioKit::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter*)
+AudioKit::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter* filter)
 {
-    return nullptr;
+    return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
 }
 
-AudioCustomFilter* AudioModule::CreateCustomFilter(ScriptBehaviourHooksHost&)
+AudioCustomFilter* AudioModule::CreateCustomFilter(ScriptBehaviourHooksHost& behaviour)
 {
-    return nullptr;
+    // Only script behaviours host hooks; a host of another kind has no enabled flag to follow.
+    auto* owner = dynamic_cast<MonoBehaviour*>(&behaviour);
+    return owner != nullptr ? QUARN_NEW_ARGS(AudioCustomFilter, kMemAudio, *owner) : nullptr;
 }
 
-void AudioModule::DestroyCustomFilter(AudioCustomFilter*) {}
-
-AudioKit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter*)
+void AudioModule::DestroyCustomFilter(AudioCustomFilter* filter)
 {
-    return nullptr;
+    QUARN_DELETE(filter, kMemAudio);
+}
+
+AudioKit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetDSP() : nullptr;
 }
 
 int32_t AudioModule::SetDSPBypass(AudioKit::DSP* dsp, bool bypass)

@@ -53,7 +53,7 @@ public:
                                        int32_t audioType) override;
     // True for an extension of a known audio type other than MPEG ("ogg", "wav", "it", "xm", "s3m", "mod").
     bool CanStreamFromURL(const char* url) override;
-    // This build has no script audio filters: these answer null and do nothing.
+    // Script filters (Public/AudioCustomFilter.h): made for script behaviours only; null in, null out.
     AudioKit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) override;
     AudioCustomFilter* CreateCustomFilter(ScriptBehaviourHooksHost& behaviour) override;
     void DestroyCustomFilter(AudioCustomFilter* filter) override;

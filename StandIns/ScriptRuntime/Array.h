@@ -36,6 +36,10 @@ public:
     {
         return reinterpret_cast<System::Object* const*>(GetData())[index];
     }
+    // Shows scripts fewer elements of a value-type array than it holds. The caller knows the allocated
+    // length, never exceeds it, and sets it back before the array can be freed (the heap's byte count
+    // reads the length).
+    void SetVisibleLength(int64_t length) { m_Length = static_cast<intptr_t>(length); }
 
 private:
     ArrayObject() = default;

@@ -1,6 +1,11 @@
 #include "Modules/Audio/Public/AudioListener.h"
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -17,9 +22,70 @@ Vector3f UnitOrZero(const Vector3f& v)
     const float length = Magnitude(v);
     return length > kMinDirectionLength ? v / length : Vector3f(0, 0, 0);
 }
+
+constexpr const char* kSourceFile = "./Modules/Audio/Public/AudioListener";
+constexpr const char* kFilterConflict =
+    "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are "
+    "instantiated separately, the custom script DSP filter components may only be used by either the AudioSource or "
+    "AudioListener at a time. In this case it was attached to the AudioSource firstly, so it remains connected to that.";
+
+// The manager as the listener group's call text names it; only called while it has a kit system.
+AudioManager& GetAudioManager()
+{
+    return *::GetAudioManager();
+}
+
+void AttachToListenerGroup(AudioKit::DSP* dsp)
+{
+    QUARN_AUDIO_KIT_CHECK(dsp->remove(), kSourceFile, 190);
+    QUARN_AUDIO_KIT_CHECK(GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0), kSourceFile, 191);
+}
+
+void OnDidAddComponent(Object* receiver, int32_t, MessageData*)
+{
+    static_cast<AudioListener*>(receiver)->ApplyFilters();
+}
 } // namespace AudioListenerCpp
 
 AudioListener::AudioListener(MemLabelId label, ObjectCreationMode mode) : AudioBehaviour(label, mode) {}
+
+void AudioListener::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnDidAddComponent,
+                                                &AudioListenerCpp::OnDidAddComponent, Component::GetTypeStatic());
+}
+
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = ::GetAudioManager();
+    if (manager == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    dynamic_array<AudioCustomFilter*> filters(kMemTempAlloc);
+    CollectCustomFilters(GetGameObject(), filters);
+    for (AudioCustomFilter* filter : filters)
+    {
+        AudioKit::DSP* dsp = filter->GetOrCreateDSP();
+        if (dsp == nullptr)
+            continue;
+        if (filter->GetPlayingSource() != nullptr)
+        {
+            WarningStringObject(AudioListenerCpp::kFilterConflict, GetInstanceID());
+            continue;
+        }
+        filter->SetListener(this);
+        AudioListenerCpp::AttachToListenerGroup(dsp);
+    }
+}
+
+void AudioListener::ReleaseFilters()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    GameObject& gameObject = GetGameObject();
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (AudioCustomFilter* filter = GetCustomFilterOf(gameObject.GetComponentPtrAtIndex(i), false))
+            filter->Cleanup();
+}
 
 int32_t AudioListener::ResolveVelocityUpdateMode()
 {
@@ -54,6 +120,7 @@ void AudioListener::AddToManager()
         m_Position = transform->GetPosition();
     manager->GetListeners().PushFront(m_ListenerNode);
     UpdateAttributes();
+    ApplyFilters();
 }
 
 void AudioListener::RemoveFromManager()

@@ -18,6 +18,8 @@ class AudioListener final : public AudioBehaviour
     QUARN_DECLARE_OBJECT(AudioListener, AudioBehaviour)
 public:
     AudioListener(MemLabelId label, ObjectCreationMode mode);
+    // The handler of "OnDidAddComponent": the listener's filters are attached again.
+    static void InitializeClass();
 
     // The dynamic-mode update.
     void Update() override;
@@ -27,6 +29,13 @@ public:
     void AddToManager() override;
     // The next listener, if any, becomes the active one.
     void RemoveFromManager() override;
+
+    // The script filters of the game object, in component order, on the manager's "FX_IgnoreVol"
+    // group, which every source that takes listener effects passes through. A filter a source plays
+    // as its sound stays with the source (a warning under the listener's instance ID).
+    void ApplyFilters();
+    // Releases the units of the game object's script filters (the kit system shuts down).
+    void ReleaseFilters();
 
     // Velocity and orientation from the transform, handed to the manager's kit listener.
     void UpdateAttributes();

@@ -12,6 +12,7 @@
 #include "Modules/Audio/Public/AudioPlayables.h"
 #include "Modules/Audio/Public/AudioSampleProviderChannel.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -136,6 +137,7 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode) : GlobalGa
     SetDefaults();
     m_RigidbodyType = GetTypeManager().FindTypeByName("Rigidbody");
     AudioManagerCpp::s_Instance = this;
+    GetGlobalCallbacks().didInitializeScripting.Register(&AudioManager::OnScriptingInitialized);
 }
 
 AudioManager::~AudioManager()
@@ -531,6 +533,7 @@ void AudioManager::ShutdownAudioSystem()
         hook->OnKitShutdown();
     if (m_IsRecording)
         StopRecording();
+    SaveAndReleaseCustomFilters();
     // Mixers release their runtimes (made again on demand), sources their channels and groups,
     // playable outputs their playables' groups, sample-provider channels their kit units; this build
     // has no zones.
@@ -574,6 +577,7 @@ void AudioManager::ResetAudioSystem(int32_t* previousOutputType)
     for (Object* source : sources)
         static_cast<AudioSource*>(source)->AwakeFromLoad(AwakeFromLoadMode::Default);
     AudioManagerCpp::ForEach(m_Listeners, [](AudioListener& listener) { listener.UpdateAttributes(); });
+    RestoreCustomFilters();
     m_ConfigChangedPending = true;
     InvokeConfigurationChanged();
 }
@@ -630,6 +634,9 @@ void AudioManager::PreDestroyCleanup()
     for (AudioEffectInternal* effect : m_EffectDefinitions)
         QUARN_DELETE(effect, kMemAudio);
     m_EffectDefinitions.clear();
+    QUARN_DELETE(m_ScriptSampleBuffers, kMemAudio);
+    m_ScriptSampleBuffers = nullptr;
+    GetGlobalCallbacks().didInitializeScripting.Unregister(&AudioManager::OnScriptingInitialized);
     Super::PreDestroyCleanup();
 }
 

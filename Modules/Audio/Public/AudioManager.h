@@ -4,7 +4,7 @@
 // attempts, the master group's four child groups, the frame and fixed-step updates, pause and DSP time,
 // output devices and configuration-changed resets. Every query answers 0, false or null while there is
 // no kit system. The updates visit the listeners, the active sources and the mixers; this build has no
-// reverb zones. It keeps the registry of the plug-ins' effect definitions.
+// reverb zones. It keeps the registry of the plug-ins' effect definitions and the script filters' state.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Runtime/BaseClasses/GameManager.h"
@@ -24,6 +24,7 @@ class AudioMixer;
 class AudioPlayableOutput;
 class AudioSource;
 class GameObject;
+class ScriptSampleBuffers;
 class SoundManager;
 struct TypeRecord;
 
@@ -256,6 +257,18 @@ public:
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
     void SetVirtualizeEffects(bool value) { m_VirtualizeEffects = value; }
 
+    // --- script filters (AudioManagerFilters.cpp) ---
+    // The script arrays the kit's callbacks share, made on first use.
+    ScriptSampleBuffers& GetScriptSampleBuffers();
+    // The shutdown's step: every script filter's bypass flag saved, then its unit released (the
+    // kit's close takes every unit with it).
+    void SaveAndReleaseCustomFilters();
+    // The reset's step: every script filter's unit made again with its saved bypass flag, and the
+    // script arrays sized for the new kit system.
+    void RestoreCustomFilters();
+    // Rebuilds the script arrays of the manager in slot 3 (the handler of the scripting start-up).
+    static void OnScriptingInitialized();
+
 protected:
     ~AudioManager() override;
 
@@ -323,6 +336,7 @@ private:
     bool m_NoSoundFallback = false;
     bool m_IsRecording = false;
     uint32_t m_OutputPluginHandle = 0;
+    ScriptSampleBuffers* m_ScriptSampleBuffers = nullptr;
     bool m_OutputPluginRegistered = false;
     int32_t m_RecorderSavedOutput = AudioKit::kOutputTypeAutoDetect;
 };

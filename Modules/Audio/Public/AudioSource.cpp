@@ -1,6 +1,8 @@
 #include "Modules/Audio/Public/AudioSource.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioEffectInternal.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -8,6 +10,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
@@ -191,7 +196,34 @@ int32_t OutputChannelCount(AudioManager* manager)
     constexpr int32_t kChannelsBySpeakerMode[] = {1, 2, 4, 5, 6, 8};
     return mode >= 1 && mode <= 6 ? kChannelsBySpeakerMode[mode - 1] : 2;
 }
+
+void OnDidAddComponent(Object* receiver, int32_t, MessageData*)
+{
+    auto* source = static_cast<AudioSource*>(receiver);
+    source->MarkEffectChainDirty();
+    source->ApplyFilters();
+}
+
+void OnDidRemoveComponent(Object* receiver, int32_t, MessageData* data)
+{
+    // The removed component is off the game object already; its unit leaves the chain with it.
+    if (AudioCustomFilter* filter = GetCustomFilterOf(data->GetData<Object*>(), false))
+        if (AudioKit::DSP* dsp = filter->GetDSP())
+            QUARN_AUDIO_KIT_CHECK(dsp->remove(), kSourceFile, 1378);
+    auto* source = static_cast<AudioSource*>(receiver);
+    source->MarkEffectChainDirty();
+    source->ApplyFilters();
+}
 } // namespace AudioSourceCpp
+
+void AudioSource::InitializeClass()
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnDidAddComponent, &AudioSourceCpp::OnDidAddComponent,
+                                    Component::GetTypeStatic());
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnDidRemoveComponent, &AudioSourceCpp::OnDidRemoveComponent,
+                                    Component::GetTypeStatic());
+}
 
 AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
     : AudioBehaviour(label, mode), m_AdoptedChannels(kMemAudio), m_ScratchChannels(kMemAudio)
@@ -445,6 +477,11 @@ void AudioSource::ReleaseResources()
 {
     using AudioSourceCpp::kSourceFile;
     Stop(true);
+    // The game object's script filters give up their units; the next chain rebuild makes them again.
+    if (GameObject* gameObject = GetGameObjectPtr())
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioCustomFilter* filter = GetCustomFilterOf(gameObject->GetComponentPtrAtIndex(i), false))
+                filter->Cleanup();
     m_SpatializerData = nullptr;
     if (m_SpatializerDSP != nullptr)
     {
@@ -497,6 +534,41 @@ void AudioSource::SetupGroups()
         m_wetGroup = AudioSourceCpp::CreateWetGroup();
         m_EffectChainDirty = true;
     }
+    if (!m_Spatialize)
+    {
+        m_SpatializerData = nullptr;
+        if (m_SpatializerDSP != nullptr)
+        {
+            QUARN_AUDIO_KIT_CHECK(m_SpatializerDSP->release(), kSourceFile, 1228);
+            m_SpatializerDSP = nullptr;
+            m_DspCon = nullptr;
+            m_EffectChainDirty = true;
+        }
+    }
+    else if (m_SpatializerDSP == nullptr && !manager->GetSpatializerPlugin().empty())
+    {
+        AudioEffectInternal* effect = manager->FindSpatializerEffect(manager->GetSpatializerPlugin().c_str());
+        if (effect == nullptr)
+            WarningStringObject("Audio source failed to initialize audio spatializer. An audio spatializer is specified "
+                                "in the audio project settings, but the associated plugin was not found or initialized "
+                                "properly. Please make sure that the selected spatializer is compatible with the target.",
+                                GetInstanceID());
+        else
+        {
+            // The plug-in's 160-byte block is the source's spatializer record (the layouts are the interface's).
+            SpatializerListenerData* data = nullptr;
+            m_SpatializerDSP = effect->CreateDSP(*manager->GetFMODSystem(), nullptr, nullptr, this, &data);
+            m_SpatializerData = reinterpret_cast<SpatializerData*>(data);
+            m_EffectChainDirty = true;
+            if (m_SpatializerDSP != nullptr)
+                ApplyFilters();
+            else
+                WarningStringObject("Audio source failed to initialize audio spatializer. Please check that the project "
+                                    "audio settings and make sure that the selected spatializer is compatible with the "
+                                    "target.",
+                                    GetInstanceID());
+        }
+    }
     UpdateOutputRouting();
 }
 
@@ -536,6 +608,51 @@ void AudioSource::UpdateOutputRouting()
                      : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume() : manager->GetChannelGroup_FX_UseVolume());
     AttachGroup(m_dryGroup, m_BypassEffects ? output : m_wetGroup, 1260);
     AttachGroup(m_wetGroup, output, 1270);
+    ApplyFilters();
+}
+
+void AudioSource::CollectFilterDSPs(dynamic_array<AudioKit::DSP*>& dsps)
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    dynamic_array<AudioCustomFilter*> filters(kMemTempAlloc);
+    CollectCustomFilters(GetGameObject(), filters);
+    for (AudioCustomFilter* filter : filters)
+        if (AudioKit::DSP* dsp = filter->GetOrCreateDSP())
+            dsps.push_back(dsp);
+}
+
+void AudioSource::ApplyFilters()
+{
+    using AudioSourceCpp::kSourceFile;
+    if (m_wetGroup == nullptr || !m_EffectChainDirty)
+        return;
+    dynamic_array<AudioKit::DSP*> dsps(kMemTempAlloc);
+    CollectFilterDSPs(dsps);
+    AudioKit::DSP* ownSound = m_CustomFilter != nullptr ? m_CustomFilter->GetDSP() : nullptr;
+    for (AudioKit::DSP* dsp : dsps)
+    {
+        if (dsp == ownSound)
+            continue;
+        QUARN_AUDIO_KIT_CHECK(dsp->remove(), kSourceFile, 1383);
+        QUARN_AUDIO_KIT_CHECK(m_wetGroup->addDSP(dsp, 0), kSourceFile, 1384);
+    }
+    if (m_SpatializerDSP != nullptr)
+    {
+        QUARN_AUDIO_KIT_CHECK(m_SpatializerDSP->remove(), kSourceFile, 1390);
+        if (!m_BypassEffects && m_SpatializePostEffects)
+            QUARN_AUDIO_KIT_CHECK(m_wetGroup->addDSP(m_SpatializerDSP, NULL), kSourceFile, 1393);
+        else
+            QUARN_AUDIO_KIT_CHECK(m_dryGroup->addDSP(m_SpatializerDSP, NULL), kSourceFile, 1395);
+    }
+    SetEffectsActive(!m_EffectsInactive);
+    m_EffectChainDirty = false;
+}
+
+void AudioSource::SetEffectsActive(bool active)
+{
+    if (m_SpatializerDSP != nullptr)
+        QUARN_AUDIO_KIT_CHECK(m_SpatializerDSP->setActive(active), AudioSourceCpp::kSourceFile, 1402);
 }
 
 // ---- settings ----
@@ -692,10 +809,14 @@ void AudioSource::SetMaxDistance(float distance)
 
 void AudioSource::SetSpatialize(bool spatialize)
 {
-    // No spatializer effect exists in this build, so the setting is kept for the effect chain.
     if (spatialize != m_Spatialize)
         m_EffectChainDirty = true;
     m_Spatialize = spatialize;
+    if ((m_SpatializerDSP != nullptr) != spatialize && m_dryGroup != nullptr)
+    {
+        m_EffectChainDirty = true;
+        SetupGroups();
+    }
 }
 
 void AudioSource::SetSpatializePostEffects(bool post)
@@ -703,6 +824,8 @@ void AudioSource::SetSpatializePostEffects(bool post)
     if (post != m_SpatializePostEffects)
         m_EffectChainDirty = true;
     m_SpatializePostEffects = post;
+    if (m_SpatializerDSP != nullptr)
+        ApplyFilters();
 }
 
 // ---- pitch and position ----
@@ -785,9 +908,11 @@ void AudioSource::Play(double t)
         Stop(false);
     }
 
-    // A source without a clip would play its game object's script filter: this build has none.
     if (clip == nullptr)
+    {
+        PlayCustomFilter(*manager, t);
         return;
+    }
     m_Channel = clip->CreateChannel(true);
     SoundChannelInstance* channel = m_Channel.Get();
     if (channel == nullptr)
@@ -801,7 +926,10 @@ void AudioSource::Play(double t)
     UpdateSpatializerData();
     UpdateAmbisonicData();
     if ((!isVirtual || !manager->GetVirtualizeEffects()) && m_EffectsInactive)
+    {
         m_EffectsInactive = false;
+        SetEffectsActive(true);
+    }
     m_UserPaused = false;
     if (m_StartSample != 0)
         channel->SetPositionPCM(m_StartSample);
@@ -810,6 +938,59 @@ void AudioSource::Play(double t)
     if (AudioMixerGroup* group = PPtr<AudioMixerGroup>(m_OutputAudioMixerGroup.instanceID).Resolve())
         if (AudioMixer* mixer = group->m_AudioMixer.Resolve())
             WakeMixerChain(*mixer);
+}
+
+void AudioSource::PlayCustomFilter(AudioManager& manager, double t)
+{
+    using AudioSourceCpp::kSourceFile;
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    dynamic_array<AudioCustomFilter*> filters(kMemTempAlloc);
+    CollectCustomFilters(GetGameObject(), filters);
+    AudioCustomFilter* filter = nullptr;
+    for (AudioCustomFilter* candidate : filters)
+        if (candidate->GetOrCreateDSP() != nullptr)
+        {
+            filter = candidate;
+            break;
+        }
+    if (filter == nullptr)
+        return;
+    AudioKit::DSP* dsp = filter->GetDSP();
+    // The unit leaves any chain it is in: it is the sound now, not an effect.
+    QUARN_AUDIO_KIT_CHECK(dsp->remove(), kSourceFile, 1465);
+    AudioKit::Channel* channel = nullptr;
+    if (QUARN_AUDIO_KIT_CHECK(manager.GetFMODSystem()->playDSP(AudioKit::kChannelFree, dsp, true, &channel), kSourceFile,
+                              1470) != AudioKit::kResultOk ||
+        channel == nullptr)
+        return;
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    SoundChannelInstance* instance = m_Channel.Get();
+    instance->SetFMODChannel(channel);
+    instance->setChannelGroup(m_dryGroup);
+    SetCustomFilterLink(filter);
+    ApplySettings();
+    const bool isVirtual = ApplyCachedParameters(*instance);
+    if ((!isVirtual || !manager.GetVirtualizeEffects()) && m_EffectsInactive)
+    {
+        m_EffectsInactive = false;
+        SetEffectsActive(true);
+    }
+    m_UserPaused = false;
+    m_PendingTime = t;
+    manager.GetScheduledSources().PushFront(m_ScheduledNode);
+}
+
+void AudioSource::SetCustomFilterLink(AudioCustomFilter* filter)
+{
+    if (filter == m_CustomFilter)
+        return;
+    if (m_CustomFilter != nullptr)
+        m_CustomFilter->SetPlayingSource(nullptr);
+    m_CustomFilter = filter;
+    if (filter != nullptr)
+        filter->SetPlayingSource(this);
+    m_EffectChainDirty = true;
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -849,7 +1030,10 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     UpdateSpatializerData();
     UpdateAmbisonicData();
     if ((!isVirtual || !manager->GetVirtualizeEffects()) && m_EffectsInactive)
+    {
         m_EffectsInactive = false;
+        SetEffectsActive(true);
+    }
     if (!m_SourceNode.IsInList())
         manager->GetSources().PushBack(m_SourceNode);
     m_UserPaused = false;
@@ -863,6 +1047,7 @@ void AudioSource::Stop(bool stopOneShots)
     if (SoundChannelInstance* channel = m_Channel.Get())
         channel->Stop();
     m_Channel = SoundChannel();
+    SetCustomFilterLink(nullptr);
     if (stopOneShots)
     {
         while (ListNode<OneShot>* node = m_OneShots.Front())
@@ -974,7 +1159,10 @@ void AudioSource::AdoptChannel(const SoundChannel& channel)
     ApplySettings();
     const bool isVirtual = ApplyCachedParameters(*instance);
     if ((!isVirtual || !manager->GetVirtualizeEffects()) && m_EffectsInactive)
+    {
         m_EffectsInactive = false;
+        SetEffectsActive(true);
+    }
     if (!m_SourceNode.IsInList())
         manager->GetSources().PushBack(m_SourceNode);
     m_AdoptedChannels.push_back(channel);
@@ -1089,7 +1277,10 @@ void AudioSource::UpdateChannelParameters()
     if (m_ScratchChannels.empty())
     {
         if (virtualizeEffects && !m_EffectsInactive)
+        {
             m_EffectsInactive = true;
+            SetEffectsActive(false);
+        }
         return;
     }
     UpdateParameterCache();
@@ -1099,7 +1290,10 @@ void AudioSource::UpdateChannelParameters()
     m_ScratchChannels.clear();
     allVirtual = allVirtual && virtualizeEffects;
     if (allVirtual != m_EffectsInactive)
+    {
         m_EffectsInactive = allVirtual;
+        SetEffectsActive(!allVirtual);
+    }
     UpdateSpatializerData();
     UpdateAmbisonicData();
 }

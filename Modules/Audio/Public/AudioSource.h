@@ -6,7 +6,7 @@
 // play is queued paused; the manager's next update starts it, at once, after a delay or at a DSP time.
 // Each update measures the source against the active listener (distance attenuation by rolloff, the
 // spatial blend, spread and reverb send curves, doppler) once and writes the result into every live
-// channel. Main thread.
+// channel. The wet group carries the game object's script filters (ApplyFilters). Main thread.
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -21,6 +21,8 @@
 #include <cstdint>
 
 class AudioClip;
+class AudioCustomFilter;
+class AudioManager;
 class SafeBinaryRead;
 
 // A source's reference to its output mixer group, stored as "PPtr<AudioMixerGroup>" by instance ID:
@@ -127,6 +129,8 @@ public:
     float EvaluateRolloff(float distance) const;
 
     AudioSource(MemLabelId label, ObjectCreationMode mode);
+    // The handlers of "OnDidAddComponent" and "OnDidRemoveComponent": the effect chain is rebuilt.
+    static void InitializeClass();
 
     void PreDestroyCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -230,6 +234,20 @@ public:
     bool GetSpatializePostEffects() const { return m_SpatializePostEffects; }
     void SetSpatializePostEffects(bool post);
 
+    // --- the effect chain ---
+    // When the wet group exists and the chain is dirty: the game object's script filter units in
+    // component order on the wet group (but the one the source plays as its sound), then the
+    // spatializer's place, the effects' active state re-applied and the chain clean.
+    void ApplyFilters();
+    // The filter units of the game object's script components in component order, made on demand.
+    void CollectFilterDSPs(dynamic_array<AudioKit::DSP*>& dsps);
+    // Switches the spatializer unit on or off (virtualization switches effects off).
+    void SetEffectsActive(bool active);
+    // The custom filter a clip-less source plays as its sound; null while it plays none.
+    AudioCustomFilter* GetCustomFilterLink() const { return m_CustomFilter; }
+    bool GetEffectsInactive() const { return m_EffectsInactive; }
+    AudioKit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+
     // --- what tests and the manager read ---
     AudioKit::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
     AudioKit::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
@@ -237,6 +255,7 @@ public:
     const dynamic_array<SoundChannel>& GetAdoptedChannels() const { return m_AdoptedChannels; }
     const ParameterCache& GetParameterCache() const { return m_Cache; }
     bool GetEffectChainDirty() const { return m_EffectChainDirty; }
+    void MarkEffectChainDirty() { m_EffectChainDirty = true; }
     uint32_t GetStartSample() const { return m_StartSample; }
     const AnimationCurve& GetRolloffCustomCurve() const { return m_RolloffCustomCurve; }
     AnimationCurve& GetRolloffCustomCurve() { return m_RolloffCustomCurve; }
@@ -256,6 +275,9 @@ private:
 
     void SetupGroups();
     void ApplySettings();
+    // A clip-less play: the game object's first script filter with a unit becomes the source's sound.
+    void PlayCustomFilter(AudioManager& manager, double t);
+    void SetCustomFilterLink(AudioCustomFilter* filter);
     void ReleaseIfIdle(bool keepAdopted);
     void MuteAdoptedChannels();
     void ReattachAdoptedChannels();
@@ -342,6 +364,7 @@ private:
     bool m_LoadedFromOlderVersion = false;
     // The spatializer unit and its record come with a spatializer plug-in's effect; the ambisonic
     // record with the first ambisonic play.
+    AudioCustomFilter* m_CustomFilter = nullptr;
     AudioKit::DSP* m_SpatializerDSP = nullptr;
     AudioKit::DSPConnection* m_DspCon = nullptr;
     SpatializerData* m_SpatializerData = nullptr;

@@ -17,6 +17,11 @@ int32_t ScriptingArrayLengthNoNullCheck(ScriptingArrayPtr array)
     return static_cast<int32_t>(array->GetLength());
 }
 
+void ScriptingArraySetVisibleLength(ScriptingArrayPtr array, int32_t length)
+{
+    array->SetVisibleLength(length);
+}
+
 void ScriptingArraySetObject(ScriptingArrayPtr array, int32_t index, ScriptingObjectPtr object)
 {
     array->SetObject(index, object);

@@ -11,6 +11,9 @@
 ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int32_t elementSize, int32_t length);
 int32_t ScriptingArrayLength(ScriptingArrayPtr array); // null gives 0
 int32_t ScriptingArrayLengthNoNullCheck(ScriptingArrayPtr array);
+// The length scripts see of a value-type array, at most its allocated length; the caller sets the
+// allocated length back before it lets go of the array.
+void ScriptingArraySetVisibleLength(ScriptingArrayPtr array, int32_t length);
 
 // No bounds checks.
 inline void* ScriptingArrayGetElementAddress(ScriptingArrayPtr array, int32_t elementSize, int32_t index)

@@ -548,7 +548,8 @@ TEST_F(AudioSourceScript, FlagSettersReRouteTheSourceAndMarkItsEffectChain)
 
     m_Script->set_bypassListenerEffects(true);
     EXPECT_EQ(parentOfWet(), m_Manager->GetChannelGroup_NoFX_UseVolume());
-    EXPECT_TRUE(m_Source->GetEffectChainDirty());
+    // The setter marks the chain and the re-routing rebuilds it at once.
+    EXPECT_FALSE(m_Source->GetEffectChainDirty());
     m_Script->set_ignoreListenerVolume(true);
     EXPECT_EQ(parentOfWet(), m_Manager->GetChannelGroup_NoFX_IgnoreVolume());
     m_Script->set_bypassListenerEffects(false);
