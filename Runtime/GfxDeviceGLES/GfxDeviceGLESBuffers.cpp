@@ -3,6 +3,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 #include "Runtime/Logging/ErrorMacros.h"

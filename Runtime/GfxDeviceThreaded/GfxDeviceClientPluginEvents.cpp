@@ -5,6 +5,7 @@
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDeviceThreaded/ClientRenderSurface.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 
 #include <cstring>
 

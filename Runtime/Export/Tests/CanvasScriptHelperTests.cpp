@@ -5,6 +5,7 @@
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "ScriptAPI/Core/GameObject.h"
