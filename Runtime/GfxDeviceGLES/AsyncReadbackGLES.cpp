@@ -2,13 +2,15 @@
 // each slice (a 3D texture's depth slice, an array's layer, a cube's face) one after the other into
 // a pixel-pack buffer of its own (glReadPixels into a buffer returns without waiting for the GPU)
 // and inserts a GL fence after it; each poll asks the fence without waiting and, once the GPU
-// has passed it, maps the buffer and copies the bytes to the request's destination. Buffer
-// requests are refused until the device has compute buffers.
+// has passed it, maps the buffer and copies the bytes to the request's destination. A compute
+// buffer's byte range goes the same way: copied on the GPU into a staging buffer of the request's
+// own, fenced, mapped once the fence has passed.
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/DeviceStateGLES.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -27,7 +29,7 @@ constexpr uint64_t kWaitStepNanoseconds = 100000000ull;
 class AsyncReadbackDataGLES : public GfxAsyncReadbackData
 {
 public:
-    uint32_t pixelPackBuffer = 0;
+    uint32_t pixelPackBuffer = 0; // or the staging copy of a compute buffer's range
     void* fence = nullptr; // GLsync
     uint32_t size = 0;
 };
@@ -37,8 +39,10 @@ void FreeGLObjects(ApiGLES& api, AsyncReadbackDataGLES& data)
     if (data.fence != nullptr)
         api.glDeleteSync(data.fence);
     data.fence = nullptr;
-    if (data.pixelPackBuffer != 0)
-        api.glDeleteBuffers(1, &data.pixelPackBuffer);
+    // Through the API layer: a staging buffer may still be its cached copy-write binding.
+    uint32_t name = data.pixelPackBuffer;
+    if (name != 0)
+        api.DeleteBuffer(name);
     data.pixelPackBuffer = 0;
 }
 
@@ -65,6 +69,55 @@ bool IsDirectReadFormat(int32_t format)
 {
     return format == kFormatRGBA8 || (IsValidGraphicsFormat(format) && GetLinearFormat(format) == kFormatRGBA8);
 }
+
+// Fences the pending copy and marks the record pending; without a fence nothing can be read.
+void FinishStart(ApiGLES& api, AsyncReadbackDataGLES& record, uint32_t bytes)
+{
+    record.fence = api.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (record.fence == nullptr)
+    {
+        FreeGLObjects(api, record);
+        ErrorString("AsyncGPUReadback - The device could not start the readback");
+        return;
+    }
+    record.size = bytes;
+    record.m_Status = GfxAsyncReadbackData::kStatusPending;
+}
+
+// The request's size must be the bytes the source gives, and the destination must hold them.
+bool HasRoomFor(const AsyncReadbackDataGLES& record, uint32_t bytes, uint32_t requested)
+{
+    QUARN_FAIL_RETURN_IF(
+        bytes != requested || bytes > record.m_DestinationSize || record.m_Destination == nullptr, false,
+        Format("AsyncGPUReadback - Not enough space in the destination buffer: %u/%u", record.m_DestinationSize, bytes)
+            .c_str());
+    return true;
+}
+
+// A shader's pending writes to the buffer are made visible first; the GPU copy reads the buffer,
+// so the pool counts it as in flight until this frame's work is done.
+void StartBufferReadback(ApiGLES& api, AsyncReadbackDataGLES& record, const AsyncReadbackRequest& request,
+                         BufferGLES* source, MemoryBarrierTrackerGLES& barriers, void (*issueBarrier)(uint32_t))
+{
+    ComputeRecordGLES* compute = source != nullptr ? source->GetComputeRecord() : nullptr;
+    QUARN_FAIL_RETURN_VOID_IF(compute == nullptr, "AsyncGPUReadback - ComputeBufferID is invalid");
+    const uint64_t end = static_cast<uint64_t>(request.offset) + request.size;
+    QUARN_FAIL_RETURN_VOID_IF(request.size == 0 || end > source->GetSize(),
+                              Format("AsyncGPUReadback - Out of bounds arguments - src offset:%u dst size:%u src size:%u",
+                                     request.offset, request.size, static_cast<uint32_t>(source->GetSize()))
+                                  .c_str());
+    if (!HasRoomFor(record, request.size, request.size))
+        return;
+    barriers.IssueBarrierIfNeeded(compute->writeSerial, GL_BUFFER_UPDATE_BARRIER_BIT, issueBarrier);
+    source->EnsureDataBuffer(source->DataBufferSlot(), source->GetSize(), source->GetUsage());
+    DataBufferGLES& data = *source->GetDataBuffer();
+    if (!data.IsAllocated())
+        data.AllocateStorage(data.GetSize(), nullptr);
+    record.pixelPackBuffer = api.CreateBuffer(BufferTargetGLES::CopyWrite, request.size, nullptr, GL_STREAM_READ);
+    api.CopyBufferSubData(data.GetName(), record.pixelPackBuffer, request.offset, 0, request.size);
+    data.RecordRender();
+    FinishStart(api, record, request.size);
+}
 } // namespace AsyncReadbackGLESCpp
 
 AsyncReadbackData* GfxDeviceGLES::CreateAsyncReadbackData()
@@ -90,8 +143,12 @@ void GfxDeviceGLES::RequestAsyncReadback(AsyncReadbackData* data, const AsyncRea
     auto& record = static_cast<AsyncReadbackDataGLES&>(*data);
     FreeGLObjects(m_Api, record);
     record.m_Status = GfxAsyncReadbackData::kStatusIdle;
-    QUARN_FAIL_RETURN_VOID_IF(request.kind != AsyncReadbackSourceKind::Texture,
-                              "AsyncGPUReadback - Compute buffer readback is not supported by this GfxDevice");
+    if (request.kind == AsyncReadbackSourceKind::Buffer)
+    {
+        StartBufferReadback(m_Api, record, request, FindComputeBuffer(GetComputeBufferIDValue(request.buffer)),
+                            m_State.GetBarriers(), GetMemoryBarrierCall());
+        return;
+    }
     QUARN_FAIL_RETURN_VOID_IF(
         !IsDirectReadFormat(request.graphicsFormat),
         Format("AsyncGPUReadback - Destination format %d is not supported by this GfxDevice", request.graphicsFormat).c_str());
@@ -105,10 +162,8 @@ void GfxDeviceGLES::RequestAsyncReadback(AsyncReadbackData* data, const AsyncRea
                                   wanted > UINT32_MAX,
                               "AsyncGPUReadback - Out of bounds arguments");
     const uint32_t bytes = static_cast<uint32_t>(wanted);
-    QUARN_FAIL_RETURN_VOID_IF(
-        bytes != request.size || bytes > record.m_DestinationSize || record.m_Destination == nullptr,
-        Format("AsyncGPUReadback - Not enough space in the destination buffer: %u/%u", record.m_DestinationSize, bytes)
-            .c_str());
+    if (!HasRoomFor(record, bytes, request.size))
+        return;
 
     // A framebuffer of its own reads the mip; the cached read binding is put back afterwards, so
     // the API layer's record of it stays true.
@@ -128,17 +183,9 @@ void GfxDeviceGLES::RequestAsyncReadback(AsyncReadbackData* data, const AsyncRea
                            reinterpret_cast<void*>(static_cast<uintptr_t>(sliceBytes * static_cast<uint64_t>(s))));
     }
     m_Api.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    record.fence = m_Api.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     m_Api.glBindFramebuffer(GL_READ_FRAMEBUFFER, savedRead.name);
     m_Api.glDeleteFramebuffers(1, &framebuffer);
-    if (record.fence == nullptr)
-    {
-        FreeGLObjects(m_Api, record);
-        ErrorString("AsyncGPUReadback - The device could not start the readback");
-        return;
-    }
-    record.size = bytes;
-    record.m_Status = GfxAsyncReadbackData::kStatusPending;
+    FinishStart(m_Api, record, bytes);
 }
 
 void GfxDeviceGLES::UpdateAsyncReadback(AsyncReadbackData* data, bool wait)

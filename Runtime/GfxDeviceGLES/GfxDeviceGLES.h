@@ -123,7 +123,7 @@ public:
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void* GetNativeTexturePointer(TextureID texture) override;
     // Texture regions read into a pixel-pack buffer with a GL fence, copied out once the fence passed
-    // (AsyncReadbackGLES.cpp); buffer requests are refused.
+    // (AsyncReadbackGLES.cpp); compute buffer ranges through a GPU copy into a staging buffer.
     AsyncReadbackData* CreateAsyncReadbackData() override;
     void DeleteAsyncReadbackData(AsyncReadbackData*& data) override;
     void RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest& request) override;

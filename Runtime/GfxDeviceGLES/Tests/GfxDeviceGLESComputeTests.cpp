@@ -2,6 +2,7 @@
 // ES 3.2: GL's bindings read back with glGet*, buffer and counter contents through the device's
 // own readback, barriers and buffer copies seen through logging entry points; and the same
 // operations on an ES 3.0 device, where nothing is a compute buffer.
+#include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
@@ -309,6 +310,80 @@ TEST_F(ComputeTest, RoundTripsBufferBytesAndCopiesCountersIntoBuffers)
     device->CopyComputeBufferCount(MakeComputeBufferID(2), MakeComputeBufferID(3), 14);
     EXPECT_TRUE(capture.HasEntryContaining("outside the buffer"));
     EXPECT_TRUE(device->GetApi().CheckErrors("round trips", __FILE__, __LINE__));
+}
+
+TEST_F(ComputeTest, ReadsABufferRangeBackAsynchronouslyWithTheBytesItHeldWhenRequested)
+{
+    std::vector<uint8_t> bytes(256);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 5 + 3);
+    Make(1, 256, kTargetStructured, bytes.data());
+    device->BindComputeBuffer(1, 0, -1, -1, false, true); // a shader wrote it
+    std::vector<uint8_t> destination(64, 0xEE);
+    AsyncReadbackData* data = device->CreateAsyncReadbackData();
+    data->m_Destination = destination.data();
+    data->m_DestinationSize = static_cast<uint32_t>(destination.size());
+    AsyncReadbackRequest request;
+    request.kind = AsyncReadbackSourceKind::Buffer;
+    request.buffer = MakeComputeBufferID(1);
+    request.offset = 32;
+    request.size = 64;
+    s_Barriers.clear();
+    s_BufferCopies = 0;
+    device->RequestAsyncReadback(data, request);
+    EXPECT_EQ(data->m_Status, GfxAsyncReadbackData::kStatusPending);
+    EXPECT_EQ(s_BufferCopies, 1) << "the range is copied on the GPU, not read at once";
+    ASSERT_EQ(s_Barriers.size(), 1u);
+    EXPECT_EQ(s_Barriers[0], 0x200u) << "the shader's write is made visible to the copy";
+
+    // A later write does not reach the readback, which the GPU copy took before it.
+    const std::vector<uint8_t> later(256, 0x11);
+    device->SetComputeBufferData(MakeComputeBufferID(1), later.data(), later.size(), 0);
+    device->UpdateAsyncReadback(data, true);
+    EXPECT_EQ(data->m_Status, GfxAsyncReadbackData::kStatusDone);
+    EXPECT_EQ(destination, std::vector<uint8_t>(bytes.begin() + 32, bytes.begin() + 96));
+
+    // The second readback of the record polls until its copy is done, then sees the later bytes.
+    device->RequestAsyncReadback(data, request);
+    for (int poll = 0; poll < 1000 && data->m_Status == GfxAsyncReadbackData::kStatusPending; ++poll)
+    {
+        glFinish();
+        device->UpdateAsyncReadback(data, false);
+    }
+    EXPECT_EQ(data->m_Status, GfxAsyncReadbackData::kStatusDone);
+    EXPECT_EQ(destination, std::vector<uint8_t>(64, 0x11));
+
+    // Requests the device cannot serve: logged, the record idle, the destination untouched.
+    struct Refused
+    {
+        uint32_t id, offset, size;
+        const char* message;
+    };
+    const Refused refusals[] = {
+        {77, 0, 16, "AsyncGPUReadback - ComputeBufferID is invalid"},
+        {1, 200, 64, "AsyncGPUReadback - Out of bounds arguments - src offset:200 dst size:64 src size:256"},
+        {1, 0xFFFFFFF0u, 32, "AsyncGPUReadback - Out of bounds arguments"},
+        {1, 0, 128, "AsyncGPUReadback - Not enough space in the destination buffer: 64/128"},
+    };
+    for (const Refused& c : refusals)
+    {
+        SCOPED_TRACE(c.message);
+        std::fill(destination.begin(), destination.end(), 0xEE);
+        LogCapture capture;
+        request.buffer = MakeComputeBufferID(c.id);
+        request.offset = c.offset;
+        request.size = c.size;
+        s_BufferCopies = 0;
+        device->RequestAsyncReadback(data, request);
+        EXPECT_TRUE(capture.HasEntryContaining(c.message));
+        EXPECT_EQ(data->m_Status, GfxAsyncReadbackData::kStatusIdle);
+        EXPECT_EQ(s_BufferCopies, 0);
+        device->UpdateAsyncReadback(data, true);
+        EXPECT_EQ(destination, std::vector<uint8_t>(64, 0xEE));
+    }
+    device->DeleteAsyncReadbackData(data);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_TRUE(device->GetApi().CheckErrors("buffer readback", __FILE__, __LINE__));
 }
 
 TEST_F(ComputeTest, ReleasingABufferForgetsItsIDItsCounterSlotAndItsBufferTexture)

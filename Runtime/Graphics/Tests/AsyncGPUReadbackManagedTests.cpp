@@ -1,11 +1,12 @@
 // The managed readback's node lists over a recording device whose GPU finishes a request only when
 // the test says so: completion and recycling frame by frame, callback order, refused requests, the
-// domain-unload recycling and the player-loop step. Then texture readbacks of a render texture on
-// the OpenGL ES device over Mesa's llvmpipe, against the device's blocking read-back.
+// domain-unload recycling and the player-loop step. Then texture and compute-buffer readbacks on
+// the OpenGL ES device over Mesa's llvmpipe, against the device's blocking read-backs.
 #include "Runtime/Graphics/AsyncGPUReadbackManaged.h"
 
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
@@ -604,4 +605,71 @@ TEST_F(AsyncGPUReadbackGLESDeviceTest, ReadsTheRequestedSlicesOf3DArrayAndCubeTe
         EXPECT_EQ(s_Invoked[0].bytes, expected) << "the slices' regions one after another";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+namespace AsyncGPUReadbackManagedTestsCpp
+{
+// The device at its highest context level, where compute buffers exist.
+class AsyncGPUReadbackGLESComputeTest : public AsyncGPUReadbackGLESDeviceTest
+{
+protected:
+    static constexpr int32_t kHighestLevelChoice = 6;
+    AsyncGPUReadbackGLESComputeTest() { m_SelectedAPI = kHighestLevelChoice; }
+};
+} // namespace AsyncGPUReadbackManagedTestsCpp
+
+TEST_F(AsyncGPUReadbackGLESComputeTest, CompletesBufferAndTextureReadbacksInRequestOrderWithTheBlockingBytes)
+{
+    ASSERT_TRUE(GetGraphicsCaps().m_HasComputeShaders);
+    constexpr uint32_t kStructured = 0x10;
+    constexpr uint32_t kBufferID = 5;
+    std::vector<uint8_t> bytes(512);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 11 + 1);
+    GfxBufferDesc desc;
+    desc.size = static_cast<uint32_t>(bytes.size());
+    desc.target = kStructured;
+    desc.stride = 16;
+    desc.bufferID = kBufferID;
+    GfxBuffer* buffer = m_Device->CreateBuffer(desc);
+    m_Device->SetBufferData(buffer, bytes.data(), bytes.size());
+    const AsyncGPUReadbackBufferSource source{MakeComputeBufferID(kBufferID), desc.size};
+    RenderTexture& texture = MakeTarget(8, 8);
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f), 1.0f, 0);
+
+    AsyncGPUReadbackManager manager;
+    manager.SetCallbackInvoker(&RecordCallback);
+    // Past the inline bytes, then within them, then a texture between two buffer ranges.
+    const AsyncGPUReadbackHandle large = manager.RequestBuffer(&source, 400, 100);
+    const AsyncGPUReadbackHandle pixels = manager.RequestTexture(&texture, 0, 0, 8, 0, 8, 0, 1, kRGBA8);
+    const AsyncGPUReadbackHandle small = manager.RequestBuffer(&source, 12, 500);
+    for (const AsyncGPUReadbackHandle& handle : {large, pixels, small})
+        ASSERT_NE(handle.node, nullptr);
+    manager.SetCallback(large, LiveCallback(1));
+    manager.SetCallback(pixels, LiveCallback(2));
+    manager.SetCallback(small, LiveCallback(3));
+    const std::vector<uint8_t> blocking = Read(8, 8);
+    std::vector<uint8_t> whole(bytes.size(), 0);
+    m_Device->GetComputeBufferData(MakeComputeBufferID(kBufferID), whole.data(), whole.size(), 0);
+    ASSERT_EQ(whole, bytes);
+    // Out of range: refused before a node is taken.
+    LogCapture log;
+    EXPECT_EQ(manager.RequestBuffer(&source, 16, 500).node, nullptr);
+    EXPECT_TRUE(log.HasEntryContaining("Out of bounds arguments - src offset:500 dst size:16 src size:512"));
+    EXPECT_EQ(manager.GetCount(AsyncGPUReadbackManager::List::Active), 3);
+
+    manager.Update();
+    glFinish(); // the frame's GPU work completes before the next frame's update
+    manager.Update();
+    ASSERT_EQ(s_Invoked.size(), 3u);
+    EXPECT_EQ(s_Invoked[0].target, FakeTarget(1));
+    EXPECT_EQ(s_Invoked[1].target, FakeTarget(2));
+    EXPECT_EQ(s_Invoked[2].target, FakeTarget(3));
+    EXPECT_EQ(s_Invoked[0].bytes, std::vector<uint8_t>(bytes.begin() + 100, bytes.begin() + 500));
+    EXPECT_EQ(s_Invoked[1].bytes, blocking);
+    EXPECT_EQ(s_Invoked[2].bytes, std::vector<uint8_t>(bytes.begin() + 500, bytes.end()));
+    manager.Update();
+    EXPECT_EQ(manager.GetCount(AsyncGPUReadbackManager::List::Active), 0);
+    m_Device->ReleaseBuffer(buffer);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -2,6 +2,7 @@
 // The render-texture tests' fixture on the OpenGL ES device over the GL stand-in's context (Mesa,
 // llvmpipe): the device made current as the player makes it, a render texture bound as the target,
 // and the device's blocking read-back of the bound target.
+#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
@@ -25,6 +26,7 @@ protected:
     {
         QUARN_REQUIRE_GLES_CONTEXT();
         ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        SetSelectedGraphicsAPI(m_SelectedAPI);
         m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
         ASSERT_NE(m_Device, nullptr);
         m_Previous = GetUncheckedGfxDevice();
@@ -68,4 +70,7 @@ protected:
 
     GfxDeviceGLES* m_Device = nullptr;
     GfxDevice* m_Previous = nullptr;
+    // The shell's choice the device starts from: OpenGL ES 3 gives an ES 3.0 context; a code past
+    // the shell's gives the highest level the context offers (ES 3.2, with compute, on Mesa).
+    int32_t m_SelectedAPI = kSelectedGraphicsAPIOpenGLES3;
 };
