@@ -262,17 +262,6 @@ intptr_t GfxDeviceClient::ReservedQuery2()
     QUARN_CLIENT_FORWARD(ReservedQuery2());
 }
 
-void GfxDeviceClient::ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings)
-{
-    QUARN_CLIENT_FORWARD(ProcessAsyncUploads(timeSliceMilliseconds, settings));
-}
-
-void GfxDeviceClient::WaitForAsyncUpload(uint64_t requestFirst, uint64_t requestSecond,
-                                         const AsyncUploadSettings& settings)
-{
-    QUARN_CLIENT_FORWARD(WaitForAsyncUpload(requestFirst, requestSecond, settings));
-}
-
 void GfxDeviceClient::SaveBuiltinParamState(BuiltinParamState& state) const
 {
     QUARN_CLIENT_FORWARD(SaveBuiltinParamState(state));
@@ -307,35 +296,11 @@ GfxDeviceClient* GfxDeviceClient::GetPreparedThreadedDeviceClient()
 }
 
 
-void* GfxDeviceClient::AllocRenderSurfaceWrapper()
-{
-    QUARN_CLIENT_FORWARD(AllocRenderSurfaceWrapper());
-}
-
-void GfxDeviceClient::InitRenderSurfaceWrapper(void** out, RenderSurfaceBase* surface, int32_t value)
-{
-    QUARN_CLIENT_FORWARD(InitRenderSurfaceWrapper(out, surface, value));
-}
-
-void GfxDeviceClient::FreeRenderSurfaceWrapper(void*& wrapper)
-{
-    QUARN_CLIENT_FORWARD(FreeRenderSurfaceWrapper(wrapper));
-}
-
 void GfxDeviceClient::CreateGPUFence(GPUFence* fence)
 {
     QUARN_CLIENT_FORWARD(CreateGPUFence(fence));
 }
 
-void GfxDeviceClient::InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b)
-{
-    QUARN_CLIENT_FORWARD(InsertGPUFence(fence, a, b));
-}
-
-void GfxDeviceClient::WaitOnGPUFence(GPUFence* fence, uint32_t stage)
-{
-    QUARN_CLIENT_FORWARD(WaitOnGPUFence(fence, stage));
-}
 
 
 void GfxDeviceClient::ReleaseGPUFence(uint64_t fence)

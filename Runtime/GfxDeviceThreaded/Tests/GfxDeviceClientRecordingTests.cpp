@@ -5,21 +5,30 @@
 // write past its buffer, which the worker refuses. Plugin events: data given with its size copied
 // into the queue (padded to 4), data given without by address, the callback on the worker with the
 // bytes as recorded; the frame-timing manager on both sides; the client's fences always passed.
+// GPU fences: each recorded command holds a reference, dropped on the worker after the real device
+// ran it; upload requests with the settings as they were at recording; the client's surface
+// wrappers, which record nothing.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
+#include "Runtime/GfxDevice/AsyncUploadHooks.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceThreaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
 #include "Runtime/GfxDeviceThreaded/Tests/ThreadedDeviceTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -373,5 +382,114 @@ TEST_F(GfxDeviceClientRecording, TheFrameTimingManagerIsTheClientsAndTheRealDevi
     client.SetFrameTimingManager(nullptr);
     Finish(client);
     EXPECT_EQ(Device().GetFrameTimingManager(), nullptr);
+}
+
+// The fence seam as the graphics library fills it, counted: the references held, and what the real
+// device had last run when the worker dropped one.
+std::atomic<int32_t> s_FenceReferences{0};
+std::vector<std::string> s_LastCallAtRelease;
+std::vector<bool> s_ReleasedOffMainThread;
+ThreadId s_MainThread;
+void AddFenceReference(GPUFence*)
+{
+    s_FenceReferences.fetch_add(1);
+}
+void ReleaseFenceReference(GPUFence*, GfxDevice& device)
+{
+    const std::vector<std::string>& log = static_cast<CallLogGfxDevice&>(device).GetLog();
+    s_LastCallAtRelease.push_back(log.empty() ? std::string() : log.back());
+    s_ReleasedOffMainThread.push_back(!CurrentThread::Equals(s_MainThread));
+    s_FenceReferences.fetch_sub(1);
+}
+
+std::string Line(const char* format, const void* address, uint32_t value)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), format, address, value);
+    return text;
+}
+
+TEST_F(GfxDeviceClientRecording, AFenceCommandHoldsAReferenceUntilTheWorkerRanIt)
+{
+    TestWatchdog watchdog("GPU fences");
+    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    hooks.addGPUFenceReference = &AddFenceReference;
+    hooks.releaseGPUFenceReference = &ReleaseFenceReference;
+    s_MainThread = CurrentThread::GetID();
+    s_FenceReferences = 0;
+    s_LastCallAtRelease.clear();
+    s_ReleasedOffMainThread.clear();
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    alignas(16) uint8_t fenceMemory[64] = {};
+    GPUFence* fence = reinterpret_cast<GPUFence*>(fenceMemory);
+
+    // Recorded where nothing runs them: each command took its reference.
+    RecordedBytes([&] { client.InsertGPUFence(fence, 3, 4); });
+    RecordedBytes([&] { client.WaitOnGPUFence(fence, 2); });
+    EXPECT_EQ(s_FenceReferences.load(), 2);
+    s_FenceReferences = 0;
+
+    client.InsertGPUFence(fence, 3, 4);
+    client.WaitOnGPUFence(fence, 2);
+    Finish(client);
+    EXPECT_EQ(s_FenceReferences.load(), 0);
+    EXPECT_EQ(s_LastCallAtRelease, (std::vector<std::string>{Line("InsertGPUFence %p 3 %u", fence, 4),
+                                                               Line("WaitOnGPUFence %p %u", fence, 2)}))
+        << "each reference is dropped after the real device ran its command";
+    EXPECT_EQ(s_ReleasedOffMainThread, (std::vector<bool>{true, true}));
+    hooks.addGPUFenceReference = nullptr;
+    hooks.releaseGPUFenceReference = nullptr;
+}
+
+TEST_F(GfxDeviceClientRecording, UploadRequestsCarryTheSettingsAsTheyWereWhenRecorded)
+{
+    TestWatchdog watchdog("asynchronous uploads");
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    AsyncUploadSettings settings;
+    settings.bufferSizeMegabytes = 32;
+    settings.persistentBuffer = false;
+    client.ProcessAsyncUploads(5, settings);
+    client.WaitForAsyncUpload(7, 0x100000009ull, settings);
+    settings.bufferSizeMegabytes = 1;
+    settings.persistentBuffer = true;
+    EXPECT_FALSE(Logged("ProcessAsyncUploads 5 32 0")) << "not forwarded on the main thread";
+    Finish(client);
+    EXPECT_TRUE(Logged("ProcessAsyncUploads 5 32 0"));
+    EXPECT_TRUE(Logged("WaitForAsyncUpload 7 4294967305 32 0"));
+}
+
+TEST_F(GfxDeviceClientRecording, SurfaceWrappersAreTheClientsOwnAndRecordNothing)
+{
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    void* wrapper = nullptr;
+    EXPECT_EQ(RecordedBytes([&] { wrapper = client.AllocRenderSurfaceWrapper(); }), 0u);
+    ASSERT_NE(wrapper, nullptr);
+    ClientRenderSurface fresh;
+    std::memset(&fresh, 0, sizeof(fresh));
+    fresh.samples = 1;
+    fresh.mipCount = 1;
+    fresh.dim = kTexDim2D;
+    fresh.pending = 1;
+    EXPECT_EQ(std::memcmp(wrapper, &fresh, sizeof(fresh)), 0) << "every other field zero";
+
+    RenderSurfaceBase real;
+    std::memset(&real, 0, sizeof(real));
+    real.textureID = TextureID(41);
+    real.width = real.scaledWidth = 320;
+    real.height = real.scaledHeight = 200;
+    real.samples = 4;
+    real.flags = kSurfaceDynamicallyScalable;
+    real.colorSurface = 1;
+    static_cast<ClientRenderSurface*>(wrapper)->contentsState = SurfaceContentsState::Drawn;
+    EXPECT_EQ(RecordedBytes([&] { client.InitRenderSurfaceWrapper(&wrapper, &real, 6); }), 0u);
+    const ClientRenderSurface& filled = *static_cast<ClientRenderSurface*>(wrapper);
+    EXPECT_EQ(std::memcmp(&filled, &real, sizeof(RenderSurfaceBase)), 0) << "the common description copied";
+    EXPECT_EQ(filled.realSurface, &real);
+    EXPECT_EQ(filled.reserved, 6u);
+    EXPECT_EQ(filled.contentsState, SurfaceContentsState::Unknown);
+    EXPECT_EQ(RealSurfaceOf(&filled), &real);
+
+    EXPECT_EQ(RecordedBytes([&] { client.FreeRenderSurfaceWrapper(wrapper); }), 0u);
+    EXPECT_EQ(wrapper, nullptr);
 }
 } // namespace GfxDeviceClientRecordingTests
