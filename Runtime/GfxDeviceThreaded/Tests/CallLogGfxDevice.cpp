@@ -741,17 +741,20 @@ void CallLogGfxDevice::IssuePluginEvent(GfxPluginEventFunc callback, int32_t eve
 void CallLogGfxDevice::InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b)
 {
     Log(CallLogGfxDeviceCpp::Line("InsertGPUFence %p %d %u", static_cast<void*>(fence), a, b));
+    GfxDeviceNull::InsertGPUFence(fence, a, b);
 }
 
 void CallLogGfxDevice::WaitOnGPUFence(GPUFence* fence, uint32_t stage)
 {
     Log(CallLogGfxDeviceCpp::Line("WaitOnGPUFence %p %u", static_cast<void*>(fence), stage));
+    GfxDeviceNull::WaitOnGPUFence(fence, stage);
 }
 
 void CallLogGfxDevice::ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings)
 {
     Log(CallLogGfxDeviceCpp::Line("ProcessAsyncUploads %d %d %d", timeSliceMilliseconds, settings.bufferSizeMegabytes,
                                   settings.persistentBuffer ? 1 : 0));
+    GfxDeviceNull::ProcessAsyncUploads(timeSliceMilliseconds, settings);
 }
 
 void CallLogGfxDevice::WaitForAsyncUpload(uint64_t requestFirst, uint64_t requestSecond,
@@ -760,6 +763,7 @@ void CallLogGfxDevice::WaitForAsyncUpload(uint64_t requestFirst, uint64_t reques
     Log(CallLogGfxDeviceCpp::Line("WaitForAsyncUpload %llu %llu %d %d", static_cast<unsigned long long>(requestFirst),
                                   static_cast<unsigned long long>(requestSecond), settings.bufferSizeMegabytes,
                                   settings.persistentBuffer ? 1 : 0));
+    GfxDeviceNull::WaitForAsyncUpload(requestFirst, requestSecond, settings);
 }
 
 void CallLogGfxDevice::InvalidateState()

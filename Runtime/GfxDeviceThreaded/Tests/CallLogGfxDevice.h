@@ -103,6 +103,7 @@ public:
     void RestoreStats() override;
     void SetComputeBufferData(ComputeBufferID* buffer, const void* data, size_t size, size_t offset) override;
     void IssuePluginEvent(GfxPluginEventFunc callback, int32_t eventID) override;
+    // Logged, then run as the null device runs them.
     void InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b) override;
     void WaitOnGPUFence(GPUFence* fence, uint32_t stage) override;
     void ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings) override;
