@@ -21,14 +21,14 @@ static_assert(sizeof(AsyncUploadSettings) == sizeof(GfxCmdTwoWords::Rec) && size
 GfxCmdTwoWords::Rec SettingsWords(const AsyncUploadSettings& settings)
 {
     GfxCmdTwoWords::Rec words;
-    std::memcpy(&words, &settings, sizeof(words));
+    std::memcpy(static_cast<void*>(&words), &settings, sizeof(words));
     return words;
 }
 
 uint64_t SettingsValue(const AsyncUploadSettings& settings)
 {
     uint64_t value = 0;
-    std::memcpy(&value, &settings, sizeof(value));
+    std::memcpy(&value, static_cast<const void*>(&settings), sizeof(value));
     return value;
 }
 

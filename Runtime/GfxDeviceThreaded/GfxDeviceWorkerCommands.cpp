@@ -53,7 +53,7 @@ template <class Bytes> AsyncUploadSettings SettingsFrom(const Bytes& bytes)
 {
     static_assert(sizeof(Bytes) == sizeof(AsyncUploadSettings), "the upload settings travel as 8 bytes");
     AsyncUploadSettings settings;
-    std::memcpy(&settings, &bytes, sizeof(settings));
+    std::memcpy(static_cast<void*>(&settings), static_cast<const void*>(&bytes), sizeof(settings));
     return settings;
 }
 

@@ -449,13 +449,14 @@ TEST_F(GfxDeviceClientRecording, UploadRequestsCarryTheSettingsAsTheyWereWhenRec
     settings.bufferSizeMegabytes = 32;
     settings.persistentBuffer = false;
     client.ProcessAsyncUploads(5, settings);
-    client.WaitForAsyncUpload(7, 0x100000009ull, settings);
+    // No command (a finished request): the upload system has nothing to wait for.
+    client.WaitForAsyncUpload(0, 0x100000009ull, settings);
     settings.bufferSizeMegabytes = 1;
     settings.persistentBuffer = true;
     EXPECT_FALSE(Logged("ProcessAsyncUploads 5 32 0")) << "not forwarded on the main thread";
     Finish(client);
     EXPECT_TRUE(Logged("ProcessAsyncUploads 5 32 0"));
-    EXPECT_TRUE(Logged("WaitForAsyncUpload 7 4294967305 32 0"));
+    EXPECT_TRUE(Logged("WaitForAsyncUpload 0 4294967305 32 0"));
 }
 
 TEST_F(GfxDeviceClientRecording, SurfaceWrappersAreTheClientsOwnAndRecordNothing)
@@ -465,7 +466,7 @@ TEST_F(GfxDeviceClientRecording, SurfaceWrappersAreTheClientsOwnAndRecordNothing
     EXPECT_EQ(RecordedBytes([&] { wrapper = client.AllocRenderSurfaceWrapper(); }), 0u);
     ASSERT_NE(wrapper, nullptr);
     ClientRenderSurface fresh;
-    std::memset(&fresh, 0, sizeof(fresh));
+    std::memset(static_cast<void*>(&fresh), 0, sizeof(fresh));
     fresh.samples = 1;
     fresh.mipCount = 1;
     fresh.dim = kTexDim2D;
@@ -473,7 +474,7 @@ TEST_F(GfxDeviceClientRecording, SurfaceWrappersAreTheClientsOwnAndRecordNothing
     EXPECT_EQ(std::memcmp(wrapper, &fresh, sizeof(fresh)), 0) << "every other field zero";
 
     RenderSurfaceBase real;
-    std::memset(&real, 0, sizeof(real));
+    std::memset(static_cast<void*>(&real), 0, sizeof(real));
     real.textureID = TextureID(41);
     real.width = real.scaledWidth = 320;
     real.height = real.scaledHeight = 200;
