@@ -7,9 +7,11 @@
 // bytes as recorded; the frame-timing manager on both sides; the client's fences always passed.
 // GPU fences: each recorded command holds a reference, dropped on the worker after the real device
 // ran it; upload requests with the settings as they were at recording; the client's surface
-// wrappers, which record nothing.
+// wrappers, which record nothing; the real device's default buffers shared where the capabilities
+// fix them.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/AsyncUploadHooks.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -492,5 +494,23 @@ TEST_F(GfxDeviceClientRecording, SurfaceWrappersAreTheClientsOwnAndRecordNothing
 
     EXPECT_EQ(RecordedBytes([&] { client.FreeRenderSurfaceWrapper(wrapper); }), 0u);
     EXPECT_EQ(wrapper, nullptr);
+}
+
+TEST_F(GfxDeviceClientRecording, FixedDefaultBuffersAreTheRealDevicesOwnFromAttachment)
+{
+    TestWatchdog watchdog("shared default buffers");
+    SetGfxThreadingMode(GfxThreadingMode::Threaded);
+    GfxDeviceClient* client = QUARN_NEW_ARGS(GfxDeviceClient, kMemGfxDevice, kMemGfxDevice, 0u, kRing);
+    GfxDevice* real = CreateCallLogGfxDevice(kGfxRendererNull);
+    GfxBuffer* realBuffers[2] = {real->GetDefaultVertexBuffer(0, 0), real->GetDefaultVertexBuffer(1, 0)};
+    ASSERT_NE(realBuffers[0], nullptr);
+    ASSERT_NE(realBuffers[1], nullptr);
+    GetGraphicsCaps().m_HasFixedDefaultVertexBuffers = true;
+    client->StartWithRealDevice(real);
+    // Whatever count is asked for, the real device's buffers as they are.
+    EXPECT_EQ(client->GetDefaultVertexBuffer(0, 100000), realBuffers[0]);
+    EXPECT_EQ(client->GetDefaultVertexBuffer(1, 3), realBuffers[1]);
+    EXPECT_EQ(client->GetDefaultVertexBuffer(2, 3), nullptr);
+    DestroyClient(client);
 }
 } // namespace GfxDeviceClientRecordingTests
