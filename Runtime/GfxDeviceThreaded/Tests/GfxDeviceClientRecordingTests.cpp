@@ -8,7 +8,8 @@
 // GPU fences: each recorded command holds a reference, dropped on the worker after the real device
 // ran it; upload requests with the settings as they were at recording; the client's surface
 // wrappers, which record nothing; the real device's default buffers shared where the capabilities
-// fix them.
+// fix them; the operations the client answers with the device defaults, never taking the device
+// from the worker.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -512,5 +513,37 @@ TEST_F(GfxDeviceClientRecording, FixedDefaultBuffersAreTheRealDevicesOwnFromAtta
     EXPECT_EQ(client->GetDefaultVertexBuffer(1, 3), realBuffers[1]);
     EXPECT_EQ(client->GetDefaultVertexBuffer(2, 3), nullptr);
     DestroyClient(client);
+}
+
+TEST_F(GfxDeviceClientRecording, TheDefaultsTheClientKeepsAnswerWithoutTakingTheDeviceFromTheWorker)
+{
+    TestWatchdog watchdog("client defaults");
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    const size_t logged = Device().GetLog().size();
+    bool idInUse = true;
+    bool supported = true;
+    EXPECT_FALSE(client.SupportsThreadedTextureCreation(TextureID(3), kTexDim2D, 4, 4, 8, &idInUse, &supported));
+    EXPECT_EQ(client.CreateTextureCreationDesc(TextureID(3), kTexDim2D, nullptr, 4, 4, 8), nullptr);
+    PreparedTexture* prepared = reinterpret_cast<PreparedTexture*>(&idInUse);
+    EXPECT_FALSE(client.CreateTextureFromDesc(nullptr, &prepared));
+    EXPECT_EQ(prepared, nullptr);
+    EXPECT_EQ(client.ReservedOperation3(), 0);
+    EXPECT_EQ(client.ReservedOperation7(), 0);
+    EXPECT_EQ(client.ReservedQuery2(), 0);
+    client.ReservedOperation1();
+    client.ReservedOperation2();
+    client.ReservedOperation4();
+    client.ReservedOperation5();
+    client.ReservedOperation6();
+    client.DestroyTextureCreationDesc(nullptr);
+    client.DestroyPreparedTexture(prepared);
+    client.IntegratePreparedTexture(nullptr);
+    client.ReleaseGPUFence(5);
+    client.SetActiveTier(2);
+    EXPECT_EQ(GetGraphicsCaps().m_ActiveTier, 2) << "stored in the capabilities";
+    EXPECT_EQ(client.GetDeviceLevel(), Device().GetDeviceLevel());
+    EXPECT_EQ(client.GetHandOverCount(GfxClientFamily::Other), 0u);
+    Finish(client);
+    EXPECT_EQ(Device().GetLog().size(), logged) << "nothing reached the real device";
 }
 } // namespace GfxDeviceClientRecordingTests
