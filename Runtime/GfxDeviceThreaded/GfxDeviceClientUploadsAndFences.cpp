@@ -49,18 +49,23 @@ void GfxDeviceClient::ProcessAsyncUploads(int32_t timeSliceMilliseconds, const A
     SubmitCommands();
 }
 
+// The caller reads the request's state when this returns (a mesh then takes its uploaded
+// buffers): with a worker, the client waits until the worker has run the wait.
 void GfxDeviceClient::WaitForAsyncUpload(uint64_t requestFirst, uint64_t requestSecond,
                                          const AsyncUploadSettings& settings)
 {
-    if (!m_Serialize)
+    if (!RecordsAndWaits())
         return m_RealDevice->WaitForAsyncUpload(requestFirst, requestSecond, settings);
-    WriteCommand(GfxCommand::WaitForAsyncUpload);
     GfxCmdWaitForAsyncUpload command;
     command.record.first = requestFirst;
     command.record.second = reinterpret_cast<const void*>(static_cast<uintptr_t>(requestSecond));
     command.settings = GfxDeviceClientUploadsAndFencesCpp::SettingsValue(settings);
-    WritePayload(command);
-    SubmitCommands();
+    RecordAndWait(
+        [&]
+        {
+            WriteCommand(GfxCommand::WaitForAsyncUpload);
+            WritePayload(command);
+        });
 }
 
 void GfxDeviceClient::InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b)

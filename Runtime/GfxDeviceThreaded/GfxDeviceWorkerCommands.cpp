@@ -128,6 +128,7 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
         const GfxCmdWaitForAsyncUpload wait = Read<GfxCmdWaitForAsyncUpload>(queue);
         device.WaitForAsyncUpload(wait.record.first, reinterpret_cast<uintptr_t>(wait.record.second),
                                   SettingsFrom(wait.settings));
+        m_SignalSemaphore.Signal();
         return true;
     }
     case GfxCommand::IssuePluginCustomTextureUpdate:

@@ -452,14 +452,14 @@ TEST_F(GfxDeviceClientRecording, UploadRequestsCarryTheSettingsAsTheyWereWhenRec
     settings.bufferSizeMegabytes = 32;
     settings.persistentBuffer = false;
     client.ProcessAsyncUploads(5, settings);
-    // No command (a finished request): the upload system has nothing to wait for.
-    client.WaitForAsyncUpload(0, 0x100000009ull, settings);
     settings.bufferSizeMegabytes = 1;
     settings.persistentBuffer = true;
-    EXPECT_FALSE(Logged("ProcessAsyncUploads 5 32 0")) << "not forwarded on the main thread";
-    Finish(client);
-    EXPECT_TRUE(Logged("ProcessAsyncUploads 5 32 0"));
-    EXPECT_TRUE(Logged("WaitForAsyncUpload 0 4294967305 32 0"));
+    // No command (a finished request): the upload system has nothing to wait for. The wait returns
+    // once the worker ran it, after the update recorded before it.
+    client.WaitForAsyncUpload(0, 0x100000009ull, settings);
+    EXPECT_TRUE(Logged("ProcessAsyncUploads 5 32 0")) << "the settings as they were when recorded";
+    EXPECT_TRUE(Logged("WaitForAsyncUpload 0 4294967305 1 1"));
+    EXPECT_EQ(client.GetHandOverCount(GfxClientFamily::Other), 0u) << "recorded, not forwarded";
 }
 
 TEST_F(GfxDeviceClientRecording, SurfaceWrappersAreTheClientsOwnAndRecordNothing)
