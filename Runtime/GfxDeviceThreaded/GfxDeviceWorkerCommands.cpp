@@ -1,12 +1,11 @@
 // The worker's replay of each command: read the payload as GfxCommands.h lays it out, call the real device, then
 // release, answer or end the run as the command asks. Here: frames, presents and synchronisation, debug names and
-// profile samples, plug-in events and the compute commands that need no client-side object. The families the client
-// records replay beside their recording (GfxDeviceClientState.cpp, GfxDeviceClientPrograms.cpp,
-// GfxDeviceClientSurfaces.cpp, GfxDeviceClientTextures.cpp, GfxDeviceClientImmediate.cpp, ThreadedDynamicVBO.cpp),
-// display lists in ThreadedDisplayList.cpp. GPU fence commands drop the reference their recording took once the real
-// device ran them. A command whose replay needs a client-side object of a family the client
-// does not record (compute programs, readback requests) or arguments that the interface's operation does
-// not take as the stream carries them has no handler: it is reported as not handled.
+// profile samples, plug-in events, upload requests, GPU fences (the reference their recording took dropped once the
+// real device ran them) and the compute commands that need no client-side object. The families the client records
+// replay beside their recording (GfxDeviceClientState.cpp, ...Programs, ...Surfaces, ...Textures, ...Immediate,
+// ThreadedDynamicVBO.cpp), display lists in ThreadedDisplayList.cpp. A command whose replay needs a client-side
+// object of a family the client does not record (compute programs, readback requests) or arguments that the
+// interface's operation does not take as the stream carries them has no handler: it is reported as not handled.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
