@@ -9,7 +9,8 @@
 // ran it; upload requests with the settings as they were at recording; the client's surface
 // wrappers, which record nothing; the real device's default buffers shared where the capabilities
 // fix them; the operations the client answers with the device defaults, never taking the device
-// from the worker.
+// from the worker. Registered callbacks (none recorded when there are none), an empty texture name's
+// room in the queue, and a display list recorded around a naming, which is not kept.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -545,5 +546,44 @@ TEST_F(GfxDeviceClientRecording, TheDefaultsTheClientKeepsAnswerWithoutTakingThe
     EXPECT_EQ(client.GetHandOverCount(GfxClientFamily::Other), 0u);
     Finish(client);
     EXPECT_EQ(Device().GetLog().size(), logged) << "nothing reached the real device";
+}
+
+std::vector<std::string> s_CallbackRuns;
+void FirstCallback(GfxDevice&, bool onRenderThread)
+{
+    s_CallbackRuns.push_back(onRenderThread ? "first on the worker" : "first here");
+}
+void SecondCallback(GfxDevice&, bool onRenderThread)
+{
+    s_CallbackRuns.push_back(onRenderThread ? "second on the worker" : "second here");
+}
+
+TEST_F(GfxDeviceClientRecording, CallbacksNamesAndAListAroundANamingAtTheirEdges)
+{
+    TestWatchdog watchdog("callbacks and names");
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    EXPECT_EQ(RecordedBytes([&] { client.FlushPendingCallbacks(); }), 0u) << "no callbacks: nothing recorded";
+
+    s_CallbackRuns.clear();
+    client.AddPendingCallback(&FirstCallback);
+    client.AddPendingCallback(&SecondCallback);
+    client.FlushPendingCallbacks();
+    Finish(client);
+    EXPECT_EQ(s_CallbackRuns, (std::vector<std::string>{"first here", "second here", "first on the worker",
+                                                        "second on the worker"}));
+
+    // The id, the 8-byte texture and length, then the name with its terminator padded to 4.
+    const size_t empty = RecordedBytes([&] { client.SetTextureName(TextureID(5), ""); });
+    EXPECT_EQ(empty, 4u + 8u + 4u) << "an empty name takes length 1 in 4 bytes";
+    EXPECT_EQ(RecordedBytes([&] { client.SetTextureName(TextureID(5), "abc"); }), empty);
+    EXPECT_EQ(RecordedBytes([&] { client.SetTextureName(TextureID(5), "abcd"); }), empty + 4);
+
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetTextureName(TextureID(6), "named once");
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_FALSE(client.EndRecording(&list, nullptr));
+    EXPECT_EQ(list, nullptr) << "a list around a naming is not kept";
+    Finish(client);
+    EXPECT_TRUE(Logged("SetTextureName 6 named once")) << "the naming ran once";
 }
 } // namespace GfxDeviceClientRecordingTests
