@@ -2,7 +2,8 @@
 // and fences go to the worker in order with the commands around them; the upload settings are read
 // when the request is recorded (the caller may change them at once). A recorded fence command holds
 // one reference on its fence, dropped by the worker after the real device ran it, so the fence
-// outlives the command. Wrappers are the client's own surfaces over a real device's surface: made,
+// outlives the command; a display list around one runs once and is not kept (a replay would drop a
+// reference nobody took). Wrappers are the client's own surfaces over a real device's surface: made,
 // filled and freed here, never recorded.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
@@ -72,6 +73,7 @@ void GfxDeviceClient::InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b)
 {
     if (!m_Serialize)
         return m_RealDevice->InsertGPUFence(fence, a, b);
+    MarkRecordingOneShot();
     WriteCommand(GfxCommand::InsertGPUFence);
     WritePayload(GfxCmdInsertGPUFence{fence, a, b});
     GfxDeviceClientUploadsAndFencesCpp::AddFenceReference(fence);
@@ -82,6 +84,7 @@ void GfxDeviceClient::WaitOnGPUFence(GPUFence* fence, uint32_t stage)
 {
     if (!m_Serialize)
         return m_RealDevice->WaitOnGPUFence(fence, stage);
+    MarkRecordingOneShot();
     WriteCommand(GfxCommand::WaitOnGPUFence);
     WritePayload(GfxCmdWaitOnGPUFence{fence, stage});
     GfxDeviceClientUploadsAndFencesCpp::AddFenceReference(fence);

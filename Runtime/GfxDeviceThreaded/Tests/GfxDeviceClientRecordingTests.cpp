@@ -441,6 +441,16 @@ TEST_F(GfxDeviceClientRecording, AFenceCommandHoldsAReferenceUntilTheWorkerRanIt
                                                                Line("WaitOnGPUFence %p %u", fence, 2)}))
         << "each reference is dropped after the real device ran its command";
     EXPECT_EQ(s_ReleasedOffMainThread, (std::vector<bool>{true, true}));
+
+    // A list around a fence command runs once and is not kept: its one reference is dropped once.
+    ASSERT_TRUE(client.BeginRecording());
+    client.InsertGPUFence(fence, 5, 6);
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_FALSE(client.EndRecording(&list, nullptr));
+    EXPECT_EQ(list, nullptr);
+    Finish(client);
+    EXPECT_EQ(s_FenceReferences.load(), 0);
+    EXPECT_EQ(s_LastCallAtRelease.back(), Line("InsertGPUFence %p 5 %u", fence, 6));
     hooks.addGPUFenceReference = nullptr;
     hooks.releaseGPUFenceReference = nullptr;
 }
