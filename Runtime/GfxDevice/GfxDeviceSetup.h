@@ -119,6 +119,10 @@ struct GfxDeviceServiceHooks
     void (*destroyGPUFenceManager)() = nullptr;
     // Polls the pending fences through the given device (on the thread that owns its real device).
     void (*retirePassedGPUFences)(GfxDevice& device) = nullptr;
+    // A recorded command naming a fence holds one reference on it until the worker ran it: taken
+    // when recorded, dropped through the real device after it ran (released at zero).
+    void (*addGPUFenceReference)(GPUFence* fence) = nullptr;
+    void (*releaseGPUFenceReference)(GPUFence* fence, GfxDevice& device) = nullptr;
     void (*setBackBufferActive)() = nullptr;
     void (*recreateAllRenderTextures)() = nullptr;
     void (*reloadAllTextures)() = nullptr;                // textures and images

@@ -59,8 +59,8 @@ void FullRect(const RenderSurfaceBase* surface, int32_t rect[4])
 {
     rect[0] = 0;
     rect[1] = 0;
-    rect[2] = surface != nullptr ? surface->width : 0;
-    rect[3] = surface != nullptr ? surface->height : 0;
+    rect[2] = surface != nullptr ? GetStoredSurfaceWidth(*surface) : 0;
+    rect[3] = surface != nullptr ? GetStoredSurfaceHeight(*surface) : 0;
 }
 // The debug label of one GL object (empty when it has none), through whichever label entry
 // points the context has.
@@ -822,6 +822,26 @@ void FramebufferStateGLES::DestroySurface(RenderSurfaceGLES* surface, Framebuffe
 {
     if (surface == nullptr)
         return;
+    if (DetachSurface(*surface, table))
+        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+    Reestablish();
+    DestroySurfaceObjects(m_Api, *surface);
+}
+
+void FramebufferStateGLES::RecreateSurface(RenderSurfaceGLES& surface, FramebufferTableGLES* table, bool sRGBDecode)
+{
+    const RenderTargetSetup active = m_ActiveSet;
+    const bool wasActive = DetachSurface(surface, table);
+    RecreateSurfaceStorage(m_Api, surface, sRGBDecode);
+    if (wasActive)
+        SetRenderTarget(active);
+    else
+        Reestablish();
+}
+
+bool FramebufferStateGLES::DetachSurface(const RenderSurfaceGLES& detached, FramebufferTableGLES* table)
+{
+    const RenderSurfaceGLES* surface = &detached;
     ApiGLES& api = m_Api;
     if (m_ResolveFramebuffer.name != 0)
     {
@@ -859,10 +879,7 @@ void FramebufferStateGLES::DestroySurface(RenderSurfaceGLES* surface, Framebuffe
     const bool activeReferenced = FramebufferKeyReferencesSurface(MakeFramebufferKey(m_ActiveSet), *surface);
     m_ActiveValid = m_ActiveValid && !activeReferenced;
     m_BoundValid = m_BoundValid && !FramebufferKeyReferencesSurface(MakeFramebufferKey(m_BoundSet), *surface);
-    if (activeReferenced)
-        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
-    Reestablish();
-    DestroySurfaceObjects(api, *surface);
+    return activeReferenced;
 }
 
 // --- the table ---

@@ -126,6 +126,9 @@ public:
     // Forgets the surface in every context (the others delete their objects when next current),
     // deletes this context's framebuffers that use it, then its GL objects.
     void DestroySurface(RenderSurfaceGLES* surface, FramebufferTableGLES* table);
+    // The surface's storage made again at its stored size (a dynamic scale changed it): the
+    // framebuffers using it are dropped as at destruction, and an active set using it is set again.
+    void RecreateSurface(RenderSurfaceGLES& surface, FramebufferTableGLES* table, bool sRGBDecode);
     // The one member that touches a state other than the current context's (its GL objects go when
     // it becomes current).
     void ForgetSurface(const RenderSurfaceGLES& surface);
@@ -155,6 +158,9 @@ private:
     ContextBoundName CreateFramebuffer(const RenderTargetSetup& setup);
     void ApplyStoreActions();
     void Reestablish();
+    // What destruction and re-creation share: the other contexts forget the surface, this one
+    // deletes the framebuffers using it; true when the active set used it (no longer valid then).
+    bool DetachSurface(const RenderSurfaceGLES& surface, FramebufferTableGLES* table);
     void DeleteCachedFramebuffer(Cache::iterator entry);
     void ClearTarget(bool color, bool depth, bool stencil, const float colour[4], int32_t stencilValue,
                      float depthValue);

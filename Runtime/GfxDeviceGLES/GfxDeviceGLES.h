@@ -139,6 +139,9 @@ public:
     bool CreateRenderColorSurface(RenderSurfaceBase* surface, uint32_t flags) override;
     bool CreateRenderDepthSurface(RenderSurfaceBase* surface, int32_t depthFormat) override;
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
+    // Stores the surface again at ceil(width x scaleX) by ceil(height x scaleY) (scale 1 restores);
+    // width and height stay the logical size, the scaled ones record the stored size.
+    void SetRenderSurfaceScale(RenderSurfaceBase* surface, float scaleX, float scaleY) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
     bool ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, ImageReference& image) override;
     bool ReadPixels(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationX,

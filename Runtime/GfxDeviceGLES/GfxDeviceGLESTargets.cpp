@@ -16,6 +16,7 @@
 #include <GLES3/gl32.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace GfxDeviceGLESTargetsCpp
@@ -185,6 +186,25 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     m_Framebuffers.GetCurrentState().DestroySurface(record, &m_Framebuffers);
 }
 
+void GfxDeviceGLES::SetRenderSurfaceScale(RenderSurfaceBase* surface, float scaleX, float scaleY)
+{
+    RenderSurfaceGLES* record = GfxDeviceGLESTargetsCpp::AsGLES(surface);
+    // Back buffers and placeholders have no storage of this device's to make again; surfaces
+    // without flag 0x100 keep their size.
+    if (record == nullptr || record->sharedCount == nullptr || !m_Initialized || record->backBuffer != 0 ||
+        IsPlaceholderSurface(record) || (record->flags & kSurfaceDynamicallyScalable) == 0)
+        return;
+    auto scaled = [](uint16_t size, float scale)
+    { return static_cast<uint16_t>(std::max(1.0f, std::min(std::ceil(size * scale), static_cast<float>(size)))); };
+    const uint16_t width = scaled(record->width, scaleX);
+    const uint16_t height = scaled(record->height, scaleY);
+    if (width == GetStoredSurfaceWidth(*record) && height == GetStoredSurfaceHeight(*record))
+        return;
+    record->scaledWidth = width;
+    record->scaledHeight = height;
+    m_Framebuffers.GetCurrentState().RecreateSurface(*record, &m_Framebuffers, m_Api.GetCaps().hasSRGBDecode);
+}
+
 void GfxDeviceGLES::SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
     if (m_Initialized && color.IsValid() && color.object != &m_BackBufferColorRecord)
@@ -304,7 +324,7 @@ bool GfxDeviceGLES::ReadPixels(ImageReference& image, int32_t x, int32_t y, int3
     state.ApplyPending(false);
     const RenderSurfaceBase* color = state.GetBoundSet().color[0];
     const bool inside = color != nullptr && x >= 0 && y >= 0 && width > 0 && height > 0 &&
-                        x + width <= color->width && y + height <= color->height;
+                        x + width <= GetStoredSurfaceWidth(*color) && y + height <= GetStoredSurfaceHeight(*color);
     const bool fits = destinationX >= 0 && destinationY >= 0 && destinationX + width <= image.width &&
                       destinationY + height <= image.height && image.data != nullptr;
     QUARN_FAIL_RETURN_IF(!inside || !fits, false, "Trying to read pixels out of bounds");

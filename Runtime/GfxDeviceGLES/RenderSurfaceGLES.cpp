@@ -84,6 +84,8 @@ void CreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDec
         TextureIdMapGLES::IsKept(surface.textureID) ? TextureIdMapGLES::Find(surface.textureID) : nullptr;
     TextureRecordGLES* record = const_cast<TextureRecordGLES*>(lookedUp);
     const int32_t format = static_cast<int32_t>(surface.graphicsFormat);
+    const int32_t width = GetStoredSurfaceWidth(surface);
+    const int32_t height = GetStoredSurfaceHeight(surface);
     if (record != nullptr)
     {
         record->internalFormat = GetTextureFormat(api.GetFormatTables(), format).internalFormat;
@@ -92,14 +94,12 @@ void CreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDec
             api.BindTexture(0, record->name, record->target);
             int32_t mips = 1;
             if ((surface.flags & kSurfaceMipMapped) != 0)
-                mips =
-                    CalculateMipMapCount3D(std::max<uint32_t>(surface.width, 1), std::max<uint32_t>(surface.height, 1),
-                                           surface.dim == kTexDim3D ? std::max<uint32_t>(surface.depth, 1) : 1u);
+                mips = CalculateMipMapCount3D(std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1),
+                                              surface.dim == kTexDim3D ? std::max<uint32_t>(surface.depth, 1) : 1u);
             const int32_t depth = std::max<int32_t>(surface.depth, 1);
-            api.CreateTexture(record->name, record->target, format, mips, surface.samples, surface.width,
-                              surface.height, depth);
-            record->width = surface.width;
-            record->height = surface.height;
+            api.CreateTexture(record->name, record->target, format, mips, surface.samples, width, height, depth);
+            record->width = width;
+            record->height = height;
             record->depth = surface.dim == kTexDimCube ? 6 : depth;
             record->mipCount = mips;
             if (surface.dim == kTexDim2D)
@@ -116,11 +116,49 @@ void CreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDec
     }
     const GraphicsCapsGLES& caps = api.GetCaps();
     if (surface.renderbuffer == 0)
-        surface.renderbuffer = api.CreateRenderbuffer(surface.samples, format, surface.width, surface.height);
+        surface.renderbuffer = api.CreateRenderbuffer(surface.samples, format, width, height);
     if (surface.stencilRenderbuffer == 0 && !caps.isLegacyAdreno && !caps.hasPackedDepthStencil &&
         (IsDepthFormat(format) || HasStencil(format)))
-        surface.stencilRenderbuffer =
-            api.CreateRenderbuffer(surface.samples, kFormatStencil8, surface.width, surface.height);
+        surface.stencilRenderbuffer = api.CreateRenderbuffer(surface.samples, kFormatStencil8, width, height);
+}
+
+int32_t GetStoredSurfaceWidth(const RenderSurfaceBase& surface)
+{
+    const bool scaled = (surface.flags & kSurfaceDynamicallyScalable) != 0 && surface.scaledWidth != 0;
+    return scaled ? surface.scaledWidth : surface.width;
+}
+
+int32_t GetStoredSurfaceHeight(const RenderSurfaceBase& surface)
+{
+    const bool scaled = (surface.flags & kSurfaceDynamicallyScalable) != 0 && surface.scaledHeight != 0;
+    return scaled ? surface.scaledHeight : surface.height;
+}
+
+void RecreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDecode)
+{
+    const TextureID id = surface.textureID;
+    TextureRecordGLES* record =
+        id.m_ID != 0 && TextureIdMapGLES::IsKept(id) ? TextureIdMapGLES::Find(id) : nullptr;
+    // Immutable texture storage cannot change size: the texture gets a new GL name in the same
+    // record, so what holds the record sees the new storage.
+    if (record != nullptr && record->name != 0 && surface.renderbuffer == 0)
+    {
+        for (uint32_t* name : {&record->viewName, &record->name})
+        {
+            if (*name == 0)
+                continue;
+            if (gDeviceStateGLES != nullptr)
+                gDeviceStateGLES->UnbindTexture(*name);
+            api.DeleteTexture(*name);
+            *name = 0;
+        }
+        record->name = api.GenTexture();
+    }
+    api.DeleteRenderbuffer(surface.renderbuffer);
+    api.DeleteRenderbuffer(surface.stencilRenderbuffer);
+    surface.renderbuffer = 0;
+    surface.stencilRenderbuffer = 0;
+    CreateSurfaceStorage(api, surface, sRGBDecode);
 }
 
 void DestroySurfaceObjects(ApiGLES& api, RenderSurfaceGLES& surface)

@@ -59,6 +59,13 @@ void InitSurfaceGLES(ApiGLES& api, RenderSurfaceGLES& surface);
 TextureRecordGLES* GetOrCreateSurfaceTexture(ApiGLES& api, RenderSurfaceGLES& surface);
 // Texture storage with clamped bilinear sampling, or renderbuffers when there is no texture.
 void CreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDecode);
+// The size the surface's storage has: the scaled size for a dynamically scalable surface (flag
+// 0x100), else the surface's own.
+int32_t GetStoredSurfaceWidth(const RenderSurfaceBase& surface);
+int32_t GetStoredSurfaceHeight(const RenderSurfaceBase& surface);
+// The storage made again at the stored size (a new GL texture name in the same texture record, new
+// renderbuffers); the framebuffers that attached the old objects are the caller's to drop.
+void RecreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDecode);
 // Drops this surface's use of the GL objects; the last user deletes them.
 void DestroySurfaceObjects(ApiGLES& api, RenderSurfaceGLES& surface);
 void InitPlaceholderSurface(RenderSurfaceGLES& surface, const PlaceholderSurfaceDescGLES& desc);

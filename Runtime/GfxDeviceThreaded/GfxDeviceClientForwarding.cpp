@@ -1,8 +1,9 @@
 // The client's GfxDevice operations of the first half of the interface that it does not record:
-// the device level and tier, the stencil reference and instance count (no command carries them) and
-// compute skinning. Each forwards to the real device (Forward), in a
-// threaded mode by taking the device from the worker for the call; the second half's forwarded
-// operations are in GfxDeviceClientForwardingResources.cpp.
+// the stencil reference and instance count (no command carries them) and compute skinning. Each
+// forwards to the real device (Forward), in a threaded mode by taking the device from the worker for
+// the call; the device level is asked of the real device directly and the tier stored in the
+// capabilities as any device does. The second half's forwarded operations are in
+// GfxDeviceClientForwardingResources.cpp.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
 // Const operations forward too: taking the device is not a change callers can see.
@@ -13,12 +14,12 @@
 
 int32_t GfxDeviceClient::GetDeviceLevel() const
 {
-    QUARN_CLIENT_FORWARD(Other, GetDeviceLevel());
+    return m_RealDevice != nullptr ? m_RealDevice->GetDeviceLevel() : 0;
 }
 
 void GfxDeviceClient::SetActiveTier(int32_t tier)
 {
-    QUARN_CLIENT_FORWARD(Other, SetActiveTier(tier));
+    GfxDevice::SetActiveTier(tier);
 }
 
 void GfxDeviceClient::SetStencilReference(int32_t stencilRef)

@@ -1,9 +1,11 @@
 // The client's GfxDevice operations of the second half of the interface that it does not record:
-// texture creation off the main thread, reserved slots, plug-in events, compute, procedural draws,
-// asynchronous uploads, built-in state hand-overs, the render-surface wrappers of plug-ins and GPU
-// fences. Each forwards to the real device (Forward), except the surfaces' texture IDs, which the
-// real device answers directly, and the render jobs, which run with the client; frames, presents, CPU
-// fences and the native pointers are in GfxDeviceClientFrames.cpp.
+// plug-in event ids, compute, procedural draws, built-in state hand-overs. Each forwards to the real
+// device (Forward), except the render jobs, which run with the client. Texture creation off the main
+// thread, the reserved slots, the surfaces' texture IDs, compute uniforms, the real device's thread
+// and fence releases keep the device defaults (nothing, 0 or null) without taking the device from
+// the worker; the first reserved query asks the real device directly. Frames, presents, CPU fences
+// and the native pointers are in GfxDeviceClientFrames.cpp; upload requests, GPU fences and surface
+// wrappers in GfxDeviceClientUploadsAndFences.cpp.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
 // Const operations forward too: taking the device is not a change callers can see.
@@ -14,7 +16,6 @@
 
 void GfxDeviceClient::EnsureRenderSurfaceTextureID(RenderSurfaceBase* surface)
 {
-    return m_RealDevice->EnsureRenderSurfaceTextureID(surface);
 }
 
 void GfxDeviceClient::ReplaceTexture(TextureID oldTexture, TextureID newTexture)
@@ -25,75 +26,62 @@ void GfxDeviceClient::ReplaceTexture(TextureID oldTexture, TextureID newTexture)
 bool GfxDeviceClient::SupportsThreadedTextureCreation(TextureID texture, TextureDimension dim, int32_t width,
                                                       int32_t height, int32_t format, bool* idInUse, bool* supported)
 {
-    QUARN_CLIENT_FORWARD(SupportsThreadedTextureCreation(texture, dim, width, height, format, idInUse, supported));
+    return false;
 }
 
 TextureCreationDesc* GfxDeviceClient::CreateTextureCreationDesc(TextureID texture, TextureDimension dim,
                                                                 const void* data, int32_t width, int32_t height,
                                                                 int32_t format)
 {
-    QUARN_CLIENT_FORWARD(CreateTextureCreationDesc(texture, dim, data, width, height, format));
+    return nullptr;
 }
 
 bool GfxDeviceClient::CreateTextureFromDesc(TextureCreationDesc* desc, PreparedTexture** out)
 {
-    QUARN_CLIENT_FORWARD(CreateTextureFromDesc(desc, out));
+    return GfxDevice::CreateTextureFromDesc(desc, out);
 }
 
 void GfxDeviceClient::DestroyTextureCreationDesc(TextureCreationDesc* desc)
 {
-    QUARN_CLIENT_FORWARD(DestroyTextureCreationDesc(desc));
 }
 
 void GfxDeviceClient::DestroyPreparedTexture(PreparedTexture*& texture)
 {
-    QUARN_CLIENT_FORWARD(DestroyPreparedTexture(texture));
 }
 
 void GfxDeviceClient::IntegratePreparedTexture(PreparedTexture* texture)
 {
-    QUARN_CLIENT_FORWARD(IntegratePreparedTexture(texture));
 }
 
 void GfxDeviceClient::ReservedOperation1()
 {
-    QUARN_CLIENT_FORWARD(ReservedOperation1());
 }
 
 void GfxDeviceClient::ReservedOperation2()
 {
-    QUARN_CLIENT_FORWARD(ReservedOperation2());
 }
 
 int32_t GfxDeviceClient::ReservedOperation3()
 {
-    QUARN_CLIENT_FORWARD(ReservedOperation3());
+    return 0;
 }
 
 void GfxDeviceClient::ReservedOperation4()
 {
-    QUARN_CLIENT_FORWARD(ReservedOperation4());
 }
 
 void GfxDeviceClient::ReservedOperation5()
 {
-    QUARN_CLIENT_FORWARD(ReservedOperation5());
 }
 
 void GfxDeviceClient::ReservedOperation6()
 {
-    QUARN_CLIENT_FORWARD(ReservedOperation6());
 }
 
 int32_t GfxDeviceClient::ReservedOperation7()
 {
-    QUARN_CLIENT_FORWARD(ReservedOperation7());
+    return 0;
 }
-
-
-
-
-
 
 int32_t GfxDeviceClient::NextPluginEventID()
 {
@@ -197,7 +185,6 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int32_t count, const uint64_
 
 void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, int32_t parameter, size_t size, const void* data)
 {
-    QUARN_CLIENT_FORWARD(SetComputeUniform(program, parameter, size, data));
 }
 
 void GfxDeviceClient::UploadComputeConstants(int32_t count, const uint64_t* ids, const void* data)
@@ -254,23 +241,12 @@ void GfxDeviceClient::DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, GfxP
 
 bool GfxDeviceClient::ReservedQuery1()
 {
-    QUARN_CLIENT_FORWARD(ReservedQuery1());
+    return m_RealDevice != nullptr && m_RealDevice->ReservedQuery1();
 }
 
 intptr_t GfxDeviceClient::ReservedQuery2()
 {
-    QUARN_CLIENT_FORWARD(ReservedQuery2());
-}
-
-void GfxDeviceClient::ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings)
-{
-    QUARN_CLIENT_FORWARD(ProcessAsyncUploads(timeSliceMilliseconds, settings));
-}
-
-void GfxDeviceClient::WaitForAsyncUpload(uint64_t requestFirst, uint64_t requestSecond,
-                                         const AsyncUploadSettings& settings)
-{
-    QUARN_CLIENT_FORWARD(WaitForAsyncUpload(requestFirst, requestSecond, settings));
+    return 0;
 }
 
 void GfxDeviceClient::SaveBuiltinParamState(BuiltinParamState& state) const
@@ -285,7 +261,6 @@ void GfxDeviceClient::RestoreBuiltinParamState(const BuiltinParamState& state)
 
 void GfxDeviceClient::SetRealDeviceThread(ThreadId thread)
 {
-    QUARN_CLIENT_FORWARD(SetRealDeviceThread(thread));
 }
 
 // The jobs draw through the client itself, as the main thread does: what they are given (state
@@ -306,41 +281,13 @@ GfxDeviceClient* GfxDeviceClient::GetPreparedThreadedDeviceClient()
     QUARN_CLIENT_FORWARD(GetPreparedThreadedDeviceClient());
 }
 
-
-void* GfxDeviceClient::AllocRenderSurfaceWrapper()
-{
-    QUARN_CLIENT_FORWARD(AllocRenderSurfaceWrapper());
-}
-
-void GfxDeviceClient::InitRenderSurfaceWrapper(void** out, RenderSurfaceBase* surface, int32_t value)
-{
-    QUARN_CLIENT_FORWARD(InitRenderSurfaceWrapper(out, surface, value));
-}
-
-void GfxDeviceClient::FreeRenderSurfaceWrapper(void*& wrapper)
-{
-    QUARN_CLIENT_FORWARD(FreeRenderSurfaceWrapper(wrapper));
-}
-
 void GfxDeviceClient::CreateGPUFence(GPUFence* fence)
 {
     QUARN_CLIENT_FORWARD(CreateGPUFence(fence));
 }
 
-void GfxDeviceClient::InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b)
-{
-    QUARN_CLIENT_FORWARD(InsertGPUFence(fence, a, b));
-}
-
-void GfxDeviceClient::WaitOnGPUFence(GPUFence* fence, uint32_t stage)
-{
-    QUARN_CLIENT_FORWARD(WaitOnGPUFence(fence, stage));
-}
-
-
 void GfxDeviceClient::ReleaseGPUFence(uint64_t fence)
 {
-    QUARN_CLIENT_FORWARD(ReleaseGPUFence(fence));
 }
 
 #undef QUARN_CLIENT_FORWARD

@@ -1,14 +1,15 @@
 // The worker's replay of each command: read the payload as GfxCommands.h lays it out, call the real device, then
 // release, answer or end the run as the command asks. Here: frames, presents and synchronisation, debug names and
-// profile samples, plug-in events and the compute commands that need no client-side object. The families the client
-// records replay beside their recording (GfxDeviceClientState.cpp, GfxDeviceClientPrograms.cpp,
-// GfxDeviceClientSurfaces.cpp, GfxDeviceClientTextures.cpp, GfxDeviceClientImmediate.cpp, ThreadedDynamicVBO.cpp),
-// display lists in ThreadedDisplayList.cpp. A command whose replay needs a client-side object of a family the client
-// does not record (compute programs, readback requests, GPU fences) or arguments that the interface's operation does
-// not take as the stream carries them has no handler: it is reported as not handled.
+// profile samples, plug-in events, upload requests, GPU fences (the reference their recording took dropped once the
+// real device ran them) and the compute commands that need no client-side object. The families the client records
+// replay beside their recording (GfxDeviceClientState.cpp, ...Programs, ...Surfaces, ...Textures, ...Immediate,
+// ThreadedDynamicVBO.cpp), display lists in ThreadedDisplayList.cpp. A command whose replay needs a client-side
+// object of a family the client does not record (compute programs, readback requests) or arguments that the
+// interface's operation does not take as the stream carries them has no handler: it is reported as not handled.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/AsyncUploadHooks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceThreaded/ClientRenderSurface.h"
@@ -45,6 +46,20 @@ uint64_t JoinWords(uint32_t low, uint32_t high)
 template <class T> T* PointerFrom(uint64_t value)
 {
     return reinterpret_cast<T*>(static_cast<uintptr_t>(value));
+}
+
+template <class Bytes> AsyncUploadSettings SettingsFrom(const Bytes& bytes)
+{
+    static_assert(sizeof(Bytes) == sizeof(AsyncUploadSettings), "the upload settings travel as 8 bytes");
+    AsyncUploadSettings settings;
+    std::memcpy(static_cast<void*>(&settings), static_cast<const void*>(&bytes), sizeof(settings));
+    return settings;
+}
+
+void ReleaseFenceReference(GPUFence* fence, GfxDevice& device)
+{
+    if (void (*hook)(GPUFence*, GfxDevice&) = GetGfxDeviceServiceHooks().releaseGPUFenceReference)
+        hook(fence, device);
 }
 } // namespace GfxDeviceWorkerCommandsCpp
 
@@ -101,6 +116,20 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
     case GfxCommand::ProcessUploadCommand:
         device.ProcessUploadCommand(Read<GfxCmdInt>(queue).value);
         return true;
+    case GfxCommand::ProcessAsyncUploads:
+    {
+        const GfxCmdProcessAsyncUploads uploads = Read<GfxCmdProcessAsyncUploads>(queue);
+        device.ProcessAsyncUploads(uploads.timeSlice, SettingsFrom(uploads.settings));
+        return true;
+    }
+    case GfxCommand::WaitForAsyncUpload:
+    {
+        const GfxCmdWaitForAsyncUpload wait = Read<GfxCmdWaitForAsyncUpload>(queue);
+        device.WaitForAsyncUpload(wait.record.first, reinterpret_cast<uintptr_t>(wait.record.second),
+                                  SettingsFrom(wait.settings));
+        m_SignalSemaphore.Signal();
+        return true;
+    }
     case GfxCommand::IssuePluginCustomTextureUpdate:
     {
         GfxCmdIssuePluginCustomTextureUpdate update = Read<GfxCmdIssuePluginCustomTextureUpdate>(queue);
@@ -146,6 +175,20 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
     case GfxCommand::InsertCPUFence:
         PassCPUFence();
         return true;
+    case GfxCommand::InsertGPUFence:
+    {
+        const GfxCmdInsertGPUFence insert = Read<GfxCmdInsertGPUFence>(queue);
+        device.InsertGPUFence(insert.fence, insert.a, insert.b);
+        ReleaseFenceReference(insert.fence, device);
+        return true;
+    }
+    case GfxCommand::WaitOnGPUFence:
+    {
+        const GfxCmdWaitOnGPUFence wait = Read<GfxCmdWaitOnGPUFence>(queue);
+        device.WaitOnGPUFence(wait.fence, wait.stage);
+        ReleaseFenceReference(wait.fence, device);
+        return true;
+    }
     case GfxCommand::ReleaseThreadOwnership:
         device.AcquireThreadOwnership();
         m_OwnsDevice = true;

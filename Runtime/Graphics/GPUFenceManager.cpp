@@ -23,6 +23,20 @@ void DestroyManager()
         QUARN_DELETE(manager, kMemGfxDevice);
 }
 
+void AddReference(GPUFence* fence)
+{
+    if (fence != nullptr)
+        fence->refCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void ReleaseReference(GPUFence* fence, GfxDevice& device)
+{
+    if (GPUFenceManager* manager = s_Manager.load(std::memory_order_acquire))
+        manager->Release(fence, &device);
+    else if (fence != nullptr)
+        fence->refCount.fetch_sub(1, std::memory_order_acq_rel);
+}
+
 void PollOnRenderThread(GfxDevice& device, bool onRenderThread)
 {
     if (!onRenderThread)
@@ -160,4 +174,6 @@ void InstallGPUFenceManagerHooks()
     hooks.createGPUFenceManager = &GPUFenceManagerCpp::CreateManager;
     hooks.destroyGPUFenceManager = &GPUFenceManagerCpp::DestroyManager;
     hooks.retirePassedGPUFences = &GPUFenceManagerCpp::RetirePassedFences;
+    hooks.addGPUFenceReference = &GPUFenceManagerCpp::AddReference;
+    hooks.releaseGPUFenceReference = &GPUFenceManagerCpp::ReleaseReference;
 }

@@ -77,5 +77,6 @@ private:
 // The process's manager; null outside the device's lifetime.
 GPUFenceManager* GetGPUFenceManager();
 // Fills the device's start-up seam: the manager made and destroyed with the device, polled at its
-// geometry-job sync point on the thread that owns the real device.
+// geometry-job sync point on the thread that owns the real device; and the references a threaded
+// client's recorded fence commands hold.
 void InstallGPUFenceManagerHooks();

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDeviceThreaded/Tests/CallLogGfxDevice.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/AsyncUploadHooks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -735,6 +736,34 @@ void CallLogGfxDevice::SetComputeBufferData(ComputeBufferID* buffer, const void*
 void CallLogGfxDevice::IssuePluginEvent(GfxPluginEventFunc callback, int32_t eventID)
 {
     Log(CallLogGfxDeviceCpp::Line("IssuePluginEvent %p %d", reinterpret_cast<void*>(callback), eventID));
+}
+
+void CallLogGfxDevice::InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b)
+{
+    Log(CallLogGfxDeviceCpp::Line("InsertGPUFence %p %d %u", static_cast<void*>(fence), a, b));
+    GfxDeviceNull::InsertGPUFence(fence, a, b);
+}
+
+void CallLogGfxDevice::WaitOnGPUFence(GPUFence* fence, uint32_t stage)
+{
+    Log(CallLogGfxDeviceCpp::Line("WaitOnGPUFence %p %u", static_cast<void*>(fence), stage));
+    GfxDeviceNull::WaitOnGPUFence(fence, stage);
+}
+
+void CallLogGfxDevice::ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings)
+{
+    Log(CallLogGfxDeviceCpp::Line("ProcessAsyncUploads %d %d %d", timeSliceMilliseconds, settings.bufferSizeMegabytes,
+                                  settings.persistentBuffer ? 1 : 0));
+    GfxDeviceNull::ProcessAsyncUploads(timeSliceMilliseconds, settings);
+}
+
+void CallLogGfxDevice::WaitForAsyncUpload(uint64_t requestFirst, uint64_t requestSecond,
+                                          const AsyncUploadSettings& settings)
+{
+    Log(CallLogGfxDeviceCpp::Line("WaitForAsyncUpload %llu %llu %d %d", static_cast<unsigned long long>(requestFirst),
+                                  static_cast<unsigned long long>(requestSecond), settings.bufferSizeMegabytes,
+                                  settings.persistentBuffer ? 1 : 0));
+    GfxDeviceNull::WaitForAsyncUpload(requestFirst, requestSecond, settings);
 }
 
 void CallLogGfxDevice::InvalidateState()

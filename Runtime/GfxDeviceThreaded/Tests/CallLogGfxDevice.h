@@ -103,6 +103,11 @@ public:
     void RestoreStats() override;
     void SetComputeBufferData(ComputeBufferID* buffer, const void* data, size_t size, size_t offset) override;
     void IssuePluginEvent(GfxPluginEventFunc callback, int32_t eventID) override;
+    // Logged, then run as the null device runs them.
+    void InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b) override;
+    void WaitOnGPUFence(GPUFence* fence, uint32_t stage) override;
+    void ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings) override;
+    void WaitForAsyncUpload(uint64_t requestFirst, uint64_t requestSecond, const AsyncUploadSettings& settings) override;
 
     // The render-state, program, buffer and draw operations the client records. Those that would
     // reach jobs or free what the caller owns (geometry jobs, batches, parameter sets) only log.

@@ -5,21 +5,34 @@
 // write past its buffer, which the worker refuses. Plugin events: data given with its size copied
 // into the queue (padded to 4), data given without by address, the callback on the worker with the
 // bytes as recorded; the frame-timing manager on both sides; the client's fences always passed.
+// GPU fences: each recorded command holds a reference, dropped on the worker after the real device
+// ran it; upload requests with the settings as they were at recording; the client's surface
+// wrappers, which record nothing; the real device's default buffers shared where the capabilities
+// fix them; the operations the client answers with the device defaults, never taking the device
+// from the worker. Registered callbacks (none recorded when there are none), an empty texture name's
+// room in the queue, and a display list recorded around a naming, which is not kept.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/AsyncUploadHooks.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceThreaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
 #include "Runtime/GfxDeviceThreaded/Tests/ThreadedDeviceTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -373,5 +386,214 @@ TEST_F(GfxDeviceClientRecording, TheFrameTimingManagerIsTheClientsAndTheRealDevi
     client.SetFrameTimingManager(nullptr);
     Finish(client);
     EXPECT_EQ(Device().GetFrameTimingManager(), nullptr);
+}
+
+// The fence seam as the graphics library fills it, counted: the references held, and what the real
+// device had last run when the worker dropped one.
+std::atomic<int32_t> s_FenceReferences{0};
+std::vector<std::string> s_LastCallAtRelease;
+std::vector<bool> s_ReleasedOffMainThread;
+ThreadId s_MainThread;
+void AddFenceReference(GPUFence*)
+{
+    s_FenceReferences.fetch_add(1);
+}
+void ReleaseFenceReference(GPUFence*, GfxDevice& device)
+{
+    const std::vector<std::string>& log = static_cast<CallLogGfxDevice&>(device).GetLog();
+    s_LastCallAtRelease.push_back(log.empty() ? std::string() : log.back());
+    s_ReleasedOffMainThread.push_back(!CurrentThread::Equals(s_MainThread));
+    s_FenceReferences.fetch_sub(1);
+}
+
+std::string Line(const char* format, const void* address, uint32_t value)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), format, address, value);
+    return text;
+}
+
+TEST_F(GfxDeviceClientRecording, AFenceCommandHoldsAReferenceUntilTheWorkerRanIt)
+{
+    TestWatchdog watchdog("GPU fences");
+    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    hooks.addGPUFenceReference = &AddFenceReference;
+    hooks.releaseGPUFenceReference = &ReleaseFenceReference;
+    s_MainThread = CurrentThread::GetID();
+    s_FenceReferences = 0;
+    s_LastCallAtRelease.clear();
+    s_ReleasedOffMainThread.clear();
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    alignas(16) uint8_t fenceMemory[64] = {};
+    GPUFence* fence = reinterpret_cast<GPUFence*>(fenceMemory);
+
+    // Recorded where nothing runs them: each command took its reference.
+    RecordedBytes([&] { client.InsertGPUFence(fence, 3, 4); });
+    RecordedBytes([&] { client.WaitOnGPUFence(fence, 2); });
+    EXPECT_EQ(s_FenceReferences.load(), 2);
+    s_FenceReferences = 0;
+
+    client.InsertGPUFence(fence, 3, 4);
+    client.WaitOnGPUFence(fence, 2);
+    Finish(client);
+    EXPECT_EQ(s_FenceReferences.load(), 0);
+    EXPECT_EQ(s_LastCallAtRelease, (std::vector<std::string>{Line("InsertGPUFence %p 3 %u", fence, 4),
+                                                               Line("WaitOnGPUFence %p %u", fence, 2)}))
+        << "each reference is dropped after the real device ran its command";
+    EXPECT_EQ(s_ReleasedOffMainThread, (std::vector<bool>{true, true}));
+
+    // A list around a fence command runs once and is not kept: its one reference is dropped once.
+    ASSERT_TRUE(client.BeginRecording());
+    client.InsertGPUFence(fence, 5, 6);
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_FALSE(client.EndRecording(&list, nullptr));
+    EXPECT_EQ(list, nullptr);
+    Finish(client);
+    EXPECT_EQ(s_FenceReferences.load(), 0);
+    EXPECT_EQ(s_LastCallAtRelease.back(), Line("InsertGPUFence %p 5 %u", fence, 6));
+    hooks.addGPUFenceReference = nullptr;
+    hooks.releaseGPUFenceReference = nullptr;
+}
+
+TEST_F(GfxDeviceClientRecording, UploadRequestsCarryTheSettingsAsTheyWereWhenRecorded)
+{
+    TestWatchdog watchdog("asynchronous uploads");
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    AsyncUploadSettings settings;
+    settings.bufferSizeMegabytes = 32;
+    settings.persistentBuffer = false;
+    client.ProcessAsyncUploads(5, settings);
+    settings.bufferSizeMegabytes = 1;
+    settings.persistentBuffer = true;
+    // No command (a finished request): the upload system has nothing to wait for. The wait returns
+    // once the worker ran it, after the update recorded before it.
+    client.WaitForAsyncUpload(0, 0x100000009ull, settings);
+    EXPECT_TRUE(Logged("ProcessAsyncUploads 5 32 0")) << "the settings as they were when recorded";
+    EXPECT_TRUE(Logged("WaitForAsyncUpload 0 4294967305 1 1"));
+    EXPECT_EQ(client.GetHandOverCount(GfxClientFamily::Other), 0u) << "recorded, not forwarded";
+}
+
+TEST_F(GfxDeviceClientRecording, SurfaceWrappersAreTheClientsOwnAndRecordNothing)
+{
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    void* wrapper = nullptr;
+    EXPECT_EQ(RecordedBytes([&] { wrapper = client.AllocRenderSurfaceWrapper(); }), 0u);
+    ASSERT_NE(wrapper, nullptr);
+    ClientRenderSurface fresh;
+    std::memset(static_cast<void*>(&fresh), 0, sizeof(fresh));
+    fresh.samples = 1;
+    fresh.mipCount = 1;
+    fresh.dim = kTexDim2D;
+    fresh.pending = 1;
+    EXPECT_EQ(std::memcmp(wrapper, &fresh, sizeof(fresh)), 0) << "every other field zero";
+
+    RenderSurfaceBase real;
+    std::memset(static_cast<void*>(&real), 0, sizeof(real));
+    real.textureID = TextureID(41);
+    real.width = real.scaledWidth = 320;
+    real.height = real.scaledHeight = 200;
+    real.samples = 4;
+    real.flags = kSurfaceDynamicallyScalable;
+    real.colorSurface = 1;
+    static_cast<ClientRenderSurface*>(wrapper)->contentsState = SurfaceContentsState::Drawn;
+    EXPECT_EQ(RecordedBytes([&] { client.InitRenderSurfaceWrapper(&wrapper, &real, 6); }), 0u);
+    const ClientRenderSurface& filled = *static_cast<ClientRenderSurface*>(wrapper);
+    EXPECT_EQ(std::memcmp(&filled, &real, sizeof(RenderSurfaceBase)), 0) << "the common description copied";
+    EXPECT_EQ(filled.realSurface, &real);
+    EXPECT_EQ(filled.reserved, 6u);
+    EXPECT_EQ(filled.contentsState, SurfaceContentsState::Unknown);
+    EXPECT_EQ(RealSurfaceOf(&filled), &real);
+
+    EXPECT_EQ(RecordedBytes([&] { client.FreeRenderSurfaceWrapper(wrapper); }), 0u);
+    EXPECT_EQ(wrapper, nullptr);
+}
+
+TEST_F(GfxDeviceClientRecording, FixedDefaultBuffersAreTheRealDevicesOwnFromAttachment)
+{
+    TestWatchdog watchdog("shared default buffers");
+    SetGfxThreadingMode(GfxThreadingMode::Threaded);
+    GfxDeviceClient* client = QUARN_NEW_ARGS(GfxDeviceClient, kMemGfxDevice, kMemGfxDevice, 0u, kRing);
+    GfxDevice* real = CreateCallLogGfxDevice(kGfxRendererNull);
+    GfxBuffer* realBuffers[2] = {real->GetDefaultVertexBuffer(0, 0), real->GetDefaultVertexBuffer(1, 0)};
+    ASSERT_NE(realBuffers[0], nullptr);
+    ASSERT_NE(realBuffers[1], nullptr);
+    GetGraphicsCaps().m_HasFixedDefaultVertexBuffers = true;
+    client->StartWithRealDevice(real);
+    // Whatever count is asked for, the real device's buffers as they are.
+    EXPECT_EQ(client->GetDefaultVertexBuffer(0, 100000), realBuffers[0]);
+    EXPECT_EQ(client->GetDefaultVertexBuffer(1, 3), realBuffers[1]);
+    EXPECT_EQ(client->GetDefaultVertexBuffer(2, 3), nullptr);
+    DestroyClient(client);
+}
+
+TEST_F(GfxDeviceClientRecording, TheDefaultsTheClientKeepsAnswerWithoutTakingTheDeviceFromTheWorker)
+{
+    TestWatchdog watchdog("client defaults");
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    const size_t logged = Device().GetLog().size();
+    bool idInUse = true;
+    bool supported = true;
+    EXPECT_FALSE(client.SupportsThreadedTextureCreation(TextureID(3), kTexDim2D, 4, 4, 8, &idInUse, &supported));
+    EXPECT_EQ(client.CreateTextureCreationDesc(TextureID(3), kTexDim2D, nullptr, 4, 4, 8), nullptr);
+    PreparedTexture* prepared = reinterpret_cast<PreparedTexture*>(&idInUse);
+    EXPECT_FALSE(client.CreateTextureFromDesc(nullptr, &prepared));
+    EXPECT_EQ(prepared, nullptr);
+    EXPECT_EQ(client.ReservedOperation3(), 0);
+    EXPECT_EQ(client.ReservedOperation7(), 0);
+    EXPECT_EQ(client.ReservedQuery2(), 0);
+    client.ReservedOperation1();
+    client.ReservedOperation2();
+    client.ReservedOperation4();
+    client.ReservedOperation5();
+    client.ReservedOperation6();
+    client.DestroyTextureCreationDesc(nullptr);
+    client.DestroyPreparedTexture(prepared);
+    client.IntegratePreparedTexture(nullptr);
+    client.ReleaseGPUFence(5);
+    client.SetActiveTier(2);
+    EXPECT_EQ(GetGraphicsCaps().m_ActiveTier, 2) << "stored in the capabilities";
+    EXPECT_EQ(client.GetDeviceLevel(), Device().GetDeviceLevel());
+    EXPECT_EQ(client.GetHandOverCount(GfxClientFamily::Other), 0u);
+    Finish(client);
+    EXPECT_EQ(Device().GetLog().size(), logged) << "nothing reached the real device";
+}
+
+std::vector<std::string> s_CallbackRuns;
+void FirstCallback(GfxDevice&, bool onRenderThread)
+{
+    s_CallbackRuns.push_back(onRenderThread ? "first on the worker" : "first here");
+}
+void SecondCallback(GfxDevice&, bool onRenderThread)
+{
+    s_CallbackRuns.push_back(onRenderThread ? "second on the worker" : "second here");
+}
+
+TEST_F(GfxDeviceClientRecording, CallbacksNamesAndAListAroundANamingAtTheirEdges)
+{
+    TestWatchdog watchdog("callbacks and names");
+    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+    EXPECT_EQ(RecordedBytes([&] { client.FlushPendingCallbacks(); }), 0u) << "no callbacks: nothing recorded";
+
+    s_CallbackRuns.clear();
+    client.AddPendingCallback(&FirstCallback);
+    client.AddPendingCallback(&SecondCallback);
+    client.FlushPendingCallbacks();
+    Finish(client);
+    EXPECT_EQ(s_CallbackRuns, (std::vector<std::string>{"first here", "second here", "first on the worker",
+                                                        "second on the worker"}));
+
+    // The id, the 8-byte texture and length, then the name with its terminator padded to 4.
+    const size_t empty = RecordedBytes([&] { client.SetTextureName(TextureID(5), ""); });
+    EXPECT_EQ(empty, 4u + 8u + 4u) << "an empty name takes length 1 in 4 bytes";
+    EXPECT_EQ(RecordedBytes([&] { client.SetTextureName(TextureID(5), "abc"); }), empty);
+    EXPECT_EQ(RecordedBytes([&] { client.SetTextureName(TextureID(5), "abcd"); }), empty + 4);
+
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetTextureName(TextureID(6), "named once");
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_FALSE(client.EndRecording(&list, nullptr));
+    EXPECT_EQ(list, nullptr) << "a list around a naming is not kept";
+    Finish(client);
+    EXPECT_TRUE(Logged("SetTextureName 6 named once")) << "the naming ran once";
 }
 } // namespace GfxDeviceClientRecordingTests

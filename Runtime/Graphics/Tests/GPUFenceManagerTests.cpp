@@ -161,8 +161,9 @@ TEST_F(GPUFenceManagerTest, RetiresEveryFenceWhenTheSyncPointPollsOnAnotherThrea
 
 namespace GPUFenceManagerTestsCpp
 {
-// The real device behind a threaded client: fence values are its frame numbers, passed up to the
-// frame the test says the GPU completed; it counts the polls by thread.
+// The real device behind a threaded client: fence values are its frame numbers (an inserted fence
+// takes the frame the test recorded with it), passed up to the frame the test says the GPU
+// completed; it counts the polls by thread.
 class FrameFenceDevice final : public CallLogGfxDevice
 {
 public:
@@ -171,7 +172,12 @@ public:
     {
         fence->deviceFence.store(frame.load(std::memory_order_acquire), std::memory_order_release);
     }
-    void InsertGPUFence(GPUFence* fence, int32_t, uint32_t) override { CreateGPUFence(fence); }
+    void InsertGPUFence(GPUFence* fence, int32_t recordedFrame, uint32_t) override
+    {
+        inserts.fetch_add(1);
+        refCountsAtInsert.fetch_add(fence->refCount.load(std::memory_order_acquire));
+        fence->deviceFence.store(static_cast<uint64_t>(recordedFrame), std::memory_order_release);
+    }
     bool HasGPUFencePassed(uint64_t fence) override
     {
         ++(CurrentThread::Equals(m_Main) ? pollsOnMain : pollsElsewhere);
@@ -182,6 +188,8 @@ public:
     std::atomic<uint64_t> completed{0};
     std::atomic<int> pollsOnMain{0};
     std::atomic<int> pollsElsewhere{0};
+    std::atomic<int> inserts{0};
+    std::atomic<int> refCountsAtInsert{0}; // summed: each fence is held by its creator and its command
 
 private:
     ThreadId m_Main;
@@ -229,13 +237,15 @@ TEST_F(GPUFenceThreadedDeviceTest, RetiresFencesCreatedOnTheMainThreadWhileTheWo
         {
             GPUFence* fence = manager.CreateFence(i == 2 ? GPUFenceKind::Kind1 : GPUFenceKind::Kind0);
             held.push_back({fence, fence->version.load(), static_cast<uint64_t>(f)});
-            client->InsertGPUFence(fence, 0, 0);
+            client->InsertGPUFence(fence, f, 0);
         }
         real->completed.store(static_cast<uint64_t>(f - 1), std::memory_order_release); // one frame behind
         ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
+        // The frame ends waiting for the worker, as the player's present waits for its buffered
+        // frames: the recorded insertions cannot run ahead and grow the pools.
+        Finish(*client);
         if (f % 50 == 0)
         {
-            Finish(*client);
             // The worker has polled at this frame's sync point: every fence of an earlier frame passed.
             for (const Held& h : held)
             {
@@ -256,8 +266,11 @@ TEST_F(GPUFenceThreadedDeviceTest, RetiresFencesCreatedOnTheMainThreadWhileTheWo
     EXPECT_EQ(manager.GetPooledCount(GPUFenceKind::Kind1), GPUFenceManager::kInitialPoolSize);
     EXPECT_EQ(real->pollsOnMain.load(), 0) << "the main thread never polls the real device";
     EXPECT_GT(real->pollsElsewhere.load(), 0);
-    EXPECT_EQ(client->GetHandOverCount(GfxClientFamily::Other), static_cast<uint64_t>(kFrames) * 3)
-        << "the insertions alone take the device from the worker";
+    EXPECT_EQ(client->GetHandOverCount(GfxClientFamily::Other), 0u)
+        << "the insertions are recorded: nothing takes the device from the worker";
+    EXPECT_EQ(real->inserts.load(), kFrames * 3);
+    EXPECT_EQ(real->refCountsAtInsert.load(), kFrames * 3 * 2)
+        << "a recorded insertion holds its own reference while the real device runs it";
 
     SetGfxDevice(previous);
     QUARN_DELETE(client, kMemGfxDevice);
