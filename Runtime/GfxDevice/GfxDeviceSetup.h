@@ -134,6 +134,9 @@ struct GfxDeviceServiceHooks
     void (*unregisterScalableSurface)(RenderSurfaceBase* surface) = nullptr;
     // The dynamic-resolution factors scalable surfaces are drawn at (1 and 1 without the hook).
     void (*getDynamicResolutionScale)(float& widthScale, float& heightScale) = nullptr;
+    // The active quality level's vertical blanks per frame, which the back-buffer scale records carry
+    // (0 without the hook).
+    int32_t (*getSyncInterval)() = nullptr;
 };
 GfxDeviceServiceHooks& GetGfxDeviceServiceHooks();
 

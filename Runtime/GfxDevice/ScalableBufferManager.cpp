@@ -27,7 +27,8 @@ void ScalableBufferManager::SendBackBufferScale()
     BackBufferRecord& record = m_BackBufferRecords[m_NextBackBufferRecord];
     record.widthScale = m_WidthScale;
     record.heightScale = m_HeightScale;
-    record.syncInterval = 0;
+    int32_t (*syncInterval)() = GetGfxDeviceServiceHooks().getSyncInterval;
+    record.syncInterval = syncInterval != nullptr ? syncInterval() : 0;
     m_NextBackBufferRecord = (m_NextBackBufferRecord + 1) % kBackBufferRecordCount;
     if (!IsGfxDevice())
         return;

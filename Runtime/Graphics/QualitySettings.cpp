@@ -3,6 +3,7 @@
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -376,4 +377,14 @@ void QualitySettings::RefreshScreenForQualityChange()
 QualitySettings* GetQualitySettingsPtr()
 {
     return static_cast<QualitySettings*>(GetManagerPtrFromContext(kQualitySettingsSlot));
+}
+
+void InstallQualitySyncIntervalHook()
+{
+    GetGfxDeviceServiceHooks().getSyncInterval = []() -> int32_t {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        if (settings == nullptr || settings->GetLevelCount() == 0)
+            return 0;
+        return settings->GetCurrent().vSyncCount;
+    };
 }

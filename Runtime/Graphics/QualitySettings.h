@@ -153,3 +153,5 @@ const QualityPushedValues& GetPushedQualityValues();
 
 // The settings in slot 11, or null before they are loaded.
 QualitySettings* GetQualitySettingsPtr();
+// Fills the device layer's sync-interval hook with the current quality level's vSyncCount.
+void InstallQualitySyncIntervalHook();

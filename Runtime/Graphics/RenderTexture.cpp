@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/IntermediateRendererLists.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -115,6 +116,7 @@ void RenderTexture::InitializeClass()
 {
     RegisterIntermediateRendererSteps();
     InstallGPUFenceManagerHooks();
+    InstallQualitySyncIntervalHook();
     InitializeAsyncGPUReadbackManaged();
 }
 

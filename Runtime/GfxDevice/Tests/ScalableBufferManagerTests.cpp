@@ -75,7 +75,10 @@ TEST_F(ScalableBufferTest, RegisteredSurfacesFollowTheFactorsAndFactorsOfOneResi
     EXPECT_EQ(device.scaled[2].x, 1.0f) << "restored before it leaves";
     EXPECT_FALSE(manager.IsRegistered(&b));
 
+    GetGfxDeviceServiceHooks().getSyncInterval = [] { return 2; };
     manager.ResizeBuffers(0.0f, 2.0f);
+    GetGfxDeviceServiceHooks().getSyncInterval = nullptr;
+    EXPECT_EQ(device.backBuffer.back().syncInterval, 2) << "the quality level's vertical blanks";
     EXPECT_EQ(manager.GetWidthScaleFactor(), 1.0f) << "factors outside (0, 1] are 1";
     EXPECT_EQ(manager.GetHeightScaleFactor(), 1.0f);
     float x = 0.0f;
