@@ -1,5 +1,6 @@
 #include "Modules/UI/Canvas.h"
 
+#include "Modules/UI/CanvasBatchBuild.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -208,13 +209,13 @@ void Canvas::Broadcast(const MessageIdentifier& message)
 
 void Canvas::PreDestroyCleanup()
 {
-    ReleaseAllLinks(m_RenderData, m_BatchFence);
+    ReleaseAllLinks(m_RenderData, m_BatchData.batchFence);
     Super::PreDestroyCleanup();
 }
 
 void Canvas::ClearBatchData()
 {
-    WaitForBatchFence(m_BatchFence);
+    WaitForBatchBuild(m_BatchData);
     MarkDirty(CanvasChange::kRebuildAll);
 }
 
@@ -335,7 +336,7 @@ void Canvas::RemoveFromManager()
         m_ParentCanvas->RemoveNestedCanvas(*this);
     Broadcast(kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
-    FreeAllLinks(m_RenderData, m_BatchFence);
+    FreeAllLinks(m_RenderData, m_BatchData.batchFence);
     if (Transform* transform = CanvasCpp::TransformOf(*this))
         CanvasCpp::SetTransformInterest(*transform, false);
 }
@@ -480,12 +481,18 @@ void Canvas::ProcessCanvasTransformChanges()
     }
 }
 
+void Canvas::MarkBoundsDirty()
+{
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->m_BoundsDirty = true;
+}
+
 const MinMaxAABB& Canvas::GetCanvasBounds()
 {
     if (!m_BoundsDirty)
         return m_Bounds;
-    WaitForBatchFence(m_BatchFence);
-    MinMaxAABB bounds;
+    WaitForBatchFence(m_BatchData.batchFence);
+    MinMaxAABB bounds = m_BatchData.bounds;
     for (Canvas* nested : m_NestedCanvases)
     {
         const MinMaxAABB& inner = nested->GetCanvasBounds();

@@ -6,6 +6,7 @@
 // overrides it, pixel perfect likewise (else the root). The canvas manager lists roots and nested
 // canvases that override sorting; the others are drawn by their parent. Each canvas owns the element
 // list its renderers fill. Main thread.
+#include "Modules/UI/CanvasBatchTypes.h"
 #include "Modules/UI/CanvasRenderData.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -111,13 +112,16 @@ public:
     // The canvas-space matrices of the canvases whose transforms moved since the last call (their
     // nested canvases with them).
     static void ProcessCanvasTransformChanges();
-    // The empty box until the batch build makes geometry; nested canvases merged in.
+    // The bounds of the last built geometry with the nested canvases' merged in.
     const MinMaxAABB& GetCanvasBounds();
     void AddNestedCanvas(Canvas& nested);
     void RemoveNestedCanvas(Canvas& nested);
     void MarkDirty(uint16_t flags) { m_RenderData.Mark(flags); }
     CanvasRenderData& GetRenderData() { return m_RenderData; }
-    JobFence& GetBatchFence() { return m_BatchFence; }
+    JobFence& GetBatchFence() { return m_BatchData.batchFence; }
+    CanvasBatchData& GetBatchData() { return m_BatchData; }
+    // Marks the bounds of this canvas and every canvas above it for recomputing.
+    void MarkBoundsDirty();
     // Delivers the message to every component of the game object and its descendants, depth first.
     void Broadcast(const MessageIdentifier& message);
 
@@ -157,8 +161,8 @@ private:
     MinMaxAABB m_Bounds;
     bool m_BoundsDirty = true;
     CanvasRenderData m_RenderData;
-    // The batch job of the canvas; no job is started before the batch build exists.
-    JobFence m_BatchFence;
+    // The last batch build's results and fences; after the render data, so it goes (waiting) first.
+    CanvasBatchData m_BatchData;
     bool m_BeingDestroyed = false;
     float m_PrevPlaneDistance = 100.0f;
     bool m_PrevPixelPerfect = false;

@@ -2,6 +2,7 @@
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/CanvasUpdate.h"
 #include "Modules/UI/Generated/UIScriptingClasses.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -204,7 +205,7 @@ void CanvasManager::PlaceCameraCanvases()
     }
 }
 
-void CanvasManager::UpdateCanvas(Canvas& canvas)
+void CanvasManager::RebuildElementOrder(Canvas& canvas)
 {
     CanvasRenderData& data = canvas.GetRenderData();
     if ((data.changeFlags & CanvasChange::kRebuildOrder) != 0)
@@ -214,10 +215,6 @@ void CanvasManager::UpdateCanvas(Canvas& canvas)
             CanvasManagerCpp::LinkSubtree(canvas, *transform, true);
         data.changeFlags = static_cast<uint16_t>((data.changeFlags & ~CanvasChange::kRebuildOrder) | CanvasChange::kRebuildBatches);
     }
-    SyncDirtyRenderers(canvas, canvas.GetBatchFence());
-    dynamic_array<Canvas*> nested(canvas.GetNestedCanvases());
-    for (Canvas* inner : nested)
-        UpdateCanvas(*inner);
 }
 
 void CanvasManager::UpdateCanvases()
@@ -229,5 +226,5 @@ void CanvasManager::UpdateCanvases()
     CanvasRenderer::ProcessRendererTransformChanges();
     dynamic_array<Canvas*> canvases(m_Canvases);
     for (Canvas* canvas : canvases)
-        UpdateCanvas(*canvas);
+        UpdateBatches(*canvas, false);
 }
