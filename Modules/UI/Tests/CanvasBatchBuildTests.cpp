@@ -383,6 +383,7 @@ TEST_F(CanvasBatchChainTest, ElementsWithoutVerticesLeaveNoBatches)
     vertexTotal = 0;
     EXPECT_TRUE(Build().batches.empty()) << "a vertex total of 0 builds nothing";
     indexTotal = 0;
+    m_BatchData.reset();
     Build();
     EXPECT_EQ(BatchData().geometry, nullptr) << "no bytes, no buffers";
 }
