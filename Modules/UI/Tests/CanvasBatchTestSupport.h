@@ -54,9 +54,9 @@ protected:
             data->Release();
         m_MeshData.clear();
         m_BatchData.reset();
+        CanvasTest::TearDown(); // canvases release their buffers through the device
         SetGfxDevice(m_PreviousDevice);
         ReleaseGeometryJobTasks();
-        CanvasTest::TearDown();
     }
     int32_t MakeMaterialID()
     {
