@@ -481,6 +481,26 @@ void Canvas::ProcessCanvasTransformChanges()
     }
 }
 
+bool CompareNestedCanvases(Canvas* a, Canvas* b)
+{
+    Canvas& sortingA = a->GetSortingCanvas();
+    Canvas& sortingB = b->GetSortingCanvas();
+    if (sortingA.GetEffectiveRenderMode() != CanvasRenderMode::ScreenSpaceOverlay &&
+        sortingA.GetSortingLayerValue() != sortingB.GetSortingLayerValue())
+        return sortingA.GetSortingLayerValue() < sortingB.GetSortingLayerValue();
+    if (sortingA.GetSortingOrder() != sortingB.GetSortingOrder())
+        return sortingA.GetSortingOrder() < sortingB.GetSortingOrder();
+    const int32_t indexA = a->GetNestedOrderIndex(), indexB = b->GetNestedOrderIndex();
+    if (indexA == -1)
+        return false;
+    return indexB == -1 || indexA < indexB;
+}
+
+void Canvas::SortNestedCanvases()
+{
+    std::sort(m_NestedCanvases.begin(), m_NestedCanvases.end(), &CompareNestedCanvases);
+}
+
 void Canvas::MarkBoundsDirty()
 {
     for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)

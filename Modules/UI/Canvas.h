@@ -114,6 +114,11 @@ public:
     static void ProcessCanvasTransformChanges();
     // The bounds of the last built geometry with the nested canvases' merged in.
     const MinMaxAABB& GetCanvasBounds();
+    // Where the canvas's placeholder stands in its parent's element walk; -1 when the walk met none.
+    int32_t GetNestedOrderIndex() const { return static_cast<int32_t>(m_NestedOrderIndex); }
+    void SetNestedOrderIndex(int32_t index) { m_NestedOrderIndex = static_cast<float>(index); }
+    // Orders the nested canvases by CompareNestedCanvases.
+    void SortNestedCanvases();
     void AddNestedCanvas(Canvas& nested);
     void RemoveNestedCanvas(Canvas& nested);
     void MarkDirty(uint16_t flags) { m_RenderData.Mark(flags); }
@@ -169,6 +174,10 @@ private:
     bool m_PrevOverrideSorting = false;
     float m_PrevSortingBucketNormalizedSize = 0.0f;
 };
+
+// True when a's nested canvas draws before b's: by sorting layer (not on overlays), then sorting order,
+// then the place of its placeholder in the walk (canvases the walk did not meet last).
+bool CompareNestedCanvases(Canvas* a, Canvas* b);
 
 // The canvas at or above the transform (its own game object first) that counts as a parent: active in
 // the hierarchy or still registered, and not being destroyed; null when there is none.

@@ -124,3 +124,34 @@ TEST_F(CanvasUpdateTest, DepthGridCellSizeTable)
         EXPECT_EQ(GetDepthGridCellSize(canvas), c.expected) << c.width << " x " << c.height << " bucket " << c.bucket;
     }
 }
+
+TEST_F(CanvasUpdateTest, TheElementWalkNumbersNestedCanvasesAtTheirPlaceholdersAndPopsAfterTheirChildren)
+{
+    Canvas& root = MakeCanvas("Root", CanvasRenderMode::WorldSpace);
+    Material& material = MakeMaterial();
+    CanvasRenderer& first = DrawnRenderer("First", &TransformOf(root), material);
+    first.SetHasPopInstruction(true);
+    CanvasRenderer& inside = DrawnRenderer("Inside", &TransformOf(first), material);
+    Canvas& nested = MakeCanvas("Nested", CanvasRenderMode::WorldSpace, &TransformOf(root));
+    CanvasRenderer& nestedRenderer = DrawnRenderer("NestedGraphic", &TransformOf(nested), material);
+    Canvas& empty = MakeCanvas("Empty", CanvasRenderMode::WorldSpace, &TransformOf(root));
+    CanvasRenderer& last = DrawnRenderer("Last", &TransformOf(root), material);
+    // The empty nested canvas comes before the drawn one in the hierarchy: only being met places it.
+    TransformOf(empty).SetSiblingIndex(1);
+    RunCanvasFrame();
+    RunCanvasFrame(); // the nested canvas's own links exist from the first frame on
+
+    const CanvasRenderData& data = root.GetRenderData();
+    ASSERT_EQ(data.elements.size(), 5u) << "first, inside, first's pop, one placeholder, last";
+    EXPECT_EQ(data.elements[3].nestedCanvas, 1);
+    EXPECT_EQ(first.GetPopLink().elementIndex, 2) << "the pop element follows its children";
+    EXPECT_EQ(first.GetAbsoluteDepth(), 0);
+    EXPECT_EQ(inside.GetAbsoluteDepth(), 1);
+    EXPECT_EQ(first.GetPopLink().absoluteDepth, 2) << "a pop element has a depth of its own";
+    EXPECT_EQ(nestedRenderer.GetAbsoluteDepth(), 3) << "numbered at the placeholder's place";
+    EXPECT_EQ(last.GetAbsoluteDepth(), 4);
+    EXPECT_EQ(nested.GetNestedOrderIndex(), 0);
+    EXPECT_EQ(empty.GetNestedOrderIndex(), -1) << "a nested canvas without renderers gets no placeholder";
+    ASSERT_EQ(root.GetNestedCanvases().size(), 2u);
+    EXPECT_EQ(root.GetNestedCanvases()[0], &nested) << "the canvas the walk did not meet sorts last";
+}
