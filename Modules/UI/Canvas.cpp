@@ -481,6 +481,22 @@ void Canvas::ProcessCanvasTransformChanges()
     }
 }
 
+void Canvas::ProcessCanvasSiblingChanges()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch == nullptr || CanvasCpp::s_SiblingSystem < 0)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch->GetAndClearChangedTransforms(CanvasCpp::s_SiblingSystem, changed);
+    for (const TransformAccess& access : changed)
+    {
+        Transform* transform = access.hierarchy->slotTransform[access.index];
+        Canvas* canvas = transform != nullptr ? transform->GetGameObject().QueryComponent<Canvas>() : nullptr;
+        if (canvas != nullptr && canvas->m_ParentCanvas != nullptr)
+            canvas->m_ParentCanvas->MarkDirty(CanvasChange::kRebuildOrder);
+    }
+}
+
 bool CompareNestedCanvases(Canvas* a, Canvas* b)
 {
     Canvas& sortingA = a->GetSortingCanvas();

@@ -112,6 +112,8 @@ public:
     // The canvas-space matrices of the canvases whose transforms moved since the last call (their
     // nested canvases with them).
     static void ProcessCanvasTransformChanges();
+    // The parents of the canvases whose sibling order changed since the last call rebuild their order.
+    static void ProcessCanvasSiblingChanges();
     // The bounds of the last built geometry with the nested canvases' merged in.
     const MinMaxAABB& GetCanvasBounds();
     // Where the canvas's placeholder stands in its parent's element walk; -1 when the walk met none.

@@ -259,6 +259,7 @@ void CanvasManager::PlaceCameraCanvases()
 
 void CanvasManager::RebuildElementOrder(Canvas& canvas)
 {
+    Canvas::ProcessCanvasSiblingChanges();
     CanvasRenderData& data = canvas.GetRenderData();
     if ((data.changeFlags & CanvasChange::kRebuildOrder) != 0)
     {

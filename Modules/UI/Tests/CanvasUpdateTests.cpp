@@ -155,3 +155,25 @@ TEST_F(CanvasUpdateTest, TheElementWalkNumbersNestedCanvasesAtTheirPlaceholdersA
     ASSERT_EQ(root.GetNestedCanvases().size(), 2u);
     EXPECT_EQ(root.GetNestedCanvases()[0], &nested) << "the canvas the walk did not meet sorts last";
 }
+
+TEST_F(CanvasUpdateTest, ASiblingChangeOfANestedCanvasRebuildsItsParentsOrder)
+{
+    Canvas& root = MakeCanvas("Root", CanvasRenderMode::WorldSpace);
+    Material& material = MakeMaterial();
+    CanvasRenderer& first = DrawnRenderer("First", &TransformOf(root), material);
+    Canvas& nested = MakeCanvas("Nested", CanvasRenderMode::WorldSpace, &TransformOf(root));
+    CanvasRenderer& inner = DrawnRenderer("Inner", &TransformOf(nested), material);
+    RunCanvasFrame();
+    RunCanvasFrame();
+    ASSERT_EQ(root.GetRenderData().elements.size(), 2u);
+    ASSERT_EQ(root.GetRenderData().elements[1].nestedCanvas, 1);
+
+    TransformOf(nested).SetSiblingIndex(0);
+    RunCanvasFrame();
+    const CanvasRenderData& data = root.GetRenderData();
+    ASSERT_EQ(data.elements.size(), 2u);
+    EXPECT_EQ(data.elements[0].nestedCanvas, 1) << "the placeholder moved with the nested canvas";
+    EXPECT_EQ(first.GetMainLink().elementIndex, 1);
+    EXPECT_EQ(inner.GetAbsoluteDepth(), 0);
+    EXPECT_EQ(first.GetAbsoluteDepth(), 1);
+}
