@@ -61,12 +61,22 @@ TEST_F(CanvasUpdateTest, AFrameBuildsTheCanvasMeshInRootCanvasSpaceUnderGroupAlp
     turned.QueryTransform()->SetLocalScale(Vector3f(2, 2, 2));
     CanvasRenderer& child = DrawnRenderer("Child", turned.QueryTransform(), material);
     child.GetGameObject().QueryTransform()->SetLocalPosition(Vector3f(1, 0, 0));
+    // A nested canvas at (0, 100) builds its own mesh, also in the root canvas's space.
+    Canvas& nested = MakeCanvas("Nested", CanvasRenderMode::WorldSpace, &TransformOf(canvas));
+    TransformOf(nested).SetLocalPosition(Vector3f(0, 100, 0));
+    DrawnRenderer("NestedGraphic", &TransformOf(nested), material);
     RunCanvasFrame();
+    RunCanvasFrame();
+    const std::vector<Vertex> nestedVertices = VerticesOf(nested, 4);
+    ASSERT_EQ(nestedVertices.size(), 4u);
+    EXPECT_NEAR(nestedVertices[2].position[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(nestedVertices[2].position[1], 110.0f, 1e-4f);
 
     CanvasBatchData& data = canvas.GetBatchData();
     WaitForBatchBuild(data);
-    ASSERT_EQ(data.batches.size(), 1u);
+    ASSERT_EQ(data.batches.size(), 2u) << "the child's batch, then the nested canvas's marker";
     EXPECT_EQ(data.batches[0].material, material.GetInstanceID());
+    EXPECT_EQ(data.batches[1].nestedCanvas, 1);
     ASSERT_EQ(data.subBatchesUsed, 1);
     EXPECT_EQ(data.subBatches[0].range.vertexCount, 4u);
     EXPECT_EQ(data.subBatches[0].range.indexCount, 6u);
@@ -81,8 +91,8 @@ TEST_F(CanvasUpdateTest, AFrameBuildsTheCanvasMeshInRootCanvasSpaceUnderGroupAlp
         EXPECT_EQ(vertices[v].colour[3], 128) << "white under group alpha 0.5";
     }
     const MinMaxAABB& bounds = canvas.GetCanvasBounds();
-    EXPECT_NEAR(bounds.m_Min.x, -10.0f, 1e-4f) << "the canvas's bounds are the built ones";
-    EXPECT_NEAR(bounds.m_Max.y, 22.0f, 1e-4f);
+    EXPECT_NEAR(bounds.m_Min.x, -10.0f, 1e-4f) << "the canvas's bounds: the built ones with the nested canvas's";
+    EXPECT_NEAR(bounds.m_Max.y, 110.0f, 1e-4f);
 
     std::vector<uint16_t> indices(6);
     memcpy(indices.data(), Bytes(data.geometry->indexBuffer).data(), 12);
