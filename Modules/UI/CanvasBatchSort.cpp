@@ -41,24 +41,16 @@ bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b)
 int32_t GetCellDepth(const std::vector<DepthGridEntry>& cell, const RenderInstruction& instruction,
                      const RenderInstruction* instructions)
 {
+    // The highest depth among the overlapped entries, then whether the new one may join all of them.
     int32_t top = -1;
-    std::vector<const DepthGridEntry*> group;
     for (const DepthGridEntry& entry : cell)
-    {
-        if (!Overlaps(instruction.packedRect, entry.packedRect))
-            continue;
-        if (entry.depth > top)
-        {
+        if (entry.depth > top && Overlaps(instruction.packedRect, entry.packedRect))
             top = entry.depth;
-            group.assign(1, &entry);
-        }
-        else if (entry.depth == top)
-            group.push_back(&entry);
-    }
-    if (group.empty())
+    if (top < 0)
         return 0;
-    for (const DepthGridEntry* entry : group)
-        if (!AreBatchCompatible(instructions[entry->position], instruction))
+    for (const DepthGridEntry& entry : cell)
+        if (entry.depth == top && Overlaps(instruction.packedRect, entry.packedRect) &&
+            !AreBatchCompatible(instructions[entry.position], instruction))
             return top + 1;
     return top;
 }
@@ -83,7 +75,8 @@ int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const
     const auto x1 = static_cast<int32_t>(-std::floor(instruction.packedRect[2] / size));
     const auto y1 = static_cast<int32_t>(-std::floor(instruction.packedRect[3] / size));
     int32_t depth = 0;
-    std::vector<std::vector<DepthGridEntry>*> touched;
+    std::vector<std::vector<DepthGridEntry>*>& touched = grid.touched;
+    touched.clear();
     for (int32_t x = x0; x < x1; ++x)
         for (int32_t y = y0; y < y1; ++y)
         {

@@ -25,6 +25,7 @@ struct DepthGrid
 {
     std::map<std::pair<int32_t, int32_t>, std::vector<DepthGridEntry>> cells;
     int32_t depthBase = 0;
+    std::vector<std::vector<DepthGridEntry>*> touched; // AssignDepth's cells of one instruction
 };
 
 struct BatchSortKey
