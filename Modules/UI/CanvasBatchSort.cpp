@@ -1,5 +1,7 @@
 #include "Modules/UI/CanvasBatchSort.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -92,7 +94,9 @@ int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const
 void SortForBatching(const RenderInstruction* instructions, uint32_t count, RenderInstruction* sortedOut,
                      int32_t cellSize, BatchSortKey* keysOut)
 {
-    std::vector<BatchSortKey> keys(count);
+    BatchSortKey* const keys = static_cast<BatchSortKey*>(
+        QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(BatchSortKey) * std::max<uint32_t>(count, 1), alignof(BatchSortKey)));
+    std::fill(keys, keys + count, BatchSortKey());
     DepthGrid grid;
     int32_t running = 0;
     bool afterBarrier = false;
@@ -121,8 +125,8 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, Rend
     }
     grid.cells.clear();
     if (keysOut != nullptr)
-        std::copy(keys.begin(), keys.end(), keysOut);
-    std::sort(keys.begin(), keys.end(), [](const BatchSortKey& a, const BatchSortKey& b) {
+        std::copy(keys, keys + count, keysOut);
+    std::sort(keys, keys + count, [](const BatchSortKey& a, const BatchSortKey& b) {
         if (a.depth != b.depth)
             return a.depth < b.depth;
         if (a.material != b.material)
@@ -133,6 +137,7 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, Rend
     });
     for (uint32_t k = 0; k < count; ++k)
         sortedOut[k] = instructions[keys[k].position];
+    QUARN_FREE(kMemTempJobAlloc, keys);
 }
 
 int32_t GetBatchSortCellSize(uint32_t count, const MinMaxAABB& bounds, float bucketSize, int32_t minCellSize)

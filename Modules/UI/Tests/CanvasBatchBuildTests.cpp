@@ -239,24 +239,24 @@ protected:
         for (uint32_t i = 1; i < 8; ++i)
             fan.insert(fan.end(), {0, i, i + 1});
         SharedMeshData& nine = MakeMeshData(9, fan);
-        struct Spec
+        struct Placed
         {
             SharedMeshData* mesh;
             int32_t material;
             int32_t texture;
             float x;
         };
-        const Spec specs[] = {{&quad, m1, 3, 0}, {&quad, m2, 1, 100}, {&nine, m1, 2, 200}, {&quad, m1, 3, 300}};
-        for (const Spec& spec : specs)
+        const Placed placements[] = {{&quad, m1, 3, 0}, {&quad, m2, 1, 100}, {&nine, m1, 2, 200}, {&quad, m1, 3, 300}};
+        for (const Placed& placed : placements)
         {
-            CanvasElement& element = elements.emplace_back(Element(*spec.mesh, spec.material));
-            element.texture = spec.texture;
-            PlaceAt(element, spec.x, 0, 50);
+            CanvasElement& element = elements.emplace_back(Element(*placed.mesh, placed.material));
+            element.texture = placed.texture;
+            PlaceAt(element, placed.x, 0, 50);
             element.transform = Matrix4x4f::Identity;
-            element.transform.Get(0, 3) = spec.x;
+            element.transform.Get(0, 3) = placed.x;
             element.inheritedAlpha = 0.5f;
-            vertexTotal += spec.mesh->m_SubMeshes[0].vertexCount;
-            indexTotal += spec.mesh->m_SubMeshes[0].indexCount;
+            vertexTotal += placed.mesh->m_SubMeshes[0].vertexCount;
+            indexTotal += placed.mesh->m_SubMeshes[0].indexCount;
         }
         // A quarter turn and a scale of 2 on the nine-vertex mesh.
         Matrix4x4f& m = elements[2].transform;
