@@ -3,13 +3,14 @@
 // workers (instructions, sort on the overlap grid, batches with their sheets, geometry fill), against a
 // plain loop in the same binary that sorts the same quads by material and texture with std::sort and
 // writes them into one vertex and index array with the same colour products. Goal: the build at most 3
-// times the plain loop, and under 1 ms a rebuild. Also reported: 10,000 quads.
+// times the plain loop, and under 1 ms a rebuild. Also reported: 10,000 quads, each with 1 and 7 workers.
 // Runs its repetitions interleaved at random (5 by default), medians reported; `--check-goals` times
 // the two by turns and exits 1 when the goal is missed. Both sides' vertex counts are checked once
 // outside the timing.
 #include "Modules/UI/CanvasBatchBuild.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "bench/FrameBench.h"
@@ -189,11 +190,34 @@ int CheckGoals()
 }
 } // namespace
 
+// The main queue with the given worker count.
+void UseWorkers(int workers)
+{
+    if (GetJobQueue() != nullptr && GetJobWorkerCount() == workers)
+        return;
+    if (GetJobQueue() != nullptr)
+    {
+        WaitForBatchBuild(FrameOf(1000).batchData);
+        WaitForBatchBuild(FrameOf(10000).batchData);
+        DestroyJobQueue();
+    }
+    CreateJobQueue("Job", "Worker", workers);
+}
+
+// Arguments: quads, job workers.
 void BM_CanvasBatchBuild(benchmark::State& state)
 {
+    UseWorkers(static_cast<int>(state.range(1)));
     MeasureFrames(state, state.range(0), BuildSide(static_cast<uint32_t>(state.range(0))));
+    UseWorkers(7);
 }
-BENCHMARK(BM_CanvasBatchBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CanvasBatchBuild)
+    ->Args({1000, 7})
+    ->Args({1000, 1})
+    ->Args({10000, 7})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_PlainSortAndFill(benchmark::State& state)
 {
