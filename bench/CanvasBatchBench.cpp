@@ -89,15 +89,17 @@ struct Frame
     {
         ChangeColours();
         std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-            const CanvasElement& x = elements[a];
-            const CanvasElement& y = elements[b];
-            if (x.materials[0] != y.materials[0])
-                return x.materials[0] < y.materials[0];
-            if (x.texture != y.texture)
-                return x.texture < y.texture;
-            return a < b;
-        });
+        std::sort(order.begin(), order.end(),
+                  [this](uint32_t a, uint32_t b)
+                  {
+                      const CanvasElement& x = elements[a];
+                      const CanvasElement& y = elements[b];
+                      if (x.materials[0] != y.materials[0])
+                          return x.materials[0] < y.materials[0];
+                      if (x.texture != y.texture)
+                          return x.texture < y.texture;
+                      return a < b;
+                  });
         const VertexData& vertices = quad->m_VertexData;
         const uint8_t* positions = vertices.GetData() + vertices.GetChannelOffset(0);
         const uint32_t stride = vertices.GetChannelStride(0);

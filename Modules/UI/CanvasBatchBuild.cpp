@@ -98,7 +98,8 @@ void CombineInstructionsJob(void* userData)
     for (size_t block = 0; block < data.blockCount; ++block)
     {
         const BlockResult& result = data.results[block];
-        const RenderInstruction* first = data.instructions + data.ranges[block].m_StartIndex * CanvasElement::kMaxSubBatches;
+        const RenderInstruction* first =
+            data.instructions + data.ranges[block].m_StartIndex * CanvasElement::kMaxSubBatches;
         if (out != first && result.instructionCount > 0)
             memmove(static_cast<void*>(out), first, sizeof(RenderInstruction) * result.instructionCount);
         out += result.instructionCount;
@@ -119,7 +120,8 @@ void SortInstructionsJob(void* userData)
     SortJobData& data = *static_cast<SortJobData*>(userData);
     BatchBuildState& state = *data.state;
     state.sorted = AllocateTemp<RenderInstruction>(state.instructionCount);
-    const int32_t cellSize = GetBatchSortCellSize(state.instructionCount, state.bounds, data.bucketSize, data.minCellSize);
+    const int32_t cellSize =
+        GetBatchSortCellSize(state.instructionCount, state.bounds, data.bucketSize, data.minCellSize);
     SortForBatching(state.combined, state.instructionCount, state.sorted, cellSize);
     QUARN_FREE(kMemTempJobAlloc, state.combined);
     state.combined = nullptr;
@@ -287,7 +289,8 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const
     if (elementCount == 0 || vertexTotal == 0 || indexTotal == 0 || batchData.geometry == nullptr)
         return;
 
-    RenderInstruction* instructions = AllocateTemp<RenderInstruction>(size_t(elementCount) * CanvasElement::kMaxSubBatches);
+    RenderInstruction* instructions =
+        AllocateTemp<RenderInstruction>(size_t(elementCount) * CanvasElement::kMaxSubBatches);
     BatchBuildState* state = new (AllocateTemp<BatchBuildState>(1)) BatchBuildState();
     BuildJobData* build = new (AllocateTemp<BuildJobData>(1)) BuildJobData();
     build->blockCount = SplitIntoBlockRangesForWorkers(build->ranges, elementCount, kCanvasBuildMinElementsPerBlock);
@@ -299,7 +302,8 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const
     JobFence built;
     ScheduleJobForEach(built, &BuildInstructionsJob, build, static_cast<uint32_t>(build->blockCount),
                        &CombineInstructionsJob);
-    SortJobData* sort = new (AllocateTemp<SortJobData>(1)) SortJobData{state, settings.bucketSize, settings.minCellSize};
+    SortJobData* sort =
+        new (AllocateTemp<SortJobData>(1)) SortJobData{state, settings.bucketSize, settings.minCellSize};
     JobFence sorted;
     ScheduleJobDepends(sorted, &SortInstructionsJob, sort, built);
     const bool linear = GetActiveColorSpace() == 1;

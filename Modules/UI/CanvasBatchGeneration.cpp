@@ -17,8 +17,8 @@ constexpr size_t kSubBatchPropertyCount = 6;
 
 bool SameDrawState(const RenderInstruction& q, const RenderInstruction& r)
 {
-    if (r.nestedCanvas != 0 || r.material != q.material || r.rectClipping != q.rectClipping ||
-        r.texture != q.texture || r.alphaOnlyTexture != q.alphaOnlyTexture)
+    if (r.nestedCanvas != 0 || r.material != q.material || r.rectClipping != q.rectClipping || r.texture != q.texture ||
+        r.alphaOnlyTexture != q.alphaOnlyTexture)
         return false;
     if (q.rectClipping != 0)
         for (int i = 0; i < 4; ++i)
@@ -71,9 +71,9 @@ using namespace CanvasBatchGenerationCpp;
 const CanvasSubBatchPropertyNames& GetCanvasSubBatchPropertyNames()
 {
     static const CanvasSubBatchPropertyNames names{
-        FastPropertyName::ToID("_MainTex"),         FastPropertyName::ToID("_MainTex_TexelSize"),
-        FastPropertyName::ToID("_AlphaTex"),        FastPropertyName::ToID("_TextureSampleAdd"),
-        FastPropertyName::ToID("_UseClipRect"),     FastPropertyName::ToID("_ClipRect")};
+        FastPropertyName::ToID("_MainTex"),     FastPropertyName::ToID("_MainTex_TexelSize"),
+        FastPropertyName::ToID("_AlphaTex"),    FastPropertyName::ToID("_TextureSampleAdd"),
+        FastPropertyName::ToID("_UseClipRect"), FastPropertyName::ToID("_ClipRect")};
     return names;
 }
 

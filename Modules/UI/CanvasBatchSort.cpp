@@ -94,8 +94,8 @@ int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const
 void SortForBatching(const RenderInstruction* instructions, uint32_t count, RenderInstruction* sortedOut,
                      int32_t cellSize, BatchSortKey* keysOut)
 {
-    BatchSortKey* const keys = static_cast<BatchSortKey*>(
-        QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(BatchSortKey) * std::max<uint32_t>(count, 1), alignof(BatchSortKey)));
+    BatchSortKey* const keys = static_cast<BatchSortKey*>(QUARN_MALLOC_ALIGNED(
+        kMemTempJobAlloc, sizeof(BatchSortKey) * std::max<uint32_t>(count, 1), alignof(BatchSortKey)));
     std::fill(keys, keys + count, BatchSortKey());
     DepthGrid grid;
     int32_t running = 0;
@@ -126,15 +126,17 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, Rend
     grid.cells.clear();
     if (keysOut != nullptr)
         std::copy(keys, keys + count, keysOut);
-    std::sort(keys, keys + count, [](const BatchSortKey& a, const BatchSortKey& b) {
-        if (a.depth != b.depth)
-            return a.depth < b.depth;
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.texture != b.texture)
-            return a.texture < b.texture;
-        return a.position < b.position;
-    });
+    std::sort(keys, keys + count,
+              [](const BatchSortKey& a, const BatchSortKey& b)
+              {
+                  if (a.depth != b.depth)
+                      return a.depth < b.depth;
+                  if (a.material != b.material)
+                      return a.material < b.material;
+                  if (a.texture != b.texture)
+                      return a.texture < b.texture;
+                  return a.position < b.position;
+              });
     for (uint32_t k = 0; k < count; ++k)
         sortedOut[k] = instructions[keys[k].position];
     QUARN_FREE(kMemTempJobAlloc, keys);

@@ -45,8 +45,8 @@ class CanvasBatchBuildTest : public CanvasBatchTest
 TEST_F(CanvasBatchBuildTest, InstructionRejectionTable)
 {
     SharedMeshData& mesh = MakeMeshData(4, {0, 1, 2, 0, 2, 3});
-    SharedMeshData& transparent = MakeMeshData(3, {0, 1, 2}, {ColorRGBA32(255, 0, 0, 0), ColorRGBA32(0, 0, 0, 0),
-                                                              ColorRGBA32(9, 9, 9, 0)});
+    SharedMeshData& transparent =
+        MakeMeshData(3, {0, 1, 2}, {ColorRGBA32(255, 0, 0, 0), ColorRGBA32(0, 0, 0, 0), ColorRGBA32(9, 9, 9, 0)});
     const int32_t material = MakeMaterialID();
     struct Case
     {
@@ -61,8 +61,8 @@ TEST_F(CanvasBatchBuildTest, InstructionRejectionTable)
         {"culled", [](CanvasElement& e, SharedMeshData&) { e.cull = 1; }, 0, true, false},
         {"no mesh", [](CanvasElement& e, SharedMeshData&) { e.SetMeshData(nullptr); }, 0, true, false},
         {"slot past the sub-batch count", [](CanvasElement&, SharedMeshData&) {}, 1, true, false},
-        {"empty rectangle on a screen canvas",
-         [](CanvasElement& e, SharedMeshData&) { PlaceAt(e, 5, 5, 0); }, 0, true, false},
+        {"empty rectangle on a screen canvas", [](CanvasElement& e, SharedMeshData&) { PlaceAt(e, 5, 5, 0); }, 0, true,
+         false},
         {"empty rectangle on a world canvas", [](CanvasElement& e, SharedMeshData&) { PlaceAt(e, 5, 5, 0); }, 0, false,
          true},
         {"colour alpha 0", [](CanvasElement& e, SharedMeshData&) { e.colour[3] = 0; }, 0, true, false},
@@ -72,7 +72,8 @@ TEST_F(CanvasBatchBuildTest, InstructionRejectionTable)
         {"material not in memory", [](CanvasElement& e, SharedMeshData&) { e.materials[0] = 0x7FFFFFF0; }, 0, true,
          false},
         {"cull-transparent over an all-transparent mesh",
-         [](CanvasElement& e, SharedMeshData& t) {
+         [](CanvasElement& e, SharedMeshData& t)
+         {
              e.cullTransparentMesh = 1;
              e.SetMeshData(&t);
          },
@@ -92,7 +93,8 @@ TEST_F(CanvasBatchBuildTest, InstructionRejectionTable)
         BuildRenderInstruction(out, element, c.slot, c.screenSpace);
         EXPECT_EQ(out.used != 0, c.used) << c.name;
         if (held != nullptr)
-            EXPECT_EQ(held->GetRefCount(), references + (c.used ? 1 : 0)) << c.name << ": one reference per instruction";
+            EXPECT_EQ(held->GetRefCount(), references + (c.used ? 1 : 0))
+                << c.name << ": one reference per instruction";
         if (out.used != 0 && out.meshData != nullptr)
             out.meshData->Release();
     }
@@ -110,12 +112,13 @@ TEST_F(CanvasBatchBuildTest, TransparencyTestAndVertexLayout)
 {
     EXPECT_FALSE(IsMeshFullyTransparent(MakeMeshData(3, {0, 1, 2}))) << "no colour channel";
     EXPECT_TRUE(IsMeshFullyTransparent(MakeMeshData(2, {0, 1, 1}, {ColorRGBA32(1, 2, 3, 0), ColorRGBA32(4, 5, 6, 0)})));
-    EXPECT_FALSE(IsMeshFullyTransparent(MakeMeshData(2, {0, 1, 1}, {ColorRGBA32(1, 2, 3, 0), ColorRGBA32(4, 5, 6, 1)})));
+    EXPECT_FALSE(
+        IsMeshFullyTransparent(MakeMeshData(2, {0, 1, 1}, {ColorRGBA32(1, 2, 3, 0), ColorRGBA32(4, 5, 6, 1)})));
 
     EXPECT_EQ(GetCanvasVertexChannelMask(0), 0x19u);
     EXPECT_EQ(GetCanvasVertexStride(GetCanvasVertexChannelMask(0)), 24u);
-    const uint32_t mask = GetCanvasVertexChannelMask(CanvasAdditionalChannel::kNormal | CanvasAdditionalChannel::kTangent |
-                                                     CanvasAdditionalChannel::kUV1);
+    const uint32_t mask = GetCanvasVertexChannelMask(CanvasAdditionalChannel::kNormal |
+                                                     CanvasAdditionalChannel::kTangent | CanvasAdditionalChannel::kUV1);
     EXPECT_EQ(mask, 0x19u | 0x2u | 0x4u | 0x20u);
     EXPECT_EQ(GetCanvasVertexStride(mask), 60u);
 }
@@ -124,7 +127,8 @@ TEST_F(CanvasBatchBuildTest, GeometryFillTable)
 {
     SharedMeshData& plain = MakeMeshData(320, {0, 1, 2});
     SharedMeshData& offset = MakeMeshData(20, {7, 8, 9});
-    auto item = [](SharedMeshData& mesh, uint32_t firstVertex, uint32_t vertices, int32_t baseVertex) {
+    auto item = [](SharedMeshData& mesh, uint32_t firstVertex, uint32_t vertices, int32_t baseVertex)
+    {
         mesh.Acquire();
         CanvasDrawItem it;
         it.meshData = &mesh;
@@ -169,7 +173,8 @@ TEST_F(CanvasBatchBuildTest, GeometryFillTable)
         const uint32_t stride = GetCanvasVertexStride(CanvasVertexChannel::kAlwaysPresent);
         std::vector<uint8_t> vertices(stride * 320);
         std::vector<uint16_t> indices(6);
-        FillCanvasGeometry(vertices.data(), indices.data(), items, 2, CanvasVertexChannel::kAlwaysPresent, stride, false);
+        FillCanvasGeometry(vertices.data(), indices.data(), items, 2, CanvasVertexChannel::kAlwaysPresent, stride,
+                           false);
         EXPECT_EQ(indices[3], 12);
         EXPECT_EQ(indices[4], 13);
     }
@@ -335,8 +340,7 @@ TEST_F(CanvasBatchChainTest, TheBatchedMeshHoldsTheSortedElementsInCanvasSpaceWi
             expected.push_back(vertex);
         }
         for (uint32_t j = 0; j < element.subMeshes[0].indexCount; ++j)
-            expectedIndices.push_back(
-                static_cast<uint16_t>(element.meshData->GetIndex(j) + written - base));
+            expectedIndices.push_back(static_cast<uint16_t>(element.meshData->GetIndex(j) + written - base));
         written += element.subMeshes[0].vertexCount;
     }
     ASSERT_GE(result.vertices.size(), expected.size() * sizeof(Vertex));

@@ -18,7 +18,7 @@ struct SortCase
 {
     const char* name;
     std::vector<RenderInstruction> instructions;
-    std::vector<int32_t> depths;           // by position
+    std::vector<int32_t> depths; // by position
     std::vector<int32_t> sortedPositions;
 };
 
@@ -32,11 +32,13 @@ std::vector<SortCase> SortCases()
 {
     return {
         {"textures A, B, A apart: one depth, the A's together",
-         {Instruction(0, 1, kA, 0, 0, 10, 10), Instruction(1, 1, kB, 20, 0, 30, 10), Instruction(2, 1, kA, 40, 0, 50, 10)},
+         {Instruction(0, 1, kA, 0, 0, 10, 10), Instruction(1, 1, kB, 20, 0, 30, 10),
+          Instruction(2, 1, kA, 40, 0, 50, 10)},
          {0, 0, 0},
          {0, 2, 1}},
         {"three overlapping A, B, A: three depths in hierarchy order",
-         {Instruction(0, 1, kA, 0, 0, 10, 10), Instruction(1, 1, kB, 5, 5, 15, 15), Instruction(2, 1, kA, 2, 2, 12, 12)},
+         {Instruction(0, 1, kA, 0, 0, 10, 10), Instruction(1, 1, kB, 5, 5, 15, 15),
+          Instruction(2, 1, kA, 2, 2, 12, 12)},
          {0, 1, 2},
          {0, 1, 2}},
         {"an overlapped element of equal material and texture shares the depth",

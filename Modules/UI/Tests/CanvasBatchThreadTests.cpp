@@ -61,7 +61,8 @@ protected:
 
     void Schedule()
     {
-        ScheduleBatchBuild(BatchData(), kElements, elements.data(), kElements * 4, kElements * 6, CanvasBatchSettings());
+        ScheduleBatchBuild(BatchData(), kElements, elements.data(), kElements * 4, kElements * 6,
+                           CanvasBatchSettings());
     }
 
     BuildOutput Read()
