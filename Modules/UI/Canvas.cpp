@@ -1,5 +1,6 @@
 #include "Modules/UI/Canvas.h"
 
+#include "Modules/UI/CanvasBatchBuild.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -208,13 +209,13 @@ void Canvas::Broadcast(const MessageIdentifier& message)
 
 void Canvas::PreDestroyCleanup()
 {
-    ReleaseAllLinks(m_RenderData, m_BatchFence);
+    ReleaseAllLinks(m_RenderData, m_BatchData.batchFence);
     Super::PreDestroyCleanup();
 }
 
 void Canvas::ClearBatchData()
 {
-    WaitForBatchFence(m_BatchFence);
+    WaitForBatchBuild(m_BatchData);
     MarkDirty(CanvasChange::kRebuildAll);
 }
 
@@ -335,7 +336,7 @@ void Canvas::RemoveFromManager()
         m_ParentCanvas->RemoveNestedCanvas(*this);
     Broadcast(kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
-    FreeAllLinks(m_RenderData, m_BatchFence);
+    FreeAllLinks(m_RenderData, m_BatchData.batchFence);
     if (Transform* transform = CanvasCpp::TransformOf(*this))
         CanvasCpp::SetTransformInterest(*transform, false);
 }
@@ -480,12 +481,54 @@ void Canvas::ProcessCanvasTransformChanges()
     }
 }
 
+void Canvas::ProcessCanvasSiblingChanges()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch == nullptr || CanvasCpp::s_SiblingSystem < 0)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch->GetAndClearChangedTransforms(CanvasCpp::s_SiblingSystem, changed);
+    for (const TransformAccess& access : changed)
+    {
+        Transform* transform = access.hierarchy->slotTransform[access.index];
+        Canvas* canvas = transform != nullptr ? transform->GetGameObject().QueryComponent<Canvas>() : nullptr;
+        if (canvas != nullptr && canvas->m_ParentCanvas != nullptr)
+            canvas->m_ParentCanvas->MarkDirty(CanvasChange::kRebuildOrder);
+    }
+}
+
+bool CompareNestedCanvases(Canvas* a, Canvas* b)
+{
+    Canvas& sortingA = a->GetSortingCanvas();
+    Canvas& sortingB = b->GetSortingCanvas();
+    if (sortingA.GetEffectiveRenderMode() != CanvasRenderMode::ScreenSpaceOverlay &&
+        sortingA.GetSortingLayerValue() != sortingB.GetSortingLayerValue())
+        return sortingA.GetSortingLayerValue() < sortingB.GetSortingLayerValue();
+    if (sortingA.GetSortingOrder() != sortingB.GetSortingOrder())
+        return sortingA.GetSortingOrder() < sortingB.GetSortingOrder();
+    const int32_t indexA = a->GetNestedOrderIndex(), indexB = b->GetNestedOrderIndex();
+    if (indexA == -1)
+        return false;
+    return indexB == -1 || indexA < indexB;
+}
+
+void Canvas::SortNestedCanvases()
+{
+    std::sort(m_NestedCanvases.begin(), m_NestedCanvases.end(), &CompareNestedCanvases);
+}
+
+void Canvas::MarkBoundsDirty()
+{
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->m_BoundsDirty = true;
+}
+
 const MinMaxAABB& Canvas::GetCanvasBounds()
 {
     if (!m_BoundsDirty)
         return m_Bounds;
-    WaitForBatchFence(m_BatchFence);
-    MinMaxAABB bounds;
+    WaitForBatchFence(m_BatchData.batchFence);
+    MinMaxAABB bounds = m_BatchData.bounds;
     for (Canvas* nested : m_NestedCanvases)
     {
         const MinMaxAABB& inner = nested->GetCanvasBounds();

@@ -6,6 +6,7 @@
 // overrides it, pixel perfect likewise (else the root). The canvas manager lists roots and nested
 // canvases that override sorting; the others are drawn by their parent. Each canvas owns the element
 // list its renderers fill. Main thread.
+#include "Modules/UI/CanvasBatchTypes.h"
 #include "Modules/UI/CanvasRenderData.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -111,13 +112,23 @@ public:
     // The canvas-space matrices of the canvases whose transforms moved since the last call (their
     // nested canvases with them).
     static void ProcessCanvasTransformChanges();
-    // The empty box until the batch build makes geometry; nested canvases merged in.
+    // The parents of the canvases whose sibling order changed since the last call rebuild their order.
+    static void ProcessCanvasSiblingChanges();
+    // The bounds of the last built geometry with the nested canvases' merged in.
     const MinMaxAABB& GetCanvasBounds();
+    // Where the canvas's placeholder stands in its parent's element walk; -1 when the walk met none.
+    int32_t GetNestedOrderIndex() const { return static_cast<int32_t>(m_NestedOrderIndex); }
+    void SetNestedOrderIndex(int32_t index) { m_NestedOrderIndex = static_cast<float>(index); }
+    // Orders the nested canvases by CompareNestedCanvases.
+    void SortNestedCanvases();
     void AddNestedCanvas(Canvas& nested);
     void RemoveNestedCanvas(Canvas& nested);
     void MarkDirty(uint16_t flags) { m_RenderData.Mark(flags); }
     CanvasRenderData& GetRenderData() { return m_RenderData; }
-    JobFence& GetBatchFence() { return m_BatchFence; }
+    JobFence& GetBatchFence() { return m_BatchData.batchFence; }
+    CanvasBatchData& GetBatchData() { return m_BatchData; }
+    // Marks the bounds of this canvas and every canvas above it for recomputing.
+    void MarkBoundsDirty();
     // Delivers the message to every component of the game object and its descendants, depth first.
     void Broadcast(const MessageIdentifier& message);
 
@@ -157,14 +168,18 @@ private:
     MinMaxAABB m_Bounds;
     bool m_BoundsDirty = true;
     CanvasRenderData m_RenderData;
-    // The batch job of the canvas; no job is started before the batch build exists.
-    JobFence m_BatchFence;
+    // The last batch build's results and fences; after the render data, so it goes (waiting) first.
+    CanvasBatchData m_BatchData;
     bool m_BeingDestroyed = false;
     float m_PrevPlaneDistance = 100.0f;
     bool m_PrevPixelPerfect = false;
     bool m_PrevOverrideSorting = false;
     float m_PrevSortingBucketNormalizedSize = 0.0f;
 };
+
+// True when a's nested canvas draws before b's: by sorting layer (not on overlays), then sorting order,
+// then the place of its placeholder in the walk (canvases the walk did not meet last).
+bool CompareNestedCanvases(Canvas* a, Canvas* b);
 
 // The canvas at or above the transform (its own game object first) that counts as a parent: active in
 // the hierarchy or still registered, and not being destroyed; null when there is none.

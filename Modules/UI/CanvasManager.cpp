@@ -2,11 +2,14 @@
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/CanvasUpdate.h"
 #include "Modules/UI/Generated/UIScriptingClasses.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Math/MatrixOperations.h"
 
 #include <algorithm>
 
@@ -32,31 +35,81 @@ void UpdateCanvasesStep()
         s_Manager->UpdateCanvases();
 }
 
-// The renderers of the canvas's own elements, depth first in child order; a nested canvas's subtree
-// is its own (a placeholder element stands for it), and a pop element follows its renderer's subtree.
-void LinkSubtree(Canvas& canvas, Transform& transform, bool isRoot)
+// The placeholder of a nested canvas: its rectangle in the root canvas's space.
+void AddNestedPlaceholder(Canvas& canvas, Canvas& nested)
+{
+    CanvasRenderData& data = canvas.GetRenderData();
+    CanvasElement& placeholder = AddPlaceholderElement(data);
+    placeholder.elementIndex = static_cast<int32_t>(data.elements.size() - 1);
+    placeholder.nestedCanvas = 1;
+    nested.UpdateCanvasSpaceMatrix();
+    if (RectTransform* rect = nested.GetRectTransform())
+    {
+        MultiplyMatrices4x4(nested.GetRenderData().canvasSpaceMatrix, rect->GetLocalToWorldMatrix(),
+                            &placeholder.transform);
+        const Rectf r = rect->GetRect();
+        placeholder.localBounds.m_Min = Vector3f(r.x, r.y, 0);
+        placeholder.localBounds.m_Max = Vector3f(r.x + r.width, r.y + r.height, 0);
+    }
+    PlaceElementInCanvas(placeholder);
+}
+
+// The element walk: the canvas's own active renderers depth first in child order, a pop element after
+// its renderer's subtree. A renderer owned by a canvas below stops the walk there: the nested canvas
+// under this one that holds it gets one placeholder, numbered in the order the walk meets them.
+void LinkSubtree(Canvas& canvas, Transform& transform, int32_t& counter)
 {
     GameObject& gameObject = transform.GetGameObject();
-    if (!isRoot)
-    {
-        if (Canvas* nested = gameObject.QueryComponent<Canvas>(); nested != nullptr && nested->IsAddedToManager())
-        {
-            if (nested->GetParentCanvas() == &canvas && !nested->GetOverrideSorting())
-            {
-                CanvasElement& placeholder = AddPlaceholderElement(canvas.GetRenderData());
-                placeholder.elementIndex = static_cast<int32_t>(canvas.GetRenderData().elements.size() - 1);
-                placeholder.nestedCanvas = 1;
-            }
-            return;
-        }
-    }
     CanvasRenderer* renderer = gameObject.IsActive() ? gameObject.QueryComponent<CanvasRenderer>() : nullptr;
     if (renderer != nullptr)
+    {
+        Canvas* owner = FindAcceptableCanvasAtOrAbove(&transform);
+        if (owner != nullptr && owner != &canvas)
+        {
+            Canvas* nested = owner;
+            while (nested->GetParentCanvas() != nullptr && nested->GetParentCanvas() != &canvas)
+                nested = nested->GetParentCanvas();
+            // A nested canvas that sorts itself is drawn from the manager's list, not in this one.
+            if (nested->GetNestedOrderIndex() == -1 && !nested->GetOverrideSorting())
+                AddNestedPlaceholder(canvas, *nested);
+            if (nested->GetNestedOrderIndex() == -1)
+                nested->SetNestedOrderIndex(counter++);
+            return;
+        }
         renderer->LinkRendererElement(canvas.GetBatchFence(), &canvas, false);
+    }
     for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
-        LinkSubtree(canvas, transform.GetChild(i), false);
-    if (renderer != nullptr && renderer->GetHasPopInstruction())
+        LinkSubtree(canvas, transform.GetChild(i), counter);
+    if (renderer != nullptr && renderer->GetHasPopInstruction() && gameObject.IsActive())
         renderer->LinkRendererElement(canvas.GetBatchFence(), &canvas, true);
+}
+
+// Depths in drawing order: the canvas's links in table order, each nested canvas's renderers at the
+// place of its placeholder, the nested canvases the walk did not meet after all the links.
+void NumberDepths(Canvas& canvas, int32_t& counter)
+{
+    dynamic_array<CanvasRendererLink*>& links = canvas.GetRenderData().links;
+    const dynamic_array<Canvas*>& nested = canvas.GetNestedCanvases();
+    size_t nextNested = 0;
+    int32_t position = 0;
+    for (size_t i = 0; i < links.size(); ++position)
+    {
+        CanvasRendererLink* link = links[i];
+        if (link == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        if (link->elementIndex > position && nextNested < nested.size())
+        {
+            NumberDepths(*nested[nextNested++], counter);
+            continue;
+        }
+        link->absoluteDepth = counter++;
+        ++i;
+    }
+    for (; nextNested < nested.size(); ++nextNested)
+        NumberDepths(*nested[nextNested], counter);
 }
 } // namespace CanvasManagerCpp
 
@@ -204,20 +257,23 @@ void CanvasManager::PlaceCameraCanvases()
     }
 }
 
-void CanvasManager::UpdateCanvas(Canvas& canvas)
+void CanvasManager::RebuildElementOrder(Canvas& canvas)
 {
+    Canvas::ProcessCanvasSiblingChanges();
     CanvasRenderData& data = canvas.GetRenderData();
     if ((data.changeFlags & CanvasChange::kRebuildOrder) != 0)
     {
         ReleaseAllLinks(data, canvas.GetBatchFence());
+        for (Canvas* nested : canvas.GetNestedCanvases())
+            nested->SetNestedOrderIndex(-1);
+        int32_t counter = 0;
         if (Transform* transform = canvas.GetGameObject().QueryTransform())
-            CanvasManagerCpp::LinkSubtree(canvas, *transform, true);
+            CanvasManagerCpp::LinkSubtree(canvas, *transform, counter);
+        canvas.SortNestedCanvases();
+        int32_t depth = 0;
+        CanvasManagerCpp::NumberDepths(canvas.GetSortingCanvas(), depth);
         data.changeFlags = static_cast<uint16_t>((data.changeFlags & ~CanvasChange::kRebuildOrder) | CanvasChange::kRebuildBatches);
     }
-    SyncDirtyRenderers(canvas, canvas.GetBatchFence());
-    dynamic_array<Canvas*> nested(canvas.GetNestedCanvases());
-    for (Canvas* inner : nested)
-        UpdateCanvas(*inner);
 }
 
 void CanvasManager::UpdateCanvases()
@@ -229,5 +285,5 @@ void CanvasManager::UpdateCanvases()
     CanvasRenderer::ProcessRendererTransformChanges();
     dynamic_array<Canvas*> canvases(m_Canvases);
     for (Canvas* canvas : canvases)
-        UpdateCanvas(*canvas);
+        UpdateBatches(*canvas, false);
 }

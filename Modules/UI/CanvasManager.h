@@ -53,9 +53,11 @@ public:
     // first, overlays by sorting order, ties by instance ID.
     static bool CompareCanvases(Canvas* a, Canvas* b);
 
+    // When the canvas's flags ask for it: releases its links and links its renderers and nested-canvas
+    // placeholders again in hierarchy order, then asks for a batch build.
+    void RebuildElementOrder(Canvas& canvas);
+
 private:
-    // Rebuilds the element order where asked, then syncs the canvas and the nested canvases it draws.
-    void UpdateCanvas(Canvas& canvas);
 
     dynamic_array<Canvas*> m_Canvases;
     std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;

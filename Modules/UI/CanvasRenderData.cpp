@@ -2,6 +2,8 @@
 
 #include "Runtime/Jobs/Jobs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace CanvasRenderDataCpp
@@ -118,4 +120,25 @@ void FreeAllLinks(CanvasRenderData& renderData, JobFence& fence)
     CanvasRenderDataCpp::UnlinkEverything(renderData, fence);
     renderData.links.clear_dealloc();
     renderData.elements.clear_dealloc();
+}
+
+void PlaceElementInCanvas(CanvasElement& element)
+{
+    constexpr float kFlatTolerance = 0.001f;
+    const MinMaxAABB& local = element.localBounds;
+    MinMaxAABB bounds;
+    const bool empty = local.m_Min.x > local.m_Max.x || local.m_Min.y > local.m_Max.y || local.m_Min.z > local.m_Max.z;
+    for (int corner = 0; corner < 8 && !empty; ++corner)
+    {
+        const Vector3f p((corner & 1) ? local.m_Max.x : local.m_Min.x, (corner & 2) ? local.m_Max.y : local.m_Min.y,
+                         (corner & 4) ? local.m_Max.z : local.m_Min.z);
+        const Vector3f q = element.transform.MultiplyPoint3(p);
+        bounds.m_Min = Vector3f(std::fmin(bounds.m_Min.x, q.x), std::fmin(bounds.m_Min.y, q.y), std::fmin(bounds.m_Min.z, q.z));
+        bounds.m_Max = Vector3f(std::fmax(bounds.m_Max.x, q.x), std::fmax(bounds.m_Max.y, q.y), std::fmax(bounds.m_Max.z, q.z));
+    }
+    element.canvasBounds = bounds;
+    const float packed[8] = {bounds.m_Min.x, bounds.m_Min.y, -bounds.m_Max.x, -bounds.m_Max.y,
+                             bounds.m_Max.x, bounds.m_Max.y, -bounds.m_Min.x, -bounds.m_Min.y};
+    std::copy(packed, packed + 8, element.packedRect);
+    element.flat = std::fabs(bounds.m_Min.z) <= kFlatTolerance && std::fabs(bounds.m_Max.z) <= kFlatTolerance ? 1 : 0;
 }

@@ -113,5 +113,8 @@ void ReleaseLink(CanvasRendererLink& link, CanvasRenderData& renderData);
 void ReleaseAllLinks(CanvasRenderData& renderData, JobFence& fence);
 // The same, but frees both arrays' memory and keeps the totals and flags.
 void FreeAllLinks(CanvasRenderData& renderData, JobFence& fence);
+// The element's canvas bounds (its local bounds through its transform; an empty box stays empty), its
+// packed rectangle and its flat flag (the bounds within 0.001 of z = 0).
+void PlaceElementInCanvas(CanvasElement& element);
 // Waits for a canvas's pending batch job and clears its fence.
 void WaitForBatchFence(JobFence& fence);

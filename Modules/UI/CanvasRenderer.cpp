@@ -31,7 +31,6 @@ QUARN_IMPLEMENT_OBJECT(CanvasRenderer, 222, "UI", TypeFlags::None)
 namespace CanvasRendererCpp
 {
 constexpr FieldMetaFlags kCullTransparentMeshMetaFlags = 0x800000;
-constexpr float kFlatTolerance = 0.001f;
 
 TransformChangeSystemHandle s_TransformSystem = -1;
 TransformChangeSystemHandle s_SiblingSystem = -1;
@@ -61,27 +60,6 @@ MinMaxAABB BoundsOf(const AABB& box)
     return bounds;
 }
 
-bool IsEmpty(const MinMaxAABB& bounds)
-{
-    return bounds.m_Min.x > bounds.m_Max.x || bounds.m_Min.y > bounds.m_Max.y || bounds.m_Min.z > bounds.m_Max.z;
-}
-
-// The box around the eight transformed corners; an empty box stays empty.
-MinMaxAABB TransformBounds(const MinMaxAABB& local, const Matrix4x4f& matrix)
-{
-    if (IsEmpty(local))
-        return local;
-    MinMaxAABB out;
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3f p((corner & 1) ? local.m_Max.x : local.m_Min.x, (corner & 2) ? local.m_Max.y : local.m_Min.y,
-                         (corner & 4) ? local.m_Max.z : local.m_Min.z);
-        const Vector3f q = matrix.MultiplyPoint3(p);
-        out.m_Min = Vector3f(std::fmin(out.m_Min.x, q.x), std::fmin(out.m_Min.y, q.y), std::fmin(out.m_Min.z, q.z));
-        out.m_Max = Vector3f(std::fmax(out.m_Max.x, q.x), std::fmax(out.m_Max.y, q.y), std::fmax(out.m_Max.z, q.z));
-    }
-    return out;
-}
 
 int32_t SubMeshCountOf(const SharedMeshData* data)
 {
@@ -678,15 +656,7 @@ void CanvasRenderer::SyncElement(CanvasElement& element, uint16_t bits, bool pop
     }
     if ((bits & kCanvasBounds) != 0)
     {
-        const MinMaxAABB bounds = CanvasRendererCpp::TransformBounds(element.localBounds, element.transform);
-        element.canvasBounds = bounds;
-        const float packed[8] = {bounds.m_Min.x, bounds.m_Min.y, -bounds.m_Max.x, -bounds.m_Max.y,
-                                 bounds.m_Max.x, bounds.m_Max.y, -bounds.m_Min.x, -bounds.m_Min.y};
-        std::copy(packed, packed + 8, element.packedRect);
-        element.flat = std::fabs(bounds.m_Min.z) <= CanvasRendererCpp::kFlatTolerance &&
-                               std::fabs(bounds.m_Max.z) <= CanvasRendererCpp::kFlatTolerance
-                           ? 1
-                           : 0;
+        PlaceElementInCanvas(element);
         element.changeKind = CanvasElementChange::kGeometry;
         mark(markGeometry);
     }

@@ -1,0 +1,331 @@
+#include "Modules/UI/CanvasBatchBuild.h"
+
+#include "Modules/UI/CanvasBatchGeneration.h"
+#include "Modules/UI/CanvasBatchSort.h"
+#include "Modules/UI/CanvasGeometryFill.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/Jobs/BlockRange.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/ColorSpace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace CanvasBatchBuildCpp
+{
+constexpr size_t kAlignment = 16;
+
+template <class T> T* AllocateTemp(size_t count)
+{
+    void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(T) * std::max<size_t>(count, 1), kAlignment);
+    return static_cast<T*>(memory);
+}
+
+struct BlockResult
+{
+    uint32_t instructionCount = 0;
+    uint32_t vertexTotal = 0;
+    uint32_t indexTotal = 0;
+    MinMaxAABB bounds;
+};
+
+struct BuildJobData
+{
+    BlockRange ranges[kMaxBlockRanges];
+    BlockResult results[kMaxBlockRanges];
+    size_t blockCount = 0;
+    bool screenSpace = true;
+    BatchBuildState* state = nullptr;
+    const CanvasElement* elements = nullptr;
+    RenderInstruction* instructions = nullptr; // 8 records per element
+};
+
+struct SortJobData
+{
+    BatchBuildState* state = nullptr;
+    float bucketSize = 0.0f;
+    int32_t minCellSize = 1;
+};
+
+struct GenerateJobData
+{
+    BatchBuildState* state = nullptr;
+    CanvasBatchData* batchData = nullptr;
+    bool linear = false;
+};
+
+bool IsLoadedObject(int32_t instanceID)
+{
+    return FindObjectOrObjectBeingLoaded(instanceID, true) != nullptr;
+}
+
+void BuildInstructionsJob(void* userData, unsigned block)
+{
+    BuildJobData& data = *static_cast<BuildJobData*>(userData);
+    const BlockRange& range = data.ranges[block];
+    BlockResult& result = data.results[block];
+    RenderInstruction* next = data.instructions + range.m_StartIndex * CanvasElement::kMaxSubBatches;
+    for (size_t i = range.m_StartIndex; i < range.m_StartIndex + range.m_RangeSize; ++i)
+    {
+        const CanvasElement& element = data.elements[i];
+        const int32_t passes = std::max(element.subBatchCount, 1);
+        for (int32_t slot = 0; slot < passes; ++slot)
+        {
+            new (next) RenderInstruction();
+            BuildRenderInstruction(*next, element, slot, data.screenSpace);
+            if (next->used == 0)
+                continue;
+            ++result.instructionCount;
+            result.vertexTotal += next->subMesh.vertexCount;
+            result.indexTotal += next->subMesh.indexCount;
+            MergeBounds(result.bounds, next->canvasBounds);
+            ++next;
+        }
+    }
+}
+
+void CombineInstructionsJob(void* userData)
+{
+    BuildJobData& data = *static_cast<BuildJobData*>(userData);
+    BatchBuildState& state = *data.state;
+    RenderInstruction* out = data.instructions;
+    for (size_t block = 0; block < data.blockCount; ++block)
+    {
+        const BlockResult& result = data.results[block];
+        const RenderInstruction* first =
+            data.instructions + data.ranges[block].m_StartIndex * CanvasElement::kMaxSubBatches;
+        if (out != first && result.instructionCount > 0)
+            memmove(static_cast<void*>(out), first, sizeof(RenderInstruction) * result.instructionCount);
+        out += result.instructionCount;
+        state.instructionCount += result.instructionCount;
+        state.vertexTotal += result.vertexTotal;
+        state.indexTotal += result.indexTotal;
+        if (result.vertexTotal != 0)
+            MergeBounds(state.bounds, result.bounds);
+    }
+    state.combined = data.instructions;
+    for (uint32_t i = 0; i < state.instructionCount; ++i)
+        state.combined[i].position = static_cast<int32_t>(i);
+    QUARN_FREE(kMemTempJobAlloc, &data);
+}
+
+void SortInstructionsJob(void* userData)
+{
+    SortJobData& data = *static_cast<SortJobData*>(userData);
+    BatchBuildState& state = *data.state;
+    state.sorted = AllocateTemp<RenderInstruction>(state.instructionCount);
+    const int32_t cellSize =
+        GetBatchSortCellSize(state.instructionCount, state.bounds, data.bucketSize, data.minCellSize);
+    SortForBatching(state.combined, state.instructionCount, state.sorted, cellSize);
+    QUARN_FREE(kMemTempJobAlloc, state.combined);
+    state.combined = nullptr;
+    QUARN_FREE(kMemTempJobAlloc, &data);
+}
+
+void GenerateBatchesJob(void* userData)
+{
+    GenerateJobData& data = *static_cast<GenerateJobData*>(userData);
+    BatchBuildState& state = *data.state;
+    state.drawItems = AllocateTemp<CanvasDrawItem>(state.instructionCount);
+    GenerateBatches(*data.batchData, state.sorted, state.drawItems, state.instructionCount, data.linear);
+    QUARN_FREE(kMemTempJobAlloc, state.sorted);
+    state.sorted = nullptr;
+    QUARN_FREE(kMemTempJobAlloc, &data);
+}
+
+GfxBuffer* MakeBuffer(uint32_t bytes, uint32_t stride, uint32_t target)
+{
+    GfxBufferDesc desc;
+    desc.size = std::max<uint32_t>(bytes, 1);
+    desc.stride = stride;
+    desc.target = target;
+    desc.mode = kGfxBufferModeDynamic;
+    GfxDevice& device = GetGfxDevice();
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    if (buffer != nullptr)
+        device.SetBufferData(buffer, nullptr, desc.size);
+    return buffer;
+}
+} // namespace CanvasBatchBuildCpp
+
+using namespace CanvasBatchBuildCpp;
+
+bool IsMeshFullyTransparent(const SharedMeshData& meshData)
+{
+    const VertexData& vertices = meshData.m_VertexData;
+    const ChannelInfo& channel = vertices.GetChannel(VertexAttribute::Color);
+    if (!channel.IsPresent() || channel.GetDimension() != 4)
+        return false;
+    const bool isFloat = channel.format == static_cast<uint8_t>(VertexFormat::Float32);
+    const bool isBytes = channel.format == static_cast<uint8_t>(VertexFormat::UNorm8);
+    if (!isFloat && !isBytes)
+        return false;
+    const int32_t index = static_cast<int32_t>(VertexAttribute::Color);
+    const uint8_t* data = vertices.GetData() + vertices.GetChannelOffset(index);
+    const uint32_t stride = vertices.GetChannelStride(index);
+    for (uint32_t v = 0; v < vertices.GetVertexCount(); ++v, data += stride)
+    {
+        if (isFloat)
+        {
+            float alpha;
+            memcpy(&alpha, data + 12, sizeof(alpha));
+            if (alpha > 0.001f)
+                return false;
+        }
+        else if (data[3] != 0)
+            return false;
+    }
+    return true;
+}
+
+void BuildRenderInstruction(RenderInstruction& out, const CanvasElement& element, int32_t slot, bool screenSpace)
+{
+    out.nestedCanvas = element.nestedCanvas;
+    if (element.nestedCanvas != 0)
+    {
+        out.material = 0;
+        out.subMesh = SubMesh();
+        out.subMesh.indexCount = 0;
+        out.subMesh.vertexCount = 0;
+        out.meshData = element.meshData;
+        out.transform = element.transform;
+        out.canvasBounds = element.canvasBounds;
+        std::copy(element.colour, element.colour + 4, out.colour);
+        out.inheritedAlpha = element.inheritedAlpha;
+        out.used = 1;
+        return;
+    }
+    out.used = 0;
+    if (element.cull != 0 || element.meshData == nullptr || slot >= element.subBatchCount)
+        return;
+    // The packed rectangle holds (min x, min y, -max x, -max y, ...).
+    const float width = -element.packedRect[2] - element.packedRect[0];
+    const float height = -element.packedRect[3] - element.packedRect[1];
+    if (screenSpace && !(width > 0.0f && height > 0.0f))
+        return;
+    if (!(element.inheritedAlpha > 0.0f) || !(element.colour[3] > 0.0f))
+        return;
+    const SubMesh& subMesh = element.subMeshes[slot];
+    if (subMesh.vertexCount == 0 || subMesh.indexCount == 0)
+        return;
+    if (!IsLoadedObject(element.materials[slot]))
+        return;
+    if (element.cullTransparentMesh != 0 && IsMeshFullyTransparent(*element.meshData))
+        return;
+
+    out.material = element.materials[slot];
+    out.texture = element.texture;
+    out.alphaTexture = element.alphaTexture;
+    std::copy(element.textureInfo, element.textureInfo + 4, out.textureInfo);
+    out.meshData = element.meshData;
+    out.subMesh = subMesh;
+    out.transform = element.transform;
+    std::copy(element.packedRect, element.packedRect + 8, out.packedRect);
+    out.canvasBounds = element.canvasBounds;
+    std::copy(element.colour, element.colour + 4, out.colour);
+    out.inheritedAlpha = element.inheritedAlpha;
+    std::copy(element.clipRect, element.clipRect + 4, out.clipRect);
+    out.alphaOnlyTexture = element.alphaOnlyTexture;
+    out.rectClipping = element.rectClipping;
+    out.flat = element.flat;
+    element.meshData->Acquire();
+    out.used = 1;
+}
+
+void PrepareGeometryBuffers(CanvasBatchData& batchData, uint32_t vertexTotal, uint32_t indexTotal,
+                            int32_t additionalChannels)
+{
+    const uint32_t mask = GetCanvasVertexChannelMask(additionalChannels);
+    batchData.vertexChannelMask = static_cast<int32_t>(mask);
+    const uint32_t stride = GetCanvasVertexStride(mask);
+    const uint32_t vertexBytes = vertexTotal * stride;
+    const uint32_t indexBytes = indexTotal * 2;
+    if (CanvasGeometry* geometry = batchData.geometry)
+    {
+        const bool fits = geometry->refCount == 1 && geometry->vertexBuffer != nullptr &&
+                          geometry->indexBuffer != nullptr && geometry->vertexBuffer->GetSize() >= vertexBytes &&
+                          geometry->vertexBuffer->GetDesc().stride == stride &&
+                          geometry->indexBuffer->GetSize() >= indexBytes;
+        if (fits)
+            return;
+        ReleaseCanvasGeometry(geometry);
+        batchData.geometry = nullptr;
+    }
+    if (vertexBytes == 0 && indexBytes == 0)
+        return;
+    GfxBuffer* vertices = MakeBuffer(vertexBytes, stride, kGfxBufferTargetVertex);
+    GfxBuffer* indices = MakeBuffer(indexBytes, 2, kGfxBufferTargetIndex);
+    batchData.geometry = CreateCanvasGeometry(vertices, indices);
+}
+
+void WaitForBatchBuild(CanvasBatchData& batchData)
+{
+    SyncFence(batchData.batchFence);
+    if (batchData.geometryJob != kNoGeometryJob && IsGfxDevice())
+        GetGfxDevice().WaitGeometryJob(batchData.geometryJob);
+}
+
+void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const CanvasElement* elements,
+                        uint32_t vertexTotal, uint32_t indexTotal, const CanvasBatchSettings& settings)
+{
+    SyncFence(batchData.batchFence);
+    batchData.batches.clear();
+    batchData.subBatchesUsed = 0;
+    batchData.bounds = MinMaxAABB();
+    // Without a device there are no buffers to fill and nothing draws.
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    GetCanvasSubBatchPropertyNames(); // resolved here, on the main thread
+    if (batchData.geometryJob != kNoGeometryJob)
+        device.WaitGeometryJob(batchData.geometryJob);
+    PrepareGeometryBuffers(batchData, vertexTotal, indexTotal, settings.additionalChannels);
+    if (elementCount == 0 || vertexTotal == 0 || indexTotal == 0 || batchData.geometry == nullptr)
+        return;
+
+    RenderInstruction* instructions =
+        AllocateTemp<RenderInstruction>(size_t(elementCount) * CanvasElement::kMaxSubBatches);
+    BatchBuildState* state = new (AllocateTemp<BatchBuildState>(1)) BatchBuildState();
+    BuildJobData* build = new (AllocateTemp<BuildJobData>(1)) BuildJobData();
+    build->blockCount = SplitIntoBlockRangesForWorkers(build->ranges, elementCount, kCanvasBuildMinElementsPerBlock);
+    build->screenSpace = settings.screenSpace;
+    build->state = state;
+    build->elements = elements;
+    build->instructions = instructions;
+
+    JobFence built;
+    ScheduleJobForEach(built, &BuildInstructionsJob, build, static_cast<uint32_t>(build->blockCount),
+                       &CombineInstructionsJob);
+    SortJobData* sort =
+        new (AllocateTemp<SortJobData>(1)) SortJobData{state, settings.bucketSize, settings.minCellSize};
+    JobFence sorted;
+    ScheduleJobDepends(sorted, &SortInstructionsJob, sort, built);
+    const bool linear = GetActiveColorSpace() == 1;
+    GenerateJobData* generate = new (AllocateTemp<GenerateJobData>(1)) GenerateJobData{state, &batchData, linear};
+    ScheduleJobDepends(batchData.batchFence, &GenerateBatchesJob, generate, sorted);
+
+    const uint32_t mask = static_cast<uint32_t>(batchData.vertexChannelMask);
+    const uint32_t stride = GetCanvasVertexStride(mask);
+    CanvasFillJobData* fill = new (AllocateTemp<CanvasFillJobData>(1)) CanvasFillJobData();
+    fill->dependency = batchData.batchFence;
+    fill->state = state;
+    fill->linear = linear;
+    fill->channelMask = mask;
+    fill->stride = stride;
+
+    GeometryJobInstruction instruction;
+    instruction.fence = GetGeometryJobTasks().ReserveJobSlot();
+    instruction.data = &fill->head;
+    instruction.vertexBuffer = batchData.geometry->vertexBuffer;
+    instruction.vertexBytes = stride * vertexTotal;
+    instruction.indexBuffer = batchData.geometry->indexBuffer;
+    instruction.indexBytes = 2 * indexTotal;
+    batchData.geometryJob = instruction.fence;
+    device.ScheduleGeometryJobs(&FillGeometryJob, &instruction, 1);
+}

@@ -1,0 +1,393 @@
+// The batch build from elements to the canvas's buffers: which elements make instructions, the
+// transparent-mesh test, the vertex layout, the geometry fill (colours, normals, rebased indices,
+// released references), the buffers' reuse and the whole chain read back from the recording device.
+#include "Modules/UI/CanvasBatchBuild.h"
+#include "Modules/UI/Tests/CanvasBatchTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using CanvasBatchTests::CanvasBatchTest;
+
+namespace
+{
+void PlaceAt(CanvasElement& element, float x, float y, float size = 10.0f)
+{
+    const float packed[8] = {x, y, -(x + size), -(y + size), x + size, y + size, -x, -y};
+    memcpy(element.packedRect, packed, sizeof(packed));
+    element.canvasBounds.m_Min = Vector3f(x, y, 0);
+    element.canvasBounds.m_Max = Vector3f(x + size, y + size, 0);
+}
+
+struct Vertex
+{
+    float position[3];
+    uint8_t colour[4];
+    float uv[2];
+};
+static_assert(sizeof(Vertex) == 24, "the canvas's vertex without additional channels");
+
+Vector3f Transformed(const Matrix4x4f& m, const Vector3f& p)
+{
+    return Vector3f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3),
+                    m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3),
+                    m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3));
+}
+} // namespace
+
+class CanvasBatchBuildTest : public CanvasBatchTest
+{
+};
+
+TEST_F(CanvasBatchBuildTest, InstructionRejectionTable)
+{
+    SharedMeshData& mesh = MakeMeshData(4, {0, 1, 2, 0, 2, 3});
+    SharedMeshData& transparent =
+        MakeMeshData(3, {0, 1, 2}, {ColorRGBA32(255, 0, 0, 0), ColorRGBA32(0, 0, 0, 0), ColorRGBA32(9, 9, 9, 0)});
+    const int32_t material = MakeMaterialID();
+    struct Case
+    {
+        const char* name;
+        void (*change)(CanvasElement&, SharedMeshData& transparent);
+        int32_t slot;
+        bool screenSpace;
+        bool used;
+    };
+    const Case cases[] = {
+        {"drawable", [](CanvasElement&, SharedMeshData&) {}, 0, true, true},
+        {"culled", [](CanvasElement& e, SharedMeshData&) { e.cull = 1; }, 0, true, false},
+        {"no mesh", [](CanvasElement& e, SharedMeshData&) { e.SetMeshData(nullptr); }, 0, true, false},
+        {"slot past the sub-batch count", [](CanvasElement&, SharedMeshData&) {}, 1, true, false},
+        {"empty rectangle on a screen canvas", [](CanvasElement& e, SharedMeshData&) { PlaceAt(e, 5, 5, 0); }, 0, true,
+         false},
+        {"empty rectangle on a world canvas", [](CanvasElement& e, SharedMeshData&) { PlaceAt(e, 5, 5, 0); }, 0, false,
+         true},
+        {"colour alpha 0", [](CanvasElement& e, SharedMeshData&) { e.colour[3] = 0; }, 0, true, false},
+        {"group alpha 0", [](CanvasElement& e, SharedMeshData&) { e.inheritedAlpha = 0; }, 0, true, false},
+        {"zero vertices", [](CanvasElement& e, SharedMeshData&) { e.subMeshes[0].vertexCount = 0; }, 0, true, false},
+        {"zero indices", [](CanvasElement& e, SharedMeshData&) { e.subMeshes[0].indexCount = 0; }, 0, true, false},
+        {"material not in memory", [](CanvasElement& e, SharedMeshData&) { e.materials[0] = 0x7FFFFFF0; }, 0, true,
+         false},
+        {"cull-transparent over an all-transparent mesh",
+         [](CanvasElement& e, SharedMeshData& t)
+         {
+             e.cullTransparentMesh = 1;
+             e.SetMeshData(&t);
+         },
+         0, true, false},
+        {"cull-transparent over an opaque mesh", [](CanvasElement& e, SharedMeshData&) { e.cullTransparentMesh = 1; },
+         0, true, true},
+        {"transparent mesh without cull-transparent", [](CanvasElement& e, SharedMeshData& t) { e.SetMeshData(&t); }, 0,
+         true, true},
+    };
+    for (const Case& c : cases)
+    {
+        CanvasElement element = Element(mesh, material);
+        c.change(element, transparent);
+        SharedMeshData* held = element.meshData;
+        const int32_t references = held != nullptr ? held->GetRefCount() : 0;
+        RenderInstruction out;
+        BuildRenderInstruction(out, element, c.slot, c.screenSpace);
+        EXPECT_EQ(out.used != 0, c.used) << c.name;
+        if (held != nullptr)
+            EXPECT_EQ(held->GetRefCount(), references + (c.used ? 1 : 0))
+                << c.name << ": one reference per instruction";
+        if (out.used != 0 && out.meshData != nullptr)
+            out.meshData->Release();
+    }
+
+    CanvasElement placeholder;
+    placeholder.nestedCanvas = 1;
+    RenderInstruction out;
+    BuildRenderInstruction(out, placeholder, 0, true);
+    EXPECT_EQ(out.used, 1) << "a nested placeholder is always kept";
+    EXPECT_EQ(out.material, 0);
+    EXPECT_EQ(out.subMesh.vertexCount, 0u);
+}
+
+TEST_F(CanvasBatchBuildTest, TransparencyTestAndVertexLayout)
+{
+    EXPECT_FALSE(IsMeshFullyTransparent(MakeMeshData(3, {0, 1, 2}))) << "no colour channel";
+    EXPECT_TRUE(IsMeshFullyTransparent(MakeMeshData(2, {0, 1, 1}, {ColorRGBA32(1, 2, 3, 0), ColorRGBA32(4, 5, 6, 0)})));
+    EXPECT_FALSE(
+        IsMeshFullyTransparent(MakeMeshData(2, {0, 1, 1}, {ColorRGBA32(1, 2, 3, 0), ColorRGBA32(4, 5, 6, 1)})));
+
+    EXPECT_EQ(GetCanvasVertexChannelMask(0), 0x19u);
+    EXPECT_EQ(GetCanvasVertexStride(GetCanvasVertexChannelMask(0)), 24u);
+    const uint32_t mask = GetCanvasVertexChannelMask(CanvasAdditionalChannel::kNormal |
+                                                     CanvasAdditionalChannel::kTangent | CanvasAdditionalChannel::kUV1);
+    EXPECT_EQ(mask, 0x19u | 0x2u | 0x4u | 0x20u);
+    EXPECT_EQ(GetCanvasVertexStride(mask), 60u);
+}
+
+TEST_F(CanvasBatchBuildTest, GeometryFillTable)
+{
+    SharedMeshData& plain = MakeMeshData(320, {0, 1, 2});
+    SharedMeshData& offset = MakeMeshData(20, {7, 8, 9});
+    auto item = [](SharedMeshData& mesh, uint32_t firstVertex, uint32_t vertices, int32_t baseVertex)
+    {
+        mesh.Acquire();
+        CanvasDrawItem it;
+        it.meshData = &mesh;
+        it.firstVertex = firstVertex;
+        it.vertexCount = vertices;
+        it.indexCount = 3;
+        it.baseVertex = baseVertex;
+        std::fill(it.colour, it.colour + 4, 1.0f);
+        it.active = 1;
+        return it;
+    };
+
+    // A mesh without colours under (1, 0, 0, 0.5), and missing normals transformed by a scale.
+    {
+        CanvasDrawItem red = item(plain, 0, 2, 0);
+        red.colour[1] = red.colour[2] = 0.0f;
+        red.colour[3] = 0.5f;
+        red.transform = Matrix4x4f::Identity;
+        red.transform.Get(0, 0) = 2;
+        red.transform.Get(1, 1) = 3;
+        red.transform.Get(2, 2) = 4;
+        const uint32_t mask = GetCanvasVertexChannelMask(CanvasAdditionalChannel::kNormal);
+        const uint32_t stride = GetCanvasVertexStride(mask);
+        std::vector<uint8_t> vertices(stride * 2);
+        std::vector<uint16_t> indices(3);
+        const int32_t references = plain.GetRefCount();
+        FillCanvasGeometry(vertices.data(), indices.data(), &red, 1, mask, stride, false);
+        float normal[3];
+        memcpy(normal, vertices.data() + stride + 12, sizeof(normal));
+        EXPECT_EQ(normal[2], -4.0f) << "the missing normal (0, 0, -1) transformed";
+        float position[3];
+        memcpy(position, vertices.data() + stride, sizeof(position));
+        EXPECT_EQ(position[0], 2.0f);
+        EXPECT_EQ(position[1], 6.0f);
+        const uint8_t* colour = vertices.data() + stride + 24;
+        EXPECT_EQ(std::vector<uint8_t>(colour, colour + 4), (std::vector<uint8_t>{255, 0, 0, 128}));
+        EXPECT_EQ(plain.GetRefCount(), references - 1);
+    }
+    // Source index 7 written at output vertex 310 with first vertex 5 and base vertex 300 becomes 12.
+    {
+        CanvasDrawItem items[2] = {item(plain, 0, 310, 0), item(offset, 5, 10, 300)};
+        const uint32_t stride = GetCanvasVertexStride(CanvasVertexChannel::kAlwaysPresent);
+        std::vector<uint8_t> vertices(stride * 320);
+        std::vector<uint16_t> indices(6);
+        FillCanvasGeometry(vertices.data(), indices.data(), items, 2, CanvasVertexChannel::kAlwaysPresent, stride,
+                           false);
+        EXPECT_EQ(indices[3], 12);
+        EXPECT_EQ(indices[4], 13);
+    }
+    // Without a write pointer nothing is written and every reference still goes.
+    {
+        CanvasDrawItem items[2] = {item(plain, 0, 3, 0), item(offset, 0, 10, 0)};
+        const int32_t plainRefs = plain.GetRefCount(), offsetRefs = offset.GetRefCount();
+        std::vector<uint16_t> indices(6, 0xABCD);
+        FillCanvasGeometry(nullptr, indices.data(), items, 2, CanvasVertexChannel::kAlwaysPresent, 24, false);
+        EXPECT_EQ(indices[0], 0xABCD);
+        EXPECT_EQ(plain.GetRefCount(), plainRefs - 1);
+        EXPECT_EQ(offset.GetRefCount(), offsetRefs - 1);
+    }
+}
+
+TEST_F(CanvasBatchBuildTest, BuffersGrowWhenTooSmallAndAreReplacedWhileAnotherHoldsThem)
+{
+    CanvasBatchData& data = BatchData();
+    PrepareGeometryBuffers(data, 100, 150, 0);
+    ASSERT_NE(data.geometry, nullptr);
+    CanvasGeometry* first = data.geometry;
+    GfxBuffer* vertices = first->vertexBuffer;
+    EXPECT_EQ(vertices->GetSize(), 2400u);
+    EXPECT_EQ(first->indexBuffer->GetSize(), 300u);
+    PrepareGeometryBuffers(data, 50, 60, 0);
+    EXPECT_EQ(data.geometry, first) << "shrinking keeps the buffers";
+    EXPECT_EQ(data.geometry->vertexBuffer, vertices);
+    PrepareGeometryBuffers(data, 200, 150, 0);
+    ASSERT_NE(data.geometry, nullptr);
+    EXPECT_EQ(data.geometry->vertexBuffer->GetSize(), 4800u) << "growing past the buffer makes new ones";
+    PrepareGeometryBuffers(data, 200, 150, CanvasAdditionalChannel::kNormal);
+    EXPECT_EQ(data.geometry->vertexBuffer->GetDesc().stride, 36u) << "another stride makes new ones";
+
+    CanvasGeometry* held = data.geometry;
+    RetainCanvasGeometry(*held); // a render node still drawing the last build
+    PrepareGeometryBuffers(data, 10, 10, CanvasAdditionalChannel::kNormal);
+    EXPECT_NE(data.geometry, held);
+    EXPECT_EQ(held->refCount, 1);
+    ReleaseCanvasGeometry(held);
+    PrepareGeometryBuffers(data, 0, 0, 0);
+    EXPECT_EQ(data.geometry, nullptr) << "nothing to hold";
+}
+
+namespace
+{
+struct ChainResult
+{
+    std::vector<CanvasBatch> batches;
+    std::vector<DrawBuffersRange> ranges;
+    std::vector<uint8_t> vertices;
+    std::vector<uint8_t> indices;
+};
+} // namespace
+
+class CanvasBatchChainTest : public CanvasBatchTest
+{
+protected:
+    // Quads and a nine-vertex mesh, two materials (m1 < m2) and three textures, apart from each other:
+    // e0 (m1, T3), e1 (m2, T1), e2 nine-vertex (m1, T2) rotated and scaled, e3 (m1, T3).
+    void MakeElements()
+    {
+        const int32_t a = MakeMaterialID(), b = MakeMaterialID();
+        m1 = std::min(a, b);
+        m2 = std::max(a, b);
+        SharedMeshData& quad = MakeMeshData(4, {0, 1, 2, 0, 2, 3});
+        std::vector<uint32_t> fan;
+        for (uint32_t i = 1; i < 8; ++i)
+            fan.insert(fan.end(), {0, i, i + 1});
+        SharedMeshData& nine = MakeMeshData(9, fan);
+        struct Placed
+        {
+            SharedMeshData* mesh;
+            int32_t material;
+            int32_t texture;
+            float x;
+        };
+        const Placed placements[] = {{&quad, m1, 3, 0}, {&quad, m2, 1, 100}, {&nine, m1, 2, 200}, {&quad, m1, 3, 300}};
+        for (const Placed& placed : placements)
+        {
+            CanvasElement& element = elements.emplace_back(Element(*placed.mesh, placed.material));
+            element.texture = placed.texture;
+            PlaceAt(element, placed.x, 0, 50);
+            element.transform = Matrix4x4f::Identity;
+            element.transform.Get(0, 3) = placed.x;
+            element.inheritedAlpha = 0.5f;
+            vertexTotal += placed.mesh->m_SubMeshes[0].vertexCount;
+            indexTotal += placed.mesh->m_SubMeshes[0].indexCount;
+        }
+        // A quarter turn and a scale of 2 on the nine-vertex mesh.
+        Matrix4x4f& m = elements[2].transform;
+        m.Get(0, 0) = 0;
+        m.Get(0, 1) = -2;
+        m.Get(1, 0) = 2;
+        m.Get(1, 1) = 0;
+    }
+
+    ChainResult Build()
+    {
+        CanvasBatchData& data = BatchData();
+        ScheduleBatchBuild(data, static_cast<uint32_t>(elements.size()), elements.data(), vertexTotal, indexTotal,
+                           CanvasBatchSettings());
+        WaitForBatchBuild(data);
+        ChainResult result;
+        result.batches.assign(data.batches.begin(), data.batches.end());
+        for (int32_t i = 0; i < data.subBatchesUsed; ++i)
+            result.ranges.push_back(data.subBatches[i].range);
+        if (data.geometry != nullptr)
+        {
+            const std::vector<unsigned char>& v = Bytes(data.geometry->vertexBuffer);
+            const std::vector<unsigned char>& x = Bytes(data.geometry->indexBuffer);
+            result.vertices.assign(v.begin(), v.end());
+            result.indices.assign(x.begin(), x.end());
+        }
+        return result;
+    }
+
+    std::vector<CanvasElement> elements;
+    uint32_t vertexTotal = 0;
+    uint32_t indexTotal = 0;
+    int32_t m1 = 0, m2 = 0;
+};
+
+TEST_F(CanvasBatchChainTest, TheBatchedMeshHoldsTheSortedElementsInCanvasSpaceWithTheirDrawRanges)
+{
+    MakeElements();
+    const int32_t quadReferences = elements[0].meshData->GetRefCount();
+    const int32_t nineReferences = elements[2].meshData->GetRefCount();
+    const ChainResult result = Build();
+
+    // Sorted: e2 (m1, T2), e0 and e3 (m1, T3), e1 (m2).
+    ASSERT_EQ(result.batches.size(), 2u);
+    EXPECT_EQ(result.batches[0].material, m1);
+    EXPECT_EQ(result.batches[0].subBatchCount, 2);
+    EXPECT_EQ(result.batches[1].material, m2);
+    EXPECT_EQ(result.batches[1].firstSubBatch, 2);
+    ASSERT_EQ(result.ranges.size(), 3u);
+    const uint32_t expectedRanges[3][4] = {{0, 21, 0, 9}, {42, 12, 9, 8}, {66, 6, 17, 4}};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(result.ranges[i].firstIndexByte, expectedRanges[i][0]) << i;
+        EXPECT_EQ(result.ranges[i].indexCount, expectedRanges[i][1]) << i;
+        EXPECT_EQ(result.ranges[i].baseVertex, expectedRanges[i][2]) << i;
+        EXPECT_EQ(result.ranges[i].vertexCount, expectedRanges[i][3]) << i;
+    }
+
+    const int order[] = {2, 0, 3, 1};
+    std::vector<Vertex> expected;
+    std::vector<uint16_t> expectedIndices;
+    uint32_t written = 0;
+    for (int e : order)
+    {
+        const CanvasElement& element = elements[e];
+        const uint32_t base = e == 2 ? 0 : (e == 1 ? 17 : 9);
+        for (uint32_t v = 0; v < element.subMeshes[0].vertexCount; ++v)
+        {
+            Vertex vertex = {};
+            const Vector3f p = Transformed(element.transform, Vector3f(float(v), float(2 * v), 0));
+            vertex.position[0] = p.x;
+            vertex.position[1] = p.y;
+            vertex.position[2] = p.z;
+            vertex.colour[0] = vertex.colour[1] = vertex.colour[2] = 255;
+            vertex.colour[3] = 128; // white under group alpha 0.5
+            expected.push_back(vertex);
+        }
+        for (uint32_t j = 0; j < element.subMeshes[0].indexCount; ++j)
+            expectedIndices.push_back(static_cast<uint16_t>(element.meshData->GetIndex(j) + written - base));
+        written += element.subMeshes[0].vertexCount;
+    }
+    ASSERT_GE(result.vertices.size(), expected.size() * sizeof(Vertex));
+    for (size_t v = 0; v < expected.size(); ++v)
+    {
+        Vertex got;
+        memcpy(&got, result.vertices.data() + v * sizeof(Vertex), sizeof(Vertex));
+        EXPECT_FLOAT_EQ(got.position[0], expected[v].position[0]) << v;
+        EXPECT_FLOAT_EQ(got.position[1], expected[v].position[1]) << v;
+        EXPECT_EQ(memcmp(got.colour, expected[v].colour, 4), 0) << v;
+    }
+    std::vector<uint16_t> indices(expectedIndices.size());
+    ASSERT_GE(result.indices.size(), indices.size() * 2);
+    memcpy(indices.data(), result.indices.data(), indices.size() * 2);
+    EXPECT_EQ(indices, expectedIndices);
+    EXPECT_EQ(elements[0].meshData->GetRefCount(), quadReferences) << "the instructions' references were released";
+    EXPECT_EQ(elements[2].meshData->GetRefCount(), nineReferences);
+    EXPECT_EQ(m_Device.misuses, 0);
+}
+
+TEST_F(CanvasBatchChainTest, AHolderOfTheLastGeometryKeepsItsBytesWhileTheCanvasBuildsNewOnes)
+{
+    MakeElements();
+    Build();
+    CanvasGeometry* held = BatchData().geometry;
+    RetainCanvasGeometry(*held);
+    const std::vector<unsigned char> before = Bytes(held->vertexBuffer);
+    for (CanvasElement& element : elements)
+        element.colour[0] = 0.0f;
+    Build();
+    EXPECT_NE(BatchData().geometry, held);
+    EXPECT_EQ(Bytes(held->vertexBuffer), before);
+    EXPECT_NE(Bytes(BatchData().geometry->vertexBuffer), before);
+    ReleaseCanvasGeometry(held);
+}
+
+TEST_F(CanvasBatchChainTest, ElementsWithoutVerticesLeaveNoBatches)
+{
+    MakeElements();
+    for (CanvasElement& element : elements)
+        element.inheritedAlpha = 0.0f; // groups multiplying to alpha 0
+    const ChainResult result = Build();
+    EXPECT_TRUE(result.batches.empty());
+    vertexTotal = 0;
+    EXPECT_TRUE(Build().batches.empty()) << "a vertex total of 0 builds nothing";
+    indexTotal = 0;
+    m_BatchData.reset();
+    Build();
+    EXPECT_EQ(BatchData().geometry, nullptr) << "no bytes, no buffers";
+}
