@@ -156,6 +156,63 @@ void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const fl
     }
 }
 
+void EvaluateMinMaxCurveIntegral4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out,
+                                  size_t count)
+{
+    using namespace ParticleSystemModuleKernelsCpp;
+    const size_t padded = (count + kLanes - 1) / kLanes * kLanes;
+    const MinMaxCurveKernel kernel = SelectMinMaxCurveKernel(curve);
+    switch (kernel)
+    {
+    case MinMaxCurveKernel::Constant:
+    {
+        const float value = curve.GetScalar();
+        for (size_t i = 0; i < padded; ++i)
+            out[i] = times[i] * value;
+        return;
+    }
+    case MinMaxCurveKernel::TwoConstants:
+    {
+        const float lo = curve.GetMinScalar();
+        const float span = curve.GetScalar() - lo;
+        for (size_t i = 0; i < padded; ++i)
+            out[i] = times[i] * (lo + randoms[i] * span);
+        return;
+    }
+    case MinMaxCurveKernel::Curve:
+    case MinMaxCurveKernel::TwoCurves:
+    {
+        MinMaxPolyCurves poly;
+        poly.Build(curve);
+        poly.Integrate();
+        for (size_t i = 0; i < padded; i += kLanes)
+        {
+            const Vector4f t(times[i], times[i + 1], times[i + 2], times[i + 3]);
+            const Vector4f hi = EvaluatePolynomialCurve(poly.max, t, PolynomialIntegration::Single);
+            const Vector4f lo = EvaluatePolynomialCurve(poly.min, t, PolynomialIntegration::Single);
+            for (int lane = 0; lane < 4; ++lane)
+                out[i + lane] = lo[lane] + randoms[i + lane] * (hi[lane] - lo[lane]);
+        }
+        return;
+    }
+    case MinMaxCurveKernel::KeyframeCurves:
+    {
+        MinMaxMultiPolyCurves poly;
+        poly.Build(curve);
+        poly.Integrate();
+        for (size_t i = 0; i < padded; i += kLanes)
+        {
+            const Vector4f t(times[i], times[i + 1], times[i + 2], times[i + 3]);
+            const Vector4f hi = EvaluatePolynomialCurve8(poly.max, t, PolynomialIntegration::Single);
+            const Vector4f lo = EvaluatePolynomialCurve8(poly.min, t, PolynomialIntegration::Single);
+            for (int lane = 0; lane < 4; ++lane)
+                out[i + lane] = lo[lane] + randoms[i + lane] * (hi[lane] - lo[lane]);
+        }
+        return;
+    }
+    }
+}
+
 void ClampMinMaxCurve(MinMaxCurve& curve, MinMaxCurveClamp clamp)
 {
     float lo = 0.0f;

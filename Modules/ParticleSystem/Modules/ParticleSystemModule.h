@@ -71,6 +71,13 @@ MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve);
 // rounded up to a multiple of 4, so the arrays must hold the three slots past it.
 void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count);
 
+// out[i] = the integral of the value over normalized time from 0 to times[i], with random factor
+// randoms[i]: the angle or displacement a setting turns or moves a particle through over its age (in
+// lifetimes). Curves through their integrated two-segment form when valid, else through the
+// integrated eight-segment form of the keyframe curves. Same padding as EvaluateMinMaxCurve4.
+void EvaluateMinMaxCurveIntegral4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out,
+                                  size_t count);
+
 // --- clamped transfers: the value is clamped right after it is read, and after it is written, so the
 // live value follows the stored one in every backend ---
 

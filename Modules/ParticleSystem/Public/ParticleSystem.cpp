@@ -352,6 +352,7 @@ void ParticleSystem::Restart()
         emission.carry = 0.0f;
         emission.random.SetSeed(static_cast<int32_t>(settings.randomSeed));
         system.m_Modules->initialModule.SeedEmissionRandom(settings.randomSeed);
+        system.m_Modules->forceModule.SeedFrameRandom(settings);
         system.m_Modules->shapeModule.Reseed(settings);
     };
     reseed(*this);
