@@ -153,6 +153,8 @@ void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
         particles.EnableAngularVelocity();
     if (modules.sizeModule.GetEnabled() || modules.sizeBySpeedModule.GetEnabled())
         particles.EnableCurrentSize();
+    if (modules.velocityModule.GetEnabled() && modules.velocityModule.NeedsSpeedModifier())
+        particles.EnableVelocityScale();
 
     step *= std::max(settings.simulationSpeed, 0.0f);
     const float subStep =

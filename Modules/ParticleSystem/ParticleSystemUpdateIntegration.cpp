@@ -66,6 +66,8 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateData& data, ParticleSyste
     const float randomizeRotationDirection = modules.initialModule.randomizeRotationDirection;
     if (modules.rotationModule.GetEnabled())
         modules.rotationModule.Update(particles, randomizeRotationDirection, first, end);
+    if (modules.velocityModule.GetEnabled())
+        modules.velocityModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes);
     if (modules.forceModule.GetEnabled())
         modules.forceModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes);
 }

@@ -175,32 +175,6 @@ void UpdateProceduralWith(const MinMaxCurve* const curves[3], bool blend, const 
 }
 } // namespace ForceModuleCpp
 
-Matrix3x3f GetSpaceConversionMatrix(bool simulationInWorld, bool valuesInWorld, const Matrix4x4f& localToWorld,
-                                    const Matrix4x4f& worldToLocal, const Vector3f& emitterScale)
-{
-    Matrix3x3f m;
-    if (simulationInWorld && !valuesInWorld)
-    {
-        for (int c = 0; c < 3; ++c)
-            m.SetColumn(c, localToWorld.GetAxis(c));
-    }
-    else if (valuesInWorld && !simulationInWorld)
-    {
-        for (int c = 0; c < 3; ++c)
-            m.SetColumn(c, worldToLocal.GetAxis(c) * emitterScale[c]);
-    }
-    else if (simulationInWorld && valuesInWorld)
-    {
-        for (int c = 0; c < 3; ++c)
-        {
-            Vector3f column(0.0f, 0.0f, 0.0f);
-            column[c] = emitterScale[c];
-            m.SetColumn(c, column);
-        }
-    }
-    return m;
-}
-
 ForceModule::ForceModule(MemLabelId label) : x(label), y(label), z(label)
 {
     m_FrameRandom.SetSeed(0);

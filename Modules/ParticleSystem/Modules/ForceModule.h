@@ -19,13 +19,6 @@ namespace ForceModuleRandom
 constexpr uint32_t kPerParticle = 0x12460F3Bu;
 } // namespace ForceModuleRandom
 
-// The 3x3 matrix taking a value given in world space (valuesInWorld) or in the system's local space
-// into the simulation space: local-to-world when only the simulation is in world space, world-to-local
-// with its columns scaled by the emitter scale when only the values are, the emitter scale on the
-// diagonal when both are, else identity.
-Matrix3x3f GetSpaceConversionMatrix(bool simulationInWorld, bool valuesInWorld, const Matrix4x4f& localToWorld,
-                                    const Matrix4x4f& worldToLocal, const Vector3f& emitterScale);
-
 class ForceModule final : public ParticleSystemModule
 {
 public:

@@ -133,11 +133,14 @@ MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve)
     return MinMaxCurveKernel::Constant;
 }
 
-void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count)
+void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count,
+                          bool keyframes)
 {
     using namespace ParticleSystemModuleKernelsCpp;
     const size_t padded = (count + kLanes - 1) / kLanes * kLanes;
-    const MinMaxCurveKernel kernel = SelectMinMaxCurveKernel(curve);
+    MinMaxCurveKernel kernel = SelectMinMaxCurveKernel(curve);
+    if (keyframes && (kernel == MinMaxCurveKernel::Curve || kernel == MinMaxCurveKernel::TwoCurves))
+        kernel = MinMaxCurveKernel::KeyframeCurves;
     MinMaxPolyCurves poly;
     if (kernel == MinMaxCurveKernel::Curve || kernel == MinMaxCurveKernel::TwoCurves)
         poly.Build(curve);
@@ -211,6 +214,32 @@ void EvaluateMinMaxCurveIntegral4(const MinMaxCurve& curve, const float* times, 
         return;
     }
     }
+}
+
+Matrix3x3f GetSpaceConversionMatrix(bool simulationInWorld, bool valuesInWorld, const Matrix4x4f& localToWorld,
+                                    const Matrix4x4f& worldToLocal, const Vector3f& emitterScale)
+{
+    Matrix3x3f m;
+    if (simulationInWorld && !valuesInWorld)
+    {
+        for (int c = 0; c < 3; ++c)
+            m.SetColumn(c, localToWorld.GetAxis(c));
+    }
+    else if (valuesInWorld && !simulationInWorld)
+    {
+        for (int c = 0; c < 3; ++c)
+            m.SetColumn(c, worldToLocal.GetAxis(c) * emitterScale[c]);
+    }
+    else if (simulationInWorld && valuesInWorld)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            Vector3f column(0.0f, 0.0f, 0.0f);
+            column[c] = emitterScale[c];
+            m.SetColumn(c, column);
+        }
+    }
+    return m;
 }
 
 void ClampMinMaxCurve(MinMaxCurve& curve, MinMaxCurveClamp clamp)
