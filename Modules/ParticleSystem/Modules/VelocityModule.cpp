@@ -36,7 +36,8 @@ bool VelocityModule::NeedsSpeedModifier() const
 }
 
 void VelocityModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
-                            ParticleSystemParticles& particles, size_t first, size_t end, const float*) const
+                            ParticleSystemParticles& particles, size_t first, size_t end,
+                            const float* deltaTimes) const
 {
     if (y.GetState() != x.GetState() || z.GetState() != x.GetState())
     {
@@ -51,6 +52,11 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& settings, const P
     const bool curveOrConstant = x.GetState() == MinMaxCurveState::Constant || x.GetState() == MinMaxCurveState::Curve;
     if (!(curveOrConstant && x.GetScalar() == 0.0f && y.GetScalar() == 0.0f && z.GetScalar() == 0.0f))
         UpdateLinear(settings, state, particles, first, end);
+    const MinMaxCurveState orbitalMode = orbitalX.GetState();
+    const bool randomOrbit = orbitalMode == MinMaxCurveState::TwoCurves || orbitalMode == MinMaxCurveState::TwoConstants;
+    if (randomOrbit || orbitalX.GetScalar() != 0.0f || orbitalY.GetScalar() != 0.0f || orbitalZ.GetScalar() != 0.0f ||
+        radial.GetScalar() != 0.0f)
+        UpdateOrbital(settings, state, particles, first, end, deltaTimes);
 }
 
 void VelocityModule::UpdateSpeedModifier(ParticleSystemParticles& particles, size_t first, size_t end) const

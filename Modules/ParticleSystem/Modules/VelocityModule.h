@@ -14,7 +14,37 @@ namespace VelocityModuleRandom
 {
 constexpr uint32_t kLinear = 0xE0FBD834u; // three draws: x, y, z
 constexpr uint32_t kSpeedModifier = 0xBA821F34u;
+constexpr uint32_t kOrbital = 0xD1293BACu; // three draws: about x, y, z
+constexpr uint32_t kOffset = 0x348BBBC3u;  // three draws: x, y, z
+constexpr uint32_t kRadial = 0xCAB3921Du;
 } // namespace VelocityModuleRandom
+
+// How the orbital stage evaluates a group of curves, chosen once per call from the group's first curve.
+enum class OrbitalCurveKind : int32_t
+{
+    Constant = 0,
+    TwoConstants = 1,
+    TwoCurvesPolynomial = 2,
+    CurvePolynomial = 3,
+    General = 4, // the keyframe curves times scalar, lerped only for a curve in two-curve mode
+};
+
+// The kind of a triple by its first curve's mode and the polynomial forms of all three.
+OrbitalCurveKind SelectTripleKind(const MinMaxCurve* const triple[3]);
+OrbitalCurveKind SelectRadialKind(const MinMaxCurve& radial);
+
+// In a world simulation positions are brought into the system's local space (point) and the
+// displacement turned back (direction); identity otherwise.
+void BuildOrbitalMatrices(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                          Matrix4x4f& direction, Matrix4x4f& point);
+
+// The orbit step of the particles [index, index + lanes): each is turned about the offset centre by the
+// orbital angles of its step (z first, then x, then y), pushed along the line from the centre by the
+// radial speed, and the displacement, as a velocity over the step, is added to its animated velocity.
+// A step not above 1e-6 (inverse 0) adds nothing; a speed modifier is divided out again.
+void ApplyOrbitalVelocity(ParticleSystemParticles& particles, size_t index, size_t lanes, const Matrix4x4f& direction,
+                          const Matrix4x4f& point, const float* steps, const float* inverseSteps,
+                          const float (&orbital)[3][4], const float (&offsets)[3][4], const float* radial);
 
 class VelocityModule final : public ParticleSystemModule
 {
@@ -51,8 +81,10 @@ public:
     bool NeedsSpeedModifier() const;
 
     // One step of [first, end): logs kMixedModesError and changes nothing when y or z is in another
-    // mode than x; else the speed modifier (when the buffer has the array), then the linear velocity
-    // added to the animated velocity. deltaTimes[i - first] is particle i's step.
+    // mode than x; else the speed modifier (when the buffer has the array), the linear velocity, then
+    // the orbital and radial motion, added to the animated velocity. deltaTimes[i - first] is particle
+    // i's step. The orbital stage runs only for a non-zero orbital or radial constant or an orbital x in
+    // a random mode: the offsets alone never start it.
     void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
                 ParticleSystemParticles& particles, size_t first, size_t end, const float* deltaTimes) const;
 
@@ -73,4 +105,6 @@ private:
     void UpdateSpeedModifier(ParticleSystemParticles& particles, size_t first, size_t end) const;
     void UpdateLinear(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
                       ParticleSystemParticles& particles, size_t first, size_t end) const;
+    void UpdateOrbital(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                       ParticleSystemParticles& particles, size_t first, size_t end, const float* deltaTimes) const;
 };

@@ -51,7 +51,7 @@ inline constexpr MinMaxCurveKernel kAllKernels[] = {MinMaxCurveKernel::Constant,
                                                     MinMaxCurveKernel::Curve, MinMaxCurveKernel::TwoCurves,
                                                     MinMaxCurveKernel::KeyframeCurves};
 
-// count live particles of random age, seed, velocity and start size, in a buffer with three-axis
+// count live particles of random age, seed, position, velocity and start size, in a buffer with three-axis
 // sizes and current sizes.
 inline void FillRandomParticles(ParticleSystemParticles& particles, size_t count, uint32_t seed)
 {
@@ -69,6 +69,7 @@ inline void FillRandomParticles(ParticleSystemParticles& particles, size_t count
         particles.randomSeed[i] = static_cast<uint32_t>(random());
         for (int c = 0; c < 3; ++c)
         {
+            particles.position[c][i] = signedUnit(random);
             particles.velocity[c][i] = signedUnit(random);
             particles.animatedVelocity[c][i] = 0.25f * signedUnit(random);
             particles.startSize[c][i] = 0.1f + unit(random);
