@@ -3,7 +3,6 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
-#include "Runtime/Geometry/BoundingUtils.h"
 #include "Runtime/Math/FastReciprocal.h"
 #include "Runtime/Math/Random/Rand.h"
 
@@ -285,11 +284,5 @@ void ForceModule::GetProceduralBounds(MinMaxAABB& box, const Matrix4x4f& matrix,
         box.m_Max[c] = squared * range.second;
     }
     if (inWorldSpace)
-    {
-        Matrix4x4f turn = matrix;
-        turn[12] = 0.0f;
-        turn[13] = 0.0f;
-        turn[14] = 0.0f;
-        box = Geometry::TransformAABBByCorners(box, turn);
-    }
+        box = TransformAABBByCornersWithoutTranslation(box, matrix);
 }

@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 
+#include "Runtime/Geometry/BoundingUtils.h"
+
 #include <atomic>
 #include <limits>
 
@@ -160,11 +162,13 @@ void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const fl
 }
 
 void EvaluateMinMaxCurveIntegral4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out,
-                                  size_t count)
+                                  size_t count, bool keyframes)
 {
     using namespace ParticleSystemModuleKernelsCpp;
     const size_t padded = (count + kLanes - 1) / kLanes * kLanes;
-    const MinMaxCurveKernel kernel = SelectMinMaxCurveKernel(curve);
+    MinMaxCurveKernel kernel = SelectMinMaxCurveKernel(curve);
+    if (keyframes && (kernel == MinMaxCurveKernel::Curve || kernel == MinMaxCurveKernel::TwoCurves))
+        kernel = MinMaxCurveKernel::KeyframeCurves;
     switch (kernel)
     {
     case MinMaxCurveKernel::Constant:
@@ -240,6 +244,15 @@ Matrix3x3f GetSpaceConversionMatrix(bool simulationInWorld, bool valuesInWorld, 
         }
     }
     return m;
+}
+
+MinMaxAABB TransformAABBByCornersWithoutTranslation(const MinMaxAABB& box, const Matrix4x4f& matrix)
+{
+    Matrix4x4f turn = matrix;
+    turn[12] = 0.0f;
+    turn[13] = 0.0f;
+    turn[14] = 0.0f;
+    return Geometry::TransformAABBByCorners(box, turn);
 }
 
 void ClampMinMaxCurve(MinMaxCurve& curve, MinMaxCurveClamp clamp)

@@ -5,6 +5,7 @@
 // read by the system's update job while no transfer or script writes it.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Math/MinMaxAABB.h"
 
 struct ParticleSystemParticles;
 struct ParticleSystemReadOnlyState;
@@ -88,6 +89,15 @@ public:
     void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
                 ParticleSystemParticles& particles, size_t first, size_t end, const float* deltaTimes) const;
 
+    // For particles started with an age behind them: position += M * (the linear velocity's integral
+    // over the age, in seconds) and animated velocity += M * (its value now), over every particle. The
+    // same mode check and error as Update.
+    void ApplyClosedForm(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                         ParticleSystemParticles& particles) const;
+    // The box the linear velocity can move a particle within over a life of maxLifetime seconds; with
+    // world-space values, the box around its corners turned by worldToLocal.
+    void DisplacementBounds(MinMaxAABB& box, const Matrix4x4f& worldToLocal, float maxLifetime) const;
+
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve z;
@@ -102,6 +112,8 @@ public:
     bool inWorldSpace = false;
 
 private:
+    bool CheckModes() const;
+    Matrix3x3f LinearSpace(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state) const;
     void UpdateSpeedModifier(ParticleSystemParticles& particles, size_t first, size_t end) const;
     void UpdateLinear(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
                       ParticleSystemParticles& particles, size_t first, size_t end) const;

@@ -222,3 +222,67 @@ TEST(VelocityModule, StoredFormKeepsEveryCurveInOrder)
     EXPECT_EQ(read.x.Evaluate(0.3f, 0.6f), written.x.Evaluate(0.3f, 0.6f));
     EXPECT_EQ(read.orbitalOffsetY.GetScalar(), 0.0f);
 }
+
+TEST(VelocityModule, ClosedFormAddsTheIntegralOverTheAgeForEveryCurveMode)
+{
+    constexpr size_t kCount = 1001;
+    for (MinMaxCurveKernel kernel : kAllKernels)
+    {
+        SCOPED_TRACE(static_cast<int>(kernel));
+        VelocityModule module(kMemParticles);
+        for (MinMaxCurve* c : {&module.x, &module.y, &module.z})
+            MakeCurveFor(kernel, *c);
+        module.z.SetScalar(module.z.GetScalar() * 0.5f);
+        module.z.SetPolynomialValid(module.z.RebuildOptimizedCurves());
+        VelocitySetup s(kCount, 37);
+        std::vector<float> startX(s.particles.position[0].begin(), s.particles.position[0].end());
+        module.ApplyClosedForm(s.settings, s.state, s.particles);
+        for (size_t i = 0; i < kCount; i += 7)
+        {
+            const float t = s.particles.age[i] * 0.01f;
+            float r[3];
+            LinearRandoms(s.particles.randomSeed[i], r);
+            // The midpoint rule over the age, in seconds.
+            constexpr int kSteps = 2000;
+            double integral = 0.0;
+            for (int k = 0; k < kSteps; ++k)
+                integral += module.x.Evaluate(static_cast<float>((k + 0.5) * t / kSteps), r[0]) * (t / kSteps);
+            const double seconds = integral / s.particles.invStartLifetime[i];
+            ASSERT_NEAR(s.particles.position[0][i] - startX[i], seconds, 5e-4) << i;
+            ASSERT_NEAR(s.particles.animatedVelocity[2][i], module.z.Evaluate(t, r[2]), 1e-6f) << i;
+        }
+    }
+
+    // Mixed modes: the error, and nothing moves.
+    VelocityModule mixed(kMemParticles);
+    mixed.z.Reset(MinMaxCurveState::TwoConstants, 1.0f);
+    VelocitySetup s(4);
+    const float before = s.particles.position[1][2];
+    LogCapture capture;
+    mixed.ApplyClosedForm(s.settings, s.state, s.particles);
+    ASSERT_EQ(s_Logged.size(), 1u);
+    EXPECT_EQ(s.particles.position[1][2], before);
+}
+
+TEST(VelocityModule, DisplacementBoundsScaleTheIntegralRangeByTheLongestLife)
+{
+    VelocityModule module(kMemParticles);
+    module.y.Reset(MinMaxCurveState::Constant, 5.0f);
+    module.x.Reset(MinMaxCurveState::Constant, -1.0f);
+    MinMaxAABB box;
+    module.DisplacementBounds(box, Matrix4x4f::Identity, 2.0f);
+    EXPECT_EQ(box.m_Min, Vector3f(-2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(box.m_Max, Vector3f(0.0f, 10.0f, 0.0f));
+
+    // World-space values: the box is turned into the local space (a quarter turn about z), never moved.
+    module.inWorldSpace = true;
+    Matrix4x4f worldToLocal = Matrix4x4f::Identity;
+    worldToLocal.Get(0, 0) = 0.0f;
+    worldToLocal.Get(1, 0) = 1.0f;
+    worldToLocal.Get(0, 1) = -1.0f;
+    worldToLocal.Get(1, 1) = 0.0f;
+    worldToLocal.Get(2, 3) = 50.0f;
+    module.DisplacementBounds(box, worldToLocal, 2.0f);
+    EXPECT_EQ(box.m_Min, Vector3f(-10.0f, -2.0f, 0.0f));
+    EXPECT_EQ(box.m_Max, Vector3f(0.0f, 0.0f, 0.0f));
+}
