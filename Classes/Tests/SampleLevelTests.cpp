@@ -267,7 +267,11 @@ void CheckArrivalEffect(GameObject& zone)
         system->GetEmissionEnabled() && emission.rateOverTime.GetScalar() == table.ratePerSecond && emission.burstCount == 1 &&
         emission.bursts[0].time == 0.0f &&
         emission.bursts[0].countCurve.GetScalar() == static_cast<float>(table.burstAtCycleStart) && shape.GetEnabled() &&
-        shape.type == ShapeType::Cone && shape.radius.value == table.coneRadius && shape.angle == table.coneAngle;
+        shape.type == ShapeType::Cone && shape.radius.value == table.coneRadius && shape.angle == table.coneAngle &&
+        modules.sizeModule.GetEnabled() && modules.colorModule.GetEnabled() && modules.rotationModule.GetEnabled() &&
+        modules.forceModule.GetEnabled() && modules.forceModule.inWorldSpace &&
+        modules.forceModule.y.GetScalar() == table.forceY && modules.velocityModule.GetEnabled() &&
+        modules.velocityModule.orbitalZ.GetScalar() == table.orbitAboutUp;
     if (!settingsKept)
         Fail(38, "the arrival effect's particle system does not read back with the table's settings");
 }

@@ -180,6 +180,20 @@ ColorRGBA32 MinMaxGradient::Evaluate(float t, float random) const
     return ToColorRGBA32(m_MaxColor);
 }
 
+ColorRGBA32 MinMaxGradient::EvaluateColor32(float t, float random) const
+{
+    if (m_State != MinMaxGradientState::TwoGradients)
+        return Evaluate(t, random);
+    const ColorRGBA32 a = EvaluateGradient(*m_MinGradient, t);
+    const ColorRGBA32 b = EvaluateGradient(*m_MaxGradient, t);
+    const int32_t w = static_cast<int32_t>(random * 255.0f);
+    // An arithmetic shift is the floor of the division for negative differences too.
+    const auto blend = [w](uint8_t from, uint8_t to) {
+        return static_cast<uint8_t>(from + (((static_cast<int32_t>(to) - from) * w + 128) >> 8));
+    };
+    return ColorRGBA32(blend(a.r, b.r), blend(a.g, b.g), blend(a.b, b.b), blend(a.a, b.a));
+}
+
 void MinMaxGradient::SetFromScript(const QuarnEngine::ParticleSystem::MinMaxGradient& value)
 {
     SetMode(MinMaxGradientStateFromStored(static_cast<uint16_t>(value.m_Mode)));

@@ -56,6 +56,9 @@ public:
 
     // The 32-bit colour at normalised time t with random factor r in [0, 1).
     ColorRGBA32 Evaluate(float t, float random) const;
+    // The same for the colour modules and the renderer, except that two gradients blend in 255ths
+    // with rounding: w = trunc(255 r), a + floor(((b - a) w + 128) / 256).
+    ColorRGBA32 EvaluateColor32(float t, float random) const;
 
     // From the script structure: the mode, then what it uses. A null script gradient (or one without
     // its native) gives the default white gradient; colours the mode leaves unused are kept.

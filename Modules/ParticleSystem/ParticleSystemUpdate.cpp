@@ -146,10 +146,15 @@ void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
     particles.collisionEvents.clear();
     if (modules.initialModule.size3D)
         particles.EnableSize3D();
-    if (modules.initialModule.rotation3D)
+    if (modules.initialModule.rotation3D ||
+        (modules.rotationModule.GetEnabled() && modules.rotationModule.separateAxes))
         particles.EnableRotation3D();
     if (modules.rotationModule.GetEnabled() || modules.rotationBySpeedModule.GetEnabled())
         particles.EnableAngularVelocity();
+    if (modules.sizeModule.GetEnabled() || modules.sizeBySpeedModule.GetEnabled())
+        particles.EnableCurrentSize();
+    if (modules.velocityModule.GetEnabled() && modules.velocityModule.NeedsSpeedModifier())
+        particles.EnableVelocityScale();
 
     step *= std::max(settings.simulationSpeed, 0.0f);
     const float subStep =

@@ -155,6 +155,25 @@ void ParticleSystem::ProceduralBounds(const ParticleSystem& system, const Partic
         box.min = box.min + Vector3f(std::min({0.0f, a.x, b.x}), std::min({0.0f, a.y, b.y}), std::min({0.0f, a.z, b.z}));
         box.max = box.max + Vector3f(std::max({0.0f, a.x, b.x}), std::max({0.0f, a.y, b.y}), std::max({0.0f, a.z, b.z}));
     }
+    // What force and velocity over lifetime can add over the longest life, each way.
+    const auto widen = [&box](const MinMaxAABB& by) {
+        box.min = Vector3f(std::min(box.min.x, box.min.x + by.m_Min.x), std::min(box.min.y, box.min.y + by.m_Min.y),
+                           std::min(box.min.z, box.min.z + by.m_Min.z));
+        box.max = Vector3f(std::max(box.max.x, box.max.x + by.m_Max.x), std::max(box.max.y, box.max.y + by.m_Max.y),
+                           std::max(box.max.z, box.max.z + by.m_Max.z));
+    };
+    if (modules.forceModule.GetEnabled())
+    {
+        MinMaxAABB pushed;
+        modules.forceModule.GetProceduralBounds(pushed, state.worldToLocal, lifetime);
+        widen(pushed);
+    }
+    if (modules.velocityModule.GetEnabled())
+    {
+        MinMaxAABB carried;
+        modules.velocityModule.DisplacementBounds(carried, state.worldToLocal, lifetime);
+        widen(carried);
+    }
     lo = box.min;
     hi = box.max;
 }

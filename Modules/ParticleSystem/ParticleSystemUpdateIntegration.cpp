@@ -31,16 +31,28 @@ bool ParticleSystem::NeedsSizeEveryStep(const ParticleSystem& system)
     return modules.collisionModule.GetEnabled() || modules.triggerModule.GetEnabled();
 }
 
-void ParticleSystem::SizeModules(const ParticleSystem&, ParticleSystemParticles& particles, size_t first, size_t end)
+void ParticleSystem::SizeModules(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first,
+                                 size_t end)
 {
-    // Without a size module writing it, a particle's current size is its start size.
     if (!particles.usesCurrentSize)
         return;
     end = std::min(end, particles.Count());
-    const int axes = particles.usesSize3D ? 3 : 1;
-    for (int c = 0; c < axes; ++c)
-        std::copy(particles.startSize[c].begin() + first, particles.startSize[c].begin() + end,
-                  particles.currentSize[c].begin() + first);
+    if (first >= end)
+        return;
+    const ParticleSystemModules& modules = *system.m_Modules;
+    const bool sizeModule = modules.sizeModule.GetEnabled();
+    if (sizeModule)
+        modules.sizeModule.Update(particles, first, end);
+    if (modules.sizeBySpeedModule.GetEnabled())
+        modules.sizeBySpeedModule.Update(particles, first, end, sizeModule);
+    else if (!sizeModule)
+    {
+        // Without a size module writing it, a particle's current size is its start size.
+        const int axes = particles.usesSize3D ? 3 : 1;
+        for (int c = 0; c < axes; ++c)
+            std::copy(particles.startSize[c].begin() + first, particles.startSize[c].begin() + end,
+                      particles.currentSize[c].begin() + first);
+    }
 }
 
 void ParticleSystem::UpdateModules(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
@@ -51,6 +63,13 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateData& data, ParticleSyste
     const ParticleSystemModules& modules = *data.system->m_Modules;
     const bool rotationModule = modules.rotationModule.GetEnabled() || modules.rotationBySpeedModule.GetEnabled();
     modules.initialModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes, rotationModule);
+    const float randomizeRotationDirection = modules.initialModule.randomizeRotationDirection;
+    if (modules.rotationModule.GetEnabled())
+        modules.rotationModule.Update(particles, randomizeRotationDirection, first, end);
+    if (modules.velocityModule.GetEnabled())
+        modules.velocityModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes);
+    if (modules.forceModule.GetEnabled())
+        modules.forceModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes);
 }
 
 void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,

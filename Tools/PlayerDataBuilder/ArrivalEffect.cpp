@@ -59,6 +59,35 @@ void Configure(ParticleSystem& system)
     shape.type = ShapeType::Cone;
     shape.radius.value = s.coneRadius;
     shape.angle = s.coneAngle;
+    SizeModule& size = modules.sizeModule;
+    size.SetEnabled(true);
+    size.curve.Reset(MinMaxCurveState::Curve, 1.0f);
+    Keyframe shrink[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, s.sizeAtEnd)};
+    for (Keyframe& key : shrink)
+        key.inSlope = key.outSlope = s.sizeAtEnd - 1.0f;
+    size.curve.EditMaxCurve().Assign(shrink, 2);
+    size.curve.SetPolynomialValid(size.curve.RebuildOptimizedCurves());
+
+    // White all along, the alpha falling from 1 to 0: the particles fade out.
+    ColorModule& colour = modules.colorModule;
+    colour.SetEnabled(true);
+    colour.gradient.Reset(MinMaxGradientState::Gradient);
+    const GradientColorKey white[2] = {{ColorRGBAf(1, 1, 1, 1), 0.0f}, {ColorRGBAf(1, 1, 1, 1), 1.0f}};
+    const GradientAlphaKey fade[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+    colour.gradient.EnsureMaxGradient().SetColorKeys(white, 2);
+    colour.gradient.EnsureMaxGradient().SetAlphaKeys(fade, 2);
+
+    ForceModule& force = modules.forceModule;
+    force.SetEnabled(true);
+    force.inWorldSpace = true;
+    force.y.Reset(MinMaxCurveState::Constant, s.forceY);
+
+    VelocityModule& velocity = modules.velocityModule;
+    velocity.SetEnabled(true);
+    velocity.orbitalZ.Reset(MinMaxCurveState::Constant, s.orbitAboutUp);
+
+    // The default spin: an eighth of a turn a second.
+    modules.rotationModule.SetEnabled(true);
     system.CheckConsistency();
     // The next play restarts the timeline, with the table's seed.
     system.Stop(ParticleSystemStopBehavior::StopEmittingAndClear);

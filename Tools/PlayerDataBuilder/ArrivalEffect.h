@@ -1,6 +1,7 @@
 #pragma once
 // The sample level's arrival effect: a child "Arrival Effect" of the arrival zone whose particle system
-// sends green particles up from a cone at the zone's middle, from the level's load on, looping. One
+// sends green particles up from a cone at the zone's middle, from the level's load on, looping; they
+// slow under a downward force, circle the middle, spin, shrink and fade to nothing. One
 // table holds its settings, read by the data builder and by the tests that check what the effect's
 // particles may do. Its renderer draws nothing, so the effect changes no frame. Main thread, with
 // the object model started.
@@ -31,7 +32,10 @@ struct Settings
     float ratePerSecond;
     int32_t burstAtCycleStart;
     float coneRadius;
-    float coneAngle; // degrees
+    float coneAngle;    // degrees
+    float sizeAtEnd;    // size over lifetime: from 1 at birth to this at the end, on a straight curve
+    float forceY;       // force over lifetime, world space, metres a second squared
+    float orbitAboutUp; // velocity over lifetime, about the effect's up axis, radians a second
 };
 
 constexpr Settings kSettings = {
@@ -48,9 +52,13 @@ constexpr Settings kSettings = {
     30,                   // at the start of each cycle
     1.5f,                 // cone radius
     20.0f,                // cone angle
+    0.2f,                 // they shrink to a fifth
+    -3.0f,                // and are pulled down
+    1.0f,                 // while they circle the zone's middle
 };
 
-// Gives the system the table's settings (World space, the cone shape, the rate and burst) and
+// Gives the system the table's settings (World space, the cone shape, the rate and burst, size,
+// colour, force, velocity and rotation over lifetime) and
 // stops it, clearing its particles, and plays it again: its timeline restarts with the table's seed
 // (the play does nothing while its game object is inactive in the hierarchy).
 void Configure(ParticleSystem& system);

@@ -1,8 +1,8 @@
 // The sample level's arrival effect, built by the data builder's own table on a zone of the game's scene:
 // stepped through whole player-loop frames, its particle count stays within what the table's rate,
 // burst and lifetimes allow (never above its cap), every particle stays in the region the cone, the
-// speeds and the lifetimes reach, and the particles are the same bits on every run and for one or seven
-// job workers.
+// speeds, the force and the lifetimes reach, shrinks, fades and falls by the force's share of every frame,
+// and the particles are the same bits on every run and for one or seven job workers.
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Modules/ParticleSystem/ParticleRunReport.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace GameTests
 {
@@ -53,12 +55,16 @@ CountBounds AliveBounds(float t, float dt)
     return {static_cast<size_t>(std::min(low, cap)), static_cast<size_t>(std::min(high, cap))};
 }
 
-// Each particle against the region and ranges the table allows, in world space around the zone.
+// Each particle against the region and ranges the table allows, in world space around the zone: it
+// rises from the cone at most as fast as its start speed, falls under the force, and moves away from the
+// up axis through the middle no faster than its start speed's horizontal part (circling keeps the distance).
 void ExpectParticlesWithinTheCone(::ParticleSystem& system)
 {
     const ParticleSystemParticles& p = system.GetParticles();
-    const float tanAngle = std::tan(kSettings.coneAngle * 3.14159265f / 180.0f);
-    const float reach = kSettings.speed.max * kSettings.lifetime.max;
+    const float sinAngle = std::sin(kSettings.coneAngle * 3.14159265f / 180.0f);
+    const float longest = kSettings.lifetime.max;
+    const float reach = kSettings.speed.max * longest;
+    const float drop = -0.5f * kSettings.forceY * longest * longest;
     constexpr float kSlack = 1e-3f;
     for (size_t i = 0; i < p.Count(); ++i)
     {
@@ -66,22 +72,43 @@ void ExpectParticlesWithinTheCone(::ParticleSystem& system)
         const float up = p.position[1][i] - kZonePosition.y;
         const float dz = p.position[2][i] - kZonePosition.z;
         const float across = std::sqrt(dx * dx + dz * dz);
-        EXPECT_GE(up, -kSlack) << "particle " << i;
+        EXPECT_GE(up, -drop - kSlack) << "particle " << i;
         EXPECT_LE(up, reach + kSlack) << "particle " << i;
-        EXPECT_LE(across, kSettings.coneRadius + up * tanAngle + kSlack) << "particle " << i << " at height " << up;
-        const float speed = std::sqrt(p.velocity[0][i] * p.velocity[0][i] + p.velocity[1][i] * p.velocity[1][i] +
-                                      p.velocity[2][i] * p.velocity[2][i]);
-        EXPECT_GE(speed, kSettings.speed.min - kSlack) << "particle " << i;
-        EXPECT_LE(speed, kSettings.speed.max + kSlack) << "particle " << i;
+        EXPECT_LE(across, kSettings.coneRadius + kSettings.speed.max * sinAngle * longest + kSlack)
+            << "particle " << i << " at height " << up;
+        const float horizontal = std::sqrt(p.velocity[0][i] * p.velocity[0][i] + p.velocity[2][i] * p.velocity[2][i]);
+        EXPECT_LE(horizontal, kSettings.speed.max * sinAngle + kSlack) << "particle " << i;
+        EXPECT_LE(p.velocity[1][i], kSettings.speed.max + kSlack) << "particle " << i;
         const float lifetime = 1.0f / p.invStartLifetime[i];
         EXPECT_GE(lifetime, kSettings.lifetime.min - kSlack) << "particle " << i;
         EXPECT_LE(lifetime, kSettings.lifetime.max + kSlack) << "particle " << i;
         EXPECT_LE(p.age[i], 100.0f) << "particle " << i;
         EXPECT_GE(p.startSize[0][i], kSettings.size.min - kSlack) << "particle " << i;
         EXPECT_LE(p.startSize[0][i], kSettings.size.max + kSlack) << "particle " << i;
+        EXPECT_LE(p.currentSize[0][i], p.startSize[0][i] + kSlack) << "particle " << i;
+        EXPECT_GE(p.currentSize[0][i], kSettings.sizeAtEnd * p.startSize[0][i] - kSlack) << "particle " << i;
         EXPECT_GE(p.color[i].g, std::min(kSettings.firstGreen[1], kSettings.secondGreen[1])) << "particle " << i;
         EXPECT_LE(p.color[i].g, std::max(kSettings.firstGreen[1], kSettings.secondGreen[1])) << "particle " << i;
     }
+}
+
+// What one particle showed at the end of a frame, found again by its seed in the next.
+struct Seen
+{
+    float size;
+    uint8_t alpha;
+    float velocityY;
+};
+
+std::map<uint32_t, Seen> Look(::ParticleSystem& system)
+{
+    const ParticleSystemParticles& p = system.GetParticles();
+    std::vector<ColorRGBA32> colours(p.color.begin(), p.color.end());
+    system.GetModules().colorModule.ApplyToColors(p, colours.data());
+    std::map<uint32_t, Seen> seen;
+    for (size_t i = 0; i < p.Count(); ++i)
+        seen[p.randomSeed[i]] = Seen{p.currentSize[0][i], colours[i].a, p.velocity[1][i]};
+    return seen;
 }
 
 class ArrivalEffectScene : public SimulationSceneFixture
@@ -124,6 +151,29 @@ protected:
             EXPECT_LE(system.GetParticleCount(), bounds.high);
             ExpectParticlesWithinTheCone(system);
         }
+        // Frame after frame each particle shrinks, fades and is pulled down by exactly the force's share
+        // of the frame (the circling turns it about the up axis and leaves its y alone).
+        std::map<uint32_t, Seen> before = Look(system);
+        size_t followed = 0;
+        for (int more = 0; more < 30; ++more, ++frames)
+        {
+            RunFrame();
+            system.SyncJobs(false);
+            const std::map<uint32_t, Seen> now = Look(system);
+            for (const auto& [seed, seen] : now)
+            {
+                const auto earlier = before.find(seed);
+                if (earlier == before.end())
+                    continue;
+                ++followed;
+                EXPECT_LE(seen.size, earlier->second.size) << "seed " << seed;
+                EXPECT_LE(seen.alpha, earlier->second.alpha) << "seed " << seed;
+                EXPECT_NEAR(seen.velocityY, earlier->second.velocityY + kSettings.forceY * kFixedStep, 1e-4f)
+                    << "seed " << seed;
+            }
+            before = now;
+        }
+        EXPECT_GT(followed, 1000u);
         const uint64_t hash = system.GetParticles().HashChannels();
         // The player's report over this scene: its one system, hashed as the system's own buffer.
         const ParticleRunReport report = MakeParticleRunReport();

@@ -1,18 +1,73 @@
 #pragma once
-// ColorModule: colour over lifetime. One instance in every system's module block; its settings beyond the
-// `enabled` flag belong to the module's own work and are read by the system's update job while no
-// transfer or script writes them.
+// ColorModule: colour over lifetime, a tint from a gradient at each particle's normalized age. It
+// never changes the stored colours: it tints a caller's copy (the colours handed to rendering, or
+// one particle's visible colour). One instance in every system's module block; read by the
+// system's update job while no transfer or script writes it.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Modules/ParticleSystem/ParticleSystemGradients.h"
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/OptimizedGradient.h"
+
+struct ParticleSystemParticles;
+struct ParticleExplicitRecord;
+
+namespace ColorModuleRandom
+{
+constexpr uint32_t kOverLifetime = 0x591BC05Cu;
+} // namespace ColorModuleRandom
+
+// --- the packed-gradient lookups the colour kernels share (four lanes each) ---
+
+// Blend: white below two keys; else the 8-bit blend of the first key after t with the key before it.
+void EvaluatePackedGradientBlend(const OptimizedGradient& gradient, const float* times, ColorRGBA32* out);
+// Fixed: white without keys; else the colour of the first key after t, or of the last key.
+void EvaluatePackedGradientFixed(const OptimizedGradient& gradient, const float* times, ColorRGBA32* out);
+
+// How a two-gradient pair is looked up: which of the two records are in fixed mode.
+enum class PackedGradientPairKind : int32_t
+{
+    BlendBlend = 0,
+    BlendMaxFixed = 1, // min blend, max fixed
+    MinFixedBlend = 2, // min fixed, max blend
+    FixedFixed = 3,
+};
+
+// The pair at four times: gMax from maxRecord, gMin from minRecord, each by its own kind, blended
+// per channel by trunc(random * 255) in 255ths (so random 1 gives 254 between 0 and 255).
+void EvaluatePackedGradientPair(const OptimizedGradient& maxRecord, const OptimizedGradient& minRecord,
+                                PackedGradientPairKind kind, const float* times, const float* randoms,
+                                ColorRGBA32* out);
+
+// out * tint / 255 per channel, rounded to nearest: the per-frame tint.
+inline uint8_t TintByte(uint8_t out, uint8_t tint)
+{
+    const uint32_t x = static_cast<uint32_t>(out) * tint + 128u;
+    return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+}
 
 class ColorModule final : public ParticleSystemModule
 {
 public:
     explicit ColorModule(MemLabelId label);
 
-    // Disabled.
+    // Disabled; a gradient setting holding the default (white) gradient.
     void Reset() override;
 
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TransferEnabled(transfer); }
+    // "enabled", then "gradient".
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(gradient, "gradient");
+    }
     static const char* GetTypeString() { return "ColorModule"; }
+
+    // One particle's visible colour: each channel c becomes c * (g + 1) / 256, truncated, with g the
+    // setting's colour at the record's normalized age (0 for a start lifetime of 0).
+    void ApplyToParticle(const ParticleExplicitRecord& record, ColorRGBA32& color) const;
+    // Tints colors[i] (holding particle i's own colour) for every live particle, through one kernel
+    // chosen by the setting's mode and its gradients' modes.
+    void ApplyToColors(const ParticleSystemParticles& particles, ColorRGBA32* colors) const;
+
+    MinMaxGradient gradient;
 };

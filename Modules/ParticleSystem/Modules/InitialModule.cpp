@@ -57,12 +57,6 @@ Vector3f BirthDirection(const Matrix4x4f& emission)
     return lengthSquared > kSquaredLengthEpsilon ? axis / std::sqrt(lengthSquared) : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-float DirectionSign(uint32_t seed, float randomizeRotationDirection)
-{
-    return ParticleRandom01(seed, InitialModuleRandom::kRotationDirection) > randomizeRotationDirection ? 1.0f
-                                                                                                          : -1.0f;
-}
-
 // The values a new particle starts without: velocities and noise zero, speed factor one, no light,
 // no trail points, no custom data, no mesh.
 void ClearStartChannels(ParticleSystemParticles& particles, size_t index, const Vector3f& axis, bool writeAxis)
@@ -140,7 +134,7 @@ void InitialModule::StartGroupAt(ParticleSystemParticles& particles, size_t firs
     {
         const size_t i = first + lane;
         particles.randomSeed[i] = seeds[lane];
-        signs[lane] = DirectionSign(seeds[lane], randomizeRotationDirection);
+        signs[lane] = ParticleRotationDirectionSign(seeds[lane], randomizeRotationDirection);
         particles.position[0][i] = position.x;
         particles.position[1][i] = position.y;
         particles.position[2][i] = position.z;

@@ -83,6 +83,13 @@ constexpr uint32_t kGravityModifier = 0xE2B7C3C3u;
 constexpr uint32_t kStartSpeed = 0x96AA4DE3u; // 2527743459
 } // namespace InitialModuleRandom
 
+// A particle's rotation direction, the same for its start rotation and every rotation module: +1
+// when its random number is above randomizeRotationDirection, else -1.
+inline float ParticleRotationDirectionSign(uint32_t seed, float randomizeRotationDirection)
+{
+    return ParticleRandom01(seed, InitialModuleRandom::kRotationDirection) > randomizeRotationDirection ? 1.0f : -1.0f;
+}
+
 class InitialModule final : public ParticleSystemModule
 {
 public:

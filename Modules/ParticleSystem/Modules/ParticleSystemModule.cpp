@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 
+#include "Runtime/Geometry/BoundingUtils.h"
+
 #include <atomic>
 #include <limits>
 
@@ -133,11 +135,14 @@ MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve)
     return MinMaxCurveKernel::Constant;
 }
 
-void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count)
+void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count,
+                          bool keyframes)
 {
     using namespace ParticleSystemModuleKernelsCpp;
     const size_t padded = (count + kLanes - 1) / kLanes * kLanes;
-    const MinMaxCurveKernel kernel = SelectMinMaxCurveKernel(curve);
+    MinMaxCurveKernel kernel = SelectMinMaxCurveKernel(curve);
+    if (keyframes && (kernel == MinMaxCurveKernel::Curve || kernel == MinMaxCurveKernel::TwoCurves))
+        kernel = MinMaxCurveKernel::KeyframeCurves;
     MinMaxPolyCurves poly;
     if (kernel == MinMaxCurveKernel::Curve || kernel == MinMaxCurveKernel::TwoCurves)
         poly.Build(curve);
@@ -154,6 +159,100 @@ void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const fl
     case MinMaxCurveKernel::KeyframeCurves:
         return CurveKernel<MinMaxCurveKernel::KeyframeCurves>::Run(curve, poly, times, randoms, out, padded);
     }
+}
+
+void EvaluateMinMaxCurveIntegral4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out,
+                                  size_t count, bool keyframes)
+{
+    using namespace ParticleSystemModuleKernelsCpp;
+    const size_t padded = (count + kLanes - 1) / kLanes * kLanes;
+    MinMaxCurveKernel kernel = SelectMinMaxCurveKernel(curve);
+    if (keyframes && (kernel == MinMaxCurveKernel::Curve || kernel == MinMaxCurveKernel::TwoCurves))
+        kernel = MinMaxCurveKernel::KeyframeCurves;
+    switch (kernel)
+    {
+    case MinMaxCurveKernel::Constant:
+    {
+        const float value = curve.GetScalar();
+        for (size_t i = 0; i < padded; ++i)
+            out[i] = times[i] * value;
+        return;
+    }
+    case MinMaxCurveKernel::TwoConstants:
+    {
+        const float lo = curve.GetMinScalar();
+        const float span = curve.GetScalar() - lo;
+        for (size_t i = 0; i < padded; ++i)
+            out[i] = times[i] * (lo + randoms[i] * span);
+        return;
+    }
+    case MinMaxCurveKernel::Curve:
+    case MinMaxCurveKernel::TwoCurves:
+    {
+        MinMaxPolyCurves poly;
+        poly.Build(curve);
+        poly.Integrate();
+        for (size_t i = 0; i < padded; i += kLanes)
+        {
+            const Vector4f t(times[i], times[i + 1], times[i + 2], times[i + 3]);
+            const Vector4f hi = EvaluatePolynomialCurve(poly.max, t, PolynomialIntegration::Single);
+            const Vector4f lo = EvaluatePolynomialCurve(poly.min, t, PolynomialIntegration::Single);
+            for (int lane = 0; lane < 4; ++lane)
+                out[i + lane] = lo[lane] + randoms[i + lane] * (hi[lane] - lo[lane]);
+        }
+        return;
+    }
+    case MinMaxCurveKernel::KeyframeCurves:
+    {
+        MinMaxMultiPolyCurves poly;
+        poly.Build(curve);
+        poly.Integrate();
+        for (size_t i = 0; i < padded; i += kLanes)
+        {
+            const Vector4f t(times[i], times[i + 1], times[i + 2], times[i + 3]);
+            const Vector4f hi = EvaluatePolynomialCurve8(poly.max, t, PolynomialIntegration::Single);
+            const Vector4f lo = EvaluatePolynomialCurve8(poly.min, t, PolynomialIntegration::Single);
+            for (int lane = 0; lane < 4; ++lane)
+                out[i + lane] = lo[lane] + randoms[i + lane] * (hi[lane] - lo[lane]);
+        }
+        return;
+    }
+    }
+}
+
+Matrix3x3f GetSpaceConversionMatrix(bool simulationInWorld, bool valuesInWorld, const Matrix4x4f& localToWorld,
+                                    const Matrix4x4f& worldToLocal, const Vector3f& emitterScale)
+{
+    Matrix3x3f m;
+    if (simulationInWorld && !valuesInWorld)
+    {
+        for (int c = 0; c < 3; ++c)
+            m.SetColumn(c, localToWorld.GetAxis(c));
+    }
+    else if (valuesInWorld && !simulationInWorld)
+    {
+        for (int c = 0; c < 3; ++c)
+            m.SetColumn(c, worldToLocal.GetAxis(c) * emitterScale[c]);
+    }
+    else if (simulationInWorld && valuesInWorld)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            Vector3f column(0.0f, 0.0f, 0.0f);
+            column[c] = emitterScale[c];
+            m.SetColumn(c, column);
+        }
+    }
+    return m;
+}
+
+MinMaxAABB TransformAABBByCornersWithoutTranslation(const MinMaxAABB& box, const Matrix4x4f& matrix)
+{
+    Matrix4x4f turn = matrix;
+    turn[12] = 0.0f;
+    turn[13] = 0.0f;
+    turn[14] = 0.0f;
+    return Geometry::TransformAABBByCorners(box, turn);
 }
 
 void ClampMinMaxCurve(MinMaxCurve& curve, MinMaxCurveClamp clamp)

@@ -5,6 +5,9 @@
 // or transfer writes it (the main thread waits for the job first).
 #include "Modules/ParticleSystem/IParticleSystemProperties.h"
 #include "Modules/ParticleSystem/ParticleSystemCurves.h"
+#include "Runtime/Math/Matrix3x3f.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/MinMaxAABB.h"
 
 #include <algorithm>
 #include <bit>
@@ -68,8 +71,30 @@ enum class MinMaxCurveKernel : int32_t
 MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve);
 
 // out[i] = the value at times[i] with random factor randoms[i], for i in [0, count); count is
-// rounded up to a multiple of 4, so the arrays must hold the three slots past it.
-void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count);
+// rounded up to a multiple of 4, so the arrays must hold the three slots past it. keyframes takes
+// the keyframe curves in a curve mode even when the polynomial form is valid (settings whose curves
+// are evaluated as a group, some of them without a valid form).
+void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count,
+                          bool keyframes = false);
+
+// out[i] = the integral of the value over normalized time from 0 to times[i], with random factor
+// randoms[i]: the angle or displacement a setting turns or moves a particle through over its age (in
+// lifetimes). Curves through their integrated two-segment form when valid, else through the
+// integrated eight-segment form of the keyframe curves (always with keyframes). Same padding as
+// EvaluateMinMaxCurve4.
+void EvaluateMinMaxCurveIntegral4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out,
+                                  size_t count, bool keyframes = false);
+
+// The 3x3 matrix taking a value given in world space (valuesInWorld) or in the system's local space
+// into the simulation space: local-to-world when only the simulation is in world space, world-to-local
+// with its columns scaled by the emitter scale when only the values are, the emitter scale on the
+// diagonal when both are, else identity.
+Matrix3x3f GetSpaceConversionMatrix(bool simulationInWorld, bool valuesInWorld, const Matrix4x4f& localToWorld,
+                                    const Matrix4x4f& worldToLocal, const Vector3f& emitterScale);
+
+// The box around the eight corners of box turned by matrix, its translation left out: the bounds of
+// a displacement given in another space.
+MinMaxAABB TransformAABBByCornersWithoutTranslation(const MinMaxAABB& box, const Matrix4x4f& matrix);
 
 // --- clamped transfers: the value is clamped right after it is read, and after it is written, so the
 // live value follows the stored one in every backend ---

@@ -337,6 +337,11 @@ bool ParticleSystem::IsProceduralSupported() const
     for (const ParticleSystemModule* module : pathModules)
         if (module->GetEnabled())
             return false;
+    // The closed form holds the linear velocity only: an orbit or a radial push needs the steps.
+    const VelocityModule& velocity = modules.velocityModule;
+    if (velocity.GetEnabled() && (velocity.orbitalX.GetScalar() != 0.0f || velocity.orbitalY.GetScalar() != 0.0f ||
+                                  velocity.orbitalZ.GetScalar() != 0.0f || velocity.radial.GetScalar() != 0.0f))
+        return false;
     return true;
 }
 
@@ -352,6 +357,7 @@ void ParticleSystem::Restart()
         emission.carry = 0.0f;
         emission.random.SetSeed(static_cast<int32_t>(settings.randomSeed));
         system.m_Modules->initialModule.SeedEmissionRandom(settings.randomSeed);
+        system.m_Modules->forceModule.SeedFrameRandom(settings);
         system.m_Modules->shapeModule.Reseed(settings);
     };
     reseed(*this);

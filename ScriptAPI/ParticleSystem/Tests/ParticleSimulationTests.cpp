@@ -431,15 +431,20 @@ TEST_F(ParticleSimulationSteps, AClosedFormSystemIsBoundedByWhereItsSettingsLetP
         const char* name;
         bool cone;
         float gravityModifier;
+        float forceY;    // force over lifetime, constant, when not 0
+        float velocityX; // velocity over lifetime, constant, when not 0
         Vector3f low, high; // before the size margin of 0.71
     };
     // A lifetime of 1 s at speed 2: 2 along z without a shape; the default cone (radius 1, 25 degrees) reaches
-    // 1 + 2 sin 25 sideways; gravity adds 0.5 x 9.81 x 1 downwards.
+    // 1 + 2 sin 25 sideways; gravity adds 0.5 x 9.81 x 1 downwards, a force of -2 adds 0.5 x 2 x 1, a
+    // velocity of 3 adds 3 x 1.
     const float side = 1.0f + 2.0f * std::sin(25.0f * 0.017453292f);
     const Case cases[] = {
-        {"no shape", false, 0.0f, Vector3f(0, 0, 0), Vector3f(0, 0, 2)},
-        {"cone", true, 0.0f, Vector3f(-side, -side, 0), Vector3f(side, side, 2)},
-        {"no shape, gravity", false, 1.0f, Vector3f(0, -4.905f, 0), Vector3f(0, 0, 2)},
+        {"no shape", false, 0.0f, 0.0f, 0.0f, Vector3f(0, 0, 0), Vector3f(0, 0, 2)},
+        {"cone", true, 0.0f, 0.0f, 0.0f, Vector3f(-side, -side, 0), Vector3f(side, side, 2)},
+        {"no shape, gravity", false, 1.0f, 0.0f, 0.0f, Vector3f(0, -4.905f, 0), Vector3f(0, 0, 2)},
+        {"no shape, force", false, 0.0f, -2.0f, 0.0f, Vector3f(0, -1, 0), Vector3f(0, 0, 2)},
+        {"no shape, velocity", false, 0.0f, 0.0f, 3.0f, Vector3f(0, 0, 0), Vector3f(3, 0, 2)},
     };
     for (const Case& c : cases)
     {
@@ -448,6 +453,16 @@ TEST_F(ParticleSimulationSteps, AClosedFormSystemIsBoundedByWhereItsSettingsLetP
         row.gravityModifier = c.gravityModifier;
         ParticleSystem& system = MakeConfigured(row);
         system.GetModules().shapeModule.SetEnabled(c.cone);
+        if (c.forceY != 0.0f)
+        {
+            system.GetModules().forceModule.SetEnabled(true);
+            system.GetModules().forceModule.y.Reset(MinMaxCurveState::Constant, c.forceY);
+        }
+        if (c.velocityX != 0.0f)
+        {
+            system.GetModules().velocityModule.SetEnabled(true);
+            system.GetModules().velocityModule.x.Reset(MinMaxCurveState::Constant, c.velocityX);
+        }
         ASSERT_TRUE(system.GetState().proceduralSupported);
         system.SyncJobs(false);
         // Before any particle the box is already where they will be.
