@@ -5,6 +5,8 @@
 // "CanvasUpdateTests.dll" is generated from this header (Tests/Generated/CanvasUpdateTestScripts.cpp).
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
+#include "ScriptAPI/UI/VertexHelper.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 #include "ScriptAPI/UI/Utility/CenteredIntervalTree.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -89,6 +91,45 @@ public:
     int64_t m_Start = 0;
     int64_t m_End = 0;
     int32_t m_Id = 0;
+};
+
+class FixedFilter : public QuarnEngine::MonoBehaviour, public QuarnEngine::ICanvasRaycastFilter
+{
+    SCRIPT_CLASS(FixedFilter, QuarnEngine::MonoBehaviour)
+
+public:
+    bool IsRaycastLocationValid(QuarnEngine::Vector2 sp, ScriptRuntime::Ref<QuarnEngine::Camera> eventCamera) override
+    {
+        ++m_Asked;
+        return m_Valid;
+    }
+    bool m_Valid = true;
+    int32_t m_Asked = 0;
+};
+
+// Moves every vertex by m_Offset in x, or throws once it has moved them when m_Throw is set.
+class ShiftEffect : public QuarnEngine::UI::BaseMeshEffect
+{
+    SCRIPT_CLASS(ShiftEffect, QuarnEngine::UI::BaseMeshEffect)
+
+public:
+    using BaseMeshEffect::ModifyMesh;
+    void ModifyMesh(ScriptRuntime::Ref<QuarnEngine::UI::VertexHelper> vh) override
+    {
+        ++m_Calls;
+        QuarnEngine::UIVertex vertex{};
+        for (int32_t i = 0; i < vh->get_currentVertCount(); ++i)
+        {
+            vh->PopulateUIVertex(vertex, i);
+            vertex.position.x += m_Offset;
+            vh->SetUIVertex(vertex, i);
+        }
+        if (m_Throw)
+            ScriptRuntime::ThrowInvalidOperation("the effect failed");
+    }
+    float m_Offset = 1.0f;
+    bool m_Throw = false;
+    int32_t m_Calls = 0;
 };
 
 // The module "CanvasUpdateTests.dll", after the core module; once.

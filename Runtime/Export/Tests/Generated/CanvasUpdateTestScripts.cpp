@@ -45,11 +45,32 @@ template <> struct ScriptRuntime::ScriptRegistration<CanvasUpdateTestScriptsRegi
             .Method<&::CanvasUpdateTestScripts::Interval::get_rangeStart>("get_rangeStart", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::CanvasUpdateTestScripts::Interval::get_rangeEnd>("get_rangeEnd", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_FixedFilter(Image* image)
+    {
+        DefineClass<::CanvasUpdateTestScripts::FixedFilter>(image, "CanvasUpdateTestScripts", "FixedFilter")
+            .Interface<::QuarnEngine::ICanvasRaycastFilter>()
+            .Field("m_Valid", &::CanvasUpdateTestScripts::FixedFilter::m_Valid)
+            .Field("m_Asked", &::CanvasUpdateTestScripts::FixedFilter::m_Asked)
+            .Constructor()
+            .Method<&::CanvasUpdateTestScripts::FixedFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_ShiftEffect(Image* image)
+    {
+        DefineClass<::CanvasUpdateTestScripts::ShiftEffect>(image, "CanvasUpdateTestScripts", "ShiftEffect")
+            .Interface<::QuarnEngine::UI::IMeshModifier>()
+            .Field("m_Offset", &::CanvasUpdateTestScripts::ShiftEffect::m_Offset)
+            .Field("m_Throw", &::CanvasUpdateTestScripts::ShiftEffect::m_Throw)
+            .Field("m_Calls", &::CanvasUpdateTestScripts::ShiftEffect::m_Calls)
+            .Constructor()
+            .Method<static_cast<void (::CanvasUpdateTestScripts::ShiftEffect::*)(::ScriptRuntime::Ref<::QuarnEngine::UI::VertexHelper>)>(&::CanvasUpdateTestScripts::ShiftEffect::ModifyMesh)>("ModifyMesh", kMethodPublic | kMethodVirtual);
+    }
     static void Register(Image* image)
     {
         Define_CanvasUpdateTestScripts_RecordingElement(image);
         Define_CanvasUpdateTestScripts_RecordingClipper(image);
         Define_CanvasUpdateTestScripts_Interval(image);
+        Define_CanvasUpdateTestScripts_FixedFilter(image);
+        Define_CanvasUpdateTestScripts_ShiftEffect(image);
     }
 };
 
