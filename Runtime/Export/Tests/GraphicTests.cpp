@@ -124,7 +124,9 @@ TEST_F(GraphicTest, EachChangeMarksItsPartsAndQueuesOnce)
         {"colour set to a new value", [](GraphicTest&, const Ref<Image>& g) { g->set_color(Color{1, 0, 0, 1}); }, true, false, true},
         {"material set to an equal dead object",
          [](GraphicTest&, const Ref<Image>& g) {
-             Ref<QuarnEngine::Material> dead = ScriptRuntime::New<QuarnEngine::Material>();
+             Ref<QuarnEngine::Material> dead =
+                 ScriptRuntime::New<QuarnEngine::Material>(System::String::FromUtf8("Shader \"X\" { }"));
+             QuarnEngine::Object::DestroyImmediate(dead);
              g->set_material(dead);
          },
          false, false, false},
@@ -141,8 +143,8 @@ TEST_F(GraphicTest, EachChangeMarksItsPartsAndQueuesOnce)
          },
          true, false, true},
         {"parent change",
-         [](GraphicTest& t, const Ref<Image>& g) {
-             Ref<QuarnEngine::GameObject> other = t.Script(t.MakeGameObject("Other", t.m_CanvasObject->QueryComponent<::Transform>(), true));
+         [this](GraphicTest&, const Ref<Image>& g) {
+             Ref<QuarnEngine::GameObject> other = Script(MakeGameObject("Other", m_CanvasObject->QueryComponent<::Transform>(), true));
              g->get_transform()->SetParent(other->get_transform());
          },
          true, true, true},
@@ -181,7 +183,7 @@ TEST_F(GraphicTest, TheRegistryHoldsEachCanvasGraphicsWhileEnabledAndAnInactiveG
     ScriptRuntime::Ref<Graphic> asGraphic(first.Get());
     struct Hook : Graphic
     {
-        static void Send(Graphic& g) { static_cast<Hook&>(g).OnCanvasHierarchyChanged(); }
+        static void Send(Graphic& g) { (g.*(&Hook::OnCanvasHierarchyChanged))(); }
     };
     const int32_t canvases = GraphicRegistry::CanvasCount();
     Hook::Send(*asGraphic.Get());
@@ -211,7 +213,11 @@ TEST_F(GraphicTest, ThePreRenderRebuildUploadsTheBaseQuadAndOnlyThen)
     Ref<VertexHelper> vh = ScriptRuntime::New<VertexHelper>();
     struct Hook : Graphic
     {
-        static void Populate(Graphic& g, const Ref<VertexHelper>& v) { static_cast<Hook&>(g).OnPopulateMesh(v); }
+        static void Populate(Graphic& g, const Ref<VertexHelper>& v)
+        {
+            void (Graphic::*populate)(Ref<VertexHelper>) = &Hook::OnPopulateMesh;
+            (g.*populate)(v);
+        }
     };
     Hook::Populate(*graphic.Get(), vh);
     const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -285,9 +291,9 @@ TEST_F(GraphicTest, TheFilterWalkAsksTheFiltersUpToACanvasThatSortsOnItsOwn)
         std::function<void(GraphicTest&, ::GameObject& outer, ::GameObject& inner, const Ref<Image>&)> apply;
         bool hit;
     };
-    auto group = [](GraphicTest& t, ::GameObject& on, bool blocks, bool ignoreParents) {
+    auto group = [this](GraphicTest&, ::GameObject& on, bool blocks, bool ignoreParents) {
         ::GameObject& object = on;
-        Ref<QuarnEngine::CanvasGroup> g = t.Script(object)->AddComponent<QuarnEngine::CanvasGroup>();
+        Ref<QuarnEngine::CanvasGroup> g = Script(object)->AddComponent<QuarnEngine::CanvasGroup>();
         g->set_blocksRaycasts(blocks);
         if (ignoreParents)
             static_cast<::CanvasGroup*>(g->GetCachedPtr())->SetIgnoreParentGroups(true);
@@ -297,23 +303,23 @@ TEST_F(GraphicTest, TheFilterWalkAsksTheFiltersUpToACanvasThatSortsOnItsOwn)
         {"the graphic's own filter rejects",
          [](GraphicTest&, ::GameObject&, ::GameObject&, const Ref<Image>& g) { g->get_gameObject()->AddComponent<FixedFilter>()->m_Valid = false; },
          false},
-        {"a blocking group above", [&](GraphicTest& t, ::GameObject& outer, ::GameObject&, const Ref<Image>&) { group(t, outer, false, false); }, false},
+        {"a blocking group above", [&](GraphicTest&, ::GameObject& outer, ::GameObject&, const Ref<Image>&) { group(*this, outer, false, false); }, false},
         {"a group ignoring its parents stops the group checks",
-         [&](GraphicTest& t, ::GameObject& outer, ::GameObject& inner, const Ref<Image>&) {
-             group(t, outer, false, false);
-             group(t, inner, true, true);
+         [&](GraphicTest&, ::GameObject& outer, ::GameObject& inner, const Ref<Image>&) {
+             group(*this, outer, false, false);
+             group(*this, inner, true, true);
          },
          true},
         {"but not other filters further up",
-         [&](GraphicTest& t, ::GameObject& outer, ::GameObject& inner, const Ref<Image>&) {
-             group(t, inner, true, true);
-             t.Script(outer)->AddComponent<FixedFilter>()->m_Valid = false;
+         [&](GraphicTest&, ::GameObject& outer, ::GameObject& inner, const Ref<Image>&) {
+             group(*this, inner, true, true);
+             Script(outer)->AddComponent<FixedFilter>()->m_Valid = false;
          },
          false},
         {"the walk ends at a canvas with override sorting",
-         [&](GraphicTest& t, ::GameObject& outer, ::GameObject& inner, const Ref<Image>&) {
-             group(t, outer, false, false);
-             t.Script(inner)->AddComponent<ScriptCanvas>()->set_overrideSorting(true);
+         [&](GraphicTest&, ::GameObject& outer, ::GameObject& inner, const Ref<Image>&) {
+             group(*this, outer, false, false);
+             Script(inner)->AddComponent<ScriptCanvas>()->set_overrideSorting(true);
          },
          true},
     };
@@ -337,8 +343,8 @@ TEST_F(GraphicTest, CrossFadesRunOnTheRendererColour)
     EXPECT_EQ(renderer->GetColor(), (Color{1, 1, 1, 1})) << "towards the current colour starts nothing";
 
     // On an inactive object the end colour arrives at once; alpha-only keeps the channels.
-    renderer->SetColor(Color{0.2f, 0.4f, 0.6f, 1.0f});
     graphic->get_gameObject()->SetActive(false);
+    renderer->SetColor(Color{0.2f, 0.4f, 0.6f, 1.0f});
     graphic->CrossFadeAlpha(0.5f, 1.0f, true);
     EXPECT_EQ(renderer->GetColor(), (Color{0.2f, 0.4f, 0.6f, 0.5f}));
     graphic->CrossFadeColor(Color{1, 0, 0, 0}, 1.0f, true, false);
@@ -362,7 +368,9 @@ TEST_F(GraphicTest, WithoutACanvasRendererAGraphicSkipsRebuildsAndFades)
     EXPECT_TRUE(effect->get_graphic().IsNull());
 }
 
-TEST(VertexHelper, BuildsChannelsQuadsAndMeshes)
+using VertexHelperTest = ScriptAPIFixtures::ScriptAPIFixture;
+
+TEST_F(VertexHelperTest, BuildsChannelsQuadsAndMeshes)
 {
     Ref<VertexHelper> vh = ScriptRuntime::New<VertexHelper>();
     vh->Clear();
@@ -380,17 +388,17 @@ TEST(VertexHelper, BuildsChannelsQuadsAndMeshes)
     EXPECT_EQ(v.uv3, (Vector2{0, 0}));
 
     Ref<System::Array<QuarnEngine::UIVertex>> quad = System::Array<QuarnEngine::UIVertex>::New(4);
-    vh->AddUIVertexQuad(quad);
+    EXPECT_EQ(RaisedBy([&] { vh->AddUIVertexQuad(quad); }).message, "");
     Ref<System::Collections::Generic::List<QuarnEngine::UIVertex>> stream =
         ScriptRuntime::New<System::Collections::Generic::List<QuarnEngine::UIVertex>>();
-    vh->GetUIVertexStream(stream);
+    EXPECT_EQ(RaisedBy([&] { vh->GetUIVertexStream(stream); }).message, "");
     ASSERT_EQ(stream->Count(), 6);
     EXPECT_EQ((*stream)[0].position, (Vector3{0, 0, 0})) << "the stream expands indices 4, 5, 6, 6, 7, 4";
     EXPECT_EQ(RaisedBy([&] { vh->PopulateUIVertex(v, 8); }).className, "IndexOutOfRangeException");
     vh->Dispose();
 }
 
-TEST(VertexHelper, FillsMeshesBelow65000VerticesOnly)
+TEST_F(VertexHelperTest, FillsMeshesBelow65000VerticesOnly)
 {
     struct Case
     {
@@ -412,7 +420,7 @@ TEST(VertexHelper, FillsMeshesBelow65000VerticesOnly)
     }
 }
 
-TEST(VertexHelper, AnEffectThatRaisesStillGivesItsListsBack)
+TEST_F(VertexHelperTest, AnEffectThatRaisesStillGivesItsListsBack)
 {
     Ref<QuarnEngine::Mesh> mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
     Ref<VertexHelper> source = ScriptRuntime::New<VertexHelper>();
