@@ -11,6 +11,8 @@
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/MeshEffects.h"
+#include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/Utility/ListStash.h"
 #include "ScriptAPI/UI/VertexHelper.h"
 #include "ScriptAPI/UIModule/Canvas.h"
@@ -55,6 +57,8 @@ protected:
     void TearDown() override
     {
         ScriptCanvas::SendWillRenderCanvases();
+        if (m_Texture)
+            QuarnEngine::Object::DestroyImmediate(m_Texture);
         ScriptAPIFixture::TearDown();
     }
 
@@ -100,8 +104,53 @@ protected:
         return positions;
     }
 
+    template <class T> Ref<T> MakeGraphic(const char* name)
+    {
+        ::GameObject& gameObject = MakeGameObject(name, m_CanvasObject->QueryComponent<::Transform>(), true);
+        Ref<QuarnEngine::GameObject> object = Script(gameObject);
+        Ref<QuarnEngine::RectTransform> rect = ScriptRuntime::Cast<QuarnEngine::RectTransform>(object->get_transform());
+        rect->set_sizeDelta(Vector2{100.0f, 50.0f});
+        object->AddComponent<ScriptRenderer>();
+        return object->AddComponent<T>();
+    }
+    // A raw image showing a texture of its own (the test binary has no white texture to fall back on).
+    Ref<QuarnEngine::UI::RawImage> MakeTexturedRawImage(const char* name)
+    {
+        Ref<QuarnEngine::UI::RawImage> image = MakeGraphic<QuarnEngine::UI::RawImage>(name);
+        m_Texture = ScriptRuntime::New<QuarnEngine::Texture2D>(64, 64, QuarnEngine::TextureFormat::RGBA32, false);
+        image->set_texture(m_Texture);
+        return image;
+    }
+    // The stream vertices the builder holds after the graphic's geometry and its effects.
+    static std::vector<QuarnEngine::UIVertex> Stream(const Ref<Graphic>& graphic)
+    {
+        struct Hook : Graphic
+        {
+            static void Populate(Graphic& g, const Ref<VertexHelper>& v)
+            {
+                void (Graphic::*populate)(Ref<VertexHelper>) = &Hook::OnPopulateMesh;
+                (g.*populate)(v);
+            }
+        };
+        Ref<VertexHelper> vh = ScriptRuntime::New<VertexHelper>();
+        Hook::Populate(*graphic.Get(), vh);
+        Ref<System::Array<QuarnEngine::Component>> components = graphic->get_gameObject()->GetComponents<QuarnEngine::Component>();
+        for (const auto& component : *components.Get())
+            if (auto modifier = ScriptRuntime::As<QuarnEngine::UI::IMeshModifier>(Ref<QuarnEngine::Component>(component)))
+                modifier->ModifyMesh(vh);
+        Ref<System::Collections::Generic::List<QuarnEngine::UIVertex>> list =
+            ScriptRuntime::New<System::Collections::Generic::List<QuarnEngine::UIVertex>>();
+        vh->GetUIVertexStream(list);
+        vh->Dispose();
+        std::vector<QuarnEngine::UIVertex> out;
+        for (int32_t i = 0; i < list->Count(); ++i)
+            out.push_back((*list)[i]);
+        return out;
+    }
+
     ::GameObject* m_CanvasObject = nullptr;
     Ref<ScriptCanvas> m_Canvas;
+    Ref<QuarnEngine::Texture2D> m_Texture;
 };
 
 bool operator==(const Color32& a, const Color32& b)
@@ -366,6 +415,117 @@ TEST_F(GraphicTest, WithoutACanvasRendererAGraphicSkipsRebuildsAndFades)
     Ref<ShiftEffect> effect = Script(alone)->AddComponent<ShiftEffect>();
     effect->set_enabled(false);
     EXPECT_TRUE(effect->get_graphic().IsNull());
+}
+
+TEST_F(GraphicTest, ARawImageMapsItsUvRectangleAndSizesToItsTexture)
+{
+    Ref<QuarnEngine::UI::RawImage> image = MakeGraphic<QuarnEngine::UI::RawImage>("Raw");
+    EXPECT_EQ(image->get_mainTexture().Get(), QuarnEngine::Texture2D::get_whiteTexture().Get()) << "no texture: the white one";
+    Ref<QuarnEngine::Texture2D> texture =
+        ScriptRuntime::New<QuarnEngine::Texture2D>(100, 50, QuarnEngine::TextureFormat::RGBA32, false);
+    image->set_texture(texture);
+    ScriptCanvas::SendWillRenderCanvases();
+    image->set_uvRect(QuarnEngine::Rect{0.0f, 0.0f, 2.0f, 2.0f});
+    EXPECT_TRUE(image->IsVerticesDirty());
+    EXPECT_FALSE(image->IsMaterialDirty());
+    const std::vector<QuarnEngine::UIVertex> quad = Stream(Ref<Graphic>(image.Get()));
+    ASSERT_EQ(quad.size(), 6u);
+    EXPECT_EQ(quad[2].uv0, (Vector2{2, 2})) << "the texture repeats twice each way";
+
+    struct Case
+    {
+        float uvWidth;
+        Vector2 size;
+    };
+    for (const Case& c : {Case{0.5f, {50, 50}}, Case{0.025f, {2, 50}}})
+    {
+        SCOPED_TRACE(c.uvWidth);
+        image->set_uvRect(QuarnEngine::Rect{0.0f, 0.0f, c.uvWidth, 1.0f});
+        image->SetNativeSize();
+        EXPECT_EQ(ScriptRuntime::Cast<QuarnEngine::RectTransform>(image->get_transform())->get_sizeDelta(), c.size);
+    }
+    ScriptCanvas::SendWillRenderCanvases();
+    image->set_texture(texture);
+    EXPECT_FALSE(image->IsVerticesDirty()) << "the same texture marks nothing";
+    EXPECT_FALSE(image->IsMaterialDirty());
+    QuarnEngine::Object::DestroyImmediate(texture);
+}
+
+TEST_F(GraphicTest, ShadowsAndOutlinesCopyTheStreamAndPositionAsUv1WritesEvenWhenDisabled)
+{
+    Ref<QuarnEngine::UI::RawImage> image = MakeTexturedRawImage("Shadowed");
+    Ref<QuarnEngine::UI::Shadow> shadow = image->get_gameObject()->AddComponent<QuarnEngine::UI::Shadow>();
+    std::vector<QuarnEngine::UIVertex> stream = Stream(Ref<Graphic>(image.Get()));
+    ASSERT_EQ(stream.size(), 12u);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(stream[i].position.x, stream[i + 6].position.x + 1.0f);
+        EXPECT_EQ(stream[i].position.y, stream[i + 6].position.y - 1.0f);
+        EXPECT_TRUE((stream[i].color == Color32{0, 0, 0, 127}));
+        EXPECT_TRUE((stream[i + 6].color == Color32{255, 255, 255, 255}));
+    }
+    struct AlphaCase
+    {
+        float sourceAlpha;
+        bool useGraphicAlpha;
+        uint8_t shadowAlpha;
+    };
+    for (const AlphaCase& c : {AlphaCase{128.0f / 255.0f, true, 63}, AlphaCase{1.0f, true, 127}, AlphaCase{128.0f / 255.0f, false, 127}})
+    {
+        SCOPED_TRACE(c.sourceAlpha);
+        image->set_color(Color{1, 1, 1, c.sourceAlpha});
+        shadow->set_useGraphicAlpha(c.useGraphicAlpha);
+        EXPECT_EQ(Stream(Ref<Graphic>(image.Get()))[0].color.a, c.shadowAlpha);
+    }
+    shadow->set_effectDistance(Vector2{700, -800});
+    EXPECT_EQ(shadow->get_effectDistance(), (Vector2{600, -600}));
+    ScriptCanvas::SendWillRenderCanvases();
+    shadow->set_effectDistance(Vector2{600, -600});
+    EXPECT_FALSE(image->IsVerticesDirty()) << "the same clamped distance marks nothing";
+    shadow->set_effectColor(shadow->get_effectColor());
+    EXPECT_TRUE(image->IsVerticesDirty()) << "a colour always marks";
+    shadow->set_effectDistance(Vector2{1, -1});
+    shadow->set_enabled(false);
+    EXPECT_EQ(Stream(Ref<Graphic>(image.Get())).size(), 6u) << "a disabled shadow leaves the mesh alone";
+
+    image->get_gameObject()->AddComponent<QuarnEngine::UI::Outline>()->set_effectDistance(Vector2{2, 3});
+    stream = Stream(Ref<Graphic>(image.Get()));
+    ASSERT_EQ(stream.size(), 30u);
+    const float offsets[5][2] = {{2, 3}, {2, -3}, {-2, 3}, {-2, -3}, {0, 0}};
+    for (int32_t copy = 0; copy < 5; ++copy)
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            SCOPED_TRACE(copy * 6 + i);
+            EXPECT_EQ(stream[copy * 6 + i].position.x, stream[24 + i].position.x + offsets[copy][0]);
+            EXPECT_EQ(stream[copy * 6 + i].position.y, stream[24 + i].position.y + offsets[copy][1]);
+        }
+
+    Ref<QuarnEngine::UI::PositionAsUV1> uv1 = image->get_gameObject()->AddComponent<QuarnEngine::UI::PositionAsUV1>();
+    uv1->set_enabled(false);
+    for (const QuarnEngine::UIVertex& v : Stream(Ref<Graphic>(image.Get())))
+        EXPECT_EQ(v.uv1, (Vector2{v.position.x, v.position.y}));
+}
+
+TEST_F(GraphicTest, TheRendererHoldsTheShadowAndTheQuadAndAColourChangeUploadsInTheNextFrameOnly)
+{
+    Ref<QuarnEngine::UI::RawImage> image = MakeTexturedRawImage("Behind");
+    image->get_gameObject()->AddComponent<QuarnEngine::UI::Shadow>();
+    ScriptCanvas::SendWillRenderCanvases();
+    const std::vector<Vector3> uploaded = UploadedPositions(Ref<Graphic>(image.Get()));
+    ASSERT_EQ(uploaded.size(), 12u);
+    EXPECT_EQ(uploaded[0], (Vector3{-49, -26, 0})) << "the shadow first";
+    EXPECT_EQ(uploaded[6], (Vector3{-50, -25, 0})) << "then the quad at the rectangle's corners";
+    // Held, so that a new upload cannot reuse its address.
+    SharedMeshData* first = NativeRenderer(Ref<Graphic>(image.Get())).GetMeshData();
+    first->Acquire();
+    image->set_color(Color{0, 0, 1, 1});
+    EXPECT_EQ(NativeRenderer(Ref<Graphic>(image.Get())).GetMeshData(), first) << "nothing before the frame";
+    ScriptCanvas::SendWillRenderCanvases();
+    EXPECT_NE(NativeRenderer(Ref<Graphic>(image.Get())).GetMeshData(), first);
+    first->Release();
+    const SharedMeshData* second = NativeRenderer(Ref<Graphic>(image.Get())).GetMeshData();
+    ScriptCanvas::SendWillRenderCanvases();
+    EXPECT_EQ(NativeRenderer(Ref<Graphic>(image.Get())).GetMeshData(), second) << "an unchanged frame uploads nothing";
 }
 
 using VertexHelperTest = ScriptAPIFixtures::ScriptAPIFixture;
