@@ -83,7 +83,8 @@ Ref<Canvas> Graphic::get_canvas()
 
 void Graphic::CacheCanvas()
 {
-    Ref<System::Collections::Generic::List<Canvas>> list = ListStash<Canvas>::Acquire();
+    StashedList<Canvas> stashed;
+    const Ref<System::Collections::Generic::List<Canvas>>& list = stashed.Get();
     get_gameObject()->GetComponentsInParent<Canvas>(false, list);
     if (list->Count() == 0)
         m_Canvas = nullptr;
@@ -94,7 +95,6 @@ void Graphic::CacheCanvas()
                 m_Canvas = (*list)[i];
                 break;
             }
-    ListStash<Canvas>::Recycle(list);
 }
 
 void Graphic::SetAllDirty()
@@ -190,13 +190,13 @@ void Graphic::set_material(Ref<Material> value)
 
 Ref<Material> Graphic::get_materialForRendering()
 {
-    Ref<System::Collections::Generic::List<Component>> components = ListStash<Component>::Acquire();
+    StashedList<Component> stashed;
+    const Ref<System::Collections::Generic::List<Component>>& components = stashed.Get();
     get_gameObject()->GetComponents<Component>(components);
     Ref<Material> current = get_material();
     for (int32_t i = 0; i < components->Count(); ++i)
         if (Ref<IMaterialModifier> modifier = ScriptRuntime::As<IMaterialModifier>((*components)[i]))
             current = modifier->GetModifiedMaterial(current);
-    ListStash<Component>::Recycle(components);
     return current;
 }
 
@@ -280,12 +280,8 @@ bool HasDrawableSize(const Ref<RectTransform>& rect)
 
 template <class Geometry> void ModifyWithEveryModifier(const Ref<GameObject>& gameObject, const Geometry& geometry)
 {
-    Ref<System::Collections::Generic::List<Component>> components = ListStash<Component>::Acquire();
-    struct RecycleOnExit
-    {
-        Ref<System::Collections::Generic::List<Component>> list;
-        ~RecycleOnExit() { ListStash<Component>::Recycle(list); }
-    } guard{components};
+    StashedList<Component> stashed;
+    const Ref<System::Collections::Generic::List<Component>>& components = stashed.Get();
     gameObject->GetComponents<Component>(components);
     for (int32_t i = 0; i < components->Count(); ++i)
         if (Ref<IMeshModifier> modifier = ScriptRuntime::As<IMeshModifier>((*components)[i]))
@@ -442,12 +438,8 @@ bool Graphic::Raycast(Vector2 sp, Ref<Camera> eventCamera)
 {
     if (!get_isActiveAndEnabled())
         return false;
-    Ref<System::Collections::Generic::List<Component>> components = ListStash<Component>::Acquire();
-    struct RecycleOnExit
-    {
-        Ref<System::Collections::Generic::List<Component>> list;
-        ~RecycleOnExit() { ListStash<Component>::Recycle(list); }
-    } guard{components};
+    StashedList<Component> stashed;
+    const Ref<System::Collections::Generic::List<Component>>& components = stashed.Get();
     bool ignoreParentGroups = false;
     bool continueToParent = true;
     for (Ref<Transform> t = get_transform(); Alive(t); t = continueToParent ? t->get_parent() : Ref<Transform>())

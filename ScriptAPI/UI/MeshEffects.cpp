@@ -16,12 +16,8 @@ constexpr float kMaxEffectDistance = 600.0f;
 // The builder's triangle stream through a pooled list the rewrite works on, then back into the builder.
 template <class Rewrite> void RewriteStream(const Ref<VertexHelper>& vh, Rewrite&& rewrite)
 {
-    Ref<VertexList> stream = ListStash<UIVertex>::Acquire();
-    struct RecycleOnExit
-    {
-        Ref<VertexList> list;
-        ~RecycleOnExit() { ListStash<UIVertex>::Recycle(list); }
-    } guard{stream};
+    StashedList<UIVertex> stashed;
+    const Ref<VertexList>& stream = stashed.Get();
     vh->GetUIVertexStream(stream);
     rewrite(stream);
     vh->Clear();
