@@ -522,7 +522,7 @@ void GraphicRegistry::RegisterGraphicForCanvas(Ref<Canvas> c, Ref<Graphic> graph
 {
     if (!Alive(c))
         return;
-    get_instance()->m_Graphics[c.GetObject()].AddIfAbsent(graphic);
+    get_instance()->m_Graphics[c].AddIfAbsent(graphic);
 }
 
 void GraphicRegistry::UnregisterGraphicForCanvas(Ref<Canvas> c, Ref<Graphic> graphic)
@@ -530,7 +530,7 @@ void GraphicRegistry::UnregisterGraphicForCanvas(Ref<Canvas> c, Ref<Graphic> gra
     if (!Alive(c))
         return;
     auto& graphics = get_instance()->m_Graphics;
-    auto found = graphics.find(c.GetObject());
+    auto found = graphics.find(c);
     if (found == graphics.end())
         return;
     found->second.Remove(graphic);
@@ -542,7 +542,7 @@ const GraphicRegistry::GraphicSet& GraphicRegistry::GetGraphicsForCanvas(const R
 {
     static const GraphicSet s_Empty;
     auto& graphics = get_instance()->m_Graphics;
-    auto found = graphics.find(canvas.GetObject());
+    auto found = graphics.find(canvas);
     return found == graphics.end() ? s_Empty : found->second;
 }
 

@@ -173,7 +173,10 @@ public:
     SCRIPT_HIDDEN static int32_t CanvasCount();
 
 private:
-    SCRIPT_HIDDEN std::unordered_map<System::Object*, GraphicSet> m_Graphics;
+    // Keyed by reference, so that a canvas gone without its graphics leaving keeps its entry to itself.
+    SCRIPT_HIDDEN std::unordered_map<ScriptRuntime::Ref<Canvas>, GraphicSet, ListBackedSetDetail::Hash<ScriptRuntime::Ref<Canvas>>,
+                                     ListBackedSetDetail::Equal<ScriptRuntime::Ref<Canvas>>>
+        m_Graphics;
     static inline ScriptRuntime::Ref<GraphicRegistry> s_Instance;
 };
 

@@ -5,6 +5,7 @@
 // "CanvasUpdateTests.dll" is generated from this header (Tests/Generated/CanvasUpdateTestScripts.cpp).
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
+#include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UI/VertexHelper.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
 #include "ScriptAPI/UI/Utility/CenteredIntervalTree.h"
@@ -130,6 +131,26 @@ public:
     float m_Offset = 1.0f;
     bool m_Throw = false;
     int32_t m_Calls = 0;
+};
+
+// A layout element answering the sizes it was given (-1: no opinion) at its priority.
+class FixedLayoutElement : public QuarnEngine::MonoBehaviour, public QuarnEngine::UI::ILayoutElement
+{
+    SCRIPT_CLASS(FixedLayoutElement, QuarnEngine::MonoBehaviour)
+
+public:
+    void CalculateLayoutInputHorizontal() override {}
+    void CalculateLayoutInputVertical() override {}
+    float get_minWidth() override { return m_Min; }
+    float get_preferredWidth() override { return m_Preferred; }
+    float get_flexibleWidth() override { return -1.0f; }
+    float get_minHeight() override { return -1.0f; }
+    float get_preferredHeight() override { return -1.0f; }
+    float get_flexibleHeight() override { return -1.0f; }
+    int32_t get_layoutPriority() override { return m_Priority; }
+    float m_Min = -1.0f;
+    float m_Preferred = -1.0f;
+    int32_t m_Priority = 1;
 };
 
 // The module "CanvasUpdateTests.dll", after the core module; once.

@@ -11,6 +11,7 @@
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UI/MeshEffects.h"
 #include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/Utility/ListStash.h"
@@ -27,6 +28,7 @@
 namespace GraphicTests
 {
 using CanvasUpdateTestScripts::FixedFilter;
+using CanvasUpdateTestScripts::FixedLayoutElement;
 using CanvasUpdateTestScripts::ShiftEffect;
 using QuarnEngine::Color;
 using QuarnEngine::Color32;
@@ -526,6 +528,51 @@ TEST_F(GraphicTest, TheRendererHoldsTheShadowAndTheQuadAndAColourChangeUploadsIn
     const SharedMeshData* second = NativeRenderer(Ref<Graphic>(image.Get())).GetMeshData();
     ScriptCanvas::SendWillRenderCanvases();
     EXPECT_EQ(NativeRenderer(Ref<Graphic>(image.Get())).GetMeshData(), second) << "an unchanged frame uploads nothing";
+}
+
+TEST_F(GraphicTest, LayoutQueriesTakeTheHighestPriorityOpinionAndTheLargestAmongEquals)
+{
+    struct Element
+    {
+        int32_t priority;
+        float min;
+        float preferred;
+        bool enabled = true;
+    };
+    struct Case
+    {
+        const char* elements;
+        std::vector<Element> on;
+        float minWidth;
+        float preferredWidth;
+    };
+    const std::vector<Case> cases{
+        {"none: the default", {}, 0, 0},
+        {"priority 2 over 1", {{1, 10, 90}, {2, 20, 30}}, 20, 30},
+        {"a negative value is no opinion, even at a higher priority", {{1, 10, 90}, {2, -1, -1}}, 10, 90},
+        {"equal priorities: 50 and 80 give 80", {{1, 50, 50}, {1, 80, 80}}, 80, 80},
+        {"preferred never below minimum", {{1, 60, 40}}, 60, 60},
+        {"a disabled element is left out", {{1, 10, 10}, {5, 70, 70, false}}, 10, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.elements);
+        ::GameObject& gameObject = MakeGameObject("Laid out", m_CanvasObject->QueryComponent<::Transform>(), true);
+        Ref<QuarnEngine::GameObject> object = Script(gameObject);
+        for (const Element& e : c.on)
+        {
+            Ref<FixedLayoutElement> element = object->AddComponent<FixedLayoutElement>();
+            element->m_Priority = e.priority;
+            element->m_Min = e.min;
+            element->m_Preferred = e.preferred;
+            element->set_enabled(e.enabled);
+        }
+        Ref<QuarnEngine::RectTransform> rect = ScriptRuntime::Cast<QuarnEngine::RectTransform>(object->get_transform());
+        EXPECT_EQ(QuarnEngine::UI::LayoutUtility::GetMinSize(rect, 0), c.minWidth);
+        EXPECT_EQ(QuarnEngine::UI::LayoutUtility::GetPreferredSize(rect, 0), c.preferredWidth);
+        EXPECT_EQ(QuarnEngine::UI::LayoutUtility::GetFlexibleSize(rect, 0), 0.0f);
+    }
+    EXPECT_EQ(QuarnEngine::UI::LayoutUtility::GetMinWidth(Ref<QuarnEngine::RectTransform>()), 0.0f);
 }
 
 using VertexHelperTest = ScriptAPIFixtures::ScriptAPIFixture;

@@ -64,6 +64,24 @@ template <> struct ScriptRuntime::ScriptRegistration<CanvasUpdateTestScriptsRegi
             .Constructor()
             .Method<static_cast<void (::CanvasUpdateTestScripts::ShiftEffect::*)(::ScriptRuntime::Ref<::QuarnEngine::UI::VertexHelper>)>(&::CanvasUpdateTestScripts::ShiftEffect::ModifyMesh)>("ModifyMesh", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_FixedLayoutElement(Image* image)
+    {
+        DefineClass<::CanvasUpdateTestScripts::FixedLayoutElement>(image, "CanvasUpdateTestScripts", "FixedLayoutElement")
+            .Interface<::QuarnEngine::UI::ILayoutElement>()
+            .Field("m_Min", &::CanvasUpdateTestScripts::FixedLayoutElement::m_Min)
+            .Field("m_Preferred", &::CanvasUpdateTestScripts::FixedLayoutElement::m_Preferred)
+            .Field("m_Priority", &::CanvasUpdateTestScripts::FixedLayoutElement::m_Priority)
+            .Constructor()
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::CalculateLayoutInputHorizontal>("CalculateLayoutInputHorizontal", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::CalculateLayoutInputVertical>("CalculateLayoutInputVertical", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_minWidth>("get_minWidth", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_preferredWidth>("get_preferredWidth", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_flexibleWidth>("get_flexibleWidth", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_minHeight>("get_minHeight", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_preferredHeight>("get_preferredHeight", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_flexibleHeight>("get_flexibleHeight", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_layoutPriority>("get_layoutPriority", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     static void Register(Image* image)
     {
         Define_CanvasUpdateTestScripts_RecordingElement(image);
@@ -71,6 +89,7 @@ template <> struct ScriptRuntime::ScriptRegistration<CanvasUpdateTestScriptsRegi
         Define_CanvasUpdateTestScripts_Interval(image);
         Define_CanvasUpdateTestScripts_FixedFilter(image);
         Define_CanvasUpdateTestScripts_ShiftEffect(image);
+        Define_CanvasUpdateTestScripts_FixedLayoutElement(image);
     }
 };
 
