@@ -1,29 +1,183 @@
 #pragma once
-// The canvas UI's drawn elements: a graphic has a colour (a selectable control tints its target graphic
-// by its state); the image adds the sprite it shows and a radial fill (amount 0..1, clockwise or not). Nothing is drawn: they only keep what they
-// were given. The enabled graphics are listed in the order they were enabled, for the graphic ray
-// caster (the one enabled last is on top). Main thread.
+// The canvas UI's drawn elements. A graphic turns a change of its colour, material, rectangle or place
+// in the hierarchy into dirty flags and one entry in the rebuild registry's graphic queue; at the
+// registry's pre-render stage it builds its mesh through the shared vertex stream builder, lets the mesh
+// modifiers on its object rewrite it, and hands mesh, material and texture to its canvas renderer (which
+// copies the data, so one worker mesh serves every graphic). Graphics are kept per canvas in the graphic
+// registry. A graphic's ray-cast answer asks the filters on its object and its ancestors up to a canvas
+// that sorts on its own. Colour cross-fades run on the renderer's colour. The image adds the sprite it
+// shows and a radial fill (amount 0..1, clockwise or not) and draws the base quad. The enabled graphics
+// are also listed in the order they were enabled, for the graphic ray caster (the one enabled last is on
+// top). Main thread.
+#include "ScriptAPI/Core/BindingAttributes.h"
 #include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/FeatureValueTypes/UIValueTypes.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
+#include "ScriptAPI/UI/ICanvasElement.h"
+#include "ScriptAPI/UI/TweenDriver.h"
+#include "ScriptAPI/UI/Utility/ListBackedSet.h"
+#include "ScriptAPI/UI/VertexHelper.h"
+#include "ScriptAPI/UIModule/Canvas.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
+#include "StandIns/ScriptRuntime/Delegate.h"
 
+#include <functional>
 #include <vector>
 
 namespace QuarnEngine::UI
 {
-class Graphic : public UIBehaviour
+// A component that substitutes the material a graphic on its object renders with.
+class IMaterialModifier
+{
+    SCRIPT_INTERFACE(IMaterialModifier)
+
+public:
+    virtual ScriptRuntime::Ref<Material> GetModifiedMaterial(ScriptRuntime::Ref<Material> baseMaterial) = 0;
+};
+
+class Graphic : public UIBehaviour, public ICanvasElement
 {
     SCRIPT_CLASS(Graphic, UIBehaviour)
 
 public:
-    Color get_color() { return m_Color; }
-    void set_color(Color value) { m_Color = value; }
+    void Ctor();
+
+    virtual Color get_color() { return m_Color; }
+    virtual void set_color(Color value);
+    virtual bool get_raycastTarget() { return m_RaycastTarget; }
+    virtual void set_raycastTarget(bool value) { m_RaycastTarget = value; }
+    bool get_useLegacyMeshGeneration() { return m_UseLegacyMeshGeneration; }
+    void set_useLegacyMeshGeneration(bool value) { m_UseLegacyMeshGeneration = value; }
+    // The renderer's depth among the canvas's elements; -1 while not drawn.
+    int32_t get_depth();
+    ScriptRuntime::Ref<RectTransform> get_rectTransform();
+    ScriptRuntime::Ref<CanvasRenderer> get_canvasRenderer();
+    ScriptRuntime::Ref<Canvas> get_canvas();
+
+    virtual void SetAllDirty();
+    virtual void SetLayoutDirty();
+    virtual void SetVerticesDirty();
+    virtual void SetMaterialDirty();
+    // The callbacks run after the matching dirtying; removing takes the last occurrence.
+    void RegisterDirtyLayoutCallback(ScriptRuntime::Ref<System::Action<>> action);
+    void UnregisterDirtyLayoutCallback(ScriptRuntime::Ref<System::Action<>> action);
+    void RegisterDirtyVerticesCallback(ScriptRuntime::Ref<System::Action<>> action);
+    void UnregisterDirtyVerticesCallback(ScriptRuntime::Ref<System::Action<>> action);
+    void RegisterDirtyMaterialCallback(ScriptRuntime::Ref<System::Action<>> action);
+    void UnregisterDirtyMaterialCallback(ScriptRuntime::Ref<System::Action<>> action);
+
+    // The canvas's default material: none until the canvas module provides one (graphics upload without).
+    virtual ScriptRuntime::Ref<Material> get_defaultMaterial();
+    // The own material while it lives, else the default one.
+    virtual ScriptRuntime::Ref<Material> get_material();
+    // An equal material (two dead ones are equal) changes nothing.
+    virtual void set_material(ScriptRuntime::Ref<Material> value);
+    // The material after every material modifier on the object, in component order.
+    virtual ScriptRuntime::Ref<Material> get_materialForRendering();
+    // The engine's white texture; derived graphics answer their sprite's, texture or font texture.
+    virtual ScriptRuntime::Ref<Texture> get_mainTexture();
+
+    virtual void OnCullingChanged();
+    // Only the pre-render stage uploads, and nothing while the renderer is missing or culled.
+    void Rebuild(CanvasUpdate update) override;
+    void LayoutComplete() override {}
+    void GraphicUpdateComplete() override {}
+    ScriptRuntime::Ref<Transform> get_transform() override { return Component::get_transform(); }
+    bool IsDestroyed() override { return UIBehaviour::IsDestroyed(); }
+
+    // The rectangle, snapped to pixels on a pixel-perfect screen-space canvas.
+    Rect GetPixelAdjustedRect();
+    Vector2 PixelAdjustPoint(Vector2 point);
+    virtual void SetNativeSize() {}
+    // Whether the screen point reaches this graphic through every ray-cast filter on the way up.
+    virtual bool Raycast(Vector2 sp, ScriptRuntime::Ref<Camera> eventCamera);
+
+    virtual void CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha);
+    virtual void CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB);
+    virtual void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+    static Color CreateColorFromAlpha(float alpha) { return Color{0.0f, 0.0f, 0.0f, alpha}; }
+
+    SCRIPT_HIDDEN static const std::vector<Graphic*>& GetEnabledGraphics();
+
+protected:
+    virtual void UpdateMaterial();
+    virtual void UpdateGeometry();
+    virtual void OnPopulateMesh(ScriptRuntime::Ref<VertexHelper> vh);
+    virtual void OnPopulateMesh(ScriptRuntime::Ref<Mesh> m);
 
     void OnEnable() override;
     void OnDisable() override;
-    SCRIPT_HIDDEN static const std::vector<Graphic*>& GetEnabledGraphics();
+    void OnDestroy() override;
+    void OnRectTransformDimensionsChange() override;
+    void OnBeforeTransformParentChanged() override;
+    void OnTransformParentChanged() override;
+    void OnDidApplyAnimationProperties() override;
+    void OnCanvasHierarchyChanged() override;
+
+    static ScriptRuntime::Ref<Mesh> get_workerMesh();
+    static inline ScriptRuntime::Ref<VertexHelper> s_VertexHelper;
+
+    SCRIPT_ATTR(FormerlySerializedAs("m_Mat")) ScriptRuntime::Ref<Material> m_Material;
+    Color m_Color{1.0f, 1.0f, 1.0f, 1.0f};
+    SCRIPT_HIDDEN bool m_SkipLayoutUpdate = false;
+    SCRIPT_HIDDEN bool m_SkipMaterialUpdate = false;
+    bool m_RaycastTarget = true;
 
 private:
-    Color m_Color{1.0f, 1.0f, 1.0f, 1.0f};
+    SCRIPT_HIDDEN void CacheCanvas();
+    SCRIPT_HIDDEN void DoMeshGeneration();
+    SCRIPT_HIDDEN void DoLegacyMeshGeneration();
+    SCRIPT_HIDDEN static ScriptRuntime::Ref<VertexHelper> SharedBuilder();
+    SCRIPT_HIDDEN static void RunCallbacks(const std::vector<ScriptRuntime::Ref<System::Action<>>>& callbacks);
+
+    ScriptRuntime::Ref<RectTransform> m_RectTransform;
+    ScriptRuntime::Ref<CanvasRenderer> m_CanvasRenderer;
+    ScriptRuntime::Ref<Canvas> m_Canvas;
+    bool m_VertsDirty = false;
+    bool m_MaterialDirty = false;
+    SCRIPT_HIDDEN std::vector<ScriptRuntime::Ref<System::Action<>>> m_OnDirtyLayoutCallback;
+    SCRIPT_HIDDEN std::vector<ScriptRuntime::Ref<System::Action<>>> m_OnDirtyVertsCallback;
+    SCRIPT_HIDDEN std::vector<ScriptRuntime::Ref<System::Action<>>> m_OnDirtyMaterialCallback;
+    SCRIPT_HIDDEN TweenDriver<ColorTween> m_ColorTweenRunner;
+    bool m_UseLegacyMeshGeneration = true;
+
+    static inline ScriptRuntime::Ref<Material> s_DefaultUI;
+    static inline ScriptRuntime::Ref<Texture2D> s_WhiteTexture;
+    static inline ScriptRuntime::Ref<Mesh> s_Mesh;
+
+public:
+    // Test view of the dirty flags.
+    SCRIPT_HIDDEN bool IsVerticesDirty() const { return m_VertsDirty; }
+    SCRIPT_HIDDEN bool IsMaterialDirty() const { return m_MaterialDirty; }
+};
+
+// The graphics of each canvas, for the ray casters. Canvases without graphics answer one shared empty
+// list.
+class GraphicRegistry : public System::Object
+{
+    SCRIPT_CLASS(GraphicRegistry, System::Object)
+
+public:
+    using GraphicSet = ListBackedSet<ScriptRuntime::Ref<Graphic>>;
+
+    static ScriptRuntime::Ref<GraphicRegistry> get_instance();
+    // A canvas that is not alive registers nothing; a graphic already present stays once.
+    static void RegisterGraphicForCanvas(ScriptRuntime::Ref<Canvas> c, ScriptRuntime::Ref<Graphic> graphic);
+    // The canvas leaves the map with its last graphic.
+    static void UnregisterGraphicForCanvas(ScriptRuntime::Ref<Canvas> c, ScriptRuntime::Ref<Graphic> graphic);
+    SCRIPT_HIDDEN static const GraphicSet& GetGraphicsForCanvas(const ScriptRuntime::Ref<Canvas>& canvas);
+    SCRIPT_HIDDEN static int32_t CanvasCount();
+
+private:
+    // Keyed by reference, so that a canvas gone without its graphics leaving keeps its entry to itself.
+    SCRIPT_HIDDEN std::unordered_map<ScriptRuntime::Ref<Canvas>, GraphicSet, ListBackedSetDetail::Hash<ScriptRuntime::Ref<Canvas>>,
+                                     ListBackedSetDetail::Equal<ScriptRuntime::Ref<Canvas>>>
+        m_Graphics;
+    static inline ScriptRuntime::Ref<GraphicRegistry> s_Instance;
 };
 
 class Image : public Graphic
@@ -31,6 +185,7 @@ class Image : public Graphic
     SCRIPT_CLASS(Image, Graphic)
 
 public:
+    void Ctor();
     // The sprite asset (no sprite class in the script API, so any engine object).
     ScriptRuntime::Ref<Object> get_sprite() { return m_Sprite; }
     void set_sprite(ScriptRuntime::Ref<Object> value) { m_Sprite = value; }

@@ -22,9 +22,9 @@ constinit InternalCall<int32_t(Self)> s_GetAbsoluteDepth("QuarnEngine.CanvasRend
 constinit InternalCall<bool(Self)> s_GetHasMoved("QuarnEngine.CanvasRenderer::get_hasMoved()");
 constinit InternalCall<bool(Self)> s_GetCull("QuarnEngine.CanvasRenderer::get_cull()");
 constinit InternalCall<void(Self, bool)> s_SetCull("QuarnEngine.CanvasRenderer::set_cull(System.Boolean)");
-constinit InternalCall<void(Self, const Color*)> s_SetColor("QuarnEngine.CanvasRenderer::SetColor_Injected(QuarnEngine.Color&)");
-constinit InternalCall<void(Self, Color*)> s_GetColor("QuarnEngine.CanvasRenderer::GetColor_Injected(QuarnEngine.Color&)");
-constinit InternalCall<void(Self, const Rect*)> s_EnableRectClipping("QuarnEngine.CanvasRenderer::EnableRectClipping_Injected(QuarnEngine.Rect&)");
+constinit InternalCall<void(Self, const ColorRGBAf*)> s_SetColor("QuarnEngine.CanvasRenderer::SetColor_Injected(QuarnEngine.Color&)");
+constinit InternalCall<void(Self, ColorRGBAf*)> s_GetColor("QuarnEngine.CanvasRenderer::GetColor_Injected(QuarnEngine.Color&)");
+constinit InternalCall<void(Self, const Rectf*)> s_EnableRectClipping("QuarnEngine.CanvasRenderer::EnableRectClipping_Injected(QuarnEngine.Rect&)");
 constinit InternalCall<void(Self)> s_DisableRectClipping("QuarnEngine.CanvasRenderer::DisableRectClipping()");
 constinit InternalCall<void(Self, ScriptingObjectPtr, int32_t)> s_SetMaterial("QuarnEngine.CanvasRenderer::SetMaterial(QuarnEngine.Material,System.Int32)");
 constinit InternalCall<ScriptingObjectPtr(Self, int32_t)> s_GetMaterial("QuarnEngine.CanvasRenderer::GetMaterial(System.Int32)");
@@ -88,19 +88,19 @@ void CanvasRenderer::set_cull(bool value)
 
 void CanvasRenderer::SetColor(Color color)
 {
-    s_SetColor(this, &color);
+    s_SetColor(this, reinterpret_cast<const ColorRGBAf*>(&color));
 }
 
 Color CanvasRenderer::GetColor()
 {
     Color color{};
-    s_GetColor(this, &color);
+    s_GetColor(this, reinterpret_cast<ColorRGBAf*>(&color));
     return color;
 }
 
 void CanvasRenderer::EnableRectClipping(Rect rect)
 {
-    s_EnableRectClipping(this, &rect);
+    s_EnableRectClipping(this, reinterpret_cast<const Rectf*>(&rect));
 }
 
 void CanvasRenderer::DisableRectClipping()

@@ -5,6 +5,9 @@
 // "CanvasUpdateTests.dll" is generated from this header (Tests/Generated/CanvasUpdateTestScripts.cpp).
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
+#include "ScriptAPI/UI/LayoutUtility.h"
+#include "ScriptAPI/UI/VertexHelper.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 #include "ScriptAPI/UI/Utility/CenteredIntervalTree.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -89,6 +92,65 @@ public:
     int64_t m_Start = 0;
     int64_t m_End = 0;
     int32_t m_Id = 0;
+};
+
+class FixedFilter : public QuarnEngine::MonoBehaviour, public QuarnEngine::ICanvasRaycastFilter
+{
+    SCRIPT_CLASS(FixedFilter, QuarnEngine::MonoBehaviour)
+
+public:
+    bool IsRaycastLocationValid(QuarnEngine::Vector2 sp, ScriptRuntime::Ref<QuarnEngine::Camera> eventCamera) override
+    {
+        ++m_Asked;
+        return m_Valid;
+    }
+    bool m_Valid = true;
+    int32_t m_Asked = 0;
+};
+
+// Moves every vertex by m_Offset in x, or throws once it has moved them when m_Throw is set.
+class ShiftEffect : public QuarnEngine::UI::BaseMeshEffect
+{
+    SCRIPT_CLASS(ShiftEffect, QuarnEngine::UI::BaseMeshEffect)
+
+public:
+    using BaseMeshEffect::ModifyMesh;
+    void ModifyMesh(ScriptRuntime::Ref<QuarnEngine::UI::VertexHelper> vh) override
+    {
+        ++m_Calls;
+        QuarnEngine::UIVertex vertex{};
+        for (int32_t i = 0; i < vh->get_currentVertCount(); ++i)
+        {
+            vh->PopulateUIVertex(vertex, i);
+            vertex.position.x += m_Offset;
+            vh->SetUIVertex(vertex, i);
+        }
+        if (m_Throw)
+            ScriptRuntime::ThrowInvalidOperation("the effect failed");
+    }
+    float m_Offset = 1.0f;
+    bool m_Throw = false;
+    int32_t m_Calls = 0;
+};
+
+// A layout element answering the sizes it was given (-1: no opinion) at its priority.
+class FixedLayoutElement : public QuarnEngine::MonoBehaviour, public QuarnEngine::UI::ILayoutElement
+{
+    SCRIPT_CLASS(FixedLayoutElement, QuarnEngine::MonoBehaviour)
+
+public:
+    void CalculateLayoutInputHorizontal() override {}
+    void CalculateLayoutInputVertical() override {}
+    float get_minWidth() override { return m_Min; }
+    float get_preferredWidth() override { return m_Preferred; }
+    float get_flexibleWidth() override { return -1.0f; }
+    float get_minHeight() override { return -1.0f; }
+    float get_preferredHeight() override { return -1.0f; }
+    float get_flexibleHeight() override { return -1.0f; }
+    int32_t get_layoutPriority() override { return m_Priority; }
+    float m_Min = -1.0f;
+    float m_Preferred = -1.0f;
+    int32_t m_Priority = 1;
 };
 
 // The module "CanvasUpdateTests.dll", after the core module; once.

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -27,6 +28,7 @@ public:
         GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterTextRenderingModuleScripts();
         QuarnEngine::RegisterUIModuleScripts();
         QuarnEngine::UI::RegisterUIScripts();
         GameObjectTestScripts::RegisterGameObjectTestScripts();

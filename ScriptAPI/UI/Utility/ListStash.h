@@ -24,4 +24,19 @@ public:
         return *s_Pool;
     }
 };
+
+// A list acquired for one scope and given back when the scope ends, also when an exception leaves it.
+template <class T> class StashedList
+{
+public:
+    StashedList() : m_List(ListStash<T>::Acquire()) {}
+    ~StashedList() { ListStash<T>::Recycle(m_List); }
+    StashedList(const StashedList&) = delete;
+    StashedList& operator=(const StashedList&) = delete;
+
+    const ScriptRuntime::Ref<typename ListStash<T>::ListType>& Get() const { return m_List; }
+
+private:
+    ScriptRuntime::Ref<typename ListStash<T>::ListType> m_List;
+};
 } // namespace QuarnEngine::UI

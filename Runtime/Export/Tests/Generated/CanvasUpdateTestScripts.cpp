@@ -45,11 +45,51 @@ template <> struct ScriptRuntime::ScriptRegistration<CanvasUpdateTestScriptsRegi
             .Method<&::CanvasUpdateTestScripts::Interval::get_rangeStart>("get_rangeStart", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::CanvasUpdateTestScripts::Interval::get_rangeEnd>("get_rangeEnd", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_FixedFilter(Image* image)
+    {
+        DefineClass<::CanvasUpdateTestScripts::FixedFilter>(image, "CanvasUpdateTestScripts", "FixedFilter")
+            .Interface<::QuarnEngine::ICanvasRaycastFilter>()
+            .Field("m_Valid", &::CanvasUpdateTestScripts::FixedFilter::m_Valid)
+            .Field("m_Asked", &::CanvasUpdateTestScripts::FixedFilter::m_Asked)
+            .Constructor()
+            .Method<&::CanvasUpdateTestScripts::FixedFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_ShiftEffect(Image* image)
+    {
+        DefineClass<::CanvasUpdateTestScripts::ShiftEffect>(image, "CanvasUpdateTestScripts", "ShiftEffect")
+            .Interface<::QuarnEngine::UI::IMeshModifier>()
+            .Field("m_Offset", &::CanvasUpdateTestScripts::ShiftEffect::m_Offset)
+            .Field("m_Throw", &::CanvasUpdateTestScripts::ShiftEffect::m_Throw)
+            .Field("m_Calls", &::CanvasUpdateTestScripts::ShiftEffect::m_Calls)
+            .Constructor()
+            .Method<static_cast<void (::CanvasUpdateTestScripts::ShiftEffect::*)(::ScriptRuntime::Ref<::QuarnEngine::UI::VertexHelper>)>(&::CanvasUpdateTestScripts::ShiftEffect::ModifyMesh)>("ModifyMesh", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_FixedLayoutElement(Image* image)
+    {
+        DefineClass<::CanvasUpdateTestScripts::FixedLayoutElement>(image, "CanvasUpdateTestScripts", "FixedLayoutElement")
+            .Interface<::QuarnEngine::UI::ILayoutElement>()
+            .Field("m_Min", &::CanvasUpdateTestScripts::FixedLayoutElement::m_Min)
+            .Field("m_Preferred", &::CanvasUpdateTestScripts::FixedLayoutElement::m_Preferred)
+            .Field("m_Priority", &::CanvasUpdateTestScripts::FixedLayoutElement::m_Priority)
+            .Constructor()
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::CalculateLayoutInputHorizontal>("CalculateLayoutInputHorizontal", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::CalculateLayoutInputVertical>("CalculateLayoutInputVertical", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_minWidth>("get_minWidth", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_preferredWidth>("get_preferredWidth", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_flexibleWidth>("get_flexibleWidth", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_minHeight>("get_minHeight", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_preferredHeight>("get_preferredHeight", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_flexibleHeight>("get_flexibleHeight", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_layoutPriority>("get_layoutPriority", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     static void Register(Image* image)
     {
         Define_CanvasUpdateTestScripts_RecordingElement(image);
         Define_CanvasUpdateTestScripts_RecordingClipper(image);
         Define_CanvasUpdateTestScripts_Interval(image);
+        Define_CanvasUpdateTestScripts_FixedFilter(image);
+        Define_CanvasUpdateTestScripts_ShiftEffect(image);
+        Define_CanvasUpdateTestScripts_FixedLayoutElement(image);
     }
 };
 

@@ -1,0 +1,292 @@
+#include "ScriptAPI/UI/VertexHelper.h"
+
+#include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Utility/ListStash.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
+#include "StandIns/ScriptRuntime/Exception.h"
+
+namespace QuarnEngine::UI
+{
+namespace
+{
+using ScriptRuntime::Ref;
+using System::Collections::Generic::List;
+
+// Meshes index their vertices with 16 bits, less a margin the canvas keeps.
+constexpr int32_t kMaxVertexCount = 65000;
+
+template <class T> void AppendArray(const Ref<List<T>>& list, const Ref<System::Array<T>>& items)
+{
+    if (items.IsNull())
+        return;
+    for (const T& item : *items.Get())
+        list->Add(item);
+}
+
+template <class T> Ref<System::Array<T>> ToArray(const Ref<List<T>>& list)
+{
+    Ref<System::Array<T>> items = System::Array<T>::New(list->Count());
+    for (int32_t i = 0; i < list->Count(); ++i)
+        items.Get()->Data()[i] = (*list)[i];
+    return items;
+}
+
+template <class T> void Give(Ref<List<T>>& list)
+{
+    ListStash<T>::Recycle(list);
+    list = nullptr;
+}
+
+} // namespace
+
+void VertexHelper::Ctor()
+{
+    Object::Ctor();
+}
+
+void VertexHelper::Ctor(Ref<Mesh> m)
+{
+    Object::Ctor();
+    InitializeListIfRequired();
+    AppendArray(m_Positions, m->get_vertices());
+    if (Ref<System::Array<Color>> colors = m->get_colors(); !colors.IsNull())
+        for (const Color& color : *colors.Get())
+            m_Colors->Add(Color32::op_Implicit(color));
+    AppendArray(m_Uv0S, m->get_uv());
+    AppendArray(m_Uv1S, m->get_uv2());
+    AppendArray(m_Uv2S, m->get_uv3());
+    AppendArray(m_Uv3S, m->get_uv4());
+    AppendArray(m_Normals, m->get_normals());
+    AppendArray(m_Tangents, m->get_tangents());
+    AppendArray(m_Indices, m->GetIndices(0));
+}
+
+void VertexHelper::InitializeListIfRequired()
+{
+    if (m_ListsInitalized)
+        return;
+    m_Positions = ListStash<Vector3>::Acquire();
+    m_Colors = ListStash<Color32>::Acquire();
+    m_Uv0S = ListStash<Vector2>::Acquire();
+    m_Uv1S = ListStash<Vector2>::Acquire();
+    m_Uv2S = ListStash<Vector2>::Acquire();
+    m_Uv3S = ListStash<Vector2>::Acquire();
+    m_Normals = ListStash<Vector3>::Acquire();
+    m_Tangents = ListStash<Vector4>::Acquire();
+    m_Indices = ListStash<int32_t>::Acquire();
+    m_ListsInitalized = true;
+}
+
+void VertexHelper::Dispose()
+{
+    if (!m_ListsInitalized)
+        return;
+    Give(m_Positions);
+    Give(m_Colors);
+    Give(m_Uv0S);
+    Give(m_Uv1S);
+    Give(m_Uv2S);
+    Give(m_Uv3S);
+    Give(m_Normals);
+    Give(m_Tangents);
+    Give(m_Indices);
+    m_ListsInitalized = false;
+}
+
+void VertexHelper::Clear()
+{
+    if (!m_ListsInitalized)
+        return;
+    m_Positions->Clear();
+    m_Colors->Clear();
+    m_Uv0S->Clear();
+    m_Uv1S->Clear();
+    m_Uv2S->Clear();
+    m_Uv3S->Clear();
+    m_Normals->Clear();
+    m_Tangents->Clear();
+    m_Indices->Clear();
+}
+
+int32_t VertexHelper::get_currentVertCount()
+{
+    return m_Positions.IsNull() ? 0 : m_Positions->Count();
+}
+
+int32_t VertexHelper::get_currentIndexCount()
+{
+    return m_Indices.IsNull() ? 0 : m_Indices->Count();
+}
+
+void VertexHelper::CheckVertexIndex(int32_t i)
+{
+    InitializeListIfRequired();
+    if (i < 0 || i >= m_Positions->Count())
+        ScriptRuntime::ThrowIndexOutOfRange();
+}
+
+void VertexHelper::PopulateUIVertex(UIVertex& vertex, int32_t i)
+{
+    CheckVertexIndex(i);
+    vertex.position = (*m_Positions)[i];
+    vertex.color = (*m_Colors)[i];
+    vertex.uv0 = (*m_Uv0S)[i];
+    vertex.uv1 = (*m_Uv1S)[i];
+    vertex.uv2 = (*m_Uv2S)[i];
+    vertex.uv3 = (*m_Uv3S)[i];
+    vertex.normal = (*m_Normals)[i];
+    vertex.tangent = (*m_Tangents)[i];
+}
+
+void VertexHelper::SetUIVertex(UIVertex vertex, int32_t i)
+{
+    CheckVertexIndex(i);
+    (*m_Positions)[i] = vertex.position;
+    (*m_Colors)[i] = vertex.color;
+    (*m_Uv0S)[i] = vertex.uv0;
+    (*m_Uv1S)[i] = vertex.uv1;
+    (*m_Uv2S)[i] = vertex.uv2;
+    (*m_Uv3S)[i] = vertex.uv3;
+    (*m_Normals)[i] = vertex.normal;
+    (*m_Tangents)[i] = vertex.tangent;
+}
+
+void VertexHelper::FillMesh(Ref<Mesh> mesh)
+{
+    InitializeListIfRequired();
+    mesh->Clear();
+    if (m_Positions->Count() >= kMaxVertexCount)
+        ScriptRuntime::ThrowArgument("Mesh can not have more than 65000 vertices");
+    mesh->SetVertices(m_Positions);
+    Ref<System::Array<Color>> colors = System::Array<Color>::New(m_Colors->Count());
+    for (int32_t i = 0; i < m_Colors->Count(); ++i)
+        colors.Get()->Data()[i] = Color32::op_Implicit((*m_Colors)[i]);
+    mesh->set_colors(colors);
+    mesh->SetUVs(0, m_Uv0S);
+    mesh->SetUVs(1, m_Uv1S);
+    mesh->SetUVs(2, m_Uv2S);
+    mesh->SetUVs(3, m_Uv3S);
+    mesh->set_normals(ToArray(m_Normals));
+    mesh->set_tangents(ToArray(m_Tangents));
+    mesh->SetTriangles(ToArray(m_Indices), 0);
+    mesh->RecalculateBounds();
+}
+
+void VertexHelper::AddVert(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector2 uv2, Vector2 uv3,
+                           Vector3 normal, Vector4 tangent)
+{
+    InitializeListIfRequired();
+    m_Positions->Add(position);
+    m_Colors->Add(color);
+    m_Uv0S->Add(uv0);
+    m_Uv1S->Add(uv1);
+    m_Uv2S->Add(uv2);
+    m_Uv3S->Add(uv3);
+    m_Normals->Add(normal);
+    m_Tangents->Add(tangent);
+}
+
+void VertexHelper::AddVert(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector3 normal, Vector4 tangent)
+{
+    AddVert(position, color, uv0, uv1, Vector2{0.0f, 0.0f}, Vector2{0.0f, 0.0f}, normal, tangent);
+}
+
+void VertexHelper::AddVert(Vector3 position, Color32 color, Vector2 uv0)
+{
+    AddVert(position, color, uv0, Vector2{0.0f, 0.0f}, s_DefaultNormal, s_DefaultTangent);
+}
+
+void VertexHelper::AddVert(UIVertex v)
+{
+    AddVert(v.position, v.color, v.uv0, v.uv1, v.uv2, v.uv3, v.normal, v.tangent);
+}
+
+void VertexHelper::AddTriangle(int32_t idx0, int32_t idx1, int32_t idx2)
+{
+    InitializeListIfRequired();
+    m_Indices->Add(idx0);
+    m_Indices->Add(idx1);
+    m_Indices->Add(idx2);
+}
+
+void VertexHelper::AddUIVertexQuad(Ref<System::Array<UIVertex>> verts)
+{
+    const int32_t start = get_currentVertCount();
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const UIVertex& v = (*verts.Get())[i];
+        AddVert(v.position, v.color, v.uv0, v.uv1, v.normal, v.tangent);
+    }
+    AddTriangle(start, start + 1, start + 2);
+    AddTriangle(start + 2, start + 3, start);
+}
+
+void VertexHelper::AddUIVertexStream(Ref<List<UIVertex>> verts, Ref<List<int32_t>> indices)
+{
+    InitializeListIfRequired();
+    if (!verts.IsNull())
+        CanvasRenderer::SplitUIVertexStreams(verts, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Uv2S, m_Uv3S, m_Normals,
+                                             m_Tangents);
+    if (!indices.IsNull())
+        for (int32_t i = 0; i < indices->Count(); ++i)
+            m_Indices->Add((*indices)[i]);
+}
+
+void VertexHelper::AddUIVertexTriangleStream(Ref<List<UIVertex>> verts)
+{
+    if (verts.IsNull())
+        return;
+    InitializeListIfRequired();
+    CanvasRenderer::SplitUIVertexStreams(verts, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Uv2S, m_Uv3S, m_Normals,
+                                         m_Tangents, m_Indices);
+}
+
+void VertexHelper::GetUIVertexStream(Ref<List<UIVertex>> stream)
+{
+    if (stream.IsNull())
+        return;
+    InitializeListIfRequired();
+    CanvasRenderer::CreateUIVertexStream(stream, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Uv2S, m_Uv3S, m_Normals,
+                                         m_Tangents, m_Indices);
+}
+
+Ref<Graphic> BaseMeshEffect::get_graphic()
+{
+    if (!m_Graphic)
+        m_Graphic = get_gameObject()->GetComponent<Graphic>();
+    return m_Graphic;
+}
+
+void BaseMeshEffect::MarkGraphicDirty()
+{
+    if (Ref<Graphic> target = get_graphic())
+        target->SetVerticesDirty();
+}
+
+void BaseMeshEffect::OnEnable()
+{
+    MarkGraphicDirty();
+}
+
+void BaseMeshEffect::OnDisable()
+{
+    MarkGraphicDirty();
+}
+
+void BaseMeshEffect::OnDidApplyAnimationProperties()
+{
+    MarkGraphicDirty();
+}
+
+void BaseMeshEffect::ModifyMesh(Ref<Mesh> mesh)
+{
+    Ref<VertexHelper> vh = ScriptRuntime::New<VertexHelper>(mesh);
+    struct DisposeOnExit
+    {
+        Ref<VertexHelper> helper;
+        ~DisposeOnExit() { helper->Dispose(); }
+    } guard{vh};
+    ModifyMesh(vh);
+    vh->FillMesh(mesh);
+}
+} // namespace QuarnEngine::UI
