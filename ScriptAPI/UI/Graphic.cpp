@@ -37,7 +37,7 @@ void RemoveLast(std::vector<Ref<System::Action<>>>& callbacks, const Ref<System:
         }
 }
 
-// Layout rebuilds of rectangles are not built yet: a marked rectangle asks nothing of its layout root.
+// The package has no layout rebuilder: a rectangle marked for layout asks nothing of its layout root.
 void MarkLayoutForRebuild(const Ref<RectTransform>&) {}
 
 constexpr const char* kWorkerMeshName = "Shared UI Mesh";
