@@ -23,7 +23,7 @@ std::vector<Graphic*>& EnabledGraphics()
 
 bool Alive(const Ref<QuarnEngine::Object>& object)
 {
-    return QuarnEngine::Object::op_Implicit(object);
+    return static_cast<bool>(object);
 }
 
 void RemoveLast(std::vector<Ref<System::Action<>>>& callbacks, const Ref<System::Action<>>& action)

@@ -4,11 +4,8 @@
 // registry's pre-render stage it builds its mesh through the shared vertex stream builder, lets the mesh
 // modifiers on its object rewrite it, and hands mesh, material and texture to its canvas renderer (which
 // copies the data, so one worker mesh serves every graphic). Graphics are kept per canvas in the graphic
-// registry. A graphic's ray-cast answer asks the filters on its object and its ancestors up to a canvas
-// that sorts on its own. Colour cross-fades run on the renderer's colour. The image adds the sprite it
-// shows and a radial fill (amount 0..1, clockwise or not) and draws the base quad. The enabled graphics
-// are also listed in the order they were enabled, for the graphic ray caster (the one enabled last is on
-// top). Main thread.
+// registry; the ray-cast answer, cross-fades, the image and the enabled list are at their members.
+// Main thread.
 #include "ScriptAPI/Core/BindingAttributes.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/FeatureValueTypes/UIValueTypes.h"
@@ -93,14 +90,17 @@ public:
     Rect GetPixelAdjustedRect();
     Vector2 PixelAdjustPoint(Vector2 point);
     virtual void SetNativeSize() {}
-    // Whether the screen point reaches this graphic through every ray-cast filter on the way up.
+    // Whether the screen point reaches this graphic through every ray-cast filter on its object and its
+    // ancestors, up to a canvas that sorts on its own.
     virtual bool Raycast(Vector2 sp, ScriptRuntime::Ref<Camera> eventCamera);
 
+    // Cross-fades run on the canvas renderer's colour.
     virtual void CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha);
     virtual void CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB);
     virtual void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
     static Color CreateColorFromAlpha(float alpha) { return Color{0.0f, 0.0f, 0.0f, alpha}; }
 
+    // In the order they were enabled, for the graphic ray caster (the one enabled last is on top).
     SCRIPT_HIDDEN static const std::vector<Graphic*>& GetEnabledGraphics();
 
 protected:
@@ -180,6 +180,7 @@ private:
     static inline ScriptRuntime::Ref<GraphicRegistry> s_Instance;
 };
 
+// The sprite it shows and a radial fill (amount 0..1, clockwise or not); it draws the base quad.
 class Image : public Graphic
 {
     SCRIPT_CLASS(Image, Graphic)

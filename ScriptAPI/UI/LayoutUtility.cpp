@@ -16,7 +16,7 @@ float LayoutUtility::GetLayoutProperty(const Ref<RectTransform>& rect, float (IL
 {
     if (source != nullptr)
         *source = nullptr;
-    if (!QuarnEngine::Object::op_Implicit(rect))
+    if (!rect)
         return 0.0f;
     StashedList<Component> stashed;
     const Ref<System::Collections::Generic::List<Component>>& components = stashed.Get();

@@ -32,11 +32,11 @@ void RawImage::set_uvRect(Rect value)
 
 Ref<Texture> RawImage::get_mainTexture()
 {
-    if (QuarnEngine::Object::op_Implicit(m_Texture))
+    if (m_Texture)
         return m_Texture;
     Ref<Material> current = get_material();
-    if (QuarnEngine::Object::op_Implicit(current))
-        if (Ref<Texture> texture = current->get_mainTexture(); QuarnEngine::Object::op_Implicit(texture))
+    if (current)
+        if (Ref<Texture> texture = current->get_mainTexture(); texture)
             return texture;
     return Graphic::get_mainTexture();
 }
@@ -45,7 +45,7 @@ void RawImage::SetNativeSize()
 {
     // Only 2D textures answer their size to scripts.
     Ref<Texture2D> texture = ScriptRuntime::As<Texture2D>(get_mainTexture());
-    if (!QuarnEngine::Object::op_Implicit(texture))
+    if (!texture)
         return;
     const int32_t w = Mathf::RoundToInt(texture->get_width() * m_UVRect.get_width());
     const int32_t h = Mathf::RoundToInt(texture->get_height() * m_UVRect.get_height());
@@ -58,7 +58,7 @@ void RawImage::OnPopulateMesh(Ref<VertexHelper> vh)
 {
     Ref<Texture> texture = get_mainTexture();
     vh->Clear();
-    if (!QuarnEngine::Object::op_Implicit(texture))
+    if (!texture)
         return;
     const Rect r = GetPixelAdjustedRect();
     const float x0 = r.get_x(), y0 = r.get_y(), x1 = r.get_x() + r.get_width(), y1 = r.get_y() + r.get_height();
