@@ -3,7 +3,9 @@
 // ray-cast filter walk, the colour cross-fades, the vertex stream builder and mesh effects.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
+#include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "ScriptAPI/Core/GameObject.h"
