@@ -161,6 +161,27 @@ void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const fl
     }
 }
 
+namespace ParticleSystemModuleKernelsCpp
+{
+// The integral of a curve pair, four lanes at a time, between the two curves by each lane's random.
+template <class Poly, class Evaluate>
+void IntegrateCurveLanes(const MinMaxCurve& curve, Poly& poly, const float* times, const float* randoms, float* out,
+                         size_t padded, Evaluate evaluate)
+{
+    using namespace ParticleSystemModuleKernelsCpp;
+    poly.Build(curve);
+    poly.Integrate();
+    for (size_t i = 0; i < padded; i += kLanes)
+    {
+        const Vector4f t(times[i], times[i + 1], times[i + 2], times[i + 3]);
+        const Vector4f hi = evaluate(poly.max, t);
+        const Vector4f lo = evaluate(poly.min, t);
+        for (int lane = 0; lane < 4; ++lane)
+            out[i + lane] = lo[lane] + randoms[i + lane] * (hi[lane] - lo[lane]);
+    }
+}
+} // namespace ParticleSystemModuleKernelsCpp
+
 void EvaluateMinMaxCurveIntegral4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out,
                                   size_t count, bool keyframes)
 {
@@ -190,31 +211,17 @@ void EvaluateMinMaxCurveIntegral4(const MinMaxCurve& curve, const float* times, 
     case MinMaxCurveKernel::TwoCurves:
     {
         MinMaxPolyCurves poly;
-        poly.Build(curve);
-        poly.Integrate();
-        for (size_t i = 0; i < padded; i += kLanes)
-        {
-            const Vector4f t(times[i], times[i + 1], times[i + 2], times[i + 3]);
-            const Vector4f hi = EvaluatePolynomialCurve(poly.max, t, PolynomialIntegration::Single);
-            const Vector4f lo = EvaluatePolynomialCurve(poly.min, t, PolynomialIntegration::Single);
-            for (int lane = 0; lane < 4; ++lane)
-                out[i + lane] = lo[lane] + randoms[i + lane] * (hi[lane] - lo[lane]);
-        }
+        IntegrateCurveLanes(curve, poly, times, randoms, out, padded,
+                            [](const auto& c, const Vector4f& t)
+                            { return EvaluatePolynomialCurve(c, t, PolynomialIntegration::Single); });
         return;
     }
     case MinMaxCurveKernel::KeyframeCurves:
     {
         MinMaxMultiPolyCurves poly;
-        poly.Build(curve);
-        poly.Integrate();
-        for (size_t i = 0; i < padded; i += kLanes)
-        {
-            const Vector4f t(times[i], times[i + 1], times[i + 2], times[i + 3]);
-            const Vector4f hi = EvaluatePolynomialCurve8(poly.max, t, PolynomialIntegration::Single);
-            const Vector4f lo = EvaluatePolynomialCurve8(poly.min, t, PolynomialIntegration::Single);
-            for (int lane = 0; lane < 4; ++lane)
-                out[i + lane] = lo[lane] + randoms[i + lane] * (hi[lane] - lo[lane]);
-        }
+        IntegrateCurveLanes(curve, poly, times, randoms, out, padded,
+                            [](const auto& c, const Vector4f& t)
+                            { return EvaluatePolynomialCurve8(c, t, PolynomialIntegration::Single); });
         return;
     }
     }
