@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Generated/ScriptModuleRegistration.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
+#include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/PlatformServices/AssetCatalogFileSystemHandler.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
@@ -154,6 +155,7 @@ void InitPlayerNoGraphics(const char* applicationFolder)
     snprintf(managedFolder, sizeof(managedFolder), "%s/Managed", dataFolder);
     const char* const scriptArguments[] = {""};
     InstallScriptingRuntimeLists();
+    InstallColorGamutSource();
     RegisterRunHostNatives();
     if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, scriptArguments))
         ExitWithStartupFailure("script runtime (ScriptRuntime) initialization failed");

@@ -248,7 +248,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, graphicsBuffer), "graphicsBuffer", "QuarnEngine", "GraphicsBuffer", nullptr, true, true},
     {offsetof(CoreScriptingClasses, hash128), "hash128", "QuarnEngine", "Hash128", nullptr, true, true},
     {offsetof(CoreScriptingClasses, helpURLAttribute), "helpURLAttribute", "QuarnEngine", "HelpURLAttribute", nullptr, true, true},
-    {offsetof(CoreScriptingClasses, hideInInspector), "hideInInspector", "QuarnEngine", "HideInInspector", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, hideInInspector), "hideInInspector", "QuarnEngine", "HideInInspector", nullptr, true, false},
     {offsetof(CoreScriptingClasses, imageEffectAfterScale), "imageEffectAfterScale", "QuarnEngine", "ImageEffectAfterScale", nullptr, true, true},
     {offsetof(CoreScriptingClasses, imageEffectOpaque), "imageEffectOpaque", "QuarnEngine", "ImageEffectOpaque", nullptr, true, true},
     {offsetof(CoreScriptingClasses, imageEffectTransformsToLDR), "imageEffectTransformsToLDR", "QuarnEngine", "ImageEffectTransformsToLDR", nullptr, true, true},

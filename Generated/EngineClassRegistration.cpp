@@ -50,9 +50,13 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CubemapArray.h"
+#include "Runtime/Graphics/CustomRenderTexture.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -60,6 +64,8 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -72,6 +78,7 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -112,11 +119,12 @@ void RegisterEngineClasses()
     Mesh::RegisterClass("Core");
     Texture::RegisterClass("Core");
     Texture2D::RegisterClass("Core");
-    // Cubemap (Core): not in this build
-    // Texture3D (Core): not in this build
-    // Texture2DArray (Core): not in this build
-    // CubemapArray (Core): not in this build
+    Cubemap::RegisterClass("Core");
+    Texture3D::RegisterClass("Core");
+    Texture2DArray::RegisterClass("Core");
+    CubemapArray::RegisterClass("Core");
     RenderTexture::RegisterClass("Core");
+    CustomRenderTexture::RegisterClass("Core");
     // GUIElement (Core): not in this build
     // GUILayer (Core): not in this build
     GameObject::RegisterClass("Core");
@@ -163,7 +171,7 @@ void RegisterEngineClasses()
     // PlayableDirector (Director): not in this build
     ParticleSystem::RegisterClass("ParticleSystem");
     ParticleSystemRenderer::RegisterClass("ParticleSystem");
-    // SkinnedMeshRenderer (Core): not in this build
+    SkinnedMeshRenderer::RegisterClass("Core");
     Joint::RegisterClass("Physics");
     // AvatarMask (Animation): not in this build
     MonoScript::RegisterClass("Core");
@@ -187,7 +195,7 @@ void RegisterEngineClasses()
     // CGProgram (Core): not in this build
     LightmapSettings::RegisterClass("Core");
     Avatar::RegisterClass("Animation");
-    // LODGroup (Core): not in this build
+    LODGroup::RegisterClass("Core");
     // FlareLayer (Core): not in this build
 }
 
@@ -219,11 +227,12 @@ const EngineClassListEntry kEntries[] = {
     {"Mesh", 43, "", "NamedObject", false, "Core", true},
     {"Texture", 27, "", "NamedObject", true, "Core", true},
     {"Texture2D", 28, "", "Texture", false, "Core", true},
-    {"Cubemap", 89, "", "Texture2D", false, "Core", false},
-    {"Texture3D", 117, "", "Texture", false, "Core", false},
-    {"Texture2DArray", 187, "", "Texture", false, "Core", false},
-    {"CubemapArray", 188, "", "Texture", false, "Core", false},
+    {"Cubemap", 89, "", "Texture2D", false, "Core", true},
+    {"Texture3D", 117, "", "Texture", false, "Core", true},
+    {"Texture2DArray", 187, "", "Texture", false, "Core", true},
+    {"CubemapArray", 188, "", "Texture", false, "Core", true},
     {"RenderTexture", 84, "", "Texture", false, "Core", true},
+    {"CustomRenderTexture", 86, "", "RenderTexture", false, "Core", true},
     {"GUIElement", 133, "", "Behaviour", true, "Core", false},
     {"GUILayer", 92, "", "Behaviour", false, "Core", false},
     {"GameObject", 1, "", "EditorExtension", false, "Core", true},
@@ -270,7 +279,7 @@ const EngineClassListEntry kEntries[] = {
     {"PlayableDirector", 320, "", "Behaviour", false, "Director", false},
     {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", true},
     {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem", true},
-    {"SkinnedMeshRenderer", 137, "", "Renderer", false, "Core", false},
+    {"SkinnedMeshRenderer", 137, "", "Renderer", false, "Core", true},
     {"Joint", 57, "Quarn", "Component", true, "Physics", true},
     {"AvatarMask", 319, "", "NamedObject", false, "Animation", false},
     {"MonoScript", 115, "", "TextAsset", false, "Core", true},
@@ -294,7 +303,7 @@ const EngineClassListEntry kEntries[] = {
     {"CGProgram", 109, "", "TextAsset", false, "Core", false},
     {"LightmapSettings", 157, "", "LevelGameManager", false, "Core", true},
     {"Avatar", 90, "", "NamedObject", false, "Animation", true},
-    {"LODGroup", 205, "", "Component", false, "Core", false},
+    {"LODGroup", 205, "", "Component", false, "Core", true},
     {"FlareLayer", 124, "", "Behaviour", false, "Core", false},
 };
 } // namespace EngineClassRegistrationCpp

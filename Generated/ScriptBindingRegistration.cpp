@@ -141,6 +141,31 @@ void Register_QuarnEngine_AnimationCurve__get_preWrapMode()
     ScriptingRegisterBinding("QuarnEngine.AnimationCurve::get_preWrapMode", reinterpret_cast<const void*>(&AnimationCurveBindings::get_preWrapMode));
 }
 
+void Register_QuarnEngine_Animations_AnimationClipPlayable__CreateHandleInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationClipPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::CreateHandleInternal_Injected));
+}
+
+void Register_QuarnEngine_Animations_AnimationClipPlayable__SetApplyFootIKInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationClipPlayable::SetApplyFootIKInternal", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::SetApplyFootIKInternal));
+}
+
+void Register_QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationClipPlayable::SetLoopTimeInternal", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::SetLoopTimeInternal));
+}
+
+void Register_QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationClipPlayable::SetOverrideLoopTimeInternal", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::SetOverrideLoopTimeInternal));
+}
+
+void Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationClipPlayable::SetRemoveStartOffsetInternal", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::SetRemoveStartOffsetInternal));
+}
+
 void Register_QuarnEngine_Animator__GetBoolString()
 {
     ScriptingRegisterBinding("QuarnEngine.Animator::GetBoolString", reinterpret_cast<const void*>(&AnimatorBindings::GetBoolString));
@@ -149,6 +174,16 @@ void Register_QuarnEngine_Animator__GetBoolString()
 void Register_QuarnEngine_Animator__IsInTransition()
 {
     ScriptingRegisterBinding("QuarnEngine.Animator::IsInTransition", reinterpret_cast<const void*>(&AnimatorBindings::IsInTransition));
+}
+
+void Register_QuarnEngine_Animator__get_hasBoundPlayables()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::get_hasBoundPlayables", reinterpret_cast<const void*>(&AnimatorBindings::get_hasBoundPlayables));
+}
+
+void Register_QuarnEngine_Animator__get_hasRootMotion()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::get_hasRootMotion", reinterpret_cast<const void*>(&AnimatorBindings::get_hasRootMotion));
 }
 
 void Register_QuarnEngine_Animator__GetIntegerString()
@@ -1061,6 +1096,16 @@ void Register_QuarnEngine_Canvas__get_rootCanvas()
     ScriptingRegisterBinding("QuarnEngine.Canvas::get_rootCanvas", reinterpret_cast<const void*>(&CanvasBindings::get_rootCanvas));
 }
 
+void Register_QuarnEngine_Canvas__GetDefaultCanvasMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::GetDefaultCanvasMaterial", reinterpret_cast<const void*>(&CanvasBindings::GetDefaultCanvasMaterial));
+}
+
+void Register_QuarnEngine_Canvas__GetETC1SupportedCanvasMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.Canvas::GetETC1SupportedCanvasMaterial", reinterpret_cast<const void*>(&CanvasBindings::GetETC1SupportedCanvasMaterial));
+}
+
 void Register_QuarnEngine_Canvas__get_renderMode()
 {
     ScriptingRegisterBinding("QuarnEngine.Canvas::get_renderMode", reinterpret_cast<const void*>(&CanvasBindings::get_renderMode));
@@ -1279,6 +1324,26 @@ void Register_QuarnEngine_Component__get_transform()
 void Register_QuarnEngine_Coroutine__ReleaseCoroutine()
 {
     ScriptingRegisterBinding("QuarnEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&CoroutineBindings::ReleaseCoroutine));
+}
+
+void Register_QuarnEngine_Cubemap__Internal_CreateImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cubemap::Internal_CreateImpl", reinterpret_cast<const void*>(&CubemapBindings::Internal_CreateImpl));
+}
+
+void Register_QuarnEngine_Cubemap__get_isReadable()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cubemap::get_isReadable", reinterpret_cast<const void*>(&CubemapBindings::get_isReadable));
+}
+
+void Register_QuarnEngine_CubemapArray__Internal_CreateImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.CubemapArray::Internal_CreateImpl", reinterpret_cast<const void*>(&CubemapArrayBindings::Internal_CreateImpl));
+}
+
+void Register_QuarnEngine_CubemapArray__get_isReadable()
+{
+    ScriptingRegisterBinding("QuarnEngine.CubemapArray::get_isReadable", reinterpret_cast<const void*>(&CubemapArrayBindings::get_isReadable));
 }
 
 void Register_QuarnEngine_Cursor__set_lockState()
@@ -1564,6 +1629,21 @@ void Register_QuarnEngine_GameObject__get_transform()
 void Register_QuarnEngine_GL__GLClear_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.GL::GLClear_Injected", reinterpret_cast<const void*>(&GLBindings::GLClear_Injected));
+}
+
+void Register_QuarnEngine_Graphics__Blit2()
+{
+    ScriptingRegisterBinding("QuarnEngine.Graphics::Blit2", reinterpret_cast<const void*>(&GraphicsBindings::Blit2));
+}
+
+void Register_QuarnEngine_Graphics__Internal_BlitMaterial5()
+{
+    ScriptingRegisterBinding("QuarnEngine.Graphics::Internal_BlitMaterial5", reinterpret_cast<const void*>(&GraphicsBindings::Internal_BlitMaterial5));
+}
+
+void Register_QuarnEngine_Graphics__Internal_DrawTexture()
+{
+    ScriptingRegisterBinding("QuarnEngine.Graphics::Internal_DrawTexture", reinterpret_cast<const void*>(&GraphicsBindings::Internal_DrawTexture));
 }
 
 void Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected()
@@ -3961,6 +4041,31 @@ void Register_QuarnEngine_Texture__GetDataWidth()
     ScriptingRegisterBinding("QuarnEngine.Texture::GetDataWidth", reinterpret_cast<const void*>(&TextureBindings::GetDataWidth));
 }
 
+void Register_QuarnEngine_Texture__set_anisoLevel()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture::set_anisoLevel", reinterpret_cast<const void*>(&TextureBindings::set_anisoLevel));
+}
+
+void Register_QuarnEngine_Texture__set_filterMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture::set_filterMode", reinterpret_cast<const void*>(&TextureBindings::set_filterMode));
+}
+
+void Register_QuarnEngine_Texture__set_wrapMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture::set_wrapMode", reinterpret_cast<const void*>(&TextureBindings::set_wrapMode));
+}
+
+void Register_QuarnEngine_Texture__get_filterMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture::get_filterMode", reinterpret_cast<const void*>(&TextureBindings::get_filterMode));
+}
+
+void Register_QuarnEngine_Texture__get_wrapMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture::get_wrapMode", reinterpret_cast<const void*>(&TextureBindings::get_wrapMode));
+}
+
 void Register_QuarnEngine_Texture2D__Internal_CreateImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Texture2D::Internal_CreateImpl", reinterpret_cast<const void*>(&Texture2DBindings::Internal_CreateImpl));
@@ -4024,6 +4129,31 @@ void Register_QuarnEngine_Texture2D__get_whiteTexture()
 void Register_QuarnEngine_Texture2D__get_format()
 {
     ScriptingRegisterBinding("QuarnEngine.Texture2D::get_format", reinterpret_cast<const void*>(&Texture2DBindings::get_format));
+}
+
+void Register_QuarnEngine_Texture2DArray__Internal_CreateImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2DArray::Internal_CreateImpl", reinterpret_cast<const void*>(&Texture2DArrayBindings::Internal_CreateImpl));
+}
+
+void Register_QuarnEngine_Texture2DArray__get_isReadable()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2DArray::get_isReadable", reinterpret_cast<const void*>(&Texture2DArrayBindings::get_isReadable));
+}
+
+void Register_QuarnEngine_Texture2DArray__get_allSlices()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2DArray::get_allSlices", reinterpret_cast<const void*>(&Texture2DArrayBindings::get_allSlices));
+}
+
+void Register_QuarnEngine_Texture3D__Internal_CreateImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture3D::Internal_CreateImpl", reinterpret_cast<const void*>(&Texture3DBindings::Internal_CreateImpl));
+}
+
+void Register_QuarnEngine_Texture3D__get_isReadable()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture3D::get_isReadable", reinterpret_cast<const void*>(&Texture3DBindings::get_isReadable));
 }
 
 void Register_QuarnEngine_Time__get_frameCount()
@@ -4337,8 +4467,15 @@ void RegisterAllBindings()
     Register_QuarnEngine_AnimationCurve__GetKeys();
     Register_QuarnEngine_AnimationCurve__get_postWrapMode();
     Register_QuarnEngine_AnimationCurve__get_preWrapMode();
+    Register_QuarnEngine_Animations_AnimationClipPlayable__CreateHandleInternal_Injected();
+    Register_QuarnEngine_Animations_AnimationClipPlayable__SetApplyFootIKInternal();
+    Register_QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInternal();
+    Register_QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal();
+    Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal();
     Register_QuarnEngine_Animator__GetBoolString();
     Register_QuarnEngine_Animator__IsInTransition();
+    Register_QuarnEngine_Animator__get_hasBoundPlayables();
+    Register_QuarnEngine_Animator__get_hasRootMotion();
     Register_QuarnEngine_Animator__GetIntegerString();
     Register_QuarnEngine_Animator__StringToHash();
     Register_QuarnEngine_Animator__GetFloatString();
@@ -4521,6 +4658,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Canvas__get_additionalShaderChannels();
     Register_QuarnEngine_Canvas__get_worldCamera();
     Register_QuarnEngine_Canvas__get_rootCanvas();
+    Register_QuarnEngine_Canvas__GetDefaultCanvasMaterial();
+    Register_QuarnEngine_Canvas__GetETC1SupportedCanvasMaterial();
     Register_QuarnEngine_Canvas__get_renderMode();
     Register_QuarnEngine_CanvasGroup__get_blocksRaycasts();
     Register_QuarnEngine_CanvasGroup__get_ignoreParentGroups();
@@ -4565,6 +4704,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_Component__get_gameObject();
     Register_QuarnEngine_Component__get_transform();
     Register_QuarnEngine_Coroutine__ReleaseCoroutine();
+    Register_QuarnEngine_Cubemap__Internal_CreateImpl();
+    Register_QuarnEngine_Cubemap__get_isReadable();
+    Register_QuarnEngine_CubemapArray__Internal_CreateImpl();
+    Register_QuarnEngine_CubemapArray__get_isReadable();
     Register_QuarnEngine_Cursor__set_lockState();
     Register_QuarnEngine_Cursor__set_visible();
     Register_QuarnEngine_Cursor__get_lockState();
@@ -4622,6 +4765,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_GameObject__FindGameObjectsWithTag();
     Register_QuarnEngine_GameObject__get_transform();
     Register_QuarnEngine_GL__GLClear_Injected();
+    Register_QuarnEngine_Graphics__Blit2();
+    Register_QuarnEngine_Graphics__Internal_BlitMaterial5();
+    Register_QuarnEngine_Graphics__Internal_DrawTexture();
     Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected();
     Register_QuarnEngine_GUI__set_changed();
     Register_QuarnEngine_GUIUtility__GetControlID_Injected();
@@ -5101,6 +5247,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_TextGenerator__get_rectExtents_Injected();
     Register_QuarnEngine_Texture__GetDataHeight();
     Register_QuarnEngine_Texture__GetDataWidth();
+    Register_QuarnEngine_Texture__set_anisoLevel();
+    Register_QuarnEngine_Texture__set_filterMode();
+    Register_QuarnEngine_Texture__set_wrapMode();
+    Register_QuarnEngine_Texture__get_filterMode();
+    Register_QuarnEngine_Texture__get_wrapMode();
     Register_QuarnEngine_Texture2D__Internal_CreateImpl();
     Register_QuarnEngine_Texture2D__ResizeImpl();
     Register_QuarnEngine_Texture2D__get_isReadable();
@@ -5114,6 +5265,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_Texture2D__GetPixels();
     Register_QuarnEngine_Texture2D__get_whiteTexture();
     Register_QuarnEngine_Texture2D__get_format();
+    Register_QuarnEngine_Texture2DArray__Internal_CreateImpl();
+    Register_QuarnEngine_Texture2DArray__get_isReadable();
+    Register_QuarnEngine_Texture2DArray__get_allSlices();
+    Register_QuarnEngine_Texture3D__Internal_CreateImpl();
+    Register_QuarnEngine_Texture3D__get_isReadable();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();

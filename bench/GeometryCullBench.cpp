@@ -49,7 +49,7 @@ const Scene& GetScene()
 int CountPacked(const Scene& scene)
 {
     Geometry::PlaneBlock blocks[2];
-    const int packed = Geometry::PackPlanesSoA(scene.planes, 6, blocks);
+    const int packed = Geometry::PackPlanesForSimd(scene.planes, 6, blocks);
     int visible = 0;
     for (const AABB& box : scene.boxes)
         visible += Geometry::IntersectAABBPlanesSoA(box, blocks, packed) ? 1 : 0;

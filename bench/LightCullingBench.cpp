@@ -1,18 +1,23 @@
-// Light culling of 1,000 point and spot lights (seeded positions and ranges) for one camera, on the
-// engine's job queue, against a plain single-threaded loop making the same sphere and plane tests and
-// screen rects over the same records and putting the results in the same kind order, in the same
-// process. Goals: with one job worker at most 1.5x the loop's wall time; with seven, faster than the
-// loop. `--check-goals` times both in turn over 9 interleaved rounds (medians) per worker count and
-// exits 1 when a goal is missed.
+// Light culling of 1,000 point and spot lights (seeded positions and ranges) for one camera, and the
+// per-object light lists of 10,000 render nodes under the culled lights, on the engine's job queue,
+// against plain single-threaded loops making the same sphere, box and plane tests, screen rects and
+// importance sorts over the same records, in the same process. Goals: with one job worker at most
+// 1.5x the loop's wall time; with seven, faster than the loop. `--check-goals` times each pair in turn
+// over 9 interleaved rounds (medians) per worker count and exits 1 when a goal is missed.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightUtil.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -32,6 +37,7 @@
 namespace LightCullingBenchImpl
 {
 constexpr int kLights = 1000;
+constexpr int kNodes = 10000;
 
 Vector2f BenchScreen()
 {
@@ -59,7 +65,26 @@ struct Scene
             GetLightManagerPtr()->EnsureLightUpToDate(light);
             lights.push_back(&light);
         }
+        std::uniform_real_distribution<float> size(0.2f, 2.0f);
+        for (int i = 0; i < kNodes; ++i)
+        {
+            RenderNode node{};
+            const Vector3f centre(across(random), across(random) * 0.5f, depth(random));
+            const float extent = size(random);
+            node.localToWorld.SetTranslate(centre);
+            node.worldAABB = AABB(centre, Vector3f(extent, extent, extent));
+            node.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(extent, extent, extent));
+            node.lightmapIndex = kNoLightmapIndex;
+            node.realtimeLightmapIndex = kNoLightmapIndex;
+            nodes.GetNodeArray().push_back(node);
+        }
+        CullResults results;
+        results.parameters = parameters;
+        LightCulling::CullLights(results);
+        SyncFence(results.activeLightsFence);
+        active.CopyFrom(results.activeLights);
     }
+    ~Scene() { nodes.GetNodeArray().clear(); }
 
     // The loop: each light's sphere against the planes, its rect from the projected box corners, and
     // the visible ones in kind order.
@@ -115,6 +140,51 @@ struct Scene
         return results.activeLights.lights.size();
     }
 
+    // The per-object loop: each node against each culled light (its box against the light's sphere,
+    // then the sphere against the node's placed box; spots through the same cone test as the jobs),
+    // the importances, and each node's list sorted.
+    size_t ObjectLoop()
+    {
+        entries.clear();
+        offsets.clear();
+        for (const RenderNode& node : nodes.GetNodeArray())
+        {
+            const size_t start = entries.size();
+            offsets.push_back(static_cast<int32_t>(start));
+            const Vector3f& centre = node.worldAABB.m_Center;
+            for (size_t i = 0; i < active.lights.size(); ++i)
+            {
+                const ActiveLight& light = active.lights[i];
+                const Geometry::Sphere sphere{light.position, light.range};
+                const bool reaches = light.type == LightType::kSpot
+                                         ? PerObjectLightCulling::SpotLightAffects(light, 1u, false, node)
+                                         : Geometry::IntersectAABBSphere(node.worldAABB, sphere) &&
+                                               Geometry::IntersectSphereOrientedBox(sphere, node.localAABB,
+                                                                                    node.localToWorld, 0);
+                if (!reaches)
+                    continue;
+                const float importance =
+                    light.luminanceIntensity *
+                    LightUtil::AttenuationImportance(SqrMagnitude(centre - light.position), light.range * light.range);
+                entries.push_back({static_cast<int32_t>(i), importance});
+            }
+            std::sort(entries.begin() + static_cast<std::ptrdiff_t>(start), entries.end(),
+                      [](const LightEntry& a, const LightEntry& b) { return a.importance > b.importance; });
+        }
+        offsets.push_back(static_cast<int32_t>(entries.size()));
+        benchmark::DoNotOptimize(entries.data());
+        return entries.size();
+    }
+
+    size_t ObjectJobs()
+    {
+        PerObjectLightLists lists(kMemTempJobAlloc);
+        JobFence fence;
+        PerObjectLightCulling::Schedule(fence, 1, nodes, active, lists);
+        SyncFence(fence);
+        return lists.entries.size();
+    }
+
     struct Entry
     {
         const SharedLightData* light;
@@ -125,6 +195,10 @@ struct Scene
     std::vector<Light*> lights;
     std::vector<Entry> visible;
     std::vector<Entry> nearby;
+    RenderNodeQueue nodes{kMemDefault};
+    ActiveLights active{kMemDefault};
+    std::vector<LightEntry> entries;
+    std::vector<int32_t> offsets;
 };
 
 Scene& GetScene()
@@ -148,6 +222,7 @@ int CheckGoals()
     Scene& scene = GetScene();
     scene.Loop();
     CheckResult(scene.Jobs() == scene.visible.size() + scene.nearby.size(), "the jobs and the loop kept different lights");
+    CheckResult(scene.ObjectJobs() == scene.ObjectLoop(), "the per-object jobs and the loop listed different lights");
     bool met = true;
     struct Run
     {
@@ -160,8 +235,12 @@ int CheckGoals()
         CreateJobQueue("Job", "Worker", run.workers);
         const std::string name = std::to_string(kLights) + " lights, " + std::to_string(run.workers) +
                                  (run.workers == 1 ? " worker" : " workers") + ": jobs / the loop";
+        const std::string objects = std::to_string(kNodes) + " nodes' light lists, " + std::to_string(run.workers) +
+                                    (run.workers == 1 ? " worker" : " workers") + ": jobs / the loop";
         met = MeetsPairGoals({{name, run.bound, [&] { return TimeCalls([&] { scene.Jobs(); }, kCalls); },
-                               [&] { return TimeCalls([&] { scene.Loop(); }, kCalls); }}},
+                               [&] { return TimeCalls([&] { scene.Loop(); }, kCalls); }},
+                              {objects, run.bound, [&] { return TimeCalls([&] { scene.ObjectJobs(); }, 5); },
+                               [&] { return TimeCalls([&] { scene.ObjectLoop(); }, 5); }}},
                              kPairs) &&
               met;
     }
@@ -189,7 +268,27 @@ static void BM_LightCullingJobs(benchmark::State& state)
     CheckResult(kept == scene.visible.size() + scene.nearby.size(), "the jobs kept other lights than the loop");
 }
 
+static void BM_PerObjectLightsLoop(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    size_t listed = 0;
+    for (auto _ : state)
+        listed = scene.ObjectLoop();
+    CheckResult(listed > 0, "the loop listed no light");
+}
+
+static void BM_PerObjectLightsJobs(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    size_t listed = 0;
+    for (auto _ : state)
+        listed = scene.ObjectJobs();
+    CheckResult(listed == scene.ObjectLoop(), "the per-object jobs listed other lights than the loop");
+}
+
 BENCHMARK(BM_LightCullingLoop)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerObjectLightsLoop)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerObjectLightsJobs)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LightCullingJobs)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -7,7 +7,15 @@
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "ScriptAPI/UI/CanvasScaler.h"
+#include "ScriptAPI/UI/LayoutElement.h"
+#include "ScriptAPI/UI/LayoutGroup.h"
+#include "ScriptAPI/UI/MeshEffects.h"
+#include "ScriptAPI/UI/RawImage.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Tools/PlayerDataBuilder/ArrivalEffect.h"
 #include "Game/BuildingInput/LinkDragInput.h"
@@ -45,15 +53,24 @@
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextGenerator.h"
+#include "Packages/Veldtype/assets/VLD_FontAsset.h"
+#include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/util/VLD_ResourcePaths.h"
+#include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
+#include "Tools/FontAssetBuilder/FontAtlasBuilder.h"
+#include "Tools/PlayerDataBuilder/SampleFont.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/CurveWrap.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Tests/Support/LoopbackServer.h"
@@ -167,6 +184,77 @@ void CheckSpriteFixture()
         Fail(32, "the sprite material lost its shader or its sheet");
 }
 
+// The sample's font asset and the text mesh settings naming it, by their resource paths: every field
+// equal to what the font asset builder makes of DejaVu Sans at the sample's size and spread.
+void CheckSampleFont()
+{
+    ResourceManager* resources = GetResourceManagerFromContext();
+    auto scriptAt = [resources](const char* path) -> System::Object* {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(resources->FindResourceOfType(path, MonoBehaviour::GetTypeStatic()));
+        return behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    };
+    Veldtype::VLD_FontAsset* font = ScriptRuntime::As<Veldtype::VLD_FontAsset>(scriptAt(Veldtype::VLD_ResourcePaths::kDefaultFontAsset)).Get();
+    Veldtype::VLD_Settings* settings = ScriptRuntime::As<Veldtype::VLD_Settings>(scriptAt(Veldtype::VLD_ResourcePaths::kSettings)).Get();
+    if (font == nullptr || settings == nullptr || settings->m_defaultFontAsset.Get() != font)
+        Fail(42, "the font asset or the settings naming it did not load");
+    FontAssetBuilder::FontAtlasRequest request;
+    request.fontPath = SampleFont::kFontFile;
+    request.pointSize = SampleFont::kPointSize;
+    request.spread = SampleFont::kSpread;
+    request.characters = FontAssetBuilder::Latin1Characters();
+    FontAssetBuilder::FontAtlas atlas;
+    std::string error;
+    if (!FontAssetBuilder::BuildFontAtlas(request, atlas, error))
+        Fail(43, error.c_str());
+    const Veldtype::VLD_FaceInfo& face = *font->get_faceInfo();
+    if (face.m_name->ToUtf8() != atlas.familyName || face.m_pointSize != atlas.pointSize || face.m_ascender != atlas.ascender ||
+        face.m_descender != atlas.descender || face.m_lineHeight != atlas.lineHeight || face.m_capHeight != atlas.capHeight ||
+        face.m_superscriptOffset != atlas.superscriptOffset || face.m_subscriptOffset != atlas.subscriptOffset ||
+        face.m_subSize != atlas.subSize || face.m_underlineOffset != atlas.underlineOffset ||
+        face.m_strikethroughOffset != atlas.strikethroughOffset || face.m_padding != float(atlas.spread) ||
+        face.m_atlasWidth != float(atlas.atlasWidth) || face.m_atlasHeight != float(atlas.atlasHeight) ||
+        face.m_characterCount != int32_t(atlas.glyphs.size()))
+        Fail(44, "the font asset's face record differs from the builder's");
+    const auto& glyphs = *font->get_glyphList();
+    bool same = glyphs.Count() == int32_t(atlas.glyphs.size());
+    for (int32_t i = 0; same && i < glyphs.Count(); ++i)
+    {
+        const FontAssetBuilder::AtlasGlyph& built = atlas.glyphs[size_t(i)];
+        const Veldtype::VLD_Glyph& glyph = *glyphs[i];
+        same = glyph.m_id == int32_t(built.code) && glyph.m_x == built.x && glyph.m_y == built.y && glyph.m_width == built.width &&
+               glyph.m_height == built.height && glyph.m_xOffset == built.xOffset && glyph.m_yOffset == built.yOffset &&
+               glyph.m_xAdvance == built.xAdvance && glyph.m_scale == 1.0f;
+    }
+    const auto& pairs = *font->get_kerningTable()->m_kerningPairs;
+    same = same && pairs.Count() == int32_t(atlas.kerning.size());
+    for (int32_t i = 0; same && i < pairs.Count(); ++i)
+        same = pairs[i]->m_firstGlyph == atlas.kerning[size_t(i)].first && pairs[i]->m_secondGlyph == atlas.kerning[size_t(i)].second &&
+               pairs[i]->get_firstGlyphAdjustments().xAdvance == atlas.kerning[size_t(i)].xAdvance;
+    if (!same)
+        Fail(45, "the font asset's glyphs or kerning pairs differ from the builder's");
+    Texture2D* texture = static_cast<Texture2D*>(font->get_atlas()->GetCachedPtr());
+    const SharedTextureData* texels = texture != nullptr ? texture->GetTextureData() : nullptr;
+    if (texels == nullptr || texture->GetDataWidth() != atlas.atlasWidth || texture->GetTextureFormat() != kTexFormatAlpha8)
+        Fail(46, "the font atlas lost its size or its alpha format");
+    const uint8_t* bytes = texels->GetData();
+    for (int32_t row = 0; row < atlas.atlasHeight; ++row)
+        if (std::memcmp(bytes + size_t(atlas.atlasHeight - 1 - row) * size_t(atlas.atlasWidth),
+                        atlas.atlas.data() + size_t(row) * size_t(atlas.atlasWidth), size_t(atlas.atlasWidth)) != 0)
+            Fail(47, "the font atlas's texels differ from the builder's distance fields");
+    Veldtype::VLD_ShaderUtilities::GetShaderPropertyIDs();
+    if (font->get_material()->GetFloat(Veldtype::VLD_ShaderUtilities::s_propertyIds[Veldtype::VLD_ShaderUtilities::kGradientScale]) !=
+        float(atlas.spread + 1))
+        Fail(48, "the font material's gradient scale is not the spread plus 1");
+}
+
+std::vector<uint8_t> ConstantBytes(const AnimationClip& clip)
+{
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter writer(blob, 0, kBlobRunningPlatform);
+    writer.TransferRoot(*const_cast<kinetra::ClipMuscleConstant*>(clip.GetRuntimeClip()));
+    return std::vector<uint8_t>(blob.begin(), blob.end());
+}
+
 // The arrival zone's clip and controller by their resource paths and in the level's bundle, and the
 // prefab child the clip animates.
 void CheckSampleAnimation(AssetBundle& bundle, GameObject& arrivalZone)
@@ -176,8 +264,15 @@ void CheckSampleAnimation(AssetBundle& bundle, GameObject& arrivalZone)
     AnimationClip* clip = dynamic_cast<AnimationClip*>(resources->FindResourceOfType(kClipPath, AnimationClip::GetTypeStatic()));
     if (clip == nullptr || clip->GetLength() != kClipLength || clip->GetWrapMode() != static_cast<int32_t>(WrapMode::Loop) ||
         clip->GetScaleCurves().size() != 1 || std::string(clip->GetScaleCurves()[0].path.c_str()) != kMarkerName ||
-        clip->GetFloatCurves().size() != 1 || clip->HasRuntimeClip())
-        Fail(36, "the arrival clip does not load by its path as a looping 1 s clip of two curves without a constant");
+        clip->GetFloatCurves().size() != 1 || !clip->HasRuntimeClip() || !clip->IsLooping())
+        Fail(36, "the arrival clip does not load by its path as a looping 1 s clip of two curves with its constant");
+    // The constant read back is the one a clip of the same curves builds in this process.
+    AnimationClip* built = Object::Produce<AnimationClip>();
+    MakeArrivalClip(*built);
+    const bool sameConstant = built->HasRuntimeClip() && ConstantBytes(*built) == ConstantBytes(*clip);
+    DestroySingleObject(built);
+    if (!sameConstant)
+        Fail(51, "the arrival clip's stored constant differs from the one its curves build");
     AnimatorController* controller = dynamic_cast<AnimatorController*>(
         resources->FindResourceOfType(kControllerPath, AnimatorController::GetTypeStatic()));
     const kinetra::ControllerConstant* constant = controller != nullptr ? controller->GetControllerConstant(true) : nullptr;
@@ -278,7 +373,8 @@ void CheckArrivalEffect(GameObject& zone)
 
 [[noreturn]] void CheckSampleDataAndExit()
 {
-    const std::string data = MakeTemporaryFolder() + "/Data";
+    const std::string application = MakeTemporaryFolder();
+    const std::string data = application + "/Data";
     if (!WriteDataFolder(data))
         Fail(2, "the data builder failed");
     const char* const scriptArguments[] = {""};
@@ -289,6 +385,8 @@ void CheckArrivalEffect(GameObject& zone)
     LogCapture capture;
     StartupOptions options;
     options.dataFolder = data.c_str();
+    // The built-in resource file where the player finds it: in the data folder beside the player.
+    options.applicationFolder = application.c_str();
     if (!RunStartup(StartupStage::EngineGraphics, options))
         Fail(4, "the engine did not start on the data");
     const BuildSettings* build = GetBuildSettingsIfPresent();
@@ -304,6 +402,9 @@ void CheckArrivalEffect(GameObject& zone)
         if (script == nullptr || script->GetScriptClass() == nullptr)
             Fail(7, "a script asset names no class of the registered images");
     }
+    // Every blit and the camera stack's copy find the built-in copy shader by name in the data's registry.
+    if (GetScriptMapper() == nullptr || FindBlitMaterial(BlitMaterialKind::Copy) == nullptr)
+        Fail(50, "the shader registry does not name the built-in blit shader \"Hidden/BlitCopy\"");
 
     // The prefabs in the level's bundle by their keys, with the references inside them.
     AssetBundle* bundle = OpenAssetBundleFile((data + "/Raw/levelobjects-sample").c_str());
@@ -422,7 +523,34 @@ void CheckArrivalEffect(GameObject& zone)
         sample == nullptr || !sample->levelId || sample->levelId->ToUtf8() != "sample" || texts == nullptr ||
         texts->keys->Count() != 1 || texts->texts->Count() != 1)
         Fail(25, "the menu scene lacks its list builder's prefabs, its catalogue or its texts");
+    GameObject* backdrop = FindGameObjectNamed("Start Backdrop");
+    const ::Canvas* menuCanvas = FindGameObjectNamed("Level List")->QueryComponent<::Canvas>();
+    if (backdrop == nullptr || ScriptOf<QuarnEngine::UI::RawImage>(backdrop) == nullptr ||
+        ScriptOf<QuarnEngine::UI::Shadow>(backdrop) == nullptr || backdrop->QueryComponent<::CanvasRenderer>() == nullptr ||
+        backdrop->QueryComponent<RectTransform>() == nullptr || menuCanvas == nullptr ||
+        menuCanvas->GetRenderMode() != CanvasRenderMode::ScreenSpaceOverlay)
+        Fail(49, "the menu's level list is no overlay canvas or its level item has no raw image with a shadow");
+    // The headers and each header's level items are placed by vertical groups that take the height
+    // they need, under a canvas scaler on the list's canvas.
+    QuarnEngine::UI::CanvasScaler* scaler = ScriptOf<QuarnEngine::UI::CanvasScaler>(FindGameObjectNamed("Level List"));
+    ScriptRuntime::Ref<QuarnEngine::Transform> levelsTransform =
+        list != nullptr && list->groupHeaderPrefab
+            ? list->groupHeaderPrefab->get_transform()->Find(System::String::FromUtf8("Levels"))
+            : ScriptRuntime::Ref<QuarnEngine::Transform>();
+    GameObject* levels =
+        levelsTransform ? static_cast<GameObject*>(levelsTransform->get_gameObject()->GetCachedPtr()) : nullptr;
+    for (GameObject* column : {FindGameObjectNamed("Headers"), levels})
+        if (column == nullptr || ScriptOf<QuarnEngine::UI::VerticalLayoutGroup>(column) == nullptr ||
+            ScriptOf<QuarnEngine::UI::ContentSizeFitter>(column) == nullptr ||
+            ScriptOf<QuarnEngine::UI::VerticalLayoutGroup>(column)->get_childControlHeight() ||
+            ScriptOf<QuarnEngine::UI::ContentSizeFitter>(column)->get_verticalFit() !=
+                QuarnEngine::UI::ContentSizeFitter::FitMode::PreferredSize)
+            Fail(52, "the menu's headers or a header's levels are not placed by a vertical group that fits them");
+    if (scaler == nullptr || scaler->get_uiScaleMode() != QuarnEngine::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize ||
+        scaler->get_referenceResolution() != (QuarnEngine::Vector2{1280.0f, 720.0f}))
+        Fail(53, "the menu's canvas has no canvas scaler scaling with the screen size");
     CheckSpriteFixture();
+    CheckSampleFont();
     CheckDefaultFont(data);
     CheckSampleAnimation(*bundle, *static_cast<GameObject*>(bundle->FindAsset("ArrivalZone", GameObject::GetTypeStatic())));
     UnloadAssetBundle(*bundle, true);
@@ -760,6 +888,20 @@ uint32_t ColourOf(SampleDrawing::DrawnKind kind)
 {
     const SampleDrawing::KindLook& look = SampleDrawing::LookOf(kind);
     return static_cast<uint32_t>(look.r) << 16 | static_cast<uint32_t>(look.g) << 8 | look.b;
+}
+
+// Whether the pixel shows the kind: a lit kind within 2 per channel of its lit colour, any other exactly
+// in the table's colour.
+bool ShowsKind(uint32_t pixel, SampleDrawing::DrawnKind kind)
+{
+    if (!SampleDrawing::IsLit(kind))
+        return pixel == ColourOf(kind);
+    const SampleDrawing::Rgb8 lit = SampleDrawing::LitColourOf(kind);
+    const int want[3] = {lit.r, lit.g, lit.b};
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(static_cast<int>((pixel >> (16 - 8 * c)) & 0xFF) - want[c]) > 2)
+            return false;
+    return true;
 }
 
 // The pixels of the vehicles' chassis colour: how many, the leftmost column and the topmost row.
@@ -1268,7 +1410,8 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     for (const Probe& probe : probes)
     {
         const ScreenPoint point = Project(probe.x, probe.y, probe.z);
-        EXPECT_EQ(probe.image->At(point.x, point.y), ColourOf(probe.kind)) << probe.what << " at " << point.x << ", " << point.y;
+        EXPECT_TRUE(ShowsKind(probe.image->At(point.x, point.y), probe.kind))
+            << probe.what << " at " << point.x << ", " << point.y << ": " << std::hex << probe.image->At(point.x, point.y);
     }
     EXPECT_EQ(start.At(640, 100), (uint32_t{SampleDrawing::kSky[0]} << 16) | (uint32_t{SampleDrawing::kSky[1]} << 8) |
                                        SampleDrawing::kSky[2]);
@@ -1561,9 +1704,11 @@ using ScriptRuntime::Ref;
 void AddPlaced(RawMeshSceneGLES::Scene& scene, SampleDrawing::DrawnKind kind, float x, float y, float rootZ)
 {
     const SampleDrawing::Shape shape = SampleDrawing::ShapeOf(kind);
+    // Lit kinds face the camera: one colour over the whole shape.
+    const SampleDrawing::Rgb8 drawn = SampleDrawing::DrawnColourOf(kind);
     std::vector<RawMeshSceneGLES::Vertex> vertices;
     for (const SampleDrawing::Vertex& v : shape.vertices)
-        vertices.push_back({v.x, v.y, v.z, v.r, v.g, v.b, v.a});
+        vertices.push_back({v.x, v.y, v.z, drawn.r, drawn.g, drawn.b, v.a});
     float clip[16];
     ReferenceCamera::ClipFromTranslation(x, y, rootZ, clip);
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -9,7 +9,7 @@
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Formats/StringQuote.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "Packages/Veldtype/VLD_Text.h"
+#include "Packages/Veldtype/core/VLD_Text.h"
 #include "ScriptAPI/UI/Text.h"
 
 namespace Brenvik

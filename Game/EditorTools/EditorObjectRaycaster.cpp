@@ -98,7 +98,7 @@ void EditorObjectRaycaster::Raycast(Ref<QuarnEngine::UI::PointerEventData> event
         }
         RaycastResult result{};
         result.gameObject = object->get_gameObject();
-        result.module = Ref<QuarnEngine::UI::BaseRaycaster>(this);
+        result.raycaster = Ref<QuarnEngine::UI::BaseRaycaster>(this);
         result.distance = focused.Get() == static_cast<System::Object*>(object.Get())
                               ? 0.0f
                               : Vector3::Distance(eye, collider->get_transform()->get_position());

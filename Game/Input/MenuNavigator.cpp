@@ -3,7 +3,7 @@
 #include "Game/Input/SelectableUtility.h"
 #include "Game/Session/InputModeController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "Packages/Veldtype/VLD_Dropdown.h"
+#include "Packages/Veldtype/controls/VLD_Dropdown.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/UI/Button.h"

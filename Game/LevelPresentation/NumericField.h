@@ -7,7 +7,7 @@
 // Main thread.
 #include "Game/App/CultureSource.h"
 #include "Game/LevelPresentation/ValueControl.h"
-#include "Packages/Veldtype/VLD_InputField.h"
+#include "Packages/Veldtype/controls/VLD_InputField.h"
 #include "ScriptAPI/UI/Button.h"
 
 #include <cstdint>

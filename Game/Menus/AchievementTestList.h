@@ -8,7 +8,7 @@
 #include "Game/Menus/ButtonClickHandler.h"
 #include "Libraries/StandardScripts/Models/ModelView.h"
 #include "Libraries/Tracking/GamersNetwork.h"
-#include "Packages/Veldtype/VLD_Text.h"
+#include "Packages/Veldtype/core/VLD_Text.h"
 
 namespace Brenvik
 {

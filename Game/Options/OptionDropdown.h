@@ -11,7 +11,7 @@
 #include "Game/Menus/ButtonClickHandler.h"
 #include "Game/Settings/AudioVolumeApplier.h"
 #include "Game/Settings/OptionModel.h"
-#include "Packages/Veldtype/VLD_Dropdown.h"
+#include "Packages/Veldtype/controls/VLD_Dropdown.h"
 
 #include <cstdint>
 

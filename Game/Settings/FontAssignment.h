@@ -5,7 +5,7 @@
 //   pair whose key equals its own (ordinal); without such a pair, a text or a table, the font stays.
 // Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "Packages/Veldtype/VLD_Text.h"
+#include "Packages/Veldtype/core/VLD_Text.h"
 
 namespace Brenvik
 {

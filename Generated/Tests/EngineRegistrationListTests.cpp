@@ -67,6 +67,7 @@ const ExpectedClass kExpectedClasses[] = {
     {"Texture2DArray", 187, "", "Texture", false, "Core"},
     {"CubemapArray", 188, "", "Texture", false, "Core"},
     {"RenderTexture", 84, "", "Texture", false, "Core"},
+    {"CustomRenderTexture", 86, "", "RenderTexture", false, "Core"},
     {"GUIElement", 133, "", "Behaviour", true, "Core"},
     {"GUILayer", 92, "", "Behaviour", false, "Core"},
     {"GameObject", 1, "", "EditorExtension", false, "Core"},
@@ -146,7 +147,7 @@ TEST(EngineClassList, ListsTheEngineClassesInOrderWithTheirDescriptorDataWhenRea
 {
     using namespace EngineRegistrationListTests;
     constexpr size_t kExpectedCount = sizeof(kExpectedClasses) / sizeof(kExpectedClasses[0]);
-    ASSERT_EQ(kExpectedCount, 102u);
+    ASSERT_EQ(kExpectedCount, 103u);
     ASSERT_EQ(GetEngineClassListEntryCount(), kExpectedCount);
     const EngineClassListEntry* entries = GetEngineClassListEntries();
     for (size_t i = 0; i < kExpectedCount; ++i)
@@ -162,10 +163,10 @@ TEST(EngineClassList, ListsTheEngineClassesInOrderWithTheirDescriptorDataWhenRea
         EXPECT_STREQ(entry.moduleName, expected.moduleName);
     }
     // The two IDs beyond 16 bits are stored as they are, as signed 32-bit values.
-    EXPECT_EQ(entries[36].persistentID, 1480428607);
-    EXPECT_STREQ(entries[36].name, "LowerResBlitTexture");
-    EXPECT_EQ(entries[42].persistentID, 687078895);
-    EXPECT_STREQ(entries[42].name, "SpriteAtlas");
+    EXPECT_EQ(entries[37].persistentID, 1480428607);
+    EXPECT_STREQ(entries[37].name, "LowerResBlitTexture");
+    EXPECT_EQ(entries[43].persistentID, 687078895);
+    EXPECT_STREQ(entries[43].name, "SpriteAtlas");
 }
 
 // A class the list registers must carry the descriptor data the list gives for it, and one the list

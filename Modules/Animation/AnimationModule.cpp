@@ -1,6 +1,8 @@
 #include "Modules/Animation/AnimationModule.h"
 
+#include "Modules/Animation/AnimationManager.h"
 #include "Modules/Animation/AnimatorManager.h"
+#include "Modules/Animation/AnimatorUpdate.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/Public/AnimationClip.h"
@@ -22,6 +24,8 @@ void Initialize()
     // Published before the class initialisers run, so that their custom bindings register with it.
     CreateGenericAnimationBindingCache();
     StartAnimatorManager();
+    StartAnimatorBatchUpdate();
+    AnimationManager::Initialize();
     RegisterStateMachineBehaviourMessages();
     // Older controller and avatar data stored some fields under other names; registering twice
     // changes nothing.
@@ -41,6 +45,8 @@ void Cleanup()
     s_Loaded = false;
     kinetra::CleanupHumanoidCurveNames();
     UnregisterStateMachineBehaviourMessages();
+    AnimationManager::Cleanup();
+    StopAnimatorBatchUpdate();
     StopAnimatorManager();
     DestroyGenericAnimationBindingCache();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The animation module: the animator component with its controllers and clips (Public/), the list of
-// animators it steps once a frame (AnimatorManager.h), the state-machine behaviour messages and the
-// natives its script image calls (ScriptBindings/). Initialisation starts the manager, hooks it into the
-// director manager's step PreLateUpdate/DirectorUpdateAnimationBegin and registers the state messages with the
-// script method cache; clean-up undoes it. A repeated entry does nothing. Main thread, start-up and
-// shutdown.
+// enabled animators (AnimatorManager.h), their batch update at the director's animation stages
+// (AnimatorUpdate.h), the legacy animation manager (AnimationManager.h), the state-machine behaviour
+// messages and the natives its script image calls (ScriptBindings/). Initialisation starts the
+// managers, installs the batch steps and registers the state messages with the script method cache;
+// clean-up undoes it. A repeated entry does nothing. Main thread, start-up and shutdown.
 
 // Adds the module to the module registry; called by the generated module list.
 void RegisterModule_Animation();

@@ -1,8 +1,7 @@
 #pragma once
-// The animation module's list of animators to step: the enabled ones of active game objects, in the
-// order they joined. The director manager's step PreLateUpdate/DirectorUpdateAnimationBegin steps each once
-// a frame, while playing, by the frame's scaled delta time; one that leaves the list while others are
-// stepped (disabled or destroyed by a script they call) is not stepped that frame. Main thread.
+// The animation module's list of enabled animators of active game objects, in the order they
+// joined. The animators are stepped by the batch update (AnimatorUpdate.h) at the director's
+// animation stages, through their graphs' animation outputs, not from this list. Main thread.
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
@@ -17,7 +16,6 @@ public:
     void Remove(Animator& animator);
     bool Contains(const Animator& animator) const;
     size_t GetCount() const { return m_Animators.size(); }
-    void Update(float deltaTime);
 
 private:
     dynamic_array<int32_t> m_Animators{kMemAnimation}; // instance IDs
@@ -25,7 +23,6 @@ private:
 
 // The module's manager; null before the module starts and after it ends (animators then join nothing).
 AnimatorManager* GetAnimatorManagerIfExists();
-// Makes the manager and hooks it into the director's animation step; removes both (the module's
-// start and end).
+// Makes the manager; removes it (the module's start and end).
 void StartAnimatorManager();
 void StopAnimatorManager();

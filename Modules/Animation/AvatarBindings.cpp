@@ -82,11 +82,12 @@ bool SameRotation(const Quaternionf& stored, const Quaternionf& value)
 }
 
 // Writes into slots and marks them: a slot gains the hierarchy's self-only systems and A, the rest of
-// its subtree D; each hierarchy written with a change is queued for the change dispatch once.
+// its subtree D; each hierarchy written with a change is queued for the change dispatch once (unless
+// the writer runs in a job, whose caller queues the hierarchies on the main thread).
 class SlotWriter
 {
 public:
-    explicit SlotWriter(uint64_t extraSystems) : m_Extra(extraSystems) {}
+    explicit SlotWriter(uint64_t extraSystems, bool queue = true) : m_Extra(extraSystems), m_Queue(queue) {}
     ~SlotWriter() { QueueLast(); }
     SlotWriter(const SlotWriter&) = delete;
     SlotWriter& operator=(const SlotWriter&) = delete;
@@ -154,7 +155,7 @@ private:
     }
     void QueueLast()
     {
-        if (m_Changed == nullptr)
+        if (m_Changed == nullptr || !m_Queue)
             return;
         if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
             dispatch->QueueHierarchy(*m_Changed);
@@ -162,6 +163,7 @@ private:
     }
 
     uint64_t m_Extra;
+    bool m_Queue;
     TransformHierarchy* m_Changed = nullptr;
 };
 
@@ -765,7 +767,7 @@ bool WriteRootTransformValues(int32_t positionIndex, int32_t rotationIndex, int3
 }
 
 void WriteBoundTransformValues(const AnimationSetBindingConstant& record, const kinetra::ValueArray& values,
-                               const Transform* excluded, uint64_t extraSystems)
+                               const Transform* excluded, uint64_t extraSystems, bool queueChanges)
 {
     const BoundValue* entries = record.transformBindings;
     const uint32_t count = record.transformBindingCount;
@@ -777,7 +779,7 @@ void WriteBoundTransformValues(const AnimationSetBindingConstant& record, const 
     const uint32_t positionCount = values.m_PositionCount;
     const uint32_t rotationCount = values.m_QuaternionCount;
     const uint32_t scaleCount = values.m_ScaleCount;
-    SlotWriter writer(extraSystems);
+    SlotWriter writer(extraSystems, queueChanges);
     uint32_t position = 0, rotation = 0, scale = 0;
     for (uint32_t i = 0; i < count; ++i)
     {

@@ -184,6 +184,7 @@ void ApplyReferenceBindings(const AnimationSetBindingConstant& record, const kin
 bool WriteRootTransformValues(int32_t positionIndex, int32_t rotationIndex, int32_t scaleIndex,
                               const kinetra::ValueArray& values, const TransformAccess& access,
                               bool skipTranslationAndRotation, uint64_t extraSystems);
-// Every transform binding but those on `excluded` (which still consume their values).
+// Every transform binding but those on `excluded` (which still consume their values). Without
+// queueChanges (a job writing), the caller queues the written hierarchies for the change dispatch.
 void WriteBoundTransformValues(const AnimationSetBindingConstant& record, const kinetra::ValueArray& values,
-                               const Transform* excluded, uint64_t extraSystems);
+                               const Transform* excluded, uint64_t extraSystems, bool queueChanges = true);

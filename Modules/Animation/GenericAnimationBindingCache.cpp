@@ -468,8 +468,8 @@ const char* GenericAnimationBindingCache::BindCustom(const GenericBinding& bindi
     const IAnimationBinding* custom = GetCustomBinding(binding.customType);
     if (target == nullptr || custom == nullptr)
         return nullptr;
-    const int32_t index = static_cast<int32_t>(binding.attribute);
-    const char* type = custom->GetValueType(index);
+    const int32_t index = custom->BindToTarget(*target, static_cast<int32_t>(binding.attribute));
+    const char* type = index >= 0 ? custom->GetValueType(index) : nullptr;
     if (type == nullptr)
         return nullptr;
     bound.type = static_cast<BoundCurveType>(binding.customType);

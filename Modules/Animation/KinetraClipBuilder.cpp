@@ -4,6 +4,8 @@
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/StreamedClipBuilder.h"
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/ClipMuscle.h"
+#include "Modules/Animation/kinetra/ClipSummary.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -164,27 +166,6 @@ struct PartWriter
 };
 
 // Each value's start and stop: the clip sampled at its start and stop times.
-void SetValueDeltas(kinetra::ClipMuscleConstant& constant, const kinetra::Clip& clip, float start, float stop,
-                    kinetra::RuntimeBaseAllocator& allocator)
-{
-    const uint32_t count = kinetra::GetClipCurveCount(clip);
-    kinetra::ValueDelta* deltas = kinetra::memory::NewArray<kinetra::ValueDelta>(allocator, count);
-    constant.m_ValueArrayDeltaCount = count;
-    constant.m_ValueArrayDelta.Set(deltas);
-    if (count == 0 || !std::isfinite(start) || !std::isfinite(stop))
-        return;
-    kinetra::memory::HeapAllocator scratch(kMemTempAlloc);
-    kinetra::ClipCurveCache* cache = kinetra::CreateClipCurveCache(clip, scratch);
-    kinetra::ClipCurveValues* values = kinetra::CreateClipCurveValues(clip, scratch);
-    kinetra::EvaluateClipCurves(clip, start, *cache, *values);
-    for (uint32_t i = 0; i < count; ++i)
-        deltas[i].m_Start = values->m_Values[i];
-    kinetra::EvaluateClipCurves(clip, stop, *cache, *values);
-    for (uint32_t i = 0; i < count; ++i)
-        deltas[i].m_Stop = values->m_Values[i];
-    kinetra::DestroyClipCurveValues(values, scratch);
-    kinetra::DestroyClipCurveCache(cache, scratch);
-}
 } // namespace KinetraClipBuilderDetail
 
 KinetraClipBuilder::KinetraClipBuilder()
@@ -347,14 +328,13 @@ kinetra::ClipMuscleConstant* BuildClip(KinetraClipBuilder& builder, AnimationCli
         kinetra::StreamedClipBuilder::Destroy(streamed);
     }
 
-    kinetra::ClipMuscleConstant* constant = kinetra::memory::NewRecord<kinetra::ClipMuscleConstant>(allocator);
-    constant->m_Clip.Set(clip);
+    kinetra::ClipMuscleConstant* constant = kinetra::CreateClipMuscleConstant(*clip, allocator);
+    std::copy(std::begin(builder.m_IndexArray), std::end(builder.m_IndexArray), constant->m_IndexArray);
     if (std::isfinite(builder.m_StartTime) && std::isfinite(builder.m_StopTime))
     {
         constant->m_StartTime = builder.m_StartTime;
         constant->m_StopTime = builder.m_StopTime;
+        kinetra::SampleClipStartStop(*constant, 0);
     }
-    std::copy(std::begin(builder.m_IndexArray), std::end(builder.m_IndexArray), constant->m_IndexArray);
-    SetValueDeltas(*constant, *clip, builder.m_StartTime, builder.m_StopTime, allocator);
     return constant;
 }

@@ -1,6 +1,7 @@
 #include "Modules/IMGUI/GUIManager.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/GUITextureQueue.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/Generated/InputLegacyScriptingClasses.h"
@@ -133,6 +134,7 @@ void GUIManager::RepaintDisplay(int32_t display)
     InputEvent copy = m_LastDisplayEvent[display];
     copy.type = InputEventType::Repaint;
     copy.displayIndex = display;
+    GUITextureQueue::Clear();
     DispatchEvent(copy, GUIDispatchPass::Repaint);
 }
 

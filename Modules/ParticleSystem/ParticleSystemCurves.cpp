@@ -12,7 +12,6 @@ namespace ParticleSystemCurvesDetail
 // Below this a constant counts as zero when flattening a curve.
 constexpr float kFlatEpsilon = 1e-6f;
 // The segment choice never reaches t = 1, so a split at 1 keeps t = 1 in segment 0.
-constexpr float kLastSegmentTime = 0.99999f;
 constexpr float kRootEpsilon = 1e-5f;
 constexpr float kMinIntervalLength = 1e-4f;
 constexpr double kEmptyRange = 1e-9;
@@ -63,20 +62,10 @@ void Widen(std::pair<float, float>& range, float value)
     range.second = std::max(range.second, value);
 }
 
-float EvaluateCubic(const float* c, float u)
-{
-    return ((c[0] * u + c[1]) * u + c[2]) * u + c[3];
-}
 } // namespace ParticleSystemCurvesDetail
 
 using namespace ParticleSystemCurvesDetail;
 
-float EvaluatePolynomial(const PolynomialCurve& curve, float t)
-{
-    if (std::min(t, kLastSegmentTime) >= curve.timeValue)
-        return EvaluateCubic(curve.segments[1].coeff, t - curve.timeValue);
-    return EvaluateCubic(curve.segments[0].coeff, t);
-}
 
 void MinMaxPolyCurves::Build(const MinMaxCurve& value)
 {

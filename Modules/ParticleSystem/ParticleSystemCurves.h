@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferValueTraits.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -35,9 +36,26 @@ struct alignas(16) ParticleCurveData
 
 class MinMaxCurve;
 
+namespace ParticleSystemCurvesDetail
+{
+constexpr float kLastSegmentTime = 0.99999f;
+
+inline float EvaluateCubic(const float* c, float u)
+{
+    return ((c[0] * u + c[1]) * u + c[2]) * u + c[3];
+}
+} // namespace ParticleSystemCurvesDetail
+
 // The value of one segment-chosen polynomial at t: segment 1 at t - timeValue once min(t, 0.99999)
-// reaches timeValue, so t = 1 on a two-key curve (timeValue 1) stays in segment 0.
-float EvaluatePolynomial(const PolynomialCurve& curve, float t);
+// reaches timeValue, so t = 1 on a two-key curve (timeValue 1) stays in segment 0. Inline: the
+// particle kernels call it once a particle.
+inline float EvaluatePolynomial(const PolynomialCurve& curve, float t)
+{
+    using namespace ParticleSystemCurvesDetail;
+    if (std::min(t, kLastSegmentTime) >= curve.timeValue)
+        return EvaluateCubic(curve.segments[1].coeff, t - curve.timeValue);
+    return EvaluateCubic(curve.segments[0].coeff, t);
+}
 
 // The two polynomials a module copies out before a batch: max, then min (the max again outside
 // TwoCurves). Only meaningful while the value's polynomialValid is set.

@@ -105,8 +105,41 @@ void ParticleSystem::ParticleBounds(const ParticleSystemParticles& particles, co
         lo = Vector3f(std::min(lo.x, x), std::min(lo.y, y), std::min(lo.z, z));
         hi = Vector3f(std::max(hi.x, x), std::max(hi.y, y), std::max(hi.z, z));
     };
-    for (size_t i = 0; i < count; ++i)
-        widen(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
+    // Four running bounds a coordinate, so that neighbouring particles' comparisons do not wait on each other.
+    for (int c = 0; c < 3; ++c)
+    {
+        const float* position = particles.position[c].data();
+        const float low0 = lo[c];
+        const float high0 = hi[c];
+        float low[4] = {low0, low0, low0, low0};
+        float high[4] = {high0, high0, high0, high0};
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4)
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                low[lane] = std::min(low[lane], position[i + lane]);
+                high[lane] = std::max(high[lane], position[i + lane]);
+            }
+        for (; i < count; ++i)
+        {
+            low[0] = std::min(low[0], position[i]);
+            high[0] = std::max(high[0], position[i]);
+        }
+        lo[c] = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
+        hi[c] = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
+        // Of a zero and a negative zero the walk in order keeps the first: a zero bound is taken in order.
+        if (lo[c] == 0.0f || hi[c] == 0.0f)
+        {
+            float first = low0, last = high0;
+            for (size_t k = 0; k < count; ++k)
+            {
+                first = std::min(first, position[k]);
+                last = std::max(last, position[k]);
+            }
+            lo[c] = first;
+            hi[c] = last;
+        }
+    }
     if (renderer == nullptr || renderer->GetRenderMode() != ParticleRenderMode::StretchedBillboard)
         return;
     // The tail of each stretched particle.

@@ -121,12 +121,17 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSys
     }
 
     size_t count = particles.Count();
+    // Most steps kill none: one pass that can run four ages at a time looks before the killing walk.
+    bool anyDead = false;
+    const size_t scanned = std::min(end, count);
+    for (size_t i = first; i < scanned; ++i)
+        anyDead |= age[i] > kDeadAge;
     auto kill = [&](size_t i) {
         KillParticle(data, particles, i, count);
         if (killCounter != nullptr && *killCounter != 0)
             --*killCounter;
     };
-    if (mode == ParticleSystemRingBufferMode::Disabled)
+    if (anyDead && mode == ParticleSystemRingBufferMode::Disabled)
     {
         for (size_t i = first; i < std::min(end, count);)
         {
@@ -136,7 +141,7 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSys
                 ++i;
         }
     }
-    else if (mode == ParticleSystemRingBufferMode::LoopUntilReplaced)
+    else if (anyDead && mode == ParticleSystemRingBufferMode::LoopUntilReplaced)
     {
         // Only the particles a new one displaced past the cap die; the first slots loop.
         for (size_t i = std::max(first, maxParticles / 4 * 4); i < std::min(end, count);)

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -267,5 +268,64 @@ bool RenderFontGlyph(FontFace& face, uint32_t code, int32_t size, float pixelSca
     out.advance = static_cast<float>(slot->advance.x) / 64.0f;
     out.emboldening = emboldening;
     return true;
+}
+
+bool SetFontFacePointSize(FontFace& face, float pointSize, FaceSizeMetrics& out)
+{
+    FT_Face f = face.face;
+    face.renderedHeight = -1;
+    if (FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(pointSize * 64.0f), 72, 72) != 0)
+        return false;
+    const FT_Size_Metrics& metrics = f->size->metrics;
+    out.ascender = static_cast<float>(metrics.ascender) / 64.0f;
+    out.descender = static_cast<float>(metrics.descender) / 64.0f;
+    out.lineHeight = static_cast<float>(metrics.height) / 64.0f;
+    const float unitsPerEm = f->units_per_EM != 0 ? static_cast<float>(f->units_per_EM) : 1.0f;
+    const float scale = pointSize / unitsPerEm;
+    out.underlinePosition = static_cast<float>(f->underline_position) * scale;
+    out.underlineThickness = static_cast<float>(f->underline_thickness) * scale;
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+    out.hasOS2 = os2 != nullptr && os2->version != 0xFFFF;
+    if (out.hasOS2)
+    {
+        out.strikeoutPosition = static_cast<float>(os2->yStrikeoutPosition) * scale;
+        out.strikeoutThickness = static_cast<float>(os2->yStrikeoutSize) * scale;
+        out.superscriptOffset = static_cast<float>(os2->ySuperscriptYOffset) * scale;
+        // Stored as a distance below the baseline.
+        out.subscriptOffset = -static_cast<float>(os2->ySubscriptYOffset) * scale;
+        out.subSize = static_cast<float>(os2->ySubscriptYSize) / unitsPerEm;
+    }
+    return true;
+}
+
+bool LoadFontGlyphUnhinted(FontFace& face, uint32_t code, GlyphOutlineMetrics& out)
+{
+    FT_Face f = face.face;
+    const FT_UInt index = FT_Get_Char_Index(f, code);
+    if (index == 0 || FT_Load_Glyph(f, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+        return false;
+    const FT_Glyph_Metrics& metrics = f->glyph->metrics;
+    out.width = static_cast<float>(metrics.width) / 64.0f;
+    out.height = static_cast<float>(metrics.height) / 64.0f;
+    out.bearingX = static_cast<float>(metrics.horiBearingX) / 64.0f;
+    out.bearingY = static_cast<float>(metrics.horiBearingY) / 64.0f;
+    out.advance = static_cast<float>(metrics.horiAdvance) / 64.0f;
+    return true;
+}
+
+float GetFontFaceKerning(FontFace& face, uint32_t left, uint32_t right)
+{
+    FT_Face f = face.face;
+    if (!FT_HAS_KERNING(f))
+        return 0.0f;
+    FT_Vector kerning{};
+    if (FT_Get_Kerning(f, FT_Get_Char_Index(f, left), FT_Get_Char_Index(f, right), FT_KERNING_UNFITTED, &kerning) != 0)
+        return 0.0f;
+    return static_cast<float>(kerning.x) / 64.0f;
+}
+
+FT_FaceRec_* GetFreeTypeFace(FontFace& face)
+{
+    return face.face;
 }
 } // namespace TextRendering

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct FT_FaceRec_;
+
 namespace TextRendering
 {
 struct FontFace;
@@ -63,4 +65,40 @@ struct RenderedGlyph
 // emboldens by max(size x pixelScale / 55, 1) pixels. False without a glyph or on a FreeType error.
 bool RenderFontGlyph(FontFace& face, uint32_t code, int32_t size, float pixelScale, int32_t style,
                      int32_t renderingMode, RenderedGlyph& out);
+// The size metrics of a face set to a point size at 72 dpi (one point a pixel), in pixels, descender
+// negative below the baseline; the OS/2 script values (scaled to pixels, subSize a share of the em)
+// are 0 without the table.
+struct FaceSizeMetrics
+{
+    float ascender = 0.0f;
+    float descender = 0.0f;
+    float lineHeight = 0.0f;
+    float underlinePosition = 0.0f;
+    float underlineThickness = 0.0f;
+    float strikeoutPosition = 0.0f;
+    float strikeoutThickness = 0.0f;
+    float superscriptOffset = 0.0f;
+    float subscriptOffset = 0.0f;
+    float subSize = 0.0f;
+    bool hasOS2 = false;
+};
+// False on a FreeType error (the face keeps its former size).
+bool SetFontFacePointSize(FontFace& face, float pointSize, FaceSizeMetrics& out);
+
+// One glyph's unhinted outline metrics at the face's current size, in pixels.
+struct GlyphOutlineMetrics
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    float bearingX = 0.0f;
+    float bearingY = 0.0f;
+    float advance = 0.0f;
+};
+// Loads the code's glyph unhinted into the face's glyph slot; false when the face lacks it or FreeType fails.
+bool LoadFontGlyphUnhinted(FontFace& face, uint32_t code, GlyphOutlineMetrics& out);
+// The face's unfitted kerning of the pair at its current size, in pixels; 0 without kerning.
+float GetFontFaceKerning(FontFace& face, uint32_t left, uint32_t right);
+// The FreeType face behind a face, for renderers the engine itself does not use (the font asset
+// builder's distance fields); its glyph slot holds the last glyph loaded.
+FT_FaceRec_* GetFreeTypeFace(FontFace& face);
 } // namespace TextRendering

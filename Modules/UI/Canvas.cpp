@@ -52,14 +52,6 @@ void BroadcastFrom(Transform& transform, const MessageIdentifier& message)
         BroadcastFrom(transform.GetChild(i), message);
 }
 
-// The main screen's size, or that of display d when 1 <= d < the number of displays (one here).
-Vector2f DisplayRenderingSize(int32_t display)
-{
-    (void)display;
-    if (ScreenManager* screen = GetScreenManagerPtr())
-        return Vector2f(static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
-    return GetCameraScreenSize();
-}
 
 void SetTransformInterest(Transform& transform, bool interested)
 {
@@ -207,9 +199,19 @@ void Canvas::Broadcast(const MessageIdentifier& message)
 
 // --- lifecycle ---
 
+Vector2f GetCanvasDisplayRenderingSize(int32_t display)
+{
+    // One display here: every index is the main screen.
+    (void)display;
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        return Vector2f(static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
+    return GetCameraScreenSize();
+}
+
 void Canvas::PreDestroyCleanup()
 {
     ReleaseAllLinks(m_RenderData, m_BatchData.batchFence);
+    ReleaseCanvasBatchResources(m_BatchData);
     Super::PreDestroyCleanup();
 }
 
@@ -579,7 +581,7 @@ void Canvas::UpdateCanvasRectTransform(bool alignWithCamera)
             scale = unit * m_ScaleFactor;
         }
         else
-            size = CanvasCpp::DisplayRenderingSize(m_TargetDisplay);
+            size = GetCanvasDisplayRenderingSize(m_TargetDisplay);
 
         rect->SetSizeDelta(Vector2f(size.x / m_ScaleFactor, size.y / m_ScaleFactor));
         if (!cameraMode)
@@ -641,7 +643,7 @@ Rectf Canvas::GetPixelRect()
 {
     if (GetEffectiveRenderMode() == CanvasRenderMode::ScreenSpaceCamera)
         return GetRootCamera()->GetPixelRect();
-    const Vector2f size = CanvasCpp::DisplayRenderingSize(m_TargetDisplay);
+    const Vector2f size = GetCanvasDisplayRenderingSize(m_TargetDisplay);
     return Rectf(0.0f, 0.0f, size.x, size.y);
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -176,6 +177,10 @@ private:
     bool m_PrevOverrideSorting = false;
     float m_PrevSortingBucketNormalizedSize = 0.0f;
 };
+
+// The rendering size of the display: the main screen's, or display d's when 1 <= d < the number of
+// displays.
+Vector2f GetCanvasDisplayRenderingSize(int32_t display);
 
 // True when a's nested canvas draws before b's: by sorting layer (not on overlays), then sorting order,
 // then the place of its placeholder in the walk (canvases the walk did not meet last).

@@ -71,13 +71,24 @@ void ReleaseCanvasGeometry(CanvasGeometry* geometry)
     QUARN_DELETE(geometry, geometry->label);
 }
 
-CanvasBatchData::~CanvasBatchData()
+void ReleaseCanvasBatchResources(CanvasBatchData& data)
 {
-    WaitForBatchBuild(*this);
-    for (CanvasSubBatch& subBatch : subBatches)
+    WaitForBatchBuild(data);
+    for (CanvasSubBatch& subBatch : data.subBatches)
+    {
         if (subBatch.sheet != nullptr)
             subBatch.sheet->Release();
-    ReleaseCanvasGeometry(geometry);
+        subBatch.sheet = nullptr;
+    }
+    data.subBatchesUsed = 0;
+    data.batches.clear_dealloc();
+    ReleaseCanvasGeometry(data.geometry);
+    data.geometry = nullptr;
+}
+
+CanvasBatchData::~CanvasBatchData()
+{
+    ReleaseCanvasBatchResources(*this);
 }
 
 void MergeBounds(MinMaxAABB& box, const MinMaxAABB& other)

@@ -88,8 +88,7 @@ struct CanvasBatchData
     CanvasBatchData() = default;
     CanvasBatchData(const CanvasBatchData&) = delete;
     CanvasBatchData& operator=(const CanvasBatchData&) = delete;
-    // Waits for the build, releases the sheets and the geometry.
-    ~CanvasBatchData();
+    ~CanvasBatchData(); // ReleaseCanvasBatchResources
 
     dynamic_array<CanvasBatch> batches;
     dynamic_array<CanvasSubBatch> subBatches;
@@ -100,6 +99,11 @@ struct CanvasBatchData
     JobFence batchFence;
     GeometryJobFence geometryJob = kNoGeometryJob;
 };
+
+// Waits for the build, then hands back the sheets and the geometry's buffers and forgets the batches.
+// The owner calls it on the main thread before it is deleted: the device takes commands from that
+// thread only, and a destroyed object is deleted on the batch-delete thread.
+void ReleaseCanvasBatchResources(CanvasBatchData& data);
 
 struct alignas(16) RenderInstruction
 {

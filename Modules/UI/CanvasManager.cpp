@@ -1,15 +1,27 @@
 #include "Modules/UI/CanvasManager.h"
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRender.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/CanvasUpdate.h"
 #include "Modules/UI/Generated/UIScriptingClasses.h"
+#include "Modules/UI/UIModule.h"
+#include "Modules/UI/UIShaderNames.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RenderStateUtility.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxProfileScope.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/MatrixOperations.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
 
@@ -33,6 +45,12 @@ void UpdateCanvasesStep()
 {
     if (s_Manager != nullptr)
         s_Manager->UpdateCanvases();
+}
+
+void RenderDisplayStep(int32_t display)
+{
+    if (s_Manager != nullptr && IsGfxDevice())
+        s_Manager->RenderOverlays(display);
 }
 
 // The placeholder of a nested canvas: its rectangle in the root canvas's space.
@@ -129,6 +147,7 @@ void InitializeCanvasManager()
     table.callbacks[kPostLateUpdateUpdateCanvasRectTransform] = &UpdateRectTransformsStep;
     table.hooks.canvasUpdatePre = &PlaceCameraCanvasesStep;
     table.hooks.canvasUpdate = &UpdateCanvasesStep;
+    table.hooks.canvasRenderDisplay = &RenderDisplayStep;
 }
 
 void CleanupCanvasManager()
@@ -139,6 +158,7 @@ void CleanupCanvasManager()
     table.callbacks[kPostLateUpdateUpdateCanvasRectTransform] = nullptr;
     table.hooks.canvasUpdatePre = nullptr;
     table.hooks.canvasUpdate = nullptr;
+    table.hooks.canvasRenderDisplay = nullptr;
     QUARN_DELETE(s_Manager, kMemRenderer);
     s_Manager = nullptr;
 }
@@ -286,4 +306,41 @@ void CanvasManager::UpdateCanvases()
     dynamic_array<Canvas*> canvases(m_Canvases);
     for (Canvas* canvas : canvases)
         UpdateBatches(*canvas, false);
+}
+
+void CanvasManager::RenderOverlays(int32_t display)
+{
+    const ProfilerMarker& marker = GetCanvasMarker(CanvasMarker::RenderingRenderOverlays);
+    ProfilerMarkerScope scope(marker);
+    GfxProfileScope deviceScope(GetGfxDevice(), marker);
+    bool prepared = false;
+    // Copied: a canvas's draw may not change the list, but a script's destroy during the frame could.
+    const dynamic_array<Canvas*> canvases(m_Canvases);
+    for (Canvas* canvas : canvases)
+    {
+        if (canvas->GetTargetDisplay() != display || canvas->GetEffectiveRenderMode() != CanvasRenderMode::ScreenSpaceOverlay)
+            continue;
+        if (!prepared)
+            PrepareOverlayRendering(display);
+        prepared = true;
+        RenderOverlay(*canvas);
+    }
+}
+
+void CanvasManager::PrepareOverlayRendering(int32_t display)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(kGfxClearStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    const Vector2f size = GetCanvasDisplayRenderingSize(display);
+    device.SetViewport(RectToPixelRect(Rectf(0.0f, 0.0f, size.x, size.y)));
+    device.SetBuiltinParamVector(kShaderVecScreenParams,
+                                 Vector4f(size.x, size.y, 1.0f + 1.0f / size.x, 1.0f + 1.0f / size.y));
+    SetGUIZTestMode(UIShaderNames::kOverlayZTest);
+}
+
+void SetGUIZTestMode(float compare)
+{
+    static const int32_t id = FastPropertyName::ToID(UIShaderNames::kGUIZTestMode);
+    if (ShaderPassContext* context = GetShaderPassContext())
+        context->properties.SetFloat(id, 0, compare);
 }

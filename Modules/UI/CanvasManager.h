@@ -3,8 +3,8 @@
 // (root canvases and nested ones that override sorting), the per-canvas sets of canvas renderers with
 // changes their canvas's elements lack, and the canvas steps of the frame: driving the rect
 // transforms of screen-space canvases, placing camera canvases, announcing canvas rendering to script
-// code and syncing the changed renderers. Made by the canvas class's start-up hook, destroyed by its
-// clean-up. Drawing and batching are not part of it.
+// code, syncing the changed renderers and drawing the overlay canvases of each display after its
+// cameras. Made by the canvas class's start-up hook, destroyed by its clean-up.
 //
 // Threads: main thread.
 #include "Runtime/Jobs/JobFence.h"
@@ -49,6 +49,13 @@ public:
     // The script event announcing canvas rendering, then each listed canvas's renderer sync.
     void UpdateCanvases();
 
+    // Draws the overlay canvases whose root targets the display, in list order; a display with none is
+    // left untouched (no clear, no viewport change).
+    void RenderOverlays(int32_t display);
+    // Clears the stencil, sets the viewport and screen parameters to the display's size and the UI
+    // passes' depth test to always.
+    static void PrepareOverlayRendering(int32_t display);
+
     // True when a is drawn first: overlay, then camera, then world canvases; camera canvases farther
     // first, overlays by sorting order, ties by instance ID.
     static bool CompareCanvases(Canvas* a, Canvas* b);
@@ -62,6 +69,9 @@ private:
     dynamic_array<Canvas*> m_Canvases;
     std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
 };
+
+// The global depth comparison of the UI passes (UIShaderNames::kGUIZTestMode).
+void SetGUIZTestMode(float compare);
 
 // Null outside the canvas class's start-up and clean-up.
 CanvasManager* GetCanvasManager();

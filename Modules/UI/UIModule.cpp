@@ -14,7 +14,7 @@ bool s_Loaded = false;
 constexpr uint16_t kProfilerCategoryUILayout = 26;
 constexpr uint16_t kProfilerCategoryUIRender = 27;
 constexpr uint16_t kCanvasMarkerFlags = 8;
-constexpr int kMarkerCount = 7;
+constexpr int kMarkerCount = static_cast<int>(CanvasMarker::Count);
 
 ProfilerMarker s_Markers[kMarkerCount];
 
@@ -33,6 +33,8 @@ bool CreateMarkers()
         {kProfilerCategoryRender, "CanvasRenderer.SyncTransform"},
         {kProfilerCategoryRender, "CanvasRenderer.SyncWorldRect"},
         {kProfilerCategoryRender, "CanvasRenderer.SyncClipRect"},
+        {kProfilerCategoryUIRender, "UI.Rendering.RenderOverlays"},
+        {kProfilerCategoryRender, "Canvas.RenderSubBatch"},
     };
     for (int i = 0; i < kMarkerCount; ++i)
         ProfilerMarker::Create(s_Markers[i], entries[i].category, entries[i].name, kCanvasMarkerFlags);
@@ -41,6 +43,11 @@ bool CreateMarkers()
 // Once, at program load: a marker linked twice would tie the global list into a cycle.
 const bool s_MarkersCreated = CreateMarkers();
 } // namespace UIModuleCpp
+
+const ProfilerMarker& GetCanvasMarker(CanvasMarker marker)
+{
+    return UIModuleCpp::s_Markers[static_cast<int>(marker)];
+}
 
 bool IsModuleLoaded_UI()
 {

@@ -1,29 +1,11 @@
 #pragma once
-// The post-processing stack's profile: the settings asset its effects read. MotionBlurModel: the motion
-// blur effect's model, whose enabled flag turned on runs the model's validation (counted in
-// validationCount), and turned off does not. The effects themselves draw nothing. Main thread.
+// The post-processing stack's profile: the settings asset its effects read, one model per effect stored
+// inside it, each made disabled with its default settings when the profile is made. Main thread.
+#include "Packages/PostProcessing/PostProcessingModels.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
-
-#include <cstdint>
 
 namespace PostProcessing
 {
-class SCRIPT_ATTR(Serializable) MotionBlurModel final : public System::Object
-{
-    SCRIPT_CLASS(MotionBlurModel, System::Object)
-
-public:
-    bool get_enabled() { return m_Enabled; }
-    void set_enabled(bool value);
-    // Brings the settings into their ranges after a change.
-    void OnValidate() { ++validationCount; }
-
-    int32_t validationCount = 0;
-
-private:
-    bool m_Enabled = false;
-};
-
 class PostProcessingProfile final : public QuarnEngine::ScriptableObject
 {
     SCRIPT_CLASS(PostProcessingProfile, QuarnEngine::ScriptableObject)
@@ -31,6 +13,20 @@ class PostProcessingProfile final : public QuarnEngine::ScriptableObject
 public:
     void Ctor();
 
-    ScriptRuntime::Ref<MotionBlurModel> motionBlur;
+    Ref<DebugViewsModel> debugViews;
+    Ref<FogModel> fog;
+    Ref<AntialiasingModel> antialiasing;
+    Ref<AmbientOcclusionModel> ambientOcclusion;
+    Ref<ScreenSpaceReflectionModel> screenSpaceReflection;
+    Ref<DepthOfFieldModel> depthOfField;
+    Ref<MotionBlurModel> motionBlur;
+    Ref<EyeAdaptationModel> eyeAdaptation;
+    Ref<BloomModel> bloom;
+    Ref<ColorGradingModel> colorGrading;
+    Ref<UserLutModel> userLut;
+    Ref<ChromaticAberrationModel> chromaticAberration;
+    Ref<GrainModel> grain;
+    Ref<VignetteModel> vignette;
+    Ref<DitheringModel> dithering;
 };
 } // namespace PostProcessing

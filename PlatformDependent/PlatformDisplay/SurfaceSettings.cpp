@@ -1,5 +1,6 @@
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 
+#include "Runtime/Graphics/ColorGamut.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "StandIns/UIKit/DeviceProfile.h"
@@ -10,7 +11,20 @@ constexpr int32_t kGamutSRGB = 0;
 constexpr int32_t kGamutDisplayP3 = 3;
 // No graphics device reports wide-colour support on this host.
 constexpr bool kDeviceSupportsWideColor = false;
+const int32_t* PlayerGamuts(size_t& count)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    count = settings != nullptr ? settings->m_ColorGamuts.size() : 0;
+    return settings != nullptr ? settings->m_ColorGamuts.data() : nullptr;
+}
+
+const ColorGamutSource kGamutSource{&PlayerGamuts, &IsColorGamutSupported};
 } // namespace SurfaceSettingsCpp
+
+void InstallColorGamutSource()
+{
+    SetColorGamutSource(&SurfaceSettingsCpp::kGamutSource);
+}
 
 int32_t ClampMsaaSampleCount(int32_t samples)
 {

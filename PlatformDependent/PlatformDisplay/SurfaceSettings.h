@@ -16,6 +16,8 @@ bool SurfaceWantsLinear();
 // sRGB (0) always; Display P3 (3) only with a P3 main screen, a system of version 10 or later and a
 // graphics device that reports wide colour (none does on this host).
 bool IsColorGamutSupported(int32_t gamut);
+// Lets the graphics runtime's active gamut read the player settings' list and this support test.
+void InstallColorGamutSource();
 // The first supported gamut of the player settings' list is Display P3.
 bool SurfaceWantsWideColor();
 bool SurfaceFramebufferOnly();

@@ -7,6 +7,7 @@
 //
 // The animation module registers itself through SetAnimationModule when it starts (before the class initialisers
 // run); without it GetAnimationModule is null and classes skip their binding registration. Threads: main thread.
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <cstdint>
@@ -32,6 +33,12 @@ public:
     virtual const char* GetValueType(int32_t boundIndex) const = 0;
     virtual const char* GetAttributeDisplayName(int32_t boundIndex) const { return ""; }
     virtual const char* GetSerializedPropertyPath(int32_t boundIndex) const { return ""; }
+    // The bound index on one target of what FindAttribute found: a binding whose indices depend on the
+    // target (a mesh's blend-shape channels) looks it up there, -1 when the target has none. The found
+    // index itself by default.
+    virtual int32_t BindToTarget(Object& target, int32_t found) const { return found; }
+    // The attribute a serialized property path of the target animates; "" when none.
+    virtual core::string GetAttributeFromSerializedPath(Object& target, const char* path) const { return core::string(); }
 };
 
 using FloatPropertyGetter = float (*)(Object& target);

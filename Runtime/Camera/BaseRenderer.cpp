@@ -35,6 +35,7 @@ void SendToGameObject(GameObject* gameObject, const MessageIdentifier& message)
 }
 
 SharedMaterialData* s_DefaultMaterialData = nullptr;
+BaseRendererOfObjectFunction s_BaseRendererOfObject = nullptr;
 
 // Job workers read the instance-ID map only while the main thread waits for them, so no writer runs.
 Material* FindMaterial(int32_t instanceID)
@@ -52,6 +53,23 @@ uint32_t SheetValue(const ShaderPropertySheet* sheet)
     return sheet != nullptr ? sheet->GetLayoutHash() : 0u;
 }
 } // namespace BaseRendererCpp
+
+void SetBaseRendererOfObjectFunction(BaseRendererOfObjectFunction function)
+{
+    BaseRendererCpp::s_BaseRendererOfObject = function;
+}
+
+BaseRendererOfObjectFunction GetBaseRendererOfObjectFunction()
+{
+    return BaseRendererCpp::s_BaseRendererOfObject;
+}
+
+BaseRenderer* GetBaseRendererOfObject(Object* object)
+{
+    if (object == nullptr || BaseRendererCpp::s_BaseRendererOfObject == nullptr)
+        return nullptr;
+    return BaseRendererCpp::s_BaseRendererOfObject(object);
+}
 
 const char* GetRendererTypeName(RendererType type)
 {

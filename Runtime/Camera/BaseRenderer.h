@@ -13,6 +13,8 @@
 #include <type_traits>
 
 class GameObject;
+class LODGroup;
+class Object;
 class RenderNodeDataCursor;
 class Transform;
 
@@ -120,6 +122,9 @@ public:
     uint8_t GetLODMask() const { return m_LODMask; }
     uint16_t GetLODDataIndex() const { return m_LODDataIndex; }
     void SetLOD(uint32_t groupIndex, uint8_t mask, uint16_t dataIndex);
+    // The LOD group that claimed the renderer (null: none); the node fields above follow it.
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
     ShadowCastingMode GetShadowCastingMode() const { return m_ShadowCastingMode; }
     void SetShadowCastingMode(ShadowCastingMode mode);
     bool GetDynamicOccludee() const { return m_DynamicOccludee; }
@@ -206,6 +211,7 @@ private:
     uint32_t m_LODGroupIndex = 0;
     uint8_t m_LODMask = 0;
     uint16_t m_LODDataIndex = 0;
+    LODGroup* m_LODGroup = nullptr;
     ShadowCastingMode m_ShadowCastingMode = ShadowCastingMode::On;
     bool m_DynamicOccludee = true;
     bool m_IsVisibleInScene = false;
@@ -216,5 +222,12 @@ private:
 // The packed LOD fade value from the node's LOD mask, its group's current mask and its fade; 0 when
 // the node has no LOD membership.
 uint32_t ComputeLODFadeValue(uint8_t nodeMask, uint8_t groupMask, float fade);
+// The renderer half of an engine object, for code below the renderer classes that holds renderers by
+// reference: the renderer classes install the look-up; null for an object that is no renderer, or
+// before the look-up is installed.
+using BaseRendererOfObjectFunction = BaseRenderer* (*)(Object* object);
+void SetBaseRendererOfObjectFunction(BaseRendererOfObjectFunction function);
+BaseRendererOfObjectFunction GetBaseRendererOfObjectFunction();
+BaseRenderer* GetBaseRendererOfObject(Object* object);
 // The process-wide snapshot for material slots without a material. Main thread.
 SharedMaterialData* GetDefaultSharedMaterialData();

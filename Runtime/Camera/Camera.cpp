@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -135,6 +136,7 @@ void Camera::InitializeClass()
     RegisterCullingStatics();
     GetGlobalCallbacks().screenSizeChanged.Register(&ResetAspectOfOnScreenCameras);
     RenderTexture::SetDestroyHook(&DropDestroyedStackTarget);
+    RenderTexture::SetReleaseHook(&Camera::NotifyRenderTextureReleased);
     RenderBufferManager::SetCurrentCameraSizeHook(&CameraCpp::CurrentCameraPixelSize);
     InstallCameraGrabPassHost();
 }
@@ -143,6 +145,7 @@ void Camera::CleanupClass()
 {
     UninstallCameraGrabPassHost();
     RenderBufferManager::SetCurrentCameraSizeHook(nullptr);
+    RenderTexture::SetReleaseHook(nullptr);
     RenderTexture::SetDestroyHook(nullptr);
     GetGlobalCallbacks().screenSizeChanged.Unregister(&ResetAspectOfOnScreenCameras);
     UnregisterCullingStatics();
@@ -159,6 +162,7 @@ const dynamic_array<Camera*>* Camera::GetAllCamerasList()
 void Camera::PreDestroyCleanup()
 {
     LeaveAllCameras();
+    GetLODGroupManager().RemoveCamera(GetInstanceID());
     Super::PreDestroyCleanup();
 }
 
@@ -538,20 +542,4 @@ RenderTexture* Camera::GetTargetTexture() const
 {
     Object* target = InstanceIDToObject(m_State.targetTexture.m_InstanceID);
     return target != nullptr && target->Is<RenderTexture>() ? static_cast<RenderTexture*>(target) : nullptr;
-}
-
-void Camera::SetTargetTexture(RenderTexture* texture)
-{
-    const bool wasOffScreen = GetTargetTexture() != nullptr;
-    m_State.targetTexture.m_InstanceID = texture != nullptr ? texture->GetInstanceID() : 0;
-    // The rects are measured against the target now.
-    if (m_State.implicitAspect)
-        ResetAspect();
-    if (wasOffScreen == (texture != nullptr) || !IsAddedToManager())
-        return;
-    if (RenderManager* manager = GetRenderManagerPtr())
-    {
-        manager->RemoveCamera(*this);
-        manager->AddCamera(*this);
-    }
 }

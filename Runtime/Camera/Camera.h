@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -225,8 +226,8 @@ struct CameraRay
 
 // The screen size (pixels) a camera without a target fills; 0 x 0 until a screen source is set.
 using CameraScreenSizeSource = Vector2f (*)();
-// No explicit target buffers or dynamic resolution exist, and no XR module registers on this host,
-// so those branches are absent and every eye argument uses the one non-stereo view.
+// No dynamic resolution exists and no XR module registers on this host, so those branches are
+// absent and every eye argument uses the one non-stereo view.
 //
 // Returns the previous source; null restores the 0 x 0 screen.
 CameraScreenSizeSource SetCameraScreenSizeSource(CameraScreenSizeSource source);
@@ -283,6 +284,8 @@ public:
     bool IsAspectImplicit() const { return m_State.implicitAspect; }
     uint32_t GetCullingMask() const { return m_State.cullingMask.m_Bits; }
     void SetCullingMask(uint32_t mask) { m_State.cullingMask.m_Bits = mask; }
+    // The scenes the camera sees: its override, else the default scenes' mask.
+    uint64_t GetSceneCullingMask() const;
     uint32_t GetEventMask() const { return m_State.eventMask; }
     void SetEventMask(uint32_t mask) { m_State.eventMask = mask; }
     uint32_t GetClearFlags() const { return m_State.clearFlags; }
@@ -319,8 +322,38 @@ public:
     int32_t GetTargetTextureInstanceID() const { return m_State.targetTexture.m_InstanceID; }
     // The render texture the stored reference names; null when it names none or another kind of object.
     RenderTexture* GetTargetTexture() const;
-    // Moves the camera between the render manager's on- and off-screen lists when that changes.
+    // The texture's colour and depth surfaces (made first) as the target buffers, or the device's
+    // back-buffer surfaces for null (SetTargetBuffers).
     void SetTargetTexture(RenderTexture* texture);
+    static constexpr int32_t kMaxTargetColorBuffers = 8;
+    // The target texture (may be null) and explicit target buffers: colour surfaces with the render
+    // texture each belongs to, and a depth surface. Nothing when nothing changes or the texture is
+    // the target texture already. A camera rendering now into a target replaces only its stack's
+    // target; otherwise the camera moves between the render manager's on- and off-screen lists.
+    void SetTargetBuffers(RenderTexture* texture, int32_t colorCount, const RenderSurfaceHandle* colors,
+                          RenderSurfaceHandle depth, RenderTexture* const* owners);
+    int32_t GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceHandle GetTargetColorBuffer(int32_t index) const;
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    RenderTexture* GetTargetBufferOwner(int32_t index) const;
+    // Draws off screen: a target texture, or target buffers that belong to a render texture.
+    bool HasOffScreenTarget() const;
+    // Binds the current target texture's surfaces, else the target buffers (the back buffer's for
+    // empty ones; the first owner becomes the current target texture), then the viewport: the
+    // pixel rect on a back buffer, else GetRenderTargetRect, rounded.
+    void SetRenderTargetAndViewport();
+    // A camera drawing into an intermediate of its stack that should keep the image below it: the
+    // camera's rect of the real target copied into the intermediate (through a single-sampled
+    // temporary of the real target's format and a blit when the two differ in anti-aliasing or
+    // format); with clear flags "nothing" the intermediate's depth and stencil are cleared.
+    void CopyPreviousImageIntoIntermediate();
+    // A render texture's surface is released: cameras drawing into it drop their target buffers
+    // (warning for an enabled camera without a target texture that used it through explicit buffers).
+    static void RenderTextureReleased(RenderSurfaceHandle surface, RenderTexture* texture);
+    // Cameras whose target texture it is lose it (an error for an enabled camera).
+    static void TargetTextureReleased(RenderTexture* texture);
+    // The render textures' release hook: both notifications for the texture and its surfaces.
+    static void NotifyRenderTextureReleased(RenderTexture* texture);
     float GetStereoSeparation() const { return m_State.stereoSeparation; }
     float GetStereoConvergence() const { return m_State.stereoConvergence; }
     Vector3f GetVelocity() const { return m_Velocity; }
@@ -474,13 +507,15 @@ public:
     // The texture the camera draws into now (null: the back buffer).
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
-    // Kind 2: the current target; 3 and 4: the depth and depth-normals textures (none are made);
-    // other kinds from the current camera stack.
+    // Kind 2: the current target; 3 and 4: the depth and depth-normals textures of this render (a
+    // deferred path's depth-normals from the current camera stack); other kinds from the stack.
     RenderTexture* GetRenderTexture(int32_t kind) const;
     // The pixel size the camera's rects are measured against: the current target texture, else the
-    // target texture, else the screen.
+    // target texture, else the first target buffer's owner, else the screen.
     Vector2f GetRenderTargetSize() const;
-    // The rounded pixel rect within the current target.
+    // The rect drawn within the current target: the whole texture of an intermediate (a current
+    // target that is neither the target texture nor the first target buffer's owner), else the
+    // pixel rect.
     Rectf GetRenderTargetRect() const;
     // The projection without jitter: the one set with SetNonJitteredProjectionMatrix, else the
     // projection.
@@ -498,9 +533,16 @@ public:
     // pass (CameraDepthTextures.cpp) and published as "_CameraDepthTexture" and
     // "_CameraDepthNormalsTexture" (with their "_LastCamera..." copies); given back at the render's end.
     void UpdateDepthTextures(CullResults& results, uint32_t flags);
+    // The omni-directional stereo world-position texture ("_CameraODSWorldTexture") drawn with the
+    // shader "Hidden/Internal-ODSWorldTexture" (error "Unable to find ODSWorldTexture shader" and the
+    // shader "Diffuse" without it); nothing when neither exists.
+    void UpdateODSWorldTexture(CullResults& results);
     void ReleaseDepthTextures();
+    // What one depth-type texture is made as (CameraDepthTextures.cpp).
+    struct DepthTypeKind;
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    RenderTexture* GetODSWorldTexture() const { return m_ODSWorldTexture; }
 
     // Motion vectors: the current view-projection becomes the previous one.
     void UpdatePreviousViewProjectionMatrix();
@@ -613,11 +655,21 @@ private:
     ImageFilters m_ImageFilters;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    RenderTexture* m_ODSWorldTexture = nullptr;
+    int32_t m_ODSWorldShader = 0; // instance ID, looked up once
+    bool m_ODSWorldShaderLookedUp = false;
+    RenderSurfaceHandle m_TargetColorBuffer[kMaxTargetColorBuffers];
+    RenderTexture* m_TargetBuffersOriginatedFrom[kMaxTargetColorBuffers] = {};
+    int32_t m_TargetColorBufferCount = 1;
+    RenderSurfaceHandle m_TargetDepthBuffer;
+    // Whether the colour surface bound last is a back buffer's (the viewport is the pixel rect then).
+    bool BoundColorIsBackBuffer() const;
     // A depth-type temporary of the camera's size, named, point filtered and made active.
     RenderTexture* MakeDepthTypeTexture(const char* name, int32_t colorFormat);
-    // Renders the depth texture (the depth pass) or, with a replacement shader, the depth-normals
-    // texture (the replacement pass), and publishes it.
-    void RenderDepthTypeTexture(SharedRendererScene& shared, ShaderPassContext& passContext, Shader* replacement);
+    // Renders the depth texture (the depth pass, no shader) or, with a replacement shader, the
+    // depth-normals or ODS world texture (the replacement pass), and publishes it.
+    void RenderDepthTypeTexture(SharedRendererScene& shared, ShaderPassContext& passContext, const DepthTypeKind& kind,
+                                Shader* replacement, RenderTexture*& slot);
 };
 
 // Among the game objects tagged "MainCamera" (list order), the first whose first Camera is

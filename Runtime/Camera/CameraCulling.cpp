@@ -8,11 +8,14 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
@@ -56,7 +59,7 @@ void PrepareRendererCullLists(CullResults& results)
     }
     for (int32_t list = 0; list < results.output.listCount; ++list)
         results.AllocateVisibleList(list, lists[list].count);
-    // LOD data source 0 is the LOD group manager, which has no groups here: an empty record.
+    // LOD data source 0 is the LOD group manager; the camera fills it with its selection.
     results.lodData.push_back(LODDataRecord());
     results.parameters.lodData = results.lodData.data();
     results.parameters.lodDataCount = results.lodData.size();
@@ -104,6 +107,12 @@ void Camera::SetLayerCullDistances(const float (&distances)[32])
         m_State.layerCullDistances[layer] = distances[layer];
 }
 
+uint64_t Camera::GetSceneCullingMask() const
+{
+    return m_State.sceneCullingMaskOverride != 0 ? m_State.sceneCullingMaskOverride
+                                                 : QuarnScene::kDefaultSceneCullingMask;
+}
+
 void Camera::GetCullingParameters(SceneCullingParameters& out) const
 {
     out.worldToClipMatrix = GetWorldToClipMatrix();
@@ -132,8 +141,7 @@ void Camera::GetCullingParameters(SceneCullingParameters& out) const
     out.lodParameters.cameraPixelHeight = static_cast<int32_t>(GetPixelRect().height);
 
     out.cullingMask = m_State.cullingMask.m_Bits;
-    out.sceneCullingMask = m_State.sceneCullingMaskOverride != 0 ? m_State.sceneCullingMaskOverride
-                                                                 : QuarnScene::kDefaultSceneCullingMask;
+    out.sceneCullingMask = GetSceneCullingMask();
     if (m_State.layerCullSpherical)
     {
         for (int layer = 0; layer < 32; ++layer)
@@ -225,6 +233,22 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr(); manager != nullptr && scene != nullptr)
         manager->UpdateAll(*scene);
     CameraCullingCpp::PrepareRendererCullLists(results);
+    // Each camera's pass selects the LOD groups' levels for its own view first.
+    {
+        LODGroupManager& lod = GetLODGroupManager();
+        const LODParameters& stored = parameters.lodParameters;
+        LODViewParameters view;
+        view.isOrthographic = stored.isOrthographic != 0;
+        view.cameraPosition = stored.cameraPosition;
+        view.fieldOfView = stored.fieldOfView;
+        view.orthoSize = stored.orthoSize;
+        const TimeManager* time = GetTimeManagerIfExists();
+        const double now = time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
+        lod.TakeQualityValues(GetPushedQualityValues());
+        lod.ProcessTransformChanges();
+        results.lodData[0] = lod.CalculateLODs(GetInstanceID(), view, time != nullptr ? time->GetDeltaTime() : 0.0f, now);
+        lod.RemoveStaleCameras(now);
+    }
     results.replacementShader = request.replacementShader;
     results.replacementTagID = request.replacementTagID;
 

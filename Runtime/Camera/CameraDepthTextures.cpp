@@ -1,6 +1,7 @@
-// A camera's depth and depth-normals textures, rendered before its main pass when its depth-texture
-// mode asks for them: temporaries of the render-texture pool, drawn by the depth and replacement
-// passes and published as global shader textures until the render's end.
+// A camera's depth, depth-normals and ODS world textures, rendered before its main pass when its
+// depth-texture mode (or screen-space shadows) asks for them: temporaries of the render-texture pool,
+// drawn by the depth and replacement passes and published as global shader textures until the
+// render's end.
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
@@ -13,6 +14,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -25,16 +30,8 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
-namespace CameraDepthTexturesCpp
-{
-constexpr int32_t kKeywordSoftParticles = 22;
-constexpr int32_t kDepthBufferKind = kRTDepth24;
-constexpr uint32_t kTempDynamicScale = kTempRTDynamicallyScalable;
-constexpr int32_t kDeferredLightPrePass = 2;
-constexpr int32_t kDeferredShading = 3;
-
 // One depth-type texture: its name, formats, clear colour, events and the global names it is set as.
-struct DepthTypeKind
+struct Camera::DepthTypeKind
 {
     const char* name;
     int32_t colorFormat;
@@ -42,37 +39,65 @@ struct DepthTypeKind
     CameraEvent before;
     CameraEvent after;
     const char* properties[2];
-    bool depthNormals;
+    int32_t marker;
 };
-const DepthTypeKind kDepthTexture = {"Camera DepthTexture",
-                                     kRTFormatDepthAuto,
-                                     ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f),
-                                     kCameraEventBeforeDepthTexture,
-                                     kCameraEventAfterDepthTexture,
-                                     {"_CameraDepthTexture", "_LastCameraDepthTexture"},
-                                     false};
-const DepthTypeKind kDepthNormalsTexture = {"Camera DepthNormalsTexture",
-                                            kRTFormatRGBA8UNorm,
-                                            ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f),
-                                            kCameraEventBeforeDepthNormalsTexture,
-                                            kCameraEventAfterDepthNormalsTexture,
-                                            {"_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture"},
-                                            true};
+
+namespace CameraDepthTexturesCpp
+{
+constexpr int32_t kKeywordSoftParticles = 22;
+constexpr int32_t kDepthBufferKind = kRTDepth24;
+constexpr uint32_t kTempDynamicScale = kTempRTDynamicallyScalable;
+constexpr int32_t kDeferredLightPrePass = 2;
+constexpr int32_t kDeferredShading = 3;
+constexpr int32_t kRenderTextureFormatARGBFloat = 11;
+constexpr const char* kODSWorldShaderName = "Hidden/Internal-ODSWorldTexture";
+constexpr const char* kODSWorldFallbackShaderName = "Diffuse";
+
+enum MarkerIndex : int32_t
+{
+    kMarkerDepth = 0,
+    kMarkerDepthNormals,
+    kMarkerODSWorld,
+    kMarkerCount,
+};
+
+const Camera::DepthTypeKind kDepthTexture = {"Camera DepthTexture",
+                                             kRTFormatDepthAuto,
+                                             ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f),
+                                             kCameraEventBeforeDepthTexture,
+                                             kCameraEventAfterDepthTexture,
+                                             {"_CameraDepthTexture", "_LastCameraDepthTexture"},
+                                             kMarkerDepth};
+const Camera::DepthTypeKind kDepthNormalsTexture = {"Camera DepthNormalsTexture",
+                                                    kRTFormatRGBA8UNorm,
+                                                    ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f),
+                                                    kCameraEventBeforeDepthNormalsTexture,
+                                                    kCameraEventAfterDepthNormalsTexture,
+                                                    {"_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture"},
+                                                    kMarkerDepthNormals};
+// The ODS texture's colour format comes from the render-texture format table when it is made.
+const Camera::DepthTypeKind kODSWorldTexture = {"Camera ODSWorldTexture",
+                                                0,
+                                                ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f),
+                                                kCameraEventBeforeDepthNormalsTexture,
+                                                kCameraEventAfterDepthNormalsTexture,
+                                                {"_CameraODSWorldTexture", nullptr},
+                                                kMarkerODSWorld};
 
 struct Markers
 {
-    ProfilerMarker depth;
-    ProfilerMarker depthNormals;
+    ProfilerMarker markers[kMarkerCount];
     Markers()
     {
-        ProfilerMarker::Create(depth, kProfilerCategoryRender, "UpdateDepthTexture", 0);
-        ProfilerMarker::Create(depthNormals, kProfilerCategoryRender, "UpdateDepthNormalsTexture", 0);
+        ProfilerMarker::Create(markers[kMarkerDepth], kProfilerCategoryRender, "UpdateDepthTexture", 0);
+        ProfilerMarker::Create(markers[kMarkerDepthNormals], kProfilerCategoryRender, "UpdateDepthNormalsTexture", 0);
+        ProfilerMarker::Create(markers[kMarkerODSWorld], kProfilerCategoryRender, "UpdateODSWorldTexture", 0);
     }
 };
-const Markers& GetMarkers()
+const ProfilerMarker& GetMarker(int32_t index)
 {
     static const Markers markers;
-    return markers;
+    return markers.markers[index];
 }
 
 void SetGlobalTexture(ShaderPassContext& context, const char* name, const Texture& texture)
@@ -89,16 +114,34 @@ bool SoftParticlesWanted(const Camera& camera)
            quality->GetCurrent().softParticles;
 }
 
-// The depth-normals shader of the graphics settings; null when its feature is off or it is missing.
-Shader* DepthNormalsShader()
+// The built-in shader of the graphics settings' kind; null when its feature is off or it is missing.
+Shader* BuiltinShader(BuiltinShaderType kind)
 {
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr)
         return nullptr;
-    const BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    const BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettings(kind);
     if (entry.m_Mode == 0)
         return nullptr;
     return PPtr<Shader>(entry.m_Shader.instanceID).Resolve();
+}
+
+// Screen-space shadows of a forward camera read its depth texture: the tier's cascaded shadow maps
+// (which collect directional shadows on screen), the screen-space shadow shader, a shadow-casting
+// directional light among the cull's lights and shadows on with a distance.
+bool ScreenSpaceShadowsNeedDepth(CullResults& results)
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr || !settings->GetActiveTierSettings().useCascadedShadowMaps)
+        return false;
+    if (BuiltinShader(kBuiltinShaderScreenSpaceShadows) == nullptr)
+        return false;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->GetLevelCount() == 0 || quality->GetCurrent().shadows == 0 ||
+        !(quality->GetCurrent().shadowDistance > 0.0f))
+        return false;
+    SyncFence(results.activeLightsFence);
+    return results.activeLights.directionalCastsShadows;
 }
 } // namespace CameraDepthTexturesCpp
 
@@ -129,10 +172,20 @@ void Camera::UpdateDepthTextures(CullResults& results, uint32_t flags)
     const bool deferred = path == kDeferredLightPrePass || path == kDeferredShading;
     if (deferred && softParticles)
         passContext->keywords.Enable(kKeywordSoftParticles);
+    // A deferred path whose G-buffer depth can be sampled publishes that as its depth texture.
+    const bool deferredSuppliesDepth = GetGraphicsCaps().m_RenderTextures.hasDepthOfColorTexture;
     uint32_t needed = GetDepthTextureMode();
-    // A deferred path makes its own depth-normals texture from its G-buffer.
+    if (deferred && !deferredSuppliesDepth)
+        needed |= kCameraDepthTexture;
+    if (!deferred && results.replacementShader == nullptr && ScreenSpaceShadowsNeedDepth(results))
+        needed |= kCameraDepthTexture;
     if (deferred)
+    {
+        // The depth-normals texture a deferred path builds from its G-buffer.
+        if (deferredSuppliesDepth)
+            needed &= ~kCameraDepthTexture;
         needed &= ~kCameraDepthNormalsTexture;
+    }
     const bool wantDepth = (needed & kCameraDepthTexture) != 0;
     const bool wantDepthNormals = (needed & kCameraDepthNormalsTexture) != 0;
     if ((!wantDepth && !wantDepthNormals) || !GetGraphicsCaps().m_RenderTextures.hasNativeDepth || !IsValidToRender())
@@ -143,21 +196,45 @@ void Camera::UpdateDepthTextures(CullResults& results, uint32_t flags)
     if (wantDepth && softParticles)
         passContext->keywords.Enable(kKeywordSoftParticles);
     if (wantDepth)
-        RenderDepthTypeTexture(*shared, *passContext, nullptr);
-    if (Shader* depthNormals = wantDepthNormals ? DepthNormalsShader() : nullptr)
-        RenderDepthTypeTexture(*shared, *passContext, depthNormals);
-    // The OpenGL devices bind the camera's target again.
-    RenderTexture::SetActive(m_CurrentTargetTexture);
-    SetupRender(passContext, GetRenderMatrices(), CameraRenderFlags::kSetViewport);
+        RenderDepthTypeTexture(*shared, *passContext, kDepthTexture, nullptr, m_DepthTexture);
+    if (Shader* depthNormals = wantDepthNormals ? BuiltinShader(kBuiltinShaderDepthNormals) : nullptr)
+        RenderDepthTypeTexture(*shared, *passContext, kDepthNormalsTexture, depthNormals, m_DepthNormalsTexture);
+    // The render loops draw into whatever is bound: the camera's target again, on every device.
+    SetRenderTargetAndViewport();
 }
 
-void Camera::RenderDepthTypeTexture(SharedRendererScene& shared, ShaderPassContext& passContext, Shader* replacement)
+void Camera::UpdateODSWorldTexture(CullResults& results)
 {
     using namespace CameraDepthTexturesCpp;
-    const DepthTypeKind& kind = replacement != nullptr ? kDepthNormalsTexture : kDepthTexture;
-    RenderTexture*& slot = replacement != nullptr ? m_DepthNormalsTexture : m_DepthTexture;
+    ShaderPassContext* passContext = GetShaderPassContext();
+    if (passContext == nullptr)
+        return;
+    if (!m_ODSWorldShaderLookedUp)
+    {
+        m_ODSWorldShaderLookedUp = true;
+        Shader* shader = Shader::FindShaderByName(kODSWorldShaderName);
+        if (shader == nullptr)
+        {
+            ErrorString("Unable to find ODSWorldTexture shader");
+            shader = Shader::FindShaderByName(kODSWorldFallbackShaderName);
+        }
+        m_ODSWorldShader = shader != nullptr ? shader->GetInstanceID() : 0;
+    }
+    Shader* shader = PPtr<Shader>(m_ODSWorldShader).Resolve();
+    SharedRendererScene* shared = shader != nullptr ? results.GetOrCreateSharedRendererScene() : nullptr;
+    if (shared == nullptr)
+        return;
+    DepthTypeKind kind = kODSWorldTexture;
+    kind.colorFormat = GetGraphicsFormatOfRenderTextureFormatTable(kRenderTextureFormatARGBFloat, false);
+    RenderDepthTypeTexture(*shared, *passContext, kind, shader, m_ODSWorldTexture);
+}
+
+void Camera::RenderDepthTypeTexture(SharedRendererScene& shared, ShaderPassContext& passContext,
+                                    const DepthTypeKind& kind, Shader* replacement, RenderTexture*& slot)
+{
+    using namespace CameraDepthTexturesCpp;
     GfxDevice& device = GetGfxDevice();
-    const ProfilerMarker& profilerMarker = kind.depthNormals ? GetMarkers().depthNormals : GetMarkers().depth;
+    const ProfilerMarker& profilerMarker = GetMarker(kind.marker);
     ProfilerMarkerScope marker(profilerMarker);
     GfxProfileScope gpu(device, profilerMarker);
     ReleaseTemporaryRenderTexture(slot);
@@ -173,15 +250,17 @@ void Camera::RenderDepthTypeTexture(SharedRendererScene& shared, ShaderPassConte
         RenderCameraDepthPass(shared, ShaderReplacement(), 0, passContext);
     device.SetNegativeScaleFlip(false);
     for (const char* property : kind.properties)
-        SetGlobalTexture(passContext, property, *slot);
+        if (property != nullptr)
+            SetGlobalTexture(passContext, property, *slot);
     ExecuteCommandBuffers(kind.after);
 }
 
 void Camera::ReleaseDepthTextures()
 {
-    using namespace CameraDepthTexturesCpp;
     ReleaseTemporaryRenderTexture(m_DepthTexture);
     ReleaseTemporaryRenderTexture(m_DepthNormalsTexture);
+    ReleaseTemporaryRenderTexture(m_ODSWorldTexture);
     m_DepthTexture = nullptr;
     m_DepthNormalsTexture = nullptr;
+    m_ODSWorldTexture = nullptr;
 }

@@ -2,8 +2,8 @@
 // the camera's shader constants, the clear, command-buffer events, custom renders from script with
 // the device state saved around them, and the hand-off of the cull results to the render loop.
 //
-// Not drawn here: skyboxes (a skybox clear falls back to the background colour), depth textures,
-// halos, lens flares, image effects and the GUI layer (their steps run their events only), stereo.
+// The skybox step draws the sky through Skybox.cpp. Not drawn here: depth textures, halos, lens
+// flares, image effects and the GUI layer (their steps run their events only), stereo.
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -251,14 +251,11 @@ int32_t Camera::CalculateRenderingPath() const
 Vector2f Camera::GetRenderTargetSize() const
 {
     RenderTexture* target = m_CurrentTargetTexture != nullptr ? m_CurrentTargetTexture : GetTargetTexture();
+    if (target == nullptr)
+        target = m_TargetBuffersOriginatedFrom[0];
     if (target != nullptr)
         return Vector2f(static_cast<float>(target->GetWidth()), static_cast<float>(target->GetHeight()));
     return GetCameraScreenSize();
-}
-
-Rectf Camera::GetRenderTargetRect() const
-{
-    return GetRoundedPixelRect();
 }
 
 Matrix4x4f Camera::GetNonJitteredProjectionMatrix() const
@@ -281,8 +278,10 @@ RenderTexture* Camera::GetRenderTexture(int32_t kind) const
 {
     if (kind == 2)
         return m_CurrentTargetTexture;
-    if (kind == 3 || kind == 4)
-        return nullptr;
+    if (kind == 3)
+        return m_DepthTexture;
+    if (kind == 4 && m_DepthNormalsTexture != nullptr)
+        return m_DepthNormalsTexture;
     RenderManager* manager = GetRenderManagerPtr();
     CameraStackRenderingState* state = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     return state != nullptr ? state->GetBuiltinRenderTexture(kind) : nullptr;
@@ -386,7 +385,7 @@ void Camera::SetupRender(ShaderPassContext* passContext, const CameraRenderMatri
     }
     device.SetSRGBWrite(GetActiveColorSpace() == 1);
     if ((flags & CameraRenderFlags::kSetViewport) != 0)
-        SetViewportFromRect(GetRoundedPixelRect());
+        SetViewportFromRect(BoundColorIsBackBuffer() ? GetPixelRect() : GetRenderTargetRect());
     device.SetProjectionMatrix(matrices.projection);
     device.SetViewMatrix(matrices.worldToCamera);
     SetCameraShaderProps(passContext, matrices);
@@ -578,7 +577,7 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
     RenderManager* manager = GetRenderManagerPtr();
     if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr)
         m_CurrentTargetTexture = stack->GetOrCreateStackTarget();
-    RenderTexture::SetActive(m_CurrentTargetTexture);
+    SetRenderTargetAndViewport();
     SetupRender(passContext, savedMatrices != nullptr ? *savedMatrices : GetRenderMatrices(), flags);
     UpdateDepthTextures(results, flags);
 
@@ -627,6 +626,10 @@ void Camera::DoRender(CullResults& results, uint32_t flags, const PerformRenderF
     if (m_RenderLoop != nullptr && loop.createRenderLoopContext != nullptr)
         if (SharedRendererScene* shared = results.GetOrCreateSharedRendererScene())
             loop.createRenderLoopContext(*this, *shared, *m_RenderLoop);
+    RenderManager* manager = GetRenderManagerPtr();
+    if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr)
+        if (stack->NeedsCopyOfPreviousImage())
+            CopyPreviousImageIntoIntermediate();
     performRender(this, results.parameters.renderingPath, &results);
     if ((flags & CameraRenderFlags::kNoScriptMessages) == 0)
     {

@@ -124,13 +124,27 @@ bool operator==(const CameraStackKey& a, const CameraStackKey& b)
            a.depthBuffer == b.depthBuffer;
 }
 
-// Cameras keep no explicit target buffers here, so only the viewport and the target texture vary.
+// The back buffer's surfaces are kept as none: a camera never given buffers and one given the back
+// buffer again draw alike and share a stack.
 void CalculateCameraStackKey(const Camera& camera, CameraStackKey& key)
 {
     key = CameraStackKey();
     key.viewport = camera.GetNormalizedViewportRect();
     key.targetTexture = camera.GetTargetTexture();
     key.stereoEnabled = camera.GetStereoEnabled();
+    GfxDevice* device = GetUncheckedGfxDevice();
+    const RenderSurfaceBase* backColor = device != nullptr ? device->GetBackBufferColorSurface().object : nullptr;
+    const RenderSurfaceBase* backDepth = device != nullptr ? device->GetBackBufferDepthSurface().object : nullptr;
+    for (int32_t i = 0; i < Camera::kMaxTargetColorBuffers; ++i)
+    {
+        RenderSurfaceBase* color = camera.GetTargetColorBuffer(i).object;
+        if (color == nullptr || color == backColor)
+            continue;
+        key.colorBuffers[i] = color;
+        ++key.explicitColorBufferCount;
+    }
+    RenderSurfaceBase* depth = camera.GetTargetDepthBuffer().object;
+    key.depthBuffer = depth != backDepth ? depth : nullptr;
 }
 
 ICameraXRModule* GetCameraXRModule()
@@ -395,8 +409,8 @@ RenderTexture* CameraStackRenderingState::GetTarget(bool forSource) const
         case kCameraStackTargetBackBuffer:
             return nullptr;
         case kCameraStackTargetCamera:
-            // Explicit target buffers keep no render texture here, so without a target texture
-            // every camera draws to the back buffer.
+            // Without a target texture the camera binds its explicit target buffers itself
+            // (Camera::SetRenderTargetAndViewport), or the back buffer.
             return key.targetTexture;
         case kCameraStackTargetIntermediate:
             if (!forSource && IsLastCameraOfStack())

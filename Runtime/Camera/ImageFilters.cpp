@@ -62,13 +62,14 @@ struct PropertyNames
     int32_t mainTexST;
     int32_t depthST[4];
     int32_t arraySliceIndex;
+    int32_t faceIndex;
     PropertyNames()
         : mainTex(FastPropertyName::ToID("_MainTex")), mainTexST(FastPropertyName::ToID("_MainTex_ST")),
           depthST{FastPropertyName::ToID("_CameraDepthTexture_ST"),
                   FastPropertyName::ToID("_CameraDepthNormalsTexture_ST"),
                   FastPropertyName::ToID("_LastCameraDepthTexture_ST"),
                   FastPropertyName::ToID("_LastCameraDepthNormalsTexture_ST")},
-          arraySliceIndex(FastPropertyName::ToID("_ArraySliceIndex"))
+          arraySliceIndex(FastPropertyName::ToID("_ArraySliceIndex")), faceIndex(FastPropertyName::ToID("_faceIndex"))
     {
         mainTex.scaleOffsetName = mainTexST;
         mainTex.texelSizeName = FastPropertyName::ToID("_MainTex_TexelSize");
@@ -224,14 +225,6 @@ CameraStackRenderingState* CurrentStack()
 {
     RenderManager* manager = GetRenderManagerPtr();
     return manager != nullptr ? manager->GetCurrentStackState() : nullptr;
-}
-
-ShaderPassContext& PassContext()
-{
-    if (ShaderPassContext* shared = GetShaderPassContext())
-        return *shared;
-    static ShaderPassContext local;
-    return local;
 }
 
 // Restores the device's wireframe state, switched off meanwhile.
@@ -469,7 +462,7 @@ void ImageFilters::BlitTexture(ShaderPassContext& passContext, RenderTexture* so
     Blit(passContext, source, destination, destinationSlice, *material, -1, flags, -1, scale, offset);
 }
 
-void ImageFilters::Blit(ShaderPassContext& passContext, RenderTexture* source, RenderTexture* destination,
+void ImageFilters::Blit(ShaderPassContext& passContext, Texture* source, RenderTexture* destination,
                         int32_t destinationSlice, Material& material, int32_t pass, uint32_t flags, int32_t cubeFace,
                         const Vector2f& scale, const Vector2f& offset)
 {
@@ -490,7 +483,7 @@ void ImageFilters::Blit(ShaderPassContext& passContext, RenderTexture* source, R
     data->Release();
 }
 
-void ImageFilters::DoBlit(ShaderPassContext& passContext, RenderTexture* source, RenderTexture* destination,
+void ImageFilters::DoBlit(ShaderPassContext& passContext, Texture* source, RenderTexture* destination,
                           int32_t destinationSlice, const SharedMaterialData& data, const char* materialName,
                           Shader& shader, int32_t pass, uint32_t flags, int32_t cubeFace, const Vector2f& scale,
                           const Vector2f& offset)
@@ -534,7 +527,10 @@ void ImageFilters::DoBlit(ShaderPassContext& passContext, RenderTexture* source,
     // Contents stored upside down (a negative texel height) are read flipped.
     const bool flip = source != nullptr && source->GetTexelSize().y < 0.0f;
     if (destination != nullptr && source != nullptr)
-        destination->SetOrientationFlag(source->GetOrientationFlag() != flip);
+    {
+        const auto* sourceTarget = dynamic_cast<const RenderTexture*>(source);
+        destination->SetOrientationFlag((sourceTarget != nullptr && sourceTarget->GetOrientationFlag()) != flip);
+    }
 
     ShaderPropertySheet sheet(kMemTempAlloc);
     sheet.ReserveProperties(8);
@@ -583,7 +579,7 @@ RenderTexture* RenderOpaqueImageFilters(const ImageFilters& filters)
     // In place with no effect there is nothing to run.
     RenderTexture* target = stack->GetCurrentSourceTarget();
     if (!filters.GetOpaqueFilters().empty())
-        ImageFilters::RenderImageFilters(PassContext(), target, target, filters.GetOpaqueFilters());
+        ImageFilters::RenderImageFilters(GetShaderPassContextOrFallback(), target, target, filters.GetOpaqueFilters());
     return stack->GetOrCreateStackTarget();
 }
 
@@ -597,8 +593,29 @@ RenderTexture* RenderFinalImageFilters(const ImageFilters& filters)
     RenderTexture* destination = stack->GetCurrentFinalTarget();
     if (source != nullptr && destination != nullptr)
         destination->SetOrientationFlag(source->GetOrientationFlag());
-    ImageFilters::RenderImageFilters(PassContext(), source, destination, filters.GetFinalFilters());
+    ImageFilters::RenderImageFilters(GetShaderPassContextOrFallback(), source, destination, filters.GetFinalFilters());
     return stack->IsLastCameraOfStack() ? stack->GetEffectsFinalTarget() : stack->GetOrCreateStackTarget();
+}
+
+void DrawTextureConversion(Texture& source, RenderTexture& destination, int32_t face)
+{
+    using namespace ImageFiltersCpp;
+    const Vector2f scale(1.0f, 1.0f);
+    const Vector2f offset(0.0f, 0.0f);
+    ShaderPassContext& context = GetShaderPassContextOrFallback();
+    if (face < 0)
+    {
+        if (Material* material = GetBlitMaterial(BlitMaterialKind::Copy))
+            ImageFilters::Blit(context, &source, &destination, 0, *material, -1, BlitFlags::kBindDestination, -1,
+                               scale, offset);
+        return;
+    }
+    Material* material = GetBlitMaterial(BlitMaterialKind::ConvertTexture);
+    if (material == nullptr)
+        return;
+    context.properties.SetFloat(Names().faceIndex, 0, static_cast<float>(face));
+    ImageFilters::Blit(context, &source, &destination, 0, *material, 0, BlitFlags::kBindDestination, face, scale,
+                       offset);
 }
 
 IImageFilterList* FindCameraImageFilters(GameObject& gameObject)

@@ -18,6 +18,7 @@ class Material;
 class Object;
 class RenderTexture;
 class Shader;
+class Texture;
 class SharedMaterialData;
 struct ShaderPassContext;
 
@@ -108,11 +109,11 @@ public:
     // The material's pass (-1: every pass of its first subshader) over the destination with source as
     // "_MainTex" (scale and offset its "_MainTex_ST"). A pass out of range logs "Invalid pass number
     // (%d) for Graphics.Blit (Material \"%s\" with %d passes)" and draws nothing.
-    static void Blit(ShaderPassContext& passContext, RenderTexture* source, RenderTexture* destination,
+    static void Blit(ShaderPassContext& passContext, Texture* source, RenderTexture* destination,
                      int32_t destinationSlice, Material& material, int32_t pass, uint32_t flags, int32_t cubeFace,
                      const Vector2f& scale, const Vector2f& offset);
     // Blit's inner form, from a material's property data, name and shader (command buffers).
-    static void DoBlit(ShaderPassContext& passContext, RenderTexture* source, RenderTexture* destination,
+    static void DoBlit(ShaderPassContext& passContext, Texture* source, RenderTexture* destination,
                        int32_t destinationSlice, const SharedMaterialData& data, const char* materialName,
                        Shader& shader, int32_t pass, uint32_t flags, int32_t cubeFace, const Vector2f& scale,
                        const Vector2f& offset);
@@ -129,6 +130,11 @@ private:
 // else the stack target. Without a current stack nothing runs (null).
 RenderTexture* RenderOpaqueImageFilters(const ImageFilters& filters);
 RenderTexture* RenderFinalImageFilters(const ImageFilters& filters);
+
+// Texture conversion's draw (installed at start-up): face -1 blits the whole source into slice 0
+// of the destination with the copy material; faces 0 to 5 set "_faceIndex" and draw pass 0 of the
+// cube-face conversion material from the cube source into that face of the destination.
+void DrawTextureConversion(Texture& source, RenderTexture& destination, int32_t face);
 
 // The lookup the script behaviours find their camera's list through (installed at start-up).
 IImageFilterList* FindCameraImageFilters(GameObject& gameObject);

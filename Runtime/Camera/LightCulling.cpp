@@ -374,6 +374,8 @@ void CullLightsHook(CullResults& results)
 
 ActiveLights::ActiveLights() : lights(kMemTempJobAlloc) {}
 
+ActiveLights::ActiveLights(MemLabelId label) : lights(label) {}
+
 ActiveLights::~ActiveLights()
 {
     Clear();
@@ -395,6 +397,24 @@ void ActiveLights::Append(const ActiveLight& light)
 {
     light.light->AddRef();
     lights.push_back(light);
+}
+
+void ActiveLights::CopyFrom(const ActiveLights& other)
+{
+    Clear();
+    lights.reserve(other.lights.size());
+    for (const ActiveLight& light : other.lights)
+        Append(light);
+    hasMainLight = other.hasMainLight;
+    directionalCount = other.directionalCount;
+    for (int kind = 0; kind < kActiveLightKindCount; ++kind)
+    {
+        onScreenCounts[kind] = other.onScreenCounts[kind];
+        offScreenCounts[kind] = other.offScreenCounts[kind];
+    }
+    directionalCastsShadows = other.directionalCastsShadows;
+    directionalUsesShadowmask = other.directionalUsesShadowmask;
+    onScreenUsesShadowmask = other.onScreenUsesShadowmask;
 }
 
 LightBakeClass LightCulling::GetBakeClass(const SharedLightData& light)

@@ -68,6 +68,7 @@ class ActiveLights
 {
 public:
     ActiveLights();
+    explicit ActiveLights(MemLabelId label);
     // Releases every record's reference.
     ~ActiveLights();
     ActiveLights(const ActiveLights&) = delete;
@@ -76,6 +77,8 @@ public:
     void Clear();
     // Takes one reference on the record's light.
     void Append(const ActiveLight& light);
+    // The other's records (one more reference each) and counts in place of these.
+    void CopyFrom(const ActiveLights& other);
 
     dynamic_array<ActiveLight> lights;
     bool hasMainLight = false;

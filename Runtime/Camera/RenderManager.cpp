@@ -54,7 +54,7 @@ void RenderManager::AddNow(Camera& camera)
     RenderManagerCpp::EraseAll(m_OffScreen, id);
     RenderManagerCpp::EraseAll(m_PendingAdditions, id);
     RenderManagerCpp::EraseAll(m_PendingRemovals, id);
-    dynamic_array<int32_t>& list = camera.GetTargetTexture() != nullptr ? m_OffScreen : m_OnScreen;
+    dynamic_array<int32_t>& list = camera.HasOffScreenTarget() ? m_OffScreen : m_OnScreen;
     // After every camera of the same depth: ties keep the order of addition.
     size_t at = list.size();
     for (size_t i = 0; i < list.size(); ++i)

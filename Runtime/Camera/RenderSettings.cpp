@@ -118,7 +118,8 @@ void SetGlobalTexture(ShaderPassContext& context, const char* name, const Textur
 // One cube face of one colour: a 2 x 2 image of 8-bit channels (bytes A, R, G, B) added to the probe.
 void AccumulateUniformFace(SphericalHarmonicsL2& probe, int faceIndex, const ColorRGBAf& color)
 {
-    auto toByte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    // A stored colour can hold NaN: it counts as 0, like any value not above 0.
+    auto toByte = [](float v) { return static_cast<uint8_t>((v > 0.0f ? std::min(v, 1.0f) : 0.0f) * 255.0f + 0.5f); };
     const uint8_t a = toByte(color.a), r = toByte(color.r), g = toByte(color.g), b = toByte(color.b);
     uint8_t texels[2 * 2 * 4];
     for (int i = 0; i < 4; ++i)

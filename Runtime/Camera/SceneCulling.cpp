@@ -204,7 +204,7 @@ bool SceneNodePassesLayerAndLOD(const SceneNode& node, const SceneCullingParamet
 
 bool IsAABBInsidePlanes(const AABB& bounds, const Vector4f* planes, int32_t planeCount)
 {
-    return Geometry::IntersectAABBPlanes(bounds, planes, planeCount);
+    return Geometry::AABBVersusPlanes(bounds, planes, planeCount);
 }
 
 void FrustumCullVisibleList(const AABB* bounds, const Vector4f* planes, int32_t planeCount, int32_t* indices,

@@ -9,7 +9,13 @@
 #include <new>
 
 SharedRendererScene::SharedRendererScene(MemLabelId label)
-    : SharedGfxData(label), queue(label), loopQueue(label), sortingGroups(label), lightProbeProxyVolumes(label)
+    : SharedGfxData(label)
+    , queue(label)
+    , loopQueue(label)
+    , activeLights(label)
+    , perObjectLights(label)
+    , sortingGroups(label)
+    , lightProbeProxyVolumes(label)
 {
 }
 
@@ -38,8 +44,13 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         AllocateWithLabel(sizeof(SharedRendererScene), kMemRenderer, alignof(SharedRendererScene), __FILE__, __LINE__);
     sharedRendererScene = new (memory) SharedRendererScene(kMemRenderer);
     PrepareRenderNodeQueue(*this, kPrepareAddProjectorNodes | kPrepareComputeProbes, sharedRendererScene->queue);
-    // The copies come after the jobs that compute them; their records are empty on this host.
+    // The copies come after the jobs that compute them.
     SyncFence(activeLightsFence);
+    sharedRendererScene->activeLights.lights.CopyFrom(activeLights);
+    if (parameters.perObjectLightCulling)
+        PerObjectLightCulling::Schedule(sharedRendererScene->perObjectLightsFence,
+                                        parameters.renderingPath, sharedRendererScene->queue,
+                                        sharedRendererScene->activeLights.lights, sharedRendererScene->perObjectLights);
     SyncFence(reflectionProbeCullingFence);
     SyncFence(reflectionProbeFollowUpFence);
     if (const auto copyProbeVolumes = GetRenderLoopFunctions().copyProbeVolumes)

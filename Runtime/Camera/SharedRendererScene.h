@@ -3,6 +3,8 @@
 // most once per CullResults (GetOrCreateSharedRendererScene). It is reference counted (atomic, starting
 // at 1 for the cull results) and outlives the cull results while a render loop holds it.
 // Threads: made on the main thread; references are taken and dropped on any thread.
+#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightProbeProxyVolumeRecord.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
@@ -14,12 +16,13 @@
 
 class CullResults;
 
-// The copied scene inputs, each empty here: on this host no light, reflection-probe, render-settings or
-// lightmap copy has content. The light-probe proxy-volume records are copied through the render-loop
-// functions' hook.
+// The copied scene inputs. The active lights are copied with one reference per record; the
+// reflection-probe, render-settings and lightmap copies have no content on this host. The light-probe
+// proxy-volume records are copied through the render-loop functions' hook.
 struct SharedActiveLightsCopy
 {
-    uint32_t lightCount = 0;
+    explicit SharedActiveLightsCopy(MemLabelId label) : lights(label) {}
+    ActiveLights lights;
 };
 struct SharedReflectionProbesCopy
 {
@@ -53,6 +56,8 @@ public:
     // Copies of the lights, reflection probes, render settings and lightmap data that the loops read while
     // the scene may change.
     SharedActiveLightsCopy activeLights;
+    // Each main-queue node's lights (PerObjectLightCulling.h), ready once the fence completes.
+    PerObjectLightLists perObjectLights;
     JobFence perObjectLightsFence;
     SharedReflectionProbesCopy visibleReflectionProbes;
     JobFence perObjectReflectionProbesFence;

@@ -1,6 +1,9 @@
 #include "Runtime/Camera/Skybox.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
@@ -34,6 +37,7 @@ constexpr float kInfiniteFarEpsilon = 1e-6f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr float kRefineThresholds[2] = {0.5f, 0.25f};
 constexpr int kSubdivisions = 3;
+constexpr int32_t kSkyboxVertexLightSlots = 8;
 
 struct CubeVertex
 {
@@ -183,14 +187,6 @@ std::vector<Triangle> BuildSphereTriangles()
     return triangles;
 }
 
-ShaderPassContext& PassContext()
-{
-    if (ShaderPassContext* shared = GetShaderPassContext())
-        return *shared;
-    static ShaderPassContext local;
-    return local;
-}
-
 // The projection with its far plane moved to infinity.
 Matrix4x4f WithInfiniteFar(Matrix4x4f m, float nearPlane, float epsilon)
 {
@@ -281,7 +277,7 @@ bool DrawSkyboxFace(Material& material, int32_t face)
     if (cube == nullptr || shader == nullptr || shader->GetShaderLabShader() == nullptr)
         return false;
     GfxDevice& device = GetGfxDevice();
-    if (!material.ApplyPass(device, shader->GetActiveSubShaderIndex(), face, PassContext()))
+    if (!material.ApplyPass(device, shader->GetActiveSubShaderIndex(), face, GetShaderPassContextOrFallback()))
         return false;
     const uint32_t stride = kSkyboxCubeStride;
     DrawBuffersRange range;
@@ -314,7 +310,7 @@ int32_t DrawSkyboxSphere(Material& material)
         // Grab passes copy the target and draw nothing.
         if (subShader.GetPass(pass)->m_Kind != ShaderPassKind::Normal)
             continue;
-        if (!material.ApplyPass(device, subShaderIndex, pass, PassContext()))
+        if (!material.ApplyPass(device, subShaderIndex, pass, GetShaderPassContextOrFallback()))
             continue;
         device.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &sphere, &stride, 1, &range, 1, declaration);
         ++drawn;
@@ -324,16 +320,21 @@ int32_t DrawSkyboxSphere(Material& material)
 
 void SetupSkyboxSun(const Camera& camera, GfxDevice& device)
 {
-    // No light component exists in this build, so a stored sun never resolves to a light: the sky
-    // sees the direction and colour of no sun.
-    device.SetBuiltinParamVector(kShaderVecWorldSpaceLightPos0, Vector4f(0.0f, 0.0f, -1.0f, 0.0f));
-    device.SetBuiltinParamVector(kShaderVecLightColor0Forward, Vector4f(0.0f));
-    for (int32_t light = 0; light < 8; ++light)
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    Light* sun = settings != nullptr ? settings->GetSun(camera.GetSceneCullingMask()) : nullptr;
+    Transform* transform = sun != nullptr && sun->GetGameObjectPtr() != nullptr ? sun->GetGameObject().QueryTransform()
+                                                                                : nullptr;
+    // Sky shaders take the direction towards the sun: the sun's backward axis.
+    const Vector3f direction = transform != nullptr ? transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f))
+                                                    : Vector3f(0.0f, 0.0f, -1.0f);
+    const ColorRGBAf color = sun != nullptr ? sun->GetLightData().m_FinalColor : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
+    device.SetBuiltinParamVector(kShaderVecWorldSpaceLightPos0, Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    device.SetBuiltinParamVector(kShaderVecLightColor0Forward, Vector4f(color.r, color.g, color.b, color.a));
+    // No vertex lights: every slot dark, pointing down the view axis.
+    for (int32_t light = 0; light < SkyboxCpp::kSkyboxVertexLightSlots; ++light)
     {
         device.SetBuiltinParamVector(kShaderVecLightColor0 + light, Vector4f(0.0f));
         device.SetBuiltinParamVector(kShaderVecLightPosition0 + light, Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
-        device.SetBuiltinParamVector(kShaderVecLightAtten0 + light, Vector4f(0.0f, 1.0f, 0.0f, 1.0f));
-        device.SetBuiltinParamVector(kShaderVecSpotDirection0 + light, Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
     }
 }
 

@@ -21,8 +21,9 @@ constexpr uint32_t kSkyboxSphereStride = 28; // position, colour, uvw
 
 // Draws the sky; nothing for a null material.
 void RenderSkybox(Material* material, const Camera& camera);
-// The sun record sky shaders read: the main light's direction and colour on the device (no sun:
-// direction (0, 0, -1), colour 0), the vertex lights cleared.
+// The sun record sky shaders read: the render settings' sun for the camera's scenes (the stored
+// one, else the brightest directional light) as the main light's direction (its backward axis) and
+// final colour on the device; no sun: direction (0, 0, -1), colour 0. The vertex lights are cleared.
 void SetupSkyboxSun(const Camera& camera, GfxDevice& device);
 // Pass `face` of the material over that face of the cube; false when the pass does not apply.
 bool DrawSkyboxFace(Material& material, int32_t face);

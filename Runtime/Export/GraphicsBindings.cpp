@@ -1,21 +1,40 @@
 // The natives of the script classes QuarnEngine.Graphics and QuarnEngine.GL that choose and clear
 // the current target: render buffers made the active targets after the checks scripts rely on
-// (Graphics.SetRenderTarget), and GL.Clear. Main thread.
+// (Graphics.SetRenderTarget), GL.Clear, Graphics.Blit's copy and material forms, and the GUI's
+// textured quad (Graphics.Internal_DrawTexture). Main thread.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/GUITextureQueue.h"
 #include "Runtime/Graphics/RenderTargets.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 #include <algorithm>
 
 namespace GraphicsBindingsCpp
 {
+// Blits read and write render textures only; another texture kind raises.
+RenderTexture* TextureOf(ScriptingObjectPtr texture)
+{
+    if (texture == nullptr)
+        return nullptr;
+    Object* object = ScriptingObjectWithIntPtrField<Object>(texture).GetPtr();
+    RenderTexture* rt = DynamicObjectCast<RenderTexture>(object);
+    if (object != nullptr && rt == nullptr)
+        ScriptingRaiseArgumentException("Graphics.Blit: the source must be a render texture.");
+    return rt;
+}
+
 bool IsBackBuffer(const RenderSurfaceBase* surface)
 {
     return surface != nullptr && surface->backBuffer != 0;
@@ -104,6 +123,36 @@ void Internal_SetMRTSimple_Injected(ScriptingArrayPtr colorBuffers, const Script
 
     RenderTexture* rt = DynamicObjectCast<RenderTexture>(FindLiveObject(colors[0].renderTextureInstanceID));
     ApplyRenderTargetSetup(setup, rt, 0);
+}
+
+// A plain copy of source into dest (null: the back buffer).
+void Blit2(ScriptingObjectPtr source, ScriptingObjectPtr dest)
+{
+    ImageFilters::BlitTexture(GetShaderPassContextOrFallback(), GraphicsBindingsCpp::TextureOf(source),
+                              GraphicsBindingsCpp::TextureOf(dest), -1, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f),
+                              BlitFlags::kBindDestination);
+}
+
+// The material's pass (-1 every pass) from source into dest; setRT false draws into the active target.
+void Internal_BlitMaterial5(ScriptingObjectPtr source, ScriptingObjectPtr dest, ScriptingObjectPtr mat, int32_t pass,
+                            bool setRT)
+{
+    Material* material = mat != nullptr ? ScriptingObjectWithIntPtrField<Material>(mat).GetPtr() : nullptr;
+    if (material == nullptr)
+        ScriptingRaiseSystemException("ArgumentNullException", "Value cannot be null.\nParameter name: mat");
+    ImageFilters::Blit(GetShaderPassContextOrFallback(), GraphicsBindingsCpp::TextureOf(source),
+                       GraphicsBindingsCpp::TextureOf(dest), 0, *material, pass,
+                       setRT ? BlitFlags::kBindDestination : 0u, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
+
+// One textured quad over the screen rectangle, handed to the GUI repaint's quads; a null or
+// destroyed texture draws nothing.
+void Internal_DrawTexture(const Rectf* screenRect, ScriptingObjectPtr texture)
+{
+    Texture* native = texture != nullptr ? ScriptingObjectWithIntPtrField<Texture>(texture).GetPtr() : nullptr;
+    if (native == nullptr)
+        return;
+    GUITextureQueue::Add(*screenRect, native->GetInstanceID());
 }
 } // namespace GraphicsBindings
 

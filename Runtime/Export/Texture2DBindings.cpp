@@ -38,6 +38,31 @@ int32_t GetDataHeight(ScriptingObjectPtr self)
 {
     return GetNativeOfScriptObject<Texture>(self).GetDataHeight();
 }
+
+int32_t get_filterMode(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<Texture>(self).GetFilterMode();
+}
+
+void set_filterMode(ScriptingObjectPtr self, int32_t value)
+{
+    GetNativeOfScriptObject<Texture>(self).SetFilterMode(value);
+}
+
+int32_t get_wrapMode(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<Texture>(self).GetWrapModeU();
+}
+
+void set_wrapMode(ScriptingObjectPtr self, int32_t value)
+{
+    GetNativeOfScriptObject<Texture>(self).SetWrapMode(value);
+}
+
+void set_anisoLevel(ScriptingObjectPtr self, int32_t value)
+{
+    GetNativeOfScriptObject<Texture>(self).SetAnisoLevel(value);
+}
 } // namespace TextureBindings
 
 namespace Texture2DBindings

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
@@ -345,6 +346,11 @@ void DestroyObjectAfterDelay(Object* object, float delay)
     using Manager = DelayedCallManager;
     if (object != nullptr && !CheckObjectDestroyableNow(object))
         return;
+    // Outside a running player (a tool, a test without the managers) there is no step to destroy it at.
+    Manager* manager = GetDelayedCallManagerIfExists();
+    QUARN_FAIL_RETURN_VOID_IF(manager == nullptr,
+                              "Destroy needs the delayed call manager, which is not running: the object is kept.",
+                              object != nullptr ? object->GetInstanceID() : 0);
     // Due at once: what it would do this frame stops now, though the destroy waits for the step.
     if (delay <= 0.0f && object != nullptr)
     {
@@ -360,8 +366,7 @@ void DestroyObjectAfterDelay(Object* object, float delay)
                     DelayedCallManagerCpp::DisableBehavioursOf(*child);
         }
     }
-    GetDelayedCallManager().ScheduleCall(&DelayedCallManagerCpp::DestroyObjectCallback,
-                                         object != nullptr ? object->GetInstanceID() : 0, nullptr, nullptr,
-                                         Manager::kDelayedFixedStep | Manager::kDelayedFrame | Manager::kDelayedOnClear,
-                                         delay, 0.0f);
+    manager->ScheduleCall(&DelayedCallManagerCpp::DestroyObjectCallback, object != nullptr ? object->GetInstanceID() : 0,
+                          nullptr, nullptr,
+                          Manager::kDelayedFixedStep | Manager::kDelayedFrame | Manager::kDelayedOnClear, delay, 0.0f);
 }

@@ -224,7 +224,7 @@ float SqrDistancePointAABB(const Vector3f& point, const AABB& box)
     return squared;
 }
 
-bool IsContainedInAABB(const AABB& inner, const AABB& outer)
+bool AABBContains(const AABB& outer, const AABB& inner)
 {
     const Vector3f innerMin = inner.GetMin(), innerMax = inner.GetMax();
     const Vector3f outerMin = outer.GetMin(), outerMax = outer.GetMax();
@@ -234,7 +234,7 @@ bool IsContainedInAABB(const AABB& inner, const AABB& outer)
     return true;
 }
 
-void GetFrustumCornersFromMatrix(const Matrix4x4f& matrix, Vector3f corners[8])
+void FrustumCornersFromInverseMatrix(const Matrix4x4f& matrix, Vector3f corners[8])
 {
     for (int i = 0; i < kFrustumCornerCount; ++i)
     {
@@ -251,7 +251,7 @@ void GetFrustumCornersFromMatrix(const Matrix4x4f& matrix, Vector3f corners[8])
     }
 }
 
-void LerpFrustumCorners(const Vector3f corners[8], float nearFraction, float farFraction, Vector3f sliced[8])
+void FrustumSliceCorners(const Vector3f corners[8], float nearFraction, float farFraction, Vector3f sliced[8])
 {
     Vector3f result[8];
     for (int i = 0; i < 4; ++i)
@@ -264,7 +264,7 @@ void LerpFrustumCorners(const Vector3f corners[8], float nearFraction, float far
     std::copy(result, result + 8, sliced);
 }
 
-void GetViewPyramid(const Matrix4x4f& matrix, float distance, float cotangent, Vector3f points[5])
+void SpotLightFrustumCorners(const Matrix4x4f& matrix, float distance, float cotangent, Vector3f points[5])
 {
     const float h = distance / cotangent;
     const Vector3f t = matrix.GetPosition();
@@ -276,7 +276,7 @@ void GetViewPyramid(const Matrix4x4f& matrix, float distance, float cotangent, V
     points[4] = t - x * h + y * h + z * distance;
 }
 
-void CalculateFrustumBoundingSphere(const Vector3f corners[8], Vector3f& center, float& radius)
+void BoundingSphereOfSliceCorners(const Vector3f corners[8], Vector3f& center, float& radius)
 {
     const Vector3f& c0 = corners[0];
     const Vector3f& c3 = corners[3];
@@ -340,7 +340,7 @@ void CalculateFrustumBoundingSphere(const Vector3f corners[8], Vector3f& center,
     radius = std::sqrt(farthest);
 }
 
-MinMaxAABB CalculateClippedProjectedBounds(const Vector3f* points, const uint8_t* polygonSizes, int polygonCount,
+MinMaxAABB ProjectHullBounds(const Vector3f* points, const uint8_t* polygonSizes, int polygonCount,
                                            const Matrix4x4f& matrix)
 {
     ClipStage projected;
@@ -423,7 +423,7 @@ bool ClipPolygonByPlane(const ClipPolygon& polygon, const Plane& plane, ClipPoly
     return clipped.count > 0;
 }
 
-void CalculateExtrudedFrustumPoints(const Vector3f corners[8], const Vector3f& direction, const MinMaxAABB& box,
+void ClipFrustumSliceToBox(const Vector3f corners[8], const Vector3f& direction, const MinMaxAABB& box,
                                     dynamic_array<Vector3f>& points)
 {
     // Six faces to start, and at most one cap more after each of the first five planes.

@@ -3,7 +3,7 @@
 // distance and containment; the corners of a view frustum from a matrix, slices of it, its bounding
 // sphere and a view pyramid; the screen bounds of clipped polygons, polygons clipped by a plane, and
 // the points bounding what of a box can throw shadows into a frustum. Pure geometry, any thread;
-// allocation-free but for the output array of CalculateExtrudedFrustumPoints.
+// allocation-free but for the output array of ClipFrustumSliceToBox.
 //
 // Frustum corners come in the order of the clip-space points (-1, -1, -1), (1, -1, -1), (1, 1, -1),
 // (-1, 1, -1), then the four far ones (z = 1) in the same order.
@@ -23,7 +23,7 @@ namespace Geometry
 {
 constexpr int kFrustumCornerCount = 8;
 constexpr int kViewPyramidPointCount = 5;
-// What CalculateClippedProjectedBounds takes: polygons, and points in all at every clipping stage.
+// What ProjectHullBounds takes: polygons, and points in all at every clipping stage.
 constexpr int kMaxProjectedPolygons = 8;
 constexpr int kMaxProjectedPoints = 64;
 // A frustum corner whose w lies this close to zero becomes the origin.
@@ -45,21 +45,21 @@ AABB TransformAABBCornersToAABB(const AABB& box, const Matrix4x4f& matrix);
 MinMaxAABB TransformAABBByCorners(const MinMaxAABB& box, const Matrix4x4f& matrix);
 
 float SqrDistancePointAABB(const Vector3f& point, const AABB& box);
-// Faces may coincide: a box is contained in itself.
-bool IsContainedInAABB(const AABB& inner, const AABB& outer);
+// Whether the inner box lies within the outer; faces may coincide: a box contains itself.
+bool AABBContains(const AABB& outer, const AABB& inner);
 
 // From an inverse view-projection (or inverse projection) matrix.
-void GetFrustumCornersFromMatrix(const Matrix4x4f& matrix, Vector3f corners[8]);
+void FrustumCornersFromInverseMatrix(const Matrix4x4f& matrix, Vector3f corners[8]);
 // The slice between the fractions near and far along each near-to-far edge.
-void LerpFrustumCorners(const Vector3f corners[8], float nearFraction, float farFraction, Vector3f sliced[8]);
+void FrustumSliceCorners(const Vector3f corners[8], float nearFraction, float farFraction, Vector3f sliced[8]);
 // The apex (the matrix's translation) and four far corners at distance along the z axis, each
 // distance / cotangent off the axis.
-void GetViewPyramid(const Matrix4x4f& matrix, float distance, float cotangent, Vector3f points[5]);
-void CalculateFrustumBoundingSphere(const Vector3f corners[8], Vector3f& center, float& radius);
+void SpotLightFrustumCorners(const Matrix4x4f& matrix, float distance, float cotangent, Vector3f points[5]);
+void BoundingSphereOfSliceCorners(const Vector3f corners[8], Vector3f& center, float& radius);
 // Polygons (their points one after another, sizes giving each polygon's count) projected by the
 // matrix after clipping against w >= 0 and z + w >= 0: their bounds in normalized device coordinates,
 // limited to [-1, 1], or the empty box when nothing shows. Input beyond the limits above is cut off.
-MinMaxAABB CalculateClippedProjectedBounds(const Vector3f* points, const uint8_t* polygonSizes, int polygonCount,
+MinMaxAABB ProjectHullBounds(const Vector3f* points, const uint8_t* polygonSizes, int polygonCount,
                                            const Matrix4x4f& matrix);
 
 // A polygon of at most kMaxClipPolygonPoints points: room for a frustum face cut by all six faces of a
@@ -75,6 +75,6 @@ struct ClipPolygon
 bool ClipPolygonByPlane(const ClipPolygon& polygon, const Plane& plane, ClipPolygon& clipped, ClipPolygon& cap);
 // The frustum clipped to the box, each remaining point followed by where it leaves the box moving
 // against direction (when it does): the points bounding what of the box can cast into the frustum.
-void CalculateExtrudedFrustumPoints(const Vector3f corners[8], const Vector3f& direction, const MinMaxAABB& box,
+void ClipFrustumSliceToBox(const Vector3f corners[8], const Vector3f& direction, const MinMaxAABB& box,
                                     dynamic_array<Vector3f>& points);
 } // namespace Geometry

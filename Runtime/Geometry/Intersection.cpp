@@ -29,7 +29,7 @@ inline float Cross2D(const Vector2f& a, const Vector2f& b)
     return a.x * b.y - a.y * b.x;
 }
 
-// Slab test of the sheared or non-uniformly scaled box (see IntersectSphereTransformedAABB).
+// Slab test of the sheared or non-uniformly scaled box (see IntersectSphereOrientedBox).
 bool IntersectSphereScaledBox(const AABB& box, const Matrix4x4f& matrix, const Sphere& sphere)
 {
     const Vector3f axes[3] = {matrix.GetAxis(0), matrix.GetAxis(1), matrix.GetAxis(2)};
@@ -88,7 +88,7 @@ bool IntersectSphereScaledBox(const AABB& box, const Matrix4x4f& matrix, const S
 }
 } // namespace
 
-bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
+bool AABBVersusPlanes(const AABB& box, const Plane* planes, int count)
 {
     for (int i = 0; i < count; ++i)
         if (BoxDistance(box, planes[i]) < 0.0f)
@@ -96,9 +96,9 @@ bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
     return true;
 }
 
-bool IntersectAABBFrustum(const AABB& box, const Plane planes[6])
+bool AABBVersusPlanes(const AABB& box, const Plane planes[6])
 {
-    return IntersectAABBPlanes(box, planes, 6);
+    return AABBVersusPlanes(box, planes, 6);
 }
 
 bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask)
@@ -109,7 +109,7 @@ bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t ma
     return true;
 }
 
-int PackPlanesSoA(const Plane* planes, int count, PlaneBlock* blocks)
+int PackPlanesForSimd(const Plane* planes, int count, PlaneBlock* blocks)
 {
     if (count <= 0)
         return 0;
@@ -164,7 +164,7 @@ bool IntersectAABBPlanesSoA(const AABB& box, const PlaneBlock* blocks, int packe
     return true;
 }
 
-bool IntersectSpherePlanesSoA(const Sphere& sphere, const PlaneBlock* blocks, int packedCount)
+bool SphereInsidePackedPlanes(const Sphere& sphere, const PlaneBlock* blocks, int packedCount)
 {
     const Vector3f& c = sphere.center;
     const int blockCount = packedCount / 4;
@@ -194,7 +194,7 @@ bool IntersectSpherePlanesSoA(const Sphere& sphere, const PlaneBlock* blocks, in
     return true;
 }
 
-bool IntersectSphereAABB(const Sphere& sphere, const AABB& box)
+bool IntersectAABBSphere(const AABB& box, const Sphere& sphere)
 {
     float squared = 0.0f;
     for (int axis = 0; axis < 3; ++axis)
@@ -206,7 +206,7 @@ bool IntersectSphereAABB(const Sphere& sphere, const AABB& box)
     return squared < sphere.radius * sphere.radius;
 }
 
-bool IntersectSphereTransformedAABB(const AABB& box, const Matrix4x4f& matrix, uint32_t flags, const Sphere& sphere)
+bool IntersectSphereOrientedBox(const Sphere& sphere, const AABB& box, const Matrix4x4f& matrix, uint32_t flags)
 {
     if ((flags & kTransformNonUniformScale) != 0)
         return IntersectSphereScaledBox(box, matrix, sphere);
@@ -215,10 +215,10 @@ bool IntersectSphereTransformedAABB(const AABB& box, const Matrix4x4f& matrix, u
     const Vector3f offset = sphere.center - matrix.GetPosition();
     const Sphere local{Vector3f(Dot(x, offset), Dot(y, offset), Dot(z, offset)) * (scale * scale),
                        sphere.radius * scale};
-    return IntersectSphereAABB(local, box);
+    return IntersectAABBSphere(box, local);
 }
 
-bool IsCapsuleInsideSphere(const Capsule& capsule, const Sphere& sphere)
+bool CapsuleInSphere(const Capsule& capsule, const Sphere& sphere)
 {
     const float outer = sphere.radius * sphere.radius;
     const float inner = capsule.radius * capsule.radius;
@@ -250,7 +250,7 @@ bool IntersectMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b)
     return true;
 }
 
-bool IntersectionMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b, MinMaxAABB& intersection)
+bool IntersectMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b, MinMaxAABB& intersection)
 {
     if (!IntersectMinMaxAABB(a, b))
         return false;
@@ -271,7 +271,7 @@ bool IntersectRayPlane(const Ray& ray, const Plane& plane, float& t)
     return t > 0.0f && std::isfinite(t);
 }
 
-float IntersectRayPlanesNearest(const Ray& ray, const Plane* planes, int count, int& index)
+float NearestRayPlaneCrossing(const Ray& ray, const Plane* planes, int count, int& index)
 {
     float nearest = -1.0f;
     index = -1;

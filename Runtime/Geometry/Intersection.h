@@ -54,7 +54,7 @@ constexpr float kParallelEpsilon = 0.000001f;
 // The 2D segment test accepts its parameter this far beyond either end.
 constexpr float kSegmentLine2DTolerance = 0.00001f;
 
-// Bits of the transform flags of IntersectSphereTransformedAABB.
+// Bits of the transform flags of IntersectSphereOrientedBox.
 constexpr uint32_t kTransformUniformScale = 1;
 constexpr uint32_t kTransformNonUniformScale = 2;
 
@@ -65,38 +65,38 @@ constexpr float SignedDistance(const Plane& plane, const Vector3f& point)
 
 // False once the whole box lies behind one plane; a box touching a plane counts as in front. True for
 // no planes.
-bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count);
-bool IntersectAABBFrustum(const AABB& box, const Plane planes[6]);
+bool AABBVersusPlanes(const AABB& box, const Plane* planes, int count);
+bool AABBVersusPlanes(const AABB& box, const Plane planes[6]);
 // Plane i is tested only when bit i of the mask is set; a mask of 0 gives true.
 bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask);
 
 // Writes (count + 3) / 4 blocks, the last padded by repeating the last plane (which changes no
 // answer), and returns the packed count: count rounded up to a multiple of 4.
-int PackPlanesSoA(const Plane* planes, int count, PlaneBlock* blocks);
+int PackPlanesForSimd(const Plane* planes, int count, PlaneBlock* blocks);
 // The same answers as the plain tests, bit for bit (the sums are taken in the same order).
 bool IntersectAABBPlanesSoA(const AABB& box, const PlaneBlock* blocks, int packedCount);
 // False when the sphere lies wholly behind one plane (n . centre + d < -radius).
-bool IntersectSpherePlanesSoA(const Sphere& sphere, const PlaneBlock* blocks, int packedCount);
+bool SphereInsidePackedPlanes(const Sphere& sphere, const PlaneBlock* blocks, int packedCount);
 
-bool IntersectSphereAABB(const Sphere& sphere, const AABB& box);
+bool IntersectAABBSphere(const AABB& box, const Sphere& sphere);
 // The box in the local space of the matrix, with flags telling a uniform (kTransformUniformScale) or
 // a non-uniform scale (kTransformNonUniformScale, which also covers shear).
-bool IntersectSphereTransformedAABB(const AABB& box, const Matrix4x4f& matrix, uint32_t flags, const Sphere& sphere);
-bool IsCapsuleInsideSphere(const Capsule& capsule, const Sphere& sphere);
+bool IntersectSphereOrientedBox(const Sphere& sphere, const AABB& box, const Matrix4x4f& matrix, uint32_t flags);
+bool CapsuleInSphere(const Capsule& capsule, const Sphere& sphere);
 
 // Boxes that only touch do not intersect; the inclusive form says they do.
 bool IntersectAABBAABB(const AABB& a, const AABB& b);
 bool IntersectAABBAABBInclusive(const AABB& a, const AABB& b);
 bool IntersectMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b);
 // When the boxes overlap, their common box.
-bool IntersectionMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b, MinMaxAABB& intersection);
+bool IntersectMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b, MinMaxAABB& intersection);
 
 // True when the ray meets the plane in front of its origin (t > 0); t is written whenever the ray is
 // not parallel to the plane, so a ray starting on the plane gets t = 0 and no hit.
 bool IntersectRayPlane(const Ray& ray, const Plane& plane, float& t);
 // Among the planes facing the ray, the nearest crossing in front of its origin (the first of equal
 // ones): its distance and index, or -1 and -1 when there is none.
-float IntersectRayPlanesNearest(const Ray& ray, const Plane* planes, int count, int& index);
+float NearestRayPlaneCrossing(const Ray& ray, const Plane* planes, int count, int& index);
 // How far the point lies behind the nearest plane it is behind (a positive depth), or 0 when it is in
 // front of every plane.
 float MinDepthBehindPlanes(const Vector3f& point, const Plane* planes, int count);

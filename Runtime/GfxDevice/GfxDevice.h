@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
+#include "Runtime/GfxDevice/TextureUploadItem.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -413,6 +414,22 @@ public:
                                       uint32_t uploadFlags);
     virtual void UploadTextureCubeArray(TextureID texture, const void* data, size_t faceSize, int32_t size,
                                         int32_t cubeCount, int32_t format, int32_t mipCount, uint32_t uploadFlags);
+    // Textures made off the render thread (the asynchronous texture upload). A device without them
+    // answers false and null throughout; the upload then goes through the upload calls above.
+    virtual bool SupportsAsyncTextureResources() const { return false; }
+    // Any thread: the resource for the item (its pixels copied now unless item.keepData), or null.
+    virtual TextureAsyncResource* CreateTextureAsyncResource(const TextureUploadItem& item) { return nullptr; }
+    // Render thread: false refuses the copy; true with a null handle asks to be called again later.
+    virtual bool BeginTextureAsyncResourceUpload(TextureAsyncResource* resource, TextureAsyncUploadHandle** handle)
+    {
+        *handle = nullptr;
+        return false;
+    }
+    // Any thread, between begin and end: copies the item's pixels into the resource.
+    virtual void UploadTextureAsyncResource(TextureAsyncUploadHandle* handle, const TextureUploadItem& item) {}
+    virtual void EndTextureAsyncResourceUpload(TextureAsyncUploadHandle* handle) {}
+    // Render thread: binds the resource's texture to the ID and frees the resource.
+    virtual void CommitAsyncResourceUpload(TextureID texture, TextureAsyncResource* resource) {}
     virtual void GenerateMips(RenderSurfaceBase* surface);
     virtual void CopyTexture(TextureID source, TextureID destination);
     virtual void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,

@@ -35,6 +35,8 @@ void GraphicsCaps::Reset()
     m_AttenuationFormat = 0;
     m_ShaderCaps = 0;
     m_SupportedRenderTargetCount = 1;
+    m_HasShadows = false;
+    m_DisablesSoftShadows = false;
     m_HasBlendMinMax = false;
     m_HasBlendLogicOps = false;
     m_HasBlendAdvanced = false;
@@ -42,6 +44,8 @@ void GraphicsCaps::Reset()
     m_HasComputeShaders = false;
     m_CanRenderToFormatsWithoutRenderTextureFormat = false;
     m_Has32BitIndexBuffer = false;
+    m_HasQuadTopology = false;
+    m_HasIndirectDrawArguments = false;
     m_HasFixedDefaultVertexBuffers = false;
     m_HasGPUFences = false;
     m_HasMipLevelLimit = false;
@@ -65,6 +69,7 @@ void GraphicsCaps::Reset()
     m_MaxRenderBufferSize = 0;
     m_MaxTextureArraySlices = 1;
     m_MaxRandomWriteTargets = 0;
+    m_CopyTextureSupport = 0;
     for (int32_t& type : m_SupportedProgramTypes)
         type = 0;
     m_SupportedProgramTypeCount = 0;

@@ -69,6 +69,17 @@ enum ShaderCapsBits : uint32_t
 // The most program kinds a device lists.
 constexpr int32_t kMaxSupportedProgramTypes = 10;
 
+// The texture copies a device makes, bits of m_CopyTextureSupport.
+enum CopyTextureSupportBits : uint32_t
+{
+    kCopyTextureBasic = 0x1,
+    kCopyTexture3D = 0x2,
+    kCopyTextureDifferentTypes = 0x4,
+    kCopyTextureToRenderTexture = 0x8,
+    kCopyRenderTextureToTexture = 0x10, // texture conversion needs it
+    kCopyTextureAll = 0x1f,
+};
+
 // The device's default formats, by kind.
 enum DefaultFormatKind : int32_t
 {
@@ -146,6 +157,10 @@ public:
     bool m_CanRenderToFormatsWithoutRenderTextureFormat;
     // 32-bit index buffers exist (quad index buffers above 16384 quads need them).
     bool m_Has32BitIndexBuffer;
+    // Quads reach the API as quads; without it procedural quads are drawn as indexed triangles.
+    bool m_HasQuadTopology;
+    // Draws can take their arguments from a GPU buffer (indirect procedural draws).
+    bool m_HasIndirectDrawArguments;
     // The device's default vertex buffers keep their size: GetDefaultVertexBuffer hands them out as
     // they are.
     bool m_HasFixedDefaultVertexBuffers;
@@ -185,6 +200,7 @@ public:
     int32_t m_MaxRenderBufferSize;
     int32_t m_MaxTextureArraySlices;
     int32_t m_MaxRandomWriteTargets;
+    uint32_t m_CopyTextureSupport; // CopyTextureSupportBits
     // GPU program kinds the device runs, in the order it prefers them.
     int32_t m_SupportedProgramTypes[kMaxSupportedProgramTypes];
     int32_t m_SupportedProgramTypeCount;
@@ -207,6 +223,8 @@ public:
     bool m_RequiresQuadClears;
     // Blend operations beyond add and subtract: minimum and maximum (3, 4), logical (5 to 20),
     // advanced (21 to 35); and a blend description per render target.
+    bool m_HasShadows;          // shadow maps can be rendered and sampled
+    bool m_DisablesSoftShadows; // soft shadow filtering is ruled out
     bool m_HasBlendMinMax;
     bool m_HasBlendLogicOps;
     bool m_HasBlendAdvanced;

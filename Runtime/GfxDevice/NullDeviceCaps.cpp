@@ -36,6 +36,7 @@ void FillNullDeviceCaps(GraphicsCaps& caps, bool linearColorSpace)
     caps.m_ShaderCaps = 0;
     caps.m_SupportedRenderTargetCount = 1;
     // Nothing is drawn, so no blend operation keeps a pass from running.
+    caps.m_HasShadows = true;
     caps.m_HasBlendMinMax = true;
     caps.m_HasBlendLogicOps = true;
     caps.m_HasBlendAdvanced = true;

@@ -877,8 +877,13 @@ bool FramebufferStateGLES::DetachSurface(const RenderSurfaceGLES& detached, Fram
         api.BindFramebuffer(0, saved.name, saved.context);
     m_BoundFramebuffer = api.GetFramebufferBinding(0);
     const bool activeReferenced = FramebufferKeyReferencesSurface(MakeFramebufferKey(m_ActiveSet), *surface);
+    const bool boundReferenced = FramebufferKeyReferencesSurface(MakeFramebufferKey(m_BoundSet), *surface);
+    // The sets let go of the surface, which is freed next: detaching a render texture's other
+    // surface reads them again.
+    RemoveSurfaceFromSetup(m_ActiveSet, surface);
+    RemoveSurfaceFromSetup(m_BoundSet, surface);
     m_ActiveValid = m_ActiveValid && !activeReferenced;
-    m_BoundValid = m_BoundValid && !FramebufferKeyReferencesSurface(MakeFramebufferKey(m_BoundSet), *surface);
+    m_BoundValid = m_BoundValid && !boundReferenced;
     return activeReferenced;
 }
 

@@ -407,6 +407,9 @@ void ProbeFeatures(Probe& p, const GLExtensionList& extensions)
     g.hasStencilInDepthTexture = g.hasNativeDepthTexture && g.hasPackedDepthStencil && !g.isLegacyAdreno;
     // Depth render textures (format 142) are sampleable wherever depth textures exist.
     caps.m_RenderTextures.hasNativeDepth = g.hasNativeDepthTexture;
+    caps.m_RenderTextures.has3DTextures = g.has3DTextures;
+    caps.m_RenderTextures.has2DArrayTextures = g.has2DArrayTextures;
+    caps.m_RenderTextures.hasCubeArrayTextures = (caps.m_ShaderCaps & kShaderCapsCubeArray) != 0;
     if (p.Desktop())
     {
         g.hasBlitFramebuffer = true;
@@ -563,6 +566,7 @@ void ProbeLimits(Probe& p)
         targets = targets < 1 ? 1 : (targets > 8 ? 8 : targets);
     }
     caps.m_SupportedRenderTargetCount = targets;
+    caps.m_HasShadows = true; // OpenGL ES 3 depth textures with comparison sampling
     caps.m_HasBlendMinMax = g.hasBlendMinMax;
     caps.m_HasBlendAdvanced = g.hasBlendAdvanced;
     caps.m_HasSeparateMRTBlend = g.hasPerTargetBlend;
@@ -580,6 +584,7 @@ void ProbeLimits(Probe& p)
     caps.m_MaxRenderBufferSize = p.Integer(GL_MAX_RENDERBUFFER_SIZE);
     caps.m_MaxTextureArraySlices =
         (caps.m_ShaderCaps & kShaderCaps2DArray) != 0 ? p.Integer(GL_MAX_ARRAY_TEXTURE_LAYERS) : 1;
+    caps.m_CopyTextureSupport = static_cast<uint32_t>(g.copyTextureFlags);
     caps.m_MaxConstantBufferSize = g.maxUniformBlockSize;
     // Room in one uniform block for the two object matrices an instanced shader carries per instance.
     caps.m_MaxInstancesPerBatch = g.maxUniformBlockSize / 128;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/QueueAllocator.h"
+#include "Runtime/Graphics/AsyncTextureUpload.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -484,6 +485,7 @@ void InitializeAsyncUploadManager(AsyncUploadReader* reader)
     if (s_Manager != nullptr)
         return;
     s_Manager = QUARN_NEW_ARGS(AsyncUploadManager, kMemGfxDevice, reader);
+    AsyncTextureUpload::Initialize();
     SetAsyncUploadHooks(&kHooks);
     GetPlayerLoopStepTable().callbacks[kInitializationAsyncUploadTimeSlicedUpdate] = &AsyncUploadTimeSlicedUpdateStep;
 }
@@ -498,6 +500,7 @@ void CleanupAsyncUploadManager()
     SetAsyncUploadHooks(nullptr);
     QUARN_DELETE(s_Manager, kMemGfxDevice);
     s_Manager = nullptr;
+    AsyncTextureUpload::Cleanup();
 }
 
 void RegisterAsyncUploadManagerStatics()

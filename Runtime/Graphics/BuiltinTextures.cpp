@@ -9,7 +9,12 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CubemapArray.h"
+#include "Runtime/Graphics/Image/BlitOperations.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -21,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 namespace BuiltinTexturesCpp
 {
@@ -57,6 +63,12 @@ struct BuiltinSet
     Texture2D* ditherMask = nullptr;
     Texture2D* ditherMask2D = nullptr;
     Texture2D* nhxRoughness = nullptr;
+    Cubemap* blackCube = nullptr;
+    Cubemap* defaultCube = nullptr;
+    Texture3D* default3D = nullptr;
+    Texture2DArray* default2DArray = nullptr;
+    CubemapArray* defaultCubeArray = nullptr;
+    Texture3D* ditherMask3D = nullptr;
     TextureID defaults[kDimensionCount];
     TextureID secondDefault2D;
     TextureID secondDefault2DArray;
@@ -133,6 +145,52 @@ Texture2D* CreateBuiltinTexture(const char* name, int32_t width, int32_t height,
         texture->ApplySettings();
     }
     texture->Apply(mipmaps, false);
+    return texture;
+}
+
+// Every byte of a 1x1 level set through the blitter's clear (the colours used here have equal
+// channels, so the word's byte order does not matter).
+void ClearLevel(uint8_t* pixels, int32_t graphicsFormat, int32_t count, uint32_t colorRGBA)
+{
+    const int32_t format = GetLegacyTextureFormat(graphicsFormat);
+    for (int32_t i = 0; i < count; ++i)
+        BlitterClear(ImageReference{format, 1, 1, GetTextureFormatRowBytes(1, format),
+                                    pixels + static_cast<size_t>(i) * GetTextureFormatBytesPerPixel(format)},
+                     colorRGBA, kBlitClearAll);
+}
+
+template <class T> T* ProduceHidden(const char* name)
+{
+    T* texture = Object::Produce<T>();
+    texture->Reset();
+    texture->SetHideFlags(61);
+    texture->SetName(name);
+    return texture;
+}
+
+Cubemap* CreateBuiltinCubemap(const char* name, int32_t graphicsFormat, uint32_t colorRGBA)
+{
+    Cubemap* cubemap = ProduceHidden<Cubemap>(name);
+    if (!cubemap->InitCubemap(1, 1, graphicsFormat, 0, 1))
+        return cubemap;
+    SharedTextureData* data = cubemap->GetTextureDataForWrite();
+    for (int32_t face = 0; face < Cubemap::kFaceCount; ++face)
+        ClearLevel(data->GetImageData(face, 0), graphicsFormat, 1, colorRGBA);
+    cubemap->SetWrapModeU(kTexWrapClamp);
+    cubemap->SetWrapModeV(kTexWrapClamp);
+    cubemap->SetWrapModeW(kTexWrapClamp);
+    cubemap->UploadTexture();
+    return cubemap;
+}
+
+// A 3D, 2D-array or cube-array default: 1x1, one slice or cube, one mip.
+template <class T> T* CreateBuiltinElements(const char* name, int32_t graphicsFormat, int32_t texels)
+{
+    T* texture = ProduceHidden<T>(name);
+    if (!texture->InitTexture(1, 1, 1, graphicsFormat, 0, 1))
+        return texture;
+    ClearLevel(texture->GetPixelData(), graphicsFormat, texels, 0x80808080u);
+    texture->UploadTexture();
     return texture;
 }
 
@@ -263,6 +321,29 @@ TextureID DefaultTextureLookup(int32_t dimension, bool multisampled)
     return GetDefaultTexEnv(dimension, multisampled);
 }
 
+// The texture of built-in slot 0 to kBuiltinSlotCount - 1 (null for a kind that is not made).
+const Texture* SlotTexture(int32_t slot)
+{
+    const BuiltinSet& set = g_Set;
+    const Texture* const slots[kBuiltinSlotCount] = {
+        set.white,         set.black,         set.red,           set.grey,
+        set.grey,          set.linearGrey,    set.linearGrey,    set.grayscaleRamp,
+        set.grayscaleRamp, set.normalMap,     set.blackCube,     set.black,
+        set.black,         set.black,         set.white,         set.black,
+        set.black,         set.black,         set.ditherMask,    set.ditherMask3D,
+        set.ditherMask2D,  set.randomRotation, set.nhxRoughness, set.blackCube};
+    return slot >= 0 && slot < kBuiltinSlotCount ? slots[slot] : nullptr;
+}
+
+// A material's default texture by its built-in name ("white", "black", "bump"...).
+TextureID NamedDefaultLookup(int32_t defaultTextureName)
+{
+    const uint32_t id = static_cast<uint32_t>(defaultTextureName);
+    if ((id & FastPropertyName::kTagMask) != FastPropertyName::kBuiltinTextureTag)
+        return TextureID();
+    return IDOf(SlotTexture(static_cast<int32_t>(id & FastPropertyName::kIndexMask)));
+}
+
 void BindSlot(int32_t slot, const Texture* texture)
 {
     const int32_t property = static_cast<int32_t>(FastPropertyName::kBuiltinTextureTag) + slot;
@@ -301,12 +382,29 @@ void CreateBuiltinTextures()
     const int32_t attenuationFormat = AttenuationFormat(caps);
     set.attenuation = CreateBuiltinTexture("QuarnAttenuation", 1024, 1, attenuationFormat,
                                            AttenuationPixel(attenuationFormat), false, true);
-    // "QuarnBlackCube" comes after the attenuation ramp: cubemaps are no 2D textures, so it is not made.
+    set.blackCube = CreateBuiltinCubemap("QuarnBlackCube", color, 0u);
     set.default2D = CreateBuiltinTexture("QuarnDefault2D", 16, 16, color, Fill(128, 128, 128, 128), false);
-    // The 3D, 2D-array, cube-array and cube defaults are not made either (see the header).
+    const RenderTextureCaps& kinds = caps.m_RenderTextures;
+    if (kinds.has3DTextures)
+        set.default3D = CreateBuiltinElements<Texture3D>("QuarnDefault3D", color, 1);
+    if (kinds.has2DArrayTextures)
+        set.default2DArray = CreateBuiltinElements<Texture2DArray>("QuarnDefault2DArray", color, 1);
+    if (kinds.hasCubeArrayTextures)
+        set.defaultCubeArray = CreateBuiltinElements<CubemapArray>("QuarnDefaultCubeArray", color, Cubemap::kFaceCount);
+    set.defaultCube = CreateBuiltinCubemap("QuarnDefaultCube", color, 0x80808080u);
     const int32_t alpha8 = GetGraphicsFormatOfTextureFormat(kTexFormatAlpha8, false);
     set.ditherMask = CreateBuiltinTexture("QuarnDitherMask", 4, 4, alpha8, DitherMaskPixel, false);
     set.ditherMask2D = CreateBuiltinTexture("QuarnDitherMask2D", 4, 64, alpha8, DitherMask2DPixel, false);
+    if (kinds.has3DTextures)
+    {
+        // The 2D mask's sixteen 4x4 levels, stacked in rows, are the volume's slices as they lie.
+        set.ditherMask3D = ProduceHidden<Texture3D>("QuarnDitherMask3D");
+        if (set.ditherMask3D->InitTexture(4, 4, 16, kFormatA8UNorm, 0, 1))
+        {
+            memcpy(set.ditherMask3D->GetPixelData(), set.ditherMask2D->GetTextureData()->GetData(), 256);
+            set.ditherMask3D->UploadTexture();
+        }
+    }
     const bool r16 = caps.IsFormatSupported(kFormatR16UNorm, kFormatUsageSample, kFormatNoFallback);
     set.nhxRoughness = CreateBuiltinTexture("QuarnNHxRoughness", 256, 64, r16 ? kFormatR16UNorm : kFormatR8UNorm,
                                             NHxRoughnessPixel(r16), false, true);
@@ -316,10 +414,15 @@ void CreateBuiltinTextures()
     for (TextureID& id : set.defaults)
         id = TextureID();
     set.defaults[kTexDim2D] = IDOf(set.default2D);
+    set.defaults[kTexDim3D] = IDOf(set.default3D);
+    set.defaults[kTexDimCube] = IDOf(set.defaultCube);
+    set.defaults[kTexDim2DArray] = IDOf(set.default2DArray);
+    set.defaults[kTexDimCubeArray] = IDOf(set.defaultCubeArray);
     set.secondDefault2D = set.defaults[kTexDim2D];
     set.secondDefault2DArray = set.defaults[kTexDim2DArray];
     g_Created = true;
     SetDefaultTextureForDimensionLookup(DefaultTextureLookup);
+    SetNamedDefaultTextureLookup(NamedDefaultLookup);
     SetLightmapFallbackTextureID(IDOf(set.black));
     BindBuiltinTextures();
 }
@@ -330,22 +433,15 @@ void ResetBuiltinTextures()
     g_Set = BuiltinSet();
     g_Created = false;
     SetDefaultTextureForDimensionLookup(nullptr);
+    SetNamedDefaultTextureLookup(nullptr);
     SetLightmapFallbackTextureID(TextureID());
 }
 
 void BindBuiltinTextures()
 {
     using namespace BuiltinTexturesCpp;
-    const BuiltinSet& set = g_Set;
-    const Texture* const slots[kBuiltinSlotCount] = {
-        set.white,         set.black,         set.red,           set.grey,
-        set.grey,          set.linearGrey,    set.linearGrey,    set.grayscaleRamp,
-        set.grayscaleRamp, set.normalMap,     nullptr /* blackCube */, set.black,
-        set.black,         set.black,         set.white,         set.black,
-        set.black,         set.black,         set.ditherMask,    nullptr /* 3D dither mask */,
-        set.ditherMask2D,  set.randomRotation, set.nhxRoughness, nullptr /* reflection cube */};
     for (int32_t slot = 0; slot < kBuiltinSlotCount; ++slot)
-        BindSlot(slot, slots[slot]);
+        BindSlot(slot, SlotTexture(slot));
 }
 
 Texture2D* GetWhiteTexture()
@@ -366,7 +462,7 @@ Texture2D* GetHaloTexture()
 }
 Texture* GetBlackCubeTexture()
 {
-    return nullptr;
+    return BuiltinTexturesCpp::g_Set.blackCube;
 }
 TextureID GetBlackTextureID()
 {
@@ -374,7 +470,7 @@ TextureID GetBlackTextureID()
 }
 TextureID GetBlackCubeTextureID()
 {
-    return TextureID();
+    return BuiltinTexturesCpp::IDOf(BuiltinTexturesCpp::g_Set.blackCube);
 }
 
 TextureID GetDefaultTextureID(int32_t dimension)
@@ -397,14 +493,21 @@ TextureID GetDefaultTexEnv(int32_t dimension, bool second)
     return GetDefaultTextureID(dimension);
 }
 
-Texture2D* FindBuiltinTexture(const char* name)
+Texture* FindBuiltinTextureOfAnyKind(const char* name)
 {
     using namespace BuiltinTexturesCpp;
     const BuiltinSet& set = g_Set;
-    for (Texture2D* texture : {set.normalMap, set.white, set.black, set.randomRotation, set.red, set.grey,
-                               set.linearGrey, set.grayscaleRamp, set.halo, set.attenuation, set.default2D,
-                               set.ditherMask, set.ditherMask2D, set.nhxRoughness})
+    for (Texture* texture : std::initializer_list<Texture*>{
+             set.normalMap, set.white, set.black, set.randomRotation, set.red, set.grey, set.linearGrey,
+             set.grayscaleRamp, set.halo, set.attenuation, set.blackCube, set.default2D, set.default3D,
+             set.default2DArray, set.defaultCubeArray, set.defaultCube, set.ditherMask, set.ditherMask2D,
+             set.ditherMask3D, set.nhxRoughness})
         if (texture != nullptr && strcmp(texture->GetName(), name) == 0)
             return texture;
     return nullptr;
+}
+
+Texture2D* FindBuiltinTexture(const char* name)
+{
+    return dynamic_cast<Texture2D*>(FindBuiltinTextureOfAnyKind(name));
 }

@@ -4,8 +4,9 @@
 // CreateBuiltinTextures makes them once at graphics start-up (hidden engine objects with fixed names,
 // sizes, formats and contents), binds them to the built-in texture slots 0 to 23, installs the
 // material default-texture lookup and gives missing lightmaps the black texture; ResetBuiltinTextures
-// forgets them at shutdown. Kinds that are not 2D (cubemaps, 3D, arrays) are not made: their slots and
-// defaults bind texture ID 0. Main thread only, during graphics start-up and shutdown.
+// forgets them at shutdown. The cubemaps are always made; the 3D, 2D-array and cube-array defaults
+// and the 3D dither mask only when the device has the kind (else their slots bind texture ID 0).
+// Main thread only, during graphics start-up and shutdown.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
@@ -33,5 +34,7 @@ TextureID GetBlackCubeTextureID();
 TextureID GetDefaultTextureID(int32_t dimension);
 // With second set, the slots of the 2D and 2D-array defaults kept for multisampled samplers.
 TextureID GetDefaultTexEnv(int32_t dimension, bool second);
-// A built-in by its name ("QuarnWhite" ...); null when it was not made.
+// A built-in 2D texture or cubemap by its name ("QuarnWhite" ...); null when it was not made.
 Texture2D* FindBuiltinTexture(const char* name);
+// A built-in of any kind (the 3D, array and cubemap defaults too) by its name; null when not made.
+Texture* FindBuiltinTextureOfAnyKind(const char* name);

@@ -131,6 +131,9 @@ public:
 
     MemLabelId m_Label;
     int32_t m_LightmapsMode = static_cast<int32_t>(LightmapsMode::Directional);
+    // The baked lighting's mode (2, subtractive, rules combined directional lightmaps out); 0 while
+    // nothing is baked.
+    int32_t m_LightingMode = 0;
     bool m_HasShadowMasks = false;
     dynamic_array<LightmapTextureIDs> m_LightmapTextures;
     // Per realtime-GI atlas; stays empty, as nothing is baked (every renderer's realtime lightmap

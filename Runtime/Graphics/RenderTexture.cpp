@@ -210,11 +210,17 @@ void RenderTexture::AwakeFromLoad(AwakeFromLoadMode mode)
 namespace RenderTextureCpp
 {
 RenderTexture::DestroyHook s_DestroyHook = nullptr;
+RenderTexture::DestroyHook s_ReleaseHook = nullptr;
 } // namespace RenderTextureCpp
 
 void RenderTexture::SetDestroyHook(DestroyHook hook)
 {
     RenderTextureCpp::s_DestroyHook = hook;
+}
+
+void RenderTexture::SetReleaseHook(DestroyHook hook)
+{
+    RenderTextureCpp::s_ReleaseHook = hook;
 }
 
 void RenderTexture::PreDestroyCleanup()
@@ -575,6 +581,8 @@ bool RenderTexture::Create(bool skipValidation)
 
 void RenderTexture::Release()
 {
+    if (RenderTextureCpp::s_ReleaseHook != nullptr && IsCreated())
+        RenderTextureCpp::s_ReleaseHook(this);
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device != nullptr && IsCreated())
     {

@@ -109,6 +109,9 @@ public:
     // Told of every render texture about to be destroyed (the camera stack drops it as its target).
     using DestroyHook = void (*)(RenderTexture* texture);
     static void SetDestroyHook(DestroyHook hook);
+    // Told of every created render texture whose surfaces are about to be released (cameras drop
+    // it as their target).
+    static void SetReleaseHook(DestroyHook hook);
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void PreDestroyCleanup() override;

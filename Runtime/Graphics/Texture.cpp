@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/AsyncTextureUpload.h"
 #include "Runtime/Graphics/HDRDecodeValues.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -177,6 +178,41 @@ void Texture::SetColorSpace(int32_t colorSpace)
 int32_t Texture::GetActiveTextureColorSpace() const
 {
     return GetActiveColorSpace() == TextureCpp::kLinearColorSpace ? m_ColorSpace : 0;
+}
+
+bool Texture::FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32_t mipSkip, bool notify)
+{
+    if (m_StreamData.path.empty())
+        return false;
+    const GLTextureSettings& s = m_TextureSettings;
+    request.textureID = request.targetTextureID = m_TexID.m_ID;
+    request.mipBias = s.m_MipBias;
+    request.Pack(GetMipmapCount(), s.m_Aniso, GetDimension(), 0, s.m_FilterMode, s.m_WrapU, s.m_WrapV, s.m_WrapW);
+    request.flags = static_cast<uint8_t>(GetActiveTextureColorSpace() & kAsyncTextureColorSpaceMask);
+    if (HasMipMap())
+        request.flags |= kAsyncTextureHasMipMaps;
+    if (GfxDevice* device = GetUncheckedGfxDevice(); device != nullptr && device->SupportsAsyncTextureResources())
+        request.flags |= kAsyncTextureResourceUpload;
+    request.width = request.dataWidth = GetDataWidth();
+    request.height = request.dataHeight = GetDataHeight();
+    request.depth = 1;
+    request.imageCount = 1;
+    request.readOffset = m_StreamData.offset;
+    request.mipSkip = mipSkip;
+    request.path = m_StreamData.path;
+    request.name = GetName();
+    request.notifyTexture = notify ? this : nullptr;
+    m_AsyncReadDone.store(0, std::memory_order_relaxed);
+    return true;
+}
+
+void Texture::FinishDeviceUpload()
+{
+    RegisterTextureID(m_TexID);
+    ApplySettings();
+    m_UploadedToGfxDevice = true;
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->SetTextureName(m_TexID, GetName());
 }
 
 void Texture::OnAsyncUploadComplete()

@@ -34,6 +34,8 @@ struct TextureBindingDesc
 };
 
 class Texture;
+struct AsyncTextureUploadRequest;
+struct ImageReference;
 // Fills the record from the texture; a null texture sets only the ID, to 0.
 void FillTextureBindingDesc(TextureBindingDesc& desc, const Texture* texture);
 
@@ -79,6 +81,9 @@ public:
     // Device unload and upload, for the process-wide reloads (the kinds that upload override them).
     virtual void UnloadFromGfxDevice(bool force) {}
     virtual void UploadToGfxDevice() {}
+    // Element 0, mip 0 of the readable pixels blitted into destination with the blit mode; false
+    // without readable pixels.
+    virtual bool ExtractImage(const ImageReference& destination, int32_t blitMode) const { return false; }
 
     TextureID GetTextureID() const { return m_TexID; }
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
@@ -114,9 +119,17 @@ public:
     bool GetDownscaleFallback() const { return m_DownscaleFallback; }
     bool IsUploadedToGfxDevice() const { return m_UploadedToGfxDevice; }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    // Where the pixels lie in a companion resource file (an empty path: in the object).
+    void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
 
     // The completion callback of a queued upload (any thread): sets the upload-done flag.
     void OnAsyncUploadComplete();
+    // The asynchronous upload's read of the pixels ended, well or not (the reader thread).
+    void OnAsyncReadDone() { m_AsyncReadDone.store(1, std::memory_order_release); }
+    bool IsAsyncReadDone() const { return m_AsyncReadDone.load(std::memory_order_acquire) != 0; }
+    // Describes the texture in an asynchronous upload request (every field but the views' data and
+    // the total size); false when the kind has nothing to stream.
+    virtual bool FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32_t mipSkip, bool notify);
 
     // The texture registered under the ID, or null.
     static Texture* FindTextureByID(TextureID id);
@@ -144,6 +157,9 @@ protected:
     }
     // Enters the ID map under the ID (once uploaded or awaiting an upload).
     void RegisterTextureID(TextureID id);
+    // After the device took the pixels: the ID map, the sampler settings, the uploaded flag and the
+    // device texture's name.
+    void FinishDeviceUpload();
     void UnregisterTextureID(TextureID id);
 
     GLTextureSettings m_TextureSettings;
@@ -159,4 +175,5 @@ protected:
     StreamingInfo m_StreamData;
     uint64_t m_AsyncUploadHandle = 0; // 0: no queued upload
     std::atomic<int32_t> m_AsyncUploadDone{0};
+    std::atomic<int32_t> m_AsyncReadDone{0};
 };

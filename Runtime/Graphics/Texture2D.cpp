@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/AsyncTextureUpload.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Graphics/Image/CrunchUnpack.h"
@@ -288,6 +289,16 @@ bool Texture2D::GetImageReference(int32_t image, int32_t mip, ImageReference& ou
     out = ImageReference{data->GetFormat(), width, std::max(1, data->GetHeight() >> mip),
                          GetTextureFormatRowBytes(width, data->GetFormat()), pixels};
     return true;
+}
+
+core::string Texture2D::CheckStoredShape(int32_t, int32_t, int32_t) const
+{
+    return core::string(kMemTempAlloc);
+}
+
+void Texture2D::HoldPixelsForDevice(GfxDevice& device, SharedTextureData& data)
+{
+    device.ReleaseSharedData(Texture2DCpp::UploadedPixels::Hold(data));
 }
 
 void Texture2D::RebuildMipMap()
@@ -618,6 +629,40 @@ void Texture2D::UploadToGfxDevice()
     UploadTexture();
 }
 
+bool Texture2D::ExtractImage(const ImageReference& destination, int32_t blitMode) const
+{
+    return m_TexData != nullptr && ExtractTextureMip(*m_TexData, destination, blitMode, false, 0);
+}
+
+bool Texture2D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32_t mipSkip, bool notify)
+{
+    if (!Texture::FillAsyncUploadRequest(request, mipSkip, notify))
+        return false;
+    request.format = GetTextureFormat();
+    request.imageSize = m_CompleteImageSize;
+    request.imageCount = std::max(m_ImageCount, 1);
+    request.uploadFlags = m_IsReadable ? static_cast<uint32_t>(kUploadTextureReadable) : 0u;
+    request.Pack(m_MipCount, m_TextureSettings.m_Aniso, kTexDim2D, static_cast<uint32_t>(m_LightmapFormat),
+                 m_TextureSettings.m_FilterMode, m_TextureSettings.m_WrapU, m_TextureSettings.m_WrapV,
+                 m_TextureSettings.m_WrapW);
+    if (m_GLWidth != m_Width || m_GLHeight != m_Height)
+    {
+        if (m_UnscaledTexID.m_ID == 0)
+            if (GfxDevice* device = GetUncheckedGfxDevice())
+                m_UnscaledTexID = device->AllocTextureID();
+        const int32_t converted = IsCompressedTextureFormat(request.format) ? kTexFormatRGBA32 : request.format;
+        request.flags |= kAsyncTextureNeedsConversion | kAsyncTextureHasPaddedTexture;
+        request.paddedTextureID = request.targetPaddedTextureID = m_UnscaledTexID.m_ID;
+        request.convertedView = {nullptr, CalculateImageMipMapSize(m_GLWidth, m_GLHeight, converted, m_MipCount),
+                                 m_GLWidth, m_GLHeight, request.imageCount, converted, m_MipCount};
+        request.paddedView = {nullptr, CalculateImageMipMapSize(m_GLWidth, m_GLHeight, request.format, m_MipCount),
+                              m_GLWidth, m_GLHeight, request.imageCount, request.format, m_MipCount};
+        m_State |= kStateUnscaledTexture;
+    }
+    m_UploadedToGfxDevice = true;
+    return true;
+}
+
 bool Texture2D::AwaitAsyncUpload()
 {
     if (m_StreamData.path.empty())
@@ -774,6 +819,8 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
                  stored.mipCount > 32)
             message = Format("Texture '%s' has an invalid image count (%d) or mip count (%d)", GetName(),
                              stored.imageCount, stored.mipCount);
+        if (message.empty())
+            message = CheckStoredShape(stored.width, stored.height, stored.imageCount);
         if (!message.empty())
             problem = message.c_str();
 

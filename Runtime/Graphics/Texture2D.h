@@ -8,11 +8,13 @@
 //
 // Threads: main thread; reading may run on the loading thread.
 #include "Runtime/Graphics/Image/ImageRowJob.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
+class GfxDevice;
 class SharedTextureData;
 struct ColorRGBA32;
 struct ColorRGBAf;
@@ -76,6 +78,10 @@ public:
     void SetIgnoreMasterTextureLimit(bool ignore) override { m_IgnoreMasterTextureLimit = ignore; }
     void UnloadFromGfxDevice(bool force) override;
     void UploadToGfxDevice() override;
+    bool ExtractImage(const ImageReference& destination, int32_t blitMode) const override;
+    // The streamed pixels as one block of every image; a texture the device pads gets a converted
+    // image at the device extents and its padded copy under the unscaled ID.
+    bool FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32_t mipSkip, bool notify) override;
 
     // False, with an error, for sizes below 1 (the error names the texture) or above 16384, invalid
     // formats and float formats the device cannot sample; the texture is then unchanged. A mip count
@@ -97,7 +103,7 @@ public:
     void SetRuntimeUpdate(bool runtimeUpdate) { m_RuntimeUpdate = runtimeUpdate; }
     bool GetRuntimeUpdate() const { return m_RuntimeUpdate; }
     // Regenerates every image's chain from its level 0 (uncompressed formats only).
-    void RebuildMipMap();
+    virtual void RebuildMipMap();
 
     // The extent a device texture of the format gets: padded to the format's block alignment, and to
     // a power of two when mipmaps are wanted and the device lacks full non-power-of-two support.
@@ -157,7 +163,11 @@ public:
 protected:
     ~Texture2D() override;
 
-private:
+    // A stored form the kind cannot take (the message names the problem); empty when it can.
+    virtual core::string CheckStoredShape(int32_t width, int32_t height, int32_t imageCount) const;
+    // Hands the device a reference to pixels an upload sent by address; dropped once the device ran it.
+    static void HoldPixelsForDevice(GfxDevice& device, SharedTextureData& data);
+
     enum StateBits : uint8_t
     {
         kStatePowerOfTwo = 1 << 0,

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -59,6 +60,7 @@
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ShaderClearQuad.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureCopy.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -616,6 +618,7 @@ bool InitializeEngineGraphics()
     InstallShaderClearQuad();
     InstallRenderLoopFunctions();
     SetCameraImageFilterLookup(&FindCameraImageFilters);
+    SetTextureConversionDraw(&DrawTextureConversion);
     InitializeGraphicsSettingsForDevice(GetGraphicsCaps().m_RendererType);
     // The vertex formats and the error shader come with the renderer.
     // Shaders and materials find the built-in textures before any camera renders.
@@ -631,7 +634,9 @@ bool CleanupEngineGraphics()
 {
     // The objects went with every other object; only the references are left to forget.
     ReleaseSkyboxBuffers();
+    GetLODGroupManager().Release();
     SetCameraImageFilterLookup(nullptr);
+    SetTextureConversionDraw(nullptr);
     ResetBuiltinTextures();
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);

@@ -97,6 +97,11 @@ bool AddRequiredScriptComponents(GameObject& gameObject, ScriptingClassPtr scrip
             const TypeRecord* native = GetTypeManager().FindTypeByName(ScriptingClassGetName(requiredClass));
             if (native != nullptr && native->IsDerivedFrom(Component::GetTypeStatic()))
             {
+                // A native component of that type already on the object serves.
+                for (size_t i = 0; i < gameObject.GetComponentCount() && !satisfied; ++i)
+                    satisfied = gameObject.GetComponentPtrAtIndex(i)->GetTypeRecord()->IsDerivedFrom(native);
+                if (satisfied)
+                    continue;
                 if (!CheckRequiredTypeIsConcrete(gameObject, native, error) ||
                     !CanAddComponent(gameObject, native, nullptr, addList, pending, error))
                     return false;

@@ -159,5 +159,9 @@ ScriptingObjectPtr GetScriptingWrapperForInstanceID(int32_t instanceID, Scriptin
     // bound: a wrapper of the field's class would take that place and be dropped at the binding.
     if (object->CreatesOwnScriptObject() || expectedClass == nullptr || ScriptingClassIsAbstract(expectedClass))
         return nullptr;
-    return ScriptingObjectNewWithNativeObject(expectedClass, object);
+    // The wrapper is of the object's own class when it fits the field (a rectangle in a Transform field
+    // is a RectTransform), as every other way to a wrapper makes it: it is the one the object keeps.
+    ScriptingClassPtr own = FindScriptClassForNativeType(object->GetTypeRecord());
+    const bool ownFits = own != nullptr && (own == expectedClass || ScriptingClassIsSubclassOf(own, expectedClass));
+    return ScriptingObjectNewWithNativeObject(ownFits ? own : expectedClass, object);
 }

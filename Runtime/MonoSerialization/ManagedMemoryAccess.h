@@ -53,7 +53,8 @@ ScriptingObjectPtr NestedClassObject(const SerializationCommandContext& context,
 
 // The script object that stands for an instance ID: null for 0 and for an object that cannot be
 // found; the native object's live wrapper, else (unless the object makes its own script object, as
-// script components do: null then) a new wrapper of expectedClass linked to it. With
+// script components do: null then) a new wrapper linked to it, of the object's own script class when
+// that is expectedClass or derives from it, else of expectedClass. With
 // kTransferLoadingThread the object is looked up through the loading thread's registry path.
 ScriptingObjectPtr GetScriptingWrapperForInstanceID(int32_t instanceID, ScriptingClassPtr expectedClass,
                                                     InstructionFlags flags);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
@@ -82,6 +83,12 @@ void ReadTransformInfo(Quarn::Component& component, Matrix4x4f& localToWorld, AA
 }
 
 RendererBoundsSource s_BoundsSource;
+
+BaseRenderer* BaseRendererOfObject(Object* object)
+{
+    Renderer* renderer = DynamicObjectCast<Renderer>(object);
+    return renderer != nullptr ? static_cast<BaseRenderer*>(renderer) : nullptr;
+}
 
 uint32_t SortingHalf(int16_t value)
 {
@@ -184,6 +191,14 @@ QUARN_IMPLEMENT_TRANSFER_ENTRIES(Renderer)
 Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type)
     : Component(label, mode), BaseRenderer(type)
 {
+}
+
+void Renderer::PreDestroyCleanup()
+{
+    if (LODGroup* group = GetLODGroup())
+        group->RemoveFromCachedRenderers(*this);
+    SetLODGroup(nullptr);
+    Super::PreDestroyCleanup();
 }
 
 Renderer::~Renderer()
@@ -289,6 +304,7 @@ void Renderer::InitializeClass()
     s_BoundsSource.rendererType = GetTypeStatic();
     s_BoundsSource.getTransformInfo = &ReadTransformInfo;
     SetRendererBoundsSource(&s_BoundsSource);
+    SetBaseRendererOfObjectFunction(&BaseRendererOfObject);
     RendererAnimationBindings::Create();
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
         if (s_ParentHierarchySystem < 0)
@@ -301,6 +317,8 @@ void Renderer::CleanupClass()
     RendererAnimationBindings::Destroy();
     if (GetRendererBoundsSource() == &s_BoundsSource)
         SetRendererBoundsSource(nullptr);
+    if (GetBaseRendererOfObjectFunction() == &BaseRendererOfObject)
+        SetBaseRendererOfObjectFunction(nullptr);
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
         if (s_ParentHierarchySystem >= 0)
             dispatch->UnregisterSystem(s_ParentHierarchySystem);
@@ -626,12 +644,14 @@ void Renderer::RendererBecameVisible()
 {
     GetDataBlock().rendererFlags |= RendererFlags::kCurrentlyVisible;
     BaseRenderer::RendererBecameVisible();
+    InvokeEvent(ObjectEventKind::BecameVisible);
 }
 
 void Renderer::RendererBecameInvisible()
 {
     GetDataBlock().rendererFlags &= ~RendererFlags::kCurrentlyVisible;
     BaseRenderer::RendererBecameInvisible();
+    InvokeEvent(ObjectEventKind::BecameInvisible);
 }
 
 uint32_t Renderer::GetLayer() const

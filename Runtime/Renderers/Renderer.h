@@ -58,6 +58,8 @@ public:
     void Reset() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
+    // Leaves the LOD group that claimed it.
+    void PreDestroyCleanup() override;
     void Deactivate(DeactivateOperation operation) override;
 
     bool HasEnabledFlag() const override { return true; }

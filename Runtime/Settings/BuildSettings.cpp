@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
@@ -123,6 +124,7 @@ QUARN_IMPLEMENT_TRANSFER_ENTRIES(BuildSettings)
 void BuildSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    LightKeywords::SetBuildShadowSupport(hasShadows, hasSoftShadows);
     m_LevelFileNames.resize(m_Scenes.size());
     for (size_t i = 0; i < m_Scenes.size(); ++i)
         m_LevelFileNames[i] = Format("level%d", static_cast<int>(i));

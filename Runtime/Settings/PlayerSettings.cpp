@@ -1,6 +1,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/StackTraceLogType.h"
@@ -364,6 +365,7 @@ void PlayerSettings::CheckConsistency()
 void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    SetLegacyBlendShapeWeightClamp(legacyClampBlendShapeWeights);
     // The default cursor is not installed: this player draws no cursor.
     // Loaded data of another length is brought to six entries first, so every log type has a kind.
     if (m_StackTraceTypes.size() != kStackTraceTypeCount)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -801,18 +802,34 @@ bool Material::ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t pass
 
 namespace MaterialCpp
 {
-// The context's globals, then the shader's defaults.
+// The context's globals, then the shader's defaults; a built-in vector's or matrix's name finds the
+// device's value (its built-in tables are where writers of built-ins put them).
 class GlobalThenDefaultsLookup final : public ShaderPropertyLookup
 {
 public:
-    GlobalThenDefaultsLookup(const ShaderPropertyLookup* global, const ShaderPropertyLookup* defaults)
-        : m_Global(global), m_Defaults(defaults)
+    GlobalThenDefaultsLookup(const ShaderPropertyLookup* global, const ShaderPropertyLookup* defaults,
+                             const GfxDevice& device)
+        : m_Global(global), m_Defaults(defaults), m_Device(device)
     {
     }
     bool FindValues(ShaderValueKind kind, int32_t nameID, ShaderPropertyFound& found) const override
     {
-        return (m_Global != nullptr && m_Global->FindValues(kind, nameID, found)) ||
-               (m_Defaults != nullptr && m_Defaults->FindValues(kind, nameID, found));
+        if ((m_Global != nullptr && m_Global->FindValues(kind, nameID, found)) ||
+            (m_Defaults != nullptr && m_Defaults->FindValues(kind, nameID, found)))
+            return true;
+        const uint32_t id = static_cast<uint32_t>(nameID);
+        const uint32_t tag = id & FastPropertyName::kTagMask;
+        const bool vector = kind == ShaderValueKind::Vector && tag == FastPropertyName::kBuiltinVectorTag;
+        const bool matrix = kind == ShaderValueKind::Matrix && tag == FastPropertyName::kBuiltinMatrixTag;
+        if (nameID == -1 || (!vector && !matrix))
+            return false;
+        const int32_t index = static_cast<int32_t>(id & FastPropertyName::kIndexMask);
+        found.data = vector ? static_cast<const void*>(&m_Device.GetBuiltinParamVector(index))
+                            : static_cast<const void*>(&m_Device.GetBuiltinParamMatrix(index));
+        found.count = 1;
+        found.source = ShaderPropertySource::Builtin;
+        found.index = index;
+        return true;
     }
     bool FindTexture(int32_t nameID, int32_t textureIndex, int32_t samplerIndex, int32_t dimension, ShaderStage stage,
                      GfxTextureBinding& binding, ShaderPropertyFound& found) const override
@@ -836,6 +853,7 @@ public:
 private:
     const ShaderPropertyLookup* m_Global;
     const ShaderPropertyLookup* m_Defaults;
+    const GfxDevice& m_Device;
 };
 } // namespace MaterialCpp
 
@@ -843,7 +861,8 @@ bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const Sh
                                    ShaderPassContext* grabContext, SubProgram** programsOut) const
 {
     const ShaderLabShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-    const GlobalThenDefaultsLookup global(&context.properties, form != nullptr ? form->m_DefaultProperties : nullptr);
+    const GlobalThenDefaultsLookup global(&context.properties, form != nullptr ? form->m_DefaultProperties : nullptr,
+                                          device);
     ShaderKeywordSet passKeywords = context.keywords;
     passKeywords.OrWith(keywords);
     ShaderPassApplyOptions options;

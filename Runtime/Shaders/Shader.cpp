@@ -60,13 +60,7 @@ Shader::Shader(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, m
         PostLoad();
 }
 
-Shader::~Shader()
-{
-    if (ShaderCpp::s_DefaultShaderID == GetInstanceID())
-        ShaderCpp::s_DefaultShaderID = 0;
-    if (ShaderCpp::s_ClearShaderID == GetInstanceID())
-        ShaderCpp::s_ClearShaderID = 0;
-}
+Shader::~Shader() = default;
 
 template <class TransferFunction> void Shader::Transfer(TransferFunction& transfer)
 {
@@ -143,6 +137,12 @@ void Shader::DeleteRuntimeForm()
 
 void Shader::PreDestroyCleanup()
 {
+    // Here, on the main thread, not in the destructor: a destroyed object is deleted on the batch-delete
+    // thread while the main thread reads these IDs.
+    if (ShaderCpp::s_DefaultShaderID == GetInstanceID())
+        ShaderCpp::s_DefaultShaderID = 0;
+    if (ShaderCpp::s_ClearShaderID == GetInstanceID())
+        ShaderCpp::s_ClearShaderID = 0;
     // The shared form outlives the default shader: CleanupDefaultShaders deletes it.
     DeleteRuntimeForm();
     if (m_ParsedForm != nullptr)

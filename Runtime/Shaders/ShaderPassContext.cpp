@@ -35,6 +35,14 @@ ShaderPassContext* GetShaderPassContext()
     return s_PassContext;
 }
 
+ShaderPassContext& GetShaderPassContextOrFallback()
+{
+    if (s_PassContext != nullptr)
+        return *s_PassContext;
+    static ShaderPassContext fallback;
+    return fallback;
+}
+
 void CreateShaderPassContext()
 {
     if (s_PassContext != nullptr)

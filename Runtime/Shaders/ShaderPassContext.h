@@ -22,6 +22,8 @@ struct ShaderPassContext
 
 // The shared instance; null outside CreateShaderPassContext and DestroyShaderPassContext.
 ShaderPassContext* GetShaderPassContext();
+// The shared instance, or (before graphics start-up, in tools and tests) one process-wide stand-in.
+ShaderPassContext& GetShaderPassContextOrFallback();
 // Creates the shared instance (nothing when it exists) and installs the device layer's global
 // texture setter, which writes into its properties.
 void CreateShaderPassContext();

@@ -7,6 +7,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderTextureProperty.h"
 
 #include <xxhash.h>
 
@@ -35,21 +36,6 @@ const char* DimensionName(int32_t dimension)
     return dimension >= 0 && dimension < 7 ? kNames[dimension] : "any";
 }
 
-// Writes a texture id into a record, logging a dimension mismatch but keeping the assignment.
-void WriteTextureID(ShaderTextureProperty& record, int32_t propertyName, uint32_t id, int32_t dimension,
-                    int32_t auxiliary, int32_t flag)
-{
-    record.textureID = id;
-    record.dimension = dimension;
-    if ((id != 0 || dimension != 0) && record.declaredDimension != 1 && record.declaredDimension != dimension)
-        ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
-                           DimensionName(dimension), DimensionName(record.declaredDimension),
-                           FastPropertyName::GetName(propertyName))
-                        .c_str());
-    record.auxiliary = auxiliary;
-    record.flag = flag;
-}
-
 Vector4f ToLinear(const Vector4f& v)
 {
     return Vector4f(GammaToLinearSpace(v.x), GammaToLinearSpace(v.y), GammaToLinearSpace(v.z), v.w);
@@ -61,6 +47,20 @@ Vector4f ToGamma(const Vector4f& v)
 }
 } // namespace ShaderPropertySheetCpp
 using namespace ShaderPropertySheetCpp;
+
+void ShaderTextureProperty::SetTexture(uint32_t id, int32_t givenDimension, int32_t value, int32_t givenFlag,
+                                       int32_t propertyName)
+{
+    textureID = id;
+    dimension = givenDimension;
+    if ((id != 0 || givenDimension != 0) && declaredDimension != 1 && declaredDimension != givenDimension)
+        ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                           DimensionName(givenDimension), DimensionName(declaredDimension),
+                           FastPropertyName::GetName(propertyName))
+                        .c_str());
+    auxiliary = value;
+    flag = givenFlag == 1 ? 1 : 0;
+}
 
 Vector4f GetHDRDecodeValues(int32_t kind, int32_t linearKind)
 {
@@ -469,7 +469,7 @@ void ShaderPropertySheet::AssignTexture(int32_t offset, ShaderTextureName& textu
 {
     if (texture == nullptr || texture->unusable)
     {
-        WriteTextureID(TextureAt(offset), textureName.name, 0, 0, 0, 0);
+        TextureAt(offset).SetTexture(0, 0, 0, 0, textureName.name);
         SetTextureCompanions(offset, textureName, kUnitTexelSize, GetHDRDecodeValues(kHDRDecodePlain, 0));
         return;
     }
@@ -488,7 +488,7 @@ void ShaderPropertySheet::AssignTexture(int32_t offset, ShaderTextureName& textu
         width = texture->gpuWidth;
         height = texture->gpuHeight;
     }
-    WriteTextureID(TextureAt(offset), textureName.name, id, texture->dimension, texture->auxiliary, texture->flag);
+    TextureAt(offset).SetTexture(id, texture->dimension, texture->auxiliary, texture->flag, textureName.name);
     const Vector4f texel(texture->texelSizeX, texture->texelSizeY, static_cast<float>(width),
                          static_cast<float>(height));
     const Vector4f hdr = GetHDRDecodeValues(texture->hdrKind, IsLinear() ? texture->linearHdrKind : 0);
@@ -518,7 +518,7 @@ void ShaderPropertySheet::SetTextureWithExplicitSize(ShaderTextureName& textureN
 {
     const int32_t offset = GetOrAddTexture(textureName);
     const bool bound = textureID.IsValid();
-    WriteTextureID(TextureAt(offset), textureName.name, textureID.m_ID, bound ? 2 : 0, 0, 0);
+    TextureAt(offset).SetTexture(textureID.m_ID, bound ? 2 : 0, 0, 0, textureName.name);
     const Vector4f texel = bound ? Vector4f(texelX, texelY, static_cast<float>(width), static_cast<float>(height))
                                  : kUnitTexelSize;
     SetTextureCompanions(offset, textureName, texel, GetHDRDecodeValues(kHDRDecodePlain, 0));
@@ -529,12 +529,12 @@ void ShaderPropertySheet::SetTextureFromRecord(ShaderTextureName& textureName, c
     const int32_t offset = GetOrAddTexture(textureName);
     if (record == nullptr || !record->textureID.IsValid())
     {
-        WriteTextureID(TextureAt(offset), textureName.name, 0, 0, 0, 0);
+        TextureAt(offset).SetTexture(0, 0, 0, 0, textureName.name);
         SetTextureCompanions(offset, textureName, kUnitTexelSize, GetHDRDecodeValues(kHDRDecodePlain, 0));
         return;
     }
-    WriteTextureID(TextureAt(offset), textureName.name, record->textureID.m_ID, record->dimension, record->auxiliary,
-                   record->flag);
+    TextureAt(offset).SetTexture(record->textureID.m_ID, record->dimension, record->auxiliary, record->flag,
+                                 textureName.name);
     SetTextureCompanions(offset, textureName, record->texelSize, record->hdrDecode);
 }
 
@@ -548,7 +548,7 @@ void ShaderPropertySheet::SetTextureWithDimension(int32_t name, TextureID textur
         offset = static_cast<int32_t>(m_Descriptors[index] & kOffsetMask);
         TextureAt(offset) = ShaderTextureProperty();
     }
-    WriteTextureID(TextureAt(offset), name, textureID.m_ID, dimension, auxiliary, 0);
+    TextureAt(offset).SetTexture(textureID.m_ID, dimension, auxiliary, 0, name);
 }
 
 void ShaderPropertySheet::SetTextureScaleOffset(ShaderTextureName& textureName, const Vector4f& scaleOffset)
@@ -832,6 +832,8 @@ bool ShaderPropertySheet::FindTexture(int32_t nameID, int32_t textureIndex, int3
         return false;
     const auto* record = reinterpret_cast<const ShaderTextureProperty*>(GetValueData(index));
     binding.texture = TextureID(record->textureID);
+    if (!binding.texture.IsValid() && record->defaultTextureName != -1)
+        binding.texture = GetNamedDefaultTexture(record->defaultTextureName);
     binding.nameIndex = textureIndex;
     binding.samplerIndex = samplerIndex;
     binding.dimension = dimension;

@@ -44,6 +44,10 @@ struct ShaderTextureProperty
     int32_t scaleOffsetIndex = -1;   // companions, relative to the vector range's start; -1 while absent
     int32_t texelSizeIndex = -1;
     int32_t hdrDecodeIndex = -1;
+
+    // Stores the id and dimension, logging a dimension the declared one (other than 1, any) does not
+    // match but keeping it; then the value and the flag (as flag == 1).
+    void SetTexture(uint32_t id, int32_t givenDimension, int32_t value, int32_t givenFlag, int32_t propertyName);
 };
 static_assert(sizeof(ShaderTextureProperty) == 36, "texture records are nine words");
 

@@ -30,6 +30,8 @@ QUARN_ANIMATOR_NATIVE(Update, "(System.Single)");
 QUARN_ANIMATOR_NATIVE(get_runtimeAnimatorController, "()");
 QUARN_ANIMATOR_NATIVE(set_runtimeAnimatorController, "(QuarnEngine.RuntimeAnimatorController)");
 QUARN_ANIMATOR_NATIVE(StringToHash, "(System.String)");
+QUARN_ANIMATOR_NATIVE(get_hasRootMotion, "()");
+QUARN_ANIMATOR_NATIVE(get_hasBoundPlayables, "()");
 
 #undef QUARN_ANIMATOR_NATIVE
 
@@ -140,6 +142,16 @@ ScriptRuntime::Ref<RuntimeAnimatorController> Animator::get_runtimeAnimatorContr
 void Animator::set_runtimeAnimatorController(ScriptRuntime::Ref<RuntimeAnimatorController> value)
 {
     s_set_runtimeAnimatorController(this, value.Get());
+}
+
+bool Animator::get_hasRootMotion()
+{
+    return s_get_hasRootMotion(this);
+}
+
+bool Animator::get_hasBoundPlayables()
+{
+    return s_get_hasBoundPlayables(this);
 }
 
 int32_t Animator::StringToHash(ScriptRuntime::Ref<System::String> name)

@@ -59,6 +59,10 @@ public:
 
     ScriptRuntime::Ref<RuntimeAnimatorController> get_runtimeAnimatorController();
     void set_runtimeAnimatorController(ScriptRuntime::Ref<RuntimeAnimatorController> value);
+    // False without an avatar.
+    bool get_hasRootMotion();
+    // Some playable output (its own included) has this animator as target.
+    bool get_hasBoundPlayables();
 
     // The CRC-32 of the name's UTF-8 text as a signed int; 0 for null and for the empty text.
     static int32_t StringToHash(ScriptRuntime::Ref<System::String> name);

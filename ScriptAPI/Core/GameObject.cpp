@@ -1,6 +1,7 @@
 #include "ScriptAPI/Core/GameObject.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/ComponentChanges.h"
 
 namespace QuarnEngine
 {
@@ -78,7 +79,11 @@ void GameObject::Ctor(ScriptRuntime::Ref<System::String> name, ScriptRuntime::Re
 
 ScriptRuntime::Ref<Component> GameObject::AddComponent(ScriptRuntime::Ref<System::Type> componentType)
 {
-    return Result<Component>(GameObjectCpp::s_AddComponent.Get()(this, componentType.Get()));
+    // Before and after: the new component's own callbacks run in between.
+    ComponentChanges::Note();
+    ScriptRuntime::Ref<Component> added = Result<Component>(GameObjectCpp::s_AddComponent.Get()(this, componentType.Get()));
+    ComponentChanges::Note();
+    return added;
 }
 
 ScriptRuntime::Ref<Component> GameObject::GetComponent(ScriptRuntime::Ref<System::Type> type)

@@ -1,6 +1,7 @@
 #include "ScriptAPI/Core/Graphics.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/RenderTexture.h"
 
 namespace QuarnEngine
@@ -13,6 +14,12 @@ namespace Types = ScriptBindingTypes;
 constinit InternalCall<Types::QuarnEngine_Graphics__Internal_SetMRTSimple_Injected> s_SetMRTSimple(
     "QuarnEngine.Graphics::Internal_SetMRTSimple_Injected(QuarnEngine.RenderBuffer[],QuarnEngine.RenderBuffer&,"
     "System.Int32,QuarnEngine.CubemapFace,System.Int32)");
+
+constinit InternalCall<Types::QuarnEngine_Graphics__Blit2> s_Blit(
+    "QuarnEngine.Graphics::Blit2(QuarnEngine.Texture,QuarnEngine.RenderTexture)");
+constinit InternalCall<Types::QuarnEngine_Graphics__Internal_BlitMaterial5> s_BlitMaterial(
+    "QuarnEngine.Graphics::Internal_BlitMaterial5(QuarnEngine.Texture,QuarnEngine.RenderTexture,QuarnEngine.Material,"
+    "System.Int32,System.Boolean)");
 
 // The script struct is the natives' record.
 const ScriptingRenderBuffer* AsNative(const RenderBuffer& buffer)
@@ -67,5 +74,16 @@ void Graphics::SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffe
 void Graphics::SetRenderTarget(ScriptRuntime::Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer)
 {
     GraphicsCpp::SetTargets(colorBuffers, depthBuffer, 0, CubemapFace::Unknown, 0);
+}
+
+void Graphics::Blit(ScriptRuntime::Ref<Texture> source, ScriptRuntime::Ref<RenderTexture> dest)
+{
+    GraphicsCpp::s_Blit.Get()(source.Get(), dest.Get());
+}
+
+void Graphics::Blit(ScriptRuntime::Ref<Texture> source, ScriptRuntime::Ref<RenderTexture> dest,
+                    ScriptRuntime::Ref<Material> mat, int32_t pass)
+{
+    GraphicsCpp::s_BlitMaterial.Get()(source.Get(), dest.Get(), mat.Get(), pass, true);
 }
 } // namespace QuarnEngine

@@ -1,7 +1,7 @@
 #pragma once
 // QuarnEngine.Graphics as far as choosing where drawing goes: Graphics.SetRenderTarget with a render
-// texture (its colour and depth buffers, the texture created first) or with render buffers, and
-// QuarnEngine.RenderBuffer, one surface of a render texture. Bad buffers raise ArgumentException.
+// texture (its colour and depth buffers, the texture created first) or with render buffers, Graphics.Blit,
+// and QuarnEngine.RenderBuffer, one surface of a render texture. Bad buffers raise ArgumentException.
 // Main thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -9,7 +9,9 @@
 
 namespace QuarnEngine
 {
+class Material;
 class RenderTexture;
+class Texture;
 
 enum class CubemapFace : int32_t
 {
@@ -44,6 +46,11 @@ public:
                                 int32_t depthSlice);
     static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer);
     static void SetRenderTarget(ScriptRuntime::Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer);
+    // Copies source into dest (null: the back buffer); with a material, draws its pass (-1: every pass)
+    // with source as "_MainTex". A null material raises ArgumentNullException.
+    static void Blit(ScriptRuntime::Ref<Texture> source, ScriptRuntime::Ref<RenderTexture> dest);
+    static void Blit(ScriptRuntime::Ref<Texture> source, ScriptRuntime::Ref<RenderTexture> dest,
+                     ScriptRuntime::Ref<Material> mat, int32_t pass);
 };
 } // namespace QuarnEngine
 

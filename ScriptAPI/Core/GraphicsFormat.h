@@ -276,6 +276,13 @@ enum class FormatUsage : int32_t
     Multisample8x = 13,
 };
 
+// How a script-made texture is created.
+enum class TextureCreationFlags : int32_t
+{
+    None = 0,
+    MipChain = 1, // the full mip chain, else one level
+};
+
 // The device's default formats.
 enum class DefaultFormat : int32_t
 {
@@ -290,4 +297,5 @@ SCRIPT_ENUM(QuarnEngine::TextureFormat)
 SCRIPT_ENUM(QuarnEngine::RenderTextureFormat)
 SCRIPT_ENUM(QuarnEngine::Experimental::Rendering::GraphicsFormat)
 SCRIPT_ENUM(QuarnEngine::Experimental::Rendering::FormatUsage)
+SCRIPT_ENUM(QuarnEngine::Experimental::Rendering::TextureCreationFlags)
 SCRIPT_ENUM(QuarnEngine::Experimental::Rendering::DefaultFormat)

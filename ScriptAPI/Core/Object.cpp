@@ -3,6 +3,7 @@
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "ScriptAPI/Core/ComponentChanges.h"
 #include "ScriptAPI/Core/QuarnException.h"
 
 #include <cstring>
@@ -182,6 +183,7 @@ ScriptRuntime::Ref<Object> Object::Instantiate(ScriptRuntime::Ref<Object> origin
 void Object::Destroy(ScriptRuntime::Ref<Object> obj, float t)
 {
     ObjectCpp::s_Destroy.Get()(obj.Get(), t);
+    ComponentChanges::Note();
 }
 
 void Object::Destroy(ScriptRuntime::Ref<Object> obj)
@@ -191,7 +193,10 @@ void Object::Destroy(ScriptRuntime::Ref<Object> obj)
 
 void Object::DestroyImmediate(ScriptRuntime::Ref<Object> obj, bool allowDestroyingAssets)
 {
+    // Before and after: the destroyed components' own callbacks run in between.
+    ComponentChanges::Note();
     ObjectCpp::s_DestroyImmediate.Get()(obj.Get(), allowDestroyingAssets);
+    ComponentChanges::Note();
 }
 
 void Object::DestroyImmediate(ScriptRuntime::Ref<Object> obj)

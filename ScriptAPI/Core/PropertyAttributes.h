@@ -1,7 +1,7 @@
 #pragma once
 // Attributes that mark serialized fields for special presentation: the base PropertyAttribute, the colour
-// field's ColorFieldUsageAttribute and the numeric range of RangeAttribute. The player constructs them
-// only when a field's attributes are queried; nothing in it reads their fields.
+// field's ColorFieldUsageAttribute, HideInInspector and the numeric range of RangeAttribute. The player
+// constructs them only when a field's attributes are queried; nothing in it reads their fields.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine
@@ -35,6 +35,12 @@ public:
     float brightnessMax = 0.0f;
     float exposureMin = 0.0f;
     float exposureMax = 0.0f;
+};
+
+// A stored field that editors do not show.
+class HideInInspector final : public PropertyAttribute
+{
+    SCRIPT_CLASS(HideInInspector, PropertyAttribute)
 };
 
 // The limits of a numeric field (for example 0 to 50 or 0.2 to 5).

@@ -58,6 +58,10 @@ constinit InternalCall<Types::QuarnEngine_RenderTexture__GetColorBuffer_Injected
     "QuarnEngine.RenderTexture::GetColorBuffer_Injected(QuarnEngine.RenderBuffer&)");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__GetDepthBuffer_Injected> s_GetDepthBuffer(
     "QuarnEngine.RenderTexture::GetDepthBuffer_Injected(QuarnEngine.RenderBuffer&)");
+constinit InternalCall<Types::QuarnEngine_RenderTexture__GetTemporary_Internal_Injected> s_GetTemporary(
+    "QuarnEngine.RenderTexture::GetTemporary_Internal_Injected(QuarnEngine.RenderTextureDescriptor&)");
+constinit InternalCall<Types::QuarnEngine_RenderTexture__ReleaseTemporary> s_ReleaseTemporary(
+    "QuarnEngine.RenderTexture::ReleaseTemporary(QuarnEngine.RenderTexture)");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__GetActive> s_GetActive("QuarnEngine.RenderTexture::GetActive()");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__SetActive> s_SetActive(
     "QuarnEngine.RenderTexture::SetActive(QuarnEngine.RenderTexture)");
@@ -202,5 +206,23 @@ ScriptRuntime::Ref<RenderTexture> RenderTexture::get_active()
 void RenderTexture::set_active(ScriptRuntime::Ref<RenderTexture> value)
 {
     s_SetActive.Get()(value.Get());
+}
+
+ScriptRuntime::Ref<RenderTexture> RenderTexture::GetTemporary(RenderTextureDescriptor desc)
+{
+    return ScriptRuntime::Ref<RenderTexture>::FromObject(s_GetTemporary.Get()(AsNative(desc)));
+}
+
+ScriptRuntime::Ref<RenderTexture> RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                                              Experimental::Rendering::GraphicsFormat format)
+{
+    RenderTextureDescriptor desc;
+    desc.Ctor(width, height, format, depthBuffer);
+    return GetTemporary(desc);
+}
+
+void RenderTexture::ReleaseTemporary(ScriptRuntime::Ref<RenderTexture> temp)
+{
+    s_ReleaseTemporary.Get()(temp.Get());
 }
 } // namespace QuarnEngine

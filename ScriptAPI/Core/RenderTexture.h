@@ -75,5 +75,11 @@ public:
     RenderBuffer get_depthBuffer();
     static ScriptRuntime::Ref<RenderTexture> get_active();
     static void set_active(ScriptRuntime::Ref<RenderTexture> value);
+    // A texture of the engine's temporary pool fitting the request (equal requests after a release reuse
+    // the same one), null when no pool runs; ReleaseTemporary hands it back.
+    static ScriptRuntime::Ref<RenderTexture> GetTemporary(RenderTextureDescriptor desc);
+    static ScriptRuntime::Ref<RenderTexture> GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                                          Experimental::Rendering::GraphicsFormat format);
+    static void ReleaseTemporary(ScriptRuntime::Ref<RenderTexture> temp);
 };
 } // namespace QuarnEngine

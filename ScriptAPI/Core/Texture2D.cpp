@@ -1,5 +1,6 @@
 #include "ScriptAPI/Core/Texture2D.h"
 
+#include "ScriptAPI/Core/TextureCreation.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
@@ -61,7 +62,12 @@ void Texture2D::Ctor(int32_t width, int32_t height, TextureFormat format, bool m
 {
     Texture::Ctor();
     if (!Texture2DCpp::s_Create.Get()(this, width, height, static_cast<int32_t>(format), mipChain))
-        ScriptRuntime::ThrowArgument("Failed to create texture because of invalid parameters.");
+        ThrowTextureCreationFailed();
+}
+
+void ThrowTextureCreationFailed()
+{
+    ScriptRuntime::ThrowArgument("Failed to create texture because of invalid parameters.");
 }
 
 int32_t Texture2D::get_width()

@@ -1,10 +1,18 @@
 #include "ScriptAPI/IMGUI/GUI.h"
 
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/Texture.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 
 namespace QuarnEngine
 {
 using ScriptRuntime::Ref;
+
+namespace GUICpp
+{
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Graphics__Internal_DrawTexture> s_DrawTexture(
+    "QuarnEngine.Graphics::Internal_DrawTexture(QuarnEngine.Rect&,QuarnEngine.Texture)");
+} // namespace GUICpp
 
 bool GUI::Button(Rect position, Ref<System::String> text)
 {
@@ -44,5 +52,11 @@ bool GUI::Toggle(Rect position, bool value, Ref<System::String> text)
 bool GUI::Toggle(Rect position, bool value, Ref<System::String> text, Ref<GUIStyle> style)
 {
     return GUIRecording::RecordClickable(GUICallKind::Toggle, position, text, style) ? !value : value;
+}
+
+// The script rectangle is the native's Rectf.
+void GUI::DrawTexture(Rect position, Ref<Texture> image)
+{
+    GUICpp::s_DrawTexture.Get()(reinterpret_cast<const Rectf*>(&position), image.Get());
 }
 } // namespace QuarnEngine

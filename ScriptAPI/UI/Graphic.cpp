@@ -2,6 +2,7 @@
 
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UI/LayoutRebuilder.h"
 #include "ScriptAPI/UI/SetPropertyUtility.h"
 #include "ScriptAPI/UI/Utility/ListStash.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
@@ -14,12 +15,6 @@ namespace QuarnEngine::UI
 namespace
 {
 using ScriptRuntime::Ref;
-
-std::vector<Graphic*>& EnabledGraphics()
-{
-    static std::vector<Graphic*> s_Graphics;
-    return s_Graphics;
-}
 
 bool Alive(const Ref<QuarnEngine::Object>& object)
 {
@@ -36,9 +31,6 @@ void RemoveLast(std::vector<Ref<System::Action<>>>& callbacks, const Ref<System:
             return;
         }
 }
-
-// The package has no layout rebuilder: a rectangle marked for layout asks nothing of its layout root.
-void MarkLayoutForRebuild(const Ref<RectTransform>&) {}
 
 constexpr const char* kWorkerMeshName = "Shared UI Mesh";
 } // namespace
@@ -123,7 +115,7 @@ void Graphic::SetLayoutDirty()
 {
     if (!IsActive())
         return;
-    MarkLayoutForRebuild(get_rectTransform());
+    LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
     RunCallbacks(m_OnDirtyLayoutCallback);
 }
 
@@ -337,7 +329,6 @@ void Graphic::OnPopulateMesh(Ref<Mesh> m)
 void Graphic::OnEnable()
 {
     UIBehaviour::OnEnable();
-    EnabledGraphics().push_back(this);
     CacheCanvas();
     GraphicRegistry::RegisterGraphicForCanvas(get_canvas(), Ref<Graphic>(this));
     if (!Alive(s_WhiteTexture))
@@ -347,13 +338,11 @@ void Graphic::OnEnable()
 
 void Graphic::OnDisable()
 {
-    std::vector<Graphic*>& graphics = EnabledGraphics();
-    graphics.erase(std::remove(graphics.begin(), graphics.end(), this), graphics.end());
     GraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), Ref<Graphic>(this));
     CanvasUpdateRegistry::UnregisterForRebuild(Ref<ICanvasElement>(this));
     if (Ref<CanvasRenderer> renderer = get_canvasRenderer(); Alive(renderer))
         renderer->Clear();
-    MarkLayoutForRebuild(get_rectTransform());
+    LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
     UIBehaviour::OnDisable();
 }
 
@@ -374,7 +363,7 @@ void Graphic::OnRectTransformDimensionsChange()
 void Graphic::OnBeforeTransformParentChanged()
 {
     GraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), Ref<Graphic>(this));
-    MarkLayoutForRebuild(get_rectTransform());
+    LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
 }
 
 void Graphic::OnTransformParentChanged()
@@ -506,11 +495,6 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale)
     CrossFadeColor(CreateColorFromAlpha(alpha), duration, ignoreTimeScale, true, false);
 }
 
-const std::vector<Graphic*>& Graphic::GetEnabledGraphics()
-{
-    return EnabledGraphics();
-}
-
 Ref<GraphicRegistry> GraphicRegistry::get_instance()
 {
     if (s_Instance.IsNull())
@@ -553,7 +537,7 @@ int32_t GraphicRegistry::CanvasCount()
 
 void Image::Ctor()
 {
-    Graphic::Ctor();
+    MaskableGraphic::Ctor();
     set_useLegacyMeshGeneration(false);
 }
 } // namespace QuarnEngine::UI

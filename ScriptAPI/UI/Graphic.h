@@ -4,10 +4,12 @@
 // registry's pre-render stage it builds its mesh through the shared vertex stream builder, lets the mesh
 // modifiers on its object rewrite it, and hands mesh, material and texture to its canvas renderer (which
 // copies the data, so one worker mesh serves every graphic). Graphics are kept per canvas in the graphic
-// registry; the ray-cast answer, cross-fades, the image and the enabled list are at their members.
+// registry, which the graphic ray caster reads; the ray-cast answer, cross-fades, the maskable base and
+// the image are at their members.
 // Main thread.
 #include "ScriptAPI/Core/BindingAttributes.h"
 #include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Events/GenericEvents.h"
 #include "ScriptAPI/Core/FeatureValueTypes/UIValueTypes.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Mesh.h"
@@ -27,6 +29,8 @@
 
 namespace QuarnEngine::UI
 {
+class RectMask2D;
+
 // A component that substitutes the material a graphic on its object renders with.
 class IMaterialModifier
 {
@@ -99,9 +103,6 @@ public:
     virtual void CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB);
     virtual void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
     static Color CreateColorFromAlpha(float alpha) { return Color{0.0f, 0.0f, 0.0f, alpha}; }
-
-    // In the order they were enabled, for the graphic ray caster (the one enabled last is on top).
-    SCRIPT_HIDDEN static const std::vector<Graphic*>& GetEnabledGraphics();
 
 protected:
     virtual void UpdateMaterial();
@@ -180,10 +181,85 @@ private:
     static inline ScriptRuntime::Ref<GraphicRegistry> s_Instance;
 };
 
-// The sprite it shows and a radial fill (amount 0..1, clockwise or not); it draws the base quad.
-class Image : public Graphic
+// An element clipped by a rectangle: it is told to clip or cull itself against one.
+class IClippable
 {
-    SCRIPT_CLASS(Image, Graphic)
+    SCRIPT_INTERFACE(IClippable)
+
+public:
+    virtual ScriptRuntime::Ref<GameObject> get_gameObject() = 0;
+    virtual void RecalculateClipping() = 0;
+    virtual ScriptRuntime::Ref<RectTransform> get_rectTransform() = 0;
+    virtual void Cull(Rect clipRect, bool validRect) = 0;
+    virtual void SetClipRect(Rect value, bool validRect) = 0;
+};
+
+// An element whose stencil state follows the masks above it.
+class IMaskable
+{
+    SCRIPT_INTERFACE(IMaskable)
+
+public:
+    virtual void RecalculateMasking() = 0;
+};
+
+// The base of the image, raw image and text graphics: it takes part in masking and rectangular clipping
+// (maskable, the cull and clip-rectangle hooks, the cull-state event). It registers with the nearest
+// enabled rect mask above it (RectMask2D), which clips and culls it once per canvas update. Without mask
+// components in the package a graphic's stencil depth is 0, so it renders with its own material.
+class MaskableGraphic : public Graphic, public IClippable, public IMaskable, public IMaterialModifier
+{
+    SCRIPT_CLASS(MaskableGraphic, Graphic)
+
+public:
+    void Ctor();
+
+    ScriptRuntime::Ref<Events::QuarnEventOf<bool>> get_onCullStateChanged() { return m_OnCullStateChanged; }
+    void set_onCullStateChanged(ScriptRuntime::Ref<Events::QuarnEventOf<bool>> value) { m_OnCullStateChanged = value; }
+    bool get_maskable() { return m_Maskable; }
+    // An unchanged value marks nothing; a change asks for the stencil depth again and marks the material.
+    void set_maskable(bool value);
+
+    // The base material while the graphic lies under no mask (stencil depth 0).
+    virtual ScriptRuntime::Ref<Material> GetModifiedMaterial(ScriptRuntime::Ref<Material> baseMaterial) override;
+    // Culled when the rectangle is not valid or misses the graphic's rectangle in root-canvas space.
+    virtual void Cull(Rect clipRect, bool validRect) override;
+    virtual void SetClipRect(Rect clipRect, bool validRect) override;
+    void RecalculateClipping() override { UpdateClipParent(); }
+    void RecalculateMasking() override;
+    ScriptRuntime::Ref<GameObject> get_gameObject() override { return Component::get_gameObject(); }
+    ScriptRuntime::Ref<RectTransform> get_rectTransform() override { return Graphic::get_rectTransform(); }
+    void ParentMaskStateChanged() {}
+
+    SCRIPT_HIDDEN int32_t StencilValue() const { return m_StencilValue; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override;
+    void OnCanvasHierarchyChanged() override;
+
+    bool m_ShouldRecalculateStencil = true;
+    ScriptRuntime::Ref<Material> m_MaskMaterial;
+    ScriptRuntime::Ref<RectMask2D> m_ParentMask;
+    bool m_Maskable = true;
+    ScriptRuntime::Ref<Events::QuarnEventOf<bool>> m_OnCullStateChanged;
+    int32_t m_StencilValue = 0;
+
+private:
+    SCRIPT_HIDDEN Rect RootCanvasRect();
+    SCRIPT_HIDDEN void UpdateCull(bool cull);
+    // Leaves the rect mask it was registered with when that changed or went off (unclipped and shown),
+    // and registers with the one that clips it now.
+    SCRIPT_HIDDEN void UpdateClipParent();
+    SCRIPT_HIDDEN void MarkStencilAndMaterial();
+
+    ScriptRuntime::Ref<System::Array<Vector3>> m_Corners;
+};
+// The sprite it shows and a radial fill (amount 0..1, clockwise or not); it draws the base quad.
+class Image : public MaskableGraphic
+{
+    SCRIPT_CLASS(Image, MaskableGraphic)
 
 public:
     void Ctor();

@@ -1,8 +1,6 @@
 #include "ScriptAPI/UI/LayoutUtility.h"
 
-#include "ScriptAPI/Core/Behaviour.h"
-#include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/UI/Utility/ListStash.h"
+#include "ScriptAPI/UI/LayoutComponents.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,6 +9,30 @@ namespace QuarnEngine::UI
 {
 using ScriptRuntime::Ref;
 
+namespace
+{
+// One property's choice among the elements: the highest priority with an opinion (a value of 0 or
+// more) wins, and among equal priorities the largest value.
+struct Choice
+{
+    float result;
+    int32_t bestPriority = std::numeric_limits<int32_t>::min();
+
+    // True when the element's value was taken.
+    template <class Read> bool Offer(int32_t priority, Read&& read)
+    {
+        if (priority < bestPriority)
+            return false;
+        const float value = read();
+        if (value < 0.0f || (priority == bestPriority && value <= result))
+            return false;
+        result = value;
+        bestPriority = priority;
+        return true;
+    }
+};
+} // namespace
+
 float LayoutUtility::GetLayoutProperty(const Ref<RectTransform>& rect, float (ILayoutElement::*read)(),
                                        float defaultValue, Ref<ILayoutElement>* source)
 {
@@ -18,33 +40,43 @@ float LayoutUtility::GetLayoutProperty(const Ref<RectTransform>& rect, float (IL
         *source = nullptr;
     if (!rect)
         return 0.0f;
-    StashedList<Component> stashed;
-    const Ref<System::Collections::Generic::List<Component>>& components = stashed.Get();
-    rect->get_gameObject()->GetComponents<Component>(components);
-    int32_t bestPriority = std::numeric_limits<int32_t>::min();
-    float result = defaultValue;
-    for (int32_t i = 0; i < components->Count(); ++i)
+    LayoutComponentList scratch;
+    const LayoutComponentList& components = LayoutComponents::Of(rect, scratch);
+    Choice choice{defaultValue};
+    for (const LayoutComponent& entry : components)
     {
-        Ref<ILayoutElement> element = ScriptRuntime::As<ILayoutElement>((*components)[i]);
-        if (element.IsNull())
+        ILayoutElement* const element = entry.element.Get();
+        if (element == nullptr || !entry.IsLive())
             continue;
-        if (Ref<Behaviour> behaviour = ScriptRuntime::As<Behaviour>((*components)[i]); behaviour && !behaviour->get_isActiveAndEnabled())
+        if (choice.Offer(element->get_layoutPriority(), [&] { return (element->*read)(); }) && source != nullptr)
+            *source = entry.element;
+    }
+    return choice.result;
+}
+
+void LayoutUtility::GetLayoutSizes(const Ref<RectTransform>& rect, int32_t axis, float& min, float& preferred, float& flexible)
+{
+    min = preferred = flexible = 0.0f;
+    if (!rect)
+        return;
+    LayoutComponentList scratch;
+    const LayoutComponentList& components = LayoutComponents::Of(rect, scratch);
+    Choice minChoice{0.0f};
+    Choice preferredChoice{0.0f};
+    Choice flexibleChoice{0.0f};
+    for (const LayoutComponent& entry : components)
+    {
+        ILayoutElement* const element = entry.element.Get();
+        if (element == nullptr || !entry.IsLive())
             continue;
         const int32_t priority = element->get_layoutPriority();
-        if (priority < bestPriority)
-            continue;
-        const float value = (element.Get()->*read)();
-        if (value < 0.0f)
-            continue;
-        if (priority > bestPriority || value > result)
-        {
-            result = value;
-            bestPriority = priority;
-            if (source != nullptr)
-                *source = element;
-        }
+        minChoice.Offer(priority, [&] { return axis == 0 ? element->get_minWidth() : element->get_minHeight(); });
+        preferredChoice.Offer(priority, [&] { return axis == 0 ? element->get_preferredWidth() : element->get_preferredHeight(); });
+        flexibleChoice.Offer(priority, [&] { return axis == 0 ? element->get_flexibleWidth() : element->get_flexibleHeight(); });
     }
-    return result;
+    min = minChoice.result;
+    preferred = std::max(minChoice.result, preferredChoice.result);
+    flexible = flexibleChoice.result;
 }
 
 float LayoutUtility::GetMinSize(Ref<RectTransform> rect, int32_t axis)

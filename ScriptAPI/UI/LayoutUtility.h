@@ -77,5 +77,9 @@ public:
     // default when none has an opinion; the element that supplied it, when asked.
     SCRIPT_HIDDEN static float GetLayoutProperty(const ScriptRuntime::Ref<RectTransform>& rect, float (ILayoutElement::*read)(),
                                       float defaultValue, ScriptRuntime::Ref<ILayoutElement>* source);
+    // The minimum, preferred and flexible sizes along the axis as the three queries answer them, from
+    // one walk over the object's elements.
+    SCRIPT_HIDDEN static void GetLayoutSizes(const ScriptRuntime::Ref<RectTransform>& rect, int32_t axis, float& min,
+                                             float& preferred, float& flexible);
 };
 } // namespace QuarnEngine::UI

@@ -8,7 +8,7 @@ using ScriptRuntime::Ref;
 
 void RawImage::Ctor()
 {
-    Graphic::Ctor();
+    MaskableGraphic::Ctor();
     set_useLegacyMeshGeneration(false);
 }
 

@@ -6,9 +6,9 @@
 
 namespace QuarnEngine::UI
 {
-class RawImage : public Graphic
+class RawImage : public MaskableGraphic
 {
-    SCRIPT_CLASS(RawImage, Graphic)
+    SCRIPT_CLASS(RawImage, MaskableGraphic)
 
 public:
     void Ctor();

@@ -7,9 +7,9 @@
 
 namespace QuarnEngine::UI
 {
-class Text : public Graphic
+class Text : public MaskableGraphic
 {
-    SCRIPT_CLASS(Text, Graphic)
+    SCRIPT_CLASS(Text, MaskableGraphic)
 
 public:
     // Never null: an unset text reads as empty.

@@ -44,6 +44,13 @@ void Toggle::set_group(ScriptRuntime::Ref<ToggleGroup> value)
         m_Group->NotifyToggleOn(ScriptRuntime::Ref<Toggle>(this));
 }
 
+void Toggle::OnPointerClick(ScriptRuntime::Ref<PointerEventData> eventData)
+{
+    if (eventData->get_button() != PointerEventData::InputButton::Left || !IsActive() || !IsInteractable())
+        return;
+    set_isOn(true);
+}
+
 void Toggle::OnEnable()
 {
     Selectable::OnEnable();

@@ -10,7 +10,7 @@ namespace QuarnEngine::UI
 {
 class ToggleGroup;
 
-class Toggle : public Selectable
+class Toggle : public Selectable, public IPointerClickHandler
 {
     SCRIPT_CLASS(Toggle, Selectable)
 
@@ -25,6 +25,9 @@ public:
     // Leaves the previous group and joins this one (when enabled); a toggle that is on switches the
     // others off there.
     void set_group(ScriptRuntime::Ref<ToggleGroup> value);
+
+    // A primary-button click on an active, interactable toggle switches it on.
+    void OnPointerClick(ScriptRuntime::Ref<PointerEventData> eventData) override;
 
     ScriptRuntime::Ref<Events::QuarnEventOf<bool>> onValueChanged;
 

@@ -23,12 +23,14 @@ template <class T> void AppendArray(const Ref<List<T>>& list, const Ref<System::
         list->Add(item);
 }
 
-template <class T> Ref<System::Array<T>> ToArray(const Ref<List<T>>& list)
+// The list's elements in the scratch array, made again only when its length differs.
+template <class T> const Ref<System::Array<T>>& CopyInto(Ref<System::Array<T>>& scratch, const Ref<List<T>>& list)
 {
-    Ref<System::Array<T>> items = System::Array<T>::New(list->Count());
+    if (scratch.IsNull() || scratch->Length() != list->Count())
+        scratch = System::Array<T>::New(list->Count());
     for (int32_t i = 0; i < list->Count(); ++i)
-        items.Get()->Data()[i] = (*list)[i];
-    return items;
+        scratch.Get()->Data()[i] = (*list)[i];
+    return scratch;
 }
 
 template <class T> void Give(Ref<List<T>>& list)
@@ -157,18 +159,19 @@ void VertexHelper::FillMesh(Ref<Mesh> mesh)
     mesh->Clear();
     if (m_Positions->Count() >= kMaxVertexCount)
         ScriptRuntime::ThrowArgument("Mesh can not have more than 65000 vertices");
-    mesh->SetVertices(m_Positions);
-    Ref<System::Array<Color>> colors = System::Array<Color>::New(m_Colors->Count());
+    mesh->set_vertices(CopyInto(m_PositionArray, m_Positions));
+    if (m_ColorArray.IsNull() || m_ColorArray->Length() != m_Colors->Count())
+        m_ColorArray = System::Array<Color>::New(m_Colors->Count());
     for (int32_t i = 0; i < m_Colors->Count(); ++i)
-        colors.Get()->Data()[i] = Color32::op_Implicit((*m_Colors)[i]);
-    mesh->set_colors(colors);
-    mesh->SetUVs(0, m_Uv0S);
-    mesh->SetUVs(1, m_Uv1S);
-    mesh->SetUVs(2, m_Uv2S);
-    mesh->SetUVs(3, m_Uv3S);
-    mesh->set_normals(ToArray(m_Normals));
-    mesh->set_tangents(ToArray(m_Tangents));
-    mesh->SetTriangles(ToArray(m_Indices), 0);
+        m_ColorArray.Get()->Data()[i] = Color32::op_Implicit((*m_Colors)[i]);
+    mesh->set_colors(m_ColorArray);
+    mesh->set_uv(CopyInto(m_UvArrays[0], m_Uv0S));
+    mesh->set_uv2(CopyInto(m_UvArrays[1], m_Uv1S));
+    mesh->set_uv3(CopyInto(m_UvArrays[2], m_Uv2S));
+    mesh->set_uv4(CopyInto(m_UvArrays[3], m_Uv3S));
+    mesh->set_normals(CopyInto(m_NormalArray, m_Normals));
+    mesh->set_tangents(CopyInto(m_TangentArray, m_Tangents));
+    mesh->SetTriangles(CopyInto(m_IndexArray, m_Indices), 0);
     mesh->RecalculateBounds();
 }
 

@@ -68,6 +68,14 @@ private:
     ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> m_Tangents;
     ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> m_Indices;
     bool m_ListsInitalized = false;
+    // The arrays FillMesh hands to the mesh's setters (which copy them), kept while the counts stay, so
+    // that refilling meshes of one size allocates nothing.
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<Vector3>> m_PositionArray;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<Color>> m_ColorArray;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<Vector2>> m_UvArrays[4];
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<Vector3>> m_NormalArray;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<Vector4>> m_TangentArray;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<int32_t>> m_IndexArray;
 };
 
 // A component that rewrites the geometry of the graphic on its object after the graphic built it.

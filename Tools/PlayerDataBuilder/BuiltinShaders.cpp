@@ -1,5 +1,7 @@
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
+#include "Modules/UI/UIShaderNames.h"
+#include "Packages/PostProcessing/Shaders/PostProcessingShaders.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
@@ -140,12 +142,145 @@ std::string BlitText()
            "void main() { fragColor = texture(_MainTex, vUV); }\n#endif\n";
 }
 
+// Both stages of "Diffuse": the material colour times the main texture, lit by the ambient harmonics,
+// the main directional light and four vertex lights in the base pass, and by one light a pass in the
+// additive passes (its falloff from "_LightTexture0" for point lights; for spot lights the cookie
+// times the same falloff worked out in the shader, at the light-space point the vertex stage passes
+// on: a third sampler beside the cookie and "_MainTex" reads nothing on the GLES device).
+// Keywords are defined after the version line.
+std::string DiffuseText(bool additive, const std::vector<std::string>& keywords)
+{
+    std::string defines;
+    for (const std::string& keyword : keywords)
+        defines += "#define " + keyword + "\n";
+    std::string text = "#version 300 es\n" + defines +
+                       "#ifdef VERTEX\n" + kMatrices +
+                       "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nin highp vec2 _glesMultiTexCoord0;\n"
+                       "out highp vec3 vWorldPos;\nout highp vec3 vNormal;\nout highp vec2 vUV;\n"
+                       "out mediump vec3 vLight;\n";
+    if (additive)
+        text += "uniform highp mat4 quarn_WorldToLight;\nout highp vec4 vLightCoord;\n";
+    else
+        text += "uniform mediump vec4 quarn_SHAr;\nuniform mediump vec4 quarn_SHAg;\nuniform mediump vec4 quarn_SHAb;\n"
+                "uniform mediump vec4 quarn_SHBr;\nuniform mediump vec4 quarn_SHBg;\nuniform mediump vec4 quarn_SHBb;\n"
+                "uniform mediump vec4 quarn_SHC;\n"
+                "#ifdef VERTEXLIGHT_ON\nuniform highp vec4 quarn_4LightPosX0;\nuniform highp vec4 quarn_4LightPosY0;\n"
+                "uniform highp vec4 quarn_4LightPosZ0;\nuniform mediump vec4 quarn_4LightAtten0;\n"
+                "uniform mediump vec4 quarn_LightColor0;\nuniform mediump vec4 quarn_LightColor1;\n"
+                "uniform mediump vec4 quarn_LightColor2;\nuniform mediump vec4 quarn_LightColor3;\n#endif\n";
+    text += "void main() {\n"
+            "highp vec4 world = quarn_ObjectToWorld * _glesVertex;\nvWorldPos = world.xyz;\n"
+            "vNormal = normalize(mat3(quarn_ObjectToWorld) * _glesNormal);\nvUV = _glesMultiTexCoord0;\n"
+            "vLight = vec3(0.0);\n";
+    if (additive)
+        text += "vLightCoord = quarn_WorldToLight * world;\n";
+    else
+        text += "highp vec4 n = vec4(vNormal, 1.0);\n"
+                "vLight = vec3(dot(quarn_SHAr, n), dot(quarn_SHAg, n), dot(quarn_SHAb, n));\n"
+                "highp vec4 b = n.xyzz * n.yzzx;\n"
+                "vLight += vec3(dot(quarn_SHBr, b), dot(quarn_SHBg, b), dot(quarn_SHBb, b));\n"
+                "vLight += quarn_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
+                "#ifdef VERTEXLIGHT_ON\n"
+                "highp vec4 dx = quarn_4LightPosX0 - world.x;\nhighp vec4 dy = quarn_4LightPosY0 - world.y;\n"
+                "highp vec4 dz = quarn_4LightPosZ0 - world.z;\n"
+                "highp vec4 d2 = max(dx * dx + dy * dy + dz * dz, vec4(0.000001));\n"
+                "highp vec4 ndl = max(vec4(0.0), (dx * vNormal.x + dy * vNormal.y + dz * vNormal.z) * inversesqrt(d2));\n"
+                "highp vec4 atten = ndl / (1.0 + d2 * quarn_4LightAtten0);\n"
+                "vLight += quarn_LightColor0.rgb * atten.x + quarn_LightColor1.rgb * atten.y +\n"
+                "          quarn_LightColor2.rgb * atten.z + quarn_LightColor3.rgb * atten.w;\n"
+                "#endif\n";
+    text += "gl_Position = quarn_MatrixVP * world;\n}\n#endif\n"
+            "#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nuniform mediump vec4 _Color;\n"
+            "uniform highp vec4 _WorldSpaceLightPos0;\nuniform mediump vec4 _LightColor0;\n"
+            "in highp vec3 vWorldPos;\nin highp vec3 vNormal;\nin highp vec2 vUV;\nin mediump vec3 vLight;\n"
+            "out mediump vec4 fragColor;\n";
+    if (additive)
+        text += "in highp vec4 vLightCoord;\nuniform highp sampler2D _LightTexture0;\n";
+    text += "void main() {\nmediump vec4 albedo = texture(_MainTex, vUV) * _Color;\n"
+            "highp vec3 n = normalize(vNormal);\n"
+            "highp vec3 toLight = _WorldSpaceLightPos0.xyz - vWorldPos * _WorldSpaceLightPos0.w;\n"
+            "highp float atten = 1.0;\n";
+    if (additive)
+        text += "highp vec4 lc = vLightCoord;\n"
+                "#if defined(POINT)\natten = texture(_LightTexture0, vec2(dot(lc.xyz, lc.xyz), 0.5)).r;\n"
+                "#elif defined(SPOT)\n"
+                "highp float cookie = texture(_LightTexture0, lc.xy / lc.w + 0.5).a * step(0.0, lc.z);\n"
+                "highp float x = dot(lc.xyz, lc.xyz);\n"
+                "atten = cookie * step(x, 0.999) / (1.0 + 25.0 * x) * clamp((1.0 - x) / 0.36, 0.0, 1.0);\n#endif\n";
+    text += "mediump vec3 direct = _LightColor0.rgb * (max(0.0, dot(n, normalize(toLight))) * atten);\n";
+    text += additive ? "fragColor = vec4(albedo.rgb * direct, 0.0);\n}\n#endif\n"
+                     : "fragColor = vec4(albedo.rgb * (vLight + direct), albedo.a);\n}\n#endif\n";
+    return text;
+}
+
+// The base pass (with a "VERTEXLIGHT_ON" variant) and the additive pass (a variant per light type
+// keyword, added onto the base colour).
+std::vector<BuiltinShaderPass> DiffusePasses()
+{
+    BuiltinShaderPass base;
+    base.source = DiffuseText(false, {});
+    base.variants.push_back({{"VERTEXLIGHT_ON"}, DiffuseText(false, {"VERTEXLIGHT_ON"})});
+    base.lightMode = "ForwardBase";
+    base.depthTest = 4.0f; // less or equal
+    base.depthWrite = true;
+    BuiltinShaderPass add;
+    add.keywords = {"DIRECTIONAL"};
+    add.source = DiffuseText(true, add.keywords);
+    for (const char* keyword : {"POINT", "SPOT"})
+        add.variants.push_back({{keyword}, DiffuseText(true, {keyword})});
+    add.lightMode = "ForwardAdd";
+    add.depthTest = 4.0f;
+    add.srcBlend = 1.0f;
+    add.destBlend = 1.0f;
+    return {base, add};
+}
+
+// A built-in keyword's fixed index.
+int32_t BuiltinKeywordIndex(const std::string& name)
+{
+    if (name == "VERTEXLIGHT_ON")
+        return kKeywordVertexLightOn;
+    if (name == "POINT")
+        return kKeywordPoint;
+    if (name == "SPOT")
+        return kKeywordSpot;
+    if (name == "DIRECTIONAL")
+        return kKeywordDirectional;
+    if (name == "INSTANCING_ON")
+        return kKeywordInstancingOn;
+    return -1;
+}
+
+// Built-in keywords at their fixed indices; any other name is the shader's user keyword (the stored
+// form names it, and the loading engine resolves it again).
+void EnableKeywords(Shader& shader, ShaderKeywordSet& set, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+    {
+        int32_t index = BuiltinKeywordIndex(name);
+        if (index < 0)
+            index = ShaderKeywordSpace::Resolve(shader.GetKeywordSpace(), name.c_str());
+        if (index >= 0)
+            set.Enable(index);
+    }
+}
+
 BuiltinShaderPass Pass(const char* name, std::string source)
 {
     BuiltinShaderPass pass;
     pass.name = name;
     pass.source = std::move(source);
     return pass;
+}
+
+// One of the post-processing stack's shaders: a pass 0 with the stack's keyword variants.
+BuiltinShaderSource PostProcessingSource(const char* resourceName, int64_t identifier, size_t index)
+{
+    const PostProcessing::Shaders::ShaderText& text = PostProcessing::Shaders::GetShaderTexts()[index];
+    BuiltinShaderPass pass = Pass("", text.variants.front().source);
+    for (size_t i = 1; i < text.variants.size(); ++i)
+        pass.variants.push_back({text.variants[i].keywords, text.variants[i].source});
+    return {resourceName, identifier, text.shaderName, {pass}, text.vectorProperties, text.textureProperties};
 }
 
 // The six faces of the six-sided sky, in the cube's face (pass) order: +Z, -Z, +X, -X, +Y, -Y.
@@ -193,6 +328,67 @@ BuiltinShaderPass PremultipliedBlendPass(std::string source)
     return pass;
 }
 
+// The UI's default shaders: the vertex colour times the texel plus "_TextureSampleAdd" (which lifts an
+// alpha-only font texture to white), cut to "_ClipRect" in canvas space (the vertices' own space) in the
+// clipping variant and dropping clear fragments in the alpha-clip variant; the ETC1 form takes its alpha
+// from "_AlphaTex". Straight alpha blending, the depth test from the global the drawing steps set, the
+// stencil and colour mask from a mask's material properties.
+std::string UIDefaultText(bool etc1, const std::vector<std::string>& keywords)
+{
+    std::string defines;
+    for (const std::string& keyword : keywords)
+        defines += "#define " + keyword + "\n";
+    std::string text = "#version 300 es\n" + defines + "#ifdef VERTEX\n" + kMatrices +
+                       "uniform mediump vec4 _Color;\n"
+                       "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
+                       "out mediump vec4 vColor;\nout highp vec2 vUV;\nout highp vec2 vCanvas;\nvoid main() {\n"
+                       "vColor = _glesColor * _Color; vUV = _glesMultiTexCoord0; vCanvas = _glesVertex.xy;\n" +
+                       kTransform +
+                       "}\n#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\n";
+    if (etc1)
+        text += "uniform lowp sampler2D _AlphaTex;\n";
+    text += "uniform mediump vec4 _TextureSampleAdd;\nuniform highp vec4 _ClipRect;\n"
+            "in mediump vec4 vColor;\nin highp vec2 vUV;\nin highp vec2 vCanvas;\nout mediump vec4 fragColor;\n"
+            "void main() {\nmediump vec4 texel = texture(_MainTex, vUV);\n";
+    if (etc1)
+        text += "texel.a = texture(_AlphaTex, vUV).r;\n";
+    text += "mediump vec4 c = (texel + _TextureSampleAdd) * vColor;\n"
+            "#ifdef QUARN_UI_CLIP_RECT\n"
+            "highp vec2 inside = step(_ClipRect.xy, vCanvas) * step(vCanvas, _ClipRect.zw);\n"
+            "c.a *= inside.x * inside.y;\n#endif\n"
+            "#ifdef QUARN_UI_ALPHACLIP\nif (c.a < 0.001) discard;\n#endif\n"
+            "fragColor = c;\n}\n#endif\n";
+    return text;
+}
+
+std::vector<BuiltinShaderPass> UIDefaultPasses(bool etc1)
+{
+    using namespace UIShaderNames;
+    BuiltinShaderPass pass = Pass("Default", UIDefaultText(etc1, {}));
+    for (const std::vector<std::string>& keywords :
+         std::vector<std::vector<std::string>>{{kClipRectKeyword}, {kAlphaClipKeyword}, {kClipRectKeyword, kAlphaClipKeyword}})
+        pass.variants.push_back({keywords, UIDefaultText(etc1, keywords)});
+    pass.srcBlend = 5.0f;  // source alpha
+    pass.destBlend = 10.0f; // one minus source alpha
+    pass.depthTestProperty = kGUIZTestMode;
+    pass.colorMaskProperty = kColorMask;
+    pass.stencilReferenceProperty = kStencilReference;
+    pass.stencilReadMaskProperty = kStencilReadMask;
+    pass.stencilWriteMaskProperty = kStencilWriteMask;
+    pass.stencilComparisonProperty = kStencilComparison;
+    pass.stencilOperationProperty = kStencilOperation;
+    return {pass};
+}
+
+// A mask's materials change these; the defaults draw without touching the stencil.
+std::vector<std::pair<std::string, float>> UIStencilProperties()
+{
+    using namespace UIShaderNames;
+    return {{kStencilComparison, 8.0f}, {kStencilReference, 0.0f},   {kStencilOperation, 0.0f},
+            {kStencilWriteMask, 255.0f}, {kStencilReadMask, 255.0f}, {kColorMask, 15.0f},
+            {kAlphaClip, 0.0f}};
+}
+
 // Eight clear passes: bit 0 writes colour, bit 1 depth, bit 2 stencil.
 std::vector<BuiltinShaderPass> ClearPasses()
 {
@@ -212,6 +408,12 @@ std::vector<BuiltinShaderPass> ClearPasses()
 SerializedShaderFloatValue Const(float value)
 {
     return SerializedShaderFloatValue{value, {}};
+}
+
+// The value of the named property when a draw has one, else the constant.
+SerializedShaderFloatValue Named(float value, const std::string& property)
+{
+    return SerializedShaderFloatValue{value, core::string(property.c_str())};
 }
 
 void AppendWord(std::vector<uint8_t>& bytes, uint32_t value)
@@ -304,7 +506,15 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          SkyboxFacePasses(),
          {},
          {std::begin(kSkyboxFaceTextures), std::end(kSkyboxFaceTextures)}},
+        {"Normal-Diffuse.shader", 75, "Diffuse", DiffusePasses(), {"_Color"}, {"_MainTex"}},
+        PostProcessingSource("PostProcessing-Uber.shader", 90, 0),
+        PostProcessingSource("PostProcessing-LutGenerator.shader", 91, 1),
+        PostProcessingSource("PostProcessing-Blit.shader", 92, 2),
         {"Font.shader", 10101, "GUI/Text Shader", {PremultipliedBlendPass(FontText())}, {}, {"_MainTex"}},
+        {"UI-Default.shader", 10770, UIShaderNames::kDefaultShader, UIDefaultPasses(false), {"_Color"}, {"_MainTex"},
+         UIStencilProperties()},
+        {"UI-DefaultETC1.shader", 10771, UIShaderNames::kDefaultETC1Shader, UIDefaultPasses(true), {"_Color"},
+         {"_MainTex", "_AlphaTex"}, UIStencilProperties()},
     };
     return sources;
 }
@@ -354,6 +564,9 @@ std::vector<uint8_t> MakeBuiltinShaderBlob(const BuiltinShaderSource& source)
     for (const BuiltinShaderPass& pass : source.passes)
         if (!pass.instancedSource.empty())
             entries.push_back(MakeGlslBlobEntry(pass.instancedSource, {"INSTANCING_ON"}));
+    for (const BuiltinShaderPass& pass : source.passes)
+        for (const BuiltinShaderPass::Variant& variant : pass.variants)
+            entries.push_back(MakeGlslBlobEntry(variant.source, variant.keywords));
     return MakeProgramBlob(entries);
 }
 
@@ -382,8 +595,19 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
         property.m_DefTexture.m_TexDim = 2;
         form.m_PropInfo.m_Props.push_back(property);
     }
+    for (const auto& [name, value] : source.floatProperties)
+    {
+        SerializedProperty property;
+        property.m_Name = name;
+        property.m_Type = static_cast<int32_t>(SerializedPropertyType::Float);
+        property.m_DefValue[0] = value;
+        form.m_PropInfo.m_Props.push_back(property);
+    }
     SerializedSubShader subShader;
     uint32_t instancedEntry = static_cast<uint32_t>(source.passes.size());
+    uint32_t variantEntry = instancedEntry;
+    for (const BuiltinShaderPass& built : source.passes)
+        variantEntry += built.instancedSource.empty() ? 0u : 1u;
     for (size_t i = 0; i < source.passes.size(); ++i)
     {
         const BuiltinShaderPass& built = source.passes[i];
@@ -395,17 +619,20 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
             blend.srcBlend = blend.srcBlendAlpha = Const(built.srcBlend);
             blend.destBlend = blend.destBlendAlpha = Const(built.destBlend);
         }
+        if (!built.colorMaskProperty.empty())
+            for (SerializedShaderRTBlendState& blend : pass.m_State.rtBlend)
+                blend.colMask = Named(15.0f, built.colorMaskProperty);
         pass.m_State.zWrite = Const(built.depthWrite ? 1.0f : 0.0f);
-        pass.m_State.zTest = Const(built.depthTest);
+        pass.m_State.zTest = Named(built.depthTest, built.depthTestProperty);
         pass.m_State.zClip = Const(1.0f);
         pass.m_State.culling = Const(0.0f);
-        pass.m_State.stencilReadMask = Const(255.0f);
-        pass.m_State.stencilWriteMask = Const(255.0f);
-        pass.m_State.stencilRef = Const(0.0f);
+        pass.m_State.stencilReadMask = Named(255.0f, built.stencilReadMaskProperty);
+        pass.m_State.stencilWriteMask = Named(255.0f, built.stencilWriteMaskProperty);
+        pass.m_State.stencilRef = Named(0.0f, built.stencilReferenceProperty);
         for (SerializedStencilOp* op : {&pass.m_State.stencilOp, &pass.m_State.stencilOpFront, &pass.m_State.stencilOpBack})
         {
-            op->comp = Const(8.0f);
-            op->pass = Const(built.stencilWrite ? 2.0f : 0.0f); // replace, or keep
+            op->comp = Named(8.0f, built.stencilComparisonProperty);
+            op->pass = Named(built.stencilWrite ? 2.0f : 0.0f, built.stencilOperationProperty); // replace, or keep
         }
         pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
         // One GLSL text holds both stages: the vertex program carries it, the fragment program is
@@ -415,6 +642,8 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
             SerializedSubProgram program;
             program.blobIndex = slot == kProgramSlotVertex ? static_cast<uint32_t>(i) : 0xFFFFFFFFu;
             program.gpuProgramType = kGlslES30ProgramType;
+            if (slot == kProgramSlotVertex)
+                EnableKeywords(shader, program.keywords, built.keywords);
             pass.programs[slot].m_SubPrograms.push_back(program);
         }
         if (!built.instancedSource.empty())
@@ -426,6 +655,16 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
             pass.programs[kProgramSlotVertex].m_SubPrograms.push_back(program);
             pass.m_HasInstancingVariant = true;
         }
+        for (const BuiltinShaderPass::Variant& variant : built.variants)
+        {
+            SerializedSubProgram program;
+            program.blobIndex = variantEntry++;
+            program.gpuProgramType = kGlslES30ProgramType;
+            EnableKeywords(shader, program.keywords, variant.keywords);
+            pass.programs[kProgramSlotVertex].m_SubPrograms.push_back(program);
+        }
+        if (!built.lightMode.empty())
+            pass.m_State.m_Tags.tags[shadertag::LightMode.id] = ShaderTag(built.lightMode.c_str()).id;
         subShader.m_Passes.push_back(pass);
     }
     form.m_SubShaders.push_back(subShader);

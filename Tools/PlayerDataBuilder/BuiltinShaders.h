@@ -6,6 +6,7 @@
 // object model started.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Shader;
@@ -25,6 +26,24 @@ struct BuiltinShaderPass
     // Blend factors of colour and alpha, by the device's numbers (1 one, 0 zero: no blending).
     float srcBlend = 1.0f;
     float destBlend = 0.0f;
+    // Render-state values read from properties by name at draw time (the material's, then the
+    // globals), the constants above standing where a name is empty.
+    std::string depthTestProperty;
+    std::string colorMaskProperty;
+    std::string stencilReferenceProperty;
+    std::string stencilReadMaskProperty;
+    std::string stencilWriteMaskProperty;
+    std::string stencilComparisonProperty;
+    std::string stencilOperationProperty;
+    // The pass's "LightMode" tag ("ForwardBase", "ForwardAdd"), or empty for none.
+    std::string lightMode;
+    // Further variants of the pass: their global keywords and both stages.
+    struct Variant
+    {
+        std::vector<std::string> keywords;
+        std::string source;
+    };
+    std::vector<Variant> variants;
 };
 
 struct BuiltinShaderSource
@@ -35,6 +54,7 @@ struct BuiltinShaderSource
     std::vector<BuiltinShaderPass> passes;
     std::vector<std::string> colorProperties; // vector properties with a white default
     std::vector<std::string> textureProperties; // 2D textures with a white default
+    std::vector<std::pair<std::string, float>> floatProperties = {}; // floats with their defaults
 };
 
 const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources();
@@ -44,12 +64,13 @@ std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vecto
 // The decompressed blob: entry count, (offset, length) per entry, then the entries.
 std::vector<uint8_t> MakeProgramBlob(const std::vector<std::vector<uint8_t>>& entries);
 // The decompressed blob of a source's passes in the entry order FillBuiltinShader names: each pass's
-// text, then the instanced variants' in pass order.
+// text, then the instanced variants' in pass order, then the keyword variants' in pass order.
 std::vector<uint8_t> MakeBuiltinShaderBlob(const BuiltinShaderSource& source);
 
 // Fills a made shader's stored form from the source: one subshader, a pass per source pass whose
 // vertex and fragment programs name blob entry i for pass i; a pass's instanced variant is a second
-// vertex program ("INSTANCING_ON") naming the entries after the passes', in pass order.
+// vertex program ("INSTANCING_ON") naming the entries after the passes', in pass order; keyword
+// variants are further vertex programs naming the entries after those.
 void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source);
 // The shader's object data as the file stores it, with the blob of the source's passes as its one
 // platform chunk (OpenGL ES 3, LZ4).

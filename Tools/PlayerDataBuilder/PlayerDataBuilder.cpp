@@ -43,7 +43,9 @@
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
+#include "Tools/PlayerDataBuilder/SamplePostProcessing.h"
 #include "Tools/PlayerDataBuilder/SampleSounds.h"
+#include "Tools/PlayerDataBuilder/SampleFont.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
@@ -62,6 +64,7 @@ constexpr const char* kResourcesFile = "resources.assets";
 
 // The built-in shaders the sample's resources carry a copy of.
 constexpr const char* kDrawingShader = "Unlit-VertexColor.shader";
+constexpr const char* kLitShader = "Normal-Diffuse.shader";
 constexpr const char* kSpriteShader = "Sprites-Default.shader";
 constexpr const char* kSkyShader = "Skybox-6Sided.shader";
 
@@ -156,15 +159,25 @@ void PlanSpotCookie(PlannedFile& file, MadeObjects& objects, DataCatalog& catalo
     file.AddAt(cookie, kSpotCookieID, catalog);
 }
 
+// Every shader of the post-processing stack is named below this folder.
+constexpr const char* kPostProcessingShaderFolder = "Hidden/Post FX/";
+
 bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, ScriptMapper& registry,
-                        std::string* error)
+                        bool omitPostProcessing, std::string* error)
 {
     for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
     {
+        if (omitPostProcessing && source.shaderName.starts_with(kPostProcessingShaderFolder))
+            continue;
         for (const BuiltinShaderPass& pass : source.passes)
+        {
             if (!ValidateGlslSource(pass.source, error) ||
                 (!pass.instancedSource.empty() && !ValidateGlslSource(pass.instancedSource, error)))
                 return false;
+            for (const BuiltinShaderPass::Variant& variant : pass.variants)
+                if (!ValidateGlslSource(variant.source, error))
+                    return false;
+        }
         Shader& shader = objects.Make<Shader>();
         FillBuiltinShader(shader, source);
         registry.AddShader(shader);
@@ -332,6 +345,20 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     }
 }
 
+// A lit kind's material over the copy of the built-in "Diffuse": the table's colour, the white
+// default texture.
+Material& MakeLitMaterial(MadeObjects& objects, Shader& shader, const SampleDrawing::KindLook& look,
+                          std::vector<Object*>& assets)
+{
+    Material& material = objects.Make<Material>();
+    material.SetName("Sample Lit Ground");
+    material.SetShader(&shader);
+    material.GetSavedPropertiesForWrite().m_Colors[FastPropertyName::ToID("_Color")] =
+        ColorRGBAf(look.r / 255.0f, look.g / 255.0f, look.b / 255.0f, 1.0f);
+    assets.push_back(&material);
+    return material;
+}
+
 // The level's sky: six solid faces of the sample's sky colour (4 x 4 RGBA32 each) on a copy of the
 // built-in six-sided skybox shader, all in the sample's resources.
 struct SampleSky
@@ -370,12 +397,14 @@ SampleSky MakeSampleSky(MadeObjects& objects)
     return sky;
 }
 
-// The level scene's render settings: fog off, flat ambient, the sample's sky.
+// The level scene's render settings: fog off, flat ambient at the drawing's level, the sample's sky.
 void AddSceneRenderSettings(PlannedFile& scene, MadeObjects& objects, DataCatalog& catalog, Material& sky)
 {
     RenderSettings& settings = objects.Make<RenderSettings>();
     settings.SetFogEnabled(false);
     settings.SetAmbientMode(AmbientMode::kFlat);
+    const ColorRGBAf ambient(SampleDrawing::kAmbient, SampleDrawing::kAmbient, SampleDrawing::kAmbient, 1.0f);
+    settings.SetAmbientColors(ambient, ambient, ambient);
     settings.SetSkyboxMaterial(&sky);
     scene.Add(settings, catalog);
 }
@@ -459,10 +488,10 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     MadeObjects objects;
     MonoManager& scripts = StartScriptManager(objects, options.extraImages);
     const SampleLevel level = sample ? MakeSampleLevel(objects) : SampleLevel();
-    // The sample's one material uses the built-in unlit vertex-colour shader: a copy of it goes to the
-    // sample's resources with the material and the meshes, so that everything the level draws with
-    // comes from the one file its scene and bundle list; the sprite fixture's material likewise takes a
-    // copy of the built-in sprite shader.
+    // The sample's materials use the built-in unlit vertex-colour shader and, for the lit ground, the
+    // built-in "Diffuse": copies of them go to the sample's resources with the materials and the
+    // meshes, so that everything the level draws with comes from the one file its scene and bundle
+    // list; the sprite fixture's material likewise takes a copy of the built-in sprite shader.
     const MenuScenes menu = options.menuScenes ? MakeMenuScenes(objects) : MenuScenes();
     const std::vector<GameObject*> menuRoots = sample ? MakeSampleMenu(objects) : std::vector<GameObject*>();
     SampleSounds::Assets sounds;
@@ -474,24 +503,42 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     ResourceManager& resources = SampleResources(objects);
     std::vector<Object*> drawingAssets;
     Shader* drawingShader = nullptr;
+    Shader* litShader = nullptr;
+    std::vector<Object*> litAssets;
     Shader* spriteShader = nullptr;
     SampleSprites::Fixture sprites;
     SampleSky sky;
     SampleAnimation::Assets animation;
+    SampleFont::Assets font;
+    Object* postProcessingProfile = nullptr;
     if (sample)
     {
         drawingShader = &MakeBuiltinShaderCopy(objects, kDrawingShader);
         Material& material = objects.Make<Material>();
         material.SetName("Sample Vertex Colours");
         material.SetShader(drawingShader);
-        AddSampleLevelDrawing(level, material, objects, drawingAssets);
+        litShader = &MakeBuiltinShaderCopy(objects, kLitShader);
+        SampleDrawing::Materials materials;
+        materials.unlit = &material;
+        for (const SampleDrawing::KindLook& look : SampleDrawing::kLooks)
+            if (SampleDrawing::IsLit(look.kind))
+                materials.lit[static_cast<size_t>(look.kind)] = &MakeLitMaterial(objects, *litShader, look, litAssets);
+        AddSampleLevelDrawing(level, materials, objects, drawingAssets);
         if (!options.omitParticles)
             AddSampleLevelParticles(level);
+        postProcessingProfile = SamplePostProcessingProfiles::AddTo(*level.mainCamera, options.postProcessing, objects);
         drawingAssets.push_back(&material);
         AddSampleArrivalMarker(level, SampleAnimation::kMarkerName);
         animation = SampleAnimation::MakeAssets(objects, resources);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
+        std::string fontError;
+        if (!SampleFont::MakeAssets(objects, resources, font, fontError))
+        {
+            if (error != nullptr)
+                *error = fontError;
+            return false;
+        }
         sky = MakeSampleSky(objects);
     }
     // Every script class a component was made of has its asset now (made on first use).
@@ -545,17 +592,23 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     {
         resourceFile.Add(*level.surface, catalog);
         resourceFile.Add(*level.hashTable, catalog);
+        if (postProcessingProfile != nullptr)
+            resourceFile.Add(*postProcessingProfile, catalog);
         // Each shader before its material, which takes its shader's form when it wakes.
         resourceFile.Add(*drawingShader, catalog);
         resourceFile.Add(drawingAssets, catalog);
         for (const auto& [path, asset] : animation.paths)
             resourceFile.Add(*asset, catalog);
         resourceFile.writtenData[drawingShader] = WriteBuiltinShaderData(*drawingShader, BuiltinSource(kDrawingShader));
+        resourceFile.Add(*litShader, catalog);
+        resourceFile.Add(litAssets, catalog);
+        resourceFile.writtenData[litShader] = WriteBuiltinShaderData(*litShader, BuiltinSource(kLitShader));
         resourceFile.Add(*spriteShader, catalog);
         resourceFile.Add(sprites.assets, catalog);
         resourceFile.writtenData[spriteShader] = WriteBuiltinShaderData(*spriteShader, BuiltinSource(kSpriteShader));
         resourceFile.Add(*sky.shader, catalog);
         resourceFile.Add(sky.assets, catalog);
+        resourceFile.Add(font.assets, catalog);
         if (withSounds)
         {
             resourceFile.Add(sounds.clips, catalog);
@@ -581,7 +634,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     }
 
     PlannedFile defaultResources(kBuiltinResourcesFile);
-    if (!PlanBuiltinShaders(defaultResources, objects, catalog, shaders, error))
+    if (!PlanBuiltinShaders(defaultResources, objects, catalog, shaders, options.omitPostProcessingShaders, error))
         return false;
     files.push_back(&defaultResources);
 

@@ -16,6 +16,17 @@ namespace QuarnEngine
 class GameObject;
 }
 
+// The level camera's post-processing: none (the sample as it is), or the behaviour with one of our two
+// profiles, colour grading on with its defaults but no tonemapper ("identity"), and the same with
+// saturation 0 ("grey"); for the tests also the behaviour without a profile.
+enum class SamplePostProcessing
+{
+    None,
+    Identity,
+    Grey,
+    WithoutProfile,
+};
+
 struct PlayerDataOptions
 {
     // The build settings' scene list.
@@ -40,6 +51,9 @@ struct PlayerDataOptions
     bool omitParticles = false;
     // No audio manager, sounds or audio controller (SampleSounds.h): the run plays nothing.
     bool omitSounds = false;
+    SamplePostProcessing postProcessing = SamplePostProcessing::None;
+    // The post-processing stack's shaders left out of the default resources.
+    bool omitPostProcessingShaders = false;
     // The boot scene alone, its object without the boot scene loader (and without the save game store):
     // no level scene, prefabs or level file, and the build settings list "level0" only. The smallest start-up (for the debug allocator,
     // whose mapping a block the level's script classes and objects would outgrow).

@@ -30,8 +30,12 @@ void MakeClip(AnimationClip& clip)
     weight.m_Curve.push_back(KeyframeTpl<float>(kClipLength / 2, 1.0f));
     weight.m_Curve.push_back(KeyframeTpl<float>(kClipLength, 0.0f));
     clip.AddFloatCurve(weight, "", Animator::GetTypeStatic(), kPulseWeightCurve);
-    // Without a constant (which holds the loop setting) a stored clip says it loops by its wrap mode.
     clip.SetWrapMode(static_cast<int32_t>(WrapMode::Loop));
+    // Stored with its built constant, which holds the loop setting, so the player plays it as built.
+    KinetraClipSettings settings = DefaultClipSettings(clip);
+    settings.loopTime = true;
+    clip.SetBuildSettings(settings);
+    clip.EnsureBuilt();
 }
 
 void MakeController(AnimatorController& controller, AnimationClip& clip)
@@ -63,6 +67,11 @@ void MakeController(AnimatorController& controller, AnimationClip& clip)
     AnimationDataWriter::FillAnimatorController(controller, description, clips);
 }
 } // namespace SampleAnimationCpp
+
+void MakeArrivalClip(AnimationClip& clip)
+{
+    SampleAnimationCpp::MakeClip(clip);
+}
 
 Assets MakeAssets(MadeObjects& objects, ResourceManager& resources)
 {

@@ -1,11 +1,11 @@
 #pragma once
 // The sample's first clip and controller in "resources.assets", for the arrival zone's animator:
 // "ArrivalZonePulse", a looping clip of 1 s (a scale curve on the arrival zone prefab's child
-// "Marker" and a float curve on the animator, "PulseWeight"), stored with its curves only; and
-// "ArrivalZone", a controller of one layer "Base Layer" with states "Idle" and "Pulse" (which plays
-// the clip), a trigger "Arrived" taking "Idle" to "Pulse" and an exit-time transition back. Both are
-// listed in the resource manager under those paths (the controller with the clip it depends on).
-// No animator in the sample plays them. Main thread, with the object model started.
+// "Marker" and a float curve on the animator, "PulseWeight"), stored with its curves and the constant
+// built from them; and "ArrivalZone", a controller of one layer "Base Layer" with states "Idle" and
+// "Pulse" (which plays the clip), a trigger "Arrived" taking "Idle" to "Pulse" and an exit-time
+// transition back. Both are listed in the resource manager under those paths (the controller with
+// the clip it depends on). No animator in the sample plays them. Main thread, object model started.
 #include <utility>
 #include <vector>
 
@@ -36,4 +36,6 @@ struct Assets
 };
 
 Assets MakeAssets(MadeObjects& objects, ResourceManager& resources);
+// The clip's curves, settings and built constant on clip.
+void MakeArrivalClip(AnimationClip& clip);
 } // namespace SampleAnimation

@@ -84,7 +84,7 @@ Shape ShapeOf(DrawnKind kind)
     return shape;
 }
 
-void AddDrawing(GameObject& gameObject, DrawnKind kind, Object& material, MadeObjects& objects,
+void AddDrawing(GameObject& gameObject, DrawnKind kind, const Materials& materials, MadeObjects& objects,
                 std::vector<Object*>& assets)
 {
     const Shape shape = ShapeOf(kind);
@@ -100,12 +100,18 @@ void AddDrawing(GameObject& gameObject, DrawnKind kind, Object& material, MadeOb
     mesh.SetVertices(positions.data(), positions.size());
     mesh.SetChannel(VertexAttribute::Color, {static_cast<uint8_t>(VertexFormat::UNorm8), 4}, colours.data(),
                     colours.size());
+    if (IsLit(kind))
+    {
+        const std::vector<Vector3f> normals(positions.size(), Vector3f(0.0f, 0.0f, -1.0f));
+        mesh.SetNormals(normals.data(), normals.size());
+    }
     mesh.SetIndices(shape.indices.data(), shape.indices.size(), 0, MeshTopology::Triangles);
     mesh.RecalculateBounds();
     assets.push_back(&mesh);
     AddComponentByName(gameObject, "MeshFilter");
     AddComponentByName(gameObject, "MeshRenderer");
     gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
-    gameObject.QueryComponent<MeshRenderer>()->SetMaterial(static_cast<Material*>(&material), 0);
+    Object* material = IsLit(kind) ? materials.lit[static_cast<size_t>(kind)] : materials.unlit;
+    gameObject.QueryComponent<MeshRenderer>()->SetMaterial(static_cast<Material*>(material), 0);
 }
 } // namespace SampleDrawing

@@ -1,13 +1,15 @@
 #pragma once
-// How the sample level is drawn: every level object's prefab and the level scene's link prefabs get
-// a mesh filter with a vertex-coloured mesh made here and a mesh renderer with one material of the
-// built-in unlit vertex-colour shader; the main camera clears to the sky colour. One table gives each
-// kind its colour and its depth in the world (the camera at z = -20 looks along +z, so a smaller z is
-// nearer); a level object's mesh is moved by the level's root depth (the level object loader places
-// the objects below a root at z = 3), a link's is not (links sit near z = 0). The player's pixel tests
-// draw their reference from the same table. Main thread, with the object model started.
+// How the sample level is drawn: every level object's prefab and the level scene's links get a mesh
+// filter with a vertex-coloured mesh and a mesh renderer with the built-in unlit vertex-colour
+// material, but the ground, lit by the level's one directional light over flat ambient through a
+// "Diffuse" material of its colour. One table gives each kind its colour and its depth (the camera at
+// z = -20 looks along +z); a level object's mesh is moved by the level's root depth (z = 3), a link's
+// is not. The player's pixel tests draw their reference from the same table and light.
+// Main thread, with the object model started.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 class GameObject;
@@ -53,6 +55,42 @@ constexpr const KindLook& LookOf(DrawnKind kind)
     return kLooks[static_cast<size_t>(kind)];
 }
 
+// The level's light: white, intensity 1, pointing into the scene from the upper left, over flat ambient.
+constexpr float kLightDirection[3] = {0.3f, -0.4f, 0.866f}; // normalised where used
+constexpr float kAmbient = 0.5f;
+
+// Whether the kind is drawn lit (its meshes face the camera: normal (0, 0, -1)).
+constexpr bool IsLit(DrawnKind kind)
+{
+    return kind == DrawnKind::Ground;
+}
+
+struct Rgb8
+{
+    uint8_t r, g, b;
+};
+
+// The table's colour as the lit material draws it facing the camera: albedo x (ambient + N.L),
+// rounded to 8 bits.
+inline Rgb8 LitColourOf(DrawnKind kind)
+{
+    const float length = std::sqrt(kLightDirection[0] * kLightDirection[0] + kLightDirection[1] * kLightDirection[1] +
+                                   kLightDirection[2] * kLightDirection[2]);
+    // N = (0, 0, -1) against the direction towards the light.
+    const float cosine = std::fmax(0.0f, kLightDirection[2] / length);
+    auto lit = [cosine](uint8_t albedo) {
+        return static_cast<uint8_t>(std::fmin(255.0f, std::round(albedo * (kAmbient + cosine))));
+    };
+    const KindLook& look = LookOf(kind);
+    return {lit(look.r), lit(look.g), lit(look.b)};
+}
+
+// The colour a kind shows on the frames: lit or the table's.
+inline Rgb8 DrawnColourOf(DrawnKind kind)
+{
+    return IsLit(kind) ? LitColourOf(kind) : Rgb8{LookOf(kind).r, LookOf(kind).g, LookOf(kind).b};
+}
+
 // Shapes in the object's own space (metres of the scene).
 constexpr float kGroundWidth = 48.0f;
 constexpr float kGroundHeight = 4.0f;
@@ -90,8 +128,15 @@ constexpr bool IsLevelObject(DrawnKind kind)
 // The kind's shape in its object's own space, in the table's colour, at the table's depth once placed.
 Shape ShapeOf(DrawnKind kind);
 
+// The unlit vertex-colour material every kind but the lit ones draws with, and the lit ones' own.
+struct Materials
+{
+    Object* unlit = nullptr;
+    Object* lit[std::size(kLooks)] = {};
+};
+
 // Gives the game object a mesh filter with the kind's mesh (made, adopted by objects and listed in
-// assets) and a mesh renderer with the material.
-void AddDrawing(GameObject& gameObject, DrawnKind kind, Object& material, MadeObjects& objects,
+// assets; lit kinds with their normals) and a mesh renderer with the kind's material.
+void AddDrawing(GameObject& gameObject, DrawnKind kind, const Materials& materials, MadeObjects& objects,
                 std::vector<Object*>& assets);
 } // namespace SampleDrawing

@@ -40,6 +40,8 @@
 #include "ScriptAPI/Audio/AudioSource.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Light.h"
+#include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/UI/Button.h"
@@ -47,6 +49,7 @@
 #include "StandIns/GestureKit/GestureDriver.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Tools/PlayerDataBuilder/ArrivalEffect.h"
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
@@ -179,6 +182,21 @@ void MakeBuilding(const Ref<QuarnEngine::Transform>& holder, const LevelScene& s
     building->AddComponent<LinkModeToggle>();
 }
 
+// The level's one light (SampleDrawing.h): directional, white, intensity 1, no shadows.
+void MakeLight(const Ref<QuarnEngine::Transform>& holder)
+{
+    Ref<ScriptGameObject> made = Make("Directional Light", holder);
+    const Vector3 direction{SampleDrawing::kLightDirection[0], SampleDrawing::kLightDirection[1],
+                            SampleDrawing::kLightDirection[2]};
+    // A light shines along its forward axis, +z.
+    made->get_transform()->set_rotation(QuarnEngine::Quaternion::FromToRotation(Vector3{0.0f, 0.0f, 1.0f}, direction));
+    ::Light& light = *static_cast<::Light*>(made->AddComponent<QuarnEngine::Light>()->GetCachedPtr());
+    light.SetType(::LightType::kDirectional);
+    light.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    light.SetIntensity(1.0f);
+    light.SetShadowType(kLightShadowsNone);
+}
+
 void MakePause(const Ref<QuarnEngine::Transform>& holder)
 {
     Ref<ScriptGameObject> pause = Make("Simulation Pause", holder);
@@ -270,6 +288,7 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     LevelSceneBuilder builder(layout);
     const LevelScene scene = builder.BuildLevelScene(Ref<PlayableEntry>());
     Ref<ScriptGameObject> camera = MakeCamera(layout.parent);
+    level.mainCamera = &Native(camera);
     Ref<OstrevanAudio::CameraProjectionController> rays = camera->GetComponent<OstrevanAudio::CameraProjectionController>();
     // The bridge's own touch rays come from the main camera too.
     scene.controller->get_gameObject()->GetComponent<OstrevanAudio::CameraProjectionController>()->targetCamera =
@@ -290,6 +309,7 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     objects.Adopt(*level.hashTable);
     Make("Level Object Loader", layout.parent)->AddComponent<LevelObjectLoader>()->hashTable = table;
     Make("Run Driver", layout.parent)->AddComponent<SampleGame::RunDriver>();
+    MakeLight(layout.parent);
     level.sceneRoots.push_back(&Native(sceneRoot));
 
     // One prefab of each kind at the origin, and the level's nodes placing them.
@@ -326,7 +346,7 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     return level;
 }
 
-void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjects& objects,
+void AddSampleLevelDrawing(const SampleLevel& level, const SampleDrawing::Materials& materials, MadeObjects& objects,
                            std::vector<Object*>& assets)
 {
     using namespace SampleLevelCpp;
@@ -344,12 +364,12 @@ void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjec
     for (const SamplePrefab& prefab : level.prefabs)
         for (const Drawn& part : parts)
             if (GameObject* found = FindNamed(*prefab.root, part.name))
-                SampleDrawing::AddDrawing(*found, part.kind, material, objects, assets);
+                SampleDrawing::AddDrawing(*found, part.kind, materials, objects, assets);
     const Drawn links[] = {{"Link", DrawnKind::Link}, {"Road Link", DrawnKind::RoadLink}};
     for (GameObject* root : level.sceneRoots)
         for (const Drawn& link : links)
             if (GameObject* found = FindNamed(*root, link.name))
-                SampleDrawing::AddDrawing(*found, link.kind, material, objects, assets);
+                SampleDrawing::AddDrawing(*found, link.kind, materials, objects, assets);
 }
 
 namespace SampleLevelCpp

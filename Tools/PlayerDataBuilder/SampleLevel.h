@@ -2,7 +2,7 @@
 // The sample level as the data builder writes it (SampleGame/README.md), made from the level scene
 // builder's layout: the level scene "Level" (file "level2": the builder's scene without the level
 // objects, with the game camera, the pointer input, building by drag, the simulation pause, the level
-// object loader and the run driver), the level objects' prefabs by key (for the level's prefab bundle), the
+// object loader, the run driver and the directional light), the level objects' prefabs by key (for the level's prefab bundle), the
 // level document whose nodes place them with the vehicles' saved arrival numbers, the level hash table
 // and the surface material (friction 0.9). Everything is made below inactive
 // holders, so nothing wakes before it is written; the holders and the material belong to the objects
@@ -15,6 +15,10 @@
 
 class GameObject;
 class PhysicsMaterial2D;
+namespace SampleDrawing
+{
+struct Materials;
+}
 
 // The tag number of the game's ground tag in the sample's tag manager: the first user tag.
 constexpr uint16_t kSampleGroundTag = 20000;
@@ -38,15 +42,17 @@ struct SampleLevel
     ::PhysicsMaterial2D* surface = nullptr;
     // The level hash table's native object (a script asset's host).
     Object* hashTable = nullptr;
+    // The level scene's main camera.
+    GameObject* mainCamera = nullptr;
     ScriptRuntime::Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> document;
 };
 
 SampleLevel MakeSampleLevel(MadeObjects& objects);
 
 // Gives the level's prefabs (its level objects' and the scene's link prefabs) their meshes and
-// renderers with the material (SampleDrawing.h) and the main camera its sky; the meshes made are
-// listed in assets.
-void AddSampleLevelDrawing(const SampleLevel& level, Object& material, MadeObjects& objects,
+// renderers with the kinds' materials (SampleDrawing.h) and the main camera its sky; the meshes made
+// are listed in assets.
+void AddSampleLevelDrawing(const SampleLevel& level, const SampleDrawing::Materials& materials, MadeObjects& objects,
                            std::vector<Object*>& assets);
 
 // Gives the arrival zone's prefab its particle effect (ArrivalEffect.h), made below the prefab.

@@ -21,15 +21,30 @@
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/CanvasScaler.h"
+#include "ScriptAPI/UI/LayoutElement.h"
+#include "ScriptAPI/UI/LayoutGroup.h"
+#include "ScriptAPI/UI/MeshEffects.h"
+#include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"
+#include "ScriptAPI/UIModule/Canvas.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 
 namespace SampleMenuCpp
 {
 constexpr uint16_t kMainCameraTag = 5; // a built-in tag
+// The menu is laid out for this screen; the canvas scaler scales it to the one it runs on.
+constexpr float kReferenceWidth = 1280.0f;
+constexpr float kReferenceHeight = 720.0f;
+constexpr float kListWidth = 360.0f;
+constexpr float kHeaderHeight = 240.0f;
+constexpr float kHeaderSpacing = 12.0f;
+constexpr float kItemSpacing = 8.0f;
 using SceneObject = ScriptRuntime::Ref<QuarnEngine::GameObject>;
 
 ScriptRuntime::Ref<System::String> Text(const char* text)
@@ -52,18 +67,54 @@ SceneObject Root(const char* name, const SceneObject& holder, std::vector<GameOb
     return made;
 }
 
-// The level item: its view, and below it the toggle, the start button and the label.
+// A rectangle of the given size centred at the given position in its parent's rectangle.
+ScriptRuntime::Ref<QuarnEngine::RectTransform> Place(const SceneObject& object, float x, float y, float width, float height)
+{
+    ScriptRuntime::Ref<QuarnEngine::RectTransform> rect = object->AddComponent<QuarnEngine::RectTransform>();
+    rect->set_anchoredPosition(QuarnEngine::Vector2{x, y});
+    rect->set_sizeDelta(QuarnEngine::Vector2{width, height});
+    return rect;
+}
+
+// A column that places its children top down at their own sizes and takes the height they need, so
+// the headers and level items the list builder adds at run time are placed by it.
+void MakeColumn(const SceneObject& object, float width, float spacing)
+{
+    Place(object, 0.0f, 0.0f, width, 0.0f);
+    ScriptRuntime::Ref<QuarnEngine::UI::VerticalLayoutGroup> group = object->AddComponent<QuarnEngine::UI::VerticalLayoutGroup>();
+    group->set_spacing(spacing);
+    group->set_childControlWidth(false);
+    group->set_childControlHeight(false);
+    group->set_childForceExpandWidth(false);
+    group->set_childForceExpandHeight(false);
+    group->set_childAlignment(QuarnEngine::TextAnchor::UpperCenter);
+    object->AddComponent<QuarnEngine::UI::ContentSizeFitter>()->set_verticalFit(
+        QuarnEngine::UI::ContentSizeFitter::FitMode::PreferredSize);
+}
+
+// The level item: its view, and below it the toggle, the start button with a raw image and its shadow
+// behind it (made first, so drawn first), and the label, side by side.
 SceneObject MakeLevelItem(const SceneObject& prefabs)
 {
     SceneObject item = Child("Level Item", prefabs);
+    Place(item, 0.0f, 0.0f, 360.0f, 60.0f);
     item->AddComponent<Brenvik::EntryView>();
     SceneObject toggle = Child("Toggle", item);
+    Place(toggle, -150.0f, 0.0f, 40.0f, 40.0f);
     toggle->AddComponent<QuarnEngine::UI::Toggle>();
     toggle->AddComponent<Brenvik::LevelItemToggle>();
+    // No texture: the white texture shows the image's colour.
+    SceneObject backdrop = Child("Start Backdrop", item);
+    Place(backdrop, -40.0f, 0.0f, 120.0f, 48.0f);
+    backdrop->AddComponent<QuarnEngine::CanvasRenderer>();
+    backdrop->AddComponent<QuarnEngine::UI::RawImage>()->set_color(QuarnEngine::Color{0.95f, 0.6f, 0.15f, 1.0f});
+    backdrop->AddComponent<QuarnEngine::UI::Shadow>()->set_effectDistance(QuarnEngine::Vector2{4.0f, -4.0f});
     SceneObject start = Child("Start", item);
+    Place(start, -40.0f, 0.0f, 100.0f, 40.0f);
     start->AddComponent<QuarnEngine::UI::Button>();
     start->AddComponent<Brenvik::StartLevelButton>();
     SceneObject label = Child("Label", item);
+    Place(label, 100.0f, 0.0f, 140.0f, 40.0f);
     label->AddComponent<QuarnEngine::UI::Text>();
     label->AddComponent<Brenvik::LevelItemLabel>()->mode = Brenvik::LevelItemLabel::kNumberAndTitle;
     return item;
@@ -103,19 +154,31 @@ std::vector<GameObject*> MakeSampleMenu(MadeObjects& objects)
     // The prefabs never take part themselves.
     SceneObject prefabs = Root("Menu Prefabs", holder, roots);
     prefabs->SetActive(false);
+    Place(prefabs, 0.0f, 0.0f, 400.0f, 300.0f);
     SceneObject header = Child("Group Header", prefabs);
+    Place(header, 0.0f, 0.0f, kListWidth, kHeaderHeight);
     header->AddComponent<Brenvik::LevelGroupView>();
     header->AddComponent<Brenvik::ObjectPairList>();
     Child("Toggles", header)->AddComponent<QuarnEngine::UI::ToggleGroup>();
-    Child(Brenvik::LevelListBuilder::kLevelContainerPath, header);
+    MakeColumn(Child(Brenvik::LevelListBuilder::kLevelContainerPath, header), kListWidth, kItemSpacing);
     SceneObject tab = Child("Group Tab", prefabs);
     tab->AddComponent<Brenvik::LevelGroupView>();
     SceneObject item = MakeLevelItem(prefabs);
 
+    // The level list is the menu's screen-space overlay canvas, so that the level items it builds from
+    // the prefab lie under it (and the build script's click paths still start at "Level List").
     SceneObject list = Root("Level List", holder, roots);
+    Place(list, 0.0f, 0.0f, 1280.0f, 720.0f);
+    list->AddComponent<QuarnEngine::Canvas>()->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
+    ScriptRuntime::Ref<QuarnEngine::UI::CanvasScaler> scaler = list->AddComponent<QuarnEngine::UI::CanvasScaler>();
+    scaler->set_uiScaleMode(QuarnEngine::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_referenceResolution(QuarnEngine::Vector2{kReferenceWidth, kReferenceHeight});
+    scaler->set_matchWidthOrHeight(0.5f);
     ScriptRuntime::Ref<Brenvik::LevelListBuilder> builder = list->AddComponent<Brenvik::LevelListBuilder>();
     builder->groupHeaderPrefab = header;
-    builder->groupHeaderParent = Child("Headers", list)->get_transform();
+    SceneObject headers = Child("Headers", list);
+    MakeColumn(headers, kListWidth, kHeaderSpacing);
+    builder->groupHeaderParent = headers->get_transform();
     builder->groupTabPrefab = tab;
     builder->groupTabParent = Child("Tabs", list)->get_transform();
     builder->levelItemPrefab = item;

@@ -2,9 +2,10 @@
 // The sample's menu scene "Main" (file "level1"), the scene the boot scene's loader loads: the level
 // selection over the sample catalogue, one group (kSampleGroupKey) holding the sample level, built by
 // the level list builder when the scene's start sequence runs (no start delay), each level item with its
-// toggle, its start button (loading the level scene "Level") and its label (number and title, the title
-// from the scene's text table); the main camera; the scene loader; and the run driver, which plays the build script's
-// clicks. Everything is made below an inactive holder, so nothing wakes before it is written; the holder
+// toggle, its start button (loading the level scene "Level") with a raw image and its shadow behind it,
+// and its label (number and title, the title from the scene's text table), side by side in rect
+// transforms; the level list is the scene's screen-space overlay canvas; the main camera; the scene
+// loader; and the run driver, which plays the build script's clicks. Everything is made below an inactive holder, so nothing wakes before it is written; the holder
 // belongs to the objects given. Needs the script runtime with the game's modules. Main thread.
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 

@@ -1,9 +1,12 @@
 // quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
 //                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>]
+//                    [-post-processing identity|grey|without-profile] [-omit-post-processing-shaders]
 //                    [-omit-particles] [-omit-sounds] [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. "-omit-particles" leaves the arrival zone's particle effect out,
-// "-omit-sounds" the audio manager, the sounds and the audio controller.
+// "-omit-sounds" the audio manager, the sounds and the audio controller. "-post-processing" gives the
+// level camera the post-processing behaviour with the "identity" or the "grey" grading profile (or, for
+// the tests, without a profile); "-omit-post-processing-shaders" leaves the stack's shaders out.
 // "-graphics-apis" gives the build's graphics API list as engine renderer numbers separated by commas
 // ("" for an empty list; 11,8 without it). Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
@@ -22,7 +25,7 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
-                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
+                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-post-processing identity|grey] [-omit-post-processing-shaders] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
                         "[-graphics-apis <n,n,...>] [-menu-scenes]\n",
                 argv[0]);
         return 1;
@@ -40,6 +43,23 @@ int main(int argc, char** argv)
             options.corruptSceneObject = true;
         else if (strcmp(argv[i], "-omit-prefab") == 0 && i + 1 < argc)
             options.omittedPrefab = argv[++i];
+        else if (strcmp(argv[i], "-post-processing") == 0 && i + 1 < argc)
+        {
+            const char* profile = argv[++i];
+            if (strcmp(profile, "identity") == 0)
+                options.postProcessing = SamplePostProcessing::Identity;
+            else if (strcmp(profile, "grey") == 0)
+                options.postProcessing = SamplePostProcessing::Grey;
+            else if (strcmp(profile, "without-profile") == 0)
+                options.postProcessing = SamplePostProcessing::WithoutProfile;
+            else
+            {
+                fprintf(stderr, "%s: -post-processing takes \"identity\" or \"grey\", not '%s'\n", argv[0], profile);
+                return 1;
+            }
+        }
+        else if (strcmp(argv[i], "-omit-post-processing-shaders") == 0)
+            options.omitPostProcessingShaders = true;
         else if (strcmp(argv[i], "-omit-particles") == 0)
             options.omitParticles = true;
         else if (strcmp(argv[i], "-omit-sounds") == 0)

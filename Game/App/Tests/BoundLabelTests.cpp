@@ -4,7 +4,7 @@
 #include "Game/App/TextBuilder.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/MenuTestScripts.h"
-#include "Packages/Veldtype/VLD_Text.h"
+#include "Packages/Veldtype/core/VLD_Text.h"
 #include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Game/Input/MenuNavigator.h"
 #include "Game/Input/SelectableUtility.h"
 #include "Game/Tests/InputSceneFixture.h"
-#include "Packages/Veldtype/VLD_Dropdown.h"
+#include "Packages/Veldtype/controls/VLD_Dropdown.h"
 #include "ScriptAPI/Core/Events/PersistentListeners.h"
 #include "ScriptAPI/Core/Events/QuarnEvent.h"
 #include "ScriptAPI/Core/Transform.h"

@@ -11,7 +11,7 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/Tracking/GamersNetworkBackends.h"
-#include "Packages/Veldtype/VLD_Text.h"
+#include "Packages/Veldtype/core/VLD_Text.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/PlayerPrefs.h"
 #include "ScriptAPI/Core/Transform.h"

@@ -842,6 +842,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
     {
         DefineClass<::Ostrevan::RectSlider>(image, "Ostrevan", "RectSlider")
             .Interface<::QuarnEngine::UI::ICanvasElement>()
+            .Interface<::QuarnEngine::UI::IPointerDownHandler>()
+            .Interface<::QuarnEngine::UI::IPointerUpHandler>()
             .Field("xMinHandle", &::Ostrevan::RectSlider::xMinHandle)
             .Field("xMaxHandle", &::Ostrevan::RectSlider::xMaxHandle)
             .Field("yMaxHandle", &::Ostrevan::RectSlider::yMaxHandle)
@@ -932,6 +934,10 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
     [[gnu::noinline]] static void Define_Ostrevan_RectSliderHandle(Image* image)
     {
         DefineClass<::Ostrevan::RectSliderHandle>(image, "Ostrevan", "RectSliderHandle")
+            .Interface<::QuarnEngine::UI::IPointerDownHandler>()
+            .Interface<::QuarnEngine::UI::IPointerUpHandler>()
+            .Interface<::QuarnEngine::UI::ISelectHandler>()
+            .Interface<::QuarnEngine::UI::IDeselectHandler>()
             .Field("m_Slider", &::Ostrevan::RectSliderHandle::m_Slider, kFieldPrivate)
             .Field("m_RectTransform", &::Ostrevan::RectSliderHandle::m_RectTransform, kFieldPrivate)
             .Field("m_Dragging", &::Ostrevan::RectSliderHandle::m_Dragging, kFieldPrivate)

@@ -1,5 +1,6 @@
 #include "Modules/Animation/Public/AnimationClip.h"
 
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/HumanoidCurveNames.h"
@@ -182,7 +183,7 @@ float AnimationClip::GetApparentSpeed() const
 bool AnimationClip::IsHumanMotion() const
 {
     if (m_MuscleClip != nullptr)
-        return kinetra::IsHumanoidClip(*m_MuscleClip);
+        return kinetra::HasHumanCurves(*m_MuscleClip);
     for (const FloatCurve& curve : m_FloatCurves)
     {
         if (AnimationClipCpp::IsAnimatorCurve(curve) &&
@@ -276,6 +277,23 @@ bool AnimationClip::HasMotionCurves() const
 bool AnimationClip::HasRootCurves() const
 {
     return HasRuntimeClip() && kinetra::HasRootCurves(*m_MuscleClip);
+}
+
+void AnimationClip::EnsureBuilt()
+{
+    if (m_MuscleClip == nullptr && !m_Legacy)
+        BuildClipConstant(*this);
+}
+
+KinetraClipSettings AnimationClip::GetBuildSettings() const
+{
+    return m_BuildSettings.has_value() ? *m_BuildSettings : DefaultClipSettings(*this);
+}
+
+void AnimationClip::SetBuildSettings(const KinetraClipSettings& settings)
+{
+    m_BuildSettings = settings;
+    ClipWasModified(true);
 }
 
 void AnimationClip::ClipWasModified(bool clearConstant)

@@ -7,6 +7,7 @@
 // the range of a clip that has neither curves nor a constant. Stored as "AnimationClip" version 6.
 // Changes tell the clip's users ("OnDidModifyMotion"). Main thread; a built constant is read-only
 // and may be read by animation jobs until the clip changes.
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AnimationClipBindings.h"
 #include "Modules/Animation/Public/AnimationClipCurves.h"
 #include "Modules/Animation/Public/Motion.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <optional>
 #include <utility>
 
 class AnimationClip;
@@ -108,6 +110,8 @@ public:
     // A legacy clip: no curves and no events; any other: no constant values.
     bool IsEmpty() const;
     bool HasGenericRootTransform() const;
+    // An animator curve of the built clip drives the motion transform ("MotionT.x" to "MotionQ.w").
+    bool HasMotionFloatCurves() const { return m_HasMotionFloatCurves; }
     bool HasMotionCurves() const;
     bool HasRootCurves() const;
     bool HasRuntimeClip() const { return m_MuscleClip != nullptr && m_MuscleClipSize != 0; }
@@ -121,9 +125,13 @@ public:
     // Takes a constant built in GetConstantAllocator() and what its values animate, then tells the
     // users.
     void SetRuntimeClip(kinetra::ClipMuscleConstant* constant, AnimationClipBindingConstant bindings);
-    // Builds nothing: clips carry the constant they were stored with, and one without answers as
-    // empty. The build from curves belongs to the clip builder.
-    void EnsureBuilt() {}
+    // A non-legacy clip without a constant (its curves set at run time) gets one built from its
+    // curves; a clip carrying its stored constant keeps it.
+    void EnsureBuilt();
+    // What the next build copies into the constant: the settings given, else the clip's range and
+    // loop flag. Setting them drops the constant.
+    KinetraClipSettings GetBuildSettings() const;
+    void SetBuildSettings(const KinetraClipSettings& settings);
 
     // With clearConstant, drops the constant; then tells the users and the legacy hook, and forgets
     // the cached range.
@@ -177,6 +185,8 @@ public:
 protected:
     ~AnimationClip() override;
 
+    friend void BuildClipConstant(AnimationClip& clip);
+
 private:
     void NotifyLegacyHook();
     void InvalidateRange();
@@ -212,4 +222,5 @@ private:
     float m_Length = 1.0f;
     bool m_HasCodeLength = false;
     bool m_Loop = false;
+    std::optional<KinetraClipSettings> m_BuildSettings;
 };

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+struct AnimatorClipInfo;
+struct AnimatorStateInfo;
+
 struct GenericBinding
 {
     uint32_t path = 0;      // hash of the transform path below the animated root, 0 for the root
@@ -56,6 +59,11 @@ struct AnimationEvent
     float floatParameter = 0.0f;
     int32_t intParameter = 0;
     int32_t messageOptions = 0;
+    // Set only while the event is delivered to one receiver (not stored): the legacy animation state
+    // that sends it, or the animator's state and clip information.
+    const void* stateSender = nullptr;
+    const AnimatorStateInfo* animatorStateInfo = nullptr;
+    const AnimatorClipInfo* animatorClipInfo = nullptr;
 
     static const char* GetTypeString() { return "AnimationEvent"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

@@ -247,6 +247,8 @@ public:
     // The stored graph (the argument does not matter: the graph is never rebuilt here).
     const kinetra::ControllerConstant* GetControllerConstant(bool rebuild) override { return m_Controller; }
     const AnimationSet* GetClipSet() const override;
+    // The bindings of the stored clips (null without a stored graph).
+    const AnimationSetBindings* GetClipSetBindings() const { return m_ClipSet; }
     core::string GetStringFromID(uint32_t id) const override;
     const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override { return m_StateMachineBehaviours; }
     const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override

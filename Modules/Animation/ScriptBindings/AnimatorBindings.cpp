@@ -1,7 +1,7 @@
 // The natives of the script class QuarnEngine.Animator: the name hash that identifies animator
 // parameters, states and tags (any thread), the parameter calls, state queries and playing on an
-// animator, and its controller (a null receiver or a destroyed animator raises NullReferenceException;
-// main thread). A parameter call the bound controller refuses is warned of with the parameter's name.
+// animator, its controller, whether its avatar has root motion and whether outputs are bound to it
+// (a null receiver or a destroyed animator raises NullReferenceException; main thread). A parameter call the bound controller refuses is warned of with the parameter's name.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
@@ -32,6 +32,15 @@ void Report(const Animator& animator, AnimatorParameterStatus status, const Name
     else if (status == AnimatorParameterStatus::TypeMismatch)
         WarningStringObject(Format("Parameter type '%s' does not match.", name.utf8.c_str()).c_str(),
                             animator.GetInstanceID());
+}
+bool get_hasRootMotion(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<Animator>(self).HasRootMotion();
+}
+
+bool get_hasBoundPlayables(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<Animator>(self).HasBoundPlayables();
 }
 } // namespace AnimatorBindingsCpp
 
@@ -141,5 +150,14 @@ void set_runtimeAnimatorController(ScriptingObjectPtr self, ScriptingObjectPtr c
     // A null or destroyed controller unbinds, as assigning null does.
     animator.SetRuntimeAnimatorController(
         controller != nullptr ? ScriptingObjectWithIntPtrField<RuntimeAnimatorController>(controller).GetPtr() : nullptr);
+}
+bool get_hasRootMotion(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<Animator>(self).HasRootMotion();
+}
+
+bool get_hasBoundPlayables(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<Animator>(self).HasBoundPlayables();
 }
 } // namespace AnimatorBindings

@@ -2,10 +2,12 @@
 // Script classes the animator tests attach: a state behaviour and an event receiver, each appending
 // "<name>:<event>" to one record the tests read. The module "AnimationTests.dll" is generated from this
 // header (Tests/Generated/AnimationTestScripts.cpp).
+#include "ScriptAPI/Animation/AnimationEvent.h"
 #include "ScriptAPI/Animation/NotKeyableAttribute.h"
 #include "ScriptAPI/Animation/StateMachineBehaviour.h"
 #include "ScriptAPI/Core/Sprite.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -17,6 +19,8 @@ namespace AnimationTests
 struct Record
 {
     static inline std::vector<std::string> s_Events;
+    // What MoveTaker's OnAnimatorMove runs (nothing when null).
+    static inline void (*s_OnAnimatorMove)() = nullptr;
 };
 
 // Records each state message with the state's tag test, its normalised time and the layer.
@@ -47,6 +51,15 @@ public:
     void OnCue(ScriptRuntime::Ref<System::String> text);
 };
 
+// Takes the animator's root motion over: OnAnimatorMove records "move" and runs the test's hook.
+class MoveTaker : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(MoveTaker, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnAnimatorMove();
+};
+
 enum class Gait : int32_t
 {
     Walk = 0,
@@ -75,6 +88,27 @@ public:
     SCRIPT_ATTR(QuarnEngine::NotKeyableAttribute) Tuning m_LockedTuning{};
     ScriptRuntime::Ref<QuarnEngine::Sprite> m_Icon;
     ScriptRuntime::Ref<EventReceiver> m_Receiver;
+};
+
+// Receives animation events with each parameter kind an event can serve, and with signatures it
+// cannot; each records "<function>:<argument>".
+class TypedReceiver : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(TypedReceiver, QuarnEngine::MonoBehaviour)
+
+public:
+    ScriptRuntime::Ref<System::String> m_Label;
+
+    void OnPlain();
+    void OnCount(int32_t count);
+    void OnGait(Gait gait);
+    void OnGain(float gain);
+    void OnText(ScriptRuntime::Ref<System::String> text);
+    void OnTarget(ScriptRuntime::Ref<QuarnEngine::Transform> target);
+    void OnPair(int32_t count, float gain);
+    // Records the script-side event's fields.
+    void OnEvent(ScriptRuntime::Ref<QuarnEngine::AnimationEvent> event);
+    ScriptRuntime::Ref<System::Collections::IEnumerator> OnRoutine();
 };
 
 // Registers the module's classes (generated). Main thread, once, after the engine's modules.

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/TimeManager.h"
@@ -41,37 +42,6 @@ namespace AnimatorTests
 using AnimationTests::Record;
 using ScriptRuntime::Ref;
 using testing::ElementsAre;
-
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        StartupOptions options;
-        options.registerExtraClasses = &AnimationClipTests::RegisterAnimationClipTestClasses;
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
-        GetMessageHandler().ResolveCallbacks();
-        ScriptRuntime::Initialize();
-        QuarnEngine::RegisterCoreModuleScripts();
-        QuarnEngine::RegisterAnimationModuleScripts();
-        AnimationTests::RegisterAnimationTestScripts();
-        RegisterAllBindings();
-        // The module registers its script hooks before any script cache is made.
-        RegisterModule_Animation();
-        InitializeModules();
-        // The engine starts its modules before the class initialisers; here the initialisers ran
-        // first and found no animation module, so their bindings register now.
-        RectTransformPropertyBinding::Create();
-        RegisterMonoBehaviourAnimationBinding();
-    }
-    void TearDown() override
-    {
-        UnregisterMonoBehaviourAnimationBinding();
-        RectTransformPropertyBinding::Destroy();
-        CleanupModules();
-    }
-};
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 
 int CountContaining(const LogCapture& log, const char* text)
 {
@@ -373,6 +343,21 @@ TEST_F(AnimatorTest, TheModuleStepsEnabledAnimatorsOnlyWhenItsSlotRuns)
     EXPECT_NE(GetPlayerLoopStepTable().callbacks[kPreLateUpdateDirectorUpdateAnimationBegin], nullptr);
     AnimatorManager* manager = GetAnimatorManagerIfExists();
     ASSERT_NE(manager, nullptr);
+    const bool wasPlaying = IsPlaying();
+    SetIsPlaying(true);
+    // The frame's animation slot: the director's two animation stages, the frame taking delta seconds.
+    auto runSlot = [](float delta) {
+        DirectorManager& director = GetDirectorManager();
+        director.ProcessCommands();
+        DirectorFrameTimes times;
+        times.m_ScaledDelta = delta;
+        times.m_UnscaledDelta = delta;
+        director.SampleTime(times);
+        director.RunPhase(DirectorPhase::kUpdateAnimationBegin);
+        director.RunPhase(DirectorPhase::kUpdateAnimationEnd);
+    };
+    // A time reset pending from earlier tests makes the next frame's delta 0.
+    GetDirectorManager().SampleTime(DirectorFrameTimes{});
     AnimatorController& controller = Make<AnimatorController>("Managed");
     const int32_t layer = controller.AddLayer("Base");
     controller.AddState(layer, "Run", {});
@@ -386,12 +371,14 @@ TEST_F(AnimatorTest, TheModuleStepsEnabledAnimatorsOnlyWhenItsSlotRuns)
     EXPECT_TRUE(manager->Contains(running));
     EXPECT_FALSE(manager->Contains(paused));
 
-    manager->Update(0.5f);
+    runSlot(0.5f);
     EXPECT_FLOAT_EQ(Current(running).normalizedTime, 0.5f);
     EXPECT_FLOAT_EQ(Current(paused).normalizedTime, 0.0f) << "a disabled animator does not advance";
     paused.SetEnabled(true);
-    manager->Update(0.25f);
+    runSlot(0.25f);
     EXPECT_FLOAT_EQ(Current(paused).normalizedTime, 0.25f) << "it goes on from where it stopped";
+    EXPECT_FLOAT_EQ(Current(running).normalizedTime, 0.75f) << "one step a slot, never two";
+    SetIsPlaying(wasPlaying);
 }
 
 TEST_F(AnimatorTest, ScriptCodeReadsTheClipNamesInControllerOrderWhenAControllerIsBound)
@@ -477,7 +464,18 @@ TEST_F(AnimatorTest, IsSteppedOnceAFrameWhenTheDirectorRunsTheAnimationStep)
     time->AwakeFromLoad(AwakeFromLoadMode::Default);
     SetManagerInContext(kTimeManagerSlot, time);
     const bool wasPlaying = WasPlayingAtFrameStart();
+    const bool wasPlayingNow = IsPlaying();
     SetWasPlayingAtFrameStart(true);
+    SetIsPlaying(true);
+    // The director's steps of one frame: it samples the frame's time, then runs the animation stages.
+    const PlayerLoopStepTable& steps = GetPlayerLoopStepTable();
+    PlayerLoopCallback sample = steps.callbacks[kEarlyUpdateDirectorSampleTime];
+    PlayerLoopCallback step = steps.callbacks[kPreLateUpdateDirectorUpdateAnimationBegin];
+    PlayerLoopCallback end = steps.callbacks[kPreLateUpdateDirectorUpdateAnimationEnd];
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(step, nullptr);
+    ASSERT_NE(end, nullptr);
+    sample(); // a time reset pending from earlier tests makes this frame's delta 0
     AnimatorController& controller = Make<AnimatorController>("Stepped");
     controller.AddState(controller.AddLayer("Base"), "Run", {});
     ::Animator& animator = MakeAnimator("Stepped");
@@ -486,13 +484,17 @@ TEST_F(AnimatorTest, IsSteppedOnceAFrameWhenTheDirectorRunsTheAnimationStep)
     const float delta = time->GetDeltaTime();
     ASSERT_GT(delta, 0.0f);
 
-    PlayerLoopCallback step = GetPlayerLoopStepTable().callbacks[kPreLateUpdateDirectorUpdateAnimationBegin];
-    ASSERT_NE(step, nullptr);
-    step();
+    auto frame = [&] {
+        sample();
+        step();
+        end();
+    };
+    frame();
     EXPECT_FLOAT_EQ(Current(animator).normalizedTime, delta) << "one step of the frame's delta, not two";
-    step();
+    frame();
     EXPECT_FLOAT_EQ(Current(animator).normalizedTime, 2.0f * delta);
 
+    SetIsPlaying(wasPlayingNow);
     SetWasPlayingAtFrameStart(wasPlaying);
     SetManagerInContext(kTimeManagerSlot, nullptr);
     DestroySingleObject(time);

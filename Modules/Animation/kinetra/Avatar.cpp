@@ -1,5 +1,6 @@
 #include "Modules/Animation/kinetra/Avatar.h"
 
+#include "Modules/Animation/kinetra/Human.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
@@ -10,16 +11,6 @@
 
 namespace kinetra
 {
-namespace AvatarDetail
-{
-// Relative masses of the human bones, in bone order; divided by their sum (82.5) on creation.
-constexpr float kHumanBoneMass[kHumanBoneCount] = {12,   10, 10, 4,    4,    0.8f, 0.8f, 2.5f, 12,   12, 1, 4, 0.5f,
-                                                   0.5f, 2,  2,  1.5f, 1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0,  0, 0};
-
-} // namespace AvatarDetail
-
-using namespace AvatarDetail;
-
 Hand::Hand()
 {
     for (int32_t& index : m_HandBoneIndex)
@@ -28,14 +19,7 @@ Hand::Hand()
 
 Human::Human()
 {
-    float sum = 0;
-    for (float mass : kHumanBoneMass)
-        sum += mass;
-    for (uint32_t i = 0; i < kHumanBoneCount; ++i)
-    {
-        m_HumanBoneIndex[i] = -1;
-        m_HumanBoneMass[i] = kHumanBoneMass[i] / sum;
-    }
+    InitHuman(*this);
 }
 
 Human* CreateHuman(RuntimeBaseAllocator& allocator)

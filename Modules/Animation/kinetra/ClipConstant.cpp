@@ -55,7 +55,7 @@ bool HasRootCurves(const ClipMuscleConstant& constant)
     return ClipConstantDetail::AnySet(constant, kFirstRootCurve, kFirstGoalCurve);
 }
 
-bool IsHumanoidClip(const ClipMuscleConstant& constant)
+bool HasHumanCurves(const ClipMuscleConstant& constant)
 {
     return ClipConstantDetail::AnySet(constant, kFirstGoalCurve, kHumanoidCurveCount);
 }

@@ -220,7 +220,7 @@ bool HasMotionCurves(const ClipMuscleConstant& constant);
 // Entries 7-13.
 bool HasRootCurves(const ClipMuscleConstant& constant);
 // Any of entries 14-199.
-bool IsHumanoidClip(const ClipMuscleConstant& constant);
+bool HasHumanCurves(const ClipMuscleConstant& constant);
 
 // After reading data of storedVersion: versions up to 1 kept the loop flag in m_LoopBlend; up to 2
 // had three fewer muscles before the index array's entry 51.

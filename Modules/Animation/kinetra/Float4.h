@@ -83,6 +83,12 @@ inline float4 Normalize(const float4& q)
     return ReciprocalSquareRoot(lengthSquared) * q;
 }
 
+// q at unit length without a guard: a zero quaternion gives NaNs, which only all-zero input can give.
+inline float4 NormalizeUnguarded(const float4& q)
+{
+    return ReciprocalSquareRoot(Dot(q, q)) * q;
+}
+
 // The translation, rotation and scale of a transform; the identity keeps the scale's fourth lane at 1
 // (so lane-wise products and reciprocals of scales stay finite).
 struct xform

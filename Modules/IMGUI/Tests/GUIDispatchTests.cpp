@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/GUITextureQueue.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/GUIEventManager.h"
@@ -24,6 +25,7 @@
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/IMGUI/Event.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 #include "ScriptAPI/IMGUI/GUIContent.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/IMGUI/GUIUtility.h"
@@ -693,5 +695,22 @@ TEST_F(GUIDispatchTest, AControlKeepsItsStateObjectUntilItsIdAsksForAnotherType)
     EXPECT_EQ(ScriptRuntime::Cast<TextInputState>(fresh)->m_Cursor, -1);
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { GUIUtility::GetControlState(Ref<System::Type>(), 41); }).className,
               "ArgumentNullException");
+}
+
+// GUI.DrawTexture hands one quad (its rectangle and texture) to the GUI texture queue; a null texture
+// adds none; a display's repaint starts the queue afresh.
+TEST_F(GUIDispatchTest, DrawTextureQueuesOneQuadWithItsRectangleAndTextureUntilTheNextRepaint)
+{
+    ::Texture2D* texture = Object::Produce<::Texture2D>();
+    texture->Reset();
+    Keep(texture);
+    GUITextureQueue::Clear();
+    QuarnEngine::GUI::DrawTexture(QuarnEngine::Rect{10, 20, 1024, 32}, WrapperOf<QuarnEngine::Texture>(texture));
+    QuarnEngine::GUI::DrawTexture(QuarnEngine::Rect{0, 0, 4, 4}, Ref<QuarnEngine::Texture>());
+    ASSERT_EQ(GUITextureQueue::Quads().size(), 1u);
+    EXPECT_EQ(GUITextureQueue::Quads()[0].screenRect, Rectf(10, 20, 1024, 32));
+    EXPECT_EQ(GUITextureQueue::Quads()[0].textureInstanceID, texture->GetInstanceID());
+    GetGUIManager()->RepaintDisplay(0);
+    EXPECT_TRUE(GUITextureQueue::Quads().empty());
 }
 } // namespace GUIDispatchTests

@@ -115,6 +115,11 @@ void UpdateWith(const MinMaxCurve* const curves[3], bool blend, const Matrix3x3f
     const Component<Kernel> components[3] = {Component<Kernel>(*curves[0], blend, false),
                                              Component<Kernel>(*curves[1], blend, false),
                                              Component<Kernel>(*curves[2], blend, false)};
+    // A constant force is turned into the simulation's space once.
+    const Vector3f constantForce = space.MultiplyVector3(
+        Vector3f(curves[0]->GetScalar(), curves[1]->GetScalar(), curves[2]->GetScalar()));
+    // A constant or a single curve reads no random: the per-particle draws are left out.
+    constexpr bool kDrawn = Kernel != MinMaxCurveKernel::Constant && Kernel != MinMaxCurveKernel::Curve;
     for (size_t block = first; block < end; block += kLanes)
     {
         float laneRandoms[3][kLanes];
@@ -125,16 +130,20 @@ void UpdateWith(const MinMaxCurve* const curves[3], bool blend, const Matrix3x3f
         for (size_t lane = 0; lane < lanes; ++lane)
         {
             const size_t i = block + lane;
-            float r[3];
+            float r[3] = {};
             if (frameRandom != nullptr)
                 for (int c = 0; c < 3; ++c)
                     r[c] = laneRandoms[c][lane];
-            else
+            else if constexpr (kDrawn)
                 PerParticleRandoms(particles.randomSeed[i], r);
             const float t = particles.age[i] * 0.01f;
-            const Vector3f force(components[0].Value(t, r[0]), components[1].Value(t, r[1]),
-                                 components[2].Value(t, r[2]));
-            const Vector3f dv = space.MultiplyVector3(force) * deltaTimes[i - first];
+            Vector3f turned;
+            if constexpr (Kernel == MinMaxCurveKernel::Constant)
+                turned = constantForce;
+            else
+                turned = space.MultiplyVector3(Vector3f(components[0].Value(t, r[0]), components[1].Value(t, r[1]),
+                                                        components[2].Value(t, r[2])));
+            const Vector3f dv = turned * deltaTimes[i - first];
             particles.velocity[0][i] += dv.x;
             particles.velocity[1][i] += dv.y;
             particles.velocity[2][i] += dv.z;

@@ -100,6 +100,8 @@ void VelocityModule::UpdateLinear(const ParticleSystemReadOnlyState& settings, c
     // The three axes are evaluated alike: through the polynomial forms only when all three have one.
     const bool keyframes = !(x.IsPolynomialValid() && y.IsPolynomialValid() && z.IsPolynomialValid());
     const MinMaxCurve* axes[3] = {&x, &y, &z};
+    // The three axes share one mode; only the random modes read the draws.
+    const bool drawn = x.GetState() == MinMaxCurveState::TwoConstants || x.GetState() == MinMaxCurveState::TwoCurves;
     alignas(16) float times[kChunk + 4] = {};
     alignas(16) float randoms[3][kChunk + 4] = {};
     alignas(16) float values[3][kChunk + 4];
@@ -107,8 +109,9 @@ void VelocityModule::UpdateLinear(const ParticleSystemReadOnlyState& settings, c
     {
         const size_t n = std::min(kChunk, end - from);
         for (size_t i = 0; i < n; ++i)
-        {
             times[i] = particles.age[from + i] * 0.01f;
+        for (size_t i = 0; drawn && i < n; ++i)
+        {
             Rand random(static_cast<int32_t>(particles.randomSeed[from + i] + VelocityModuleRandom::kLinear));
             for (int c = 0; c < 3; ++c)
                 randoms[c][i] = random.GetFloat();

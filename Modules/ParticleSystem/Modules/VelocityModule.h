@@ -42,10 +42,19 @@ void BuildOrbitalMatrices(const ParticleSystemReadOnlyState& settings, const Par
 // The orbit step of the particles [index, index + lanes): each is turned about the offset centre by the
 // orbital angles of its step (z first, then x, then y), pushed along the line from the centre by the
 // radial speed, and the displacement, as a velocity over the step, is added to its animated velocity.
-// A step not above 1e-6 (inverse 0) adds nothing; a speed modifier is divided out again.
+// A step not above 1e-6 (inverse 0) adds nothing; a speed modifier is divided out again. A turn is kept
+// in turn (when given) and used again while the next particles turn by the same angles: constant orbital
+// speeds over one step are one turn for the whole system.
+struct OrbitalTurn
+{
+    float angles[3] = {};  // the three angles in turns, as given to the sine and cosine
+    float rows[3][3] = {}; // the turn's matrix
+    bool valid = false;
+};
 void ApplyOrbitalVelocity(ParticleSystemParticles& particles, size_t index, size_t lanes, const Matrix4x4f& direction,
                           const Matrix4x4f& point, const float* steps, const float* inverseSteps,
-                          const float (&orbital)[3][4], const float (&offsets)[3][4], const float* radial);
+                          const float (&orbital)[3][4], const float (&offsets)[3][4], const float* radial,
+                          OrbitalTurn* turn = nullptr);
 
 class VelocityModule final : public ParticleSystemModule
 {

@@ -21,6 +21,11 @@ constexpr float kMinRadialLengthSquared = 1e-30f;
 constexpr float kMinSpeedModifier = 1e-9f;
 constexpr float kTurnsPerRadian = 0.15915494f;
 
+// Whether a kind's value depends on the particle's random draw (a general curve may be a pair).
+template <OrbitalCurveKind Kind>
+constexpr bool kReadsRandom = Kind == OrbitalCurveKind::TwoConstants || Kind == OrbitalCurveKind::TwoCurvesPolynomial ||
+                              Kind == OrbitalCurveKind::General;
+
 // A curve's value for one particle under the kind its group was given.
 template <OrbitalCurveKind Kind> float Evaluate(const MinMaxCurve& curve, float t, float r)
 {
@@ -63,10 +68,118 @@ struct OrbitalCurves
     const MinMaxCurve* radial;
 };
 
+// The turn by three angles (z first, then x, then y) into kept, unless kept already holds it: the same
+// angles give the same bits, so the turn is made once for a run of equal angles.
+void KeepTurn(const float (&angles)[3], OrbitalTurn& kept)
+{
+    if (kept.valid && angles[0] == kept.angles[0] && angles[1] == kept.angles[1] && angles[2] == kept.angles[2])
+        return;
+    const ParticleSinCosResult ax = ParticleSinCos(angles[0]);
+    const ParticleSinCosResult ay = ParticleSinCos(angles[1]);
+    const ParticleSinCosResult az = ParticleSinCos(angles[2]);
+    const float sx = ax.sine, cx = ax.cosine, sy = ay.sine, cy = ay.cosine, sz = az.sine, cz = az.cosine;
+    const float rows[3][3] = {{cy * cz + sx * sy * sz, sx * sy * cz - cy * sz, cx * sy},
+                              {cx * sz, cx * cz, -sx},
+                              {sx * cy * sz - sy * cz, sx * cy * cz + sy * sz, cx * cy}};
+    std::copy(&angles[0], &angles[0] + 3, kept.angles);
+    std::copy(&rows[0][0], &rows[0][0] + 9, &kept.rows[0][0]);
+    kept.valid = true;
+}
+
+// Constant orbits, offsets and radial speed in local space without a speed modifier: every particle's
+// turn depends on its step alone, so the whole range is one tight loop.
+void ConstantOrbitsInLocalSpace(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t first,
+                                size_t end, const float* deltaTimes)
+{
+    const float orbital[3] = {curves.orbital[0]->GetScalar(), curves.orbital[1]->GetScalar(),
+                              curves.orbital[2]->GetScalar()};
+    const Vector3f offset(curves.offset[0]->GetScalar(), curves.offset[1]->GetScalar(), curves.offset[2]->GetScalar());
+    const float radial = curves.radial->GetScalar();
+    float* position[3] = {particles.position[0].data(), particles.position[1].data(), particles.position[2].data()};
+    float* animated[3] = {particles.animatedVelocity[0].data(), particles.animatedVelocity[1].data(),
+                          particles.animatedVelocity[2].data()};
+    OrbitalTurn kept;
+    float keptStep = 0.0f;
+    float inverseStep = 0.0f;
+    for (size_t p = first; p < end; ++p)
+    {
+        const float s = deltaTimes[p - first];
+        if (!kept.valid || s != keptStep)
+        {
+            const float angles[3] = {(s * orbital[0]) * kTurnsPerRadian, (s * orbital[1]) * kTurnsPerRadian,
+                                     (s * orbital[2]) * kTurnsPerRadian};
+            KeepTurn(angles, kept);
+            keptStep = s;
+            inverseStep = s > kMinStep ? 1.0f / s : 0.0f;
+        }
+        const float (&r)[3][3] = kept.rows;
+        const Vector3f P = Vector3f(position[0][p], position[1][p], position[2][p]) - offset;
+        Vector3f Q(r[0][0] * P.x + r[0][1] * P.y + r[0][2] * P.z, r[1][0] * P.x + r[1][1] * P.y + r[1][2] * P.z,
+                   r[2][0] * P.x + r[2][1] * P.y + r[2][2] * P.z);
+        if (radial != 0.0f)
+        {
+            const float lengthSquared = Q.x * Q.x + Q.y * Q.y + Q.z * Q.z;
+            if (lengthSquared > kMinRadialLengthSquared)
+                Q = Q + Q * ((s * radial) * ReciprocalSqrtNewton(lengthSquared));
+        }
+        const Vector3f V = Q - P;
+        animated[0][p] += V.x * inverseStep;
+        animated[1][p] += V.y * inverseStep;
+        animated[2][p] += V.z * inverseStep;
+    }
+}
+
+// ApplyOrbitalVelocity's work; in local space (both matrices the identity) without the two products.
+template <bool LocalSpace>
+void OrbitLanes(ParticleSystemParticles& particles, size_t index, size_t lanes, const Matrix4x4f& direction,
+                const Matrix4x4f& point, const float* steps, const float* inverseSteps, const float (&orbital)[3][4],
+                const float (&offsets)[3][4], const float* radial, OrbitalTurn& kept)
+{
+    for (size_t j = 0; j < lanes; ++j)
+    {
+        const size_t p = index + j;
+        const float modifier = particles.usesVelocityScale ? particles.velocityScale[p] : 1.0f;
+        const float s = particles.usesVelocityScale ? steps[j] * modifier : steps[j];
+        const float angles[3] = {(s * orbital[0][j]) * kTurnsPerRadian, (s * orbital[1][j]) * kTurnsPerRadian,
+                                 (s * orbital[2][j]) * kTurnsPerRadian};
+        KeepTurn(angles, kept);
+        const float (&r)[3][3] = kept.rows;
+        const Vector3f position(particles.position[0][p], particles.position[1][p], particles.position[2][p]);
+        const Vector3f offset(offsets[0][j], offsets[1][j], offsets[2][j]);
+        const Vector3f P = LocalSpace ? position - offset : point.MultiplyPoint3(position) - offset;
+        Vector3f Q(r[0][0] * P.x + r[0][1] * P.y + r[0][2] * P.z, r[1][0] * P.x + r[1][1] * P.y + r[1][2] * P.z,
+                   r[2][0] * P.x + r[2][1] * P.y + r[2][2] * P.z);
+        // No radial speed leaves Q as it is (Q + Q x 0).
+        if (radial[j] != 0.0f)
+        {
+            const float lengthSquared = Q.x * Q.x + Q.y * Q.y + Q.z * Q.z;
+            if (lengthSquared > kMinRadialLengthSquared)
+                Q = Q + Q * ((s * radial[j]) * ReciprocalSqrtNewton(lengthSquared));
+        }
+        Vector3f V = LocalSpace ? Q - P : direction.MultiplyVector3(Q - P);
+        if (particles.usesVelocityScale)
+            V = std::fabs(modifier) > kMinSpeedModifier ? V / modifier : Vector3f(0.0f, 0.0f, 0.0f);
+        particles.animatedVelocity[0][p] += V.x * inverseSteps[j];
+        particles.animatedVelocity[1][p] += V.y * inverseSteps[j];
+        particles.animatedVelocity[2][p] += V.z * inverseSteps[j];
+    }
+}
+
+bool IsIdentity(const Matrix4x4f& matrix)
+{
+    return std::equal(matrix.m_Data, matrix.m_Data + 16, Matrix4x4f::Identity.m_Data);
+}
+
 template <OrbitalCurveKind OrbitalKind, OrbitalCurveKind OffsetKind, OrbitalCurveKind RadialKind>
 void OrbitalVelocityKernel(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t first, size_t end,
                            const Matrix4x4f& direction, const Matrix4x4f& point, const float* deltaTimes)
 {
+    const bool localSpace = IsIdentity(direction) && IsIdentity(point);
+    if constexpr (OrbitalKind == OrbitalCurveKind::Constant && OffsetKind == OrbitalCurveKind::Constant &&
+                  RadialKind == OrbitalCurveKind::Constant)
+        if (localSpace && !particles.usesVelocityScale)
+            return ConstantOrbitsInLocalSpace(curves, particles, first, end, deltaTimes);
+    OrbitalTurn turn;
     for (size_t index = first; index < end; index += kLanes)
     {
         float steps[kLanes];
@@ -92,16 +205,26 @@ void OrbitalVelocityKernel(const OrbitalCurves& curves, ParticleSystemParticles&
             inverseSteps[j] = steps[j] > kMinStep ? 1.0f / steps[j] : 0.0f;
             const float t = particles.age[p] * 0.01f;
             const uint32_t seed = particles.randomSeed[p];
-            float r[3];
-            Draws(seed, VelocityModuleRandom::kOrbital, r);
+            float r[3] = {};
+            if constexpr (kReadsRandom<OrbitalKind>)
+                Draws(seed, VelocityModuleRandom::kOrbital, r);
             for (int c = 0; c < 3; ++c)
                 orbital[c][j] = Evaluate<OrbitalKind>(*curves.orbital[c], t, r[c]);
-            Draws(seed, VelocityModuleRandom::kOffset, r);
+            if constexpr (kReadsRandom<OffsetKind>)
+                Draws(seed, VelocityModuleRandom::kOffset, r);
             for (int c = 0; c < 3; ++c)
                 offsets[c][j] = Evaluate<OffsetKind>(*curves.offset[c], t, r[c]);
-            radial[j] = Evaluate<RadialKind>(*curves.radial, t, ParticleRandom01(seed, VelocityModuleRandom::kRadial));
+            float radialRandom = 0.0f;
+            if constexpr (kReadsRandom<RadialKind>)
+                radialRandom = ParticleRandom01(seed, VelocityModuleRandom::kRadial);
+            radial[j] = Evaluate<RadialKind>(*curves.radial, t, radialRandom);
         }
-        ApplyOrbitalVelocity(particles, index, lanes, direction, point, steps, inverseSteps, orbital, offsets, radial);
+        if (localSpace)
+            OrbitLanes<true>(particles, index, lanes, direction, point, steps, inverseSteps, orbital, offsets, radial,
+                             turn);
+        else
+            OrbitLanes<false>(particles, index, lanes, direction, point, steps, inverseSteps, orbital, offsets, radial,
+                              turn);
     }
 }
 
@@ -180,34 +303,13 @@ OrbitalCurveKind SelectRadialKind(const MinMaxCurve& radial)
 
 void ApplyOrbitalVelocity(ParticleSystemParticles& particles, size_t index, size_t lanes, const Matrix4x4f& direction,
                           const Matrix4x4f& point, const float* steps, const float* inverseSteps,
-                          const float (&orbital)[3][4], const float (&offsets)[3][4], const float* radial)
+                          const float (&orbital)[3][4], const float (&offsets)[3][4], const float* radial,
+                          OrbitalTurn* turn)
 {
     using namespace VelocityModuleOrbitalCpp;
-    for (size_t j = 0; j < lanes; ++j)
-    {
-        const size_t p = index + j;
-        const float modifier = particles.usesVelocityScale ? particles.velocityScale[p] : 1.0f;
-        const float s = particles.usesVelocityScale ? steps[j] * modifier : steps[j];
-        const ParticleSinCosResult ax = ParticleSinCos((s * orbital[0][j]) * kTurnsPerRadian);
-        const ParticleSinCosResult ay = ParticleSinCos((s * orbital[1][j]) * kTurnsPerRadian);
-        const ParticleSinCosResult az = ParticleSinCos((s * orbital[2][j]) * kTurnsPerRadian);
-        const float sx = ax.sine, cx = ax.cosine, sy = ay.sine, cy = ay.cosine, sz = az.sine, cz = az.cosine;
-        const Vector3f position(particles.position[0][p], particles.position[1][p], particles.position[2][p]);
-        const Vector3f P = point.MultiplyPoint3(position) - Vector3f(offsets[0][j], offsets[1][j], offsets[2][j]);
-        Vector3f Q(cy * cz + sx * sy * sz, sx * sy * cz - cy * sz, cx * sy);
-        Q = Vector3f(Q.x * P.x + Q.y * P.y + Q.z * P.z,
-                     cx * sz * P.x + cx * cz * P.y + -sx * P.z,
-                     (sx * cy * sz - sy * cz) * P.x + (sx * cy * cz + sy * sz) * P.y + cx * cy * P.z);
-        const float lengthSquared = Q.x * Q.x + Q.y * Q.y + Q.z * Q.z;
-        if (lengthSquared > kMinRadialLengthSquared)
-            Q = Q + Q * ((s * radial[j]) * ReciprocalSqrtNewton(lengthSquared));
-        Vector3f V = direction.MultiplyVector3(Q - P);
-        if (particles.usesVelocityScale)
-            V = std::fabs(modifier) > kMinSpeedModifier ? V / modifier : Vector3f(0.0f, 0.0f, 0.0f);
-        particles.animatedVelocity[0][p] += V.x * inverseSteps[j];
-        particles.animatedVelocity[1][p] += V.y * inverseSteps[j];
-        particles.animatedVelocity[2][p] += V.z * inverseSteps[j];
-    }
+    OrbitalTurn local;
+    OrbitLanes<false>(particles, index, lanes, direction, point, steps, inverseSteps, orbital, offsets, radial,
+                      turn != nullptr ? *turn : local);
 }
 
 void BuildOrbitalMatrices(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,

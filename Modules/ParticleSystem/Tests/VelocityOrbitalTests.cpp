@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace VelocityOrbitalTestsDetail
@@ -212,4 +213,45 @@ TEST(VelocityModuleOrbital, EveryKindOfEveryGroupMatchesTheOneParticleEvaluation
                     ASSERT_NEAR(s.particles.animatedVelocity[c][i], one.particles.animatedVelocity[c][i], 1e-4f) << i;
             }
         }
+}
+
+// The kernel makes one turn for a run of particles with equal angles: particles whose steps differ,
+// or a step too short to count, still get their own turn, in local and in world simulation.
+TEST(VelocityModuleOrbital, ParticlesWithDifferentStepsEachGetTheirOwnTurn)
+{
+    constexpr size_t kCount = 37;
+    const float steps[] = {0.05f, 0.05f, 0.02f, 1e-7f, 0.05f, 0.1f, 0.1f};
+    for (bool world : {false, true})
+    {
+        SCOPED_TRACE(world);
+        VelocityModule module(kMemParticles);
+        module.orbitalX.Reset(MinMaxCurveState::Constant, 0.5f);
+        module.orbitalZ.Reset(MinMaxCurveState::Constant, kQuarterTurnPerSecond);
+        module.radial.Reset(MinMaxCurveState::Constant, 0.25f);
+        OrbitSetup s(kCount);
+        if (world)
+        {
+            s.settings.moveWithTransform = static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+            s.state.localToWorld.Get(0, 3) = 3.0f;
+            s.state.worldToLocal.Get(0, 3) = -3.0f;
+        }
+        for (size_t i = 0; i < kCount; ++i)
+            s.deltaTimes[i] = steps[i % std::size(steps)];
+        OrbitSetup one(kCount);
+        s.Update(module);
+        Matrix4x4f direction;
+        Matrix4x4f point;
+        BuildOrbitalMatrices(s.settings, s.state, direction, point);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            const float step[4] = {s.deltaTimes[i]};
+            const float inverse[4] = {step[0] > 1e-6f ? 1.0f / step[0] : 0.0f};
+            const float orbitalValues[3][4] = {{0.5f}, {0.0f}, {kQuarterTurnPerSecond}};
+            const float offsetValues[3][4] = {};
+            const float radialValue[4] = {0.25f};
+            ApplyOrbitalVelocity(one.particles, i, 1, direction, point, step, inverse, orbitalValues, offsetValues,
+                                 radialValue);
+            EXPECT_EQ(s.Animated(i), one.Animated(i)) << i;
+        }
+    }
 }

@@ -5,8 +5,10 @@
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/ScriptBindings/UIBindingObjects.h"
+#include "Modules/UI/UIDefaultMaterials.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
@@ -113,6 +115,16 @@ int32_t get_additionalShaderChannels(ScriptingObjectPtr self)
 void set_additionalShaderChannels(ScriptingObjectPtr self, int32_t value)
 {
     Self(self).SetAdditionalShaderChannels(value);
+}
+
+ScriptingObjectPtr GetDefaultCanvasMaterial()
+{
+    return GetOrCreateScriptingWrapper(::GetDefaultCanvasMaterial());
+}
+
+ScriptingObjectPtr GetETC1SupportedCanvasMaterial()
+{
+    return GetOrCreateScriptingWrapper(::GetETC1SupportedCanvasMaterial());
 }
 
 ScriptingObjectPtr get_rootCanvas(ScriptingObjectPtr self)

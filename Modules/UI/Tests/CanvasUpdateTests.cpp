@@ -3,6 +3,7 @@
 // 0 build nothing; the depth grid's cell size follows the canvas's rectangle and bucket size.
 #include "Modules/UI/CanvasUpdate.h"
 #include "Modules/UI/Tests/CanvasBatchTestSupport.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Math/Quaternionf.h"
 
@@ -186,4 +187,32 @@ TEST_F(CanvasUpdateTest, ASiblingChangeOfANestedCanvasRebuildsItsParentsOrder)
     EXPECT_EQ(first.GetMainLink().elementIndex, 1);
     EXPECT_EQ(inner.GetAbsoluteDepth(), 0);
     EXPECT_EQ(first.GetAbsoluteDepth(), 1);
+}
+
+namespace
+{
+const RecordingGfxDevice* s_DestroyedCanvasDevice = nullptr;
+int s_ReleasedWhenCommitted = -1;
+void RecordReleasedBuffers(uint32_t)
+{
+    s_ReleasedWhenCommitted = s_DestroyedCanvasDevice->released;
+}
+} // namespace
+
+// A destroyed object is deleted on the batch-delete thread, while the main thread goes on writing device
+// commands: the canvas's buffers go back while it is unregistered, before the batch is handed over.
+TEST_F(CanvasUpdateTest, ADestroyedCanvasHandsItsBuffersBackBeforeItsDeletionIsHandedOver)
+{
+    Canvas& canvas = MakeCanvas("Canvas", CanvasRenderMode::WorldSpace);
+    DrawnRenderer("Graphic", &TransformOf(canvas), MakeMaterial());
+    RunCanvasFrame();
+    WaitForBatchBuild(canvas.GetBatchData());
+    ASSERT_NE(canvas.GetBatchData().geometry, nullptr);
+    const int releasedBefore = m_Device.released;
+
+    s_DestroyedCanvasDevice = &m_Device;
+    SetBatchDeleteCommitObserver(&RecordReleasedBuffers);
+    DestroyObjectHighLevel(&canvas.GetGameObject());
+    SetBatchDeleteCommitObserver(nullptr);
+    EXPECT_EQ(s_ReleasedWhenCommitted, releasedBefore + 2) << "the vertex and index buffers";
 }

@@ -1,8 +1,11 @@
 // The text mesh package's text (a new text or font marks vertices and layout, the held one nothing) and its
 // dropdown (the value compared before the clamp, the caption's text and image following the current
-// option, nothing without options).
-#include "Packages/Veldtype/VLD_Dropdown.h"
-#include "Packages/Veldtype/VLD_Text.h"
+// option, nothing without options), and fetching or adding a component and setting a reference only when
+// it differs.
+#include "Packages/Veldtype/Tests/VeldtypeTestFixture.h"
+#include "Packages/Veldtype/controls/VLD_Dropdown.h"
+#include "Packages/Veldtype/core/VLD_Text.h"
+#include "Packages/Veldtype/util/VLD_PropertySetters.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
@@ -29,27 +32,6 @@ using ScriptRuntime::Ref;
 using Veldtype::VLD_Dropdown;
 using Veldtype::VLD_Text;
 
-class VeldtypeTest : public ScriptAPIFixtures::ScriptAPIFixture
-{
-public:
-    VeldtypeTest() : ScriptAPIFixture({"Veldtype.TextMesh.dll"}) {}
-    void TearDown() override
-    {
-        for (Ref<QuarnEngine::GameObject>& made : m_Made)
-            if (made)
-                QuarnEngine::Object::DestroyImmediate(made);
-        m_Made.clear();
-        ScriptAPIFixture::TearDown();
-    }
-    template <class T> Ref<T> Add(const char* name)
-    {
-        m_Made.push_back(ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name)));
-        return m_Made.back()->AddComponent<T>();
-    }
-    static Ref<System::String> S(const char* text) { return System::String::FromUtf8(text); }
-
-    std::vector<Ref<QuarnEngine::GameObject>> m_Made;
-};
 } // namespace
 
 TEST_F(VeldtypeTest, SetTextMarksVerticesAndLayoutOnlyWhenTheTextChanges)
@@ -158,5 +140,19 @@ TEST_F(VeldtypeTest, TheCaptionImageShowsTheCurrentOptionsImageAndIsEnabledOnlyW
     dropdown->ClearOptions();
     EXPECT_TRUE(caption->get_sprite().IsNull());
     EXPECT_FALSE(caption->get_enabled()) << "no options: no image";
+}
+TEST_F(VeldtypeTest, GetOrAddComponentReturnsTheOneThereAndSetClassComparesByEquality)
+{
+    Ref<VLD_Text> text = Add<VLD_Text>("text");
+    Ref<QuarnEngine::GameObject> owner = text->get_gameObject();
+    EXPECT_EQ(Veldtype::VLD_PropertySetters::GetOrAddComponent<VLD_Text>(owner).Get(), text.Get());
+    EXPECT_EQ(owner->GetComponents<VLD_Text>()->Length(), 1) << "none added";
+
+    Ref<System::String> current;
+    EXPECT_FALSE(Veldtype::VLD_PropertySetters::SetClass(current, Ref<System::String>())) << "both absent";
+    EXPECT_TRUE(Veldtype::VLD_PropertySetters::SetClass(current, S("a")));
+    EXPECT_FALSE(Veldtype::VLD_PropertySetters::SetClass(current, S("a"))) << "equal text";
+    EXPECT_TRUE(Veldtype::VLD_PropertySetters::SetClass(current, Ref<System::String>()));
+    EXPECT_TRUE(current.IsNull());
 }
 } // namespace VeldtypeTests

@@ -2,14 +2,18 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -99,16 +103,25 @@ const SharedMaterialData* MaterialOf(const RenderNode& node, const RenderObjectD
     return slot < static_cast<uint32_t>(node.materialCount) ? node.materials[slot].sharedMaterialData : nullptr;
 }
 
-// Appends the object's light block: the ambient probe and no light.
-void AppendLightBlock(ForwardShaderRenderLoop& loop, int32_t lightingKind)
+// Appends the object's light block from its per-object light list (none without one).
+void AppendLightBlock(ForwardShaderRenderLoop& loop, const RenderObjectData& object, const RenderNode& node,
+                      uint8_t flags, int32_t maxPixelLights)
 {
-    const size_t offset = loop.m_LightBlocks.size();
+    const SharedRendererScene* scene = loop.m_Context->m_SharedData;
+    const PerObjectLightLists* lists =
+        scene != nullptr && loop.m_Context->m_Nodes == &scene->queue ? &scene->perObjectLights : nullptr;
+    const bool listed = lists != nullptr && object.nodeIndex < lists->NodeCount();
+    ForwardLights::SetupInput input;
+    input.flags = flags;
+    input.maxPixelLights = maxPixelLights;
+    input.ambientProbe = loop.m_LightingEnvironment.ambientProbe;
+    static const ActiveLights kNoLights(kMemTempAlloc);
+    const ActiveLights& lights = scene != nullptr ? scene->activeLights.lights : kNoLights;
+    const size_t offset = ForwardLights::Setup(loop.m_LightBlocks, listed ? lists->Begin(object.nodeIndex) : nullptr,
+                                               listed ? lists->Count(object.nodeIndex) : 0,
+                                               listed && lists->HasOffScreenLights(object.nodeIndex), lights, node,
+                                               input);
     loop.m_LightBlockOffsets.push_back(static_cast<uint32_t>(offset));
-    loop.m_LightBlocks.resize_uninitialized(offset + sizeof(ForwardLightBlock));
-    auto* block = new (loop.m_LightBlocks.data() + offset) ForwardLightBlock();
-    for (int32_t i = 0; i < kSHVectorCount; ++i)
-        block->sh[i] = loop.m_LightingEnvironment.ambientSH[i];
-    block->lightingKind = lightingKind;
 }
 
 // The object's sub-shader (written back into the loop's copy), or -1 when it has no passes here.
@@ -227,6 +240,20 @@ void WriteSH(DrawBatcher& batcher, const Vector4f* sh)
         batcher.WriteVector(kShaderVecSHAr + i, sh[i]);
 }
 
+// The light's occlusion mask and shadow-mask keywords and texture; without a light (or lightmap data)
+// neither shadow-mask keyword.
+void SetupShadowMask(GfxDevice& device, bool mixing, const ForwardShaderRenderLoop& loop, const SharedLightData* light,
+                     uint32_t lightmapIndices, ShaderPassContext& passContext)
+{
+    if (light == nullptr || loop.m_LightmapData == nullptr)
+    {
+        passContext.keywords.Disable(kKeywordShadowsShadowmask);
+        passContext.keywords.Disable(kKeywordLightmapShadowMixing);
+        return;
+    }
+    LightKeywords::SetupLightShadowMask(device, mixing, *light, *loop.m_LightmapData, lightmapIndices, passContext, true);
+}
+
 void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCommand::Arg& arg)
 {
     auto& scratch = static_cast<ForwardShaderRenderLoopScratch&>(base);
@@ -245,7 +272,9 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                             (loop.m_Flags & ForwardLoopFlags::kInstancing) != 0, false);
         LightmapSTStateCache lightmapST(batcher);
         LODFadeStateCache lodFade(batcher);
-        MainLightColorStateCache mainLightColor(batcher, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), false);
+        static const ActiveLights kNoLights(kMemTempAlloc);
+        const ActiveLights& lights =
+            loop.m_Context->m_SharedData != nullptr ? loop.m_Context->m_SharedData->activeLights.lights : kNoLights;
         Vector4f cachedSH[kSHVectorCount] = {};
         bool cachedProbeFlag = false;
         bool shWritten = false;
@@ -317,6 +346,17 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                 else
                     passContext.keywords.Disable(kKeywordLODFadeCrossfade);
                 SetOddNegativeScale(device, (state.batch.sortFlags & kDrawNegativeScale) != 0);
+                if (loop.m_LightmapData != nullptr)
+                    LightKeywords::SetupLightmapKeywordsAndTextures(*loop.m_LightmapData, state.batch.lightmapIndices,
+                                                                    passContext, false);
+                if (lightMode == static_cast<int32_t>(ShaderPassType::ForwardBase))
+                {
+                    ForwardLights::SetupBaseLights(device, block, lights, passContext, loop.m_LightDefaults);
+                    SetupShadowMask(device, scratch.m_NoShadowmask, loop,
+                                    block.mainLight >= 0 ? lights.lights[static_cast<size_t>(block.mainLight)].light
+                                                         : nullptr,
+                                    state.batch.lightmapIndices, passContext);
+                }
             }
             previousLightMode = lightMode;
             lightmapST.Set(node);
@@ -361,8 +401,6 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
             std::memcpy(cachedSH, sh, sizeof(cachedSH));
             cachedProbeFlag = probeFlag;
             shWritten = true;
-            if (base)
-                mainLightColor.Set(block.mainLightFade);
 
             PassApply apply{material, pass};
             const BatchPassFacts facts = FactsOf(*pass, object.shader, material);
@@ -370,8 +408,15 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
             {
                 // One draw per additional per-pixel light of the block.
                 for (int32_t light = 0; light < block.pixelLightCount; ++light)
+                {
+                    const ActiveLight& added = lights.lights[static_cast<size_t>(block.Lights()[light])];
+                    ForwardLights::SetupAdditiveLight(device, added, passContext, loop.m_LightDefaults,
+                                                      block.Fades()[light]);
+                    SetupShadowMask(device, scratch.m_NoShadowmask, loop, added.light, state.batch.lightmapIndices,
+                                    passContext);
                     batcher.DrawImmediate(passContext, facts, &ApplyMaterialPass, &apply, object.nodeIndex,
                                           object.subMeshIndex);
+                }
                 continue;
             }
             if (changed)
@@ -380,8 +425,6 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                 // The batcher applies the pass again for a draw it must take out of an instanced run.
                 currentApply = apply;
                 batcher.SetPass(passContext, facts, instancing, &ApplyMaterialPass, &currentApply);
-                if (base)
-                    mainLightColor.Refresh();
             }
             batcher.AddDraw(object.nodeIndex, object.subMeshIndex);
         }
@@ -601,11 +644,26 @@ ForwardShaderRenderLoop* PrepareForwardShaderLoop(RenderLoopContext& context, co
     loop->m_LightBlockOffsets.reserve(objects.size());
     loop->m_LightBlocks.reserve(objects.size() * kForwardLightBlockReserve);
     loop->m_ShadowProjection = quality.shadowProjection;
-    const float noProbe[kSHCoefficientCount] = {};
-    FillLightingEnvironment(noProbe, 0.0f, nullptr, loop->m_LightingEnvironment);
+    RenderSettings* settings = GetRenderSettingsPtr();
+    float ambient[kSHCoefficientCount] = {};
+    if (settings != nullptr)
+        ForwardLights::AmbientProbeInActiveColorSpace(settings->GetRuntimeAmbientProbe(), ambient);
+    FillLightingEnvironment(ambient, 0.0f, nullptr, loop->m_LightingEnvironment);
     loop->m_Flags = 0;
-    if (RenderSettings* settings = GetRenderSettingsPtr())
+    // Soft shadows as the build, the device and the quality level allow them, for the shadowed lights'
+    // keywords; no light casts a shadow map, so no object receives shadows (kShadows stays clear).
+    if (LightKeywords::AreSoftShadowsEnabled(LightKeywords::BuildHasShadows(), LightKeywords::BuildHasSoftShadows(),
+                                             GetGraphicsCaps().m_DisablesSoftShadows, quality.shadows,
+                                             quality.shadowDistance))
+        loop->m_Flags |= ForwardLoopFlags::kSoftShadows;
+    if (settings != nullptr)
+    {
         settings->SetupAmbientShaderGlobals();
+        loop->m_LightDefaults.spotCookie = settings->GetSpotCookie();
+    }
+    loop->m_LightDefaults.pointTexture = GetAttenuationTexture();
+    if (context.m_SharedData != nullptr)
+        SyncFence(context.m_SharedData->perObjectLightsFence);
 
     const RenderNodeQueue& nodes = *context.m_Nodes;
     for (size_t index = 0; index < loop->m_Objects.size(); ++index)
@@ -616,24 +674,25 @@ ForwardShaderRenderLoop* PrepareForwardShaderLoop(RenderLoopContext& context, co
         // Without scene probes every object is lit by the ambient probe alone: lighting kind 0.
         const int32_t lightingKind = 0;
         flags |= static_cast<uint8_t>(lightingKind << ForwardLightingFlags::kLightingKindShift);
-        AppendLightBlock(*loop, lightingKind);
 
         const SharedMaterialData* material = MaterialOf(node, object);
         const ShaderLabShader* form = object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
-        if (material == nullptr || form == nullptr || form->GetSubShaderCount() == 0)
-            continue;
-        const int32_t subShaderIndex = ChooseSubShader(object, *form, vertexLit, flags);
-        if (subShaderIndex < 0 || subShaderIndex >= form->GetSubShaderCount())
+        const bool drawable = material != nullptr && form != nullptr && form->GetSubShaderCount() > 0;
+        const int32_t subShaderIndex = drawable ? ChooseSubShader(object, *form, vertexLit, flags) : -1;
+        const bool hasSubShader = subShaderIndex >= 0 && subShaderIndex < form->GetSubShaderCount();
+        if (hasSubShader && (flags & ForwardLightingFlags::kVertexLit) == 0)
+        {
+            const SubShader& chosen = form->GetSubShader(subShaderIndex);
+            if (!chosen.m_HasForwardAdd)
+                flags |= ForwardLightingFlags::kNoForwardAdd;
+            if (chosen.m_ForwardBaseOnlyDirectional)
+                flags |= ForwardLightingFlags::kForwardBaseOnlyDirectional;
+        }
+        AppendLightBlock(*loop, object, node, flags, vertexLit ? 0 : quality.pixelLightCount);
+        if (!hasSubShader)
             continue;
         const SubShader& subShader = form->GetSubShader(subShaderIndex);
         const bool objectVertexLit = (flags & ForwardLightingFlags::kVertexLit) != 0;
-        if (!objectVertexLit)
-        {
-            if (!subShader.m_HasForwardAdd)
-                flags |= ForwardLightingFlags::kNoForwardAdd;
-            if (subShader.m_ForwardBaseOnlyDirectional)
-                flags |= ForwardLightingFlags::kForwardBaseOnlyDirectional;
-        }
         const ForwardLightBlock& block = loop->GetLightBlock(static_cast<uint32_t>(index));
         const bool lightmapped = (flags & ForwardLightingFlags::kLightmapped) != 0;
         const bool hasPixelLights = block.pixelLightCount > 0;

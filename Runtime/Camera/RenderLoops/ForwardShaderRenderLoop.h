@@ -1,10 +1,11 @@
 #pragma once
 // The forward render loop: draws a list of render objects with the passes of their sub-shaders
 // whose light mode is "ALWAYS", "FORWARDBASE" or "FORWARDADD" ("ALWAYS", "VERTEX" and "VERTEXLM" on
-// the vertex-lit path). The scene's lights are not culled per object on this host: every light block
-// holds no pixel and no vertex light, so "FORWARDBASE" draws with the ambient probe and "FORWARDADD"
-// gives no entry. No shadow map is rendered: shadowed lights find none and their receivers draw
+// the vertex-lit path). Each object's light block comes from its per-object light list
+// (ForwardLights.h): "FORWARDBASE" draws the main light, vertex lights and harmonics, "FORWARDADD" once
+// per pixel light. No shadow map is rendered: shadowed lights find none and their receivers draw
 // unshadowed. Threads: preparation on the main thread; the sort and render jobs only read the loop object.
+#include "Runtime/Camera/RenderLoops/ForwardLights.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopJobs.h"
@@ -32,16 +33,6 @@ constexpr uint32_t kSeveralPasses = 1u << 25; // the object has two or more usab
 constexpr uint32_t kGrabPass = 1u << 26;
 } // namespace ForwardPassBits
 static_assert(ForwardPassBits::kFirstPass == kForwardFirstPassBit, "the sorts read the first-pass bit");
-
-// Bits of an object's lighting flags, built during preparation.
-namespace ForwardLightingFlags
-{
-constexpr uint8_t kLightmapped = 1u << 0;
-constexpr uint8_t kVertexLit = 1u << 1;
-constexpr uint8_t kLightingKindShift = 2; // bits 2-4
-constexpr uint8_t kNoForwardAdd = 1u << 5;
-constexpr uint8_t kForwardBaseOnlyDirectional = 1u << 6;
-} // namespace ForwardLightingFlags
 
 // Bits of ForwardShaderRenderLoop::m_Flags.
 namespace ForwardLoopFlags
@@ -71,25 +62,6 @@ struct ForwardQualityValues
 };
 // The current quality level's values; the defaults above without quality settings.
 ForwardQualityValues ReadForwardQualityValues();
-
-// One object's light block in the loop's byte buffer: the fixed part, then one light index per
-// light (the pixel lights first) and one fade per light.
-struct ForwardLightBlock
-{
-    Vector4f sh[kSHVectorCount];
-    int32_t lightingKind = 0; // the probe flag is set when it is not 0
-    int32_t mainLight = -1;   // -1: none
-    float mainLightFade = 1.0f;
-    int32_t pixelLightCount = 0;  // the "FORWARDADD" lights
-    int32_t vertexLightCount = 0; // the further lights
-    float lastPixelLightBlend = 1.0f;
-    float lastVertexLightBlend = 1.0f;
-
-    bool HasProbes() const { return lightingKind != 0; }
-    int32_t LightCount() const { return pixelLightCount + vertexLightCount; }
-    const int32_t* Lights() const { return reinterpret_cast<const int32_t*>(this + 1); }
-    const float* Fades() const { return reinterpret_cast<const float*>(Lights() + LightCount()); }
-};
 
 // What an extra node's customData points at when its kind (rendererFlags type bits) is
 // kForwardExtraNodeKind: its render queue and the function that draws it.
@@ -122,6 +94,7 @@ public:
     dynamic_array<ForwardPassEntry> m_Passes;
     int32_t m_ShadowProjection = 1;
     LightingEnvironment m_LightingEnvironment;
+    ForwardLights::LightDefaultTextures m_LightDefaults;
     uint8_t m_Flags = 0;
     // Written by the one render job a grab pass leaves the list (the copy's "done" bit).
     mutable GrabPassRecords m_GrabPasses;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
@@ -103,25 +104,16 @@ void RenderForwardLeftovers(RenderLoopContext& context, const DeferredOutputs& o
 }
 } // namespace RenderLoopCpp
 
-// The material's value of the tag: its own override, else its shader's.
-int32_t MaterialTagValue(const SharedMaterialData& material, int32_t tag)
-{
-    for (const auto& entry : material.tagOverrides)
-        if (entry.first == tag)
-            return entry.second;
-    const ShaderLabShader* form = material.shader != nullptr ? material.shader->GetShaderLabShader() : nullptr;
-    return form != nullptr ? form->GetTag(tag, false) : 0;
-}
-
-// The sub-shader of the replacement shader that draws the material; -1 for none.
+// The sub-shader of the replacement shader that draws the material; -1 for none (a replacement
+// without sub-shaders, or a tagged replacement of a material without a shader).
 int32_t FindReplacementSubShader(const Shader& replacement, int32_t tag, const SharedMaterialData& material)
 {
     const ShaderLabShader* form = replacement.GetShaderLabShader();
     if (form == nullptr || form->GetSubShaderCount() == 0)
         return -1;
-    if (tag == 0)
-        return replacement.GetActiveSubShaderIndex();
-    return replacement.FindSubShaderWithTag(tag, MaterialTagValue(material, tag));
+    if (material.shader == nullptr)
+        return tag <= 0 ? 0 : -1;
+    return LightKeywords::GetReplacementSubShaderIndex(*material.shader, &replacement, tag, material);
 }
 
 int32_t GetShaderRenderQueue(const Shader* shader)

@@ -205,9 +205,7 @@ void BuildRenderObjects(RenderLoopContext& context, const Shader* replacementSha
 
 // The world-transform sign for the node's odd negative scale, in "quarn_WorldTransformParams".w.
 void SetOddNegativeScale(GfxDevice& device, bool odd);
-// The material's value of the tag: its own override, else its shader's.
-int32_t MaterialTagValue(const SharedMaterialData& material, int32_t tag);
-// The sub-shader of the replacement shader that draws the material (tag 0: its active one); -1 for none.
+// The sub-shader of the replacement shader that draws the material (LightKeywords.h); -1 for none.
 int32_t FindReplacementSubShader(const Shader& replacement, int32_t tag, const SharedMaterialData& material);
 // The render queue of the shader's form; 2000 without one.
 int32_t GetShaderRenderQueue(const Shader* shader);

@@ -153,18 +153,26 @@ struct MotionVectorRecord
 {
     uint32_t objectIndex = 0;
 };
+// The depth and replacement passes' records: what one node's material slot draws, with the pass's
+// 64-bit sort key (ReplacementRenderLoop.h) and, for the replacement pass, the node's sorting words.
 struct ReplacementRecord
 {
+    uint64_t m_SortKey = 0;
+    int32_t m_NodeIndex = 0;
+    int32_t m_SubShaderIndex = 0;
+    const Shader* m_Shader = nullptr;
+    int32_t m_MaterialIndex = 0;
     uint32_t m_SortingKey = 0;
-    uint32_t m_SortKey = 0;
-    uint32_t m_TieValue = 0;
-    uint32_t objectIndex = 0;
+    uint32_t m_SortingGroup = 0;
+    uint16_t m_TieValue = 0;
 };
 struct DepthRecord
 {
-    uint32_t m_SortKey = 0;
-    uint16_t m_MaterialIndex = 0;
-    uint32_t objectIndex = 0;
+    uint64_t m_SortKey = 0;
+    int32_t m_NodeIndex = 0;
+    int32_t m_SubShaderIndex = 0;
+    const Shader* m_Shader = nullptr;
+    int32_t m_MaterialIndex = 0;
 };
 
 // What the forward and motion-vector orders read besides their entries.

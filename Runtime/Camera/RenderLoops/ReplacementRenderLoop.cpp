@@ -45,6 +45,9 @@ constexpr uint32_t kStateSubShaderMask = 0x7FFFu;
 constexpr uint8_t kCrossfadeMode = 2;
 constexpr uint8_t kSpeedTreeMode = 3;
 constexpr int32_t kKeywordCrossfade = 24;
+constexpr int32_t kKeywordShadowsSoft = 8;          // "SHADOWS_SOFT"
+constexpr int32_t kKeywordShadowsSplitSpheres = 9;  // "SHADOWS_SPLIT_SPHERES"
+constexpr int32_t kShadowProjectionStableFit = 1;
 constexpr uint32_t kCombineHideFlags = 61;
 constexpr const char* kCombineShaderName = "Hidden/Internal-CombineDepthNormals";
 
@@ -119,13 +122,13 @@ bool AddDepthRecord(DepthPass& pass, const RenderNode& node, int32_t nodeIndex, 
     int32_t passIndex = -1;
     if (shader->GetShadowCasterPass(subShader, passIndex) == nullptr)
         return false;
-    const uint64_t key = NodeSortKey(node, subShader, depth, *material);
     DepthRecord record;
-    record.m_SortKey = static_cast<uint32_t>(key >> 32);
-    record.m_MaterialIndex = static_cast<uint16_t>(key >> 16);
-    record.objectIndex = static_cast<uint32_t>(pass.m_Draws.size());
+    record.m_SortKey = NodeSortKey(node, subShader, depth, *material);
+    record.m_NodeIndex = nodeIndex;
+    record.m_SubShaderIndex = subShader;
+    record.m_Shader = shader;
+    record.m_MaterialIndex = slot;
     pass.m_Records.push_back(record);
-    pass.m_Draws.push_back({nodeIndex, subShader, shader, slot, SlotSubMesh(node, slot)});
     return true;
 }
 
@@ -138,14 +141,16 @@ void AddReplacementRecord(ReplacementPass& pass, const RenderNode& node, int32_t
     const int32_t subShader = FindReplacementSubShader(shader, tagID, *material);
     if (subShader < 0)
         return;
-    const uint64_t key = NodeSortKey(node, subShader, depth, *material);
     ReplacementRecord record;
+    record.m_SortKey = NodeSortKey(node, subShader, depth, *material);
+    record.m_NodeIndex = nodeIndex;
+    record.m_SubShaderIndex = subShader;
+    record.m_Shader = &shader;
+    record.m_MaterialIndex = slot;
     record.m_SortingKey = static_cast<uint32_t>(node.sortingData);
-    record.m_SortKey = static_cast<uint32_t>(key >> 32);
+    record.m_SortingGroup = static_cast<uint32_t>(node.sortingData >> 32);
     record.m_TieValue = node.tieValue;
-    record.objectIndex = static_cast<uint32_t>(pass.m_Draws.size());
     pass.m_Records.push_back(record);
-    pass.m_Draws.push_back({nodeIndex, subShader, &shader, slot, SlotSubMesh(node, slot)});
 }
 
 struct PassApply
@@ -169,14 +174,29 @@ BatchPassFacts Facts(const SharedMaterialData* material, const Shader* shader)
     return facts;
 }
 
-RenderLoopScratch* MakeScratch(void*, RenderLoopContext*, const RenderJobRange& range)
+RenderLoopScratch* MakeScratch(void* passContext, RenderLoopContext*, const RenderJobRange& range)
 {
-    return QUARN_NEW_ARGS(RenderLoopScratch, kMemTempJobAlloc, kMemTempJobAlloc, nullptr, range);
+    return QUARN_NEW_ARGS(DepthOrReplacementPassScratch, kMemTempJobAlloc, kMemTempJobAlloc,
+                          *static_cast<const ShaderPassContext*>(passContext), range);
+}
+
+// The shadow keywords of a directional light with hard shadows: casters that read them draw as
+// into a directional shadow map, split spheres following the quality level's projection.
+void SetDirectionalHardShadowKeywords(ShaderPassContext& passContext, int32_t shadowProjection)
+{
+    passContext.keywords.Disable(kKeywordShadowsSoft);
+    if (shadowProjection == kShadowProjectionStableFit)
+        passContext.keywords.Enable(kKeywordShadowsSplitSpheres);
+    else
+        passContext.keywords.Disable(kKeywordShadowsSplitSpheres);
+    passContext.keywords.Disable(kKeywordShadowsScreen);
+    passContext.keywords.Disable(kKeywordShadowsCube);
+    passContext.keywords.Enable(kKeywordShadowsDepth);
 }
 
 void DepthPassJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCommand::Arg& arg)
 {
-    auto& scratch = static_cast<RenderLoopScratch&>(base);
+    auto& scratch = static_cast<DepthOrReplacementPassScratch&>(base);
     const auto& pass = static_cast<const DepthPass&>(arg);
     ProfilerMarkerScope marker(GetMarkers().depthJob);
     GfxDevice& device = *scratch.m_Device;
@@ -186,23 +206,25 @@ void DepthPassJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCommand
     LODFadeStateCache lodFade(batcher);
     device.SetViewMatrix(pass.m_WorldToCamera);
     device.SetBuiltinParamVector(kShaderVecLightShadowBias, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    SetDirectionalHardShadowKeywords(passContext, pass.m_ShadowProjection);
     BatchDrawState previous;
     bool havePrevious = false;
     PassApply current{nullptr, nullptr};
-    for (int32_t i = scratch.m_Range.first; i < scratch.m_Range.end; ++i)
+    const uint32_t end = scratch.m_FirstRecord + scratch.m_RecordCount;
+    for (uint32_t i = scratch.m_FirstRecord; i < end; ++i)
     {
-        const DepthPassDraw& draw = pass.m_Draws[pass.m_Records[static_cast<size_t>(i)].objectIndex];
-        const RenderNode& node = nodes.GetNode(static_cast<uint32_t>(draw.nodeIndex));
-        const SharedMaterialData* material = node.materials[draw.materialIndex].sharedMaterialData;
+        const DepthRecord& draw = pass.m_Records[i];
+        const RenderNode& node = nodes.GetNode(static_cast<uint32_t>(draw.m_NodeIndex));
+        const SharedMaterialData* material = node.materials[draw.m_MaterialIndex].sharedMaterialData;
         int32_t casterIndex = -1;
-        ShaderPass* caster = draw.shader->GetShadowCasterPass(draw.subShaderIndex, casterIndex);
+        ShaderPass* caster = draw.m_Shader->GetShadowCasterPass(draw.m_SubShaderIndex, casterIndex);
         if (material == nullptr || caster == nullptr)
             continue;
         BatchDrawState state;
         state.materialData = material;
         state.shaderPass = caster;
         state.sortFlags = ((static_cast<uint32_t>(node.transformType) & kOddNegativeScaleTransform) != 0 ? kStateNegativeScale : 0u) |
-                          (static_cast<uint32_t>(draw.subShaderIndex) & kStateSubShaderMask) |
+                          (static_cast<uint32_t>(draw.m_SubShaderIndex) & kStateSubShaderMask) |
                           (node.lodFadeMode == kCrossfadeMode || node.lodFadeMode == kSpeedTreeMode ? kStateLODCrossfade : 0u);
         state.lightmapIndices = 0xFFFFFFFFu;
         lodFade.Set(node.lodFade, node.lodFadeMode);
@@ -216,11 +238,11 @@ void DepthPassJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCommand
                 passContext.keywords.Disable(kKeywordCrossfade);
             SetOddNegativeScale(device, (state.sortFlags & kStateNegativeScale) != 0);
             current = PassApply{material, caster};
-            batcher.SetPass(passContext, Facts(material, draw.shader), false, &ApplyPass, &current);
+            batcher.SetPass(passContext, Facts(material, draw.m_Shader), false, &ApplyPass, &current);
             previous = state;
             havePrevious = true;
         }
-        batcher.AddDraw(static_cast<uint32_t>(draw.nodeIndex), draw.subMeshIndex);
+        batcher.AddDraw(static_cast<uint32_t>(draw.m_NodeIndex), SlotSubMesh(node, draw.m_MaterialIndex));
     }
     batcher.Flush(BatchFlushReason::LoopEnd);
     passContext.keywords.Disable(kKeywordInstancingOn);
@@ -229,7 +251,7 @@ void DepthPassJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCommand
 
 void ReplacementPassJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCommand::Arg& arg)
 {
-    auto& scratch = static_cast<RenderLoopScratch&>(base);
+    auto& scratch = static_cast<DepthOrReplacementPassScratch&>(base);
     const auto& pass = static_cast<const ReplacementPass&>(arg);
     ProfilerMarkerScope marker(GetMarkers().replacementJob);
     GfxDevice& device = *scratch.m_Device;
@@ -237,35 +259,37 @@ void ReplacementPassJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncC
     const RenderNodeQueue& nodes = pass.m_SharedData->queue;
     DrawBatcher batcher(device, nodes, pass.m_DynamicBatching, true, false);
     device.SetViewMatrix(pass.m_WorldToCamera);
-    for (int32_t i = scratch.m_Range.first; i < scratch.m_Range.end; ++i)
+    const uint32_t end = scratch.m_FirstRecord + scratch.m_RecordCount;
+    for (uint32_t i = scratch.m_FirstRecord; i < end; ++i)
     {
-        const DepthPassDraw& draw = pass.m_Draws[pass.m_Records[static_cast<size_t>(i)].objectIndex];
-        const RenderNode& node = nodes.GetNode(static_cast<uint32_t>(draw.nodeIndex));
-        const SharedMaterialData* material = node.materials[draw.materialIndex].sharedMaterialData;
-        const ShaderLabShader* form = draw.shader->GetShaderLabShader();
-        if (material == nullptr || form == nullptr || draw.subShaderIndex >= form->GetSubShaderCount())
+        const ReplacementRecord& draw = pass.m_Records[i];
+        const RenderNode& node = nodes.GetNode(static_cast<uint32_t>(draw.m_NodeIndex));
+        const SharedMaterialData* material = node.materials[draw.m_MaterialIndex].sharedMaterialData;
+        const ShaderLabShader* form = draw.m_Shader->GetShaderLabShader();
+        if (material == nullptr || form == nullptr || draw.m_SubShaderIndex >= form->GetSubShaderCount())
             continue;
         SetLODFadeDirect(device, passContext, node.lodFade, node.lodFadeMode);
         SetOddNegativeScale(device, (static_cast<uint32_t>(node.transformType) & kOddNegativeScaleTransform) != 0);
-        const SubShader& subShader = form->GetSubShader(draw.subShaderIndex);
+        const SubShader& subShader = form->GetSubShader(draw.m_SubShaderIndex);
+        const int32_t subMesh = SlotSubMesh(node, draw.m_MaterialIndex);
         for (int32_t p = 0; p < subShader.GetPassCount(); ++p)
         {
             PassApply apply{material, subShader.GetPass(p)};
-            batcher.DrawImmediate(passContext, Facts(material, draw.shader), &ApplyPass, &apply,
-                                  static_cast<uint32_t>(draw.nodeIndex), draw.subMeshIndex);
+            batcher.DrawImmediate(passContext, Facts(material, draw.m_Shader), &ApplyPass, &apply,
+                                  static_cast<uint32_t>(draw.m_NodeIndex), subMesh);
         }
     }
     passContext.keywords.Disable(kKeywordInstancingOn);
     passContext.keywords.Disable(kKeywordProceduralInstancingOn);
 }
 
-template <class Pass> void RunJobs(Pass& pass, AsyncCommandJobFunction function)
+template <class Pass> void RunJobs(Pass& pass, ShaderPassContext& passContext, AsyncCommandJobFunction function)
 {
     GfxDevice& device = GetGfxDevice();
     const int32_t records = static_cast<int32_t>(pass.m_Records.size());
     dynamic_array<RenderJobRange> ranges(kMemTempJobAlloc);
     SplitDepthPassJobs(records, device.GetRenderJobCount(records), ranges);
-    RunRenderLoopJobRanges(device, pass, nullptr, ranges, &MakeScratch, nullptr, function, pass.m_SortFence);
+    RunRenderLoopJobRanges(device, pass, nullptr, ranges, &MakeScratch, &passContext, function, pass.m_SortFence);
     device.ReleaseAsyncCommandArg(&pass);
 }
 
@@ -295,16 +319,16 @@ ReplacementPass& MakeReplacementPass(SharedRendererScene& sharedData)
     return *pass;
 }
 
-void ScheduleDepthPassJobs(DepthPass& pass)
+void ScheduleDepthPassJobs(DepthPass& pass, ShaderPassContext& passContext)
 {
     pass.m_SortFence = ScheduleSortJob(pass.m_Records.data(), pass.m_Records.size(), DepthLess());
-    RunJobs(pass, &DepthPassJob);
+    RunJobs(pass, passContext, &DepthPassJob);
 }
 
-void ScheduleReplacementJobs(ReplacementPass& pass)
+void ScheduleReplacementJobs(ReplacementPass& pass, ShaderPassContext& passContext)
 {
     pass.m_SortFence = ScheduleSortJob(pass.m_Records.data(), pass.m_Records.size(), ReplacementLess());
-    RunJobs(pass, &ReplacementPassJob);
+    RunJobs(pass, passContext, &ReplacementPassJob);
 }
 
 // Calls add(node, index, slot, view depth) for every material slot of the queue's visible nodes.
@@ -350,7 +374,7 @@ uint64_t MakeDepthSortKey(int32_t subShaderIndex, bool staticBatched, uint32_t m
            (meshID & 0xFFFFu);
 }
 
-DepthPass::DepthPass() : GfxDeviceAsyncCommand::Arg(kMemTempJobAlloc), m_Records(kMemTempJobAlloc), m_Draws(kMemTempJobAlloc)
+DepthPass::DepthPass() : GfxDeviceAsyncCommand::Arg(kMemTempJobAlloc), m_Records(kMemTempJobAlloc)
 {
     using namespace ReplacementRenderLoopCpp;
 }
@@ -362,7 +386,7 @@ DepthPass::~DepthPass()
 }
 
 ReplacementPass::ReplacementPass()
-    : GfxDeviceAsyncCommand::Arg(kMemTempJobAlloc), m_Records(kMemTempJobAlloc), m_Draws(kMemTempJobAlloc)
+    : GfxDeviceAsyncCommand::Arg(kMemTempJobAlloc), m_Records(kMemTempJobAlloc)
 {
     using namespace ReplacementRenderLoopCpp;
 }
@@ -371,6 +395,14 @@ ReplacementPass::~ReplacementPass()
 {
     using namespace ReplacementRenderLoopCpp;
     ReleaseSharedRendererScene(m_SharedData);
+}
+
+DepthOrReplacementPassScratch::DepthOrReplacementPassScratch(MemLabelId label, const ShaderPassContext& passContext,
+                                                             const RenderJobRange& range)
+    : RenderLoopScratch(label, nullptr, range), m_FirstRecord(static_cast<uint32_t>(range.first)),
+      m_RecordCount(static_cast<uint32_t>(range.end - range.first))
+{
+    m_PassContext.CopyFrom(passContext);
 }
 
 void SplitDepthPassJobs(int32_t recordCount, int32_t deviceJobs, dynamic_array<RenderJobRange>& out)
@@ -389,7 +421,6 @@ void RenderCameraDepthPass(SharedRendererScene& sharedData, const ShaderReplacem
                            ShaderPassContext& passContext)
 {
     using namespace ReplacementRenderLoopCpp;
-    (void)passContext;
     if (!HasVisibleNodes(sharedData.queue))
         return;
     DepthPass& pass = MakeDepthPass(sharedData, flags);
@@ -397,14 +428,13 @@ void RenderCameraDepthPass(SharedRendererScene& sharedData, const ShaderReplacem
                        [&](const RenderNode& node, int32_t index, int32_t slot, float depth) {
                            AddDepthRecord(pass, node, index, slot, depth, replacement);
                        });
-    ScheduleDepthPassJobs(pass);
+    ScheduleDepthPassJobs(pass, passContext);
 }
 
 void RenderDepthPass(const RenderObjectList& objects, SharedRendererScene& sharedData,
                      const ShaderReplacement& replacement, uint32_t flags, ShaderPassContext& passContext)
 {
     using namespace ReplacementRenderLoopCpp;
-    (void)passContext;
     if (objects.empty())
         return;
     DepthPass& pass = MakeDepthPass(sharedData, flags);
@@ -415,14 +445,13 @@ void RenderDepthPass(const RenderObjectList& objects, SharedRendererScene& share
         if (slot < node.materialCount)
             AddDepthRecord(pass, node, static_cast<int32_t>(object.nodeIndex), slot, object.sortDistance, replacement);
     }
-    ScheduleDepthPassJobs(pass);
+    ScheduleDepthPassJobs(pass, passContext);
 }
 
 void RenderCameraReplacementPass(SharedRendererScene& sharedData, const Shader& shader, const char* tagName,
                                  ShaderPassContext& passContext)
 {
     using namespace ReplacementRenderLoopCpp;
-    (void)passContext;
     if (!HasVisibleNodes(sharedData.queue))
         return;
     ReplacementPass& pass = MakeReplacementPass(sharedData);
@@ -431,14 +460,13 @@ void RenderCameraReplacementPass(SharedRendererScene& sharedData, const Shader& 
                        [&](const RenderNode& node, int32_t index, int32_t slot, float depth) {
                            AddReplacementRecord(pass, node, index, slot, depth, shader, tag);
                        });
-    ScheduleReplacementJobs(pass);
+    ScheduleReplacementJobs(pass, passContext);
 }
 
 void RenderReplacementPass(const RenderObjectList& objects, SharedRendererScene& sharedData, const Shader& shader,
                            const char* tagName, ShaderPassContext& passContext)
 {
     using namespace ReplacementRenderLoopCpp;
-    (void)passContext;
     if (objects.empty())
         return;
     ReplacementPass& pass = MakeReplacementPass(sharedData);
@@ -451,7 +479,7 @@ void RenderReplacementPass(const RenderObjectList& objects, SharedRendererScene&
             AddReplacementRecord(pass, node, static_cast<int32_t>(object.nodeIndex), slot, object.sortDistance, shader,
                                  tag);
     }
-    ScheduleReplacementJobs(pass);
+    ScheduleReplacementJobs(pass, passContext);
 }
 
 RenderTexture* CombineDepthNormalsTexture()

@@ -34,23 +34,12 @@ namespace DepthPassFlags
 constexpr uint32_t kNoDynamicBatching = 1u << 0;
 } // namespace DepthPassFlags
 
-// What one record draws: the node, its material slot, the sub-shader and the drawing shader.
-struct DepthPassDraw
-{
-    int32_t nodeIndex = 0;
-    int32_t subShaderIndex = 0;
-    const Shader* shader = nullptr;
-    int32_t materialIndex = 0;
-    int32_t subMeshIndex = 0;
-};
-
 // The draw sort key: sub-shader (bits 56-63), static-batch mesh (42-55), coarse depth (32-41),
 // material (24-31) and sub-mesh (16-31, ORed), mesh (0-15).
 uint64_t MakeDepthSortKey(int32_t subShaderIndex, bool staticBatched, uint32_t meshID, float depth,
                           int32_t materialInstanceID, int32_t firstSubMesh);
 
-// The loop objects the render jobs read. The landed sort records keep the upper half of the sort
-// key (their objectIndex names the draw); the draws array holds what each record draws.
+// The loop objects the render jobs read: records built on the main thread, sorted by the sort job.
 class DepthPass final : public GfxDeviceAsyncCommand::Arg
 {
 public:
@@ -58,7 +47,6 @@ public:
     ~DepthPass() override;
     SharedRendererScene* m_SharedData = nullptr; // one reference held
     dynamic_array<DepthRecord> m_Records;
-    dynamic_array<DepthPassDraw> m_Draws;
     JobFence m_SortFence;
     Matrix4x4f m_WorldToCamera;
     int32_t m_ShadowProjection = 1;
@@ -73,10 +61,19 @@ public:
     ~ReplacementPass() override;
     SharedRendererScene* m_SharedData = nullptr; // one reference held
     dynamic_array<ReplacementRecord> m_Records;
-    dynamic_array<DepthPassDraw> m_Draws;
     JobFence m_SortFence;
     Matrix4x4f m_WorldToCamera;
     bool m_DynamicBatching = false;
+};
+
+// One render job of either pass: its copy of the pass context and its run of records. It holds no
+// render-loop context.
+class DepthOrReplacementPassScratch final : public RenderLoopScratch
+{
+public:
+    DepthOrReplacementPassScratch(MemLabelId label, const ShaderPassContext& passContext, const RenderJobRange& range);
+    uint32_t m_FirstRecord = 0;
+    uint32_t m_RecordCount = 0;
 };
 
 // The passes' job split: min(the device's job count, records / 256 + 1) jobs of records / jobs

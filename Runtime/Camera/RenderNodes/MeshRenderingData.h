@@ -43,6 +43,13 @@ public:
     bool SetupDrawBuffers(GfxDevice& device, uint32_t vertexChannels, int32_t subMeshIndex, bool tessellationActive,
                           const MeshRenderingData* second, MeshDrawBuffers& out) const;
 
+    // Draws read the buffer in place of the stream's own (a skinned renderer's deformed vertices, same
+    // stride); an index past the streams changes nothing.
+    void SetStreamBuffer(int32_t stream, GfxBuffer* buffer)
+    {
+        if (stream >= 0 && stream < m_Streams.streamCount)
+            m_Streams.vertexBuffers[stream] = buffer;
+    }
     int32_t GetSubMeshCount() const { return static_cast<int32_t>(m_Ranges.size()); }
     const MeshVertexStreams& GetStreams() const { return m_Streams; }
     uint32_t GetChannelMask() const { return m_ChannelMask; }

@@ -17,17 +17,17 @@ namespace RenderNodeDrawCpp
 RenderNodePassApplier s_PassApplier = nullptr;
 void* s_PassApplierData = nullptr;
 
-bool IsTessellationActive(GfxDevice& device)
-{
-    return device.HasActiveProgramStage(ShaderStage::Hull) || device.HasActiveProgramStage(ShaderStage::Domain);
-}
-
 void IssueDraw(GfxDevice& device, const MeshDrawBuffers& buffers)
 {
     device.DrawBuffers(buffers.streams.indexBuffer, buffers.range.topology, buffers.streams.vertexBuffers,
                        buffers.streams.strides, buffers.streams.streamCount, &buffers.range, 1, buffers.declaration);
 }
 } // namespace RenderNodeDrawCpp
+
+bool IsTessellationStageActive(GfxDevice& device)
+{
+    return device.HasActiveProgramStage(ShaderStage::Hull) || device.HasActiveProgramStage(ShaderStage::Domain);
+}
 
 const ShaderPropertySheet* GetRenderNodeCustomProps(const RenderNode& node, int32_t subMeshIndex)
 {
@@ -68,7 +68,7 @@ void MeshRenderNodeDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32
         return;
     GfxDevice& device = GetGfxDevice();
     MeshDrawBuffers buffers;
-    if (!data->mesh->SetupDrawBuffers(device, vertexChannels, subMeshIndex, RenderNodeDrawCpp::IsTessellationActive(device),
+    if (!data->mesh->SetupDrawBuffers(device, vertexChannels, subMeshIndex, IsTessellationStageActive(device),
                                       data->additionalStreams, buffers))
         return;
     SetupRenderNodeCustomProps(device, node, subMeshIndex);
@@ -138,7 +138,7 @@ void DrawMeshSubMeshImmediate(GfxDevice& device, uint32_t vertexChannels, Mesh& 
     const int32_t index = std::clamp(subMeshIndex, 0, last);
     if (mesh.GetSubMeshCount() == 0)
         return;
-    const SubMeshDrawRange range = mesh.GetSubMeshDrawRange(index, RenderNodeDrawCpp::IsTessellationActive(device));
+    const SubMeshDrawRange range = mesh.GetSubMeshDrawRange(index, IsTessellationStageActive(device));
     if (range.indexCount == 0 && range.vertexCount == 0)
         return;
     MeshDrawBuffers buffers;

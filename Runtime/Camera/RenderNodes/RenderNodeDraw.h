@@ -61,6 +61,8 @@ int32_t GetRenderNodeSubMeshForMaterial(const RenderNode& node, int32_t material
 void DrawRenderNodeMaterials(GfxDevice& device, const RenderNodeQueue& queue, uint32_t nodeIndex,
                              uint32_t vertexChannels);
 
+// A hull or domain program is active: quads and sub-meshes draw as patches.
+bool IsTessellationStageActive(GfxDevice& device);
 // Draws one sub-mesh (clamped to the last) of the mesh, with the second mesh's streams after its
 // own; patches-style ranges when a hull or domain stage is active; nothing for an empty range.
 void DrawMeshSubMeshImmediate(GfxDevice& device, uint32_t vertexChannels, Mesh& mesh, int32_t subMeshIndex,

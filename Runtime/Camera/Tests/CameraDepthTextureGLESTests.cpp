@@ -5,11 +5,18 @@
 // The job split of the depth and replacement passes is checked without a device.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
@@ -67,6 +74,12 @@ template <int Value> void TagRenderType(Shader& written)
 {
     SerializedSubShader& sub = written.GetParsedForm()->m_SubShaders[0];
     sub.m_Tags.tags[shadertag::RenderType.id] = ShaderTag(Value == 0 ? "Opaque" : "Other").id;
+}
+
+void OpaqueCaster(Shader& written)
+{
+    AddCasterPass(written);
+    TagRenderType<0>(written);
 }
 
 // The shared pass context the engine's graphics start-up makes, for the test's length.
@@ -291,4 +304,172 @@ TEST(DepthPassSortKey, FieldsSitWhereTheKeyOrdersThem)
     const uint64_t batched = MakeDepthSortKey(5, true, 0x12345u, depth, 0x202, 0x0304);
     EXPECT_EQ((batched >> 42) & 0x3FFFu, 0x2345u) << "the static batch's mesh";
     EXPECT_LT(MakeDepthSortKey(0, false, 1, 1.0f, 0, 0), MakeDepthSortKey(0, false, 1, 4.0f, 0, 0)) << "near first";
+}
+
+TEST_F(ForwardLoopGLESTest, TheReplacementPassDrawsShadowsOnlyNodesTheDepthPassLeavesOut)
+{
+    ScopedPassContext passContext;
+    BuiltinShaderSource unlit = BuiltinShaderReadBack::FindBuiltinSource("Unlit-VertexColor.shader");
+    unlit.passes[0].instancedSource.clear();
+    Shader& caster = LoadShader(unlit, &OpaqueCaster);
+    Camera& camera = MakeOrthoCamera("Passes");
+    AddQuad(MakeMaterial(caster, ColorRGBAf(1, 1, 1, 1)), QuadShape{-0.9f, -0.5f, -0.1f, 0.5f, 5.0f, 0xFF00FFFFu});
+    AddQuad(MakeMaterial(caster, ColorRGBAf(1, 1, 1, 1)), QuadShape{0.1f, -0.5f, 0.9f, 0.5f, 5.0f, 0x00FFFFFFu});
+    CullResults results;
+    camera.Cull(results);
+    SharedRendererScene* shared = results.GetOrCreateSharedRendererScene();
+    ASSERT_NE(shared, nullptr);
+    RenderNodeQueue& queue = shared->queue;
+    ASSERT_EQ(queue.GetPreparedNodeCount(), 2u);
+    // Culling keeps shadows-only renderers out of a camera's nodes; a node list may still hold one
+    // (a render-object list, a node queue of another cull): the left quad's node becomes one.
+    for (uint32_t i = 0; i < 2; ++i)
+        if (queue.GetNode(i).worldAABB.m_Center.x < 0.0f)
+            queue.GetNode(i).rendererFlags |= kShadowsOnlyFlagBits;
+
+    GfxDevice& device = GetGfxDevice();
+    const bool opened = !device.IsInsideFrame();
+    if (opened)
+        device.BeginFrame();
+    uint32_t depthPass[2] = {};
+    uint32_t replacementPass[2] = {};
+    {
+        CameraRenderingScope scope(camera);
+        ShaderPassContext& context = *GetShaderPassContext();
+        RenderTexture::SetActive(nullptr);
+        camera.SetupRender(&context, camera.GetRenderMatrices(), CameraRenderFlags::kSetViewport);
+        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        RenderCameraDepthPass(*shared, ShaderReplacement(), 0, context);
+        depthPass[0] = WorldPixel(-0.5f, 0.0f);
+        depthPass[1] = WorldPixel(0.5f, 0.0f);
+        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        RenderCameraReplacementPass(*shared, caster, "RenderType", context);
+        replacementPass[0] = WorldPixel(-0.5f, 0.0f);
+        replacementPass[1] = WorldPixel(0.5f, 0.0f);
+    }
+    if (opened)
+        device.EndFrame();
+    // The caster pass draws the vertex colour as the unlit pass does.
+    EXPECT_EQ(depthPass[0] >> 8, 0x000000u) << "shadows only: not in depth " << std::hex << depthPass[0];
+    EXPECT_EQ(depthPass[1] >> 8, 0x00FFFFu) << std::hex << depthPass[1];
+    EXPECT_EQ(replacementPass[0] >> 8, 0xFF00FFu) << "shadows only: replaced " << std::hex << replacementPass[0];
+    EXPECT_EQ(replacementPass[1] >> 8, 0x00FFFFu) << std::hex << replacementPass[1];
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("depth and replacement passes", __FILE__, __LINE__));
+}
+
+TEST_F(ForwardLoopGLESTest, TheODSWorldTextureDrawsWithTheDiffuseFallbackOrIsNotMade)
+{
+    ScopedPassContext passContext;
+    Camera& camera = MakeOrthoCamera("ODS");
+    CullResults results;
+    camera.Cull(results);
+    m_Log.Clear();
+    camera.UpdateODSWorldTexture(results);
+    EXPECT_EQ(camera.GetODSWorldTexture(), nullptr) << "neither shader: no texture";
+    EXPECT_TRUE(m_Log.HasEntryContaining("Unable to find ODSWorldTexture shader"));
+    m_Log.Clear();
+    camera.UpdateODSWorldTexture(results);
+    EXPECT_FALSE(m_Log.HasEntryContaining("Unable to find ODSWorldTexture shader")) << "looked up once";
+
+    BuiltinShaderSource diffuse = BuiltinShaderReadBack::FindBuiltinSource("Unlit-VertexColor.shader");
+    diffuse.passes[0].instancedSource.clear();
+    diffuse.shaderName = "Diffuse";
+    Shader& fallback = LoadShader(diffuse, &TagRenderType<0>);
+    ASSERT_EQ(Shader::FindShaderByName("Diffuse"), &fallback);
+    Camera& other = MakeOrthoCamera("ODS fallback");
+    CullResults otherResults;
+    other.Cull(otherResults);
+    m_Log.Clear();
+    {
+        // The temporaries take the rendering camera's size.
+        CameraRenderingScope scope(other);
+        other.UpdateODSWorldTexture(otherResults);
+    }
+    EXPECT_TRUE(m_Log.HasEntryContaining("Unable to find ODSWorldTexture shader"));
+    RenderTexture* texture = other.GetODSWorldTexture();
+    ASSERT_NE(texture, nullptr) << m_Log.GetConsoleText().c_str();
+    EXPECT_STREQ(texture->GetName(), "Camera ODSWorldTexture");
+    const uint32_t liveBefore = GetTemporaryRenderTextureLiveCount();
+    other.ReleaseDepthTextures();
+    EXPECT_EQ(other.GetODSWorldTexture(), nullptr);
+    EXPECT_LE(GetTemporaryRenderTextureLiveCount(), liveBefore);
+    RenderTexture::SetActive(nullptr);
+}
+
+TEST_F(ForwardLoopGLESTest, TheDepthTypeTexturesFollowThePathTheModeAndScreenSpaceShadows)
+{
+    ScopedPassContext passContext;
+    BuiltinShaderSource unlit = BuiltinShaderReadBack::FindBuiltinSource("Unlit-VertexColor.shader");
+    unlit.passes[0].instancedSource.clear();
+    Shader& shader = LoadShader(unlit, &OpaqueCaster);
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    settings->Reset();
+    m_Made.push_back(settings->GetInstanceID());
+    GraphicsSettings* previousSettings = GetGraphicsSettingsPtr();
+    SetManagerInContext(kGraphicsSettingsSlot, settings);
+    for (BuiltinShaderType kind : {kBuiltinShaderDepthNormals, kBuiltinShaderScreenSpaceShadows})
+    {
+        BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettingsForEdit(kind);
+        entry.m_Mode = 1;
+        entry.m_Shader.instanceID = shader.GetInstanceID();
+    }
+    settings->GetTierSettingsForEdit(GetGraphicsCaps().m_ActiveTier).useCascadedShadowMaps = true;
+    QualitySettings* quality = Object::Produce<QualitySettings>();
+    quality->Reset();
+    m_Made.push_back(quality->GetInstanceID());
+    dynamic_array<QualitySetting> levels(kMemTempAlloc);
+    levels.push_back(MakeBuiltinQualityLevel(0));
+    levels[0].shadows = 2;
+    levels[0].shadowDistance = 40.0f;
+    quality->SetLevels(levels);
+    QualitySettings* previousQuality = GetQualitySettingsPtr();
+    SetManagerInContext(kQualitySettingsSlot, quality);
+    AddQuad(MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)), QuadShape{-0.5f, -0.5f, 0.5f, 0.5f, 5.0f});
+
+    // A deferred path publishes its G-buffer's depth when it can be sampled.
+    const bool deferredDepth = !GetGraphicsCaps().m_RenderTextures.hasDepthOfColorTexture;
+    struct Case
+    {
+        const char* what;
+        int32_t path;
+        uint32_t mode;
+        bool shadowLight;
+        bool replacement;
+        bool depth;
+        bool depthNormals;
+    };
+    const Case cases[] = {
+        {"forward, depth-normals", kRenderingPathForward, kCameraDepthNormalsTexture, false, false, false, true},
+        {"forward, both", kRenderingPathForward, kCameraDepthTexture | kCameraDepthNormalsTexture, false, false, true, true},
+        {"deferred: no depth-normals", kRenderingPathDeferredShading, kCameraDepthNormalsTexture, false, false,
+         deferredDepth, false},
+        {"deferred, depth", kRenderingPathDeferredLighting, kCameraDepthTexture, false, false, deferredDepth, false},
+        {"forward, screen-space shadows", kRenderingPathForward, 0, true, false, true, false},
+        {"forward, no shadow-casting directional light", kRenderingPathForward, 0, false, false, false, false},
+        {"forward, screen-space shadows under a replacement shader", kRenderingPathForward, 0, true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Camera& camera = MakeOrthoCamera(c.what);
+        camera.SetDepthTextureMode(c.mode);
+        CullResults results;
+        camera.Cull(results);
+        results.parameters.renderingPath = c.path;
+        SyncFence(results.activeLightsFence);
+        results.activeLights.directionalCastsShadows = c.shadowLight;
+        if (c.replacement)
+            results.replacementShader = &shader;
+        {
+            CameraRenderingScope scope(camera);
+            camera.UpdateDepthTextures(results, 0);
+        }
+        EXPECT_EQ(camera.GetDepthTexture() != nullptr, c.depth);
+        EXPECT_EQ(camera.GetDepthNormalsTexture() != nullptr, c.depthNormals);
+        camera.ReleaseDepthTextures();
+    }
+    SetManagerInContext(kQualitySettingsSlot, previousQuality);
+    SetManagerInContext(kGraphicsSettingsSlot, previousSettings);
+    RenderTexture::SetActive(nullptr);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("depth-type textures", __FILE__, __LINE__));
 }

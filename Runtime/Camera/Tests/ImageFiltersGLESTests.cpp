@@ -2,7 +2,8 @@
 // llvmpipe): chains of effects that each blit a multiply-and-add shader of their own, read back and
 // compared with the composed values; which textures the chain hands each effect; an LDR effect
 // inside an HDR chain; the blit's pass check; a chain without temporaries; and a camera whose
-// opaque and final effects reach the back buffer. The lists' order is checked without a device.
+// opaque and final effects reach the back buffer; texture conversion through the blit equals the
+// blitter's CPU conversion. The lists' order is checked without a device.
 #include "Runtime/Camera/ImageFilters.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,10 +12,15 @@
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/Image/BlitOperations.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureCopy.h"
+#include "Runtime/Graphics/Tests/GLTextureReadback.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -299,6 +305,59 @@ TEST_F(ImageFiltersGLESTest, ACamerasOpaqueAndFinalEffectsReachTheBackBuffer)
     EXPECT_TRUE(near(WorldPixel(0.0f, 0.0f), 0x008080FFu)) << std::hex << WorldPixel(0.0f, 0.0f);
     EXPECT_TRUE(near(WorldPixel(0.9f, 0.9f), 0x808080FFu)) << std::hex << WorldPixel(0.9f, 0.9f);
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("camera effects", __FILE__, __LINE__));
+}
+
+TEST_F(ImageFiltersGLESTest, ConvertingAnRGBA32TextureIntoRGB565EqualsTheBlittersConversion)
+{
+    constexpr int32_t kSize = 16;
+    auto make = [&](int32_t format) -> Texture2D& {
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->Reset();
+        m_Made.push_back(texture->GetInstanceID());
+        EXPECT_TRUE(texture->InitTexture(kSize, kSize, format, 0, 1, 1));
+        return *texture;
+    };
+    Texture2D& source = make(kTexFormatRGBA32);
+    uint8_t* pixels = source.GetTextureDataForWrite()->GetData();
+    for (int32_t i = 0; i < kSize * kSize; ++i)
+    {
+        const int32_t x = i % kSize, y = i / kSize;
+        const uint8_t texel[4] = {static_cast<uint8_t>(x * 17), static_cast<uint8_t>(y * 16 + 7),
+                                  static_cast<uint8_t>((x * 5 + y * 11) & 0xFF), 255};
+        std::copy(texel, texel + 4, pixels + i * 4);
+    }
+    source.UploadTexture();
+    Texture2D& destination = make(kTexFormatRGB565);
+    destination.UploadTexture();
+    SetTextureConversionDraw(&DrawTextureConversion);
+
+    const bool converted = ConvertTexture(&source, 0, &destination, 0);
+    SetTextureConversionDraw(nullptr);
+    ASSERT_TRUE(converted) << m_Log.GetConsoleText().c_str();
+
+    // The CPU side: RGBA32 to RGB565 through the blitter, widened back to 8 bits per channel.
+    std::vector<uint8_t> packed(kSize * kSize * 2), expected(kSize * kSize * 4);
+    BlitterBlit(ImageReference{kTexFormatRGBA32, kSize, kSize, kSize * 4, pixels},
+                ImageReference{kTexFormatRGB565, kSize, kSize, kSize * 2, packed.data()}, 0);
+    BlitterBlit(ImageReference{kTexFormatRGB565, kSize, kSize, kSize * 2, packed.data()},
+                ImageReference{kTexFormatRGBA32, kSize, kSize, kSize * 4, expected.data()}, 0);
+    const GLuint name =
+        static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_GLES->GetNativeTexturePointer(destination.GetTextureID())));
+    ASSERT_NE(name, 0u);
+    GLTextureReadback readback;
+    const std::vector<uint8_t> device = readback.Read(name, 0, kSize, kSize);
+    ASSERT_EQ(device.size(), expected.size());
+    // One step of the channel's width: 5 bits (8 units of 8 bits) for red and blue, 6 for green.
+    const int steps[3] = {8, 4, 8};
+    for (size_t i = 0; i < device.size(); ++i)
+    {
+        if (i % 4 == 3)
+            continue;
+        const int difference = std::abs(static_cast<int>(device[i]) - static_cast<int>(expected[i]));
+        EXPECT_LE(difference, steps[i % 4]) << "texel " << i / 4 << " channel " << i % 4;
+    }
+    EXPECT_GT(device[(kSize * kSize - 1) * 4], 200) << "the last texel is bright red: not flipped, not blank";
+    m_GLES->GetApi().CheckErrors("texture conversion", __FILE__, __LINE__);
 }
 
 class ImageFilterListTest : public CameraTest

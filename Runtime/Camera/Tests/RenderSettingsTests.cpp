@@ -1,15 +1,23 @@
 // The scene's render settings: the stored form and its older versions, the field ranges, fog and
-// ambient globals written on the device, the ambient probe of each mode, and the rule that only the
-// active scene's settings write globals.
+// ambient globals written on the device, the ambient probe of each mode, the rule that only the
+// active scene's settings write globals, and the sun the sky sees.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/LightingMath.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -19,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -471,6 +480,49 @@ TEST_F(RenderSettingsTest, AmbientProbeFollowsTheAmbientMode)
     }
     EXPECT_GT(clamped.Get(0, 1) * up.Get(0, 1), 0.0f); // red: the sky is brighter than the ground
     EXPECT_LT(clamped.Get(2, 1) * up.Get(0, 1), 0.0f); // blue: the ground is brighter
+    // The test's projection of the six faces: +X and -X the equator, +Y the sky, -Y the ground, +Z
+    // and -Z the equator, each 2 x 2 texels of the linearised colour clamped to 8 bits (A, R, G, B).
+    {
+        struct Face
+        {
+            ColorRGBAf color;
+            Vector3f direction, u, v;
+        };
+        const Face faces[6] = {
+            {le, Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, -1, 0)},
+            {le, Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0)},
+            {ls, Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)},
+            {lg, Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, -1)},
+            {le, Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, -1, 0)},
+            {le, Vector3f(0, 0, -1), Vector3f(-1, 0, 0), Vector3f(0, -1, 0)},
+        };
+        auto byte = [](float v) { return static_cast<uint8_t>(std::min(1.0f, std::max(0.0f, v)) * 255.0f + 0.5f); };
+        SphericalHarmonicsL2 expected;
+        expected.Clear();
+        for (int face = 0; face < 6; ++face)
+        {
+            const ColorRGBAf& c = faces[face].color;
+            uint8_t texels[16];
+            for (int i = 0; i < 4; ++i)
+            {
+                texels[i * 4 + 0] = byte(c.a);
+                texels[i * 4 + 1] = byte(c.r);
+                texels[i * 4 + 2] = byte(c.g);
+                texels[i * 4 + 3] = byte(c.b);
+            }
+            ProjectCubemapFaceToSH(expected, ImageReference{kTexFormatARGB32, 2, 2, 8, texels}, face, faces[face].u,
+                                   faces[face].v, faces[face].direction, false);
+        }
+        for (int i = 0; i < 27; ++i)
+            EXPECT_NEAR(clamped.m_Coefficients[i], expected.m_Coefficients[i], 1e-6f) << i;
+    }
+    // A stored NaN counts as 0 in the faces.
+    settings.SetAmbientColors(ColorRGBAf(std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.25f, 1.0f), equator, ground);
+    settings.UpdateAmbientProbe();
+    const SphericalHarmonicsL2 withNaN = settings.GetRuntimeAmbientProbe();
+    settings.SetAmbientColors(ColorRGBAf(0.0f, 0.5f, 0.25f, 1.0f), equator, ground);
+    settings.UpdateAmbientProbe();
+    EXPECT_EQ(withNaN, settings.GetRuntimeAmbientProbe());
 }
 
 TEST_F(RenderSettingsTest, AmbientGlobalsAreTheStoredColoursLinearisedInLinearSpace)
@@ -546,4 +598,46 @@ TEST_F(RenderSettingsTest, SkyboxMaterialSetsTheIndirectSpecularColourFromTheBak
         ExpectColor(settings.GetIndirectSpecularColor(),
                     ColorRGBAf(convert(0.25f), convert(0.125f), convert(0.0625f), 0.5f), "with a skybox");
     }
+}
+
+TEST_F(RenderSettingsTest, TheSkySeesTheSunFromItsBackwardAxisWithItsFinalColour)
+{
+    static const char* const kLightComponents[] = {"Transform", "Light", nullptr};
+    auto makeSun = [this](const char* name, const Quaternionf& rotation, float intensity) -> Light& {
+        GameObject& gameObject = CreateActiveGameObjectWithComponents(name, kLightComponents);
+        m_Made.push_back(&gameObject);
+        gameObject.QueryTransform()->SetRotation(rotation);
+        Light& light = *gameObject.QueryComponent<Light>();
+        light.SetType(LightType::kDirectional);
+        light.SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+        light.SetIntensity(intensity);
+        GetLightManagerPtr()->EnsureLightUpToDate(light);
+        return light;
+    };
+    RenderSettings& settings = MakeCurrent();
+    Camera& camera = MakeCamera("Sky");
+    GfxDevice& device = GetGfxDevice();
+    SetupSkyboxSun(camera, device);
+    ExpectVector(Builtin(kShaderVecWorldSpaceLightPos0), Vector4f(0, 0, -1, 0), "no sun: direction");
+    ExpectVector(Builtin(kShaderVecLightColor0Forward), Vector4f(0.0f), "no sun: colour");
+
+    // A quarter turn about +X turns the backward axis (0, 0, -1) to (0, 1, 0).
+    const float s = std::sqrt(0.5f);
+    Light& bright = makeSun("bright", Quaternionf(s, 0, 0, s), 2.0f);
+    Light& dim = makeSun("dim", Quaternionf(0, s, 0, s), 0.5f);
+    for (Light* light : {&bright, &dim})
+    {
+        SCOPED_TRACE(light == &bright ? "the brightest light" : "the stored sun");
+        if (light == &dim)
+            settings.SetStoredSun(&dim);
+        device.SetBuiltinParamVector(kShaderVecLightColor0 + 3, Vector4f(1.0f));
+        SetupSkyboxSun(camera, device);
+        const Vector3f back = light->GetGameObject().QueryTransform()->TransformDirection(Vector3f(0, 0, -1));
+        ExpectVector(Builtin(kShaderVecWorldSpaceLightPos0), Vector4f(back.x, back.y, back.z, 0.0f), "direction");
+        const ColorRGBAf color = light->GetLightData().m_FinalColor;
+        ExpectVector(Builtin(kShaderVecLightColor0Forward), Vector4f(color.r, color.g, color.b, color.a), "colour");
+        ExpectVector(Builtin(kShaderVecLightColor0 + 3), Vector4f(0.0f), "vertex lights cleared");
+    }
+    ExpectVector(Builtin(kShaderVecWorldSpaceLightPos0), Vector4f(-1, 0, 0, 0), "the stored sun's backward axis");
+    EXPECT_GT(bright.GetLightData().m_FinalColor.r, 1.0f);
 }

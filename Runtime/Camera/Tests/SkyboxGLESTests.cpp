@@ -30,14 +30,6 @@ namespace
 const uint32_t kFaceColors[6] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0xFF00FFFFu, 0x00FFFFFFu};
 const char* const kFaceTextures[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
 
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
-            return false;
-    return true;
-}
-
 class SkyboxGLESTest : public ForwardLoopGLESTest
 {
 protected:
@@ -102,7 +94,7 @@ protected:
                                back.pixels[i + 2] << 8 | back.pixels[i + 3];
             bool face = false;
             for (uint32_t c : kFaceColors)
-                face = face || Near(p, c);
+                face = face || PixelsWithin(p, c);
             other += face ? 0 : 1;
         }
         EXPECT_EQ(other, 0);
@@ -142,7 +134,7 @@ TEST_F(SkyboxGLESTest, CamerasLookingAlongEachAxisSeeThatFace)
         SCOPED_TRACE(c.what);
         camera.GetGameObject().QueryTransform()->SetRotation(c.rotation);
         RenderFrame();
-        EXPECT_TRUE(Near(Pixel(0.5f, 0.5f), kFaceColors[c.face])) << std::hex << Pixel(0.5f, 0.5f);
+        EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), kFaceColors[c.face])) << std::hex << Pixel(0.5f, 0.5f);
     }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("skybox frames", __FILE__, __LINE__));
 }
@@ -161,7 +153,7 @@ TEST_F(SkyboxGLESTest, TheSkyFillsTheFrameWithAFarPlaneOfOneAndForAnOrthographic
     camera.GetGameObject().QueryTransform()->SetRotation(Quaternionf(0, 0, 0, 1));
     RenderFrame();
     ExpectSkyEverywhere();
-    EXPECT_TRUE(Near(Pixel(0.5f, 0.5f), kFaceColors[0])) << std::hex << Pixel(0.5f, 0.5f);
+    EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), kFaceColors[0])) << std::hex << Pixel(0.5f, 0.5f);
 }
 
 TEST_F(SkyboxGLESTest, SixPassesDrawTheCubeAndOtherPassCountsTheSphere)
@@ -202,7 +194,7 @@ TEST_F(SkyboxGLESTest, AMissingOrDestroyedSkyMaterialLeavesTheBackgroundColourWi
     Material& sky = SixSidedSky();
     m_Settings->SetSkyboxMaterial(&sky);
     RenderFrame();
-    EXPECT_TRUE(Near(Pixel(0.5f, 0.5f), kFaceColors[0]));
+    EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), kFaceColors[0]));
     DestroySingleObject(&sky);
     m_Log.Clear();
     for (int frame = 0; frame < 3; ++frame)

@@ -45,6 +45,8 @@ struct GlobalCallbacks
     CallbackArray<> playerQuitting;
     // The platform warned that memory is low (QuarnLowMemory): caches let go of what they can.
     CallbackArray<> lowMemory;
+    // Every loaded animator binds again (its hierarchy or its bindings' sources changed).
+    CallbackArray<> rebindAllAnimators;
     // Invoked on the main thread after the size the screen manager answers may have changed (the
     // view's resize report, a new rendering size, a resolution request): the camera code resets
     // the aspect of on-screen cameras that follow the screen, as the screen manager cannot reach it.

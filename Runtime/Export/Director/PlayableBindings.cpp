@@ -20,25 +20,9 @@
 
 namespace PlayableBindingChecks
 {
-// The check messages script code sees.
-constexpr const char* kGraphNull = "The PlayableGraph is null.";
-constexpr const char* kGraphInvalid = "The PlayableGraph is invalid. It has either been Disposed or was never created.";
-constexpr const char* kPlayableNull = "The Playable is null.";
-constexpr const char* kPlayableInvalid = "The Playable is invalid. It has either been Disposed or was never created.";
-
-// Raising unwinds into the script caller, so a failed check ends the native before it changes anything.
 PlayableGraph& GraphOrRaise(const PlayableGraphHandle* handle)
 {
-    switch (CheckPlayableGraphHandle(*handle))
-    {
-    case DirectorHandleCheck::kPasses:
-        return *ResolvePlayableGraph(*handle);
-    case DirectorHandleCheck::kNull:
-        ScriptingRaiseNullReferenceExceptionWithMessage("%s", kGraphNull);
-    case DirectorHandleCheck::kInvalid:
-        break;
-    }
-    ScriptingRaiseArgumentException("%s", kGraphInvalid);
+    return PlayableGraphOrRaise(handle);
 }
 
 PlayableOutput& OutputOrRaise(const PlayableOutputHandle* handle)
@@ -46,25 +30,8 @@ PlayableOutput& OutputOrRaise(const PlayableOutputHandle* handle)
     return PlayableOutputOrRaise(handle);
 }
 
-// The playable-or-null check: null for the null handle. A playable its graph has destroyed but not
-// yet deleted counts as dead already: nothing may reconnect or restart it.
-Playable* PlayableOrNullOrRaise(const PlayableHandle* handle)
-{
-    if (handle->IsNull())
-        return nullptr;
-    Playable* playable = ResolvePlayable(*handle);
-    if (playable == nullptr)
-        ScriptingRaiseArgumentException("%s", kPlayableInvalid);
-    return playable;
-}
-
-Playable& PlayableOrRaise(const PlayableHandle* handle)
-{
-    Playable* playable = PlayableOrNullOrRaise(handle);
-    if (playable == nullptr)
-        ScriptingRaiseException(ScriptingCreateArgumentNullException(kPlayableNull));
-    return *playable;
-}
+using ::PlayableOrNullOrRaise;
+using ::PlayableOrRaise;
 
 ScriptingSystemTypePtr SystemTypeOf(ScriptingClassPtr klass)
 {

@@ -7,16 +7,21 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullDeviceCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Export/Tests/GameObjectTestScripts.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -541,6 +546,42 @@ TEST_F(CameraScriptTest, TargetTextureFromScriptMovesTheCameraOffScreenAndRender
     script->set_targetTexture(nullptr);
     EXPECT_TRUE(manager.GetOffScreenCameraIDs().empty());
     DestroySingleObject(texture);
+    SetGfxDevice(previous);
+}
+
+TEST_F(CameraScriptTest, ABehaviourWithOnRenderImageOnTheCameraRunsAsItsFinalEffectOnTheCamerasImage)
+{
+    GfxDeviceNull device(kGfxRendererOpenGLES3);
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    // The null device's formats, so that the stack's intermediate can be made.
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    FillNullDeviceCaps(GetGraphicsCaps(), false);
+    // The lookup the engine's graphics start-up installs.
+    SetCameraImageFilterLookup(&FindCameraImageFilters);
+    Camera& camera = MakeCamera("Effects");
+    camera.SetAllowHDR(false);
+    Ref<QuarnEngine::GameObject> gameObject = WrapperOf<QuarnEngine::GameObject>(camera.GetGameObjectPtr());
+    Ref<GameObjectTestScripts::ImageEffectProbe> probe =
+        gameObject->AddComponent<GameObjectTestScripts::ImageEffectProbe>();
+    ASSERT_EQ(camera.GetImageFilters().GetFinalFilters().size(), 1u) << "the behaviour joined on enabling";
+    EXPECT_TRUE(camera.GetImageFilters().GetOpaqueFilters().empty());
+
+    GetRenderManagerPtr()->RenderCameras(0);
+
+    EXPECT_EQ(probe->m_Calls, 1);
+    ASSERT_FALSE(probe->m_Source.IsNull()) << "the camera's image, in the stack's intermediate";
+    auto* source = static_cast<RenderTexture*>(probe->m_Source->GetCachedPtr());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetWidth(), camera.GetPixelWidth());
+    EXPECT_TRUE(probe->m_Destination.IsNull()) << "the last camera's effect writes the back buffer";
+
+    probe->set_enabled(false);
+    EXPECT_FALSE(camera.HasImageFilters()) << "a disabled behaviour leaves the list";
+    GetRenderManagerPtr()->RenderCameras(0);
+    EXPECT_EQ(probe->m_Calls, 1);
+    SetCameraImageFilterLookup(nullptr);
+    GetGraphicsCaps() = savedCaps;
     SetGfxDevice(previous);
 }
 } // namespace CameraScriptTests

@@ -182,7 +182,7 @@ TEST_F(CanvasRendererTest, MaterialWithATextureKeepsTheSlotsWhenTheRendererHasSo
     }
 }
 
-TEST_F(CanvasScriptHelperTest, TheScriptCanvasIsTheEngineCanvasAndOnlyTheDefaultMaterialsHaveNoNative)
+TEST_F(CanvasScriptHelperTest, TheScriptCanvasIsTheEngineCanvasAndItsDefaultMaterialsComeFromTheEngine)
 {
     ::GameObject& gameObject = MakeGameObject("Canvas");
     Ref<QuarnEngine::Canvas> canvas = WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<QuarnEngine::Canvas>();
@@ -205,9 +205,14 @@ TEST_F(CanvasScriptHelperTest, TheScriptCanvasIsTheEngineCanvasAndOnlyTheDefault
     EXPECT_EQ(native->GetAdditionalShaderChannels(), 8);
     EXPECT_FALSE(canvas->get_worldCamera());
 
-    const ScriptAPIFixtures::Raised raised = RaisedBy([] { QuarnEngine::Canvas::GetDefaultCanvasMaterial(); });
-    EXPECT_EQ(raised.className, "MissingMethodException");
-    EXPECT_NE(raised.message.find("QuarnEngine.Canvas::GetDefaultCanvasMaterial"), std::string::npos) << raised.message;
+    // The default materials come from the engine, the same object each time.
+    Ref<QuarnEngine::Material> material = QuarnEngine::Canvas::GetDefaultCanvasMaterial();
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material.Get(), QuarnEngine::Canvas::GetDefaultCanvasMaterial().Get());
+    ::Object* materialNative = static_cast<::Object*>(material->GetCachedPtr());
+    ASSERT_NE(materialNative, nullptr);
+    EXPECT_STREQ(materialNative->GetName(), "Default UI Material");
+    DestroySingleObject(materialNative);
 
     DestroyObjectHighLevel(native);
     EXPECT_EQ(RaisedBy([&] { canvas->get_scaleFactor(); }).className, "NullReferenceException");

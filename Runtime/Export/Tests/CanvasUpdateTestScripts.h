@@ -1,10 +1,13 @@
 #pragma once
 // Script classes the canvas UI tests register and rebuild: a canvas element that writes each call it
 // gets to one shared log and can act from its Rebuild (register another element, throw, unregister
-// itself), a clipper that writes to the same log, and an interval item. The module
-// "CanvasUpdateTests.dll" is generated from this header (Tests/Generated/CanvasUpdateTestScripts.cpp).
+// itself), a clipper, a layout group and a self controller that write to the same log, and an interval
+// item. The module "CanvasUpdateTests.dll" is generated from this header
+// (Tests/Generated/CanvasUpdateTestScripts.cpp).
+#include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
+#include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UI/VertexHelper.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
@@ -108,6 +111,17 @@ public:
     int32_t m_Asked = 0;
 };
 
+// A maskable graphic that uploads neither mesh nor material, so that clipping tests leave the canvas
+// renderer's upload natives to the tests that replace them.
+class QuietGraphic : public QuarnEngine::UI::MaskableGraphic
+{
+    SCRIPT_CLASS(QuietGraphic, QuarnEngine::UI::MaskableGraphic)
+
+protected:
+    void UpdateMaterial() override {}
+    void UpdateGeometry() override {}
+};
+
 // Moves every vertex by m_Offset in x, or throws once it has moved them when m_Throw is set.
 class ShiftEffect : public QuarnEngine::UI::BaseMeshEffect
 {
@@ -151,6 +165,54 @@ public:
     float m_Min = -1.0f;
     float m_Preferred = -1.0f;
     int32_t m_Priority = 1;
+};
+
+// A layout group (also a layout element) writing each layout call as "<object name>:<call>".
+class RecordingLayoutGroup : public QuarnEngine::MonoBehaviour,
+                             public QuarnEngine::UI::ILayoutElement,
+                             public QuarnEngine::UI::ILayoutController,
+                             public QuarnEngine::UI::ILayoutGroup
+{
+    SCRIPT_CLASS(RecordingLayoutGroup, QuarnEngine::MonoBehaviour)
+
+public:
+    void CalculateLayoutInputHorizontal() override { Log("CalcH"); }
+    void CalculateLayoutInputVertical() override { Log("CalcV"); }
+    float get_minWidth() override { return -1.0f; }
+    float get_preferredWidth() override { return -1.0f; }
+    float get_flexibleWidth() override { return -1.0f; }
+    float get_minHeight() override { return -1.0f; }
+    float get_preferredHeight() override { return -1.0f; }
+    float get_flexibleHeight() override { return -1.0f; }
+    int32_t get_layoutPriority() override { return 0; }
+    void SetLayoutHorizontal() override { Log("GroupH"); }
+    void SetLayoutVertical() override { Log("GroupV"); }
+
+private:
+    SCRIPT_HIDDEN void Log(const char* call) { CallLog().push_back(get_name()->ToUtf8() + ":" + call); }
+};
+
+// A controller of its own rectangle writing "<object name>:SelfH" and ":SelfV".
+class RecordingSelfController : public QuarnEngine::MonoBehaviour,
+                                public QuarnEngine::UI::ILayoutController,
+                                public QuarnEngine::UI::ILayoutSelfController
+{
+    SCRIPT_CLASS(RecordingSelfController, QuarnEngine::MonoBehaviour)
+
+public:
+    void SetLayoutHorizontal() override
+    {
+        CallLog().push_back(get_name()->ToUtf8() + ":SelfH");
+        if (m_Resize.x > 0.0f)
+            ScriptRuntime::Cast<QuarnEngine::RectTransform>(get_transform())->set_sizeDelta(m_Resize);
+        if (m_OnHorizontal)
+            m_OnHorizontal();
+    }
+    void SetLayoutVertical() override { CallLog().push_back(get_name()->ToUtf8() + ":SelfV"); }
+    // A size it gives its rectangle in the horizontal pass, when positive.
+    QuarnEngine::Vector2 m_Resize{0.0f, 0.0f};
+    // Run at the end of its horizontal call, when set.
+    SCRIPT_HIDDEN std::function<void()> m_OnHorizontal;
 };
 
 // The module "CanvasUpdateTests.dll", after the core module; once.

@@ -1,8 +1,10 @@
 #pragma once
 // Script components the game object and component tests attach, written as game code writes them: an
-// interface, a behaviour implementing it, one derived from that, and one that does not. The module
+// interface, a behaviour implementing it, one derived from that, and one that does not; and an image
+// effect for the camera tests. The module
 // "GameObjectTests.dll" is generated from this header (Tests/Generated/GameObjectTestScripts.cpp).
 #include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/RenderTexture.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -63,6 +65,26 @@ public:
 
     ScriptRuntime::Ref<Mover> m_Follower;
     bool m_FollowerAliveAtAwake = false;
+};
+
+// An image effect on a camera's game object: counts the camera's calls of its OnRenderImage and keeps
+// the last textures it was handed; it draws nothing.
+class ImageEffectProbe : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(ImageEffectProbe, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnRenderImage(ScriptRuntime::Ref<QuarnEngine::RenderTexture> source,
+                       ScriptRuntime::Ref<QuarnEngine::RenderTexture> destination)
+    {
+        ++m_Calls;
+        m_Source = source;
+        m_Destination = destination;
+    }
+
+    int32_t m_Calls = 0;
+    ScriptRuntime::Ref<QuarnEngine::RenderTexture> m_Source;
+    ScriptRuntime::Ref<QuarnEngine::RenderTexture> m_Destination;
 };
 
 // The module "GameObjectTests.dll", after the core module; once.

@@ -1,6 +1,7 @@
 // The canvas UI's graphic base over the engine's canvas renderer: what each change marks and queues,
 // what the pre-render rebuild uploads (the base quad, empty meshes, culling, one copy per renderer), the
-// ray-cast filter walk, the colour cross-fades, the vertex stream builder and mesh effects.
+// ray-cast filter walk, the colour cross-fades, the vertex stream builder and mesh effects, the maskable
+// graphic's culling and the layout rebuilds.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Modules/UI/CanvasGroup.h"
@@ -12,7 +13,9 @@
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UI/EventSystems/Raycasters.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/LayoutRebuilder.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UI/MeshEffects.h"
 #include "ScriptAPI/UI/RawImage.h"
@@ -336,6 +339,105 @@ TEST_F(GraphicTest, ACulledGraphicKeepsItsFlagsAndIsQueuedAgainWhenShown)
     EXPECT_FALSE(graphic->IsVerticesDirty());
 }
 
+// Without masks a maskable graphic keeps its own material; a clip rectangle from outside culls it while
+// it misses the graphic's rectangle (in root-canvas space), tells the cull-state event once per change
+// and queues the graphic again once it shows while dirty.
+TEST_F(GraphicTest, AMaskableGraphicKeepsItsMaterialAndCullsAgainstAClipRectangle)
+{
+    Ref<Image> graphic = MakeImage("Maskable");
+    Ref<QuarnEngine::Material> own = ScriptRuntime::New<QuarnEngine::Material>(System::String::FromUtf8("Shader \"X\" { }"));
+    graphic->set_material(own);
+    ScriptCanvas::SendWillRenderCanvases();
+    EXPECT_EQ(graphic->get_materialForRendering().Get(), own.Get());
+    EXPECT_EQ(graphic->StencilValue(), 0);
+
+    graphic->set_maskable(true);
+    EXPECT_FALSE(graphic->IsMaterialDirty()) << "the same value marks nothing";
+    graphic->set_maskable(false);
+    EXPECT_TRUE(graphic->IsMaterialDirty());
+    EXPECT_FALSE(graphic->get_maskable());
+    ScriptCanvas::SendWillRenderCanvases();
+
+    std::vector<bool> heard;
+    graphic->get_onCullStateChanged()->AddListener(System::Action<bool>::FromLambda([&heard](bool cull) { heard.push_back(cull); }));
+    struct Case
+    {
+        const char* clip;
+        QuarnEngine::Rect rect;
+        bool valid;
+        bool culled;
+    };
+    const std::vector<Case> cases{
+        {"an invalid rectangle", {0, 0, 1000, 1000}, false, true},
+        {"a rectangle over the graphic", {-10, -10, 20, 20}, true, false},
+        {"a rectangle beside it", {60, 0, 10, 10}, true, true},
+        {"the same outcome again", {200, 0, 10, 10}, true, true},
+        {"an inverted rectangle over it", {10, 10, -20, -20}, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.clip);
+        graphic->Cull(c.rect, c.valid);
+        EXPECT_EQ(NativeRenderer(Ref<Graphic>(graphic.Get())).GetCull(), c.culled);
+    }
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false}));
+
+    graphic->Cull({0, 0, 1, 1}, false);
+    graphic->set_color(Color{0, 0, 1, 1});
+    ScriptCanvas::SendWillRenderCanvases();
+    EXPECT_TRUE(graphic->IsVerticesDirty()) << "culled graphics keep their marks";
+    graphic->Cull({0, 0, 1, 1}, true);
+    EXPECT_TRUE(WasQueued(Ref<Graphic>(graphic.Get())));
+
+    graphic->SetClipRect({1, 2, 3, 4}, true);
+    EXPECT_TRUE(NativeRenderer(Ref<Graphic>(graphic.Get())).GetRectClipping());
+    EXPECT_EQ(NativeRenderer(Ref<Graphic>(graphic.Get())).GetClipRect().width, 3.0f);
+    graphic->SetClipRect({1, 2, 3, 4}, false);
+    EXPECT_FALSE(NativeRenderer(Ref<Graphic>(graphic.Get())).GetRectClipping());
+    QuarnEngine::Object::DestroyImmediate(own);
+}
+
+// The graphic ray caster answers for the graphics its canvas holds in the registry, the one registered
+// last first; graphics of a nested canvas are that canvas's, and a caster comes with a canvas.
+TEST_F(GraphicTest, TheGraphicRayCasterHitsTheGraphicsItsCanvasRegistered)
+{
+    using QuarnEngine::UI::GraphicRaycaster;
+    using QuarnEngine::UI::PointerEventData;
+    using QuarnEngine::UI::RaycastResults;
+    Ref<GraphicRaycaster> caster = Script(*m_CanvasObject)->AddComponent<GraphicRaycaster>();
+    ASSERT_TRUE(static_cast<bool>(caster)) << "the canvas already there serves";
+    Ref<Image> below = MakeImage("Below");
+    Ref<Image> above = MakeImage("Above");
+    ::GameObject& innerObject = MakeGameObject("Inner", m_CanvasObject->QueryComponent<::Transform>(), true);
+    Script(innerObject)->AddComponent<ScriptCanvas>();
+    Ref<Image> nested = MakeImage("Nested", innerObject.QueryComponent<::Transform>());
+    auto hits = [&caster](Vector2 at) {
+        Ref<PointerEventData> data = ScriptRuntime::New<PointerEventData>();
+        data->set_position(at);
+        Ref<RaycastResults> results = ScriptRuntime::New<RaycastResults>();
+        caster->Raycast(data, results);
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < results->Count(); ++i)
+            names.push_back((*results)[i].gameObject->get_name()->ToUtf8() + ":" + std::to_string((*results)[i].depth));
+        return names;
+    };
+    EXPECT_EQ(hits(Vector2{10.0f, 10.0f}), (std::vector<std::string>{"Above:1", "Below:0"}));
+    EXPECT_EQ(hits(Vector2{80.0f, 10.0f}), std::vector<std::string>{}) << "outside every rectangle";
+    above->set_enabled(false);
+    EXPECT_EQ(hits(Vector2{10.0f, 10.0f}), std::vector<std::string>{"Below:0"});
+    above->set_enabled(true);
+    below->set_raycastTarget(false);
+    EXPECT_EQ(hits(Vector2{10.0f, 10.0f}), std::vector<std::string>{"Above:1"}) << "no ray-cast target";
+    above->get_canvasRenderer()->set_cull(true);
+    EXPECT_EQ(hits(Vector2{10.0f, 10.0f}), std::vector<std::string>{}) << "culled";
+    EXPECT_EQ(GraphicRegistry::GetGraphicsForCanvas(Script(innerObject)->GetComponent<ScriptCanvas>()).Count(), 1);
+    EXPECT_EQ(nested->get_canvas().Get(), Script(innerObject)->GetComponent<ScriptCanvas>().Get());
+
+    Ref<QuarnEngine::GameObject> plain = Script(MakeGameObject("Plain", nullptr, true));
+    plain->AddComponent<GraphicRaycaster>();
+    EXPECT_TRUE(static_cast<bool>(plain->GetComponent<ScriptCanvas>())) << "the canvas came with the caster";
+}
+
 TEST_F(GraphicTest, TheFilterWalkAsksTheFiltersUpToACanvasThatSortsOnItsOwn)
 {
     struct Case
@@ -650,5 +752,167 @@ TEST_F(VertexHelperTest, AnEffectThatRaisesStillGivesItsListsBack)
     effect->ModifyMesh(mesh);
     EXPECT_EQ((*mesh->get_vertices().Get())[0], (Vector3{1, 0, 0})) << "the mesh form rewrites the mesh";
     QuarnEngine::Object::DestroyImmediate(mesh);
+}
+
+namespace
+{
+using CanvasUpdateTestScripts::CallLog;
+using CanvasUpdateTestScripts::RecordingLayoutGroup;
+using CanvasUpdateTestScripts::RecordingSelfController;
+using QuarnEngine::UI::LayoutRebuilder;
+using Log = std::vector<std::string>;
+
+class LayoutRebuilderTest : public GraphicTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphicTest::SetUp();
+        CallLog().clear();
+    }
+    Ref<QuarnEngine::GameObject> MakeRect(const char* name, const Ref<QuarnEngine::GameObject>& parent = {})
+    {
+        ::Transform* parentTransform = parent ? static_cast<::Transform*>(parent->get_transform()->GetCachedPtr())
+                                              : m_CanvasObject->QueryComponent<::Transform>();
+        return Script(MakeGameObject(name, parentTransform, true));
+    }
+    static Ref<QuarnEngine::RectTransform> RectOf(const Ref<QuarnEngine::GameObject>& object)
+    {
+        return ScriptRuntime::Cast<QuarnEngine::RectTransform>(object->get_transform());
+    }
+    // What one frame's layout stage did.
+    static Log Frame()
+    {
+        CallLog().clear();
+        ScriptCanvas::SendWillRenderCanvases();
+        return CallLog();
+    }
+};
+} // namespace
+
+// The root is the outermost ancestor reached through parents with a live layout group; a rectangle
+// without such a parent is queued only when it carries a live controller itself.
+TEST_F(LayoutRebuilderTest, AMarkedRectangleQueuesItsLayoutRoot)
+{
+    struct Case
+    {
+        const char* tree;
+        bool parentGroup;
+        bool parentGroupEnabled;
+        bool ownController;
+        Log frame;
+    };
+    const std::vector<Case> cases{
+        {"own controller, no group above", false, false, true, {"Child:SelfH", "Child:SelfV"}},
+        {"nothing live", false, false, false, {}},
+        {"a disabled group above ends the walk", true, false, false, {}},
+        {"a disabled group above, own controller", true, false, true, {"Child:SelfH", "Child:SelfV"}},
+        {"a live group above",
+         true,
+         true,
+         false,
+         {"Parent:CalcH", "Parent:GroupH", "Parent:CalcV", "Parent:GroupV"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tree);
+        Ref<QuarnEngine::GameObject> parent = MakeRect("Parent");
+        Ref<QuarnEngine::GameObject> child = MakeRect("Child", parent);
+        if (c.parentGroup)
+            parent->AddComponent<RecordingLayoutGroup>()->set_enabled(c.parentGroupEnabled);
+        if (c.ownController)
+            child->AddComponent<RecordingSelfController>();
+        Frame();
+        LayoutRebuilder::MarkLayoutForRebuild(RectOf(child));
+        EXPECT_EQ(Frame(), c.frame);
+        EXPECT_EQ(LayoutRebuilder::Pool().get_inUseCount(), 0) << "every rebuilder went back";
+        QuarnEngine::Object::DestroyImmediate(parent);
+    }
+    LayoutRebuilder::MarkLayoutForRebuild(Ref<QuarnEngine::RectTransform>());
+    EXPECT_EQ(Frame(), Log{});
+}
+
+// Sizes bottom-up and placements top-down, all horizontal work before the vertical; on one object the
+// self controller before the group; one rebuilder per root however many rectangles under it changed.
+TEST_F(LayoutRebuilderTest, NestedGroupsAreLaidOutOncePerFrameInPassOrder)
+{
+    Ref<QuarnEngine::GameObject> outer = MakeRect("Outer");
+    outer->AddComponent<RecordingLayoutGroup>();
+    Ref<QuarnEngine::GameObject> inner = MakeRect("Inner", outer);
+    inner->AddComponent<RecordingSelfController>();
+    inner->AddComponent<RecordingLayoutGroup>();
+    Ref<QuarnEngine::GameObject> leafA = MakeRect("LeafA", inner);
+    leafA->AddComponent<RecordingLayoutGroup>();
+    Ref<QuarnEngine::GameObject> leafB = MakeRect("LeafB", inner);
+    leafB->AddComponent<RecordingSelfController>();
+    // Neither an element nor a group nor a controller: its subtree is skipped by every pass.
+    Ref<QuarnEngine::GameObject> plain = MakeRect("Plain", inner);
+    MakeRect("Hidden", plain)->AddComponent<RecordingLayoutGroup>();
+    Frame();
+
+    const int32_t made = LayoutRebuilder::Pool().get_totalCount();
+    LayoutRebuilder::MarkLayoutForRebuild(RectOf(leafA));
+    LayoutRebuilder::MarkLayoutForRebuild(RectOf(leafB));
+    LayoutRebuilder::MarkLayoutForRebuild(RectOf(inner));
+    EXPECT_EQ(LayoutRebuilder::Pool().get_inUseCount(), 1) << "one rebuilder queued for the root";
+    const Log expected{"LeafA:CalcH", "Inner:CalcH",  "Outer:CalcH",  "Outer:GroupH", "Inner:SelfH",
+                       "Inner:GroupH", "LeafA:GroupH", "LeafB:SelfH", "LeafA:CalcV",  "Inner:CalcV",
+                       "Outer:CalcV",  "Outer:GroupV", "Inner:SelfV",  "Inner:GroupV", "LeafA:GroupV",
+                       "LeafB:SelfV"};
+    EXPECT_EQ(Frame(), expected);
+    EXPECT_EQ(LayoutRebuilder::Pool().get_inUseCount(), 0);
+    EXPECT_LE(LayoutRebuilder::Pool().get_totalCount(), made + 1) << "the refused rebuilders were reused";
+
+    // At once, without the registry: the same passes, nothing queued.
+    CallLog().clear();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(outer));
+    EXPECT_EQ(CallLog(), expected);
+    EXPECT_EQ(Frame(), Log{});
+    EXPECT_EQ(LayoutRebuilder::Pool().get_inUseCount(), 0);
+
+    // A disabled element and controller leave their object's calls out; a disabled group below a live
+    // one still lets the calculation pass into its subtree.
+    leafA->GetComponent<RecordingLayoutGroup>()->set_enabled(false);
+    inner->GetComponent<RecordingSelfController>()->set_enabled(false);
+    CallLog().clear();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(inner));
+    EXPECT_EQ(CallLog(), (Log{"Inner:CalcH", "Inner:GroupH", "LeafB:SelfH", "Inner:CalcV", "Inner:GroupV", "LeafB:SelfV"}));
+}
+
+// A root destroyed while queued is dropped with its rebuilder given back; the engine's call to reapply
+// driven properties marks the rectangle; a graphic's layout mark reaches its root.
+TEST_F(LayoutRebuilderTest, DestroyedRootsAreSkippedAndEveryMarkReachesTheRegistry)
+{
+    Ref<QuarnEngine::GameObject> group = MakeRect("Group");
+    group->AddComponent<RecordingLayoutGroup>();
+    Ref<QuarnEngine::GameObject> child = MakeRect("Child", group);
+    Frame();
+    LayoutRebuilder::MarkLayoutForRebuild(RectOf(child));
+    EXPECT_EQ(LayoutRebuilder::Pool().get_inUseCount(), 1);
+    QuarnEngine::Object::DestroyImmediate(group);
+    EXPECT_EQ(Frame(), Log{});
+    EXPECT_EQ(LayoutRebuilder::Pool().get_inUseCount(), 0);
+
+    Ref<QuarnEngine::GameObject> driven = MakeRect("Driven");
+    driven->AddComponent<RecordingSelfController>();
+    Frame();
+    QuarnEngine::RectTransform::SendReapplyDrivenProperties(RectOf(driven));
+    EXPECT_EQ(Frame(), (Log{"Driven:SelfH", "Driven:SelfV"}));
+
+    Ref<QuarnEngine::GameObject> row = MakeRect("Row");
+    row->AddComponent<RecordingLayoutGroup>();
+    Ref<Image> image = MakeImage("Image", static_cast<::Transform*>(row->get_transform()->GetCachedPtr()));
+    Frame();
+    image->SetLayoutDirty();
+    EXPECT_EQ(Frame(), (Log{"Row:CalcH", "Row:GroupH", "Row:CalcV", "Row:GroupV"}));
+
+    // A size its own controller sets during the layout stage marks the vertices, not the layout again.
+    image->get_gameObject()->AddComponent<RecordingSelfController>()->m_Resize = Vector2{30.0f, 30.0f};
+    image->SetLayoutDirty();
+    EXPECT_EQ(Frame(), (Log{"Row:CalcH", "Row:GroupH", "Image:SelfH", "Row:CalcV", "Row:GroupV", "Image:SelfV"}));
+    EXPECT_FALSE(image->IsVerticesDirty());
+    const std::vector<Vector3> quad{{-15, -15, 0}, {-15, 15, 0}, {15, 15, 0}, {15, -15, 0}};
+    EXPECT_EQ(UploadedPositions(Ref<Graphic>(image.Get())), quad);
+    EXPECT_EQ(Frame(), Log{});
 }
 } // namespace GraphicTests

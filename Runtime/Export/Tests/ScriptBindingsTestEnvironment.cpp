@@ -1,6 +1,7 @@
 #include "Generated/ScriptBindingRegistration.h"
 
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
+#include "Runtime/Export/Tests/EventTestScripts.h"
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -34,6 +35,7 @@ public:
         GameObjectTestScripts::RegisterGameObjectTestScripts();
         PlayableTestScripts::RegisterPlayableTestScripts();
         CanvasUpdateTestScripts::RegisterCanvasUpdateTestScripts();
+        EventTestScripts::RegisterEventTestScripts();
         RegisterAllBindings();
     }
 };

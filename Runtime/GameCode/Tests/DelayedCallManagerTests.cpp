@@ -349,6 +349,19 @@ TEST_F(DelayedCallTest, PendingDelayedDestroyStillRunsWhenTheManagerIsCleared)
     EXPECT_EQ(FindLiveObject(id), nullptr);
 }
 
+TEST_F(DelayedCallTest, DelayedDestroyWithNoManagerRunningKeepsTheObjectAndSaysSo)
+{
+    LogCapture log;
+    ReferrerAsset* asset = Object::Produce<ReferrerAsset>();
+    const int32_t id = asset->GetInstanceID();
+    calls.Destroy();
+    DestroyObjectAfterDelay(asset, 0.0f);
+    EXPECT_EQ(FindLiveObject(id), asset);
+    EXPECT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_TRUE(log.HasEntryContaining("Destroy needs the delayed call manager"));
+    DestroySingleObject(asset);
+}
+
 TEST_F(DelayedCallTest, DelayedDestroyAppliesTheDestroyRulesWhenItIsDue)
 {
     LogCapture log;

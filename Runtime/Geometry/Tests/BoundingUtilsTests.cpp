@@ -52,10 +52,10 @@ TEST(BoundingUtilsBoxes, CornersTransformsDistanceAndContainment)
 
     EXPECT_EQ(Geometry::SqrDistancePointAABB(box.m_Center, box), 0.0f);
     EXPECT_FLOAT_EQ(Geometry::SqrDistancePointAABB(Vector3f(4, 7, 3), box), 4.0f + 9.0f);
-    EXPECT_TRUE(Geometry::IsContainedInAABB(box, box));
-    EXPECT_TRUE(Geometry::IsContainedInAABB(AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)), box));
-    EXPECT_FALSE(Geometry::IsContainedInAABB(box, AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1))));
-    EXPECT_FALSE(Geometry::IsContainedInAABB(AABB(Vector3f(1.5f, 2, 3), Vector3f(1, 2, 4)), box));
+    EXPECT_TRUE(Geometry::AABBContains(box, box));
+    EXPECT_TRUE(Geometry::AABBContains(box, AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1))));
+    EXPECT_FALSE(Geometry::AABBContains(AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)), box));
+    EXPECT_FALSE(Geometry::AABBContains(box, AABB(Vector3f(1.5f, 2, 3), Vector3f(1, 2, 4))));
 }
 
 TEST(BoundingUtilsFrustum, CornersSlicesAndPyramid)
@@ -65,14 +65,14 @@ TEST(BoundingUtilsFrustum, CornersSlicesAndPyramid)
     Matrix4x4f identity;
     identity.SetIdentity();
     Vector3f corners[8];
-    Geometry::GetFrustumCornersFromMatrix(identity, corners);
+    Geometry::FrustumCornersFromInverseMatrix(identity, corners);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(corners[i], clip[i]) << i;
 
     // w = 1 + z: the near corners' w is 0 and they become the origin.
     Matrix4x4f degenerate = identity;
     degenerate.Get(3, 2) = 1.0f;
-    Geometry::GetFrustumCornersFromMatrix(degenerate, corners);
+    Geometry::FrustumCornersFromInverseMatrix(degenerate, corners);
     EXPECT_EQ(corners[0], Vector3f(0, 0, 0));
     EXPECT_EQ(corners[3], Vector3f(0, 0, 0));
     ExpectNear(corners[6], Vector3f(0.5f, 0.5f, 0.5f));
@@ -82,36 +82,36 @@ TEST(BoundingUtilsFrustum, CornersSlicesAndPyramid)
     projection.SetPerspective(90.0f, 1.0f, 1.0f, 10.0f);
     Matrix4x4f inverse;
     ASSERT_TRUE(InvertMatrix4x4Full(projection, &inverse));
-    Geometry::GetFrustumCornersFromMatrix(inverse, corners);
+    Geometry::FrustumCornersFromInverseMatrix(inverse, corners);
     ExpectNear(corners[0], Vector3f(-1, -1, -1), 1e-4f);
     ExpectNear(corners[6], Vector3f(10, 10, -10), 1e-3f);
 
     Vector3f same[8];
-    Geometry::LerpFrustumCorners(corners, 0.0f, 1.0f, same);
+    Geometry::FrustumSliceCorners(corners, 0.0f, 1.0f, same);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(same[i], corners[i]) << i;
     Vector3f sliced[8];
-    Geometry::LerpFrustumCorners(corners, 0.5f, 0.5f, sliced);
+    Geometry::FrustumSliceCorners(corners, 0.5f, 0.5f, sliced);
     ExpectNear(sliced[2], (corners[2] + corners[6]) * 0.5f);
     ExpectNear(sliced[6], sliced[2]);
 
     Vector3f center;
     float radius = 0.0f;
-    Geometry::CalculateFrustumBoundingSphere(corners, center, radius);
+    Geometry::BoundingSphereOfSliceCorners(corners, center, radius);
     for (int i = 0; i < 8; ++i)
         EXPECT_LE(Magnitude(corners[i] - center), radius * 1.0001f) << i;
     EXPECT_LT(radius, Magnitude(corners[6] - corners[0])) << "tighter than the frustum's diagonal";
 
     // A cube: neither diagonal's sphere holds the other pair, and the sphere through the four corners
     // is the cube's own.
-    Geometry::CalculateFrustumBoundingSphere(clip, center, radius);
+    Geometry::BoundingSphereOfSliceCorners(clip, center, radius);
     ExpectNear(center, Vector3f(0, 0, 0));
     EXPECT_NEAR(radius, std::sqrt(3.0f), 1e-5f);
 
     Matrix4x4f spot;
     spot.SetTranslate(Vector3f(0, 5, 0));
     Vector3f pyramid[5];
-    Geometry::GetViewPyramid(spot, 4.0f, 2.0f, pyramid);
+    Geometry::SpotLightFrustumCorners(spot, 4.0f, 2.0f, pyramid);
     EXPECT_EQ(pyramid[0], Vector3f(0, 5, 0));
     EXPECT_EQ(pyramid[1], Vector3f(-2, 3, 4));
     EXPECT_EQ(pyramid[3], Vector3f(2, 7, 4));
@@ -125,25 +125,25 @@ TEST(BoundingUtilsProjection, ClippedProjectedBounds)
 
     // In view, two units ahead: x and y from -0.5 to 0.5.
     const Vector3f ahead[4] = {{-1, -1, -2}, {1, -1, -2}, {1, 1, -2}, {-1, 1, -2}};
-    MinMaxAABB bounds = Geometry::CalculateClippedProjectedBounds(ahead, quad, 1, projection);
+    MinMaxAABB bounds = Geometry::ProjectHullBounds(ahead, quad, 1, projection);
     ExpectNear(bounds.m_Min, Vector3f(-0.5f, -0.5f, bounds.m_Min.z));
     ExpectNear(bounds.m_Max, Vector3f(0.5f, 0.5f, bounds.m_Max.z));
 
     // Wholly behind the viewer: the empty box.
     const Vector3f behind[4] = {{-1, -1, 2}, {1, -1, 2}, {1, 1, 2}, {-1, 1, 2}};
-    bounds = Geometry::CalculateClippedProjectedBounds(behind, quad, 1, projection);
+    bounds = Geometry::ProjectHullBounds(behind, quad, 1, projection);
     EXPECT_EQ(bounds.m_Min.x, MinMaxAABB::kInfinity);
     EXPECT_EQ(bounds.m_Max.x, -MinMaxAABB::kInfinity);
 
     // Beside the view: the empty box too.
     const Vector3f beside[4] = {{5, -1, -2}, {7, -1, -2}, {7, 1, -2}, {5, 1, -2}};
-    bounds = Geometry::CalculateClippedProjectedBounds(beside, quad, 1, projection);
+    bounds = Geometry::ProjectHullBounds(beside, quad, 1, projection);
     EXPECT_EQ(bounds.m_Min.x, MinMaxAABB::kInfinity);
 
     // A floor running from in front of the viewer to behind it: clipped at the near plane and held to
     // the screen.
     const Vector3f floor[4] = {{-1, -1, 5}, {1, -1, 5}, {1, -1, -5}, {-1, -1, -5}};
-    bounds = Geometry::CalculateClippedProjectedBounds(floor, quad, 1, projection);
+    bounds = Geometry::ProjectHullBounds(floor, quad, 1, projection);
     EXPECT_NEAR(bounds.m_Min.x, -1.0f, 1e-5f);
     EXPECT_NEAR(bounds.m_Max.x, 1.0f, 1e-5f);
     EXPECT_NEAR(bounds.m_Min.y, -1.0f, 1e-5f);
@@ -185,7 +185,7 @@ TEST(BoundingUtilsClipping, PolygonsByPlanesAndTheExtrudedFrustum)
     box.m_Min = Vector3f(-5, -5, -5);
     box.m_Max = Vector3f(5, 10, 5);
     dynamic_array<Vector3f> extruded(kMemTempAlloc);
-    Geometry::CalculateExtrudedFrustumPoints(cube, Vector3f(0, -1, 0), box, extruded);
+    Geometry::ClipFrustumSliceToBox(cube, Vector3f(0, -1, 0), box, extruded);
     ASSERT_EQ(extruded.size(), 6u * 4u * 2u);
     for (size_t i = 0; i < extruded.size(); i += 2)
     {
@@ -198,7 +198,7 @@ TEST(BoundingUtilsClipping, PolygonsByPlanesAndTheExtrudedFrustum)
     // A box cutting the frustum in half: the cut's cap closes the remaining half.
     box.m_Min = Vector3f(-5, 0, -5);
     extruded.clear();
-    Geometry::CalculateExtrudedFrustumPoints(cube, Vector3f(0, -1, 0), box, extruded);
+    Geometry::ClipFrustumSliceToBox(cube, Vector3f(0, -1, 0), box, extruded);
     ASSERT_FALSE(extruded.empty());
     for (const Vector3f& p : extruded)
         EXPECT_GE(p.y, 0.0f);
@@ -207,7 +207,7 @@ TEST(BoundingUtilsClipping, PolygonsByPlanesAndTheExtrudedFrustum)
     box.m_Min = Vector3f(20, 20, 20);
     box.m_Max = Vector3f(30, 30, 30);
     extruded.clear();
-    Geometry::CalculateExtrudedFrustumPoints(cube, Vector3f(0, -1, 0), box, extruded);
+    Geometry::ClipFrustumSliceToBox(cube, Vector3f(0, -1, 0), box, extruded);
     EXPECT_TRUE(extruded.empty());
 }
 } // namespace BoundingUtilsTests

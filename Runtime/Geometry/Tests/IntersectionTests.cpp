@@ -36,12 +36,12 @@ TEST(IntersectionPlanes, BoxesAgainstPlaneSetsPlainAndMasked)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Geometry::IntersectAABBPlanes(c.box, kCube, 6), c.inside);
-        EXPECT_EQ(Geometry::IntersectAABBFrustum(c.box, kCube), c.inside);
+        EXPECT_EQ(Geometry::AABBVersusPlanes(c.box, kCube, 6), c.inside);
+        EXPECT_EQ(Geometry::AABBVersusPlanes(c.box, kCube), c.inside);
         EXPECT_EQ(Geometry::IntersectAABBPlanesMasked(c.box, kCube, 0x3f), c.inside);
     }
     const AABB farAway(Vector3f(0, 0, -3), Vector3f(1, 1, 1));
-    EXPECT_TRUE(Geometry::IntersectAABBPlanes(farAway, kCube, 0));
+    EXPECT_TRUE(Geometry::AABBVersusPlanes(farAway, kCube, 0));
     EXPECT_TRUE(Geometry::IntersectAABBPlanesMasked(farAway, kCube, 0));
     EXPECT_TRUE(Geometry::IntersectAABBPlanesMasked(farAway, kCube, 0x2f)) << "the z face it lies behind is masked out";
     EXPECT_FALSE(Geometry::IntersectAABBPlanesMasked(farAway, kCube, 0x10));
@@ -51,7 +51,7 @@ TEST(IntersectionPlanes, PackingPadsWithTheLastPlaneAndAgreesWithThePlainTests)
 {
     const Plane five[5] = {kCube[0], kCube[1], kCube[2], kCube[3], kCube[4]};
     Geometry::PlaneBlock blocks[2];
-    ASSERT_EQ(Geometry::PackPlanesSoA(five, 5, blocks), 8);
+    ASSERT_EQ(Geometry::PackPlanesForSimd(five, 5, blocks), 8);
     EXPECT_EQ(blocks[0].x[1], -1.0f);
     EXPECT_EQ(blocks[0].d[3], 1.0f);
     for (int lane = 0; lane < 4; ++lane)
@@ -59,7 +59,7 @@ TEST(IntersectionPlanes, PackingPadsWithTheLastPlaneAndAgreesWithThePlainTests)
         SCOPED_TRACE(lane);
         EXPECT_EQ(Plane(blocks[1].x[lane], blocks[1].y[lane], blocks[1].z[lane], blocks[1].d[lane]), kCube[4]);
     }
-    EXPECT_EQ(Geometry::PackPlanesSoA(five, 0, blocks), 0);
+    EXPECT_EQ(Geometry::PackPlanesForSimd(five, 0, blocks), 0);
 
     // Seven planes of random directions: two blocks, the second padded.
     std::mt19937 random(20261230);
@@ -71,13 +71,13 @@ TEST(IntersectionPlanes, PackingPadsWithTheLastPlaneAndAgreesWithThePlainTests)
         plane = Plane(normal.x, normal.y, normal.z, 2.0f * unit(random) + 1.0f);
     }
     Geometry::PlaneBlock packed[2];
-    const int packedCount = Geometry::PackPlanesSoA(planes, 7, packed);
+    const int packedCount = Geometry::PackPlanesForSimd(planes, 7, packed);
     int boxesInside = 0, spheresInside = 0;
     for (int i = 0; i < 10000; ++i)
     {
         const Vector3f center(4.0f * unit(random), 4.0f * unit(random), 4.0f * unit(random));
         const AABB box(center, Vector3f(unit(random) + 1.0f, unit(random) + 1.0f, unit(random) + 1.0f) * 0.5f);
-        const bool plain = Geometry::IntersectAABBPlanes(box, planes, 7);
+        const bool plain = Geometry::AABBVersusPlanes(box, planes, 7);
         ASSERT_EQ(Geometry::IntersectAABBPlanesSoA(box, packed, packedCount), plain) << i;
         boxesInside += plain ? 1 : 0;
 
@@ -85,7 +85,7 @@ TEST(IntersectionPlanes, PackingPadsWithTheLastPlaneAndAgreesWithThePlainTests)
         bool sphereInside = true;
         for (const Plane& plane : planes)
             sphereInside = sphereInside && !(Geometry::SignedDistance(plane, center) < -sphere.radius);
-        ASSERT_EQ(Geometry::IntersectSpherePlanesSoA(sphere, packed, packedCount), sphereInside) << i;
+        ASSERT_EQ(Geometry::SphereInsidePackedPlanes(sphere, packed, packedCount), sphereInside) << i;
         spheresInside += sphereInside ? 1 : 0;
     }
     // Both answers occur often enough for the agreement to mean something.
@@ -110,7 +110,7 @@ TEST(IntersectionBoxes, TouchingBoxesAndSpheres)
     lo.m_Max = Vector3f(2, 2, 2);
     hi.m_Min = Vector3f(1, 2, -1);
     hi.m_Max = Vector3f(3, 4, 1);
-    ASSERT_TRUE(Geometry::IntersectionMinMaxAABB(lo, hi, common)) << "touching faces count";
+    ASSERT_TRUE(Geometry::IntersectMinMaxAABB(lo, hi, common)) << "touching faces count";
     EXPECT_EQ(common.m_Min, Vector3f(1, 2, 0));
     EXPECT_EQ(common.m_Max, Vector3f(2, 2, 1));
     hi.m_Min.y = 2.5f;
@@ -132,11 +132,11 @@ TEST(IntersectionBoxes, TouchingBoxesAndSpheres)
     for (const SphereCase& c : spheres)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Geometry::IntersectSphereAABB(c.sphere, a), c.hit);
+        EXPECT_EQ(Geometry::IntersectAABBSphere(a, c.sphere), c.hit);
     }
 
-    EXPECT_TRUE(Geometry::IsCapsuleInsideSphere({Vector3f(-1, 0, 0), Vector3f(1, 0, 0), 0.5f}, {Vector3f(), 1.2f}));
-    EXPECT_FALSE(Geometry::IsCapsuleInsideSphere({Vector3f(-1, 0, 0), Vector3f(1, 0, 0), 0.5f}, {Vector3f(), 1.1f}));
+    EXPECT_TRUE(Geometry::CapsuleInSphere({Vector3f(-1, 0, 0), Vector3f(1, 0, 0), 0.5f}, {Vector3f(), 1.2f}));
+    EXPECT_FALSE(Geometry::CapsuleInSphere({Vector3f(-1, 0, 0), Vector3f(1, 0, 0), 0.5f}, {Vector3f(), 1.1f}));
 }
 
 TEST(IntersectionBoxes, SpheresAgainstTransformedBoxes)
@@ -169,7 +169,7 @@ TEST(IntersectionBoxes, SpheresAgainstTransformedBoxes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Geometry::IntersectSphereTransformedAABB(box, *c.matrix, c.flags, c.sphere), c.hit);
+        EXPECT_EQ(Geometry::IntersectSphereOrientedBox(c.sphere, box, *c.matrix, c.flags), c.hit);
     }
 }
 
@@ -204,11 +204,11 @@ TEST(IntersectionRays, RaysAndSegmentsAgainstPlanes)
     const Geometry::Ray along{{0, 0, 0}, {1, 0, 0}};
     const Plane walls[4] = {Plane(1, 0, 0, 3), Plane(-1, 0, 0, 5), Plane(-1, 0, 0, 2), Plane(-1, 0, 0, -1)};
     int index = 7;
-    EXPECT_FLOAT_EQ(Geometry::IntersectRayPlanesNearest(along, walls, 4, index), 2.0f);
+    EXPECT_FLOAT_EQ(Geometry::NearestRayPlaneCrossing(along, walls, 4, index), 2.0f);
     EXPECT_EQ(index, 2);
-    EXPECT_EQ(Geometry::IntersectRayPlanesNearest(along, walls, 1, index), -1.0f);
+    EXPECT_EQ(Geometry::NearestRayPlaneCrossing(along, walls, 1, index), -1.0f);
     EXPECT_EQ(index, -1);
-    EXPECT_EQ(Geometry::IntersectRayPlanesNearest(along, walls, 0, index), -1.0f);
+    EXPECT_EQ(Geometry::NearestRayPlaneCrossing(along, walls, 0, index), -1.0f);
 
     EXPECT_EQ(Geometry::MinDepthBehindPlanes(Vector3f(0, 0, 0), kCube, 6), 0.0f);
     EXPECT_FLOAT_EQ(Geometry::MinDepthBehindPlanes(Vector3f(1.5f, 3.0f, 0), kCube, 6), 0.5f);

@@ -11,6 +11,7 @@
 #include <GLES3/gl32.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -372,6 +373,52 @@ TEST_F(FramebufferStateTest, DestroyingTheActiveTargetSwitchesToTheBackBufferWit
     EXPECT_EQ(state().GetDefaultColorSurface(), state().GetActiveSet().color[0]);
     EXPECT_EQ(128, state().GetRequestedViewport()[2]);
     EXPECT_EQ(64, state().GetRequestedScissor()[3]);
+    state().ApplyPending(false);
+    EXPECT_EQ(backBuffer, api().GetFramebufferBinding(0));
+    EXPECT_EQ(GL_NO_ERROR, api().glGetError());
+}
+
+TEST_F(FramebufferStateTest, DestroyedSurfacesLeaveTheActiveAndBoundSetsBeforeTheirRecordsGo)
+{
+    // A depth render texture (a placeholder colour surface and its depth), bound and drawn into;
+    // then the back buffer is asked for without a draw to bind it, so the bound set still names both.
+    owned.push_back(std::make_unique<RenderSurfaceGLES>(Surface(0, 8, true)));
+    RenderSurfaceGLES* color = owned.back().get();
+    PlaceholderSurfaceDescGLES placeholder{};
+    placeholder.width = 64;
+    placeholder.height = 64;
+    InitPlaceholderSurface(*color, placeholder);
+    surfaces.push_back(color);
+    RenderSurfaceGLES* depth = RenderTexture(316, 92, false);
+    state().SetRenderTarget(Setup(color, depth));
+    state().ApplyPending(false);
+    state().SetRenderTarget(Setup(state().GetDefaultColorSurface(), state().GetDefaultDepthSurface()));
+    ASSERT_EQ(color, state().GetBoundSet().color[0]);
+
+    // The surfaces go one by one, each record freed after its destruction (as the device does):
+    // detaching the second must not read the first through the sets.
+    auto destroy = [this](RenderSurfaceGLES* surface)
+    {
+        state().DestroySurface(surface, table.get());
+        surfaces.erase(std::find(surfaces.begin(), surfaces.end(), surface));
+        owned.erase(std::find_if(owned.begin(), owned.end(), [surface](const auto& o) { return o.get() == surface; }));
+    };
+    auto named = [this](const RenderSurfaceBase* surface)
+    {
+        for (const RenderTargetSetup* set : {&state().GetActiveSet(), &state().GetBoundSet()})
+        {
+            for (uint32_t i = 0; i < set->colorCount; ++i)
+                if (set->color[i] == surface)
+                    return true;
+            if (set->depth == surface)
+                return true;
+        }
+        return false;
+    };
+    destroy(color);
+    EXPECT_FALSE(named(color));
+    destroy(depth);
+    EXPECT_FALSE(named(depth));
     state().ApplyPending(false);
     EXPECT_EQ(backBuffer, api().GetFramebufferBinding(0));
     EXPECT_EQ(GL_NO_ERROR, api().glGetError());

@@ -151,7 +151,6 @@ void Mesh::CopyGeometryFrom(const Mesh& source)
     m_SharedData->Release();
     m_SharedData = data;
     m_LocalAABB = source.m_LocalAABB;
-    m_Shapes = source.m_Shapes;
     m_BoneNameHashes = source.m_BoneNameHashes;
     m_RootBoneNameHash = source.m_RootBoneNameHash;
     m_MeshMetrics[0] = source.m_MeshMetrics[0];
@@ -294,7 +293,7 @@ VertexChannelOrder Mesh::GetStreamPlacement(uint32_t channelMask) const
 {
     const VertexData& vertices = m_SharedData->m_VertexData;
     if ((channelMask & MeshCpp::kBoneBits) == 0 && m_SharedData->m_VariableBoneCountWeights.empty() &&
-        m_Shapes.vertices.empty())
+        m_SharedData->m_BlendShapes.vertices.empty())
         return vertices.GetChannelMask() != 0 ? vertices.GetChannelOrder() : kDefaultChannelOrder;
     const bool hasSecond = (channelMask & 0xFF8) != 0;
     const uint8_t second = hasSecond ? 1 : 0;

@@ -301,7 +301,9 @@ public:
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
     uint32_t GetMeshID() const { return m_MeshID; }
-    const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+    const BlendShapeData& GetBlendShapes() const { return m_SharedData->m_BlendShapes; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     // Replaces the blend shapes (the combiner's and the importer's form); the bounds are the caller's.
     void SetBlendShapes(const BlendShapeData& shapes);
 
@@ -339,7 +341,6 @@ private:
     bool m_KeepIndices = false;
     uint8_t m_DirtyFlags = kMeshVerticesDirty | kMeshIndicesDirty;
     AABB m_LocalAABB;
-    BlendShapeData m_Shapes;
     dynamic_array<MinMaxAABB> m_BonesAABB{kMemGeometry};
     dynamic_array<uint32_t> m_BoneNameHashes{kMemGeometry};
     uint32_t m_RootBoneNameHash = 0;

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Graphics/Mesh/TriangleStrip.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
@@ -432,17 +433,17 @@ void Mesh::AppendTriangles(dynamic_array<uint32_t>& out, int32_t subMeshIndex, b
         }
         break;
     case MeshTopology::TriangleStrip:
-        for (size_t j = 0; j + 2 < n; ++j)
-        {
-            const uint32_t a = at(j), b = at(j + 1), c = at(j + 2);
-            if (a == b || b == c || a == c)
-                continue;
-            const bool odd = (j & 1) != 0;
-            out.push_back((odd ? b : a) + offset);
-            out.push_back((odd ? a : b) + offset);
-            out.push_back(c + offset);
-        }
+    {
+        const size_t start = out.size();
+        const uint8_t* strip = data.m_IndexBuffer.data() + first * data.GetIndexSize();
+        if (data.GetIndexSize() == 2)
+            AppendTrianglesFromStrip(reinterpret_cast<const uint16_t*>(strip), n, out);
+        else
+            AppendTrianglesFromStrip(reinterpret_cast<const uint32_t*>(strip), n, out);
+        for (size_t i = start; i < out.size(); ++i)
+            out[i] += offset;
         break;
+    }
     default:
         break;
     }
@@ -758,7 +759,7 @@ void Mesh::RecalculateBounds()
     MeshEditingCpp::Box box;
     for (const Vector3f& p : positions)
         box.Extend(p);
-    for (const BlendShapeVertex& shaped : m_Shapes.vertices)
+    for (const BlendShapeVertex& shaped : m_SharedData->m_BlendShapes.vertices)
         if (shaped.index < positions.size())
             box.Extend(positions[shaped.index] + shaped.vertex);
     SharedMeshData& data = *m_SharedData;
@@ -769,7 +770,8 @@ void Mesh::RecalculateBounds()
 
 void Mesh::SetBlendShapes(const BlendShapeData& shapes)
 {
-    m_Shapes = shapes;
+    UnshareMeshData();
+    m_SharedData->m_BlendShapes = shapes;
     ClearCaches();
     m_DirtyFlags |= kMeshVerticesDirty;
     NotifyObjectUsers(kOnDidModifyMesh);
@@ -832,7 +834,7 @@ void Mesh::Clear(bool keepVertexLayout)
     const uint32_t mask = data.m_VertexData.GetChannelMask();
     data.m_SubMeshes.clear();
     data.m_SubMeshes.push_back(SubMesh{});
-    m_Shapes = BlendShapeData{};
+    data.m_BlendShapes = BlendShapeData{};
     data.m_IndexBuffer.clear();
     if (data.m_VertexData.GetVertexCount() != 0)
     {

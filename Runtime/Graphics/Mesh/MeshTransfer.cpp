@@ -109,7 +109,6 @@ struct MeshTransferAccess
     struct Stored
     {
         SharedMeshData* data;
-        BlendShapeData shapes;
         dynamic_array<uint32_t> boneNameHashes{kMemGeometry};
         dynamic_array<MinMaxAABB> bonesAABB{kMemGeometry};
         uint32_t rootBoneNameHash = 0;
@@ -253,7 +252,6 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     {
         MeshTransferAccess::Stored stored;
         stored.data = m_SharedData->Clone(); // fields the data lacks keep the mesh's values
-        stored.shapes = m_Shapes;
         stored.boneNameHashes = m_BoneNameHashes;
         stored.rootBoneNameHash = m_RootBoneNameHash;
         stored.compression = m_MeshCompression;
@@ -265,14 +263,14 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         stored.metrics[0] = m_MeshMetrics[0];
         stored.metrics[1] = m_MeshMetrics[1];
         stored.streamData = m_StreamData;
-        MeshTransferAccess::TransferFields(*this, transfer, *stored.data, stored.shapes, stored.boneNameHashes,
+        MeshTransferAccess::TransferFields(*this, transfer, *stored.data, stored.data->m_BlendShapes, stored.boneNameHashes,
                                            stored.rootBoneNameHash, stored.bonesAABB, stored.compression,
                                            stored.isReadable, stored.keepVertices, stored.keepIndices, stored.localAABB,
                                            stored.usageFlags, stored.metrics, stored.streamData);
         const char* fault = FindGeometryFault(*stored.data, !stored.streamData.path.empty());
         if (fault == nullptr)
-            for (const MeshBlendShape& shape : stored.shapes.shapes)
-                if (static_cast<uint64_t>(shape.firstVertex) + shape.vertexCount > stored.shapes.vertices.size())
+            for (const MeshBlendShape& shape : stored.data->m_BlendShapes.shapes)
+                if (static_cast<uint64_t>(shape.firstVertex) + shape.vertexCount > stored.data->m_BlendShapes.vertices.size())
                     fault = "a blend shape names vertices it does not have";
         if (fault != nullptr)
         {
@@ -282,7 +280,6 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         }
         m_SharedData->Release();
         m_SharedData = stored.data;
-        m_Shapes = std::move(stored.shapes);
         m_BoneNameHashes = std::move(stored.boneNameHashes);
         m_RootBoneNameHash = stored.rootBoneNameHash;
         m_MeshCompression = stored.compression;
@@ -307,7 +304,7 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         if constexpr (TransferFunction::IsWriting())
             GetCachedBonesAABB();
         StreamingInfo streamData = m_StreamData;
-        MeshTransferAccess::TransferFields(*this, transfer, *m_SharedData, m_Shapes, m_BoneNameHashes,
+        MeshTransferAccess::TransferFields(*this, transfer, *m_SharedData, m_SharedData->m_BlendShapes, m_BoneNameHashes,
                                            m_RootBoneNameHash, m_BonesAABB, m_MeshCompression, m_IsReadable,
                                            m_KeepVertices, m_KeepIndices, m_LocalAABB, m_MeshUsageFlags, m_MeshMetrics,
                                            streamData);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/TriangleStrip.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
@@ -64,16 +65,14 @@ void Mesh::TriangulateForGpu(dynamic_array<uint8_t>& indices)
         }
         else if (subMesh.topology == MeshTopology::TriangleStrip && count >= 3)
         {
-            for (size_t j = 0; j + 3 <= count; ++j)
-            {
-                const uint32_t a = at(j), b = at(j + 1), c = at(j + 2);
-                if (a == b || b == c || a == c)
-                    continue; // degenerate: the strip's joins repeat an index
-                const bool even = (j & 1) == 0;
-                AppendIndex(indices, even ? a : b, indexSize);
-                AppendIndex(indices, even ? b : a, indexSize);
-                AppendIndex(indices, c, indexSize);
-            }
+            dynamic_array<uint32_t> triangles(kMemTempAlloc);
+            const uint8_t* strip = data.m_IndexBuffer.data() + first * indexSize;
+            if (indexSize == 2)
+                AppendTrianglesFromStrip(reinterpret_cast<const uint16_t*>(strip), count, triangles);
+            else
+                AppendTrianglesFromStrip(reinterpret_cast<const uint32_t*>(strip), count, triangles);
+            for (uint32_t index : triangles)
+                AppendIndex(indices, index, indexSize);
         }
         else
             continue;
@@ -177,7 +176,7 @@ GfxBuffer* Mesh::GetBlendShapeBuffer(GfxDevice& device)
     if (m_BuffersDevice != nullptr && m_BuffersDevice != &device)
         return nullptr;
     m_BuffersDevice = &device;
-    return ::GetBlendShapeBuffer(device, m_BlendShapeBuffer, m_Shapes.vertices.data(), m_Shapes.vertices.size());
+    return ::GetBlendShapeBuffer(device, m_BlendShapeBuffer, m_SharedData->m_BlendShapes.vertices.data(), m_SharedData->m_BlendShapes.vertices.size());
 }
 
 void Mesh::ReleaseDeviceBuffers()

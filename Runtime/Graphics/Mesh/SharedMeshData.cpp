@@ -78,6 +78,7 @@ SharedMeshData* SharedMeshData::Clone() const
     copy->m_FourBoneCache = m_FourBoneCache;
     copy->m_VariableBoneCountWeights = m_VariableBoneCountWeights;
     copy->m_IndexFormat = m_IndexFormat;
+    copy->m_BlendShapes = m_BlendShapes;
     return copy;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The reference-counted geometry block of a Mesh: vertex data, the index buffer and its sub-meshes,
-// bind poses and bone influences. Jobs and the graphics worker hold references while the mesh keeps
+// bind poses, bone influences and blend shapes. Jobs and the graphics worker hold references while the mesh keeps
 // working; since every writer makes the block private first (Mesh::UnshareMeshData), a block with
 // more than one reference is never changed. Also the small geometry records of meshes: sub-meshes,
 // bone weights, bounds and blend shapes.
@@ -199,6 +199,7 @@ public:
     // vertex count + 1 start offsets, then entries: bone index in the low 16 bits, UNorm16 weight above.
     dynamic_array<uint32_t> m_VariableBoneCountWeights;
     IndexFormat m_IndexFormat = IndexFormat::UInt16;
+    BlendShapeData m_BlendShapes;
 
 private:
     const BoneWeights4* GetFourBoneView();

@@ -5,7 +5,9 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -24,7 +26,9 @@ namespace BuiltinTexturesTestsCpp
 constexpr const char* kNames[] = {"QuarnNormalMap",   "QuarnWhite",      "QuarnBlack",         "QuarnRandomRotation",
                                   "QuarnRed",         "QuarnGrey",       "QuarnLinearGrey",    "QuarnGrayscaleRamp",
                                   "QuarnHalo",        "QuarnAttenuation", "QuarnDefault2D",    "QuarnDitherMask",
-                                  "QuarnDitherMask2D", "QuarnNHxRoughness"};
+                                  "QuarnDitherMask2D", "QuarnNHxRoughness", "QuarnBlackCube", "QuarnDefaultCube",
+                                  "QuarnDefault3D",   "QuarnDefault2DArray", "QuarnDefaultCubeArray",
+                                  "QuarnDitherMask3D"};
 
 int32_t g_ColorSpace = 0;
 int32_t ColorSpaceSource()
@@ -54,6 +58,8 @@ protected:
     void SetUp() override
     {
         TextureTest::SetUp();
+        // No texture kind beyond 2D and cubemaps unless a test gives the device one.
+        GetGraphicsCaps().m_RenderTextures = RenderTextureCaps();
         BuiltinTexturesTestsCpp::g_ColorSpace = 0;
         SetActiveColorSpaceSource(BuiltinTexturesTestsCpp::ColorSpaceSource);
         m_Device.RecordGlobalTextures();
@@ -70,7 +76,7 @@ protected:
         SeedBuiltinTextureRandom(0);
         CreateBuiltinTextures();
         for (const char* name : BuiltinTexturesTestsCpp::kNames)
-            if (Texture2D* texture = FindBuiltinTexture(name))
+            if (Texture* texture = FindBuiltinTextureOfAnyKind(name))
                 Keep(texture);
     }
     void Forget() { ResetBuiltinTextures(); }
@@ -176,7 +182,22 @@ TEST_F(BuiltinTexturesTest, EveryBuiltinHasItsNameSizeFormatAndBytes)
         memcpy(&value, lookup.data() + 10 * 256 * 2, 2);
         EXPECT_EQ(value, 0);
     }
-    EXPECT_EQ(FindBuiltinTexture("QuarnBlackCube"), nullptr) << "no cubemaps yet";
+    // The cubemaps: six 1x1 faces of one colour, clamped.
+    for (auto [name, value] : {std::pair<const char*, uint8_t>{"QuarnBlackCube", 0}, {"QuarnDefaultCube", 128}})
+    {
+        SCOPED_TRACE(name);
+        auto* cubemap = dynamic_cast<Cubemap*>(FindBuiltinTexture(name));
+        ASSERT_NE(cubemap, nullptr);
+        EXPECT_EQ(cubemap->GetDataWidth(), 1);
+        EXPECT_EQ(cubemap->GetMipmapCount(), 1);
+        EXPECT_EQ(cubemap->GetWrapModeU(), kTexWrapClamp);
+        EXPECT_EQ(cubemap->GetHideFlags(), 61u);
+        if (const SharedTextureData* faces = cubemap->GetTextureData())
+            for (int32_t face = 0; face < Cubemap::kFaceCount; ++face)
+                EXPECT_EQ(std::vector<uint8_t>(faces->GetData() + face * 4, faces->GetData() + face * 4 + 4),
+                          Repeat({value}, 4)) << "face " << face;
+    }
+    EXPECT_EQ(FindBuiltinTextureOfAnyKind("QuarnDefault3D"), nullptr) << "the device has no 3D textures";
 }
 
 TEST_F(BuiltinTexturesTest, WhiteIsSRGBInLinearSpaceAndRedHasThreeMips)
@@ -220,12 +241,16 @@ TEST_F(BuiltinTexturesTest, SlotsBindTheirTexturesAndAbsentOnesBindZero)
     EXPECT_EQ(bound(9).texture, FindBuiltinTexture("QuarnNormalMap")->GetTextureID());
     EXPECT_EQ(bound(14).texture, GetWhiteTexture()->GetTextureID());
     EXPECT_EQ(bound(22).texture, FindBuiltinTexture("QuarnNHxRoughness")->GetTextureID());
-    for (int32_t slot : {10, 19, 23})
+    for (int32_t slot : {10, 23})
     {
         SCOPED_TRACE(testing::Message() << "slot " << slot);
-        EXPECT_EQ(bound(slot).texture, TextureID());
-        EXPECT_EQ(bound(slot).dimension, kTexDimNone);
+        EXPECT_EQ(bound(slot).texture, GetBlackCubeTextureID());
+        EXPECT_EQ(bound(slot).dimension, kTexDimCube);
     }
+    EXPECT_NE(GetBlackCubeTextureID(), TextureID());
+    EXPECT_EQ(bound(19).texture, TextureID()) << "no 3D dither mask without 3D textures";
+    EXPECT_EQ(bound(19).dimension, kTexDimNone);
+    EXPECT_EQ(GetDefaultTextureID(kTexDimCube), FindBuiltinTexture("QuarnDefaultCube")->GetTextureID());
     // The default of each dimension and the lightmap fallback.
     EXPECT_EQ(GetDefaultTextureID(kTexDim2D), FindBuiltinTexture("QuarnDefault2D")->GetTextureID());
     EXPECT_EQ(GetDefaultTextureID(1), GetDefaultTextureID(kTexDim2D));
@@ -236,6 +261,42 @@ TEST_F(BuiltinTexturesTest, SlotsBindTheirTexturesAndAbsentOnesBindZero)
     EXPECT_EQ(GetWhiteTexture(), nullptr);
     EXPECT_EQ(GetDefaultTextureID(kTexDim2D), TextureID());
     EXPECT_EQ(GetDefaultTextureForDimension(kTexDim2D, false), TextureID());
+}
+
+TEST_F(BuiltinTexturesTest, ADeviceWithEveryKindGetsTheVolumeAndArrayDefaultsAndThe3DDitherMask)
+{
+    RenderTextureCaps& kinds = GetGraphicsCaps().m_RenderTextures;
+    kinds.has3DTextures = kinds.has2DArrayTextures = kinds.hasCubeArrayTextures = true;
+    GetGraphicsCaps().m_MaxTextureArraySlices = 2048;
+    Create();
+    struct Case
+    {
+        const char* name;
+        int32_t dimension;
+        int32_t texels;
+    };
+    for (const Case& c : {Case{"QuarnDefault3D", kTexDim3D, 1}, Case{"QuarnDefault2DArray", kTexDim2DArray, 1},
+                          Case{"QuarnDefaultCubeArray", kTexDimCubeArray, 6}})
+    {
+        SCOPED_TRACE(c.name);
+        Texture* texture = FindBuiltinTextureOfAnyKind(c.name);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetDimension(), c.dimension);
+        EXPECT_EQ(GetDefaultTextureID(c.dimension), texture->GetTextureID());
+        EXPECT_TRUE(texture->IsUploadedToGfxDevice());
+        EXPECT_EQ(texture->GetHideFlags(), 61u);
+    }
+    auto* mask = dynamic_cast<Texture3D*>(FindBuiltinTextureOfAnyKind("QuarnDitherMask3D"));
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->GetElementCount(), 16);
+    EXPECT_EQ(GetDefaultTexEnv(kTexDim2DArray, true), GetDefaultTextureID(kTexDim2DArray));
+    const std::vector<Call> binds = m_Device.CallsOf(Call::Kind::GlobalTexture);
+    const int32_t property = static_cast<int32_t>(FastPropertyName::kBuiltinTextureTag) + 19;
+    bool bound = false;
+    for (const Call& call : binds)
+        if (call.propertyID == property && call.texture == mask->GetTextureID() && call.dimension == kTexDim3D)
+            bound = true;
+    EXPECT_TRUE(bound) << "slot 19 binds the 3D dither mask";
 }
 
 TEST_F(BuiltinTexturesTest, AttenuationFormatFollowsTheDeviceAndFallsBackWithAWarning)

@@ -20,22 +20,11 @@ struct StripGeometrySlot
     uint64_t vertexCount = 0; // 0: nothing to draw
 };
 
-struct StripNodeData
-{
-    GeometryJobFence jobSlot = kNoGeometryJob;
-    DynamicVBOChunk vertexBuffer;
-    uint32_t vertexByteOffset = 0;
-    bool hasLightingData = false;
-    uint64_t vertexCount = 0;
-};
-
 // Batching keys of strip nodes (OR the lighting flag).
 constexpr uint32_t kLineStripBatchKey = 12;
 constexpr uint32_t kTrailStripBatchKey = 10;
 
-// Copies the slot into node data from the cursor and sets the strip draw callback.
+// Copies the slot into the node's line geometry record from the cursor; the node draws through the
+// line-node callbacks (DrawUtil.h).
 void SetupStripRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, const StripGeometrySlot& slot,
                           uint32_t batchKey);
-// The draw callback: identity world matrix, the node's custom properties, then the strip's vertices
-// as one triangle strip, after its geometry job.
-void DrawStripNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels, int32_t subMeshIndex);

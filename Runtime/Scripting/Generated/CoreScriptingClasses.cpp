@@ -259,7 +259,7 @@ void InitCoreScriptingClasses()
     table->graphicsBuffer = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GraphicsBuffer"); // pending
     table->hash128 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Hash128"); // pending
     table->helpURLAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "HelpURLAttribute"); // pending
-    table->hideInInspector = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "HideInInspector"); // pending
+    table->hideInInspector = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "HideInInspector");
     table->imageEffectAfterScale = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ImageEffectAfterScale"); // pending
     table->imageEffectOpaque = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ImageEffectOpaque"); // pending
     table->imageEffectTransformsToLDR = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ImageEffectTransformsToLDR"); // pending

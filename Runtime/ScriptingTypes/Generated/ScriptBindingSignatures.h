@@ -94,10 +94,24 @@ using QuarnEngine_AnimationCurve__GetKeys = ScriptingArrayPtr(ScriptingObjectPtr
 using QuarnEngine_AnimationCurve__get_postWrapMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.AnimationCurve::get_preWrapMode
 using QuarnEngine_AnimationCurve__get_preWrapMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Animations.AnimationClipPlayable::CreateHandleInternal_Injected
+using QuarnEngine_Animations_AnimationClipPlayable__CreateHandleInternal_Injected = bool(const PlayableGraphHandle* graph, ScriptingObjectPtr clip, PlayableHandle* handle);
+// QuarnEngine.Animations.AnimationClipPlayable::SetApplyFootIKInternal
+using QuarnEngine_Animations_AnimationClipPlayable__SetApplyFootIKInternal = void(const PlayableHandle* handle, bool value);
+// QuarnEngine.Animations.AnimationClipPlayable::SetLoopTimeInternal
+using QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInternal = void(const PlayableHandle* handle, bool value);
+// QuarnEngine.Animations.AnimationClipPlayable::SetOverrideLoopTimeInternal
+using QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal = void(const PlayableHandle* handle, bool value);
+// QuarnEngine.Animations.AnimationClipPlayable::SetRemoveStartOffsetInternal
+using QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal = void(const PlayableHandle* handle, bool value);
 // QuarnEngine.Animator::GetBoolString
 using QuarnEngine_Animator__GetBoolString = bool(ScriptingObjectPtr self, ScriptingStringPtr name);
 // QuarnEngine.Animator::IsInTransition
 using QuarnEngine_Animator__IsInTransition = bool(ScriptingObjectPtr self, int32_t layerIndex);
+// QuarnEngine.Animator::get_hasBoundPlayables
+using QuarnEngine_Animator__get_hasBoundPlayables = bool(ScriptingObjectPtr self);
+// QuarnEngine.Animator::get_hasRootMotion
+using QuarnEngine_Animator__get_hasRootMotion = bool(ScriptingObjectPtr self);
 // QuarnEngine.Animator::GetIntegerString
 using QuarnEngine_Animator__GetIntegerString = int32_t(ScriptingObjectPtr self, ScriptingStringPtr name);
 // QuarnEngine.Animator::StringToHash
@@ -462,6 +476,10 @@ using QuarnEngine_Canvas__get_additionalShaderChannels = int32_t(ScriptingObject
 using QuarnEngine_Canvas__get_worldCamera = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Canvas::get_rootCanvas
 using QuarnEngine_Canvas__get_rootCanvas = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Canvas::GetDefaultCanvasMaterial
+using QuarnEngine_Canvas__GetDefaultCanvasMaterial = ScriptingObjectPtr();
+// QuarnEngine.Canvas::GetETC1SupportedCanvasMaterial
+using QuarnEngine_Canvas__GetETC1SupportedCanvasMaterial = ScriptingObjectPtr();
 // QuarnEngine.Canvas::get_renderMode
 using QuarnEngine_Canvas__get_renderMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.CanvasGroup::get_blocksRaycasts
@@ -550,6 +568,14 @@ using QuarnEngine_Component__get_gameObject = ScriptingObjectPtr(ScriptingObject
 using QuarnEngine_Component__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Coroutine::ReleaseCoroutine
 using QuarnEngine_Coroutine__ReleaseCoroutine = void(void* ptr);
+// QuarnEngine.Cubemap::Internal_CreateImpl
+using QuarnEngine_Cubemap__Internal_CreateImpl = bool(ScriptingObjectPtr self, int32_t extent, int32_t mipCount, int32_t format, int32_t flags, void* nativeTexture);
+// QuarnEngine.Cubemap::get_isReadable
+using QuarnEngine_Cubemap__get_isReadable = bool(ScriptingObjectPtr self);
+// QuarnEngine.CubemapArray::Internal_CreateImpl
+using QuarnEngine_CubemapArray__Internal_CreateImpl = bool(ScriptingObjectPtr self, int32_t extent, int32_t cubemapCount, int32_t mipCount, int32_t format, int32_t flags);
+// QuarnEngine.CubemapArray::get_isReadable
+using QuarnEngine_CubemapArray__get_isReadable = bool(ScriptingObjectPtr self);
 // QuarnEngine.Cursor::set_lockState
 using QuarnEngine_Cursor__set_lockState = void(int32_t value);
 // QuarnEngine.Cursor::set_visible
@@ -664,6 +690,12 @@ using QuarnEngine_GameObject__FindGameObjectsWithTag = ScriptingArrayPtr(Scripti
 using QuarnEngine_GameObject__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.GL::GLClear_Injected
 using QuarnEngine_GL__GLClear_Injected = void(bool clearDepth, bool clearColor, const ColorRGBAf* backgroundColor, float depth);
+// QuarnEngine.Graphics::Blit2
+using QuarnEngine_Graphics__Blit2 = void(ScriptingObjectPtr source, ScriptingObjectPtr dest);
+// QuarnEngine.Graphics::Internal_BlitMaterial5
+using QuarnEngine_Graphics__Internal_BlitMaterial5 = void(ScriptingObjectPtr source, ScriptingObjectPtr dest, ScriptingObjectPtr mat, int32_t pass, bool setRT);
+// QuarnEngine.Graphics::Internal_DrawTexture
+using QuarnEngine_Graphics__Internal_DrawTexture = void(const Rectf* screenRect, ScriptingObjectPtr texture);
 // QuarnEngine.Graphics::Internal_SetMRTSimple_Injected
 using QuarnEngine_Graphics__Internal_SetMRTSimple_Injected = void(ScriptingArrayPtr colorBuffers, const ScriptingRenderBuffer* depthBuffer, int32_t mipLevel, int32_t face, int32_t depthSlice);
 // QuarnEngine.GUI::set_changed
@@ -1622,6 +1654,16 @@ using QuarnEngine_TextGenerator__get_rectExtents_Injected = void(ScriptingObject
 using QuarnEngine_Texture__GetDataHeight = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Texture::GetDataWidth
 using QuarnEngine_Texture__GetDataWidth = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Texture::set_anisoLevel
+using QuarnEngine_Texture__set_anisoLevel = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Texture::set_filterMode
+using QuarnEngine_Texture__set_filterMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Texture::set_wrapMode
+using QuarnEngine_Texture__set_wrapMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Texture::get_filterMode
+using QuarnEngine_Texture__get_filterMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Texture::get_wrapMode
+using QuarnEngine_Texture__get_wrapMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Texture2D::Internal_CreateImpl
 using QuarnEngine_Texture2D__Internal_CreateImpl = bool(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t format, bool mipChain);
 // QuarnEngine.Texture2D::ResizeImpl
@@ -1648,6 +1690,16 @@ using QuarnEngine_Texture2D__GetPixels = ScriptingArrayPtr(ScriptingObjectPtr se
 using QuarnEngine_Texture2D__get_whiteTexture = ScriptingObjectPtr();
 // QuarnEngine.Texture2D::get_format
 using QuarnEngine_Texture2D__get_format = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Texture2DArray::Internal_CreateImpl
+using QuarnEngine_Texture2DArray__Internal_CreateImpl = bool(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t depth, int32_t mipCount, int32_t format, int32_t flags);
+// QuarnEngine.Texture2DArray::get_isReadable
+using QuarnEngine_Texture2DArray__get_isReadable = bool(ScriptingObjectPtr self);
+// QuarnEngine.Texture2DArray::get_allSlices
+using QuarnEngine_Texture2DArray__get_allSlices = int32_t();
+// QuarnEngine.Texture3D::Internal_CreateImpl
+using QuarnEngine_Texture3D__Internal_CreateImpl = bool(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t depth, int32_t mipCount, int32_t format, int32_t flags);
+// QuarnEngine.Texture3D::get_isReadable
+using QuarnEngine_Texture3D__get_isReadable = bool(ScriptingObjectPtr self);
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -1806,10 +1858,21 @@ ScriptBindingTypes::QuarnEngine_AnimationCurve__get_postWrapMode get_postWrapMod
 ScriptBindingTypes::QuarnEngine_AnimationCurve__get_preWrapMode get_preWrapMode;
 } // namespace AnimationCurveBindings
 
+namespace AnimationClipPlayableBindings
+{
+ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__CreateHandleInternal_Injected CreateHandleInternal_Injected;
+ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetApplyFootIKInternal SetApplyFootIKInternal;
+ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInternal SetLoopTimeInternal;
+ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal SetOverrideLoopTimeInternal;
+ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal SetRemoveStartOffsetInternal;
+} // namespace AnimationClipPlayableBindings
+
 namespace AnimatorBindings
 {
 ScriptBindingTypes::QuarnEngine_Animator__GetBoolString GetBoolString;
 ScriptBindingTypes::QuarnEngine_Animator__IsInTransition IsInTransition;
+ScriptBindingTypes::QuarnEngine_Animator__get_hasBoundPlayables get_hasBoundPlayables;
+ScriptBindingTypes::QuarnEngine_Animator__get_hasRootMotion get_hasRootMotion;
 ScriptBindingTypes::QuarnEngine_Animator__GetIntegerString GetIntegerString;
 ScriptBindingTypes::QuarnEngine_Animator__StringToHash StringToHash;
 ScriptBindingTypes::QuarnEngine_Animator__GetFloatString GetFloatString;
@@ -2056,6 +2119,8 @@ ScriptBindingTypes::QuarnEngine_Canvas__set_worldCamera set_worldCamera;
 ScriptBindingTypes::QuarnEngine_Canvas__get_additionalShaderChannels get_additionalShaderChannels;
 ScriptBindingTypes::QuarnEngine_Canvas__get_worldCamera get_worldCamera;
 ScriptBindingTypes::QuarnEngine_Canvas__get_rootCanvas get_rootCanvas;
+ScriptBindingTypes::QuarnEngine_Canvas__GetDefaultCanvasMaterial GetDefaultCanvasMaterial;
+ScriptBindingTypes::QuarnEngine_Canvas__GetETC1SupportedCanvasMaterial GetETC1SupportedCanvasMaterial;
 ScriptBindingTypes::QuarnEngine_Canvas__get_renderMode get_renderMode;
 } // namespace CanvasBindings
 
@@ -2129,6 +2194,18 @@ namespace CoroutineBindings
 {
 ScriptBindingTypes::QuarnEngine_Coroutine__ReleaseCoroutine ReleaseCoroutine;
 } // namespace CoroutineBindings
+
+namespace CubemapBindings
+{
+ScriptBindingTypes::QuarnEngine_Cubemap__Internal_CreateImpl Internal_CreateImpl;
+ScriptBindingTypes::QuarnEngine_Cubemap__get_isReadable get_isReadable;
+} // namespace CubemapBindings
+
+namespace CubemapArrayBindings
+{
+ScriptBindingTypes::QuarnEngine_CubemapArray__Internal_CreateImpl Internal_CreateImpl;
+ScriptBindingTypes::QuarnEngine_CubemapArray__get_isReadable get_isReadable;
+} // namespace CubemapArrayBindings
 
 namespace CursorBindings
 {
@@ -2225,6 +2302,9 @@ ScriptBindingTypes::QuarnEngine_GL__GLClear_Injected GLClear_Injected;
 
 namespace GraphicsBindings
 {
+ScriptBindingTypes::QuarnEngine_Graphics__Blit2 Blit2;
+ScriptBindingTypes::QuarnEngine_Graphics__Internal_BlitMaterial5 Internal_BlitMaterial5;
+ScriptBindingTypes::QuarnEngine_Graphics__Internal_DrawTexture Internal_DrawTexture;
 ScriptBindingTypes::QuarnEngine_Graphics__Internal_SetMRTSimple_Injected Internal_SetMRTSimple_Injected;
 } // namespace GraphicsBindings
 
@@ -2964,6 +3044,11 @@ namespace TextureBindings
 {
 ScriptBindingTypes::QuarnEngine_Texture__GetDataHeight GetDataHeight;
 ScriptBindingTypes::QuarnEngine_Texture__GetDataWidth GetDataWidth;
+ScriptBindingTypes::QuarnEngine_Texture__set_anisoLevel set_anisoLevel;
+ScriptBindingTypes::QuarnEngine_Texture__set_filterMode set_filterMode;
+ScriptBindingTypes::QuarnEngine_Texture__set_wrapMode set_wrapMode;
+ScriptBindingTypes::QuarnEngine_Texture__get_filterMode get_filterMode;
+ScriptBindingTypes::QuarnEngine_Texture__get_wrapMode get_wrapMode;
 } // namespace TextureBindings
 
 namespace Texture2DBindings
@@ -2982,6 +3067,19 @@ ScriptBindingTypes::QuarnEngine_Texture2D__GetPixels GetPixels;
 ScriptBindingTypes::QuarnEngine_Texture2D__get_whiteTexture get_whiteTexture;
 ScriptBindingTypes::QuarnEngine_Texture2D__get_format get_format;
 } // namespace Texture2DBindings
+
+namespace Texture2DArrayBindings
+{
+ScriptBindingTypes::QuarnEngine_Texture2DArray__Internal_CreateImpl Internal_CreateImpl;
+ScriptBindingTypes::QuarnEngine_Texture2DArray__get_isReadable get_isReadable;
+ScriptBindingTypes::QuarnEngine_Texture2DArray__get_allSlices get_allSlices;
+} // namespace Texture2DArrayBindings
+
+namespace Texture3DBindings
+{
+ScriptBindingTypes::QuarnEngine_Texture3D__Internal_CreateImpl Internal_CreateImpl;
+ScriptBindingTypes::QuarnEngine_Texture3D__get_isReadable get_isReadable;
+} // namespace Texture3DBindings
 
 namespace TimeBindings
 {

@@ -8,7 +8,18 @@ namespace
 constexpr const char* kReportFile = "Runtime/Shaders/ShaderImpl/ShaderTextureProperty";
 
 DefaultTextureForDimensionFunc s_DefaultTextureLookup = nullptr;
+NamedDefaultTextureFunc s_NamedDefaultLookup = nullptr;
 } // namespace
+
+void SetNamedDefaultTextureLookup(NamedDefaultTextureFunc lookup)
+{
+    s_NamedDefaultLookup = lookup;
+}
+
+TextureID GetNamedDefaultTexture(int32_t defaultTextureName)
+{
+    return s_NamedDefaultLookup != nullptr ? s_NamedDefaultLookup(defaultTextureName) : TextureID();
+}
 
 void SetDefaultTextureForDimensionLookup(DefaultTextureForDimensionFunc lookup)
 {

@@ -4,7 +4,7 @@
 // and the engine's default texture of the dimension is bound instead. A texture bound by id 0 gets the default texture
 // of its dimension too.
 //
-// The default textures are the texture layer's: it installs the lookup (none installed: id 0, no texture).
+// The default textures are the texture layer's: it installs the lookups (none installed: id 0, no texture).
 //
 // Threads: the thread that binds the textures; the lookup is installed at start-up.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -25,6 +25,11 @@ struct ShaderTextureSamplerBinding
 using DefaultTextureForDimensionFunc = TextureID (*)(int32_t dimension, bool multisampled);
 void SetDefaultTextureForDimensionLookup(DefaultTextureForDimensionFunc lookup);
 TextureID GetDefaultTextureForDimension(int32_t dimension, bool multisampled);
+// The texture a texture property's default name (a built-in texture's property id, such as "white")
+// binds while the property holds none; id 0 while no lookup is installed or the name has no texture.
+using NamedDefaultTextureFunc = TextureID (*)(int32_t defaultTextureName);
+void SetNamedDefaultTextureLookup(NamedDefaultTextureFunc lookup);
+TextureID GetNamedDefaultTexture(int32_t defaultTextureName);
 
 // `textureMultisampled`: the texture has a sample count (a multisample texture of the device). Fills
 // `out` with the sampler's index and dimension, the texture's multisampled flag and what it binds; a

@@ -389,3 +389,15 @@ TEST_F(MaterialPropertiesTest, SettersFollowTheShaderWhenItIsDestroyedOrTheError
     EXPECT_TRUE(material.HasProperty(mainTex));
     EXPECT_EQ(material.GetColor(color), ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
 }
+
+// A destroyed object is deleted on the batch-delete thread while the main thread reads the default
+// shader's ID: the ID is forgotten during the clean-up on the main thread, before the deletion.
+TEST_F(MaterialPropertiesTest, TheDefaultShadersIDIsForgottenBeforeItsDeletion)
+{
+    Shader& error = LoadShader("Test/MaterialForgottenError", "Overlay");
+    ErrorShaderInstalled installed(error);
+    ASSERT_EQ(Shader::GetDefaultShader(), &error);
+    ASSERT_EQ(Shader::GetDefaultShaderInstanceID(), error.GetInstanceID());
+    error.PreDestroyCleanup();
+    EXPECT_EQ(Shader::GetDefaultShaderInstanceID(), 0);
+}

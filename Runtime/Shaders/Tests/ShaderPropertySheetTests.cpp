@@ -8,6 +8,7 @@
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderTextureProperty.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,45 @@ TEST(ShaderPropertySheet, MismatchedTextureIsLoggedAndStillStoredWhenDimensionsD
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->textureID, 42u);
     EXPECT_EQ(record->dimension, kTexDimCube);
+}
+
+TEST(ShaderPropertySheet, ATextureRecordKeepsWhatItIsGivenAndLogsOnlyADimensionMismatch)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t declared;
+        uint32_t id;
+        int32_t dimension;
+        int32_t flag;
+        bool logged;
+        int32_t storedFlag;
+    };
+    const Case cases[] = {
+        {"2D into a 3D property", kTexDim3D, 5, kTexDim2D, 1, true, 1},
+        {"any accepts a cube", 1, 5, kTexDimCube, 0, false, 0},
+        {"any accepts a 3D texture", 1, 5, kTexDim3D, 0, false, 0},
+        {"nothing into a 3D property", kTexDim3D, 0, 0, 0, false, 0},
+        {"a flag other than 1 is stored as 0", kTexDim2D, 5, kTexDim2D, 3, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ShaderTextureProperty record;
+        record.declaredDimension = c.declared;
+        LogCapture capture;
+        record.SetTexture(c.id, c.dimension, 7, c.flag, ID("_Volume"));
+        EXPECT_EQ(capture.HasEntryContaining("texture property '_Volume': Dimensions must match"), c.logged) << c.what;
+        EXPECT_EQ(record.textureID, c.id) << c.what;
+        EXPECT_EQ(record.dimension, c.dimension) << c.what;
+        EXPECT_EQ(record.auxiliary, 7) << c.what;
+        EXPECT_EQ(record.flag, c.storedFlag) << c.what;
+    }
+    LogCapture capture;
+    ShaderTextureProperty record;
+    record.declaredDimension = kTexDim3D;
+    record.SetTexture(5, kTexDim2D, 0, 0, ID("_Volume"));
+    EXPECT_TRUE(capture.HasEntryContaining(
+        "Error assigning 2D texture to 3D texture property '_Volume': Dimensions must match"));
 }
 
 TEST(ShaderPropertySheet, CompanionsFollowTheTextureAndResetWhenItIsNull)
@@ -397,6 +437,42 @@ TEST(ShaderPropertySheet, DeviceLookupsReportTheSheetSourceAndIndexWhenFound)
     int32_t value = 0;
     ASSERT_TRUE(sheet.FindRandomWrite(ID("_LookBuffer"), value, found));
     EXPECT_EQ(value, 17);
+}
+
+// A property holding no texture binds its default texture by name, through the texture layer's lookup;
+// a texture set on it, or no lookup, wins.
+TEST(ShaderPropertySheet, ATextureWithoutATextureBindsItsNamedDefault)
+{
+    SetNamedDefaultTextureLookup([](int32_t name) { return name == ID("white") ? TextureID(55) : TextureID(); });
+    ShaderPropertySheet sheet(kMemShader);
+    ShaderTextureName white(ID("_MainTex"));
+    sheet.GetOrAddTexture(white, kTexDim2D, ID("white"));
+    ShaderTextureName plain(ID("_Plain"));
+    sheet.GetOrAddTexture(plain, kTexDim2D, -1);
+    struct Case
+    {
+        const char* name;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{"_MainTex", 55u}, Case{"_Plain", 0u}})
+    {
+        GfxTextureBinding binding;
+        ShaderPropertyFound found;
+        ASSERT_TRUE(sheet.FindTexture(ID(c.name), 0, -1, kTexDim2D, ShaderStage::Fragment, binding, found)) << c.name;
+        EXPECT_EQ(binding.texture.m_ID, c.expected) << c.name;
+    }
+    ShaderTextureFacts facts;
+    facts.textureID = TextureID(9);
+    facts.dimension = kTexDim2D;
+    sheet.SetTexture(white, &facts);
+    GfxTextureBinding binding;
+    ShaderPropertyFound found;
+    ASSERT_TRUE(sheet.FindTexture(ID("_MainTex"), 0, -1, kTexDim2D, ShaderStage::Fragment, binding, found));
+    EXPECT_EQ(binding.texture.m_ID, 9u) << "a texture set wins";
+    SetNamedDefaultTextureLookup(nullptr);
+    sheet.SetTexture(white, nullptr);
+    ASSERT_TRUE(sheet.FindTexture(ID("_MainTex"), 0, -1, kTexDim2D, ShaderStage::Fragment, binding, found));
+    EXPECT_EQ(binding.texture.m_ID, 0u) << "no lookup installed";
 }
 
 TEST(ShaderPassContext, GlobalTexturesFromTheDeviceLandInTheSharedPropertiesWhenInstalled)

@@ -143,7 +143,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineIMGUIModuleRegis
             .Method<static_cast<::ScriptRuntime::Ref<::System::String> (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::TextField)>("TextField")
             .Method<static_cast<::ScriptRuntime::Ref<::System::String> (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::TextField)>("TextField")
             .Method<static_cast<bool (*)(::QuarnEngine::Rect, bool, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::Toggle)>("Toggle")
-            .Method<static_cast<bool (*)(::QuarnEngine::Rect, bool, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Toggle)>("Toggle");
+            .Method<static_cast<bool (*)(::QuarnEngine::Rect, bool, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Toggle)>("Toggle")
+            .Method<&::QuarnEngine::GUI::DrawTexture>("DrawTexture");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_GUIContent(Image* image)
     {

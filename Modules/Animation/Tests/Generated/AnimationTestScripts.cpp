@@ -28,6 +28,12 @@ template <> struct ScriptRuntime::ScriptRegistration<AnimationTestScriptsRegistr
             .Constructor()
             .Method<&::AnimationTests::EventReceiver::OnCue>("OnCue");
     }
+    [[gnu::noinline]] static void Define_AnimationTests_MoveTaker(Image* image)
+    {
+        DefineClass<::AnimationTests::MoveTaker>(image, "AnimationTests", "MoveTaker")
+            .Constructor()
+            .Method<&::AnimationTests::MoveTaker::OnAnimatorMove>("OnAnimatorMove");
+    }
     [[gnu::noinline]] static void Define_AnimationTests_Gait(Image* image)
     {
         DefineClass<::AnimationTests::Gait>(image, "AnimationTests", "Gait")
@@ -57,13 +63,30 @@ template <> struct ScriptRuntime::ScriptRegistration<AnimationTestScriptsRegistr
             .Field("m_Receiver", &::AnimationTests::AnimatedFields::m_Receiver)
             .Constructor();
     }
+    [[gnu::noinline]] static void Define_AnimationTests_TypedReceiver(Image* image)
+    {
+        DefineClass<::AnimationTests::TypedReceiver>(image, "AnimationTests", "TypedReceiver")
+            .Field("m_Label", &::AnimationTests::TypedReceiver::m_Label)
+            .Constructor()
+            .Method<&::AnimationTests::TypedReceiver::OnPlain>("OnPlain")
+            .Method<&::AnimationTests::TypedReceiver::OnCount>("OnCount")
+            .Method<&::AnimationTests::TypedReceiver::OnGait>("OnGait")
+            .Method<&::AnimationTests::TypedReceiver::OnGain>("OnGain")
+            .Method<&::AnimationTests::TypedReceiver::OnText>("OnText")
+            .Method<&::AnimationTests::TypedReceiver::OnTarget>("OnTarget")
+            .Method<&::AnimationTests::TypedReceiver::OnPair>("OnPair")
+            .Method<&::AnimationTests::TypedReceiver::OnEvent>("OnEvent")
+            .Method<&::AnimationTests::TypedReceiver::OnRoutine>("OnRoutine");
+    }
     static void Register(Image* image)
     {
         Define_AnimationTests_StateProbe(image);
         Define_AnimationTests_EventReceiver(image);
+        Define_AnimationTests_MoveTaker(image);
         Define_AnimationTests_Gait(image);
         Define_AnimationTests_Tuning(image);
         Define_AnimationTests_AnimatedFields(image);
+        Define_AnimationTests_TypedReceiver(image);
     }
 };
 

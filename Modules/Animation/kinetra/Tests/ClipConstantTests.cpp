@@ -439,7 +439,7 @@ TEST(ClipMuscleConstant, AnswersItsDefaultsAndQueriesWhenEntriesAreSet)
             constant.m_IndexArray[c.entry] = 0;
         EXPECT_EQ(HasMotionCurves(constant), c.motion);
         EXPECT_EQ(HasRootCurves(constant), c.root);
-        EXPECT_EQ(IsHumanoidClip(constant), c.humanoid);
+        EXPECT_EQ(HasHumanCurves(constant), c.humanoid);
     }
 }
 

@@ -390,3 +390,70 @@ TEST(SafeBinaryRead, ReportsWhetherLastFieldWasReadAndComparesStoredVersions)
     read.EndTransfer();
     reader.End();
 }
+
+namespace SafeBinaryReadTestsLocal
+{
+struct EmptyRecord
+{
+    static const char* GetTypeString() { return "EmptyTestRecord"; }
+    template <class T> void Transfer(T&) {}
+};
+// A settings record whose last field is a flag padded to four bytes.
+struct FlagRecord
+{
+    bool m_Enabled = false;
+    static const char* GetTypeString() { return "FlagTestRecord"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.Transfer(m_Enabled, "m_Enabled");
+        transfer.Align();
+    }
+};
+struct RecordsInTheMiddle
+{
+    int32_t m_Before = 0;
+    EmptyRecord m_Empty;
+    FlagRecord m_Flag;
+    int32_t m_After = 0;
+    static const char* GetTypeString() { return "RecordsInTheMiddle"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.Transfer(m_Before, "m_Before");
+        transfer.Transfer(m_Empty, "m_Empty");
+        transfer.Transfer(m_Flag, "m_Flag");
+        transfer.Transfer(m_After, "m_After");
+    }
+};
+} // namespace SafeBinaryReadTestsLocal
+
+// The reader counts up to the last byte it read: a padding that ends the object is not read, but
+// padding inside it is stepped over, so the fields after an empty or padded record keep their places.
+TEST(SafeBinaryRead, FieldsAfterEmptyAndPaddedRecordsKeepTheirPlaces)
+{
+    using namespace SafeBinaryReadTestsLocal;
+    RecordsInTheMiddle written;
+    written.m_Before = 11;
+    written.m_Flag.m_Enabled = true;
+    written.m_After = 22;
+    TypeTree tree;
+    GenerateValueTree(written, tree);
+    ByteBuffer bytes(kMemTest);
+    WriteValue(written, bytes);
+    ASSERT_EQ(bytes.size(), 12u);
+
+    RecordsInTheMiddle read;
+    EXPECT_EQ(SafeReadValue(read, tree, bytes), bytes.size());
+    EXPECT_EQ(read.m_Before, 11);
+    EXPECT_TRUE(read.m_Flag.m_Enabled);
+    EXPECT_EQ(read.m_After, 22);
+
+    FlagRecord last;
+    TypeTree flagTree;
+    GenerateValueTree(last, flagTree);
+    ByteBuffer flagBytes(kMemTest);
+    last.m_Enabled = true;
+    WriteValue(last, flagBytes);
+    FlagRecord flagRead;
+    EXPECT_EQ(SafeReadValue(flagRead, flagTree, flagBytes), 1u) << "the closing padding is not counted";
+    EXPECT_TRUE(flagRead.m_Enabled);
+}

@@ -28,10 +28,12 @@ Vector2f BackBufferSize()
     return s_BackBufferSize;
 }
 
+// Every quad faces the cameras, which look along +Z.
 struct QuadVertex
 {
     float x, y, z;
     uint8_t r, g, b, a;
+    float nx = 0.0f, ny = 0.0f, nz = -1.0f;
 };
 
 void AppendQuad(const QuadShape& shape, std::vector<QuadVertex>& vertices, std::vector<uint16_t>& indices)
@@ -65,6 +67,7 @@ void DrawQuads(const std::vector<QuadVertex>& vertices, const std::vector<uint16
     device.SetBufferData(indexBuffer, indices.data(), indexDesc.size);
     VertexChannelsInfo channels{};
     channels.channels[0] = ChannelInfo{0, 0, static_cast<uint8_t>(VertexFormat::Float32), 3};
+    channels.channels[1] = ChannelInfo{0, 16, static_cast<uint8_t>(VertexFormat::Float32), 3};
     channels.channels[3] = ChannelInfo{0, 12, static_cast<uint8_t>(VertexFormat::UNorm8), 4};
     DrawBuffersRange range;
     range.indexCount = static_cast<uint32_t>(indices.size());
@@ -149,6 +152,9 @@ int32_t QuadRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRe
     node.batchedDrawCallback = m_Batchable ? &DrawQuadNodesBatched : nullptr;
     node.drawFlags = RenderNodeBatchFlags::kBatchable;
     node.customData = &m_Shape;
+    // Drawn in world space: the light tests place the node's own box there too.
+    node.localToWorld = Matrix4x4f::Identity;
+    node.localAABB = node.worldAABB;
     return index;
 }
 

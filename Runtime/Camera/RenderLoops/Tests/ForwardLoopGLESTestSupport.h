@@ -9,6 +9,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,15 @@ public:
     QuadShape m_Shape;
     bool m_Batchable;
 };
+
+// Two 0xRRGGBBAA pixels agree within tolerance (of 255) in every channel; alpha only when asked.
+inline bool PixelsWithin(uint32_t a, uint32_t b, int tolerance = 2, bool compareAlpha = true)
+{
+    for (int shift = compareAlpha ? 0 : 8; shift < 32; shift += 8)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
 
 // The back buffer read back: RGBA8, top row first.
 struct BackBufferImage

@@ -1,7 +1,13 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -9,6 +15,8 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +89,17 @@ void RecordExtraNode(const RenderNodeQueue& queue, uint32_t nodeIndex, ShaderPas
     EXPECT_FALSE(passContext.keywords.IsEnabled(kKeywordInstancingOn));
     ExtraRuns().push_back(
         ExtraRun{GetForwardExtraNodeQueue(queue, nodeIndex), s_ExtraDevice->GetStats().setPassCalls});
+}
+
+// The lightmap keyword the pass context holds when an extra node runs.
+std::vector<bool>& LightmapKeywordsSeen()
+{
+    static std::vector<bool> s_Seen;
+    return s_Seen;
+}
+void RecordLightmapKeyword(const RenderNodeQueue&, uint32_t, ShaderPassContext& passContext)
+{
+    LightmapKeywordsSeen().push_back(passContext.keywords.IsEnabled(kKeywordLightmapOn));
 }
 } // namespace
 
@@ -225,6 +244,7 @@ TEST_F(ForwardLoopTest, PreparationGivesOneEntryPerUsablePassWithItsBits)
         EXPECT_EQ((loop.m_Flags & ForwardLoopFlags::kGrabPass) != 0, grabbed);
         EXPECT_EQ(GetForwardJobCount(loop, m_Device), grabbed ? 1 : m_Device.jobCount);
         EXPECT_EQ(loop.m_Flags & ForwardLoopFlags::kShadows, 0) << "no shadow receivers without shadow maps";
+        EXPECT_EQ(loop.m_Flags & ForwardLoopFlags::kSoftShadows, 0) << "no quality settings: no soft shadows";
         ASSERT_EQ(loop.m_LightBlockOffsets.size(), 1u);
         const ForwardLightBlock& block = loop.GetLightBlock(0);
         EXPECT_EQ(block.pixelLightCount, 0);
@@ -405,4 +425,74 @@ TEST(ForwardLoopDrawState, LightBlocksCompareByTheirLightsAndFades)
     ForwardDrawState other = x;
     other.batch.materialData = &base;
     EXPECT_EQ(CompareForwardDrawState(x, other), static_cast<uint8_t>(BatchFlushReason::MaterialData));
+}
+
+TEST_F(ForwardLoopTest, TheDrawsOfALightmappedRendererTurnTheLightmapKeywordOn)
+{
+    LightmapSettings* lightmaps = Object::Produce<LightmapSettings>();
+    lightmaps->Reset();
+    SetManagerInContext(kLightmapSettingsSlot, lightmaps);
+    Shader* shader = MakeForwardShader("Test/Lightmapped", {{ShaderPassType::ForwardBase}}, {}, "Transparent-200");
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    ForwardExtraNode extra{3000, &RecordLightmapKeyword};
+    for (const uint16_t index : {uint16_t{0}, kNoLightmapIndex})
+    {
+        SCOPED_TRACE(index);
+        m_Scene->queue.Clear();
+        AddNodes({TestNode{.slots = {{material, -1}}}, TestNode{.flags = kForwardExtraNodeKind}}, 1);
+        m_Scene->queue.GetNode(0).lightmapIndex = index;
+        m_Scene->queue.GetNode(1).customData = &extra;
+        RenderLoopContext& context = Build();
+        m_Device.jobCount = 1;
+        LightmapKeywordsSeen().clear();
+        RenderForwardPhase(context, context.m_TransparentObjects, ForwardPassKind::Transparent);
+        EXPECT_EQ(LightmapKeywordsSeen(), std::vector<bool>{index == 0});
+        ReleaseRenderLoopContext(*m_Loop);
+    }
+    SetManagerInContext(kLightmapSettingsSlot, nullptr);
+    DestroySingleObject(lightmaps);
+}
+
+TEST_F(ForwardLoopTest, SoftShadowsFollowTheBuildTheDeviceAndTheQualityLevel)
+{
+    QualitySettings* quality = Object::Produce<QualitySettings>();
+    quality->Reset();
+    SetManagerInContext(kQualitySettingsSlot, quality);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool ruledOut = caps.m_DisablesSoftShadows;
+    Shader* shader = MakeForwardShader("Test/Soft", {{ShaderPassType::ForwardBase}});
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    AddNodes({TestNode{.slots = {{material, -1}}}});
+    RenderLoopContext& context = Build();
+    struct Case
+    {
+        const char* name;
+        int32_t shadows;
+        float distance;
+        bool buildSoft;
+        bool deviceRulesOut;
+        bool soft;
+    };
+    const Case cases[] = {
+        {"soft shadows allowed", 2, 40.0f, true, false, true},
+        {"hard shadows only", 1, 40.0f, true, false, false},
+        {"no shadow distance", 2, 0.0f, true, false, false},
+        {"a build without soft shadows", 2, 40.0f, false, false, false},
+        {"a device that rules them out", 2, 40.0f, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        quality->SetShadowQuality(c.shadows);
+        quality->SetShadowDistance(c.distance);
+        LightKeywords::SetBuildShadowSupport(true, c.buildSoft);
+        caps.m_DisablesSoftShadows = c.deviceRulesOut;
+        const ForwardShaderRenderLoop& loop = Prepare(context.m_OpaqueObjects);
+        EXPECT_EQ((loop.m_Flags & ForwardLoopFlags::kSoftShadows) != 0, c.soft) << c.name;
+        EXPECT_EQ(loop.m_Flags & ForwardLoopFlags::kShadows, 0) << c.name;
+    }
+    caps.m_DisablesSoftShadows = ruledOut;
+    LightKeywords::SetBuildShadowSupport(true, true);
+    ReleaseRenderLoopContext(*m_Loop);
+    SetManagerInContext(kQualitySettingsSlot, nullptr);
+    DestroySingleObject(quality);
 }

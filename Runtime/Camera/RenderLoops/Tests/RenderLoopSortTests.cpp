@@ -24,8 +24,8 @@ struct Pair
     RenderNode nodes[2];
     ForwardPassEntry entries[2] = {{0, 0}, {1, 0}};
     MotionVectorRecord motion[2] = {{0}, {1}};
-    ReplacementRecord replacement[2] = {{0, 0, 0, 0}, {0, 0, 0, 1}};
-    DepthRecord depth[2] = {{0, 0, 0}, {0, 0, 1}};
+    ReplacementRecord replacement[2] = {};
+    DepthRecord depth[2] = {};
     RenderLoopSortContext context;
 
     Pair()
@@ -326,6 +326,13 @@ TEST(RenderLoopSortOrders, MotionReplacementAndDepthOrdersKeyByKey)
 
     const std::vector<OrderCase> depth = {
         {"sort key", [](Pair& p) { p.depth[0].m_SortKey = 1; }, First::B},
+        {"sort key, all 64 bits",
+         [](Pair& p)
+         {
+             p.depth[0].m_SortKey = uint64_t{1} << 56;
+             p.depth[1].m_SortKey = 0xFFFFFFFFFFFFFFull;
+         },
+         First::B},
         {"material index", [](Pair& p) { p.depth[0].m_MaterialIndex = 1; }, First::B},
         {"material index after sort key",
          [](Pair& p)
@@ -417,9 +424,13 @@ TEST(RenderLoopIntrosort, EveryOrderSortsTenThousandRecordsLikeAStableSort)
         entries[i] =
             ForwardPassEntry{i, static_cast<uint32_t>(random() % 3) | (random() % 2 ? kForwardFirstPassBit : 0)};
         motion[i] = MotionVectorRecord{i};
-        replacement[i] = ReplacementRecord{static_cast<uint32_t>(random() % 4), static_cast<uint32_t>(random() % 50),
-                                           static_cast<uint32_t>(random() % 7), i};
-        depth[i] = DepthRecord{static_cast<uint32_t>(random() % 40), static_cast<uint16_t>(random() % 5), i};
+        replacement[i].m_SortingKey = static_cast<uint32_t>(random() % 4);
+        replacement[i].m_SortKey = static_cast<uint64_t>(random() % 50) << 40;
+        replacement[i].m_TieValue = static_cast<uint16_t>(random() % 7);
+        replacement[i].m_NodeIndex = static_cast<int32_t>(i);
+        depth[i].m_SortKey = static_cast<uint64_t>(random() % 40) << 40;
+        depth[i].m_MaterialIndex = static_cast<int32_t>(random() % 5);
+        depth[i].m_NodeIndex = static_cast<int32_t>(i);
     }
     for (bool distance : {false, true})
     {

@@ -1,8 +1,17 @@
 // The render objects of visible render nodes: one per node and material slot, in the opaque or the
-// transparent list, with their sort keys; and the transparency sort mode a context resolves.
+// transparent list, with their sort keys; the transparency sort mode a context resolves; and the
+// sub-shader a replacement draws with and the soft-vegetation pass rule.
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/LightKeywords.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +236,78 @@ TEST(RenderLoopSortMode, DefaultResolvesByProjectionAndGlobalSettingsWinWhenFoll
         EXPECT_EQ(mode, c.expected);
         EXPECT_EQ(axis.y, c.expectedAxisY);
     }
+}
+
+TEST_F(RenderLoopTest, ReplacementSubShadersFollowTheTagValueOfTheMaterialOrTheShader)
+{
+    Shader* geometry = MakeShader("Test/Geometry", {{"Geometry", "Opaque"}});
+    Shader* transparent = MakeShader("Test/Transparent", {{"Transparent", "Transparent"}});
+    Shader* untagged = MakeShader("Test/Untagged", {{"Geometry", nullptr}});
+    Shader* replacement = MakeShader("Test/Replace", {{nullptr, "Opaque"}, {nullptr, "Transparent"}});
+    const int32_t renderType = shadertag::RenderType.id;
+    const int32_t transparentValue = ShaderTag("Transparent").id;
+    struct Case
+    {
+        const char* name;
+        const Shader* shader;
+        const Shader* replacement;
+        int32_t tag;
+        int32_t value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"no replacement: the shader's active sub-shader", geometry, nullptr, renderType, 0,
+         geometry->GetActiveSubShaderIndex()},
+        {"a replacement without a tag", geometry, replacement, 0, 0, 0},
+        {"a negative tag", transparent, replacement, -1, 0, 0},
+        {"the shader's own value picks Opaque", geometry, replacement, renderType, 0, 0},
+        {"the shader's own value picks Transparent", transparent, replacement, renderType, 0, 1},
+        {"a shader without the tag", untagged, replacement, renderType, 0, -1},
+        {"a given value wins over the shader's", geometry, replacement, renderType, transparentValue, 1},
+        {"a value no replacement sub-shader has", geometry, replacement, renderType, ShaderTag("Cutout").id, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LightKeywords::FindReplacementSubShader(*c.shader, c.replacement, c.tag, c.value), c.expected)
+            << c.name;
+
+    // The material's overrides: a sorted list searched by tag; an absent tag leaves the shader's value.
+    SharedMaterialData* material = MakeMaterial(geometry, 1);
+    EXPECT_EQ(LightKeywords::GetReplacementSubShaderIndex(*geometry, replacement, renderType, *material), 0);
+    material->tagOverrides.push_back({renderType - 1, ShaderTag("Opaque").id});
+    material->tagOverrides.push_back({renderType, transparentValue});
+    material->tagOverrides.push_back({renderType + 1, ShaderTag("Opaque").id});
+    EXPECT_EQ(LightKeywords::GetReplacementSubShaderIndex(*geometry, replacement, renderType, *material), 1);
+    EXPECT_EQ(FindReplacementSubShader(*replacement, renderType, *material), 1) << "the render loop's choice";
+}
+
+TEST_F(RenderLoopTest, SoftVegetationPassesNeedTheQualityLevelsSoftVegetation)
+{
+    Shader* shader = MakeShader("Test/Vegetation", {{"Geometry", "Opaque"}});
+    ShaderLabShader* form = shader->GetShaderLabShader();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->GetActiveSubShader().GetPassCount(), 2);
+    form->GetActiveSubShader().GetPass(1)->m_PassFlags |= kShaderPassFlagSoftVegetation;
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    EXPECT_FALSE(LightKeywords::GetSoftVegetationEnabled()) << "no quality settings";
+    EXPECT_TRUE(LightKeywords::IsPassAllowedBySoftVegetation(0, *material));
+    EXPECT_FALSE(LightKeywords::IsPassAllowedBySoftVegetation(1, *material));
+
+    QualitySettings* quality = Object::Produce<QualitySettings>();
+    quality->Reset();
+    SetManagerInContext(kQualitySettingsSlot, quality);
+    struct Case
+    {
+        int32_t level;
+        bool softVegetation;
+    };
+    for (const Case& c : {Case{0, false}, Case{3, true}})
+    {
+        quality->SetStoredCurrentIndex(c.level);
+        ASSERT_EQ(quality->GetCurrent().softVegetation, c.softVegetation);
+        EXPECT_EQ(LightKeywords::GetSoftVegetationEnabled(), c.softVegetation) << "level " << c.level;
+        EXPECT_TRUE(LightKeywords::IsPassAllowedBySoftVegetation(0, *material)) << "level " << c.level;
+        EXPECT_EQ(LightKeywords::IsPassAllowedBySoftVegetation(1, *material), c.softVegetation) << "level " << c.level;
+    }
+    SetManagerInContext(kQualitySettingsSlot, nullptr);
+    DestroySingleObject(quality);
 }

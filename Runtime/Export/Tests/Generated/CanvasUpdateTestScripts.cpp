@@ -54,6 +54,13 @@ template <> struct ScriptRuntime::ScriptRegistration<CanvasUpdateTestScriptsRegi
             .Constructor()
             .Method<&::CanvasUpdateTestScripts::FixedFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_QuietGraphic(Image* image)
+    {
+        DefineClass<::CanvasUpdateTestScripts::QuietGraphic>(image, "CanvasUpdateTestScripts", "QuietGraphic")
+            .Constructor()
+            .Method<&::CanvasUpdateTestScripts::QuietGraphic::UpdateMaterial>("UpdateMaterial", kMethodFamily | kMethodVirtual)
+            .Method<&::CanvasUpdateTestScripts::QuietGraphic::UpdateGeometry>("UpdateGeometry", kMethodFamily | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_ShiftEffect(Image* image)
     {
         DefineClass<::CanvasUpdateTestScripts::ShiftEffect>(image, "CanvasUpdateTestScripts", "ShiftEffect")
@@ -82,14 +89,46 @@ template <> struct ScriptRuntime::ScriptRegistration<CanvasUpdateTestScriptsRegi
             .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_flexibleHeight>("get_flexibleHeight", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::CanvasUpdateTestScripts::FixedLayoutElement::get_layoutPriority>("get_layoutPriority", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_RecordingLayoutGroup(Image* image)
+    {
+        DefineClass<::CanvasUpdateTestScripts::RecordingLayoutGroup>(image, "CanvasUpdateTestScripts", "RecordingLayoutGroup")
+            .Interface<::QuarnEngine::UI::ILayoutElement>()
+            .Interface<::QuarnEngine::UI::ILayoutController>()
+            .Interface<::QuarnEngine::UI::ILayoutGroup>()
+            .Constructor()
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::CalculateLayoutInputHorizontal>("CalculateLayoutInputHorizontal", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::CalculateLayoutInputVertical>("CalculateLayoutInputVertical", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::get_minWidth>("get_minWidth", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::get_preferredWidth>("get_preferredWidth", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::get_flexibleWidth>("get_flexibleWidth", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::get_minHeight>("get_minHeight", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::get_preferredHeight>("get_preferredHeight", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::get_flexibleHeight>("get_flexibleHeight", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::get_layoutPriority>("get_layoutPriority", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::SetLayoutHorizontal>("SetLayoutHorizontal", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingLayoutGroup::SetLayoutVertical>("SetLayoutVertical", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_RecordingSelfController(Image* image)
+    {
+        DefineClass<::CanvasUpdateTestScripts::RecordingSelfController>(image, "CanvasUpdateTestScripts", "RecordingSelfController")
+            .Interface<::QuarnEngine::UI::ILayoutController>()
+            .Interface<::QuarnEngine::UI::ILayoutSelfController>()
+            .Field("m_Resize", &::CanvasUpdateTestScripts::RecordingSelfController::m_Resize)
+            .Constructor()
+            .Method<&::CanvasUpdateTestScripts::RecordingSelfController::SetLayoutHorizontal>("SetLayoutHorizontal", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::CanvasUpdateTestScripts::RecordingSelfController::SetLayoutVertical>("SetLayoutVertical", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     static void Register(Image* image)
     {
         Define_CanvasUpdateTestScripts_RecordingElement(image);
         Define_CanvasUpdateTestScripts_RecordingClipper(image);
         Define_CanvasUpdateTestScripts_Interval(image);
         Define_CanvasUpdateTestScripts_FixedFilter(image);
+        Define_CanvasUpdateTestScripts_QuietGraphic(image);
         Define_CanvasUpdateTestScripts_ShiftEffect(image);
         Define_CanvasUpdateTestScripts_FixedLayoutElement(image);
+        Define_CanvasUpdateTestScripts_RecordingLayoutGroup(image);
+        Define_CanvasUpdateTestScripts_RecordingSelfController(image);
     }
 };
 

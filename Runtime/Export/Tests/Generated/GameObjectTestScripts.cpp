@@ -48,6 +48,15 @@ template <> struct ScriptRuntime::ScriptRegistration<GameObjectTestScriptsRegist
             .Constructor()
             .Method<&::GameObjectTestScripts::Leader::Awake>("Awake");
     }
+    [[gnu::noinline]] static void Define_GameObjectTestScripts_ImageEffectProbe(Image* image)
+    {
+        DefineClass<::GameObjectTestScripts::ImageEffectProbe>(image, "GameObjectTestScripts", "ImageEffectProbe")
+            .Field("m_Calls", &::GameObjectTestScripts::ImageEffectProbe::m_Calls)
+            .Field("m_Source", &::GameObjectTestScripts::ImageEffectProbe::m_Source)
+            .Field("m_Destination", &::GameObjectTestScripts::ImageEffectProbe::m_Destination)
+            .Constructor()
+            .Method<&::GameObjectTestScripts::ImageEffectProbe::OnRenderImage>("OnRenderImage");
+    }
     static void Register(Image* image)
     {
         Define_GameObjectTestScripts_IHealth(image);
@@ -55,6 +64,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GameObjectTestScriptsRegist
         Define_GameObjectTestScripts_BossHealth(image);
         Define_GameObjectTestScripts_Mover(image);
         Define_GameObjectTestScripts_Leader(image);
+        Define_GameObjectTestScripts_ImageEffectProbe(image);
     }
 };
 

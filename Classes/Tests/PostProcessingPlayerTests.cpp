@@ -1,0 +1,358 @@
+// The post-processing behaviour on the sample's level camera, end to end on copies of the player and its
+// data: with the data builder's "grey" profile the level's first frame and the built bridge are grey,
+// each pixel the luma (the grading's weights) of the ungraded run's pixel, the same bytes on every run;
+// with "identity" they are the ungraded frames. In process, the "identity" table is baked once over 120
+// frames and reads back as the identity; a settings change bakes it once more, a lost table again; with
+// grading off the image pass is one plain copy; a new profile follows the stored states.
+#include "Classes/PlayerRun.h"
+#include "Classes/PlayerShell.h"
+#include "Classes/QuarnAppController.h"
+#include "Classes/Tests/PlayerProcessSupport.h"
+#include "Packages/PostProcessing/PostProcessingBehaviour.h"
+#include "Packages/PostProcessing/PostProcessingShaderNames.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Bootstrap/Argv.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Graphics.h"
+#include "Tools/PlayerDataBuilder/SampleMenu.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace PostProcessingPlayerTests
+{
+using namespace PlayerStartupTests;
+using ScriptRuntime::Ref;
+
+// The frames scripts/run saves first: the level's first frame and the built bridge.
+constexpr int kStartFrame = 20;
+constexpr int kBuiltFrame = 600;
+
+std::string BuildScript()
+{
+    const char* path = getenv("QUARN_BUILD_SCRIPT");
+    return path != nullptr ? path : "";
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// 8-bit RGB rows, top first; empty when the file does not read.
+std::vector<uint8_t> ReadRgb(const std::string& path, int32_t& width, int32_t& height)
+{
+    png_image reader{};
+    reader.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> rgb;
+    if (!png_image_begin_read_from_file(&reader, path.c_str()))
+        return rgb;
+    reader.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(reader));
+    if (!png_image_finish_read(&reader, nullptr, rgb.data(), 0, nullptr))
+        return {};
+    width = static_cast<int32_t>(reader.width);
+    height = static_cast<int32_t>(reader.height);
+    return rgb;
+}
+
+// The run to the built bridge with both frames saved into the folder.
+ProcessResult RunToTheBuiltBridge(const InstalledPlayer& player, const std::string& frames)
+{
+    return RunCommand("LP_NUM_THREADS=4 " + player.Command() + " -frames " + std::to_string(kBuiltFrame) +
+                      " -buildscript '" + BuildScript() + "' -screenshot " + std::to_string(kStartFrame) + " '" +
+                      frames + "/start.png' -screenshot " + std::to_string(kBuiltFrame) + " '" + frames + "/built.png'");
+}
+
+struct InstalledRun
+{
+    InstalledPlayer player;
+    std::string frames;
+    ProcessResult run;
+};
+
+testing::AssertionResult InstallAndRun(InstalledRun& run, const std::string& builderOptions)
+{
+    if (testing::AssertionResult installed = run.player.Install(PlayerData::Built, builderOptions); !installed)
+        return installed;
+    run.frames = run.player.folder + "/frames";
+    if (mkdir(run.frames.c_str(), 0755) != 0)
+        return testing::AssertionFailure() << "cannot make " << run.frames;
+    run.run = RunToTheBuiltBridge(run.player, run.frames);
+    if (run.run.exitCode != 0 || run.run.output.find("Run summary: ") == std::string::npos)
+        return testing::AssertionFailure() << "the run failed:\n" << run.run.output;
+    return testing::AssertionSuccess();
+}
+
+TEST(SamplePostProcessing, GreyFramesHoldTheUngradedLumaAndIdentityFramesTheUngradedColours)
+{
+    ASSERT_FALSE(BuildScript().empty()) << "ctest names the build script in QUARN_BUILD_SCRIPT";
+    InstalledRun plain;
+    InstalledRun grey;
+    InstalledRun greyAgain;
+    InstalledRun identity;
+    ASSERT_TRUE(InstallAndRun(plain, ""));
+    ASSERT_TRUE(InstallAndRun(grey, "-post-processing grey"));
+    ASSERT_TRUE(InstallAndRun(greyAgain, "-post-processing grey"));
+    ASSERT_TRUE(InstallAndRun(identity, "-post-processing identity"));
+    EXPECT_NE(grey.run.output.find(" frames, "), std::string::npos);
+    EXPECT_NE(grey.run.output.find(", 0 errors, "), std::string::npos) << grey.run.output;
+
+    namespace Names = PostProcessing::ShaderNames;
+    for (const char* name : {"start.png", "built.png"})
+    {
+        SCOPED_TRACE(name);
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t greyWidth = 0;
+        int32_t greyHeight = 0;
+        int32_t identityWidth = 0;
+        int32_t identityHeight = 0;
+        const std::vector<uint8_t> ungraded = ReadRgb(plain.frames + "/" + name, width, height);
+        const std::vector<uint8_t> greyed = ReadRgb(grey.frames + "/" + name, greyWidth, greyHeight);
+        const std::vector<uint8_t> same = ReadRgb(identity.frames + "/" + name, identityWidth, identityHeight);
+        ASSERT_EQ(width, 1280);
+        ASSERT_EQ(height, 720);
+        ASSERT_EQ(ungraded.size(), greyed.size());
+        ASSERT_EQ(ungraded.size(), same.size());
+        EXPECT_TRUE(ReadBytes(grey.frames + "/" + name) == ReadBytes(greyAgain.frames + "/" + name))
+            << "two graded runs differ";
+        int notGrey = 0;
+        int offLuma = 0;
+        int offIdentity = 0;
+        int colouredPixels = 0;
+        for (size_t at = 0; at < ungraded.size(); at += 3)
+        {
+            const uint8_t* u = &ungraded[at];
+            const uint8_t* g = &greyed[at];
+            const uint8_t* i = &same[at];
+            const int high = std::max({g[0], g[1], g[2]});
+            const int low = std::min({g[0], g[1], g[2]});
+            notGrey += high - low > 1 ? 1 : 0;
+            const float luma = Names::kLumaR * u[0] + Names::kLumaG * u[1] + Names::kLumaB * u[2];
+            offLuma += std::fabs(static_cast<float>(g[1]) - luma) > 2.0f ? 1 : 0;
+            for (int c = 0; c < 3; ++c)
+                offIdentity += std::abs(static_cast<int>(i[c]) - static_cast<int>(u[c])) > 2 ? 1 : 0;
+            colouredPixels += std::max({u[0], u[1], u[2]}) - std::min({u[0], u[1], u[2]}) > 16 ? 1 : 0;
+        }
+        EXPECT_GT(colouredPixels, 10000) << "the ungraded frame shows colours for the grading to take away";
+        EXPECT_EQ(notGrey, 0) << "pixels whose channels differ by more than 1/255";
+        EXPECT_EQ(offLuma, 0) << "pixels farther than 2/255 from the ungraded pixel's luma";
+        EXPECT_EQ(offIdentity, 0) << "identity channels farther than 2/255 from the ungraded frame";
+    }
+}
+
+// The level's first frames: a behaviour without a profile leaves the frame as the plain run draws it,
+// byte for byte; a stack whose shaders the data lacks raises in every image pass, each logged with its
+// stack, and the run goes on to its summary.
+TEST(SamplePostProcessing, WithoutAProfileTheFrameIsUntouchedAndAMissingShaderIsLoggedEveryFrame)
+{
+    ASSERT_FALSE(BuildScript().empty()) << "ctest names the build script in QUARN_BUILD_SCRIPT";
+    constexpr int kFrames = kStartFrame + 10;
+    auto run = [](InstalledPlayer& player, const std::string& builderOptions) -> ProcessResult
+    {
+        if (!player.Install(PlayerData::Built, builderOptions))
+            return ProcessResult{};
+        return RunCommand("LP_NUM_THREADS=4 " + player.Command() + " -frames " + std::to_string(kFrames) +
+                          " -buildscript '" + BuildScript() + "' -screenshot " + std::to_string(kStartFrame) + " '" +
+                          player.folder + "/start.png'");
+    };
+    InstalledPlayer plain;
+    InstalledPlayer withoutProfile;
+    InstalledPlayer withoutShaders;
+    const ProcessResult plainRun = run(plain, "");
+    const ProcessResult withoutProfileRun = run(withoutProfile, "-post-processing without-profile");
+    const ProcessResult withoutShadersRun = run(withoutShaders, "-post-processing grey -omit-post-processing-shaders");
+    ASSERT_NE(plainRun.output.find("Run summary: "), std::string::npos) << plainRun.output;
+    ASSERT_NE(withoutProfileRun.output.find("Run summary: "), std::string::npos) << withoutProfileRun.output;
+    const std::string frame = ReadBytes(plain.folder + "/start.png");
+    EXPECT_FALSE(frame.empty());
+    EXPECT_TRUE(frame == ReadBytes(withoutProfile.folder + "/start.png")) << "the behaviour without a profile changed the frame";
+
+    const std::string& output = withoutShadersRun.output;
+    EXPECT_NE(output.find("Run summary: "), std::string::npos) << output;
+    const std::string message = "Shader not found (Hidden/Post FX/Uber Shader)";
+    int logged = 0;
+    for (size_t at = output.find(message); at != std::string::npos; at = output.find(message, at + 1))
+        ++logged;
+    EXPECT_GE(logged, kFrames - kStartFrame) << output;
+    EXPECT_NE(output.find("ArgumentException"), std::string::npos) << output;
+    EXPECT_NE(output.find("OnRenderImage"), std::string::npos) << "the stack names the image pass:\n" << output;
+}
+
+// In process: the player on the "identity" data, into the level through the build script's clicks.
+std::string g_Folder;
+std::vector<std::string> g_Arguments;
+std::vector<const char*> g_Argv;
+
+[[noreturn]] void Finish(int status, const char* why = nullptr)
+{
+    if (why != nullptr)
+        fprintf(stderr, "post-processing table: %s\n", why);
+    RunCommand("rm -rf '" + g_Folder + "'");
+    std::_Exit(status);
+}
+
+// The baked table read back as 8-bit RGBA (copied into an 8-bit target first), bottom row first.
+std::vector<uint8_t> ReadTable(const Ref<QuarnEngine::RenderTexture>& table)
+{
+    RenderTexture* copy = Object::Produce<RenderTexture>();
+    copy->Reset();
+    copy->SetWidth(table->get_width());
+    copy->SetHeight(table->get_height());
+    copy->SetColorFormat(kRTFormatRGBA8UNorm);
+    std::vector<uint8_t> pixels(static_cast<size_t>(table->get_width() * table->get_height() * 4));
+    if (!copy->Create())
+        return {};
+    QuarnEngine::Graphics::Blit(table, Ref<QuarnEngine::RenderTexture>::FromObject(GetOrCreateScriptingWrapper(copy)));
+    RenderTexture::SetActive(copy);
+    ImageReference image;
+    image.format = kTexFormatRGBA32;
+    image.width = table->get_width();
+    image.height = table->get_height();
+    image.rowPitch = image.width * 4;
+    image.data = pixels.data();
+    const bool read = GetGfxDevice().ReadPixels(image, 0, 0, image.width, image.height, 0, 0);
+    RenderTexture::SetActive(nullptr);
+    DestroySingleObject(copy);
+    return read ? pixels : std::vector<uint8_t>();
+}
+
+// Texel (x, y) of the 1024 x 32 strip holds the colour of its cell: red across a slice, green up, blue
+// by slice, each step 1/31.
+int WorstIdentityError(const std::vector<uint8_t>& pixels)
+{
+    int worst = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 1024; ++x)
+        {
+            const uint8_t* p = &pixels[static_cast<size_t>((y * 1024 + x) * 4)];
+            const float expected[3] = {(x % 32) / 31.0f, y / 31.0f, (x / 32) / 31.0f};
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, static_cast<int>(std::lround(std::fabs(p[c] - expected[c] * 255.0f))));
+        }
+    return worst;
+}
+
+void PlayTheGradedLevelAndExit()
+{
+    LoadFirstScene();
+    FakeLoopClock clock;
+    auto frame = [&clock]
+    {
+        clock.Advance(0.02);
+        PlayerLoop();
+    };
+    Ref<PostProcessing::PostProcessingBehaviour> behaviour;
+    for (int i = 0; i < 300 && !behaviour; ++i)
+    {
+        frame();
+        behaviour = ScriptOn<PostProcessing::PostProcessingBehaviour>("Main Camera");
+    }
+    if (!behaviour || !behaviour->profile)
+        Finish(2, "the level's camera has no post-processing behaviour with a profile");
+    for (int i = 0; i < 120; ++i)
+        frame();
+    Ref<PostProcessing::ColorGradingComponent> grading = behaviour->get_colorGradingComponent();
+    Ref<PostProcessing::ColorGradingModel> model = behaviour->profile->colorGrading;
+    fprintf(stderr, "bakes after 120 frames: %d\n", grading->get_bakeCount());
+    if (grading->get_bakeCount() != 1)
+        Finish(3, "120 frames with unchanged settings did not bake exactly once");
+    Ref<QuarnEngine::RenderTexture> table = model->get_bakedLut();
+    if (!table || table->get_width() != 1024 || table->get_height() != 32)
+        Finish(4, "no 1024 x 32 baked table");
+    const std::vector<uint8_t> pixels = ReadTable(table);
+    if (pixels.empty())
+        Finish(5, "the table could not be read back");
+    const int worst = WorstIdentityError(pixels);
+    fprintf(stderr, "worst identity error: %d/255\n", worst);
+    if (worst > 1)
+        Finish(6, "the identity table is farther than 1/255 from each texel's own coordinate");
+
+    PostProcessing::ColorGradingModel::Settings settings = model->get_settings();
+    settings.basic.contrast = 1.5f;
+    model->set_settings(settings);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    if (grading->get_bakeCount() != 2)
+        Finish(7, "one settings change did not bake exactly once more");
+    table->Release();
+    for (int i = 0; i < 10; ++i)
+        frame();
+    if (grading->get_bakeCount() != 3 || !model->get_bakedLut() || !model->get_bakedLut()->IsCreated())
+        Finish(8, "a lost table was not baked again");
+
+    // Every effect off: one plain copy an image pass, no command buffer, the table given back, and the
+    // camera's depth mode as the data made it.
+    model->set_enabled(false);
+    const int32_t copies = behaviour->get_plainCopyCount();
+    for (int i = 0; i < 10; ++i)
+        frame();
+    fprintf(stderr, "plain copies in 10 frames: %d\n", behaviour->get_plainCopyCount() - copies);
+    if (behaviour->get_plainCopyCount() != copies + 10 || behaviour->get_commandBufferCount() != 0)
+        Finish(9, "with every effect off the image pass is not one plain copy a frame without command buffers");
+    if (model->get_bakedLut())
+        Finish(10, "the disabled grading kept its table");
+    if (behaviour->GetComponent<QuarnEngine::Camera>()->get_depthTextureMode() != QuarnEngine::DepthTextureMode::None)
+        Finish(11, "the camera's depth mode changed");
+
+    // A new profile with grading on: the switch leaves the stored state (off), so the state check
+    // enables the component for the new model, which bakes its own table; depth bits on the camera stay.
+    Ref<QuarnEngine::Camera> camera = behaviour->GetComponent<QuarnEngine::Camera>();
+    camera->set_depthTextureMode(QuarnEngine::DepthTextureMode::Depth);
+    Ref<PostProcessing::PostProcessingProfile> second = ScriptRuntime::Cast<PostProcessing::PostProcessingProfile>(
+        QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<PostProcessing::PostProcessingProfile>()).Get());
+    second->colorGrading->set_enabled(true);
+    behaviour->profile = second;
+    for (int i = 0; i < 10; ++i)
+        frame();
+    if (grading->get_bakeCount() != 4 || !second->colorGrading->get_bakedLut() || model->get_bakedLut())
+        Finish(12, "the new profile's grading was not enabled by the stored state and baked once");
+    if (camera->get_depthTextureMode() != QuarnEngine::DepthTextureMode::Depth)
+        Finish(13, "depth bits on the camera were cleared");
+    Finish(0);
+}
+
+[[noreturn]] void RunThePlayerAndExit()
+{
+    g_Folder = MakeTemporaryFolder();
+    if (mkdir((g_Folder + "/Data").c_str(), 0755) != 0 ||
+        !WriteDataFolder(g_Folder + "/Data", "-post-processing identity"))
+        Finish(100, "the data builder failed");
+    // Into the level by the sample's two clicks, then nothing more: no drag while the frames are the test's.
+    const std::string script = g_Folder + "/clicks.txt";
+    std::ofstream(script) << "click " << kSampleLevelToggle << "\nclick " << kSampleLevelStart << "\nwait 100000\n";
+    g_Arguments = {"quarn-player", "-frames", "100000", "-buildscript", script};
+    for (const std::string& argument : g_Arguments)
+        g_Argv.push_back(argument.c_str());
+    ParseCommandLineOptions(static_cast<int>(g_Argv.size()), g_Argv.data());
+    ReadRunOptions(); // the build script the run driver plays
+    PlayerShellCalls calls = PlayerShellCalls::Default();
+    calls.loadFirstScene = &PlayTheGradedLevelAndExit;
+    QuarnAppController controller(g_Folder.c_str(), calls);
+    Finish(RunApplicationMain(controller) == 0 ? 101 : 102, "the player ended before the test did");
+}
+
+TEST(SamplePostProcessing, TheIdentityTableIsBakedOnceReadsBackAsTheIdentityAndIsBakedAgainWhenChangedOrLost)
+{
+    EXPECT_EXIT(RunThePlayerAndExit(), testing::ExitedWithCode(0), "");
+}
+} // namespace PostProcessingPlayerTests

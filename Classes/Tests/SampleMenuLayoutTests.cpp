@@ -1,0 +1,227 @@
+// The sample menu laid out in the player, end to end in child processes: the player on the sample data
+// opens the menu, the list builder adds its headers and level items, and every header and level item
+// sits where the test computes it from the vertical columns' rules (children at their own sizes, centred
+// across, stacked from the top with the column's spacing, the column as tall as they need) and the
+// factor the canvas scaler derives from the headless screen. Two runs write the same positions.
+#include "Classes/PlayerShell.h"
+#include "Classes/QuarnAppController.h"
+#include "Classes/Tests/PlayerProcessSupport.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/UI/CanvasScaler.h"
+#include "ScriptAPI/UI/LayoutGroup.h"
+#include "ScriptAPI/UIModule/Canvas.h"
+#include "Tests/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace SampleMenuLayoutTests
+{
+using namespace PlayerStartupTests;
+using QuarnEngine::RectTransform;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+using ScriptRuntime::Ref;
+
+std::string g_Folder;
+// Where the child writes the positions it checked, one line per rectangle.
+std::string g_PositionsFile;
+
+[[noreturn]] void Finish(int status, const char* why = nullptr)
+{
+    if (why != nullptr)
+        fprintf(stderr, "sample menu layout: %s\n", why);
+    RunCommand("rm -rf '" + g_Folder + "'");
+    std::_Exit(status);
+}
+
+Ref<RectTransform> RectChild(const Ref<RectTransform>& parent, int32_t index)
+{
+    return ScriptRuntime::As<RectTransform>(parent->GetChild(index));
+}
+
+// A column's children stacked from its top at their own heights with the spacing between them, each
+// centred across the column: their centres relative to the column's centre, and the column's height.
+struct Column
+{
+    std::vector<Vector2> centres;
+    float height = 0.0f;
+};
+
+Column StackCentred(const std::vector<Vector2>& sizes, float spacing)
+{
+    Column column;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        column.height += sizes[i].y + (i > 0 ? spacing : 0.0f);
+    float top = column.height * 0.5f;
+    for (const Vector2& size : sizes)
+    {
+        column.centres.push_back(Vector2{0.0f, top - size.y * 0.5f});
+        top -= size.y + spacing;
+    }
+    return column;
+}
+
+// The scale-with-screen-size factor: the screen's ratio to the reference, width and height mixed in
+// log 2 by the match.
+float ScreenSizeFactor(Vector2 screen, Vector2 reference, float match)
+{
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+struct Checker
+{
+    FILE* out = nullptr;
+    float factor = 1.0f;
+    int checked = 0;
+
+    // The rectangle's pivot (its centre: every rectangle here keeps the middle pivot) is where it was
+    // computed in world space, a screen pixel for the overlay canvas.
+    void At(const Ref<RectTransform>& rect, Vector3 expected)
+    {
+        // The column anchors what it places at its top left corner.
+        if (rect->get_anchorMin() != (Vector2{0.0f, 1.0f}) || rect->get_anchorMax() != (Vector2{0.0f, 1.0f}))
+            Finish(9, "a rectangle was not placed by its column");
+        const Vector3 position = rect->get_position();
+        const std::string name = rect->get_name()->ToUtf8();
+        fprintf(out, "%s %.4f %.4f\n", name.c_str(), static_cast<double>(position.x), static_cast<double>(position.y));
+        fprintf(stderr, "%s at (%.3f, %.3f), computed (%.3f, %.3f)\n", name.c_str(), static_cast<double>(position.x),
+                static_cast<double>(position.y), static_cast<double>(expected.x), static_cast<double>(expected.y));
+        if (std::fabs(position.x - expected.x) > 1e-3f || std::fabs(position.y - expected.y) > 1e-3f)
+            Finish(10, "a rectangle is not where the column's rules put it");
+        ++checked;
+    }
+
+    // The column's children at their own sizes, where the rules put them from the column's own centre.
+    void Stack(const Ref<RectTransform>& column, Vector3 centre, float spacing,
+               void (*visit)(Checker&, const Ref<RectTransform>&, Vector3))
+    {
+        std::vector<Vector2> sizes;
+        for (int32_t i = 0; i < column->get_childCount(); ++i)
+            sizes.push_back(RectChild(column, i)->get_sizeDelta());
+        const Column computed = StackCentred(sizes, spacing);
+        if (std::fabs(column->get_sizeDelta().y - computed.height) > 1e-3f)
+            Finish(11, "a column is not as tall as its children and spacings");
+        for (int32_t i = 0; i < column->get_childCount(); ++i)
+        {
+            const Vector3 expected{centre.x + computed.centres[i].x * factor, centre.y + computed.centres[i].y * factor, centre.z};
+            At(RectChild(column, i), expected);
+            if (visit != nullptr)
+                visit(*this, RectChild(column, i), expected);
+        }
+    }
+};
+
+// The header's "Levels" column sits at the header's centre.
+void VisitHeader(Checker& checker, const Ref<RectTransform>& header, Vector3 centre)
+{
+    Ref<RectTransform> levels = ScriptRuntime::As<RectTransform>(header->Find(System::String::FromUtf8("Levels")));
+    Ref<QuarnEngine::UI::VerticalLayoutGroup> group =
+        levels ? levels->GetComponent<QuarnEngine::UI::VerticalLayoutGroup>() : Ref<QuarnEngine::UI::VerticalLayoutGroup>();
+    if (!group || levels->get_anchoredPosition() != (Vector2{0.0f, 0.0f}))
+        Finish(12, "a header has no levels column at its centre");
+    checker.Stack(levels, centre, group->get_spacing(), nullptr);
+}
+
+void CheckTheMenuAndExit()
+{
+    LoadFirstScene();
+    FakeLoopClock clock;
+    auto frame = [&clock]
+    {
+        clock.Advance(1.0 / 60.0);
+        PlayerLoop();
+    };
+    // The list builder adds the items over the menu's first frames; then a frame lays them out.
+    for (int i = 0; i < 300 && FindGameObjectNamed("sample") == nullptr; ++i)
+        frame();
+    for (int i = 0; i < 3; ++i)
+        frame();
+    Ref<QuarnEngine::Canvas> canvas = ComponentOn<QuarnEngine::Canvas>("Level List");
+    Ref<QuarnEngine::UI::CanvasScaler> scaler = ScriptOn<QuarnEngine::UI::CanvasScaler>("Level List");
+    Ref<QuarnEngine::UI::VerticalLayoutGroup> headerGroup = ScriptOn<QuarnEngine::UI::VerticalLayoutGroup>("Headers");
+    Ref<RectTransform> headers = headerGroup ? ScriptRuntime::As<RectTransform>(headerGroup->get_transform()) : Ref<RectTransform>();
+    if (!canvas || !scaler || !headers || !headerGroup)
+        Finish(2, "the menu has no scaled list canvas or no headers column");
+    if (FindGameObjectNamed("sample") == nullptr)
+        Finish(8, "the list builder added no level item");
+    const Vector2 screen{static_cast<float>(QuarnEngine::Screen::get_width()), static_cast<float>(QuarnEngine::Screen::get_height())};
+    if (screen != (Vector2{1280.0f, 720.0f}))
+        Finish(3, "the headless screen is not 1280 x 720");
+
+    Checker checker;
+    checker.factor = ScreenSizeFactor(screen, scaler->get_referenceResolution(), scaler->get_matchWidthOrHeight());
+    if (std::fabs(canvas->get_scaleFactor() - checker.factor) > 1e-5f)
+        Finish(4, "the canvas does not scale by the scaler's factor for the screen");
+    // The overlay canvas covers the screen: its centre is the screen's, the headers column at its centre.
+    Ref<RectTransform> canvasRect = ScriptRuntime::As<RectTransform>(canvas->get_transform());
+    const Vector3 canvasCentre = canvasRect->get_position();
+    if (std::fabs(canvasCentre.x - screen.x * 0.5f) > 1e-3f || std::fabs(canvasCentre.y - screen.y * 0.5f) > 1e-3f ||
+        headers->get_anchoredPosition() != (Vector2{0.0f, 0.0f}))
+        Finish(5, "the list canvas is not centred on the screen or the headers column not on it");
+    checker.out = fopen(g_PositionsFile.c_str(), "w");
+    if (checker.out == nullptr)
+        Finish(6, "the positions file cannot be written");
+    checker.Stack(headers, canvasCentre, headerGroup->get_spacing(), &VisitHeader);
+    fclose(checker.out);
+    // One header ("Crossings") holding one level item ("sample").
+    if (checker.checked != 2)
+        Finish(7, "the menu does not hold one header with one level item");
+    Finish(0);
+}
+
+void RunTheMenu()
+{
+    g_Folder = MakeTemporaryFolder();
+    if (mkdir((g_Folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_Folder + "/Data"))
+        Finish(100, "the data builder failed");
+    PlayerShellCalls calls = PlayerShellCalls::Default();
+    calls.loadFirstScene = &CheckTheMenuAndExit;
+    QuarnAppController controller(g_Folder.c_str(), calls);
+    Finish(RunApplicationMain(controller) == 0 ? 101 : 102, "the player ended before the test did");
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The file a run writes its positions to, in the scratch folder that the test process and its
+// death-test children share.
+std::string PositionsFile(int run)
+{
+    return TestFolders::ScratchFolder() + "/sample-menu-positions-" + std::to_string(run) + ".txt";
+}
+
+TEST(SampleMenuLayout, PlacesTheHeadersAndLevelItemsByTheColumnsAndTheScalerAndEqualOnTwoRuns)
+{
+    std::string runs[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        EXPECT_EXIT(
+            {
+                g_PositionsFile = PositionsFile(run);
+                RunTheMenu();
+            },
+            testing::ExitedWithCode(0), "");
+        runs[run] = ReadText(PositionsFile(run));
+        std::remove(PositionsFile(run).c_str());
+    }
+    EXPECT_FALSE(runs[0].empty());
+    EXPECT_EQ(runs[0], runs[1]);
+}
+} // namespace SampleMenuLayoutTests

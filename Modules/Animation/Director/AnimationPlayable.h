@@ -1,0 +1,88 @@
+#pragma once
+// The base of every playable that produces animation (kind 0): two evaluation passes an animator
+// drives (root motion, then animation), the flags that decide when a subtree's per-binding memory is
+// rebuilt, and the walks through which an animator learns what a subtree holds. Script playables
+// (kind 3) are transparent: an input through one reads that playable's input at the port it feeds.
+// Main thread, except the two passes, which run in the animator's evaluation.
+#include "Modules/Animation/Director/AnimationPassRecords.h"
+#include "Modules/Animation/kinetra/memory/Allocators.h"
+#include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class AnimationClip;
+class AnimationClipPlayable;
+class Animator;
+struct AnimationClipEventInfo;
+
+class AnimationPlayable : public Playable
+{
+public:
+    explicit AnimationPlayable(PlayableGraph& graph);
+    ~AnimationPlayable() override;
+
+    // A new animation playable of the graph (the graph owns it).
+    static AnimationPlayable* Create(PlayableGraph& graph);
+
+    // Marks the connection as a change the bound animators rebind for (also a refused one).
+    bool ConnectInput(Playable* source, int32_t index, int32_t sourcePort) override;
+    void DestroyCleanup() override;
+
+    virtual void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input,
+                                   AnimationPassOutput& output);
+    virtual void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input,
+                                  AnimationPassOutput& output);
+    virtual void CollectAnimationClips(dynamic_array<AnimationClip*>& clips);
+    // The clips' event spans of the frame; each input's weight scales the weight handed down.
+    virtual void CollectAnimationEvents(dynamic_array<AnimationClipEventInfo>& events, float weight);
+    virtual void CollectAnimationClipPlayables(dynamic_array<AnimationClipPlayable*>& playables);
+    // The weight the last event collection saw (clip playables keep it).
+    virtual void SetLastEventWeight(float weight) { static_cast<void>(weight); }
+    virtual void CapturePoses(const AnimationBindingContext& context, kinetra::AnimationPassResult* result);
+    virtual void CollectAnimatorControllerPlayables(dynamic_array<AnimationPlayable*>& playables);
+    // The animator joins the user lists of what the subtree plays.
+    virtual void JoinUserLists(Animator& animator);
+    virtual void AllocateBindings(const AnimationBindingContext& context);
+    virtual void DeallocateBindings();
+    // Layers a controller playable plays (0 for others): the animator's IK pass count.
+    virtual int32_t GetLayerCount() const { return 0; }
+
+    // The animation playable feeding input `index`, through script playables; null for none.
+    AnimationPlayable* GetAnimationInput(int32_t index) const;
+    void RequestRebind();
+    // Up through output 0 while a playable has exactly one output: the top-most animation playable.
+    static AnimationPlayable* FindRebindRoot(Playable* start);
+    // A playable's own inner connection, which does not make the animators rebind.
+    static bool ConnectInternal(Playable* source, Playable* destination, int32_t sourcePort, int32_t destinationInput);
+
+    bool GetInputsChanged() const { return m_InputsChanged; }
+    void ClearInputsChanged() { m_InputsChanged = false; }
+    bool GetCaptureRequested() const { return m_CaptureRequested; }
+    void SetCaptureRequested(bool requested) { m_CaptureRequested = requested; }
+    bool GetRebindRequested() const { return m_RebindRequested; }
+    bool GetDescendantRebindRequested() const { return m_DescendantRebindRequested; }
+    void ClearDescendantRebindRequested() { m_DescendantRebindRequested = false; }
+    bool GetBindingsAllocated() const { return m_BindingsAllocated; }
+    // Any playable of the subtree (this one included) had an input connected.
+    bool SubtreeInputsChanged() const;
+
+    // The subtree's reallocation before an evaluation (only playables flagged or never allocated),
+    // and the unconditional one of a full rebind.
+    void ReallocateSubtree(const AnimationBindingContext& context);
+    void RebindSubtree(const AnimationBindingContext& context);
+    // DeallocateBindings on every playable of the subtree.
+    void DeallocateSubtree();
+
+protected:
+    kinetra::memory::HeapAllocator m_Allocator;
+
+private:
+    bool m_InputsChanged = false;
+    bool m_CaptureRequested = false;
+    bool m_RebindRequested = false;
+    bool m_DescendantRebindRequested = false;
+    bool m_BindingsAllocated = false;
+};
+
+// The animation playable a source or input leads to: itself when it is one, else through script
+// playables' inputs at the port followed; null for none.
+AnimationPlayable* ResolveAnimationPlayable(Playable* playable, int32_t port);

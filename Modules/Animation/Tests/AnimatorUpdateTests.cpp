@@ -1,0 +1,567 @@
+// The animator batch update: a clip played through a clip playable moves the animator's transforms
+// frame by frame, root motion moves the game object (or a script takes it over), the batches skip
+// what culling, enabling and the pending-update flag say, outputs fold into one record, one
+// hierarchy is written in list order, jobs split as the minimum block length says, animators timed
+// by physics step once per fixed step, the clip events reach the script functions by their
+// parameters, and the legacy animation manager walks its lists.
+#include "Modules/Animation/AnimatorUpdate.h"
+
+#include "Modules/Animation/AnimationEvents.h"
+#include "Modules/Animation/AnimationManager.h"
+
+#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Tests/AnimationTestScripts.h"
+#include "Modules/Animation/Tests/AnimatorBatchTestSupport.h"
+#include "Modules/Animation/AnimatorBindingRecords.h"
+#include "Modules/Animation/kinetra/Avatar.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/BlockRange.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace AnimatorBatchTests
+{
+using AnimationTests::Record;
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+class AnimatorUpdateTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    AnimatorUpdateTest() : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll", "AnimationTests.dll"}) {}
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        Record::s_Events.clear();
+        Record::s_OnAnimatorMove = nullptr;
+        m_Graph = ResolvePlayableGraph(CreatePlayableGraph("Batch"));
+    }
+    void TearDown() override
+    {
+        Record::s_OnAnimatorMove = nullptr;
+        DestroyPlayableGraph(m_Graph->GetHandle());
+        ScriptAPIFixture::TearDown();
+        if (DirectorManager* director = GetDirectorManagerIfExists())
+            director->ProcessCommands();
+    }
+    template <class T> T& Kept(T* object)
+    {
+        Keep(object);
+        return *object;
+    }
+    // "Hero" (the animator) with the child "Lamp".
+    ::Animator& MakeHero(const char* name = "Hero", Transform* parent = nullptr)
+    {
+        GameObject& hero = MakeGameObject(name, parent);
+        MakeGameObject("Lamp", hero.QueryTransform());
+        return *static_cast<::Animator*>(AddComponent(hero, ::Animator::GetTypeStatic()));
+    }
+    static Transform& Lamp(::Animator& animator) { return animator.GetGameObject().QueryTransform()->GetChild(0); }
+    static Transform& Root(::Animator& animator) { return *animator.GetGameObject().QueryTransform(); }
+
+    PlayableGraph* m_Graph = nullptr;
+};
+
+void ExpectLampAt(::Animator& animator, double playableTime, const char* when)
+{
+    const float t = static_cast<float>(std::fmod(playableTime, 1.0));
+    const Vector3f position = LampPositionCurve().Evaluate(t);
+    const Quaternionf rotation = Normalize(LampRotationCurve().Evaluate(t));
+    Transform& lamp = animator.GetGameObject().QueryTransform()->GetChild(0);
+    const Vector3f local = lamp.GetLocalPosition();
+    Quaternionf turn = lamp.GetLocalRotation();
+    if (Dot(turn, rotation) < 0.0f)
+        turn = turn * -1.0f;
+    EXPECT_NEAR(local.y, position.y, 1e-5f) << when;
+    EXPECT_NEAR(local.x, 0.0f, 1e-5f) << when;
+    EXPECT_NEAR(turn.z, rotation.z, 1e-5f) << when;
+    EXPECT_NEAR(turn.w, rotation.w, 1e-5f) << when;
+}
+
+TEST_F(AnimatorUpdateTest, EachSteppedFrameMovesTheChildToTheClipsCurvesAndLeavesTheAnimatorsTransform)
+{
+    ::Animator& hero = MakeHero();
+    hero.SetApplyRootMotion(true);
+    Root(hero).SetPosition(Vector3f(4, 5, 6));
+    AnimationClip& clip = Kept(MakeLampClip());
+    const PlayedClip played = PlayOn(*m_Graph, hero, clip);
+    for (int frame = 1; frame <= 45; ++frame) // past the loop's end
+    {
+        m_Graph->Evaluate(kFrame);
+        ExpectLampAt(hero, played.playable->GetTime(), ("frame " + std::to_string(frame)).c_str());
+        EXPECT_EQ(Root(hero).GetPosition(), Vector3f(4, 5, 6)) << "the clip does not animate the root";
+    }
+    EXPECT_TRUE(hero.IsInitialized());
+}
+
+TEST_F(AnimatorUpdateTest, RootMotionMovesTheGameObjectByEachFramesDeltaOnlyWhenApplied)
+{
+    for (bool apply : {true, false})
+    {
+        SCOPED_TRACE(apply ? "applied" : "not applied");
+        ::Animator& hero = MakeHero(apply ? "Walker" : "Stander");
+        hero.SetApplyRootMotion(apply);
+        Root(hero).SetPosition(Vector3f(5, 0, 0));
+        AnimationClip& clip = Kept(MakeWalkClip(1.0f, 10.0f));
+        const PlayedClip played = PlayOn(*m_Graph, hero, clip);
+        float expectedX = 5.0f;
+        for (int frame = 1; frame <= 20; ++frame)
+        {
+            m_Graph->Evaluate(kFrame);
+            EXPECT_NEAR(hero.GetDeltaPosition().x, kFrame, 1e-5f) << "frame " << frame;
+            expectedX += hero.GetDeltaPosition().x;
+            // Without root motion the root takes the clip's own value: it does not travel from 5.
+            const float x = apply ? expectedX : static_cast<float>(played.playable->GetTime());
+            EXPECT_NEAR(Root(hero).GetPosition().x, x, 1e-4f) << "frame " << frame;
+        }
+        played.output->SetTarget(nullptr);
+    }
+}
+
+TEST_F(AnimatorUpdateTest, AnOnAnimatorMoveHandlerGetsTheDeltaAndReplacesTheWrite)
+{
+    ::Animator& hero = MakeHero();
+    hero.SetApplyRootMotion(true);
+    ASSERT_NE(AddComponent(hero.GetGameObject(), ::MonoBehaviour::GetTypeStatic(),
+                           ScriptRuntime::ClassOf<AnimationTests::MoveTaker>()),
+              nullptr);
+    AnimationClip& clip = Kept(MakeWalkClip(1.0f, 10.0f));
+    PlayOn(*m_Graph, hero, clip);
+    static ::Animator* s_Hero = nullptr;
+    static std::vector<float> s_Deltas;
+    s_Hero = &hero;
+    s_Deltas.clear();
+    Record::s_OnAnimatorMove = []
+    {
+        s_Deltas.push_back(s_Hero->GetDeltaPosition().x);
+        Transform& root = *s_Hero->GetGameObject().QueryTransform();
+        root.SetPosition(root.GetPosition() + Vector3f(0, 2.0f * s_Hero->GetDeltaPosition().x, 0));
+    };
+    for (int frame = 0; frame < 3; ++frame)
+        m_Graph->Evaluate(kFrame);
+    ASSERT_EQ(s_Deltas.size(), 3u);
+    for (float delta : s_Deltas)
+        EXPECT_NEAR(delta, kFrame, 1e-5f);
+    EXPECT_NEAR(Root(hero).GetPosition().y, 6.0f * kFrame, 1e-4f) << "the handler's write stands";
+    EXPECT_NEAR(Root(hero).GetPosition().x, 0.0f, 1e-6f) << "the animator writes no root of its own";
+}
+
+TEST_F(AnimatorUpdateTest, AHandlerThatDestroysItsAnimatorMakesTheRestOfTheBatchSkipIt)
+{
+    ::Animator& doomed = MakeHero("Doomed");
+    ::Animator& other = MakeHero("Other");
+    doomed.SetApplyRootMotion(true);
+    ASSERT_NE(AddComponent(doomed.GetGameObject(), ::MonoBehaviour::GetTypeStatic(),
+                           ScriptRuntime::ClassOf<AnimationTests::MoveTaker>()),
+              nullptr);
+    AnimationClip& lamp = Kept(MakeLampClip());
+    PlayOn(*m_Graph, doomed, lamp);
+    const PlayedClip played = PlayOn(*m_Graph, other, lamp);
+    static ::Animator* s_Doomed = nullptr;
+    s_Doomed = &doomed;
+    const int32_t doomedID = doomed.GetInstanceID();
+    Record::s_OnAnimatorMove = []
+    {
+        if (s_Doomed != nullptr)
+            DestroyObjectHighLevel(s_Doomed);
+        s_Doomed = nullptr;
+    };
+    m_Graph->Evaluate(kFrame);
+    EXPECT_EQ(FindLiveObject(doomedID), nullptr);
+    ExpectLampAt(other, played.playable->GetTime(), "the other animator of the batch");
+    m_Graph->Evaluate(kFrame);
+    ExpectLampAt(other, played.playable->GetTime(), "the next frame");
+}
+
+TEST_F(AnimatorUpdateTest, AnEmptyListDoesNothingAndADisabledAnimatorWaitsForAnExplicitUpdate)
+{
+    UpdateAnimators(nullptr, 0, true, true, false);
+    ::Animator& hero = MakeHero();
+    AnimationClip& clip = Kept(MakeLampClip());
+    const PlayedClip played = PlayOn(*m_Graph, hero, clip);
+    m_Graph->Evaluate(0.25f);
+    ExpectLampAt(hero, 0.25, "enabled");
+    hero.SetEnabled(false);
+    m_Graph->Evaluate(0.25f);
+    ExpectLampAt(hero, 0.25, "the batches skip a disabled animator");
+    hero.Update(0.0f);
+    ExpectLampAt(hero, played.playable->GetTime(), "Animator.Update updates it");
+    EXPECT_NEAR(Lamp(hero).GetLocalPosition().y, LampPositionCurve().Evaluate(0.5f).y, 1e-5f);
+}
+
+TEST_F(AnimatorUpdateTest, CullingTransformWritesWithNothingVisibleStillFiresEventsAndMovesTheRoot)
+{
+    ::Animator& hero = MakeHero();
+    hero.SetApplyRootMotion(true);
+    ASSERT_NE(AddComponent(hero.GetGameObject(), ::MonoBehaviour::GetTypeStatic(),
+                           ScriptRuntime::ClassOf<AnimationTests::EventReceiver>()),
+              nullptr);
+    hero.SetCullingMode(AnimatorCulling::kCullTransformWrites);
+    ASSERT_FALSE(hero.IsVisible()) << "no renderer to see";
+    AnimationClip& walk = Kept(MakeWalkClip(1.0f, 1.0f));
+    walk.AddEvent("OnCue", "step", 0.1f);
+    AnimationClip& lamp = Kept(MakeLampClip());
+    PlayOn(*m_Graph, hero, walk);
+    PlayOn(*m_Graph, hero, lamp);
+    for (int frame = 0; frame < 6; ++frame)
+        m_Graph->Evaluate(kFrame);
+    EXPECT_EQ(Record::s_Events, std::vector<std::string>{"cue:step"});
+    EXPECT_NEAR(Root(hero).GetPosition().x, 6.0f * kFrame, 1e-4f) << "root motion applies";
+    EXPECT_EQ(Lamp(hero).GetLocalPosition(), Vector3f(0, 0, 0)) << "no pose is written";
+}
+
+// The prepare pass shows by its OnAnimatorMove call.
+TEST_F(AnimatorUpdateTest, CullingTheWholeUpdateSkipsTheAnimatorUnlessItsPendingUpdateFlagIsSet)
+{
+    ::Animator& hero = MakeHero();
+    hero.SetCullingMode(AnimatorCulling::kCullWholeUpdate);
+    ASSERT_FALSE(hero.IsVisible());
+    ASSERT_NE(AddComponent(hero.GetGameObject(), ::MonoBehaviour::GetTypeStatic(),
+                           ScriptRuntime::ClassOf<AnimationTests::MoveTaker>()),
+              nullptr);
+    AnimationClip& walk = Kept(MakeWalkClip(1.0f, 10.0f));
+    PlayOn(*m_Graph, hero, walk);
+    m_Graph->Evaluate(kFrame);
+    EXPECT_EQ(Record::s_Events, std::vector<std::string>{"move"}) << "a new animator's update is pending";
+    EXPECT_FALSE(hero.GetAvatarData()->memory->m_Pending);
+    m_Graph->Evaluate(kFrame);
+    EXPECT_EQ(Record::s_Events.size(), 1u) << "skipped once the pending update ran";
+    hero.GetAvatarData()->memory->m_Pending = true;
+    m_Graph->Evaluate(kFrame);
+    EXPECT_EQ(Record::s_Events.size(), 2u) << "the pending update runs the prepare pass";
+    EXPECT_FALSE(hero.GetAvatarData()->memory->m_Pending);
+}
+
+// The animator's own output plays "y = 1", another output "y = 3" at weight 0.5: with the own one
+// first the blend gives 2 (the other way round it would give 1).
+TEST_F(AnimatorUpdateTest, TwoOutputsOnOneAnimatorMakeOneRecordWithTheAnimatorsOwnOutputFirst)
+{
+    AnimatorController& controller = Kept(Object::Produce<AnimatorController>());
+    controller.AddState(controller.AddLayer("Base"), "Idle", {});
+    ::Animator& hero = MakeHero();
+    hero.SetRuntimeAnimatorController(&controller);
+    auto constant = [&](float y) -> AnimationClip&
+    {
+        AnimationClip& clip = Kept(Object::Produce<AnimationClip>());
+        AnimationCurveTpl<Vector3f> curve(kMemTest);
+        curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, y, 0)));
+        curve.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(0, y, 0)));
+        clip.AddPositionCurve(curve, "Lamp");
+        clip.EnsureBuilt();
+        return clip;
+    };
+    PlayableGraph& own = *ResolvePlayableGraph(hero.GetGraphHandle());
+    AnimationPlayableOutput& ownOutput =
+        *static_cast<AnimationPlayableOutput*>(ResolvePlayableOutput(hero.GetOutputHandle()));
+    ownOutput.SetSourcePlayable(AnimationClipPlayable::Create(own, &constant(1.0f)));
+    const PlayedClip other = PlayOn(*m_Graph, hero, constant(3.0f), 0.5f);
+    ASSERT_EQ(hero.GetBoundOutputs().size(), 2u);
+    AnimationPlayableOutput* outputs[] = {other.output, &ownOutput};
+    UpdateAnimators(outputs, 2, true, true, false);
+    EXPECT_NEAR(Lamp(hero).GetLocalPosition().y, 2.0f, 1e-5f);
+}
+
+// "Rig" and its child "Arm" both animate the arm's "Lamp" (paths "Arm/Lamp" and "Lamp"): the
+// animator later in the list writes last, however many workers run the group.
+TEST_F(AnimatorUpdateTest, AnimatorsOfOneHierarchyAreWrittenByOneJobInListOrder)
+{
+    ::Animator& rig = MakeHero("Rig");
+    GameObject& arm = MakeGameObject("Arm", &Root(rig));
+    Transform& lamp = *MakeGameObject("Lamp", arm.QueryTransform()).QueryTransform();
+    ::Animator& armAnimator = *static_cast<::Animator*>(AddComponent(arm, ::Animator::GetTypeStatic()));
+    auto lampAt = [&](float y, const char* path) -> AnimationClip&
+    {
+        AnimationClip& clip = Kept(Object::Produce<AnimationClip>());
+        AnimationCurveTpl<Vector3f> curve(kMemTest);
+        curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, y, 0)));
+        curve.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(0, y, 0)));
+        clip.AddPositionCurve(curve, path);
+        clip.EnsureBuilt();
+        return clip;
+    };
+    const PlayedClip fromRig = PlayOn(*m_Graph, rig, lampAt(1.0f, "Arm/Lamp"));
+    const PlayedClip fromArm = PlayOn(*m_Graph, armAnimator, lampAt(3.0f, "Lamp"));
+    ASSERT_EQ(Root(rig).GetTransformAccess().hierarchy, lamp.GetTransformAccess().hierarchy);
+    CreateJobQueue("AnimatorUpdate", "Worker", 7);
+    for (int round = 0; round < 20; ++round)
+    {
+        AnimationPlayableOutput* rigFirst[] = {fromRig.output, fromArm.output};
+        UpdateAnimators(rigFirst, 2, true, true, false);
+        EXPECT_EQ(lamp.GetLocalPosition().y, 3.0f) << "round " << round;
+        AnimationPlayableOutput* armFirst[] = {fromArm.output, fromRig.output};
+        UpdateAnimators(armFirst, 2, true, true, false);
+        EXPECT_EQ(lamp.GetLocalPosition().y, 1.0f) << "round " << round;
+    }
+    DestroyJobQueue();
+}
+
+TEST_F(AnimatorUpdateTest, JobPhasesSplitByTheSquareRootOfTheRecordCount)
+{
+    struct Case
+    {
+        size_t records;
+        uint32_t minimum;
+        size_t mostRanges;
+    };
+    const Case cases[] = {{1, 2, 1}, {3, 2, 2}, {4, 3, 2}, {8, 3, 3}, {9, 4, 3}, {100, 11, 10}};
+    CreateJobQueue("AnimatorUpdate", "Worker", 7);
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GetAnimatorJobMinimumBlockLength(c.records), c.minimum) << c.records << " records";
+        BlockRange ranges[kMaxBlockRanges];
+        EXPECT_LE(SplitIntoBlockRangesForWorkers(ranges, c.records, c.minimum), c.mostRanges) << c.records;
+    }
+    DestroyJobQueue();
+}
+
+TEST_F(AnimatorUpdateTest, AnAnimatorTimedByPhysicsUpdatesOncePerFixedStep)
+{
+    ::Animator& hero = MakeHero();
+    hero.SetUpdateMode(AnimatorUpdateTiming::kAnimatePhysics);
+    AnimationClip& clip = Kept(MakeLampClip());
+    const PlayedClip played = PlayOn(*m_Graph, hero, clip);
+    dynamic_array<PlayableStageCallbackRequest> requests(kMemTest);
+    played.output->AddStageCallbacks(requests);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].m_Phase, DirectorPhase::kFixedUpdate);
+    EXPECT_EQ(requests[1].m_Phase, DirectorPhase::kFixedUpdatePostPhysics);
+
+    DirectorManager& director = GetDirectorManager();
+    m_Graph->SetTimeUpdateMode(kDirectorUpdateGameTime);
+    m_Graph->SetUpdatePhase(static_cast<int32_t>(DirectorPhase::kFixedUpdate));
+    m_Graph->Play();
+    director.ProcessCommands();
+    DirectorFrameTimes times;
+    times.m_ScaledDelta = 0.05f;
+    times.m_UnscaledDelta = 0.05f;
+    times.m_FixedDelta = 0.02f;
+    director.SampleTime(times);
+    for (int step = 1; step <= 3; ++step)
+    {
+        director.FixedSampleTime(times);
+        director.RunPhase(DirectorPhase::kFixedUpdate);
+        director.RunPhase(DirectorPhase::kFixedUpdatePostPhysics);
+        EXPECT_NEAR(played.playable->GetTime(), 0.02 * step, 1e-6) << "step " << step;
+        ExpectLampAt(hero, played.playable->GetTime(), "after a fixed step");
+    }
+    const Vector3f before = Lamp(hero).GetLocalPosition();
+    director.RunPhase(DirectorPhase::kUpdateAnimationBegin);
+    director.RunPhase(DirectorPhase::kUpdateAnimationEnd);
+    EXPECT_EQ(Lamp(hero).GetLocalPosition(), before) << "the frame's animation stages leave it";
+    m_Graph->Stop();
+    director.ProcessCommands();
+}
+} // namespace AnimatorBatchTests
+
+namespace AnimatorBatchTests
+{
+class AnimationEventTest : public AnimatorUpdateTest
+{
+protected:
+    // Coroutines wait in the delayed-call manager.
+    void SetUp() override
+    {
+        AnimatorUpdateTest::SetUp();
+        m_Delayed = Object::Produce<DelayedCallManager>();
+        m_Delayed->Reset();
+        SetManagerInContext(kDelayedCallManagerSlot, m_Delayed);
+        m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
+    }
+    void TearDown() override
+    {
+        AnimatorUpdateTest::TearDown();
+        SetManagerInContext(kDelayedCallManagerSlot, nullptr);
+        DestroySingleObject(m_Delayed);
+    }
+    // A receiver labelled for the record, on the animator's game object.
+    MonoBehaviour& AddReceiver(::Animator& animator, const char* label)
+    {
+        auto* behaviour =
+            static_cast<::MonoBehaviour*>(AddComponent(animator.GetGameObject(), ::MonoBehaviour::GetTypeStatic(),
+                                                       ScriptRuntime::ClassOf<AnimationTests::TypedReceiver>()));
+        EXPECT_NE(behaviour, nullptr);
+        static_cast<AnimationTests::TypedReceiver*>(behaviour->GetInstance())->m_Label =
+            System::String::FromUtf8(label);
+        return *behaviour;
+    }
+    int Logged(const char* text) const
+    {
+        int count = 0;
+        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+            count += entry.message.find(text) != core::string::npos;
+        return count;
+    }
+    DelayedCallManager* m_Delayed = nullptr;
+};
+
+TEST_F(AnimationEventTest, ALoopingClipFiresEachEventOncePerLoopAndAnEventAtTheStartWhenTheWeightRises)
+{
+    ::Animator& hero = MakeHero();
+    AddReceiver(hero, "R");
+    AnimationClip& clip = Kept(MakeLampClip());
+    clip.AddEvent("OnText", "start", 0.0f);
+    clip.AddEvent("OnText", "half", 0.5f);
+    PlayOn(*m_Graph, hero, clip);
+    std::vector<size_t> firedAfter;
+    for (int frame = 1; frame <= 70; ++frame) // 2.33 s
+    {
+        m_Graph->Evaluate(kFrame);
+        firedAfter.push_back(Record::s_Events.size());
+    }
+    EXPECT_EQ(firedAfter[0], 1u) << "the start's event fires in the frame the weight rises from 0";
+    EXPECT_EQ(firedAfter[13], 1u);
+    EXPECT_EQ(firedAfter[15], 2u) << "half way through the first loop";
+    EXPECT_EQ(Record::s_Events,
+              (std::vector<std::string>{"R:text start", "R:text half", "R:text start", "R:text half", "R:text start"}));
+}
+
+TEST_F(AnimationEventTest, AFunctionGetsTheEventFieldItsParameterAsksForOrTheSignatureIsReported)
+{
+    ::Animator& hero = MakeHero();
+    AddReceiver(hero, "R");
+    AnimationClip& other = Kept(MakeLampClip());
+    struct Case
+    {
+        const char* function;
+        bool objectReference;
+        const char* recorded; // null: the error, nothing called
+    };
+    const Case cases[] = {
+        {"OnPlain", true, "R:plain"},         {"OnCount", false, "R:count 7"},   {"OnGait", false, "R:gait 7"},
+        {"OnGain", false, "R:gain 0.250000"}, {"OnText", false, "R:text words"}, {"OnTarget", false, "R:target null"},
+        {"OnTarget", true, nullptr},          {"OnPair", false, nullptr},        {"OnRoutine", false, "R:routine 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.function);
+        Record::s_Events.clear();
+        m_Log.Clear();
+        AnimationEvent event;
+        event.functionName = c.function;
+        event.data = "words";
+        event.intParameter = 7;
+        event.floatParameter = 0.25f;
+        if (c.objectReference)
+            event.objectReferenceParameter = &other;
+        EXPECT_TRUE(FireAnimationEvent(hero, event));
+        if (c.recorded != nullptr)
+        {
+            EXPECT_EQ(Record::s_Events, std::vector<std::string>{c.recorded});
+            EXPECT_EQ(Logged("Failed to call AnimationEvent"), 0);
+        }
+        else
+        {
+            EXPECT_TRUE(Record::s_Events.empty());
+            EXPECT_EQ(
+                Logged(
+                    ("Failed to call AnimationEvent " + std::string(c.function) + " of class TypedReceiver.").c_str()),
+                1);
+        }
+    }
+}
+
+TEST_F(AnimationEventTest, AFunctionTakingAnAnimationEventGetsItsFieldsAndWhereItCameFrom)
+{
+    ::Animator& hero = MakeHero();
+    AddReceiver(hero, "R");
+    AnimationClip& clip = Kept(MakeLampClip());
+    AnimationEvent event;
+    event.functionName = "OnEvent";
+    event.data = "words";
+    event.intParameter = 7;
+    event.floatParameter = 0.25f;
+    event.objectReferenceParameter = &clip;
+    AnimatorStateInfo state{};
+    state.nameHash = 42;
+    const AnimatorClipInfo played{clip.GetInstanceID(), 0.5f};
+    EXPECT_TRUE(FireAnimationEvent(hero, event, &state, &played));
+    const std::string fields = "R:event OnEvent words 7 0.250000 source ";
+    const std::string clipID = std::to_string(clip.GetInstanceID());
+    EXPECT_EQ(Record::s_Events, std::vector<std::string>{fields + "2 state 42 clip " + clipID + " object"});
+    Record::s_Events.clear();
+    const int legacyState = 0;
+    event.objectReferenceParameter = nullptr;
+    EXPECT_TRUE(FireEvent(event, hero, &legacyState, nullptr, nullptr));
+    EXPECT_EQ(Record::s_Events, std::vector<std::string>{fields + "1 state 0 clip 0 no object"});
+    EXPECT_EQ(event.stateSender, nullptr) << "the senders hold only during the call";
+}
+
+TEST_F(AnimationEventTest, EveryScriptComponentWithTheFunctionIsCalledInOrderAndAnInactiveObjectCallsNone)
+{
+    ::Animator& hero = MakeHero();
+    AddReceiver(hero, "A");
+    AddReceiver(hero, "B").SetEnabled(false);
+    AnimationEvent event;
+    event.functionName = "OnPlain";
+    EXPECT_TRUE(FireAnimationEvent(hero, event));
+    EXPECT_EQ(Record::s_Events, (std::vector<std::string>{"A:plain", "B:plain"})) << "a disabled component too";
+    Record::s_Events.clear();
+    hero.GetGameObject().SetActive(false);
+    EXPECT_FALSE(FireAnimationEvent(hero, event));
+    EXPECT_TRUE(Record::s_Events.empty());
+}
+} // namespace AnimatorBatchTests
+
+namespace AnimatorBatchTests
+{
+// A legacy client that records its updates and may leave the list while it runs.
+class Client final : public LegacyAnimationClient
+{
+public:
+    explicit Client(std::vector<double>& times) : m_Times(times) {}
+    void UpdateAnimation(double time) override
+    {
+        m_Times.push_back(time);
+        if (m_LeaveWhileUpdating)
+            AnimationManager::Get()->Remove(*this);
+    }
+    bool m_LeaveWhileUpdating = false;
+
+private:
+    std::vector<double>& m_Times;
+};
+
+TEST(AnimationManagerTest, UpdatesTheNormalListWithTheGameTimeAndLetsAClientLeaveWhileItRuns)
+{
+    AnimationManager* manager = AnimationManager::Get();
+    ASSERT_NE(manager, nullptr) << "made when the module starts";
+    TimeManager* time = Object::Produce<TimeManager>(0, kMemBaseObject, ObjectCreationMode::Default);
+    time->Reset();
+    time->AwakeFromLoad(AwakeFromLoadMode::Default);
+    SetManagerInContext(kTimeManagerSlot, time);
+    std::vector<double> first, second, fixed;
+    Client a(first), b(second), c(fixed);
+    manager->Add(a, false);
+    manager->Add(a, false);
+    manager->Add(b, false);
+    manager->Add(c, true);
+    EXPECT_EQ(manager->GetCount(false), 2u) << "listed once";
+    a.m_LeaveWhileUpdating = true;
+    manager->Update();
+    manager->Update();
+    EXPECT_EQ(first.size(), 1u) << "it left during its first update";
+    EXPECT_EQ(second.size(), 2u);
+    EXPECT_TRUE(fixed.empty()) << "outside the fixed steps only the normal list runs";
+    EXPECT_EQ(second[0], time->GetCurTime());
+    manager->Remove(b);
+    manager->Remove(c);
+    EXPECT_EQ(manager->GetCount(false) + manager->GetCount(true), 0u);
+    SetManagerInContext(kTimeManagerSlot, nullptr);
+    DestroySingleObject(time);
+}
+} // namespace AnimatorBatchTests

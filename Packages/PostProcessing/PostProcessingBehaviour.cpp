@@ -1,0 +1,220 @@
+#include "Packages/PostProcessing/PostProcessingBehaviour.h"
+
+#include "Packages/PostProcessing/PostProcessingShaderNames.h"
+#include "ScriptAPI/Core/Graphics.h"
+#include "ScriptAPI/Core/QualitySettings.h"
+#include "ScriptAPI/IMGUI/Event.h"
+
+namespace PostProcessing
+{
+namespace
+{
+template <class T> Ref<T> Add(const Ref<System::Collections::Generic::List<PostProcessingComponentBase>>& list)
+{
+    Ref<T> component = ScriptRuntime::New<T>();
+    list->Add(component);
+    return component;
+}
+} // namespace
+
+void PostProcessingBehaviour::OnEnable()
+{
+    m_Components = ScriptRuntime::New<ComponentList>();
+    m_MaterialFactory = ScriptRuntime::New<MaterialFactory>();
+    m_RenderTextureFactory = ScriptRuntime::New<RenderTextureFactory>();
+    m_Context = ScriptRuntime::New<PostProcessingContext>();
+    m_DebugViews = Add<DebugViewsComponent>(m_Components);
+    m_AmbientOcclusion = Add<AmbientOcclusionComponent>(m_Components);
+    m_ScreenSpaceReflection = Add<ScreenSpaceReflectionComponent>(m_Components);
+    m_FogComponent = Add<FogComponent>(m_Components);
+    m_MotionBlur = Add<MotionBlurComponent>(m_Components);
+    m_Taa = Add<TaaComponent>(m_Components);
+    m_EyeAdaptation = Add<EyeAdaptationComponent>(m_Components);
+    m_DepthOfField = Add<DepthOfFieldComponent>(m_Components);
+    m_Bloom = Add<BloomComponent>(m_Components);
+    m_ChromaticAberration = Add<ChromaticAberrationComponent>(m_Components);
+    m_ColorGrading = Add<ColorGradingComponent>(m_Components);
+    m_UserLut = Add<UserLutComponent>(m_Components);
+    m_Grain = Add<GrainComponent>(m_Components);
+    m_Vignette = Add<VignetteComponent>(m_Components);
+    m_Dithering = Add<DitheringComponent>(m_Components);
+    m_Fxaa = Add<FxaaComponent>(m_Components);
+    m_ComponentStates.assign(static_cast<size_t>(m_Components->Count()), false);
+    set_useGUILayout(false);
+    m_Initialised = true;
+}
+
+void PostProcessingBehaviour::OnPreCull()
+{
+    m_Camera = GetComponent<QuarnEngine::Camera>();
+    if (!profile || !m_Camera || !m_Initialised)
+        return;
+    m_Context->Reset();
+    m_Context->profile = profile;
+    m_Context->camera = m_Camera;
+    m_Context->materialFactory = m_MaterialFactory;
+    m_Context->renderTextureFactory = m_RenderTextureFactory;
+    m_Context->set_interrupted(false);
+
+    const Ref<PostProcessingModel> models[] = {
+        profile->debugViews, profile->ambientOcclusion, profile->screenSpaceReflection, profile->fog,
+        profile->motionBlur, profile->antialiasing,     profile->eyeAdaptation,         profile->depthOfField,
+        profile->bloom,      profile->chromaticAberration, profile->colorGrading,      profile->userLut,
+        profile->grain,      profile->vignette,         profile->dithering,             profile->antialiasing};
+    for (int32_t i = 0; i < m_Components->Count(); ++i)
+        (*m_Components)[i]->Init(m_Context, models[i]);
+
+    if (profile.Get() != m_PreviousProfile.Get())
+    {
+        DisableComponents();
+        m_PreviousProfile = profile;
+    }
+    CheckObservers();
+
+    int32_t flags = static_cast<int32_t>(m_Camera->get_depthTextureMode());
+    for (int32_t i = 0; i < m_Components->Count(); ++i)
+    {
+        Ref<PostProcessingComponentBase> component = (*m_Components)[i];
+        if (component->get_active())
+            flags |= static_cast<int32_t>(component->GetCameraFlags());
+    }
+    m_Camera->set_depthTextureMode(static_cast<QuarnEngine::DepthTextureMode>(flags));
+    // The temporal anti-aliasing jitter belongs to that effect, which this stack does not run.
+}
+
+void PostProcessingBehaviour::DisableComponents()
+{
+    for (int32_t i = 0; i < m_Components->Count(); ++i)
+    {
+        Ref<PostProcessingComponentBase> component = (*m_Components)[i];
+        Ref<PostProcessingModel> model = component->GetModel();
+        if (model && model->get_enabled())
+            component->OnDisable();
+    }
+}
+
+void PostProcessingBehaviour::CheckObservers()
+{
+    for (int32_t i = 0; i < m_Components->Count(); ++i)
+    {
+        Ref<PostProcessingModel> model = (*m_Components)[i]->GetModel();
+        const bool enabled = model && model->get_enabled();
+        if (enabled != m_ComponentStates[static_cast<size_t>(i)])
+            (enabled ? m_ComponentsToEnable : m_ComponentsToDisable).push_back(i);
+    }
+    for (int32_t i : m_ComponentsToDisable)
+    {
+        m_ComponentStates[static_cast<size_t>(i)] = false;
+        (*m_Components)[i]->OnDisable();
+    }
+    for (int32_t i : m_ComponentsToEnable)
+    {
+        m_ComponentStates[static_cast<size_t>(i)] = true;
+        (*m_Components)[i]->OnEnable();
+    }
+    m_ComponentsToDisable.clear();
+    m_ComponentsToEnable.clear();
+}
+
+void PostProcessingBehaviour::TryExecuteCommandBuffer(const Ref<PostProcessingComponentCommandBuffer>& component)
+{
+    // No command-buffer effect runs in this stack (each reports itself inactive), so the table of
+    // attached buffers stays empty and an inactive effect has nothing to remove.
+    if (component->get_active())
+        ScriptRuntime::ThrowInvalidOperation("PostProcessingBehaviour: command-buffer effects are not available");
+}
+
+bool PostProcessingBehaviour::TryPrepareUberImageEffect(const Ref<PostProcessingComponentRenderTexture>& component,
+                                                        const Ref<QuarnEngine::Material>& material)
+{
+    if (!component->get_active())
+        return false;
+    component->Prepare(material);
+    return true;
+}
+
+void PostProcessingBehaviour::OnPreRender()
+{
+    if (!profile || !m_Initialised)
+        return;
+    TryExecuteCommandBuffer(m_DebugViews);
+    TryExecuteCommandBuffer(m_AmbientOcclusion);
+    TryExecuteCommandBuffer(m_ScreenSpaceReflection);
+    TryExecuteCommandBuffer(m_FogComponent);
+    TryExecuteCommandBuffer(m_MotionBlur);
+}
+
+void PostProcessingBehaviour::OnPostRender()
+{
+    // Only the temporal anti-aliasing jitter is undone here, and that effect does not run.
+}
+
+void PostProcessingBehaviour::OnGUI()
+{
+    Ref<QuarnEngine::Event> current = QuarnEngine::Event::get_current();
+    if (!current || current->get_type() != QuarnEngine::EventType::Repaint)
+        return;
+    if (!profile || !m_Context)
+        return;
+    if (m_ColorGrading->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::LogLut))
+        m_ColorGrading->OnGUI();
+}
+
+void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> source,
+                                            Ref<QuarnEngine::RenderTexture> destination)
+{
+    if (!profile || !m_Camera || !m_Initialised)
+    {
+        QuarnEngine::Graphics::Blit(source, destination);
+        return;
+    }
+    const bool fxaaActive = m_Fxaa->get_active();
+    Ref<QuarnEngine::Material> uber =
+        m_MaterialFactory->Get(System::String::FromUtf8(ShaderNames::kUberShader));
+    uber->set_shaderKeywords(System::Array<System::String>::New(0));
+    Ref<QuarnEngine::RenderTexture> src = source;
+    uber->SetTexture(System::String::FromUtf8(ShaderNames::kAutoExposure), GraphicsUtils::get_whiteTexture());
+    bool uberActive = false;
+    uberActive |= TryPrepareUberImageEffect(m_ChromaticAberration, uber);
+    uberActive |= TryPrepareUberImageEffect(m_ColorGrading, uber);
+    uberActive |= TryPrepareUberImageEffect(m_Vignette, uber);
+    uberActive |= TryPrepareUberImageEffect(m_UserLut, uber);
+    if (fxaaActive)
+        ScriptRuntime::ThrowInvalidOperation("PostProcessingBehaviour: FXAA is not available");
+    uberActive |= TryPrepareUberImageEffect(m_Grain, uber);
+    uberActive |= TryPrepareUberImageEffect(m_Dithering, uber);
+    if (uberActive)
+    {
+        if (!GraphicsUtils::get_isLinearColorSpace())
+            uber->EnableKeyword(System::String::FromUtf8(ShaderNames::kGammaSpace));
+        QuarnEngine::Graphics::Blit(src, destination, uber, 0);
+    }
+    else
+    {
+        QuarnEngine::Graphics::Blit(src, destination);
+        ++m_PlainCopyCount;
+    }
+    m_RenderTextureFactory->ReleaseAll();
+}
+
+void PostProcessingBehaviour::OnDisable()
+{
+    if (m_Initialised)
+    {
+        if (static_cast<bool>(profile))
+            DisableComponents();
+        m_Components->Clear();
+        m_MaterialFactory->Dispose();
+        m_RenderTextureFactory->Dispose();
+        m_Initialised = false;
+    }
+    GraphicsUtils::Dispose();
+}
+
+void PostProcessingBehaviour::ResetTemporalEffects()
+{
+    m_Taa->ResetHistory();
+    m_MotionBlur->ResetHistory();
+    m_EyeAdaptation->ResetHistory();
+}
+} // namespace PostProcessing

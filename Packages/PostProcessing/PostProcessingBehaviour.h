@@ -1,0 +1,87 @@
+#pragma once
+// PostProcessingBehaviour ("Effects/Post-Processing Behaviour"): on a camera's game object, runs the
+// image-effect chain its profile describes. Pre-cull binds the sixteen components to the profile's
+// models, notices profile switches and models turned on or off, and adds the active effects' depth
+// texture bits to the camera (never clearing one); pre-render fills or removes the command-buffer
+// effects' buffers; the image pass ends the chain in the uber material's pass 0, or in one plain copy
+// when no effect wrote into it. Without a profile or a camera the image pass is a copy and nothing else
+// runs. Main thread.
+#include "Packages/PostProcessing/ColorGradingComponent.h"
+#include "Packages/PostProcessing/PostProcessingComponents.h"
+#include "ScriptAPI/Core/Attributes.h"
+#include "ScriptAPI/Core/BindingAttributes.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/RenderTexture.h"
+#include "StandIns/ScriptRuntime/List.h"
+
+#include <vector>
+
+namespace PostProcessing
+{
+class SCRIPT_ATTR(ComponentMenu("Effects/Post-Processing Behaviour")) PostProcessingBehaviour final
+    : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(PostProcessingBehaviour, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnEnable();
+    void OnPreCull();
+    void OnPreRender();
+    void OnPostRender();
+    void OnRenderImage(Ref<QuarnEngine::RenderTexture> source, Ref<QuarnEngine::RenderTexture> destination);
+    void OnDisable();
+    // Repaints draw the active debug view's overlay (the log lookup table).
+    void OnGUI();
+    void ResetTemporalEffects();
+
+    // The number of command buffers attached to the camera.
+    int32_t get_commandBufferCount() { return m_CommandBufferCount; }
+    // Image passes that ended in a plain copy (no effect wrote into the uber material).
+    int32_t get_plainCopyCount() { return m_PlainCopyCount; }
+    // The colour grading component, made at enable (null before).
+    Ref<ColorGradingComponent> get_colorGradingComponent() { return m_ColorGrading; }
+
+    Ref<PostProcessingProfile> profile;
+
+private:
+    using ComponentList = System::Collections::Generic::List<PostProcessingComponentBase>;
+
+    void DisableComponents();
+    void CheckObservers();
+    void TryExecuteCommandBuffer(const Ref<PostProcessingComponentCommandBuffer>& component);
+    bool TryPrepareUberImageEffect(const Ref<PostProcessingComponentRenderTexture>& component,
+                                   const Ref<QuarnEngine::Material>& material);
+
+    Ref<ComponentList> m_Components;
+    // The model-enabled state last seen, by component list index.
+    SCRIPT_HIDDEN std::vector<bool> m_ComponentStates;
+    Ref<MaterialFactory> m_MaterialFactory;
+    Ref<RenderTextureFactory> m_RenderTextureFactory;
+    Ref<PostProcessingContext> m_Context;
+    Ref<QuarnEngine::Camera> m_Camera;
+    Ref<PostProcessingProfile> m_PreviousProfile;
+
+    Ref<DebugViewsComponent> m_DebugViews;
+    Ref<AmbientOcclusionComponent> m_AmbientOcclusion;
+    Ref<ScreenSpaceReflectionComponent> m_ScreenSpaceReflection;
+    Ref<FogComponent> m_FogComponent;
+    Ref<MotionBlurComponent> m_MotionBlur;
+    Ref<TaaComponent> m_Taa;
+    Ref<EyeAdaptationComponent> m_EyeAdaptation;
+    Ref<DepthOfFieldComponent> m_DepthOfField;
+    Ref<BloomComponent> m_Bloom;
+    Ref<ChromaticAberrationComponent> m_ChromaticAberration;
+    Ref<ColorGradingComponent> m_ColorGrading;
+    Ref<UserLutComponent> m_UserLut;
+    Ref<GrainComponent> m_Grain;
+    Ref<VignetteComponent> m_Vignette;
+    Ref<DitheringComponent> m_Dithering;
+    Ref<FxaaComponent> m_Fxaa;
+
+    bool m_Initialised = false;
+    SCRIPT_HIDDEN std::vector<int32_t> m_ComponentsToEnable;
+    SCRIPT_HIDDEN std::vector<int32_t> m_ComponentsToDisable;
+    int32_t m_CommandBufferCount = 0;
+    int32_t m_PlainCopyCount = 0;
+};
+} // namespace PostProcessing

@@ -1,0 +1,56 @@
+#include "Packages/Veldtype/Tests/VeldtypeTestFixture.h"
+
+#include "ScriptAPI/Core/ScriptableObject.h"
+#include "ScriptAPI/Core/Shader.h"
+
+namespace VeldtypeTests
+{
+using ScriptRuntime::Ref;
+using Veldtype::VLD_FontAsset;
+
+void VeldtypeTest::TearDown()
+{
+    for (Ref<QuarnEngine::GameObject>& made : m_Made)
+        if (made)
+            QuarnEngine::Object::DestroyImmediate(made);
+    m_Made.clear();
+    for (Ref<QuarnEngine::Object>& asset : m_Assets)
+        if (asset)
+            QuarnEngine::Object::DestroyImmediate(asset);
+    m_Assets.clear();
+    ScriptAPIFixture::TearDown();
+}
+
+Ref<QuarnEngine::Material> VeldtypeTest::MakeMaterial(const char* name)
+{
+    Ref<QuarnEngine::Material> material = ScriptRuntime::New<QuarnEngine::Material>(Ref<QuarnEngine::Shader>());
+    material->set_name(S(name));
+    m_Assets.push_back(material);
+    return material;
+}
+
+Ref<VLD_FontAsset> VeldtypeTest::MakeFont(const char* name, std::initializer_list<GlyphRow> glyphs)
+{
+    Ref<VLD_FontAsset> font = ScriptRuntime::Cast<VLD_FontAsset>(
+        QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<VLD_FontAsset>()).Get());
+    font->set_name(S(name));
+    Ref<Veldtype::VLD_FaceInfo> face = ScriptRuntime::New<Veldtype::VLD_FaceInfo>();
+    face->m_pointSize = 12.0f;
+    face->m_ascender = 10.0f;
+    face->m_descender = -2.0f;
+    font->SetFaceInfo(face);
+    font->set_material(MakeMaterial(name));
+    font->m_glyphList = ScriptRuntime::New<System::Collections::Generic::List<Veldtype::VLD_Glyph>>();
+    for (const GlyphRow& row : glyphs)
+    {
+        Ref<Veldtype::VLD_Glyph> glyph = ScriptRuntime::New<Veldtype::VLD_Glyph>();
+        glyph->m_id = row.code;
+        glyph->m_width = row.width;
+        glyph->m_xAdvance = row.xAdvance;
+        glyph->m_yOffset = 8.0f;
+        font->m_glyphList->Add(glyph);
+    }
+    m_Assets.push_back(font);
+    return font;
+}
+} // namespace VeldtypeTests

@@ -1,0 +1,223 @@
+// Character and material set-up: the pass between the code-point buffer and the layout. Each character
+// gets its glyph and material; fallback fonts draw with their own material and undo the switch after
+// the character; a material past its quad limit hands the rest to a copy.
+#include "Packages/Veldtype/assets/VLD_GlyphSearch.h"
+#include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/core/VLD_Text.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "StandIns/ScriptRuntime/Char.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Veldtype
+{
+using ScriptRuntime::Ref;
+
+namespace VLD_CharacterSetupDetail
+{
+constexpr VLD_FontWeight kBoldWeight = VLD_FontWeight::Bold;
+constexpr int32_t kSetupZeroWidthSpace = 8203;
+constexpr int32_t kSetupSpace = 32;
+constexpr int32_t kRecordSlack = 256;
+constexpr int32_t kVertexSlack = 1024;
+
+int32_t NextPowerOfTwo(int32_t n)
+{
+    int32_t length = 1;
+    while (length < n)
+        length *= 2;
+    return length;
+}
+
+// The case styles on a 16-bit code.
+int32_t WithCase(int32_t c, VLD_FontStyles internal, VLD_FontStyles stored)
+{
+    if (c < 0 || c > 0xFFFF)
+        return c;
+    const char16_t unit = static_cast<char16_t>(c);
+    const char16_t upper = System::Char::ToUpper(unit);
+    const char16_t lower = System::Char::ToLower(unit);
+    const bool isLower = System::Char::IsLower(unit);
+    const bool isUpper = System::Char::IsUpper(unit);
+    if (HasStyle(internal, VLD_FontStyles::UpperCase))
+        return isLower ? upper : c;
+    if (HasStyle(internal, VLD_FontStyles::LowerCase))
+        return isUpper ? lower : c;
+    if (HasStyle(internal, VLD_FontStyles::SmallCaps) || HasStyle(stored, VLD_FontStyles::SmallCaps))
+        return isLower ? upper : c;
+    return c;
+}
+
+int32_t IdOf(const Ref<VLD_FontAsset>& asset)
+{
+    return asset.IsNull() ? 0 : asset->GetInstanceID();
+}
+} // namespace VLD_CharacterSetupDetail
+
+using namespace VLD_CharacterSetupDetail;
+
+int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
+{
+    m_totalCharacterCount = 0;
+    m_isUsingBold = false;
+    m_tagNoParsing = false;
+    m_isParsingText = false;
+    // Without a font there is nothing to bind; the layout reports it.
+    if (m_fontAsset.IsNull())
+        return 0;
+
+    m_fontStyleInternal = m_fontStyle;
+    m_fontWeightInternal = HasStyle(m_fontStyleInternal, VLD_FontStyles::Bold) ? kBoldWeight : m_fontWeight;
+    m_fontWeightStack.SetDefault(m_fontWeightInternal);
+    m_currentFontAsset = m_fontAsset;
+    m_currentMaterial = m_sharedMaterial;
+    m_currentMaterialIndex = 0;
+    m_materialReferenceStack.SetDefault(
+        MaterialReference(0, m_currentFontAsset, nullptr, m_currentMaterial, m_padding));
+    m_materialReferenceLookup.clear();
+    MaterialReference::AddMaterialReference(m_currentMaterial, m_currentFontAsset, m_materialReferences,
+                                            m_materialReferenceLookup);
+    if (m_textInfo == nullptr)
+        m_textInfo = std::make_shared<VLD_TextInfo>();
+    m_textElementType = VLD_TextElementType::Character;
+    if (!m_linkedTextComponent.IsNull())
+    {
+        m_linkedTextComponent->set_text(System::String::Empty());
+        m_linkedTextComponent->ForceMeshUpdate();
+    }
+    const int32_t spriteCount = 0;
+
+    Ref<VLD_Settings> settings = VLD_Settings::GetSettings();
+    Ref<System::Collections::Generic::List<VLD_FontAsset>> globalFallbacks =
+        settings.IsNull() ? nullptr : settings->m_globalFallbackFontAssets;
+    Ref<VLD_FontAsset> defaultFont = settings.IsNull() ? nullptr : settings->m_defaultFontAsset;
+    const bool derive = !settings.IsNull() && settings->m_deriveFallbackMaterials;
+    (void)derive; // Derived fallback materials come with the material manager; the font's own serves.
+
+    std::vector<VLD_CharacterInfo>& records = m_textInfo->characterInfo;
+    for (size_t i = 0; i < codePoints.size() && codePoints[i] != 0; ++i)
+    {
+        if (static_cast<int32_t>(records.size()) <= m_totalCharacterCount)
+            VLD_TextInfo::Resize(records, m_totalCharacterCount + 1, true);
+        // Every '<' is a character until the tag parser exists.
+        const Ref<VLD_FontAsset> savedFont = m_currentFontAsset;
+        const Ref<QuarnEngine::Material> savedMaterial = m_currentMaterial;
+        const int32_t savedMaterialIndex = m_currentMaterialIndex;
+
+        int32_t c = WithCase(codePoints[i], m_fontStyleInternal, m_fontStyle);
+        bool fontChanged = false;
+        bool weightVariant = false;
+        if (Ref<VLD_FontAsset> weighted = GetFontAssetForWeight(static_cast<int32_t>(m_fontWeightInternal));
+            !weighted.IsNull())
+        {
+            m_currentFontAsset = weighted;
+            fontChanged = weightVariant = true;
+        }
+
+        Ref<VLD_Glyph> glyph;
+        const auto search = [&](int32_t code) {
+            Ref<VLD_FontAsset> found = VLD_GlyphSearch::FindGlyph(m_currentFontAsset, code, ScriptRuntime::Out(glyph));
+            if (found.IsNull() && !globalFallbacks.IsNull() && globalFallbacks->Count() > 0)
+                found = VLD_GlyphSearch::FindGlyph(globalFallbacks, code, ScriptRuntime::Out(glyph));
+            if (found.IsNull() && !defaultFont.IsNull())
+                found = VLD_GlyphSearch::FindGlyph(defaultFont, code, ScriptRuntime::Out(glyph));
+            return found;
+        };
+        const int32_t mapped = c;
+        Ref<VLD_FontAsset> found = search(c);
+        if (found.IsNull())
+        {
+            c = settings.IsNull() ? VLD_Settings::kDefaultMissingGlyph : VLD_Settings::MissingGlyphCode();
+            codePoints[i] = c;
+            found = search(c);
+        }
+        if (found.IsNull())
+        {
+            if (settings.IsNull() || !settings->m_suppressWarnings)
+                QuarnEngine::Debug::LogWarning(
+                    System::String::FromUtf8("The character with code " + std::to_string(mapped) +
+                                             " was not found in the font asset or its fallbacks; it is drawn as a space."),
+                    Ref<QuarnEngine::Object>(this));
+            c = kSetupSpace;
+            codePoints[i] = c;
+            found = VLD_GlyphSearch::FindGlyph(m_currentFontAsset, c, ScriptRuntime::Out(glyph));
+        }
+
+        if (!found.IsNull() && IdOf(found) != IdOf(m_currentFontAsset))
+        {
+            m_currentFontAsset = found;
+            fontChanged = true;
+            weightVariant = false;
+        }
+        VLD_CharacterInfo& record = records[static_cast<size_t>(m_totalCharacterCount)];
+        record.elementType = VLD_TextElementType::Character;
+        record.textElement = glyph;
+        record.usesAlternateTypeface = weightVariant;
+        record.character = static_cast<char16_t>(c);
+        record.fontAsset = m_currentFontAsset;
+
+        if (fontChanged)
+        {
+            m_currentMaterial = m_currentFontAsset->get_material();
+            m_currentMaterialIndex = MaterialReference::AddMaterialReference(
+                m_currentMaterial, m_currentFontAsset, m_materialReferences, m_materialReferenceLookup);
+        }
+        if (!System::Char::IsWhiteSpace(static_cast<char16_t>(c)) && c != kSetupZeroWidthSpace)
+        {
+            if (m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].referenceCount > kMaxQuadsPerMaterial)
+                m_currentMaterialIndex = MaterialReference::AddMaterialReference(
+                    ScriptRuntime::New<QuarnEngine::Material>(m_currentMaterial), m_currentFontAsset,
+                    m_materialReferences, m_materialReferenceLookup);
+            ++m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].referenceCount;
+        }
+        record.material = m_currentMaterial;
+        record.materialReferenceIndex = m_currentMaterialIndex;
+        MaterialReference& reference = m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)];
+        reference.isFallbackMaterial = fontChanged;
+        if (fontChanged)
+        {
+            reference.fallbackMaterial = savedMaterial;
+            m_currentFontAsset = savedFont;
+            m_currentMaterial = savedMaterial;
+            m_currentMaterialIndex = savedMaterialIndex;
+        }
+        ++m_totalCharacterCount;
+    }
+
+    if (m_isCalculatingPreferredValues)
+    {
+        m_isCalculatingPreferredValues = false;
+        m_inputParsingRequired = true;
+        return m_totalCharacterCount;
+    }
+
+    m_textInfo->spriteCount = spriteCount;
+    const int32_t materialCount = static_cast<int32_t>(m_materialReferenceLookup.size());
+    m_textInfo->materialCount = materialCount;
+    if (static_cast<int32_t>(m_textInfo->meshInfo.size()) < materialCount)
+        VLD_TextInfo::Resize(m_textInfo->meshInfo, materialCount, false);
+    if (static_cast<int32_t>(records.size()) - m_totalCharacterCount > kRecordSlack)
+        VLD_TextInfo::Resize(records, std::max(m_totalCharacterCount + 1, kRecordSlack), true);
+
+    const int32_t v = VerticesPerCharacter();
+    const bool volumetric = v > 4;
+    for (int32_t j = 0; j < materialCount; ++j)
+    {
+        const int32_t n = m_materialReferences[static_cast<size_t>(j)].referenceCount;
+        VLD_MeshInfo& mesh = m_textInfo->meshInfo[static_cast<size_t>(j)];
+        // Further materials draw through sub-mesh objects of a later share; their mesh info has its own mesh.
+        if (mesh.positions.IsNull())
+        {
+            mesh = VLD_MeshInfo(j == 0 ? m_mesh : nullptr, n + 1, volumetric);
+            continue;
+        }
+        const int32_t length = mesh.positions->Length();
+        if (length < v * n)
+            mesh.Resize(n <= kVertexSlack ? NextPowerOfTwo(n) : n + 256, volumetric);
+        else if (length - v * n > kVertexSlack)
+            mesh.Resize(n <= kVertexSlack ? std::max(NextPowerOfTwo(n), 256) : n + 256, volumetric);
+    }
+    return m_totalCharacterCount;
+}
+} // namespace Veldtype

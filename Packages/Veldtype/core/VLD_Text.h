@@ -1,0 +1,567 @@
+#pragma once
+// VLD_Text: the base of the package's two text components: the settings a text is stored with (string,
+// font and materials, colours, size, weight and style, alignment, spacing, wrapping, overflow,
+// visibility limits, margins, texture mapping), caches of material values and sibling components, the
+// rebuild and life-cycle flags, and the working state one parse and layout pass reads and writes
+// (current font and material, the tag stacks, line and page metrics, the pen, and two saved copies of
+// that state for going back to the last word break or the line's start). The components override the
+// virtual operations whose base does nothing. SetText and the font setter mark vertices and layout
+// only when the value changes. Main thread.
+#include "Packages/Veldtype/assets/VLD_FontAsset.h"
+#include "Packages/Veldtype/core/VLD_TextInfo.h"
+#include "Packages/Veldtype/util/MaterialReference.h"
+#include "Packages/Veldtype/util/VLD_TagStack.h"
+#include "Packages/Veldtype/util/VLD_TextEnums.h"
+#include "ScriptAPI/Core/Bounds.h"
+#include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector4.h"
+#include "ScriptAPI/UI/Graphic.h"
+#include "StandIns/ScriptRuntime/StringBuilder.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Veldtype
+{
+// Four corner colours: top left, top right, bottom left, bottom right.
+struct SCRIPT_ATTR(Serializable) VLD_VertexGradient
+{
+    SCRIPT_STRUCT(VLD_VertexGradient)
+    QuarnEngine::Color topLeft;
+    QuarnEngine::Color topRight;
+    QuarnEngine::Color bottomLeft;
+    QuarnEngine::Color bottomRight;
+
+    static VLD_VertexGradient Of(QuarnEngine::Color color) { return VLD_VertexGradient{color, color, color, color}; }
+};
+
+// One tag attribute being parsed: the hashes and places of its name and value in the tag buffer.
+struct VLD_TagAttribute
+{
+    int32_t nameHashCode = 0;
+    int32_t valueType = 0;
+    int32_t valueStartIndex = 0;
+    int32_t valueLength = 0;
+    int32_t valueHashCode = 0;
+};
+
+// The layout state a text saves at word breaks and line starts and restores to break a line or try a
+// smaller size; copied whole (the tag stacks share their slots, see VLD_TagStack).
+struct WordWrapState
+{
+    int32_t previousWordBreak = 0;
+    int32_t totalCharacterCount = 0;
+    int32_t visibleCharacterCount = 0;
+    int32_t visibleLinkCount = 0;
+    int32_t firstCharacterIndex = 0;
+    int32_t firstVisibleCharacterIndex = 0;
+    int32_t lastVisibleCharacterIndex = 0;
+    int32_t lineNumber = 0;
+    float maxCapHeight = 0.0f;
+    float maxAscender = 0.0f;
+    float maxDescender = 0.0f;
+    float maxLineAscender = 0.0f;
+    float maxLineDescender = 0.0f;
+    float startOfLineAscender = 0.0f;
+    float xAdvance = 0.0f;
+    float preferredWidth = 0.0f;
+    float preferredHeight = 0.0f;
+    VLD_FontStyles fontStyle = VLD_FontStyles::Normal;
+    float fontScale = 0.0f;
+    float currentFontSize = 0.0f;
+    float baselineOffset = 0.0f;
+    float lineOffset = 0.0f;
+    VLD_LineInfo lineInfo;
+    QuarnEngine::Color32 vertexColor{};
+    QuarnEngine::Color32 underlineColor{};
+    QuarnEngine::Color32 strikethroughColor{};
+    QuarnEngine::Color32 highlightColor{};
+    VLD_FontStyleStack basicStyleStack;
+    VLD_TagStack<QuarnEngine::Color32> colorStack;
+    VLD_TagStack<QuarnEngine::Color32> underlineColorStack;
+    VLD_TagStack<QuarnEngine::Color32> strikethroughColorStack;
+    VLD_TagStack<QuarnEngine::Color32> highlightColorStack;
+    VLD_TagStack<ScriptRuntime::Ref<QuarnEngine::Object>> colorGradientStack;
+    VLD_TagStack<float> sizeStack;
+    VLD_TagStack<float> indentStack;
+    VLD_TagStack<VLD_FontWeight> fontWeightStack;
+    VLD_TagStack<int32_t> styleStack;
+    VLD_TagStack<float> baselineStack;
+    VLD_TagStack<int32_t> actionStack;
+    VLD_TagStack<MaterialReference> materialReferenceStack;
+    VLD_TagStack<VLD_TextAlignment> lineAlignmentStack;
+    ScriptRuntime::Ref<VLD_FontAsset> currentFontAsset;
+    ScriptRuntime::Ref<QuarnEngine::Object> currentSpriteAsset;
+    ScriptRuntime::Ref<QuarnEngine::Material> currentMaterial;
+    int32_t currentMaterialIndex = 0;
+    VLD_Extents meshExtents;
+    bool tagNoParsing = false;
+    bool isNonBreakingSpace = false;
+};
+
+class VLD_Text : public QuarnEngine::UI::MaskableGraphic
+{
+    SCRIPT_CLASS(VLD_Text, QuarnEngine::UI::MaskableGraphic)
+
+public:
+    static constexpr QuarnEngine::Color32 s_opaqueWhite{255, 255, 255, 255};
+    static constexpr QuarnEngine::Vector2 s_largePositiveVector2{2147483648.0f, 2147483648.0f};
+    static constexpr QuarnEngine::Vector2 s_largeNegativeVector2{-2147483648.0f, -2147483648.0f};
+    static constexpr float s_largePositiveFloat = 32767.0f;
+    static constexpr float s_largeNegativeFloat = -32767.0f;
+    static constexpr int32_t s_largePositiveInt = 2147483647;
+    // One above the type's least value, as the layout's searches expect.
+    static constexpr int32_t s_largeNegativeInt = -2147483647;
+    // Line height from tags: none.
+    static constexpr float kNoLineHeight = -32767.0f;
+    static constexpr int32_t kStackSlots = 16;
+    static constexpr int32_t kMaterialReferenceSlots = 32;
+    // Appended to a material instance's name.
+    SCRIPT_HIDDEN static constexpr const char* kInstanceSuffix = " (Instance)";
+
+    void Ctor();
+
+    // Never null: an unset text reads as empty.
+    ScriptRuntime::Ref<System::String> get_text();
+    void set_text(ScriptRuntime::Ref<System::String> value) { SetText(value); }
+    // Null and empty are the same text.
+    void SetText(ScriptRuntime::Ref<System::String> value);
+    ScriptRuntime::Ref<VLD_FontAsset> get_font() { return m_fontAsset; }
+    void set_font(ScriptRuntime::Ref<VLD_FontAsset> value);
+
+    SCRIPT_HIDDEN bool IsVerticesDirty() const { return m_verticesMarked; }
+    SCRIPT_HIDDEN bool IsLayoutDirty() const { return m_layoutMarked; }
+    // What a rebuild does once it has read the marks.
+    void ClearDirty();
+
+    // A new text (null stored string) takes the settings' defaults; a stored one converts its alignment
+    // from the earlier enumeration once.
+    void LoadDefaultSettings();
+    // The alignment an earlier stored value stands for: 1..23 by table, anything else top left.
+    static VLD_TextAlignment ConvertEarlierAlignment(int32_t stored);
+    // The font's glyphs for low line (underline, strikethrough) and horizontal ellipsis.
+    void GetSpecialCharacters(ScriptRuntime::Ref<VLD_FontAsset> fontAsset);
+    // Grows the line records to hold line `size`; new records start with the extents of nothing.
+    void ResizeLineInfo(int32_t size);
+
+    // Virtual operations, in the components' slot order.
+    virtual QuarnEngine::Vector4 get_margin() { return m_margin; }
+    virtual void set_margin(QuarnEngine::Vector4 value) { m_margin = value; }
+    virtual bool get_autoSizeTextContainer() { return m_autoSizeContainerValue; }
+    virtual void set_autoSizeTextContainer(bool value) { m_autoSizeContainerValue = value; }
+    virtual ScriptRuntime::Ref<QuarnEngine::Mesh> get_mesh() { return m_mesh; }
+    virtual float get_flexibleHeight() { return m_flexibleHeight; }
+    virtual float get_flexibleWidth() { return m_flexibleWidth; }
+    virtual float get_minWidth() { return m_minWidth; }
+    virtual float get_minHeight() { return m_minHeight; }
+    virtual float get_maxWidth() { return m_maxWidth; }
+    virtual float get_maxHeight() { return m_maxHeight; }
+    virtual int32_t get_layoutPriority() { return m_layoutPriority; }
+    virtual void LoadFontAsset() {}
+    virtual void SetSharedMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) {}
+    virtual ScriptRuntime::Ref<QuarnEngine::Material> GetMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) { return nullptr; }
+    virtual void SetFontBaseMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) {}
+    virtual ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> GetSharedMaterials() { return nullptr; }
+    virtual void SetSharedMaterials(ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> materials) {}
+    virtual ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> GetMaterials(ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> materials) { return nullptr; }
+    // A copy with the source's keywords, named after it with the instance suffix.
+    virtual ScriptRuntime::Ref<QuarnEngine::Material> CreateMaterialInstance(ScriptRuntime::Ref<QuarnEngine::Material> source);
+    virtual void SetFaceColor(QuarnEngine::Color32 color) {}
+    virtual void SetOutlineColor(QuarnEngine::Color32 color) {}
+    virtual void SetOutlineThickness(float thickness) {}
+    virtual void SetShaderDepth() {}
+    virtual void SetCulling() {}
+    virtual float GetPaddingForMaterial() { return 0.0f; }
+    virtual float GetPaddingForMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) { return 0.0f; }
+    virtual ScriptRuntime::Ref<System::Array<QuarnEngine::Vector3>> GetTextContainerLocalCorners() { return nullptr; }
+    virtual void ForceMeshUpdate() {}
+    virtual void ForceMeshUpdate(bool ignoreActiveState) {}
+    virtual void UpdateGeometry(ScriptRuntime::Ref<QuarnEngine::Mesh> mesh, int32_t index) {}
+    virtual void UpdateVertexData(int32_t flags) {}
+    virtual void UpdateVertexData() {}
+    virtual void SetVertices(ScriptRuntime::Ref<System::Array<QuarnEngine::Vector3>> vertices) {}
+    virtual void UpdateMeshPadding() {}
+    virtual void CrossFadeColorHook(QuarnEngine::Color color, float duration, bool ignoreTimeScale, bool useAlpha) {}
+    virtual void CrossFadeAlphaHook(float alpha, float duration, bool ignoreTimeScale) {}
+    // Binds every character of the buffer to a glyph (its font, a weight variant, the fallbacks, the
+    // missing-glyph replacement, a space) and a material, counts each material's quads and sizes the
+    // character records and mesh infos; the character count. Tags are not parsed in this share.
+    SCRIPT_HIDDEN virtual int32_t PrepareCharacters(std::vector<int32_t>& codePoints);
+    // Vertices a character's quad takes in the mesh infos.
+    SCRIPT_HIDDEN virtual int32_t VerticesPerCharacter() { return 4; }
+    // The layout pass: places every prepared character on its line (breaking, overflow and automatic
+    // sizing may restart it), then aligns the lines and writes the quads and decorations into the mesh
+    // infos and hands them to the mesh. Without a font asset it warns and builds nothing.
+    virtual void BuildTextGeometry();
+    virtual QuarnEngine::Bounds GetCompoundBounds() { return QuarnEngine::Bounds{}; }
+    // Moves the laid-out characters startIndex..endIndex down by offset.
+    SCRIPT_HIDDEN virtual void AdjustLineOffset(int32_t startIndex, int32_t endIndex, float offset) {}
+    SCRIPT_HIDDEN virtual VLD_TextInfo* GetTextInfo(ScriptRuntime::Ref<System::String> text) { return nullptr; }
+    virtual void ComputeMarginSize() {}
+    virtual void SetActiveSubMeshes(bool state) {}
+    virtual void ClearSubMeshObjects() {}
+    virtual void ClearMesh() {}
+    virtual void ClearMesh(bool uploadGeometry) {}
+
+    // The pass's second phase over the records as the first left them: alignment, texture mapping,
+    // visibility limits, quads, words and decorations, the totals and the hand-over.
+    SCRIPT_HIDDEN void WriteLaidOutText();
+    // Where the two components differ inside the layout pass; the base answers as the canvas text does.
+    // Font scale factor of every glyph and sprite (the 3D text's perspective view: 0.1).
+    SCRIPT_HIDDEN virtual float LayoutFontScaleFactor() { return 1.0f; }
+    // Padding of the sub-mesh object drawing material reference `index` above 0.
+    SCRIPT_HIDDEN virtual float SubMeshPadding(int32_t index) { return m_padding; }
+    // The mesh cleared when nothing is laid out; the 3D text uploads on request.
+    SCRIPT_HIDDEN virtual void ClearLaidOutMesh(bool uploadGeometry) { ClearMesh(); }
+    // The signed glyph scale written into the second texture coordinates.
+    SCRIPT_HIDDEN virtual float GlyphRenderScale(float scale);
+    // Gives mesh info 0 to m_mesh and every further mesh info to its sub-mesh object.
+    SCRIPT_HIDDEN virtual void HandOverMeshes();
+    SCRIPT_HIDDEN virtual void EnableMasking() { m_isMaskingEnabled = true; }
+    SCRIPT_HIDDEN virtual void DisableMasking() { m_isMaskingEnabled = false; }
+
+    // Text input: each setter stores its source and marks the text for a rebuild; the string forms,
+    // arrays and builders fill m_charBuffer at once, the stored and formatted texts when
+    // ConvertInputToCodePoints runs.
+    void ConvertInputToCodePoints();
+    void SetTextDirect(ScriptRuntime::Ref<System::String> text);
+    void SetTextDirect(ScriptRuntime::Ref<System::String> text, bool ignored);
+    // Placeholders {0}..{2}, with an optional ":d" for d decimals that carries over to later ones.
+    void SetFormattedText(ScriptRuntime::Ref<System::String> format, float arg0);
+    void SetFormattedText(ScriptRuntime::Ref<System::String> format, float arg0, float arg1);
+    void SetFormattedText(ScriptRuntime::Ref<System::String> format, float arg0, float arg1, float arg2);
+    void SetTextFromBuilder(ScriptRuntime::Ref<System::Text::StringBuilder> builder);
+    // A null or empty array, or an empty range, changes nothing.
+    void SetCharacters(ScriptRuntime::Ref<System::Array<char16_t>> units);
+    void SetCharacters(ScriptRuntime::Ref<System::Array<char16_t>> units, int32_t start, int32_t length);
+    void SetCodePoints(ScriptRuntime::Ref<System::Array<int32_t>> codePoints, int32_t start, int32_t length);
+    // Lays the text out without drawing it.
+    void UpdateTextWithoutRendering(ScriptRuntime::Ref<System::String> text);
+    // Number output into m_inputCharArray at index (moved past what was written); past 255 units an
+    // index error.
+    SCRIPT_HIDDEN void AppendFloat(float value, int32_t& index, int32_t precision);
+    SCRIPT_HIDDEN void AppendInteger(int32_t value, int32_t& index, int32_t precision);
+
+    // The settings' Hangul blocks, for the modern line-breaking rule.
+    static bool IsHangul(char16_t code);
+    // The current font's asset for weight / 100, italic when either style says so; may be null.
+    ScriptRuntime::Ref<VLD_FontAsset> GetFontAssetForWeight(int32_t weight);
+    // The laid-out characters: tags removed, escapes resolved, case styles applied.
+    ScriptRuntime::Ref<System::String> GetParsedText();
+
+    // floor(x * 511) * 4096 + floor(y * 511): two 0..1 values in one float, exact up to 2093567.
+    static float PackUV(float x, float y);
+    static QuarnEngine::Vector2 PackUV(float x, float y, float scale);
+
+    // Vertex writers of one laid-out character: the record at m_characterCount gets its four vertices'
+    // positions, colours and atlas coordinates; the fill forms copy record `index` into its material's
+    // buffers as bottom-left, top-left, top-right, bottom-right. The decoration writers append to mesh
+    // info 0 at `index`, growing it, and move `index` past what they wrote.
+    SCRIPT_HIDDEN virtual void SaveGlyphVertexInfo(float padding, float stylePadding, QuarnEngine::Color32 vertexColor);
+    SCRIPT_HIDDEN virtual void FillCharacterVertexBuffers(int32_t index, int32_t vertexIndex);
+    SCRIPT_HIDDEN virtual void FillCharacterVertexBuffers(int32_t index, int32_t vertexIndex, bool isVolumetric);
+    // Three quads: two caps and a middle stretched over one column of the underline glyph.
+    SCRIPT_HIDDEN virtual void DrawUnderlineMesh(QuarnEngine::Vector3 start, QuarnEngine::Vector3 end, int32_t& index,
+                                                 float startScale, float endScale, float maxScale, float sdfScale,
+                                                 QuarnEngine::Color32 underlineColor);
+    SCRIPT_HIDDEN virtual void DrawTextHighlight(QuarnEngine::Vector3 start, QuarnEngine::Vector3 end, int32_t& index,
+                                                 QuarnEngine::Color32 highlightColor);
+
+    // The graphic's cross-fades, then the matching hook.
+    using QuarnEngine::UI::MaskableGraphic::CrossFadeColor;
+    void CrossFadeColor(QuarnEngine::Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha) override;
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) override;
+
+    // Settings, stored with the component.
+    ScriptRuntime::Ref<System::String> m_text;
+    bool m_isRightToLeft = false;
+    ScriptRuntime::Ref<VLD_FontAsset> m_fontAsset;
+    ScriptRuntime::Ref<QuarnEngine::Material> m_sharedMaterial;
+    ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> m_sharedMaterials;
+    QuarnEngine::Color m_fontColor{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_enableVertexGradient = false;
+    VLD_VertexGradient m_fontColorGradient = VLD_VertexGradient::Of(QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    // Colour-gradient and sprite assets: no classes in this share, so any engine object.
+    ScriptRuntime::Ref<QuarnEngine::Object> m_fontColorGradientPreset;
+    ScriptRuntime::Ref<QuarnEngine::Object> m_spriteAsset;
+    bool m_tintAllSprites = false;
+    bool m_overrideColorTags = false;
+    float m_fontSize = 36.0f;
+    float m_fontSizeBase = 36.0f;
+    VLD_FontWeight m_fontWeight = VLD_FontWeight::Regular;
+    bool m_enableAutoSizing = false;
+    float m_fontSizeMin = 0.0f;
+    float m_fontSizeMax = 0.0f;
+    VLD_FontStyles m_fontStyle = VLD_FontStyles::Normal;
+    SCRIPT_ATTR(FormerlySerializedAs("m_lineJustification")) VLD_TextAlignment m_textAlignment = VLD_TextAlignment::TopLeft;
+    bool m_isAlignmentEnumConverted = false;
+    float m_characterSpacing = 0.0f;
+    float m_wordSpacing = 0.0f;
+    float m_lineSpacing = 0.0f;
+    float m_lineSpacingMax = 0.0f;
+    float m_paragraphSpacing = 0.0f;
+    float m_charWidthMaxAdj = 0.0f;
+    bool m_enableWordWrapping = false;
+    float m_wordWrappingRatio = 0.4f;
+    VLD_TextOverflowMode m_overflowMode = VLD_TextOverflowMode::Overflow;
+    ScriptRuntime::Ref<VLD_Text> m_linkedTextComponent;
+    bool m_isLinkedTextComponent = false;
+    bool m_enableKerning = false;
+    bool m_enableExtraPadding = false;
+    bool m_isRichText = true;
+    bool m_parseControlCharacters = true;
+    bool m_isOverlay = false;
+    bool m_isOrthographic = false;
+    bool m_isCullingEnabled = false;
+    bool m_ignoreRectMaskCulling = false;
+    bool m_ignoreCulling = true;
+    VLD_TextureMapping m_horizontalMapping = VLD_TextureMapping::Character;
+    VLD_TextureMapping m_verticalMapping = VLD_TextureMapping::Character;
+    float m_uvLineOffset = 0.0f;
+    VLD_TextRenderFlags m_renderMode = VLD_TextRenderFlags::Render;
+    VLD_VertexSortingOrder m_vertexSortingOrder = VLD_VertexSortingOrder::Normal;
+    int32_t m_firstVisibleCharacter = 0;
+    int32_t m_maxVisibleCharacters = 99999;
+    int32_t m_maxVisibleWords = 99999;
+    int32_t m_maxVisibleLines = 99999;
+    bool m_useMaxVisibleDescender = true;
+    int32_t m_pageToDisplay = 1;
+    QuarnEngine::Vector4 m_margin{0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_isUsingLegacyAnimation = false;
+    bool m_autoSizeContainerValue = false;
+    bool m_autoSizeTextContainer = false;
+    bool m_isVolumetricText = false;
+    float m_flexibleHeight = -1.0f;
+    float m_flexibleWidth = -1.0f;
+    float m_minWidth = 0.0f;
+    float m_minHeight = 0.0f;
+    float m_maxWidth = 0.0f;
+    float m_maxHeight = 0.0f;
+    int32_t m_layoutPriority = 0;
+
+    // Caches, flags and working state: never stored.
+    SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_FontAsset> m_currentFontAsset;
+    SCRIPT_HIDDEN bool m_isSdfShader = false;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Material> m_currentMaterial;
+    SCRIPT_HIDDEN std::vector<MaterialReference> m_materialReferences;
+    SCRIPT_HIDDEN std::unordered_map<int32_t, int32_t> m_materialReferenceLookup;
+    SCRIPT_HIDDEN VLD_TagStack<MaterialReference> m_materialReferenceStack;
+    SCRIPT_HIDDEN int32_t m_currentMaterialIndex = 0;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Material> m_fontMaterialInstance;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> m_fontMaterialInstances;
+    SCRIPT_HIDDEN bool m_isMaterialDirty = false;
+    SCRIPT_HIDDEN QuarnEngine::Color32 m_fontColor32{255, 255, 255, 255};
+    SCRIPT_HIDDEN QuarnEngine::Color32 m_underlineColor = s_opaqueWhite;
+    SCRIPT_HIDDEN QuarnEngine::Color32 m_strikethroughColor = s_opaqueWhite;
+    SCRIPT_HIDDEN QuarnEngine::Color32 m_highlightColor = s_opaqueWhite;
+    SCRIPT_HIDDEN bool m_tintSprite = false;
+    SCRIPT_HIDDEN QuarnEngine::Color32 m_spriteColor{0, 0, 0, 0};
+    SCRIPT_HIDDEN QuarnEngine::Color32 m_faceColor{255, 255, 255, 255};
+    SCRIPT_HIDDEN QuarnEngine::Color32 m_outlineColor{0, 0, 0, 255};
+    SCRIPT_HIDDEN float m_outlineWidth = 0.0f;
+    SCRIPT_HIDDEN float m_currentFontSize = 0.0f;
+    SCRIPT_HIDDEN VLD_TagStack<float> m_sizeStack;
+    SCRIPT_HIDDEN VLD_FontWeight m_fontWeightInternal = VLD_FontWeight::None;
+    SCRIPT_HIDDEN VLD_TagStack<VLD_FontWeight> m_fontWeightStack;
+    SCRIPT_HIDDEN float m_maxFontSize = 0.0f;
+    SCRIPT_HIDDEN float m_minFontSize = 0.0f;
+    SCRIPT_HIDDEN VLD_FontStyles m_fontStyleInternal = VLD_FontStyles::Normal;
+    SCRIPT_HIDDEN VLD_FontStyleStack m_fontStyleStack;
+    SCRIPT_HIDDEN bool m_isUsingBold = false;
+    SCRIPT_HIDDEN VLD_TextAlignment m_lineAlignment{};
+    SCRIPT_HIDDEN VLD_TagStack<VLD_TextAlignment> m_lineAlignmentStack;
+    SCRIPT_HIDDEN std::array<QuarnEngine::Vector3, 4> m_textContainerLocalCorners{};
+    SCRIPT_HIDDEN float m_currentCharacterSpacing = 0.0f;
+    SCRIPT_HIDDEN float m_monoSpacing = 0.0f;
+    SCRIPT_HIDDEN float m_lineSpacingDelta = 0.0f;
+    SCRIPT_HIDDEN float m_lineHeight = kNoLineHeight;
+    SCRIPT_HIDDEN float m_charWidthAdjDelta = 0.0f;
+    SCRIPT_HIDDEN bool m_isCharacterWrappingEnabled = false;
+    SCRIPT_HIDDEN bool m_isNonBreakingSpace = false;
+    SCRIPT_HIDDEN int32_t m_firstOverflowCharacterIndex = -1;
+    SCRIPT_HIDDEN bool m_isTextTruncated = false;
+    SCRIPT_HIDDEN bool m_checkPaddingRequired = false;
+    SCRIPT_HIDDEN bool m_isNewPage = false;
+    SCRIPT_HIDDEN float m_marginLeft = 0.0f;
+    SCRIPT_HIDDEN float m_marginRight = 0.0f;
+    SCRIPT_HIDDEN float m_marginWidth = 0.0f;
+    SCRIPT_HIDDEN float m_marginHeight = 0.0f;
+    SCRIPT_HIDDEN float m_width = -1.0f;
+    SCRIPT_HIDDEN std::shared_ptr<VLD_TextInfo> m_textInfo;
+    SCRIPT_HIDDEN bool m_propertiesChanged = false;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Transform> m_transform;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::RectTransform> m_rectTransform;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Mesh> m_mesh;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Object> m_spriteAnimator;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Object> m_layoutElement;
+    SCRIPT_HIDDEN float m_preferredWidth = 0.0f;
+    SCRIPT_HIDDEN bool m_isPreferredWidthDirty = false;
+    SCRIPT_HIDDEN float m_preferredHeight = 0.0f;
+    SCRIPT_HIDDEN bool m_isPreferredHeightDirty = false;
+    SCRIPT_HIDDEN bool m_isCalculatingPreferredValues = false;
+    SCRIPT_HIDDEN int32_t m_recursiveCount = 0;
+    SCRIPT_HIDDEN bool m_sizeRecalcRequired = false;
+    SCRIPT_HIDDEN bool m_isLayoutDirty = false;
+    SCRIPT_HIDDEN bool m_verticesAlreadyDirty = false;
+    SCRIPT_HIDDEN bool m_layoutAlreadyDirty = false;
+    SCRIPT_HIDDEN bool m_isAwake = false;
+    SCRIPT_HIDDEN bool m_inputParsingRequired = false;
+    SCRIPT_HIDDEN VLD_TextInputSource m_inputSource = VLD_TextInputSource::SerializedText;
+
+    // Parser state.
+    SCRIPT_HIDDEN float m_fontScale = 0.0f;
+    SCRIPT_HIDDEN float m_fontScaleMultiplier = 0.0f;
+    SCRIPT_HIDDEN std::array<char16_t, 128> m_tagBuffer{};
+    SCRIPT_HIDDEN std::array<VLD_TagAttribute, 8> m_tagAttributes{};
+    SCRIPT_HIDDEN std::array<float, 16> m_attributeParameterValues{};
+    SCRIPT_HIDDEN float m_tagLineIndent = 0.0f;
+    SCRIPT_HIDDEN float m_tagIndent = 0.0f;
+    SCRIPT_HIDDEN VLD_TagStack<float> m_indentStack;
+    SCRIPT_HIDDEN bool m_tagNoParsing = false;
+    SCRIPT_HIDDEN bool m_isParsingText = false;
+    SCRIPT_HIDDEN QuarnEngine::Matrix4x4 m_fxMatrix{};
+    SCRIPT_HIDDEN bool m_isFxMatrixSet = false;
+    SCRIPT_HIDDEN std::vector<int32_t> m_charBuffer;
+    SCRIPT_HIDDEN std::vector<VLD_CharacterInfo> m_measuredCharacterInfo;
+    SCRIPT_HIDDEN std::array<char16_t, 256> m_inputCharArray{};
+    SCRIPT_HIDDEN int32_t m_inputCharArrayLength = 0;
+    SCRIPT_HIDDEN int32_t m_totalCharacterCount = 0;
+
+    // Layout state.
+    SCRIPT_HIDDEN WordWrapState m_savedWordWrapState;
+    SCRIPT_HIDDEN WordWrapState m_savedLineState;
+    SCRIPT_HIDDEN int32_t m_characterCount = 0;
+    SCRIPT_HIDDEN int32_t m_firstCharacterOfLine = 0;
+    SCRIPT_HIDDEN int32_t m_firstVisibleCharacterOfLine = 0;
+    SCRIPT_HIDDEN int32_t m_lastCharacterOfLine = 0;
+    SCRIPT_HIDDEN int32_t m_lastVisibleCharacterOfLine = 0;
+    SCRIPT_HIDDEN int32_t m_lineNumber = 0;
+    SCRIPT_HIDDEN int32_t m_lineVisibleCharacterCount = 0;
+    SCRIPT_HIDDEN int32_t m_pageNumber = 0;
+    SCRIPT_HIDDEN float m_maxAscender = 0.0f;
+    SCRIPT_HIDDEN float m_maxCapHeight = 0.0f;
+    SCRIPT_HIDDEN float m_maxDescender = 0.0f;
+    SCRIPT_HIDDEN float m_maxLineAscender = 0.0f;
+    SCRIPT_HIDDEN float m_maxLineDescender = 0.0f;
+    SCRIPT_HIDDEN float m_startOfLineAscender = 0.0f;
+    SCRIPT_HIDDEN float m_lineOffset = 0.0f;
+    SCRIPT_HIDDEN VLD_Extents m_meshExtents;
+    SCRIPT_HIDDEN QuarnEngine::Color32 m_currentColor{};
+    SCRIPT_HIDDEN VLD_TagStack<QuarnEngine::Color32> m_colorStack;
+    SCRIPT_HIDDEN VLD_TagStack<QuarnEngine::Color32> m_underlineColorStack;
+    SCRIPT_HIDDEN VLD_TagStack<QuarnEngine::Color32> m_strikethroughColorStack;
+    SCRIPT_HIDDEN VLD_TagStack<QuarnEngine::Color32> m_highlightColorStack;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Object> m_currentColorGradient;
+    SCRIPT_HIDDEN VLD_TagStack<ScriptRuntime::Ref<QuarnEngine::Object>> m_colorGradientStack;
+    SCRIPT_HIDDEN VLD_TagStack<int32_t> m_styleStack;
+    SCRIPT_HIDDEN VLD_TagStack<int32_t> m_actionStack;
+    SCRIPT_HIDDEN float m_padding = 0.0f;
+    SCRIPT_HIDDEN float m_baselineOffset = 0.0f;
+    SCRIPT_HIDDEN VLD_TagStack<float> m_baselineOffsetStack;
+    SCRIPT_HIDDEN float m_xAdvance = 0.0f;
+    SCRIPT_HIDDEN VLD_TextElementType m_textElementType = VLD_TextElementType::Character;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_ElementMetrics> m_cachedTextElement;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_Glyph> m_cachedUnderlineGlyph;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_Glyph> m_cachedEllipsisGlyph;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Object> m_defaultSpriteAsset;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Object> m_currentSpriteAsset;
+    SCRIPT_HIDDEN int32_t m_spriteCount = 0;
+    SCRIPT_HIDDEN int32_t m_spriteIndex = 0;
+    SCRIPT_HIDDEN int32_t m_autoSizePassCount = 0;
+    SCRIPT_HIDDEN bool m_isMaskingEnabled = false;
+    SCRIPT_HIDDEN float m_lastLossyScaleY = 1.0f;
+    // The visible descender and the page shown of the last completed pass.
+    SCRIPT_HIDDEN float m_visibleDescender = 0.0f;
+    SCRIPT_HIDDEN int32_t m_pageToShow = 0;
+    // The mesh's colour channel, converted from the mesh info's bytes; kept to reuse its storage.
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<QuarnEngine::Color>> m_uploadColors;
+    SCRIPT_HIDDEN bool m_ignoreActiveState = false;
+    // Entry d is added to a value before it is cut to d decimals: half a unit of the last digit kept.
+    SCRIPT_HIDDEN static constexpr std::array<float, 10> m_roundingTerms{0.5f,     0.05f,     0.005f,     0.0005f,     0.00005f,
+                                                           0.000005f, 0.0000005f, 0.00000005f, 0.000000005f, 0.0000000005f};
+
+    // The three tags resolved while the input is converted, matched in any letter case; a style name
+    // runs from the prefix up to '>'.
+    SCRIPT_HIDDEN static constexpr std::u16string_view kLineBreakTag = u"<BR>";
+    SCRIPT_HIDDEN static constexpr std::u16string_view kStyleOpenPrefix = u"<STYLE=";
+    SCRIPT_HIDDEN static constexpr std::u16string_view kStyleCloseTag = u"</STYLE>";
+    // Styles opened inside styles past this depth stay as plain text, so a style that opens itself ends.
+    SCRIPT_HIDDEN static constexpr int32_t kMaxStyleNesting = 8;
+    SCRIPT_HIDDEN static constexpr int32_t kInitialCharBufferLength = 8;
+    SCRIPT_HIDDEN static constexpr int32_t kInputCharArrayUnits = 255;
+    // A material counting more quads than this hands the rest to a copy of itself.
+    SCRIPT_HIDDEN static constexpr int32_t kMaxQuadsPerMaterial = 16382;
+
+    // The layout's save and restore of its state: see WordWrapState.
+    SCRIPT_HIDDEN void SaveWordWrappingState(WordWrapState& state, int32_t index, int32_t count);
+    // The saved previous word break; m_characterCount becomes the saved count plus 1.
+    SCRIPT_HIDDEN int32_t RestoreWordWrappingState(const WordWrapState& state);
+
+protected:
+    using QuarnEngine::UI::MaskableGraphic::UpdateGeometry;
+
+private:
+    struct LayoutPass;
+    enum class WalkStep : uint8_t
+    {
+        // The character goes on through the walk.
+        Continue,
+        // The walk goes on after buffer index `i` (a restored break or a new page).
+        Resume,
+        // The pass restarted or stopped: return at once.
+        End,
+    };
+    // Phase one's walk over the buffer; false when the pass ended inside it.
+    SCRIPT_HIDDEN bool LayOutCharacters(LayoutPass& pass);
+    SCRIPT_HIDDEN WalkStep TestLineWidth(LayoutPass& pass, int32_t& i, float scale, float placementScale);
+    SCRIPT_HIDDEN WalkStep TestTextHeight(LayoutPass& pass, int32_t& i, int32_t c, float descender);
+    // The shrink step of automatic sizing: always restarts or stops the pass.
+    SCRIPT_HIDDEN void ShrinkFontSize(bool forWidth);
+    // Rounds the size to a multiple of 0.05 and restarts, unless the search has run too many passes.
+    SCRIPT_HIDDEN void RestartWithRoundedSize();
+    SCRIPT_HIDDEN void CloseLine(LayoutPass& pass, bool wrapForm, float placementScale, float padding);
+    SCRIPT_HIDDEN void RaiseLineToAscender();
+    SCRIPT_HIDDEN void SaveBreakPoint(LayoutPass& pass, int32_t i, int32_t c);
+    SCRIPT_HIDDEN void UseEllipsisGlyph(VLD_CharacterInfo& record);
+    struct InputSource;
+    enum class InputPath : uint8_t
+    {
+        String,
+        Builder,
+        FormattedText,
+        Array,
+    };
+    // The missing underline glyph's warning; false when the glyph is there.
+    SCRIPT_HIDDEN bool WarnWithoutUnderlineGlyph();
+    // Sets the rebuild flags and marks vertices and layout.
+    SCRIPT_HIDDEN void MarkInputChanged();
+    SCRIPT_HIDDEN void StringToCodePoints(ScriptRuntime::Ref<System::String> text);
+    SCRIPT_HIDDEN void FormattedTextToCodePoints();
+    SCRIPT_HIDDEN void BuilderToCodePoints(ScriptRuntime::Ref<System::Text::StringBuilder> builder);
+    SCRIPT_HIDDEN void SourceToCodePoints(const InputSource& source, InputPath path);
+    SCRIPT_HIDDEN void SetFormattedTextOf(ScriptRuntime::Ref<System::String> format, const std::array<float, 3>& args);
+    SCRIPT_HIDDEN void PutFormatUnit(int32_t& index, char16_t unit);
+    SCRIPT_HIDDEN void WriteCode(int32_t& w, int32_t code);
+    SCRIPT_HIDDEN bool ReadPrePassTag(const InputSource& source, int32_t& i, int32_t& w);
+    SCRIPT_HIDDEN bool ExpandStyleOpening(const InputSource& source, int32_t index, int32_t& closeIndex, int32_t& w,
+                                          int32_t depth);
+    SCRIPT_HIDDEN bool ExpandStyleClosing(int32_t& w, int32_t depth);
+    SCRIPT_HIDDEN void WriteStyleCodes(const ScriptRuntime::Ref<System::Array<int32_t>>& codes, int32_t& w, int32_t depth);
+
+    // The builder's units, gathered from its chunks; kept to reuse its storage.
+    SCRIPT_HIDDEN std::u16string m_builderUnits;
+    SCRIPT_HIDDEN bool m_verticesMarked = false;
+    SCRIPT_HIDDEN bool m_layoutMarked = false;
+};
+} // namespace Veldtype

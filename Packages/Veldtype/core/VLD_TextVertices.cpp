@@ -1,0 +1,224 @@
+// The vertex writers: a character's quad from its record, and the underline, strikethrough and
+// highlight quads appended to the first material's buffers.
+#include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/core/VLD_Text.h"
+#include "ScriptAPI/Core/Debug.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Veldtype
+{
+using QuarnEngine::Color;
+using QuarnEngine::Color32;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+using ScriptRuntime::Ref;
+
+namespace VLD_TextVerticesDetail
+{
+constexpr Color32 kVolumetricBackColor{255, 255, 128, 255};
+constexpr int32_t kUnderlineVertices = 12;
+constexpr int32_t kQuadVertices = 4;
+
+Color32 Tinted(Color corner, Color32 color)
+{
+    return Color32::op_Implicit(corner * Color32::op_Implicit(color));
+}
+Color32 WithAlphaAtMost(Color32 color, uint8_t alpha)
+{
+    color.a = std::min(color.a, alpha);
+    return color;
+}
+// Mesh info 0 with room for `vertices` vertices.
+VLD_MeshInfo& FirstMeshWithRoom(VLD_TextInfo& info, int32_t vertices)
+{
+    VLD_MeshInfo& mesh = info.meshInfo.at(0);
+    if (mesh.positions.IsNull() || mesh.positions->Length() < vertices)
+        mesh.Resize(vertices / kQuadVertices);
+    return mesh;
+}
+} // namespace VLD_TextVerticesDetail
+
+using namespace VLD_TextVerticesDetail;
+
+float VLD_Text::PackUV(float x, float y)
+{
+    return static_cast<float>(static_cast<int32_t>(x * 511.0f) * 4096 + static_cast<int32_t>(y * 511.0f));
+}
+
+Vector2 VLD_Text::PackUV(float x, float y, float scale)
+{
+    return Vector2{PackUV(x, y), scale};
+}
+
+void VLD_Text::SaveGlyphVertexInfo(float padding, float stylePadding, Color32 vertexColor)
+{
+    VLD_CharacterInfo& r = m_textInfo->characterInfo.at(static_cast<size_t>(m_characterCount));
+    r.vertexBottomLeft.position = r.bottomLeft;
+    r.vertexTopLeft.position = r.topLeft;
+    r.vertexTopRight.position = r.topRight;
+    r.vertexBottomRight.position = r.bottomRight;
+
+    vertexColor.a = std::min(vertexColor.a, m_fontColor32.a);
+    const bool colorTagOpen = m_colorStack.Index() > 1;
+    if (!m_enableVertexGradient || (!m_overrideColorTags && colorTagOpen))
+    {
+        r.vertexBottomLeft.color = r.vertexTopLeft.color = r.vertexTopRight.color = r.vertexBottomRight.color =
+            vertexColor;
+    }
+    else
+    {
+        // Gradient presets are assets of a later share; the component's own gradient applies.
+        const VLD_VertexGradient& g = m_fontColorGradient;
+        r.vertexBottomLeft.color = Tinted(g.bottomLeft, vertexColor);
+        r.vertexTopLeft.color = Tinted(g.topLeft, vertexColor);
+        r.vertexTopRight.color = Tinted(g.topRight, vertexColor);
+        r.vertexBottomRight.color = Tinted(g.bottomRight, vertexColor);
+    }
+
+    const VLD_ElementMetrics& glyph = *m_cachedTextElement;
+    const VLD_FaceInfo& face = *m_currentFontAsset->get_faceInfo();
+    const float w = face.m_atlasWidth;
+    const float h = face.m_atlasHeight;
+    const float sp = m_isSdfShader ? stylePadding : 0.0f;
+    const float left = (glyph.m_x - padding - sp) / w;
+    const float right = (glyph.m_x + padding + sp + glyph.m_width) / w;
+    const float top = 1.0f - (glyph.m_y - padding - sp) / h;
+    const float bottom = 1.0f - (glyph.m_y + padding + sp + glyph.m_height) / h;
+    r.vertexBottomLeft.uv = Vector2{left, bottom};
+    r.vertexTopLeft.uv = Vector2{left, top};
+    r.vertexTopRight.uv = Vector2{right, top};
+    r.vertexBottomRight.uv = Vector2{right, bottom};
+}
+
+void VLD_Text::FillCharacterVertexBuffers(int32_t index, int32_t vertexIndex)
+{
+    FillCharacterVertexBuffers(index, vertexIndex, false);
+}
+
+void VLD_Text::FillCharacterVertexBuffers(int32_t index, int32_t, bool isVolumetric)
+{
+    VLD_CharacterInfo& r = m_textInfo->characterInfo.at(static_cast<size_t>(index));
+    VLD_MeshInfo& mesh = m_textInfo->meshInfo.at(static_cast<size_t>(r.materialReferenceIndex));
+    const int32_t v = mesh.usedVertexCount;
+    r.vertexIndex = v;
+    const VLD_Vertex* quad[4] = {&r.vertexBottomLeft, &r.vertexTopLeft, &r.vertexTopRight, &r.vertexBottomRight};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        (*mesh.positions)[v + k] = quad[k]->position;
+        (*mesh.texCoords0)[v + k] = quad[k]->uv;
+        (*mesh.texCoords1)[v + k] = quad[k]->uv2;
+        (*mesh.colors)[v + k] = quad[k]->color;
+    }
+    if (!isVolumetric)
+    {
+        mesh.usedVertexCount = v + 4;
+        return;
+    }
+    const Vector3 depth{0.0f, 0.0f, m_fontSize * m_fontScale};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        (*mesh.positions)[v + 4 + k] = quad[k]->position + depth;
+        (*mesh.texCoords0)[v + 4 + k] = quad[k]->uv;
+        (*mesh.texCoords1)[v + 4 + k] = quad[k]->uv2;
+        (*mesh.colors)[v + 4 + k] = kVolumetricBackColor;
+    }
+    mesh.usedVertexCount = v + 8;
+}
+
+bool VLD_Text::WarnWithoutUnderlineGlyph()
+{
+    if (!m_cachedUnderlineGlyph.IsNull())
+        return false;
+    Ref<VLD_Settings> settings = VLD_Settings::GetSettings();
+    if (settings.IsNull() || !settings->m_suppressWarnings)
+        QuarnEngine::Debug::LogWarning(
+            System::String::FromUtf8("The font asset has no underscore glyph: underline, strikethrough and highlight "
+                                     "are not drawn."),
+            Ref<QuarnEngine::Object>(this));
+    return true;
+}
+
+void VLD_Text::DrawUnderlineMesh(Vector3 start, Vector3 end, int32_t& index, float startScale, float endScale,
+                                 float maxScale, float sdfScale, Color32 underlineColor)
+{
+    if (WarnWithoutUnderlineGlyph())
+        return;
+    const VLD_Glyph& g = *m_cachedUnderlineGlyph;
+    VLD_MeshInfo& mesh = FirstMeshWithRoom(*m_textInfo, index + kUnderlineVertices);
+    const float p = m_padding;
+
+    start.y = end.y = std::min(start.y, end.y);
+    const float width = end.x - start.x;
+    const float segment = width < g.m_width * maxScale ? width / 2.0f : g.m_width / 2.0f * maxScale;
+    Vector3 pos[12];
+    pos[0] = start + Vector3{0.0f, -(p + g.m_height) * maxScale, 0.0f};
+    pos[1] = start + Vector3{0.0f, p * maxScale, 0.0f};
+    pos[2] = pos[1] + Vector3{segment, 0.0f, 0.0f};
+    pos[3] = pos[0] + Vector3{segment, 0.0f, 0.0f};
+    pos[4] = pos[3];
+    pos[5] = pos[2];
+    pos[6] = end + Vector3{-segment, p * maxScale, 0.0f};
+    pos[7] = end + Vector3{-segment, -(g.m_height + p) * maxScale, 0.0f};
+    pos[8] = pos[7];
+    pos[9] = pos[6];
+    pos[10] = end + Vector3{0.0f, p * maxScale, 0.0f};
+    pos[11] = end + Vector3{0.0f, -(g.m_height + p) * maxScale, 0.0f};
+
+    const VLD_FaceInfo& face = *m_fontAsset->get_faceInfo();
+    const float w = face.m_atlasWidth;
+    const float h = face.m_atlasHeight;
+    const float ps = p * startScale / maxScale;
+    const float pe = p * endScale / maxScale;
+    const float bottom = 1.0f - (g.m_y + p + g.m_height) / h;
+    const float top = 1.0f - (g.m_y - p) / h;
+    const float a = (g.m_x - ps) / w;
+    const float b = (g.m_x - ps + g.m_width / 2.0f) / w;
+    const float c = (pe + g.m_x + g.m_width / 2.0f) / w;
+    const float e = (pe + g.m_x + g.m_width) / w;
+    const Vector2 uv[12] = {{a, bottom},         {a, top},           {b, top},           {b, bottom},
+                            {b * 0.999f, bottom}, {b * 0.999f, top}, {b * 1.001f, top}, {b * 1.001f, bottom},
+                            {c, bottom},         {c, top},           {e, top},           {e, bottom}};
+    // Bottom vertices pack v 0, top ones v 1; the end cap's two are f = 1 exactly.
+    constexpr bool isTop[12] = {false, true, true, false, false, true, true, false, false, true, true, false};
+    const float scale = std::fabs(sdfScale);
+    const Color32 color = WithAlphaAtMost(underlineColor, m_fontColor32.a);
+    for (int32_t k = 0; k < kUnderlineVertices; ++k)
+    {
+        float packed = 0.0f;
+        if (k == 10)
+            packed = PackUV(1.0f, 1.0f);
+        else if (k == 11)
+            packed = PackUV(1.0f, 0.0f);
+        else
+            packed = PackUV((pos[k].x - start.x) / width, isTop[k] ? 1.0f : 0.0f);
+        (*mesh.positions)[index + k] = pos[k];
+        (*mesh.texCoords0)[index + k] = uv[k];
+        (*mesh.texCoords1)[index + k] = Vector2{packed, scale};
+        (*mesh.colors)[index + k] = color;
+    }
+    index += kUnderlineVertices;
+}
+
+void VLD_Text::DrawTextHighlight(Vector3 start, Vector3 end, int32_t& index, Color32 highlightColor)
+{
+    if (WarnWithoutUnderlineGlyph())
+        return;
+    const VLD_Glyph& g = *m_cachedUnderlineGlyph;
+    VLD_MeshInfo& mesh = FirstMeshWithRoom(*m_textInfo, index + kQuadVertices);
+    const VLD_FaceInfo& face = *m_fontAsset->get_faceInfo();
+    const Vector2 centre{(g.m_x + g.m_width / 2.0f) / face.m_atlasWidth,
+                         1.0f - (g.m_y + g.m_height / 2.0f) / face.m_atlasHeight};
+    const Vector3 pos[4] = {start, Vector3{start.x, end.y, 0.0f}, end, Vector3{end.x, start.y, 0.0f}};
+    const Color32 color = WithAlphaAtMost(highlightColor, m_fontColor32.a);
+    for (int32_t k = 0; k < kQuadVertices; ++k)
+    {
+        (*mesh.positions)[index + k] = pos[k];
+        (*mesh.texCoords0)[index + k] = centre;
+        (*mesh.texCoords1)[index + k] = Vector2{0.0f, 1.0f};
+        (*mesh.colors)[index + k] = color;
+    }
+    index += kQuadVertices;
+}
+} // namespace Veldtype

@@ -1,0 +1,222 @@
+// Lit quads on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe), drawn with the
+// built-in "Diffuse" shader through light culling, the per-object light lists and the forward
+// passes: each pixel equals albedo x (ambient + light colour x falloff x N.L) as this test works it out
+// from the lights' records.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightUtil.h"
+#include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+const char* const kLightComponents[] = {"Transform", "Light", nullptr};
+const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
+constexpr float kAmbient = 0.5f;
+constexpr float kQuadDepth = 5.0f;
+
+bool Near(uint32_t actual, const Vector3f& expected)
+{
+    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const int want[3] = {byte(expected.x), byte(expected.y), byte(expected.z)};
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(static_cast<int>((actual >> (24 - 8 * c)) & 0xFF) - want[c]) > 2)
+            return false;
+    return true;
+}
+
+// A rotation turning +Z (a light's forward axis) onto the unit direction.
+Quaternionf FacingAlong(const Vector3f& direction)
+{
+    const Vector3f z(0.0f, 0.0f, 1.0f);
+    const Vector3f axis = Cross(z, direction);
+    const float w = 1.0f + Dot(z, direction);
+    return Normalize(Quaternionf(axis.x, axis.y, axis.z, w));
+}
+
+class LightsGLESTest : public ForwardLoopGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLoopGLESTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Settings = Object::Produce<RenderSettings>();
+        m_Settings->Reset();
+        m_Made.push_back(m_Settings->GetInstanceID());
+        SetManagerInContext(kRenderSettingsSlot, m_Settings);
+        const ColorRGBAf ambient(kAmbient, kAmbient, kAmbient, 1.0f);
+        m_Settings->SetAmbientMode(AmbientMode::kFlat);
+        m_Settings->SetAmbientColors(ambient, ambient, ambient);
+        m_Settings->UpdateAmbientProbe();
+        // Four pixel lights, as the highest built-in quality level has.
+        m_Quality = Object::Produce<QualitySettings>();
+        m_Quality->Reset();
+        m_Made.push_back(m_Quality->GetInstanceID());
+        SetManagerInContext(kQualitySettingsSlot, m_Quality);
+        ASSERT_GE(m_Quality->GetCurrent().pixelLightCount, 1);
+        // The white default texture and the point lights' attenuation texture.
+        CreateBuiltinTextures();
+        m_Settings->ApplySettings();
+        m_Diffuse = &MakeMaterial(LoadBuiltin("Normal-Diffuse.shader"), kAlbedo);
+        m_Diffuse->SetTexture(FastPropertyName::ToID("_MainTex"), GetWhiteTexture()->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        SetManagerInContext(kRenderSettingsSlot, nullptr);
+        SetManagerInContext(kQualitySettingsSlot, nullptr);
+        ResetBuiltinTextures();
+        ForwardLoopGLESTest::TearDown();
+    }
+
+    Light& MakeLight(LightType type, const Vector3f& position, const Vector3f& forward, const ColorRGBAf& color,
+                     float intensity)
+    {
+        GameObject& object = CreateActiveGameObjectWithComponents("light", kLightComponents);
+        CameraTest::m_Made.push_back(&object);
+        object.QueryTransform()->SetPositionAndRotation(position, FacingAlong(forward));
+        Light& light = *object.QueryComponent<Light>();
+        light.SetType(type);
+        light.SetColor(color);
+        light.SetIntensity(intensity);
+        GetLightManagerPtr()->EnsureLightUpToDate(light);
+        return light;
+    }
+    // The colour a quad pixel gets from the ambient and the light's share.
+    static Vector3f Lit(const Vector3f& lightShare)
+    {
+        return Vector3f(kAlbedo.r * (kAmbient + lightShare.x), kAlbedo.g * (kAmbient + lightShare.y),
+                        kAlbedo.b * (kAmbient + lightShare.z));
+    }
+    static Vector3f Share(const Light& light, float factor)
+    {
+        const ColorRGBAf c = light.GetLightData().GetDisplayColor();
+        return Vector3f(c.r * factor, c.g * factor, c.b * factor);
+    }
+    // A quad filling the view of the orthographic camera at the origin.
+    void AddScreenQuad(uint32_t layer = 0)
+    {
+        QuadRenderer& quad = AddQuad(*m_Diffuse, QuadShape{-2.0f, -1.0f, 2.0f, 1.0f, kQuadDepth});
+        quad.SetLayer(layer);
+    }
+    // A square RGBA texture of white texels whose alpha the function gives from the texel centre's
+    // offset from the middle (dx, dy in -0.5 .. 0.5), clamped at its edges.
+    Texture2D& MakeTexture(float (*alpha)(float dx, float dy))
+    {
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->Reset();
+        m_Made.push_back(texture->GetInstanceID());
+        constexpr int32_t kSize = 16;
+        EXPECT_TRUE(texture->InitTexture(kSize, kSize, kTexFormatRGBA32, 0, 1, 1));
+        uint8_t* data = texture->GetTextureDataForWrite()->GetData();
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x)
+            {
+                uint8_t* p = data + (y * kSize + x) * 4;
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(
+                    alpha((static_cast<float>(x) + 0.5f) / kSize - 0.5f, (static_cast<float>(y) + 0.5f) / kSize - 0.5f) *
+                        255.0f +
+                    0.5f);
+            }
+        texture->SetWrapMode(1); // clamp
+        texture->UploadTexture();
+        return *texture;
+    }
+    // Alpha 1 inside the inscribed circle and 0 outside, as spot lights read their cookie.
+    Texture2D& DiscCookie()
+    {
+        return MakeTexture([](float dx, float dy) { return dx * dx + dy * dy < 0.2f ? 1.0f : 0.0f; });
+    }
+
+    RenderSettings* m_Settings = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    Material* m_Diffuse = nullptr;
+};
+} // namespace
+
+TEST_F(LightsGLESTest, ADirectionalLightAddsItsColourTimesTheCosineToTheAmbient)
+{
+    ScopedActiveColorSpace space(0);
+    AddScreenQuad();
+    MakeOrthoCamera("lit");
+    RenderFrame();
+    EXPECT_TRUE(Near(WorldPixel(0.0f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.0f, 0.0f);
+
+    const Vector3f forward = Normalize(Vector3f(0.3f, -0.4f, 0.866f));
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), forward, ColorRGBAf(1.0f, 0.8f, 0.6f, 1.0f), 0.7f);
+    RenderFrame();
+    const float cosine = Dot(Vector3f(0, 0, -1), -forward);
+    const Vector3f expected = Lit(Share(sun, cosine));
+    for (float x : {-0.5f, 0.0f, 0.6f})
+        EXPECT_TRUE(Near(WorldPixel(x, 0.2f), expected)) << std::hex << WorldPixel(x, 0.2f);
+
+    // A light whose culling mask leaves out the quad's layer leaves it ambient.
+    sun.SetCullingMask(~(1u << 9));
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    m_Quads.clear();
+    AddScreenQuad(9);
+    RenderFrame();
+    EXPECT_TRUE(Near(WorldPixel(0.0f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.0f, 0.0f);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("directional light frames", __FILE__, __LINE__));
+}
+
+TEST_F(LightsGLESTest, APointLightAddsItsColourTimesTheFalloffAtEachDistance)
+{
+    ScopedActiveColorSpace space(0);
+    AddScreenQuad();
+    MakeOrthoCamera("lit");
+    constexpr float kRange = 5.0f;
+    Light& lamp = MakeLight(LightType::kPoint, Vector3f(0, 0, kQuadDepth - 1.0f), Vector3f(0, 0, 1),
+                            ColorRGBAf(0.9f, 0.9f, 0.7f, 1.0f), 0.8f);
+    lamp.SetRange(kRange);
+    for (float distance : {1.0f, 2.0f, 3.0f})
+    {
+        lamp.GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, kQuadDepth - distance));
+        GetLightManagerPtr()->EnsureLightUpToDate(lamp);
+        RenderFrame();
+        // Straight in front of the light the cosine is 1.
+        const float falloff = LightUtil::FalloffCurve(distance * distance / (kRange * kRange));
+        const Vector3f expected = Lit(Share(lamp, falloff));
+        EXPECT_TRUE(Near(WorldPixel(0.0f, 0.0f), expected))
+            << "distance " << distance << std::hex << " pixel " << WorldPixel(0.0f, 0.0f);
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("point light frames", __FILE__, __LINE__));
+}
+
+TEST_F(LightsGLESTest, ASpotLightWithTheDefaultCookieLightsInsideItsConeOnly)
+{
+    ScopedActiveColorSpace space(0);
+    m_Settings->SetSpotCookie(&DiscCookie());
+    AddScreenQuad();
+    MakeOrthoCamera("lit");
+    Light& spot = MakeLight(LightType::kSpot, Vector3f(0, 0, kQuadDepth - 2.0f), Vector3f(0, 0, 1),
+                            ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.6f);
+    spot.SetRange(6.0f);
+    spot.SetSpotAngle(30.0f);
+    GetLightManagerPtr()->EnsureLightUpToDate(spot);
+    RenderFrame();
+    const float falloff = LightUtil::FalloffCurve(4.0f / 36.0f);
+    EXPECT_TRUE(Near(WorldPixel(0.0f, 0.0f), Lit(Share(spot, falloff)))) << std::hex << WorldPixel(0.0f, 0.0f);
+    // 0.9 to the side at distance 2 is outside a 30-degree cone (tan 15 degrees x 2 = 0.54).
+    EXPECT_TRUE(Near(WorldPixel(0.9f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.9f, 0.0f);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("spot light frames", __FILE__, __LINE__));
+}

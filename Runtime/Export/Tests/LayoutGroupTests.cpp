@@ -1,0 +1,555 @@
+// The canvas UI's layout components run by the layout rebuild: the line groups' sizes and positions
+// over width, padding, spacing, the children's sizes, force expand and alignment; the grid's cells;
+// the layout element's priority and the two fitters; the canvas scaler's factor on the headless
+// screen; and which changes mark the layout, and when.
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
+#include "Modules/UI/Canvas.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Math/RectOffset.h"
+#include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "Runtime/Misc/Tests/LoopTestManagers.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/UI/CanvasScaler.h"
+#include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UI/LayoutElement.h"
+#include "ScriptAPI/UI/LayoutGroup.h"
+#include "ScriptAPI/UI/LayoutRebuilder.h"
+#include "ScriptAPI/UI/LayoutUtility.h"
+#include "ScriptAPI/UIModule/Canvas.h"
+
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace LayoutGroupTests
+{
+using QuarnEngine::TextAnchor;
+using QuarnEngine::Vector2;
+using QuarnEngine::UI::AspectRatioFitter;
+using QuarnEngine::UI::CanvasScaler;
+using QuarnEngine::UI::CanvasUpdateRegistry;
+using QuarnEngine::UI::ContentSizeFitter;
+using QuarnEngine::UI::GridLayoutGroup;
+using QuarnEngine::UI::HorizontalLayoutGroup;
+using QuarnEngine::UI::LayoutElement;
+using QuarnEngine::UI::LayoutRebuilder;
+using QuarnEngine::UI::LayoutUtility;
+using QuarnEngine::UI::VerticalLayoutGroup;
+using ScriptRuntime::Ref;
+using Object = Ref<QuarnEngine::GameObject>;
+using Rect = Ref<QuarnEngine::RectTransform>;
+
+class LayoutTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        CanvasUpdateRegistry::get_instance();
+        m_Canvas = MakeRect("Canvas", {}, 1280.0f, 720.0f);
+        m_Canvas->AddComponent<QuarnEngine::Canvas>();
+    }
+    void TearDown() override
+    {
+        QuarnEngine::Canvas::SendWillRenderCanvases();
+        m_Canvas = nullptr;
+        ScriptAPIFixture::TearDown();
+    }
+
+    // A rectangle of the size, centred in its parent (the canvas by default), pivot (0.5, 0.5).
+    Object MakeRect(const char* name, const Object& parent, float width, float height)
+    {
+        ::Transform* parentTransform = parent ? static_cast<::Transform*>(parent->get_transform()->GetCachedPtr())
+                                       : m_Canvas ? static_cast<::Transform*>(m_Canvas->get_transform()->GetCachedPtr())
+                                                  : nullptr;
+        Object object = WrapperOf<QuarnEngine::GameObject>(&MakeGameObject(name, parentTransform, true));
+        RectOf(object)->set_sizeDelta(Vector2{width, height});
+        RectOf(object)->set_pivot(Vector2{0.5f, 0.5f});
+        return object;
+    }
+    // A child whose layout element states the sizes along x (and the same along y).
+    Object MakeSized(const char* name, const Object& parent, float min, float preferred, float flexible)
+    {
+        Object child = MakeRect(name, parent, 10.0f, 10.0f);
+        Ref<LayoutElement> element = child->AddComponent<LayoutElement>();
+        element->set_minWidth(min);
+        element->set_preferredWidth(preferred);
+        element->set_flexibleWidth(flexible);
+        element->set_minHeight(min);
+        element->set_preferredHeight(preferred);
+        element->set_flexibleHeight(flexible);
+        return child;
+    }
+    static Rect RectOf(const Object& object) { return ScriptRuntime::Cast<QuarnEngine::RectTransform>(object->get_transform()); }
+    // The child's top-left corner from its group's top-left corner, y downwards.
+    static float Left(const Object& child)
+    {
+        return RectOf(child)->get_anchoredPosition().x - RectOf(child)->get_sizeDelta().x * RectOf(child)->get_pivot().x;
+    }
+    static float Top(const Object& child)
+    {
+        return -(RectOf(child)->get_anchoredPosition().y + RectOf(child)->get_sizeDelta().y * (1.0f - RectOf(child)->get_pivot().y));
+    }
+    static void SetPadding(const Ref<QuarnEngine::UI::LayoutGroup>& group, int32_t left, int32_t right, int32_t top, int32_t bottom)
+    {
+        Ref<QuarnEngine::RectOffset> padding = ScriptRuntime::New<QuarnEngine::RectOffset>();
+        *padding->GetNative() = ::RectOffset{left, right, top, bottom};
+        group->set_padding(padding);
+    }
+    // Whether a rebuild waits in the registry; the frame's layout stage then runs it.
+    static bool Queued() { return LayoutRebuilder::Pool().get_inUseCount() > 0; }
+    static void Frame() { QuarnEngine::Canvas::SendWillRenderCanvases(); }
+
+    Object m_Canvas;
+};
+
+// Main axis: interpolation between the minimum and preferred totals, then flexible shares of the
+// surplus, or the block placed by the alignment when nothing is flexible; cross axis: each child
+// alone within the padding.
+TEST_F(LayoutTest, LineGroupsShareTheirLengthByMinPreferredAndFlexibleSizes)
+{
+    struct Case
+    {
+        const char* what;
+        bool vertical;
+        float length;
+        int32_t paddingStart, paddingEnd;
+        float spacing;
+        float flexible;
+        bool forceExpand;
+        TextAnchor alignment;
+        float firstStart, firstSize, secondStart, secondSize;
+    };
+    const Case cases[] = {
+        {"surplus shared by flexible", false, 300, 0, 0, 0, 1, true, TextAnchor::UpperLeft, 0, 150, 150, 150},
+        {"between min and preferred", false, 150, 0, 0, 0, 1, true, TextAnchor::UpperLeft, 0, 75, 75, 75},
+        {"no flexible: centred block", false, 300, 0, 0, 0, 0, false, TextAnchor::MiddleCenter, 50, 100, 150, 100},
+        {"no flexible: right block", false, 300, 0, 0, 0, 0, false, TextAnchor::UpperRight, 100, 100, 200, 100},
+        {"no surplus: at the padding", false, 150, 5, 5, 0, 0, false, TextAnchor::MiddleRight, 5, 70, 75, 70},
+        {"padding and spacing", false, 300, 10, 10, 10, 1, true, TextAnchor::UpperLeft, 10, 135, 155, 135},
+        {"vertical, same rules", true, 300, 0, 0, 0, 1, true, TextAnchor::UpperLeft, 0, 150, 150, 150},
+        {"vertical centred block", true, 300, 0, 0, 0, 0, false, TextAnchor::MiddleCenter, 50, 100, 150, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Object holder = MakeRect("Group", {}, c.vertical ? 120.0f : c.length, c.vertical ? c.length : 120.0f);
+        Ref<QuarnEngine::UI::HorizontalOrVerticalLayoutGroup> group;
+        if (c.vertical)
+            group = holder->AddComponent<VerticalLayoutGroup>();
+        else
+            group = holder->AddComponent<HorizontalLayoutGroup>();
+        if (c.vertical)
+            SetPadding(group, 0, 0, c.paddingStart, c.paddingEnd);
+        else
+            SetPadding(group, c.paddingStart, c.paddingEnd, 0, 0);
+        group->set_spacing(c.spacing);
+        group->set_childForceExpandWidth(c.forceExpand);
+        group->set_childForceExpandHeight(c.forceExpand);
+        group->set_childAlignment(c.alignment);
+        Object first = MakeSized("First", holder, 50, 100, c.flexible);
+        Object second = MakeSized("Second", holder, 50, 100, c.flexible);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        auto start = [&](const Object& o) { return c.vertical ? Top(o) : Left(o); };
+        auto size = [&](const Object& o) { return c.vertical ? RectOf(o)->get_sizeDelta().y : RectOf(o)->get_sizeDelta().x; };
+        EXPECT_FLOAT_EQ(start(first), c.firstStart);
+        EXPECT_FLOAT_EQ(size(first), c.firstSize);
+        EXPECT_FLOAT_EQ(start(second), c.secondStart);
+        EXPECT_FLOAT_EQ(size(second), c.secondSize);
+        // Across the line each child fills the 120 (flexible) or stops at its preferred 100.
+        const float across = c.vertical ? RectOf(first)->get_sizeDelta().x : RectOf(first)->get_sizeDelta().y;
+        EXPECT_FLOAT_EQ(across, c.forceExpand ? 120.0f : 100.0f);
+        QuarnEngine::Object::DestroyImmediate(holder);
+    }
+}
+
+TEST_F(LayoutTest, InactiveAndIgnoredChildrenAreNeitherMeasuredNorMoved)
+{
+    Object holder = MakeRect("Group", {}, 300, 80);
+    Ref<HorizontalLayoutGroup> group = holder->AddComponent<HorizontalLayoutGroup>();
+    group->set_childForceExpandWidth(false);
+    Object first = MakeSized("First", holder, 50, 100, 1);
+    Object inactive = MakeSized("Inactive", holder, 50, 100, 1);
+    inactive->SetActive(false);
+    Object ignored = MakeSized("Ignored", holder, 50, 100, 1);
+    ignored->GetComponent<LayoutElement>()->set_ignoreLayout(true);
+    // A disabled ignorer still counts: every ignorer on the object ignores layout.
+    Ref<LayoutElement> second = ignored->AddComponent<LayoutElement>();
+    second->set_ignoreLayout(true);
+    second->set_enabled(false);
+    Object last = MakeSized("Last", holder, 50, 100, 1);
+    // One ignorer of two that does not ignore keeps the child in.
+    Object kept = MakeSized("Kept", holder, 0, 0, 0);
+    kept->AddComponent<LayoutElement>()->set_ignoreLayout(true);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+
+    EXPECT_EQ(group->get_rectChildren()->Count(), 3);
+    EXPECT_FLOAT_EQ(group->get_preferredWidth(), 200.0f);
+    EXPECT_FLOAT_EQ(Left(last), 150.0f);
+    EXPECT_FLOAT_EQ(Left(kept), 300.0f);
+    for (const Object& untouched : {inactive, ignored})
+    {
+        EXPECT_EQ(RectOf(untouched)->get_sizeDelta(), (Vector2{10, 10})) << untouched->get_name()->ToUtf8();
+        EXPECT_EQ(RectOf(untouched)->get_anchorMin(), (Vector2{0.5f, 0.5f})) << untouched->get_name()->ToUtf8();
+    }
+}
+
+// The rebuild looks each rectangle's layout components up once and keeps them while it runs; a change
+// a layout call makes in the horizontal passes still reaches the vertical ones of the same rebuild.
+TEST_F(LayoutTest, AnElementAddedDisabledOrDestroyedDuringTheRebuildCountsInItsLaterPasses)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(const Object&)> during;
+        float height;
+    };
+    const std::vector<Case> cases{
+        {"an element of preferred height 60 added",
+         [](const Object& child) { child->AddComponent<LayoutElement>()->set_preferredHeight(60.0f); }, 60.0f},
+        {"the element disabled", [](const Object& child) { child->GetComponent<LayoutElement>()->set_enabled(false); }, 0.0f},
+        {"the element destroyed at once",
+         [](const Object& child) { QuarnEngine::Object::DestroyImmediate(child->GetComponent<LayoutElement>()); }, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Object holder = MakeRect("Column", {}, 100, 300);
+        holder->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+        Object child = MakeSized("Child", holder, 20, 20, 0);
+        Ref<CanvasUpdateTestScripts::RecordingSelfController> hook =
+            child->AddComponent<CanvasUpdateTestScripts::RecordingSelfController>();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        ASSERT_FLOAT_EQ(RectOf(child)->get_sizeDelta().y, 20.0f);
+        bool changed = false;
+        hook->m_OnHorizontal = [&] {
+            if (!std::exchange(changed, true))
+                c.during(child);
+        };
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        EXPECT_FLOAT_EQ(RectOf(child)->get_sizeDelta().y, c.height);
+        QuarnEngine::Object::DestroyImmediate(holder);
+        Frame();
+    }
+}
+
+TEST_F(LayoutTest, GridFillsRowsFromItsStartCornerAndReportsTheRowsItNeeds)
+{
+    Object holder = MakeRect("Grid", {}, 250, 400);
+    Ref<GridLayoutGroup> grid = holder->AddComponent<GridLayoutGroup>();
+    std::vector<Object> cells;
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(MakeRect(("Cell" + std::to_string(i)).c_str(), holder, 10, 10));
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+    EXPECT_FLOAT_EQ(grid->get_minHeight(), 300.0f);
+    EXPECT_FLOAT_EQ(grid->get_minWidth(), 100.0f) << "one column at least";
+    EXPECT_FLOAT_EQ(grid->get_preferredWidth(), 300.0f) << "the ceiling of the square root of 5";
+    const float expected[5][2] = {{0, 0}, {100, 0}, {0, 100}, {100, 100}, {0, 200}};
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_FLOAT_EQ(Left(cells[i]), expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(Top(cells[i]), expected[i][1]) << i;
+        EXPECT_EQ(RectOf(cells[i])->get_sizeDelta(), (Vector2{100, 100}));
+    }
+
+    grid->set_startCorner(GridLayoutGroup::Corner::UpperRight);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+    EXPECT_FLOAT_EQ(Left(cells[0]), 100.0f) << "the first child in the right column";
+    EXPECT_FLOAT_EQ(Left(cells[1]), 0.0f);
+
+    grid->set_startCorner(GridLayoutGroup::Corner::UpperLeft);
+    grid->set_cellSize(Vector2{10, 10});
+    grid->set_spacing(Vector2{-10, 0});
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(Top(cells[i]), 0.0f) << "a cell that takes no room along x: one row";
+
+    grid->set_constraintCount(0);
+    EXPECT_EQ(grid->get_constraintCount(), 1);
+    grid->set_constraintCount(-4);
+    EXPECT_EQ(grid->get_constraintCount(), 1);
+    grid->set_constraint(GridLayoutGroup::Constraint::FixedColumnCount);
+    grid->set_constraintCount(2);
+    grid->set_cellSize(Vector2{100, 100});
+    grid->set_spacing(Vector2{0, 0});
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+    EXPECT_FLOAT_EQ(grid->get_preferredWidth(), 200.0f);
+    EXPECT_FLOAT_EQ(Top(cells[4]), 200.0f);
+}
+
+TEST_F(LayoutTest, TheLayoutElementWinsByPriorityAndTheFittersSizeTheirRectangle)
+{
+    Object holder = MakeRect("Group", {}, 400, 100);
+    holder->AddComponent<HorizontalLayoutGroup>()->set_spacing(20);
+    MakeSized("A", holder, 10, 150, 0);
+    MakeSized("B", holder, 10, 150, 0);
+    Ref<LayoutElement> element = holder->AddComponent<LayoutElement>();
+    for (float (LayoutElement::*read)() : {&LayoutElement::get_minWidth, &LayoutElement::get_minHeight,
+                                            &LayoutElement::get_preferredWidth, &LayoutElement::get_preferredHeight,
+                                            &LayoutElement::get_flexibleWidth, &LayoutElement::get_flexibleHeight})
+        EXPECT_EQ((element.Get()->*read)(), -1.0f);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+    EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(RectOf(holder)), 320.0f) << "the group's answer stands";
+    element->set_minWidth(40);
+    EXPECT_FLOAT_EQ(LayoutUtility::GetMinWidth(RectOf(holder)), 40.0f) << "the element's priority 1 beats the group's 0";
+    element->set_minWidth(-1);
+
+    Ref<ContentSizeFitter> fitter = holder->AddComponent<ContentSizeFitter>();
+    fitter->set_horizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+    EXPECT_FLOAT_EQ(RectOf(holder)->get_sizeDelta().x, 320.0f);
+    EXPECT_FLOAT_EQ(RectOf(holder)->get_sizeDelta().y, 100.0f) << "unconstrained vertically";
+    fitter->set_verticalFit(ContentSizeFitter::FitMode::MinSize);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+    EXPECT_FLOAT_EQ(RectOf(holder)->get_sizeDelta().y, 10.0f);
+
+    struct Case
+    {
+        AspectRatioFitter::AspectMode mode;
+        float ratio;
+        Vector2 size;
+    };
+    const Case cases[] = {
+        {AspectRatioFitter::AspectMode::FitInParent, 1, {100, 100}},
+        {AspectRatioFitter::AspectMode::EnvelopeParent, 1, {200, 200}},
+        {AspectRatioFitter::AspectMode::FitInParent, 4, {200, 50}},
+        {AspectRatioFitter::AspectMode::WidthControlsHeight, 2, {300, 150}},
+        {AspectRatioFitter::AspectMode::HeightControlsWidth, 2, {120, 60}},
+        {AspectRatioFitter::AspectMode::None, 2, {300, 60}},
+    };
+    Object parent = MakeRect("Parent", {}, 200, 100);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Object framed = MakeRect("Framed", parent, 300, 60);
+        Ref<AspectRatioFitter> aspect = framed->AddComponent<AspectRatioFitter>();
+        aspect->set_aspectRatio(c.ratio);
+        aspect->set_aspectMode(c.mode);
+        EXPECT_EQ(RectOf(framed)->get_rect().get_size(), c.size);
+        QuarnEngine::Object::DestroyImmediate(framed);
+    }
+    // Under a parent that is no rectangle the parent counts as (0, 0).
+    Object plain = WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("Plain"));
+    Object orphan = MakeRect("Orphan", plain, 300, 60);
+    Ref<AspectRatioFitter> aspect = orphan->AddComponent<AspectRatioFitter>();
+    aspect->set_aspectMode(AspectRatioFitter::AspectMode::EnvelopeParent);
+    EXPECT_EQ(RectOf(orphan)->get_sizeDelta(), (Vector2{0, 0}));
+    EXPECT_EQ(RectOf(orphan)->get_anchorMax(), (Vector2{1, 1}));
+}
+
+// Only a stored change marks the layout; one made while the registry lays out reaches the next frame.
+TEST_F(LayoutTest, OnlyChangesMarkTheLayoutAndAChangeDuringTheRebuildWaitsAFrame)
+{
+    FakeLoopClock clock;
+    LoopTestManagers managers;
+    managers.Create(0.125);
+    auto nextFrame = [&]() {
+        clock.Advance(0.125);
+        managers.Time().Update();
+        managers.Delayed().Update(DelayedCallManager::kDelayedFrame);
+        ScriptingReachSafePoint();
+        Frame();
+    };
+    Object holder = MakeRect("Group", {}, 300, 80);
+    Ref<HorizontalLayoutGroup> group = holder->AddComponent<HorizontalLayoutGroup>();
+    Ref<GridLayoutGroup> grid = MakeRect("Grid", {}, 300, 80)->AddComponent<GridLayoutGroup>();
+    Ref<LayoutElement> element = MakeSized("Child", holder, 50, 100, 1)->GetComponent<LayoutElement>();
+    Ref<ContentSizeFitter> fitter = holder->AddComponent<ContentSizeFitter>();
+    Frame();
+    ASSERT_FALSE(Queued());
+    const std::vector<std::pair<const char*, std::function<void()>>> sames{
+        {"spacing", [&] { group->set_spacing(group->get_spacing()); }},
+        {"force expand", [&] { group->set_childForceExpandWidth(true); }},
+        {"alignment", [&] { group->set_childAlignment(TextAnchor::UpperLeft); }},
+        {"padding", [&] { group->set_padding(group->get_padding()); }},
+        {"cell size", [&] { grid->set_cellSize(Vector2{100, 100}); }},
+        {"constraint count", [&] { grid->set_constraintCount(2); }},
+        {"element size", [&] { element->set_minWidth(50); }},
+        {"element priority", [&] { element->set_layoutPriority(1); }},
+        {"fit", [&] { fitter->set_horizontalFit(ContentSizeFitter::FitMode::Unconstrained); }},
+    };
+    for (const auto& [what, set] : sames)
+    {
+        set();
+        EXPECT_FALSE(Queued()) << what;
+    }
+    group->set_spacing(5);
+    EXPECT_TRUE(Queued());
+    Frame();
+    EXPECT_FALSE(Queued());
+
+    // Changed from inside the layout stage: the rebuild of this frame has already been taken.
+    Ref<CanvasUpdateTestScripts::RecordingElement> during =
+        MakeRect("During", {}, 1, 1)->AddComponent<CanvasUpdateTestScripts::RecordingElement>();
+    during->m_OnRebuild = [&](QuarnEngine::UI::CanvasUpdate stage) {
+        if (stage == QuarnEngine::UI::CanvasUpdate::Layout)
+        {
+            EXPECT_TRUE(CanvasUpdateRegistry::IsRebuildingLayout());
+            group->set_spacing(25);
+        }
+    };
+    CanvasUpdateRegistry::RegisterForLayoutRebuild(Ref<QuarnEngine::UI::ICanvasElement>(during.Get()));
+    Frame();
+    during->m_OnRebuild = nullptr;
+    EXPECT_FALSE(Queued()) << "nothing marked in the frame of the change";
+    nextFrame();
+    EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(RectOf(holder)), 100.0f);
+    EXPECT_FALSE(Queued());
+    managers.Destroy();
+}
+
+class CanvasScalerTest : public LayoutTest
+{
+protected:
+    void SetUp() override
+    {
+        LayoutTest::SetUp();
+        ResetScreenState();
+        SetScreenDeviceFacts(ScreenDeviceFacts{});
+        m_MadeScreenManager = GetScreenManagerPtr() == nullptr;
+        if (m_MadeScreenManager)
+            CreateScreenManager();
+        m_Canvas->GetComponent<QuarnEngine::Canvas>()->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
+    }
+    void TearDown() override
+    {
+        if (m_MadeScreenManager)
+            DestroyScreenManager();
+        SetScreenDeviceFacts(ScreenDeviceFacts{});
+        ResetScreenState();
+        LayoutTest::TearDown();
+    }
+    static void SetScreen(int32_t width, int32_t height, float dpi)
+    {
+        ScreenDeviceFacts facts;
+        facts.dpi = dpi;
+        SetScreenDeviceFacts(facts);
+        ReportResizeView(static_cast<uint32_t>(width), static_cast<uint32_t>(height), kScreenOrientationLandscapeLeft);
+        SetCurrentResolution(width, height);
+    }
+    // What the scaler's every-frame message runs.
+    static void Handle(const Ref<CanvasScaler>& scaler)
+    {
+        struct Hook : CanvasScaler
+        {
+            static void Run(CanvasScaler& s)
+            {
+                void (CanvasScaler::*handle)() = &Hook::Handle;
+                (s.*handle)();
+            }
+        };
+        Hook::Run(*scaler.Get());
+    }
+    bool m_MadeScreenManager = false;
+};
+
+// Scale with the screen size: a geometric blend of the two ratios, or the smaller or larger one.
+TEST_F(CanvasScalerTest, TheFactorFollowsTheScreenAgainstTheReferenceResolution)
+{
+    struct Case
+    {
+        int32_t width, height;
+        CanvasScaler::ScreenMatchMode match;
+        float matchWidthOrHeight;
+        float factor;
+    };
+    using Match = CanvasScaler::ScreenMatchMode;
+    const Case cases[] = {
+        {1600, 1200, Match::MatchWidthOrHeight, 0, 2},     {1600, 1200, Match::MatchWidthOrHeight, 1, 2},
+        {1600, 1200, Match::MatchWidthOrHeight, 0.5f, 2},  {1600, 1200, Match::Expand, 0, 2},
+        {1600, 1200, Match::Shrink, 0, 2},                 {1600, 600, Match::MatchWidthOrHeight, 0, 2},
+        {1600, 600, Match::MatchWidthOrHeight, 1, 1},      {1600, 600, Match::MatchWidthOrHeight, 0.5f, std::sqrt(2.0f)},
+        {1600, 600, Match::MatchWidthOrHeight, 7, 1},      {1600, 600, Match::Expand, 0, 1},
+        {1600, 600, Match::Shrink, 0, 2},
+    };
+    Ref<CanvasScaler> scaler = m_Canvas->AddComponent<CanvasScaler>();
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    Ref<QuarnEngine::Canvas> canvas = m_Canvas->GetComponent<QuarnEngine::Canvas>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " mode " +
+                     std::to_string(static_cast<int>(c.match)) + " match " + std::to_string(c.matchWidthOrHeight));
+        SetScreen(c.width, c.height, 0);
+        ASSERT_EQ(QuarnEngine::Screen::get_width(), c.width);
+        scaler->set_screenMatchMode(c.match);
+        scaler->set_matchWidthOrHeight(c.matchWidthOrHeight);
+        Handle(scaler);
+        EXPECT_NEAR(canvas->get_scaleFactor(), c.factor, 1e-5f);
+        EXPECT_FLOAT_EQ(canvas->get_referencePixelsPerUnit(), 100.0f);
+    }
+}
+
+TEST_F(CanvasScalerTest, PhysicalSizeNestedCanvasesAndTheSettersLimits)
+{
+    SetScreen(1280, 720, 0);
+    Ref<QuarnEngine::Canvas> canvas = m_Canvas->GetComponent<QuarnEngine::Canvas>();
+    Ref<CanvasScaler> scaler = m_Canvas->AddComponent<CanvasScaler>();
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ConstantPhysicalSize);
+    scaler->set_physicalUnit(CanvasScaler::Unit::Centimeters);
+    Handle(scaler);
+    EXPECT_NEAR(canvas->get_scaleFactor(), 96.0f / 2.54f, 1e-4f) << "the fallback dpi";
+    EXPECT_NEAR(canvas->get_referencePixelsPerUnit(), 100.0f * 2.54f / 96.0f, 1e-4f);
+    SetScreen(1280, 720, 144);
+    scaler->set_physicalUnit(CanvasScaler::Unit::Points);
+    Handle(scaler);
+    EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), 2.0f);
+
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
+    scaler->set_scaleFactor(0);
+    EXPECT_FLOAT_EQ(scaler->get_scaleFactor(), 0.01f);
+    scaler->set_scaleFactor(3);
+    Handle(scaler);
+    EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), 3.0f);
+    scaler->set_referenceResolution(Vector2{0.0f, -0.000001f});
+    EXPECT_EQ(scaler->get_referenceResolution(), (Vector2{0.00001f, -0.00001f}));
+    EXPECT_EQ(scaler->get_referenceResolution().x, 0.00001f);
+    EXPECT_EQ(scaler->get_referenceResolution().y, -0.00001f);
+    scaler->set_defaultSpriteDPI(0);
+    EXPECT_FLOAT_EQ(scaler->get_defaultSpriteDPI(), 1.0f);
+
+    // Disabling writes the defaults back.
+    scaler->set_enabled(false);
+    EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), 1.0f);
+
+    // A scaler on a canvas nested in another canvas changes nothing.
+    Object nested = MakeRect("Nested", {}, 100, 100);
+    Ref<QuarnEngine::Canvas> inner = nested->AddComponent<QuarnEngine::Canvas>();
+    inner->set_scaleFactor(1.5f);
+    Ref<CanvasScaler> nestedScaler = nested->AddComponent<CanvasScaler>();
+    nestedScaler->set_scaleFactor(4);
+    Handle(nestedScaler);
+    EXPECT_FALSE(inner->get_isRootCanvas());
+    EXPECT_FLOAT_EQ(inner->get_scaleFactor(), 1.5f);
+
+    // A world-space canvas takes the dynamic pixels per unit whatever the mode.
+    scaler->set_enabled(true);
+    canvas->set_renderMode(QuarnEngine::RenderMode::WorldSpace);
+    scaler->set_dynamicPixelsPerUnit(2.5f);
+    Handle(scaler);
+    EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), 2.5f);
+}
+
+// A target display outside the list of displays falls back to the main screen's size.
+TEST_F(CanvasScalerTest, ATargetDisplayOutsideTheListUsesTheMainScreen)
+{
+    SetScreen(1600, 1200, 0);
+    Ref<CanvasScaler> scaler = m_Canvas->AddComponent<CanvasScaler>();
+
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    Ref<QuarnEngine::Canvas> canvas = m_Canvas->GetComponent<QuarnEngine::Canvas>();
+    ASSERT_EQ(QuarnEngine::Display::get_displays()->Length(), 1);
+    static_cast<::Canvas*>(canvas->GetCachedPtr())->SetTargetDisplay(3);
+    ASSERT_EQ(canvas->get_targetDisplay(), 3);
+    Handle(scaler);
+    EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), 2.0f);
+}
+} // namespace LayoutGroupTests

@@ -1,0 +1,25 @@
+#pragma once
+// The textured quads the immediate-mode GUI drew (GUI.DrawTexture through its native): each quad's
+// screen rectangle and texture instance ID, in draw order. A display's repaint starts it afresh, so
+// between repaints it holds the quads of the latest one; the queue keeps the latest kMaxQuads only.
+// Main thread.
+#include "Runtime/Math/Rectf.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct GUITextureQuad
+{
+    Rectf screenRect;
+    int32_t textureInstanceID = 0;
+};
+
+namespace GUITextureQueue
+{
+constexpr size_t kMaxQuads = 4096;
+
+void Add(const Rectf& screenRect, int32_t textureInstanceID);
+const std::vector<GUITextureQuad>& Quads();
+void Clear();
+} // namespace GUITextureQueue

@@ -1,0 +1,55 @@
+#pragma once
+// The layout components of a rectangle (those implementing a layout interface, in component order).
+// While a layout rebuild runs they are looked up once per rectangle and kept until it ends, since its
+// passes and size queries ask every rectangle many times (a group asks each child for its sizes in
+// both the calculation and the placement of each axis); a component added or an object destroyed
+// through the script API meanwhile makes every later question look up afresh. Outside a rebuild each
+// question looks up afresh. Whether a behaviour is active and enabled is never kept: ask IsLive at each
+// use. Main thread.
+#include "ScriptAPI/Core/Behaviour.h"
+#include "ScriptAPI/UI/LayoutUtility.h"
+
+#include <vector>
+
+namespace QuarnEngine::UI
+{
+struct LayoutComponent
+{
+    ScriptRuntime::Ref<Component> component;
+    // Null where the component does not implement the interface.
+    ScriptRuntime::Ref<ILayoutElement> element;
+    ScriptRuntime::Ref<ILayoutController> controller;
+    ScriptRuntime::Ref<ILayoutIgnorer> ignorer;
+    // Null for a component that cannot be disabled.
+    ScriptRuntime::Ref<Behaviour> behaviour;
+    bool group = false;
+    bool selfController = false;
+
+    // Not a behaviour, or a behaviour that is active and enabled.
+    bool IsLive() const { return !behaviour || behaviour->get_isActiveAndEnabled(); }
+    // A behaviour that is active and enabled; other components do not count.
+    bool IsLiveBehaviour() const { return static_cast<bool>(behaviour) && behaviour->get_isActiveAndEnabled(); }
+};
+
+using LayoutComponentList = std::vector<LayoutComponent>;
+
+namespace LayoutComponents
+{
+// The rebuild's record (valid until the rebuild ends, also after a change), or outside a rebuild the
+// components looked up into `scratch`.
+const LayoutComponentList& Of(const ScriptRuntime::Ref<Component>& on, LayoutComponentList& scratch);
+
+// Keeps records from its start to its end, unless an enclosing scope keeps them already.
+class RebuildScope
+{
+public:
+    RebuildScope();
+    ~RebuildScope();
+    RebuildScope(const RebuildScope&) = delete;
+    RebuildScope& operator=(const RebuildScope&) = delete;
+
+private:
+    bool m_Opened = false;
+};
+} // namespace LayoutComponents
+} // namespace QuarnEngine::UI

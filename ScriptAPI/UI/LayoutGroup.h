@@ -1,0 +1,213 @@
+#pragma once
+// The canvas UI's layout groups: components that report the sizes their child rectangles need and then
+// size and place those children, run by the layout rebuild's four passes. Positions are measured inside
+// the group's rectangle from its top-left corner, x to the right and y downwards. The line groups place
+// children one after the other along x or y and share out surplus space by the children's flexible
+// sizes; the grid places equal cells row by row or column by column. Main thread.
+#include "ScriptAPI/Core/FontStyle.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
+#include "ScriptAPI/UI/LayoutUtility.h"
+#include "ScriptAPI/UI/SetPropertyUtility.h"
+
+#include <cstdint>
+
+namespace QuarnEngine::UI
+{
+class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGroup, public ILayoutController
+{
+    SCRIPT_CLASS(LayoutGroup, UIBehaviour)
+
+public:
+    void Ctor();
+
+    ScriptRuntime::Ref<RectOffset> get_padding() { return m_Padding; }
+    void set_padding(ScriptRuntime::Ref<RectOffset> value);
+    TextAnchor get_childAlignment() { return m_ChildAlignment; }
+    void set_childAlignment(TextAnchor value) { SetAndMarkDirty(*this, m_ChildAlignment, value); }
+    ScriptRuntime::Ref<RectTransform> get_rectTransform();
+    ScriptRuntime::Ref<System::Collections::Generic::List<RectTransform>> get_rectChildren() { return m_RectChildren; }
+
+    // Rebuilds the list of children the group lays out: active rect children that are not ignored.
+    void CalculateLayoutInputHorizontal() override;
+    float get_minWidth() override { return m_TotalMinSize.x; }
+    float get_preferredWidth() override { return m_TotalPreferredSize.x; }
+    float get_flexibleWidth() override { return m_TotalFlexibleSize.x; }
+    float get_minHeight() override { return m_TotalMinSize.y; }
+    float get_preferredHeight() override { return m_TotalPreferredSize.y; }
+    float get_flexibleHeight() override { return m_TotalFlexibleSize.y; }
+    int32_t get_layoutPriority() override { return 0; }
+
+    // Marks the layout; while the registry rebuilds layout, one frame later.
+    SCRIPT_HIDDEN void SetDirty();
+
+protected:
+    float GetTotalMinSize(int32_t axis) { return m_TotalMinSize.get_Item(axis); }
+    float GetTotalPreferredSize(int32_t axis) { return m_TotalPreferredSize.get_Item(axis); }
+    float GetTotalFlexibleSize(int32_t axis) { return m_TotalFlexibleSize.get_Item(axis); }
+    void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis);
+    // 0 left or top, 0.5 centre, 1 right or bottom.
+    float GetAlignmentOnAxis(int32_t axis);
+    // Where a block of the given size (padding excluded) starts along the axis.
+    float GetStartOffset(int32_t axis, float requiredSpaceWithoutPadding);
+    // Puts the child's top-left corner at the position from the group's top-left corner; without a size
+    // the child keeps its own size delta on the axis.
+    void SetChildAlongAxis(ScriptRuntime::Ref<RectTransform> rect, int32_t axis, float pos);
+    void SetChildAlongAxis(ScriptRuntime::Ref<RectTransform> rect, int32_t axis, float pos, float size);
+    void SetChildAlongAxisWithScale(ScriptRuntime::Ref<RectTransform> rect, int32_t axis, float pos, float scaleFactor);
+    void SetChildAlongAxisWithScale(ScriptRuntime::Ref<RectTransform> rect, int32_t axis, float pos, float size,
+                                    float scaleFactor);
+    bool get_isRootLayoutGroup();
+    // Padding sums and edges, read from the native offset (a missing offset counts as zero).
+    SCRIPT_HIDDEN int32_t PaddingAlong(int32_t axis);
+    SCRIPT_HIDDEN int32_t PaddingStart(int32_t axis);
+    // The start offset in a rectangle of the given length: reading the group's rectangle settles every
+    // pending rectangle change below the canvas, so a pass reads it once.
+    SCRIPT_HIDDEN float StartOffsetIn(int32_t axis, float requiredSpaceWithoutPadding, float available);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDidApplyAnimationProperties() override;
+    void OnRectTransformDimensionsChange() override;
+    virtual void OnTransformChildrenChanged();
+
+    ScriptRuntime::Ref<RectOffset> m_Padding;
+    SCRIPT_ATTR(SerializeField) TextAnchor m_ChildAlignment = TextAnchor::UpperLeft;
+
+private:
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Collections::IEnumerator> DelayedSetDirty();
+
+    ScriptRuntime::Ref<RectTransform> m_Rect;
+    Vector2 m_TotalMinSize{0.0f, 0.0f};
+    Vector2 m_TotalPreferredSize{0.0f, 0.0f};
+    Vector2 m_TotalFlexibleSize{0.0f, 0.0f};
+    ScriptRuntime::Ref<System::Collections::Generic::List<RectTransform>> m_RectChildren;
+};
+
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup
+{
+    SCRIPT_CLASS(HorizontalOrVerticalLayoutGroup, LayoutGroup)
+
+public:
+    float get_spacing() { return m_Spacing; }
+    void set_spacing(float value) { SetAndMarkDirty(*this, m_Spacing, value); }
+    bool get_childForceExpandWidth() { return m_ChildForceExpandWidth; }
+    void set_childForceExpandWidth(bool value) { SetAndMarkDirty(*this, m_ChildForceExpandWidth, value); }
+    bool get_childForceExpandHeight() { return m_ChildForceExpandHeight; }
+    void set_childForceExpandHeight(bool value) { SetAndMarkDirty(*this, m_ChildForceExpandHeight, value); }
+    bool get_childControlWidth() { return m_ChildControlWidth; }
+    void set_childControlWidth(bool value) { SetAndMarkDirty(*this, m_ChildControlWidth, value); }
+    bool get_childControlHeight() { return m_ChildControlHeight; }
+    void set_childControlHeight(bool value) { SetAndMarkDirty(*this, m_ChildControlHeight, value); }
+    bool get_childScaleWidth() { return m_ChildScaleWidth; }
+    void set_childScaleWidth(bool value) { SetAndMarkDirty(*this, m_ChildScaleWidth, value); }
+    bool get_childScaleHeight() { return m_ChildScaleHeight; }
+    void set_childScaleHeight(bool value) { SetAndMarkDirty(*this, m_ChildScaleHeight, value); }
+
+protected:
+    // The totals along the axis: summed along the main axis, the largest across it.
+    void CalcAlongAxis(int32_t axis, bool isVertical);
+    void SetChildrenAlongAxis(int32_t axis, bool isVertical);
+    // Own sizes when the group controls the size, else the size delta; force expand raises flexible to 1.
+    void GetChildSizes(ScriptRuntime::Ref<RectTransform> child, int32_t axis, bool controlSize, bool childForceExpand,
+                       float& min, float& preferred, float& flexible);
+
+    SCRIPT_ATTR(SerializeField) float m_Spacing = 0.0f;
+    SCRIPT_ATTR(SerializeField) bool m_ChildForceExpandWidth = true;
+    SCRIPT_ATTR(SerializeField) bool m_ChildForceExpandHeight = true;
+    SCRIPT_ATTR(SerializeField) bool m_ChildControlWidth = true;
+    SCRIPT_ATTR(SerializeField) bool m_ChildControlHeight = true;
+    SCRIPT_ATTR(SerializeField) bool m_ChildScaleWidth = false;
+    SCRIPT_ATTR(SerializeField) bool m_ChildScaleHeight = false;
+
+private:
+    SCRIPT_HIDDEN bool ControlSize(int32_t axis) { return axis == 0 ? m_ChildControlWidth : m_ChildControlHeight; }
+    SCRIPT_HIDDEN bool ForceExpand(int32_t axis) { return axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight; }
+    SCRIPT_HIDDEN bool UseScale(int32_t axis) { return axis == 0 ? m_ChildScaleWidth : m_ChildScaleHeight; }
+    SCRIPT_HIDDEN float ScaleOf(const ScriptRuntime::Ref<RectTransform>& child, int32_t axis);
+};
+
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup
+{
+    SCRIPT_CLASS(HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup)
+
+public:
+    void CalculateLayoutInputHorizontal() override;
+    void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
+    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
+    void SetLayoutVertical() override { SetChildrenAlongAxis(1, false); }
+};
+
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup
+{
+    SCRIPT_CLASS(VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup)
+
+public:
+    void CalculateLayoutInputHorizontal() override;
+    void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }
+    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
+    void SetLayoutVertical() override { SetChildrenAlongAxis(1, true); }
+};
+
+class GridLayoutGroup : public LayoutGroup
+{
+    SCRIPT_CLASS(GridLayoutGroup, LayoutGroup)
+
+public:
+    enum class Corner : int32_t
+    {
+        UpperLeft = 0,
+        UpperRight = 1,
+        LowerLeft = 2,
+        LowerRight = 3,
+    };
+    enum class Axis : int32_t
+    {
+        Horizontal = 0,
+        Vertical = 1,
+    };
+    enum class Constraint : int32_t
+    {
+        Flexible = 0,
+        FixedColumnCount = 1,
+        FixedRowCount = 2,
+    };
+
+    Corner get_startCorner() { return m_StartCorner; }
+    void set_startCorner(Corner value) { SetAndMarkDirty(*this, m_StartCorner, value); }
+    Axis get_startAxis() { return m_StartAxis; }
+    void set_startAxis(Axis value) { SetAndMarkDirty(*this, m_StartAxis, value); }
+    Vector2 get_cellSize() { return m_CellSize; }
+    void set_cellSize(Vector2 value) { SetAndMarkDirty(*this, m_CellSize, value); }
+    Vector2 get_spacing() { return m_Spacing; }
+    void set_spacing(Vector2 value) { SetAndMarkDirty(*this, m_Spacing, value); }
+    Constraint get_constraint() { return m_Constraint; }
+    void set_constraint(Constraint value) { SetAndMarkDirty(*this, m_Constraint, value); }
+    int32_t get_constraintCount() { return m_ConstraintCount; }
+    // Never below 1.
+    void set_constraintCount(int32_t value);
+
+    void CalculateLayoutInputHorizontal() override;
+    void CalculateLayoutInputVertical() override;
+    void SetLayoutHorizontal() override { SetCellsAlongAxis(0); }
+    void SetLayoutVertical() override { SetCellsAlongAxis(1); }
+
+private:
+    // Cells that fit along the axis in the length, at least 1; every cell when a cell takes no room.
+    SCRIPT_HIDDEN int32_t CellsThatFit(int32_t axis, float length);
+    // Axis 0 sizes the cells; axis 1 positions them along both axes.
+    SCRIPT_HIDDEN void SetCellsAlongAxis(int32_t axis);
+
+    SCRIPT_ATTR(SerializeField) Corner m_StartCorner = Corner::UpperLeft;
+    SCRIPT_ATTR(SerializeField) Axis m_StartAxis = Axis::Horizontal;
+    SCRIPT_ATTR(SerializeField) Vector2 m_CellSize{100.0f, 100.0f};
+    SCRIPT_ATTR(SerializeField) Vector2 m_Spacing{0.0f, 0.0f};
+    SCRIPT_ATTR(SerializeField) Constraint m_Constraint = Constraint::Flexible;
+    SCRIPT_ATTR(SerializeField) int32_t m_ConstraintCount = 2;
+};
+} // namespace QuarnEngine::UI
+
+SCRIPT_ENUM(QuarnEngine::UI::GridLayoutGroup::Corner)
+SCRIPT_ENUM(QuarnEngine::UI::GridLayoutGroup::Axis)
+SCRIPT_ENUM(QuarnEngine::UI::GridLayoutGroup::Constraint)

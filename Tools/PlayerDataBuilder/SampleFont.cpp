@@ -1,0 +1,75 @@
+#include "Tools/PlayerDataBuilder/SampleFont.h"
+
+#include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/util/VLD_ResourcePaths.h"
+#include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/QuarnPropertySheet.h"
+#include "Runtime/Settings/ResourceManager.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
+#include "Tools/FontAssetBuilder/FontAssetMaker.h"
+#include "Tools/PlayerDataBuilder/DataFileBuilder.h"
+
+namespace SampleFont
+{
+namespace SampleFontCpp
+{
+Object& NativeOf(const ScriptRuntime::Ref<QuarnEngine::Object>& object)
+{
+    return *static_cast<Object*>(object->GetCachedPtr());
+}
+} // namespace SampleFontCpp
+
+bool MakeAssets(MadeObjects& objects, ResourceManager& resources, Assets& made, std::string& error)
+{
+    FontAssetBuilder::FontAtlasRequest request;
+    request.fontPath = kFontFile;
+    request.pointSize = kPointSize;
+    request.spread = kSpread;
+    request.characters = FontAssetBuilder::Latin1Characters();
+    // Built once a process: the distance fields take FreeType most of a second, and tests write many folders.
+    static FontAssetBuilder::FontAtlas s_atlas;
+    if (s_atlas.glyphs.empty() && !FontAssetBuilder::BuildFontAtlas(request, s_atlas, error))
+        return false;
+    const FontAssetBuilder::FontAtlas& atlas = s_atlas;
+    ScriptRuntime::Ref<Veldtype::VLD_FontAsset> font = FontAssetBuilder::MakeFontAsset(atlas, kAssetName);
+    // A material without shader keeps only the values its saved sheet holds: write them there too.
+    {
+        using Veldtype::VLD_ShaderUtilities;
+        Material& material = static_cast<Material&>(SampleFontCpp::NativeOf(font->get_material()));
+        QuarnPropertySheet& saved = material.GetSavedPropertiesForWrite();
+        for (int32_t property : {VLD_ShaderUtilities::kGradientScale, VLD_ShaderUtilities::kTextureWidth,
+                                 VLD_ShaderUtilities::kTextureHeight})
+        {
+            const int32_t id = VLD_ShaderUtilities::s_propertyIds[static_cast<size_t>(property)];
+            saved.m_Floats[id] = font->get_material()->GetFloat(id);
+        }
+        QuarnTexEnv atlasTexture;
+        atlasTexture.m_Texture.instanceID = font->get_atlas()->GetInstanceID();
+        saved.m_TexEnvs[VLD_ShaderUtilities::s_propertyIds[VLD_ShaderUtilities::kMainTex]] = atlasTexture;
+    }
+    ScriptRuntime::Ref<Veldtype::VLD_Settings> settings = ScriptRuntime::Cast<Veldtype::VLD_Settings>(
+        QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<Veldtype::VLD_Settings>()).Get());
+    settings->set_name(System::String::FromUtf8("Veldtype Settings"));
+    settings->m_defaultFontAsset = font;
+    settings->m_defaultFontSize = 36.0f;
+    settings->m_autoSizeMinRatio = 0.5f;
+    settings->m_autoSizeMaxRatio = 2.0f;
+    settings->m_wordWrappingDefault = true;
+    settings->m_parseControlCharactersDefault = true;
+    settings->m_defaultContainerSizeUI = QuarnEngine::Vector2{200.0f, 50.0f};
+    settings->m_defaultContainerSize3D = QuarnEngine::Vector2{20.0f, 5.0f};
+
+    for (const ScriptRuntime::Ref<QuarnEngine::Object>& each :
+         {ScriptRuntime::Ref<QuarnEngine::Object>(font->get_atlas()), ScriptRuntime::Ref<QuarnEngine::Object>(font->get_material()),
+          ScriptRuntime::Ref<QuarnEngine::Object>(font), ScriptRuntime::Ref<QuarnEngine::Object>(settings)})
+    {
+        Object& native = SampleFontCpp::NativeOf(each);
+        objects.Adopt(native);
+        made.assets.push_back(&native);
+    }
+    resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kDefaultFontAsset, PPtr<Object>(made.assets[2]));
+    resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kSettings, PPtr<Object>(made.assets[3]));
+    return true;
+}
+} // namespace SampleFont

@@ -1,0 +1,29 @@
+#pragma once
+// The sample's font in "resources.assets": the text mesh package's font asset of DejaVu Sans (Latin-1 at
+// 48 points, spread 8, made by the font asset builder), its atlas texture and material, and the
+// package's settings asset naming it as the default font, each listed in the resource manager under the
+// package's resource paths. Main thread, with the object model and the script runtime started.
+#include <string>
+#include <utility>
+#include <vector>
+
+class MadeObjects;
+class Object;
+class ResourceManager;
+
+namespace SampleFont
+{
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kPointSize = 48.0f;
+constexpr int kSpread = 8;
+constexpr const char* kAssetName = "DejaVu Sans SDF";
+
+struct Assets
+{
+    // In the order they are written: the texture, the material, the font asset, the settings.
+    std::vector<Object*> assets;
+};
+
+// False with the error when the font file is missing or unreadable.
+bool MakeAssets(MadeObjects& objects, ResourceManager& resources, Assets& made, std::string& error);
+} // namespace SampleFont

@@ -1,0 +1,21 @@
+#pragma once
+// The level camera's post-processing for the data builder's "-post-processing" option: the camera
+// behaviour with a profile asset of ours, colour grading on with its default settings but no tonemapper
+// ("identity", whose baked table is the identity), or the same with saturation 0 ("grey"). Needs the
+// script runtime with the post-processing module. Main thread.
+#include "Tools/PlayerDataBuilder/DataFileBuilder.h"
+#include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
+
+class GameObject;
+class Object;
+
+namespace SamplePostProcessingProfiles
+{
+// The profile's name in the sample's resources.
+constexpr const char* kProfileName = "Sample Grading";
+
+// Adds the behaviour to the camera and returns its profile's native object (adopted by objects, for the
+// resources file to hold); null for SamplePostProcessing::None, which adds nothing, and for
+// WithoutProfile, which adds the behaviour alone.
+Object* AddTo(GameObject& camera, SamplePostProcessing kind, MadeObjects& objects);
+} // namespace SamplePostProcessingProfiles
