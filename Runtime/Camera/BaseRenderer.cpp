@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderScriptBindings.h"
 
 #include <algorithm>
 #include <bit>
@@ -412,4 +413,21 @@ SharedMaterialData* GetDefaultSharedMaterialData()
         s_DefaultMaterialData = new (memory) SharedMaterialData(kMemMaterial);
     }
     return s_DefaultMaterialData;
+}
+
+ShaderPropertySheet* BaseRenderer::CopyPropertyBlockIntoSheet(ShaderPropertySheet* current, ShaderPropertySheet& block)
+{
+    block.ComputeHash();
+    if (current != nullptr && current->GetFullHash() == block.GetFullHash())
+        return current;
+    if (current != nullptr && current->GetRefCount() != 1)
+    {
+        current->Release();
+        current = nullptr;
+    }
+    if (current == nullptr)
+        current = ShaderScriptBindings::CreatePropertyBlock();
+    current->CopyFrom(block);
+    current->ComputeHash();
+    return current;
 }

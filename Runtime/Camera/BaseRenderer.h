@@ -202,6 +202,10 @@ public:
                                      RenderNode& node);
     // Clears flag bits 13..17; proxy-volume and anchor indices -1.
     static void ClearRenderNodeProbes(RenderNode& node);
+    // The sheet that holds the block's values from now on: `current` when it already has them or no
+    // render node holds it, else a new sheet (the old one keeps its node's values and loses the
+    // renderer's reference). The block's hash is brought up to date.
+    static ShaderPropertySheet* CopyPropertyBlockIntoSheet(ShaderPropertySheet* current, ShaderPropertySheet& block);
 
 private:
     RendererType m_Type;

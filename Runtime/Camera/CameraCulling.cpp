@@ -8,7 +8,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
+#include "Runtime/Camera/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/RenderStateUtility.h"
@@ -46,7 +48,7 @@ void RendererNotifyInvisibleStep()
         scene->NotifyInvisible();
 }
 
-void PrepareRendererCullLists(CullResults& results)
+void PrepareRendererCullLists(CullResults& results, int32_t cameraID)
 {
     RendererCullList* lists = results.cullLists;
     if (RendererScene* scene = GetRendererScenePtr())
@@ -57,6 +59,8 @@ void PrepareRendererCullLists(CullResults& results)
                                                             scene->GetDynamicRendererCount()};
         lists[kCullListSceneIntermediateRenderers] = scene->GetIntermediateCullList();
     }
+    if (const IntermediateRenderers* own = GetIntermediateRendererManager().FindList(cameraID))
+        lists[kCullListCameraIntermediateRenderers] = own->GetCullList();
     for (int32_t list = 0; list < results.output.listCount; ++list)
         results.AllocateVisibleList(list, lists[list].count);
     // LOD data source 0 is the LOD group manager; the camera fills it with its selection.
@@ -78,6 +82,8 @@ void RegisterCullingStatics()
     }
     CreateRendererScene();
     CreateRendererUpdateManager();
+    CreateIntermediateRendererPools();
+    RegisterIntermediateRendererSteps();
     PlayerLoopCallback* slots = GetPlayerLoopStepTable().callbacks;
     slots[kPostLateUpdateUpdateAllRenderers] = &UpdateAllRenderersStep;
     slots[kEarlyUpdateRendererNotifyInvisible] = &RendererNotifyInvisibleStep;
@@ -91,8 +97,12 @@ void UnregisterCullingStatics()
         slots[kPostLateUpdateUpdateAllRenderers] = nullptr;
     if (slots[kEarlyUpdateRendererNotifyInvisible] == &RendererNotifyInvisibleStep)
         slots[kEarlyUpdateRendererNotifyInvisible] = nullptr;
+    UnregisterIntermediateRendererSteps();
+    // The lists' renderers return their blocks to the pools.
+    GetIntermediateRendererManager().ClearAll();
     DestroyRendererUpdateManager();
     DestroyRendererScene();
+    DestroyIntermediateRendererPools();
     ReleaseRendererTypeCallbacks();
 }
 
@@ -232,7 +242,7 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     RendererScene* scene = GetRendererScenePtr();
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr(); manager != nullptr && scene != nullptr)
         manager->UpdateAll(*scene);
-    CameraCullingCpp::PrepareRendererCullLists(results);
+    CameraCullingCpp::PrepareRendererCullLists(results, GetInstanceID());
     // Each camera's pass selects the LOD groups' levels for its own view first.
     {
         LODGroupManager& lod = GetLODGroupManager();

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/IntermediateRendererLists.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -86,6 +86,7 @@ void RenderManager::RemoveNow(int32_t instanceID)
 {
     RenderManagerCpp::EraseAll(m_OnScreen, instanceID);
     RenderManagerCpp::EraseAll(m_OffScreen, instanceID);
+    GetIntermediateRendererManager().RemoveCamera(instanceID);
     if (m_CurrentCamera == instanceID && !m_InsideCameraLoop)
         m_CurrentCamera = m_OnScreen.empty() ? 0 : m_OnScreen[0];
 }

@@ -23,14 +23,15 @@ bool IsNotifiable(const SceneNode& node)
 } // namespace RendererSceneCpp
 
 RendererScene::RendererScene()
-    : m_SceneIntermediateNodes(kMemRenderer), m_SceneIntermediateBounds(kMemRenderer),
-      m_PendingAddRenderers(kMemRenderer), m_PendingRemoveHandles(kMemRenderer), m_Nodes(kMemRenderer),
+    : m_SceneIntermediateRenderers(kMemRenderer), m_PendingAddRenderers(kMemRenderer), m_PendingRemoveHandles(kMemRenderer), m_Nodes(kMemRenderer),
       m_Bounds(kMemRenderer), m_VisibilityFlags(kMemRenderer)
 {
 }
 
 RendererScene::~RendererScene()
 {
+    // The renderers' destructors still reach this scene, so they go while every member is alive.
+    m_SceneIntermediateRenderers.Clear(0);
     ClearOcclusion();
     for (const SceneNode& node : m_Nodes)
         if (node.renderer != nullptr)
@@ -120,8 +121,8 @@ void RendererScene::SetPreventAddRemove(bool prevent)
 {
     const int32_t step = prevent ? 1 : -1;
     m_PreventAddRemove += step;
-    m_IntermediateLock += step;
-    QUARN_ASSERT(m_PreventAddRemove >= 0 && m_IntermediateLock >= 0);
+    m_SceneIntermediateRenderers.RaiseLock(step);
+    QUARN_ASSERT(m_PreventAddRemove >= 0 && m_SceneIntermediateRenderers.GetLock() >= 0);
 }
 
 void RendererScene::NotifyVisible(const CullingOutput& output)
@@ -210,15 +211,6 @@ void RendererScene::ClearOcclusion()
         else
             ++i;
     }
-}
-
-RendererCullList RendererScene::GetIntermediateCullList() const
-{
-    RendererCullList list;
-    list.nodes = m_SceneIntermediateNodes.data();
-    list.bounds = m_SceneIntermediateBounds.data();
-    list.count = m_SceneIntermediateNodes.size();
-    return list;
 }
 
 RendererScene& GetRendererScene()

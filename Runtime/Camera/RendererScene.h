@@ -5,6 +5,7 @@
 // turns each camera's visible lists into "OnBecameVisible" and, at the end of the frame, into
 // "OnBecameInvisible". Everything here runs on the main thread, and culling jobs read the arrays only
 // while the main thread waits for them.
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -29,7 +30,8 @@ public:
     BaseRenderer* RemoveRenderer(int32_t handle);
     // The renderer's own removal path while its addition is still queued (its handle is -1).
     void CancelPendingAdd(BaseRenderer& renderer);
-    // Raises (true) or lowers (false) both lock counters by one; calls must balance. While the add/remove
+    // Raises (true) or lowers (false) both lock counters (add/remove and the intermediate renderers')
+    // by one; calls must balance. While the add/remove
     // lock is raised (around script messages sent during culling and rendering) additions and removals
     // are queued and applied later, so indices held by cull results stay valid. The lock is a nesting
     // counter, not a mutex: everything runs on the main thread.
@@ -59,7 +61,8 @@ public:
     AABB& GetBounds(int32_t handle) { return m_Bounds[handle]; }
     uint8_t GetVisibilityFlags(int32_t handle) const { return m_VisibilityFlags[handle]; }
     // Cull list 2: the scene-wide intermediate renderers.
-    RendererCullList GetIntermediateCullList() const;
+    RendererCullList GetIntermediateCullList() const { return m_SceneIntermediateRenderers.GetCullList(); }
+    IntermediateRenderers& GetIntermediateRenderers() { return m_SceneIntermediateRenderers; }
     size_t GetPendingAddCount() const { return m_PendingAddRenderers.size(); }
     size_t GetPendingRemoveCount() const { return m_PendingRemoveHandles.size(); }
 
@@ -72,10 +75,8 @@ private:
 
     void RemoveNow(int32_t handle);
 
-    // Scene-wide intermediate renderers (cull list 2); m_IntermediateLock keeps them from being added.
-    dynamic_array<SceneNode> m_SceneIntermediateNodes;
-    dynamic_array<AABB> m_SceneIntermediateBounds;
-    int32_t m_IntermediateLock = 0;
+    // Scene-wide intermediate renderers (cull list 2); their lock is raised with m_PreventAddRemove.
+    IntermediateRenderers m_SceneIntermediateRenderers;
     dynamic_array<PendingAdd> m_PendingAddRenderers;
     dynamic_array<int32_t> m_PendingRemoveHandles;
     dynamic_array<SceneNode> m_Nodes;

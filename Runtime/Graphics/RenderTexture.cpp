@@ -9,7 +9,6 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Graphics/IntermediateRendererLists.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
@@ -114,7 +113,6 @@ void ActivateBackBuffer(GfxDevice& device)
 
 void RenderTexture::InitializeClass()
 {
-    RegisterIntermediateRendererSteps();
     InstallGPUFenceManagerHooks();
     InstallQualitySyncIntervalHook();
     InitializeAsyncGPUReadbackManaged();

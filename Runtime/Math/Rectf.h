@@ -17,3 +17,13 @@ struct Rectf
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     }
 };
+
+// The rect clipped to the clip rect; a negative width or height (no overlap) becomes 0.
+constexpr Rectf IntersectRects(const Rectf& rect, const Rectf& clip)
+{
+    const float x0 = rect.x > clip.x ? rect.x : clip.x;
+    const float y0 = rect.y > clip.y ? rect.y : clip.y;
+    const float x1 = rect.x + rect.width < clip.x + clip.width ? rect.x + rect.width : clip.x + clip.width;
+    const float y1 = rect.y + rect.height < clip.y + clip.height ? rect.y + rect.height : clip.y + clip.height;
+    return Rectf(x0, y0, x1 - x0 > 0.0f ? x1 - x0 : 0.0f, y1 - y0 > 0.0f ? y1 - y0 : 0.0f);
+}

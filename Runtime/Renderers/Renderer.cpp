@@ -39,26 +39,6 @@ TransformHierarchySystemHandle s_ParentHierarchySystem = -1;
 // so there is nothing to find.
 void OnParentHierarchyChanged(const TransformAccess*, size_t) {}
 
-// The sheet that holds the block's values from now on: `current` when it already has them or no
-// render node holds it, else a new sheet (the old one keeps its node's values and loses the
-// renderer's reference).
-ShaderPropertySheet* CopyBlockIntoSheet(ShaderPropertySheet* current, ShaderPropertySheet& block)
-{
-    block.ComputeHash();
-    if (current != nullptr && current->GetFullHash() == block.GetFullHash())
-        return current;
-    if (current != nullptr && current->GetRefCount() != 1)
-    {
-        current->Release();
-        current = nullptr;
-    }
-    if (current == nullptr)
-        current = ShaderScriptBindings::CreatePropertyBlock();
-    current->CopyFrom(block);
-    current->ComputeHash();
-    return current;
-}
-
 // Node preparation's list of one sheet per material slot lives on the stack up to this size.
 constexpr int32_t kStackSheetListSize = 250;
 
@@ -235,7 +215,7 @@ void Renderer::SetPropertyBlock(ShaderPropertySheet* block)
         ReleaseCustomProperties();
         return;
     }
-    SetCustomProperties(RendererCpp::CopyBlockIntoSheet(GetCustomProperties(), *block));
+    SetCustomProperties(CopyPropertyBlockIntoSheet(GetCustomProperties(), *block));
 }
 
 bool Renderer::SetPropertyBlock(ShaderPropertySheet* block, int32_t materialIndex)
@@ -259,7 +239,7 @@ bool Renderer::SetPropertyBlock(ShaderPropertySheet* block, int32_t materialInde
     }
     FitPerMaterialCustomProperties();
     ShaderPropertySheet*& slot = m_PerMaterialCustomProperties[materialIndex];
-    slot = RendererCpp::CopyBlockIntoSheet(slot, *block);
+    slot = CopyPropertyBlockIntoSheet(slot, *block);
     return true;
 }
 

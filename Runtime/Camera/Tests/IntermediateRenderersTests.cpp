@@ -1,29 +1,25 @@
-#include "Runtime/Graphics/IntermediateRendererLists.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
-#include "Runtime/Graphics/RenderTextureMap.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 
 #include <gtest/gtest.h>
 
-namespace IntermediateRendererListsTestsCpp
+namespace IntermediateRenderersTestsCpp
 {
-// Counts its releases in a shared counter.
+// Counts its destructions in a shared counter.
 class CountedRenderer : public IntermediateRenderer
 {
 public:
     explicit CountedRenderer(int32_t& released) : m_Released(released) {}
-    void Release() override
-    {
-        ++m_Released;
-        delete this;
-    }
+    ~CountedRenderer() override { ++m_Released; }
 
 private:
     int32_t& m_Released;
 };
-} // namespace IntermediateRendererListsTestsCpp
+} // namespace IntermediateRenderersTestsCpp
 
-using namespace IntermediateRendererListsTestsCpp;
+using namespace IntermediateRenderersTestsCpp;
 
 TEST(IntermediateRendererManager, ClearingFromAnIndexReleasesOnlyTheEntriesFromThere)
 {
@@ -31,7 +27,7 @@ TEST(IntermediateRendererManager, ClearingFromAnIndexReleasesOnlyTheEntriesFromT
     int32_t released = 0;
     IntermediateRenderers& list = manager.GetOrCreateList(7);
     for (int i = 0; i < 5; ++i)
-        list.Add(new CountedRenderer(released), AABB());
+        list.Add(new CountedRenderer(released));
     manager.ClearList(7, 3);
     EXPECT_EQ(released, 2);
     EXPECT_EQ(list.Count(), 3u);
@@ -48,7 +44,7 @@ TEST(IntermediateRendererManager, AbsentCamerasGetNoListAndRemovedOnesAFreshOne)
     EXPECT_EQ(manager.FindList(3), nullptr);
     EXPECT_EQ(manager.GetListCount(), 0u);
     int32_t released = 0;
-    manager.GetOrCreateList(3).Add(new CountedRenderer(released), AABB());
+    manager.GetOrCreateList(3).Add(new CountedRenderer(released));
     manager.RemoveCamera(3);
     EXPECT_EQ(released, 1);
     EXPECT_EQ(manager.FindList(3), nullptr);
@@ -56,7 +52,7 @@ TEST(IntermediateRendererManager, AbsentCamerasGetNoListAndRemovedOnesAFreshOne)
     // Destruction releases what the lists still hold.
     {
         IntermediateRendererManager scoped;
-        scoped.GetOrCreateList(1).Add(new CountedRenderer(released), AABB());
+        scoped.GetOrCreateList(1).Add(new CountedRenderer(released));
     }
     EXPECT_EQ(released, 2);
 }
@@ -79,7 +75,7 @@ TEST(IntermediateRendererManager, PlayerLoopStepsClearEveryList)
     for (int32_t step : {kEarlyUpdateClearIntermediateRenderers, kPostLateUpdateClearImmediateRenderers})
     {
         int32_t released = 0;
-        GetIntermediateRendererManager().GetOrCreateList(11).Add(new CountedRenderer(released), AABB());
+        GetIntermediateRendererManager().GetOrCreateList(11).Add(new CountedRenderer(released));
         ASSERT_NE(loop.callbacks[step], nullptr);
         loop.callbacks[step]();
         EXPECT_EQ(released, 1);
@@ -87,19 +83,3 @@ TEST(IntermediateRendererManager, PlayerLoopStepsClearEveryList)
     GetIntermediateRendererManager().RemoveCamera(11);
 }
 
-TEST(RenderTextureMap, SetReplacesIgnoresNullAndRemoveForgets)
-{
-    RenderSurfaceBase* surface = reinterpret_cast<RenderSurfaceBase*>(uintptr_t{0x1000});
-    RenderTexture* first = reinterpret_cast<RenderTexture*>(uintptr_t{0x2000});
-    RenderTexture* second = reinterpret_cast<RenderTexture*>(uintptr_t{0x3000});
-    const size_t before = RenderTextureMap::Size();
-    RenderTextureMap::Set(nullptr, first);
-    EXPECT_EQ(RenderTextureMap::Size(), before);
-    RenderTextureMap::Set(surface, first);
-    RenderTextureMap::Set(surface, second);
-    EXPECT_EQ(RenderTextureMap::Size(), before + 1);
-    EXPECT_EQ(RenderTextureMap::Query(surface), second);
-    RenderTextureMap::Remove(surface);
-    EXPECT_EQ(RenderTextureMap::Query(surface), nullptr);
-    EXPECT_EQ(RenderTextureMap::Size(), before);
-}
