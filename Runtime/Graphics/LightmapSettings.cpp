@@ -67,67 +67,6 @@ template <class TransferFunction> void GISettings::Transfer(TransferFunction& tr
 }
 QUARN_INSTANTIATE_TRANSFER(GISettings)
 
-template <class TransferFunction> void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(renderer, "renderer");
-    transfer.Transfer(dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem");
-    transfer.Transfer(systemId, "systemId");
-    transfer.Transfer(instanceHash, "instanceHash");
-}
-QUARN_INSTANTIATE_TRANSFER(EnlightenRendererInformation)
-
-template <class TransferFunction> void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(rendererIndex, "rendererIndex");
-    transfer.Transfer(rendererSize, "rendererSize");
-    transfer.Transfer(atlasIndex, "atlasIndex");
-    transfer.Transfer(atlasOffsetX, "atlasOffsetX");
-    transfer.Transfer(atlasOffsetY, "atlasOffsetY");
-    transfer.Transfer(inputSystemHash, "inputSystemHash");
-    transfer.Transfer(radiositySystemHash, "radiositySystemHash");
-}
-QUARN_INSTANTIATE_TRANSFER(EnlightenSystemInformation)
-
-template <class TransferFunction> void EnlightenSystemAtlasInformation::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(atlasSize, "atlasSize");
-    transfer.Transfer(atlasHash, "atlasHash");
-    transfer.Transfer(firstSystemId, "firstSystemId");
-}
-QUARN_INSTANTIATE_TRANSFER(EnlightenSystemAtlasInformation)
-
-template <class TransferFunction> void EnlightenTerrainChunksInformation::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(firstSystemId, "firstSystemId");
-    transfer.Transfer(numChunksInX, "numChunksInX");
-    transfer.Transfer(numChunksInY, "numChunksInY");
-}
-QUARN_INSTANTIATE_TRANSFER(EnlightenTerrainChunksInformation)
-
-EnlightenSceneMapping::EnlightenSceneMapping()
-    : m_Renderers(kMemRenderer)
-    , m_Systems(kMemRenderer)
-    , m_Probesets(kMemRenderer)
-    , m_SystemAtlases(kMemRenderer)
-    , m_TerrainChunks(kMemRenderer)
-{
-}
-
-template <class TransferFunction> void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_Renderers, "m_Renderers");
-    transfer.Align();
-    transfer.Transfer(m_Systems, "m_Systems");
-    transfer.Align();
-    transfer.Transfer(m_Probesets, "m_Probesets");
-    transfer.Align();
-    transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");
-    transfer.Align();
-    transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
-    transfer.Align();
-}
-QUARN_INSTANTIATE_TRANSFER(EnlightenSceneMapping)
-
 SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabelId label)
     : m_Label(label), m_LightmapTextures(label), m_RealtimeLightmaps(label)
 {

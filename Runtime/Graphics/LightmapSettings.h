@@ -6,6 +6,7 @@
 // empty settings. The object lives on the main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
@@ -45,57 +46,6 @@ struct GISettings
     bool m_EnableBakedLightmaps = true;
     bool m_EnableRealtimeLightmaps = true;
     static const char* GetTypeString() { return "GISettings"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
-
-// The realtime-GI scene mapping's stored entries.
-struct EnlightenRendererInformation
-{
-    PPtr<Object> renderer;
-    Vector4f dynamicLightmapSTInSystem;
-    int32_t systemId = 0;
-    Hash128 instanceHash;
-    static const char* GetTypeString() { return "EnlightenRendererInformation"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
-struct EnlightenSystemInformation
-{
-    uint32_t rendererIndex = 0;
-    uint32_t rendererSize = 0;
-    int32_t atlasIndex = 0;
-    int32_t atlasOffsetX = 0;
-    int32_t atlasOffsetY = 0;
-    Hash128 inputSystemHash;
-    Hash128 radiositySystemHash;
-    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
-struct EnlightenSystemAtlasInformation
-{
-    int32_t atlasSize = 0;
-    Hash128 atlasHash;
-    int32_t firstSystemId = 0;
-    static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
-struct EnlightenTerrainChunksInformation
-{
-    int32_t firstSystemId = 0;
-    int32_t numChunksInX = 0;
-    int32_t numChunksInY = 0;
-    static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
-// "EnlightenSceneMapping": five vectors.
-struct EnlightenSceneMapping
-{
-    EnlightenSceneMapping();
-    dynamic_array<EnlightenRendererInformation> m_Renderers;
-    dynamic_array<EnlightenSystemInformation> m_Systems;
-    dynamic_array<Hash128> m_Probesets;
-    dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases;
-    dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks;
-    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
@@ -190,6 +140,7 @@ public:
     PPtr<Object> GetLightProbes() const { return m_LightProbes; }
     void SetLightProbes(PPtr<Object> probes) { m_LightProbes = probes; }
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
+    EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
 
 protected:
     ~LightmapSettings() override;
