@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -40,6 +42,16 @@ void UpdateAllRenderersStep()
         return;
     manager->OncePerFrameUpdate(*scene);
     manager->UpdateAll(*scene);
+}
+
+// The lightmap settings shift renderer indices through the renderer base's data block.
+uint16_t* RendererLightmapIndexSlot(Object& object, int32_t which)
+{
+    BaseRenderer* renderer = GetBaseRendererOfObject(&object);
+    if (renderer == nullptr)
+        return nullptr;
+    RendererDataBlock& data = renderer->GetDataBlock();
+    return which == 0 ? &data.lightmapIndex : &data.realtimeLightmapIndex;
 }
 
 void RendererNotifyInvisibleStep()
@@ -84,6 +96,7 @@ void RegisterCullingStatics()
     CreateRendererUpdateManager();
     CreateIntermediateRendererPools();
     RegisterIntermediateRendererSteps();
+    SetRendererLightmapIndexFunction(&RendererLightmapIndexSlot);
     PlayerLoopCallback* slots = GetPlayerLoopStepTable().callbacks;
     slots[kPostLateUpdateUpdateAllRenderers] = &UpdateAllRenderersStep;
     slots[kEarlyUpdateRendererNotifyInvisible] = &RendererNotifyInvisibleStep;
@@ -98,6 +111,7 @@ void UnregisterCullingStatics()
     if (slots[kEarlyUpdateRendererNotifyInvisible] == &RendererNotifyInvisibleStep)
         slots[kEarlyUpdateRendererNotifyInvisible] = nullptr;
     UnregisterIntermediateRendererSteps();
+    SetRendererLightmapIndexFunction(nullptr);
     // The lists' renderers return their blocks to the pools.
     GetIntermediateRendererManager().ClearAll();
     DestroyRendererUpdateManager();

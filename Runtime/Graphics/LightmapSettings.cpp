@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Graphics/LightmapSettingsManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
@@ -10,6 +11,7 @@
 #include "Runtime/BaseClasses/Serialize/Transfer/IdentifierTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 
+#include <algorithm>
 #include <atomic>
 
 QUARN_IMPLEMENT_OBJECT(LightmapSettings, 157, "", TypeFlags::None)
@@ -17,6 +19,17 @@ QUARN_IMPLEMENT_OBJECT(LightmapSettings, 157, "", TypeFlags::None)
 namespace LightmapSettingsCpp
 {
 std::atomic<uint32_t> s_FallbackTextureID{0};
+RendererLightmapIndexFunction s_RendererLightmapIndex = nullptr;
+
+// The largest index a shift moves; 0xFFFE and 0xFFFF are markers, not lightmaps.
+constexpr uint32_t kLastShiftedIndex = 0xFFFD;
+
+void ShiftIndex(uint16_t& index, uint64_t shift)
+{
+    const int32_t delta = GetIndexShiftDelta(shift);
+    if (delta != 0 && index >= GetIndexShiftStart(shift) && index <= kLastShiftedIndex)
+        index = static_cast<uint16_t>(static_cast<int32_t>(index) + delta);
+}
 } // namespace LightmapSettingsCpp
 
 template <class TransferFunction> void LightmapData::Transfer(TransferFunction& transfer)
@@ -94,8 +107,18 @@ void SharedLightmapSettingsData::Release() const
     QUARN_DELETE(self, m_Label);
 }
 
+void LightmapSettings::InitializeClass()
+{
+    CreateLightmapSettingsManager();
+}
+
+void LightmapSettings::CleanupClass()
+{
+    DestroyLightmapSettingsManager();
+}
+
 LightmapSettings::LightmapSettings(MemLabelId label, ObjectCreationMode mode)
-    : LevelGameManager(label, mode), m_Lightmaps(label)
+    : LevelGameManager(label, mode), m_Lightmaps(label), m_LightmapSceneRanges(label)
 {
     m_SharedData = QUARN_NEW_ARGS(SharedLightmapSettingsData, label, label);
 }
@@ -261,4 +284,85 @@ LightmapSettings& GetLightmapSettings()
 LightmapSettings* GetLightmapSettingsPtr()
 {
     return static_cast<LightmapSettings*>(GetManagerPtrFromContext(kLightmapSettingsSlot));
+}
+
+bool LightmapSettings::AppendLightmaps(int32_t sceneHandle, const LightmapData* lightmaps, size_t count)
+{
+    if (count < 1)
+        return true;
+    const size_t current = m_Lightmaps.size();
+    QUARN_FAIL_RETURN_IF(current + count > static_cast<size_t>(kMaxLightmaps), false,
+                         Format("Can't append %i lightmaps, since that would exceed the %i lightmaps limit. ",
+                                static_cast<int>(count), kMaxLightmaps)
+                             .c_str());
+    m_Lightmaps.insert(m_Lightmaps.end(), lightmaps, lightmaps + count);
+    m_LightmapSceneRanges.push_back(
+        SceneDataRange{sceneHandle, static_cast<uint32_t>(current), static_cast<uint32_t>(count), 0, 0});
+    UpdateLightmapTextureIDs();
+    return true;
+}
+
+uint64_t LightmapSettings::RemoveLightmapsForScene(int32_t sceneHandle)
+{
+    const int32_t found = FindSceneRangeIndex(m_LightmapSceneRanges, sceneHandle);
+    if (found < 0)
+        return kNoIndexShift;
+    const SceneDataRange range = m_LightmapSceneRanges[found];
+    const size_t start = std::min<size_t>(range.primaryStart, m_Lightmaps.size());
+    const size_t count = std::min<size_t>(range.primaryCount, m_Lightmaps.size() - start);
+    m_Lightmaps.erase(m_Lightmaps.begin() + start, m_Lightmaps.begin() + start + count);
+    m_LightmapSceneRanges.erase(m_LightmapSceneRanges.begin() + found);
+    const bool wasLast = static_cast<size_t>(found) == m_LightmapSceneRanges.size();
+    for (size_t i = static_cast<size_t>(found); i < m_LightmapSceneRanges.size(); ++i)
+        m_LightmapSceneRanges[i].primaryStart -= static_cast<uint32_t>(count);
+    UpdateLightmapTextureIDs();
+    if (wasLast || count == 0)
+        return kNoIndexShift;
+    return MakeIndexShift(static_cast<uint32_t>(start + count), -static_cast<int32_t>(count));
+}
+
+void LightmapSettings::ResetSceneRanges(int32_t sceneHandle)
+{
+    m_EnlightenSceneMapping.ResetSceneRangesToScene(sceneHandle);
+    if (m_Lightmaps.empty())
+        return;
+    m_LightmapSceneRanges.clear();
+    m_LightmapSceneRanges.push_back(SceneDataRange{sceneHandle, 0, static_cast<uint32_t>(m_Lightmaps.size()), 0, 0});
+}
+
+void LightmapSettings::CopyLightmapSettings(const LightmapSettings& source)
+{
+    if (&source == this)
+        return;
+    m_LightProbes = source.m_LightProbes;
+    m_Lightmaps = source.m_Lightmaps;
+    m_LightmapSceneRanges = source.m_LightmapSceneRanges;
+    m_EnlightenSceneMapping = source.m_EnlightenSceneMapping;
+    UpdateLightmapTextureIDs();
+    const dynamic_array<LightmapTextureIDs>& realtime = source.GetSharedData().m_RealtimeLightmaps;
+    dynamic_array<LightmapTextureIDs> copy(kMemTempAlloc);
+    copy.assign(realtime.begin(), realtime.end());
+    SetRealtimeLightmaps(copy.data(), copy.size());
+}
+
+void SetRendererLightmapIndexFunction(RendererLightmapIndexFunction function)
+{
+    LightmapSettingsCpp::s_RendererLightmapIndex = function;
+}
+
+void ShiftRendererLightmapIndices(Object* const* renderers, size_t count, uint64_t bakedShift, uint64_t realtimeShift)
+{
+    using namespace LightmapSettingsCpp;
+    if ((GetIndexShiftDelta(bakedShift) == 0 && GetIndexShiftDelta(realtimeShift) == 0) ||
+        s_RendererLightmapIndex == nullptr)
+        return;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (renderers[i] == nullptr)
+            continue;
+        if (uint16_t* baked = s_RendererLightmapIndex(*renderers[i], 0))
+            ShiftIndex(*baked, bakedShift);
+        if (uint16_t* realtime = s_RendererLightmapIndex(*renderers[i], 1))
+            ShiftIndex(*realtime, realtimeShift);
+    }
 }

@@ -110,6 +110,9 @@ public:
     static constexpr int32_t kMaxLightmaps = 0xFFFD;
 
     LightmapSettings(MemLabelId label, ObjectCreationMode mode);
+    // The lightmap settings manager lives from the class's start-up to its clean-up.
+    static void InitializeClass();
+    static void CleanupClass();
 
     // GI settings back to their defaults, shadow masks on; lightmaps, probes and mode stay.
     void Reset() override;
@@ -137,6 +140,20 @@ public:
     void UpdateLightmapTextureIDs();
     void SetRealtimeLightmaps(const LightmapTextureIDs* entries, size_t count);
 
+    // --- per-scene bookkeeping of additively loaded scenes ---
+    // Appends a loaded scene's lightmaps and records their range; nothing for none. More than
+    // kMaxLightmaps in all logs an error and appends nothing (false).
+    bool AppendLightmaps(int32_t sceneHandle, const LightmapData* lightmaps, size_t count);
+    // Removes the scene's lightmaps; the shift the baked indices of the scenes after it take
+    // (kNoIndexShift when it had none or was the last).
+    uint64_t RemoveLightmapsForScene(int32_t sceneHandle);
+    // A single load: every lightmap (when there are any) and the whole mapping belong to the scene.
+    void ResetSceneRanges(int32_t sceneHandle);
+    // The active scene changed: probes, lightmaps, their ranges, the mapping and the realtime lightmaps
+    // come from the source; mode, GI settings and shadow masks stay.
+    void CopyLightmapSettings(const LightmapSettings& source);
+    const dynamic_array<SceneDataRange>& GetLightmapSceneRanges() const { return m_LightmapSceneRanges; }
+
     PPtr<Object> GetLightProbes() const { return m_LightProbes; }
     void SetLightProbes(PPtr<Object> probes) { m_LightProbes = probes; }
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
@@ -151,6 +168,7 @@ private:
     EnlightenSceneMapping m_EnlightenSceneMapping;
     PPtr<Object> m_LightProbes;
     dynamic_array<LightmapData> m_Lightmaps;
+    dynamic_array<SceneDataRange> m_LightmapSceneRanges;
     bool m_UseShadowmask = true;
     SharedLightmapSettingsData* m_SharedData = nullptr;
 };
@@ -158,6 +176,15 @@ private:
 // The texture ID a missing lightmap texture binds (the built-in black texture's); TextureID() until set.
 void SetLightmapFallbackTextureID(TextureID id);
 TextureID GetLightmapTextureID(const Texture2D* texture);
+
+// The two lightmap index slots of a renderer object (0 baked, 1 realtime), null for an object that is
+// no renderer; the renderer classes install it, since they lie above this library.
+using RendererLightmapIndexFunction = uint16_t* (*)(Object& object, int32_t which);
+void SetRendererLightmapIndexFunction(RendererLightmapIndexFunction function);
+// Moves every renderer's baked index b by the baked shift's delta when start <= b <= 0xFFFD, and its
+// realtime index by the realtime shift the same way (16-bit wrap); 0xFFFE and 0xFFFF stay. Objects
+// that are no renderer are skipped. Main thread.
+void ShiftRendererLightmapIndices(Object* const* renderers, size_t count, uint64_t bakedShift, uint64_t realtimeShift);
 
 // The active scene's settings in slot 22; GetLightmapSettingsPtr gives null when no scene brought any.
 LightmapSettings& GetLightmapSettings();
