@@ -1,12 +1,10 @@
 #pragma once
 // A renderer that exists for one frame: made by an immediate draw call, held by one intermediate
 // renderer list (IntermediateRenderers.h), culled and drawn by the cameras of that frame like a scene
-// renderer, and destroyed when its list is cleared. It has one material, a layer, a matrix and bounds
-// of its own and no transform or game object; the per-draw properties are the base's property sheet,
-// of which the renderer holds one reference. Kinds derive from it (meshes, canvas batches) and write
-// their draw data in AddAsRenderNode after the common steps of FillIntermediateRenderNode; a kind that
-// comes from a pool gives its class the pool's operator new and delete, so the list's delete returns
-// the block.
+// renderer, and deleted when its list is cleared. It has one material, a layer, a matrix and bounds of
+// its own and no transform or game object; the per-draw properties are the base's property sheet, of
+// which it holds one reference. Kinds (meshes, canvas batches) derive from it and add their draw data
+// after FillIntermediateRenderNode; a pooled kind gives its class the pool's operator delete.
 // Threads: main thread; render-node preparation calls AddAsRenderNode on the main thread.
 #include "Runtime/Camera/BaseRenderer.h"
 

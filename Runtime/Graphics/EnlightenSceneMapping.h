@@ -3,7 +3,7 @@
 // renderer belongs to (with its place in the system's atlas), the systems with their renderer runs
 // and atlases, the scene's probe-set hashes and its terrains split into chunk systems. It is read
 // with the scene, merged when scenes load additively and cut back when they unload; the realtime GI
-// side queries it. No realtime GI solver runs on this host, so nothing answers the queries yet.
+// side queries it. No realtime GI solver runs on this host: the queries have no caller here.
 // Threads: main thread.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector4f.h"

@@ -2,11 +2,10 @@
 // Keeps the current lightmap settings in step with the loaded scenes: a single load makes the whole
 // of the new settings the loaded scene's; an additive load appends the loaded scene's lightmaps,
 // realtime-GI mapping and (when it has any) light probes to the current settings and moves the
-// indices of the scene's renderers past the existing ones; an unload cuts the scene's share out
-// and moves the indices of the renderers that remain; an active-scene change copies everything
-// gathered so far into the new active scene's settings. Renderers are found among the objects by
-// class ("Renderer" and its subclasses), their indices reached through ShiftRendererLightmapIndices.
-// No realtime GI or terrain module exists: their notifications are hooks nobody installs.
+// scene's renderers' indices past the existing ones; an unload cuts the scene's share out and moves
+// the remaining renderers' indices; an active-scene change copies what the loaded scenes brought.
+// Renderers are found by class ("Renderer" and its subclasses). No realtime GI or terrain module
+// exists: their notifications are hooks nobody installs.
 // Threads: main thread (the scene manager's load, unload and activation steps).
 #include "Runtime/Core/Containers/hash_map.h"
 
