@@ -90,6 +90,7 @@ void ReleaseDeleteRequest(AsyncTextureDeleteRequest* request)
 {
     request->upload = AsyncUploadRequestHandle();
     request->textureIDs[0] = request->textureIDs[1] = 0;
+    request->freeIDs = false;
     Pools& pools = GetPools();
     pools.deletes.Push(&request->link);
     pools.deleteCount.fetch_add(1, std::memory_order_relaxed);
@@ -652,8 +653,11 @@ int32_t AsyncTextureUpload::DeleteTextureCallback(GfxDevice& device, const Async
         return kAsyncUploadAtNextUpdate;
     for (uint32_t id : request.textureIDs)
     {
-        if (id != 0)
-            device.DeleteTexture(TextureID(id));
+        if (id == 0)
+            continue;
+        device.DeleteTexture(TextureID(id));
+        if (request.freeIDs)
+            device.FreeTextureID(TextureID(id));
     }
     ReleaseDeleteRequest(&request);
     return kAsyncUploadFinished;
@@ -688,7 +692,7 @@ AsyncUploadRequestHandle AsyncTextureUpload::QueueAsyncTextureUpload(Texture& te
 }
 
 AsyncUploadRequestHandle AsyncTextureUpload::QueueAsyncTextureDelete(uint32_t textureID, uint32_t secondTextureID,
-                                                                     const AsyncUploadRequestHandle& upload)
+                                                                     const AsyncUploadRequestHandle& upload, bool freeIDs)
 {
     using namespace AsyncTextureUploadCpp;
     AsyncUploadManager* manager = GetAsyncUploadManager();
@@ -698,6 +702,7 @@ AsyncUploadRequestHandle AsyncTextureUpload::QueueAsyncTextureDelete(uint32_t te
     request->upload = upload;
     request->textureIDs[0] = textureID;
     request->textureIDs[1] = secondTextureID;
+    request->freeIDs = freeIDs;
     AsyncUploadCallbacks callbacks{nullptr, &DeleteTextureCallback, request};
     return manager->QueueUploadCommand("", 0, 0, 0, callbacks);
 }

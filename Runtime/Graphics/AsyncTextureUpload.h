@@ -91,6 +91,7 @@ struct AsyncTextureDeleteRequest
     AtomicNode link;
     AsyncUploadRequestHandle upload; // the upload to wait for; empty when none
     uint32_t textureIDs[2] = {};
+    bool freeIDs = false; // the IDs go back to the pool after the deletion
 };
 
 struct TextureUploadLayout
@@ -119,9 +120,10 @@ int32_t GetPooledDeleteRequestCount();
 AsyncUploadRequestHandle QueueAsyncTextureUpload(Texture& texture, int32_t mipSkip, bool notify);
 // A request filled by hand; it goes back to the pool when the upload ends (or fails).
 AsyncUploadRequestHandle QueueFilledAsyncTextureUpload(AsyncTextureUploadRequest& request);
-// Deletes the IDs (0 = none) once the upload (may be empty) is complete.
+// Deletes the IDs' device textures (0 = none) once the upload (may be empty) is complete; with freeIDs
+// the IDs go back to the pool then (a destroyed texture's, which nothing may take before that).
 AsyncUploadRequestHandle QueueAsyncTextureDelete(uint32_t textureID, uint32_t secondTextureID,
-                                                 const AsyncUploadRequestHandle& upload);
+                                                 const AsyncUploadRequestHandle& upload, bool freeIDs = false);
 
 TextureUploadLayout ComputeTextureUploadLayout(const AsyncTextureUploadRequest& request);
 // The item count; fills items when given (room for two).

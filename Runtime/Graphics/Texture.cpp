@@ -114,16 +114,63 @@ void Texture::ApplySettings()
                             nonPowerOfTwo);
 }
 
-bool Texture::AwaitAsyncUpload()
+bool Texture::AwaitStreamedUpload()
 {
     if (m_StreamData.path.empty())
         return false;
     RegisterTextureID(m_TexID);
-    if (m_AsyncUploadHandle != 0)
+    if (m_StreamedUploadCommand != nullptr)
+    {
+        // Through the device, which hands the wait to the render thread when one runs.
+        if (GfxDevice* device = GetUncheckedGfxDevice(); device != nullptr && IsStreamedUploadPending())
+        {
+            int32_t timeSlice = 0;
+            device->WaitForAsyncUpload(reinterpret_cast<uintptr_t>(m_StreamedUploadCommand), m_StreamedUploadVersion,
+                                       GetCurrentAsyncUploadSettings(timeSlice));
+        }
         return true;
+    }
     ErrorStringObject("No texture data available. Please mark the texture readable or don't instantiate it.",
                       GetInstanceID());
     return false;
+}
+
+bool Texture::StartStreamedUpload(int32_t mipSkip, bool notify)
+{
+    if (m_StreamData.path.empty() || IsStreamedUploadPending() || GetAsyncUploadManager() == nullptr ||
+        !IsGfxDevice())
+        return false;
+    const AsyncUploadRequestHandle handle = AsyncTextureUpload::QueueAsyncTextureUpload(*this, mipSkip, notify);
+    if (!handle.IsValid())
+        return false;
+    m_StreamedUploadCommand = handle.command;
+    m_StreamedUploadVersion = handle.version;
+    RegisterTextureID(m_TexID);
+    return true;
+}
+
+bool Texture::IsStreamedUploadPending() const
+{
+    return m_StreamedUploadCommand != nullptr &&
+           !AsyncUploadManager::IsDone({m_StreamedUploadCommand, m_StreamedUploadVersion});
+}
+
+bool Texture::HandStreamedUploadToDeletion(TextureID second)
+{
+    if (!IsStreamedUploadPending())
+        return false;
+    const AsyncUploadRequestHandle upload{m_StreamedUploadCommand, m_StreamedUploadVersion};
+    const AsyncUploadRequestHandle deletion =
+        AsyncTextureUpload::QueueAsyncTextureDelete(m_TexID.m_ID, second.m_ID, upload, true);
+    if (!deletion.IsValid())
+        return false;
+    UnregisterTextureID(m_TexID);
+    UnregisterTextureID(second);
+    m_TexID = TextureID();
+    m_StreamedUploadCommand = nullptr;
+    m_StreamedUploadVersion = 0;
+    m_UploadedToGfxDevice = false;
+    return true;
 }
 
 void Texture::SetFilterMode(int32_t mode)
@@ -213,11 +260,6 @@ void Texture::FinishDeviceUpload()
     m_UploadedToGfxDevice = true;
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->SetTextureName(m_TexID, GetName());
-}
-
-void Texture::OnAsyncUploadComplete()
-{
-    m_AsyncUploadDone.store(1, std::memory_order_release);
 }
 
 void Texture::RegisterTextureID(TextureID id)

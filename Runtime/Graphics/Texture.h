@@ -6,7 +6,7 @@
 // ID-to-texture map, the master texture limit, the anisotropic filtering mode). Stored as NamedObject's fields, then
 // "m_ForcedFallbackFormat" (int) and "m_DownscaleFallback" (bool, padded to 4).
 //
-// Threads: main thread, except the upload-done flag (see OnAsyncUploadComplete).
+// Threads: main thread, except the read-done flag (see OnAsyncReadDone).
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -23,6 +23,8 @@
 // its own ID (not the unscaled one), dimension, stereo usage, whether it is a render texture that
 // asks for special binding, {texel width, texel height, device width, device height} and its HDR
 // decode constants.
+struct AsyncUploadCommand;
+
 struct TextureBindingDesc
 {
     uint32_t textureID = 0;
@@ -74,7 +76,7 @@ public:
     virtual int32_t GetStereoUsage() const { return 0; }
     // Waits for a queued upload of streamed pixels; false (with an error when streamed data exists
     // but no upload was queued) when there is nothing to wait for.
-    virtual bool AwaitAsyncUpload();
+    virtual bool AwaitStreamedUpload();
     virtual bool GetIsReadable() const { return true; }
     virtual bool GetIgnoreMasterTextureLimit() const { return false; }
     virtual void SetIgnoreMasterTextureLimit(bool ignore) {}
@@ -122,8 +124,12 @@ public:
     // Where the pixels lie in a companion resource file (an empty path: in the object).
     void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
 
-    // The completion callback of a queued upload (any thread): sets the upload-done flag.
-    void OnAsyncUploadComplete();
+    // Queues the asynchronous upload of the streamed pixels (kept until it completes); false when the
+    // texture has no resource file, an upload is already queued, or there is no upload manager or
+    // device.
+    bool StartStreamedUpload(int32_t mipSkip, bool notify);
+    // True while a queued upload of the streamed pixels has not completed.
+    bool IsStreamedUploadPending() const;
     // The asynchronous upload's read of the pixels ended, well or not (the reader thread).
     void OnAsyncReadDone() { m_AsyncReadDone.store(1, std::memory_order_release); }
     bool IsAsyncReadDone() const { return m_AsyncReadDone.load(std::memory_order_acquire) != 0; }
@@ -161,6 +167,10 @@ protected:
     // device texture's name.
     void FinishDeviceUpload();
     void UnregisterTextureID(TextureID id);
+    // For a destroyed texture whose upload is still in flight: its device textures (the main one and
+    // a second, 0 for none) are deleted once the upload completed, and their IDs given back then; the
+    // main ID is no longer the texture's. False, with nothing changed, when no upload is pending.
+    bool HandStreamedUploadToDeletion(TextureID second);
 
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID;
@@ -173,7 +183,8 @@ protected:
     float m_TexelSizeY = 1.0f;
     int32_t m_MipCount = 1;
     StreamingInfo m_StreamData;
-    uint64_t m_AsyncUploadHandle = 0; // 0: no queued upload
-    std::atomic<int32_t> m_AsyncUploadDone{0};
+    // The queued upload of the streamed pixels (an AsyncUploadRequestHandle); null: none queued.
+    AsyncUploadCommand* m_StreamedUploadCommand = nullptr;
+    uint64_t m_StreamedUploadVersion = 0;
     std::atomic<int32_t> m_AsyncReadDone{0};
 };

@@ -595,6 +595,8 @@ void Texture2D::UploadTexture()
 
 void Texture2D::DeleteGpuTexture()
 {
+    if (IsStreamedUploadPending())
+        AwaitStreamedUpload(); // else the upload would make the texture again after the deletion
     GfxDevice* device = GetUncheckedGfxDevice();
     if ((m_CreationFlags & kTextureCreateExternal) != 0 && !m_UploadedToGfxDevice)
     {
@@ -624,7 +626,7 @@ void Texture2D::UnloadFromGfxDevice(bool force)
 
 void Texture2D::UploadToGfxDevice()
 {
-    if (m_MadeUnreadable)
+    if (m_MadeUnreadable || UploadStreamedPixels())
         return;
     UploadTexture();
 }
@@ -663,13 +665,38 @@ bool Texture2D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32
     return true;
 }
 
-bool Texture2D::AwaitAsyncUpload()
+bool Texture2D::AwaitStreamedUpload()
 {
     if (m_StreamData.path.empty())
         return false;
-    const bool result = Texture::AwaitAsyncUpload();
+    const bool result = Texture::AwaitStreamedUpload();
     ReleaseTextureData();
     return result;
+}
+
+bool Texture2D::UploadStreamedPixels()
+{
+    if (m_TexData != nullptr || m_StreamData.path.empty())
+        return false;
+    if (StartStreamedUpload(0, false))
+        return true;
+    // No upload manager or device: the pixels are read here and uploaded as stored ones.
+    dynamic_array<uint8_t> streamed(kMemTempAlloc);
+    const uint64_t needed = static_cast<uint64_t>(m_CompleteImageSize) * std::max(m_ImageCount, 1);
+    if (!ReadStreamingInfoData(m_StreamData, streamed) || streamed.size() < needed)
+    {
+        ErrorStringObject(Format("Texture '%s' could not read its pixel data from '%s'", GetName(),
+                                 m_StreamData.path.c_str()).c_str(),
+                          GetInstanceID());
+        return true;
+    }
+    const MemLabelId label = GetMemoryLabel().identifier == kMemTextureCacheId ? kMemTextureCache : kMemTexture;
+    m_TexData = SharedTextureData::Create(label, m_Width, m_Height, m_TextureFormat, m_CompleteImageSize,
+                                          std::max(m_ImageCount, 1), m_MipCount, true, false);
+    QUARN_FAIL_RETURN_IF(m_TexData == nullptr, true, "The streamed pixels do not fit in memory", GetInstanceID());
+    memcpy(m_TexData->GetData(), streamed.data(), static_cast<size_t>(needed));
+    UploadTexture();
+    return true;
 }
 
 void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -677,7 +704,7 @@ void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if ((static_cast<int32_t>(mode) & 0x20) != 0)
         return;
-    if (m_AsyncUploadHandle != 0 && AwaitAsyncUpload())
+    if (UploadStreamedPixels())
         return;
     if (m_TexData != nullptr)
         UploadTexture();
@@ -685,6 +712,12 @@ void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Texture2D::PreDestroyCleanup()
 {
+    // An upload in flight makes the device textures later: they and their IDs go once it completed.
+    if (HandStreamedUploadToDeletion(HasUnscaledTexture() ? m_UnscaledTexID : TextureID()))
+    {
+        m_State &= static_cast<uint8_t>(~kStateUnscaledTexture);
+        m_UnscaledTexID = TextureID();
+    }
     DeleteGpuTexture();
     UnregisterTextureID(m_UnscaledTexID);
     if (m_UnscaledTexID.m_ID != 0)
@@ -869,7 +902,30 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
         }
         StreamingInfo streamData;
         transfer.Transfer(streamData, "m_StreamData");
-        if (problem == nullptr && !streamData.path.empty())
+        if (problem == nullptr && !streamData.path.empty() && !stored.isReadable)
+        {
+            // Kept on the device only: the asynchronous upload started when the texture awakes reads
+            // the pixels; the range is checked now, so a bad one changes nothing.
+            const uint64_t needed = imageSize * static_cast<uint64_t>(stored.imageCount);
+            if (!IsStreamingInfoInFile(streamData))
+            {
+                message = Format("Texture '%s' could not read its pixel data from '%s'", GetName(),
+                                 streamData.path.c_str());
+                problem = message.c_str();
+            }
+            else if (streamData.size < needed)
+            {
+                message = Format("Texture '%s' streams %u bytes of pixel data; it needs %llu", GetName(),
+                                 streamData.size, static_cast<unsigned long long>(needed));
+                problem = message.c_str();
+            }
+            else if (data != nullptr)
+            {
+                data->Release();
+                data = nullptr;
+            }
+        }
+        else if (problem == nullptr && !streamData.path.empty())
         {
             dynamic_array<uint8_t> streamed(kMemTempAlloc);
             const uint64_t needed = imageSize * static_cast<uint64_t>(stored.imageCount);

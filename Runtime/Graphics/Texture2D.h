@@ -2,7 +2,9 @@
 // Texture2D (class ID 28): the engine's 2D texture, loaded from asset data or made in code. Its CPU
 // pixels live in a SharedTextureData that copies share until one writes; it describes its size,
 // format, mip chain and image count, is stored as class version 2 (pixels inline or in a companion
-// resource file) and uploads to the graphics device. Where the device cannot sample a
+// resource file) and uploads to the graphics device. A texture that is not readable and whose pixels
+// lie in a resource file keeps no CPU pixels: they go to the device through the asynchronous upload,
+// queued when the texture awakes. Where the device cannot sample a
 // non-power-of-two mipmapped texture it uploads a copy scaled to power-of-two extents and keeps the
 // pixels at their own size, padded, in a second device texture (GetUnscaledTextureID).
 //
@@ -72,7 +74,7 @@ public:
     int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     TextureDimension GetDimension() const override { return static_cast<TextureDimension>(m_TextureDimension); }
-    bool AwaitAsyncUpload() override;
+    bool AwaitStreamedUpload() override;
     bool GetIsReadable() const override { return m_IsReadable; }
     bool GetIgnoreMasterTextureLimit() const override { return m_IgnoreMasterTextureLimit; }
     void SetIgnoreMasterTextureLimit(bool ignore) override { m_IgnoreMasterTextureLimit = ignore; }
@@ -125,6 +127,10 @@ public:
     // Takes a reference to data of the same size, format and chain (null clears); false otherwise.
     bool ShareTextureData(SharedTextureData* data);
     void ReleaseTextureData();
+    // A texture whose pixels lie only in its resource file: queues their asynchronous upload, or
+    // without an upload manager reads and uploads them at once. False when the texture has its pixels
+    // or streams nothing.
+    bool UploadStreamedPixels();
     // A view of one level of one image; false without CPU pixels or outside the chain.
     bool GetImageReference(int32_t image, int32_t mip, ImageReference& out);
     // Pixel writes count here.

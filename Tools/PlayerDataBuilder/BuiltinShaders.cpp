@@ -142,6 +142,29 @@ std::string BlitText()
            "void main() { fragColor = texture(_MainTex, vUV); }\n#endif\n";
 }
 
+// "Hidden/ConvertTexture": draws face "_faceIndex" of a cube source into the bound face, each target
+// texel sampling the cube along its own direction (the faces' s, t conventions of OpenGL ES).
+std::string ConvertTextureText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\nout highp vec2 vUV;\n"
+           "void main() { vUV = _glesMultiTexCoord0;\n" + kTransform + "}\n#endif\n"
+           "#ifdef FRAGMENT\nuniform lowp samplerCube _MainTex;\nuniform highp float _faceIndex;\n"
+           "in highp vec2 vUV;\nout mediump vec4 fragColor;\n"
+           "void main() {\n"
+           "    highp vec2 p = vUV * 2.0 - 1.0;\n"
+           "    int face = int(_faceIndex + 0.5);\n"
+           "    highp vec3 d;\n"
+           "    if (face == 0) d = vec3(1.0, -p.y, -p.x);\n"
+           "    else if (face == 1) d = vec3(-1.0, -p.y, p.x);\n"
+           "    else if (face == 2) d = vec3(p.x, 1.0, p.y);\n"
+           "    else if (face == 3) d = vec3(p.x, -1.0, -p.y);\n"
+           "    else if (face == 4) d = vec3(p.x, -p.y, 1.0);\n"
+           "    else d = vec3(-p.x, -p.y, -1.0);\n"
+           "    fragColor = texture(_MainTex, d);\n"
+           "}\n#endif\n";
+}
+
 // Both stages of "Diffuse": the material colour times the main texture, lit by the ambient harmonics,
 // the main directional light and four vertex lights in the base pass, and by one light a pass in the
 // additive passes (its falloff from "_LightTexture0" for point lights; for spot lights the cookie
@@ -498,6 +521,8 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          {"_Color"},
          {}},
         {"Internal-Blit.shader", 72, "Hidden/BlitCopy", {Pass("", BlitText())}, {}, {"_MainTex"}},
+        {"Internal-ConvertTexture.shader", 76, "Hidden/ConvertTexture", {Pass("", ConvertTextureText())}, {},
+         {"_MainTex"}},
         {"Sprites-Default.shader", 73, "Sprites/Default", {PremultipliedBlendPass(SpritesDefaultText())},
          {"_Color", "_RendererColor", "_Flip"}, {"_MainTex"}},
         {"Skybox-6Sided.shader",

@@ -7,9 +7,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/FileUtilities/FileUtilities.h"
 
-bool ReadStreamingInfoData(const StreamingInfo& info, dynamic_array<uint8_t>& out)
+bool IsStreamingInfoInFile(const StreamingInfo& info)
 {
-    out.clear();
     const core::string path = ToAbsolutePath(info.path.c_str());
     QUARN_FAIL_RETURN_IF(
         !IsFileCreated(path.c_str()), false,
@@ -21,6 +20,15 @@ bool ReadStreamingInfoData(const StreamingInfo& info, dynamic_array<uint8_t>& ou
                                 info.offset, static_cast<unsigned long long>(info.offset) + info.size,
                                 info.path.c_str(), static_cast<unsigned long long>(length))
                              .c_str());
+    return true;
+}
+
+bool ReadStreamingInfoData(const StreamingInfo& info, dynamic_array<uint8_t>& out)
+{
+    out.clear();
+    if (!IsStreamingInfoInFile(info))
+        return false;
+    const core::string path = ToAbsolutePath(info.path.c_str());
     out.resize(info.size);
     if (info.size == 0)
         return true;

@@ -40,3 +40,6 @@ template <> struct TransferValueTraits<StreamingInfo> : DefaultTransferTraits<St
 // calling thread. False, logged with the resource file's path, when the file is missing, the range
 // lies outside it or the read fails; out is then empty.
 bool ReadStreamingInfoData(const StreamingInfo& info, dynamic_array<uint8_t>& out);
+// The checks of ReadStreamingInfoData without the read: the file exists and holds the range (each
+// failure logged as there).
+bool IsStreamingInfoInFile(const StreamingInfo& info);

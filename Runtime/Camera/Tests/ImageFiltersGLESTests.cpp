@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/BlitOperations.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -358,6 +359,71 @@ TEST_F(ImageFiltersGLESTest, ConvertingAnRGBA32TextureIntoRGB565EqualsTheBlitter
     }
     EXPECT_GT(device[(kSize * kSize - 1) * 4], 200) << "the last texel is bright red: not flipped, not blank";
     m_GLES->GetApi().CheckErrors("texture conversion", __FILE__, __LINE__);
+}
+
+// Each face of a cube converted into a cube of another format keeps its texels where they were: the
+// conversion samples the source along the direction of each target texel.
+TEST_F(ImageFiltersGLESTest, ConvertingACubeFaceKeepsEveryTexelInPlace)
+{
+    constexpr int32_t kSize = 8;
+    LoadBuiltin("Internal-ConvertTexture.shader");
+    auto make = [&](int32_t format) -> Cubemap& {
+        Cubemap* cube = Object::Produce<Cubemap>();
+        cube->Reset();
+        m_Made.push_back(cube->GetInstanceID());
+        EXPECT_TRUE(cube->InitTexture(kSize, kSize, format, 0, 6, 1));
+        return *cube;
+    };
+    Cubemap& source = make(kTexFormatRGBA32);
+    SharedTextureData* data = source.GetTextureDataForWrite();
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        uint8_t* pixels = data->GetImageData(face, 0);
+        for (int32_t i = 0; i < kSize * kSize; ++i)
+        {
+            const int32_t x = i % kSize, y = i / kSize;
+            const uint8_t texel[4] = {static_cast<uint8_t>(x * 32), static_cast<uint8_t>(y * 32),
+                                      static_cast<uint8_t>(face * 40 + 20), 255};
+            std::copy(texel, texel + 4, pixels + i * 4);
+        }
+    }
+    source.UploadTexture();
+    Cubemap& destination = make(kTexFormatRGB565);
+    destination.UploadTexture();
+    SetTextureConversionDraw(&DrawTextureConversion);
+    bool converted = true;
+    for (int32_t face = 0; face < 6; ++face)
+        converted &= ConvertTexture(&source, face, &destination, face);
+    SetTextureConversionDraw(nullptr);
+    ASSERT_TRUE(converted) << m_Log.GetConsoleText().c_str();
+
+    const GLuint name =
+        static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_GLES->GetNativeTexturePointer(destination.GetTextureID())));
+    ASSERT_NE(name, 0u);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // One step of the channel's width: 5 bits (8 units of 8 bits) for red and blue, 6 for green.
+    const int steps[3] = {8, 4, 8};
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(testing::Message() << "face " << face);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, name, 0);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        std::vector<uint8_t> device(kSize * kSize * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, device.data());
+        const uint8_t* expected = data->GetImageData(face, 0);
+        int wrong = 0;
+        for (size_t i = 0; i < device.size(); ++i)
+            if (i % 4 != 3 && std::abs(static_cast<int>(device[i]) - static_cast<int>(expected[i])) > steps[i % 4])
+                ++wrong;
+        EXPECT_EQ(wrong, 0) << "first texel " << int(device[0]) << ", " << int(device[1]) << ", " << int(device[2])
+                            << "; last " << int(device[device.size() - 4]) << ", " << int(device[device.size() - 3]);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    m_GLES->GetApi().CheckErrors("cube conversion", __FILE__, __LINE__);
 }
 
 class ImageFilterListTest : public CameraTest
