@@ -26,6 +26,7 @@
 #include "ScriptAPI/UI/MeshEffects.h"
 #include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/RectMask2D.h"
+#include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Selectable.h"
 #include "ScriptAPI/UI/SetPropertyUtility.h"
