@@ -102,6 +102,8 @@ public:
     bool get_hScrollingNeeded();
     bool get_vScrollingNeeded();
     void StopMovement();
+    // The frame's step after the pointer events: springs, inertia, and the report of a change.
+    virtual void LateUpdate();
 
     // Without content the view counts as inactive.
     bool IsActive() override;
@@ -135,7 +137,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnRectTransformDimensionsChange() override { SetDirty(); }
-    virtual void LateUpdate();
     virtual void SetNormalizedPosition(float value, int32_t axis);
     virtual void SetContentAnchoredPosition(Vector2 position);
     void UpdateBounds();
