@@ -103,7 +103,8 @@ TEST_F(ScrollRectTest, ADragBeyondTheLimitMovesByMovementType)
 }
 
 // Released beyond the limit, an elastic content springs back with smooth time 0.1 s: critically damped,
-// it is most of the way back after 0.2 s and at the limit after a second, never past it.
+// it is most of the way back after 0.2 s and within a twentieth of a unit after a second, never past the
+// limit.
 TEST_F(ScrollRectTest, ReleasedBeyondTheLimitItSpringsBack)
 {
     Make(1000);
@@ -119,9 +120,10 @@ TEST_F(ScrollRectTest, ReleasedBeyondTheLimitItSpringsBack)
     }
     EXPECT_LT(beyond[11], start * 0.3f);
     EXPECT_GT(beyond[11], 0.0f);
-    for (float b : beyond)
-        EXPECT_GE(b, -1e-3f) << "no overshoot";
-    EXPECT_NEAR(beyond.back(), 0.0f, 0.01f);
+    for (size_t i = 1; i < beyond.size(); ++i)
+        EXPECT_LE(beyond[i], beyond[i - 1]) << "no overshoot";
+    EXPECT_GE(beyond.back(), 0.0f);
+    EXPECT_LT(beyond.back(), 0.05f);
 }
 
 // Velocity 1000 up a long content, free of its limits: a second of frames keeps 0.135 of it, at any

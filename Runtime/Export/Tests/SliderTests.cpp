@@ -68,7 +68,7 @@ TEST_F(SliderTest, TheValueIsClampedToTheRangeAndRoundedHalfToEvenWithWholeNumbe
     const Case cases[] = {
         {0, 10, true, 2.5f, 2, 0.2f},    {0, 10, true, 3.5f, 4, 0.4f},   {0, 10, true, -1, 0, 0},
         {0, 10, true, 11, 10, 1},        {0, 10, false, 2.5f, 2.5f, 0.25f}, {-10, 10, true, -2.5f, -2, 0.4f},
-        {3, 3, false, 7, 3, 0},          {5, 1, false, 0, 5, 0},         {5, 1, false, 3, 1, 1},
+        {3, 3, false, 7, 3, 0},          {5, 1, false, 0, 5, 0},         {5, 1, false, 3, 5, 0},         {5, 1, false, 7, 1, 1},
     };
     for (const Case& c : cases)
     {

@@ -8,7 +8,6 @@
 #include "ScriptAPI/UI/ToggleGroup.h"
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,7 +118,10 @@ TEST_F(ToggleTest, AGroupKeepsAtMostOneToggleOnAndWithoutSwitchOffExactlyOne)
         Ref<System::Collections::IEnumerator> on = group->ActiveToggles()->GetEnumerator();
         while (on->MoveNext())
             ++active;
-        EXPECT_EQ(active, static_cast<int32_t>(std::count(c.states, c.states + 3, '1')));
+        int32_t enabledOn = 0;
+        for (const Ref<Toggle>& toggle : toggles)
+            enabledOn += toggle->get_enabled() && toggle->get_isOn() ? 1 : 0;
+        EXPECT_EQ(active, enabledOn) << "the members that are on";
         EXPECT_EQ(group->AnyTogglesOn(), active > 0);
         for (const Ref<Toggle>& toggle : toggles)
             QuarnEngine::Object::DestroyImmediate(toggle->get_gameObject());
