@@ -152,6 +152,8 @@ TEST_F(MenuControlTest, ASelectableShowsDisabledWhileAGroupAboveIsNotInteractabl
 TEST_F(MenuControlTest, ATogglesChangeSwitchesTheGroupsOthersOffAndAnUnchangedSetRaisesNothing)
 {
     Ref<ToggleGroup> group = Make("group")->AddComponent<ToggleGroup>();
+    // The last toggle on may go off (a group without switch-off keeps one on).
+    group->set_allowSwitchOff(true);
     Ref<Toggle> a = MakeToggle("a", group);
     Ref<Toggle> b = MakeToggle("b", group);
     Ref<Toggle> c = MakeToggle("c", group);
