@@ -221,7 +221,7 @@ TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextC
         s_Loop.contexts += &loop == kLoop ? 1 : 0;
     };
     functions.releaseRenderLoopContext = [](RenderLoop&) { ++s_Loop.released; };
-    functions.doRenderLoop = [](RenderLoop& loop, int32_t path, CullResults& results, ShadowMapCache* cache) {
+    functions.doRenderLoop = [](RenderLoop& loop, int32_t path, CullResults& results, PersistentShadowMaps* cache) {
         EXPECT_EQ(&loop, kLoop);
         EXPECT_EQ(cache, nullptr);
         EXPECT_EQ(s_Loop.contexts, s_Loop.released + 1);

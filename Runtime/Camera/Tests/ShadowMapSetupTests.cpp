@@ -1,0 +1,238 @@
+// Shadow-map set-up: map sizes from custom and quality resolutions under the device's bounds, the
+// cascade splits and atlas layouts, local-light shadow projections, "_LightShadowData" and the depth
+// flip; and the camera's persistent shadow-map cache.
+#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Camera/ShadowMapSetup.h"
+#include "Runtime/Math/MatrixOperations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+ShadowCullData CameraOfSize(float width, float height)
+{
+    ShadowCullData data;
+    data.pixelWidth = width;
+    data.pixelHeight = height;
+    return data;
+}
+
+Vector4f Transform(const Matrix4x4f& m, const Vector3f& p)
+{
+    return Vector4f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3),
+                    m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3),
+                    m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3),
+                    m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3));
+}
+} // namespace
+
+TEST(ShadowMapResolution, CustomAndQualityResolutionsUnderTheDeviceBound)
+{
+    ShadowDeviceLimits big;
+    big.videoMemoryMB = 1024.0f;
+    big.maxTextureSize = 8192;
+    big.maxCubeMapSize = 8192;
+    ShadowDeviceLimits small;
+    small.videoMemoryMB = 256.0f;
+    small.maxTextureSize = 2048;
+    small.maxCubeMapSize = 2048;
+    const ShadowCullData phone = CameraOfSize(1136.0f, 640.0f);
+    struct Case
+    {
+        const char* name;
+        LightType type;
+        Vector2f screen;
+        int32_t shift;
+        int32_t custom;
+        const ShadowDeviceLimits* limits;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"custom 3000, directional", LightType::kDirectional, Vector2f(1, 1), 0, 3000, &big, 4096},
+        {"custom 3000 on a 2048 device", LightType::kDirectional, Vector2f(1, 1), 0, 3000, &small, 2048},
+        {"custom 20, directional", LightType::kDirectional, Vector2f(1, 1), 0, 20, &big, 32},
+        {"custom 20, spot", LightType::kSpot, Vector2f(1, 1), 0, 20, &big, 32},
+        {"custom 8, spot", LightType::kSpot, Vector2f(1, 1), 0, 8, &big, 16},
+        {"custom 8, point", LightType::kPoint, Vector2f(1, 1), 0, 8, &big, 16},
+        {"quality low on 1136 x 640", LightType::kDirectional, Vector2f(1, 1), 3, -1, &big, 1024},
+        {"quality very high, large memory", LightType::kDirectional, Vector2f(1, 1), 0, -1, &big, 4096},
+        {"quality very high, small memory", LightType::kDirectional, Vector2f(1, 1), 0, -1, &small, 2048},
+        {"quality high, small memory", LightType::kDirectional, Vector2f(1, 1), 1, -1, &small, 1024},
+        {"spot over half the screen", LightType::kSpot, Vector2f(0.5f, 0.25f), 0, -1, &big, 2048},
+        {"spot on a tenth, low", LightType::kSpot, Vector2f(0.1f, 0.1f), 3, -1, &big, 32},
+        {"point on a quarter", LightType::kPoint, Vector2f(0.25f, 0.25f), 0, -1, &big, 512},
+        {"point, small memory", LightType::kPoint, Vector2f(1, 1), 0, -1, &small, 512},
+        {"custom 0 is no custom size", LightType::kSpot, Vector2f(0.1f, 0.1f), 3, 0, &big, 32},
+        {"custom negative is no custom size", LightType::kDirectional, Vector2f(1, 1), 3, -50, &big, 1024},
+        {"empty screen rect gives the minimum", LightType::kPoint, Vector2f(0, 0), 0, -1, &big, 16},
+        {"area lights", LightType::kRectangle, Vector2f(1, 1), 0, -1, &big, 128},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShadowMapSetup::CalculateShadowMapResolution(phone, c.type, c.screen, c.shift, c.custom, *c.limits),
+                  c.expected);
+    }
+    EXPECT_EQ(ShadowMapSetup::GetResolutionShift(-1, 0), 3);
+    EXPECT_EQ(ShadowMapSetup::GetResolutionShift(-1, 3), 0);
+    EXPECT_EQ(ShadowMapSetup::GetResolutionShift(2, 0), 1);
+}
+
+TEST(ShadowCascades, SplitsAndLayouts)
+{
+    const Vector3f four(0.1f, 0.25f, 0.5f);
+    struct Case
+    {
+        const char* name;
+        bool single;
+        int32_t cascades;
+        int32_t count;
+        float distances[5];
+        int32_t columns, rows;
+    };
+    // near 1, shadow distance 101: inner distances 1 + 100 f.
+    const Case cases[] = {
+        {"one", false, 1, 1, {1, 101, 102.01f, 103.0301f, 104.060401f}, 1, 1},
+        {"two", false, 2, 2, {1, 41, 101, 102.01f, 103.0301f}, 2, 1},
+        {"four", false, 4, 4, {1, 11, 26, 51, 101}, 2, 2},
+        {"single split for local lights", true, 4, 1, {1, 101, 102.01f, 103.0301f, 104.060401f}, 2, 2},
+        {"three", false, 3, 1, {1, 101, 102.01f, 103.0301f, 104.060401f}, 1, 1},
+        {"seven", false, 7, 1, {1, 101, 102.01f, 103.0301f, 104.060401f}, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ShadowSplits splits = ShadowMapSetup::CalculateShadowSplits(c.single, c.cascades, 1.0f, 101.0f, 0.4f, four);
+        EXPECT_EQ(splits.count, c.count);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(splits.distances[k], c.distances[k], 1e-3f) << k;
+        EXPECT_EQ(splits.fractions[0], 0.0f);
+        EXPECT_EQ(splits.fractions[splits.count], 1.0f);
+        const ShadowCascadeLayout layout = ShadowMapSetup::GetCascadeLayout(c.cascades);
+        EXPECT_EQ(layout.columns, c.columns);
+        EXPECT_EQ(layout.rows, c.rows);
+    }
+    // Two cascades: a 2:1 map of two square tiles.
+    int32_t width = 0, height = 0;
+    ShadowMapSetup::GetShadowMapSize(2048, 2, width, height);
+    EXPECT_EQ(width, 2048);
+    EXPECT_EQ(height, 1024);
+    const ShadowCascadeLayout two = ShadowMapSetup::GetCascadeLayout(2);
+    EXPECT_EQ(width / two.columns, height / two.rows);
+    ShadowMapSetup::GetShadowMapSize(2048, 4, width, height);
+    EXPECT_EQ(height, 2048);
+}
+
+TEST(ShadowProjections, LocalLightPlanesAndMatrices)
+{
+    struct Case
+    {
+        float range, lightNear, expectedNear, expectedFar;
+    };
+    const Case cases[] = {{5.0f, 0.2f, 0.2f, 5.05f}, {5.0f, 0.01f, 0.05f, 5.05f}, {100.0f, 0.01f, 0.1f, 101.0f}};
+    for (const Case& c : cases)
+    {
+        EXPECT_FLOAT_EQ(ShadowMapSetup::CalculateLocalShadowNearPlane(c.range, c.lightNear), c.expectedNear);
+        EXPECT_FLOAT_EQ(ShadowMapSetup::CalculatePointShadowFarPlane(c.range), c.expectedFar);
+        const Vector4f params = ShadowMapSetup::CalculatePointLightProjectionParams(c.range, c.lightNear, 0.05f);
+        const float n = c.expectedNear, f = c.expectedFar;
+        EXPECT_FLOAT_EQ(params.x, f / (n - f));
+        EXPECT_FLOAT_EQ(params.y, f * n / (n - f));
+        EXPECT_FLOAT_EQ(params.z, 0.05f);
+        EXPECT_FLOAT_EQ(params.w, 0.97f);
+    }
+
+    // Each cube face sees the point along its axis at the centre of its map.
+    Matrix4x4f views[6], projections[6];
+    const Vector3f light(1, 2, 3);
+    ShadowMapSetup::CalculatePointShadowFaces(light, 5.0f, 0.2f, views, projections);
+    const Vector3f axes[6] = {Vector3f(1, 0, 0),  Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                              Vector3f(0, -1, 0), Vector3f(0, 0, 1),  Vector3f(0, 0, -1)};
+    for (int face = 0; face < 6; ++face)
+    {
+        Matrix4x4f clip;
+        MultiplyMatrices4x4(projections[face], views[face], &clip);
+        const Vector4f p = Transform(clip, light + axes[face] * 3.0f);
+        EXPECT_NEAR(p.x / p.w, 0.0f, 1e-5f) << face;
+        EXPECT_NEAR(p.y / p.w, 0.0f, 1e-5f) << face;
+        EXPECT_GT(p.w, 0.0f) << face;
+        EXPECT_LT(std::fabs(p.z / p.w), 1.0f) << face;
+    }
+
+    // A spot light at the origin looking along +z: a point on its axis lands in the middle of the map,
+    // at a depth between 0 and 1; reversed depth flips the clip depth.
+    SharedLightData* spot = SharedLightData::Create(kMemTempAlloc);
+    spot->m_Type = static_cast<int32_t>(LightType::kSpot);
+    spot->m_Range = 10.0f;
+    spot->m_SpotAngle = 60.0f;
+    spot->Precalc(false);
+    Matrix4x4f view, projection, worldToShadow;
+    ShadowMapSetup::CalculateSpotShadowMatrices(*spot, false, view, projection, worldToShadow);
+    const Vector4f s = Transform(worldToShadow, Vector3f(0, 0, 5));
+    EXPECT_NEAR(s.x / s.w, 0.5f, 1e-5f);
+    EXPECT_NEAR(s.y / s.w, 0.5f, 1e-5f);
+    EXPECT_GT(s.z / s.w, 0.0f);
+    EXPECT_LT(s.z / s.w, 1.0f);
+    EXPECT_NEAR(projection.Get(0, 0), 1.0f / std::tan(30.0f * 3.14159265f / 180.0f), 1e-4f);
+    Matrix4x4f flipped;
+    ShadowMapSetup::FlipProjectionDepth(true, projection, flipped);
+    for (int column = 0; column < 4; ++column)
+    {
+        EXPECT_EQ(flipped.Get(2, column), -projection.Get(2, column));
+        EXPECT_EQ(flipped.Get(1, column), projection.Get(1, column));
+    }
+    ShadowMapSetup::FlipProjectionDepth(false, projection, flipped);
+    EXPECT_TRUE(CompareApproximately(flipped, projection, 0.0f));
+    spot->Release();
+}
+
+TEST(ShadowReceiverConstants, LightShadowDataFadesOverTheLastFifthOfTheDistance)
+{
+    const Vector4f faded = ShadowMapSetup::CalculateLightShadowData(100.0f, 0.75f, 50.0f, 40.0f);
+    EXPECT_FLOAT_EQ(faded.x, 0.25f);
+    EXPECT_FLOAT_EQ(faded.y, 2.0f);
+    // Fade start 40 - 10 = 30: 0 there, 1 at 40.
+    EXPECT_FLOAT_EQ(30.0f * faded.z + faded.w, 0.0f);
+    EXPECT_FLOAT_EQ(40.0f * faded.z + faded.w, 1.0f);
+    const Vector4f none = ShadowMapSetup::CalculateLightShadowData(100.0f, 1.0f, 50.0f, 0.0f);
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.y, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(none.z, 0.0f);
+    EXPECT_EQ(none.w, 1.0f);
+}
+
+TEST(PersistentShadowMaps, FindStoreAndRelease)
+{
+    PersistentShadowMaps* cache = CreatePersistentShadowMaps();
+    EXPECT_EQ(FindPersistentShadowMap(cache, 7), nullptr);
+    PersistentShadowMapEntry first;
+    first.cascadeCount = 2;
+    first.splitDistances[1] = 3.0f;
+    first.worldToShadow[2].Get(0, 3) = 9.0f;
+    StorePersistentShadowMap(cache, first, 7);
+    PersistentShadowMapEntry second;
+    second.cascadeCount = 4;
+    StorePersistentShadowMap(cache, second, 7);
+    StorePersistentShadowMap(cache, second, -3);
+    const PersistentShadowMapEntry* found = FindPersistentShadowMap(cache, 7);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->cascadeCount, 2); // the first store stays
+    EXPECT_EQ(found->splitDistances[1], 3.0f);
+    EXPECT_EQ(found->worldToShadow[2].Get(0, 3), 9.0f);
+    ASSERT_NE(FindPersistentShadowMap(cache, -3), nullptr);
+    EXPECT_EQ(FindPersistentShadowMap(cache, 6), nullptr);
+    EXPECT_EQ(FindPersistentShadowMap(cache, 8), nullptr);
+    // Entries without textures are skipped by the release; the cache is empty after it, and again
+    // after a release of the empty cache.
+    ReleasePersistentShadowMaps(cache);
+    EXPECT_EQ(FindPersistentShadowMap(cache, 7), nullptr);
+    ReleasePersistentShadowMaps(cache);
+    EXPECT_TRUE(cache->entries.empty());
+    DestroyPersistentShadowMaps(cache);
+    DestroyPersistentShadowMaps(nullptr);
+    EXPECT_EQ(FindPersistentShadowMap(nullptr, 7), nullptr);
+}
