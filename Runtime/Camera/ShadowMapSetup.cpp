@@ -1,6 +1,8 @@
 #include "Runtime/Camera/ShadowMapSetup.h"
 
 #include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Geometry/BoundingUtils.h"
+#include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Math/PowerOfTwo.h"
 
@@ -233,4 +235,220 @@ Vector4f ShadowMapSetup::CalculateLightShadowData(float cameraFar, float strengt
         out.w = -start * out.z;
     }
     return out;
+}
+
+namespace ShadowMapSetupCpp
+{
+constexpr float kLightBackOff = 1.2f;
+constexpr float kBorderTexels = 10.0f;
+constexpr float kNearPlaneFactor = 0.1f;
+constexpr float kFarPlaneFactor = 2.3f;
+constexpr float kNearOffsetScale = 10.0f;
+constexpr float kMinimumRangeFraction = 0.00001f;
+
+bool IsEmpty(const MinMaxAABB& box)
+{
+    return !(box.m_Min.x <= box.m_Max.x && box.m_Min.y <= box.m_Max.y && box.m_Min.z <= box.m_Max.z);
+}
+
+void MarkInvalid(ShadowCascadeRecord& cascade)
+{
+    cascade.valid = false;
+    cascade.lightToWorld = Matrix4x4f::Identity;
+    cascade.projection.SetOrtho(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f);
+}
+
+Vector3f ProjectPoint(const Matrix4x4f& m, const Vector3f& p)
+{
+    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
+    const Vector3f q = m.MultiplyPoint3(p);
+    return std::fabs(w) > 1e-7f ? q * (1.0f / w) : q;
+}
+
+// The range fraction of the camera's projection that the shadows cover.
+float RangeFraction(const DirectionalShadowFitInput& input, float projectionNear, float projectionFar)
+{
+    const ShadowCullData& data = *input.cullData;
+    const float span = projectionFar - projectionNear;
+    if (!(span > 0.0f))
+        return 0.0f;
+    if (input.shadowProjection != 1)
+        return (data.shadowDistance - projectionNear) / span;
+    const float g = ShadowCulling::CalculateShadowSphereOffset(data.orthographic, data.fieldOfView);
+    Matrix4x4f inverse;
+    InvertMatrix4x4Full(input.cameraProjection, &inverse);
+    const Vector4f corner(inverse.Get(0, 0) + inverse.Get(0, 1) + inverse.Get(0, 2) + inverse.Get(0, 3),
+                          inverse.Get(1, 0) + inverse.Get(1, 1) + inverse.Get(1, 2) + inverse.Get(1, 3),
+                          inverse.Get(2, 0) + inverse.Get(2, 1) + inverse.Get(2, 2) + inverse.Get(2, 3),
+                          inverse.Get(3, 0) + inverse.Get(3, 1) + inverse.Get(3, 2) + inverse.Get(3, 3));
+    float a = 1.0f;
+    if (std::fabs(corner.w) > 1e-7f)
+    {
+        const Vector3f p(corner.x / corner.w, corner.y / corner.w, corner.z / corner.w);
+        const float ratio = std::sqrt(Dot(p, p)) / projectionFar;
+        const float h = ratio * ratio;
+        a = (g + std::sqrt(g * g + h * (1.0f - g) * (1.0f - g) - h * g * g)) / h;
+    }
+    return (a * data.shadowDistance - projectionNear) / span;
+}
+} // namespace ShadowMapSetupCpp
+
+Matrix4x4f ShadowMapSetup::GetResetReceiverMatrix(bool reversedDepth)
+{
+    Matrix4x4f m;
+    m.SetZero();
+    m.Get(3, 3) = 1.0f;
+    if (reversedDepth)
+        m.Get(2, 3) = 1.0f;
+    return m;
+}
+
+void ShadowMapSetup::FitDirectionalCascades(const DirectionalShadowFitInput& input, DirectionalShadowFit& out)
+{
+    using namespace ShadowMapSetupCpp;
+    const ShadowCullData& data = *input.cullData;
+    const int32_t count = std::clamp(input.splits.count, 1, 4);
+    out.layout = GetCascadeLayout(count);
+    out.tileWidth = input.mapWidth / out.layout.columns;
+    out.tileHeight = input.mapHeight / out.layout.rows;
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        out.cascades[k] = ShadowCascadeRecord();
+        out.receiverWorldToShadow[k] = GetResetReceiverMatrix(input.reversedDepth);
+        out.splitSpheres[k] = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    const Vector3f right = input.lightToWorld.GetAxis(0);
+    const Vector3f up = input.lightToWorld.GetAxis(1);
+    const Vector3f forward = input.lightToWorld.GetAxis(2);
+    const bool casterBoundsEmpty = IsEmpty(input.casterBounds);
+    const Vector3f m = (input.casterBounds.m_Min + input.casterBounds.m_Max) * 0.5f;
+    const Vector3f halfDiagonal = (input.casterBounds.m_Max - input.casterBounds.m_Min) * 0.5f;
+    const float r = casterBoundsEmpty ? 0.0f : std::sqrt(Dot(halfDiagonal, halfDiagonal));
+    const bool stable = input.shadowProjection == 1;
+    const float projectionNear = data.nearClip;
+    const float projectionFar = data.farClip;
+
+    // The camera frustum's corners: in the world for a close fit, in camera space for a stable one.
+    Vector3f corners[8];
+    if (stable)
+    {
+        Matrix4x4f inverseProjection;
+        InvertMatrix4x4Full(input.cameraProjection, &inverseProjection);
+        Geometry::FrustumCornersFromInverseMatrix(inverseProjection, corners);
+    }
+    else
+        Geometry::FrustumCornersFromInverseMatrix(data.cameraClipToWorld, corners);
+
+    for (int32_t k = 0; k < count; ++k)
+    {
+        ShadowCascadeRecord& cascade = out.cascades[k];
+        cascade.sphereCentre = Vector3f(0.0f, 0.0f, 0.0f);
+        cascade.sphereRadius = -1e9f;
+        if (casterBoundsEmpty)
+        {
+            MarkInvalid(cascade);
+            continue;
+        }
+        const float f = RangeFraction(input, projectionNear, projectionFar);
+        if (f <= kMinimumRangeFraction)
+        {
+            MarkInvalid(cascade);
+            continue;
+        }
+        const float nearFraction = f * input.splits.fractions[k];
+        const float farFraction = f * input.splits.fractions[k + 1];
+        Vector3f slice[8];
+        Geometry::FrustumSliceCorners(corners, nearFraction, farFraction, slice);
+        cascade.nearViewDistance = projectionNear + (projectionFar - projectionNear) * nearFraction;
+        cascade.farViewDistance = projectionNear + (projectionFar - projectionNear) * farFraction;
+
+        dynamic_array<Vector3f> clipped(kMemTempAlloc);
+        if (!stable)
+        {
+            Geometry::ClipFrustumSliceToBox(slice, forward, input.receiverBounds, clipped);
+            if (clipped.empty())
+            {
+                MarkInvalid(cascade);
+                continue;
+            }
+        }
+        const Vector3f lightPosition = m - forward * (kLightBackOff * r);
+        Vector3f low, high;
+        if (stable)
+        {
+            Vector3f centre;
+            float radius = 0.0f;
+            Geometry::BoundingSphereOfSliceCorners(slice, centre, radius);
+            const float reach = radius + std::fabs(centre.z);
+            cascade.farViewDistance = data.shadowDistance < reach ? data.shadowDistance : reach;
+            const Vector3f worldCentre = input.cameraToWorld.MultiplyPoint3(centre);
+            cascade.sphereCentre = worldCentre;
+            cascade.sphereRadius = radius;
+            const Vector3f relative = worldCentre - lightPosition;
+            const Vector3f lightSpace(Dot(relative, right), Dot(relative, up), Dot(relative, forward));
+            low = lightSpace - Vector3f(radius, radius, radius);
+            high = lightSpace + Vector3f(radius, radius, radius);
+        }
+        else
+        {
+            const float infinity = std::numeric_limits<float>::infinity();
+            low = Vector3f(infinity, infinity, infinity);
+            high = low * -1.0f;
+            for (const Vector3f& point : clipped)
+            {
+                const Vector3f relative = point - lightPosition;
+                const Vector3f p(Dot(relative, right), Dot(relative, up), Dot(relative, forward));
+                low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+                high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+            }
+        }
+        float w = high.x - low.x, h = high.y - low.y;
+        const float d = high.z - low.z;
+        if (count > 1)
+        {
+            w += kBorderTexels * w / static_cast<float>(out.tileWidth);
+            h += kBorderTexels * h / static_cast<float>(out.tileHeight);
+        }
+        cascade.texelSize = Vector2f(w / static_cast<float>(out.tileWidth), h / static_cast<float>(out.tileHeight));
+        const Vector3f lightSpaceCentre = (low + high) * 0.5f;
+        Vector3f centre = lightPosition + right * lightSpaceCentre.x + up * lightSpaceCentre.y + forward * lightSpaceCentre.z;
+        // Snapped to whole texels, so a moving camera does not make the shadow edges crawl.
+        if (cascade.texelSize.x > 0.0f)
+            centre = centre - right * std::fmod(Dot(centre, right), cascade.texelSize.x);
+        if (cascade.texelSize.y > 0.0f)
+            centre = centre - up * std::fmod(Dot(centre, up), cascade.texelSize.y);
+        const Vector3f position = centre - forward * (kLightBackOff * d * 0.5f);
+        cascade.lightToWorld = input.lightToWorld;
+        cascade.lightToWorld.Get(0, 3) = position.x;
+        cascade.lightToWorld.Get(1, 3) = position.y;
+        cascade.lightToWorld.Get(2, 3) = position.z;
+        cascade.nearClip = kNearPlaneFactor * d * 0.5f - kNearOffsetScale * std::max(input.shadowNearPlaneOffset, 0.0f);
+        cascade.farClip = kFarPlaneFactor * d * 0.5f;
+        cascade.projection.SetOrtho(-w * 0.5f, w * 0.5f, -h * 0.5f, h * 0.5f, cascade.nearClip, cascade.farClip);
+        Matrix4x4f worldToLight;
+        worldToLight.SetBasisTransposed(right, up, forward);
+        worldToLight.Translate(position * -1.0f);
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+        MultiplyMatrices4x4(flip, worldToLight, &cascade.view);
+        Matrix4x4f deviceProjection;
+        FlipProjectionDepth(input.reversedDepth, cascade.projection, deviceProjection);
+        MultiplyMatrices4x4(deviceProjection, cascade.view, &cascade.worldToClip);
+        MultiplyMatrices4x4(GetShadowBiasMatrix(), cascade.worldToClip, &cascade.worldToShadow);
+        cascade.valid = true;
+        out.splitSpheres[k] = Vector4f(cascade.sphereCentre.x, cascade.sphereCentre.y, cascade.sphereCentre.z,
+                                       cascade.sphereRadius * cascade.sphereRadius);
+    }
+    for (int32_t k = 0; k < count; ++k)
+    {
+        if (!out.cascades[k].valid)
+            continue;
+        const int32_t column = k % out.layout.columns;
+        const int32_t row = k / out.layout.columns;
+        Matrix4x4f tile;
+        tile.SetScale(Vector3f(1.0f / static_cast<float>(out.layout.columns), 1.0f / static_cast<float>(out.layout.rows), 1.0f));
+        tile.Get(0, 3) = static_cast<float>(column) / static_cast<float>(out.layout.columns);
+        tile.Get(1, 3) = static_cast<float>(row) / static_cast<float>(out.layout.rows);
+        MultiplyMatrices4x4(tile, out.cascades[k].worldToShadow, &out.receiverWorldToShadow[k]);
+    }
 }

@@ -4,6 +4,7 @@
 // the local lights' shadow projections, and the receiver values "_LightShadowData" and the depth flip
 // of projections. Pure computations on values handed in; any thread.
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -41,6 +42,52 @@ struct ShadowCascadeLayout
     int32_t rows = 1;
 };
 
+// One fitted cascade of a directional light's map.
+struct ShadowCascadeRecord
+{
+    bool valid = false;
+    Matrix4x4f lightToWorld;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+    Matrix4x4f worldToClip;
+    Matrix4x4f worldToShadow;
+    Vector3f sphereCentre;
+    float sphereRadius = -1e9f;
+    Vector2f texelSize;
+    float nearClip = 0.0f;
+    float farClip = 0.0f;
+    float nearViewDistance = 0.0f;
+    float farViewDistance = 0.0f;
+};
+
+// What fitting a directional light's cascades reads.
+struct DirectionalShadowFitInput
+{
+    const ShadowCullData* cullData = nullptr;
+    Matrix4x4f cameraProjection;
+    Matrix4x4f cameraToWorld; // the camera-space corners of a stable fit go to the world through it
+    int32_t shadowProjection = 1; // 0 close fit, 1 stable fit
+    ShadowSplits splits;
+    int32_t mapWidth = 0;
+    int32_t mapHeight = 0;
+    MinMaxAABB casterBounds;
+    MinMaxAABB receiverBounds;
+    Matrix4x4f lightToWorld; // the light's axes: right, up, forward along the light
+    float shadowNearPlaneOffset = 3.0f;
+    bool reversedDepth = false;
+};
+
+struct DirectionalShadowFit
+{
+    ShadowCascadeLayout layout;
+    int32_t tileWidth = 0;
+    int32_t tileHeight = 0;
+    ShadowCascadeRecord cascades[4];
+    // The cascade matrices with their atlas tile applied; unused ones keep the reset value.
+    Matrix4x4f receiverWorldToShadow[4];
+    Vector4f splitSpheres[4]; // centre xyz, squared radius w
+};
+
 namespace ShadowMapSetup
 {
 // 3 - the light's resolution, or the quality level's when the light's is -1 (very high 0, low 3).
@@ -72,6 +119,11 @@ void CalculateSpotShadowMatrices(const SharedLightData& light, bool reversedDept
 // The six cube-face views and projections of a point light's map.
 void CalculatePointShadowFaces(const Vector3f& position, float range, float lightNearPlane, Matrix4x4f (&views)[6],
                                Matrix4x4f (&projections)[6]);
+// The reset receiver matrix: zero but the bottom-right element, and the depth translation with
+// reversed depth.
+Matrix4x4f GetResetReceiverMatrix(bool reversedDepth);
+// Fits every cascade of the splits: view, projection and world-to-shadow of each, in atlas row order.
+void FitDirectionalCascades(const DirectionalShadowFitInput& input, DirectionalShadowFit& out);
 // "_LightShadowData": (1 - strength, far / shadow distance, 1 / (f - s), -s / (f - s)) with the fade
 // start s = f - 0.2 shadow distance; no fade (y +infinity, z 0, w 1) for a fade distance of 0 or less.
 Vector4f CalculateLightShadowData(float cameraFar, float strength, float shadowDistance, float fadeDistance);

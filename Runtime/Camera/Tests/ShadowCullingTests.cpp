@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Camera/Tests/ShadowTestSupport.h"
 #include "Runtime/Camera/Tests/TestRenderer.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -28,45 +29,6 @@
 namespace
 {
 const char* const kLightComponents[] = {"Transform", "Light", nullptr};
-
-// A perspective camera at the origin looking along +Z (60 degrees, aspect 1.5, near 0.3, far 100),
-// its culling parameters as the camera's cull makes them.
-struct TestView
-{
-    ShadowCameraInput input;
-    SceneCullingParameters parameters;
-    float layerDistances[32] = {};
-
-    explicit TestView(bool orthographic = false, float far = 100.0f)
-    {
-        input.orthographic = orthographic;
-        input.farClip = far;
-        input.aspect = 1.5f;
-        input.pixelWidth = 1136.0f;
-        input.pixelHeight = 640.0f;
-        input.worldToCamera.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-        input.cameraToWorld.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-        if (orthographic)
-            input.projection.SetOrtho(-input.orthographicSize * input.aspect, input.orthographicSize * input.aspect,
-                                      -input.orthographicSize, input.orthographicSize, input.nearClip, far);
-        else
-            input.projection.SetPerspective(input.fieldOfView, input.aspect, input.nearClip, far);
-        MultiplyMatrices4x4(input.projection, input.worldToCamera, &parameters.worldToClipMatrix);
-        Vector4f planes[6];
-        ExtractProjectionPlanes(parameters.worldToClipMatrix, planes);
-        for (int i = 0; i < 6; ++i)
-            parameters.cullingPlanes[i] = planes[i];
-        parameters.cullingPlaneCount = 6;
-        parameters.cullingMask = 0xFFFFFFFFu;
-        input.layerCullDistances = layerDistances;
-    }
-    ShadowCullData Setup(bool stableFit, float shadowDistance) const
-    {
-        ShadowCullData data;
-        ShadowCulling::SetupShadowCullData(input, parameters, stableFit, data, shadowDistance);
-        return data;
-    }
-};
 
 // Whether the ray from the point along the direction meets the convex region of the planes (exact:
 // each plane bounds the ray's parameter interval).
@@ -125,7 +87,7 @@ TEST(ShadowCullData, SphereFarPlaneAndClipFrustumFollowTheCameraAndShadowDistanc
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const TestView view(c.orthographic);
+        const ShadowTestView view(c.orthographic);
         const ShadowCullData data = view.Setup(c.stableFit, c.shadowDistance);
         Vector4f centre;
         float distance = 0.0f, radius = 0.0f;
@@ -164,7 +126,7 @@ TEST(ShadowCullData, SphereFarPlaneAndClipFrustumFollowTheCameraAndShadowDistanc
 
 TEST(ShadowCasterPlanes, EveryPointWhoseShadowReachesTheFrustumPassesThePlanes)
 {
-    const TestView view;
+    const ShadowTestView view;
     const float shadowDistance = 30.0f;
     const ShadowCullData data = view.Setup(true, shadowDistance);
     const uint8_t noSkip[6] = {};
@@ -211,7 +173,7 @@ TEST(ShadowCasterPlanes, EveryPointWhoseShadowReachesTheFrustumPassesThePlanes)
 
 TEST(ShadowCasterPlanes, DegenerateAndBoundaryCases)
 {
-    const TestView view;
+    const ShadowTestView view;
     const ShadowCullData data = view.Setup(false, 30.0f);
     const uint8_t noSkip[6] = {};
     Vector4f planes[kMaxShadowCasterPlanes];
@@ -254,7 +216,7 @@ TEST(ShadowCasterPlanes, DegenerateAndBoundaryCases)
               0);
     // A light shining exactly along the side edges' direction in an orthographic view: the side edges
     // are parallel to the light, so they give no planes.
-    const TestView ortho(true);
+    const ShadowTestView ortho(true);
     const ShadowCullData orthoData = ortho.Setup(false, 30.0f);
     const int along = ShadowCulling::CalculateShadowCasterCullingPlanes(
         true, orthoData.frustumPlanes, orthoData.shadowClipToWorld, orthoData.cameraPosition, true,
@@ -267,7 +229,7 @@ TEST(ShadowCasterRule, EachRuleRefusesAndLayerLimitsMerge)
     TestRenderer renderer;
     renderer.GetDataBlock().lightmapIndex = 3;
     TestRenderer unmapped;
-    const TestView view;
+    const ShadowTestView view;
     ShadowCullData data = view.Setup(false, 50.0f);
     data.cullingMask = ~(1u << 6);
     float distances[32] = {};
@@ -351,7 +313,7 @@ TEST(ShadowCasterRule, LightmappedCastersAreSkippedByBakedAndSubtractiveLights)
 
 TEST(ShadowSplits, CascadeMasksFromSpheresAndPlanes)
 {
-    const TestView view;
+    const ShadowTestView view;
     ShadowCullData data = view.Setup(true, 40.0f);
     // Light straight down; light space: x right, y forward of the camera, z down the light.
     const Vector3f down(0, -1, 0);

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
+#include "Runtime/Camera/Tests/ShadowTestSupport.h"
 #include "Runtime/Math/MatrixOperations.h"
 
 #include <gtest/gtest.h>
@@ -235,4 +236,109 @@ TEST(PersistentShadowMaps, FindStoreAndRelease)
     DestroyPersistentShadowMaps(cache);
     DestroyPersistentShadowMaps(nullptr);
     EXPECT_EQ(FindPersistentShadowMap(nullptr, 7), nullptr);
+}
+
+TEST(ShadowCascadeFitting, ReceiversInEachSliceLandInTheirTileAndCastersInTheDepthRange)
+{
+    const ShadowTestView view;
+    const float shadowDistance = 40.0f;
+    // The light looks straight down; right x, up z.
+    Matrix4x4f light;
+    light.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
+    MinMaxAABB receivers;
+    receivers.m_Min = Vector3f(-60, -1.5f, 0);
+    receivers.m_Max = Vector3f(60, -1, 60);
+    MinMaxAABB casters;
+    casters.m_Min = Vector3f(-20, -1, 0);
+    casters.m_Max = Vector3f(20, 6, 50);
+    for (int projection : {0, 1})
+        for (int cascadeCount : {1, 2, 4})
+        {
+            SCOPED_TRACE(testing::Message() << "projection " << projection << ", cascades " << cascadeCount);
+            const ShadowCullData data = view.Setup(projection == 1, shadowDistance);
+            DirectionalShadowFitInput input;
+            input.cullData = &data;
+            input.cameraProjection = view.input.projection;
+            input.cameraToWorld = view.input.cameraToWorld;
+            input.shadowProjection = projection;
+            input.splits = ShadowMapSetup::CalculateShadowSplits(false, cascadeCount, 0.3f, shadowDistance, 0.33f,
+                                                                 Vector3f(0.07f, 0.2f, 0.47f));
+            input.mapWidth = 2048;
+            input.mapHeight = cascadeCount == 2 ? 1024 : 2048;
+            input.casterBounds = casters;
+            input.receiverBounds = receivers;
+            input.lightToWorld = light;
+            DirectionalShadowFit fit;
+            ShadowMapSetup::FitDirectionalCascades(input, fit);
+            for (int k = 0; k < cascadeCount; ++k)
+            {
+                SCOPED_TRACE(testing::Message() << "cascade " << k);
+                const ShadowCascadeRecord& cascade = fit.cascades[k];
+                ASSERT_TRUE(cascade.valid);
+                const float column = static_cast<float>(k % fit.layout.columns), row = static_cast<float>(k / fit.layout.columns);
+                const float cw = 1.0f / fit.layout.columns, ch = 1.0f / fit.layout.rows;
+                // Receiver points on the plane inside the view at depths within the cascade's slice.
+                int tested = 0;
+                // Within the slice and within the view (the plane shows from z = 2 on).
+                const float zEnd = std::min(input.splits.distances[k + 1], shadowDistance) - 0.05f;
+                for (float z = std::max(cascade.nearViewDistance, 2.0f) + 0.05f; z < zEnd; z += 0.37f)
+                    for (float x = -0.5f; x <= 0.5f; x += 0.25f)
+                    {
+                        const Vector3f p(x * z * 0.5f, -1.0f, z);
+                        const Vector4f s = Transform(fit.receiverWorldToShadow[k], p);
+                        // Snapping moves a tile by less than a texel.
+                        EXPECT_GE(s.x, column * cw - 1e-3f);
+                        EXPECT_LE(s.x, (column + 1) * cw + 1e-3f);
+                        EXPECT_GE(s.y, row * ch - 1e-3f);
+                        EXPECT_LE(s.y, (row + 1) * ch + 1e-3f);
+                        EXPECT_GE(s.z, 0.0f);
+                        EXPECT_LE(s.z, 1.0f);
+                        // A caster straight above it (towards the light) is nearer the light.
+                        const Vector4f above = Transform(fit.cascades[k].worldToShadow, p + Vector3f(0, 4, 0));
+                        EXPECT_GE(above.z, 0.0f);
+                        EXPECT_LT(above.z, s.z);
+                        ++tested;
+                    }
+                EXPECT_GT(tested, 0);
+            }
+            for (int k = cascadeCount; k < 4; ++k)
+                EXPECT_TRUE(CompareApproximately(fit.receiverWorldToShadow[k], ShadowMapSetup::GetResetReceiverMatrix(false), 0.0f));
+        }
+}
+
+TEST(ShadowCascadeFitting, NoCastersOrNoRangeLeavesTheCascadesInvalid)
+{
+    const ShadowTestView view;
+    Matrix4x4f light;
+    light.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
+    for (float shadowDistance : {40.0f, 0.3f})
+    {
+        const ShadowCullData data = view.Setup(false, shadowDistance);
+        DirectionalShadowFitInput input;
+        input.cullData = &data;
+        input.cameraProjection = view.input.projection;
+        input.cameraToWorld = view.input.cameraToWorld;
+        input.shadowProjection = 0;
+        input.splits = ShadowMapSetup::CalculateShadowSplits(false, 2, 0.3f, shadowDistance, 0.33f, Vector3f());
+        input.mapWidth = 1024;
+        input.mapHeight = 512;
+        input.receiverBounds.m_Min = Vector3f(-10, -1, 0);
+        input.receiverBounds.m_Max = Vector3f(10, 0, 30);
+        if (shadowDistance < 1.0f)
+        {
+            input.casterBounds = input.receiverBounds;
+        }
+        input.lightToWorld = light;
+        DirectionalShadowFit fit;
+        ShadowMapSetup::FitDirectionalCascades(input, fit);
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_FALSE(fit.cascades[k].valid);
+            EXPECT_TRUE(CompareApproximately(fit.receiverWorldToShadow[k], ShadowMapSetup::GetResetReceiverMatrix(false), 0.0f));
+        }
+    }
+    const Matrix4x4f reversed = ShadowMapSetup::GetResetReceiverMatrix(true);
+    EXPECT_EQ(reversed.Get(2, 3), 1.0f);
+    EXPECT_EQ(reversed.Get(3, 3), 1.0f);
+    EXPECT_EQ(reversed.Get(0, 0), 0.0f);
 }
