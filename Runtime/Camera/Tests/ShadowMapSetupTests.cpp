@@ -22,7 +22,7 @@ ShadowCullData CameraOfSize(float width, float height)
     return data;
 }
 
-Vector4f Transform(const Matrix4x4f& m, const Vector3f& p)
+Vector4f TransformHomogeneous(const Matrix4x4f& m, const Vector3f& p)
 {
     return Vector4f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3),
                     m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3),
@@ -157,7 +157,7 @@ TEST(ShadowProjections, LocalLightPlanesAndMatrices)
     {
         Matrix4x4f clip;
         MultiplyMatrices4x4(projections[face], views[face], &clip);
-        const Vector4f p = Transform(clip, light + axes[face] * 3.0f);
+        const Vector4f p = TransformHomogeneous(clip, light + axes[face] * 3.0f);
         EXPECT_NEAR(p.x / p.w, 0.0f, 1e-5f) << face;
         EXPECT_NEAR(p.y / p.w, 0.0f, 1e-5f) << face;
         EXPECT_GT(p.w, 0.0f) << face;
@@ -173,7 +173,7 @@ TEST(ShadowProjections, LocalLightPlanesAndMatrices)
     spot->Precalc(false);
     Matrix4x4f view, projection, worldToShadow;
     ShadowMapSetup::CalculateSpotShadowMatrices(*spot, false, view, projection, worldToShadow);
-    const Vector4f s = Transform(worldToShadow, Vector3f(0, 0, 5));
+    const Vector4f s = TransformHomogeneous(worldToShadow, Vector3f(0, 0, 5));
     EXPECT_NEAR(s.x / s.w, 0.5f, 1e-5f);
     EXPECT_NEAR(s.y / s.w, 0.5f, 1e-5f);
     EXPECT_GT(s.z / s.w, 0.0f);
@@ -285,7 +285,7 @@ TEST(ShadowCascadeFitting, ReceiversInEachSliceLandInTheirTileAndCastersInTheDep
                     for (float x = -0.5f; x <= 0.5f; x += 0.25f)
                     {
                         const Vector3f p(x * z * 0.5f, -1.0f, z);
-                        const Vector4f s = Transform(fit.receiverWorldToShadow[k], p);
+                        const Vector4f s = TransformHomogeneous(fit.receiverWorldToShadow[k], p);
                         // Snapping moves a tile by less than a texel.
                         EXPECT_GE(s.x, column * cw - 1e-3f);
                         EXPECT_LE(s.x, (column + 1) * cw + 1e-3f);
@@ -294,7 +294,7 @@ TEST(ShadowCascadeFitting, ReceiversInEachSliceLandInTheirTileAndCastersInTheDep
                         EXPECT_GE(s.z, 0.0f);
                         EXPECT_LE(s.z, 1.0f);
                         // A caster straight above it (towards the light) is nearer the light.
-                        const Vector4f above = Transform(fit.cascades[k].worldToShadow, p + Vector3f(0, 4, 0));
+                        const Vector4f above = TransformHomogeneous(fit.cascades[k].worldToShadow, p + Vector3f(0, 4, 0));
                         EXPECT_GE(above.z, 0.0f);
                         EXPECT_LT(above.z, s.z);
                         ++tested;
