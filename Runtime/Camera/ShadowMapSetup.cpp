@@ -2,6 +2,10 @@
 
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Geometry/BoundingUtils.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Math/PowerOfTwo.h"
@@ -22,6 +26,8 @@ constexpr float kPointFarPlaneFactor = 1.01f;
 constexpr float kPointDepthScale = 0.97f;
 constexpr float kShadowFadeLength = 0.2f;
 constexpr float kSlotGrowth = 1.01f;
+// "SHADOWS_SINGLE_CASCADE": the built-in keyword after "SHADOWS_SPLIT_SPHERES".
+constexpr int32_t kKeywordShadowsSingleCascade = kKeywordShadowsSplitSpheres + 1;
 
 // The cube faces (+x, -x, +y, -y, +z, -z): where each looks and which way is up, as cube maps are
 // laid out.
@@ -451,4 +457,41 @@ void ShadowMapSetup::FitDirectionalCascades(const DirectionalShadowFitInput& inp
         tile.Get(1, 3) = static_cast<float>(row) / static_cast<float>(out.layout.rows);
         MultiplyMatrices4x4(tile, out.cascades[k].worldToShadow, &out.receiverWorldToShadow[k]);
     }
+}
+
+void ShadowMapSetup::SetCascadedShadowReceiverParams(GfxDevice& device, const Matrix4x4f (&receiverMatrices)[4],
+                                                     const float (&splitDistances)[kMaxShadowSplitSlots],
+                                                     const Vector4f (&splitSpheres)[4], int32_t cascadeCount,
+                                                     ShaderPassContext& context)
+{
+    for (int32_t k = 1; k < 4; ++k)
+        device.SetBuiltinParamMatrix(kShaderMatWorldToShadow0 + k, receiverMatrices[k]);
+    device.SetBuiltinParamVector(kShaderVecLightSplitsNear,
+                                 Vector4f(splitDistances[0], splitDistances[1], splitDistances[2], splitDistances[3]));
+    device.SetBuiltinParamVector(kShaderVecLightSplitsFar,
+                                 Vector4f(splitDistances[1], splitDistances[2], splitDistances[3], splitDistances[4]));
+    for (int32_t k = 0; k < 4; ++k)
+        device.SetBuiltinParamVector(kShaderVecShadowSplitSpheres0 + k, splitSpheres[k]);
+    device.SetBuiltinParamVector(kShaderVecShadowSplitSqRadii,
+                                 Vector4f(splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w));
+    // How much larger each cascade's texels are than the first's: the receivers scale their filter by it.
+    const auto columnLength = [](const Matrix4x4f& m) {
+        const Vector3f column = m.GetAxis(0);
+        return std::sqrt(Dot(column, column)) + 1e-6f;
+    };
+    const float first = columnLength(receiverMatrices[0]);
+    device.SetBuiltinParamVector(kShaderVecShadowCascadeScales,
+                                 Vector4f(1.0f, first / columnLength(receiverMatrices[1]),
+                                          first / columnLength(receiverMatrices[2]),
+                                          first / columnLength(receiverMatrices[3])));
+    if (cascadeCount < 2)
+        context.keywords.Enable(ShadowMapSetupCpp::kKeywordShadowsSingleCascade);
+    else
+        context.keywords.Disable(ShadowMapSetupCpp::kKeywordShadowsSingleCascade);
+}
+
+void ShadowMapSetup::ClearShadowKeywords(ShaderPassContext& context)
+{
+    for (int32_t keyword = kKeywordShadowsDepth; keyword <= ShadowMapSetupCpp::kKeywordShadowsSingleCascade; ++keyword)
+        context.keywords.Disable(keyword);
 }

@@ -2,7 +2,8 @@
 // Shadow-map set-up: the size of a light's map (its custom or the quality level's resolution, the
 // device's bound, powers of two), the cascade split distances and the atlas layout of the cascades,
 // the local lights' shadow projections, and the receiver values "_LightShadowData" and the depth flip
-// of projections. Pure computations on values handed in; any thread.
+// of projections: computations on values handed in, any thread. Also the receivers' cascade constants
+// and shadow keywords (main thread: they go to the device's built-in parameters and a pass context).
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -12,6 +13,8 @@
 
 #include <cstdint>
 
+class GfxDevice;
+struct ShaderPassContext;
 struct ShadowCullData;
 
 // What of the device bounds a shadow map.
@@ -127,4 +130,12 @@ void FitDirectionalCascades(const DirectionalShadowFitInput& input, DirectionalS
 // "_LightShadowData": (1 - strength, far / shadow distance, 1 / (f - s), -s / (f - s)) with the fade
 // start s = f - 0.2 shadow distance; no fade (y +infinity, z 0, w 1) for a fade distance of 0 or less.
 Vector4f CalculateLightShadowData(float cameraFar, float strength, float shadowDistance, float fadeDistance);
+// Receiver matrices 1 to 3 ("quarn_WorldToShadow1" to 3; the render loop sets 0), "_LightSplitsNear"
+// and "_LightSplitsFar", the split spheres and their squared radii, "quarn_ShadowCascadeScales", and
+// "SHADOWS_SINGLE_CASCADE" below two cascades.
+void SetCascadedShadowReceiverParams(GfxDevice& device, const Matrix4x4f (&receiverMatrices)[4],
+                                     const float (&splitDistances)[kMaxShadowSplitSlots], const Vector4f (&splitSpheres)[4],
+                                     int32_t cascadeCount, ShaderPassContext& context);
+// The six shadow keywords ("SHADOWS_DEPTH" to "SHADOWS_SINGLE_CASCADE") off together.
+void ClearShadowKeywords(ShaderPassContext& context);
 } // namespace ShadowMapSetup

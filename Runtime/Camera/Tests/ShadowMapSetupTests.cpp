@@ -5,7 +5,13 @@
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/Camera/Tests/ShadowTestSupport.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Math/MatrixOperations.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <gtest/gtest.h>
 
@@ -341,4 +347,52 @@ TEST(ShadowCascadeFitting, NoCastersOrNoRangeLeavesTheCascadesInvalid)
     EXPECT_EQ(reversed.Get(2, 3), 1.0f);
     EXPECT_EQ(reversed.Get(3, 3), 1.0f);
     EXPECT_EQ(reversed.Get(0, 0), 0.0f);
+}
+
+namespace
+{
+class ShadowReceiverConstantsTest : public CameraTest
+{
+protected:
+    GfxDeviceNull device{kGfxRendererNull};
+    ShaderPassContext context;
+};
+} // namespace
+
+TEST_F(ShadowReceiverConstantsTest, CascadeParametersAndShadowKeywords)
+{
+    Matrix4x4f matrices[4];
+    for (int k = 0; k < 4; ++k)
+        matrices[k].SetScale(Vector3f(1.0f / static_cast<float>(1 << k), 1.0f, 1.0f));
+    const float splits[5] = {0.3f, 2.0f, 6.0f, 15.0f, 40.0f};
+    const Vector4f spheres[4] = {Vector4f(0, 0, 1, 1), Vector4f(0, 0, 4, 9), Vector4f(0, 0, 10, 36), Vector4f(0, 0, 25, 225)};
+    ShadowMapSetup::SetCascadedShadowReceiverParams(device, matrices, splits, spheres, 4, context);
+    for (int k = 1; k < 4; ++k)
+        EXPECT_TRUE(CompareApproximately(device.GetBuiltinParamMatrix(kShaderMatWorldToShadow0 + k), matrices[k], 0.0f));
+    const Vector4f nearSplits = device.GetBuiltinParamVector(kShaderVecLightSplitsNear);
+    const Vector4f farSplits = device.GetBuiltinParamVector(kShaderVecLightSplitsFar);
+    EXPECT_EQ(nearSplits.x, 0.3f);
+    EXPECT_EQ(nearSplits.w, 15.0f);
+    EXPECT_EQ(farSplits.x, 2.0f);
+    EXPECT_EQ(farSplits.w, 40.0f);
+    EXPECT_EQ(device.GetBuiltinParamVector(kShaderVecShadowSplitSpheres0 + 2).z, 10.0f);
+    const Vector4f radii = device.GetBuiltinParamVector(kShaderVecShadowSplitSqRadii);
+    EXPECT_EQ(radii.x, 1.0f);
+    EXPECT_EQ(radii.w, 225.0f);
+    const Vector4f scales = device.GetBuiltinParamVector(kShaderVecShadowCascadeScales);
+    EXPECT_EQ(scales.x, 1.0f);
+    EXPECT_NEAR(scales.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(scales.w, 8.0f, 1e-4f);
+    const int32_t singleCascade = kKeywordShadowsSplitSpheres + 1;
+    EXPECT_FALSE(context.keywords.IsEnabled(singleCascade));
+    ShadowMapSetup::SetCascadedShadowReceiverParams(device, matrices, splits, spheres, 1, context);
+    EXPECT_TRUE(context.keywords.IsEnabled(singleCascade));
+
+    for (int32_t keyword = kKeywordShadowsDepth; keyword <= singleCascade; ++keyword)
+        context.keywords.Enable(keyword);
+    context.keywords.Enable(kKeywordShadowsShadowmask);
+    ShadowMapSetup::ClearShadowKeywords(context);
+    for (int32_t keyword = kKeywordShadowsDepth; keyword <= singleCascade; ++keyword)
+        EXPECT_FALSE(context.keywords.IsEnabled(keyword)) << keyword;
+    EXPECT_TRUE(context.keywords.IsEnabled(kKeywordShadowsShadowmask));
 }
