@@ -569,3 +569,39 @@ TEST_F(ShadowCasterCullingTest, ACasterWithNonFiniteBoundsIsNoCasterAndIsReporte
     EXPECT_EQ(Casters(results, sun), (std::vector<const BaseRenderer*>{&good}));
     EXPECT_EQ(CountLogEntries(m_Log, "bounds are not finite"), 1u);
 }
+
+TEST_F(ShadowCasterCullingTest, TypeCallbacksGetTheLightsCastersWithAViewFromTheLight)
+{
+    Camera& camera = MakeCamera("camera");
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 0, 0), kDownAndForward);
+    TestRenderer& caster = MakeRenderer(AABB(Vector3f(0, 10, 10), Vector3f(1, 1, 1)));
+    MakeRenderer(AABB(Vector3f(0, -60, 10), Vector3f(1, 1, 1)));
+    static std::vector<BaseRenderer*> s_Seen;
+    static uint8_t s_FromLight = 0;
+    s_Seen.clear();
+    auto callback = [](BaseRenderer* const* renderers, size_t count, const RendererTypeVisibilityView& view) {
+        s_Seen.assign(renderers, renderers + count);
+        s_FromLight = view.fromLight;
+    };
+    RendererTypeVisibilityCallbacks& callbacks = GetRendererTypeVisibilityCallbacks(RendererType::MeshRenderer);
+    callbacks.Register(callback);
+    CullResults results;
+    Cull(camera, results);
+    ASSERT_EQ(Casters(results, sun).size(), 1u);
+    ShadowCulling::InvokeShadowCasterCullingCallbacks(results, *results.shadowCasters[0], results.shadowCullData);
+    callbacks.Unregister(callback);
+    EXPECT_EQ(s_Seen, (std::vector<BaseRenderer*>{&caster}));
+    EXPECT_EQ(s_FromLight, 1);
+}
+
+TEST_F(ShadowCasterCullingTest, ACameraWithoutRenderersSchedulesNothingAndItsListsStayEmpty)
+{
+    Camera& camera = MakeCamera("camera");
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 0, 0), kDownAndForward);
+    CullResults results;
+    Cull(camera, results);
+    ASSERT_EQ(results.shadowCasters.size(), 1u);
+    const ShadowCasterCullResult& record = *results.shadowCasters[0];
+    EXPECT_TRUE(record.fence == results.sceneCullingFence);
+    EXPECT_TRUE(Casters(results, sun).empty());
+}
