@@ -413,7 +413,7 @@ TEST(ShadowSplits, CubeFaceMasksAndSplitLists)
     EXPECT_EQ(std::vector<int32_t>(lists[5].begin(), lists[5].end()), (std::vector<int32_t>{11, 13}));
 }
 
-namespace
+namespace ShadowCullingTests
 {
 class ShadowCasterCullingTest : public CameraTest
 {
@@ -475,7 +475,8 @@ const Quaternionf kPointingDown(std::sin(0.25f * 3.14159265f), 0.0f, 0.0f, std::
 // Down and a little away from the camera (forward (0, -0.96, 0.29)): the far plane faces the light.
 const float kSlantAngle = std::atan2(0.958f, 0.287f);
 const Quaternionf kDownAndForward(std::sin(0.5f * kSlantAngle), 0.0f, 0.0f, std::cos(0.5f * kSlantAngle));
-} // namespace
+} // namespace ShadowCullingTests
+using namespace ShadowCullingTests;
 
 TEST_F(ShadowCasterCullingTest, ADirectionalLightKeepsCastersWhoseShadowsReachTheView)
 {

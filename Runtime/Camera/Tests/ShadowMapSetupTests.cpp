@@ -349,7 +349,7 @@ TEST(ShadowCascadeFitting, NoCastersOrNoRangeLeavesTheCascadesInvalid)
     EXPECT_EQ(reversed.Get(0, 0), 0.0f);
 }
 
-namespace
+namespace ShadowMapSetupTests
 {
 class ShadowReceiverConstantsTest : public CameraTest
 {
@@ -357,7 +357,8 @@ protected:
     GfxDeviceNull device{kGfxRendererNull};
     ShaderPassContext context;
 };
-} // namespace
+} // namespace ShadowMapSetupTests
+using ShadowMapSetupTests::ShadowReceiverConstantsTest;
 
 TEST_F(ShadowReceiverConstantsTest, CascadeParametersAndShadowKeywords)
 {
