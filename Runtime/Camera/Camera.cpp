@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/PersistentShadowMaps.h"
 
 #include "Runtime/Camera/CameraStack.h"
 
@@ -93,6 +94,7 @@ QUARN_INSTANTIATE_TRANSFER(CameraLayerMask)
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
+    m_PersistentShadowMaps = CreatePersistentShadowMaps();
     // A camera built by a loading thread joins the main thread's list when it is awoken.
     if (mode != ObjectCreationMode::FromNonMainThread)
         JoinAllCameras();
@@ -105,6 +107,8 @@ Camera::~Camera()
     if (m_RenderLoop != nullptr && m_DeleteRenderLoop != nullptr)
         m_DeleteRenderLoop(m_RenderLoop);
     m_RenderLoop = nullptr;
+    DestroyPersistentShadowMaps(m_PersistentShadowMaps);
+    m_PersistentShadowMaps = nullptr;
 }
 
 void Camera::JoinAllCameras()
@@ -162,6 +166,8 @@ const dynamic_array<Camera*>* Camera::GetAllCamerasList()
 void Camera::PreDestroyCleanup()
 {
     LeaveAllCameras();
+    // The cached maps are temporary textures of the render-buffer manager.
+    ReleasePersistentShadowMaps(m_PersistentShadowMaps);
     GetLODGroupManager().RemoveCamera(GetInstanceID());
     Super::PreDestroyCleanup();
 }

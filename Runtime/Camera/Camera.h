@@ -27,7 +27,7 @@ class Material;
 class RenderLoop;
 class RenderingCommandBuffer;
 class Shader;
-class ShadowMapCache;
+class PersistentShadowMaps;
 class SharedRendererScene;
 struct ShaderPassContext;
 struct SceneCullingParameters;
@@ -189,7 +189,7 @@ struct RenderLoopFunctions
     void (*createRenderLoopContext)(Camera& camera, SharedRendererScene& sharedData, RenderLoop& loop) = nullptr;
     void (*releaseRenderLoopContext)(RenderLoop& loop) = nullptr;
     void (*doRenderLoop)(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults,
-                         ShadowMapCache* shadowCache) = nullptr;
+                         PersistentShadowMaps* shadowCache) = nullptr;
     // Once per scene render, while the camera prepares the scene: the light-probe proxy volumes'
     // update.
     void (*updateProbeVolumes)() = nullptr;
@@ -650,7 +650,7 @@ private:
     // The delete function of the functions that made m_RenderLoop: the loop goes with its maker's
     // delete, whatever functions are installed when the camera goes.
     void (*m_DeleteRenderLoop)(RenderLoop* loop) = nullptr;
-    ShadowMapCache* m_ShadowMapCache = nullptr;
+    PersistentShadowMaps* m_PersistentShadowMaps = nullptr;
     dynamic_array<RenderingCommandBuffer*> m_CommandBuffers[kCameraEventCount];
     ImageFilters m_ImageFilters;
     RenderTexture* m_DepthTexture = nullptr;

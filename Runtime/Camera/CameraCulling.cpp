@@ -26,11 +26,40 @@
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace CameraCullingCpp
 {
 ProfilerMarker s_CullingMarker;
+
+// The shadow culling context of this cull: shadows end at the nearer of the camera's far plane and the
+// quality level's shadow distance; the stable-fit sphere is used with the stable-fit projection.
+void SetupShadowCulling(const Camera& camera, CullResults& results)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting fallback;
+    const QualitySetting& level = quality != nullptr ? quality->GetCurrent() : fallback;
+    ShadowCameraInput input;
+    input.cameraToWorld = camera.GetCameraToWorldMatrix();
+    input.worldToCamera = camera.GetWorldToCameraMatrix();
+    input.projection = camera.GetProjectionMatrix();
+    input.implicitProjection = camera.GetProjectionMatrixMode() == kCameraProjectionImplicit;
+    input.orthographic = camera.GetOrthographic();
+    input.orthographicSize = camera.GetOrthographicSize();
+    input.fieldOfView = camera.GetFieldOfView();
+    input.aspect = camera.GetAspect();
+    input.nearClip = camera.GetNear();
+    input.farClip = camera.GetFar();
+    const Rectf pixels = camera.GetPixelRect();
+    input.pixelWidth = pixels.width;
+    input.pixelHeight = pixels.height;
+    input.layerCullDistances = camera.GetLayerCullDistances();
+    input.layerCullSpherical = camera.GetLayerCullSpherical();
+    ShadowCulling::SetupShadowCullData(input, results.parameters, level.shadowProjection == 1, results.shadowCullData,
+                                       std::min(camera.GetFar(), level.shadowDistance));
+    results.hasShadowCullData = true;
+}
 ProfilerMarker s_CameraRenderMarker;
 bool s_MarkersCreated = false;
 
@@ -276,6 +305,8 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     results.replacementShader = request.replacementShader;
     results.replacementTagID = request.replacementTagID;
 
+    if (parameters.cullLights)
+        CameraCullingCpp::SetupShadowCulling(*this, results);
     CullScene(results);
     results.culled = true;
     m_IsCulling = false;

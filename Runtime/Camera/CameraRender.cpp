@@ -5,6 +5,7 @@
 // The skybox step draws the sky through Skybox.cpp. Not drawn here: depth textures, halos, lens
 // flares, image effects and the GUI layer (their steps run their events only), stereo.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/PersistentShadowMaps.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -220,7 +221,7 @@ void Camera::DefaultPerformRenderFunction::operator()(Camera* camera, int32_t re
     const RenderLoopFunctions& loop = CameraRenderCpp::s_RenderLoop;
     if (loop.doRenderLoop != nullptr && camera->m_RenderLoop != nullptr)
     {
-        loop.doRenderLoop(*camera->m_RenderLoop, renderingPath, *results, camera->m_ShadowMapCache);
+        loop.doRenderLoop(*camera->m_RenderLoop, renderingPath, *results, camera->m_PersistentShadowMaps);
         return;
     }
     // Without a render loop nothing is drawn; the target is still cleared as the loop's opaque pass would.
@@ -612,6 +613,7 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
     if (postSteps)
         ExecuteCommandBuffers(kCameraEventAfterEverything);
     ReleaseDepthTextures();
+    ReleasePersistentShadowMaps(m_PersistentShadowMaps);
 
     if (m_RenderLoop != nullptr && s_RenderLoop.releaseRenderLoopContext != nullptr)
         s_RenderLoop.releaseRenderLoopContext(*m_RenderLoop);

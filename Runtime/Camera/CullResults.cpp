@@ -54,7 +54,8 @@ CullingHooks& GetCullingHooks()
     return CullResultsCpp::s_Hooks;
 }
 
-CullResults::CullResults() : willRenderObject(kMemTempJobAlloc), lodData(kMemTempJobAlloc)
+CullResults::CullResults()
+    : willRenderObject(kMemTempJobAlloc), lodData(kMemTempJobAlloc), shadowCasters(kMemTempJobAlloc)
 {
     for (dynamic_array<BaseRenderer*>& list : renderersByType)
         list.set_memory_label(kMemTempJobAlloc);
@@ -86,6 +87,21 @@ void CullResults::FreeLists()
     parameters.renderers = nullptr;
     parameters.rendererListCount = 0;
     lodData.clear();
+    for (ShadowCasterCullResult* record : shadowCasters)
+    {
+        if (record->visible != nullptr)
+        {
+            for (int32_t list = 0; list < record->listCount; ++list)
+                if (record->visible[list].indices != nullptr)
+                    FreeWithLabel(record->visible[list].indices, kMemTempJobAlloc);
+            FreeWithLabel(record->visible, kMemTempJobAlloc);
+        }
+        if (record->listBounds != nullptr)
+            FreeWithLabel(record->listBounds, kMemTempJobAlloc);
+        QUARN_DELETE(record, kMemTempJobAlloc);
+    }
+    shadowCasters.clear();
+    hasShadowCullData = false;
     willRenderObject.clear();
     for (dynamic_array<BaseRenderer*>& list : renderersByType)
         list.clear();
@@ -97,6 +113,8 @@ void CullResults::SyncAllJobs()
     SyncFence(sceneCullingFence);
     SyncFence(occlusionQueryFence);
     SyncFence(shadowCasterCullingFence);
+    for (ShadowCasterCullResult* record : shadowCasters)
+        SyncFence(record->fence);
     SyncFence(activeLightsFence);
     SyncFence(lightCullingFence);
     SyncFence(reflectionProbeCullingFence);

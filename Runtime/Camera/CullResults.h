@@ -8,6 +8,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -88,6 +89,12 @@ public:
     RendererCullList* cullLists = nullptr;
     dynamic_array<LODDataRecord> lodData;
     JobFence shadowCasterCullingFence;
+    // The camera's shadow culling context (hasShadowCullData: filled for this cull) and one record per
+    // shadowed visible light, in order of creation (ActiveLight::shadowIndex); each record's lists are
+    // final after its own fence.
+    ShadowCullData shadowCullData;
+    bool hasShadowCullData = false;
+    dynamic_array<ShadowCasterCullResult*> shadowCasters;
     const Shader* replacementShader = nullptr;
     int32_t replacementTagID = 0;
     bool culled = false;

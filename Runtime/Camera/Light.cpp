@@ -12,6 +12,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -138,10 +139,12 @@ void Light::InitializeClass()
     CreateLightManager();
     GraphicsSettings::SetLightsRefresh(&LightCpp::RefreshEveryLight);
     LightCulling::InstallCullingHook();
+    ShadowCulling::InstallCullingHook();
 }
 
 void Light::CleanupClass()
 {
+    ShadowCulling::UninstallCullingHook();
     LightCulling::UninstallCullingHook();
     GraphicsSettings::SetLightsRefresh(nullptr);
     DestroyLightManager();

@@ -277,12 +277,14 @@ ActiveLight SetupPositional(const CullJobData& data, int32_t index, bool onScree
             record.screenRects[0] = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
         }
         record.bounds = AABB((low + high) * 0.5f, (high - low) * 0.5f);
+        record.shadowDepth = std::max(nearest, z - r);
     }
     else
     {
         record.crossesNearPlane = view.nearDistance * 1.001f >= z - 1.27f * r;
         record.crossesFarPlane = view.farDistance * 0.999f <= z + 1.27f * r;
         record.bounds = AABB(c, Vector3f(r, r, r));
+        record.shadowDepth = z - r;
     }
     return record;
 }

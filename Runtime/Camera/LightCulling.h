@@ -53,6 +53,9 @@ struct ActiveLight
     float luminanceIntensity = 0.0f;
     bool isOffScreen = false;
     float visibilityFade = 1.0f;
+    // The nearest view depth the light reaches (positional lights): beyond the shadow distance it
+    // casts no visible shadows.
+    float shadowDepth = 0.0f;
 };
 
 // Indices of the three positional kinds in the count arrays.

@@ -380,7 +380,7 @@ void RenderSkyboxPhase(RenderLoopContext& context)
         context.m_Camera->RenderSkybox();
 }
 
-void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults, ShadowMapCache* shadowCache)
+void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults, PersistentShadowMaps* shadowCache)
 {
     using namespace RenderLoopCpp;
     QUARN_FAIL_RETURN_VOID_IF(loop.m_Context == nullptr, "DoRenderLoop called without a render-loop context");

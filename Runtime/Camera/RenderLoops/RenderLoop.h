@@ -23,7 +23,7 @@ class SharedMaterialData;
 class SharedRendererScene;
 struct RenderNode;
 struct ShaderPassContext;
-class ShadowMapCache;
+class PersistentShadowMaps;
 class RenderLoop;
 
 // The camera's "m_RenderingPath".
@@ -96,7 +96,7 @@ struct RenderLoopContext : public ThreadSharedObject<RenderLoopContext>
     // The cull's parameters taken whole: the camera matrices, planes and position that light and
     // shadow set-up read.
     SceneCullingParameters m_CullingParameters;
-    ShadowMapCache* m_ShadowCache = nullptr;
+    PersistentShadowMaps* m_ShadowCache = nullptr;
     RenderLoopCameraState m_CameraState;
     Matrix4x4f m_WorldToCamera;
     Rectf m_RenderRect;
@@ -188,7 +188,7 @@ void RenderSkyboxPhase(RenderLoopContext& context);
 // transparent geometry through the forward loop, and the forward objects into the depth textures. A camera
 // asking for the deferred or light pre-pass path while its entry is empty is drawn forward, with one
 // warning per camera.
-void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults, ShadowMapCache* shadowCache);
+void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults, PersistentShadowMaps* shadowCache);
 
 // The camera state into the context: matrices, position, rectangle, type and the resolved sort
 // mode and axis.

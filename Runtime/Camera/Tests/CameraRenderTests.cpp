@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
@@ -221,9 +222,11 @@ TEST_F(CameraRenderTest, InstalledRenderLoopGetsTheCullResultsBetweenItsContextC
         s_Loop.contexts += &loop == kLoop ? 1 : 0;
     };
     functions.releaseRenderLoopContext = [](RenderLoop&) { ++s_Loop.released; };
-    functions.doRenderLoop = [](RenderLoop& loop, int32_t path, CullResults& results, ShadowMapCache* cache) {
+    functions.doRenderLoop = [](RenderLoop& loop, int32_t path, CullResults& results, PersistentShadowMaps* cache) {
         EXPECT_EQ(&loop, kLoop);
-        EXPECT_EQ(cache, nullptr);
+        // The camera's persistent shadow maps, made with the camera and empty between renders.
+        ASSERT_NE(cache, nullptr);
+        EXPECT_TRUE(cache->entries.empty());
         EXPECT_EQ(s_Loop.contexts, s_Loop.released + 1);
         s_Loop.paths.push_back(path);
         s_Loop.results = &results;

@@ -255,7 +255,7 @@ TEST_F(CameraRenderTest, EachCameraRenderUpdatesTheVolumesOnceAndItsCullCopiesTh
         s_Sightings.push_back({s_Volume->updates, scales});
     };
     functions.releaseRenderLoopContext = [](RenderLoop&) {};
-    functions.doRenderLoop = [](RenderLoop&, int32_t, CullResults&, ShadowMapCache*) {};
+    functions.doRenderLoop = [](RenderLoop&, int32_t, CullResults&, PersistentShadowMaps*) {};
     SetRenderLoopFunctions(functions);
 
     CountingVolume volume(31, 41);

@@ -1,0 +1,191 @@
+#pragma once
+// Shadow-caster culling: for each visible light that casts shadows, the renderers that can throw a
+// shadow into what the camera sees (ShadowCasterCullResult, one per shadowed light), from the camera's
+// shadow culling context (ShadowCullData, one per cull). Also the splitting of a light's casters into
+// directional cascades and point-light cube faces, which the shadow-map set-up calls.
+//
+// Threads: set-up, plane computation and scheduling on the culling thread; the per-block tests and the
+// combine steps on job workers (blocks of at least 4,096 nodes, joined in block order, so the lists do
+// not depend on the worker count). A record's lists are final once its fence has completed.
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/MinMaxAABB.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CullResults;
+class SharedLightData;
+
+constexpr int kMaxShadowCasterPlanes = 10;
+constexpr int kMaxShadowPlaneSetPlanes = 16;
+constexpr int kMaxShadowSplits = 6; // four cascades or six cube faces
+constexpr int kMaxShadowCascades = 4;
+// The per-node shadow work is split into blocks of at least this many nodes.
+constexpr size_t kMinimumShadowCastersPerBlock = 4096;
+
+// The camera values the shadow culling context is made from.
+struct ShadowCameraInput
+{
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    bool implicitProjection = true; // false: a projection matrix was set explicitly
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    float fieldOfView = 60.0f; // degrees
+    float aspect = 1.0f;
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    float pixelWidth = 0.0f;
+    float pixelHeight = 0.0f;
+    const float* layerCullDistances = nullptr; // 32 values; null: no limits
+    bool layerCullSpherical = false;
+};
+
+struct ShadowPlaneSet
+{
+    int32_t count = 0;
+    Vector4f planes[kMaxShadowPlaneSetPlanes];
+};
+
+// Frustum plane order of the culling data: left, right, bottom, top, near, far.
+enum ShadowFrustumPlane : int32_t
+{
+    kShadowPlaneLeft = 0,
+    kShadowPlaneRight = 1,
+    kShadowPlaneBottom = 2,
+    kShadowPlaneTop = 3,
+    kShadowPlaneNear = 4,
+    kShadowPlaneFar = 5,
+    kShadowFrustumPlaneCount = 6,
+};
+
+struct ShadowCullData
+{
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f cameraClipToWorld;
+    // World-to-clip of a standard projection from the camera's near and far clip, field of view and
+    // aspect: the casters' sort depth.
+    Matrix4x4f standardWorldToClip;
+    Matrix4x4f cameraWorldToClip;
+    Matrix4x4f standardProjection;
+    Matrix4x4f shadowClipToWorld; // the frustum culled against: ends at the shadow distance
+    float shadowFrustumFar = 0.0f;
+    Matrix4x4f cullingMatrix;
+    uint32_t cullingMask = 0;
+    Vector3f cameraPosition;
+    Vector3f cameraForward;
+    float pixelWidth = 0.0f;
+    float pixelHeight = 0.0f;
+    bool stereo = false;
+    bool orthographic = false;
+    bool obliqueProjection = false;
+    bool implicitProjection = true;
+    float orthographicSize = 0.0f;
+    float fieldOfView = 0.0f;
+    float aspect = 1.0f;
+    float shadowDistance = 0.0f;
+    float nearClip = 0.0f;
+    float farClip = 0.0f;
+    Vector4f frustumPlanes[kShadowFrustumPlaneCount]; // inward normals; the far plane at the shadow distance
+    float layerPlaneOffset = 0.0f;                    // dot(camera position, camera forward)
+    Vector3f sphereCentre;
+    float sphereRadius = 1e15f;
+    float sphereRadiusSquared = 1e30f;
+    bool useSphere = false;
+    float layerCullDistances[32] = {};
+    bool layerCullSpherical = false;
+    ShadowPlaneSet wholeFrustumPlanes;
+    ShadowPlaneSet splitPlanes[kMaxShadowSplits];
+    CustomCullCallback customCullCallback = nullptr;
+    void* customCullUserData = nullptr;
+    const SceneCullingParameters* sceneCullingParameters = nullptr;
+};
+
+// One shadowed visible light's casters.
+struct ShadowCasterCullResult
+{
+    int32_t lightIndex = -1; // its record in the cull results' active lights
+    const SharedLightData* light = nullptr; // the active lights hold the reference
+    MinMaxAABB casterBounds;
+    VisibleIndexList* visible = nullptr; // one per renderer list
+    int32_t listCount = 0;
+    MinMaxAABB* listBounds = nullptr; // per list; only with computeShadowCasterBounds
+    SceneCullingParameters parameters; // the light's caster planes, layer mode None
+    JobFence fence;
+};
+
+// One cascade as the cascade-mask step reads it.
+struct ShadowCascadeInfo
+{
+    bool enabled = false;
+    Vector3f sphereCentre;
+    float sphereRadius = 0.0f;
+    float nearDistance = 0.0f;
+    float farDistance = 0.0f;
+};
+
+namespace ShadowCulling
+{
+// The stable-fit sphere's offset factor: 0.4 for orthographic cameras, else 0.4 (1 - fov / 180)
+// clamped to 0..0.4.
+float CalculateShadowSphereOffset(bool orthographic, float fieldOfView);
+
+void SetupShadowCullData(const ShadowCameraInput& camera, const SceneCullingParameters& parameters,
+                         bool useStableFit, ShadowCullData& out, float shadowDistance);
+
+// The sphere centre with w 1 when it is used, else w 0 (and the shadow distance as the radius).
+void GetShadowCullingSphere(const ShadowCullData& data, Vector4f& centreAndFlag, float& distance, float& radius);
+
+// At most kMaxShadowCasterPlanes planes that bound where casters of the light can reach the frustum;
+// skip[i] leaves camera plane i out (it still takes part in the silhouette). Returns the count.
+int32_t CalculateShadowCasterCullingPlanes(bool orthographic, const Vector4f (&cameraPlanes)[6],
+                                           const Matrix4x4f& clipToWorld, const Vector3f& cameraPosition,
+                                           bool directional, const Vector3f& lightDirectionOrPosition,
+                                           Vector4f* outPlanes, const uint8_t (&skip)[6], float nearFraction,
+                                           float farFraction);
+
+// The per-layer limits of a light's casters: per layer the smaller non-zero one of the camera's and
+// the light's (0 = no limit on that side); the light's may be null.
+void MergeLayerCullDistances(const float* camera, const float* light, float* out);
+
+// The per-node caster rule (shadow mode, lightmapped casters, layers, per-layer distance).
+bool IsShadowCaster(const SceneNode& node, const AABB& bounds, uint32_t lightCullingMask, bool skipLightmapped,
+                    const ShadowCullData& data, const float* layerDistances);
+bool LightSkipsLightmappedCasters(const SharedLightData& light, bool useShadowmask);
+
+// Makes a shadow record for active light index (its shadowIndex is set) and returns the record.
+ShadowCasterCullResult& AddShadowCasterRecord(CullResults& results, int32_t lightIndex);
+// The first count records (directional lights), after the scene-culling fence.
+void CullDirectionalShadowCasters(int32_t count, CullResults& results);
+// Records first .. end - 1 (local lights), after dependsOn.
+void CullLocalLightShadowCasters(int32_t first, int32_t end, CullResults& results, const JobFence& dependsOn);
+
+// One byte per caster: bit i when the caster belongs to cascade i.
+void ComputeCascadeCasterMasks(uint8_t* masks, const AABB* casterBounds, size_t casterCount,
+                               const ShadowCascadeInfo* cascades, int32_t cascadeCount, const Matrix4x4f& lightMatrix,
+                               ShadowCullData& data, bool directional, const Vector3f& lightDirection);
+// One byte per caster: bit j when the caster's box meets the four side planes of face j.
+void ComputeCubeFaceCasterMasks(uint8_t* masks, const AABB* casterBounds, size_t casterCount,
+                                const Matrix4x4f (&views)[6], const Matrix4x4f (&projections)[6], ShadowCullData& data);
+// List i: the caster indices whose mask has bit i, in caster order.
+void SplitCastersByMask(dynamic_array<int32_t>* outLists, const uint8_t* masks, const int32_t* casterIndices,
+                        size_t casterCount, int32_t splitCount);
+
+// Hands the record's casters (all lists but the auxiliary list 5), grouped by renderer type, to the
+// types' visibility callbacks with a view from the light. Main thread, after the record's fence.
+void InvokeShadowCasterCullingCallbacks(const CullResults& results, const ShadowCasterCullResult& record,
+                                        const ShadowCullData& data);
+
+// The culling hook CullScene calls after light culling; installed with the light class.
+void CullShadowCasters(CullResults& results);
+void InstallCullingHook();
+void UninstallCullingHook();
+} // namespace ShadowCulling
