@@ -568,7 +568,7 @@ void AnimationClipPlayable::CollectAnimationEvents(dynamic_array<AnimationClipEv
             info.previousTime -= std::copysign(kEventStartEpsilon, info.speed);
         if (becameInactive && m_LoopEnabled && m_StateTransition != nullptr)
         {
-            const ClipStateTransition& transition = *m_StateTransition;
+            const StateMachineMemory& transition = *m_StateTransition;
             const ClipTimeResult exit =
                 position(transition.m_TransitionStartTime, transition.m_TransitionStartTime < 0.0f);
             float exitEnd = exit.time + (exit.time == 0.0f && exit.cycles != 0.0f ? length : 0.0f) +
