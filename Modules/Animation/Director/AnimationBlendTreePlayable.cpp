@@ -7,11 +7,13 @@
 
 using namespace kinetra;
 
-namespace
+namespace AnimationBlendTreePlayableDetail
 {
 // The state's half of a leaf's cycle offset: a mirrored state plays its leaves half a cycle on.
 constexpr float kMirroredCycleOffset = 0.5f;
-} // namespace
+} // namespace AnimationBlendTreePlayableDetail
+
+using namespace AnimationBlendTreePlayableDetail;
 
 AnimationBlendTreePlayable::AnimationBlendTreePlayable(PlayableGraph& graph) : AnimationMixerPlayable(graph) {}
 

@@ -24,12 +24,6 @@ float ClipLength(const ClipMuscleConstant& constant)
     return constant.m_StopTime - constant.m_StartTime;
 }
 
-// The root transform's values by themselves.
-ValueTransformIndices RootIndices(const AnimationBindingContext& context)
-{
-    return {context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex};
-}
-
 // values += weight x (start - stop) for one transform given as xforms.
 void AddWeightedTransformDelta(const ValueTransformIndices& indices, const xform& start, const xform& stop,
                                float weight, ValueArray& values)

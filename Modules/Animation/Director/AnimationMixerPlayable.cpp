@@ -6,20 +6,17 @@
 
 using namespace kinetra;
 
-namespace
+namespace AnimationMixerPlayableDetail
 {
-ValueTransformIndices RootIndices(const AnimationBindingContext& context)
-{
-    return {context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex};
-}
-
 const ValueArray* CompletionDefaults(const AnimationBindingContext& context, const AnimationPassInput& input)
 {
     if (input.additive)
         return nullptr;
     return input.defaultValues != nullptr ? input.defaultValues : context.defaultValues;
 }
-} // namespace
+} // namespace AnimationMixerPlayableDetail
+
+using namespace AnimationMixerPlayableDetail;
 
 AnimationMixerPlayable::AnimationMixerPlayable(PlayableGraph& graph)
     : AnimationPlayable(graph), m_ActiveWeights(kMemAnimation), m_ActiveInputs(kMemAnimation)
