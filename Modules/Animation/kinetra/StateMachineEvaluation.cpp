@@ -745,6 +745,16 @@ bool ScanTransitions(const StateMachineConstant& stateMachine, const OffsetPtr<T
     return false;
 }
 
+void ResetConsumedTriggers(bool* flags, uint32_t count, ValueArray& values)
+{
+    for (uint32_t i = 0; i < count && i < values.m_BoolCount; ++i)
+        if (flags[i])
+        {
+            values.m_BoolValues[i] = false;
+            flags[i] = false;
+        }
+}
+
 int32_t FindStateIndex(const StateMachineConstant& stateMachine, uint32_t id)
 {
     for (uint32_t i = 0; i < stateMachine.m_StateConstantCount; ++i)

@@ -138,6 +138,10 @@ bool ScanTransitions(const StateMachineConstant& stateMachine, const OffsetPtr<T
                      const StateMachineInput& input, StateMachineOutput& output, StateMachineWorkspace& workspace,
                      float& overshoot);
 
+// After every state machine of a controller ran: the triggers they consumed become false and the
+// flags (one per bool value) clear.
+void ResetConsumedTriggers(bool* flags, uint32_t count, ValueArray& values);
+
 int32_t FindStateIndex(const StateMachineConstant& stateMachine, uint32_t id);
 bool IsEvaluationAborted(const StateMachineInput& input);
 
