@@ -630,6 +630,13 @@ TEST(StateMachineInterruptions, OrderedInterruptionLetsAnyStateAndHigherPriority
             EXPECT_EQ(run.Memory().m_NextState, 2u);
             EXPECT_EQ(run.Memory().m_InterruptedState, 1u);
             EXPECT_EQ(run.Output().m_InterruptedStateMessages, kMessagesExit);
+            // The left state is frozen from here on: its time stays while the new transition runs.
+            const float frozen = run.Memory().m_CurrentStateTime;
+            run.SetBool(c.parameter, false);
+            run.Step(0.1f);
+            EXPECT_EQ(run.Memory().m_CurrentStateTime, frozen);
+            EXPECT_EQ(run.Output().m_CurrentStateMessages, kMessagesUpdate);
+            EXPECT_EQ(run.Mixer().m_Interrupts, 1) << "an interrupted blend is not interrupted again";
         }
     }
 }
@@ -710,6 +717,27 @@ TEST(StateMachineBlendTrees, A1DTreeWeighsItsClipsInThePoseAndItsDurationDrivesT
     EXPECT_NEAR(run.Memory().m_CurrentStateDuration, 1.5f, 1e-5f);
     EXPECT_NEAR(run.Memory().m_CurrentStateTime, 0.2f, 1e-5f);
     EXPECT_NEAR(run.EvaluateLampHeight(), 0.75f * 0.0f + 0.25f * 4.0f, 1e-5f);
+}
+
+TEST(StateMachineUpdate, AStateThatKeepsTheValuesAndPlaysNothingHoldsThePose)
+{
+    StateDescription hold = State("Hold", -1);
+    hold.writeDefaultValues = false;
+    StateDescription writes = State("Writes", -1);
+    ControllerRun run(OneLayer({hold, writes}));
+    run.Start();
+    run.Step(0.1f);
+    AnimationBlendTreePlayable& slot = *run.Mixer().Slot(true);
+    EXPECT_TRUE(run.Output().m_PoseInputActive);
+    EXPECT_EQ(slot.GetInputWeight(2), 1.0f);
+    EXPECT_TRUE(slot.GetAnimationInput(2)->GetCaptureRequested());
+    EXPECT_EQ(run.Memory().m_SynchronizedLayerAutoWeightArray[0], 1.0f) << "the pose input is weighted";
+
+    ControllerRun writing(OneLayer({writes}));
+    writing.Start();
+    writing.Step(0.1f);
+    EXPECT_FALSE(writing.Output().m_PoseInputActive);
+    EXPECT_EQ(writing.Memory().m_SynchronizedLayerAutoWeightArray[0], 0.0f) << "nothing plays";
 }
 
 TEST(StateMachineUpdate, AThousandUpdatesOfAFourLayerControllerAllocateNothing)
