@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -717,6 +718,60 @@ TEST(StateMachineBlendTrees, A1DTreeWeighsItsClipsInThePoseAndItsDurationDrivesT
     EXPECT_NEAR(run.Memory().m_CurrentStateDuration, 1.5f, 1e-5f);
     EXPECT_NEAR(run.Memory().m_CurrentStateTime, 0.2f, 1e-5f);
     EXPECT_NEAR(run.EvaluateLampHeight(), 0.75f * 0.0f + 0.25f * 4.0f, 1e-5f);
+}
+
+TEST(StateMachineBlendTrees, SynchronizedLayersShareOneEvaluationAndWeighItsDurationByTheirTiming)
+{
+    memory::ChainedAllocator arena(kMemTest);
+    AnimationDataWriter::BlendTreeWriter first(arena);
+    first.AddLeaf(0);
+    AnimationDataWriter::BlendTreeWriter second(arena);
+    second.AddLeaf(1);
+    AnimationDataWriter::ControllerDescription description;
+    description.synchronizedLayerCount = 2;
+    description.state.name = "Idle";
+    description.state.blendTree = first.Build();
+    ControllerConstant& controller = *AnimationDataWriter::WriteController(description, arena);
+    // The synchronized layer plays a tree of its own: the second entry of the state's tree list.
+    StateConstant& state = *controller.m_StateMachineArray[0]->m_StateConstantArray[0];
+    auto* trees = static_cast<OffsetPtr<BlendTreeConstant>*>(arena.Allocate(2 * sizeof(OffsetPtr<BlendTreeConstant>), 8));
+    new (&trees[0]) OffsetPtr<BlendTreeConstant>();
+    new (&trees[1]) OffsetPtr<BlendTreeConstant>();
+    trees[0].Set(state.m_BlendTreeConstantArray[0].Get());
+    trees[1].Set(second.Build());
+    state.m_BlendTreeConstantArray.Set(trees);
+    state.m_BlendTreeConstantCount = 2;
+    state.m_BlendTreeConstantIndexArray[1] = 1;
+
+    const float lengths[] = {1.0f, 3.0f};
+    StateMachineClipList clips;
+    clips.m_Lengths = BlendTreeClipLengths{2, lengths};
+    struct Case
+    {
+        float synchronizedTiming;
+        float duration; // (1 - T1) x 1 s + T1 x 3 s
+    };
+    for (const Case c : {Case{0.0f, 1.0f}, Case{0.25f, 1.5f}, Case{1.0f, 3.0f}})
+    {
+        const StateMachineConstant& machine = *controller.m_StateMachineArray[0];
+        StateMachineMemory* memory = CreateStateMachineMemory(machine, arena);
+        StateMachineWorkspace* workspace =
+            CreateStateMachineWorkspace(machine, GetStateMachineLeafCapacity(machine), arena);
+        StateMachineOutput* output = CreateStateMachineOutput(arena);
+        workspace->m_Parameters = controller.m_Values.Get();
+        RecordingPlayer player;
+        const float timing[] = {1.0f, c.synchronizedTiming};
+        StateMachineInput input;
+        input.m_DeltaTime = 0.3f;
+        input.m_ClipList = &clips;
+        input.m_Values = controller.m_DefaultValues.Get();
+        input.m_LayerTimingWeights = timing;
+        input.m_BehaviourPlayer = &player;
+        EvaluateStateMachine(machine, input, *output, *memory, *workspace);
+        SCOPED_TRACE(c.synchronizedTiming);
+        EXPECT_NEAR(memory->m_CurrentStateDuration, c.duration, 1e-5f);
+        EXPECT_NEAR(memory->m_CurrentStateTime, 0.3f / c.duration, 1e-5f);
+    }
 }
 
 TEST(StateMachineUpdate, AStateThatKeepsTheValuesAndPlaysNothingHoldsThePose)
