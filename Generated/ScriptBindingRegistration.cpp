@@ -166,6 +166,11 @@ void Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffset
     ScriptingRegisterBinding("QuarnEngine.Animations.AnimationClipPlayable::SetRemoveStartOffsetInternal", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::SetRemoveStartOffsetInternal));
 }
 
+void Register_QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationMixerPlayableBindings::CreateHandleInternal_Injected));
+}
+
 void Register_QuarnEngine_Animator__GetBoolString()
 {
     ScriptingRegisterBinding("QuarnEngine.Animator::GetBoolString", reinterpret_cast<const void*>(&AnimatorBindings::GetBoolString));
@@ -4472,6 +4477,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInternal();
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal();
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal();
+    Register_QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected();
     Register_QuarnEngine_Animator__GetBoolString();
     Register_QuarnEngine_Animator__IsInTransition();
     Register_QuarnEngine_Animator__get_hasBoundPlayables();

@@ -119,7 +119,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Animations.AnimationClipPlayable::SetRemoveStartOffsetInternal", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::SetRemoveStartOffsetInternal)},
     {"QuarnEngine.Animations.AnimationLayerMixerPlayable::CreateHandleInternal_Injected", nullptr},
     {"QuarnEngine.Animations.AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMaskInternal", nullptr},
-    {"QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected", nullptr},
+    {"QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationMixerPlayableBindings::CreateHandleInternal_Injected)},
     {"QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::CreateHandleInternal_Injected", nullptr},
     {"QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::IsAbsoluteMotionInternal", nullptr},
     {"QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::SetAbsoluteMotionInternal", nullptr},

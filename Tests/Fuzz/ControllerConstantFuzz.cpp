@@ -3,10 +3,12 @@
 // the old field names registered, then through the streamed reader on the same bytes. Checks that
 // nothing crashes, hangs or reads outside the data, that every array the read constant holds is no
 // longer than the bytes could hold and can be walked to its end, through every record it reaches,
-// and that the constant can be laid out as a blob.
+// and that the constant can be laid out as a blob. A constant without faults then plays: every
+// state machine runs a few updates over the constant's default parameters.
 //
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
 #include "Modules/Animation/kinetra/Controller.h"
+#include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Tests/Fuzz/BlobRecordFuzz.h"
@@ -139,6 +141,51 @@ void CheckController(StoredController& stored, size_t bytes)
     }
     kinetra::MeasureControllerConstant(*controller);
 }
+
+// Sends nothing and stays active, so that every transition list is scanned.
+class SilentPlayer final : public kinetra::StateMachineBehaviourPlayer
+{
+public:
+    bool IsActive() const override { return true; }
+    bool HasBehaviours() const override { return false; }
+    bool SendsOnMainThread() const override { return false; }
+    void SendStateMachineMessage(int32_t, uint32_t, int32_t) override {}
+};
+
+void PlayController(StoredController& stored)
+{
+    kinetra::ControllerConstant* controller = stored.field.m_Controller;
+    if (controller == nullptr || !kinetra::FindControllerConstantFault(*controller, stored.field.m_ControllerSize).empty())
+        return;
+    // The records are sized by the synchronized layer count, which more layers than the controller
+    // has cannot mean.
+    for (uint32_t i = 0; i < controller->m_StateMachineCount; ++i)
+        if (const kinetra::StateMachineConstant* machine = controller->m_StateMachineArray[i].Get())
+            if (machine->m_SynchronizedLayerCount > controller->m_LayerCount)
+                return;
+    kinetra::memory::ChainedAllocator arena(kMemTest);
+    kinetra::ControllerMemory* memory = kinetra::CreateControllerMemory(*controller, arena);
+    kinetra::ControllerWorkspace* workspace = kinetra::CreateControllerWorkspace(*controller, arena);
+    SilentPlayer player;
+    for (int32_t update = 0; update < 4; ++update)
+        for (uint32_t i = 0; i < controller->m_StateMachineCount; ++i)
+        {
+            const kinetra::StateMachineConstant* machine = controller->m_StateMachineArray[i].Get();
+            kinetra::StateMachineMemory* machineMemory = memory->m_StateMachineMemory[i].Get();
+            if (machine == nullptr || machineMemory == nullptr)
+                continue;
+            kinetra::StateMachineWorkspace& machineWorkspace = *workspace->m_StateMachineWorkspace[i];
+            machineWorkspace.m_Parameters = controller->m_Values.Get();
+            machineWorkspace.m_TriggerResetArray = workspace->m_TriggerResetArray;
+            machineWorkspace.m_TriggerResetCount = workspace->m_TriggerResetCount;
+            kinetra::StateMachineInput input;
+            input.m_DeltaTime = 0.25f;
+            input.m_Values = memory->m_Values.Get();
+            input.m_BehaviourPlayer = &player;
+            kinetra::EvaluateStateMachine(*machine, input, *workspace->m_StateMachineOutput[i], *machineMemory,
+                                          machineWorkspace);
+        }
+}
 } // namespace ControllerConstantFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -151,11 +198,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ControllerConstantFuzz::StoredController streamed;
         StreamedReadInto(streamed, input);
         ControllerConstantFuzz::CheckController(streamed, input.bytes.size());
+        ControllerConstantFuzz::PlayController(streamed);
     }
     {
         ControllerConstantFuzz::StoredController safe;
         SafeReadInto(safe, input);
         ControllerConstantFuzz::CheckController(safe, input.bytes.size());
+        ControllerConstantFuzz::PlayController(safe);
     }
     return 0;
 }

@@ -181,7 +181,7 @@ std::vector<ConditionConstant*> WriteConditions(const std::vector<ConditionDescr
 // An entry or exit selector of the state machine at path, "<path>.Entry" or "<path>.Exit"; every
 // transition after the first holds the conditions.
 SelectorStateConstant* WriteSelector(bool entry, const std::string& path, const std::vector<uint32_t>& destinations,
-                                     const std::vector<ConditionDescription>& conditions,
+                                     const std::vector<ConditionDescription>& conditions, bool conditionsOnFirst,
                                      RuntimeBaseAllocator& allocator)
 {
     SelectorStateConstant* selector = New<SelectorStateConstant>(allocator);
@@ -192,7 +192,7 @@ SelectorStateConstant* WriteSelector(bool entry, const std::string& path, const 
     {
         SelectorTransitionConstant* transition = New<SelectorTransitionConstant>(allocator);
         transition->m_Destination = destination;
-        if (!transitions.empty())
+        if (!transitions.empty() || conditionsOnFirst)
         {
             const std::vector<ConditionConstant*> written = WriteConditions(conditions, allocator);
             transition->m_ConditionConstantCount = static_cast<uint32_t>(written.size());
@@ -226,6 +226,8 @@ TransitionConstant* WriteTransition(const TransitionDescription& description, Ru
     transition->m_ExitTime = description.exitTime;
     transition->m_HasExitTime = description.hasExitTime;
     transition->m_InterruptionSource = description.interruptionSource;
+    transition->m_OrderedInterruption = description.orderedInterruption;
+    transition->m_HasFixedDuration = description.fixedDuration;
     return transition;
 }
 
@@ -249,6 +251,8 @@ StateConstant* WriteState(const StateDescription& description, uint32_t synchron
     state->m_Speed = description.speed;
     state->m_CycleOffset = description.cycleOffset;
     state->m_Loop = description.loop;
+    state->m_SpeedParamID = description.speedParameter.empty() ? 0 : NameID(description.speedParameter);
+    state->m_WriteDefaultValues = description.writeDefaultValues;
     BlendTreeConstant* tree = description.blendTree;
     if (tree == nullptr && description.clip >= 0)
     {
@@ -348,7 +352,7 @@ ControllerConstant* WriteController(const ControllerDescription& description, Ru
     if (!description.entryDestinations.empty())
     {
         SelectorStateConstant* entry =
-            WriteSelector(true, "Base Layer", description.entryDestinations, {}, allocator);
+            WriteSelector(true, "Base Layer", description.entryDestinations, {}, false, allocator);
         stateMachine->m_SelectorStateConstantCount = 1;
         stateMachine->m_SelectorStateConstantArray.Set(NewPointerArray(allocator, std::vector{entry}));
     }
@@ -429,7 +433,8 @@ StateMachineConstant* WriteLayerMachine(const LayerDescription& layer, RuntimeBa
             destinations.push_back(found != stateNames.end() ? static_cast<uint32_t>(found - stateNames.begin()) : 0);
         }
         const std::string path = MachinePath(layer.name, selector.subMachine);
-        selectors.push_back(WriteSelector(selector.entry, path, destinations, selector.conditions, allocator));
+        selectors.push_back(WriteSelector(selector.entry, path, destinations, selector.conditions,
+                                          selector.conditionsOnFirst, allocator));
         names.Add(path);
     }
     machine->m_SelectorStateConstantCount = static_cast<uint32_t>(selectors.size());

@@ -73,6 +73,8 @@ struct TransitionDescription
     bool canTransitionToSelf = false;
     // In a controller asset's layer: the destination by name, in place of the index.
     std::string destinationName;
+    bool orderedInterruption = true;
+    bool fixedDuration = false; // the duration in seconds
 };
 
 struct StateDescription
@@ -90,6 +92,9 @@ struct StateDescription
     float clipDuration = 1;
     bool loop = false;
     std::string tag;
+    // The float parameter driving the state's speed ("" for none); whether it writes defaults.
+    std::string speedParameter;
+    bool writeDefaultValues = true;
 };
 
 struct ControllerDescription
@@ -124,6 +129,7 @@ struct SelectorDescription
     bool entry = true;
     std::vector<std::string> destinations;
     std::vector<ConditionDescription> conditions; // on every transition after the first
+    bool conditionsOnFirst = false;               // and on the first one too
 };
 
 // A layer with a state machine of its own; its first state is the default one.

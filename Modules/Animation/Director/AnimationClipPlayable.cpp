@@ -24,12 +24,6 @@ float ClipLength(const ClipMuscleConstant& constant)
     return constant.m_StopTime - constant.m_StartTime;
 }
 
-// The root transform's values by themselves.
-ValueTransformIndices RootIndices(const AnimationBindingContext& context)
-{
-    return {context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex};
-}
-
 // values += weight x (start - stop) for one transform given as xforms.
 void AddWeightedTransformDelta(const ValueTransformIndices& indices, const xform& start, const xform& stop,
                                float weight, ValueArray& values)
@@ -568,7 +562,7 @@ void AnimationClipPlayable::CollectAnimationEvents(dynamic_array<AnimationClipEv
             info.previousTime -= std::copysign(kEventStartEpsilon, info.speed);
         if (becameInactive && m_LoopEnabled && m_StateTransition != nullptr)
         {
-            const ClipStateTransition& transition = *m_StateTransition;
+            const StateMachineMemory& transition = *m_StateTransition;
             const ClipTimeResult exit =
                 position(transition.m_TransitionStartTime, transition.m_TransitionStartTime < 0.0f);
             float exitEnd = exit.time + (exit.time == 0.0f && exit.cycles != 0.0f ? length : 0.0f) +

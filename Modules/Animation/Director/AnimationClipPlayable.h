@@ -11,18 +11,11 @@
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/ClipRootMotion.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
+#include "Modules/Animation/kinetra/StateMachine.h"
 
 #include <cstdint>
 
 class AnimationClip;
-
-// The transition that leaves the state playing a clip: cuts the clip's events at its end.
-struct ClipStateTransition
-{
-    float m_TransitionStartTime = 0.0f;
-    float m_TransitionDuration = 0.0f;
-    bool m_FixedDuration = false;
-};
 
 // One contributing clip of an event collection: the clip-local span of the frame and how it played.
 struct AnimationClipEventInfo
@@ -98,12 +91,14 @@ public:
 
     // Written directly by the owning state or blend tree.
     float m_ClipSpeed = 1.0f;
+    void SetPreviousTime(float time) { m_PreviousTime = time; }
     bool m_PlaybackMirror = false;
     float m_ExtraCycleOffset = 0.0f;
     bool m_WriteDefaultValues = true;
     float m_PreviousNormalizedTimeOverride = -1.0f;
     float m_NormalizedTimeOverride = -1.0f;
-    const ClipStateTransition* m_StateTransition = nullptr;
+    // The state machine playing the clip's state: its running transition cuts the clip's events.
+    const kinetra::StateMachineMemory* m_StateTransition = nullptr;
     AnimatorStateInfo m_StateInfo{};
 
     bool HasClipData() const { return m_Memory.m_Constant != nullptr; }

@@ -22,11 +22,6 @@ void SetFlag(bool* flags, uint32_t count, int32_t index, bool value)
         flags[index] = value;
 }
 
-ValueTransformIndices RootIndices(const AnimationBindingContext& context)
-{
-    return ValueTransformIndices{context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex};
-}
-
 bool RootPassTouchesValues(const AnimationBindingContext& context, const AnimationPassInput& input)
 {
     return context.hasRootBindings || input.genericValuesWanted;

@@ -35,6 +35,12 @@ struct AnimationBindingContext
     Animator* animator = nullptr;
 };
 
+// The root transform's values by themselves.
+inline kinetra::ValueTransformIndices RootIndices(const AnimationBindingContext& context)
+{
+    return {context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex};
+}
+
 struct AnimationPassInput
 {
     bool genericValuesWanted = false;

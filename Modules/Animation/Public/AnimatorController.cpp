@@ -4,6 +4,7 @@
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/Controller.h"
+#include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -416,4 +417,14 @@ void AnimatorController::GetAnimationClips(dynamic_array<AnimationClip*>& clips)
             if (clip != nullptr && std::find(clips.begin(), clips.end(), clip) == clips.end())
                 clips.push_back(clip);
         }
+}
+
+uint32_t ConditionConstantMode(AnimatorConditionMode mode)
+{
+    using kinetra::ConditionMode;
+    // Indexed by the code-built mode, in its declaration order.
+    static constexpr ConditionMode kModes[] = {ConditionMode::kIf,   ConditionMode::kIfNot,  ConditionMode::kGreater,
+                                               ConditionMode::kLess, ConditionMode::kEquals, ConditionMode::kNotEqual};
+    const size_t index = static_cast<size_t>(mode);
+    return index < sizeof(kModes) / sizeof(kModes[0]) ? static_cast<uint32_t>(kModes[index]) : 0u;
 }

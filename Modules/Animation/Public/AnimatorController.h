@@ -108,6 +108,9 @@ enum class AnimatorConditionMode : uint8_t
     NotEqual, // an int parameter differs from it
 };
 
+// The number a controller constant's condition holds for a code-built mode (kinetra::ConditionMode).
+uint32_t ConditionConstantMode(AnimatorConditionMode mode);
+
 struct AnimatorParameter
 {
     core::string name{kMemAnimation};

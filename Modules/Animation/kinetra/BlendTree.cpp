@@ -158,6 +158,18 @@ void NormaliseOrSpread(float* weights, uint32_t n)
         weights[i] = sum > 0 ? weights[i] / sum : 1.0f / n;
 }
 
+// Read data may hold fewer entries than the children need: positions and neighbour lists per child,
+// pair data per child pair.
+bool HoldsFreeformData(const Blend2dDataConstant& data, uint32_t n)
+{
+    const uint64_t pairs = static_cast<uint64_t>(n) * n;
+    for (uint32_t i = 0; i < data.m_ChildNeighborListCount && i < n; ++i)
+        if (data.m_ChildNeighborListArray[i].m_NeighborCount != 0 && data.m_ChildNeighborListArray[i].m_NeighborArray.IsNull())
+            return false;
+    return data.m_ChildPositionCount >= n && data.m_ChildNeighborListCount >= n && data.m_ChildPairVectorCount >= pairs &&
+           data.m_ChildPairAvgMagInvCount >= pairs;
+}
+
 void FreeformDirectional(const Blend2dDataConstant& data, uint32_t n, float2* polar, float* weights, float x, float y)
 {
     const float2* p = data.m_ChildPositionArray.Get();
@@ -259,16 +271,16 @@ void DirectWeights(const BlendTreeNodeConstant& node, const BlendTreeInput& inpu
             weights[k] /= total;
 }
 
-uint32_t CountLeaves(const BlendTreeConstant& tree, uint32_t index)
+// The leaves in node order, as the evaluation numbers them; a missing node is none. One pass, so
+// children shared by several parents in bad data cost nothing more.
+uint32_t CountLeaves(const BlendTreeConstant& tree)
 {
-    const BlendTreeNodeConstant& node = *tree.m_NodeArray[index];
-    uint32_t count = node.IsLeaf() ? 1 : 0;
-    for (uint32_t k = 0; k < node.m_ChildCount; ++k)
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < tree.m_NodeCount; ++i)
     {
-        const uint32_t child = node.m_ChildIndices[k];
-        // Children come after their parent: anything else is bad data, and would loop.
-        if (child > index && child < tree.m_NodeCount)
-            count += CountLeaves(tree, child);
+        const BlendTreeNodeConstant* node = tree.m_NodeArray[i].Get();
+        if (node != nullptr && node->IsLeaf())
+            ++count;
     }
     return count;
 }
@@ -365,7 +377,7 @@ void DestroyBlendTreeConstant(BlendTreeConstant* tree, RuntimeBaseAllocator& all
 
 uint32_t GetBlendTreeLeafCount(const BlendTreeConstant& tree)
 {
-    return tree.m_NodeCount == 0 ? 0 : CountLeaves(tree, 0);
+    return CountLeaves(tree);
 }
 
 void ComputeBlendWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* childWeights, float x,
@@ -385,12 +397,11 @@ void ComputeBlendWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& 
         break;
     case BlendTreeType::kFreeformDirectional2D:
         if (const Blend2dDataConstant* data = node.m_Blend2dData.Get();
-            data != nullptr && data->m_ChildPositionCount >= n)
+            data != nullptr && HoldsFreeformData(*data, n) && data->m_ChildMagnitudeCount >= n)
             FreeformDirectional(*data, n, workspace.m_ChildPolar, childWeights, x, y);
         break;
     case BlendTreeType::kFreeformCartesian2D:
-        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get();
-            data != nullptr && data->m_ChildPositionCount >= n)
+        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get(); data != nullptr && HoldsFreeformData(*data, n))
             FreeformCartesian(*data, n, childWeights, x, y);
         break;
     default:
@@ -419,6 +430,8 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
     float weightSum = 0;
     for (uint32_t i = 0; i < nodeCount; ++i)
     {
+        if (tree.m_NodeArray[i].IsNull())
+            continue;
         const BlendTreeNodeConstant& node = *tree.m_NodeArray[i];
         const float nodeWeight = workspace.m_NodeWeights[i];
         if (node.IsLeaf())

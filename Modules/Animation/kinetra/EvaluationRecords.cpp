@@ -3,6 +3,7 @@
 #include "Modules/Animation/kinetra/HumanoidCurveNames.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 
+#include <cmath>
 #include <new>
 
 namespace kinetra
@@ -256,5 +257,92 @@ void ResetAnimationPassHumanPoses(AnimationPassResult& result)
     if (result.m_SecondHumanPose != nullptr)
         *result.m_SecondHumanPose = HumanPose();
     result.m_HumanPoseValid = false;
+}
+namespace EvaluationRecordsDetail
+{
+xform ZeroForBlend()
+{
+    xform x;
+    x.t = float4{0, 0, 0, 0};
+    x.q = float4{0, 0, 0, 0};
+    x.s = float4{1, 1, 1, 1};
+    return x;
+}
+
+// Rotations are summed sign-aligned with the sum, so that q and -q add up rather than cancel.
+void AddWeightedX(xform& sum, const xform& x, float weight)
+{
+    sum.t = sum.t + weight * x.t;
+    const float dot = sum.q.x * x.q.x + sum.q.y * x.q.y + sum.q.z * x.q.z + sum.q.w * x.q.w;
+    const float sign = dot < 0.0f ? -1.0f : 1.0f;
+    sum.q = sum.q + (sign * weight) * x.q;
+}
+
+// What no record supplied pulls the rotation toward identity.
+void FinishX(xform& sum, float weightSum)
+{
+    const float missing = weightSum < 1.0f ? 1.0f - weightSum : 0.0f;
+    sum.q.w += missing;
+    const float length = std::sqrt(sum.q.x * sum.q.x + sum.q.y * sum.q.y + sum.q.z * sum.q.z + sum.q.w * sum.q.w);
+    sum.q = length > 0.0f ? (1.0f / length) * sum.q : QuaternionIdentity();
+}
+} // namespace EvaluationRecordsDetail
+
+void ClearMotionRecordForBlend(MotionRecord& accumulator, bool human)
+{
+    using EvaluationRecordsDetail::ZeroForBlend;
+    accumulator.m_DeltaX = ZeroForBlend();
+    accumulator.m_TargetX = ZeroForBlend();
+    accumulator.m_GravityWeight = 0.0f;
+    if (!human)
+        return;
+    accumulator.m_LeftFootX = accumulator.m_RightFootX = ZeroForBlend();
+    accumulator.m_LeftFootDeltaX = accumulator.m_RightFootDeltaX = ZeroForBlend();
+    accumulator.m_LeftFootSpeedT = accumulator.m_LeftFootSpeedQ = 0.0f;
+    accumulator.m_RightFootSpeedT = accumulator.m_RightFootSpeedQ = 0.0f;
+    accumulator.m_PivotBlend = 0.0f;
+}
+
+void AccumulateMotionRecord(MotionRecord& accumulator, const MotionRecord& motion, float weight, bool human,
+                            const HumanPoseMask* bodyMask)
+{
+    using EvaluationRecordsDetail::AddWeightedX;
+    AddWeightedX(accumulator.m_DeltaX, motion.m_DeltaX, weight);
+    AddWeightedX(accumulator.m_TargetX, motion.m_TargetX, weight);
+    accumulator.m_GravityWeight += weight * motion.m_GravityWeight;
+    if (!human)
+        return;
+    const HumanPoseMask mask = bodyMask != nullptr ? *bodyMask : FullHumanPoseMask();
+    if (MaskHasLeftFootGoal(mask))
+    {
+        AddWeightedX(accumulator.m_LeftFootX, motion.m_LeftFootX, weight);
+        AddWeightedX(accumulator.m_LeftFootDeltaX, motion.m_LeftFootDeltaX, weight);
+        accumulator.m_LeftFootSpeedT += weight * motion.m_LeftFootSpeedT;
+        accumulator.m_LeftFootSpeedQ += weight * motion.m_LeftFootSpeedQ;
+    }
+    if (MaskHasRightFootGoal(mask))
+    {
+        AddWeightedX(accumulator.m_RightFootX, motion.m_RightFootX, weight);
+        AddWeightedX(accumulator.m_RightFootDeltaX, motion.m_RightFootDeltaX, weight);
+        accumulator.m_RightFootSpeedT += weight * motion.m_RightFootSpeedT;
+        accumulator.m_RightFootSpeedQ += weight * motion.m_RightFootSpeedQ;
+    }
+    accumulator.m_PivotBlend += weight * motion.m_PivotBlend;
+}
+
+void FinishMotionRecordBlend(MotionRecord& accumulator, float weightSum, bool human)
+{
+    using EvaluationRecordsDetail::FinishX;
+    FinishX(accumulator.m_DeltaX, weightSum);
+    FinishX(accumulator.m_TargetX, weightSum);
+    if (weightSum > 0.0f)
+        accumulator.m_GravityWeight /= weightSum;
+    if (!human)
+        return;
+    for (xform* x : {&accumulator.m_LeftFootX, &accumulator.m_RightFootX, &accumulator.m_LeftFootDeltaX,
+                     &accumulator.m_RightFootDeltaX})
+        FinishX(*x, weightSum);
+    if (weightSum > 0.0f)
+        accumulator.m_PivotBlend /= weightSum;
 }
 } // namespace kinetra

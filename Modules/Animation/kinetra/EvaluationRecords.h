@@ -113,4 +113,11 @@ void CopyAnimationPassHumanPoses(const AnimationPassResult& source, AnimationPas
 void ResetAnimationPassMotion(AnimationPassResult& result);
 void ResetAnimationPassHumanPoses(AnimationPassResult& result);
 void ResetMotionRecord(MotionRecord& motion);
+// Weighted blending of motion records: an accumulator starts from zero movement, each record adds at
+// its weight (for a human, the feet only where the body mask lets their goals through), and the end
+// normalises the rotations and divides the weights' own quantities by the sum.
+void ClearMotionRecordForBlend(MotionRecord& accumulator, bool human);
+void AccumulateMotionRecord(MotionRecord& accumulator, const MotionRecord& motion, float weight, bool human,
+                            const HumanPoseMask* bodyMask);
+void FinishMotionRecordBlend(MotionRecord& accumulator, float weightSum, bool human);
 } // namespace kinetra

@@ -83,6 +83,7 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& s
     const uint32_t layers = stateMachine.m_SynchronizedLayerCount;
     const uint32_t nodes = NodeCapacity(stateMachine);
     workspace->m_SynchronizedLayerCount = layers;
+    workspace->m_LeafCapacity = leafCapacity;
     workspace->m_BlendTreeInputs = NewZeroedArray<BlendTreeInput*>(allocator, layers, 8);
     workspace->m_BlendTreeOutputs = NewZeroedArray<BlendTreeOutput*>(allocator, layers, 8);
     workspace->m_BlendTreeWorkspaces = NewZeroedArray<BlendTreeWorkspace*>(allocator, layers, 8);

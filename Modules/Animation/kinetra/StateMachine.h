@@ -3,7 +3,7 @@
 // reads, and per instance the memory that persists between updates (copied as a blob with the
 // controller's memory, so its field order is fixed), the workspace with one set of blend-tree
 // records per synchronized layer, and the output of one update. The constants' transfer functions
-// serve every backend (memory/BlobTransfer.h); the evaluation that fills the records is not here.
+// serve every backend (memory/BlobTransfer.h); StateMachineEvaluation.h holds the update that fills them.
 #include "Modules/Animation/kinetra/BlendTree.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
@@ -14,6 +14,8 @@
 
 namespace kinetra
 {
+class StateMachineMixer;
+
 // A test of one parameter (m_EventID, its name hash) against a threshold, or of the state's time.
 struct ConditionConstant
 {
@@ -306,21 +308,43 @@ struct StateMachineMemory
     }
 };
 
-// One set of blend-tree records per synchronized layer.
+// One set of blend-tree records per synchronized layer, and what the controller sets before each
+// evaluation: its parameter description and its trigger-reset flags (one per bool value).
 struct StateMachineWorkspace
 {
     uint32_t m_SynchronizedLayerCount = 0;
     BlendTreeInput** m_BlendTreeInputs = nullptr;
     BlendTreeOutput** m_BlendTreeOutputs = nullptr;
     BlendTreeWorkspace** m_BlendTreeWorkspaces = nullptr;
+    const ValueArrayConstant* m_Parameters = nullptr;
+    bool* m_TriggerResetArray = nullptr;
+    uint32_t m_TriggerResetCount = 0;
+    uint32_t m_LeafCapacity = 0;
 };
+
+// Behaviour message bits and the masks an update reports per state.
+enum StateMachineMessageBits : int32_t
+{
+    kMessageStateEnter = 1,
+    kMessageStateExit = 2,
+    kMessageStateUpdate = 4,
+    kMessageStateMove = 8,
+    kMessageStateIK = 16,
+    kMessageStateMachineEnter = 32,
+    kMessageStateMachineExit = 64,
+    kMessagesUndecided = 128,
+};
+inline constexpr int32_t kMessagesEnter = kMessageStateEnter | kMessageStateMove | kMessageStateIK;
+inline constexpr int32_t kMessagesExit = kMessageStateExit | kMessageStateMove | kMessageStateIK;
+inline constexpr int32_t kMessagesUpdate = kMessageStateUpdate | kMessageStateMove | kMessageStateIK;
+
 
 struct StateMachineOutput
 {
-    int32_t m_CurrentStateMessages = 0;
-    int32_t m_NextStateMessages = 0;
-    int32_t m_InterruptedStateMessages = 0;
-    void* m_StatePlayables = nullptr; // set by the controller playable
+    int32_t m_CurrentStateMessages = kMessagesUndecided;
+    int32_t m_NextStateMessages = kMessagesUndecided;
+    int32_t m_InterruptedStateMessages = kMessagesUndecided;
+    StateMachineMixer* const* m_StatePlayables = nullptr; // one per synchronized layer, set by the controller
     bool m_IKOnFeet = false;
     bool m_PoseInputActive = false;
     bool m_TransitionInterrupted = false;

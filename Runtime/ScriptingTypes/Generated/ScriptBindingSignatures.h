@@ -104,6 +104,8 @@ using QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInternal = void(c
 using QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal = void(const PlayableHandle* handle, bool value);
 // QuarnEngine.Animations.AnimationClipPlayable::SetRemoveStartOffsetInternal
 using QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal = void(const PlayableHandle* handle, bool value);
+// QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected
+using QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected = bool(const PlayableGraphHandle* graph, bool normalizeWeights, PlayableHandle* handle);
 // QuarnEngine.Animator::GetBoolString
 using QuarnEngine_Animator__GetBoolString = bool(ScriptingObjectPtr self, ScriptingStringPtr name);
 // QuarnEngine.Animator::IsInTransition
@@ -1866,6 +1868,11 @@ ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInt
 ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal SetOverrideLoopTimeInternal;
 ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal SetRemoveStartOffsetInternal;
 } // namespace AnimationClipPlayableBindings
+
+namespace AnimationMixerPlayableBindings
+{
+ScriptBindingTypes::QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected CreateHandleInternal_Injected;
+} // namespace AnimationMixerPlayableBindings
 
 namespace AnimatorBindings
 {

@@ -274,6 +274,37 @@ TEST(BlendTree, ScalesTheDurationByTheWeightedLeavesWhenEvaluated)
     }
 }
 
+TEST(BlendTree, AMissingNodeAndFreeformDataShortOfItsChildrenAreSkipped)
+{
+    memory::ChainedAllocator arena(kMemTest);
+    AnimationDataWriter::BlendTreeWriter writer(arena);
+    writer.Set1D(writer.AddNode(BlendTreeType::kSimple1D, {1, 2, 3}, 1), {0, 0.5f, 1});
+    writer.AddLeaf(0);
+    writer.AddLeaf(1);
+    writer.AddLeaf(2);
+    BlendTreeConstant& tree = *writer.Build();
+    tree.m_NodeArray[2].Set(nullptr);
+    EXPECT_EQ(GetBlendTreeLeafCount(tree), 2u);
+    Evaluation evaluation;
+    evaluation.Set(1, 0.25f);
+    ExpectWeights(evaluation.Weights(tree, 3), {0.5f, 0.0f, 0.0f});
+    evaluation.Set(1, 0.5f);
+    ExpectWeights(evaluation.Weights(tree, 3), {0.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(evaluation.output().m_BlendDuration, 1);
+
+    for (const BlendTreeType type : {BlendTreeType::kFreeformCartesian2D, BlendTreeType::kFreeformDirectional2D})
+    {
+        AnimationDataWriter::BlendTreeWriter freeform(arena);
+        BlendTreeNodeConstant& node = freeform.AddNode(type, {1, 2}, 1, 2);
+        freeform.Set2D(node, {{0, 1}, {1, 0}}, type == BlendTreeType::kFreeformDirectional2D);
+        freeform.AddLeaf(0);
+        freeform.AddLeaf(1);
+        BlendTreeConstant& short2D = *freeform.Build();
+        short2D.m_NodeArray[0]->m_Blend2dData->m_ChildPairAvgMagInvCount = 1;
+        ExpectWeights(evaluation.Weights(short2D, 2), {0.0f, 0.0f});
+    }
+}
+
 TEST(BlendTree, CountsLeavesThroughNestedNodesWhenTheTreeIsStoredAndCopied)
 {
     TreeBuilder builder;
