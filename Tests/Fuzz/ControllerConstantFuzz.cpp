@@ -157,12 +157,6 @@ void PlayController(StoredController& stored)
     kinetra::ControllerConstant* controller = stored.field.m_Controller;
     if (controller == nullptr || !kinetra::FindControllerConstantFault(*controller, stored.field.m_ControllerSize).empty())
         return;
-    // The records are sized by the synchronized layer count, which more layers than the controller
-    // has cannot mean.
-    for (uint32_t i = 0; i < controller->m_StateMachineCount; ++i)
-        if (const kinetra::StateMachineConstant* machine = controller->m_StateMachineArray[i].Get())
-            if (machine->m_SynchronizedLayerCount > controller->m_LayerCount)
-                return;
     kinetra::memory::ChainedAllocator arena(kMemTest);
     kinetra::ControllerMemory* memory = kinetra::CreateControllerMemory(*controller, arena);
     kinetra::ControllerWorkspace* workspace = kinetra::CreateControllerWorkspace(*controller, arena);

@@ -528,8 +528,14 @@ TEST_F(AnimatorControllerLoadTest, RefusesAGraphThatDisagreesWithItselfNamingThe
     std::memcpy(pastTheData.data() + 12, &huge, 4);
     ByteBuffer truncated(kMemTest);
     truncated.assign(good.begin(), good.begin() + good.size() / 2);
+    const uint32_t machineIndex = constant->m_LayerArray[1]->m_StateMachineIndex;
     constant->m_LayerArray[1]->m_StateMachineIndex = 7;
     const ByteBuffer badLayer = Written(*source);
+    constant->m_LayerArray[1]->m_StateMachineIndex = machineIndex;
+    const uint32_t synchronized = constant->m_StateMachineArray[0]->m_SynchronizedLayerCount;
+    constant->m_StateMachineArray[0]->m_SynchronizedLayerCount = 900000000;
+    const ByteBuffer tooManyLayers = Written(*source);
+    constant->m_StateMachineArray[0]->m_SynchronizedLayerCount = synchronized;
     struct Case
     {
         const char* name;
@@ -539,6 +545,8 @@ TEST_F(AnimatorControllerLoadTest, RefusesAGraphThatDisagreesWithItselfNamingThe
     const Case cases[] = {
         {"a size field smaller than the constant", smallSize, "its size field says 16 bytes"},
         {"a layer naming a state machine past the array", badLayer, "layer 1 names state machine 7 of 2"},
+        {"a state machine synchronized over more layers than exist", tooManyLayers,
+         "state machine 0 is synchronized over 900000000 layers of"},
         {"a count past the data", pastTheData, nullptr},
         {"a cut file", truncated, nullptr},
     };

@@ -256,6 +256,10 @@ core::string FindControllerConstantFault(ControllerConstant& controller, uint32_
         if (machine->m_StateConstantCount != 0 && machine->m_DefaultState >= machine->m_StateConstantCount)
             return Format("state machine %u starts in state %u of %u", m, machine->m_DefaultState,
                           machine->m_StateConstantCount);
+        // Its records are sized by this count: more layers than the controller has cannot mean anything.
+        if (machine->m_SynchronizedLayerCount > controller.m_LayerCount)
+            return Format("state machine %u is synchronized over %u layers of %u", m,
+                          machine->m_SynchronizedLayerCount, controller.m_LayerCount);
     }
     const uint32_t needed = MeasureControllerConstant(controller);
     if (needed > storedSize)
