@@ -7,6 +7,7 @@
 // that state for going back to the last word break or the line's start). The components override the
 // virtual operations whose base does nothing. SetText and the font setter mark vertices and layout
 // only when the value changes. Main thread.
+#include "Packages/Veldtype/assets/VLD_ColorGradient.h"
 #include "Packages/Veldtype/assets/VLD_FontAsset.h"
 #include "Packages/Veldtype/core/VLD_TextInfo.h"
 #include "Packages/Veldtype/util/MaterialReference.h"
@@ -140,8 +141,15 @@ public:
     ScriptRuntime::Ref<VLD_FontAsset> get_font() { return m_fontAsset; }
     void set_font(ScriptRuntime::Ref<VLD_FontAsset> value);
 
+    // The marks as the base text records them (the components also queue themselves for a rebuild):
+    // all of them raises the input-parsing flag, then marks layout, vertices and material.
+    void SetAllDirty() override;
+    void SetLayoutDirty() override { m_layoutMarked = true; }
+    void SetVerticesDirty() override { m_verticesMarked = true; }
+    void SetMaterialDirty() override { m_materialMarked = true; }
     SCRIPT_HIDDEN bool IsVerticesDirty() const { return m_verticesMarked; }
     SCRIPT_HIDDEN bool IsLayoutDirty() const { return m_layoutMarked; }
+    SCRIPT_HIDDEN bool IsMaterialMarked() const { return m_materialMarked; }
     // What a rebuild does once it has read the marks.
     void ClearDirty();
 
@@ -154,6 +162,37 @@ public:
     void GetSpecialCharacters(ScriptRuntime::Ref<VLD_FontAsset> fontAsset);
     // Grows the line records to hold line `size`; new records start with the extents of nothing.
     void ResizeLineInfo(int32_t size);
+
+    // Size queries: the preferred sizes measure the text (the properties once per layout change), the
+    // rendered sizes and bounds read the last layout's records.
+    float get_preferredWidth();
+    float get_preferredHeight();
+    // 0 without the settings asset; converts a changed input first.
+    float GetPreferredWidth();
+    // The buffer as it stands, in the given margin size.
+    float GetPreferredWidth(QuarnEngine::Vector2 margin);
+    float GetPreferredHeight();
+    float GetPreferredHeight(QuarnEngine::Vector2 margin);
+    QuarnEngine::Vector2 GetPreferredValues();
+    QuarnEngine::Vector2 GetPreferredValues(float width, float height);
+    // Measures another string: it stays in the buffer until the text's input is converted again.
+    QuarnEngine::Vector2 GetPreferredValues(ScriptRuntime::Ref<System::String> text);
+    QuarnEngine::Vector2 GetPreferredValues(ScriptRuntime::Ref<System::String> text, float width, float height);
+    // Empty bounds without records; a text of no visible character gives the large constants' box.
+    QuarnEngine::Bounds GetTextBounds();
+    QuarnEngine::Bounds GetTextBounds(bool onlyVisibleCharacters);
+    QuarnEngine::Vector2 GetRenderedValues();
+    QuarnEngine::Vector2 GetRenderedValues(bool onlyVisibleCharacters);
+    float get_renderedWidth() { return GetRenderedValues().x; }
+    float get_renderedHeight() { return GetRenderedValues().y; }
+    float GetRenderedWidth() { return GetRenderedValues().x; }
+    float GetRenderedHeight() { return GetRenderedValues().y; }
+    float GetRenderedWidth(bool onlyVisibleCharacters) { return GetRenderedValues(onlyVisibleCharacters).x; }
+    float GetRenderedHeight(bool onlyVisibleCharacters) { return GetRenderedValues(onlyVisibleCharacters).y; }
+    QuarnEngine::Bounds get_bounds();
+    QuarnEngine::Bounds get_textBounds();
+    // The preset's four colours into the vertex gradient; nothing for a null preset.
+    void CopyGradientPreset(ScriptRuntime::Ref<VLD_ColorGradient> preset);
 
     // Virtual operations, in the components' slot order.
     virtual QuarnEngine::Vector4 get_margin() { return m_margin; }
@@ -205,6 +244,10 @@ public:
     // infos and hands them to the mesh. Without a font asset it warns and builds nothing.
     virtual void BuildTextGeometry();
     virtual QuarnEngine::Bounds GetCompoundBounds() { return QuarnEngine::Bounds{}; }
+    // The size the prepared characters take at the font size inside the margin size, without geometry;
+    // its own automatic size search runs unless ignored, bounded by the recursion count.
+    virtual QuarnEngine::Vector2 CalculatePreferredValues(float fontSize, QuarnEngine::Vector2 marginSize,
+                                                          bool ignoreTextAutoSizing);
     // Moves the laid-out characters startIndex..endIndex down by offset.
     SCRIPT_HIDDEN virtual void AdjustLineOffset(int32_t startIndex, int32_t endIndex, float offset) {}
     SCRIPT_HIDDEN virtual VLD_TextInfo* GetTextInfo(ScriptRuntime::Ref<System::String> text) { return nullptr; }
@@ -228,6 +271,8 @@ public:
     SCRIPT_HIDDEN virtual float GlyphRenderScale(float scale);
     // Gives mesh info 0 to m_mesh and every further mesh info to its sub-mesh object.
     SCRIPT_HIDDEN virtual void HandOverMeshes();
+    // The channels (VLD_VertexDataUpdateFlags bits) of the mesh info into the mesh, then its bounds.
+    SCRIPT_HIDDEN void UploadMeshInfo(VLD_MeshInfo& info, ScriptRuntime::Ref<QuarnEngine::Mesh> mesh, int32_t channels);
     SCRIPT_HIDDEN virtual void EnableMasking() { m_isMaskingEnabled = true; }
     SCRIPT_HIDDEN virtual void DisableMasking() { m_isMaskingEnabled = false; }
 
@@ -246,6 +291,8 @@ public:
     void SetCharacters(ScriptRuntime::Ref<System::Array<char16_t>> units);
     void SetCharacters(ScriptRuntime::Ref<System::Array<char16_t>> units, int32_t start, int32_t length);
     void SetCodePoints(ScriptRuntime::Ref<System::Array<int32_t>> codePoints, int32_t start, int32_t length);
+    // The string into m_charBuffer, escapes and pre-pass tags resolved.
+    SCRIPT_HIDDEN void StringToCodePoints(ScriptRuntime::Ref<System::String> text);
     // Lays the text out without drawing it.
     void UpdateTextWithoutRendering(ScriptRuntime::Ref<System::String> text);
     // Number output into m_inputCharArray at index (moved past what was written); past 255 units an
@@ -292,8 +339,8 @@ public:
     QuarnEngine::Color m_fontColor{1.0f, 1.0f, 1.0f, 1.0f};
     bool m_enableVertexGradient = false;
     VLD_VertexGradient m_fontColorGradient = VLD_VertexGradient::Of(QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
-    // Colour-gradient and sprite assets: no classes in this share, so any engine object.
-    ScriptRuntime::Ref<QuarnEngine::Object> m_fontColorGradientPreset;
+    // The sprite asset: no class in this share, so any engine object.
+    ScriptRuntime::Ref<VLD_ColorGradient> m_fontColorGradientPreset;
     ScriptRuntime::Ref<QuarnEngine::Object> m_spriteAsset;
     bool m_tintAllSprites = false;
     bool m_overrideColorTags = false;
@@ -512,6 +559,14 @@ protected:
     using QuarnEngine::UI::MaskableGraphic::UpdateGeometry;
 
 private:
+    struct MeasurePass;
+    // The measuring walk; true with the result when a size step or a restart ended it early.
+    SCRIPT_HIDDEN bool MeasureCharacters(MeasurePass& pass, QuarnEngine::Vector2& result);
+    SCRIPT_HIDDEN QuarnEngine::Vector2 MeasureSmaller(MeasurePass& pass);
+    SCRIPT_HIDDEN void PrepareMeasurement();
+    SCRIPT_HIDDEN float MeasuredFontSize() const;
+    SCRIPT_HIDDEN void ConvertInputForMeasurement();
+    SCRIPT_HIDDEN QuarnEngine::Vector2 MeasureBoth(QuarnEngine::Vector2 margin);
     struct LayoutPass;
     enum class WalkStep : uint8_t
     {
@@ -546,7 +601,6 @@ private:
     SCRIPT_HIDDEN bool WarnWithoutUnderlineGlyph();
     // Sets the rebuild flags and marks vertices and layout.
     SCRIPT_HIDDEN void MarkInputChanged();
-    SCRIPT_HIDDEN void StringToCodePoints(ScriptRuntime::Ref<System::String> text);
     SCRIPT_HIDDEN void FormattedTextToCodePoints();
     SCRIPT_HIDDEN void BuilderToCodePoints(ScriptRuntime::Ref<System::Text::StringBuilder> builder);
     SCRIPT_HIDDEN void SourceToCodePoints(const InputSource& source, InputPath path);
@@ -563,5 +617,6 @@ private:
     SCRIPT_HIDDEN std::u16string m_builderUnits;
     SCRIPT_HIDDEN bool m_verticesMarked = false;
     SCRIPT_HIDDEN bool m_layoutMarked = false;
+    SCRIPT_HIDDEN bool m_materialMarked = false;
 };
 } // namespace Veldtype
