@@ -5,9 +5,11 @@
 #include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/QuarnPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Settings/ResourceManager.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
 #include "Tools/FontAssetBuilder/FontAssetMaker.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 
 namespace SampleFont
@@ -32,14 +34,24 @@ bool MakeAssets(MadeObjects& objects, ResourceManager& resources, Assets& made, 
     if (s_atlas.glyphs.empty() && !FontAssetBuilder::BuildFontAtlas(request, s_atlas, error))
         return false;
     const FontAssetBuilder::FontAtlas& atlas = s_atlas;
+    const BuiltinShaderSource source = DistanceFieldShaderSource();
+    for (const std::string& text : {source.passes[0].source, source.passes[0].variants[0].source})
+        if (!ValidateGlslSource(text, &error))
+            return false;
+    Shader& shader = objects.Make<Shader>();
+    FillBuiltinShader(shader, source);
+    made.shader = &shader;
+    made.assets.push_back(&shader);
     ScriptRuntime::Ref<Veldtype::VLD_FontAsset> font = FontAssetBuilder::MakeFontAsset(atlas, kAssetName);
-    // A material without shader keeps only the values its saved sheet holds: write them there too.
+    // The material's values are written into its saved sheet, which is what its stored form holds.
     {
         using Veldtype::VLD_ShaderUtilities;
         Material& material = static_cast<Material&>(SampleFontCpp::NativeOf(font->get_material()));
+        material.SetShader(&shader);
+        VLD_ShaderUtilities::UpdateShaderRatios(font->get_material());
         QuarnPropertySheet& saved = material.GetSavedPropertiesForWrite();
         for (int32_t property : {VLD_ShaderUtilities::kGradientScale, VLD_ShaderUtilities::kTextureWidth,
-                                 VLD_ShaderUtilities::kTextureHeight})
+                                 VLD_ShaderUtilities::kTextureHeight, VLD_ShaderUtilities::kScaleRatioA})
         {
             const int32_t id = VLD_ShaderUtilities::s_propertyIds[static_cast<size_t>(property)];
             saved.m_Floats[id] = font->get_material()->GetFloat(id);
@@ -68,8 +80,8 @@ bool MakeAssets(MadeObjects& objects, ResourceManager& resources, Assets& made, 
         objects.Adopt(native);
         made.assets.push_back(&native);
     }
-    resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kDefaultFontAsset, PPtr<Object>(made.assets[2]));
-    resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kSettings, PPtr<Object>(made.assets[3]));
+    resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kDefaultFontAsset, PPtr<Object>(made.assets[3]));
+    resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kSettings, PPtr<Object>(made.assets[4]));
     return true;
 }
 } // namespace SampleFont
