@@ -35,9 +35,10 @@ TEST(VLD_EventList, ADoublyAddedCallbackRunsOnceAndOneRemovalRemovesIt)
 TEST(VLD_ObjectPool, AnEmptyPoolMakesAndCountsAndAReleasedItemComesBackUncounted)
 {
     int32_t got = 0;
-    Veldtype::VLD_ObjectPool<System::Object> pool([&](const Ref<System::Object>&) { ++got; }, nullptr);
-    Ref<System::Object> a = pool.Get();
-    Ref<System::Object> b = pool.Get();
+    using Item = System::Collections::Generic::List<int32_t>;
+    Veldtype::VLD_ObjectPool<Item> pool([&](const Ref<Item>&) { ++got; }, nullptr);
+    Ref<Item> a = pool.Get();
+    Ref<Item> b = pool.Get();
     EXPECT_NE(a.Get(), b.Get());
     EXPECT_EQ(pool.get_countAll(), 2);
     EXPECT_EQ(pool.get_countActive(), 2);
@@ -76,16 +77,19 @@ TEST_F(TweenRunnerTest, ZeroDurationEndsAtOnceASecondTweenStopsTheFirstAndAnInac
     runner.StartTween(tween);
     EXPECT_EQ(values, (std::vector<float>{4.0f})) << "duration 0 applies the end value at the first step";
 
-    tween.m_Duration = 100.0f;
-    runner.StartTween(tween);
+    // Without a target a tween ends at its first step without reading the frame time.
+    Veldtype::FloatTween untargeted{};
+    untargeted.m_Duration = 100.0f;
+    runner.StartTween(untargeted);
     const Ref<System::Collections::IEnumerator> first = runner.GetTween();
     ASSERT_FALSE(first.IsNull());
-    runner.StartTween(tween);
+    runner.StartTween(untargeted);
     EXPECT_NE(runner.GetTween().Get(), first.Get()) << "the first tween was stopped for the second";
     runner.StopTween();
     EXPECT_TRUE(runner.GetTween().IsNull());
 
     values.clear();
+    tween.m_Duration = 100.0f;
     host->get_gameObject()->SetActive(false);
     runner.StartTween(tween);
     EXPECT_EQ(values, (std::vector<float>{4.0f})) << "an inactive host applies the end value at once";

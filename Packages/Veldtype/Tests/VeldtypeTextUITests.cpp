@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace VeldtypeTests
@@ -87,10 +88,27 @@ public:
             CanvasUpdateRegistry::UnregisterForRebuild(Ref<ICanvasElement>(text.Get()));
         return !added;
     }
+    // The vertices of the canvas renderer's mesh in quads that are not all at the origin (the mesh info's
+    // unused quads are zeroed).
     static int32_t UploadedVertexCount(const Ref<VeldtypeTextUI>& text)
     {
         const SharedMeshData* data = static_cast<::CanvasRenderer*>(text->get_canvasRenderer()->GetCachedPtr())->GetMeshData();
-        return data == nullptr ? 0 : static_cast<int32_t>(data->m_VertexData.GetVertexCount());
+        if (data == nullptr)
+            return 0;
+        const VertexData& vertices = data->m_VertexData;
+        int32_t used = 0;
+        for (uint32_t quad = 0; quad + 3 < vertices.GetVertexCount(); quad += 4)
+        {
+            bool zero = true;
+            for (uint32_t k = quad; k < quad + 4; ++k)
+            {
+                Vector3 p;
+                std::memcpy(&p, vertices.GetData() + vertices.GetChannelOffset(0) + k * vertices.GetChannelStride(0), sizeof p);
+                zero = zero && p.x == 0.0f && p.y == 0.0f && p.z == 0.0f;
+            }
+            used += zero ? 0 : 4;
+        }
+        return used;
     }
     static float ScaleOf(const Ref<VeldtypeTextUI>& text, int32_t character)
     {
@@ -267,7 +285,8 @@ TEST_F(TextUITest, AFontAssetWithoutMaterialWarnsAndKeepsTheMaterial)
     Ref<QuarnEngine::Material> kept = label->m_sharedMaterial;
     Ref<VLD_FontAsset> bare = MakeFont("bare", {{'A', 5.0f, 6.0f}});
     bare->set_material(nullptr);
-    label->set_font(bare);
+    const ScriptAPIFixtures::Raised raised = ScriptAPIFixtures::RaisedBy([&] { label->set_font(bare); });
+    EXPECT_EQ(raised.className, "") << "its tables build without a material: " << raised.message;
     EXPECT_EQ(label->m_sharedMaterial.Get(), kept.Get());
     EXPECT_TRUE(m_Log.HasEntryContaining("\"bare\" of text object \"Label\" has no material"));
 }
