@@ -48,7 +48,7 @@ Ref<QuarnEngine::Canvas::WillRenderCanvases>& ScaleCheckHandler()
 
 bool Alive(const Ref<QuarnEngine::Object>& object)
 {
-    return QuarnEngine::Object::op_Implicit(object);
+    return static_cast<bool>(object);
 }
 } // namespace VeldtypeTextUIDetail
 

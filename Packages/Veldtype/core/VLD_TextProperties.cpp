@@ -29,7 +29,7 @@ constexpr const char* kLinkCycle = "The linked text would lead back to this text
 
 bool IsAlive(const Ref<QuarnEngine::Object>& object)
 {
-    return QuarnEngine::Object::op_Implicit(object);
+    return static_cast<bool>(object);
 }
 // Each channel clamped to 0..1, times 255, the fraction dropped.
 Color32 ToColor32(Color c)

@@ -597,7 +597,7 @@ QuarnEngine::Bounds VLD_Text::get_textBounds()
 
 void VLD_Text::CopyGradientPreset(Ref<VLD_ColorGradient> preset)
 {
-    if (!QuarnEngine::Object::op_Implicit(preset))
+    if (!preset)
         return;
     m_fontColorGradient.topLeft = preset->m_topLeft;
     m_fontColorGradient.topRight = preset->m_topRight;
