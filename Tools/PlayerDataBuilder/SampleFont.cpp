@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Settings/ResourceManager.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
+#include "ScriptAPI/Core/Shader.h"
 #include "Tools/FontAssetBuilder/FontAssetMaker.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
@@ -50,11 +51,18 @@ bool MakeAssets(MadeObjects& objects, ResourceManager& resources, Assets& made, 
         material.SetShader(&shader);
         VLD_ShaderUtilities::UpdateShaderRatios(font->get_material());
         QuarnPropertySheet& saved = material.GetSavedPropertiesForWrite();
-        for (int32_t property : {VLD_ShaderUtilities::kGradientScale, VLD_ShaderUtilities::kTextureWidth,
-                                 VLD_ShaderUtilities::kTextureHeight, VLD_ShaderUtilities::kScaleRatioA})
+        // Every value the shader declares, so the material answers them also where the shader cannot
+        // load (a run without graphics).
+        for (const auto& [name, value] : source.floatProperties)
         {
-            const int32_t id = VLD_ShaderUtilities::s_propertyIds[static_cast<size_t>(property)];
+            const int32_t id = QuarnEngine::Shader::PropertyToID(System::String::FromUtf8(name));
             saved.m_Floats[id] = font->get_material()->GetFloat(id);
+        }
+        for (const std::string& name : source.colorProperties)
+        {
+            const int32_t id = QuarnEngine::Shader::PropertyToID(System::String::FromUtf8(name));
+            const QuarnEngine::Color c = font->get_material()->GetColor(id);
+            saved.m_Colors[id] = ColorRGBAf(c.r, c.g, c.b, c.a);
         }
         QuarnTexEnv atlasTexture;
         atlasTexture.m_Texture.instanceID = font->get_atlas()->GetInstanceID();
