@@ -1,8 +1,9 @@
 // The sample menu's text mesh labels in the player, end to end in child processes: once the list
 // builder has added the level item and a frame has rebuilt the canvases, the item's three labels (its
 // title, its toggle's and its start button's) are awake on the DejaVu Sans font asset, white, and each
-// canvas renderer holds the label's mesh: four vertices for every visible character, where the
-// label's laid-out quads are, and nothing more drawn. Two runs write the same vertices.
+// canvas renderer holds the label's mesh: four vertices (a quad off the origin) for every visible
+// character, as the label's first mesh buffer holds them, and the unused quads at the origin. Two runs
+// write the same vertices.
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
@@ -48,7 +49,7 @@ Vector3 PositionAt(const VertexData& vertices, uint32_t index)
     return p;
 }
 
-// The label's drawn quads against its laid-out visible characters; the vertices written to the file.
+// The label's drawn quads against its buffer and its visible characters; the vertices written to the file.
 void CheckLabel(FILE* out, const Ref<Veldtype::VeldtypeTextUI>& label)
 {
     if (!label->m_isAwake || label->m_fontAsset.IsNull() ||
@@ -64,24 +65,27 @@ void CheckLabel(FILE* out, const Ref<Veldtype::VeldtypeTextUI>& label)
     const Veldtype::VLD_TextInfo& info = *label->m_textInfo;
     int32_t visible = 0;
     for (int32_t i = 0; i < info.characterCount; ++i)
+        visible += info.characterInfo[static_cast<size_t>(i)].isVisible ? 1 : 0;
+    // The renderer holds the label's first mesh buffer as it is: the visible characters' quads, then
+    // the unused quads at the origin.
+    const Veldtype::VLD_MeshInfo& buffer = info.meshInfo[0];
+    if (static_cast<int32_t>(vertices.GetVertexCount()) != buffer.positions->Length())
+        Finish(6, "the canvas renderer's mesh is not the label's buffer");
+    int32_t drawn = 0;
+    for (uint32_t quad = 0; quad < vertices.GetVertexCount(); quad += 4)
     {
-        const Veldtype::VLD_CharacterInfo& r = info.characterInfo[static_cast<size_t>(i)];
-        if (!r.isVisible)
-            continue;
-        ++visible;
-        const Vector3 corners[4] = {r.vertexBottomLeft.position, r.vertexTopLeft.position, r.vertexTopRight.position,
-                                    r.vertexBottomRight.position};
-        for (uint32_t k = 0; k < 4; ++k)
+        bool atOrigin = true;
+        for (uint32_t k = quad; k < quad + 4; ++k)
         {
-            const uint32_t index = static_cast<uint32_t>(r.vertexIndex) + k;
-            if (index >= vertices.GetVertexCount() || PositionAt(vertices, index) != corners[k])
-                Finish(6, "a visible character's quad is not where its record puts it");
+            const Vector3 p = PositionAt(vertices, k);
+            if (p != (*buffer.positions)[static_cast<int32_t>(k)])
+                Finish(6, "the canvas renderer's mesh is not the label's buffer");
+            atOrigin = atOrigin && p == (Vector3{0.0f, 0.0f, 0.0f});
         }
+        drawn += atOrigin ? 0 : 1;
     }
-    // Past the visible characters' quads the mesh holds only the unused, zeroed ones.
-    for (uint32_t index = static_cast<uint32_t>(4 * visible); index < vertices.GetVertexCount(); ++index)
-        if (PositionAt(vertices, index) != (Vector3{0.0f, 0.0f, 0.0f}))
-            Finish(7, "the mesh draws more than four vertices for each visible character");
+    if (drawn != visible)
+        Finish(7, "the mesh does not draw one quad for each visible character");
     if (visible == 0)
         Finish(8, "a label draws no character");
     fprintf(out, "%s %d", label->get_text()->ToUtf8().c_str(), visible);

@@ -13,6 +13,8 @@
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 
+#include <map>
+
 namespace SampleFont
 {
 namespace SampleFontCpp
@@ -44,25 +46,35 @@ bool MakeAssets(MadeObjects& objects, ResourceManager& resources, Assets& made, 
     made.shader = &shader;
     made.assets.push_back(&shader);
     ScriptRuntime::Ref<Veldtype::VLD_FontAsset> font = FontAssetBuilder::MakeFontAsset(atlas, kAssetName);
-    // The material's values are written into its saved sheet, which is what its stored form holds.
+    // The material's values are written into its saved sheet, which is what its stored form holds:
+    // every value the shader declares (the builder's, else the shader's default), so the material
+    // answers them also where the shader cannot load (a run without graphics), then the ratios.
     {
         using Veldtype::VLD_ShaderUtilities;
-        Material& material = static_cast<Material&>(SampleFontCpp::NativeOf(font->get_material()));
-        material.SetShader(&shader);
-        VLD_ShaderUtilities::UpdateShaderRatios(font->get_material());
-        QuarnPropertySheet& saved = material.GetSavedPropertiesForWrite();
-        // Every value the shader declares, so the material answers them also where the shader cannot
-        // load (a run without graphics).
-        for (const auto& [name, value] : source.floatProperties)
+        const ScriptRuntime::Ref<QuarnEngine::Material> script = font->get_material();
+        std::map<int32_t, float> built;
+        for (int32_t property : {VLD_ShaderUtilities::kGradientScale, VLD_ShaderUtilities::kTextureWidth,
+                                 VLD_ShaderUtilities::kTextureHeight})
         {
-            const int32_t id = QuarnEngine::Shader::PropertyToID(System::String::FromUtf8(name));
-            saved.m_Floats[id] = font->get_material()->GetFloat(id);
+            const int32_t id = VLD_ShaderUtilities::s_propertyIds[static_cast<size_t>(property)];
+            built[id] = script->GetFloat(id);
         }
+        Material& material = static_cast<Material&>(SampleFontCpp::NativeOf(script));
+        material.SetShader(&shader);
+        const auto idOf = [](const std::string& name) { return QuarnEngine::Shader::PropertyToID(System::String::FromUtf8(name)); };
+        for (const auto& [name, value] : source.floatProperties)
+            script->SetFloat(idOf(name), built.contains(idOf(name)) ? built[idOf(name)] : value);
+        for (const std::string& name : source.colorProperties)
+            script->SetColor(idOf(name), QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        script->SetTexture(VLD_ShaderUtilities::s_propertyIds[VLD_ShaderUtilities::kMainTex], font->get_atlas());
+        VLD_ShaderUtilities::UpdateShaderRatios(script);
+        QuarnPropertySheet& saved = material.GetSavedPropertiesForWrite();
+        for (const auto& [name, value] : source.floatProperties)
+            saved.m_Floats[idOf(name)] = script->GetFloat(idOf(name));
         for (const std::string& name : source.colorProperties)
         {
-            const int32_t id = QuarnEngine::Shader::PropertyToID(System::String::FromUtf8(name));
-            const QuarnEngine::Color c = font->get_material()->GetColor(id);
-            saved.m_Colors[id] = ColorRGBAf(c.r, c.g, c.b, c.a);
+            const QuarnEngine::Color c = script->GetColor(idOf(name));
+            saved.m_Colors[idOf(name)] = ColorRGBAf(c.r, c.g, c.b, c.a);
         }
         QuarnTexEnv atlasTexture;
         atlasTexture.m_Texture.instanceID = font->get_atlas()->GetInstanceID();
