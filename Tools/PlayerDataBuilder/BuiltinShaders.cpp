@@ -2,6 +2,7 @@
 
 #include "Modules/UI/UIShaderNames.h"
 #include "Packages/PostProcessing/Shaders/PostProcessingShaders.h"
+#include "Packages/Veldtype/Shaders/VeldtypeShaders.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
@@ -384,13 +385,11 @@ std::string UIDefaultText(bool etc1, const std::vector<std::string>& keywords)
     return text;
 }
 
-std::vector<BuiltinShaderPass> UIDefaultPasses(bool etc1)
+// Straight alpha over the target, with the depth test and the stencil and colour mask the UI's
+// drawing steps and masks set by name.
+void UseUIPassState(BuiltinShaderPass& pass)
 {
     using namespace UIShaderNames;
-    BuiltinShaderPass pass = Pass("Default", UIDefaultText(etc1, {}));
-    for (const std::vector<std::string>& keywords :
-         std::vector<std::vector<std::string>>{{kClipRectKeyword}, {kAlphaClipKeyword}, {kClipRectKeyword, kAlphaClipKeyword}})
-        pass.variants.push_back({keywords, UIDefaultText(etc1, keywords)});
     pass.srcBlend = 5.0f;  // source alpha
     pass.destBlend = 10.0f; // one minus source alpha
     pass.depthTestProperty = kGUIZTestMode;
@@ -400,6 +399,16 @@ std::vector<BuiltinShaderPass> UIDefaultPasses(bool etc1)
     pass.stencilWriteMaskProperty = kStencilWriteMask;
     pass.stencilComparisonProperty = kStencilComparison;
     pass.stencilOperationProperty = kStencilOperation;
+}
+
+std::vector<BuiltinShaderPass> UIDefaultPasses(bool etc1)
+{
+    using namespace UIShaderNames;
+    BuiltinShaderPass pass = Pass("Default", UIDefaultText(etc1, {}));
+    for (const std::vector<std::string>& keywords :
+         std::vector<std::vector<std::string>>{{kClipRectKeyword}, {kAlphaClipKeyword}, {kClipRectKeyword, kAlphaClipKeyword}})
+        pass.variants.push_back({keywords, UIDefaultText(etc1, keywords)});
+    UseUIPassState(pass);
     return {pass};
 }
 
@@ -542,6 +551,19 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          {"_MainTex", "_AlphaTex"}, UIStencilProperties()},
     };
     return sources;
+}
+
+BuiltinShaderSource DistanceFieldShaderSource()
+{
+    using namespace BuiltinShadersCpp;
+    BuiltinShaderPass pass = Pass("Default", Veldtype::Shaders::DistanceFieldText(false));
+    pass.variants.push_back({{UIShaderNames::kClipRectKeyword}, Veldtype::Shaders::DistanceFieldText(true)});
+    UseUIPassState(pass);
+    std::vector<std::pair<std::string, float>> floats = Veldtype::Shaders::DistanceFieldFloatProperties();
+    for (const auto& stencil : UIStencilProperties())
+        floats.push_back(stencil);
+    return {"Veldtype-DistanceField.shader", 0, Veldtype::Shaders::kDistanceFieldShaderName, {pass},
+            Veldtype::Shaders::DistanceFieldColorProperties(), Veldtype::Shaders::DistanceFieldTextureProperties(), floats};
 }
 
 std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vector<std::string>& keywords)

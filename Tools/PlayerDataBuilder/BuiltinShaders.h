@@ -58,6 +58,10 @@ struct BuiltinShaderSource
 };
 
 const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources();
+// The text mesh package's distance-field shader for canvas text: no built-in resource, written beside
+// the font asset's material that draws with it (straight alpha over the target, the UI passes' depth
+// test and stencil properties, a clipped variant under the UI's clipping keyword).
+BuiltinShaderSource DistanceFieldShaderSource();
 
 // The program code of one variant entry of a blob (the entry layout the engine reads).
 std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vector<std::string>& keywords);

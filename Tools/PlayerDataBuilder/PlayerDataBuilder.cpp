@@ -609,6 +609,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         resourceFile.Add(*sky.shader, catalog);
         resourceFile.Add(sky.assets, catalog);
         resourceFile.Add(font.assets, catalog);
+        resourceFile.writtenData[font.shader] = WriteBuiltinShaderData(*font.shader, DistanceFieldShaderSource());
         if (withSounds)
         {
             resourceFile.Add(sounds.clips, catalog);

@@ -5,10 +5,15 @@
 #include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/QuarnPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Settings/ResourceManager.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
+#include "ScriptAPI/Core/Shader.h"
 #include "Tools/FontAssetBuilder/FontAssetMaker.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
+
+#include <map>
 
 namespace SampleFont
 {
@@ -32,17 +37,44 @@ bool MakeAssets(MadeObjects& objects, ResourceManager& resources, Assets& made, 
     if (s_atlas.glyphs.empty() && !FontAssetBuilder::BuildFontAtlas(request, s_atlas, error))
         return false;
     const FontAssetBuilder::FontAtlas& atlas = s_atlas;
+    const BuiltinShaderSource source = DistanceFieldShaderSource();
+    for (const std::string& text : {source.passes[0].source, source.passes[0].variants[0].source})
+        if (!ValidateGlslSource(text, &error))
+            return false;
+    Shader& shader = objects.Make<Shader>();
+    FillBuiltinShader(shader, source);
+    made.shader = &shader;
+    made.assets.push_back(&shader);
     ScriptRuntime::Ref<Veldtype::VLD_FontAsset> font = FontAssetBuilder::MakeFontAsset(atlas, kAssetName);
-    // A material without shader keeps only the values its saved sheet holds: write them there too.
+    // The material's values are written into its saved sheet, which is what its stored form holds:
+    // every value the shader declares (the builder's, else the shader's default), so the material
+    // answers them also where the shader cannot load (a run without graphics), then the ratios.
     {
         using Veldtype::VLD_ShaderUtilities;
-        Material& material = static_cast<Material&>(SampleFontCpp::NativeOf(font->get_material()));
-        QuarnPropertySheet& saved = material.GetSavedPropertiesForWrite();
+        const ScriptRuntime::Ref<QuarnEngine::Material> script = font->get_material();
+        std::map<int32_t, float> built;
         for (int32_t property : {VLD_ShaderUtilities::kGradientScale, VLD_ShaderUtilities::kTextureWidth,
                                  VLD_ShaderUtilities::kTextureHeight})
         {
             const int32_t id = VLD_ShaderUtilities::s_propertyIds[static_cast<size_t>(property)];
-            saved.m_Floats[id] = font->get_material()->GetFloat(id);
+            built[id] = script->GetFloat(id);
+        }
+        Material& material = static_cast<Material&>(SampleFontCpp::NativeOf(script));
+        material.SetShader(&shader);
+        const auto idOf = [](const std::string& name) { return QuarnEngine::Shader::PropertyToID(System::String::FromUtf8(name)); };
+        for (const auto& [name, value] : source.floatProperties)
+            script->SetFloat(idOf(name), built.contains(idOf(name)) ? built[idOf(name)] : value);
+        for (const std::string& name : source.colorProperties)
+            script->SetColor(idOf(name), QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        script->SetTexture(VLD_ShaderUtilities::s_propertyIds[VLD_ShaderUtilities::kMainTex], font->get_atlas());
+        VLD_ShaderUtilities::UpdateShaderRatios(script);
+        QuarnPropertySheet& saved = material.GetSavedPropertiesForWrite();
+        for (const auto& [name, value] : source.floatProperties)
+            saved.m_Floats[idOf(name)] = script->GetFloat(idOf(name));
+        for (const std::string& name : source.colorProperties)
+        {
+            const QuarnEngine::Color c = script->GetColor(idOf(name));
+            saved.m_Colors[idOf(name)] = ColorRGBAf(c.r, c.g, c.b, c.a);
         }
         QuarnTexEnv atlasTexture;
         atlasTexture.m_Texture.instanceID = font->get_atlas()->GetInstanceID();
@@ -68,8 +100,8 @@ bool MakeAssets(MadeObjects& objects, ResourceManager& resources, Assets& made, 
         objects.Adopt(native);
         made.assets.push_back(&native);
     }
-    resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kDefaultFontAsset, PPtr<Object>(made.assets[2]));
-    resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kSettings, PPtr<Object>(made.assets[3]));
+    resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kDefaultFontAsset, PPtr<Object>(made.assets[3]));
+    resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kSettings, PPtr<Object>(made.assets[4]));
     return true;
 }
 } // namespace SampleFont

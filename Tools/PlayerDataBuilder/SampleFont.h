@@ -1,8 +1,9 @@
 #pragma once
-// The sample's font in "resources.assets": the text mesh package's font asset of DejaVu Sans (Latin-1 at
-// 48 points, spread 8, made by the font asset builder), its atlas texture and material, and the
-// package's settings asset naming it as the default font, each listed in the resource manager under the
-// package's resource paths. Main thread, with the object model and the script runtime started.
+// The sample's font in "resources.assets": the text mesh package's distance-field shader (checked by
+// glslangValidator first), the font asset of DejaVu Sans (Latin-1 at 48 points, spread 8, made by the
+// font asset builder), its atlas texture and its material drawing with that shader, and the package's
+// settings asset naming it as the default font, the font and settings listed in the resource manager
+// under the package's resource paths. Main thread, with the object model and the script runtime started.
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 class MadeObjects;
 class Object;
 class ResourceManager;
+class Shader;
 
 namespace SampleFont
 {
@@ -20,10 +22,12 @@ constexpr const char* kAssetName = "DejaVu Sans SDF";
 
 struct Assets
 {
-    // In the order they are written: the texture, the material, the font asset, the settings.
+    // In the order they are written: the shader, the texture, the material, the font asset, the settings.
     std::vector<Object*> assets;
+    // Written from its source (DistanceFieldShaderSource), as the built-in shaders are.
+    Shader* shader = nullptr;
 };
 
-// False with the error when the font file is missing or unreadable.
+// False with the error when the font file is missing or unreadable, or the shader does not compile.
 bool MakeAssets(MadeObjects& objects, ResourceManager& resources, Assets& made, std::string& error);
 } // namespace SampleFont

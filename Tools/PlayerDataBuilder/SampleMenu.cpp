@@ -14,6 +14,7 @@
 #include "Game/Menus/ObjectPairList.h"
 #include "Game/SceneTransitions/SceneLoader.h"
 #include "Game/LevelList/StartLevelButton.h"
+#include "Packages/Veldtype/components/VeldtypeTextUI.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "SampleGame/Scripts/RunDriver.h"
 #include "SampleGame/Scripts/SampleCatalogue.h"
@@ -28,7 +29,6 @@
 #include "ScriptAPI/UI/LayoutGroup.h"
 #include "ScriptAPI/UI/MeshEffects.h"
 #include "ScriptAPI/UI/RawImage.h"
-#include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"
 #include "ScriptAPI/UIModule/Canvas.h"
@@ -92,8 +92,27 @@ void MakeColumn(const SceneObject& object, float width, float spacing)
         QuarnEngine::UI::ContentSizeFitter::FitMode::PreferredSize);
 }
 
+constexpr float kLabelFontSize = 20.0f;
+
+// A white label of the text mesh package in DejaVu Sans (the settings' default font), centred in its
+// rectangle on one line. A stored text (empty when a label component writes it) keeps the settings'
+// defaults from replacing the size and rectangle set here when it wakes.
+void AddLabel(const SceneObject& object, const char* text)
+{
+    ScriptRuntime::Ref<Veldtype::VeldtypeTextUI> label = object->AddComponent<Veldtype::VeldtypeTextUI>();
+    label->m_text = Text(text);
+    label->m_fontSize = kLabelFontSize;
+    label->m_fontSizeBase = kLabelFontSize;
+    label->m_fontColor = QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    label->m_textAlignment = Veldtype::VLD_TextAlignment::MiddleCenter;
+    label->m_isAlignmentEnumConverted = true;
+    label->m_enableWordWrapping = false;
+    label->m_enableKerning = true;
+}
+
 // The level item: its view, and below it the toggle, the start button with a raw image and its shadow
-// behind it (made first, so drawn first), and the label, side by side.
+// behind it (made first, so drawn first), and the label, side by side; the toggle and the start button
+// carry labels of their own.
 SceneObject MakeLevelItem(const SceneObject& prefabs)
 {
     SceneObject item = Child("Level Item", prefabs);
@@ -103,6 +122,9 @@ SceneObject MakeLevelItem(const SceneObject& prefabs)
     Place(toggle, -150.0f, 0.0f, 40.0f, 40.0f);
     toggle->AddComponent<QuarnEngine::UI::Toggle>();
     toggle->AddComponent<Brenvik::LevelItemToggle>();
+    SceneObject toggleLabel = Child("Label", toggle);
+    Place(toggleLabel, 0.0f, 0.0f, 40.0f, 40.0f);
+    AddLabel(toggleLabel, "Pick");
     // No texture: the white texture shows the image's colour.
     SceneObject backdrop = Child("Start Backdrop", item);
     Place(backdrop, -40.0f, 0.0f, 120.0f, 48.0f);
@@ -113,9 +135,12 @@ SceneObject MakeLevelItem(const SceneObject& prefabs)
     Place(start, -40.0f, 0.0f, 100.0f, 40.0f);
     start->AddComponent<QuarnEngine::UI::Button>();
     start->AddComponent<Brenvik::StartLevelButton>();
+    SceneObject startLabel = Child("Label", start);
+    Place(startLabel, 0.0f, 0.0f, 100.0f, 40.0f);
+    AddLabel(startLabel, "Start");
     SceneObject label = Child("Label", item);
     Place(label, 100.0f, 0.0f, 140.0f, 40.0f);
-    label->AddComponent<QuarnEngine::UI::Text>();
+    AddLabel(label, "");
     label->AddComponent<Brenvik::LevelItemLabel>()->mode = Brenvik::LevelItemLabel::kNumberAndTitle;
     return item;
 }

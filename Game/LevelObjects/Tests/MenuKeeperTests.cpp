@@ -99,9 +99,13 @@ TEST_F(MenuKeeperTest, FontAssignmentTakesTheFirstPairOfItsKeyAndAnUnknownKeyKee
         go->SetActive(false);
         Ref<Veldtype::VLD_Text> text = go->AddComponent<Veldtype::VLD_Text>();
         text->set_font(kept);
-        text->ClearDirty();
-        go->AddComponent<Brenvik::FontAssignment>()->key = System::String::FromUtf8(c.key);
+        Ref<Brenvik::FontAssignment> assignment = go->AddComponent<Brenvik::FontAssignment>();
+        assignment->key = System::String::FromUtf8(c.key);
+        assignment->set_enabled(false);
+        // The text's own enable marks it all dirty: only the assignment's marks are looked at.
         go->SetActive(true);
+        text->ClearDirty();
+        assignment->set_enabled(true);
         EXPECT_EQ(text->get_font().Get(), c.font);
         EXPECT_EQ(text->IsLayoutDirty(), c.font != kept.Get()) << "a new font marks layout and vertices";
     }

@@ -39,11 +39,13 @@ public:
     void SetUp() override
     {
         VeldtypeTest::SetUp();
-        m_Listener = Veldtype::VLD_ChangeEvents::AddTextChanged([this](VLD_Text*) { ++m_Changes; });
+        m_Listener = System::Action<Ref<System::Object>>::FromLambda([this](Ref<System::Object>) { ++m_Changes; });
+        Veldtype::VLD_ChangeEvents::TextChanged().Add(m_Listener);
     }
     void TearDown() override
     {
-        Veldtype::VLD_ChangeEvents::RemoveTextChanged(m_Listener);
+        Veldtype::VLD_ChangeEvents::TextChanged().Remove(m_Listener);
+        m_Listener = nullptr;
         VeldtypeTest::TearDown();
     }
 
@@ -134,7 +136,7 @@ public:
     }
 
     Ref<VLD_FontAsset> m_Font;
-    int32_t m_Listener = 0;
+    Ref<System::Action<Ref<System::Object>>> m_Listener;
     int32_t m_Changes = 0;
 };
 } // namespace

@@ -227,7 +227,8 @@ void VLD_FontAsset::BuildLookupTables()
     }
 
     m_hashCode = VLD_TextUtilities::GetSimpleHash(get_name()->View());
-    m_materialHashCode = VLD_TextUtilities::GetSimpleHash(m_material->get_name()->View());
+    // A font asset without material still has its tables; its material hash stays 0.
+    m_materialHashCode = m_material.IsNull() ? 0 : VLD_TextUtilities::GetSimpleHash(m_material->get_name()->View());
 }
 
 bool VLD_FontAsset::HasCharacter(int32_t code)

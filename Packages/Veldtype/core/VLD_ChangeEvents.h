@@ -1,28 +1,22 @@
 #pragma once
-// VLD_ChangeEvents: the package-wide notice that a text's layout was rebuilt. Listeners are called in
-// the order they subscribed, each at most once a raise; a listener removes itself before it goes away.
-// Main thread.
-#include <cstdint>
-#include <functional>
-#include <utility>
-#include <vector>
+// VLD_ChangeEvents: the package-wide notice that a text's layout was rebuilt (TextChanged, raised with
+// the text component each time mesh generation finishes). Subscribers are called in the order they
+// subscribed, each at most once a raise; a subscriber removes itself before it goes away. The package's
+// other notice lists are raised by nothing here and are left out. Main thread.
+#include "Packages/Veldtype/util/VLD_EventList.h"
+#include "StandIns/ScriptRuntime/Object.h"
 
 namespace Veldtype
 {
-class VLD_Text;
-
 class VLD_ChangeEvents
 {
 public:
-    using TextChangedListener = std::function<void(VLD_Text*)>;
+    using TextChangedList = VLD_EventList<ScriptRuntime::Ref<System::Object>>;
 
-    // The handle that removes the listener.
-    static int32_t AddTextChanged(TextChangedListener listener);
-    static void RemoveTextChanged(int32_t handle);
-    static void RaiseTextChanged(VLD_Text* text);
+    static TextChangedList& TextChanged() { return s_textChanged; }
+    static void RaiseTextChanged(System::Object* obj);
 
 private:
-    static inline std::vector<std::pair<int32_t, TextChangedListener>> s_textChanged;
-    static inline int32_t s_nextHandle = 1;
+    static inline TextChangedList s_textChanged;
 };
 } // namespace Veldtype

@@ -64,18 +64,26 @@ void VLD_Text::SetText(Ref<System::String> value)
 
 void VLD_Text::set_font(Ref<VLD_FontAsset> value)
 {
-    if (value.Get() == m_fontAsset.Get())
+    if (QuarnEngine::Object::op_Equality(value, m_fontAsset))
         return;
     m_fontAsset = value;
-    m_propertiesChanged = true;
-    m_verticesMarked = true;
-    m_layoutMarked = true;
+    LoadFontAsset();
+    MarkInputChanged();
+}
+
+void VLD_Text::SetAllDirty()
+{
+    m_inputParsingRequired = true;
+    SetLayoutDirty();
+    SetVerticesDirty();
+    SetMaterialDirty();
 }
 
 void VLD_Text::ClearDirty()
 {
     m_verticesMarked = false;
     m_layoutMarked = false;
+    m_materialMarked = false;
 }
 
 VLD_TextAlignment VLD_Text::ConvertEarlierAlignment(int32_t stored)

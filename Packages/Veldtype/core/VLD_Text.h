@@ -7,6 +7,7 @@
 // that state for going back to the last word break or the line's start). The components override the
 // virtual operations whose base does nothing. SetText and the font setter mark vertices and layout
 // only when the value changes. Main thread.
+#include "Packages/Veldtype/assets/VLD_ColorGradient.h"
 #include "Packages/Veldtype/assets/VLD_FontAsset.h"
 #include "Packages/Veldtype/core/VLD_TextInfo.h"
 #include "Packages/Veldtype/util/MaterialReference.h"
@@ -140,8 +141,15 @@ public:
     ScriptRuntime::Ref<VLD_FontAsset> get_font() { return m_fontAsset; }
     void set_font(ScriptRuntime::Ref<VLD_FontAsset> value);
 
+    // The marks as the base text records them (the components also queue themselves for a rebuild):
+    // all of them raises the input-parsing flag, then marks layout, vertices and material.
+    void SetAllDirty() override;
+    void SetLayoutDirty() override { m_layoutMarked = true; }
+    void SetVerticesDirty() override { m_verticesMarked = true; }
+    void SetMaterialDirty() override { m_materialMarked = true; }
     SCRIPT_HIDDEN bool IsVerticesDirty() const { return m_verticesMarked; }
     SCRIPT_HIDDEN bool IsLayoutDirty() const { return m_layoutMarked; }
+    SCRIPT_HIDDEN bool IsMaterialMarked() const { return m_materialMarked; }
     // What a rebuild does once it has read the marks.
     void ClearDirty();
 
@@ -155,9 +163,171 @@ public:
     // Grows the line records to hold line `size`; new records start with the extents of nothing.
     void ResizeLineInfo(int32_t size);
 
+    // Properties: a setter stores the value (most only when it changed) and raises the rebuild flags
+    // and dirty marks its property needs; nothing is parsed or laid out in a setter.
+    bool get_isRightToLeftText() { return m_isRightToLeft; }
+    void set_isRightToLeftText(bool value);
+    ScriptRuntime::Ref<QuarnEngine::Material> get_fontSharedMaterial() { return m_sharedMaterial; }
+    void set_fontSharedMaterial(ScriptRuntime::Ref<QuarnEngine::Material> value);
+    ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> get_fontSharedMaterials() { return GetSharedMaterials(); }
+    void set_fontSharedMaterials(ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> value);
+    ScriptRuntime::Ref<QuarnEngine::Material> get_fontMaterial() { return GetMaterial(m_sharedMaterial); }
+    // A null value leaves the material as it is.
+    void set_fontMaterial(ScriptRuntime::Ref<QuarnEngine::Material> value);
+    ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> get_fontMaterials() { return GetMaterials(m_sharedMaterials); }
+    void set_fontMaterials(ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> value);
+    QuarnEngine::Color get_color() override { return m_fontColor; }
+    // Equal within the engine's colour equality (squared distance below 9.9999994e-11): no change.
+    void set_color(QuarnEngine::Color value) override;
+    float get_alpha() { return m_fontColor.a; }
+    void set_alpha(float value);
+    bool get_enableVertexGradient() { return m_enableVertexGradient; }
+    void set_enableVertexGradient(bool value);
+    VLD_VertexGradient get_colorGradient() { return m_fontColorGradient; }
+    void set_colorGradient(VLD_VertexGradient value);
+    ScriptRuntime::Ref<VLD_ColorGradient> get_colorGradientPreset() { return m_fontColorGradientPreset; }
+    void set_colorGradientPreset(ScriptRuntime::Ref<VLD_ColorGradient> value);
+    ScriptRuntime::Ref<QuarnEngine::Object> get_spriteAsset() { return m_spriteAsset; }
+    void set_spriteAsset(ScriptRuntime::Ref<QuarnEngine::Object> value);
+    bool get_tintAllSprites() { return m_tintAllSprites; }
+    void set_tintAllSprites(bool value);
+    bool get_overrideColorTags() { return m_overrideColorTags; }
+    void set_overrideColorTags(bool value);
+    // The shared material's values when there is one (the cached field updated), else the field.
+    QuarnEngine::Color32 get_faceColor();
+    void set_faceColor(QuarnEngine::Color32 value);
+    QuarnEngine::Color32 get_outlineColor();
+    void set_outlineColor(QuarnEngine::Color32 value);
+    float get_outlineWidth();
+    void set_outlineWidth(float value);
+    float get_fontSize() { return m_fontSize; }
+    // With automatic sizing off, the base size follows.
+    void set_fontSize(float value);
+    float get_fontScale() { return m_fontScale; }
+    VLD_FontWeight get_fontWeight() { return m_fontWeight; }
+    void set_fontWeight(VLD_FontWeight value);
+    // Canvas pixels per unit of the font's point size: 1 without a canvas; the canvas scale factor
+    // without a font asset; 1 without a current font, with a point size or font size of 0 or less.
+    float get_pixelsPerUnit();
+    bool get_enableAutoSizing() { return m_enableAutoSizing; }
+    void set_enableAutoSizing(bool value);
+    float get_fontSizeMin() { return m_fontSizeMin; }
+    void set_fontSizeMin(float value);
+    float get_fontSizeMax() { return m_fontSizeMax; }
+    void set_fontSizeMax(float value);
+    VLD_FontStyles get_fontStyle() { return m_fontStyle; }
+    void set_fontStyle(VLD_FontStyles value);
+    bool get_isUsingBold() { return m_isUsingBold; }
+    VLD_TextAlignment get_alignment() { return m_textAlignment; }
+    void set_alignment(VLD_TextAlignment value);
+    float get_characterSpacing() { return m_characterSpacing; }
+    void set_characterSpacing(float value);
+    float get_wordSpacing() { return m_wordSpacing; }
+    void set_wordSpacing(float value);
+    float get_lineSpacing() { return m_lineSpacing; }
+    void set_lineSpacing(float value);
+    float get_maxLineSpacingReduction() { return m_lineSpacingMax; }
+    void set_maxLineSpacingReduction(float value);
+    float get_paragraphSpacing() { return m_paragraphSpacing; }
+    void set_paragraphSpacing(float value);
+    float get_maxCharacterWidthReduction() { return m_charWidthMaxAdj; }
+    void set_maxCharacterWidthReduction(float value);
+    bool get_enableWordWrapping() { return m_enableWordWrapping; }
+    void set_enableWordWrapping(bool value);
+    float get_wordWrappingRatio() { return m_wordWrappingRatio; }
+    void set_wordWrappingRatio(float value);
+    VLD_TextOverflowMode get_overflowMode() { return m_overflowMode; }
+    void set_overflowMode(VLD_TextOverflowMode value);
+    bool get_isTextOverflowing() { return m_firstOverflowCharacterIndex != -1; }
+    int32_t get_firstOverflowCharacterIndex() { return m_firstOverflowCharacterIndex; }
+    ScriptRuntime::Ref<VLD_Text> get_linkedTextComponent() { return m_linkedTextComponent; }
+    // Releases the chain behind the old link (each text back to overflow, unlinked); a value whose own
+    // chain leads back to this text is refused with an error, since releasing a cycle never ends.
+    void set_linkedTextComponent(ScriptRuntime::Ref<VLD_Text> value);
+    bool get_isLinkedTextComponent() { return m_isLinkedTextComponent; }
+    void set_isLinkedTextComponent(bool value);
+    bool get_isTextTruncated() { return m_isTextTruncated; }
+    bool get_enableKerning() { return m_enableKerning; }
+    void set_enableKerning(bool value);
+    bool get_extraPadding() { return m_enableExtraPadding; }
+    void set_extraPadding(bool value);
+    bool get_richText() { return m_isRichText; }
+    void set_richText(bool value);
+    bool get_parseControlCharacters() { return m_parseControlCharacters; }
+    void set_parseControlCharacters(bool value);
+    bool get_isOverlay() { return m_isOverlay; }
+    void set_isOverlay(bool value);
+    bool get_isOrthographic() { return m_isOrthographic; }
+    void set_isOrthographic(bool value);
+    bool get_enableCulling() { return m_isCullingEnabled; }
+    void set_enableCulling(bool value);
+    bool get_ignoreRectMaskCulling() { return m_ignoreRectMaskCulling; }
+    void set_ignoreRectMaskCulling(bool value);
+    bool get_ignoreCulling() { return m_ignoreCulling; }
+    void set_ignoreCulling(bool value);
+    VLD_TextureMapping get_horizontalMapping() { return m_horizontalMapping; }
+    void set_horizontalMapping(VLD_TextureMapping value);
+    VLD_TextureMapping get_verticalMapping() { return m_verticalMapping; }
+    void set_verticalMapping(VLD_TextureMapping value);
+    float get_uvLineOffset() { return m_uvLineOffset; }
+    void set_uvLineOffset(float value);
+    VLD_TextRenderFlags get_renderMode() { return m_renderMode; }
+    void set_renderMode(VLD_TextRenderFlags value);
+    VLD_VertexSortingOrder get_vertexSortingOrder() { return m_vertexSortingOrder; }
+    void set_vertexSortingOrder(VLD_VertexSortingOrder value);
+    int32_t get_firstVisibleCharacter() { return m_firstVisibleCharacter; }
+    void set_firstVisibleCharacter(int32_t value);
+    int32_t get_maxVisibleCharacters() { return m_maxVisibleCharacters; }
+    void set_maxVisibleCharacters(int32_t value);
+    int32_t get_maxVisibleWords() { return m_maxVisibleWords; }
+    void set_maxVisibleWords(int32_t value);
+    int32_t get_maxVisibleLines() { return m_maxVisibleLines; }
+    void set_maxVisibleLines(int32_t value);
+    bool get_useMaxVisibleDescender() { return m_useMaxVisibleDescender; }
+    void set_useMaxVisibleDescender(bool value);
+    int32_t get_pageToDisplay() { return m_pageToDisplay; }
+    void set_pageToDisplay(int32_t value);
+    bool get_propertiesChanged() { return m_propertiesChanged; }
+    void set_propertiesChanged(bool value);
+    bool get_isUsingLegacyAnimation() { return m_isUsingLegacyAnimation; }
+    void set_isUsingLegacyAnimation(bool value) { m_isUsingLegacyAnimation = value; }
+    bool get_isVolumetricText() { return m_isVolumetricText; }
+    void set_isVolumetricText(bool value);
+
+    // Size queries: the preferred sizes measure the text (the properties once per layout change), the
+    // rendered sizes and bounds read the last layout's records.
+    float get_preferredWidth();
+    float get_preferredHeight();
+    // 0 without the settings asset; converts a changed input first.
+    float GetPreferredWidth();
+    // The buffer as it stands, in the given margin size.
+    float GetPreferredWidth(QuarnEngine::Vector2 margin);
+    float GetPreferredHeight();
+    float GetPreferredHeight(QuarnEngine::Vector2 margin);
+    QuarnEngine::Vector2 GetPreferredValues();
+    QuarnEngine::Vector2 GetPreferredValues(float width, float height);
+    // Measures another string: it stays in the buffer until the text's input is converted again.
+    QuarnEngine::Vector2 GetPreferredValues(ScriptRuntime::Ref<System::String> text);
+    QuarnEngine::Vector2 GetPreferredValues(ScriptRuntime::Ref<System::String> text, float width, float height);
+    // Empty bounds without records; a text of no visible character gives the large constants' box.
+    QuarnEngine::Bounds GetTextBounds();
+    QuarnEngine::Bounds GetTextBounds(bool onlyVisibleCharacters);
+    QuarnEngine::Vector2 GetRenderedValues();
+    QuarnEngine::Vector2 GetRenderedValues(bool onlyVisibleCharacters);
+    float get_renderedWidth() { return GetRenderedValues().x; }
+    float get_renderedHeight() { return GetRenderedValues().y; }
+    float GetRenderedWidth() { return GetRenderedValues().x; }
+    float GetRenderedHeight() { return GetRenderedValues().y; }
+    float GetRenderedWidth(bool onlyVisibleCharacters) { return GetRenderedValues(onlyVisibleCharacters).x; }
+    float GetRenderedHeight(bool onlyVisibleCharacters) { return GetRenderedValues(onlyVisibleCharacters).y; }
+    QuarnEngine::Bounds get_bounds();
+    QuarnEngine::Bounds get_textBounds();
+    // The preset's four colours into the vertex gradient; nothing for a null preset.
+    void CopyGradientPreset(ScriptRuntime::Ref<VLD_ColorGradient> preset);
+
     // Virtual operations, in the components' slot order.
     virtual QuarnEngine::Vector4 get_margin() { return m_margin; }
-    virtual void set_margin(QuarnEngine::Vector4 value) { m_margin = value; }
+    virtual void set_margin(QuarnEngine::Vector4 value);
     virtual bool get_autoSizeTextContainer() { return m_autoSizeContainerValue; }
     virtual void set_autoSizeTextContainer(bool value) { m_autoSizeContainerValue = value; }
     virtual ScriptRuntime::Ref<QuarnEngine::Mesh> get_mesh() { return m_mesh; }
@@ -205,6 +375,10 @@ public:
     // infos and hands them to the mesh. Without a font asset it warns and builds nothing.
     virtual void BuildTextGeometry();
     virtual QuarnEngine::Bounds GetCompoundBounds() { return QuarnEngine::Bounds{}; }
+    // The size the prepared characters take at the font size inside the margin size, without geometry;
+    // its own automatic size search runs unless ignored, bounded by the recursion count.
+    virtual QuarnEngine::Vector2 CalculatePreferredValues(float fontSize, QuarnEngine::Vector2 marginSize,
+                                                          bool ignoreTextAutoSizing);
     // Moves the laid-out characters startIndex..endIndex down by offset.
     SCRIPT_HIDDEN virtual void AdjustLineOffset(int32_t startIndex, int32_t endIndex, float offset) {}
     SCRIPT_HIDDEN virtual VLD_TextInfo* GetTextInfo(ScriptRuntime::Ref<System::String> text) { return nullptr; }
@@ -228,6 +402,8 @@ public:
     SCRIPT_HIDDEN virtual float GlyphRenderScale(float scale);
     // Gives mesh info 0 to m_mesh and every further mesh info to its sub-mesh object.
     SCRIPT_HIDDEN virtual void HandOverMeshes();
+    // The channels (VLD_VertexDataUpdateFlags bits) of the mesh info into the mesh, then its bounds.
+    SCRIPT_HIDDEN void UploadMeshInfo(VLD_MeshInfo& info, ScriptRuntime::Ref<QuarnEngine::Mesh> mesh, int32_t channels);
     SCRIPT_HIDDEN virtual void EnableMasking() { m_isMaskingEnabled = true; }
     SCRIPT_HIDDEN virtual void DisableMasking() { m_isMaskingEnabled = false; }
 
@@ -246,6 +422,8 @@ public:
     void SetCharacters(ScriptRuntime::Ref<System::Array<char16_t>> units);
     void SetCharacters(ScriptRuntime::Ref<System::Array<char16_t>> units, int32_t start, int32_t length);
     void SetCodePoints(ScriptRuntime::Ref<System::Array<int32_t>> codePoints, int32_t start, int32_t length);
+    // The string into m_charBuffer, escapes and pre-pass tags resolved.
+    SCRIPT_HIDDEN void StringToCodePoints(ScriptRuntime::Ref<System::String> text);
     // Lays the text out without drawing it.
     void UpdateTextWithoutRendering(ScriptRuntime::Ref<System::String> text);
     // Number output into m_inputCharArray at index (moved past what was written); past 255 units an
@@ -292,8 +470,8 @@ public:
     QuarnEngine::Color m_fontColor{1.0f, 1.0f, 1.0f, 1.0f};
     bool m_enableVertexGradient = false;
     VLD_VertexGradient m_fontColorGradient = VLD_VertexGradient::Of(QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
-    // Colour-gradient and sprite assets: no classes in this share, so any engine object.
-    ScriptRuntime::Ref<QuarnEngine::Object> m_fontColorGradientPreset;
+    // The sprite asset: no class in this share, so any engine object.
+    ScriptRuntime::Ref<VLD_ColorGradient> m_fontColorGradientPreset;
     ScriptRuntime::Ref<QuarnEngine::Object> m_spriteAsset;
     bool m_tintAllSprites = false;
     bool m_overrideColorTags = false;
@@ -512,6 +690,33 @@ protected:
     using QuarnEngine::UI::MaskableGraphic::UpdateGeometry;
 
 private:
+    // The rebuild flags a property raises (P, S, I) and the marks it makes (vertices, layout, material).
+    enum class Redo : uint8_t
+    {
+        None = 0,
+        Properties = 1,
+        Size = 2,
+        Input = 4,
+    };
+    enum class Marks : uint8_t
+    {
+        None = 0,
+        Vertices = 1,
+        Layout = 2,
+        Material = 4,
+    };
+    // The flags, then the marks in the order vertices, layout, material.
+    SCRIPT_HIDDEN void Redraw(int32_t redo, int32_t marks);
+    // Stores a plain value when it differs, then Redraw; false when nothing changed.
+    template <class T> bool SetAndRedraw(T& field, T value, int32_t redo, int32_t marks);
+    struct MeasurePass;
+    // The measuring walk; true with the result when a size step or a restart ended it early.
+    SCRIPT_HIDDEN bool MeasureCharacters(MeasurePass& pass, QuarnEngine::Vector2& result);
+    SCRIPT_HIDDEN QuarnEngine::Vector2 MeasureSmaller(MeasurePass& pass);
+    SCRIPT_HIDDEN void PrepareMeasurement();
+    SCRIPT_HIDDEN float MeasuredFontSize() const;
+    SCRIPT_HIDDEN void ConvertInputForMeasurement();
+    SCRIPT_HIDDEN QuarnEngine::Vector2 MeasureBoth(QuarnEngine::Vector2 margin);
     struct LayoutPass;
     enum class WalkStep : uint8_t
     {
@@ -546,7 +751,6 @@ private:
     SCRIPT_HIDDEN bool WarnWithoutUnderlineGlyph();
     // Sets the rebuild flags and marks vertices and layout.
     SCRIPT_HIDDEN void MarkInputChanged();
-    SCRIPT_HIDDEN void StringToCodePoints(ScriptRuntime::Ref<System::String> text);
     SCRIPT_HIDDEN void FormattedTextToCodePoints();
     SCRIPT_HIDDEN void BuilderToCodePoints(ScriptRuntime::Ref<System::Text::StringBuilder> builder);
     SCRIPT_HIDDEN void SourceToCodePoints(const InputSource& source, InputPath path);
@@ -563,5 +767,6 @@ private:
     SCRIPT_HIDDEN std::u16string m_builderUnits;
     SCRIPT_HIDDEN bool m_verticesMarked = false;
     SCRIPT_HIDDEN bool m_layoutMarked = false;
+    SCRIPT_HIDDEN bool m_materialMarked = false;
 };
 } // namespace Veldtype

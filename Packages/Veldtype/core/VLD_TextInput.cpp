@@ -105,8 +105,8 @@ void VLD_Text::MarkInputChanged()
     m_inputParsingRequired = true;
     m_propertiesChanged = true;
     m_sizeRecalcRequired = true;
-    m_verticesMarked = true;
-    m_layoutMarked = true;
+    SetVerticesDirty();
+    SetLayoutDirty();
 }
 
 void VLD_Text::WriteCode(int32_t& w, int32_t code)

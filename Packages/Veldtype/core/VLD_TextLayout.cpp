@@ -3,6 +3,7 @@
 // modes and the automatic size search, which restart the pass with their changes in place.
 #include "Packages/Veldtype/assets/VLD_Settings.h"
 #include "Packages/Veldtype/core/VLD_ChangeEvents.h"
+#include "Packages/Veldtype/core/VLD_LayoutRules.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "Packages/Veldtype/util/VLD_CharacterCodes.h"
 #include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
@@ -23,56 +24,17 @@ using ScriptRuntime::Ref;
 namespace VLD_TextLayoutDetail
 {
 using namespace VLD_CharacterCodes;
-constexpr float kSmallCapsScale = 0.8f;
-constexpr float kLimitSlack = 0.0001f;
-constexpr float kJustifiedOverrun = 1.05f;
-constexpr float kWidthAdjustmentStep = 0.01f;
-constexpr float kSizeStep = 0.05f;
+using namespace VLD_LayoutRules;
 constexpr float kSizeSteps = 20.0f;
-constexpr float kBracketEnd = 0.051f;
 constexpr int32_t kMaxAutoSizePasses = 20;
 // The 3D text seen through a perspective camera is laid out at a tenth of the canvas scale.
 constexpr float kPerspectiveFontScale = 0.1f;
 
-bool IsEastAsianBreak(int32_t c)
-{
-    return (c > 0x1100 && c < 0x11FF) || (c > 0x2E80 && c < 0x9FFF) || (c > 0xA960 && c < 0xA97F) ||
-           (c > 0xAC00 && c < 0xD7FF) || (c > 0xF900 && c < 0xFAFF) || (c > 0xFE30 && c < 0xFE4F) ||
-           (c > 0xFF00 && c < 0xFFEF);
-}
 // Assigns only a different object: the walk sets the same font and material for most characters.
 template <class T> void SetIfOther(Ref<T>& slot, const Ref<T>& value)
 {
     if (slot.Get() != value.Get())
         slot = value;
-}
-bool HasJustification(VLD_TextAlignment alignment)
-{
-    const int32_t bits = static_cast<int32_t>(alignment);
-    return (bits & (static_cast<int32_t>(VLD_HorizontalAlignment::Justified) |
-                    static_cast<int32_t>(VLD_HorizontalAlignment::Flush))) != 0;
-}
-bool InSet(const Ref<VLD_LineBreakingTable::CharacterSet>& set, int32_t c)
-{
-    return !set.IsNull() && set->ContainsKey(c);
-}
-int32_t WithCase(int32_t c, VLD_FontStyles internal, VLD_FontStyles stored, float& smallCaps)
-{
-    smallCaps = 1.0f;
-    if (c < 0 || c > 0xFFFF)
-        return c;
-    const char16_t unit = static_cast<char16_t>(c);
-    if (HasStyle(internal, VLD_FontStyles::UpperCase))
-        return System::Char::IsLower(unit) ? System::Char::ToUpper(unit) : c;
-    if (HasStyle(internal, VLD_FontStyles::LowerCase))
-        return System::Char::IsUpper(unit) ? System::Char::ToLower(unit) : c;
-    if ((HasStyle(internal, VLD_FontStyles::SmallCaps) || HasStyle(stored, VLD_FontStyles::SmallCaps)) &&
-        System::Char::IsLower(unit))
-    {
-        smallCaps = kSmallCapsScale;
-        return System::Char::ToUpper(unit);
-    }
-    return c;
 }
 } // namespace VLD_TextLayoutDetail
 

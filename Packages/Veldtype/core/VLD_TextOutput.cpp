@@ -101,26 +101,36 @@ bool SameColor(Color32 a, Color32 b)
 }
 } // namespace
 
-void VLD_Text::HandOverMeshes()
+void VLD_Text::UploadMeshInfo(VLD_MeshInfo& info, Ref<QuarnEngine::Mesh> mesh, int32_t channels)
 {
-    VLD_MeshInfo& first = m_textInfo->meshInfo[0];
-    if (m_vertexSortingOrder == VLD_VertexSortingOrder::Reverse)
-        first.SortQuads(m_vertexSortingOrder);
-    const auto upload = [this](VLD_MeshInfo& info, Ref<QuarnEngine::Mesh> mesh) {
-        if (mesh.IsNull() || info.positions.IsNull())
-            return;
+    if (mesh.IsNull() || info.positions.IsNull())
+        return;
+    const auto has = [channels](VLD_VertexDataUpdateFlags flag) { return (channels & static_cast<int32_t>(flag)) != 0; };
+    if (has(VLD_VertexDataUpdateFlags::Vertices))
+        mesh->set_vertices(info.positions);
+    if (has(VLD_VertexDataUpdateFlags::Uv0))
+        mesh->set_uv(info.texCoords0);
+    if (has(VLD_VertexDataUpdateFlags::Uv2))
+        mesh->set_uv2(info.texCoords1);
+    if (has(VLD_VertexDataUpdateFlags::Colors32))
+    {
         const int32_t length = info.colors->Length();
         if (m_uploadColors.IsNull() || m_uploadColors->Length() != length)
             m_uploadColors = System::Array<QuarnEngine::Color>::New(length);
         for (int32_t k = 0; k < length; ++k)
             (*m_uploadColors)[k] = Color32::op_Implicit((*info.colors)[k]);
-        mesh->set_vertices(info.positions);
-        mesh->set_uv(info.texCoords0);
-        mesh->set_uv2(info.texCoords1);
         mesh->set_colors(m_uploadColors);
-        mesh->RecalculateBounds();
-    };
-    upload(first, m_mesh.IsNull() ? first.mesh : m_mesh);
+    }
+    mesh->RecalculateBounds();
+}
+
+void VLD_Text::HandOverMeshes()
+{
+    VLD_MeshInfo& first = m_textInfo->meshInfo[0];
+    if (m_vertexSortingOrder == VLD_VertexSortingOrder::Reverse)
+        first.SortQuads(m_vertexSortingOrder);
+    constexpr int32_t kAll = static_cast<int32_t>(VLD_VertexDataUpdateFlags::All);
+    UploadMeshInfo(first, m_mesh.IsNull() ? first.mesh : m_mesh, kAll);
     for (int32_t k = 1; k < m_textInfo->materialCount && k < static_cast<int32_t>(m_textInfo->meshInfo.size()); ++k)
     {
         VLD_MeshInfo& info = m_textInfo->meshInfo[static_cast<size_t>(k)];
@@ -128,7 +138,7 @@ void VLD_Text::HandOverMeshes()
         if (m_vertexSortingOrder == VLD_VertexSortingOrder::Reverse)
             info.SortQuads(m_vertexSortingOrder);
         // A further material draws through its mesh info's own mesh.
-        upload(info, info.mesh);
+        UploadMeshInfo(info, info.mesh, kAll);
     }
 }
 

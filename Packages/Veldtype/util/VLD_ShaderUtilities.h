@@ -29,6 +29,8 @@ struct VLD_ShaderUtilities
     static constexpr int32_t kOutlineColor = 15;
     static constexpr int32_t kPadding = 16;
     static constexpr int32_t kGradientScale = 17;
+    static constexpr int32_t kScaleX = 18;
+    static constexpr int32_t kScaleY = 19;
     static constexpr int32_t kPerspectiveFilter = 20;
     static constexpr int32_t kTextureWidth = 21;
     static constexpr int32_t kTextureHeight = 22;

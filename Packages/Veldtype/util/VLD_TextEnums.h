@@ -88,8 +88,15 @@ enum class VLD_TextElementType : int32_t
 {
     Character = 0, Sprite = 1,
 };
+
+// The mesh channels an upload writes, as bits.
+enum class VLD_VertexDataUpdateFlags : int32_t
+{
+    None = 0, Vertices = 1, Uv0 = 2, Uv2 = 4, Uv4 = 8, Colors32 = 16, All = 255,
+};
 } // namespace Veldtype
 
+SCRIPT_ENUM(Veldtype::VLD_VertexDataUpdateFlags)
 SCRIPT_ENUM(Veldtype::VLD_HorizontalAlignment)
 SCRIPT_ENUM(Veldtype::VLD_VerticalAlignment)
 SCRIPT_ENUM(Veldtype::VLD_TextAlignment)

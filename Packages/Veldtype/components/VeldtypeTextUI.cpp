@@ -1,0 +1,689 @@
+#include "Packages/Veldtype/components/VeldtypeTextUI.h"
+
+#include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/assets/VLD_StyleSheet.h"
+#include "Packages/Veldtype/util/VLD_ObjectPool.h"
+#include "Packages/Veldtype/util/VLD_ResourcePaths.h"
+#include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Resources.h"
+#include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UI/LayoutRebuilder.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace Veldtype
+{
+using QuarnEngine::Vector3;
+using ScriptRuntime::Ref;
+using QuarnEngine::UI::CanvasUpdate;
+using QuarnEngine::UI::CanvasUpdateRegistry;
+
+namespace VeldtypeTextUIDetail
+{
+// The channels the distance-field shader reads beyond position, colour and the atlas coordinate: the
+// second texture coordinate (the scale), normals and tangents.
+constexpr int32_t kTextShaderChannels = static_cast<int32_t>(QuarnEngine::AdditionalCanvasShaderChannels::TexCoord1) |
+                                        static_cast<int32_t>(QuarnEngine::AdditionalCanvasShaderChannels::Normal) |
+                                        static_cast<int32_t>(QuarnEngine::AdditionalCanvasShaderChannels::Tangent);
+constexpr int32_t kAllChannels = static_cast<int32_t>(VLD_VertexDataUpdateFlags::All);
+constexpr int32_t kScaleChannel = static_cast<int32_t>(VLD_VertexDataUpdateFlags::Uv2);
+
+// The enabled texts whose scale is checked once a frame.
+std::vector<Ref<VeldtypeTextUI>>& Watched()
+{
+    static std::vector<Ref<VeldtypeTextUI>>* const s_watched = new std::vector<Ref<VeldtypeTextUI>>();
+    return *s_watched;
+}
+
+Ref<QuarnEngine::Canvas::WillRenderCanvases>& ScaleCheckHandler()
+{
+    static Ref<QuarnEngine::Canvas::WillRenderCanvases>* const s_handler = new Ref<QuarnEngine::Canvas::WillRenderCanvases>();
+    return *s_handler;
+}
+
+bool Alive(const Ref<QuarnEngine::Object>& object)
+{
+    return static_cast<bool>(object);
+}
+} // namespace VeldtypeTextUIDetail
+
+using namespace VeldtypeTextUIDetail;
+
+void VeldtypeTextUI::Ctor()
+{
+    m_lastLossyScaleY = -1.0f;
+    m_initialBufferSize = 8;
+    m_rectTransformCorners = System::Array<Vector3>::New(4);
+    VLD_Text::Ctor();
+}
+
+// ---- Life cycle -------------------------------------------------------------------------------------
+
+void VeldtypeTextUI::Awake()
+{
+    m_canvas = get_canvas();
+    m_isOrthographic = true;
+    m_rectTransform = get_gameObject()->GetComponent<QuarnEngine::RectTransform>();
+    if (m_rectTransform.IsNull())
+        m_rectTransform = get_gameObject()->AddComponent<QuarnEngine::RectTransform>();
+    m_canvasRenderer = get_gameObject()->GetComponent<QuarnEngine::CanvasRenderer>();
+    if (m_canvasRenderer.IsNull())
+        m_canvasRenderer = get_gameObject()->AddComponent<QuarnEngine::CanvasRenderer>();
+    if (m_mesh.IsNull())
+    {
+        m_mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
+        m_mesh->set_hideFlags(static_cast<QuarnEngine::HideFlags>(61));
+    }
+    LoadDefaultSettings();
+    LoadFontAsset();
+    VLD_StyleSheet::get_instance();
+    if (m_charBuffer.empty())
+        m_charBuffer.assign(static_cast<size_t>(m_initialBufferSize), 0);
+    m_cachedTextElement = ScriptRuntime::New<VLD_Glyph>();
+    if (m_textInfo == nullptr)
+        m_textInfo = std::make_shared<VLD_TextInfo>();
+    if (m_fontAsset.IsNull())
+    {
+        QuarnEngine::Debug::LogWarning(
+            System::String::FromUtf8(std::string(kNoFontBefore) + get_gameObject()->get_name()->ToUtf8() + kNoFontAfter),
+            Ref<QuarnEngine::Object>(this));
+        return;
+    }
+    // Child sub-mesh objects are not collected: characters of further materials have none to draw them.
+    m_propertiesChanged = true;
+    m_sizeRecalcRequired = true;
+    m_isAwake = true;
+    m_inputParsingRequired = true;
+}
+
+void VeldtypeTextUI::OnEnable()
+{
+    if (!m_isAwake)
+        return;
+    m_canvas = FindActiveParentCanvas();
+    SetActiveSubMeshes(true);
+    QuarnEngine::UI::GraphicRegistry::RegisterGraphicForCanvas(m_canvas, Ref<QuarnEngine::UI::Graphic>(this));
+    ComputeMarginSize();
+    m_verticesAlreadyDirty = false;
+    m_ShouldRecalculateStencil = true;
+    m_inputParsingRequired = true;
+    SetAllDirty();
+    RecalculateClipping();
+    WatchScale(Ref<VeldtypeTextUI>(this), true);
+}
+
+void VeldtypeTextUI::OnDisable()
+{
+    if (!m_isAwake)
+        return;
+    WatchScale(Ref<VeldtypeTextUI>(this), false);
+    QuarnEngine::UI::GraphicRegistry::UnregisterGraphicForCanvas(m_canvas, Ref<QuarnEngine::UI::Graphic>(this));
+    CanvasUpdateRegistry::UnregisterForRebuild(Ref<QuarnEngine::UI::ICanvasElement>(this));
+    if (Alive(m_canvasRenderer))
+        m_canvasRenderer->Clear();
+    SetActiveSubMeshes(false);
+    QuarnEngine::UI::LayoutRebuilder::MarkLayoutForRebuild(m_rectTransform);
+    RecalculateClipping();
+}
+
+void VeldtypeTextUI::OnDestroy()
+{
+    WatchScale(Ref<VeldtypeTextUI>(this), false);
+    QuarnEngine::UI::GraphicRegistry::UnregisterGraphicForCanvas(m_canvas, Ref<QuarnEngine::UI::Graphic>(this));
+    if (Alive(m_mesh))
+        QuarnEngine::Object::DestroyImmediate(m_mesh);
+}
+
+Ref<QuarnEngine::Canvas> VeldtypeTextUI::FindActiveParentCanvas()
+{
+    Ref<System::Collections::Generic::List<QuarnEngine::Canvas>> list = VLD_ListPool<QuarnEngine::Canvas>::Get();
+    get_gameObject()->GetComponentsInParent<QuarnEngine::Canvas>(false, list);
+    Ref<QuarnEngine::Canvas> found;
+    for (int32_t i = 0; i < list->Count(); ++i)
+        if ((*list)[i]->get_isActiveAndEnabled())
+        {
+            found = (*list)[i];
+            break;
+        }
+    VLD_ListPool<QuarnEngine::Canvas>::Release(list);
+    return found;
+}
+
+Ref<QuarnEngine::CanvasRenderer> VeldtypeTextUI::get_canvasRenderer()
+{
+    if (m_canvasRenderer.IsNull())
+        m_canvasRenderer = get_gameObject()->GetComponent<QuarnEngine::CanvasRenderer>();
+    return m_canvasRenderer;
+}
+
+// ---- Font and material ------------------------------------------------------------------------------
+
+void VeldtypeTextUI::LoadFontAsset()
+{
+    VLD_ShaderUtilities::GetShaderPropertyIDs();
+    if (m_fontAsset.IsNull())
+    {
+        m_fontAsset = VLD_Settings::GetFontAsset();
+        if (m_fontAsset.IsNull())
+            m_fontAsset = QuarnEngine::Resources::Load<VLD_FontAsset>(System::String::FromUtf8(VLD_ResourcePaths::kDefaultFontAsset));
+        if (m_fontAsset.IsNull())
+        {
+            QuarnEngine::Debug::LogWarning(System::String::FromUtf8(std::string(kNoFontBefore) +
+                                                                    get_gameObject()->get_name()->ToUtf8() + kNoFontAfter),
+                                           Ref<QuarnEngine::Object>(this));
+            return;
+        }
+        if (m_fontAsset->characterLookup() == nullptr)
+            QuarnEngine::Debug::Log(SCRIPT_STR(kNoCharacterTable));
+        m_sharedMaterial = m_fontAsset->get_material();
+    }
+    else
+    {
+        m_fontAsset->characterLookup();
+        if (m_sharedMaterial.IsNull() && !m_pendingSharedMaterial.IsNull())
+        {
+            m_sharedMaterial = m_pendingSharedMaterial;
+            m_pendingSharedMaterial = nullptr;
+        }
+        const int32_t mainTex = VLD_ShaderUtilities::s_propertyIds[VLD_ShaderUtilities::kMainTex];
+        Ref<QuarnEngine::Texture> atlas =
+            Alive(m_sharedMaterial) ? m_sharedMaterial->GetTexture(mainTex) : Ref<QuarnEngine::Texture>();
+        const bool keep = Alive(atlas) && Alive(m_fontAsset->get_atlas()) &&
+                          atlas->GetInstanceID() == m_fontAsset->get_atlas()->GetInstanceID();
+        if (!keep)
+        {
+            if (m_fontAsset->get_material().IsNull())
+                QuarnEngine::Debug::LogWarning(
+                    System::String::FromUtf8(std::string(kNoMaterialFont) + m_fontAsset->get_name()->ToUtf8() +
+                                             kNoMaterialObject + get_gameObject()->get_name()->ToUtf8() + kNoMaterialEnd),
+                    Ref<QuarnEngine::Object>(this));
+            else
+                m_sharedMaterial = m_fontAsset->get_material();
+        }
+    }
+    GetSpecialCharacters(m_fontAsset);
+    m_padding = GetPaddingForMaterial();
+    SetMaterialDirty();
+}
+
+void VeldtypeTextUI::SetSharedMaterial(Ref<QuarnEngine::Material> material)
+{
+    m_sharedMaterial = material;
+    m_padding = GetPaddingForMaterial();
+    SetMaterialDirty();
+}
+
+float VeldtypeTextUI::GetPaddingForMaterial()
+{
+    VLD_ShaderUtilities::GetShaderPropertyIDs();
+    if (!Alive(m_sharedMaterial))
+        return 0.0f;
+    return GetPaddingForMaterial(m_sharedMaterial);
+}
+
+float VeldtypeTextUI::GetPaddingForMaterial(Ref<QuarnEngine::Material> material)
+{
+    m_padding = VLD_ShaderUtilities::GetPadding(material, m_enableExtraPadding, m_isUsingBold);
+    m_isMaskingEnabled = VLD_ShaderUtilities::IsMaskingEnabled(m_sharedMaterial);
+    m_isSdfShader = VLD_ShaderUtilities::HasProperty(material, VLD_ShaderUtilities::kWeightNormal);
+    return m_padding;
+}
+
+void VeldtypeTextUI::UpdateMeshPadding()
+{
+    if (Alive(m_sharedMaterial))
+    {
+        m_padding = VLD_ShaderUtilities::GetPadding(m_sharedMaterial, m_enableExtraPadding, m_isUsingBold);
+        m_isMaskingEnabled = VLD_ShaderUtilities::IsMaskingEnabled(m_sharedMaterial);
+    }
+    m_propertiesChanged = true;
+    m_checkPaddingRequired = false;
+}
+
+Ref<QuarnEngine::Material> VeldtypeTextUI::get_renderMaterial()
+{
+    Ref<QuarnEngine::Material> current = m_sharedMaterial;
+    Ref<System::Array<QuarnEngine::Component>> components = get_gameObject()->GetComponents(ScriptRuntime::TypeOf<QuarnEngine::Component>());
+    for (const auto& component : *components)
+        if (Ref<QuarnEngine::UI::IMaterialModifier> modifier = ScriptRuntime::As<QuarnEngine::UI::IMaterialModifier>(component.Get()))
+            current = modifier->GetModifiedMaterial(current);
+    return current;
+}
+
+void VeldtypeTextUI::PushMaterial()
+{
+    if (!Alive(m_sharedMaterial))
+        return;
+    Ref<QuarnEngine::CanvasRenderer> renderer = get_canvasRenderer();
+    if (!Alive(renderer))
+        return;
+    renderer->set_materialCount(1);
+    renderer->SetMaterial(get_renderMaterial(), 0);
+    // The canvas draws the renderer's texture in place of the material's atlas.
+    renderer->SetTexture(m_sharedMaterial->GetTexture(VLD_ShaderUtilities::s_propertyIds[VLD_ShaderUtilities::kMainTex]));
+}
+
+// ---- Dirty marking and rebuilds ---------------------------------------------------------------------
+
+void VeldtypeTextUI::SetVerticesDirty()
+{
+    VLD_Text::SetVerticesDirty();
+    if (IsDestroyed() || !IsActive())
+        return;
+    if (m_verticesAlreadyDirty || CanvasUpdateRegistry::IsRebuildingGraphics())
+        return;
+    m_verticesAlreadyDirty = true;
+    CanvasUpdateRegistry::RegisterForGraphicRebuild(Ref<QuarnEngine::UI::ICanvasElement>(this));
+}
+
+void VeldtypeTextUI::SetLayoutDirty()
+{
+    VLD_Text::SetLayoutDirty();
+    if (IsDestroyed() || !IsActive())
+        return;
+    m_isPreferredWidthDirty = true;
+    m_isPreferredHeightDirty = true;
+    if (m_layoutAlreadyDirty)
+        return;
+    m_layoutAlreadyDirty = true;
+    QuarnEngine::UI::LayoutRebuilder::MarkLayoutForRebuild(m_rectTransform);
+    m_isLayoutDirty = true;
+}
+
+void VeldtypeTextUI::SetMaterialDirty()
+{
+    VLD_Text::SetMaterialDirty();
+    if (IsDestroyed() || !IsActive())
+        return;
+    if (CanvasUpdateRegistry::IsRebuildingGraphics())
+        return;
+    m_isMaterialDirty = true;
+    CanvasUpdateRegistry::RegisterForGraphicRebuild(Ref<QuarnEngine::UI::ICanvasElement>(this));
+}
+
+void VeldtypeTextUI::set_autoSizeTextContainer(bool value)
+{
+    if (m_autoSizeTextContainer == value)
+        return;
+    m_autoSizeTextContainer = value;
+    if (value)
+    {
+        CanvasUpdateRegistry::RegisterForLayoutRebuild(Ref<QuarnEngine::UI::ICanvasElement>(this));
+        SetLayoutDirty();
+    }
+}
+
+void VeldtypeTextUI::Rebuild(CanvasUpdate update)
+{
+    if (IsDestroyed())
+        return;
+    if (update == CanvasUpdate::PreRender)
+    {
+        UpdateTextForRendering();
+        // Cleared with its vertex twin, so that a later size change reaches the parent layout again.
+        m_verticesAlreadyDirty = false;
+        m_layoutAlreadyDirty = false;
+        if (m_isMaterialDirty)
+        {
+            PushMaterial();
+            m_isMaterialDirty = false;
+        }
+    }
+    else if (update == CanvasUpdate::Prelayout && m_autoSizeTextContainer)
+    {
+        constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+        const QuarnEngine::Vector2 size = GetPreferredValues(kUnbounded, kUnbounded);
+        m_rectTransform->set_sizeDelta(size);
+    }
+}
+
+void VeldtypeTextUI::UpdateTextForRendering()
+{
+    if (!m_isAwake && !m_ignoreActiveState && !IsActive())
+        return;
+    if (m_canvas.IsNull())
+    {
+        m_canvas = get_canvas();
+        if (m_canvas.IsNull())
+            return;
+    }
+    m_autoSizePassCount = 0;
+    if (!m_propertiesChanged && !m_isLayoutDirty)
+        return;
+    if (m_checkPaddingRequired)
+        UpdateMeshPadding();
+    if (m_inputParsingRequired || m_isTextTruncated)
+        ConvertInputToCodePoints();
+    if (m_enableAutoSizing)
+        m_fontSize = std::clamp(m_fontSizeBase, m_fontSizeMin, m_fontSizeMax);
+    m_maxFontSize = m_fontSizeMax;
+    m_minFontSize = m_fontSizeMin;
+    m_lineSpacingDelta = 0.0f;
+    m_charWidthAdjDelta = 0.0f;
+    m_isCharacterWrappingEnabled = false;
+    m_isTextTruncated = false;
+    m_propertiesChanged = false;
+    m_isLayoutDirty = false;
+    m_ignoreActiveState = false;
+    BuildTextGeometry();
+}
+
+void VeldtypeTextUI::ForceMeshUpdate()
+{
+    m_propertiesChanged = true;
+    UpdateTextForRendering();
+}
+
+void VeldtypeTextUI::ForceMeshUpdate(bool)
+{
+    m_ignoreActiveState = true;
+    ForceMeshUpdate();
+}
+
+VLD_TextInfo* VeldtypeTextUI::GetTextInfo(Ref<System::String> text)
+{
+    StringToCodePoints(text);
+    PrepareCharacters(m_charBuffer);
+    m_renderMode = VLD_TextRenderFlags::DontRender;
+    ComputeMarginSize();
+    if (m_canvas.IsNull())
+        m_canvas = get_canvas();
+    BuildTextGeometry();
+    m_renderMode = VLD_TextRenderFlags::Render;
+    return m_textInfo.get();
+}
+
+Ref<System::Array<Vector3>> VeldtypeTextUI::GetTextContainerLocalCorners()
+{
+    if (m_rectTransform.IsNull())
+        m_rectTransform = get_rectTransform();
+    m_rectTransform->GetLocalCorners(m_rectTransformCorners);
+    for (int32_t i = 0; i < 4; ++i)
+        m_textContainerLocalCorners[static_cast<size_t>(i)] = (*m_rectTransformCorners)[i];
+    return m_rectTransformCorners;
+}
+
+void VeldtypeTextUI::ComputeMarginSize()
+{
+    if (m_rectTransform.IsNull())
+        return;
+    const QuarnEngine::Rect rect = m_rectTransform->get_rect();
+    m_marginWidth = rect.get_width() - m_margin.x - m_margin.z;
+    m_marginHeight = rect.get_height() - m_margin.y - m_margin.w;
+    GetTextContainerLocalCorners();
+}
+
+// ---- Layout input -----------------------------------------------------------------------------------
+
+void VeldtypeTextUI::ComputeLayoutInputHorizontal()
+{
+    if (!get_gameObject()->get_activeInHierarchy())
+        return;
+    if (m_sizeRecalcRequired || m_rectTransform->get_hasChanged())
+    {
+        m_preferredWidth = GetPreferredWidth();
+        ComputeMarginSize();
+        m_isLayoutDirty = true;
+    }
+}
+
+void VeldtypeTextUI::ComputeLayoutInputVertical()
+{
+    if (!get_gameObject()->get_activeInHierarchy())
+        return;
+    if (m_sizeRecalcRequired || m_rectTransform->get_hasChanged())
+    {
+        m_preferredHeight = GetPreferredHeight();
+        ComputeMarginSize();
+        m_isLayoutDirty = true;
+    }
+    m_sizeRecalcRequired = false;
+}
+
+// ---- Canvas and transform messages ------------------------------------------------------------------
+
+void VeldtypeTextUI::OnCanvasHierarchyChanged()
+{
+    MaskableGraphic::OnCanvasHierarchyChanged();
+    m_canvas = get_canvas();
+}
+
+void VeldtypeTextUI::OnTransformParentChanged()
+{
+    MaskableGraphic::OnTransformParentChanged();
+    m_canvas = get_canvas();
+    ComputeMarginSize();
+    m_propertiesChanged = true;
+}
+
+void VeldtypeTextUI::OnRectTransformDimensionsChange()
+{
+    if (!get_gameObject()->get_activeInHierarchy())
+        return;
+    ComputeMarginSize();
+    SetVerticesDirty();
+    SetLayoutDirty();
+}
+
+void VeldtypeTextUI::OnDidApplyAnimationProperties()
+{
+    m_propertiesChanged = true;
+    SetVerticesDirty();
+    SetLayoutDirty();
+}
+
+// ---- Distance-field scale ---------------------------------------------------------------------------
+
+// Every enabled text once a frame, from a will-render subscriber placed before the rebuild registry's,
+// so a scale change is applied before this frame's rebuilds read it.
+void VeldtypeTextUI::WatchScale(const Ref<VeldtypeTextUI>& text, bool watch)
+{
+    std::vector<Ref<VeldtypeTextUI>>& watched = Watched();
+    const auto found = std::find_if(watched.begin(), watched.end(),
+                                    [&](const Ref<VeldtypeTextUI>& each) { return each.Get() == text.Get(); });
+    if (!watch)
+    {
+        if (found != watched.end())
+            watched.erase(found);
+        return;
+    }
+    if (found == watched.end())
+        watched.push_back(text);
+    if (!ScaleCheckHandler().IsNull())
+        return;
+    // The registry's update leaves the will-render call and joins it again behind the scale check.
+    using Handler = QuarnEngine::Canvas::WillRenderCanvases;
+    Ref<CanvasUpdateRegistry> registry = CanvasUpdateRegistry::get_instance();
+    Ref<Handler> registryUpdate = Handler::Bind<&CanvasUpdateRegistry::PerformUpdate>(registry.Get());
+    QuarnEngine::Canvas::remove_willRenderCanvases(registryUpdate);
+    ScaleCheckHandler() = Handler::FromLambda([] { CheckScaleOfWatched(); });
+    QuarnEngine::Canvas::add_willRenderCanvases(ScaleCheckHandler());
+    QuarnEngine::Canvas::add_willRenderCanvases(registryUpdate);
+}
+
+void VeldtypeTextUI::CheckScaleOfWatched()
+{
+    const std::vector<Ref<VeldtypeTextUI>> watched = Watched();
+    for (const Ref<VeldtypeTextUI>& text : watched)
+        if (Alive(text))
+            text->CheckScaleChange();
+}
+
+void VeldtypeTextUI::CheckScaleChange()
+{
+    if (m_rectTransform.IsNull())
+        return;
+    if (m_rectTransform->get_hasChanged())
+    {
+        const float y = m_rectTransform->get_lossyScale().y;
+        if (!m_propertiesChanged && y != m_lastLossyScaleY && !m_text.IsNull() && !m_text->View().empty())
+        {
+            UpdateDistanceFieldScale(y);
+            m_lastLossyScaleY = y;
+        }
+        m_rectTransform->set_hasChanged(false);
+    }
+    if (m_isUsingLegacyAnimation)
+    {
+        m_propertiesChanged = true;
+        UpdateTextForRendering();
+    }
+}
+
+float VeldtypeTextUI::CanvasAdjustedScale(float lossyScale)
+{
+    switch (m_canvas->get_renderMode())
+    {
+    case QuarnEngine::RenderMode::ScreenSpaceOverlay:
+        return lossyScale / m_canvas->get_scaleFactor();
+    case QuarnEngine::RenderMode::ScreenSpaceCamera:
+        return Alive(m_canvas->get_worldCamera()) ? lossyScale : 1.0f;
+    case QuarnEngine::RenderMode::WorldSpace:
+        break;
+    }
+    return lossyScale;
+}
+
+float VeldtypeTextUI::GlyphRenderScale(float scale)
+{
+    const float x = VLD_Text::GlyphRenderScale(scale);
+    if (!Alive(m_canvas))
+        return x;
+    return x * CanvasAdjustedScale(get_transform()->get_lossyScale().y);
+}
+
+void VeldtypeTextUI::UpdateDistanceFieldScale(float scale)
+{
+    if (m_canvas.IsNull())
+    {
+        m_canvas = FindActiveParentCanvas();
+        if (m_canvas.IsNull())
+            return;
+    }
+    const float s = CanvasAdjustedScale(scale == 0.0f ? 1.0f : scale);
+    if (m_textInfo == nullptr)
+        return;
+    const int32_t count = std::min(m_textInfo->characterCount, static_cast<int32_t>(m_textInfo->characterInfo.size()));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const VLD_CharacterInfo& r = m_textInfo->characterInfo[static_cast<size_t>(i)];
+        if (!r.isVisible || r.elementType != VLD_TextElementType::Character)
+            continue;
+        float v = s * r.scale * (1.0f - m_charWidthAdjDelta);
+        if (!r.usesAlternateTypeface && HasStyle(r.style, VLD_FontStyles::Bold))
+            v = -v;
+        if (r.materialReferenceIndex < 0 || r.materialReferenceIndex >= static_cast<int32_t>(m_textInfo->meshInfo.size()))
+            continue;
+        VLD_MeshInfo& info = m_textInfo->meshInfo[static_cast<size_t>(r.materialReferenceIndex)];
+        for (int32_t k = 0; k < 4; ++k)
+            (*info.texCoords1)[r.vertexIndex + k].y = v;
+    }
+    UploadMesh(kScaleChannel);
+}
+
+// ---- Mesh upload ------------------------------------------------------------------------------------
+
+void VeldtypeTextUI::HandOverMeshes()
+{
+    if (Alive(m_canvas) &&
+        static_cast<int32_t>(m_canvas->get_additionalShaderChannels()) != kTextShaderChannels)
+        m_canvas->set_additionalShaderChannels(static_cast<QuarnEngine::AdditionalCanvasShaderChannels>(
+            static_cast<int32_t>(m_canvas->get_additionalShaderChannels()) | kTextShaderChannels));
+    VLD_Text::HandOverMeshes();
+    if (Alive(get_canvasRenderer()))
+        m_canvasRenderer->SetMesh(m_mesh);
+}
+
+// Mesh info 0 only: the further materials' sub-mesh objects are not made.
+void VeldtypeTextUI::UploadMesh(int32_t channels)
+{
+    if (m_textInfo == nullptr || m_textInfo->meshInfo.empty())
+        return;
+    UploadMeshInfo(m_textInfo->meshInfo[0], m_mesh, channels);
+    if (Alive(get_canvasRenderer()))
+        m_canvasRenderer->SetMesh(m_mesh);
+}
+
+void VeldtypeTextUI::UpdateGeometry(Ref<QuarnEngine::Mesh> mesh, int32_t index)
+{
+    mesh->RecalculateBounds();
+    if (index == 0 && Alive(get_canvasRenderer()))
+        m_canvasRenderer->SetMesh(mesh);
+}
+
+void VeldtypeTextUI::UpdateVertexData(int32_t flags)
+{
+    UploadMesh(flags);
+}
+
+void VeldtypeTextUI::UpdateVertexData()
+{
+    UploadMesh(kAllChannels);
+}
+
+void VeldtypeTextUI::ClearMesh()
+{
+    if (Alive(get_canvasRenderer()))
+        m_canvasRenderer->SetMesh(nullptr);
+}
+
+void VeldtypeTextUI::ResizeFirstMeshInfo(int32_t count)
+{
+    if (m_textInfo == nullptr || m_textInfo->meshInfo.empty())
+        return;
+    m_textInfo->meshInfo[0].Resize(count);
+    if (Alive(get_canvasRenderer()))
+        m_canvasRenderer->SetMesh(m_textInfo->meshInfo[0].mesh);
+}
+
+// The box of mesh info 0's used positions, which are the mesh's (no sub-mesh objects widen it).
+QuarnEngine::Bounds VeldtypeTextUI::GetCompoundBounds()
+{
+    if (m_textInfo == nullptr || m_textInfo->meshInfo.empty() || m_textInfo->meshInfo[0].positions.IsNull())
+        return QuarnEngine::Bounds{};
+    const VLD_MeshInfo& info = m_textInfo->meshInfo[0];
+    const int32_t used = std::min(info.usedVertexCount, info.positions->Length());
+    if (used == 0)
+        return QuarnEngine::Bounds{};
+    Vector3 low = (*info.positions)[0];
+    Vector3 high = low;
+    for (int32_t i = 1; i < used; ++i)
+    {
+        const Vector3 p = (*info.positions)[i];
+        low = Vector3{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = Vector3{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    QuarnEngine::Bounds bounds{};
+    bounds.m_Center = (low + high) / 2.0f;
+    bounds.m_Extents = Vector3{(high.x - low.x) / 2.0f, (high.y - low.y) / 2.0f, 0.0f};
+    return bounds;
+}
+
+void VeldtypeTextUI::AdjustLineOffset(int32_t startIndex, int32_t endIndex, float offset)
+{
+    const Vector3 down{0.0f, offset, 0.0f};
+    for (int32_t i = startIndex; i <= endIndex; ++i)
+    {
+        VLD_CharacterInfo& r = m_textInfo->characterInfo[static_cast<size_t>(i)];
+        r.topLeft = r.topLeft - down;
+        r.bottomLeft = r.bottomLeft - down;
+        r.topRight = r.topRight - down;
+        r.bottomRight = r.bottomRight - down;
+        r.ascender -= offset;
+        r.baseLine -= offset;
+        r.descender -= offset;
+        if (r.isVisible)
+        {
+            r.vertexTopLeft.position = r.vertexTopLeft.position - down;
+            r.vertexBottomLeft.position = r.vertexBottomLeft.position - down;
+            r.vertexTopRight.position = r.vertexTopRight.position - down;
+            r.vertexBottomRight.position = r.vertexBottomRight.position - down;
+        }
+    }
+}
+} // namespace Veldtype

@@ -1,0 +1,124 @@
+#pragma once
+// VeldtypeTextUI: the text drawn on a canvas ("UI/Veldtype - Text (UI)"). It wakes only when it finds a
+// font asset (its own, the settings' default, or the one in the resources), queues itself once in the
+// UI package's rebuild registry when a property marks it, converts, sets up and lays out its text at the
+// registry's pre-render stage when something changed, hands mesh info 0 to its canvas renderer, answers
+// the layout system with its preferred sizes (and at the pre-layout stage sizes its own rectangle to
+// them when auto-sizing its container), and refreshes only the distance-field scale of its vertices when
+// its vertical scale changes. Sub-mesh objects, masking and instance materials are left out: the text
+// draws one material, the font asset's. Main thread.
+#include "Packages/Veldtype/core/VLD_Text.h"
+#include "ScriptAPI/UI/LayoutUtility.h"
+#include "ScriptAPI/UIModule/Canvas.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
+
+#include <cstdint>
+
+namespace Veldtype
+{
+class VeldtypeTextUI : public VLD_Text, public QuarnEngine::UI::ILayoutElement
+{
+    SCRIPT_CLASS(VeldtypeTextUI, VLD_Text)
+
+public:
+    void Ctor();
+
+    // Dirty marking: nothing on a destroyed or inactive text; the vertex and layout marks queue the text
+    // once until its next rebuild, and nothing is queued while the registry runs its graphic stage.
+    void SetLayoutDirty() override;
+    void SetVerticesDirty() override;
+    void SetMaterialDirty() override;
+    void Rebuild(QuarnEngine::UI::CanvasUpdate update) override;
+
+    bool get_autoSizeTextContainer() override { return m_autoSizeTextContainer; }
+    void set_autoSizeTextContainer(bool value) override;
+    ScriptRuntime::Ref<QuarnEngine::CanvasRenderer> get_canvasRenderer();
+    // The shared material through the material modifiers of the object.
+    ScriptRuntime::Ref<QuarnEngine::Material> get_renderMaterial();
+    ScriptRuntime::Ref<QuarnEngine::Material> get_materialForRendering() override { return get_renderMaterial(); }
+
+    void LoadFontAsset() override;
+    void ReloadFontAsset() { LoadFontAsset(); }
+    void SetSharedMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) override;
+    float GetPaddingForMaterial() override;
+    float GetPaddingForMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) override;
+    void UpdateMeshPadding() override;
+    // The canvas renderer draws material 0 with the material's atlas.
+    void PushMaterial();
+
+    ScriptRuntime::Ref<System::Array<QuarnEngine::Vector3>> GetTextContainerLocalCorners() override;
+    void ForceMeshUpdate() override;
+    void ForceMeshUpdate(bool ignoreActiveState) override;
+    // The pass that turns changed properties into a mesh; nothing when nothing changed.
+    void UpdateTextForRendering();
+    SCRIPT_HIDDEN VLD_TextInfo* GetTextInfo(ScriptRuntime::Ref<System::String> text) override;
+    void ComputeMarginSize() override;
+    QuarnEngine::Bounds GetCompoundBounds() override;
+    SCRIPT_HIDDEN void AdjustLineOffset(int32_t startIndex, int32_t endIndex, float offset) override;
+    void UpdateGeometry(ScriptRuntime::Ref<QuarnEngine::Mesh> mesh, int32_t index) override;
+    void UpdateVertexData(int32_t flags) override;
+    void UpdateVertexData() override;
+    void ClearMesh() override;
+    void ResizeFirstMeshInfo(int32_t count);
+    ScriptRuntime::Ref<QuarnEngine::Canvas> FindActiveParentCanvas();
+
+    // The layout system's inputs and sizes.
+    void ComputeLayoutInputHorizontal();
+    void ComputeLayoutInputVertical();
+    void CalculateLayoutInputHorizontal() override { ComputeLayoutInputHorizontal(); }
+    void CalculateLayoutInputVertical() override { ComputeLayoutInputVertical(); }
+    float get_minWidth() override { return VLD_Text::get_minWidth(); }
+    float get_preferredWidth() override { return VLD_Text::get_preferredWidth(); }
+    float get_flexibleWidth() override { return VLD_Text::get_flexibleWidth(); }
+    float get_minHeight() override { return VLD_Text::get_minHeight(); }
+    float get_preferredHeight() override { return VLD_Text::get_preferredHeight(); }
+    float get_flexibleHeight() override { return VLD_Text::get_flexibleHeight(); }
+    int32_t get_layoutPriority() override { return VLD_Text::get_layoutPriority(); }
+
+    // When the vertical lossy scale changed since it was last applied (and no layout is due), only the
+    // distance-field scale of the vertices is rewritten; once a frame, before the canvases rebuild.
+    void CheckScaleChange();
+    // The per-vertex scale the distance-field shader reads, rewritten without a new layout.
+    void UpdateDistanceFieldScale(float scale);
+
+    SCRIPT_HIDDEN float LastLossyScaleY() const { return m_lastLossyScaleY; }
+    // Fixed texts of the font load's warnings and message.
+    SCRIPT_HIDDEN static constexpr const char* kNoFontBefore = "Text object \"";
+    SCRIPT_HIDDEN static constexpr const char* kNoFontAfter =
+        "\" has no font asset and none is set as the default or found in the resources: it draws nothing.";
+    SCRIPT_HIDDEN static constexpr const char* kNoMaterialFont = "The font asset \"";
+    SCRIPT_HIDDEN static constexpr const char* kNoMaterialObject = "\" of text object \"";
+    SCRIPT_HIDDEN static constexpr const char* kNoMaterialEnd = "\" has no material: the text keeps its current material.";
+    SCRIPT_HIDDEN static constexpr const char* kNoCharacterTable = "The font asset's character table could not be built.";
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnCanvasHierarchyChanged() override;
+    void OnTransformParentChanged() override;
+    void OnRectTransformDimensionsChange() override;
+    void OnDidApplyAnimationProperties() override;
+
+    SCRIPT_HIDDEN float GlyphRenderScale(float scale) override;
+    SCRIPT_HIDDEN void HandOverMeshes() override;
+
+private:
+    // The canvas's scale divisor and multiplier for the distance-field scale: overlay 1 / scale factor,
+    // camera without camera none (the scale becomes 1), otherwise the scale as it is.
+    SCRIPT_HIDDEN float CanvasAdjustedScale(float lossyScale);
+    SCRIPT_HIDDEN void UploadMesh(int32_t channels);
+    SCRIPT_HIDDEN static void WatchScale(const ScriptRuntime::Ref<VeldtypeTextUI>& text, bool watch);
+    SCRIPT_HIDDEN static void CheckScaleOfWatched();
+
+    ScriptRuntime::Ref<QuarnEngine::CanvasRenderer> m_canvasRenderer;
+    ScriptRuntime::Ref<QuarnEngine::Canvas> m_canvas;
+    int32_t m_initialBufferSize = 8;
+    ScriptRuntime::Ref<QuarnEngine::Material> m_pendingSharedMaterial;
+    int32_t m_stencilId = 0;
+    QuarnEngine::Vector4 m_maskOffset{};
+    QuarnEngine::Matrix4x4 m_envMapMatrix{};
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<QuarnEngine::Vector3>> m_rectTransformCorners;
+};
+} // namespace Veldtype
