@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace VeldtypeTests
@@ -50,6 +52,15 @@ TEST_F(VeldtypeTest, PaddingFollowsTheGradientScaleAndTheExtraPadding)
     VLD_ShaderUtilities::UpdateShaderRatios(off);
     for (int32_t ratio : {VLD_ShaderUtilities::kScaleRatioA, VLD_ShaderUtilities::kScaleRatioB, VLD_ShaderUtilities::kScaleRatioC})
         EXPECT_FLOAT_EQ(Property(off, ratio), 1.0f) << ratio;
+
+    // No gradient scale: the ratios stay 1 and the padding finite.
+    Ref<QuarnEngine::Material> unset = MakeMaterial("no gradient scale");
+    SetProperty(unset, VLD_ShaderUtilities::kGlowOffset, 0.5f);
+    SetProperty(unset, VLD_ShaderUtilities::kUnderlayOffsetX, 0.5f);
+    VLD_ShaderUtilities::UpdateShaderRatios(unset);
+    for (int32_t ratio : {VLD_ShaderUtilities::kScaleRatioA, VLD_ShaderUtilities::kScaleRatioB, VLD_ShaderUtilities::kScaleRatioC})
+        EXPECT_FLOAT_EQ(Property(unset, ratio), 1.0f) << ratio;
+    EXPECT_TRUE(std::isfinite(VLD_ShaderUtilities::GetPadding(unset, true, true)));
 }
 
 TEST_F(VeldtypeTest, MaskingNeedsTheClipRectangleAndAMaskKeyword)

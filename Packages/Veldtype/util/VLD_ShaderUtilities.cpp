@@ -60,12 +60,15 @@ bool VLD_ShaderUtilities::HasKeyword(const Ref<Material>& material, int32_t keyw
 void VLD_ShaderUtilities::UpdateShaderRatios(Ref<Material> material)
 {
     GetShaderPropertyIDs();
-    const bool ratios = !HasKeyword(material, kKeywordRatiosOff);
+    const float gradientScale = material->GetFloat(s_propertyIds[static_cast<size_t>(kGradientScale)]);
+    // A gradient scale of 0 or less (a damaged or unset material) has no ratios to speak of: they stay 1 rather
+    // than infinite, which would carry NaN into every vertex.
+    const bool ratios = !HasKeyword(material, kKeywordRatiosOff) && gradientScale > 0.0f;
     const auto get = [&](int32_t property) { return material->GetFloat(s_propertyIds[static_cast<size_t>(property)]); };
     const auto set = [&](int32_t property, float value) {
         material->SetFloat(s_propertyIds[static_cast<size_t>(property)], value);
     };
-    const float scale = get(kGradientScale);
+    const float scale = gradientScale;
     const float dilate = get(kFaceDilate);
     const float weight = std::max(get(kWeightNormal), get(kWeightBold)) * 0.25f;
     float extent = std::max(1.0f, weight + dilate + get(kOutlineWidth) + get(kOutlineSoftness));
