@@ -148,15 +148,18 @@ void VisitHeader(Checker& checker, const Ref<RectTransform>& header, Vector3 cen
     checker.Stack(levels, centre, group->get_spacing(), nullptr);
 }
 
+// One player frame of 1/60 s.
+void Frame(FakeLoopClock& clock)
+{
+    clock.Advance(1.0 / 60.0);
+    PlayerLoop();
+}
+
 void CheckTheMenuAndExit()
 {
     LoadFirstScene();
     FakeLoopClock clock;
-    auto frame = [&clock]
-    {
-        clock.Advance(1.0 / 60.0);
-        PlayerLoop();
-    };
+    auto frame = [&clock] { Frame(clock); };
     // The list builder adds the items over the menu's first frames; then a frame lays them out.
     for (int i = 0; i < 300 && FindGameObjectNamed("sample") == nullptr; ++i)
         frame();
@@ -274,11 +277,7 @@ void CheckTheBackdropAndExit()
 {
     LoadFirstScene();
     FakeLoopClock clock;
-    auto frame = [&clock]
-    {
-        clock.Advance(1.0 / 60.0);
-        PlayerLoop();
-    };
+    auto frame = [&clock] { Frame(clock); };
     frame();
     // The built level item's backdrop under the list canvas (the prefab's lies under an inactive root).
     const std::string path = kSampleLevelStartBackdrop;

@@ -556,7 +556,7 @@ void ExpectVector(const Vector4f& actual, const Vector4f& expected, const std::s
 class VertexLightTest : public LightTest
 {
 protected:
-    void Setup(const std::vector<VertexLightSpec>& specs)
+    void SetUpLights(const std::vector<VertexLightSpec>& specs)
     {
         std::vector<LightUtil::LightGpuRecord> records(specs.size());
         for (size_t i = 0; i < specs.size(); ++i)
@@ -596,7 +596,7 @@ TEST_F(VertexLightTest, EachLightGoesIntoItsSlotInViewSpaceWithItsSpotAttenuatio
     };
     for (const Case& c : cases)
     {
-        Setup({c.spec});
+        SetUpLights({c.spec});
         ExpectVector(Slot(kShaderVecLightColor0, 0), Vector4f(c.spec.red, 0.5f, 0.25f, 0.75f), c.name);
         ExpectVector(Slot(kShaderVecLightPosition0, 0), c.position, c.name);
         ExpectVector(Slot(kShaderVecSpotDirection0, 0), c.spotDirection, c.name);
@@ -623,10 +623,10 @@ TEST_F(VertexLightTest, TheKindIsSpotOverPointAndNoneForDirectionalLightsOnly)
     for (const Case& c : cases)
     {
         // Every set-up starts from another kind, so a kind left over would show.
-        Setup({spot});
+        SetUpLights({spot});
         m_Device.ClearStateChanged();
         m_Device.ClearBuiltinParamsChanged();
-        Setup(c.lights);
+        SetUpLights(c.lights);
         EXPECT_EQ(m_Device.GetVertexLightKind(), c.kind) << c.lights.size();
         EXPECT_EQ(Count(), static_cast<int32_t>(c.lights.size()));
         EXPECT_TRUE(m_Device.IsStateChanged());
@@ -639,7 +639,7 @@ TEST_F(VertexLightTest, NineLightsSetOnlyTheFirstEightAndFewerLeaveTheRestDark)
     std::vector<VertexLightSpec> nine(9);
     for (size_t i = 0; i < nine.size(); ++i)
         nine[i].red = static_cast<float>(i + 1);
-    Setup(nine);
+    SetUpLights(nine);
     EXPECT_EQ(Count(), 8);
     for (int32_t slot = 0; slot < 8; ++slot)
         EXPECT_FLOAT_EQ(Slot(kShaderVecLightColor0, slot).x, static_cast<float>(slot + 1)) << slot;
@@ -649,7 +649,7 @@ TEST_F(VertexLightTest, NineLightsSetOnlyTheFirstEightAndFewerLeaveTheRestDark)
     ExpectVector(Slot(kShaderVecLightAtten0, 0), Vector4f(-1, 1, 0.25f, 100), "first attenuation");
     ExpectVector(Slot(kShaderVecVertexLightParams, 0), Vector4f(8, 0, 0, 0), "count");
 
-    Setup({nine[0], nine[1], nine[2]});
+    SetUpLights({nine[0], nine[1], nine[2]});
     EXPECT_EQ(Count(), 3);
     EXPECT_FLOAT_EQ(Slot(kShaderVecLightColor0, 2).x, 3.0f);
     for (int32_t slot = 3; slot < 8; ++slot)
