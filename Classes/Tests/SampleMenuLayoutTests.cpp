@@ -278,19 +278,30 @@ void CheckTheBackdropAndExit()
     LoadFirstScene();
     FakeLoopClock clock;
     auto frame = [&clock] { Frame(clock); };
-    frame();
     // The built level item's backdrop under the list canvas (the prefab's lies under an inactive root).
     const std::string path = kSampleLevelStartBackdrop;
     const size_t rootEnd = path.find('/');
-    GameObject* list = FindGameObjectNamed(path.substr(0, rootEnd).c_str());
-    Ref<QuarnEngine::GameObject> listObject =
-        list != nullptr ? ScriptRuntime::As<QuarnEngine::GameObject>(GetOrCreateScriptingWrapper(list))
-                        : Ref<QuarnEngine::GameObject>();
-    Ref<QuarnEngine::Transform> found =
-        listObject ? listObject->get_transform()->Find(System::String::FromUtf8(path.substr(rootEnd + 1).c_str()))
-                   : Ref<QuarnEngine::Transform>();
+    auto findBackdrop = [&path, rootEnd]
+    {
+        GameObject* list = FindGameObjectNamed(path.substr(0, rootEnd).c_str());
+        Ref<QuarnEngine::GameObject> listObject =
+            list != nullptr ? ScriptRuntime::As<QuarnEngine::GameObject>(GetOrCreateScriptingWrapper(list))
+                            : Ref<QuarnEngine::GameObject>();
+        return listObject ? listObject->get_transform()->Find(System::String::FromUtf8(path.substr(rootEnd + 1).c_str()))
+                          : Ref<QuarnEngine::Transform>();
+    };
+    // The list builder makes the level item in one of the menu's first frames; the image's first frame
+    // is the one that made it.
+    Ref<QuarnEngine::Transform> found;
+    int frames = 0;
+    while (!found && frames < 300)
+    {
+        frame();
+        ++frames;
+        found = findBackdrop();
+    }
     if (!found)
-        Finish(20, "the menu's first frame built no level item with a start backdrop");
+        Finish(20, "the menu built no level item with a start backdrop");
     GameObject& backdrop = *static_cast<GameObject*>(found->get_gameObject()->GetCachedPtr());
     Ref<QuarnEngine::UI::RawImage> image = ScriptOnObject<QuarnEngine::UI::RawImage>(backdrop);
     Ref<QuarnEngine::UI::Shadow> shadow = ScriptOnObject<QuarnEngine::UI::Shadow>(backdrop);
@@ -308,12 +319,16 @@ void CheckTheBackdropAndExit()
             out[k] = static_cast<uint8_t>(std::lround(std::clamp(channels[k], 0.0f, 1.0f) * 255.0f));
     };
     uint8_t color[4];
-    color32(image->get_color(), color);
+    const QuarnEngine::Color stored = image->get_color();
+    if (stored != (QuarnEngine::Color{kStartBackdropColor[0], kStartBackdropColor[1], kStartBackdropColor[2],
+                                      kStartBackdropColor[3]}))
+        Finish(33, "the raw image's colour is not the one the data builder set");
+    color32(stored, color);
 
     std::vector<UploadedVertex> uploaded;
     SharedMeshData* first = renderer.GetMeshData();
     if (first == nullptr || !ReadUploaded(*first, uploaded))
-        Finish(28, "the renderer holds no mesh with positions and colours after the first frame");
+        Finish(28, "the renderer holds no mesh with positions and colours after the image's first frame");
     CheckShadowAndQuad(uploaded, rect, offset, color);
     // Held, so that a new upload cannot reuse its address.
     first->Acquire();
@@ -338,8 +353,8 @@ void CheckTheBackdropAndExit()
     second->Release();
     if (reuploaded)
         Finish(32, "the second frame after the colour change uploaded again");
-    fprintf(stderr, "start backdrop: %zu vertices at (%.1f, %.1f) to (%.1f, %.1f), shadow by (%.1f, %.1f)\n",
-            uploaded.size(), static_cast<double>(rect.get_xMin()), static_cast<double>(rect.get_yMin()),
+    fprintf(stderr, "start backdrop made in frame %d: %zu vertices at (%.1f, %.1f) to (%.1f, %.1f), shadow by (%.1f, %.1f)\n",
+            frames, uploaded.size(), static_cast<double>(rect.get_xMin()), static_cast<double>(rect.get_yMin()),
             static_cast<double>(rect.get_xMax()), static_cast<double>(rect.get_yMax()), static_cast<double>(offset.x),
             static_cast<double>(offset.y));
     Finish(0);
