@@ -290,8 +290,7 @@ void CheckTheBackdropAndExit()
         return listObject ? listObject->get_transform()->Find(System::String::FromUtf8(path.substr(rootEnd + 1).c_str()))
                           : Ref<QuarnEngine::Transform>();
     };
-    // The list builder makes the level item in one of the menu's first frames; the image's first frame
-    // is the one that made it.
+    // The list builder makes the level item in one of the menu's first frames.
     Ref<QuarnEngine::Transform> found;
     int frames = 0;
     while (!found && frames < 300)
@@ -325,6 +324,11 @@ void CheckTheBackdropAndExit()
         Finish(33, "the raw image's colour is not the one the data builder set");
     color32(stored, color);
 
+    // The builder makes the item at the end of a frame, after that frame's canvas rebuild: the image's
+    // first frame is the next one.
+    if (renderer.GetMeshData() != nullptr)
+        Finish(34, "the renderer holds a mesh before the image's first frame");
+    frame();
     std::vector<UploadedVertex> uploaded;
     SharedMeshData* first = renderer.GetMeshData();
     if (first == nullptr || !ReadUploaded(*first, uploaded))
