@@ -2,24 +2,36 @@
 // opens the menu, the list builder adds its headers and level items, and every header and level item
 // sits where the test computes it from the vertical columns' rules (children at their own sizes, centred
 // across, stacked from the top with the column's spacing, the column as tall as they need) and the
-// factor the canvas scaler derives from the headless screen. Two runs write the same positions.
+// factor the canvas scaler derives from the headless screen. Two runs write the same positions. And the
+// raw image behind the level item's start button: after the menu's first frame its canvas renderer
+// holds the shadow and the quad at the image's corners, and a colour change uploads a new mesh in the
+// next frame and in no frame after.
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/UI/CanvasScaler.h"
 #include "ScriptAPI/UI/LayoutGroup.h"
+#include "ScriptAPI/UI/MeshEffects.h"
+#include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UIModule/Canvas.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 #include "Tests/TestFolders.h"
+#include "Tools/PlayerDataBuilder/SampleMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -136,15 +148,18 @@ void VisitHeader(Checker& checker, const Ref<RectTransform>& header, Vector3 cen
     checker.Stack(levels, centre, group->get_spacing(), nullptr);
 }
 
+// One player frame of 1/60 s.
+void Frame(FakeLoopClock& clock)
+{
+    clock.Advance(1.0 / 60.0);
+    PlayerLoop();
+}
+
 void CheckTheMenuAndExit()
 {
     LoadFirstScene();
     FakeLoopClock clock;
-    auto frame = [&clock]
-    {
-        clock.Advance(1.0 / 60.0);
-        PlayerLoop();
-    };
+    auto frame = [&clock] { Frame(clock); };
     // The list builder adds the items over the menu's first frames; then a frame lays them out.
     for (int i = 0; i < 300 && FindGameObjectNamed("sample") == nullptr; ++i)
         frame();
@@ -183,13 +198,179 @@ void CheckTheMenuAndExit()
     Finish(0);
 }
 
-void RunTheMenu()
+// Whatever the menu's raw image behind the start button holds: one vertex per position, its 32-bit colour.
+struct UploadedVertex
+{
+    Vector3 position;
+    uint8_t color[4];
+};
+
+bool ReadUploaded(const SharedMeshData& data, std::vector<UploadedVertex>& out)
+{
+    const VertexData& vertices = data.m_VertexData;
+    const int32_t position = static_cast<int32_t>(VertexAttribute::Position);
+    const int32_t color = static_cast<int32_t>(VertexAttribute::Color);
+    const ChannelInfo& colorChannel = vertices.GetChannel(VertexAttribute::Color);
+    if (!vertices.HasChannel(VertexAttribute::Position) || !vertices.HasChannel(VertexAttribute::Color) ||
+        colorChannel.dimension != 4)
+        return false;
+    const auto format = static_cast<VertexFormat>(colorChannel.format);
+    out.clear();
+    for (uint32_t i = 0; i < vertices.GetVertexCount(); ++i)
+    {
+        UploadedVertex v{};
+        std::memcpy(&v.position, vertices.GetData() + vertices.GetChannelOffset(position) + i * vertices.GetChannelStride(position),
+                    sizeof v.position);
+        const uint8_t* c = vertices.GetData() + vertices.GetChannelOffset(color) + i * vertices.GetChannelStride(color);
+        if (format == VertexFormat::UNorm8)
+            std::memcpy(v.color, c, 4);
+        else if (format == VertexFormat::Float32)
+            for (int k = 0; k < 4; ++k)
+            {
+                float f;
+                std::memcpy(&f, c + k * sizeof f, sizeof f);
+                v.color[k] = static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
+            }
+        else
+            return false;
+        out.push_back(v);
+    }
+    return true;
+}
+
+// The quad's six stream vertices (from the twelfth on) lie on the rectangle's corners, all four of them
+// used, in the colour given; the shadow's six come first, each the quad's vertex moved by the offset.
+void CheckShadowAndQuad(const std::vector<UploadedVertex>& uploaded, const QuarnEngine::Rect& rect, Vector2 offset,
+                        const uint8_t (&color)[4])
+{
+    if (uploaded.size() != 12)
+        Finish(21, "the renderer does not hold the shadow's and the quad's six vertices each");
+    bool corners[2][2] = {};
+    for (size_t i = 6; i < 12; ++i)
+    {
+        const Vector3 p = uploaded[i].position;
+        const bool left = p.x == rect.get_xMin(), right = p.x == rect.get_xMax();
+        const bool bottom = p.y == rect.get_yMin(), top = p.y == rect.get_yMax();
+        if ((!left && !right) || (!bottom && !top) || p.z != 0.0f)
+            Finish(22, "a quad vertex is not on a corner of the image's rectangle");
+        corners[right ? 1 : 0][top ? 1 : 0] = true;
+        if (std::memcmp(uploaded[i].color, color, 4) != 0)
+            Finish(23, "a quad vertex is not in the image's colour");
+        const Vector3 s = uploaded[i - 6].position;
+        if (s.x != p.x + offset.x || s.y != p.y + offset.y || s.z != p.z)
+            Finish(24, "a shadow vertex is not its quad vertex moved by the shadow's offset");
+    }
+    if (!(corners[0][0] && corners[0][1] && corners[1][0] && corners[1][1]))
+        Finish(25, "the quad does not reach all four corners");
+}
+
+template <class T> Ref<T> ScriptOnObject(GameObject& owner)
+{
+    for (size_t i = 0; i < owner.GetComponentCount(); ++i)
+        if (MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(owner.GetComponentPtrAtIndex(i)))
+            if (Ref<T> instance = ScriptRuntime::As<T>(behaviour->GetInstance()))
+                return instance;
+    return Ref<T>();
+}
+
+void CheckTheBackdropAndExit()
+{
+    LoadFirstScene();
+    FakeLoopClock clock;
+    auto frame = [&clock] { Frame(clock); };
+    // The built level item's backdrop under the list canvas (the prefab's lies under an inactive root).
+    const std::string path = kSampleLevelStartBackdrop;
+    const size_t rootEnd = path.find('/');
+    auto findBackdrop = [&path, rootEnd]
+    {
+        GameObject* list = FindGameObjectNamed(path.substr(0, rootEnd).c_str());
+        Ref<QuarnEngine::GameObject> listObject =
+            list != nullptr ? ScriptRuntime::As<QuarnEngine::GameObject>(GetOrCreateScriptingWrapper(list))
+                            : Ref<QuarnEngine::GameObject>();
+        return listObject ? listObject->get_transform()->Find(System::String::FromUtf8(path.substr(rootEnd + 1).c_str()))
+                          : Ref<QuarnEngine::Transform>();
+    };
+    // The list builder makes the level item in one of the menu's first frames.
+    Ref<QuarnEngine::Transform> found;
+    int frames = 0;
+    while (!found && frames < 300)
+    {
+        frame();
+        ++frames;
+        found = findBackdrop();
+    }
+    if (!found)
+        Finish(20, "the menu built no level item with a start backdrop");
+    GameObject& backdrop = *static_cast<GameObject*>(found->get_gameObject()->GetCachedPtr());
+    Ref<QuarnEngine::UI::RawImage> image = ScriptOnObject<QuarnEngine::UI::RawImage>(backdrop);
+    Ref<QuarnEngine::UI::Shadow> shadow = ScriptOnObject<QuarnEngine::UI::Shadow>(backdrop);
+    if (!image || !shadow || !image->get_canvasRenderer())
+        Finish(26, "the start backdrop has no raw image, shadow or canvas renderer");
+    const Vector2 offset = shadow->get_effectDistance();
+    if (offset != (Vector2{kStartBackdropShadowX, kStartBackdropShadowY}))
+        Finish(27, "the shadow's offset is not the one the data builder set");
+    auto& renderer = *static_cast<::CanvasRenderer*>(image->get_canvasRenderer()->GetCachedPtr());
+    const QuarnEngine::Rect rect = image->get_rectTransform()->get_rect();
+    auto color32 = [](QuarnEngine::Color c, uint8_t (&out)[4])
+    {
+        const float channels[4] = {c.r, c.g, c.b, c.a};
+        for (int k = 0; k < 4; ++k)
+            out[k] = static_cast<uint8_t>(std::lround(std::clamp(channels[k], 0.0f, 1.0f) * 255.0f));
+    };
+    uint8_t color[4];
+    const QuarnEngine::Color stored = image->get_color();
+    if (stored != (QuarnEngine::Color{kStartBackdropColor[0], kStartBackdropColor[1], kStartBackdropColor[2],
+                                      kStartBackdropColor[3]}))
+        Finish(33, "the raw image's colour is not the one the data builder set");
+    color32(stored, color);
+
+    // The builder makes the item at the end of a frame, after that frame's canvas rebuild: the image's
+    // first frame is the next one.
+    if (renderer.GetMeshData() != nullptr)
+        Finish(34, "the renderer holds a mesh before the image's first frame");
+    frame();
+    std::vector<UploadedVertex> uploaded;
+    SharedMeshData* first = renderer.GetMeshData();
+    if (first == nullptr || !ReadUploaded(*first, uploaded))
+        Finish(28, "the renderer holds no mesh with positions and colours after the image's first frame");
+    CheckShadowAndQuad(uploaded, rect, offset, color);
+    // Held, so that a new upload cannot reuse its address.
+    first->Acquire();
+    frame();
+    if (renderer.GetMeshData() != first)
+        Finish(29, "an unchanged frame uploaded a new mesh");
+
+    const QuarnEngine::Color changed{0.2f, 0.4f, 1.0f, 1.0f};
+    image->set_color(changed);
+    if (renderer.GetMeshData() != first)
+        Finish(30, "the colour change uploaded before the frame");
+    frame();
+    SharedMeshData* second = renderer.GetMeshData();
+    if (second == first || second == nullptr || !ReadUploaded(*second, uploaded))
+        Finish(31, "the frame after the colour change uploaded no new mesh");
+    first->Release();
+    color32(changed, color);
+    CheckShadowAndQuad(uploaded, rect, offset, color);
+    second->Acquire();
+    frame();
+    const bool reuploaded = renderer.GetMeshData() != second;
+    second->Release();
+    if (reuploaded)
+        Finish(32, "the second frame after the colour change uploaded again");
+    fprintf(stderr, "start backdrop made in frame %d: %zu vertices at (%.1f, %.1f) to (%.1f, %.1f), shadow by (%.1f, %.1f)\n",
+            frames, uploaded.size(), static_cast<double>(rect.get_xMin()), static_cast<double>(rect.get_yMin()),
+            static_cast<double>(rect.get_xMax()), static_cast<double>(rect.get_yMax()), static_cast<double>(offset.x),
+            static_cast<double>(offset.y));
+    Finish(0);
+}
+
+void RunTheMenu(void (*check)())
 {
     g_Folder = MakeTemporaryFolder();
     if (mkdir((g_Folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_Folder + "/Data"))
         Finish(100, "the data builder failed");
     PlayerShellCalls calls = PlayerShellCalls::Default();
-    calls.loadFirstScene = &CheckTheMenuAndExit;
+    calls.loadFirstScene = check;
     QuarnAppController controller(g_Folder.c_str(), calls);
     Finish(RunApplicationMain(controller) == 0 ? 101 : 102, "the player ended before the test did");
 }
@@ -215,7 +396,7 @@ TEST(SampleMenuLayout, PlacesTheHeadersAndLevelItemsByTheColumnsAndTheScalerAndE
         EXPECT_EXIT(
             {
                 g_PositionsFile = PositionsFile(run);
-                RunTheMenu();
+                RunTheMenu(&CheckTheMenuAndExit);
             },
             testing::ExitedWithCode(0), "");
         runs[run] = ReadText(PositionsFile(run));
@@ -223,5 +404,10 @@ TEST(SampleMenuLayout, PlacesTheHeadersAndLevelItemsByTheColumnsAndTheScalerAndE
     }
     EXPECT_FALSE(runs[0].empty());
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST(SampleMenuCanvas, TheStartBackdropHoldsItsShadowAndQuadAfterTheFirstFrameAndAColourChangeUploadsInTheNextFrameOnly)
+{
+    EXPECT_EXIT(RunTheMenu(&CheckTheBackdropAndExit), testing::ExitedWithCode(0), "");
 }
 } // namespace SampleMenuLayoutTests

@@ -1,11 +1,18 @@
 #pragma once
 // The light maths the renderers share: how much a light matters to a point (importance
-// attenuation), the falloff curve realtime lighting samples, and a light's contribution to an
-// object's spherical-harmonics lighting. Pure functions: any thread.
+// attenuation), the falloff curve realtime lighting samples, a light's contribution to an object's
+// spherical-harmonics lighting, and the fixed-function vertex lights a device draws with. The maths
+// are pure functions (any thread); the vertex-light set-up writes the device's built-in state on
+// the thread that renders with it.
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
 
-class SharedLightData;
+#include <cstdint>
+
+class ActiveLights;
+class GfxDevice;
 class SphericalHarmonicsL2;
+struct ForwardLightBlock;
 
 namespace LightUtil
 {
@@ -17,4 +24,16 @@ float FalloffCurve(float x);
 // Adds the light, weighted, to the accumulator as a directional light seen from the bounds' centre;
 // a positional light inside the bounds counts as if at the distance of the bounds' extents.
 void AddLightToSH(const AABB& bounds, const SharedLightData& light, SphericalHarmonicsL2& accumulator, float weight);
+
+// The device's vertex-light slots.
+constexpr int32_t kMaxVertexLights = 8;
+using LightGpuRecord = float[LightRecord::kFloatCount];
+
+// The first min(count, 8) GPU records into the device's vertex-light slots in view space (colour,
+// position or direction, spot direction, attenuation), the slots after them dark; the count into
+// "quarn_VertexLightParams" and the lights' kind into the device state.
+void SetupVertexLights(int32_t count, const LightGpuRecord* records, GfxDevice& device);
+// The block's first eight vertex lights (indices into lights), each record's colour scaled by the
+// light's visibility fade and its occlusion in the block, alpha 1; then SetupVertexLights.
+void SetupForwardVertexLights(const ForwardLightBlock& block, const ActiveLights& lights, GfxDevice& device);
 } // namespace LightUtil

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
@@ -37,7 +38,6 @@ constexpr float kInfiniteFarEpsilon = 1e-6f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr float kRefineThresholds[2] = {0.5f, 0.25f};
 constexpr int kSubdivisions = 3;
-constexpr int32_t kSkyboxVertexLightSlots = 8;
 
 struct CubeVertex
 {
@@ -330,12 +330,7 @@ void SetupSkyboxSun(const Camera& camera, GfxDevice& device)
     const ColorRGBAf color = sun != nullptr ? sun->GetLightData().m_FinalColor : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
     device.SetBuiltinParamVector(kShaderVecWorldSpaceLightPos0, Vector4f(direction.x, direction.y, direction.z, 0.0f));
     device.SetBuiltinParamVector(kShaderVecLightColor0Forward, Vector4f(color.r, color.g, color.b, color.a));
-    // No vertex lights: every slot dark, pointing down the view axis.
-    for (int32_t light = 0; light < SkyboxCpp::kSkyboxVertexLightSlots; ++light)
-    {
-        device.SetBuiltinParamVector(kShaderVecLightColor0 + light, Vector4f(0.0f));
-        device.SetBuiltinParamVector(kShaderVecLightPosition0 + light, Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
-    }
+    LightUtil::SetupVertexLights(0, nullptr, device);
 }
 
 void RenderSkybox(Material* material, const Camera& camera)

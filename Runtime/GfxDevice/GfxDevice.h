@@ -93,6 +93,16 @@ enum GfxMatrixChangedBits : uint32_t
 // their object-matrix indices); the object-matrix set's other names are built-in matrices.
 constexpr int32_t kBuiltinObjectMatrixSlots = 2;
 
+// The kind of fixed-function vertex lights last set, as the device's 5-bit vertex-light kind keeps
+// it: spot lights win over point lights; directional lights alone are no kind.
+enum class VertexLightKind : uint8_t
+{
+    kNone = 0,
+    kSpot = 1,
+    kPoint = 8,
+};
+constexpr uint8_t kVertexLightKindMask = 0x1Fu;
+
 // The built-in state one device hands another (SaveBuiltinParamState, RestoreBuiltinParamState):
 // the built-in parameters, the caller's matrices and the render-state values, in this order.
 struct BuiltinParamState
@@ -699,6 +709,15 @@ public:
     void SetBuiltinParamVector(int32_t index, const Vector4f& value);
     const Matrix4x4f& GetBuiltinParamMatrix(int32_t index) const;
     void SetBuiltinParamMatrix(int32_t index, const Matrix4x4f& value);
+    // The fixed-function vertex lights: their values are the built-in vectors "quarn_LightColor0" to
+    // "quarn_LightAtten7", their count x of "quarn_VertexLightParams"; the kind is kept here.
+    // Setting it marks the device state changed.
+    VertexLightKind GetVertexLightKind() const { return static_cast<VertexLightKind>(m_VertexLightKind); }
+    void SetVertexLightKind(VertexLightKind kind)
+    {
+        m_VertexLightKind = static_cast<uint8_t>(kind) & kVertexLightKindMask;
+        m_StateChanged = true;
+    }
     // Set by every change of a built-in parameter; the real device uploads them and clears it.
     bool AreBuiltinParamsChanged() const { return m_BuiltinParamsChanged; }
     void ClearBuiltinParamsChanged() { m_BuiltinParamsChanged = false; }
@@ -810,6 +829,7 @@ private:
     Matrix4x4f m_BuiltinMatrices[kShaderMatCount];
     Matrix4x4f m_BuiltinObjectMatrices[kBuiltinObjectMatrixSlots];
     uint32_t m_MatrixChangedBits = 0; // GfxMatrixChangedBits
+    uint8_t m_VertexLightKind : 5 = 0;  // VertexLightKind
     // The caller's matrices.
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ProjectionMatrix;

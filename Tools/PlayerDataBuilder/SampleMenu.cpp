@@ -129,8 +129,10 @@ SceneObject MakeLevelItem(const SceneObject& prefabs)
     SceneObject backdrop = Child("Start Backdrop", item);
     Place(backdrop, -40.0f, 0.0f, 120.0f, 48.0f);
     backdrop->AddComponent<QuarnEngine::CanvasRenderer>();
-    backdrop->AddComponent<QuarnEngine::UI::RawImage>()->set_color(QuarnEngine::Color{0.95f, 0.6f, 0.15f, 1.0f});
-    backdrop->AddComponent<QuarnEngine::UI::Shadow>()->set_effectDistance(QuarnEngine::Vector2{4.0f, -4.0f});
+    backdrop->AddComponent<QuarnEngine::UI::RawImage>()->set_color(QuarnEngine::Color{
+        kStartBackdropColor[0], kStartBackdropColor[1], kStartBackdropColor[2], kStartBackdropColor[3]});
+    backdrop->AddComponent<QuarnEngine::UI::Shadow>()->set_effectDistance(
+        QuarnEngine::Vector2{kStartBackdropShadowX, kStartBackdropShadowY});
     SceneObject start = Child("Start", item);
     Place(start, -40.0f, 0.0f, 100.0f, 40.0f);
     start->AddComponent<QuarnEngine::UI::Button>();

@@ -17,6 +17,11 @@ constexpr const char* kSampleGroupKey = "Crossings";
 // The level item's toggle and start button, as a build script's click names them.
 constexpr const char* kSampleLevelToggle = "Level List/Headers/Crossings/Levels/sample/Toggle";
 constexpr const char* kSampleLevelStart = "Level List/Headers/Crossings/Levels/sample/Start";
+// The raw image behind the start button, its colour (red, green, blue, alpha) and its shadow's offset.
+constexpr const char* kSampleLevelStartBackdrop = "Level List/Headers/Crossings/Levels/sample/Start Backdrop";
+constexpr float kStartBackdropColor[4] = {0.95f, 0.6f, 0.15f, 1.0f};
+constexpr float kStartBackdropShadowX = 4.0f;
+constexpr float kStartBackdropShadowY = -4.0f;
 
 // The scene's roots, in the order made.
 std::vector<GameObject*> MakeSampleMenu(MadeObjects& objects);

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightKeywords.h"
+#include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -356,6 +357,13 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                                     block.mainLight >= 0 ? lights.lights[static_cast<size_t>(block.mainLight)].light
                                                          : nullptr,
                                     state.batch.lightmapIndices, passContext);
+                }
+                else if (lightMode == static_cast<int32_t>(ShaderPassType::Vertex) ||
+                         lightMode == static_cast<int32_t>(ShaderPassType::VertexLM))
+                {
+                    // The vertex lights are in view space: the draws' own world matrices follow.
+                    device.SetWorldMatrix(Matrix4x4f::Identity);
+                    LightUtil::SetupForwardVertexLights(block, lights, device);
                 }
             }
             previousLightMode = lightMode;

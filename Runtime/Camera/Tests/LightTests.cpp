@@ -13,12 +13,16 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightUtil.h"
+#include "Runtime/Camera/RenderLoops/ForwardLights.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
@@ -511,6 +515,191 @@ TEST_F(LightTest, APointLightInsideAnObjectLightsItsHarmonicsAsIfAtItsExtents)
     expected.AddDirectionalLight(Vector3f(1, 0, 0), ColorRGBAf(atten, atten, atten, atten));
     for (int i = 0; i < 27; ++i)
         EXPECT_NEAR(sh.m_Coefficients[i], expected.m_Coefficients[i], 1e-6f) << i;
+}
+
+// A view turning world +X to view -Z and world +Z to view +X, five units in front of the origin.
+Matrix4x4f SideView()
+{
+    return Matrix4x4f(0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, -5, 1);
+}
+
+struct VertexLightSpec
+{
+    LightType type = LightType::kPoint;
+    Vector3f vector;                  // position, or a directional light's forward axis
+    Vector3f axis = Vector3f(0, 0, 1); // a spot light's forward axis
+    float spotAngle = -1.0f;
+    float range = 10.0f;
+    float red = 1.0f;
+};
+
+void FillRecord(const VertexLightSpec& spec, LightUtil::LightGpuRecord& record)
+{
+    using namespace LightRecord;
+    const bool directional = spec.type == LightType::kDirectional;
+    const float values[kFloatCount] = {spec.vector.x, spec.vector.y, spec.vector.z, directional ? 0.0f : 1.0f,
+                                       spec.axis.x,   spec.axis.y,   spec.axis.z,   0.0f,
+                                       spec.red,      0.5f,          0.25f,         0.75f,
+                                       spec.range,    directional ? 0.0f : 25.0f / (spec.range * spec.range),
+                                       spec.spotAngle, static_cast<float>(spec.type)};
+    std::memcpy(record, values, sizeof(values));
+}
+
+void ExpectVector(const Vector4f& actual, const Vector4f& expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+    EXPECT_NEAR(actual.w, expected.w, 1e-4f) << what;
+}
+
+class VertexLightTest : public LightTest
+{
+protected:
+    void SetUpLights(const std::vector<VertexLightSpec>& specs)
+    {
+        std::vector<LightUtil::LightGpuRecord> records(specs.size());
+        for (size_t i = 0; i < specs.size(); ++i)
+            FillRecord(specs[i], records[i]);
+        LightUtil::SetupVertexLights(static_cast<int32_t>(specs.size()), records.data(), m_Device);
+    }
+    Vector4f Slot(int32_t first, int32_t slot) const { return m_Device.GetBuiltinParamVector(first + slot); }
+    int32_t Count() const { return static_cast<int32_t>(m_Device.GetBuiltinParamVector(kShaderVecVertexLightParams).x); }
+
+    GfxDeviceNull m_Device{kGfxRendererNull};
+};
+
+TEST_F(VertexLightTest, EachLightGoesIntoItsSlotInViewSpaceWithItsSpotAttenuation)
+{
+    m_Device.SetViewMatrix(SideView());
+    const float cos15 = std::cos(15.0f * kDeg2Rad);
+    const float cos30 = std::cos(30.0f * kDeg2Rad);
+    struct Case
+    {
+        const char* name;
+        VertexLightSpec spec;
+        Vector4f position;
+        Vector4f spotDirection;
+        Vector4f attenuation;
+    };
+    const Case cases[] = {
+        // Towards the light: the negated forward axis (world +Z, view +X).
+        {"directional", {LightType::kDirectional, Vector3f(0, 0, 1)}, Vector4f(-1, 0, 0, 0), Vector4f(0, 0, 1, 0),
+         Vector4f(-1, 1, 0, 100)},
+        {"point", {LightType::kPoint, Vector3f(1, 2, 3), Vector3f(0, 0, 1), -1.0f, 2.0f}, Vector4f(3, 2, -6, 1),
+         Vector4f(0, 0, 1, 0), Vector4f(-1, 1, 25.0f / 4.0f, 4)},
+        {"spot 60", {LightType::kSpot, Vector3f(0, 0, 0), Vector3f(1, 0, 0), 60.0f, 5.0f}, Vector4f(0, 0, -5, 1),
+         Vector4f(0, 0, 1, 0), Vector4f(cos30, 1.0f / (cos15 - cos30), 1, 25)},
+        // So narrow that both cosines round to 1: the pair's second value is 1, not infinite.
+        {"spot without width", {LightType::kSpot, Vector3f(0, 0, 0), Vector3f(0, 0, 1), 1e-4f, 5.0f},
+         Vector4f(0, 0, -5, 1), Vector4f(-1, 0, 0, 0), Vector4f(1, 1, 1, 25)},
+    };
+    for (const Case& c : cases)
+    {
+        SetUpLights({c.spec});
+        ExpectVector(Slot(kShaderVecLightColor0, 0), Vector4f(c.spec.red, 0.5f, 0.25f, 0.75f), c.name);
+        ExpectVector(Slot(kShaderVecLightPosition0, 0), c.position, c.name);
+        ExpectVector(Slot(kShaderVecSpotDirection0, 0), c.spotDirection, c.name);
+        ExpectVector(Slot(kShaderVecLightAtten0, 0), c.attenuation, c.name);
+        EXPECT_EQ(Count(), 1) << c.name;
+    }
+}
+
+TEST_F(VertexLightTest, TheKindIsSpotOverPointAndNoneForDirectionalLightsOnly)
+{
+    const VertexLightSpec sun{LightType::kDirectional, Vector3f(0, 0, 1)};
+    const VertexLightSpec lamp{LightType::kPoint, Vector3f(1, 0, 0)};
+    const VertexLightSpec spot{LightType::kSpot, Vector3f(0, 0, 0), Vector3f(0, 0, 1), 30.0f};
+    struct Case
+    {
+        std::vector<VertexLightSpec> lights;
+        VertexLightKind kind;
+    };
+    const Case cases[] = {
+        {{lamp, spot}, VertexLightKind::kSpot},   {{sun, spot}, VertexLightKind::kSpot},
+        {{sun, lamp}, VertexLightKind::kPoint},   {{lamp}, VertexLightKind::kPoint},
+        {{sun, sun}, VertexLightKind::kNone},     {{}, VertexLightKind::kNone},
+    };
+    for (const Case& c : cases)
+    {
+        // Every set-up starts from another kind, so a kind left over would show.
+        SetUpLights({spot});
+        m_Device.ClearStateChanged();
+        m_Device.ClearBuiltinParamsChanged();
+        SetUpLights(c.lights);
+        EXPECT_EQ(m_Device.GetVertexLightKind(), c.kind) << c.lights.size();
+        EXPECT_EQ(Count(), static_cast<int32_t>(c.lights.size()));
+        EXPECT_TRUE(m_Device.IsStateChanged());
+        EXPECT_TRUE(m_Device.AreBuiltinParamsChanged());
+    }
+}
+
+TEST_F(VertexLightTest, NineLightsSetOnlyTheFirstEightAndFewerLeaveTheRestDark)
+{
+    std::vector<VertexLightSpec> nine(9);
+    for (size_t i = 0; i < nine.size(); ++i)
+        nine[i].red = static_cast<float>(i + 1);
+    SetUpLights(nine);
+    EXPECT_EQ(Count(), 8);
+    for (int32_t slot = 0; slot < 8; ++slot)
+        EXPECT_FLOAT_EQ(Slot(kShaderVecLightColor0, slot).x, static_cast<float>(slot + 1)) << slot;
+    // A ninth light would spill into the first slot of each following table.
+    ExpectVector(Slot(kShaderVecLightPosition0, 0), Vector4f(0, 0, 0, 1), "first position");
+    ExpectVector(Slot(kShaderVecSpotDirection0, 0), Vector4f(0, 0, 1, 0), "first spot direction");
+    ExpectVector(Slot(kShaderVecLightAtten0, 0), Vector4f(-1, 1, 0.25f, 100), "first attenuation");
+    ExpectVector(Slot(kShaderVecVertexLightParams, 0), Vector4f(8, 0, 0, 0), "count");
+
+    SetUpLights({nine[0], nine[1], nine[2]});
+    EXPECT_EQ(Count(), 3);
+    EXPECT_FLOAT_EQ(Slot(kShaderVecLightColor0, 2).x, 3.0f);
+    for (int32_t slot = 3; slot < 8; ++slot)
+    {
+        ExpectVector(Slot(kShaderVecLightColor0, slot), Vector4f(0, 0, 0, 0), "colour " + std::to_string(slot));
+        ExpectVector(Slot(kShaderVecLightPosition0, slot), Vector4f(0, 0, 1, 0), "position " + std::to_string(slot));
+    }
+}
+
+TEST_F(VertexLightTest, ForwardVertexLightsScaleTheirColourByFadeAndOcclusionWithAlphaOne)
+{
+    ActiveLights lights(kMemTempAlloc);
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        SharedLightData* record = SharedLightData::Create(kMemTempAlloc);
+        record->m_Color = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.3f);
+        record->m_Intensity = static_cast<float>(i + 1);
+        record->Precalc(false);
+        ActiveLight active;
+        active.light = record;
+        active.visibilityFade = i == 1 ? 0.5f : 1.0f;
+        lights.Append(active);
+        record->Release();
+    }
+    // One pixel light (light 0), then nine vertex lights 1 to 9.
+    struct
+    {
+        ForwardLightBlock head;
+        int32_t lights[10];
+        float occlusion[10];
+    } block;
+    block.head.pixelLightCount = 1;
+    block.head.vertexLightCount = 9;
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        block.lights[i] = i;
+        block.occlusion[i] = i == 1 ? 0.8f : 1.0f;
+    }
+    LightUtil::SetupForwardVertexLights(block.head, lights, m_Device);
+    EXPECT_EQ(Count(), 8);
+    for (int32_t slot = 0; slot < 8; ++slot)
+    {
+        const ColorRGBAf display = lights.lights[static_cast<size_t>(slot + 1)].light->GetDisplayColor();
+        const float scale = slot == 0 ? 0.5f * 0.8f : 1.0f;
+        ExpectVector(Slot(kShaderVecLightColor0, slot),
+                     Vector4f(display.r * scale, display.g * scale, display.b * scale, 1.0f),
+                     "slot " + std::to_string(slot));
+    }
+    // The records themselves are untouched.
+    EXPECT_NE(lights.lights[1].light->GetDisplayColor().a, 1.0f);
 }
 
 class LightCullingTest : public LightTest
