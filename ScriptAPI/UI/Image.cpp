@@ -17,7 +17,7 @@ namespace
 constexpr float kDefaultPixelsPerUnit = 100.0f;
 constexpr float kMinimumPixelsPerUnitMultiplier = 0.01f;
 
-bool Alive(const Ref<QuarnEngine::Object>& object)
+bool Live(const Ref<QuarnEngine::Object>& object)
 {
     return static_cast<bool>(object);
 }
@@ -33,7 +33,7 @@ Vector2 RectSize(const Ref<Sprite>& sprite)
     return Vector2{r.get_width(), r.get_height()};
 }
 
-Ref<System::String> Utf8(const std::string& text)
+Ref<System::String> TextOf(const std::string& text)
 {
     return System::String::FromUtf8(text.c_str());
 }
@@ -47,20 +47,20 @@ void Image::Ctor()
 
 void Image::set_sprite(Ref<Sprite> value)
 {
-    if (Alive(m_Sprite))
+    if (Live(m_Sprite))
     {
         if (QuarnEngine::Object::op_Equality(m_Sprite, value))
             return;
-        const bool hasNew = Alive(value);
+        const bool hasNew = Live(value);
         m_SkipLayoutUpdate = SameSize(RectSize(m_Sprite), hasNew ? RectSize(value) : Vector2::get_zero());
         m_SkipMaterialUpdate = QuarnEngine::Object::op_Equality(m_Sprite->get_texture(), hasNew ? value->get_texture() : Ref<Texture2D>());
     }
     else
     {
-        if (!Alive(value))
+        if (!Live(value))
             return;
         m_SkipLayoutUpdate = Vector2::op_Equality(RectSize(value), Vector2::get_zero());
-        m_SkipMaterialUpdate = !Alive(value->get_texture());
+        m_SkipMaterialUpdate = !Live(value->get_texture());
     }
     m_Sprite = value;
     SetAllDirty();
@@ -77,7 +77,7 @@ void Image::set_overrideSprite(Ref<Sprite> value)
 
 Ref<Sprite> Image::get_activeSprite()
 {
-    return Alive(m_OverrideSprite) ? m_OverrideSprite : m_Sprite;
+    return Live(m_OverrideSprite) ? m_OverrideSprite : m_Sprite;
 }
 
 void Image::set_type(Type value)
@@ -138,8 +138,8 @@ void Image::set_pixelsPerUnitMultiplier(float value)
 float Image::get_pixelsPerUnit()
 {
     Ref<Sprite> sprite = get_activeSprite();
-    const float spritePixelsPerUnit = Alive(sprite) ? sprite->get_pixelsPerUnit() : kDefaultPixelsPerUnit;
-    if (Ref<Canvas> target = get_canvas(); Alive(target))
+    const float spritePixelsPerUnit = Live(sprite) ? sprite->get_pixelsPerUnit() : kDefaultPixelsPerUnit;
+    if (Ref<Canvas> target = get_canvas(); Live(target))
         m_CachedReferencePixelsPerUnit = target->get_referencePixelsPerUnit();
     return spritePixelsPerUnit / m_CachedReferencePixelsPerUnit;
 }
@@ -147,12 +147,12 @@ float Image::get_pixelsPerUnit()
 bool Image::get_hasBorder()
 {
     Ref<Sprite> sprite = get_activeSprite();
-    return Alive(sprite) && sprite->get_border().get_sqrMagnitude() > 0.0f;
+    return Live(sprite) && sprite->get_border().get_sqrMagnitude() > 0.0f;
 }
 
 Ref<Material> Image::get_defaultETC1GraphicMaterial()
 {
-    if (!Alive(s_ETC1DefaultUI))
+    if (!Live(s_ETC1DefaultUI))
         s_ETC1DefaultUI = Canvas::GetETC1SupportedCanvasMaterial();
     return s_ETC1DefaultUI;
 }
@@ -160,21 +160,21 @@ Ref<Material> Image::get_defaultETC1GraphicMaterial()
 Ref<Texture> Image::get_mainTexture()
 {
     Ref<Sprite> sprite = get_activeSprite();
-    if (Alive(sprite))
+    if (Live(sprite))
         return sprite->get_texture();
     Ref<Material> own = get_material();
-    if (Alive(own))
-        if (Ref<Texture> texture = own->get_mainTexture(); Alive(texture))
+    if (Live(own))
+        if (Ref<Texture> texture = own->get_mainTexture(); Live(texture))
             return texture;
     return Graphic::get_mainTexture();
 }
 
 Ref<Material> Image::get_material()
 {
-    if (Alive(m_Material))
+    if (Live(m_Material))
         return m_Material;
     Ref<Sprite> sprite = get_activeSprite();
-    if (Alive(sprite) && Alive(sprite->get_associatedAlphaSplitTexture()))
+    if (Live(sprite) && Live(sprite->get_associatedAlphaSplitTexture()))
         return get_defaultETC1GraphicMaterial();
     return get_defaultMaterial();
 }
@@ -188,7 +188,7 @@ void Image::DisableSpriteOptimizations()
 void Image::SetNativeSize()
 {
     Ref<Sprite> sprite = get_activeSprite();
-    if (!Alive(sprite))
+    if (!Live(sprite))
         return;
     const float perUnit = get_pixelsPerUnit();
     const Rect r = sprite->get_rect();
@@ -209,7 +209,7 @@ void Image::OnAfterDeserialize()
 float Image::get_preferredWidth()
 {
     Ref<Sprite> sprite = get_activeSprite();
-    if (!Alive(sprite))
+    if (!Live(sprite))
         return 0.0f;
     if (m_Type == Type::Sliced || m_Type == Type::Tiled)
         return Sprites::DataUtility::GetMinSize(sprite).x / get_pixelsPerUnit();
@@ -219,7 +219,7 @@ float Image::get_preferredWidth()
 float Image::get_preferredHeight()
 {
     Ref<Sprite> sprite = get_activeSprite();
-    if (!Alive(sprite))
+    if (!Live(sprite))
         return 0.0f;
     if (m_Type == Type::Sliced || m_Type == Type::Tiled)
         return Sprites::DataUtility::GetMinSize(sprite).y / get_pixelsPerUnit();
@@ -234,7 +234,7 @@ bool Image::IsRaycastLocationValid(Vector2 sp, Ref<Camera> eventCamera)
     if (threshold > 1.0f)
         return false;
     Ref<Sprite> sprite = get_activeSprite();
-    if (!Alive(sprite))
+    if (!Live(sprite))
         return true;
     Vector2 local{};
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(get_rectTransform(), sp, eventCamera, local))
@@ -257,7 +257,7 @@ bool Image::IsRaycastLocationValid(Vector2 sp, Ref<Camera> eventCamera)
         if (!exception.Is<QuarnException>())
             throw;
         Ref<System::String> message = exception.Get()->GetMessage();
-        Debug::LogError(Utf8("Using alphaHitTestMinimumThreshold greater than 0 on Image whose sprite texture cannot be read. " +
+        Debug::LogError(TextOf("Using alphaHitTestMinimumThreshold greater than 0 on Image whose sprite texture cannot be read. " +
                              (message.IsNull() ? std::string() : message->ToUtf8()) +
                              " Also make sure to disable sprite packing for this sprite."),
                         Ref<QuarnEngine::Object>(this));
@@ -301,7 +301,7 @@ Vector2 Image::MapCoordinate(Vector2 local, Rect rect)
 
 void Image::OnPopulateMesh(Ref<VertexHelper> vh)
 {
-    if (!Alive(get_activeSprite()))
+    if (!Live(get_activeSprite()))
     {
         Graphic::OnPopulateMesh(vh);
         return;
@@ -330,12 +330,12 @@ void Image::UpdateMaterial()
 {
     Graphic::UpdateMaterial();
     Ref<Sprite> sprite = get_activeSprite();
-    if (!Alive(sprite))
+    if (!Live(sprite))
     {
         get_canvasRenderer()->SetAlphaTexture(nullptr);
         return;
     }
-    if (Ref<Texture2D> alpha = sprite->get_associatedAlphaSplitTexture(); Alive(alpha))
+    if (Ref<Texture2D> alpha = sprite->get_associatedAlphaSplitTexture(); Live(alpha))
         get_canvasRenderer()->SetAlphaTexture(alpha);
 }
 
@@ -368,7 +368,7 @@ void Image::OnCanvasHierarchyChanged()
 {
     MaskableGraphic::OnCanvasHierarchyChanged();
     Ref<Canvas> target = get_canvas();
-    if (!Alive(target))
+    if (!Live(target))
     {
         m_CachedReferencePixelsPerUnit = kDefaultPixelsPerUnit;
         return;
@@ -387,7 +387,7 @@ void Image::OnCanvasHierarchyChanged()
 void Image::TrackSprite()
 {
     Ref<Sprite> sprite = get_activeSprite();
-    if (Alive(sprite) && !Alive(sprite->get_texture()))
+    if (Live(sprite) && !Live(sprite->get_texture()))
     {
         TrackImage(Ref<Image>(this));
         m_Tracked = true;

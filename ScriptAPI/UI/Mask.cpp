@@ -22,7 +22,7 @@ constexpr ColorWriteMask kNoColor = static_cast<ColorWriteMask>(0);
 
 // The new variant is taken before the old one is released, so that a variant the mask keeps is not
 // destroyed and made again.
-void Replace(Ref<Material>& held, Ref<Material> variant)
+void HoldVariant(Ref<Material>& held, Ref<Material> variant)
 {
     StencilMaterial::Remove(held);
     held = variant;
@@ -86,18 +86,18 @@ Ref<Material> Mask::GetModifiedMaterial(Ref<Material> baseMaterial)
     Ref<CanvasRenderer> renderer = get_graphic()->get_canvasRenderer();
     if (depth == 0)
     {
-        Replace(m_MaskMaterial, StencilMaterial::Add(baseMaterial, 1, StencilOp::Replace, CompareFunction::Always, colorMask));
-        Replace(m_UnmaskMaterial, StencilMaterial::Add(baseMaterial, 1, StencilOp::Zero, CompareFunction::Always, kNoColor));
+        HoldVariant(m_MaskMaterial, StencilMaterial::Add(baseMaterial, 1, StencilOp::Replace, CompareFunction::Always, colorMask));
+        HoldVariant(m_UnmaskMaterial, StencilMaterial::Add(baseMaterial, 1, StencilOp::Zero, CompareFunction::Always, kNoColor));
     }
     else
     {
         const int32_t bit = 1 << depth;
         const int32_t low = bit - 1;
         const int32_t full = bit | low;
-        Replace(m_MaskMaterial,
+        HoldVariant(m_MaskMaterial,
                 StencilMaterial::Add(baseMaterial, full, StencilOp::Replace, CompareFunction::Equal, colorMask, low, full));
         renderer->set_hasPopInstruction(true);
-        Replace(m_UnmaskMaterial,
+        HoldVariant(m_UnmaskMaterial,
                 StencilMaterial::Add(baseMaterial, low, StencilOp::Replace, CompareFunction::Equal, kNoColor, low, full));
     }
     renderer->set_popMaterialCount(1);
