@@ -55,8 +55,9 @@ public:
             source->name = S(language[0]);
             source->displayName = S(language[1]);
             source->textAsset = WrapperOf<QuarnEngine::TextAsset>(asset);
-            // Each language's flag image: its text asset stands in for the sprite asset.
-            source->flag = source->textAsset;
+            source->flag = QuarnEngine::Sprite::Create(
+                ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::RGBA32, false),
+                QuarnEngine::Rect{0, 0, 4, 4}, QuarnEngine::Vector2{0.5f, 0.5f}, 100.0f);
             texts->languageSources->Add(source);
         }
         holder->AddComponent<Brenvik::LanguageSelector>();
