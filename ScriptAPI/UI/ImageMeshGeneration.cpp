@@ -477,37 +477,24 @@ void Image::GenerateFilledSprite(const Ref<VertexHelper>& toFill, bool preserveA
     const Vector4 outer = static_cast<bool>(sprite) ? Sprites::DataUtility::GetOuterUV(sprite) : Vector4::get_zero();
     float tx0 = outer.x, ty0 = outer.y, tx1 = outer.z, ty1 = outer.w;
 
-    if (m_FillMethod == FillMethod::Horizontal || m_FillMethod == FillMethod::Vertical)
-    {
-        if (m_FillMethod == FillMethod::Horizontal)
+    // A linear fill keeps the part of one axis next to its origin, positions and texture range alike.
+    auto keep = [this](float& low, float& high, float& uvLow, float& uvHigh, bool fromHigh) {
+        const float fill = (uvHigh - uvLow) * m_FillAmount;
+        if (fromHigh)
         {
-            const float fill = (tx1 - tx0) * m_FillAmount;
-            if (m_FillOrigin == static_cast<int32_t>(OriginHorizontal::Right))
-            {
-                v.x = v.z - (v.z - v.x) * m_FillAmount;
-                tx0 = tx1 - fill;
-            }
-            else
-            {
-                v.z = v.x + (v.z - v.x) * m_FillAmount;
-                tx1 = tx0 + fill;
-            }
+            low = high - (high - low) * m_FillAmount;
+            uvLow = uvHigh - fill;
         }
         else
         {
-            const float fill = (ty1 - ty0) * m_FillAmount;
-            if (m_FillOrigin == static_cast<int32_t>(OriginVertical::Top))
-            {
-                v.y = v.w - (v.w - v.y) * m_FillAmount;
-                ty0 = ty1 - fill;
-            }
-            else
-            {
-                v.w = v.y + (v.w - v.y) * m_FillAmount;
-                ty1 = ty0 + fill;
-            }
+            high = low + (high - low) * m_FillAmount;
+            uvHigh = uvLow + fill;
         }
-    }
+    };
+    if (m_FillMethod == FillMethod::Horizontal)
+        keep(v.x, v.z, tx0, tx1, m_FillOrigin == static_cast<int32_t>(OriginHorizontal::Right));
+    else if (m_FillMethod == FillMethod::Vertical)
+        keep(v.y, v.w, ty0, ty1, m_FillOrigin == static_cast<int32_t>(OriginVertical::Top));
 
     Corners xy{Vector3{v.x, v.y, 0}, Vector3{v.x, v.w, 0}, Vector3{v.z, v.w, 0}, Vector3{v.z, v.y, 0}};
     Corners uv{Vector3{tx0, ty0, 0}, Vector3{tx0, ty1, 0}, Vector3{tx1, ty1, 0}, Vector3{tx1, ty0, 0}};

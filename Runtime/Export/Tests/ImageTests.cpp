@@ -355,6 +355,23 @@ TEST_F(ImageTest, EachTypeGeneratesItsMesh)
              EXPECT_FLOAT_EQ(Vertex(vh, 2).position.x, 100.0f);
          },
          nullptr},
+        {"a vertical fill of 0.5 from the top keeps the upper half",
+         [](ImageTest& t) {
+             Ref<Image> image = t.MakeImage(Vector2{100, 100});
+             image->set_sprite(t.MakeSprite(Vector2{32, 32}));
+             image->set_type(Type::Filled);
+             image->set_fillMethod(FillMethod::Vertical);
+             image->set_fillOrigin(1);
+             image->set_fillAmount(0.5f);
+             return image;
+         },
+         4,
+         [](const Ref<VertexHelper>& vh) {
+             EXPECT_FLOAT_EQ(Vertex(vh, 0).position.y, 50.0f);
+             EXPECT_FLOAT_EQ(Vertex(vh, 0).uv0.y, 0.5f);
+             EXPECT_FLOAT_EQ(Vertex(vh, 2).uv0.y, 1.0f);
+         },
+         nullptr},
         {"Radial90 at 0.9995 clockwise from corner 1 is drawn whole",
          [](ImageTest& t) {
              Ref<Image> image = t.MakeImage(Vector2{100, 100});
