@@ -43,6 +43,17 @@ public:
         m_Catalogue = Make("Catalogue");
         m_Catalogue->SetActive(false);
     }
+    // Made by script code, so destroyed by it: the scene's teardown leaves them to their creator.
+    void TearDown() override
+    {
+        for (const Ref<QuarnEngine::Sprite>& sprite : {m_Icon, m_Placeholder})
+        {
+            Ref<QuarnEngine::Texture2D> texture = sprite->get_texture();
+            QuarnEngine::Object::DestroyImmediate(sprite);
+            QuarnEngine::Object::DestroyImmediate(texture);
+        }
+        EditorToolScene::TearDown();
+    }
     // A kind of the editor's catalogue with one variant per key; an empty key is a variant without icon.
     Ref<EditorObjectKind> AddIconKind(int32_t id, const std::vector<std::string>& keys)
     {

@@ -86,6 +86,10 @@ TEST_F(SlotImageTest, TheImageShowsTheSlotsIconTintedByItsHighlight)
     }
     m_LevelSource->currentLevel = nullptr;
     EXPECT_TRUE(source->GetSlot(0).IsNull());
+    // Made by script code, so destroyed by it: the scene's teardown leaves them to their creator.
+    Ref<QuarnEngine::Texture2D> texture = icon->sprite->get_texture();
+    QuarnEngine::Object::DestroyImmediate(icon->sprite);
+    QuarnEngine::Object::DestroyImmediate(texture);
 }
 } // namespace SlotImageTests
 } // namespace GameTests

@@ -32,6 +32,15 @@ public:
     void TearDown() override
     {
         ClearSystemLanguageOverride();
+        // The flags were made by script code, so destroyed by it: the scene's teardown leaves them.
+        if (texts)
+            for (int32_t i = 0; i < texts->languageSources->Count(); ++i)
+                if (Ref<QuarnEngine::Sprite> flag = (*texts->languageSources)[i]->flag)
+                {
+                    Ref<QuarnEngine::Texture2D> texture = flag->get_texture();
+                    QuarnEngine::Object::DestroyImmediate(flag);
+                    QuarnEngine::Object::DestroyImmediate(texture);
+                }
         page = nullptr;
         texts = nullptr;
         PresetSceneFixture::TearDown();
