@@ -3886,6 +3886,11 @@ void Register_QuarnEngine_Sprite__CreateSprite_Injected()
     ScriptingRegisterBinding("QuarnEngine.Sprite::CreateSprite_Injected", reinterpret_cast<const void*>(&SpriteBindings::CreateSprite_Injected));
 }
 
+void Register_QuarnEngine_Sprite__get_associatedAlphaSplitTexture()
+{
+    ScriptingRegisterBinding("QuarnEngine.Sprite::get_associatedAlphaSplitTexture", reinterpret_cast<const void*>(&SpriteBindings::get_associatedAlphaSplitTexture));
+}
+
 void Register_QuarnEngine_Sprite__get_texture()
 {
     ScriptingRegisterBinding("QuarnEngine.Sprite::get_texture", reinterpret_cast<const void*>(&SpriteBindings::get_texture));
@@ -5221,6 +5226,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Sprite__get_pivot_Injected();
     Register_QuarnEngine_Sprite__get_rect_Injected();
     Register_QuarnEngine_Sprite__CreateSprite_Injected();
+    Register_QuarnEngine_Sprite__get_associatedAlphaSplitTexture();
     Register_QuarnEngine_Sprite__get_texture();
     Register_QuarnEngine_Sprite__get_uv();
     Register_QuarnEngine_Sprite__get_vertices();

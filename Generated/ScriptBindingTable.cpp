@@ -1148,7 +1148,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Sprite::get_pivot_Injected", reinterpret_cast<const void*>(&SpriteBindings::get_pivot_Injected)},
     {"QuarnEngine.Sprite::get_rect_Injected", reinterpret_cast<const void*>(&SpriteBindings::get_rect_Injected)},
     {"QuarnEngine.Sprite::CreateSprite_Injected", reinterpret_cast<const void*>(&SpriteBindings::CreateSprite_Injected)},
-    {"QuarnEngine.Sprite::get_associatedAlphaSplitTexture", nullptr},
+    {"QuarnEngine.Sprite::get_associatedAlphaSplitTexture", reinterpret_cast<const void*>(&SpriteBindings::get_associatedAlphaSplitTexture)},
     {"QuarnEngine.Sprite::get_texture", reinterpret_cast<const void*>(&SpriteBindings::get_texture)},
     {"QuarnEngine.Sprite::get_uv", reinterpret_cast<const void*>(&SpriteBindings::get_uv)},
     {"QuarnEngine.Sprite::get_vertices", reinterpret_cast<const void*>(&SpriteBindings::get_vertices)},

@@ -69,6 +69,6 @@ void VariantIconImage::OnRefresh()
     if (!image || !Ostrevan::DependencyReadiness::IsInitializationComplete(Ref<System::Object>(variantSource.Get())))
         return;
     Ref<EditorObjectVariant> variant = variantSource->get_Value();
-    image->set_sprite(variant ? variant->icon : Ref<QuarnEngine::Object>());
+    image->set_sprite(variant ? variant->icon : Ref<QuarnEngine::Sprite>());
 }
 } // namespace Brenvik

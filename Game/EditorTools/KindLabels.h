@@ -5,6 +5,7 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/EditorTools/KindSources.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 #include <cstdint>
 

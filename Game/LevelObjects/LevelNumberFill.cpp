@@ -9,6 +9,7 @@
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 namespace Brenvik
 {

@@ -5,6 +5,7 @@
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 namespace Brenvik
 {

@@ -7,6 +7,7 @@
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
+#include "ScriptAPI/Core/Sprite.h"
 
 namespace QuarnEngine::UI
 {
@@ -18,13 +19,13 @@ namespace Brenvik
 using ScriptRuntime::Ref;
 class LevelSource;
 
-// What a slot shows: its sprite (any engine object, as the image takes it).
+// What a slot shows: its sprite.
 class SCRIPT_ATTR(Serializable) SlotIcon final : public System::Object
 {
     SCRIPT_CLASS(SlotIcon, System::Object)
 
 public:
-    Ref<QuarnEngine::Object> sprite;
+    Ref<QuarnEngine::Sprite> sprite;
 };
 
 class SCRIPT_ATTR(Serializable) SlotRecord final : public System::Object

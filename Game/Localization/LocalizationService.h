@@ -7,6 +7,7 @@
 // on first use, from the text assets its language sources list. One a scene. Main thread.
 #include "Game/Localization/LanguageTable.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+#include "ScriptAPI/Core/Sprite.h"
 #include "ScriptAPI/Core/TextAsset.h"
 
 namespace Brenvik
@@ -71,8 +72,8 @@ public:
     Ref<System::String> name;
     // Shown beside the name in language lists; the service does not read it.
     Ref<System::String> displayName;
-    // The flag image beside the name in language lists (the sprite asset, any engine object).
-    Ref<QuarnEngine::Object> flag;
+    // The flag image beside the name in language lists.
+    Ref<QuarnEngine::Sprite> flag;
     Ref<QuarnEngine::TextAsset> textAsset;
 };
 

@@ -8,6 +8,7 @@
 #include "Game/Timelines/ITimelineDuration.h"
 #include "Game/Timelines/TimelineMover.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 #include <cstdint>
 

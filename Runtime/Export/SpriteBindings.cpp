@@ -1,6 +1,6 @@
 // The natives of the script classes QuarnEngine.Sprite (a new sprite cut from a texture, its rectangle,
-// normalised pivot, border, pixels per unit, bounds, texture coordinates, margins, texture, packing bits
-// and its mesh's positions, indices and texture coordinates as new arrays), QuarnEngine.SpriteRenderer
+// pivot in pixels, border, pixels per unit, bounds, texture coordinates, margins, texture and alpha-split
+// texture, packing bits and its mesh's positions, indices and texture coordinates as new arrays), QuarnEngine.SpriteRenderer
 // (its sprite), QuarnEngine.Q2D.SpriteAtlas (whether it holds an entry for a sprite) and
 // QuarnEngine.Q2D.SpriteAtlasManager (registering an atlas). A null receiver or a destroyed object raises
 // NullReferenceException. Main thread.
@@ -102,9 +102,12 @@ void get_bounds_Injected(ScriptingObjectPtr self, AABB* ret)
     *ret = GetNativeOfScriptObject<Sprite>(self).GetBounds(0);
 }
 
+// The engine keeps the pivot as a fraction of the rectangle; scripts read it in pixels.
 void get_pivot_Injected(ScriptingObjectPtr self, Vector2f* ret)
 {
-    *ret = GetNativeOfScriptObject<Sprite>(self).GetPivot();
+    const Sprite& sprite = GetNativeOfScriptObject<Sprite>(self);
+    const Rectf& rect = sprite.GetRect();
+    *ret = Vector2f(sprite.GetPivot().x * rect.width, sprite.GetPivot().y * rect.height);
 }
 
 void get_rect_Injected(ScriptingObjectPtr self, Rectf* ret)
@@ -115,6 +118,13 @@ void get_rect_Injected(ScriptingObjectPtr self, Rectf* ret)
 ScriptingObjectPtr get_texture(ScriptingObjectPtr self)
 {
     return GetOrCreateScriptingWrapper(GetNativeOfScriptObject<Sprite>(self).GetRenderData().GetTexture());
+}
+
+// Null when the sprite's texture carries its own alpha.
+ScriptingObjectPtr get_associatedAlphaSplitTexture(ScriptingObjectPtr self)
+{
+    Texture2D* alpha = GetNativeOfScriptObject<Sprite>(self).GetRenderData().alphaTexture;
+    return GetOrCreateScriptingWrapper(alpha);
 }
 
 // The script side has checked the texture, rectangle and pixels-per-unit; a texture gone since cuts

@@ -147,7 +147,7 @@ void SetPixelImpl_Injected(ScriptingObjectPtr self, int32_t image, int32_t x, in
 
 void GetPixelBilinearImpl_Injected(ScriptingObjectPtr self, int32_t image, float u, float v, ColorRGBAf* ret)
 {
-    *ret = GetNativeOfScriptObject<Texture2D>(self).GetPixelBilinear(image, u, v);
+    *ret = ReadableTexture(self).GetPixelBilinear(image, u, v);
 }
 
 // Null, without a message, when width x height does not fit a count.

@@ -1,9 +1,13 @@
 #pragma once
 // QuarnEngine.Sprite: the script face of an engine sprite: a new sprite cut from a texture (Create: a
 // null or destroyed texture gives null; a rectangle reaching past the texture's right or top edge, or
-// a pixels-per-unit of 0 or less, raises ArgumentException), its local bounds (the rectangle in units
-// about the pivot) and its mesh's positions, triangle indices and texture coordinates, each read a new
-// array. A destroyed sprite raises NullReferenceException. Main thread.
+// a pixels-per-unit of 0 or less, raises ArgumentException), its rectangle in its texture, texture and
+// alpha-split texture, nine-slice border (left, bottom, right, top, pixels), pixels per unit, pivot in
+// pixels, whether it is packed in an atlas and its rectangle there, its local bounds (the rectangle in
+// units about the pivot) and its mesh's positions, triangle indices and texture coordinates, each read a
+// new array. Sprites.DataUtility reads a sprite's texture coordinates with and without its border, its
+// transparent padding and its minimum size (the borders' sums). A destroyed sprite raises
+// NullReferenceException. Main thread.
 #include "ScriptAPI/Core/Bounds.h"
 #include "ScriptAPI/Core/Object.h"
 #include "ScriptAPI/Core/Rect.h"
@@ -15,6 +19,11 @@
 
 namespace QuarnEngine
 {
+namespace Sprites
+{
+class DataUtility;
+}
+
 // The mesh a sprite is made with: the rectangle, or the outline of its texture's opaque pixels.
 enum class SpriteMeshType : int32_t
 {
@@ -42,9 +51,41 @@ public:
                                              float pixelsPerUnit);
 
     Bounds get_bounds();
+    Rect get_rect();
+    Rect get_textureRect();
+    ScriptRuntime::Ref<Texture2D> get_texture();
+    ScriptRuntime::Ref<Texture2D> get_associatedAlphaSplitTexture();
+    Vector4 get_border();
+    float get_pixelsPerUnit();
+    Vector2 get_pivot();
+    bool get_packed();
     ScriptRuntime::Ref<System::Array<Vector2>> get_vertices();
     ScriptRuntime::Ref<System::Array<uint16_t>> get_triangles();
     ScriptRuntime::Ref<System::Array<Vector2>> get_uv();
+
+private:
+    friend class Sprites::DataUtility;
+    Vector4 GetInnerUVs();
+    Vector4 GetOuterUVs();
+    Vector4 GetPadding();
 };
 } // namespace QuarnEngine
+
+namespace QuarnEngine::Sprites
+{
+class DataUtility final : public System::Object
+{
+    SCRIPT_CLASS(DataUtility, System::Object)
+
+public:
+    // (x0, y0, x1, y1) of the sprite inside its border.
+    static Vector4 GetInnerUV(ScriptRuntime::Ref<Sprite> sprite);
+    // (x0, y0, x1, y1) of the whole sprite.
+    static Vector4 GetOuterUV(ScriptRuntime::Ref<Sprite> sprite);
+    // The transparent margins (left, bottom, right, top) packing trimmed off, in pixels.
+    static Vector4 GetPadding(ScriptRuntime::Ref<Sprite> sprite);
+    // (left + right, bottom + top) border.
+    static Vector2 GetMinSize(ScriptRuntime::Ref<Sprite> sprite);
+};
+} // namespace QuarnEngine::Sprites
 SCRIPT_ENUM(QuarnEngine::SpriteMeshType)

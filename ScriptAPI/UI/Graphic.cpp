@@ -534,10 +534,4 @@ int32_t GraphicRegistry::CanvasCount()
 {
     return static_cast<int32_t>(get_instance()->m_Graphics.size());
 }
-
-void Image::Ctor()
-{
-    MaskableGraphic::Ctor();
-    set_useLegacyMeshGeneration(false);
-}
 } // namespace QuarnEngine::UI

@@ -4,8 +4,8 @@
 // registry's pre-render stage it builds its mesh through the shared vertex stream builder, lets the mesh
 // modifiers on its object rewrite it, and hands mesh, material and texture to its canvas renderer (which
 // copies the data, so one worker mesh serves every graphic). Graphics are kept per canvas in the graphic
-// registry, which the graphic ray caster reads; the ray-cast answer, cross-fades, the maskable base and
-// the image are at their members.
+// registry, which the graphic ray caster reads; the ray-cast answer, cross-fades and the maskable base
+// are at their members (the image is in Image.h).
 // Main thread.
 #include "ScriptAPI/Core/BindingAttributes.h"
 #include "ScriptAPI/Core/Color.h"
@@ -205,8 +205,10 @@ public:
 
 // The base of the image, raw image and text graphics: it takes part in masking and rectangular clipping
 // (maskable, the cull and clip-rectangle hooks, the cull-state event). It registers with the nearest
-// enabled rect mask above it (RectMask2D), which clips and culls it once per canvas update. Without mask
-// components in the package a graphic's stencil depth is 0, so it renders with its own material.
+// enabled rect mask above it (RectMask2D), which clips and culls it once per canvas update. Under n
+// stencil masks (Mask) it renders with the shared variant of its material that draws only where the n
+// masks' bits are all set and writes no stencil; outside masks, or as a mask's own graphic, with its
+// own material.
 class MaskableGraphic : public Graphic, public IClippable, public IMaskable, public IMaterialModifier
 {
     SCRIPT_CLASS(MaskableGraphic, Graphic)
@@ -220,7 +222,8 @@ public:
     // An unchanged value marks nothing; a change asks for the stencil depth again and marks the material.
     void set_maskable(bool value);
 
-    // The base material while the graphic lies under no mask (stencil depth 0).
+    // The base material at stencil depth 0 or with an active mask on the object; else the stencil-testing
+    // variant, held until the next modification, a masking change or the disable.
     virtual ScriptRuntime::Ref<Material> GetModifiedMaterial(ScriptRuntime::Ref<Material> baseMaterial) override;
     // Culled when the rectangle is not valid or misses the graphic's rectangle in root-canvas space.
     virtual void Cull(Rect clipRect, bool validRect) override;
@@ -232,6 +235,7 @@ public:
     void ParentMaskStateChanged() {}
 
     SCRIPT_HIDDEN int32_t StencilValue() const { return m_StencilValue; }
+    SCRIPT_HIDDEN const ScriptRuntime::Ref<Material>& MaskMaterial() const { return m_MaskMaterial; }
 
 protected:
     void OnEnable() override;
@@ -253,27 +257,9 @@ private:
     // and registers with the one that clips it now.
     SCRIPT_HIDDEN void UpdateClipParent();
     SCRIPT_HIDDEN void MarkStencilAndMaterial();
+    // A mask's graphic going on or off changes the stencil state of everything below the mask.
+    SCRIPT_HIDDEN void NotifyBelowOwnMask();
 
     ScriptRuntime::Ref<System::Array<Vector3>> m_Corners;
-};
-// The sprite it shows and a radial fill (amount 0..1, clockwise or not); it draws the base quad.
-class Image : public MaskableGraphic
-{
-    SCRIPT_CLASS(Image, MaskableGraphic)
-
-public:
-    void Ctor();
-    // The sprite asset (no sprite class in the script API, so any engine object).
-    ScriptRuntime::Ref<Object> get_sprite() { return m_Sprite; }
-    void set_sprite(ScriptRuntime::Ref<Object> value) { m_Sprite = value; }
-    float get_fillAmount() { return m_FillAmount; }
-    void set_fillAmount(float value) { m_FillAmount = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
-    bool get_fillClockwise() { return m_FillClockwise; }
-    void set_fillClockwise(bool value) { m_FillClockwise = value; }
-
-private:
-    ScriptRuntime::Ref<Object> m_Sprite;
-    float m_FillAmount = 1.0f;
-    bool m_FillClockwise = true;
 };
 } // namespace QuarnEngine::UI

@@ -1,4 +1,5 @@
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/RectMask2D.h"
 #include "ScriptAPI/UI/StencilMaterial.h"
 
@@ -31,11 +32,25 @@ Ref<Material> MaskableGraphic::GetModifiedMaterial(Ref<Material> baseMaterial)
 {
     if (m_ShouldRecalculateStencil)
     {
-        // No mask lies above any graphic: every depth is 0.
-        m_StencilValue = 0;
+        if (m_Maskable)
+        {
+            Ref<Transform> root = MaskUtilities::FindRootSortOverrideCanvas(get_transform());
+            m_StencilValue = MaskUtilities::GetStencilDepth(get_transform(), root);
+        }
+        else
+            m_StencilValue = 0;
         m_ShouldRecalculateStencil = false;
     }
-    return baseMaterial;
+    // A mask on the same object draws the graphic itself, as the stencil writer.
+    Ref<Mask> ownMask = get_gameObject()->GetComponent<Mask>();
+    if (m_StencilValue <= 0 || (static_cast<bool>(ownMask) && ownMask->IsActive()))
+        return baseMaterial;
+    const int32_t bits = (1 << m_StencilValue) - 1;
+    Ref<Material> variant = StencilMaterial::Add(baseMaterial, bits, Rendering::StencilOp::Keep, Rendering::CompareFunction::Equal,
+                                                 Rendering::ColorWriteMask::All, bits, 0);
+    StencilMaterial::Remove(m_MaskMaterial);
+    m_MaskMaterial = variant;
+    return m_MaskMaterial;
 }
 
 void MaskableGraphic::RecalculateMasking()
@@ -114,10 +129,17 @@ void MaskableGraphic::MarkStencilAndMaterial()
     SetMaterialDirty();
 }
 
+void MaskableGraphic::NotifyBelowOwnMask()
+{
+    if (static_cast<bool>(get_gameObject()->GetComponent<Mask>()))
+        MaskUtilities::NotifyStencilStateChanged(Ref<Component>(this));
+}
+
 void MaskableGraphic::OnEnable()
 {
     Graphic::OnEnable();
     MarkStencilAndMaterial();
+    NotifyBelowOwnMask();
 }
 
 void MaskableGraphic::OnDisable()
@@ -128,6 +150,7 @@ void MaskableGraphic::OnDisable()
     UpdateClipParent();
     StencilMaterial::Remove(m_MaskMaterial);
     m_MaskMaterial = nullptr;
+    NotifyBelowOwnMask();
 }
 
 void MaskableGraphic::OnTransformParentChanged()

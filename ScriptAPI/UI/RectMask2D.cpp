@@ -1,6 +1,7 @@
 #include "ScriptAPI/UI/RectMask2D.h"
 
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/Utility/ListStash.h"
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
 #include "ScriptAPI/UIModule/RectTransformUtility.h"
@@ -269,6 +270,31 @@ Ref<Transform> MaskUtilities::FindRootSortOverrideCanvas(Ref<Transform> start)
             break;
     }
     return found.IsNull() ? Ref<Transform>() : found->get_transform();
+}
+
+int32_t MaskUtilities::GetStencilDepth(Ref<Transform> transform, Ref<Transform> stopAfter)
+{
+    int32_t depth = 0;
+    if (QuarnEngine::Object::op_Equality(transform, stopAfter))
+        return depth;
+    StashedList<Mask> stashed;
+    const Ref<System::Collections::Generic::List<Mask>>& masks = stashed.Get();
+    for (Ref<Transform> t = transform->get_parent(); static_cast<bool>(t); t = t->get_parent())
+    {
+        t->GetComponents<Mask>(masks);
+        for (int32_t i = 0; i < masks->Count(); ++i)
+        {
+            const Ref<Mask>& mask = (*masks)[i];
+            if (static_cast<bool>(mask) && mask->MaskEnabled() && mask->get_graphic()->IsActive())
+            {
+                ++depth;
+                break;
+            }
+        }
+        if (QuarnEngine::Object::op_Equality(t, stopAfter))
+            break;
+    }
+    return depth;
 }
 
 bool MaskUtilities::IsDescendantOrSelf(Ref<Transform> father, Ref<Transform> child)

@@ -102,6 +102,9 @@ public:
     static void Notify2DMaskStateChanged(ScriptRuntime::Ref<Component> mask);
     // The nearest canvas that sorts on its own, else the outermost; none without a canvas.
     static ScriptRuntime::Ref<Transform> FindRootSortOverrideCanvas(ScriptRuntime::Ref<Transform> start);
+    // The enabled masks with an active graphic on the transform's ancestors (its own excepted), up to and
+    // including stopAfter; 0 when the transform is stopAfter.
+    static int32_t GetStencilDepth(ScriptRuntime::Ref<Transform> transform, ScriptRuntime::Ref<Transform> stopAfter);
     static bool IsDescendantOrSelf(ScriptRuntime::Ref<Transform> father, ScriptRuntime::Ref<Transform> child);
     // The nearest enabled rect mask above the clippable (one on its own object does not count), unless a
     // canvas sorting on its own lies between them.

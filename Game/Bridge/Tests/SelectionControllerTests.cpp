@@ -18,6 +18,7 @@
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 #include <algorithm>
 #include <functional>

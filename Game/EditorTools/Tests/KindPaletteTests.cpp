@@ -10,6 +10,7 @@
 #include "Game/Session/CloneOrigin.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Text.h"
 
 #include <string>
@@ -37,9 +38,21 @@ public:
     {
         EditorToolScene::SetUp();
         MakeScene();
-        m_Icon = Make("icon");
+        m_Icon = MakeSprite();
+        m_Placeholder = MakeSprite();
         m_Catalogue = Make("Catalogue");
         m_Catalogue->SetActive(false);
+    }
+    // Made by script code, so destroyed by it: the scene's teardown leaves them to their creator.
+    void TearDown() override
+    {
+        for (const Ref<QuarnEngine::Sprite>& sprite : {m_Icon, m_Placeholder})
+        {
+            Ref<QuarnEngine::Texture2D> texture = sprite->get_texture();
+            QuarnEngine::Object::DestroyImmediate(sprite);
+            QuarnEngine::Object::DestroyImmediate(texture);
+        }
+        EditorToolScene::TearDown();
     }
     // A kind of the editor's catalogue with one variant per key; an empty key is a variant without icon.
     Ref<EditorObjectKind> AddIconKind(int32_t id, const std::vector<std::string>& keys)
@@ -51,7 +64,7 @@ public:
             Ref<EditorObjectVariant> variant = ScriptRuntime::New<EditorObjectVariant>();
             variant->prefabKey = Str(key);
             if (!key.empty())
-                variant->icon = Ref<QuarnEngine::Object>(m_Icon.Get());
+                variant->icon = m_Icon;
             kind->variants->Add(variant);
         }
         m_Editor->objectKinds->Add(kind);
@@ -72,7 +85,15 @@ public:
         return names;
     }
 
-    Ref<GameObject> m_Icon;
+    static Ref<QuarnEngine::Sprite> MakeSprite()
+    {
+        return QuarnEngine::Sprite::Create(ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::RGBA32, false),
+                                           QuarnEngine::Rect{0, 0, 4, 4}, QuarnEngine::Vector2{0.5f, 0.5f}, 100.0f);
+    }
+
+    Ref<QuarnEngine::Sprite> m_Icon;
+    // What an icon image shows before its variant's icon replaces it.
+    Ref<QuarnEngine::Sprite> m_Placeholder;
     Ref<GameObject> m_Catalogue;
 };
 
@@ -303,13 +324,13 @@ TEST_F(KindPaletteTest, TheIconImageShowsTheVariantsIconAndNoneForAVariantWithou
         Ref<GameObject> go = Make("icon item");
         go->SetActive(false);
         Ref<QuarnEngine::UI::Image> image = go->AddComponent<QuarnEngine::UI::Image>();
-        image->set_sprite(Ref<QuarnEngine::Object>(m_Catalogue.Get()));
+        image->set_sprite(m_Placeholder);
         go->AddComponent<EditorObjectKindHolder>()->SetKind(kind);
         go->AddComponent<KindVariantSource>()->fixedIndex = index;
         go->AddComponent<Brenvik::VariantIconImage>();
         go->SetActive(true);
         Settle();
-        EXPECT_EQ(image->get_sprite().Get(), index == 0 ? static_cast<QuarnEngine::Object*>(m_Icon.Get()) : nullptr);
+        EXPECT_EQ(image->get_sprite().Get(), index == 0 ? m_Icon.Get() : nullptr);
     }
 }
 } // namespace KindPaletteTests

@@ -16,6 +16,7 @@
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/EventSystems/Raycasters.h"
 
 #include <string>

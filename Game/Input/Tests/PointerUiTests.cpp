@@ -9,6 +9,7 @@
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 namespace GameTests
 {

@@ -13,6 +13,7 @@
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
 namespace GameTests

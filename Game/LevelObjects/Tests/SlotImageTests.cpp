@@ -4,7 +4,10 @@
 #include "Game/LevelObjects/SlotImages.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "ScriptAPI/Core/Sprite.h"
+#include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +64,8 @@ TEST_F(SlotImageTest, TheImageShowsTheSlotsIconTintedByItsHighlight)
 
     Ref<System::Array<SlotRecord>> slots = store->GetSlots(m_LevelSource->get_CurrentLevel());
     Ref<Brenvik::SlotIcon> icon = ScriptRuntime::New<Brenvik::SlotIcon>();
-    icon->sprite = Make("sprite");
+    icon->sprite = QuarnEngine::Sprite::Create(ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::RGBA32, false),
+                                 QuarnEngine::Rect{0, 0, 4, 4}, QuarnEngine::Vector2{0.5f, 0.5f}, 100.0f);
     struct Case
     {
         int32_t index;
@@ -82,6 +86,10 @@ TEST_F(SlotImageTest, TheImageShowsTheSlotsIconTintedByItsHighlight)
     }
     m_LevelSource->currentLevel = nullptr;
     EXPECT_TRUE(source->GetSlot(0).IsNull());
+    // Made by script code, so destroyed by it: the scene's teardown leaves them to their creator.
+    Ref<QuarnEngine::Texture2D> texture = icon->sprite->get_texture();
+    QuarnEngine::Object::DestroyImmediate(icon->sprite);
+    QuarnEngine::Object::DestroyImmediate(texture);
 }
 } // namespace SlotImageTests
 } // namespace GameTests

@@ -7,6 +7,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Validation/LevelValidator.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 #include <gtest/gtest.h>
 

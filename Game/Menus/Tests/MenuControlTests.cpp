@@ -12,6 +12,7 @@
 #include "ScriptAPI/UIModule/CanvasGroup.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/EventSystems/Raycasters.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"

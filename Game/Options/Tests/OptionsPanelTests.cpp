@@ -32,6 +32,15 @@ public:
     void TearDown() override
     {
         ClearSystemLanguageOverride();
+        // The flags were made by script code, so destroyed by it: the scene's teardown leaves them.
+        if (texts)
+            for (int32_t i = 0; i < texts->languageSources->Count(); ++i)
+                if (Ref<QuarnEngine::Sprite> flag = (*texts->languageSources)[i]->flag)
+                {
+                    Ref<QuarnEngine::Texture2D> texture = flag->get_texture();
+                    QuarnEngine::Object::DestroyImmediate(flag);
+                    QuarnEngine::Object::DestroyImmediate(texture);
+                }
         page = nullptr;
         texts = nullptr;
         PresetSceneFixture::TearDown();
@@ -55,8 +64,9 @@ public:
             source->name = S(language[0]);
             source->displayName = S(language[1]);
             source->textAsset = WrapperOf<QuarnEngine::TextAsset>(asset);
-            // Each language's flag image: its text asset stands in for the sprite asset.
-            source->flag = source->textAsset;
+            source->flag = QuarnEngine::Sprite::Create(
+                ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::RGBA32, false),
+                QuarnEngine::Rect{0, 0, 4, 4}, QuarnEngine::Vector2{0.5f, 0.5f}, 100.0f);
             texts->languageSources->Add(source);
         }
         holder->AddComponent<Brenvik::LanguageSelector>();

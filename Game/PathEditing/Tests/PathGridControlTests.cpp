@@ -13,6 +13,7 @@
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UIModule/Canvas.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 #include <string>
 

@@ -10,6 +10,7 @@
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 #include <algorithm>
 #include <cmath>

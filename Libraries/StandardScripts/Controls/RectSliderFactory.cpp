@@ -2,6 +2,7 @@
 
 #include "ScriptAPI/Core/MathValueTypes.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 #include <iterator>
 #include <vector>

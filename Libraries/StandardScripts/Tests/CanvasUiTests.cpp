@@ -3,6 +3,7 @@
 #include "Libraries/StandardScripts/Tests/CanvasUiFixture.h"
 #include "Libraries/StandardScripts/Utilities/ActionExtensions.h"
 #include "ScriptAPI/UIModule/RectTransformUtility.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Selectable.h"
 
 namespace StandardScriptsTests

@@ -2,6 +2,7 @@
 // camera-less canvas, the end events, the handles' selection, and the default construction.
 #include "Libraries/StandardScripts/Controls/RectSliderFactory.h"
 #include "Libraries/StandardScripts/Tests/CanvasUiFixture.h"
+#include "ScriptAPI/UI/Image.h"
 
 #include <cmath>
 

@@ -920,7 +920,7 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
             .Field("m_Image", &::Veldtype::VLD_DropdownOption::m_Image, kFieldPrivate)
             .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)()>(&::Veldtype::VLD_DropdownOption::Ctor)>()
             .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)(::ScriptRuntime::Ref<::System::String>)>(&::Veldtype::VLD_DropdownOption::Ctor)>()
-            .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)(::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::Object>)>(&::Veldtype::VLD_DropdownOption::Ctor)>()
+            .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)(::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::Sprite>)>(&::Veldtype::VLD_DropdownOption::Ctor)>()
             .Method<&::Veldtype::VLD_DropdownOption::get_text>("get_text")
             .Method<&::Veldtype::VLD_DropdownOption::set_text>("set_text")
             .Method<&::Veldtype::VLD_DropdownOption::get_image>("get_image")

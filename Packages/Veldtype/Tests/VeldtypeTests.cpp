@@ -11,6 +11,7 @@
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,8 @@ TEST_F(VeldtypeTest, TheCaptionImageShowsTheCurrentOptionsImageAndIsEnabledOnlyW
 {
     Ref<VLD_Dropdown> dropdown = Add<VLD_Dropdown>("dropdown");
     Ref<QuarnEngine::UI::Image> caption = Add<QuarnEngine::UI::Image>("caption image");
-    Ref<QuarnEngine::Object> flag = Add<VLD_Text>("a flag asset")->get_gameObject();
+    Ref<QuarnEngine::Texture2D> flagTexture = ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::RGBA32, false);
+    Ref<QuarnEngine::Sprite> flag = QuarnEngine::Sprite::Create(flagTexture, QuarnEngine::Rect{0, 0, 4, 4}, QuarnEngine::Vector2{0.5f, 0.5f}, 100.0f);
     dropdown->get_options()->Add(ScriptRuntime::New<Veldtype::VLD_DropdownOption>(S("with"), flag));
     dropdown->get_options()->Add(ScriptRuntime::New<Veldtype::VLD_DropdownOption>(S("without")));
     dropdown->set_captionImage(caption);
@@ -140,6 +142,8 @@ TEST_F(VeldtypeTest, TheCaptionImageShowsTheCurrentOptionsImageAndIsEnabledOnlyW
     dropdown->ClearOptions();
     EXPECT_TRUE(caption->get_sprite().IsNull());
     EXPECT_FALSE(caption->get_enabled()) << "no options: no image";
+    QuarnEngine::Object::DestroyImmediate(flag);
+    QuarnEngine::Object::DestroyImmediate(flagTexture);
 }
 TEST_F(VeldtypeTest, GetOrAddComponentReturnsTheOneThereAndSetClassComparesByEquality)
 {

@@ -55,7 +55,7 @@ void VLD_Dropdown::SetValueWithoutNotify(int32_t value)
 void VLD_Dropdown::RefreshShownValue()
 {
     ScriptRuntime::Ref<System::String> text;
-    ScriptRuntime::Ref<QuarnEngine::Object> image;
+    ScriptRuntime::Ref<QuarnEngine::Sprite> image;
     if (m_Options->Count() > 0)
         if (ScriptRuntime::Ref<VLD_DropdownOption> option = (*m_Options)[Clamp(m_Value)])
         {

@@ -7,6 +7,7 @@
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "ScriptAPI/Core/Events/GenericEvents.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Selectable.h"
 #include "StandIns/ScriptRuntime/List.h"
 
@@ -14,8 +15,7 @@
 
 namespace Veldtype
 {
-// One choice of a dropdown: its text (null shows as empty) and its image (the sprite asset, any engine
-// object as the UI image holds it; null shows none).
+// One choice of a dropdown: its text (null shows as empty) and its image (a sprite; null shows none).
 class VLD_DropdownOption : public System::Object
 {
     SCRIPT_CLASS(VLD_DropdownOption, System::Object)
@@ -27,19 +27,19 @@ public:
         System::Object::Ctor();
         m_Text = text;
     }
-    void Ctor(ScriptRuntime::Ref<System::String> text, ScriptRuntime::Ref<QuarnEngine::Object> image)
+    void Ctor(ScriptRuntime::Ref<System::String> text, ScriptRuntime::Ref<QuarnEngine::Sprite> image)
     {
         Ctor(text);
         m_Image = image;
     }
     ScriptRuntime::Ref<System::String> get_text() { return m_Text; }
     void set_text(ScriptRuntime::Ref<System::String> value) { m_Text = value; }
-    ScriptRuntime::Ref<QuarnEngine::Object> get_image() { return m_Image; }
-    void set_image(ScriptRuntime::Ref<QuarnEngine::Object> value) { m_Image = value; }
+    ScriptRuntime::Ref<QuarnEngine::Sprite> get_image() { return m_Image; }
+    void set_image(ScriptRuntime::Ref<QuarnEngine::Sprite> value) { m_Image = value; }
 
 private:
     ScriptRuntime::Ref<System::String> m_Text;
-    ScriptRuntime::Ref<QuarnEngine::Object> m_Image;
+    ScriptRuntime::Ref<QuarnEngine::Sprite> m_Image;
 };
 
 using DropdownOptions = System::Collections::Generic::List<VLD_DropdownOption>;

@@ -17,6 +17,8 @@
 #include "ScriptAPI/UI/Selectable.h"
 #include "StandIns/ScriptRuntime/InternalCalls.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -158,28 +160,42 @@ TEST_F(CanvasRendererTest, MaterialWithATextureKeepsTheSlotsWhenTheRendererHasSo
 {
     EXPECT_EQ(RaisedBy([] { ScriptRuntime::New<QuarnEngine::CanvasRenderer>()->Clear(); }).className,
               "NullReferenceException") << "a renderer without its engine component";
-    ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.CanvasRenderer::get_materialCount",
-                                          reinterpret_cast<const void*>(&RendererNatives::GetMaterialCount));
-    ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.CanvasRenderer::set_materialCount",
-                                          reinterpret_cast<const void*>(&RendererNatives::SetMaterialCount));
-    ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.CanvasRenderer::SetMaterial",
-                                          reinterpret_cast<const void*>(&RendererNatives::SetMaterial));
-    ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.CanvasRenderer::SetTexture",
-                                          reinterpret_cast<const void*>(&RendererNatives::SetTexture));
-    Ref<QuarnEngine::CanvasRenderer> renderer = ScriptRuntime::New<QuarnEngine::CanvasRenderer>();
-    Ref<QuarnEngine::Material> material =
-        ScriptRuntime::New<QuarnEngine::Material>(System::String::FromUtf8("Shader \"X\" { }"));
-    Keep(static_cast<::Object*>(material->GetCachedPtr()));
-    for (int32_t count : {3, 0})
-    {
-        SCOPED_TRACE(count);
-        RendererNatives::s_MaterialCount = count;
-        RendererNatives::s_Calls.clear();
-        renderer->SetMaterial(material, Ref<QuarnEngine::Texture>());
-        const std::string kept = "set_materialCount " + std::to_string(count == 0 ? 1 : count);
-        EXPECT_EQ(RendererNatives::s_Calls,
-                  (std::vector<std::string>{"get_materialCount", kept, "SetMaterial material 0", "SetTexture none"}));
-    }
+    // In a child process of its own: a stand-in takes effect only where no earlier test called the
+    // renderer's natives, which each call site resolves once.
+    EXPECT_EXIT(
+        {
+            ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.CanvasRenderer::get_materialCount",
+                                                  reinterpret_cast<const void*>(&RendererNatives::GetMaterialCount));
+            ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.CanvasRenderer::set_materialCount",
+                                                  reinterpret_cast<const void*>(&RendererNatives::SetMaterialCount));
+            ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.CanvasRenderer::SetMaterial",
+                                                  reinterpret_cast<const void*>(&RendererNatives::SetMaterial));
+            ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.CanvasRenderer::SetTexture",
+                                                  reinterpret_cast<const void*>(&RendererNatives::SetTexture));
+            Ref<QuarnEngine::CanvasRenderer> renderer = ScriptRuntime::New<QuarnEngine::CanvasRenderer>();
+            Ref<QuarnEngine::Material> material =
+                ScriptRuntime::New<QuarnEngine::Material>(System::String::FromUtf8("Shader \"X\" { }"));
+            Keep(static_cast<::Object*>(material->GetCachedPtr()));
+            bool same = true;
+            for (int32_t count : {3, 0})
+            {
+                RendererNatives::s_MaterialCount = count;
+                RendererNatives::s_Calls.clear();
+                renderer->SetMaterial(material, Ref<QuarnEngine::Texture>());
+                const std::string kept = "set_materialCount " + std::to_string(count == 0 ? 1 : count);
+                if (RendererNatives::s_Calls !=
+                    std::vector<std::string>{"get_materialCount", kept, "SetMaterial material 0", "SetTexture none"})
+                {
+                    same = false;
+                    fprintf(stderr, "with %d slots the calls were:", count);
+                    for (const std::string& call : RendererNatives::s_Calls)
+                        fprintf(stderr, " [%s]", call.c_str());
+                    fprintf(stderr, "\n");
+                }
+            }
+            std::_Exit(same ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CanvasScriptHelperTest, TheScriptCanvasIsTheEngineCanvasAndItsDefaultMaterialsComeFromTheEngine)

@@ -15,6 +15,7 @@
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/EventSystems/Raycasters.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/LayoutRebuilder.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UI/MeshEffects.h"

@@ -1592,6 +1592,8 @@ using QuarnEngine_Sprite__get_pivot_Injected = void(ScriptingObjectPtr self, Vec
 using QuarnEngine_Sprite__get_rect_Injected = void(ScriptingObjectPtr self, Rectf* ret);
 // QuarnEngine.Sprite::CreateSprite_Injected
 using QuarnEngine_Sprite__CreateSprite_Injected = ScriptingObjectPtr(ScriptingObjectPtr texture, const Rectf* rect, const Vector2f* pivot, float pixelsPerUnit, uint32_t extrude, int32_t meshType, const Vector4f* border, bool generateFallbackPhysicsShape);
+// QuarnEngine.Sprite::get_associatedAlphaSplitTexture
+using QuarnEngine_Sprite__get_associatedAlphaSplitTexture = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Sprite::get_texture
 using QuarnEngine_Sprite__get_texture = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Sprite::get_uv
@@ -2999,6 +3001,7 @@ ScriptBindingTypes::QuarnEngine_Sprite__get_bounds_Injected get_bounds_Injected;
 ScriptBindingTypes::QuarnEngine_Sprite__get_pivot_Injected get_pivot_Injected;
 ScriptBindingTypes::QuarnEngine_Sprite__get_rect_Injected get_rect_Injected;
 ScriptBindingTypes::QuarnEngine_Sprite__CreateSprite_Injected CreateSprite_Injected;
+ScriptBindingTypes::QuarnEngine_Sprite__get_associatedAlphaSplitTexture get_associatedAlphaSplitTexture;
 ScriptBindingTypes::QuarnEngine_Sprite__get_texture get_texture;
 ScriptBindingTypes::QuarnEngine_Sprite__get_uv get_uv;
 ScriptBindingTypes::QuarnEngine_Sprite__get_vertices get_vertices;
