@@ -11,6 +11,7 @@
 #include "ScriptAPI/Core/Events/GenericEvents.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/ICanvasElement.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Selectable.h"
 
 namespace QuarnEngine::UI
