@@ -3,6 +3,7 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasBatchBuild.h"
 #include "Modules/UI/CanvasBatchGeneration.h"
+#include "Modules/UI/CanvasBatchIntermediateRenderer.h"
 #include "Modules/UI/CanvasBatchTypes.h"
 #include "Modules/UI/UIModule.h"
 #include "Modules/UI/UIShaderNames.h"
@@ -11,6 +12,7 @@
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>
+#include <limits>
 
 namespace CanvasRenderCpp
 {
@@ -38,25 +41,6 @@ uint64_t SceneMaskOf(GameObject& gameObject)
 }
 
 constexpr uint64_t kDefaultCamerasBit = uint64_t(1) << 63;
-
-// Switches the clipping keyword to what the batch needs; answers what it was.
-bool SwitchClipKeyword(Material& material, bool need)
-{
-    const bool had = material.IsKeywordEnabled(UIShaderNames::kClipRectKeyword);
-    if (need && !had)
-        material.EnableKeyword(UIShaderNames::kClipRectKeyword);
-    else if (had && !need)
-        material.DisableKeyword(UIShaderNames::kClipRectKeyword);
-    return had;
-}
-
-void RestoreClipKeyword(Material& material, bool had, bool need)
-{
-    if (had && !need)
-        material.EnableKeyword(UIShaderNames::kClipRectKeyword);
-    else if (need && !had)
-        material.DisableKeyword(UIShaderNames::kClipRectKeyword);
-}
 
 void AddChannel(VertexChannelsInfo& info, ShaderChannel channel, uint32_t& offset, VertexFormat format,
                 uint8_t dimension, uint32_t bytes)
@@ -88,6 +72,24 @@ VertexChannelsInfo GetCanvasVertexChannels(uint32_t channelMask)
         if ((channelMask & bits[i]) != 0)
             AddChannel(info, further[i], offset, VertexFormat::Float32, 2, 8);
     return info;
+}
+
+bool SwitchCanvasClipKeyword(Material& material, bool need)
+{
+    const bool had = material.IsKeywordEnabled(UIShaderNames::kClipRectKeyword);
+    if (need && !had)
+        material.EnableKeyword(UIShaderNames::kClipRectKeyword);
+    else if (had && !need)
+        material.DisableKeyword(UIShaderNames::kClipRectKeyword);
+    return had;
+}
+
+void RestoreCanvasClipKeyword(Material& material, bool had, bool need)
+{
+    if (had && !need)
+        material.EnableKeyword(UIShaderNames::kClipRectKeyword);
+    else if (need && !had)
+        material.DisableKeyword(UIShaderNames::kClipRectKeyword);
 }
 
 void WaitForCanvasJobs(Canvas& canvas)
@@ -142,7 +144,7 @@ void DrawOverlayBatch(Canvas& canvas, const CanvasBatch& batch, GfxBuffer* verte
         return;
     CanvasBatchData& data = canvas.GetBatchData();
     const bool need = UsesClipRect(data, batch);
-    const bool had = SwitchClipKeyword(*material, need);
+    const bool had = SwitchCanvasClipKeyword(*material, need);
     Shader* shader = material->GetShader();
     if (shader == nullptr)
         shader = Shader::GetDefaultShaderIfLoaded();
@@ -167,7 +169,7 @@ void DrawOverlayBatch(Canvas& canvas, const CanvasBatch& batch, GfxBuffer* verte
                                declaration);
         }
     }
-    RestoreClipKeyword(*material, had, need);
+    RestoreCanvasClipKeyword(*material, had, need);
 }
 
 void RenderOverlay(Canvas& canvas)
@@ -196,4 +198,66 @@ void RenderOverlay(Canvas& canvas)
     if (data.batches.empty())
         for (Canvas* child : nested)
             RenderOverlay(*child);
+}
+
+uint64_t GetCanvasBatchSortingData(int32_t sortingLayerValue, int32_t sortingOrder)
+{
+    const uint32_t layer = static_cast<uint32_t>(sortingLayerValue + 32768) & 0xFFFFu;
+    const uint32_t order = static_cast<uint32_t>(sortingOrder + 32768) & 0xFFFFu;
+    return (uint64_t(kCanvasSortingHighBits) << 44) | (uint64_t(layer) << 16) | order;
+}
+
+void CreateIntermediateRenderer(Canvas& canvas, const CanvasBatch& batch, const Matrix4x4f& matrix, int32_t layer,
+                                Camera* camera, uint16_t order)
+{
+    Canvas& sorting = canvas.GetSortingCanvas();
+    const MinMaxAABB& bounds = sorting.GetCanvasBounds();
+    const float inf = std::numeric_limits<float>::infinity();
+    if ((bounds.m_Min.x == inf && bounds.m_Min.y == inf && bounds.m_Min.z == inf) ||
+        (bounds.m_Max.x == -inf && bounds.m_Max.y == -inf && bounds.m_Max.z == -inf))
+        return;
+    CanvasBatchData& data = canvas.GetBatchData();
+    const AABB box((bounds.m_Min + bounds.m_Max) * 0.5f, (bounds.m_Max - bounds.m_Min) * 0.5f);
+    CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::Create(
+        &canvas, data.geometry, data.vertexChannelMask, matrix, order, box, batch.material, layer, camera,
+        UsesClipRect(data, batch));
+    if (renderer == nullptr)
+        return;
+    renderer->SetSortingData(GetCanvasBatchSortingData(sorting.GetSortingLayerValue(), sorting.GetSortingOrder()));
+    for (int32_t i = 0; i < batch.subBatchCount; ++i)
+    {
+        const int32_t index = batch.firstSubBatch + i;
+        if (index < 0 || index >= data.subBatchesUsed)
+            continue;
+        renderer->AddSubBatch(data.subBatches[index].range, data.subBatches[index].sheet);
+    }
+}
+
+void CreateIntermediateRenderers(Canvas& canvas, Camera* camera, uint16_t& counter, bool force)
+{
+    WaitForCanvasJobs(canvas);
+    if (camera != nullptr && !force && !(camera->GetEnabled() && camera->IsActive()))
+        return;
+    Canvas& root = canvas.GetRootCanvas();
+    Matrix4x4f matrix = Matrix4x4f::Identity;
+    if (Transform* transform = root.GetGameObject().QueryTransform())
+        matrix = transform->GetLocalToWorldMatrix();
+    const int32_t layer = static_cast<int32_t>(canvas.GetGameObject().GetLayer());
+    CanvasBatchData& data = canvas.GetBatchData();
+    const dynamic_array<Canvas*>& nested = canvas.GetNestedCanvases();
+    size_t nextNested = 0;
+    for (const CanvasBatch& batch : data.batches)
+    {
+        if (batch.nestedCanvas != 0)
+        {
+            if (nextNested < nested.size())
+                CreateIntermediateRenderers(*nested[nextNested++], camera, counter, force);
+            continue;
+        }
+        ++counter;
+        CreateIntermediateRenderer(canvas, batch, matrix, layer, camera, counter);
+    }
+    if (data.batches.empty())
+        for (Canvas* child : nested)
+            CreateIntermediateRenderers(*child, camera, counter, force);
 }
