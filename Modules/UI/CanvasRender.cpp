@@ -42,6 +42,29 @@ uint64_t SceneMaskOf(GameObject& gameObject)
 
 constexpr uint64_t kDefaultCamerasBit = uint64_t(1) << 63;
 
+// The batch list in order with a cursor on the nested canvases: a nested marker hands over to the next
+// nested canvas while one remains; with no batches every nested canvas in order.
+template <class NestedStep, class BatchStep>
+void WalkBatches(Canvas& canvas, NestedStep onNested, BatchStep onBatch)
+{
+    CanvasBatchData& data = canvas.GetBatchData();
+    const dynamic_array<Canvas*>& nested = canvas.GetNestedCanvases();
+    size_t nextNested = 0;
+    for (const CanvasBatch& batch : data.batches)
+    {
+        if (batch.nestedCanvas != 0)
+        {
+            if (nextNested < nested.size())
+                onNested(*nested[nextNested++]);
+            continue;
+        }
+        onBatch(batch);
+    }
+    if (data.batches.empty())
+        for (Canvas* child : nested)
+            onNested(*child);
+}
+
 void AddChannel(VertexChannelsInfo& info, ShaderChannel channel, uint32_t& offset, VertexFormat format,
                 uint8_t dimension, uint32_t bytes)
 {
@@ -181,23 +204,13 @@ void RenderOverlay(Canvas& canvas)
         return;
     WaitForCanvasJobs(canvas);
     CanvasBatchData& data = canvas.GetBatchData();
-    const dynamic_array<Canvas*>& nested = canvas.GetNestedCanvases();
-    size_t nextNested = 0;
-    for (const CanvasBatch& batch : data.batches)
-    {
-        if (batch.nestedCanvas != 0)
-        {
-            if (nextNested < nested.size())
-                RenderOverlay(*nested[nextNested++]);
-            continue;
-        }
-        SetupOverlayMatrices(canvas);
-        if (data.geometry != nullptr)
-            DrawOverlayBatch(canvas, batch, data.geometry->vertexBuffer, data.geometry->indexBuffer);
-    }
-    if (data.batches.empty())
-        for (Canvas* child : nested)
-            RenderOverlay(*child);
+    WalkBatches(
+        canvas, [](Canvas& nested) { RenderOverlay(nested); },
+        [&](const CanvasBatch& batch) {
+            SetupOverlayMatrices(canvas);
+            if (data.geometry != nullptr)
+                DrawOverlayBatch(canvas, batch, data.geometry->vertexBuffer, data.geometry->indexBuffer);
+        });
 }
 
 uint64_t GetCanvasBatchSortingData(int32_t sortingLayerValue, int32_t sortingOrder)
@@ -243,21 +256,10 @@ void CreateIntermediateRenderers(Canvas& canvas, Camera* camera, uint16_t& count
     if (Transform* transform = root.GetGameObject().QueryTransform())
         matrix = transform->GetLocalToWorldMatrix();
     const int32_t layer = static_cast<int32_t>(canvas.GetGameObject().GetLayer());
-    CanvasBatchData& data = canvas.GetBatchData();
-    const dynamic_array<Canvas*>& nested = canvas.GetNestedCanvases();
-    size_t nextNested = 0;
-    for (const CanvasBatch& batch : data.batches)
-    {
-        if (batch.nestedCanvas != 0)
-        {
-            if (nextNested < nested.size())
-                CreateIntermediateRenderers(*nested[nextNested++], camera, counter, force);
-            continue;
-        }
-        ++counter;
-        CreateIntermediateRenderer(canvas, batch, matrix, layer, camera, counter);
-    }
-    if (data.batches.empty())
-        for (Canvas* child : nested)
-            CreateIntermediateRenderers(*child, camera, counter, force);
+    WalkBatches(
+        canvas, [&](Canvas& nested) { CreateIntermediateRenderers(nested, camera, counter, force); },
+        [&](const CanvasBatch& batch) {
+            ++counter;
+            CreateIntermediateRenderer(canvas, batch, matrix, layer, camera, counter);
+        });
 }
