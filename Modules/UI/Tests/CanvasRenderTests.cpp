@@ -23,6 +23,7 @@
 #include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
 #include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
@@ -412,9 +413,21 @@ TEST(CanvasVertexLayout, FollowsTheGeometryStride)
 class CanvasNodeTest : public CanvasRenderTest
 {
 protected:
+    // The render loop's passes read the shared pass context, as the player's graphics start-up makes it.
+    void SetUp() override
+    {
+        CanvasRenderTest::SetUp();
+        if (GetShaderPassContext() == nullptr)
+        {
+            CreateShaderPassContext();
+            m_MadePassContext = true;
+        }
+    }
     void TearDown() override
     {
         ClearAllIntermediateRenderers();
+        if (m_MadePassContext)
+            DestroyShaderPassContext();
         CanvasRenderTest::TearDown();
     }
 
@@ -434,7 +447,8 @@ protected:
             count += queue.GetNode(i).drawCallback == &RenderCanvasSubBatches ? 1 : 0;
         return count;
     }
-    // The camera's cull and node preparation, then every node drawn through the camera's matrices:
+    // The camera's cull and node preparation, then every node drawn through the camera's matrices with
+    // its material's first pass:
     // the scene's other nodes first, the canvas nodes after them in their order.
     void DrawCameraFrame(Camera& camera, RenderNodeQueue& queue)
     {
@@ -451,10 +465,17 @@ protected:
                 const RenderNode& node = queue.GetNode(i);
                 if ((node.drawCallback == &RenderCanvasSubBatches) != (canvasPass == 1))
                     continue;
+                // The loop's steps: the material's pass, the node's own properties, the node's draw.
                 m_GLES->SetWorldMatrix(node.localToWorld);
-                DrawRenderNodeMaterials(*m_GLES, queue, static_cast<uint32_t>(i), channels);
+                if (node.drawCallback == nullptr || !ApplyRenderNodeMaterialPass(*m_GLES, node, 0, nullptr))
+                    continue;
+                if (node.customProperties != nullptr && (node.customPropertiesFlags & kRenderNodeSeveralCustomProperties) == 0)
+                    m_GLES->ApplyPropertySheet(*static_cast<const ShaderPropertySheet*>(node.customProperties));
+                node.drawCallback(queue, static_cast<uint32_t>(i), channels, 0);
             }
     }
+    bool m_MadePassContext = false;
+
     Canvas& CameraCanvas(Camera& camera, float planeDistance)
     {
         Canvas& canvas = MakeCanvas("CameraCanvas", CanvasRenderMode::ScreenSpaceCamera);
@@ -491,10 +512,12 @@ TEST_F(CanvasNodeTest, ACameraCanvasInFrontOfAMeshQueuesOneNodePerBatchAndDrawsO
     const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
     square.SetUv(0, uvs, 2, 4);
     Material& meshMaterial = UIMaterial();
-    meshMaterial.SetTexture(FastPropertyName::ToID("_MainTex"), GetWhiteTexture()->GetInstanceID());
+    // Its colour is its vertices' alone: the sample add lifts whatever texture it samples to white.
+    ShaderPropertySheet lift(kMemShader);
+    lift.SetVector(FastPropertyName::ToID("_TextureSampleAdd"), Vector4f(1, 1, 1, 0), 0);
     Matrix4x4f place;
     place.SetTranslate(Vector3f(-200.0f, -200.0f, 80.0f));
-    ASSERT_NE(DrawMeshImmediate(&square, 0, place, &meshMaterial, 0, &camera, nullptr, ShadowCastingMode::Off, false, 0,
+    ASSERT_NE(DrawMeshImmediate(&square, 0, place, &meshMaterial, 0, &camera, &lift, ShadowCastingMode::Off, false, 0,
                                 0, 0),
               nullptr);
 
@@ -519,6 +542,7 @@ TEST_F(CanvasNodeTest, ACameraCanvasInFrontOfAMeshQueuesOneNodePerBatchAndDrawsO
     RenderNodeQueue queue(kMemRenderer);
     DrawCameraFrame(camera, queue);
     EXPECT_EQ(CanvasNodeCount(queue), 2u) << "one node per batch";
+    EXPECT_EQ(m_GLES->drawnIndexBuffers.size(), 3u) << "the mesh and the two batches";
     for (size_t i = 0; i < queue.GetNodeCount(); ++i)
         if (queue.GetNode(i).drawCallback == &RenderCanvasSubBatches)
             EXPECT_EQ(queue.GetNode(i).sortingData, sorting);
