@@ -665,3 +665,27 @@ TEST_F(CanvasNodeTest, ACanvasDestroyedWhileItsNodesWaitReleasesThroughItsListen
     queue.Clear();
     ClearAllIntermediateRenderers();
 }
+
+TEST_F(CanvasNodeTest, ACameraCanvasWithoutBatchesQueuesItsNestedCanvasesInOrder)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, 0));
+    Canvas& root = CameraCanvas(camera, 50.0f);
+    Material& material = UIMaterial();
+    Canvas& a = MakeCanvas("A", CanvasRenderMode::ScreenSpaceCamera, &TransformOf(root));
+    Canvas& b = MakeCanvas("B", CanvasRenderMode::ScreenSpaceCamera, &TransformOf(root));
+    Drawn("InA", &TransformOf(a), material);
+    Drawn("InB", &TransformOf(b), material);
+    RunCanvasFrame();
+    RunCanvasFrame();
+    WaitForCanvasJobs(root);
+    ASSERT_TRUE(root.GetBatchData().batches.empty());
+    GetCanvasManager()->EmitGeometryForCamera(camera);
+    const std::vector<CanvasBatchIntermediateRenderer*> renderers = CanvasRenderersOf(camera);
+    const dynamic_array<Canvas*>& nested = root.GetNestedCanvases();
+    ASSERT_EQ(nested.size(), 2u);
+    ASSERT_EQ(renderers.size(), 2u);
+    EXPECT_EQ(renderers[0]->GetGeometry(), nested[0]->GetBatchData().geometry);
+    EXPECT_EQ(renderers[1]->GetGeometry(), nested[1]->GetBatchData().geometry);
+    EXPECT_EQ(renderers[0]->GetOrder(), 1u);
+    EXPECT_EQ(renderers[1]->GetOrder(), 2u);
+}
