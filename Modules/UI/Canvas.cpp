@@ -208,8 +208,19 @@ Vector2f GetCanvasDisplayRenderingSize(int32_t display)
     return GetCameraScreenSize();
 }
 
+void CanvasDestroyListener::ListenTo(Canvas& canvas)
+{
+    canvas.AddDestroyListener(*this);
+}
+
 void Canvas::PreDestroyCleanup()
 {
+    // Each listener leaves the list before it is told, so one that goes away in its call is safe.
+    while (ListNode<CanvasDestroyListener>* link = m_DestroyListeners.Front())
+    {
+        link->RemoveFromList();
+        link->GetData()->OnCanvasDestroyed(*this);
+    }
     ReleaseAllLinks(m_RenderData, m_BatchData.batchFence);
     ReleaseCanvasBatchResources(m_BatchData);
     Super::PreDestroyCleanup();

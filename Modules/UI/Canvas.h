@@ -14,6 +14,7 @@
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -28,6 +29,27 @@ enum class CanvasRenderMode : int32_t
     ScreenSpaceOverlay = 0,
     ScreenSpaceCamera = 1,
     WorldSpace = 2,
+};
+
+class Canvas;
+
+// Something that holds a canvas's resources beyond the canvas's own life (its batches' render
+// nodes): told once, from the canvas's PreDestroyCleanup, after it left the canvas's list.
+class CanvasDestroyListener
+{
+public:
+    virtual void OnCanvasDestroyed(Canvas& canvas) = 0;
+    // Joins the canvas's list, leaving any list it was in.
+    void ListenTo(Canvas& canvas);
+    void StopListening() { m_DestroyListenerLink.RemoveFromList(); }
+    bool IsListening() const { return m_DestroyListenerLink.IsInList(); }
+
+protected:
+    ~CanvasDestroyListener() = default;
+
+private:
+    friend class Canvas;
+    ListNode<CanvasDestroyListener> m_DestroyListenerLink{this};
 };
 
 class Canvas final : public Behaviour
@@ -128,6 +150,8 @@ public:
     CanvasRenderData& GetRenderData() { return m_RenderData; }
     JobFence& GetBatchFence() { return m_BatchData.batchFence; }
     CanvasBatchData& GetBatchData() { return m_BatchData; }
+    void AddDestroyListener(CanvasDestroyListener& listener) { m_DestroyListeners.PushBack(listener.m_DestroyListenerLink); }
+    size_t GetDestroyListenerCount() const { return m_DestroyListeners.Count(); }
     // Marks the bounds of this canvas and every canvas above it for recomputing.
     void MarkBoundsDirty();
     // Delivers the message to every component of the game object and its descendants, depth first.
@@ -172,6 +196,7 @@ private:
     // The last batch build's results and fences; after the render data, so it goes (waiting) first.
     CanvasBatchData m_BatchData;
     bool m_BeingDestroyed = false;
+    List<CanvasDestroyListener> m_DestroyListeners;
     float m_PrevPlaneDistance = 100.0f;
     bool m_PrevPixelPerfect = false;
     bool m_PrevOverrideSorting = false;

@@ -1,6 +1,7 @@
 #include "Modules/UI/CanvasManager.h"
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasBatchIntermediateRenderer.h"
 #include "Modules/UI/CanvasRender.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/CanvasUpdate.h"
@@ -12,6 +13,9 @@
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -51,6 +55,42 @@ void RenderDisplayStep(int32_t display)
 {
     if (s_Manager != nullptr && IsGfxDevice())
         s_Manager->RenderOverlays(display);
+}
+
+void EmitGeometryStep()
+{
+    if (s_Manager == nullptr)
+        return;
+    if (RenderManager* cameras = GetRenderManagerPtr())
+    {
+        s_Manager->EmitGeometryForCameras(cameras->GetOffScreenCameraIDs(), -1);
+        s_Manager->EmitGeometryForCameras(cameras->GetOnScreenCameraIDs(), -1);
+    }
+}
+
+// A camera rendered on request lays out, batches and queues the canvases first.
+void CustomRenderStep(Camera& camera)
+{
+    if (s_Manager == nullptr)
+        return;
+    s_Manager->PlaceCameraCanvases();
+    s_Manager->UpdateCanvases();
+    s_Manager->EmitGeometryForCamera(camera);
+}
+
+// This platform has one display, always active.
+constexpr int32_t kActiveDisplayCount = 1;
+
+bool IsDisplayActive(int32_t display)
+{
+    return display >= 0 && display < kActiveDisplayCount;
+}
+
+// A world canvas goes to every camera, a camera canvas to the camera its root names.
+bool CanvasDrawsForCamera(Canvas& canvas, CanvasRenderMode mode, const Camera& camera)
+{
+    return mode == CanvasRenderMode::WorldSpace ||
+           (mode == CanvasRenderMode::ScreenSpaceCamera && canvas.GetWorldCamera() == &camera);
 }
 
 // The placeholder of a nested canvas: its rectangle in the root canvas's space.
@@ -148,6 +188,9 @@ void InitializeCanvasManager()
     table.hooks.canvasUpdatePre = &PlaceCameraCanvasesStep;
     table.hooks.canvasUpdate = &UpdateCanvasesStep;
     table.hooks.canvasRenderDisplay = &RenderDisplayStep;
+    table.hooks.canvasEmitGeometry = &EmitGeometryStep;
+    GetCameraRenderCallbacks().customRender.Register(&CustomRenderStep);
+    CreateCanvasBatchRendererPool();
 }
 
 void CleanupCanvasManager()
@@ -159,6 +202,9 @@ void CleanupCanvasManager()
     table.hooks.canvasUpdatePre = nullptr;
     table.hooks.canvasUpdate = nullptr;
     table.hooks.canvasRenderDisplay = nullptr;
+    table.hooks.canvasEmitGeometry = nullptr;
+    GetCameraRenderCallbacks().customRender.Unregister(&CustomRenderStep);
+    DestroyCanvasBatchRendererPool();
     QUARN_DELETE(s_Manager, kMemRenderer);
     s_Manager = nullptr;
 }
@@ -324,6 +370,45 @@ void CanvasManager::RenderOverlays(int32_t display)
             PrepareOverlayRendering(display);
         prepared = true;
         RenderOverlay(*canvas);
+    }
+}
+
+void CanvasManager::EmitGeometryForCameras(const dynamic_array<int32_t>& cameraIDs, int32_t display)
+{
+    using namespace CanvasManagerCpp;
+    SetGUIZTestMode(UIShaderNames::kCameraZTest);
+    uint16_t counter = 0;
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    for (int32_t id : cameraIDs)
+        if (Camera* camera = DynamicObjectCast<Camera>(FindLiveObject(id)))
+            cameras.push_back(camera);
+    const dynamic_array<Canvas*> canvases(m_Canvases);
+    for (Canvas* canvas : canvases)
+    {
+        const CanvasRenderMode mode = canvas->GetEffectiveRenderMode();
+        if (mode == CanvasRenderMode::ScreenSpaceOverlay)
+            continue;
+        for (Camera* camera : cameras)
+        {
+            const int32_t target = camera->GetTargetDisplay();
+            if (IsDisplayActive(target) && (display == -1 || display == target) &&
+                CanvasDrawsForCamera(*canvas, mode, *camera))
+                CreateIntermediateRenderers(*canvas, camera, counter, false);
+        }
+    }
+}
+
+void CanvasManager::EmitGeometryForCamera(Camera& camera)
+{
+    using namespace CanvasManagerCpp;
+    SetGUIZTestMode(UIShaderNames::kCameraZTest);
+    uint16_t counter = 0;
+    const dynamic_array<Canvas*> canvases(m_Canvases);
+    for (Canvas* canvas : canvases)
+    {
+        const CanvasRenderMode mode = canvas->GetEffectiveRenderMode();
+        if (mode != CanvasRenderMode::ScreenSpaceOverlay && CanvasDrawsForCamera(*canvas, mode, camera))
+            CreateIntermediateRenderers(*canvas, &camera, counter, true);
     }
 }
 

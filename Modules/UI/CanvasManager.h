@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+class Camera;
 class Canvas;
 class CanvasRenderer;
 
@@ -52,6 +53,11 @@ public:
     // Draws the overlay canvases whose root targets the display, in list order; a display with none is
     // left untouched (no clear, no viewport change).
     void RenderOverlays(int32_t display);
+    // Queues the camera and world canvases, in list order, as render nodes of the listed cameras whose
+    // display is active and matches (-1: any): canvases outer, cameras inner, one counter for all.
+    void EmitGeometryForCameras(const dynamic_array<int32_t>& cameraIDs, int32_t display);
+    // The same for one camera rendered on request, which gets nodes even when disabled.
+    void EmitGeometryForCamera(Camera& camera);
     // Clears the stencil, sets the viewport and screen parameters to the display's size and the UI
     // passes' depth test to always.
     static void PrepareOverlayRendering(int32_t display);

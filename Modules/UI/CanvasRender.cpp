@@ -3,6 +3,7 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasBatchBuild.h"
 #include "Modules/UI/CanvasBatchGeneration.h"
+#include "Modules/UI/CanvasBatchIntermediateRenderer.h"
 #include "Modules/UI/CanvasBatchTypes.h"
 #include "Modules/UI/UIModule.h"
 #include "Modules/UI/UIShaderNames.h"
@@ -11,6 +12,7 @@
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>
+#include <limits>
 
 namespace CanvasRenderCpp
 {
@@ -39,23 +42,27 @@ uint64_t SceneMaskOf(GameObject& gameObject)
 
 constexpr uint64_t kDefaultCamerasBit = uint64_t(1) << 63;
 
-// Switches the clipping keyword to what the batch needs; answers what it was.
-bool SwitchClipKeyword(Material& material, bool need)
+// The batch list in order with a cursor on the nested canvases: a nested marker hands over to the next
+// nested canvas while one remains; with no batches every nested canvas in order.
+template <class NestedStep, class BatchStep>
+void WalkBatches(Canvas& canvas, NestedStep onNested, BatchStep onBatch)
 {
-    const bool had = material.IsKeywordEnabled(UIShaderNames::kClipRectKeyword);
-    if (need && !had)
-        material.EnableKeyword(UIShaderNames::kClipRectKeyword);
-    else if (had && !need)
-        material.DisableKeyword(UIShaderNames::kClipRectKeyword);
-    return had;
-}
-
-void RestoreClipKeyword(Material& material, bool had, bool need)
-{
-    if (had && !need)
-        material.EnableKeyword(UIShaderNames::kClipRectKeyword);
-    else if (need && !had)
-        material.DisableKeyword(UIShaderNames::kClipRectKeyword);
+    CanvasBatchData& data = canvas.GetBatchData();
+    const dynamic_array<Canvas*>& nested = canvas.GetNestedCanvases();
+    size_t nextNested = 0;
+    for (const CanvasBatch& batch : data.batches)
+    {
+        if (batch.nestedCanvas != 0)
+        {
+            if (nextNested < nested.size())
+                onNested(*nested[nextNested++]);
+            continue;
+        }
+        onBatch(batch);
+    }
+    if (data.batches.empty())
+        for (Canvas* child : nested)
+            onNested(*child);
 }
 
 void AddChannel(VertexChannelsInfo& info, ShaderChannel channel, uint32_t& offset, VertexFormat format,
@@ -88,6 +95,24 @@ VertexChannelsInfo GetCanvasVertexChannels(uint32_t channelMask)
         if ((channelMask & bits[i]) != 0)
             AddChannel(info, further[i], offset, VertexFormat::Float32, 2, 8);
     return info;
+}
+
+bool SwitchCanvasClipKeyword(Material& material, bool need)
+{
+    const bool had = material.IsKeywordEnabled(UIShaderNames::kClipRectKeyword);
+    if (need && !had)
+        material.EnableKeyword(UIShaderNames::kClipRectKeyword);
+    else if (had && !need)
+        material.DisableKeyword(UIShaderNames::kClipRectKeyword);
+    return had;
+}
+
+void RestoreCanvasClipKeyword(Material& material, bool had, bool need)
+{
+    if (had && !need)
+        material.EnableKeyword(UIShaderNames::kClipRectKeyword);
+    else if (need && !had)
+        material.DisableKeyword(UIShaderNames::kClipRectKeyword);
 }
 
 void WaitForCanvasJobs(Canvas& canvas)
@@ -142,7 +167,7 @@ void DrawOverlayBatch(Canvas& canvas, const CanvasBatch& batch, GfxBuffer* verte
         return;
     CanvasBatchData& data = canvas.GetBatchData();
     const bool need = UsesClipRect(data, batch);
-    const bool had = SwitchClipKeyword(*material, need);
+    const bool had = SwitchCanvasClipKeyword(*material, need);
     Shader* shader = material->GetShader();
     if (shader == nullptr)
         shader = Shader::GetDefaultShaderIfLoaded();
@@ -167,7 +192,7 @@ void DrawOverlayBatch(Canvas& canvas, const CanvasBatch& batch, GfxBuffer* verte
                                declaration);
         }
     }
-    RestoreClipKeyword(*material, had, need);
+    RestoreCanvasClipKeyword(*material, had, need);
 }
 
 void RenderOverlay(Canvas& canvas)
@@ -179,21 +204,62 @@ void RenderOverlay(Canvas& canvas)
         return;
     WaitForCanvasJobs(canvas);
     CanvasBatchData& data = canvas.GetBatchData();
-    const dynamic_array<Canvas*>& nested = canvas.GetNestedCanvases();
-    size_t nextNested = 0;
-    for (const CanvasBatch& batch : data.batches)
+    WalkBatches(
+        canvas, [](Canvas& nested) { RenderOverlay(nested); },
+        [&](const CanvasBatch& batch) {
+            SetupOverlayMatrices(canvas);
+            if (data.geometry != nullptr)
+                DrawOverlayBatch(canvas, batch, data.geometry->vertexBuffer, data.geometry->indexBuffer);
+        });
+}
+
+uint64_t GetCanvasBatchSortingData(int32_t sortingLayerValue, int32_t sortingOrder)
+{
+    const uint32_t layer = static_cast<uint32_t>(sortingLayerValue + 32768) & 0xFFFFu;
+    const uint32_t order = static_cast<uint32_t>(sortingOrder + 32768) & 0xFFFFu;
+    return (uint64_t(kCanvasSortingHighBits) << 44) | (uint64_t(layer) << 16) | order;
+}
+
+void CreateIntermediateRenderer(Canvas& canvas, const CanvasBatch& batch, const Matrix4x4f& matrix, int32_t layer,
+                                Camera* camera, uint16_t order)
+{
+    Canvas& sorting = canvas.GetSortingCanvas();
+    const MinMaxAABB& bounds = sorting.GetCanvasBounds();
+    const float inf = std::numeric_limits<float>::infinity();
+    if ((bounds.m_Min.x == inf && bounds.m_Min.y == inf && bounds.m_Min.z == inf) ||
+        (bounds.m_Max.x == -inf && bounds.m_Max.y == -inf && bounds.m_Max.z == -inf))
+        return;
+    CanvasBatchData& data = canvas.GetBatchData();
+    const AABB box((bounds.m_Min + bounds.m_Max) * 0.5f, (bounds.m_Max - bounds.m_Min) * 0.5f);
+    CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::Create(
+        &canvas, data.geometry, data.vertexChannelMask, matrix, order, box, batch.material, layer, camera,
+        UsesClipRect(data, batch));
+    if (renderer == nullptr)
+        return;
+    renderer->SetSortingData(GetCanvasBatchSortingData(sorting.GetSortingLayerValue(), sorting.GetSortingOrder()));
+    for (int32_t i = 0; i < batch.subBatchCount; ++i)
     {
-        if (batch.nestedCanvas != 0)
-        {
-            if (nextNested < nested.size())
-                RenderOverlay(*nested[nextNested++]);
+        const int32_t index = batch.firstSubBatch + i;
+        if (index < 0 || index >= data.subBatchesUsed)
             continue;
-        }
-        SetupOverlayMatrices(canvas);
-        if (data.geometry != nullptr)
-            DrawOverlayBatch(canvas, batch, data.geometry->vertexBuffer, data.geometry->indexBuffer);
+        renderer->AddSubBatch(data.subBatches[index].range, data.subBatches[index].sheet);
     }
-    if (data.batches.empty())
-        for (Canvas* child : nested)
-            RenderOverlay(*child);
+}
+
+void CreateIntermediateRenderers(Canvas& canvas, Camera* camera, uint16_t& counter, bool force)
+{
+    WaitForCanvasJobs(canvas);
+    if (camera != nullptr && !force && !(camera->GetEnabled() && camera->IsActive()))
+        return;
+    Canvas& root = canvas.GetRootCanvas();
+    Matrix4x4f matrix = Matrix4x4f::Identity;
+    if (Transform* transform = root.GetGameObject().QueryTransform())
+        matrix = transform->GetLocalToWorldMatrix();
+    const int32_t layer = static_cast<int32_t>(canvas.GetGameObject().GetLayer());
+    WalkBatches(
+        canvas, [&](Canvas& nested) { CreateIntermediateRenderers(nested, camera, counter, force); },
+        [&](const CanvasBatch& batch) {
+            ++counter;
+            CreateIntermediateRenderer(canvas, batch, matrix, layer, camera, counter);
+        });
 }

@@ -3,7 +3,10 @@
 // pass and leaves a display without overlays untouched; a canvas whose scene hides it from the default
 // cameras draws nothing; nested canvases draw at their place; the clipping keyword is switched only for
 // the draw; the frame's pixels are the quads' colours, a point-filtered texture's texels and a quad cut
-// at its clip rectangle. Also the default UI materials and the vertex layout.
+// at its clip rectangle. Also the default UI materials and the vertex layout. Camera and world
+// canvases become one node per batch in their cameras' queues, sorted by their sorting layer and
+// order, drawn over the scene; a canvas that goes first leaves its waiting nodes harmless.
+#include "Modules/UI/CanvasBatchIntermediateRenderer.h"
 #include "Modules/UI/CanvasRender.h"
 #include "Modules/UI/CanvasUpdate.h"
 #include "Modules/UI/Tests/CanvasTestSupport.h"
@@ -12,7 +15,15 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/MeshIntermediateRenderer.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
@@ -395,4 +406,286 @@ TEST(CanvasVertexLayout, FollowsTheGeometryStride)
         EXPECT_EQ(uv2.offset + 8u, GetCanvasVertexStride(c.mask | CanvasVertexChannel::kUV2)) << "last in the vertex";
         EXPECT_FALSE(info.channels[static_cast<int32_t>(ShaderChannel::TexCoord1)].IsPresent());
     }
+}
+
+// Camera and world canvases as render nodes: their batches become one-frame renderers of the cameras'
+// lists, culled and drawn with the scene.
+class CanvasNodeTest : public CanvasRenderTest
+{
+protected:
+    // The render loop's passes read the shared pass context, as the player's graphics start-up makes it.
+    void SetUp() override
+    {
+        CanvasRenderTest::SetUp();
+        if (GetShaderPassContext() == nullptr)
+        {
+            CreateShaderPassContext();
+            m_MadePassContext = true;
+        }
+    }
+    void TearDown() override
+    {
+        ClearAllIntermediateRenderers();
+        if (m_MadePassContext)
+            DestroyShaderPassContext();
+        CanvasRenderTest::TearDown();
+    }
+
+    static std::vector<CanvasBatchIntermediateRenderer*> CanvasRenderersOf(const Camera& camera)
+    {
+        std::vector<CanvasBatchIntermediateRenderer*> found;
+        if (const IntermediateRenderers* list = GetIntermediateRendererManager().FindList(camera.GetInstanceID()))
+            for (uint32_t i = 0; i < list->Count(); ++i)
+                if (auto* renderer = dynamic_cast<CanvasBatchIntermediateRenderer*>(list->GetRenderer(i)))
+                    found.push_back(renderer);
+        return found;
+    }
+    static size_t CanvasNodeCount(const RenderNodeQueue& queue)
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < queue.GetNodeCount(); ++i)
+            count += queue.GetNode(i).drawCallback == &RenderCanvasSubBatches ? 1 : 0;
+        return count;
+    }
+    // The camera's cull and node preparation, then every node drawn through the camera's matrices with
+    // its material's first pass:
+    // the scene's other nodes first, the canvas nodes after them in their order.
+    void DrawCameraFrame(Camera& camera, RenderNodeQueue& queue)
+    {
+        CullResults results;
+        camera.Cull(results);
+        PrepareRenderNodeQueue(results, 0, queue);
+        m_GLES->SetProjectionMatrix(camera.GetProjectionMatrix());
+        m_GLES->SetViewMatrix(camera.GetWorldToCameraMatrix());
+        const uint32_t channels = ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color) |
+                                  ChannelBit(VertexAttribute::UV0);
+        for (int canvasPass = 0; canvasPass < 2; ++canvasPass)
+            for (size_t i = 0; i < queue.GetNodeCount(); ++i)
+            {
+                const RenderNode& node = queue.GetNode(i);
+                if ((node.drawCallback == &RenderCanvasSubBatches) != (canvasPass == 1))
+                    continue;
+                // The loop's steps: the material's pass, the node's own properties, the node's draw.
+                m_GLES->SetWorldMatrix(node.localToWorld);
+                if (node.drawCallback == nullptr || !ApplyRenderNodeMaterialPass(*m_GLES, node, 0, nullptr))
+                    continue;
+                if (node.customProperties != nullptr && (node.customPropertiesFlags & kRenderNodeSeveralCustomProperties) == 0)
+                    m_GLES->ApplyPropertySheet(*static_cast<const ShaderPropertySheet*>(node.customProperties));
+                node.drawCallback(queue, static_cast<uint32_t>(i), channels, 0);
+            }
+    }
+    bool m_MadePassContext = false;
+
+    Canvas& CameraCanvas(Camera& camera, float planeDistance)
+    {
+        Canvas& canvas = MakeCanvas("CameraCanvas", CanvasRenderMode::ScreenSpaceCamera);
+        canvas.SetWorldCamera(&camera);
+        canvas.SetPlaneDistance(planeDistance);
+        return canvas;
+    }
+};
+
+// The canvas fills the camera's view at its plane distance, a quad of 100 canvas units is 100 pixels.
+TEST_F(CanvasNodeTest, ACameraCanvasInFrontOfAMeshQueuesOneNodePerBatchAndDrawsOverIt)
+{
+    CreateBuiltinTextures();
+    Camera& camera = MakeCamera(Vector3f(0, 0, 0));
+    Canvas& canvas = CameraCanvas(camera, 50.0f);
+    canvas.SetSortingOrder(-7);
+    Material& first = UIMaterial();
+    Material& second = UIMaterial();
+    CanvasRenderer& green = Drawn("Green", &TransformOf(canvas), first, 100.0f);
+    const float greenColour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    green.SetColor(greenColour);
+    green.SetTexture(GetWhiteTexture());
+    CanvasRenderer& blue = Drawn("Blue", &TransformOf(canvas), second, 100.0f);
+    const float blueColour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    blue.SetColor(blueColour);
+    blue.SetTexture(GetWhiteTexture());
+    TransformOf(blue).SetLocalPosition(Vector3f(-250.0f, -150.0f, 0.0f));
+
+    // The scene: a red square behind the canvas over the whole view.
+    Mesh& square = MakeMesh(1, 400.0f);
+    const ColorRGBA32 red[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255),
+                                ColorRGBA32(255, 0, 0, 255)};
+    square.SetColors32(red, 4);
+    const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+    square.SetUv(0, uvs, 2, 4);
+    Material& meshMaterial = UIMaterial();
+    // Its colour is its vertices' alone: the sample add lifts whatever texture it samples to white.
+    ShaderPropertySheet lift(kMemShader);
+    lift.SetVector(FastPropertyName::ToID("_TextureSampleAdd"), Vector4f(1, 1, 1, 0), 0);
+    Matrix4x4f place;
+    place.SetTranslate(Vector3f(-200.0f, -200.0f, 80.0f));
+    ASSERT_NE(DrawMeshImmediate(&square, 0, place, &meshMaterial, 0, &camera, &lift, ShadowCastingMode::Off, false, 0,
+                                0, 0),
+              nullptr);
+
+    RunCanvasFrame();
+    WaitForCanvasJobs(canvas);
+    ASSERT_EQ(canvas.GetBatchData().batches.size(), 2u) << "two materials, two batches";
+    GetCanvasManager()->EmitGeometryForCamera(camera);
+    const std::vector<CanvasBatchIntermediateRenderer*> renderers = CanvasRenderersOf(camera);
+    ASSERT_EQ(renderers.size(), 2u);
+    const uint64_t sorting = (uint64_t(0xFFFFFu) << 44) | (uint64_t(32768) << 16) | uint64_t(-7 + 32768);
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        EXPECT_EQ(renderers[i]->GetOrder(), i + 1) << "the counter is raised before each renderer";
+        EXPECT_EQ(renderers[i]->GetSortingData(), sorting);
+        EXPECT_EQ(renderers[i]->GetSubBatches().size(), 1u);
+    }
+    EXPECT_EQ(GetCanvasBatchSortingData(-32768, 32767), (uint64_t(0xFFFFFu) << 44) | 0x0000FFFFu);
+    EXPECT_EQ(GetCanvasBatchSortingData(32767, -32768), (uint64_t(0xFFFFFu) << 44) | 0xFFFF0000u);
+    EXPECT_EQ(canvas.GetDestroyListenerCount(), 2u);
+
+    ClearBackBuffer();
+    RenderNodeQueue queue(kMemRenderer);
+    DrawCameraFrame(camera, queue);
+    EXPECT_EQ(CanvasNodeCount(queue), 2u) << "one node per batch";
+    EXPECT_EQ(m_GLES->drawnIndexBuffers.size(), 3u) << "the mesh and the two batches";
+    for (size_t i = 0; i < queue.GetNodeCount(); ++i)
+        if (queue.GetNode(i).drawCallback == &RenderCanvasSubBatches)
+            EXPECT_EQ(queue.GetNode(i).sortingData, sorting);
+    const int32_t cx = m_Width / 2, cy = m_Height / 2;
+    EXPECT_PRED3(Within, Pixel(cx + 50, cy + 50), 0x00FF00FFu, 2) << "the first batch over the mesh";
+    EXPECT_PRED3(Within, Pixel(cx - 200, cy - 100), 0x0000FFFFu, 2) << "the second batch over the mesh";
+    EXPECT_PRED3(Within, Pixel(cx + 300, cy - 200), 0xFF0000FFu, 2) << "the mesh where no quad is";
+    queue.Clear();
+    ResetBuiltinTextures();
+}
+
+TEST_F(CanvasNodeTest, WhichCamerasGetNodes)
+{
+    Camera& own = MakeCamera(Vector3f(0, 0, 0));
+    Camera& other = MakeCamera(Vector3f(0, 0, 0));
+    Material& material = UIMaterial();
+    Canvas& cameraCanvas = CameraCanvas(own, 50.0f);
+    Drawn("C", &TransformOf(cameraCanvas), material);
+    Canvas& world = MakeCanvas("World", CanvasRenderMode::WorldSpace);
+    Drawn("W", &TransformOf(world), material);
+    Canvas& nothing = CameraCanvas(own, 60.0f);
+    RunCanvasFrame();
+    ASSERT_TRUE(nothing.GetBatchData().batches.empty());
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    ids.push_back(own.GetInstanceID());
+    ids.push_back(other.GetInstanceID());
+
+    struct Case
+    {
+        const char* name;
+        bool otherEnabled;
+        bool onRequest;
+        size_t ownNodes;
+        size_t otherNodes;
+    };
+    const Case cases[] = {
+        {"a world canvas for every camera, a camera canvas for its own", true, false, 2, 1},
+        {"a disabled camera gets none", false, false, 2, 0},
+        {"unless it is rendered on request", false, true, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        other.SetEnabled(c.otherEnabled);
+        if (c.onRequest)
+            GetCanvasManager()->EmitGeometryForCamera(other);
+        else
+            GetCanvasManager()->EmitGeometryForCameras(ids, -1);
+        EXPECT_EQ(CanvasRenderersOf(own).size(), c.ownNodes) << c.name;
+        EXPECT_EQ(CanvasRenderersOf(other).size(), c.otherNodes) << c.name;
+        ClearAllIntermediateRenderers();
+    }
+    GetCanvasManager()->EmitGeometryForCameras(ids, 1);
+    EXPECT_TRUE(CanvasRenderersOf(own).empty()) << "no camera targets display 1";
+
+    // A batch whose material is gone makes no node.
+    GetCanvasManager()->EmitGeometryForCamera(own);
+    const std::vector<CanvasBatchIntermediateRenderer*> renderers = CanvasRenderersOf(own);
+    ASSERT_EQ(renderers.size(), 2u);
+    DestroySingleObject(&material);
+    RenderNodeQueue queue(kMemRenderer);
+    CullResults results;
+    own.Cull(results);
+    PrepareRenderNodeQueue(results, 0, queue);
+    EXPECT_EQ(CanvasNodeCount(queue), 0u);
+    queue.Clear();
+}
+
+TEST_F(CanvasNodeTest, AClippedBatchSwitchesTheKeywordOnlyWhileItsNodeIsMade)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, 0));
+    Canvas& canvas = CameraCanvas(camera, 50.0f);
+    Material& plain = UIMaterial();
+    Drawn("Clipped", &TransformOf(canvas), plain).EnableRectClipping(Rectf(0, 0, 5, 5));
+    RunCanvasFrame();
+    GetCanvasManager()->EmitGeometryForCamera(camera);
+    const std::vector<CanvasBatchIntermediateRenderer*> renderers = CanvasRenderersOf(camera);
+    ASSERT_EQ(renderers.size(), 1u);
+    EXPECT_TRUE(renderers[0]->GetUsesClipRect());
+    RenderNodeQueue queue(kMemRenderer);
+    CullResults results;
+    camera.Cull(results);
+    PrepareRenderNodeQueue(results, 0, queue);
+    EXPECT_EQ(CanvasNodeCount(queue), 1u);
+    EXPECT_FALSE(plain.IsKeywordEnabled(UIShaderNames::kClipRectKeyword)) << "unchanged after the node is made";
+    queue.Clear();
+}
+
+// The canvas goes while its nodes wait in the camera's queue: the renderers release through the
+// listener, the nodes draw nothing, and the queue's and lists' clean-ups free nothing twice.
+TEST_F(CanvasNodeTest, ACanvasDestroyedWhileItsNodesWaitReleasesThroughItsListeners)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, 0));
+    Canvas& canvas = CameraCanvas(camera, 50.0f);
+    Material& first = UIMaterial();
+    Material& second = UIMaterial();
+    Drawn("A", &TransformOf(canvas), first);
+    Drawn("B", &TransformOf(canvas), second);
+    RunCanvasFrame();
+    GetCanvasManager()->EmitGeometryForCamera(camera);
+    const std::vector<CanvasBatchIntermediateRenderer*> renderers = CanvasRenderersOf(camera);
+    ASSERT_EQ(renderers.size(), 2u);
+    RenderNodeQueue queue(kMemRenderer);
+    CullResults results;
+    camera.Cull(results);
+    PrepareRenderNodeQueue(results, 0, queue);
+    ASSERT_EQ(CanvasNodeCount(queue), 2u);
+
+    DestroyObjectHighLevel(&canvas.GetGameObject());
+    for (CanvasBatchIntermediateRenderer* renderer : renderers)
+    {
+        EXPECT_EQ(renderer->GetGeometry(), nullptr);
+        EXPECT_TRUE(renderer->GetSubBatches().empty());
+        EXPECT_FALSE(renderer->IsListening());
+    }
+    m_GLES->drawnIndexBuffers.clear();
+    for (size_t i = 0; i < queue.GetNodeCount(); ++i)
+        if (queue.GetNode(i).drawCallback != nullptr)
+            queue.GetNode(i).drawCallback(queue, static_cast<uint32_t>(i), 0, 0);
+    EXPECT_TRUE(m_GLES->drawnIndexBuffers.empty()) << "the nodes of a destroyed canvas draw nothing";
+    queue.Clear();
+    ClearAllIntermediateRenderers();
+}
+
+TEST_F(CanvasNodeTest, ACameraCanvasWithoutBatchesQueuesItsNestedCanvasesInOrder)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, 0));
+    Canvas& root = CameraCanvas(camera, 50.0f);
+    Material& material = UIMaterial();
+    Canvas& a = MakeCanvas("A", CanvasRenderMode::ScreenSpaceCamera, &TransformOf(root));
+    Canvas& b = MakeCanvas("B", CanvasRenderMode::ScreenSpaceCamera, &TransformOf(root));
+    Drawn("InA", &TransformOf(a), material);
+    Drawn("InB", &TransformOf(b), material);
+    RunCanvasFrame();
+    RunCanvasFrame();
+    WaitForCanvasJobs(root);
+    ASSERT_TRUE(root.GetBatchData().batches.empty());
+    GetCanvasManager()->EmitGeometryForCamera(camera);
+    const std::vector<CanvasBatchIntermediateRenderer*> renderers = CanvasRenderersOf(camera);
+    const dynamic_array<Canvas*>& nested = root.GetNestedCanvases();
+    ASSERT_EQ(nested.size(), 2u);
+    ASSERT_EQ(renderers.size(), 2u);
+    EXPECT_EQ(renderers[0]->GetGeometry(), nested[0]->GetBatchData().geometry);
+    EXPECT_EQ(renderers[1]->GetGeometry(), nested[1]->GetBatchData().geometry);
+    EXPECT_EQ(renderers[0]->GetOrder(), 1u);
+    EXPECT_EQ(renderers[1]->GetOrder(), 2u);
 }
