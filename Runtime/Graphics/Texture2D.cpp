@@ -683,13 +683,10 @@ bool Texture2D::UploadStreamedPixels()
     // No upload manager or device: the pixels are read here and uploaded as stored ones.
     dynamic_array<uint8_t> streamed(kMemTempAlloc);
     const uint64_t needed = static_cast<uint64_t>(m_CompleteImageSize) * std::max(m_ImageCount, 1);
-    if (!ReadStreamingInfoData(m_StreamData, streamed) || streamed.size() < needed)
-    {
-        ErrorStringObject(Format("Texture '%s' could not read its pixel data from '%s'", GetName(),
-                                 m_StreamData.path.c_str()).c_str(),
-                          GetInstanceID());
-        return true;
-    }
+    QUARN_FAIL_RETURN_IF(!ReadStreamingInfoData(m_StreamData, streamed) || streamed.size() < needed, true,
+                         Format("Texture '%s' could not read its pixel data from '%s'", GetName(),
+                                m_StreamData.path.c_str()).c_str(),
+                         GetInstanceID());
     const MemLabelId label = GetMemoryLabel().identifier == kMemTextureCacheId ? kMemTextureCache : kMemTexture;
     m_TexData = SharedTextureData::Create(label, m_Width, m_Height, m_TextureFormat, m_CompleteImageSize,
                                           std::max(m_ImageCount, 1), m_MipCount, true, false);

@@ -1,12 +1,10 @@
 #pragma once
 // Texture2D (class ID 28): the engine's 2D texture, loaded from asset data or made in code. Its CPU
-// pixels live in a SharedTextureData that copies share until one writes; it describes its size,
-// format, mip chain and image count, is stored as class version 2 (pixels inline or in a companion
-// resource file) and uploads to the graphics device. A texture that is not readable and whose pixels
-// lie in a resource file keeps no CPU pixels: they go to the device through the asynchronous upload,
-// queued when the texture awakes. Where the device cannot sample a
-// non-power-of-two mipmapped texture it uploads a copy scaled to power-of-two extents and keeps the
-// pixels at their own size, padded, in a second device texture (GetUnscaledTextureID).
+// pixels live in a SharedTextureData that copies share until one writes; stored as class version 2
+// (pixels inline or in a companion resource file; one not readable streams them to the device through
+// the asynchronous upload and keeps none). Where the device cannot sample a non-power-of-two mipmapped
+// texture it uploads a copy scaled to power-of-two extents and keeps the pixels at their own size,
+// padded, in a second device texture (GetUnscaledTextureID).
 //
 // Threads: main thread; reading may run on the loading thread.
 #include "Runtime/Graphics/Image/ImageRowJob.h"

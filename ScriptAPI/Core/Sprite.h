@@ -1,12 +1,9 @@
 #pragma once
-// QuarnEngine.Sprite: the script face of an engine sprite: a new sprite cut from a texture (Create: a
-// null or destroyed texture gives null; a rectangle reaching past the texture's right or top edge, or
-// a pixels-per-unit of 0 or less, raises ArgumentException), its rectangle in its texture, texture and
-// alpha-split texture, nine-slice border (left, bottom, right, top, pixels), pixels per unit, pivot in
-// pixels, whether it is packed in an atlas and its rectangle there, its local bounds (the rectangle in
-// units about the pivot) and its mesh's positions, triangle indices and texture coordinates, each read a
-// new array. Sprites.DataUtility reads a sprite's texture coordinates with and without its border, its
-// transparent padding and its minimum size (the borders' sums). A destroyed sprite raises
+// QuarnEngine.Sprite: the script face of an engine sprite: a new sprite cut from a texture (Create:
+// null for a null texture; ArgumentException for a rectangle past the texture or a pixels-per-unit of
+// 0 or less), its rectangles, textures, nine-slice border, pixels per unit, pivot in pixels, atlas
+// packing, local bounds and its mesh (each read a new array). Sprites.DataUtility reads its texture
+// coordinates with and without the border, its padding and its minimum size. A destroyed sprite raises
 // NullReferenceException. Main thread.
 #include "ScriptAPI/Core/Bounds.h"
 #include "ScriptAPI/Core/Object.h"

@@ -1,13 +1,10 @@
 #pragma once
 // The sprite graphic. It draws its active sprite (the override sprite while that lives, else its own)
-// as one of four types: Simple (a quad, aspect kept on request, or the sprite's own mesh), Sliced (nine
-// parts, borders at their size in canvas units), Tiled (the centre repeated, at most 65000 vertices, the
-// tiles growing to fit) or Filled (a part of the sprite cut horizontally, vertically or radially around
-// a corner, an edge's middle or the centre). It answers layout queries with the sprite's size in canvas
-// units, can reject ray-cast hits where the sprite's texel alpha lies below a threshold, and repairs
-// stored fill settings after loading. Images whose sprite has no texture yet (its atlas not loaded) are
-// listed class-wide and rebuilt when an atlas that can serve them registers. A sprite replaced by one of
-// the same size (and texture) rebuilds only the vertices (and layout). Main thread.
+// as Simple (a quad or the sprite's mesh), Sliced (nine parts), Tiled (the centre repeated, at most
+// 65000 vertices) or Filled (cut horizontally, vertically or radially). It answers layout queries with
+// the sprite's size in canvas units, can reject ray-cast hits below a texel alpha threshold and repairs
+// stored fill settings after loading. Images whose sprite has no texture yet are listed class-wide and
+// rebuilt when an atlas that can serve them registers. Main thread.
 #include "ScriptAPI/Core/PropertyAttributes.h"
 #include "ScriptAPI/Core/SerializationAttributes.h"
 #include "ScriptAPI/Core/Sprite.h"

@@ -1,16 +1,11 @@
 #pragma once
 // The canvas UI's scroll view: a content rectangle moved inside a viewport (the component's own
-// rectangle when none is set) by left-button drags, the scroll wheel and two optional scroll bars.
-// Beyond its limits the content is either free (Unrestricted), pulled back by a critically damped spring
-// of `elasticity` seconds after overshooting by a rubber band's amount (Elastic), or held at the limit
-// (Clamped). Released, it keeps moving with a velocity that keeps `decelerationRate` of itself per second
-// whatever the frame rate, stopping below one unit per second. Each frame whose bounds or position
-// changed reports the normalized position (0 to 1 per axis: the content's left or bottom edge at the
-// view's, up to its right or top edge at the view's) through onValueChanged and sets the scroll bars'
-// sizes and values. A scroll bar that hides itself while the content fits may give its room back to the
-// viewport, which the scroll view then lays out with its bars. Content smaller than the view counts as
-// exactly as large, growing away from its pivot. Main thread: event handlers, the registry's rebuild,
-// the layout passes and the late update.
+// rectangle when none is set) by drags, the scroll wheel and two optional scroll bars. Beyond its limits
+// the content is free (Unrestricted), pulled back by a damped spring (Elastic) or held (Clamped);
+// released, it keeps a velocity that decays by `decelerationRate` per second whatever the frame rate.
+// Each frame whose bounds or position changed reports the normalized position (0 to 1 per axis) through
+// onValueChanged and sets the bars; a bar that hides itself may give its room back to the viewport.
+// Main thread: event handlers, the registry's rebuild, the layout passes and the late update.
 #include "ScriptAPI/Core/Bounds.h"
 #include "ScriptAPI/Core/Events/GenericEvents.h"
 #include "ScriptAPI/Core/RectTransform.h"

@@ -1,13 +1,10 @@
 #pragma once
 // The canvas UI's slider: a value between a minimum and a maximum (0 and 1 by default), rounded to whole
-// numbers (halves to even) when wholeNumbers is set. The value setter clamps (and rounds), stores and
-// raises onValueChanged with the stored value, and raises nothing for a value that changes nothing; the
-// normalised value is value = minimum + normalised x (maximum - minimum). The value shows by the anchors
-// of a fill rectangle (stretched from the track's start edge) and of a handle rectangle (collapsed to a
-// line at the value), each inside its parent, the track. A left-button press on the handle keeps the
-// grab point under the pointer while dragging; a press elsewhere on the track jumps there. Move events
-// along the slider's axis step the value (one tenth of the range, or 1 with whole numbers); in
-// automatic navigation they never leave the slider along that axis. Main thread.
+// numbers (halves to even) when wholeNumbers is set; the setter clamps, stores and raises onValueChanged
+// only on a change. The value shows by the anchors of a fill rectangle and of a handle rectangle inside
+// the track. A press on the handle keeps the grab point under the pointer while dragging; a press
+// elsewhere on the track jumps there. Move events along the axis step the value (a tenth of the range,
+// or 1 with whole numbers). Main thread.
 #include "ScriptAPI/Core/Events/GenericEvents.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/ICanvasElement.h"
