@@ -4,6 +4,7 @@
 #include "Runtime/Export/Tests/UIControlFixture.h"
 
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
