@@ -122,11 +122,11 @@ protected:
     static ScriptRuntime::Ref<Mesh> get_workerMesh();
     static inline ScriptRuntime::Ref<VertexHelper> s_VertexHelper;
 
-    SCRIPT_ATTR(FormerlySerializedAs("m_Mat")) ScriptRuntime::Ref<Material> m_Material;
-    Color m_Color{1.0f, 1.0f, 1.0f, 1.0f};
+    SCRIPT_ATTR(FormerlySerializedAs("m_Mat")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<Material> m_Material;
+    SCRIPT_ATTR(SerializeField) Color m_Color{1.0f, 1.0f, 1.0f, 1.0f};
     SCRIPT_HIDDEN bool m_SkipLayoutUpdate = false;
     SCRIPT_HIDDEN bool m_SkipMaterialUpdate = false;
-    bool m_RaycastTarget = true;
+    SCRIPT_ATTR(SerializeField) bool m_RaycastTarget = true;
 
 private:
     SCRIPT_HIDDEN void CacheCanvas();

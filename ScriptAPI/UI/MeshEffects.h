@@ -31,9 +31,9 @@ public:
 protected:
     SCRIPT_HIDDEN void MarkVerticesDirty();
 
-    Color m_EffectColor{0.0f, 0.0f, 0.0f, 0.5f};
-    Vector2 m_EffectDistance{1.0f, -1.0f};
-    bool m_UseGraphicAlpha = true;
+    SCRIPT_ATTR(SerializeField) Color m_EffectColor{0.0f, 0.0f, 0.0f, 0.5f};
+    SCRIPT_ATTR(SerializeField) Vector2 m_EffectDistance{1.0f, -1.0f};
+    SCRIPT_ATTR(SerializeField) bool m_UseGraphicAlpha = true;
 };
 
 class Outline : public Shadow

@@ -28,7 +28,7 @@ protected:
     void OnDidApplyAnimationProperties() override;
 
 private:
-    SCRIPT_ATTR(FormerlySerializedAs("m_Tex")) ScriptRuntime::Ref<Texture> m_Texture;
-    Rect m_UVRect{0.0f, 0.0f, 1.0f, 1.0f};
+    SCRIPT_ATTR(FormerlySerializedAs("m_Tex")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<Texture> m_Texture;
+    SCRIPT_ATTR(SerializeField) Rect m_UVRect{0.0f, 0.0f, 1.0f, 1.0f};
 };
 } // namespace QuarnEngine::UI
