@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <png.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -261,5 +262,22 @@ GameObject* FindGameObjectNamed(const char* name)
         if (strcmp(object->GetName(), name) == 0)
             return static_cast<GameObject*>(object);
     return nullptr;
+}
+
+// 8-bit RGB rows, top first; empty when the file does not read.
+std::vector<uint8_t> ReadRgb(const std::string& path, int32_t& width, int32_t& height)
+{
+    png_image reader{};
+    reader.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> rgb;
+    if (!png_image_begin_read_from_file(&reader, path.c_str()))
+        return rgb;
+    reader.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(reader));
+    if (!png_image_finish_read(&reader, nullptr, rgb.data(), 0, nullptr))
+        return {};
+    width = static_cast<int32_t>(reader.width);
+    height = static_cast<int32_t>(reader.height);
+    return rgb;
 }
 } // namespace PlayerStartupTests

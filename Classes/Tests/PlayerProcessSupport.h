@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ std::string MakeTemporaryFolder();
 std::string PlayerCommand(const std::string& program);
 std::vector<std::string> PlayerEnvironment(const std::string& program);
 std::string PlayerHome(const std::string& program);
+
+// A saved PNG frame as 8-bit RGB rows, top first; empty when the file does not read.
+std::vector<uint8_t> ReadRgb(const std::string& path, int32_t& width, int32_t& height);
 
 struct ProcessResult
 {

@@ -24,7 +24,6 @@
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,23 +54,6 @@ std::string ReadBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// 8-bit RGB rows, top first; empty when the file does not read.
-std::vector<uint8_t> ReadRgb(const std::string& path, int32_t& width, int32_t& height)
-{
-    png_image reader{};
-    reader.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> rgb;
-    if (!png_image_begin_read_from_file(&reader, path.c_str()))
-        return rgb;
-    reader.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(reader));
-    if (!png_image_finish_read(&reader, nullptr, rgb.data(), 0, nullptr))
-        return {};
-    width = static_cast<int32_t>(reader.width);
-    height = static_cast<int32_t>(reader.height);
-    return rgb;
 }
 
 // The run to the built bridge with both frames saved into the folder.

@@ -164,6 +164,10 @@ void Graphic::UnregisterDirtyMaterialCallback(Ref<System::Action<>> action)
 
 Ref<Material> Graphic::get_defaultMaterial()
 {
+    // Taken from the canvas module once and kept while it lives; without it a graphic has no material
+    // and its canvas leaves it out of every batch.
+    if (!Alive(s_DefaultUI))
+        s_DefaultUI = Canvas::GetDefaultCanvasMaterial();
     return s_DefaultUI;
 }
 

@@ -71,7 +71,7 @@ public:
     void RegisterDirtyMaterialCallback(ScriptRuntime::Ref<System::Action<>> action);
     void UnregisterDirtyMaterialCallback(ScriptRuntime::Ref<System::Action<>> action);
 
-    // The canvas's default material: none until the canvas module provides one (graphics upload without).
+    // The canvas module's default canvas material, shared by every graphic.
     virtual ScriptRuntime::Ref<Material> get_defaultMaterial();
     // The own material while it lives, else the default one.
     virtual ScriptRuntime::Ref<Material> get_material();
