@@ -34,8 +34,10 @@ Ref<Texture> RawImage::get_mainTexture()
 {
     if (m_Texture)
         return m_Texture;
+    // The material's own texture, when its shader has one: the default material falls back to a shader
+    // without "_MainTex" where "UI/Default" cannot load (no graphics device).
     Ref<Material> current = get_material();
-    if (current)
+    if (current && current->HasProperty(System::String::FromUtf8("_MainTex")))
         if (Ref<Texture> texture = current->get_mainTexture(); texture)
             return texture;
     return Graphic::get_mainTexture();
