@@ -674,6 +674,23 @@ bool Texture2D::AwaitStreamedUpload()
     return result;
 }
 
+namespace Texture2DCpp
+{
+// Fills destination with a texture's streamed pixels; on failure answers what went wrong, naming the file.
+core::string ReadStreamedPixels(const char* textureName, const StreamingInfo& info, uint64_t needed,
+                               uint8_t* destination)
+{
+    dynamic_array<uint8_t> streamed(kMemTempAlloc);
+    if (!ReadStreamingInfoData(info, streamed))
+        return Format("Texture '%s' could not read its pixel data from '%s'", textureName, info.path.c_str());
+    if (streamed.size() < needed)
+        return Format("Texture '%s' streams %zu bytes of pixel data; it needs %llu", textureName, streamed.size(),
+                      static_cast<unsigned long long>(needed));
+    memcpy(destination, streamed.data(), static_cast<size_t>(needed));
+    return {};
+}
+} // namespace Texture2DCpp
+
 bool Texture2D::UploadStreamedPixels()
 {
     if (m_TexData != nullptr || m_StreamData.path.empty())
@@ -681,17 +698,16 @@ bool Texture2D::UploadStreamedPixels()
     if (StartStreamedUpload(0, false))
         return true;
     // No upload manager or device: the pixels are read here and uploaded as stored ones.
-    dynamic_array<uint8_t> streamed(kMemTempAlloc);
     const uint64_t needed = static_cast<uint64_t>(m_CompleteImageSize) * std::max(m_ImageCount, 1);
-    QUARN_FAIL_RETURN_IF(!ReadStreamingInfoData(m_StreamData, streamed) || streamed.size() < needed, true,
-                         Format("Texture '%s' could not read its pixel data from '%s'", GetName(),
-                                m_StreamData.path.c_str()).c_str(),
-                         GetInstanceID());
     const MemLabelId label = GetMemoryLabel().identifier == kMemTextureCacheId ? kMemTextureCache : kMemTexture;
     m_TexData = SharedTextureData::Create(label, m_Width, m_Height, m_TextureFormat, m_CompleteImageSize,
                                           std::max(m_ImageCount, 1), m_MipCount, true, false);
     QUARN_FAIL_RETURN_IF(m_TexData == nullptr, true, "The streamed pixels do not fit in memory", GetInstanceID());
-    memcpy(m_TexData->GetData(), streamed.data(), static_cast<size_t>(needed));
+    const core::string problem = Texture2DCpp::ReadStreamedPixels(GetName(), m_StreamData, needed,
+                                                                 static_cast<uint8_t*>(m_TexData->GetData()));
+    if (!problem.empty())
+        ReleaseTextureData();
+    QUARN_FAIL_RETURN_IF(!problem.empty(), true, problem.c_str(), GetInstanceID());
     UploadTexture();
     return true;
 }
@@ -924,22 +940,11 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
         }
         else if (problem == nullptr && !streamData.path.empty())
         {
-            dynamic_array<uint8_t> streamed(kMemTempAlloc);
-            const uint64_t needed = imageSize * static_cast<uint64_t>(stored.imageCount);
-            if (!ReadStreamingInfoData(streamData, streamed))
-            {
-                message = Format("Texture '%s' could not read its pixel data from '%s'", GetName(),
-                                 streamData.path.c_str());
+            message = Texture2DCpp::ReadStreamedPixels(GetName(), streamData,
+                                                       imageSize * static_cast<uint64_t>(stored.imageCount),
+                                                       static_cast<uint8_t*>(data->GetData()));
+            if (!message.empty())
                 problem = message.c_str();
-            }
-            else if (streamed.size() < needed)
-            {
-                message = Format("Texture '%s' streams %zu bytes of pixel data; it needs %llu", GetName(),
-                                 streamed.size(), static_cast<unsigned long long>(needed));
-                problem = message.c_str();
-            }
-            else
-                memcpy(data->GetData(), streamed.data(), static_cast<size_t>(needed));
         }
         if (problem != nullptr)
         {

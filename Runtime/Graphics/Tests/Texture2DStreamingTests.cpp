@@ -171,6 +171,21 @@ TEST_F(Texture2DStreamingTest, WithoutAnUploadManagerThePixelsAreReadAndUploaded
     InitializeAsyncUploadManager(&m_Reader);
 }
 
+// The file can go between the read and the upload: the texture says so, uploads nothing and keeps no pixels.
+TEST_F(Texture2DStreamingTest, WithoutAnUploadManagerAFileGoneBeforeTheUploadIsReportedAndNothingIsHeld)
+{
+    CleanupAsyncUploadManager();
+    Texture2D& texture = MakeLoose<Texture2D>();
+    ReadObject(texture, Stored().Write());
+    ASSERT_EQ(std::remove(m_Path.c_str()), 0);
+    LogCapture capture;
+    texture.AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+    EXPECT_TRUE(capture.HasEntryContaining(("could not read its pixel data from '" + m_Path + "'").c_str()));
+    EXPECT_TRUE(Calls(Call::Kind::UploadTexture2D).empty());
+    EXPECT_EQ(texture.GetTextureData(), nullptr);
+    InitializeAsyncUploadManager(&m_Reader);
+}
+
 // A bad stream is refused when the texture is read, with its instance ID, and leaves it as it was,
 // whether or not the texture keeps its pixels.
 TEST_F(Texture2DStreamingTest, ABadStreamIsRefusedWhenReadWithTheInstanceIDAndChangesNothing)
