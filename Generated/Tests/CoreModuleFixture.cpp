@@ -163,12 +163,14 @@ System::Object* PerformCulling(const Method& method, void* self, void* const* ar
     return nullptr;
 }
 
-// Writes through the address it is given whether the bake type (2) is supported.
+// Writes through the address it is given whether the bake type is the supported one (unless told not to).
 System::Object* BakeTypeSupported(const Method& method, void* self, void* const* args)
 {
     Record(method, self);
     g_ScriptSide.lastInt = *static_cast<const int32_t*>(args[0]);
-    *reinterpret_cast<bool*>(*static_cast<const intptr_t*>(args[1])) = g_ScriptSide.lastInt == 2;
+    if (!g_ScriptSide.leavesBakeAnswer)
+        *reinterpret_cast<bool*>(*static_cast<const intptr_t*>(args[1])) =
+            g_ScriptSide.lastInt == g_ScriptSide.supportedBakeType;
     RaiseIfAsked();
     return nullptr;
 }

@@ -29,6 +29,8 @@ struct ScriptSide
 {
     bool throwAfterRunning = false; // every scripted method raises InvalidOperationException after its work
     bool wantsToQuit = true;
+    int32_t supportedBakeType = 2;   // the one light bake type the render pipeline answers true for
+    bool leavesBakeAnswer = false;   // the bake-type query writes no answer
     bool debugHandlerTakesIt = true;
     // The script log handler declines, unrecorded, every exception the engine hands it to log (the
     // tests of logging by the invokers themselves); called with a null exception it runs as usual.

@@ -7,6 +7,8 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/IdentifierTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
@@ -185,7 +187,7 @@ void LightmapSettings::Reset()
     Super::Reset();
     m_UseShadowmask = true;
     MakeSharedDataUnique();
-    m_SharedData->m_GISettings = GISettings();
+    m_SharedData->m_GISettings.Reset();
 }
 
 void LightmapSettings::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -365,4 +367,40 @@ void ShiftRendererLightmapIndices(Object* const* renderers, size_t count, uint64
         if (uint16_t* realtime = s_RendererLightmapIndex(*renderers[i], 1))
             ShiftIndex(*realtime, realtimeShift);
     }
+}
+
+namespace LightmapSettingsCpp
+{
+// The light bake type the render pipeline is asked about: realtime.
+constexpr int32_t kRealtimeBakeType = 4;
+
+bool PipelineSupportsRealtimeBakes()
+{
+    bool answer = false;
+    ScriptingExceptionPtr exception = nullptr;
+    Scripting::QuarnEngine::Rendering::SupportedRenderingFeaturesProxy::IsLightmapBakeTypeSupportedByRef(
+        kRealtimeBakeType, &answer, &exception);
+    if (exception == nullptr)
+        return answer;
+    ScriptingLogException(exception, 0, nullptr, true);
+    return false;
+}
+} // namespace LightmapSettingsCpp
+
+GISettings& GetWritableGISettings()
+{
+    return GetLightmapSettings().GetGISettings();
+}
+
+bool IsRealtimeGIEnabled(const GISettings& settings)
+{
+    return LightmapSettingsCpp::PipelineSupportsRealtimeBakes() && settings.m_EnableRealtimeLightmaps;
+}
+
+bool IsRealtimeEnvironmentLightingEnabled(const GISettings& settings)
+{
+    const bool environmentRealtime =
+        settings.m_EnvironmentLightingMode == static_cast<uint32_t>(EnvironmentLightingMode::Realtime) ||
+        !settings.m_EnableBakedLightmaps;
+    return IsRealtimeGIEnabled(settings) && environmentRealtime;
 }

@@ -45,6 +45,8 @@ struct GISettings
     float m_IndirectOutputScale = 1.0f;
     bool m_EnableBakedLightmaps = true;
     bool m_EnableRealtimeLightmaps = true;
+    // Every field back to its default.
+    void Reset() { *this = GISettings(); }
     static const char* GetTypeString() { return "GISettings"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
@@ -185,6 +187,16 @@ void SetRendererLightmapIndexFunction(RendererLightmapIndexFunction function);
 // realtime index by the realtime shift the same way (16-bit wrap); 0xFFFE and 0xFFFF stay. Objects
 // that are no renderer are skipped. Main thread.
 void ShiftRendererLightmapIndices(Object* const* renderers, size_t count, uint64_t bakedShift, uint64_t realtimeShift);
+
+// The lighting settings manager's GI settings, its lighting data made private first, so a change never
+// reaches a copy that shares it.
+GISettings& GetWritableGISettings();
+// Both ask the script side whether the render pipeline supports realtime-baked lighting, on every call
+// (false when it does not answer, or throws: the exception is logged). Realtime GI then needs the
+// realtime lightmaps switch; realtime environment lighting also needs the environment lit in realtime
+// or no baked lightmaps. Main thread.
+bool IsRealtimeGIEnabled(const GISettings& settings);
+bool IsRealtimeEnvironmentLightingEnabled(const GISettings& settings);
 
 // The active scene's settings in slot 22; GetLightmapSettingsPtr gives null when no scene brought any.
 LightmapSettings& GetLightmapSettings();

@@ -55,6 +55,7 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -620,6 +621,7 @@ bool InitializeEngineGraphics()
     SetCameraImageFilterLookup(&FindCameraImageFilters);
     SetTextureConversionDraw(&DrawTextureConversion);
     InitializeGraphicsSettingsForDevice(GetGraphicsCaps().m_RendererType);
+    ResetMatrixStacks();
     // The vertex formats and the error shader come with the renderer.
     // Shaders and materials find the built-in textures before any camera renders.
     CreateBuiltinTextures();
