@@ -75,7 +75,11 @@ TEST_F(RealtimeGISettingsTest, APipelineThatThrowsOrDoesNotAnswerTurnsBothOff)
         EXPECT_FALSE(IsRealtimeGIEnabled(settings));
         EXPECT_FALSE(IsRealtimeEnvironmentLightingEnabled(settings));
         EXPECT_EQ(capture.GetEntries().size(), 2u);
-        EXPECT_TRUE(capture.HasEntryContaining("InvalidOperationException"));
+        for (const CapturedLogEntry& entry : capture.GetEntries())
+        {
+            EXPECT_EQ(entry.type, LogType::Exception);
+            EXPECT_NE(entry.condition.find("InvalidOperationException"), core::string::npos);
+        }
     }
 }
 
