@@ -3,17 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsFormat.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/LogSink/Format.h"
-#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace AsyncGPUReadbackManagedCpp
 {
@@ -47,166 +37,21 @@ void CompleteAllAtDomainUnload()
         s_ReadbackManager->CompleteAll();
 }
 
-int32_t MipSide(int32_t side, int32_t mipIndex)
+AsyncGPUReadbackState StateOf(int32_t status)
 {
-    return std::max(1, side >> mipIndex);
-}
-
-// Slices of the mip: a 3D texture's depth shrinks with its mips; an array's layers and a cube's faces
-// do not. Only render textures have more than one.
-int32_t MipDepth(const Texture& texture, int32_t mipIndex)
-{
-    if (!texture.Is<RenderTexture>())
-        return 1;
-    const int32_t elements = static_cast<const RenderTexture&>(texture).GetElementCount();
-    return texture.GetDimension() == kTexDim3D ? MipSide(elements, mipIndex) : std::max(1, elements);
+    switch (status)
+    {
+    case AsyncGPUReadbackBuffer::kStatusDone:
+        return AsyncGPUReadbackState::Done;
+    case AsyncGPUReadbackBuffer::kStatusPending:
+        return AsyncGPUReadbackState::InProgress;
+    default:
+        return AsyncGPUReadbackState::Failed;
+    }
 }
 } // namespace AsyncGPUReadbackManagedCpp
 
 
-
-uint32_t AsyncGPUReadbackRequest::ValidateBufferSource(const AsyncGPUReadbackBufferSource* source, uint32_t size,
-                                                       uint32_t offset)
-{
-    QUARN_FAIL_RETURN_IF(source == nullptr, 0, "AsyncGPUReadback - ComputeBuffer is NULL");
-    QUARN_FAIL_RETURN_IF(source->buffer == nullptr, 0, "AsyncGPUReadback - ComputeBufferID is invalid");
-    // In 64 bits so that offset + size cannot wrap past the check.
-    const uint64_t end = static_cast<uint64_t>(offset) + size;
-    QUARN_FAIL_RETURN_IF(end > source->size, 0,
-                         Format("AsyncGPUReadback - Out of bounds arguments - src offset:%u dst size:%u src size:%u",
-                                offset, size, source->size)
-                             .c_str());
-    return size;
-}
-
-uint32_t AsyncGPUReadbackRequest::ValidateTextureSource(const Texture* texture, int32_t mipIndex, int32_t x,
-                                                        int32_t width, int32_t y, int32_t height, int32_t z,
-                                                        int32_t depth, int32_t graphicsFormat)
-{
-    QUARN_FAIL_RETURN_IF(texture == nullptr, 0, "AsyncGPUReadback - Texture is NULL");
-    QUARN_FAIL_RETURN_IF(!texture->GetTextureID().IsValid(), 0, "AsyncGPUReadback - TextureID is invalid");
-    QUARN_FAIL_RETURN_IF(mipIndex < 0 || mipIndex >= texture->GetMipmapCount(), 0,
-                         Format("AsyncGPUReadback - Invalid mipIndex: %u", static_cast<uint32_t>(mipIndex)).c_str());
-    // 2D, 3D, cube, array and cube-array sources; z and depth pick the slices (layers, faces).
-    const TextureDimension dimension = texture->GetDimension();
-    QUARN_FAIL_RETURN_IF(dimension < kTexDim2D || dimension > kTexDimCubeArray, 0,
-                         Format("AsyncGPUReadback - Invalid texture dimension: %d", static_cast<int32_t>(dimension)).c_str());
-    QUARN_FAIL_RETURN_IF(graphicsFormat <= 0 || !IsValidGraphicsFormat(graphicsFormat) ||
-                             IsCompressedFormat(graphicsFormat) || IsDepthFormat(graphicsFormat),
-                         0, Format("AsyncGPUReadback - Unsupported destination format: %d", graphicsFormat).c_str());
-    const int32_t mipWidth = AsyncGPUReadbackManagedCpp::MipSide(texture->GetDataWidth(), mipIndex);
-    const int32_t mipHeight = AsyncGPUReadbackManagedCpp::MipSide(texture->GetDataHeight(), mipIndex);
-    const int32_t mipDepth = AsyncGPUReadbackManagedCpp::MipDepth(*texture, mipIndex);
-    // In 64 bits so that x + width cannot wrap past the check.
-    const bool inside = x >= 0 && y >= 0 && z >= 0 && width > 0 && height > 0 && depth > 0 &&
-                        static_cast<int64_t>(x) + width <= mipWidth && static_cast<int64_t>(y) + height <= mipHeight &&
-                        static_cast<int64_t>(z) + depth <= mipDepth;
-    QUARN_FAIL_RETURN_IF(!inside, 0,
-                         Format("AsyncGPUReadback - Out of bounds arguments - region x:%d y:%d z:%d width:%d height:%d "
-                                "depth:%d mip size:%dx%dx%d",
-                                x, y, z, width, height, depth, mipWidth, mipHeight, mipDepth)
-                             .c_str());
-    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * static_cast<uint64_t>(depth) *
-                           GetGraphicsFormatDesc(graphicsFormat).blockBytes;
-    QUARN_FAIL_RETURN_IF(bytes > UINT32_MAX, 0,
-                         Format("AsyncGPUReadback - Not enough space in the destination buffer: %u/%llu", UINT32_MAX,
-                                static_cast<unsigned long long>(bytes))
-                             .c_str());
-    return static_cast<uint32_t>(bytes);
-}
-
-bool AsyncGPUReadbackRequest::Init(uint32_t size)
-{
-    Release();
-    m_Size = size;
-    if (size > kInlineBytes)
-        m_Allocated = QUARN_MALLOC(kMemDefault, size);
-    GfxDevice* device = GetUncheckedGfxDevice();
-    m_Data = device != nullptr ? device->CreateAsyncReadbackData() : nullptr;
-    if (m_Data == nullptr)
-        return false;
-    m_Data->m_Destination = MutableData();
-    m_Data->m_DestinationSize = size;
-    return true;
-}
-
-bool AsyncGPUReadbackRequest::Start(const AsyncReadbackRequest& source)
-{
-    m_Source = source;
-    QUARN_FAIL_RETURN_IF(m_Data == nullptr, false, "AsyncGPUReadback - Buffer has been disposed");
-    m_Data->m_Status = GfxAsyncReadbackData::kStatusPending;
-    GetGfxDevice().RequestAsyncReadback(m_Data, m_Source);
-    m_Started = true;
-    return m_Data->m_Status != GfxAsyncReadbackData::kStatusIdle;
-}
-
-bool AsyncGPUReadbackRequest::StartBuffer(const AsyncGPUReadbackBufferSource* source, uint32_t size, uint32_t offset)
-{
-    if (ValidateBufferSource(source, size, offset) == 0)
-        return false;
-    AsyncReadbackRequest request;
-    request.kind = AsyncReadbackSourceKind::Buffer;
-    request.buffer = source->buffer;
-    request.offset = offset;
-    request.size = size;
-    return Start(request);
-}
-
-bool AsyncGPUReadbackRequest::StartTexture(const Texture* texture, int32_t mipIndex, int32_t x, int32_t width,
-                                           int32_t y, int32_t height, int32_t z, int32_t depth, int32_t graphicsFormat)
-{
-    const uint32_t size = ValidateTextureSource(texture, mipIndex, x, width, y, height, z, depth, graphicsFormat);
-    if (size == 0)
-        return false;
-    AsyncReadbackRequest request;
-    request.kind = AsyncReadbackSourceKind::Texture;
-    request.texture = texture->GetTextureID();
-    request.mipIndex = mipIndex;
-    request.graphicsFormat = graphicsFormat;
-    request.size = size;
-    request.x = x;
-    request.y = y;
-    request.z = z;
-    request.width = width;
-    request.height = height;
-    request.depth = depth;
-    return Start(request);
-}
-
-AsyncGPUReadbackState AsyncGPUReadbackRequest::Update(bool wait)
-{
-    if (m_Data == nullptr || !m_Started)
-        return AsyncGPUReadbackState::Failed;
-    if (m_Data->m_Status == GfxAsyncReadbackData::kStatusPending)
-        GetGfxDevice().UpdateAsyncReadback(m_Data, wait);
-    switch (m_Data->m_Status)
-    {
-        case GfxAsyncReadbackData::kStatusDone:
-            return AsyncGPUReadbackState::Done;
-        case GfxAsyncReadbackData::kStatusPending:
-            return AsyncGPUReadbackState::InProgress;
-        default:
-            return AsyncGPUReadbackState::Failed;
-    }
-}
-
-void AsyncGPUReadbackRequest::Release()
-{
-    // Without a device (after shutdown) its records are gone with it.
-    if (GfxDevice* device = GetUncheckedGfxDevice(); m_Data != nullptr && device != nullptr)
-    {
-        if (m_Data->m_Status == GfxAsyncReadbackData::kStatusPending)
-            device->UpdateAsyncReadback(m_Data, true);
-        device->DeleteAsyncReadbackData(m_Data);
-    }
-    m_Data = nullptr;
-    if (m_Allocated != nullptr)
-        QUARN_FREE(kMemDefault, m_Allocated);
-    m_Allocated = nullptr;
-    m_Size = 0;
-    m_Started = false;
-    m_Source = AsyncReadbackRequest();
-}
 
 AsyncGPUReadbackManager::AsyncGPUReadbackManager() : m_Invoker(&AsyncGPUReadbackManagedCpp::InvokeScriptCallback)
 {
@@ -258,7 +103,7 @@ AsyncGPUReadbackNode* AsyncGPUReadbackManager::TakeNode()
 
 void AsyncGPUReadbackManager::Recycle(AsyncGPUReadbackNode* node)
 {
-    node->request.Release();
+    node->buffer.Release();
     ++node->version;
     node->callback.Release();
     Unlink(node);
@@ -268,14 +113,12 @@ void AsyncGPUReadbackManager::Recycle(AsyncGPUReadbackNode* node)
 AsyncGPUReadbackHandle AsyncGPUReadbackManager::RequestBuffer(const AsyncGPUReadbackBufferSource* buffer, uint32_t size,
                                                               uint32_t offset)
 {
-    if (AsyncGPUReadbackRequest::ValidateBufferSource(buffer, size, offset) == 0)
+    if (ValidateBufferReadback(buffer, size, offset) == 0)
         return {};
     AsyncGPUReadbackNode* node = TakeNode();
     // A refused start leaves the node active: the next update reports it as failed.
-    if (!node->request.Init(size))
-        ErrorString("AsyncGPUReadback - Buffer has been disposed");
-    else
-        node->request.StartBuffer(buffer, size, offset);
+    node->buffer.Initialize(size, AsyncGPUReadbackStorage::Scripts);
+    node->buffer.RequestBuffer(buffer, size, offset);
     LinkAtTail(Sentinel(List::Active), node);
     return {node, node->version};
 }
@@ -284,15 +127,12 @@ AsyncGPUReadbackHandle AsyncGPUReadbackManager::RequestTexture(const Texture* te
                                                                int32_t width, int32_t y, int32_t height, int32_t z,
                                                                int32_t depth, int32_t graphicsFormat)
 {
-    const uint32_t size = AsyncGPUReadbackRequest::ValidateTextureSource(texture, mipIndex, x, width, y, height, z,
-                                                                         depth, graphicsFormat);
+    const uint32_t size = ValidateTextureReadback(texture, mipIndex, x, width, y, height, z, depth, graphicsFormat);
     if (size == 0)
         return {};
     AsyncGPUReadbackNode* node = TakeNode();
-    if (!node->request.Init(size))
-        ErrorString("AsyncGPUReadback - Buffer has been disposed");
-    else
-        node->request.StartTexture(texture, mipIndex, x, width, y, height, z, depth, graphicsFormat);
+    node->buffer.Initialize(size, AsyncGPUReadbackStorage::Scripts);
+    node->buffer.RequestTexture(texture, mipIndex, x, width, y, height, z, depth, graphicsFormat);
     LinkAtTail(Sentinel(List::Active), node);
     return {node, node->version};
 }
@@ -322,7 +162,7 @@ void AsyncGPUReadbackManager::Update()
     {
         AsyncGPUReadbackNodeFields* older = fields->previous;
         AsyncGPUReadbackNode* node = NodeOf(fields);
-        if (node->request.Update(false) != AsyncGPUReadbackState::InProgress)
+        if (AsyncGPUReadbackManagedCpp::StateOf(node->buffer.Update(false)) != AsyncGPUReadbackState::InProgress)
         {
             Unlink(node);
             node->previous = &done;
@@ -361,12 +201,12 @@ AsyncGPUReadbackState AsyncGPUReadbackManager::GetState(AsyncGPUReadbackHandle h
 {
     if (!IsValid(handle))
         return AsyncGPUReadbackState::Failed;
-    return handle.node->request.Update(false);
+    return AsyncGPUReadbackManagedCpp::StateOf(handle.node->buffer.Update(false));
 }
 
 const void* AsyncGPUReadbackManager::GetData(AsyncGPUReadbackHandle handle)
 {
-    return GetState(handle) == AsyncGPUReadbackState::Done ? handle.node->request.GetData() : nullptr;
+    return GetState(handle) == AsyncGPUReadbackState::Done ? handle.node->buffer.GetData() : nullptr;
 }
 
 int32_t AsyncGPUReadbackManager::GetCount(List list) const

@@ -6,7 +6,7 @@
 // the handle stop matching. Domain unload recycles every node without running callbacks.
 //
 // Threads: main thread only (requests, the update, the callbacks and the unload all run there).
-#include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
+#include "Runtime/Graphics/AsyncGPUReadback.h"
 #include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 
 #include <cstdint>
@@ -20,63 +20,11 @@ enum class AsyncGPUReadbackState : int32_t
     Failed = 2,
 };
 
-// The compute buffer a buffer request reads: the device's buffer and its size in bytes.
-struct AsyncGPUReadbackBufferSource
-{
-    ComputeBufferID* buffer = nullptr;
-    uint32_t size = 0;
-};
-
-// The device-level request: one device readback record and the destination bytes (inline up to
-// kInlineBytes, else allocated).
-class AsyncGPUReadbackRequest
-{
-public:
-    static constexpr uint32_t kInlineBytes = 64;
-
-    AsyncGPUReadbackRequest() = default;
-    AsyncGPUReadbackRequest(const AsyncGPUReadbackRequest&) = delete;
-    AsyncGPUReadbackRequest& operator=(const AsyncGPUReadbackRequest&) = delete;
-    ~AsyncGPUReadbackRequest() { Release(); }
-
-    // The byte count a source gives, or 0 after logging why it is refused.
-    static uint32_t ValidateBufferSource(const AsyncGPUReadbackBufferSource* source, uint32_t size, uint32_t offset);
-    static uint32_t ValidateTextureSource(const Texture* texture, int32_t mipIndex, int32_t x, int32_t width,
-                                          int32_t y, int32_t height, int32_t z, int32_t depth, int32_t graphicsFormat);
-
-    // Takes a device readback record and a destination of size bytes; false when the device gave none.
-    bool Init(uint32_t size);
-    // Record the source and start the device's copy; false (logged) when it is refused, and the
-    // request then completes as failed.
-    bool StartBuffer(const AsyncGPUReadbackBufferSource* source, uint32_t size, uint32_t offset);
-    bool StartTexture(const Texture* texture, int32_t mipIndex, int32_t x, int32_t width, int32_t y, int32_t height,
-                      int32_t z, int32_t depth, int32_t graphicsFormat);
-    // The state; wait blocks until the device has finished.
-    AsyncGPUReadbackState Update(bool wait);
-    // Waits for a pending device request, releases the device record and the destination.
-    void Release();
-
-    const void* GetData() const { return m_Size <= kInlineBytes ? m_Inline : m_Allocated; }
-    uint32_t GetSize() const { return m_Size; }
-    const AsyncReadbackRequest& GetSource() const { return m_Source; }
-
-private:
-    bool Start(const AsyncReadbackRequest& source);
-    void* MutableData() { return m_Size <= kInlineBytes ? m_Inline : m_Allocated; }
-
-    AsyncReadbackData* m_Data = nullptr;
-    void* m_Allocated = nullptr;
-    uint32_t m_Size = 0;
-    bool m_Started = false;
-    alignas(16) uint8_t m_Inline[kInlineBytes] = {};
-    AsyncReadbackRequest m_Source;
-};
-
 struct AsyncGPUReadbackNodeFields
 {
     AsyncGPUReadbackNodeFields* previous = nullptr;
     AsyncGPUReadbackNodeFields* next = nullptr;
-    AsyncGPUReadbackRequest request;
+    AsyncGPUReadbackBuffer buffer;
     ScriptingGCHandle callback;
     int32_t version = 0;
 };

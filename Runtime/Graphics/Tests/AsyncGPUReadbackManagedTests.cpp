@@ -13,6 +13,9 @@
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/GfxDeviceGLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Graphics/Tests/RenderTextureGLESDeviceTest.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -86,7 +89,7 @@ void RecordCallback(ScriptingObjectPtr target, AsyncGPUReadbackHandle handle)
 {
     InvokedCallback call{target, handle, {}};
     if (const auto* data = static_cast<const uint8_t*>(AsyncGPUReadbackManager::GetData(handle)))
-        call.bytes.assign(data, data + handle.node->request.GetSize());
+        call.bytes.assign(data, data + handle.node->buffer.GetCapacity());
     s_Invoked.push_back(call);
 }
 
@@ -263,7 +266,8 @@ TEST_F(AsyncGPUReadbackManagerTest, RefusesOutOfRangeBufferRequestsAndLeavesTheL
          "AsyncGPUReadback - Out of bounds arguments - src offset:0 dst size:257 src size:256"},
         {"offset and size wrap", &m_Buffers[0], 0x20, 0xFFFFFFF0u,
          "AsyncGPUReadback - Out of bounds arguments - src offset:4294967280 dst size:32 src size:256"},
-        {"zero bytes", &m_Buffers[0], 0, 0, ""},
+        {"zero bytes", &m_Buffers[0], 0, 0,
+         "AsyncGPUReadback - Out of bounds arguments - src offset:0 dst size:0 src size:256"},
     };
     const size_t requestsBefore = m_Device.requested.size();
     for (const Case& c : cases)
@@ -335,8 +339,110 @@ TEST_F(AsyncGPUReadbackManagerTest, RefusesTextureRequestsTheSourceCannotServe)
     // The whole texture in RGBA8: 16 x 8 x 4 bytes.
     const AsyncGPUReadbackHandle whole = manager.RequestTexture(&texture, 0, 0, 16, 0, 8, 0, 1, kRGBA8);
     ASSERT_NE(whole.node, nullptr);
-    EXPECT_EQ(whole.node->request.GetSize(), 16u * 8u * 4u);
-    EXPECT_EQ(whole.node->request.GetSource().texture, texture.GetTextureID());
+    EXPECT_EQ(whole.node->buffer.GetCapacity(), 16u * 8u * 4u);
+    EXPECT_EQ(whole.node->buffer.GetRequest().texture, texture.GetTextureID());
+}
+
+// The request object alone: its storage, the checks' order and messages, and the mip extents.
+TEST_F(AsyncGPUReadbackManagerTest, ABufferKeepsSmallDestinationsInlineAndLargeOnesInAlignedBlocks)
+{
+    AsyncGPUReadbackBuffer small;
+    small.Initialize(64, AsyncGPUReadbackStorage::Scripts);
+    EXPECT_TRUE(small.UsesInlineStorage());
+    EXPECT_EQ(small.GetStatus(), AsyncGPUReadbackBuffer::kStatusIdle) << "a new record has no request";
+    AsyncGPUReadbackBuffer large;
+    large.Initialize(65, AsyncGPUReadbackStorage::GlobalIllumination);
+    EXPECT_FALSE(large.UsesInlineStorage());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(large.GetData()) % 16, 0u);
+
+    // The whole buffer fits; a request larger than the storage is refused.
+    AsyncGPUReadbackBuffer whole;
+    whole.Initialize(256, AsyncGPUReadbackStorage::Scripts);
+    EXPECT_EQ(whole.RequestBuffer(&m_Buffers[1], 256, 0), AsyncGPUReadbackBuffer::kStatusPending);
+    EXPECT_EQ(whole.GetLayerSize(), 256u);
+    EXPECT_EQ(whole.Update(true), AsyncGPUReadbackBuffer::kStatusDone);
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<const uint8_t*>(whole.GetData()),
+                                   static_cast<const uint8_t*>(whole.GetData()) + 256),
+              BufferBytes(1, 0, 256));
+    LogCapture log;
+    EXPECT_EQ(small.RequestBuffer(&m_Buffers[1], 128, 0), AsyncGPUReadbackBuffer::kStatusIdle);
+    EXPECT_TRUE(log.HasEntryContaining("AsyncGPUReadback - Not enough space in the destination buffer: 128/64"));
+}
+
+TEST_F(AsyncGPUReadbackManagerTest, AReleasedBufferSaysSoOnlyOnceTheArgumentsPass)
+{
+    AsyncGPUReadbackBuffer buffer;
+    buffer.Initialize(16, AsyncGPUReadbackStorage::Scripts);
+    buffer.Release();
+    const size_t requestsBefore = m_Device.requested.size();
+    {
+        LogCapture log;
+        EXPECT_EQ(buffer.RequestBuffer(nullptr, 4, 0), AsyncGPUReadbackBuffer::kStatusIdle);
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(std::string(log.GetEntries()[0].message.c_str()), "AsyncGPUReadback - ComputeBuffer is NULL");
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(buffer.RequestBuffer(&m_Buffers[0], 4, 0), AsyncGPUReadbackBuffer::kStatusIdle);
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(std::string(log.GetEntries()[0].message.c_str()), "AsyncGPUReadback - Buffer has been disposed");
+    }
+    EXPECT_EQ(buffer.Update(false), AsyncGPUReadbackBuffer::kStatusIdle);
+    EXPECT_EQ(m_Device.requested.size(), requestsBefore);
+}
+
+TEST_F(AsyncGPUReadbackManagerTest, TextureRegionsAreCheckedAgainstTheMipAndTheFormats)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.m_RenderTextures.has3DTextures = caps.m_RenderTextures.has2DArrayTextures = true;
+    caps.m_MaxTextureSize = 2048;
+    caps.m_MaxTextureArraySlices = 16;
+    Texture2D& flat = MakeLoose<Texture2D>();
+    ASSERT_TRUE(flat.InitTexture(256, 256, kTexFormatRGBA32, kTextureCreateMipmaps, 1, 4));
+    Texture3D& volume = MakeLoose<Texture3D>();
+    ASSERT_TRUE(volume.InitTexture(8, 8, 8, 8 /* RGBA8 UNorm */, kTextureCreateMipmaps, 2));
+    Texture2DArray& layers = MakeLoose<Texture2DArray>();
+    ASSERT_TRUE(layers.InitTexture(8, 8, 8, 8, kTextureCreateMipmaps, 2));
+    constexpr int32_t kRGBA8 = 8;
+    int32_t compressed = 1;
+    while (!IsCompressedFormat(compressed))
+        ++compressed;
+    AsyncGPUReadbackBuffer buffer;
+    buffer.Initialize(65 * 64 * 4, AsyncGPUReadbackStorage::Scripts);
+
+    EXPECT_EQ(ValidateTextureReadback(&flat, 2, 0, 64, 0, 64, 0, 1, kRGBA8), 64u * 64u * 4u);
+    {
+        LogCapture log;
+        EXPECT_EQ(ValidateTextureReadback(&flat, 2, 0, 65, 0, 64, 0, 1, kRGBA8), 0u);
+        EXPECT_TRUE(log.HasEntryContaining("AsyncGPUReadback - Out of bounds arguments - src offset:(0,0,0) dst "
+                                           "dim:(65,64,1) src dim:(64,64,1)"));
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(ValidateTextureReadback(&flat, 0, 0, 4, 0, 4, 0, 1, compressed), 0u);
+        EXPECT_TRUE(log.HasEntryContaining("AsyncGPUReadback - The destination format "));
+        EXPECT_TRUE(log.HasEntryContaining("is a compressed format which is not supported by async read back"));
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(ValidateTextureReadback(&flat, 0, 0, 0, 0, 4, 0, 1, kRGBA8), 0u);
+        EXPECT_TRUE(log.HasEntryContaining("AsyncGPUReadback - width, height and depth cannot be 0"));
+    }
+    // A volume halves its depth with the mips; an array keeps its layers.
+    EXPECT_EQ(buffer.RequestTextureMip(&volume, 1), AsyncGPUReadbackBuffer::kStatusPending);
+    EXPECT_EQ(buffer.GetRequest().depth, 4);
+    EXPECT_EQ(buffer.GetLayerSize(), 4u * 4u * 4u);
+    EXPECT_EQ(buffer.RequestTextureMip(&layers, 1, kRGBA8), AsyncGPUReadbackBuffer::kStatusPending);
+    EXPECT_EQ(buffer.GetRequest().depth, 8);
+    EXPECT_EQ(buffer.GetRequest().width, 4);
+    EXPECT_EQ(ValidateTextureReadback(&layers, 1, 0, 4, 0, 4, 7, 1, kRGBA8), 64u) << "the last layer at mip 1";
+
+    // Readable formats are the decodable uncompressed ones.
+    EXPECT_TRUE(IsFormatSupportedForReadback(kRGBA8));
+    EXPECT_FALSE(IsFormatSupportedForReadback(compressed));
+    EXPECT_FALSE(IsFormatSupportedForReadback(0));
+    caps = saved;
 }
 
 TEST_F(AsyncGPUReadbackManagerTest, RunsTheCallbackOfARefusedStartAndSkipsCollectedTargets)
