@@ -9,6 +9,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Shaders/Material.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -66,8 +67,58 @@ template <class TransferFunction> void CustomRenderTexture::Transfer(TransferFun
 
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(CustomRenderTexture)
 
+namespace CustomRenderTextureCpp
+{
+// Plain storage: the list outlives the engine's allocators at exit.
+std::vector<CustomRenderTexture*>& LiveTextures()
+{
+    static std::vector<CustomRenderTexture*> s_Live;
+    return s_Live;
+}
+
+void AddLive(CustomRenderTexture* texture)
+{
+    std::vector<CustomRenderTexture*>& live = LiveTextures();
+    if (std::find(live.begin(), live.end(), texture) == live.end())
+        live.push_back(texture);
+}
+} // namespace CustomRenderTextureCpp
+
+const std::vector<CustomRenderTexture*>& CustomRenderTexture::GetLiveTextures()
+{
+    return CustomRenderTextureCpp::LiveTextures();
+}
+
+void CustomRenderTexture::Reset()
+{
+    Super::Reset();
+    CustomRenderTextureCpp::AddLive(this);
+}
+
+void CustomRenderTexture::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    CustomRenderTextureCpp::AddLive(this);
+}
+
+int32_t CustomRenderTexture::TakePendingUpdates()
+{
+    const int32_t count = m_PendingUpdates;
+    m_PendingUpdates = 0;
+    return count;
+}
+
+bool CustomRenderTexture::TakePendingInitialize()
+{
+    const bool pending = m_PendingInitialize;
+    m_PendingInitialize = false;
+    return pending;
+}
+
 void CustomRenderTexture::PreDestroyCleanup()
 {
+    std::vector<CustomRenderTexture*>& live = CustomRenderTextureCpp::LiveTextures();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     ReleaseSecondBuffer();
     for (int32_t id : m_Dependencies)
         if (auto* dependency = dynamic_cast<CustomRenderTexture*>(FindLiveObject(id)))

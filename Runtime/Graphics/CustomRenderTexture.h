@@ -7,6 +7,7 @@
 // stored form follows RenderTexture's (see Transfer). Main thread.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Shaders/Material.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 struct CustomRenderTextureUpdateZone
 {
@@ -49,6 +51,15 @@ enum class CustomRenderTextureZoneSpace : int32_t
     Pixel = 1,
 };
 
+// When the manager initialises or updates a texture: once, every frame (an update within its period),
+// or when asked.
+enum class CustomRenderTextureUpdateMode : int32_t
+{
+    OnLoad = 0,
+    Realtime = 1,
+    OnDemand = 2,
+};
+
 class CustomRenderTexture : public RenderTexture
 {
     QUARN_DECLARE_OBJECT(CustomRenderTexture, RenderTexture)
@@ -63,7 +74,13 @@ public:
     static constexpr uint32_t kSecondBufferHideFlags = 61;
 
     CustomRenderTexture(MemLabelId label, ObjectCreationMode mode);
+    void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void PreDestroyCleanup() override;
+
+    // Every live custom render texture, in the order they were reset or loaded: the manager ticks
+    // them each frame. Main thread.
+    static const std::vector<CustomRenderTexture*>& GetLiveTextures();
 
     // The per-frame entry: elapsed time, surfaces, zones, second buffer, material changes.
     void Update(float deltaTime);
@@ -83,6 +100,7 @@ public:
     void SetUpdateZones(const dynamic_array<CustomRenderTextureUpdateZone>& zones);
     void SetUpdateZoneSpace(CustomRenderTextureZoneSpace space);
     CustomRenderTextureZoneSpace GetUpdateZoneSpace() const { return m_UpdateZoneSpace; }
+    const dynamic_array<CustomRenderTextureUpdateZone>& GetUpdateZones() const { return m_UpdateZones; }
     bool IsDoubleBuffered() const { return m_DoubleBuffered; }
     void SetWrapUpdateZones(bool wrap);
     void SetDoubleBuffered(bool doubleBuffered) { m_DoubleBuffered = doubleBuffered; }
@@ -91,6 +109,32 @@ public:
     void SetInitializationMaterial(Material* material) { m_InitializationMaterial = material; }
     void SetInitializationSource(int32_t source) { m_InitializationSource = source; }
     void SetInitializationTexture(Texture* texture) { m_InitializationTexture = texture; }
+    Material* GetUpdateMaterial() const { return m_UpdateMaterial; }
+    int32_t GetUpdateShaderPass() const { return m_UpdateShaderPass; }
+    Material* GetInitializationMaterial() const { return m_InitializationMaterial; }
+    Texture* GetInitializationTexture() const { return m_InitializationTexture; }
+    int32_t GetInitializationSource() const { return m_InitializationSource; }
+    const ColorRGBAf& GetInitializationColor() const { return m_InitializationColor; }
+    void SetInitializationColor(const ColorRGBAf& color) { m_InitializationColor = color; }
+    CustomRenderTextureUpdateMode GetInitializationMode() const { return m_InitializationMode; }
+    void SetInitializationMode(CustomRenderTextureUpdateMode mode) { m_InitializationMode = mode; }
+    CustomRenderTextureUpdateMode GetUpdateMode() const { return m_UpdateMode; }
+    void SetUpdateMode(CustomRenderTextureUpdateMode mode) { m_UpdateMode = mode; }
+    // Seconds between two every-frame updates (0: every frame).
+    float GetUpdatePeriod() const { return m_UpdatePeriod; }
+    void SetUpdatePeriod(float seconds) { m_UpdatePeriod = seconds; }
+    // Bit i: cube face i is updated.
+    uint32_t GetCubemapFaceMask() const { return m_CubemapFaceMask; }
+    void SetCubemapFaceMask(uint32_t mask) { m_CubemapFaceMask = mask; }
+    // Updates the manager ran (also those that drew nothing).
+    int32_t GetUpdateCount() const { return m_UpdateCount; }
+    void CountUpdate() { ++m_UpdateCount; }
+    // Before an update of a double-buffered texture: the texture takes what the last pass wrote into
+    // the second buffer, so the pass reads the latest contents through the texture.
+    void SwapBuffers() { CopySecondBufferBack(); }
+    // Takes the requests made through RequestUpdate and RequestInitialize (the manager queues them).
+    int32_t TakePendingUpdates();
+    bool TakePendingInitialize();
 
     const dynamic_array<Vector4f>& GetZoneCenters() const { return m_ZoneCenters; }
     const dynamic_array<Vector4f>& GetZoneSizesAndRotations() const { return m_ZoneSizesAndRotations; }
@@ -138,4 +182,10 @@ private:
     std::set<int32_t> m_Dependents;
     int32_t m_PendingUpdates = 0;
     bool m_PendingInitialize = false;
+    CustomRenderTextureUpdateMode m_InitializationMode = CustomRenderTextureUpdateMode::OnLoad;
+    CustomRenderTextureUpdateMode m_UpdateMode = CustomRenderTextureUpdateMode::OnLoad;
+    float m_UpdatePeriod = 0.0f;
+    uint32_t m_CubemapFaceMask = 0x3F;
+    ColorRGBAf m_InitializationColor{1.0f, 1.0f, 1.0f, 1.0f};
+    int32_t m_UpdateCount = 0;
 };

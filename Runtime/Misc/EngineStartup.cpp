@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CustomRenderTextureManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
@@ -618,6 +619,7 @@ bool InitializeEngineGraphics()
     Shader::RegisterPlayerLoopSteps();
     InstallShaderClearQuad();
     InstallRenderLoopFunctions();
+    InitializeCustomRenderTextureManager();
     SetCameraImageFilterLookup(&FindCameraImageFilters);
     SetTextureConversionDraw(&DrawTextureConversion);
     InitializeGraphicsSettingsForDevice(GetGraphicsCaps().m_RendererType);
@@ -640,6 +642,7 @@ bool CleanupEngineGraphics()
     SetCameraImageFilterLookup(nullptr);
     SetTextureConversionDraw(nullptr);
     ResetBuiltinTextures();
+    CleanupCustomRenderTextureManager();
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);
     TextRendering::SetDefaultFontLookup(nullptr);
