@@ -6,6 +6,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/HalfFloat.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,26 +264,301 @@ void SetPixelRGBAf(const ImageReference& image, int32_t x, int32_t y, const Colo
     }
 }
 
-ColorRGBAf GetImagePixel(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y)
+namespace ImagePixelsCpp
 {
-    if (data == nullptr || width <= 0 || height <= 0)
-        return ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    x = std::clamp(x, 0, width - 1);
-    y = std::clamp(y, 0, height - 1);
-    if (!IsASTCTextureFormat(format))
+const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+
+bool IsPartlyReadableCompressed(int32_t format)
+{
+    switch (format)
     {
-        const ImageReference image{format, width, height, GetTextureFormatRowBytes(width, format),
-                                   const_cast<uint8_t*>(data)};
-        return GetPixelRGBAf(image, x, y);
+    case kTexFormatETC_RGB4:
+    case kTexFormatEAC_R:
+    case kTexFormatEAC_R_SIGNED:
+    case kTexFormatEAC_RG:
+    case kTexFormatEAC_RG_SIGNED:
+    case kTexFormatETC2_RGB:
+    case kTexFormatETC2_RGBA1:
+    case kTexFormatETC2_RGBA8:
+        return true;
+    default:
+        return IsASTCTextureFormat(format);
+    }
+}
+
+bool IsBlockReadFormat(int32_t format)
+{
+    switch (format)
+    {
+    case kTexFormatAlpha8:
+    case kTexFormatRGB24:
+    case kTexFormatRGBA32:
+    case kTexFormatARGB32:
+    case kTexFormatRGB565:
+    case kTexFormatR16:
+    case kTexFormatBGRA32:
+    case kTexFormatRHalf:
+    case kTexFormatRGBAHalf:
+    case kTexFormatRFloat:
+    case kTexFormatRGBAFloat:
+    case kTexFormatRGB9e5Float:
+    case kTexFormatR8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsBlockWriteFormat(int32_t format)
+{
+    switch (format)
+    {
+    case kTexFormatAlpha8:
+    case kTexFormatRGB24:
+    case kTexFormatRGBA32:
+    case kTexFormatARGB32:
+    case kTexFormatRGB565:
+    case kTexFormatR16:
+    case kTexFormatRGBA4444:
+    case kTexFormatRHalf:
+    case kTexFormatRGHalf:
+    case kTexFormatRGBAHalf:
+    case kTexFormatRFloat:
+    case kTexFormatRGFloat:
+    case kTexFormatRGBAFloat:
+    case kTexFormatRGB9e5Float:
+    case kTexFormatRG16:
+    case kTexFormatR8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ImageReference WholeImage(const uint8_t* data, int32_t width, int32_t height, int32_t format)
+{
+    return ImageReference{format, width, height, GetTextureFormatRowBytes(width, format), const_cast<uint8_t*>(data)};
+}
+
+// A rectangle of a compressed image decoded into RGBA32 (RGBAFloat for HDR formats): the whole image
+// at once when asked for all of it or for PVRTC, else block row by block row of the covering blocks.
+// `origin` is where the rectangle's first pixel lies in the decoded pixels, `stride` their row length.
+struct DecodedRegion
+{
+    explicit DecodedRegion(MemLabelId label) : pixels(label) {}
+    dynamic_array<uint8_t> pixels;
+    int32_t format = kTexFormatRGBA32;
+    int32_t stride = 0;
+    int32_t originX = 0;
+    int32_t originY = 0;
+};
+
+bool DecompressImageRegion(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y,
+                           int32_t w, int32_t h, DecodedRegion& region)
+{
+    region.format = format == kTexFormatBC6H || IsHDRASTCTextureFormat(format) ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+    const int32_t bpp = GetTextureFormatBytesPerPixel(region.format);
+    if ((x == 0 && y == 0 && w == width && h == height) || IsPVRTCTextureFormat(format))
+    {
+        region.pixels.resize_uninitialized(static_cast<size_t>(width) * height * bpp);
+        region.stride = width;
+        region.originX = x;
+        region.originY = y;
+        return DecompressNativeTextureFormat(format, region.format, width, height, data, width, height,
+                                             region.pixels.data());
     }
     const int32_t block = GetTextureFormatBlockSize(format);
-    const int32_t blocksX = (width + block - 1) / block;
-    const uint8_t* blockData = data + (static_cast<size_t>(y / block) * blocksX + x / block) * 16;
-    const bool hdr = IsHDRASTCTextureFormat(format);
-    const int32_t decoded = hdr ? kTexFormatRGBAFloat : kTexFormatRGBA32;
-    uint8_t pixels[12 * 12 * 16]; // the largest block, in floats
-    if (!DecompressNativeTextureFormat(format, decoded, block, block, blockData, block, block, pixels))
-        return ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    const ImageReference image{decoded, block, block, block * GetTextureFormatBytesPerPixel(decoded), pixels};
-    return GetPixelRGBAf(image, x % block, y % block);
+    const int32_t left = x / block * block, top = y / block * block;
+    const int32_t right = (x + w + block - 1) / block * block, bottom = (y + h + block - 1) / block * block;
+    const int32_t regionWidth = right - left;
+    region.pixels.resize_uninitialized(static_cast<size_t>(regionWidth) * (bottom - top) * bpp);
+    region.stride = regionWidth;
+    region.originX = x - left;
+    region.originY = y - top;
+    for (int32_t row = top; row < bottom; row += block)
+    {
+        const size_t offset = CalculateImageSize(std::max(width, block), row, format) +
+                              CalculateImageSize(left, block, format);
+        uint8_t* into = region.pixels.data() + static_cast<size_t>(row - top) * regionWidth * bpp;
+        if (!DecompressNativeTextureFormat(format, region.format, regionWidth, block, data + offset, regionWidth, block,
+                                           into))
+            return false;
+    }
+    return true;
+}
+
+// What is wrong with the bounds of a rectangle read (empty: nothing): the last applicable message, as
+// the checks run in this order.
+core::string ReadBoundsProblem(int32_t width, int32_t height, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const int64_t right = static_cast<int64_t>(x) + w, top = static_cast<int64_t>(y) + h;
+    core::string message;
+    if (x >= 0 && y >= 0 && right >= 0 && top >= 0 && right <= width && top <= height)
+        return message;
+    if (x < 0)
+        message = Format("Texture rectangle is out of bounds (%d < 0)", x);
+    if (y < 0)
+        message = Format("Texture rectangle is out of bounds (%d < 0)", y);
+    if (right > width)
+        message = Format("Texture rectangle is out of bounds (%d + %d > %d)", x, w, width);
+    if (top > height)
+        message = Format("Texture rectangle is out of bounds (%d + %d > %d)", y, h, height);
+    if (message.empty())
+        message = "Texture rectangle is out of bounds";
+    return message;
+}
+
+core::string SetPixelUnsupported(int32_t format)
+{
+    return Format("Unsupported TextureFormat(%d) for SetPixel operations.", format);
+}
+
+// Every pixel of the rectangle through `write(index, colour)`, after the checks of both block reads.
+template <class Writer>
+bool ReadBlock(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y, int32_t w,
+               int32_t h, Writer write)
+{
+    QUARN_FAIL_RETURN_IF(w <= 0 || h <= 0, false, "Width and height must be positive");
+    const core::string bounds = ReadBoundsProblem(width, height, x, y, w, h);
+    QUARN_FAIL_RETURN_IF(!bounds.empty(), false, bounds.c_str());
+    if (!IsCompressedTextureFormat(format))
+    {
+        QUARN_FAIL_RETURN_IF(!IsBlockReadFormat(format), false,
+                             Format("Unsupported TextureFormat(%d) for GetPixel operations.", format).c_str());
+        const ImageReference image = WholeImage(data, width, height, format);
+        for (int32_t row = 0; row < h; ++row)
+            for (int32_t column = 0; column < w; ++column)
+                write(static_cast<size_t>(row) * w + column, GetPixelRGBAf(image, x + column, y + row));
+        return true;
+    }
+    const bool wholeImage = x == 0 && y == 0 && w == width && h == height;
+    QUARN_FAIL_RETURN_IF(!IsPartlyReadableCompressed(format) && !(IsPVRTCTextureFormat(format) && wholeImage), false,
+                         "Cannot access pixel data of compressed texture formats which cannot be partially "
+                         "decompressed (such as Crunch).");
+    DecodedRegion region(kMemTempAlloc);
+    QUARN_FAIL_RETURN_IF(!DecompressImageRegion(data, width, height, format, x, y, w, h, region), false,
+                         "Cannot access pixel data of compressed texture formats which cannot be partially "
+                         "decompressed (such as Crunch).");
+    const int32_t rows = static_cast<int32_t>(region.pixels.size() / GetTextureFormatBytesPerPixel(region.format) /
+                                              static_cast<size_t>(region.stride));
+    const ImageReference decoded{region.format, region.stride, rows,
+                                 region.stride * GetTextureFormatBytesPerPixel(region.format), region.pixels.data()};
+    for (int32_t row = 0; row < h; ++row)
+        for (int32_t column = 0; column < w; ++column)
+            write(static_cast<size_t>(row) * w + column,
+                  GetPixelRGBAf(decoded, region.originX + column, region.originY + row));
+    return true;
+}
+} // namespace ImagePixelsCpp
+
+int32_t AddressImageCoordinate(int32_t coordinate, int32_t size, bool clamp)
+{
+    if (size < 1)
+        return 0;
+    if (clamp)
+        return std::clamp(coordinate, 0, size - 1);
+    const int32_t m = coordinate % size;
+    return m < 0 ? m + size : m;
+}
+
+ColorRGBAf GetImagePixel(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y)
+{
+    return GetImagePixel(data, width, height, format, true, true, x, y);
+}
+
+ColorRGBAf GetImagePixel(const uint8_t* data, int32_t width, int32_t height, int32_t format, bool clampX,
+                         bool clampY, int32_t x, int32_t y)
+{
+    using namespace ImagePixelsCpp;
+    if (data == nullptr || width <= 0 || height <= 0)
+        return kWhite;
+    x = AddressImageCoordinate(x, width, clampX);
+    y = AddressImageCoordinate(y, height, clampY);
+    if (!IsCompressedTextureFormat(format))
+        return GetPixelRGBAf(WholeImage(data, width, height, format), x, y);
+    QUARN_FAIL_RETURN_IF(!IsPartlyReadableCompressed(format), kWhite,
+                         Format("Unsupported TextureFormat(%d) for GetPixel operations.", format).c_str());
+    DecodedRegion region(kMemTempAlloc);
+    if (!DecompressImageRegion(data, width, height, format, x, y, 1, 1, region))
+        return kWhite;
+    const ImageReference decoded{region.format, region.stride, region.originY + 1,
+                                 region.stride * GetTextureFormatBytesPerPixel(region.format), region.pixels.data()};
+    return GetPixelRGBAf(decoded, region.originX, region.originY);
+}
+
+void SetImagePixel(const ImageReference& image, int32_t x, int32_t y, bool clampX, bool clampY,
+                   const ColorRGBAf& color)
+{
+    if (image.data == nullptr)
+        return;
+    SetPixelRGBAf(image, AddressImageCoordinate(x, image.width, clampX), AddressImageCoordinate(y, image.height, clampY),
+                  color);
+}
+
+ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int32_t width, int32_t height, int32_t format, bool clampX,
+                                 bool clampY, float u, float v)
+{
+    using namespace ImagePixelsCpp;
+    if (data == nullptr || width <= 0 || height <= 0)
+        return kWhite;
+    QUARN_FAIL_RETURN_IF(!IsPixelAccessFormat(format) && !IsPartlyReadableCompressed(format), kWhite,
+                         Format("Unsupported TextureFormat(%d) for GetPixel operations.", format).c_str());
+    const float fx = u * static_cast<float>(width), fy = v * static_cast<float>(height);
+    const float x0f = std::floor(fx), y0f = std::floor(fy);
+    const float tx = fx - x0f, ty = fy - y0f;
+    const int32_t x0 = static_cast<int32_t>(x0f), y0 = static_cast<int32_t>(y0f);
+    ColorRGBAf c[4];
+    const int32_t xs[2] = {AddressImageCoordinate(x0, width, clampX), AddressImageCoordinate(x0 + 1, width, clampX)};
+    const int32_t ys[2] = {AddressImageCoordinate(y0, height, clampY), AddressImageCoordinate(y0 + 1, height, clampY)};
+    const bool blockInside = xs[1] == xs[0] + 1 && ys[1] == ys[0] + 1;
+    if (IsCompressedTextureFormat(format) && blockInside)
+    {
+        if (!GetImagePixelBlock(data, width, height, format, xs[0], ys[0], 2, 2, c))
+            return kWhite;
+    }
+    else
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            c[i] = GetImagePixel(data, width, height, format, true, true, xs[i % 2], ys[i / 2]);
+    }
+    auto mix = [&](float c00, float c10, float c01, float c11) {
+        return (c00 * (1.0f - tx) + c10 * tx) * (1.0f - ty) + (c01 * (1.0f - tx) + c11 * tx) * ty;
+    };
+    return ColorRGBAf(mix(c[0].r, c[1].r, c[2].r, c[3].r), mix(c[0].g, c[1].g, c[2].g, c[3].g),
+                      mix(c[0].b, c[1].b, c[2].b, c[3].b), mix(c[0].a, c[1].a, c[2].a, c[3].a));
+}
+
+bool GetImagePixelBlock(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y,
+                        int32_t blockWidth, int32_t blockHeight, ColorRGBAf* out)
+{
+    return ImagePixelsCpp::ReadBlock(data, width, height, format, x, y, blockWidth, blockHeight,
+                                     [out](size_t i, const ColorRGBAf& c) { out[i] = c; });
+}
+
+bool GetImagePixelBlock32(const uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y,
+                          int32_t blockWidth, int32_t blockHeight, ColorRGBA32* out)
+{
+    return ImagePixelsCpp::ReadBlock(data, width, height, format, x, y, blockWidth, blockHeight,
+                                     [out](size_t i, const ColorRGBAf& c) {
+                                         out[i] = ColorRGBA32(FloatToUNorm8(c.r), FloatToUNorm8(c.g),
+                                                              FloatToUNorm8(c.b), FloatToUNorm8(c.a));
+                                     });
+}
+
+bool SetImagePixelBlock(uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y,
+                        int32_t blockWidth, int32_t blockHeight, int32_t arraySize, const ColorRGBAf* colors)
+{
+    using namespace ImagePixelsCpp;
+    QUARN_FAIL_RETURN_IF(IsCompressedTextureFormat(format), false, SetPixelUnsupported(format).c_str());
+    QUARN_FAIL_RETURN_IF(blockWidth <= 0 || blockHeight <= 0, false, "Width and height must be positive");
+    QUARN_FAIL_RETURN_IF(static_cast<int64_t>(arraySize) < static_cast<int64_t>(blockWidth) * blockHeight, false,
+                         "Array size must be at least width*height");
+    const int64_t right = static_cast<int64_t>(x) + blockWidth, top = static_cast<int64_t>(y) + blockHeight;
+    QUARN_FAIL_RETURN_IF(x < 0 || y < 0 || right > width || top > height, false, "Texture rectangle is out of bounds");
+    QUARN_FAIL_RETURN_IF(!IsBlockWriteFormat(format), false, SetPixelUnsupported(format).c_str());
+    const ImageReference image = WholeImage(data, width, height, format);
+    for (int32_t row = 0; row < blockHeight; ++row)
+        for (int32_t column = 0; column < blockWidth; ++column)
+            SetPixelRGBAf(image, x + column, y + row, colors[static_cast<size_t>(row) * blockWidth + column]);
+    return true;
 }
