@@ -12,11 +12,13 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/SplashScreen.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 
 namespace PlayerRenderingCpp
 {
 bool s_NullDeviceNoticeGiven = false;
+bool s_SplashFinished = false;
 constexpr int32_t kDisplayCount = 1; // this platform has one display
 } // namespace PlayerRenderingCpp
 
@@ -59,6 +61,15 @@ void PlayerFinishFrameRendering()
         if (hooks.guiRenderDisplay != nullptr)
             hooks.guiRenderDisplay(display);
     }
+    // The splash shows over the first frames until it is done; then its engine logo goes.
+    if (!s_SplashFinished)
+    {
+        s_SplashFinished = IsSplashScreenFinished();
+        if (s_SplashFinished)
+            UnloadSplashScreenLogo();
+        else
+            DrawSplashScreen(static_cast<int32_t>(GetSplashScreenState()) < static_cast<int32_t>(SplashState::FadingOut));
+    }
 }
 
 void PlayerPresentAfterDraw()
@@ -78,6 +89,8 @@ void PlayerPresentAfterDraw()
 void ResetPlayerRenderingNotice()
 {
     PlayerRenderingCpp::s_NullDeviceNoticeGiven = false;
+    PlayerRenderingCpp::s_SplashFinished = false;
+    ResetSplashScreen();
 }
 
 bool PlayerRendersFrame()

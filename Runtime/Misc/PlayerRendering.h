@@ -1,10 +1,10 @@
 #pragma once
 // The player's rendering step (the FinishFrameRendering slot): once per frame the cameras' motion-vector matrices move
 // on (when a camera wants motion vectors), then the off-screen cameras render, then the back buffer with display 0's
-// cameras and the display hooks. On the null device ("-nographics") the step draws nothing and says so once; on a lost
-// device it skips the frame with a warning. The present step (the PresentAfterDraw slot) then ends the device's frame
-// and presents it: both devices present right after drawing, and a threaded device's next frame waits there for the
-// worker to have presented this one.
+// cameras, the display hooks and, until it is done, the splash screen. On the null device ("-nographics") the step
+// draws nothing and says so once; on a lost device it skips the frame with a warning. The present step (the
+// PresentAfterDraw slot) then ends the device's frame and presents it: both devices present right after drawing, and
+// a threaded device's next frame waits there for the worker to have presented this one.
 //
 // Threads: main thread.
 
@@ -17,5 +17,6 @@ bool PlayerRendersFrame();
 // The steps themselves.
 void PlayerFinishFrameRendering();
 void PlayerPresentAfterDraw();
-// The null device's one notice is given again on the next frame (tests, a new run).
+// The null device's one notice is given again on the next frame, and the splash screen starts afresh
+// (tests, a new run).
 void ResetPlayerRenderingNotice();

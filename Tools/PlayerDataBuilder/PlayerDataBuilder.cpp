@@ -300,6 +300,7 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     };
     playerSettings = &objects.Make<PlayerSettings>();
     playerSettings->productName = "Quarn";
+    playerSettings->GetSplashScreenSettings().m_ShowQuarnSplashScreen = false; // the sample starts on its menu
     BuildSettings& build = objects.Make<BuildSettings>();
     for (const std::string& scene : options.scenes)
         build.m_Scenes.push_back(core::string(scene.c_str()));

@@ -99,6 +99,8 @@ struct GlobalCallbacks
     // (event type: 0 a device finished initialising, 1 a device is being destroyed) Invoked on the
     // thread that owns the device; native plugins register here through the graphics interface.
     CallbackArray<int32_t> gfxDeviceEvent;
+    // (the new SplashState) Invoked on the main thread when the splash screen changes state.
+    CallbackArray<int32_t> splashScreenStateChanged;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();
