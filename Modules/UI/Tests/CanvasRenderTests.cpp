@@ -5,7 +5,8 @@
 // the draw; the frame's pixels are the quads' colours, a point-filtered texture's texels and a quad cut
 // at its clip rectangle. Also the default UI materials and the vertex layout. Camera and world
 // canvases become one node per batch in their cameras' queues, sorted by their sorting layer and
-// order, drawn over the scene; a canvas that goes first leaves its waiting nodes harmless.
+// order, drawn over the scene; a canvas that goes first leaves its waiting nodes harmless; a canvas
+// with empty bounds queues nothing.
 #include "Modules/UI/CanvasBatchIntermediateRenderer.h"
 #include "Modules/UI/CanvasRender.h"
 #include "Modules/UI/CanvasUpdate.h"
@@ -625,9 +626,40 @@ TEST_F(CanvasNodeTest, AClippedBatchSwitchesTheKeywordOnlyWhileItsNodeIsMade)
     CullResults results;
     camera.Cull(results);
     PrepareRenderNodeQueue(results, 0, queue);
-    EXPECT_EQ(CanvasNodeCount(queue), 1u);
+    ASSERT_EQ(CanvasNodeCount(queue), 1u);
     EXPECT_FALSE(plain.IsKeywordEnabled(UIShaderNames::kClipRectKeyword)) << "unchanged after the node is made";
+    // The node keeps the material as it was while the node was made: with the keyword.
+    for (size_t i = 0; i < queue.GetNodeCount(); ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        if (node.drawCallback != &RenderCanvasSubBatches)
+            continue;
+        ASSERT_GE(node.materialCount, 1);
+        const SharedMaterialData* snapshot = node.materials[0].sharedMaterialData;
+        ASSERT_NE(snapshot, nullptr);
+        EXPECT_TRUE(ShaderKeywordSpace::IsKeywordEnabled(m_Shader->GetKeywordSpace(), snapshot->keywords,
+                                                         UIShaderNames::kClipRectKeyword));
+    }
     queue.Clear();
+}
+
+TEST_F(CanvasNodeTest, ACameraCanvasWithEmptyBoundsQueuesNothing)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, 0));
+    Canvas& canvas = CameraCanvas(camera, 50.0f);
+    Material& material = UIMaterial();
+    Drawn("A", &TransformOf(canvas), material);
+    RunCanvasFrame();
+    WaitForCanvasJobs(canvas);
+    ASSERT_EQ(canvas.GetBatchData().batches.size(), 1u);
+    // A batch whose geometry bounds nothing (as a canvas of degenerate quads).
+    canvas.GetBatchData().bounds = MinMaxAABB();
+    canvas.MarkBoundsDirty();
+    uint16_t counter = 0;
+    CreateIntermediateRenderers(canvas, &camera, counter, false);
+    EXPECT_TRUE(CanvasRenderersOf(camera).empty());
+    EXPECT_EQ(counter, 1u) << "the batch still counts";
+    EXPECT_EQ(canvas.GetDestroyListenerCount(), 0u);
 }
 
 // The canvas goes while its nodes wait in the camera's queue: the renderers release through the
