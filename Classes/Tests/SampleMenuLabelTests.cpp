@@ -190,8 +190,8 @@ public:
             const Vector3 pen = transform->TransformPoint(Vector3{c.origin, c.baseLine, 0.0f});
             const float pixels = c.pointSize * screenScale;
             FT_Set_Char_Size(m_Face, 0, static_cast<FT_F26Dot6>(std::lround(pixels * 64.0f)), 72, 72);
-            // The pen in 26.6, y down the screen: the whole pixels go to the bitmap's place, the rest to
-            // the outline.
+            // The pen in 26.6, y up as FreeType's: the whole pixels go to the bitmap's place, the rest
+            // to the outline.
             const long penX = std::lround(pen.x * 64.0f);
             const long penUp = std::lround(pen.y * 64.0f);
             FT_Vector delta{penX & 63, penUp & 63};
@@ -253,9 +253,9 @@ void CheckLabelPixels(const Ref<Veldtype::VeldtypeTextUI>& label, const LabelRef
             }
     const std::string name = label->get_text()->ToUtf8();
     int faceCompared = 0, faceOff = 0, behindCompared = 0, behindOff = 0;
-    // Around the label's glyphs: its boxes' bounds widened by four pixels.
-    for (int32_t y = top - 4; y < bottom + 4; ++y)
-        for (int32_t x = left - 4; x < right + 4; ++x)
+    // Around the label's glyphs: its boxes' bounds widened by four pixels, inside the frame.
+    for (int32_t y = std::max(top - 4, 0); y < std::min(bottom + 4, g_Frame.height); ++y)
+        for (int32_t x = std::max(left - 4, 0); x < std::min(right + 4, g_Frame.width); ++x)
         {
             const uint8_t* pixel = &g_Frame.rgba[(static_cast<size_t>(y) * g_Frame.width + x) * 4];
             // Empty, its four neighbours at most half covered: inside a glyph's box but a pixel or more
@@ -289,7 +289,7 @@ void CheckLabelPixels(const Ref<Veldtype::VeldtypeTextUI>& label, const LabelRef
     if (faceOff != 0)
         Finish(13, "a label's glyph pixels are not its colour where FreeType covers them");
     if (behindOff != 0)
-        Finish(14, "pixels around a label's glyph boxes are not the colour behind it");
+        Finish(14, "pixels off a label's glyphs are not the colour behind it");
 }
 
 void CheckTheFrame(const Ref<System::Array<Veldtype::VeldtypeTextUI>>& labels)
