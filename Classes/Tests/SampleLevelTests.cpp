@@ -629,6 +629,8 @@ int NumberAfter(const std::string& text, const std::string& key)
 constexpr int kStartFrame = 20;
 constexpr int kBuiltFrame = 600;
 constexpr int kEndFrame = 1400;
+// A frame of the menu scene, its canvas drawn with its labels, before the run's clicks leave it.
+constexpr int kMenuFrame = 5;
 
 // The three frames into the folder, as player options.
 std::string ScreenshotOptions(const std::string& folder)
@@ -1812,9 +1814,9 @@ TEST(SampleRunFrames, TheStartFrameMatchesTheRawGlesReferenceDrawnFromTheLevelFi
 
 TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
 {
-    // The run up to the built frame: the level's first frame and the bridge with the vehicles on it
-    // are drawn through each mode's road to the device, and the rest of the level adds no new kind of
-    // drawing.
+    // The run up to the built frame: the menu's canvas with its labels, the level's first frame and the
+    // bridge with the vehicles on it are drawn through each mode's road to the device, and the rest of
+    // the level adds no new kind of drawing.
     struct Case
     {
         const char* option;
@@ -1834,7 +1836,8 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
         const std::string frames = m_Player.folder + "/frames-mode-" + std::to_string(frameFolders.size());
         frameFolders.push_back(frames);
         ASSERT_EQ(mkdir(frames.c_str(), 0755), 0);
-        const std::string shots = "-screenshot " + std::to_string(kStartFrame) + " '" + frames + "/start.png' -screenshot " +
+        const std::string shots = "-screenshot " + std::to_string(kMenuFrame) + " '" + frames + "/menu.png' -screenshot " +
+                                  std::to_string(kStartFrame) + " '" + frames + "/start.png' -screenshot " +
                                   std::to_string(kBuiltFrame) + " '" + frames + "/built.png'";
         const ProcessResult result =
             RunLevelFor(kBuiltFrame, m_Player, SampleBuildScript(), std::string(c.option) + " " + shots);
@@ -1870,7 +1873,7 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
         EXPECT_TRUE(line.size() > other.size() && line.compare(line.size() - other.size(), other.size(), other) == 0)
             << line;
     }
-    for (const char* name : {"start.png", "built.png"})
+    for (const char* name : {"menu.png", "start.png", "built.png"})
     {
         const std::string drawn = ReadBytes(frameFolders[0] + "/" + name);
         ASSERT_FALSE(drawn.empty()) << name;

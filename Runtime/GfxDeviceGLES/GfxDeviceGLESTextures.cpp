@@ -21,6 +21,7 @@
 #include "Runtime/LogSink/Format.h"
 
 #include <GLES3/gl32.h>
+#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -73,6 +74,25 @@ int32_t UploadFormatFor(int32_t format)
     if (compatible == format || compatible == kGraphicsFormatNone)
         return compatible;
     return CanConvertGraphicsFormatImage(format, compatible) ? compatible : kGraphicsFormatNone;
+}
+
+// Whether the format's channel swizzle is set on its texture: not where GL's own layout (luminance,
+// alpha, BGRA) already places the channels, nor for depth, stencil and compressed formats, whose GL
+// formats decode their channels themselves.
+bool TakesFormatSwizzle(const TextureFormatGLES& entry, int32_t format)
+{
+    if (IsDepthFormat(format) || IsStencilFormat(format) || IsCompressedFormat(format))
+        return false;
+    switch (entry.externalFormat)
+    {
+        case GL_LUMINANCE:
+        case GL_ALPHA:
+        case GL_LUMINANCE_ALPHA:
+        case GL_BGRA_EXT:
+            return false;
+        default:
+            return true;
+    }
 }
 } // namespace GfxDeviceGLESTexturesCpp
 
@@ -145,6 +165,13 @@ void GfxDeviceGLES::UploadTextureLayers(TextureID texture, uint32_t target, int3
         record->name = m_Api.GenTexture();
         m_State.BindTexture(record->name, target, 0, DeviceStateGLES::kUnknown);
     }
+    // An alpha texture kept in GL's red channel samples its alpha from red, as its format's swizzle says.
+    const TextureFormatGLES& uploadEntry = GetTextureFormat(m_Api.GetFormatTables(), uploadFormat);
+    if (uploadFormat == format && m_Api.GetCaps().hasTextureSwizzle && TakesFormatSwizzle(uploadEntry, format))
+    {
+        const uint8_t* swizzle = GetGraphicsFormatSwizzle(format).channels;
+        m_Api.SetTextureSwizzle(target, swizzle[0], swizzle[1], swizzle[2], swizzle[3]);
+    }
     if (uploadFormat != format && IsCompressedFormat(format))
         WarningString(Format("WARNING: %s format is not supported, decompressing texture\n",
                              GetGraphicsFormatDisplayName(format))
@@ -155,8 +182,7 @@ void GfxDeviceGLES::UploadTextureLayers(TextureID texture, uint32_t target, int3
     record->height = height;
     record->depth = target == GL_TEXTURE_CUBE_MAP ? 6 : depth;
     record->mipCount = levels;
-    const bool storageFirst =
-        layered || (GetTextureFormat(m_Api.GetFormatTables(), uploadFormat).flags & kTextureFormatImmutableStorage) != 0;
+    const bool storageFirst = layered || (uploadEntry.flags & kTextureFormatImmutableStorage) != 0;
     if (storageFirst)
         record->mipCount = m_Api.CreateTexture(record->name, target, uploadFormat, levels, 1, width, height, depth);
 

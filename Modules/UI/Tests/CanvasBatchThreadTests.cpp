@@ -1,6 +1,8 @@
 // The batch build on job workers: one canvas of 3,000 elements (three blocks) gives the same buffers
 // and batch lists on 1 and 7 workers, and 200 frames of renderer changes, each made only after the
-// canvas's batch fence, run without a race (also run under ThreadSanitizer).
+// canvas's batch fence, run without a race (also run under ThreadSanitizer). An overlay pass that meets
+// a canvas's geometry job still running waits for it before it draws.
+#include "Modules/UI/CanvasRender.h"
 #include "Modules/UI/Tests/CanvasBatchTestSupport.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -8,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using CanvasBatchTests::CanvasBatchTest;
@@ -135,4 +139,90 @@ TEST_F(CanvasBatchThreadTest, TwoHundredFramesOfChangesEachAfterTheFence)
         }
     }
     EXPECT_TRUE(found);
+}
+
+// The recording device with its canvas geometry jobs held on their workers until the main thread waits
+// for them (or the test lets them go): a pass that drew without waiting would meet unfilled buffers.
+class HeldGeometryDevice : public RecordingGfxDevice
+{
+public:
+    void ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobInstruction* instructions,
+                              uint32_t count) override
+    {
+        s_Fill = function;
+        RecordingGfxDevice::ScheduleGeometryJobs(&HeldFill, instructions, count);
+    }
+    void WaitGeometryJob(GeometryJobFence& fence) override
+    {
+        if (fence != kNoGeometryJob)
+            s_Waited.store(true);
+        RecordingGfxDevice::WaitGeometryJob(fence);
+    }
+    static void HeldFill(GeometryJobData* data)
+    {
+        while (!s_Waited.load() && !s_LetGo.load())
+            std::this_thread::yield();
+        s_Fill(data);
+        s_Filled.store(true);
+    }
+    static void Reset()
+    {
+        s_Waited = false;
+        s_LetGo = false;
+        s_Filled = false;
+    }
+
+    static inline GeometryJobFunc s_Fill = nullptr;
+    static inline std::atomic<bool> s_Waited{false};
+    static inline std::atomic<bool> s_LetGo{false};
+    static inline std::atomic<bool> s_Filled{false};
+};
+
+class CanvasOverlayWaitTest : public CanvasTests::CanvasTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        HeldGeometryDevice::Reset();
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        ReleaseGeometryJobTasks();
+        SetGfxDevice(&m_Device);
+        CreateJobQueue("CanvasBatch", "Worker", 2);
+    }
+    void TearDown() override
+    {
+        HeldGeometryDevice::s_LetGo.store(true);
+        for (Canvas* canvas : m_Canvases)
+            WaitForCanvasJobs(*canvas);
+        DestroyJobQueue();
+        CanvasTest::TearDown(); // canvases release their buffers through the device
+        SetGfxDevice(m_PreviousDevice);
+        ReleaseGeometryJobTasks();
+    }
+
+    HeldGeometryDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    std::vector<Canvas*> m_Canvases;
+};
+
+TEST_F(CanvasOverlayWaitTest, AnOverlayPassThatMeetsAStillRunningGeometryJobWaitsForIt)
+{
+    Canvas& canvas = MakeCanvas("Overlay", CanvasRenderMode::ScreenSpaceOverlay);
+    m_Canvases.push_back(&canvas);
+    Material* material = Material::CreateMaterial("UI");
+    Keep(material);
+    CanvasRenderer& renderer = MakeRenderer("Quad", &TransformOf(canvas));
+    renderer.SetMesh(&MakeMesh(1, 10.0f));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material, 0);
+    RunCanvasFrame();
+    CanvasBatchData& data = canvas.GetBatchData();
+    ASSERT_NE(data.geometryJob, kNoGeometryJob) << "the frame left the canvas's geometry job running";
+    EXPECT_FALSE(HeldGeometryDevice::s_Filled.load()) << "held until a pass waits for it";
+
+    GetCanvasManager()->RenderOverlays(0);
+    EXPECT_TRUE(HeldGeometryDevice::s_Waited.load()) << "the overlay pass waited for the job";
+    EXPECT_TRUE(HeldGeometryDevice::s_Filled.load()) << "and drew after its buffers were filled";
+    EXPECT_EQ(data.geometryJob, kNoGeometryJob);
 }

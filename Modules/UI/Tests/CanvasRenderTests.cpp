@@ -3,9 +3,10 @@
 // pass and leaves a display without overlays untouched; a canvas whose scene hides it from the default
 // cameras draws nothing; nested canvases draw at their place; the clipping keyword is switched only for
 // the draw; the frame's pixels are the quads' colours, a point-filtered texture's texels and a quad cut
-// at its clip rectangle. Also the default UI materials and the vertex layout. Camera and world
-// canvases become one node per batch in their cameras' queues, sorted by their sorting layer and
-// order, drawn over the scene; a canvas that goes first leaves its waiting nodes harmless.
+// at its clip rectangle; a mask's stencil variants keep a quad inside the mask's. Also the default UI
+// materials and the vertex layout. Camera and world canvases become one node per batch in their
+// cameras' queues, sorted by their sorting layer and order, drawn over the scene; a canvas that goes
+// first leaves its waiting nodes harmless; a canvas with empty bounds queues nothing.
 #include "Modules/UI/CanvasBatchIntermediateRenderer.h"
 #include "Modules/UI/CanvasRender.h"
 #include "Modules/UI/CanvasUpdate.h"
@@ -361,6 +362,50 @@ TEST_F(CanvasRenderTest, TheOverlayFrameHoldsTheQuadsColoursTexelsAndClippedHalf
     ResetBuiltinTextures();
 }
 
+// A mask's stencil variants through the shared names: the write variant (reference 1 replaced where
+// its quad draws, always, no colour) and a child's read variant (drawn where the stencil equals 1,
+// nothing written): the child's quad, wider than the mask's, shows only inside the mask's.
+TEST_F(CanvasRenderTest, AQuadOfAMasksReadVariantShowsOnlyInsideItsWriteVariantsQuad)
+{
+    using namespace UIShaderNames;
+    struct Variant
+    {
+        float reference, operation, comparison, readMask, writeMask, colorMask;
+    };
+    constexpr float kKeep = 0.0f, kReplace = 2.0f, kEqual = 3.0f, kAlways = 8.0f, kNoColour = 0.0f, kAllColour = 15.0f;
+    const Variant write{1.0f, kReplace, kAlways, 255.0f, 255.0f, kNoColour};
+    const Variant read{1.0f, kKeep, kEqual, 1.0f, 0.0f, kAllColour};
+    auto stencilled = [this](const Variant& v) -> Material& {
+        Material& material = UIMaterial();
+        const std::pair<const char*, float> values[] = {{kStencilReference, v.reference}, {kStencilOperation, v.operation},
+                                                         {kStencilComparison, v.comparison}, {kStencilReadMask, v.readMask},
+                                                         {kStencilWriteMask, v.writeMask}, {kColorMask, v.colorMask}};
+        for (const auto& [name, value] : values)
+            material.SetFloat(FastPropertyName::ToID(name), value);
+        return material;
+    };
+    CreateBuiltinTextures();
+    Canvas& canvas = MakeCanvas("Overlay", CanvasRenderMode::ScreenSpaceOverlay);
+    CanvasRenderer& mask = Drawn("Mask", &TransformOf(canvas), stencilled(write), 100.0f);
+    mask.SetTexture(GetWhiteTexture());
+    TransformOf(mask).SetLocalPosition(Vector3f(-50.0f, -50.0f, 0.0f));
+    CanvasRenderer& child = Drawn("Child", &TransformOf(canvas), stencilled(read), 300.0f);
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    child.SetColor(green);
+    child.SetTexture(GetWhiteTexture());
+    TransformOf(child).SetLocalPosition(Vector3f(-150.0f, -150.0f, 0.0f));
+
+    RunCanvasFrame();
+    ClearBackBuffer();
+    GetCanvasManager()->RenderOverlays(0);
+    const int32_t cx = m_Width / 2, cy = m_Height / 2;
+    for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{-45, -45}, std::pair{45, 45}})
+        EXPECT_PRED3(Within, Pixel(cx + dx, cy + dy), 0x00FF00FFu, 2) << "the child inside the mask at " << dx << ", " << dy;
+    for (const auto& [dx, dy] : {std::pair{100, 0}, std::pair{-100, -100}, std::pair{0, 140}})
+        EXPECT_PRED3(Within, Pixel(cx + dx, cy + dy), 0x000000FFu, 2) << "the child outside the mask at " << dx << ", " << dy;
+    ResetBuiltinTextures();
+}
+
 TEST_F(CanvasRenderTest, TheDefaultMaterialsAreMadeOnceHiddenAndNamed)
 {
     Material* made = GetDefaultCanvasMaterial();
@@ -625,9 +670,40 @@ TEST_F(CanvasNodeTest, AClippedBatchSwitchesTheKeywordOnlyWhileItsNodeIsMade)
     CullResults results;
     camera.Cull(results);
     PrepareRenderNodeQueue(results, 0, queue);
-    EXPECT_EQ(CanvasNodeCount(queue), 1u);
+    ASSERT_EQ(CanvasNodeCount(queue), 1u);
     EXPECT_FALSE(plain.IsKeywordEnabled(UIShaderNames::kClipRectKeyword)) << "unchanged after the node is made";
+    // The node keeps the material as it was while the node was made: with the keyword.
+    for (size_t i = 0; i < queue.GetNodeCount(); ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        if (node.drawCallback != &RenderCanvasSubBatches)
+            continue;
+        ASSERT_GE(node.materialCount, 1);
+        const SharedMaterialData* snapshot = node.materials[0].sharedMaterialData;
+        ASSERT_NE(snapshot, nullptr);
+        EXPECT_TRUE(ShaderKeywordSpace::IsKeywordEnabled(m_Shader->GetKeywordSpace(), snapshot->keywords,
+                                                         UIShaderNames::kClipRectKeyword));
+    }
     queue.Clear();
+}
+
+TEST_F(CanvasNodeTest, ACameraCanvasWithEmptyBoundsQueuesNothing)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, 0));
+    Canvas& canvas = CameraCanvas(camera, 50.0f);
+    Material& material = UIMaterial();
+    Drawn("A", &TransformOf(canvas), material);
+    RunCanvasFrame();
+    WaitForCanvasJobs(canvas);
+    ASSERT_EQ(canvas.GetBatchData().batches.size(), 1u);
+    // A batch whose geometry bounds nothing (as a canvas of degenerate quads).
+    canvas.GetBatchData().bounds = MinMaxAABB();
+    canvas.MarkBoundsDirty();
+    uint16_t counter = 0;
+    CreateIntermediateRenderers(canvas, &camera, counter, false);
+    EXPECT_TRUE(CanvasRenderersOf(camera).empty());
+    EXPECT_EQ(counter, 1u) << "the batch still counts";
+    EXPECT_EQ(canvas.GetDestroyListenerCount(), 0u);
 }
 
 // The canvas goes while its nodes wait in the camera's queue: the renderers release through the

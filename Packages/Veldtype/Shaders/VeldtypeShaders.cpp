@@ -50,8 +50,9 @@ std::string DistanceFieldText(bool clipped)
             "highp float spread = max(" + Name(U::kGradientScale) + " - 1.0, 1.0);\n"
             // Signed distance to the outline in atlas texels, positive inside.
             "highp float d = (texture(" + Name(U::kMainTex) + ", vUV).a - 0.5) * 2.0 * spread;\n"
-            // The texels one screen pixel spans, so every edge is smoothed over one pixel.
-            "highp float pixel = max(fwidth(d), 0.0001);\n"
+            // The distance one screen pixel spans across the edge (the gradient's length: fwidth's sum
+            // of both axes widens diagonal edges), so every edge is smoothed over one pixel.
+            "highp float pixel = max(length(vec2(dFdx(d), dFdy(d))), 0.0001);\n"
             "highp float unit = " + Name(U::kScaleRatioA) + " * 0.5 * " + Name(U::kGradientScale) + ";\n"
             "highp float weight = mix(" + Name(U::kWeightNormal) + ", " + Name(U::kWeightBold) + ", vBold) * 0.25;\n"
             "highp float edge = (weight + " + Name(U::kFaceDilate) + ") * unit;\n"

@@ -2,7 +2,8 @@
 // formats uploaded with their mip chains and read back level by level and layer by layer through a
 // framebuffer attachment; region updates, a format converted before upload, a refused compressed
 // format, deletion of a bound and attached texture, a draw's binding after the API layer bound
-// another texture, registered outside textures, copies and the plug-in texture update.
+// another texture, registered outside textures, copies, the plug-in texture update and the channel
+// swizzle each format's texture samples with.
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
@@ -486,4 +487,42 @@ TEST_F(TextureTest, DebugNamesReachTheGLObjectsAndNativeHandlesAreTheirNames)
     EXPECT_STREQ(label, "Vertices");
     device->ReleaseBuffer(buffer);
     EXPECT_EQ(device->GetNativeBufferPointer(nullptr), nullptr);
+}
+
+TEST_F(TextureTest, SamplingTakesTheFormatsChannelSwizzleWhereGLKeepsTheChannelsElsewhere)
+{
+    // GL's four swizzle parameters after an upload of each format: an alpha texture kept in red gives
+    // its alpha from red and no colour, BGRA kept as RGBA swaps red and blue back.
+    constexpr int32_t kAlpha8 = 54;
+    constexpr int32_t kR8 = 5;
+    struct Case
+    {
+        int32_t format;
+        int32_t bytesPerPixel;
+        int32_t swizzle[4];
+    };
+    const Case cases[] = {
+        {kAlpha8, 1, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}},
+        {kR8, 1, {GL_RED, GL_ZERO, GL_ZERO, GL_ONE}},
+        {kRGBA8, 4, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+        {kBGRA8, 4, {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA}},
+    };
+    ASSERT_TRUE(device->GetApi().GetCaps().hasTextureSwizzle);
+    for (const Case& c : cases)
+    {
+        const TextureID texture = NewTexture();
+        const std::vector<uint8_t> pixels = Pattern(static_cast<size_t>(4 * 4 * c.bytesPerPixel), 3);
+        device->UploadTexture2D(texture, kTexDim2D, pixels.data(), static_cast<uint32_t>(pixels.size()), 4, 4, c.format,
+                                1, 0, 0);
+        glBindTexture(GL_TEXTURE_2D, NameOf(texture));
+        const uint32_t parameters[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B,
+                                        GL_TEXTURE_SWIZZLE_A};
+        for (int k = 0; k < 4; ++k)
+        {
+            int32_t value = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, parameters[k], &value);
+            EXPECT_EQ(value, c.swizzle[k]) << "format " << c.format << ", channel " << k;
+        }
+        device->InvalidateState();
+    }
 }
