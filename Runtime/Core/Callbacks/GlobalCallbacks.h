@@ -99,6 +99,9 @@ struct GlobalCallbacks
     // (event type: 0 a device finished initialising, 1 a device is being destroyed) Invoked on the
     // thread that owns the device; native plugins register here through the graphics interface.
     CallbackArray<int32_t> gfxDeviceEvent;
+    // Invoked on the main thread when a light-probe asset was loaded, written, remapped or given
+    // realtime coefficients: whatever was derived from the probes is rebuilt.
+    CallbackArray<> lightProbesChanged;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

@@ -1,8 +1,10 @@
 // The lightmap settings manager over real lightmap settings and mesh renderers: additive loads
 // append the loaded scene's lightmaps and move its renderers' indices past the current ones,
 // unloads cut a scene's share out and move the renderers of the later scenes down, single loads
-// reset the ranges, and an active-scene change copies what was gathered.
+// reset the ranges, an active-scene change copies what was gathered, and a loaded scene's light
+// probes replace the current ones when they hold positions.
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -198,4 +200,40 @@ TEST_F(LightmapSettingsManagerTest, AnActiveSceneChangeCopiesTheGatheredLightmap
     EXPECT_EQ(next.GetLightmapSceneRanges().size(), 2u);
     EXPECT_EQ(next.GetLightmapsMode(), 0) << "the mode stays the new scene's";
     EXPECT_EQ(next.GetSharedData().m_LightmapTextures.size(), 5u);
+}
+
+TEST_F(LightmapSettingsManagerTest, AnAdditiveLoadWithLightProbesReplacesTheCurrentOnesAndAnEmptySetLeavesThem)
+{
+    ASSERT_NE(GetLightProbesPositionCountFunction(), nullptr) << "the light-probe class installs it";
+    auto makeProbes = [this](size_t count) -> LightProbes& {
+        LightProbes& probes = MakeLoose<LightProbes>();
+        LightProbeData data;
+        for (size_t i = 0; i < count; ++i)
+            data.m_Positions.push_back(Vector3f(static_cast<float>(i), 0.0f, 0.0f));
+        dynamic_array<SphericalHarmonicsL2> coefficients(kMemTempAlloc);
+        dynamic_array<LightProbeOcclusion> occlusion(kMemTempAlloc);
+        coefficients.resize(count);
+        occlusion.resize(count);
+        EXPECT_TRUE(probes.SetData(data, coefficients, occlusion));
+        return probes;
+    };
+    LightProbes& first = makeProbes(4);
+    LightmapSettings& loaded = MakeSettings(0, 1);
+    loaded.SetLightProbes(PPtr<Object>(&first));
+    Load(2, loaded, {});
+    EXPECT_EQ(m_Current->GetLightProbes().GetInstanceID(), first.GetInstanceID());
+    EXPECT_EQ(GetLightProbes(), &first);
+
+    // A set without positions, and a scene without a set, leave them.
+    LightmapSettings& empty = MakeSettings(1, 1);
+    empty.SetLightProbes(PPtr<Object>(&makeProbes(0)));
+    Load(3, empty, {});
+    Load(4, MakeSettings(1, 1), {});
+    EXPECT_EQ(m_Current->GetLightProbes().GetInstanceID(), first.GetInstanceID());
+
+    LightProbes& second = makeProbes(2);
+    LightmapSettings& next = MakeSettings(1, 1);
+    next.SetLightProbes(PPtr<Object>(&second));
+    Load(5, next, {});
+    EXPECT_EQ(GetLightProbes(), &second);
 }
