@@ -1,12 +1,11 @@
 #pragma once
 // LightProbes (class ID 258): the scene's baked light probes, referenced by the lightmap settings:
-// probe positions, one set of spherical-harmonics coefficients and one occlusion record per probe,
-// the tetrahedralization of the positions (with hull rays for the cells outside the hull), the
-// baked probe sets and their hashes. Moving renderers are lit by the probes blended at their
-// position (LightProbeInterpolation.h). An asset whose arrays disagree (a coefficient or occlusion
-// count other than the probe count, a cell naming a probe or neighbour that does not exist, a
-// position that is not finite) is refused as it loads: one error, and it holds no probes.
-// Every transfer and a taken realtime buffer invoke the global "lightProbesChanged" callbacks.
+// positions, one set of spherical-harmonics coefficients and one occlusion record per probe, the
+// tetrahedralization (with hull rays for the cells outside the hull) and the baked probe sets.
+// Moving renderers are lit by the probes blended at their position (LightProbeInterpolation.h). An
+// asset whose arrays disagree (counts, cells naming probes or neighbours that do not exist, values
+// that are not finite) is refused as it loads: one error, and it holds no probes. Every transfer
+// and a taken realtime buffer invoke the global "lightProbesChanged" callbacks.
 // Threads: loaded and changed on the main thread; read by node preparation and render jobs.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Camera/LightProbeInterpolation.h"

@@ -167,7 +167,7 @@ public:
     void SetMotionVectors(int32_t mode);
     int32_t GetLightProbeUsage() const;
     void SetLightProbeUsage(int32_t usage);
-    // The light-probe cell the last node preparation found for this renderer (-1: none yet), where
+    // The light-probe cell the last node preparation found for this renderer (-1: never sampled), where
     // the next one starts its walk.
     int32_t GetLightProbeLookupHint() const { return m_LightProbeLookupHint; }
     int32_t GetReflectionProbeUsage() const;

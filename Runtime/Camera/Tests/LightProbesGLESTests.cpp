@@ -26,7 +26,7 @@ using namespace LightProbeTestSupport;
 
 namespace
 {
-const ColorRGBAf kAlbedo(0.9f, 0.8f, 0.7f, 1.0f);
+const ColorRGBAf kProbeAlbedo(0.9f, 0.8f, 0.7f, 1.0f);
 const std::vector<Vector3f> kProbeColours = {
     {0.9f, 0.1f, 0.1f}, {0.1f, 0.8f, 0.2f}, {0.2f, 0.2f, 0.9f}, {0.8f, 0.7f, 0.1f}, {0.1f, 0.6f, 0.7f}};
 
@@ -69,7 +69,7 @@ protected:
         SetManagerInContext(kQualitySettingsSlot, m_Quality);
         CreateBuiltinTextures();
         m_Settings->ApplySettings();
-        m_Diffuse = &MakeMaterial(LoadBuiltin("Normal-Diffuse.shader"), kAlbedo);
+        m_Diffuse = &MakeMaterial(LoadBuiltin("Normal-Diffuse.shader"), kProbeAlbedo);
         m_Diffuse->SetTexture(FastPropertyName::ToID("_MainTex"), GetWhiteTexture()->GetInstanceID());
 
         m_Positions = BipyramidPositions();
@@ -113,7 +113,7 @@ protected:
         for (size_t i = 0; i < w.size(); ++i)
             colour = colour + kProbeColours[i] * w[i];
         auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        return byte(kAlbedo.r * colour.x) << 24 | byte(kAlbedo.g * colour.y) << 16 | byte(kAlbedo.b * colour.z) << 8 | 0xFFu;
+        return byte(kProbeAlbedo.r * colour.x) << 24 | byte(kProbeAlbedo.g * colour.y) << 16 | byte(kProbeAlbedo.b * colour.z) << 8 | 0xFFu;
     }
 
     RenderSettings* m_Settings = nullptr;
@@ -188,6 +188,6 @@ TEST_F(LightProbesGLESTest, WithoutTheAssetTheSameQuadIsLitByTheAmbientProbe)
     EXPECT_EQ(quad.m_Hint, -1);
     // Flat ambient 0.5 in gamma space.
     auto byte = [](float v) { return static_cast<uint32_t>(v * 255.0f + 0.5f); };
-    const uint32_t ambient = byte(kAlbedo.r * 0.5f) << 24 | byte(kAlbedo.g * 0.5f) << 16 | byte(kAlbedo.b * 0.5f) << 8 | 0xFFu;
+    const uint32_t ambient = byte(kProbeAlbedo.r * 0.5f) << 24 | byte(kProbeAlbedo.g * 0.5f) << 16 | byte(kProbeAlbedo.b * 0.5f) << 8 | 0xFFu;
     EXPECT_TRUE(PixelsWithin(WorldPixel(0.0f, 0.0f), ambient, 2, false)) << std::hex << WorldPixel(0.0f, 0.0f);
 }

@@ -67,7 +67,7 @@ protected:
     LightmapSettings* m_Current = nullptr;
 };
 
-size_t CountEntries(const LogCapture& log, const char* text)
+size_t CountManagerLogEntries(const LogCapture& log, const char* text)
 {
     size_t count = 0;
     for (const CapturedLogEntry& entry : log.GetEntries())
@@ -110,14 +110,14 @@ TEST_F(LightmapSettingsManagerTest, ADifferentLightmapsModeIsWarnedAboutAndTheCu
 {
     LogCapture log;
     Load(2, MakeSettings(1, 0), {});
-    EXPECT_EQ(CountEntries(log, "The loaded level has a different lightmaps mode than the current one. Current: "
+    EXPECT_EQ(CountManagerLogEntries(log, "The loaded level has a different lightmaps mode than the current one. Current: "
                                 "Directional. Loaded: Non-Directional. Will use: Directional."),
               1u);
     EXPECT_EQ(m_Current->GetLightmapsMode(), 1);
     // The same mode warns nothing; a scene that brings nothing neither.
     Load(3, MakeSettings(1, 1), {});
     Load(4, MakeSettings(0, 0), {});
-    EXPECT_EQ(CountEntries(log, "different lightmaps mode"), 1u);
+    EXPECT_EQ(CountManagerLogEntries(log, "different lightmaps mode"), 1u);
 }
 
 TEST_F(LightmapSettingsManagerTest, UnloadingAMiddleSceneMovesTheLaterScenesDownAndTheLastReportsNoShift)
@@ -160,7 +160,7 @@ TEST_F(LightmapSettingsManagerTest, TooManyLightmapsAreRefusedWithTheLimitError)
     LightmapSettings& huge = MakeSettings(static_cast<size_t>(LightmapSettings::kMaxLightmaps) - 2, 1);
     MeshRenderer& renderer = MakeRenderer(0);
     Load(2, huge, {&renderer});
-    EXPECT_EQ(CountEntries(log, "Can't append 65531 lightmaps, since that would exceed the 65533 lightmaps limit. "),
+    EXPECT_EQ(CountManagerLogEntries(log, "Can't append 65531 lightmaps, since that would exceed the 65533 lightmaps limit. "),
               1u);
     EXPECT_EQ(m_Current->GetLightmaps().size(), 3u) << "nothing appended";
     EXPECT_TRUE(m_Current->GetLightmapSceneRanges().empty());
