@@ -24,7 +24,7 @@
 
 using namespace LightProbeTestSupport;
 
-namespace
+namespace LightProbesGLESTestsLocal
 {
 const ColorRGBAf kProbeAlbedo(0.9f, 0.8f, 0.7f, 1.0f);
 const std::vector<Vector3f> kProbeColours = {
@@ -124,7 +124,8 @@ protected:
     std::vector<Vector3f> m_Positions;
     std::vector<std::array<int32_t, 4>> m_Inner;
 };
-} // namespace
+} // namespace LightProbesGLESTestsLocal
+using namespace LightProbesGLESTestsLocal;
 
 TEST_F(LightProbesGLESTest, QuadsAtACornerAFaceTheCentreAnotherCellAndOutsideTheHullDrawTheBlendedProbes)
 {

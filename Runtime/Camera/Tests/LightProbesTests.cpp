@@ -16,7 +16,7 @@
 
 using namespace LightProbeTestSupport;
 
-namespace
+namespace LightProbesTestsLocal
 {
 class LightProbesTest : public CameraTest
 {
@@ -90,7 +90,8 @@ void ExpectProbeWeights(const std::vector<float>& actual, const std::vector<floa
     for (size_t i = 0; i < actual.size(); ++i)
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "probe " << i;
 }
-} // namespace
+} // namespace LightProbesTestsLocal
+using namespace LightProbesTestsLocal;
 
 TEST_F(LightProbesTest, TheWalkFindsTheBlendOfEveryPointInsideAndOutsideTheHull)
 {
@@ -222,10 +223,6 @@ TEST_F(LightProbesTest, TheStoredFormReadsBackWhatWasWrittenAndEveryTransferAnno
 {
     LightProbes& source = MakeAsset();
     Fill(source);
-    ProbeSetIndex set;
-    set.m_Hash.halves[0] = 42;
-    set.m_Offset = 1;
-    set.m_Size = 3;
     GetGlobalCallbacks().lightProbesChanged.Register(&CountProbesChange);
     s_ProbesChangedCount = 0;
 

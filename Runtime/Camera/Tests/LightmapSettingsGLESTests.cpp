@@ -13,7 +13,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
-namespace
+namespace LightmapSettingsGLESTestsLocal
 {
 // Both stages; with "LIGHTMAP_ON" the colour is the lightmap's texel at the scale-offset's offset.
 std::string LightmappedText(bool lightmapped)
@@ -99,7 +99,8 @@ protected:
     LightmapSettingsManager* m_Manager = nullptr;
     Material* m_Material = nullptr;
 };
-} // namespace
+} // namespace LightmapSettingsGLESTestsLocal
+using namespace LightmapSettingsGLESTestsLocal;
 
 TEST_F(LightmapSettingsGLESTest, AQuadOfASceneLoadedAfterAnotherScenesLightmapsDrawsWithItsOwnLightmap)
 {

@@ -29,7 +29,7 @@
 
 using namespace LightProbeTestSupport;
 
-namespace
+namespace LightProbePrepareTestsLocal
 {
 class LightProbePrepareTest : public GraphicsObjectTest
 {
@@ -72,7 +72,8 @@ struct NodeProbes
     std::array<float, 4> weights;
     bool operator==(const NodeProbes&) const = default;
 };
-} // namespace
+} // namespace LightProbePrepareTestsLocal
+using namespace LightProbePrepareTestsLocal;
 
 TEST_F(LightProbePrepareTest, TenThousandRenderersFindTheSameCellsOnOneAndSevenWorkers)
 {
