@@ -52,6 +52,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -190,7 +191,7 @@ void RegisterEngineClasses()
     ScriptMapper::RegisterClass("Core");
     MonoManager::RegisterClass("Core");
     Physics2DSettings::RegisterClass("Physics2D");
-    // LightProbes (Core): not in this build
+    LightProbes::RegisterClass("Core");
     AnimatorController::RegisterClass("Animation");
     // CGProgram (Core): not in this build
     LightmapSettings::RegisterClass("Core");
@@ -298,7 +299,7 @@ const EngineClassListEntry kEntries[] = {
     {"ScriptMapper", 94, "", "GlobalGameManager", false, "Core", true},
     {"MonoManager", 116, "", "GlobalGameManager", false, "Core", true},
     {"Physics2DSettings", 19, "", "GlobalGameManager", false, "Physics2D", true},
-    {"LightProbes", 258, "", "NamedObject", false, "Core", false},
+    {"LightProbes", 258, "", "NamedObject", false, "Core", true},
     {"AnimatorController", 91, "", "RuntimeAnimatorController", false, "Animation", true},
     {"CGProgram", 109, "", "TextAsset", false, "Core", false},
     {"LightmapSettings", 157, "", "LevelGameManager", false, "Core", true},

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -378,7 +379,19 @@ void BaseRenderer::FillRenderNodeProbes(int32_t anchorInstanceID, int32_t& cache
         return;
     }
     // Without light probes the search finds nothing.
-    cachedProbeIndex = -1;
+    const LightProbeSceneData* probes = GetPreparationLightProbes();
+    if (probes == nullptr)
+    {
+        cachedProbeIndex = -1;
+        return;
+    }
+    // Without an anchor manager the node samples at its bounds' centre; the hint is the caller's own.
+    float weights[4];
+    int32_t index = cachedProbeIndex;
+    GetLightProbeInterpolationWeights(*probes, node.worldAABB.m_Center, index, weights);
+    cachedProbeIndex = index;
+    node.lightProbeSample.tetrahedronIndex = index;
+    node.lightProbeSample.valid = 1;
 }
 
 void BaseRenderer::ClearRenderNodeProbes(RenderNode& node)

@@ -195,9 +195,11 @@ public:
     // whose snapshot is not current, or when an empty slot finds the default snapshot not made, so the
     // entry goes to the main thread.
     static bool FlattenSharedMaterialsJob(const BaseRenderer& renderer, RenderNodeDataCursor& cursor, RenderNode& node);
-    // Without a reflection-probe anchor manager or light probes on this host: the anchor bounds are the
-    // node's world bounds with index and importance -1, and a light-probe usage of 1, 2 or 4 leaves an
-    // invalid sample with index -1 (usage 2 without a proxy volume is stored as 1).
+    // Without a reflection-probe anchor manager on this host the anchor bounds are the node's world
+    // bounds with index and importance -1. A light-probe usage of 1, 2 or 4 (2 without a proxy volume
+    // is stored as 1) walks the preparation's light probes from the cached tetrahedron to the node's
+    // bounds centre and writes the cell found into the sample and the cache; without probes the
+    // sample is invalid with index -1.
     static void FillRenderNodeProbes(int32_t anchorInstanceID, int32_t& cachedProbeIndex, int32_t proxyVolumeIndex,
                                      RenderNode& node);
     // Clears flag bits 13..17; proxy-volume and anchor indices -1.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
@@ -253,6 +254,8 @@ RenderNodeQueuePrepareContext* RenderNodeQueuePrepareContext::Begin(CullResults&
     dynamic_array<RenderNode>& nodes = queue.GetNodeArray();
     nodes.resize_uninitialized(total);
 
+    if ((flags & kPrepareComputeProbes) != 0)
+        CaptureLightProbesForPreparation();
     context->jobCount = static_cast<uint32_t>(
         SplitIntoBlockRangesForWorkers(context->ranges, total, kRenderNodePrepareMinimumPerJob));
     for (uint32_t i = 0; i < context->jobCount; ++i)

@@ -167,6 +167,9 @@ public:
     void SetMotionVectors(int32_t mode);
     int32_t GetLightProbeUsage() const;
     void SetLightProbeUsage(int32_t usage);
+    // The light-probe cell the last node preparation found for this renderer (-1: never sampled), where
+    // the next one starts its walk.
+    int32_t GetLightProbeLookupHint() const { return m_LightProbeLookupHint; }
     int32_t GetReflectionProbeUsage() const;
     void SetReflectionProbeUsage(int32_t usage);
 

@@ -287,6 +287,10 @@ size_t ForwardLights::Setup(dynamic_array<uint8_t>& buffer, const LightEntry* li
              probeMode == static_cast<int32_t>(LightProbeMode::Ambient)) &&
             input.ambientProbe != nullptr)
             std::memcpy(sh.m_Coefficients, input.ambientProbe, sizeof(sh.m_Coefficients));
+        else if (probeMode >= static_cast<int32_t>(LightProbeMode::Baked) &&
+                 probeMode <= static_cast<int32_t>(LightProbeMode::BakedAndRealtime) &&
+                 input.probeCoefficients != nullptr)
+            std::memcpy(sh.m_Coefficients, input.probeCoefficients, sizeof(sh.m_Coefficients));
 
         if ((input.flags & ForwardLightingFlags::kForwardBaseOnlyDirectional) == 0)
         {

@@ -63,6 +63,7 @@ struct SetupInput
     uint8_t flags = 0;            // ForwardLightingFlags bits
     int32_t maxPixelLights = 0;   // the quality level's pixel light count (0 on the vertex-lit path)
     const float* ambientProbe = nullptr; // kSHCoefficientCount floats, for probe modes 0 and 1
+    const float* probeCoefficients = nullptr; // the blended light probes, for probe modes 2 to 4
 };
 
 // The textures a light without a cookie binds as "_LightTexture0": spot lights the spot cookie, point

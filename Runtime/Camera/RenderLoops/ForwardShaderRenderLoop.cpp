@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightKeywords.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -116,6 +117,17 @@ void AppendLightBlock(ForwardShaderRenderLoop& loop, const RenderObjectData& obj
     input.flags = flags;
     input.maxPixelLights = maxPixelLights;
     input.ambientProbe = loop.m_LightingEnvironment.ambientProbe;
+    float probes[kSHCoefficientCount];
+    const int32_t mode = (flags >> ForwardLightingFlags::kLightingKindShift) & 7;
+    LightProbeInterpolation record;
+    if (mode >= static_cast<int32_t>(LightProbeMode::Baked) &&
+        mode <= static_cast<int32_t>(LightProbeMode::BakedAndRealtime) &&
+        EvaluateLightProbeTetrahedron(loop.m_LightingEnvironment, node.worldAABB.m_Center,
+                                      node.lightProbeSample.tetrahedronIndex, record))
+    {
+        InterpolateLightProbeSH(loop.m_LightingEnvironment, record, static_cast<LightProbeMode>(mode), probes);
+        input.probeCoefficients = probes;
+    }
     static const ActiveLights kNoLights(kMemTempAlloc);
     const ActiveLights& lights = scene != nullptr ? scene->activeLights.lights : kNoLights;
     const size_t offset = ForwardLights::Setup(loop.m_LightBlocks, listed ? lists->Begin(object.nodeIndex) : nullptr,
@@ -656,7 +668,11 @@ ForwardShaderRenderLoop* PrepareForwardShaderLoop(RenderLoopContext& context, co
     float ambient[kSHCoefficientCount] = {};
     if (settings != nullptr)
         ForwardLights::AmbientProbeInActiveColorSpace(settings->GetRuntimeAmbientProbe(), ambient);
-    FillLightingEnvironment(ambient, 0.0f, nullptr, loop->m_LightingEnvironment);
+    const LightProbes* lightProbes = GetLightProbes();
+    loop->m_LightProbes = lightProbes != nullptr ? lightProbes->GetSceneData() : LightProbeSceneData();
+    // Realtime coefficients, when realtime GI attached any, add at full weight.
+    FillLightingEnvironment(ambient, 1.0f, &loop->m_LightProbes, loop->m_LightingEnvironment);
+    const bool realtimeProbes = loop->m_LightProbes.realtimeCoefficients != nullptr;
     loop->m_Flags = 0;
     // Soft shadows as the build, the device and the quality level allow them, for the shadowed lights'
     // keywords; no light casts a shadow map, so no object receives shadows (kShadows stays clear).
@@ -679,8 +695,13 @@ ForwardShaderRenderLoop* PrepareForwardShaderLoop(RenderLoopContext& context, co
         RenderObjectData& object = loop->m_Objects[index];
         const RenderNode& node = nodes.GetNode(object.nodeIndex);
         uint8_t flags = IsLightmapped(node) ? ForwardLightingFlags::kLightmapped : 0;
-        // Without scene probes every object is lit by the ambient probe alone: lighting kind 0.
-        const int32_t lightingKind = 0;
+        // An object that found its cell among the scene's probes blends them; every other object is
+        // lit by the ambient probe alone: lighting kind 0.
+        const bool probeLit =
+            (loop->m_LightingEnvironment.flags & LightingEnvironmentFlags::kHasProbeTetrahedra) != 0 &&
+            (flags & ForwardLightingFlags::kLightmapped) == 0 && node.lightProbeSample.valid != 0;
+        const LightProbeMode probeMode = realtimeProbes ? LightProbeMode::BakedAndRealtime : LightProbeMode::Baked;
+        const int32_t lightingKind = probeLit ? static_cast<int32_t>(probeMode) : 0;
         flags |= static_cast<uint8_t>(lightingKind << ForwardLightingFlags::kLightingKindShift);
 
         const SharedMaterialData* material = MaterialOf(node, object);

@@ -93,6 +93,7 @@ public:
     dynamic_array<uint8_t> m_LightBlocks;
     dynamic_array<ForwardPassEntry> m_Passes;
     int32_t m_ShadowProjection = 1;
+    LightProbeSceneData m_LightProbes; // the scene's probes the environment points at
     LightingEnvironment m_LightingEnvironment;
     ForwardLights::LightDefaultTextures m_LightDefaults;
     uint8_t m_Flags = 0;

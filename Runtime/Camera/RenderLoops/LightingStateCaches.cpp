@@ -103,54 +103,35 @@ void FillLightingEnvironment(const float ambientProbe[kSHCoefficientCount], floa
     {
         out.probes = probes;
         out.flags |= LightingEnvironmentFlags::kHasProbePositions;
-        if (probes->tetrahedronCount > 0 && probes->tetrahedra != nullptr)
+        if (probes->tetrahedronCount > 0 && probes->tetrahedra != nullptr && probes->positions != nullptr)
             out.flags |= LightingEnvironmentFlags::kHasProbeTetrahedra;
     }
 }
 
-bool FindLightProbeTetrahedron(const LightingEnvironment& environment, const Vector3f& position,
-                               const Vector3f* probePositions, int32_t hint, LightProbeInterpolation& out)
+bool FindLightProbeTetrahedron(const LightingEnvironment& environment, const Vector3f& position, int32_t hint,
+                               LightProbeInterpolation& out)
 {
     out = LightProbeInterpolation();
-    const LightProbeSceneData* data = environment.probes;
-    if ((environment.flags & LightingEnvironmentFlags::kHasProbeTetrahedra) == 0 || data == nullptr ||
-        probePositions == nullptr)
+    if ((environment.flags & LightingEnvironmentFlags::kHasProbeTetrahedra) == 0 || environment.probes == nullptr)
         return false;
-    const int32_t count = data->tetrahedronCount;
-    const int32_t start = hint >= 0 && hint < count ? hint : 0;
-    for (int32_t n = 0; n < count; ++n)
-    {
-        const int32_t t = (start + n) % count;
-        const LightProbeTetrahedron& tetrahedron = data->tetrahedra[t];
-        bool inner = true;
-        for (int32_t i = 0; i < 4; ++i)
-            inner = inner && tetrahedron.probes[i] >= 0 && tetrahedron.probes[i] < data->probeCount;
-        if (!inner)
-            continue;
-        const Vector3f p3 = probePositions[tetrahedron.probes[3]];
-        const Vector3f a = probePositions[tetrahedron.probes[0]] - p3;
-        const Vector3f b = probePositions[tetrahedron.probes[1]] - p3;
-        const Vector3f c = probePositions[tetrahedron.probes[2]] - p3;
-        const float volume = Dot(a, Cross(b, c));
-        if (std::fabs(volume) < 1e-12f)
-            continue;
-        const Vector3f d = position - p3;
-        const float w0 = Dot(d, Cross(b, c)) / volume;
-        const float w1 = Dot(a, Cross(d, c)) / volume;
-        const float w2 = Dot(a, Cross(b, d)) / volume;
-        const float w3 = 1.0f - w0 - w1 - w2;
-        constexpr float kSlack = -1e-5f;
-        if (w0 < kSlack || w1 < kSlack || w2 < kSlack || w3 < kSlack)
-            continue;
-        out.weights[0] = w0;
-        out.weights[1] = w1;
-        out.weights[2] = w2;
-        out.weights[3] = w3;
-        out.index = t;
-        out.isTetrahedron = true;
-        return true;
-    }
-    return false;
+    int32_t index = hint;
+    GetLightProbeInterpolationWeights(*environment.probes, position, index, out.weights);
+    out.index = index;
+    out.isTetrahedron = true;
+    return true;
+}
+
+bool EvaluateLightProbeTetrahedron(const LightingEnvironment& environment, const Vector3f& position,
+                                   int32_t tetrahedronIndex, LightProbeInterpolation& out)
+{
+    out = LightProbeInterpolation();
+    if ((environment.flags & LightingEnvironmentFlags::kHasProbeTetrahedra) == 0 || environment.probes == nullptr ||
+        tetrahedronIndex < 0 || tetrahedronIndex >= environment.probes->tetrahedronCount)
+        return false;
+    EvaluateLightProbeCell(*environment.probes, tetrahedronIndex, position, out.weights);
+    out.index = tetrahedronIndex;
+    out.isTetrahedron = true;
+    return true;
 }
 
 void GetLightProbeSH(const LightingEnvironment& environment, int32_t probeIndex, LightProbeMode mode,

@@ -6,6 +6,7 @@
 // queued with. Values of a group the pass instances go to the device only, without a flush.
 //
 // Threads: one set of caches per batcher; the environment is read-only while loops run.
+#include "Runtime/Camera/LightProbeInterpolation.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -28,31 +29,6 @@ enum class LightProbeMode : int32_t
     Realtime = 3,
     BakedAndRealtime = 4,
     Custom = 5,
-};
-
-// The occlusion a probe stores for up to four lights: the light's index and the shadow-mask
-// channel it writes (-1: none).
-struct LightProbeOcclusion
-{
-    int32_t lightIndex[4] = {-1, -1, -1, -1};
-    float occlusion[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    int8_t channel[4] = {-1, -1, -1, -1};
-};
-
-struct LightProbeTetrahedron
-{
-    int32_t probes[4] = {-1, -1, -1, -1}; // the fourth is negative on an outer face
-};
-
-// A scene's light probes.
-struct LightProbeSceneData
-{
-    const float* bakedCoefficients = nullptr; // kSHCoefficientCount per probe
-    const float* realtimeCoefficients = nullptr;
-    const LightProbeOcclusion* occlusion = nullptr;
-    const LightProbeTetrahedron* tetrahedra = nullptr;
-    int32_t probeCount = 0;
-    int32_t tetrahedronCount = 0;
 };
 
 // Where an object samples the probes: one probe, or a tetrahedron with four weights.
@@ -88,10 +64,13 @@ void GetDefaultSHCoefficients(Vector4f out[kSHVectorCount]);
 void FillLightingEnvironment(const float ambientProbe[kSHCoefficientCount], float realtimeProbeWeight,
                              const LightProbeSceneData* probes, LightingEnvironment& out);
 
-// False and index -1 without tetrahedra; otherwise the tetrahedron containing the position and
-// its barycentric weights (a linear search starting at the hint).
-bool FindLightProbeTetrahedron(const LightingEnvironment& environment, const Vector3f& position,
-                               const Vector3f* probePositions, int32_t hint, LightProbeInterpolation& out);
+// False and index -1 without tetrahedra; otherwise the cell the walk from the hint ends in, with
+// its weights (negative ones when the walk stopped short of the position).
+bool FindLightProbeTetrahedron(const LightingEnvironment& environment, const Vector3f& position, int32_t hint,
+                               LightProbeInterpolation& out);
+// The weights of the position in one cell, the one node preparation found (false without it).
+bool EvaluateLightProbeTetrahedron(const LightingEnvironment& environment, const Vector3f& position,
+                                   int32_t tetrahedronIndex, LightProbeInterpolation& out);
 void GetLightProbeSH(const LightingEnvironment& environment, int32_t probeIndex, LightProbeMode mode,
                      float out[kSHCoefficientCount]);
 void InterpolateLightProbeSH(const LightingEnvironment& environment, const LightProbeInterpolation& record,

@@ -101,6 +101,9 @@ struct GlobalCallbacks
     CallbackArray<int32_t> gfxDeviceEvent;
     // (the new SplashState) Invoked on the main thread when the splash screen changes state.
     CallbackArray<int32_t> splashScreenStateChanged;
+    // Invoked on the main thread when a light-probe asset was loaded, written, remapped or given
+    // realtime coefficients: whatever was derived from the probes is rebuilt.
+    CallbackArray<> lightProbesChanged;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

@@ -1,8 +1,10 @@
 // The lightmap settings manager over real lightmap settings and mesh renderers: additive loads
 // append the loaded scene's lightmaps and move its renderers' indices past the current ones,
 // unloads cut a scene's share out and move the renderers of the later scenes down, single loads
-// reset the ranges, and an active-scene change copies what was gathered.
+// reset the ranges, an active-scene change copies what was gathered, and a loaded scene's light
+// probes replace the current ones when they hold positions.
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -65,7 +67,7 @@ protected:
     LightmapSettings* m_Current = nullptr;
 };
 
-size_t CountEntries(const LogCapture& log, const char* text)
+size_t CountManagerLogEntries(const LogCapture& log, const char* text)
 {
     size_t count = 0;
     for (const CapturedLogEntry& entry : log.GetEntries())
@@ -108,14 +110,14 @@ TEST_F(LightmapSettingsManagerTest, ADifferentLightmapsModeIsWarnedAboutAndTheCu
 {
     LogCapture log;
     Load(2, MakeSettings(1, 0), {});
-    EXPECT_EQ(CountEntries(log, "The loaded level has a different lightmaps mode than the current one. Current: "
+    EXPECT_EQ(CountManagerLogEntries(log, "The loaded level has a different lightmaps mode than the current one. Current: "
                                 "Directional. Loaded: Non-Directional. Will use: Directional."),
               1u);
     EXPECT_EQ(m_Current->GetLightmapsMode(), 1);
     // The same mode warns nothing; a scene that brings nothing neither.
     Load(3, MakeSettings(1, 1), {});
     Load(4, MakeSettings(0, 0), {});
-    EXPECT_EQ(CountEntries(log, "different lightmaps mode"), 1u);
+    EXPECT_EQ(CountManagerLogEntries(log, "different lightmaps mode"), 1u);
 }
 
 TEST_F(LightmapSettingsManagerTest, UnloadingAMiddleSceneMovesTheLaterScenesDownAndTheLastReportsNoShift)
@@ -158,7 +160,7 @@ TEST_F(LightmapSettingsManagerTest, TooManyLightmapsAreRefusedWithTheLimitError)
     LightmapSettings& huge = MakeSettings(static_cast<size_t>(LightmapSettings::kMaxLightmaps) - 2, 1);
     MeshRenderer& renderer = MakeRenderer(0);
     Load(2, huge, {&renderer});
-    EXPECT_EQ(CountEntries(log, "Can't append 65531 lightmaps, since that would exceed the 65533 lightmaps limit. "),
+    EXPECT_EQ(CountManagerLogEntries(log, "Can't append 65531 lightmaps, since that would exceed the 65533 lightmaps limit. "),
               1u);
     EXPECT_EQ(m_Current->GetLightmaps().size(), 3u) << "nothing appended";
     EXPECT_TRUE(m_Current->GetLightmapSceneRanges().empty());
@@ -198,4 +200,40 @@ TEST_F(LightmapSettingsManagerTest, AnActiveSceneChangeCopiesTheGatheredLightmap
     EXPECT_EQ(next.GetLightmapSceneRanges().size(), 2u);
     EXPECT_EQ(next.GetLightmapsMode(), 0) << "the mode stays the new scene's";
     EXPECT_EQ(next.GetSharedData().m_LightmapTextures.size(), 5u);
+}
+
+TEST_F(LightmapSettingsManagerTest, AnAdditiveLoadWithLightProbesReplacesTheCurrentOnesAndAnEmptySetLeavesThem)
+{
+    ASSERT_NE(GetLightProbesPositionCountFunction(), nullptr) << "the light-probe class installs it";
+    auto makeProbes = [this](size_t count) -> LightProbes& {
+        LightProbes& probes = MakeLoose<LightProbes>();
+        LightProbeData data;
+        for (size_t i = 0; i < count; ++i)
+            data.m_Positions.push_back(Vector3f(static_cast<float>(i), 0.0f, 0.0f));
+        dynamic_array<SphericalHarmonicsL2> coefficients(kMemTempAlloc);
+        dynamic_array<LightProbeOcclusion> occlusion(kMemTempAlloc);
+        coefficients.resize(count);
+        occlusion.resize(count);
+        EXPECT_TRUE(probes.SetData(data, coefficients, occlusion));
+        return probes;
+    };
+    LightProbes& first = makeProbes(4);
+    LightmapSettings& loaded = MakeSettings(0, 1);
+    loaded.SetLightProbes(PPtr<Object>(&first));
+    Load(2, loaded, {});
+    EXPECT_EQ(m_Current->GetLightProbes().GetInstanceID(), first.GetInstanceID());
+    EXPECT_EQ(GetLightProbes(), &first);
+
+    // A set without positions, and a scene without a set, leave them.
+    LightmapSettings& empty = MakeSettings(1, 1);
+    empty.SetLightProbes(PPtr<Object>(&makeProbes(0)));
+    Load(3, empty, {});
+    Load(4, MakeSettings(1, 1), {});
+    EXPECT_EQ(m_Current->GetLightProbes().GetInstanceID(), first.GetInstanceID());
+
+    LightProbes& second = makeProbes(2);
+    LightmapSettings& next = MakeSettings(1, 1);
+    next.SetLightProbes(PPtr<Object>(&second));
+    Load(5, next, {});
+    EXPECT_EQ(GetLightProbes(), &second);
 }

@@ -1,6 +1,7 @@
 // The per-object state caches: which (previous, next) object values write the device's built-in
 // vectors, with which values and after which flush; and the light-probe sampling they read.
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
+#include "Runtime/Camera/Tests/LightProbeTestSupport.h"
 #include "Runtime/Camera/RenderLoops/Tests/DrawBatcherTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -322,9 +323,14 @@ TEST(LightProbeSampling, ShaderConstantsAndTetrahedronInterpolation)
     const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
     LightProbeTetrahedron tetrahedron;
     for (int32_t i = 0; i < 4; ++i)
+    {
         tetrahedron.probes[i] = i;
+        tetrahedron.neighbors[i] = 0;
+    }
+    tetrahedron.matrix = LightProbeTestSupport::InnerMatrix(positions[0], positions[1], positions[2], positions[3]);
     LightProbeSceneData probes;
     probes.bakedCoefficients = baked.data();
+    probes.positions = positions;
     probes.probeCount = 4;
     probes.tetrahedra = &tetrahedron;
     probes.tetrahedronCount = 1;
@@ -334,14 +340,20 @@ TEST(LightProbeSampling, ShaderConstantsAndTetrahedronInterpolation)
     EXPECT_EQ(environment.flags, LightingEnvironmentFlags::kHasProbePositions | LightingEnvironmentFlags::kHasProbeTetrahedra);
 
     LightProbeInterpolation record;
-    ASSERT_TRUE(FindLightProbeTetrahedron(environment, Vector3f(0.25f, 0.25f, 0.25f), positions, 0, record));
+    ASSERT_TRUE(FindLightProbeTetrahedron(environment, Vector3f(0.25f, 0.25f, 0.25f), 0, record));
     EXPECT_TRUE(record.isTetrahedron);
     float sh[kSHCoefficientCount];
     InterpolateLightProbeSH(environment, record, LightProbeMode::Baked, sh);
     EXPECT_NEAR(sh[0], 2.5f, 1e-5f);
     InterpolateLightProbeSH(environment, record, LightProbeMode::Realtime, sh);
     EXPECT_EQ(sh[0], 0.0f) << "no realtime coefficients";
-    EXPECT_FALSE(FindLightProbeTetrahedron(environment, Vector3f(2.0f, 2.0f, 2.0f), positions, 0, record));
+    // Outside the only cell the walk ends in it with a negative weight; without tetrahedra it finds none.
+    ASSERT_TRUE(FindLightProbeTetrahedron(environment, Vector3f(2.0f, 2.0f, 2.0f), 0, record));
+    EXPECT_EQ(record.index, 0);
+    EXPECT_LT(std::min({record.weights[0], record.weights[1], record.weights[2], record.weights[3]}), 0.0f);
+    probes.tetrahedronCount = 0;
+    FillLightingEnvironment(ambient, 0.5f, &probes, environment);
+    EXPECT_FALSE(FindLightProbeTetrahedron(environment, Vector3f(2.0f, 2.0f, 2.0f), 0, record));
     EXPECT_EQ(record.index, -1);
 
     float c[kSHCoefficientCount];
