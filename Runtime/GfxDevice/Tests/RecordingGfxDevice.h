@@ -11,10 +11,12 @@
 // buffer that keeps every chunk it draws. The compute family (programs, constant buffers, resources,
 // dispatches, counters and copies, random-write targets), the procedural draws and the GPU profile
 // samples write one line a call into computeLog, with programs and constant buffers named by their
-// creation number, so that two devices called alike log alike.
+// creation number, so that two devices called alike log alike. Compute buffers read back (at once
+// or asynchronously, a request completing at the next update) the bytes uploaded into them.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/ComputeProgramResources.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 #include "Runtime/GfxDevice/GfxGlobalTextureHook.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
@@ -22,6 +24,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -312,6 +315,52 @@ public:
         upload.bytes.assign(bytes, bytes + size);
         computeUploads.push_back(upload);
     }
+    // The bytes of the newest upload to the buffer that covers the range (0xEE elsewhere).
+    void GetComputeBufferData(ComputeBufferID* buffer, void* destination, size_t size, size_t offset) override
+    {
+        LogCompute("GetComputeBufferData %u %zu %zu", GetComputeBufferIDValue(buffer), size, offset);
+        unsigned char* out = static_cast<unsigned char*>(destination);
+        std::memset(out, 0xEE, size);
+        for (const ComputeUpload& upload : computeUploads)
+        {
+            if (upload.buffer != buffer)
+                continue;
+            for (size_t i = 0; i < size; ++i)
+            {
+                if (offset + i >= upload.offset && offset + i < upload.offset + upload.bytes.size())
+                    out[i] = upload.bytes[offset + i - upload.offset];
+            }
+        }
+    }
+    // A request is pending until the next update, which completes it: the destination gets the
+    // request's bytes as GetComputeBufferData reads them.
+    void RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest& request) override
+    {
+        LogCompute("RequestAsyncReadback %u %u %u", GetComputeBufferIDValue(request.buffer), request.offset,
+                   request.size);
+        if (data == nullptr)
+            return;
+        m_Readbacks[data] = request;
+        data->m_Status = GfxAsyncReadbackData::kStatusPending;
+    }
+    void UpdateAsyncReadback(AsyncReadbackData* data, bool wait) override
+    {
+        LogCompute("UpdateAsyncReadback %d", wait ? 1 : 0);
+        if (data == nullptr || data->m_Status != GfxAsyncReadbackData::kStatusPending)
+            return;
+        const AsyncReadbackRequest& request = m_Readbacks[data];
+        if (data->m_Destination == nullptr || data->m_DestinationSize < request.size)
+        {
+            data->m_Status = GfxAsyncReadbackData::kStatusIdle;
+            return;
+        }
+        std::vector<unsigned char> bytes(request.size);
+        const size_t logged = computeLog.size();
+        GetComputeBufferData(request.buffer, bytes.data(), bytes.size(), request.offset);
+        computeLog.resize(logged);
+        std::memcpy(data->m_Destination, bytes.data(), bytes.size());
+        data->m_Status = GfxAsyncReadbackData::kStatusDone;
+    }
     void SetComputeBufferCounterValue(ComputeBufferID* buffer, uint32_t value) override
     {
         LogCompute("SetComputeBufferCounterValue %u %u", GetComputeBufferIDValue(buffer), value);
@@ -327,13 +376,20 @@ public:
     }
     void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override
     {
+        m_RandomWriteTargets = true;
         LogCompute("SetRandomWriteTargetTexture %d %u", index, texture.m_ID);
     }
     void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID* buffer) override
     {
+        m_RandomWriteTargets = true;
         LogCompute("SetRandomWriteTargetBuffer %d %u", index, GetComputeBufferIDValue(buffer));
     }
-    void ClearRandomWriteTargets() override { LogCompute("ClearRandomWriteTargets"); }
+    void ClearRandomWriteTargets() override
+    {
+        m_RandomWriteTargets = false;
+        LogCompute("ClearRandomWriteTargets");
+    }
+    bool HasRandomWriteTargets() const override { return m_RandomWriteTargets; }
     ComputeProgram* CreateComputeProgram(const void* code, size_t size, const char* name) override
     {
         ++m_ComputePrograms;
@@ -555,6 +611,8 @@ private:
         }
         return text;
     }
+    std::map<AsyncReadbackData*, AsyncReadbackRequest> m_Readbacks;
+    bool m_RandomWriteTargets = false;
     int m_ComputePrograms = 0;
     uint64_t m_ComputeConstantBuffers = 0;
 
