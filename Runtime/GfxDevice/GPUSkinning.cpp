@@ -13,11 +13,10 @@ void ReleaseGPUSkinPoseData(GPUSkinPoseData* data)
 {
     if (data == nullptr)
         return;
-    // The full barrier orders every use of the record before the free on whichever thread drops
-    // the last reference.
-    if (data->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    // A sequentially consistent decrement is the full barrier that orders every use of the record
+    // before the free on whichever thread drops the last reference.
+    if (data->referenceCount.fetch_sub(1, std::memory_order_seq_cst) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     const MemLabelId label = data->label;
     QUARN_DELETE(data, label);
 }

@@ -2,9 +2,8 @@
 // What the skinned-mesh renderer hands the device to deform a mesh on the GPU (SkinOnGPU,
 // ApplyBlendShapesOnGPU, UpdateComputeSkinPoseBuffer), and the built-in compute shaders the base
 // device dispatches for it. The renderer owns every buffer; the device only binds and dispatches.
-//
 // The compute-shader system, which lies above the device, installs the lookup of built-in compute
-// shaders by resource name; until it does, no shader is found and nothing is skinned on the GPU.
+// shaders by resource name; without it no shader is found and nothing is skinned on the GPU.
 //
 // Threads: the jobs are made and used on the thread that owns the device; the lookup is installed
 // on the main thread while no device runs.

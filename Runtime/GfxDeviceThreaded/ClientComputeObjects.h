@@ -6,8 +6,7 @@
 // writes into them except through the device.
 //
 // Threads: made on the main thread; the real object's field written by the worker (or the main
-// thread while it owns the device); the readback's completion fields written by the worker and
-// read by the main thread.
+// thread while it owns the device); the readback's completion fields the worker's, read by both.
 #include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 

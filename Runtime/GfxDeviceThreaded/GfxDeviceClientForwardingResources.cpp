@@ -3,10 +3,9 @@
 // the render jobs, which run with the client. Texture creation off the main thread, the reserved
 // slots, the surfaces' texture IDs, the real device's thread and fence releases keep the device
 // defaults (nothing, 0 or null) without taking the device from the worker; the first reserved query
-// asks the real device directly. Frames, presents, CPU fences and the native pointers are in
-// GfxDeviceClientFrames.cpp; upload requests, GPU fences and surface wrappers in
-// GfxDeviceClientUploadsAndFences.cpp; compute, procedural draws and asynchronous readback in
-// GfxDeviceClientCompute.cpp.
+// asks the real device directly. Frames, presents, CPU fences and native pointers: ...Frames.cpp;
+// upload requests, GPU fences, surface wrappers: ...UploadsAndFences.cpp; compute, procedural draws
+// and asynchronous readback: GfxDeviceClientCompute.cpp.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
 // Const operations forward too: taking the device is not a change callers can see.

@@ -87,7 +87,8 @@ bool ValidateGlslSource(const std::string& source, std::string* error);
 // compute text, one text per kernel in kernel order ("Internal-Skinning.compute": variable, 1, 2 and
 // 4 bones, each with positions, normals, tangents, both; "Internal-BlendShape.compute": positions,
 // with normals, with both), 64 vertices a group, the buffers and values named as the device binds
-// them. The data build checks every kernel; the resource file holds no compute shader object yet.
+// them. The data build checks every kernel; the texts are not stored in the resource file, which has
+// no compute-shader objects.
 struct BuiltinComputeShaderSource
 {
     const char* resourceName;
