@@ -228,8 +228,14 @@ void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, Co
         [&]
         {
             WriteCommand(GfxCommand::ResolveComputeProgramResources);
+            // The block's bytes after the flag are zero.
             GfxCmdResolveComputeProgramResources resolve;
-            resolve.record = {cell, kernel, constantBuffers, values, static_cast<uint8_t>(resourcesPresent ? 1 : 0)};
+            std::memset(static_cast<void*>(&resolve.record), 0, sizeof(resolve.record));
+            resolve.record.program = cell;
+            resolve.record.a = kernel;
+            resolve.record.b = constantBuffers;
+            resolve.record.c = values;
+            resolve.record.flag = resourcesPresent ? 1 : 0;
             WritePayload(resolve);
         });
 }

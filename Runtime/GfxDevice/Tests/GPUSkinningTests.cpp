@@ -6,6 +6,7 @@
 // bone count x 64 bytes and drops one reference.
 #include "Runtime/GfxDevice/GPUSkinning.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Tests/RecordingComputeShader.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
