@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 #include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/MatrixInverse.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <atomic>
@@ -41,6 +44,60 @@ void NegateRow(Matrix4x4f& matrix, int row)
     for (int column = 0; column < 4; ++column)
         matrix.Get(row, column) = -matrix.Get(row, column);
 }
+
+// The skinning kernels' property IDs, resolved once each on first use.
+struct SkinningPropertyIDs
+{
+    int32_t matrices;
+    int32_t vertices;
+    int32_t skin;
+    int32_t output;
+    int32_t vertexCount;
+};
+SkinningPropertyIDs ResolveSkinningPropertyIDs()
+{
+    return {ResolveGfxPropertyName("inMatrices"), ResolveGfxPropertyName("inVertices"),
+            ResolveGfxPropertyName("inSkin"), ResolveGfxPropertyName("outVertices"),
+            ResolveGfxPropertyName("g_VertCount")};
+}
+struct BlendShapePropertyIDs
+{
+    int32_t meshVertices;
+    int32_t blendShapeVertices;
+    int32_t firstVertex;
+    int32_t vertexCount;
+    int32_t weight;
+};
+BlendShapePropertyIDs ResolveBlendShapePropertyIDs()
+{
+    return {ResolveGfxPropertyName("inOutMeshVertices"), ResolveGfxPropertyName("inBlendShapeVertices"),
+            ResolveGfxPropertyName("g_FirstVert"), ResolveGfxPropertyName("g_VertCount"),
+            ResolveGfxPropertyName("g_Weight")};
+}
+
+// A skinning dispatch's profiler sample and the GPU profile sample on the main thread's device.
+class SkinningSampleScope
+{
+public:
+    explicit SkinningSampleScope(GfxDevice& device)
+        : m_Device(GetUncheckedGfxDevice() != nullptr ? *GetUncheckedGfxDevice() : device),
+          m_Marker(GetComputeSkinningDispatchMarker())
+    {
+        ProfilerMarker::Begin(m_Marker);
+        m_Device.BeginGpuProfileSample(&m_Marker);
+    }
+    ~SkinningSampleScope()
+    {
+        m_Device.EndGpuProfileSample(&m_Marker);
+        ProfilerMarker::End(m_Marker);
+    }
+    SkinningSampleScope(const SkinningSampleScope&) = delete;
+    SkinningSampleScope& operator=(const SkinningSampleScope&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    const ProfilerMarker& m_Marker;
+};
 } // namespace GfxDeviceCpp
 
 IXRDeviceModule* GetXRDeviceModule()
@@ -511,10 +568,58 @@ GPUSkinPoseBuffer* GfxDevice::CreateGPUSkinPoseBuffer()
 void GfxDevice::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer*) {}
 void GfxDevice::UpdateGPUSkinPoseBuffer(GPUSkinPoseBuffer*, const void*) {}
 void GfxDevice::SkinMeshesOnGPU(const SkinMeshInfo* const*, uint32_t, GPUSkinPoseBuffer*) {}
-// Compute skinning runs only on devices with compute programs; none here has them.
-void GfxDevice::SkinOnGPU(const SkinMeshInfo&) {}
-void GfxDevice::ApplyBlendShapesOnGPU(const BlendShapeJob&) {}
-void GfxDevice::UpdateComputeSkinPoseBuffer(ComputeBufferID*, const void*) {}
+
+// Compute skinning: the built-in compute shaders bound and dispatched on this device, one dispatch
+// per mesh or blend shape. A missing shader or channel flags without positions (or with other bits)
+// dispatch nothing, and the renderer's vertices stay as they were.
+void GfxDevice::SkinOnGPU(const SkinMeshInfo& job)
+{
+    using namespace GfxDeviceCpp;
+    BuiltinComputeShader* shader = GetBuiltinComputeShader(BuiltinComputeShaderKind::Skinning);
+    if (shader == nullptr)
+        return;
+    static const SkinningPropertyIDs ids = ResolveSkinningPropertyIDs();
+    if (!AreGPUSkinChannelsValid(job.channelFlags))
+        return;
+    SkinningSampleScope sample(*this);
+    const int32_t kernel = GPUSkinningKernel(job.bonesPerVertex, job.channelFlags);
+    shader->SetInt(ids.vertexCount, static_cast<int32_t>(job.vertexCount));
+    shader->SetBuffer(kernel, ids.matrices, job.poses);
+    shader->SetBuffer(kernel, ids.vertices, job.sourceVertices);
+    shader->SetBuffer(kernel, ids.skin, job.skin);
+    shader->SetBuffer(kernel, ids.output, job.output);
+    shader->Dispatch(*this, kernel, GPUSkinGroupCount(job.vertexCount), 1, 1);
+}
+
+void GfxDevice::ApplyBlendShapesOnGPU(const BlendShapeJob& job)
+{
+    using namespace GfxDeviceCpp;
+    BuiltinComputeShader* shader = GetBuiltinComputeShader(BuiltinComputeShaderKind::BlendShape);
+    if (shader == nullptr)
+        return;
+    static const BlendShapePropertyIDs ids = ResolveBlendShapePropertyIDs();
+    if (!AreGPUSkinChannelsValid(job.channelFlags) || job.vertexCount == 0)
+        return;
+    SkinningSampleScope sample(*this);
+    shader->SetInt(ids.firstVertex, static_cast<int32_t>(job.firstVertex));
+    shader->SetInt(ids.vertexCount, static_cast<int32_t>(job.vertexCount));
+    shader->SetFloat(ids.weight, job.weight);
+    const int32_t kernel = GPUBlendShapeKernel(job.channelFlags);
+    shader->SetBuffer(kernel, ids.meshVertices, job.meshVertices);
+    shader->SetBuffer(kernel, ids.blendShapeVertices, job.blendShapeVertices);
+    shader->Dispatch(*this, kernel, GPUSkinGroupCount(job.vertexCount), 1, 1);
+}
+
+void GfxDevice::UpdateComputeSkinPoseBuffer(ComputeBufferID* buffer, const void* poses)
+{
+    GPUSkinPoseData* data = static_cast<GPUSkinPoseData*>(const_cast<void*>(poses));
+    if (data == nullptr)
+        return;
+    data->pendingUploads.clear();
+    SetComputeBufferData(buffer, data->boneMatrices.data(),
+                         static_cast<size_t>(data->boneCount) * sizeof(Matrix4x4f), 0);
+    ReleaseGPUSkinPoseData(data);
+}
 
 // --- frames, presentation, fences and thread ownership ---
 
@@ -782,16 +887,22 @@ ComputeProgram* GfxDevice::CreateComputeProgram(const void*, size_t, const char*
 }
 
 void GfxDevice::DestroyComputeProgram(ComputeProgram*&) {}
-void GfxDevice::ResolveComputeProgramResources(ComputeProgram*, ComputeProgramResources*) {}
+void GfxDevice::ResolveComputeProgramResources(ComputeProgram*, ComputeShaderKernel*, ComputeShaderCBList*,
+                                               ComputeShaderParamList*, bool)
+{
+}
 void GfxDevice::CreateComputeConstantBuffers(int32_t, const uint32_t*, uint64_t*) {}
-void GfxDevice::DestroyComputeConstantBuffers(int32_t, const uint64_t*) {}
+void GfxDevice::DestroyComputeConstantBuffers(int32_t, uint64_t*) {}
 void GfxDevice::SetComputeUniform(ComputeProgram*, int32_t, size_t, const void*) {}
-void GfxDevice::UploadComputeConstants(int32_t, const uint64_t*, const void*) {}
+void GfxDevice::UploadComputeConstants(int32_t, const uint64_t*, uint32_t, size_t, const void*, const uint32_t*,
+                                       const uint32_t*, const int32_t*)
+{
+}
 void GfxDevice::SetComputeResources(const ComputeProgramResources&) {}
 void GfxDevice::SetComputeProgram(ComputeProgram*) {}
 void GfxDevice::DispatchCompute(ComputeProgram*, int32_t, int32_t, int32_t) {}
 void GfxDevice::DispatchComputeIndirect(ComputeProgram*, ComputeBufferID*, uint32_t) {}
-void GfxDevice::ExecuteAsyncComputeCommandBuffer(void*) {}
+void GfxDevice::ExecuteAsyncComputeCommandBuffer(int32_t) {}
 
 // --- procedural draws, stereo and displays ---
 

@@ -332,7 +332,10 @@ public:
     // records go; null does nothing.
     void ReleaseAsyncCommandArg(GfxDeviceAsyncCommand::Arg* arg);
 
-    // --- GPU skinning (no device here skins on the GPU) ---
+    // --- GPU skinning ---
+    // The per-device pose buffers are implemented by no device here. SkinOnGPU and
+    // ApplyBlendShapesOnGPU dispatch the built-in compute shaders on this device (GPUSkinning.h);
+    // UpdateComputeSkinPoseBuffer uploads a GPUSkinPoseData's matrices and drops its reference.
     virtual GPUSkinPoseBuffer* AllocGPUSkinPoseBuffer();
     virtual void InitGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer);
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer();
@@ -551,16 +554,28 @@ public:
     virtual bool HasRandomWriteTargets() const;
     virtual ComputeProgram* CreateComputeProgram(const void* code, size_t size, const char* name);
     virtual void DestroyComputeProgram(ComputeProgram*& program);
-    virtual void ResolveComputeProgramResources(ComputeProgram* program, ComputeProgramResources* resources);
+    // Fills the compute-shader system's records of the program's kernel: its kernel record, the
+    // shader's constant-buffer list and the kernel's plain values (all three opaque here), built from
+    // the program unless resourcesPresent says they come filled from the shader's data.
+    virtual void ResolveComputeProgramResources(ComputeProgram* program, ComputeShaderKernel* kernel,
+                                                ComputeShaderCBList* constantBuffers, ComputeShaderParamList* values,
+                                                bool resourcesPresent);
+    // At most 16 buffers a call.
     virtual void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, uint64_t* outIDs);
-    virtual void DestroyComputeConstantBuffers(int32_t count, const uint64_t* ids);
+    // The handles are cleared.
+    virtual void DestroyComputeConstantBuffers(int32_t count, uint64_t* ids);
     virtual void SetComputeUniform(ComputeProgram* program, int32_t parameter, size_t size, const void* data);
-    virtual void UploadComputeConstants(int32_t count, const uint64_t* ids, const void* data);
+    // Entry i: its handle, its size and offset into the data block and its bind point (negative:
+    // skipped); bit i of the dirty mask asks for its upload before it is bound.
+    virtual void UploadComputeConstants(int32_t count, const uint64_t* handles, uint32_t dirtyMask, size_t dataSize,
+                                        const void* data, const uint32_t* sizes, const uint32_t* offsets,
+                                        const int32_t* bindPoints);
+    // ComputeProgramResources.h.
     virtual void SetComputeResources(const ComputeProgramResources& resources);
     virtual void SetComputeProgram(ComputeProgram* program);
     virtual void DispatchCompute(ComputeProgram* program, int32_t groupsX, int32_t groupsY, int32_t groupsZ);
     virtual void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID* arguments, uint32_t offset);
-    virtual void ExecuteAsyncComputeCommandBuffer(void* commandBuffer);
+    virtual void ExecuteAsyncComputeCommandBuffer(int32_t value);
 
     // --- procedural draws, stereo and displays ---
     virtual void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount);

@@ -71,6 +71,11 @@ const char* const kRendererNames[kGfxRendererTypeCount] = {
     "Nintendo Switch (NVN)", "Xbox One D3D12"};
 } // namespace GfxDeviceSetupCpp
 
+const ProfilerMarker& GetComputeSkinningDispatchMarker()
+{
+    return GfxDeviceSetupCpp::s_ComputeSkinningDispatchMarker;
+}
+
 // --- the singletons ---
 
 bool IsGfxDevice()

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class BootConfig;
+struct ProfilerMarker;
 
 enum class GfxThreadingMode : int32_t
 {
@@ -98,6 +99,8 @@ void ReadGeometryJobSyncPoint(GfxDevice& device, const BootConfig& config);
 // ends: BeginGeometryJobFrame, the pooled dynamic geometry recycled, pending jobs kicked,
 // FlushPendingCallbacks, the frame fence, and the passed GPU fences retired.
 void ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint point);
+// "ComputeSkinningDispatch": the marker of both GPU skinning dispatches (made with the device).
+const ProfilerMarker& GetComputeSkinningDispatchMarker();
 // The frame work alone, on the given device (a lost device's recovery runs it at any point): the
 // pooled dynamic geometry recycled, pending jobs kicked, FlushPendingCallbacks, the frame fence.
 void EndGeometryJobsFrameWork(GfxDevice& device);

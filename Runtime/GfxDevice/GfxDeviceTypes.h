@@ -383,6 +383,10 @@ struct BlendShapeJob;
 struct ComputeBufferID;
 struct ComputeProgram;
 struct ComputeProgramResources;
+// The compute-shader system's kernel records that ResolveComputeProgramResources fills.
+struct ComputeShaderKernel;
+struct ComputeShaderCBList;
+struct ComputeShaderParamList;
 class GfxAsyncReadbackData;
 using AsyncReadbackData = GfxAsyncReadbackData;
 struct AsyncReadbackRequest;

@@ -22,7 +22,7 @@ struct ClientRasterState;
 struct ClientRenderSurface;
 struct ClientComputeProgram;
 struct ClientConstantBuffer;
-struct ClientAsyncReadbackRequest;
+class ThreadedAsyncReadbackData;
 class ThreadedDisplayList;
 
 enum class GfxCommand : uint32_t
@@ -536,7 +536,8 @@ struct GfxCmdDrawProceduralIndirect
     int32_t offset = 0;
 };
 
-// 10189 DrawProceduralIndexed: int32, address, int32, int32, uint32.
+// 10189 DrawProceduralIndexed: int32, address, int32, int32, uint32 (index count, instance count,
+// and a third count that the interface's operation does not take: 0).
 struct GfxCmdDrawProceduralIndexed
 {
     int32_t topology = 0;
@@ -1052,14 +1053,14 @@ struct GfxCmdRequestAsyncReadback
     {
         uint8_t bytes[56] = {};
     };
-    ClientAsyncReadbackRequest* request = nullptr;
+    ThreadedAsyncReadbackData* request = nullptr;
     Rec region;
     int32_t requestNumber = 0;
 };
 // 10173 UpdateAsyncReadback: address request, byte wait, int32 request number.
 struct GfxCmdUpdateAsyncReadback
 {
-    ClientAsyncReadbackRequest* request = nullptr;
+    ThreadedAsyncReadbackData* request = nullptr;
     uint8_t wait = 0;
     int32_t requestNumber = 0;
 };
@@ -1114,7 +1115,10 @@ struct GfxCmdComputeConstantsEntry
     int32_t c = 0;
 };
 
-// 10184 SetComputeResources: four groups, each a uint32 count and arrays of that many elements.
+// 10184 SetComputeResources: four groups, each a uint32 count and arrays of that many elements
+// (ComputeProgramResources.h, in its order; counter pairs are two uint32 each): textures
+// uint32[4][count]; samplers uint32[2][count]; buffers uint32[2][count], pair[count]; random-write
+// targets uint32[3][count], byte[count], uint32[count], pair[count].
 
 // 10185 DispatchCompute: address client program, int32 x, int32 y, uint32 z.
 struct GfxCmdDispatchCompute

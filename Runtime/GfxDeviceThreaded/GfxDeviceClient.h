@@ -23,8 +23,8 @@ struct ProfilerMarker;
 // Forwarding calls the real device's operation at once, on the calling thread. In modes 2 to 4 the
 // worker (GfxDeviceWorker) owns the real device on a thread of its own, so an operation the client
 // does not record takes the device from it and gives it back afterwards (one hand-over each way):
-// correct, only slower; the client counts these hand-overs by family (compute and plug-in events
-// are the ones left). A few operations call the real device directly even then, because it
+// correct, only slower; the client counts these hand-overs by family (plug-in event ids and the
+// built-in state hand-overs are the ones left). A few operations call the real device directly even then, because it
 // answers them safely from the main thread (buffer creation, the dynamic-geometry buffers, vertex
 // declarations, skin-pose buffer allocation, the render-job queries, render-surface texture IDs,
 // the default geometry-job sync point). Recorded whenever the client records: frame begins and
@@ -34,12 +34,15 @@ struct ProfilerMarker;
 // batches, geometry jobs and skinning (GfxDeviceClientPrograms.cpp); render surfaces, render
 // targets and passes, the back buffer (GfxDeviceClientSurfaces.cpp); texture data, copies and
 // sparse textures (GfxDeviceClientTextures.cpp); immediate mode, readbacks, grabs, the mirrored
-// settings and the statistics (GfxDeviceClientImmediate.cpp); transient geometry
+// settings and the statistics (GfxDeviceClientImmediate.cpp); compute buffers, programs, constant
+// buffers and dispatches, compute skinning, procedural draws and asynchronous readbacks
+// (GfxDeviceClientCompute.cpp, with the objects it hands out in ClientComputeObjects.h); transient geometry
 // (ThreadedDynamicVBO.h); debug names, GPU profile samples and registered callbacks
 // (GfxDeviceClientServices.cpp); display-list calls (ThreadedDisplayList.h). The client keeps what
 // callers read back (state objects, viewport, scissor, matrices, the other render-state values, its
 // own render surfaces and the active targets, the statistics) on its own side, so no getter waits;
-// only readbacks, sparse-texture creation and SetActiveContext wait for the worker.
+// only readbacks (of images, compute-buffer data and a waiting asynchronous readback), compute
+// program resources, sparse-texture creation and SetActiveContext wait for the worker.
 //
 // Recording: the primitives below write commands (GfxCommands.h) into the current context's
 // ThreadedStreamBuffer, which the worker replays on the real device: the command queue, an 8 MiB
@@ -498,16 +501,20 @@ public:
     bool HasRandomWriteTargets() const override;
     ComputeProgram* CreateComputeProgram(const void* code, size_t size, const char* name) override;
     void DestroyComputeProgram(ComputeProgram*& program) override;
-    void ResolveComputeProgramResources(ComputeProgram* program, ComputeProgramResources* resources) override;
+    void ResolveComputeProgramResources(ComputeProgram* program, ComputeShaderKernel* kernel,
+                                        ComputeShaderCBList* constantBuffers, ComputeShaderParamList* values,
+                                        bool resourcesPresent) override;
     void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, uint64_t* outIDs) override;
-    void DestroyComputeConstantBuffers(int32_t count, const uint64_t* ids) override;
+    void DestroyComputeConstantBuffers(int32_t count, uint64_t* ids) override;
     void SetComputeUniform(ComputeProgram* program, int32_t parameter, size_t size, const void* data) override;
-    void UploadComputeConstants(int32_t count, const uint64_t* ids, const void* data) override;
+    void UploadComputeConstants(int32_t count, const uint64_t* handles, uint32_t dirtyMask, size_t dataSize,
+                                const void* data, const uint32_t* sizes, const uint32_t* offsets,
+                                const int32_t* bindPoints) override;
     void SetComputeResources(const ComputeProgramResources& resources) override;
     void SetComputeProgram(ComputeProgram* program) override;
     void DispatchCompute(ComputeProgram* program, int32_t groupsX, int32_t groupsY, int32_t groupsZ) override;
     void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID* arguments, uint32_t offset) override;
-    void ExecuteAsyncComputeCommandBuffer(void* commandBuffer) override;
+    void ExecuteAsyncComputeCommandBuffer(int32_t value) override;
 
     // --- procedural draws, stereo and displays ---
     void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount) override;

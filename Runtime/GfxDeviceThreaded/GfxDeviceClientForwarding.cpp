@@ -1,5 +1,5 @@
 // The client's GfxDevice operations of the first half of the interface that it does not record:
-// the stencil reference and instance count (no command carries them) and compute skinning. Each
+// the stencil reference and instance count (no command carries them). Each
 // forwards to the real device (Forward), in a threaded mode by taking the device from the worker for
 // the call; the device level is asked of the real device directly and the tier stored in the
 // capabilities as any device does. The second half's forwarded operations are in
@@ -31,16 +31,6 @@ void GfxDeviceClient::SetInstanceCount(uint32_t count)
 {
     GfxDevice::SetInstanceCount(count);
     QUARN_CLIENT_FORWARD(Other, SetInstanceCount(count));
-}
-
-void GfxDeviceClient::SkinOnGPU(const SkinMeshInfo& job)
-{
-    QUARN_CLIENT_FORWARD(Other, SkinOnGPU(job));
-}
-
-void GfxDeviceClient::ApplyBlendShapesOnGPU(const BlendShapeJob& job)
-{
-    QUARN_CLIENT_FORWARD(Other, ApplyBlendShapesOnGPU(job));
 }
 
 #undef QUARN_CLIENT_FORWARD

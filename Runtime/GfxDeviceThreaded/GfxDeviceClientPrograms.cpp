@@ -766,7 +766,7 @@ void GfxDeviceClient::ReleaseSharedPropertySheet(ShaderPropertySheet* sheet)
     WritePayload(GfxCmdAddress{sheet});
 }
 
-// --- GPU skinning: recorded and replayed; the real devices skin nothing yet ---
+// --- GPU skinning: the pose buffers recorded and replayed; compute skinning in GfxDeviceClientCompute.cpp ---
 
 GPUSkinPoseBuffer* GfxDeviceClient::AllocGPUSkinPoseBuffer()
 {
@@ -817,6 +817,8 @@ void GfxDeviceClient::UpdateComputeSkinPoseBuffer(ComputeBufferID* buffer, const
 {
     if (!RecordsWorkerTimeline())
         return m_RealDevice->UpdateComputeSkinPoseBuffer(buffer, poses);
+    // The upload drops a reference of the pose: a list around it runs once.
+    MarkRecordingOneShot();
     WriteCommand(GfxCommand::UpdateComputeSkinPoseBuffer);
     WritePayload(GfxCmdUpdatePoseBuffer{reinterpret_cast<uintptr_t>(buffer), poses});
     SubmitCommands();

@@ -3,8 +3,7 @@
 // profile samples, plug-in events, upload requests, GPU fences (the reference their recording took dropped once the
 // real device ran them) and the compute commands that need no client-side object. The families the client records
 // replay beside their recording (GfxDeviceClientState.cpp, ...Programs, ...Surfaces, ...Textures, ...Immediate,
-// ThreadedDynamicVBO.cpp), display lists in ThreadedDisplayList.cpp. A command whose replay needs a client-side
-// object of a family the client does not record (compute programs, readback requests) or arguments that the
+// ...Compute, ThreadedDynamicVBO.cpp), display lists in ThreadedDisplayList.cpp. A command whose arguments the
 // interface's operation does not take as the stream carries them has no handler: it is reported as not handled.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 
@@ -291,7 +290,7 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
         return ExecuteStateCommand(command, queue) || ExecuteProgramCommand(command, queue) ||
                ExecuteSurfaceCommand(command, queue) || ExecuteTextureCommand(command, queue) ||
                ExecuteImmediateCommand(command, queue) || ExecuteDynamicVBOCommand(command, queue) ||
-               ExecutePluginBlitCommand(command, queue);
+               ExecuteComputeCommand(command, queue) || ExecutePluginBlitCommand(command, queue);
     }
     }
 }

@@ -514,6 +514,149 @@ bool RunValidator(const std::string& text, const char* extension, std::string* e
         *error = "glslangValidator rejected a built-in shader stage:\n" + output;
     return ok;
 }
+
+// --- the built-in compute shaders: 64 vertices a group, the property names the device binds ---
+
+// Bone blending. The vertex stream: position, then the normal and the tangent (with its sign) when
+// the kernel skins them, 32-bit floats. The skin: 1 bone, its index; 2 and 4 bones, the weights'
+// bits then the indices; a variable count, vertex count + 1 start offsets into the entries that
+// follow them, each entry the bone index in bits 0-15 and the weight as UNorm16 in bits 16-31.
+std::string SkinningKernelText(int32_t bones, bool normals, bool tangents)
+{
+    std::string text = "#version 310 es\n";
+    text += "#define BONES " + std::to_string(bones) + "\n";
+    if (normals)
+        text += "#define SKIN_NORMALS 1\n";
+    if (tangents)
+        text += "#define SKIN_TANGENTS 1\n";
+    text += R"(layout(local_size_x = 64) in;
+#if defined(SKIN_NORMALS) && defined(SKIN_TANGENTS)
+#define STRIDE 10u
+#elif defined(SKIN_TANGENTS)
+#define STRIDE 7u
+#elif defined(SKIN_NORMALS)
+#define STRIDE 6u
+#else
+#define STRIDE 3u
+#endif
+layout(std430, binding = 0) readonly buffer inMatrices { highp mat4 bones[]; };
+layout(std430, binding = 1) readonly buffer inVertices { highp float sourceFloats[]; };
+layout(std430, binding = 2) readonly buffer inSkin { highp uint skin[]; };
+layout(std430, binding = 3) writeonly buffer outVertices { highp float outFloats[]; };
+uniform highp uint g_VertCount;
+
+highp mat4 Weighted(highp uint entry)
+{
+    return bones[entry & 0xFFFFu] * (float(entry >> 16u) / 65535.0);
+}
+
+highp mat4 BlendedMatrix(highp uint v)
+{
+#if BONES == 1
+    return bones[skin[v]];
+#elif BONES == 2
+    highp uint base = v * 4u;
+    return bones[skin[base + 2u]] * uintBitsToFloat(skin[base]) +
+           bones[skin[base + 3u]] * uintBitsToFloat(skin[base + 1u]);
+#elif BONES == 4
+    highp uint base = v * 8u;
+    highp mat4 m = bones[skin[base + 4u]] * uintBitsToFloat(skin[base]);
+    for (highp uint i = 1u; i < 4u; ++i)
+        m += bones[skin[base + 4u + i]] * uintBitsToFloat(skin[base + i]);
+    return m;
+#else
+    highp mat4 m = mat4(0.0);
+    for (highp uint e = skin[v]; e < skin[v + 1u]; ++e)
+        m += Weighted(skin[e]);
+    return m;
+#endif
+}
+
+highp vec3 Read3(highp uint at)
+{
+    return vec3(sourceFloats[at], sourceFloats[at + 1u], sourceFloats[at + 2u]);
+}
+
+void Write3(highp uint at, highp vec3 value)
+{
+    outFloats[at] = value.x;
+    outFloats[at + 1u] = value.y;
+    outFloats[at + 2u] = value.z;
+}
+
+void main()
+{
+    highp uint v = gl_GlobalInvocationID.x;
+    if (v >= g_VertCount)
+        return;
+    highp mat4 m = BlendedMatrix(v);
+    highp uint at = v * STRIDE;
+    Write3(at, (m * vec4(Read3(at), 1.0)).xyz);
+    highp uint next = at + 3u;
+#ifdef SKIN_NORMALS
+    Write3(next, normalize(mat3(m) * Read3(next)));
+    next += 3u;
+#endif
+#ifdef SKIN_TANGENTS
+    Write3(next, normalize(mat3(m) * Read3(next)));
+    outFloats[next + 3u] = sourceFloats[next + 3u];
+#endif
+}
+)";
+    return text;
+}
+
+// One blend shape added with its weight: each of its vertices is the index of the mesh vertex it
+// moves, then the position delta, and the normal and tangent deltas when the kernel adds them,
+// 32-bit floats; the mesh's stream is laid out as the skinning kernels read it.
+std::string BlendShapeKernelText(bool normals, bool tangents)
+{
+    std::string text = "#version 310 es\n";
+    if (normals)
+        text += "#define SHAPE_NORMALS 1\n";
+    if (tangents)
+        text += "#define SHAPE_TANGENTS 1\n";
+    text += R"(layout(local_size_x = 64) in;
+#if defined(SHAPE_TANGENTS)
+#define MESH_STRIDE 10u
+#define SHAPE_STRIDE 10u
+#elif defined(SHAPE_NORMALS)
+#define MESH_STRIDE 6u
+#define SHAPE_STRIDE 7u
+#else
+#define MESH_STRIDE 3u
+#define SHAPE_STRIDE 4u
+#endif
+layout(std430, binding = 0) buffer inOutMeshVertices { highp float meshFloats[]; };
+layout(std430, binding = 1) readonly buffer inBlendShapeVertices { highp float shapeFloats[]; };
+uniform highp uint g_FirstVert;
+uniform highp uint g_VertCount;
+uniform highp float g_Weight;
+
+void Add3(highp uint mesh, highp uint shape)
+{
+    for (highp uint c = 0u; c < 3u; ++c)
+        meshFloats[mesh + c] += g_Weight * shapeFloats[shape + c];
+}
+
+void main()
+{
+    highp uint i = gl_GlobalInvocationID.x;
+    if (i >= g_VertCount)
+        return;
+    highp uint shape = (g_FirstVert + i) * SHAPE_STRIDE;
+    highp uint mesh = floatBitsToUint(shapeFloats[shape]) * MESH_STRIDE;
+    Add3(mesh, shape + 1u);
+#ifdef SHAPE_NORMALS
+    Add3(mesh + 3u, shape + 4u);
+#endif
+#ifdef SHAPE_TANGENTS
+    Add3(mesh + 6u, shape + 7u);
+#endif
+}
+)";
+    return text;
+}
 } // namespace BuiltinShadersCpp
 
 const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
@@ -550,6 +693,25 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         {"UI-DefaultETC1.shader", 10771, UIShaderNames::kDefaultETC1Shader, UIDefaultPasses(true), {"_Color"},
          {"_MainTex", "_AlphaTex"}, UIStencilProperties()},
     };
+    return sources;
+}
+
+const std::vector<BuiltinComputeShaderSource>& GetBuiltinComputeShaderSources()
+{
+    using namespace BuiltinShadersCpp;
+    static const std::vector<BuiltinComputeShaderSource> sources = []
+    {
+        BuiltinComputeShaderSource skinning{"Internal-Skinning.compute", 300, {}};
+        for (int32_t bones : {0, 1, 2, 4})
+        {
+            for (int32_t channels = 0; channels < 4; ++channels)
+                skinning.kernels.push_back(SkinningKernelText(bones, (channels & 1) != 0, (channels & 2) != 0));
+        }
+        BuiltinComputeShaderSource blendShape{"Internal-BlendShape.compute", 301, {}};
+        blendShape.kernels = {BlendShapeKernelText(false, false), BlendShapeKernelText(true, false),
+                              BlendShapeKernelText(true, true)};
+        return std::vector<BuiltinComputeShaderSource>{skinning, blendShape};
+    }();
     return sources;
 }
 
@@ -764,4 +926,9 @@ bool ValidateGlslSource(const std::string& source, std::string* error)
     using namespace BuiltinShadersCpp;
     return RunValidator(StageText(source, "VERTEX"), "vert", error) &&
            RunValidator(StageText(source, "FRAGMENT"), "frag", error);
+}
+
+bool ValidateGlslComputeSource(const std::string& source, std::string* error)
+{
+    return BuiltinShadersCpp::RunValidator(source, "comp", error);
 }

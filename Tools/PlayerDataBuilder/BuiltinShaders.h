@@ -82,3 +82,19 @@ std::vector<uint8_t> WriteBuiltinShaderData(Shader& shader, const BuiltinShaderS
 
 // Runs glslangValidator over both stages of the text; false with the validator's output in `error`.
 bool ValidateGlslSource(const std::string& source, std::string* error);
+
+// The built-in compute shaders the base device skins with (GPUSkinning.h): our own GLSL ES 3.10
+// compute text, one text per kernel in kernel order ("Internal-Skinning.compute": variable, 1, 2 and
+// 4 bones, each with positions, normals, tangents, both; "Internal-BlendShape.compute": positions,
+// with normals, with both), 64 vertices a group, the buffers and values named as the device binds
+// them. The data build checks every kernel; the texts are not stored in the resource file, which has
+// no compute-shader objects.
+struct BuiltinComputeShaderSource
+{
+    const char* resourceName;
+    int64_t identifier; // its row of the built-in resource table
+    std::vector<std::string> kernels;
+};
+const std::vector<BuiltinComputeShaderSource>& GetBuiltinComputeShaderSources();
+// Runs glslangValidator over a compute text.
+bool ValidateGlslComputeSource(const std::string& source, std::string* error);

@@ -165,6 +165,12 @@ constexpr const char* kPostProcessingShaderFolder = "Hidden/Post FX/";
 bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, ScriptMapper& registry,
                         bool omitPostProcessing, std::string* error)
 {
+    for (const BuiltinComputeShaderSource& source : GetBuiltinComputeShaderSources())
+    {
+        for (const std::string& kernel : source.kernels)
+            if (!ValidateGlslComputeSource(kernel, error))
+                return false;
+    }
     for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
     {
         if (omitPostProcessing && source.shaderName.starts_with(kPostProcessingShaderFolder))

@@ -8,16 +8,26 @@
 // 2D upload (its bytes copied). Buffer writes are counted per buffer and can be refused; CPU fences
 // are numbered from 1 and recorded with their waits; compute-buffer uploads are copied; whether a
 // program is active is the test's to say. UseRecordingDynamicVBO gives the device a dynamic vertex
-// buffer that keeps every chunk it draws.
+// buffer that keeps every chunk it draws. The compute family (programs, constant buffers, resources,
+// dispatches, counters and copies, random-write targets), the procedural draws and the GPU profile
+// samples write one line a call into computeLog, with programs and constant buffers named by their
+// creation number, so that two devices called alike log alike. Compute buffers read back (at once
+// or asynchronously, a request completing at the next update) the bytes uploaded into them.
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/ComputeProgramResources.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 #include "Runtime/GfxDevice/GfxGlobalTextureHook.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class RecordingGfxDevice : public GfxDeviceNull
@@ -305,6 +315,195 @@ public:
         upload.bytes.assign(bytes, bytes + size);
         computeUploads.push_back(upload);
     }
+    // The bytes of the newest upload to the buffer that covers the range (0xEE elsewhere).
+    void GetComputeBufferData(ComputeBufferID* buffer, void* destination, size_t size, size_t offset) override
+    {
+        LogCompute("GetComputeBufferData %u %zu %zu", GetComputeBufferIDValue(buffer), size, offset);
+        unsigned char* out = static_cast<unsigned char*>(destination);
+        std::memset(out, 0xEE, size);
+        for (const ComputeUpload& upload : computeUploads)
+        {
+            if (upload.buffer != buffer)
+                continue;
+            for (size_t i = 0; i < size; ++i)
+            {
+                if (offset + i >= upload.offset && offset + i < upload.offset + upload.bytes.size())
+                    out[i] = upload.bytes[offset + i - upload.offset];
+            }
+        }
+    }
+    // A request is pending until the next update, which completes it: the destination gets the
+    // request's bytes as GetComputeBufferData reads them.
+    void RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest& request) override
+    {
+        LogCompute("RequestAsyncReadback %u %u %u", GetComputeBufferIDValue(request.buffer), request.offset,
+                   request.size);
+        if (data == nullptr)
+            return;
+        m_Readbacks[data] = request;
+        data->m_Status = GfxAsyncReadbackData::kStatusPending;
+    }
+    void UpdateAsyncReadback(AsyncReadbackData* data, bool wait) override
+    {
+        LogCompute("UpdateAsyncReadback %d", wait ? 1 : 0);
+        if (data == nullptr || data->m_Status != GfxAsyncReadbackData::kStatusPending)
+            return;
+        const AsyncReadbackRequest& request = m_Readbacks[data];
+        if (data->m_Destination == nullptr || data->m_DestinationSize < request.size)
+        {
+            data->m_Status = GfxAsyncReadbackData::kStatusIdle;
+            return;
+        }
+        std::vector<unsigned char> bytes(request.size);
+        const size_t logged = computeLog.size();
+        GetComputeBufferData(request.buffer, bytes.data(), bytes.size(), request.offset);
+        computeLog.resize(logged);
+        std::memcpy(data->m_Destination, bytes.data(), bytes.size());
+        data->m_Status = GfxAsyncReadbackData::kStatusDone;
+    }
+    void SetComputeBufferCounterValue(ComputeBufferID* buffer, uint32_t value) override
+    {
+        LogCompute("SetComputeBufferCounterValue %u %u", GetComputeBufferIDValue(buffer), value);
+    }
+    void CopyComputeBufferCount(ComputeBufferID* source, ComputeBufferID* destination, uint32_t offset) override
+    {
+        LogCompute("CopyComputeBufferCount %u %u %u", GetComputeBufferIDValue(source), GetComputeBufferIDValue(destination),
+                   offset);
+    }
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override
+    {
+        LogCompute("CopyBuffer %p %p", static_cast<void*>(source), static_cast<void*>(destination));
+    }
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override
+    {
+        m_RandomWriteTargets = true;
+        LogCompute("SetRandomWriteTargetTexture %d %u", index, texture.m_ID);
+    }
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID* buffer) override
+    {
+        m_RandomWriteTargets = true;
+        LogCompute("SetRandomWriteTargetBuffer %d %u", index, GetComputeBufferIDValue(buffer));
+    }
+    void ClearRandomWriteTargets() override
+    {
+        m_RandomWriteTargets = false;
+        LogCompute("ClearRandomWriteTargets");
+    }
+    bool HasRandomWriteTargets() const override { return m_RandomWriteTargets; }
+    ComputeProgram* CreateComputeProgram(const void* code, size_t size, const char* name) override
+    {
+        ++m_ComputePrograms;
+        LogCompute("CreateComputeProgram %d %s %s", m_ComputePrograms, name != nullptr ? name : "(no name)",
+                   std::string(static_cast<const char*>(code), size).c_str());
+        return reinterpret_cast<ComputeProgram*>(static_cast<uintptr_t>(m_ComputePrograms) * 16);
+    }
+    void DestroyComputeProgram(ComputeProgram*& program) override
+    {
+        LogCompute("DestroyComputeProgram %d", ComputeProgramNumber(program));
+        program = nullptr;
+    }
+    void ResolveComputeProgramResources(ComputeProgram* program, ComputeShaderKernel* kernel,
+                                        ComputeShaderCBList* constantBuffers, ComputeShaderParamList* values,
+                                        bool resourcesPresent) override
+    {
+        LogCompute("ResolveComputeProgramResources %d %p %p %p %d", ComputeProgramNumber(program),
+                   static_cast<void*>(kernel), static_cast<void*>(constantBuffers), static_cast<void*>(values),
+                   resourcesPresent ? 1 : 0);
+    }
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, uint64_t* outIDs) override
+    {
+        std::string line = "CreateComputeConstantBuffers";
+        for (int32_t i = 0; i < count; ++i)
+        {
+            outIDs[i] = ++m_ComputeConstantBuffers;
+            line += " " + std::to_string(outIDs[i]) + ":" + std::to_string(sizes[i]);
+        }
+        computeLog.push_back(line);
+    }
+    void DestroyComputeConstantBuffers(int32_t count, uint64_t* ids) override
+    {
+        std::string line = "DestroyComputeConstantBuffers " + std::to_string(count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            line += " " + std::to_string(ids[i]);
+            ids[i] = 0;
+        }
+        computeLog.push_back(line);
+    }
+    void UploadComputeConstants(int32_t count, const uint64_t* handles, uint32_t dirtyMask, size_t dataSize,
+                                const void* data, const uint32_t* sizes, const uint32_t* offsets,
+                                const int32_t* bindPoints) override
+    {
+        std::string line = "UploadComputeConstants mask " + std::to_string(dirtyMask) + " data " + Hex(data, dataSize);
+        for (int32_t i = 0; i < count; ++i)
+            line += " " + std::to_string(handles[i]) + ":" + std::to_string(sizes[i]) + "@" +
+                    std::to_string(offsets[i]) + "->" + std::to_string(bindPoints[i]);
+        computeLog.push_back(line);
+    }
+    void SetComputeResources(const ComputeProgramResources& r) override
+    {
+        std::string line = "SetComputeResources";
+        line += " textures" + Words(r.textureIDs, r.textureCount) + Words(r.textureDimensions, r.textureCount) +
+                Words(r.textureUnits, r.textureCount) + Words(r.textureSamplers, r.textureCount);
+        line += " samplers" + Words(r.samplers, r.samplerCount) + Words(r.samplerBindPoints, r.samplerCount);
+        line += " buffers" + Words(r.bufferIDs, r.bufferCount) + Words(r.bufferBindings, r.bufferCount) +
+                Words(r.bufferCounters, r.bufferCount * 2);
+        line += " targets" + Words(r.targetBufferIDs, r.targetCount) + Words(r.targetTextureIDs, r.targetCount) +
+                Words(r.targetDimensions, r.targetCount) + " " + Hex(r.targetMipLevels, r.targetCount) +
+                Words(r.targetBindCodes, r.targetCount) + Words(r.targetCounters, r.targetCount * 2);
+        computeLog.push_back(line);
+    }
+    void SetComputeProgram(ComputeProgram* program) override
+    {
+        LogCompute("SetComputeProgram %d", ComputeProgramNumber(program));
+    }
+    void DispatchCompute(ComputeProgram* program, int32_t groupsX, int32_t groupsY, int32_t groupsZ) override
+    {
+        LogCompute("DispatchCompute %d %d %d %d", ComputeProgramNumber(program), groupsX, groupsY, groupsZ);
+    }
+    void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID* arguments, uint32_t offset) override
+    {
+        LogCompute("DispatchComputeIndirect %d %u %u", ComputeProgramNumber(program), GetComputeBufferIDValue(arguments),
+                   offset);
+    }
+    void ExecuteAsyncComputeCommandBuffer(int32_t value) override
+    {
+        LogCompute("ExecuteAsyncComputeCommandBuffer %d", value);
+    }
+    void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount) override
+    {
+        LogCompute("DrawProceduralNullGeometry %d %d %u", static_cast<int>(topology), vertexCount, instanceCount);
+    }
+    void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID* arguments, uint32_t offset) override
+    {
+        LogCompute("DrawProceduralIndirect %d %u %u", static_cast<int>(topology), GetComputeBufferIDValue(arguments),
+                   offset);
+    }
+    void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int32_t indexCount,
+                               uint32_t instanceCount) override
+    {
+        LogCompute("DrawProceduralIndexed %p %d %d %u", static_cast<void*>(indexBuffer), static_cast<int>(topology),
+                   indexCount, instanceCount);
+    }
+    void DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology, ComputeBufferID* arguments,
+                                       uint32_t offset) override
+    {
+        LogCompute("DrawProceduralIndexedIndirect %p %d %u %u", static_cast<void*>(indexBuffer),
+                   static_cast<int>(topology), GetComputeBufferIDValue(arguments), offset);
+    }
+    void BeginGpuProfileSample(const ProfilerMarker* marker) override
+    {
+        LogCompute("BeginGpuProfileSample %p", static_cast<const void*>(marker));
+    }
+    void EndGpuProfileSample(const ProfilerMarker* marker) override
+    {
+        LogCompute("EndGpuProfileSample %p", static_cast<const void*>(marker));
+    }
+    // A program this device made, by its creation number (0 for null).
+    static int ComputeProgramNumber(const ComputeProgram* program)
+    {
+        return static_cast<int>(reinterpret_cast<uintptr_t>(program) / 16);
+    }
     bool HasActiveProgramStage(ShaderStage stage) override
     {
         programStagesAsked.push_back(stage);
@@ -382,8 +581,41 @@ public:
     std::vector<DrawnChunk> drawnChunks;
     std::vector<BufferDraw> bufferDraws;
     std::vector<VertexChannelsInfo> declarationsAsked;
+    std::vector<std::string> computeLog;
 
 private:
+    void LogCompute(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char line[512];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(line, sizeof(line), format, arguments);
+        va_end(arguments);
+        computeLog.push_back(line);
+    }
+    static std::string Words(const uint32_t* values, uint32_t count)
+    {
+        std::string text;
+        for (uint32_t i = 0; i < count; ++i)
+            text += " " + std::to_string(values[i]);
+        return text + ";";
+    }
+    static std::string Hex(const void* data, size_t size)
+    {
+        std::string text;
+        char digits[3];
+        for (size_t i = 0; i < size; ++i)
+        {
+            std::snprintf(digits, sizeof(digits), "%02x", static_cast<const unsigned char*>(data)[i]);
+            text += digits;
+        }
+        return text;
+    }
+    std::map<AsyncReadbackData*, AsyncReadbackRequest> m_Readbacks;
+    bool m_RandomWriteTargets = false;
+    int m_ComputePrograms = 0;
+    uint64_t m_ComputeConstantBuffers = 0;
+
     static DynamicVBO* MakeRecordingDynamicVBO(GfxDevice& device)
     {
         return QUARN_NEW_ARGS(RecordingDynamicVBO, device.GetMemoryLabel(), static_cast<RecordingGfxDevice&>(device));

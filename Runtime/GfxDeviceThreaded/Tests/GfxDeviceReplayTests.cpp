@@ -151,17 +151,7 @@ TEST_F(GfxDeviceReplay, RecordedIntoADisplayListContextAndReplayedGivesTheDirect
     DestroyClient(client);
 }
 
-// The operations the client still forwards (compute, procedural draws), by the lines they log.
-bool IsForwardedLine(const std::string& line)
-{
-    static const char* const kForwarded[] = {"SetComputeBufferData", "DrawProceduralNullGeometry"};
-    for (const char* prefix : kForwarded)
-        if (line.rfind(prefix, 0) == 0)
-            return true;
-    return false;
-}
-
-TEST_F(GfxDeviceReplay, CalledThroughTheClientInModeTwoGivesTheDirectCallLogAndHandsOverOnlyForwardedFamilies)
+TEST_F(GfxDeviceReplay, CalledThroughTheClientInModeTwoGivesTheDirectCallLogAllOfItOnTheWorker)
 {
     TestWatchdog watchdog("client operations in mode 2");
     for (uint32_t seed : kSeeds)
@@ -179,27 +169,19 @@ TEST_F(GfxDeviceReplay, CalledThroughTheClientInModeTwoGivesTheDirectCallLogAndH
         Finish(*client);
         ExpectSameLog(expected, device->GetLog());
         ExpectSameReports(capture);
-        // The recorded families never took the device from the worker; the forwarded ones did, each
-        // call on the main thread.
-        for (GfxClientFamily family :
-             {GfxClientFamily::RenderState, GfxClientFamily::Transforms, GfxClientFamily::TexturesAndSheets,
-              GfxClientFamily::Programs, GfxClientFamily::Buffers, GfxClientFamily::Draws})
-            EXPECT_EQ(client->GetHandOverCount(family), 0u) << static_cast<int>(family);
-        size_t forwarded = 0;
+        // Every family is recorded (compute and procedural draws too): no call took the device from
+        // the worker, and every line ran on the worker's thread.
+        for (int32_t family = 0; family < kGfxClientFamilyCount; ++family)
+            EXPECT_EQ(client->GetHandOverCount(static_cast<GfxClientFamily>(family)), 0u) << family;
         const std::vector<std::string>& log = device->GetLog();
         for (size_t i = before; i < log.size(); ++i)
         {
-            const bool forwardedLine = IsForwardedLine(log[i]);
-            forwarded += forwardedLine;
-            if (device->GetLinesOnMainThread()[i] != forwardedLine)
+            if (device->GetLinesOnMainThread()[i])
             {
-                ADD_FAILURE() << "line " << i << " ran on the " << (forwardedLine ? "worker" : "main thread") << ": "
-                              << log[i];
+                ADD_FAILURE() << "line " << i << " ran on the main thread: " << log[i];
                 break;
             }
         }
-        EXPECT_GT(forwarded, 0u);
-        EXPECT_GT(client->GetHandOverCount(GfxClientFamily::Other), 0u);
         EXPECT_EQ(client->GetThreadOwnershipCount(), 0);
         EXPECT_TRUE(client->IsSerializing());
         // The device is the worker's again: its thread is no longer the main thread.

@@ -1,0 +1,130 @@
+// The built-in compute shaders' text: sixteen skinning kernels and three blend-shape kernels, in
+// kernel order, each passing glslangValidator and compiling and linking as a compute program on
+// Mesa's OpenGL ES 3.2, with 64 invocations a group and the buffers and values the device binds by
+// name; a compute text that does not compile is refused by the checker.
+#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+
+#include <GLES3/gl32.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace BuiltinComputeShadersTests
+{
+class BuiltinComputeShaders : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        m_API = GetSelectedGraphicsAPI();
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        SetSelectedGraphicsAPI(6);
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->GetDeviceLevel(), kGfxLevelES32);
+    }
+    void TearDown() override
+    {
+        GLESDeviceTest::TearDown();
+        SetSelectedGraphicsAPI(m_API);
+    }
+
+    // The linked program's work-group size, or none with the log when it does not compile or link.
+    struct Linked
+    {
+        std::vector<GLint> groupSize;
+        std::string log;
+    };
+    static Linked Link(const std::string& text)
+    {
+        Linked linked;
+        const GLuint shader = glCreateShader(GL_COMPUTE_SHADER);
+        const char* source = text.c_str();
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        GLint ok = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        char log[1024] = {};
+        if (ok == 0)
+        {
+            glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+            linked.log = log;
+            glDeleteShader(shader);
+            return linked;
+        }
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, shader);
+        glLinkProgram(program);
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok != 0)
+        {
+            linked.groupSize.assign(3, 0);
+            glGetProgramiv(program, GL_COMPUTE_WORK_GROUP_SIZE, linked.groupSize.data());
+        }
+        else
+        {
+            glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+            linked.log = log;
+        }
+        glDeleteProgram(program);
+        glDeleteShader(shader);
+        return linked;
+    }
+
+private:
+    int32_t m_API = 0;
+};
+
+TEST_F(BuiltinComputeShaders, EveryKernelPassesTheCheckerAndLinksOnMesaWithSixtyFourVerticesAGroup)
+{
+    const std::vector<BuiltinComputeShaderSource>& sources = GetBuiltinComputeShaderSources();
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_STREQ(sources[0].resourceName, "Internal-Skinning.compute");
+    EXPECT_EQ(sources[0].kernels.size(), 16u);
+    EXPECT_STREQ(sources[1].resourceName, "Internal-BlendShape.compute");
+    EXPECT_EQ(sources[1].kernels.size(), 3u);
+    struct Names
+    {
+        const char* buffers[4];
+        const char* values[3];
+    };
+    const Names names[2] = {{{"inMatrices", "inVertices", "inSkin", "outVertices"}, {"g_VertCount"}},
+                            {{"inOutMeshVertices", "inBlendShapeVertices"}, {"g_FirstVert", "g_VertCount", "g_Weight"}}};
+    for (size_t s = 0; s < sources.size(); ++s)
+    {
+        for (size_t k = 0; k < sources[s].kernels.size(); ++k)
+        {
+            SCOPED_TRACE(std::string(sources[s].resourceName) + " kernel " + std::to_string(k));
+            const std::string& text = sources[s].kernels[k];
+            std::string error;
+            EXPECT_TRUE(ValidateGlslComputeSource(text, &error)) << error;
+            const Linked linked = Link(text);
+            ASSERT_EQ(linked.groupSize.size(), 3u) << linked.log;
+            EXPECT_EQ(linked.groupSize[0], 64);
+            EXPECT_EQ(linked.groupSize[1], 1);
+            EXPECT_EQ(linked.groupSize[2], 1);
+            for (const char* buffer : names[s].buffers)
+                if (buffer != nullptr)
+                    EXPECT_NE(text.find(std::string("buffer ") + buffer + " "), std::string::npos) << buffer;
+            for (const char* value : names[s].values)
+                if (value != nullptr)
+                    EXPECT_NE(text.find(std::string(" ") + value + ";"), std::string::npos) << value;
+        }
+    }
+    // The kernel order: the bone count, then normals (bit 0 of the low two bits) and tangents.
+    EXPECT_NE(sources[0].kernels[9].find("#define BONES 2\n#define SKIN_NORMALS"), std::string::npos);
+    EXPECT_EQ(sources[0].kernels[9].find("SKIN_TANGENTS 1"), std::string::npos);
+    EXPECT_NE(sources[0].kernels[6].find("#define BONES 1\n#define SKIN_TANGENTS 1"), std::string::npos);
+    EXPECT_NE(sources[1].kernels[2].find("#define SHAPE_NORMALS 1\n#define SHAPE_TANGENTS 1"), std::string::npos);
+
+    std::string error;
+    EXPECT_FALSE(ValidateGlslComputeSource("#version 310 es\nlayout(local_size_x = 64) in;\nvoid main() { nope; }\n",
+                                           &error));
+    EXPECT_FALSE(error.empty());
+}
+} // namespace BuiltinComputeShadersTests
