@@ -387,7 +387,9 @@ ShadowMapJobHeader* ShadowMaps::PrepareShadowMap(CullResults& results, const Act
     header->m_CullData = results.shadowCullData;
     header->m_CullResults = &results;
     header->m_ShadowProjection = level.shadowProjection;
-    header->m_CameraProjection = results.shadowCullData.standardProjection;
+    // The camera's own projection (orthographic ones too): its clip space from camera space.
+    MultiplyMatrices4x4(results.shadowCullData.cameraWorldToClip, results.shadowCullData.cameraToWorld,
+                        &header->m_CameraProjection);
     header->m_CameraToWorld = results.shadowCullData.cameraToWorld;
     const bool directional = data.GetType() == LightType::kDirectional;
     header->m_Splits = ShadowMapSetup::CalculateShadowSplits(

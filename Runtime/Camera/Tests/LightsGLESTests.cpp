@@ -1,7 +1,8 @@
 // Lit quads on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe), drawn with the
 // built-in "Diffuse" shader through light culling, the per-object light lists and the forward
 // passes: each pixel equals albedo x (ambient + light colour x falloff x N.L) as this test works it out
-// from the lights' records.
+// from the lights' records. Shadowed lights: a square caster between the light and a receiving
+// plane leaves the plane's pixels whose ray towards the light meets the square at the ambient value.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -147,6 +148,84 @@ protected:
         return MakeTexture([](float dx, float dy) { return dx * dx + dy * dy < 0.2f ? 1.0f : 0.0f; });
     }
 
+    // The receiving plane behind a square caster; every pixel of the plane the camera sees (not hidden by
+    // the caster, away from the shadow's edge by two pixels) is ambient-only where the ray from its
+    // point towards the light meets the caster, lit otherwise. Returns the pixels found shadowed.
+    struct ShadowScene
+    {
+        float casterHalf = 0.25f;
+        float casterDepth = 3.0f;
+        float planeDepth = kQuadDepth;
+    };
+    void AddShadowScene(const ShadowScene& scene)
+    {
+        AddQuad(*m_Diffuse, QuadShape{-2.0f, -1.0f, 2.0f, 1.0f, scene.planeDepth});
+        AddQuad(*m_Diffuse, QuadShape{-scene.casterHalf, -scene.casterHalf, scene.casterHalf, scene.casterHalf,
+                                      scene.casterDepth});
+    }
+    // Whether the plane point's ray towards the light (from the light position for local lights)
+    // meets the caster, and the ray's distance in pixels from the caster's edge.
+    static bool RayMeetsCaster(const ShadowScene& scene, const Vector3f& point, const Vector3f& lightPoint, bool directional,
+                               const Vector3f& direction, float pixel, bool& nearEdge)
+    {
+        Vector3f hit;
+        if (directional)
+        {
+            const float t = (point.z - scene.casterDepth) / direction.z;
+            hit = point - direction * t;
+        }
+        else
+        {
+            const float t = (scene.casterDepth - lightPoint.z) / (point.z - lightPoint.z);
+            hit = lightPoint + (point - lightPoint) * t;
+        }
+        const float edge = std::min(std::fabs(std::fabs(hit.x) - scene.casterHalf), std::fabs(std::fabs(hit.y) - scene.casterHalf));
+        const bool inside = std::fabs(hit.x) < scene.casterHalf && std::fabs(hit.y) < scene.casterHalf;
+        // The shadow on the plane is larger than the caster by the plane's distance over the caster's.
+        nearEdge = (inside ? std::min(scene.casterHalf - std::fabs(hit.x), scene.casterHalf - std::fabs(hit.y)) : edge) <
+                   2.5f * pixel;
+        return inside;
+    }
+    // Classifies every plane pixel: shadowed ones must read `shadowed`, the others `lit`; returns the
+    // shadowed count (0 when the light casts nothing).
+    int ClassifyPlane(const ShadowScene& scene, const Vector3f& lightPoint, bool directional, const Vector3f& direction,
+                      const Vector3f& shadowed, const Vector3f& lit, int& mismatches)
+    {
+        const BackBufferImage back = ReadBack();
+        if (const char* dump = std::getenv("SHADOW_DUMP"))
+        {
+            FILE* f = std::fopen(dump, "wb");
+            std::fprintf(f, "P6 %d %d 255\n", back.width, back.height);
+            for (size_t i = 0; i < back.pixels.size(); i += 4)
+                std::fwrite(&back.pixels[i], 1, 3, f);
+            std::fclose(f);
+        }
+        const float aspect = m_BackBufferSize.x / m_BackBufferSize.y;
+        const float pixel = 2.0f / static_cast<float>(back.height);
+        int count = 0;
+        mismatches = 0;
+        for (int32_t y = 0; y < back.height; y += 2)
+            for (int32_t x = 0; x < back.width; x += 2)
+            {
+                // Pixel centres in world units of the orthographic camera (top row first).
+                const float wx = ((static_cast<float>(x) + 0.5f) / back.width * 2.0f - 1.0f) * aspect;
+                const float wy = 1.0f - (static_cast<float>(y) + 0.5f) / back.height * 2.0f;
+                if (std::fabs(wx) < scene.casterHalf + 2.0f * pixel && std::fabs(wy) < scene.casterHalf + 2.0f * pixel)
+                    continue;
+                bool nearEdge = false;
+                const bool inShadow = RayMeetsCaster(scene, Vector3f(wx, wy, scene.planeDepth), lightPoint, directional,
+                                                     direction, pixel, nearEdge);
+                if (nearEdge)
+                    continue;
+                const uint8_t* p = back.pixels.data() + (static_cast<size_t>(y) * back.width + x) * 4;
+                const uint32_t value = static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+                if (!Near(value, inShadow ? shadowed : lit))
+                    ++mismatches;
+                count += inShadow ? 1 : 0;
+            }
+        return count;
+    }
+
     RenderSettings* m_Settings = nullptr;
     QualitySettings* m_Quality = nullptr;
     Material* m_Diffuse = nullptr;
@@ -219,4 +298,34 @@ TEST_F(LightsGLESTest, ASpotLightWithTheDefaultCookieLightsInsideItsConeOnly)
     // 0.9 to the side at distance 2 is outside a 30-degree cone (tan 15 degrees x 2 = 0.54).
     EXPECT_TRUE(Near(WorldPixel(0.9f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.9f, 0.0f);
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("spot light frames", __FILE__, __LINE__));
+}
+
+TEST_F(LightsGLESTest, ADirectionalLightsCasterLeavesItsShadowOnThePlaneAtTheAmbientValue)
+{
+    ScopedActiveColorSpace space(0);
+    const ShadowScene scene;
+    AddShadowScene(scene);
+    MakeOrthoCamera("shadowed");
+    const Vector3f forward = Normalize(Vector3f(0.35f, -0.25f, 1.0f));
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), forward, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    const Vector3f lit = Lit(Share(sun, Dot(Vector3f(0, 0, -1), -forward)));
+    const Vector3f ambient = Lit(Vector3f(0, 0, 0));
+
+    // Shadows off on the light: the whole plane is lit.
+    RenderFrame();
+    int mismatches = 0;
+    EXPECT_GT(ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches), 0);
+    EXPECT_EQ(mismatches, 0);
+
+    // A short shadow distance: the map's texels are much smaller than a screen pixel.
+    m_Quality->SetShadowDistance(8.0f);
+    sun.SetShadowType(kLightShadowsHard);
+    sun.SetShadowBias(0.05f);
+    sun.SetShadowNormalBias(0.0f);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    RenderFrame();
+    const int shadowed = ClassifyPlane(scene, Vector3f(), true, forward, ambient, lit, mismatches);
+    EXPECT_GT(shadowed, 100);
+    EXPECT_EQ(mismatches, 0) << "of " << shadowed << " shadowed pixels";
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed directional frames", __FILE__, __LINE__));
 }
