@@ -169,6 +169,14 @@ std::string ConvertTextureText()
            "}\n#endif\n";
 }
 
+// How far a point's shadow has faded (1: gone): by its distance from the culling sphere's centre
+// ("quarn_ShadowFadeCenterAndType" w 1) or its view depth, through "_LightShadowData".zw.
+constexpr const char* kShadowFadeText =
+    "uniform highp vec4 _LightShadowData;\nuniform highp vec4 quarn_ShadowFadeCenterAndType;\n"
+    "highp float ShadowFade(highp vec3 world, highp float viewDepth) {\n"
+    "highp float d = quarn_ShadowFadeCenterAndType.w > 0.5 ? length(world - quarn_ShadowFadeCenterAndType.xyz) : viewDepth;\n"
+    "return clamp(d * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);\n}\n";
+
 // The fragment stage's shadow term of the light being drawn: 1 without a shadow keyword; with
 // "SHADOWS_DEPTH" the map's depth at the point's "quarn_WorldToShadow0" position against the point's;
 // with "SHADOWS_SCREEN" the collected mask at the pixel; with "SHADOWS_CUBE" the point light's stored
@@ -177,7 +185,7 @@ std::string ConvertTextureText()
 // the distance from "quarn_ShadowFadeCenterAndType").
 std::string ShadowReceiverText()
 {
-    return "uniform highp vec4 _LightShadowData;\nuniform highp vec4 quarn_ShadowFadeCenterAndType;\n"
+    return std::string(kShadowFadeText) + "uniform highp mat4 quarn_MatrixV;\n"
            "#if defined(SHADOWS_DEPTH)\nuniform highp sampler2D _ShadowMapTexture;\n"
            "uniform highp mat4 quarn_WorldToShadow0;\n"
            "#elif defined(SHADOWS_SCREEN)\nuniform highp sampler2D _ShadowMapTexture;\n"
@@ -199,9 +207,7 @@ std::string ShadowReceiverText()
            "shadow = mine <= stored ? 1.0 : _LightShadowData.x;\n"
            "#endif\n"
            "#if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)\n"
-           "highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z +\n"
-           "                         _LightShadowData.w, 0.0, 1.0);\n"
-           "shadow = mix(shadow, 1.0, fade);\n"
+           "shadow = mix(shadow, 1.0, ShadowFade(world, -(quarn_MatrixV * vec4(world, 1.0)).z));\n"
            "#endif\n"
            "return shadow;\n}\n";
 }
@@ -360,7 +366,7 @@ std::string CollectShadowsText(bool soft)
                        "out highp vec2 vUV;\nout highp vec3 vRay;\nvoid main() {\n"
                        "vUV = _glesMultiTexCoord0;\nvRay = _glesMultiTexCoord1;\n" +
                        kTransform + "}\n#endif\n";
-    text += "#ifdef FRAGMENT\nuniform highp sampler2D _CameraDepthTexture;\nuniform highp sampler2D _ShadowMapTexture;\n"
+    text += std::string("#ifdef FRAGMENT\n") + kShadowFadeText + "uniform highp sampler2D _CameraDepthTexture;\nuniform highp sampler2D _ShadowMapTexture;\n"
             "uniform highp vec4 _ProjectionParams;\nuniform highp vec4 quarn_OrthoParams;\n"
             "uniform highp mat4 quarn_CameraToWorld;\n"
             "uniform highp mat4 quarn_WorldToShadow0;\nuniform highp mat4 quarn_WorldToShadow1;\n"
@@ -368,7 +374,7 @@ std::string CollectShadowsText(bool soft)
             "uniform highp vec4 _LightSplitsNear;\nuniform highp vec4 _LightSplitsFar;\n"
             "uniform highp vec4 quarn_ShadowSplitSpheres0;\nuniform highp vec4 quarn_ShadowSplitSpheres1;\n"
             "uniform highp vec4 quarn_ShadowSplitSpheres2;\nuniform highp vec4 quarn_ShadowSplitSpheres3;\n"
-            "uniform highp vec4 quarn_ShadowSplitSqRadii;\nuniform highp vec4 _LightShadowData;\n"
+            "uniform highp vec4 quarn_ShadowSplitSqRadii;\n"
             "uniform highp vec4 _ShadowOffsets0;\nuniform highp vec4 _ShadowOffsets1;\n"
             "uniform highp vec4 _ShadowOffsets2;\nuniform highp vec4 _ShadowOffsets3;\n"
             "in highp vec2 vUV;\nin highp vec3 vRay;\nout highp vec4 fragColor;\n"
@@ -402,8 +408,7 @@ std::string CollectShadowsText(bool soft)
             "else lit = Tap(sc.xyz, vec2(0.0));\n"
             "#endif\n"
             "highp float shadow = mix(_LightShadowData.x, 1.0, lit);\n"
-            "highp float fade = clamp(view.z * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);\n"
-            "fragColor = vec4(mix(shadow, 1.0, fade));\n}\n#endif\n";
+            "fragColor = vec4(mix(shadow, 1.0, ShadowFade(world, view.z)));\n}\n#endif\n";
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightUtil.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -84,6 +86,8 @@ protected:
     {
         SetManagerInContext(kRenderSettingsSlot, nullptr);
         SetManagerInContext(kQualitySettingsSlot, nullptr);
+        if (m_SwappedGraphics)
+            SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
         ResetBuiltinTextures();
         ForwardLoopGLESTest::TearDown();
     }
@@ -159,7 +163,8 @@ protected:
     };
     void AddShadowScene(const ShadowScene& scene)
     {
-        AddQuad(*m_Diffuse, QuadShape{-2.0f, -1.0f, 2.0f, 1.0f, scene.planeDepth});
+        // Wide enough to fill the perspective camera's view too.
+        AddQuad(*m_Diffuse, QuadShape{-6.0f, -3.5f, 6.0f, 3.5f, scene.planeDepth});
         AddQuad(*m_Diffuse, QuadShape{-scene.casterHalf, -scene.casterHalf, scene.casterHalf, scene.casterHalf,
                                       scene.casterDepth});
     }
@@ -186,20 +191,12 @@ protected:
                    2.5f * pixel;
         return inside;
     }
-    // Classifies every plane pixel: shadowed ones must read `shadowed`, the others `lit`; returns the
-    // shadowed count (0 when the light casts nothing).
+    // Classifies every plane pixel: those the geometry shadows must read `shadowed`, the others `lit`;
+    // returns how many the geometry shadows, and the pixels that disagree in mismatches.
     int ClassifyPlane(const ShadowScene& scene, const Vector3f& lightPoint, bool directional, const Vector3f& direction,
                       const Vector3f& shadowed, const Vector3f& lit, int& mismatches)
     {
         const BackBufferImage back = ReadBack();
-        if (const char* dump = std::getenv("SHADOW_DUMP"))
-        {
-            FILE* f = std::fopen(dump, "wb");
-            std::fprintf(f, "P6 %d %d 255\n", back.width, back.height);
-            for (size_t i = 0; i < back.pixels.size(); i += 4)
-                std::fwrite(&back.pixels[i], 1, 3, f);
-            std::fclose(f);
-        }
         const float aspect = m_BackBufferSize.x / m_BackBufferSize.y;
         const float pixel = 2.0f / static_cast<float>(back.height);
         int count = 0;
@@ -207,14 +204,19 @@ protected:
         for (int32_t y = 0; y < back.height; y += 2)
             for (int32_t x = 0; x < back.width; x += 2)
             {
-                // Pixel centres in world units of the orthographic camera (top row first).
-                const float wx = ((static_cast<float>(x) + 0.5f) / back.width * 2.0f - 1.0f) * aspect;
-                const float wy = 1.0f - (static_cast<float>(y) + 0.5f) / back.height * 2.0f;
-                if (std::fabs(wx) < scene.casterHalf + 2.0f * pixel && std::fabs(wy) < scene.casterHalf + 2.0f * pixel)
+                // Pixel centres (top row first) on the plane and the caster, for the orthographic camera of
+                // size 1 or the perspective one (m_FieldOfView) at the origin.
+                const float nx = ((static_cast<float>(x) + 0.5f) / back.width * 2.0f - 1.0f) * aspect;
+                const float ny = 1.0f - (static_cast<float>(y) + 0.5f) / back.height * 2.0f;
+                const float slope = m_FieldOfView > 0.0f ? std::tan(m_FieldOfView * 0.5f * 3.14159265f / 180.0f) : 0.0f;
+                const float planeScale = m_FieldOfView > 0.0f ? slope * scene.planeDepth : 1.0f;
+                const float casterScale = m_FieldOfView > 0.0f ? slope * scene.casterDepth : 1.0f;
+                const float margin = 2.0f * pixel * casterScale;
+                if (std::fabs(nx * casterScale) < scene.casterHalf + margin && std::fabs(ny * casterScale) < scene.casterHalf + margin)
                     continue;
                 bool nearEdge = false;
-                const bool inShadow = RayMeetsCaster(scene, Vector3f(wx, wy, scene.planeDepth), lightPoint, directional,
-                                                     direction, pixel, nearEdge);
+                const bool inShadow = RayMeetsCaster(scene, Vector3f(nx * planeScale, ny * planeScale, scene.planeDepth),
+                                                     lightPoint, directional, direction, pixel * planeScale, nearEdge);
                 if (nearEdge)
                     continue;
                 const uint8_t* p = back.pixels.data() + (static_cast<size_t>(y) * back.width + x) * 4;
@@ -226,9 +228,30 @@ protected:
         return count;
     }
 
+    // Graphics settings whose tiers use cascaded shadow maps, collected on screen by the built-in collect
+    // shader (mode 0: screen-space shadows off).
+    GraphicsSettings& UseCascadedShadowMaps(int32_t screenSpaceMode)
+    {
+        GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+        settings->Reset();
+        m_Made.push_back(settings->GetInstanceID());
+        m_PreviousGraphics = GetGraphicsSettingsPtr();
+        m_SwappedGraphics = true;
+        SetManagerInContext(kGraphicsSettingsSlot, settings);
+        for (int32_t tier = 0; tier < 3; ++tier)
+            settings->GetTierSettingsForEdit(tier).useCascadedShadowMaps = true;
+        BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettingsForEdit(kBuiltinShaderScreenSpaceShadows);
+        entry.m_Mode = screenSpaceMode;
+        entry.m_Shader.instanceID = LoadBuiltin("Internal-ScreenSpaceShadows.shader").GetInstanceID();
+        return *settings;
+    }
+
     RenderSettings* m_Settings = nullptr;
     QualitySettings* m_Quality = nullptr;
     Material* m_Diffuse = nullptr;
+    GraphicsSettings* m_PreviousGraphics = nullptr;
+    bool m_SwappedGraphics = false;
+    float m_FieldOfView = 0.0f; // of the camera ClassifyPlane reads through; 0: orthographic
 };
 } // namespace
 
@@ -305,7 +328,7 @@ TEST_F(LightsGLESTest, ADirectionalLightsCasterLeavesItsShadowOnThePlaneAtTheAmb
     ScopedActiveColorSpace space(0);
     const ShadowScene scene;
     AddShadowScene(scene);
-    MakeOrthoCamera("shadowed");
+    Camera& camera = MakeOrthoCamera("shadowed");
     const Vector3f forward = Normalize(Vector3f(0.35f, -0.25f, 1.0f));
     Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), forward, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
     const Vector3f lit = Lit(Share(sun, Dot(Vector3f(0, 0, -1), -forward)));
@@ -314,7 +337,7 @@ TEST_F(LightsGLESTest, ADirectionalLightsCasterLeavesItsShadowOnThePlaneAtTheAmb
     // Shadows off on the light: the whole plane is lit.
     RenderFrame();
     int mismatches = 0;
-    EXPECT_GT(ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches), 0);
+    ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches);
     EXPECT_EQ(mismatches, 0);
 
     // A short shadow distance: the map's texels are much smaller than a screen pixel.
@@ -327,5 +350,49 @@ TEST_F(LightsGLESTest, ADirectionalLightsCasterLeavesItsShadowOnThePlaneAtTheAmb
     const int shadowed = ClassifyPlane(scene, Vector3f(), true, forward, ambient, lit, mismatches);
     EXPECT_GT(shadowed, 100);
     EXPECT_EQ(mismatches, 0) << "of " << shadowed << " shadowed pixels";
+
+    // Cascaded maps collected on screen (from the camera's depth texture, which needs the shared pass
+    // context): the same classification with two and four cascades.
+    ScopedPassContext passContext;
+    UseCascadedShadowMaps(1);
+    RenderFrame();
+    ClassifyPlane(scene, Vector3f(), true, forward, ambient, lit, mismatches);
+    EXPECT_EQ(mismatches, 0) << "collected on screen";
+    // An orthographic camera fits one cascade: the perspective camera fits every one.
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(60.0f);
+    m_FieldOfView = 60.0f;
+    for (int32_t cascades : {1, 2, 4})
+    {
+        SCOPED_TRACE(cascades);
+        m_Quality->SetShadowCascades(cascades);
+        RenderFrame();
+        ClassifyPlane(scene, Vector3f(), true, forward, ambient, lit, mismatches);
+        EXPECT_EQ(mismatches, 0);
+    }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed directional frames", __FILE__, __LINE__));
+}
+
+TEST_F(LightsGLESTest, WithScreenSpaceShadowsOffACascadedLightCastsNothingAndWarnsOnce)
+{
+    ScopedActiveColorSpace space(0);
+    const ShadowScene scene;
+    AddShadowScene(scene);
+    MakeOrthoCamera("unshadowed");
+    const Vector3f forward = Normalize(Vector3f(0.35f, -0.25f, 1.0f));
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), forward, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    sun.SetShadowType(kLightShadowsHard);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    m_Quality->SetShadowDistance(8.0f);
+    m_Quality->SetShadowCascades(2);
+    ScopedPassContext passContext;
+    UseCascadedShadowMaps(0);
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        RenderFrame();
+    EXPECT_EQ(CountLogEntries(log, "Screenspace cascaded shadow map support is disabled in graphics settings"), 1u);
+    const Vector3f lit = Lit(Share(sun, Dot(Vector3f(0, 0, -1), -forward)));
+    int mismatches = 0;
+    ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches);
+    EXPECT_EQ(mismatches, 0);
 }
