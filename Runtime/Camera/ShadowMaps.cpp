@@ -534,7 +534,8 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
     {
         for (int32_t face = 0; face < 6; ++face)
         {
-            RenderTexture::SetActive(texture, 0, face);
+            // One face at a time (slice 0), not the layered cube.
+            RenderTexture::SetActive(texture, 0, face, 0);
             ClearMap(device);
             device.SetViewMatrix(header.m_FaceViews[face]);
             device.SetProjectionMatrix(header.m_FaceProjections[face]);

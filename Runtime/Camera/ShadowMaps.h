@@ -14,12 +14,15 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MinMaxAABB.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
 class CullResults;
+class GfxDevice;
 class RenderTexture;
 class Shader;
 class SharedMaterialData;

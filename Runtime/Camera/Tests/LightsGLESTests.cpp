@@ -370,6 +370,11 @@ TEST_F(LightsGLESTest, ADirectionalLightsCasterLeavesItsShadowOnThePlaneAtTheAmb
         ClassifyPlane(scene, Vector3f(), true, forward, ambient, lit, mismatches);
         EXPECT_EQ(mismatches, 0);
     }
+    // A caster (and plane) beyond the shadow distance: nothing is shadowed.
+    m_Quality->SetShadowDistance(2.0f);
+    RenderFrame();
+    ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches);
+    EXPECT_EQ(mismatches, 0) << "beyond the shadow distance";
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed directional frames", __FILE__, __LINE__));
 }
 
@@ -395,4 +400,50 @@ TEST_F(LightsGLESTest, WithScreenSpaceShadowsOffACascadedLightCastsNothingAndWar
     int mismatches = 0;
     ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches);
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(LightsGLESTest, LocalLightsCastTheCastersShadow)
+{
+    ScopedActiveColorSpace space(0);
+    m_Settings->SetSpotCookie(&MakeTexture([](float, float) { return 1.0f; }));
+    const ShadowScene scene;
+    AddShadowScene(scene);
+    MakeOrthoCamera("shadowed");
+    m_Quality->SetShadowDistance(8.0f);
+    struct Case
+    {
+        const char* name;
+        LightType type;
+    };
+    for (const Case& c : {Case{"spot", LightType::kSpot}, Case{"point", LightType::kPoint}})
+    {
+        SCOPED_TRACE(c.name);
+        // Off to the side so the shadow falls beside the caster; the cone reaches the shadow's region.
+        const Vector3f position(-0.5f, 0.35f, 1.0f);
+        const Vector3f towards = Normalize(Vector3f(0.6f, -0.45f, kQuadDepth) - position);
+        Light& lamp = MakeLight(c.type, position, towards, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.7f);
+        lamp.SetRange(12.0f);
+        lamp.SetSpotAngle(90.0f);
+        lamp.SetShadowType(kLightShadowsHard);
+        lamp.SetShadowBias(0.02f);
+        lamp.SetShadowNormalBias(0.0f);
+        GetLightManagerPtr()->EnsureLightUpToDate(lamp);
+        RenderFrame();
+        // A pixel inside the shadow (the ray from the light through the caster's middle onto the plane)
+        // reads the ambient value; one beside it gets light.
+        const float t = (kQuadDepth - position.z) / (scene.casterDepth - position.z);
+        const Vector3f shadowed = position + (Vector3f(0.1f, -0.1f, scene.casterDepth) - position) * t;
+        EXPECT_TRUE(Near(WorldPixel(shadowed.x, shadowed.y), Lit(Vector3f(0, 0, 0))))
+            << std::hex << WorldPixel(shadowed.x, shadowed.y);
+        EXPECT_FALSE(Near(WorldPixel(shadowed.x, shadowed.y + 0.8f), Lit(Vector3f(0, 0, 0))))
+            << std::hex << WorldPixel(shadowed.x, shadowed.y + 0.8f);
+        // With shadows off on the light the same pixel is lit.
+        lamp.SetShadowType(kLightShadowsNone);
+        GetLightManagerPtr()->EnsureLightUpToDate(lamp);
+        RenderFrame();
+        EXPECT_FALSE(Near(WorldPixel(shadowed.x, shadowed.y), Lit(Vector3f(0, 0, 0))));
+        lamp.SetIntensity(0.0f);
+        GetLightManagerPtr()->EnsureLightUpToDate(lamp);
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("local light shadow frames", __FILE__, __LINE__));
 }
