@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -335,6 +336,9 @@ void ForwardShadows::ReleaseForwardShadows(ForwardShadowState& state)
             ReleaseTemporaryRenderTexture(record.m_ShadowMap);
         record.m_ScreenSpaceMask = nullptr;
         record.m_OwnsScreenSpaceMask = false;
+        // The fitting job's own reference goes first: the last one frees the caster queue here.
+        if (record.m_ShadowData != nullptr)
+            SyncFence(record.m_ShadowData->m_FitFence);
         ShadowMaps::ReleaseShadowMapHeader(record.m_ShadowData);
         record.m_ShadowData = nullptr;
     };
