@@ -21,6 +21,7 @@ struct PersistentShadowMapEntry
     float splitDistances[5] = {};
     Vector4f splitSpheres[4]; // centre xyz, squared radius w
     int32_t cascadeCount = 0;
+    bool screenSpace = false; // texture is the light's screen-space mask
 };
 
 class PersistentShadowMaps

@@ -221,12 +221,18 @@ uint32_t GetCurrentLODFade(const RenderNodeQueuePrepareJobContext& job)
 RenderNodeQueuePrepareContext* RenderNodeQueuePrepareContext::Begin(CullResults& results, uint32_t flags,
                                                                     RenderNodeQueue& queue)
 {
-    using namespace RenderNodeQueuePrepareCpp;
-    CreateMarkers();
     // The cull's lists are complete before anything reads them.
     SyncFence(results.sceneCullingFence);
     SyncFence(results.visibilityFilteringFence);
-    const uint32_t total = CountVisibleEntries(results.output);
+    return Begin(results, results.output, flags, queue);
+}
+
+RenderNodeQueuePrepareContext* RenderNodeQueuePrepareContext::Begin(CullResults& results, const CullingOutput& output,
+                                                                    uint32_t flags, RenderNodeQueue& queue)
+{
+    using namespace RenderNodeQueuePrepareCpp;
+    CreateMarkers();
+    const uint32_t total = CountVisibleEntries(output);
     if (total == 0)
         return nullptr;
     ProfilerMarkerScope marker(s_PrepareMarker);
@@ -236,11 +242,10 @@ RenderNodeQueuePrepareContext* RenderNodeQueuePrepareContext::Begin(CullResults&
     RenderNodeQueuePrepareContext* context = new (memory) RenderNodeQueuePrepareContext();
     context->queue = &queue;
     context->previousNodeCount = static_cast<uint32_t>(queue.GetNodeCount());
-    context->output = &results.output;
+    context->output = &output;
     context->cullLists = results.cullLists;
-    context->listCount = results.output.listCount < results.parameters.rendererListCount
-                             ? results.output.listCount
-                             : results.parameters.rendererListCount;
+    context->listCount = output.listCount < results.parameters.rendererListCount ? output.listCount
+                                                                                 : results.parameters.rendererListCount;
     context->lodData = results.parameters.lodData;
     context->lodDataCount = results.parameters.lodDataCount;
     context->flags = flags;

@@ -100,6 +100,10 @@ struct RenderNodeQueuePrepareContext
     // block's start on. What needs the main thread (a mesh to upload, a material snapshot to make) is
     // deferred.
     static RenderNodeQueuePrepareContext* Begin(CullResults& results, uint32_t flags, RenderNodeQueue& queue);
+    // The same over other visible lists of the cull's renderer lists (a light's shadow casters), whose
+    // fences the caller has completed; the output must outlive End.
+    static RenderNodeQueuePrepareContext* Begin(CullResults& results, const CullingOutput& output, uint32_t flags,
+                                                RenderNodeQueue& queue);
     // Waits for the jobs, prepares the deferred entries, trims the node array and frees the context.
     // True when the node count differs from before. Main thread. A merge step moves the blocks' nodes
     // together in block order; the main thread then prepares the deferred entries after them, job by job,

@@ -896,7 +896,11 @@ void ShadowCulling::CullShadowCasters(CullResults& results)
         ActiveLight& light = lights.lights[i];
         light.castsShadows = true;
         if (light.isOnScreen && light.light->m_Shadows.m_Type != kLightShadowsNone)
+        {
             AddShadowCasterRecord(results, i);
+            // The camera's depth texture serves the screen-space collection of such a light.
+            lights.directionalCastsShadows = true;
+        }
     }
     const int32_t directionalRecords = static_cast<int32_t>(results.shadowCasters.size());
     if (directionalRecords > 0)

@@ -50,6 +50,8 @@ constexpr int32_t kShadowmask = 2;
 
 // 0: no shadows; any other value casts them.
 constexpr int32_t kLightShadowsNone = 0;
+constexpr int32_t kLightShadowsHard = 1;
+constexpr int32_t kLightShadowsSoft = 2;
 
 struct ShadowSettings
 {

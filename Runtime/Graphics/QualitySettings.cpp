@@ -316,6 +316,11 @@ void QualitySettings::SetShadowDistance(float value)
     m_QualitySettings[m_CurrentQuality].shadowDistance = std::max(value, 0.0f);
 }
 
+void QualitySettings::SetShadowCascades(int32_t value)
+{
+    m_QualitySettings[m_CurrentQuality].shadowCascades = value;
+}
+
 void QualitySettings::SetAntiAliasing(int32_t value)
 {
     QualitySetting& level = m_QualitySettings[m_CurrentQuality];

@@ -113,6 +113,7 @@ public:
     void SetShadowResolution(int32_t value); // clamped to 0 to 3
     void SetShadowProjection(int32_t value); // 1 for any value above 0, else 0
     void SetShadowDistance(float value);     // negative values become 0
+    void SetShadowCascades(int32_t value);   // stored as given: shadow set-up fits one tile for counts but 1, 2 and 4
     void SetAntiAliasing(int32_t value);     // stored, then clamped as CheckConsistency does
     void SetVSyncCount(int32_t value);       // stored, clamped, and the screen set up again
 

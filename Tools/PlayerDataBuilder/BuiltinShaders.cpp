@@ -31,6 +31,9 @@ constexpr int32_t kGlslES30ProgramType = 4;
 constexpr const char* kTransform = "gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex);\n";
 constexpr const char* kMatrices = "uniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n";
 
+BuiltinShaderPass Pass(const char* name, std::string source);
+BuiltinShaderPass DepthTestedPass(std::string source);
+
 std::string ErrorShaderText()
 {
     return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices + "in highp vec4 _glesVertex;\nvoid main() {\n" +
@@ -166,6 +169,80 @@ std::string ConvertTextureText()
            "}\n#endif\n";
 }
 
+// How far a point's shadow has faded (1: gone): by its distance from the culling sphere's centre
+// ("quarn_ShadowFadeCenterAndType" w 1) or its view depth, through "_LightShadowData".zw.
+constexpr const char* kShadowFadeText =
+    "uniform highp vec4 _LightShadowData;\nuniform highp vec4 quarn_ShadowFadeCenterAndType;\n"
+    "highp float ShadowFade(highp vec3 world, highp float viewDepth) {\n"
+    "highp float d = quarn_ShadowFadeCenterAndType.w > 0.5 ? length(world - quarn_ShadowFadeCenterAndType.xyz) : viewDepth;\n"
+    "return clamp(d * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);\n}\n";
+
+// The fragment stage's shadow term of the light being drawn: 1 without a shadow keyword; with
+// "SHADOWS_DEPTH" the map's depth at the point's "quarn_WorldToShadow0" position against the point's;
+// with "SHADOWS_SCREEN" the collected mask at the pixel; with "SHADOWS_CUBE" the point light's stored
+// distance (over its range) along the light-to-point vector. A shadowed point takes the light's
+// strength ("_LightShadowData".x); shadows fade out towards the shadow distance ("_LightShadowData".zw,
+// the distance from "quarn_ShadowFadeCenterAndType").
+std::string ShadowReceiverText()
+{
+    return std::string(kShadowFadeText) + "uniform highp mat4 quarn_MatrixV;\n"
+           "#if defined(SHADOWS_DEPTH)\nuniform highp sampler2D _ShadowMapTexture;\n"
+           "uniform highp mat4 quarn_WorldToShadow0;\n"
+           "#elif defined(SHADOWS_SCREEN)\nuniform highp sampler2D _ShadowMapTexture;\n"
+           "uniform highp vec4 _ScreenParams;\n"
+           "#elif defined(SHADOWS_CUBE)\nuniform highp samplerCube _ShadowMapTexture;\n"
+           "uniform highp vec4 _LightPositionRange;\nuniform highp vec4 _LightProjectionParams;\n#endif\n"
+           "highp float ShadowAttenuation(highp vec3 world) {\n"
+           "highp float shadow = 1.0;\n"
+           "#if defined(SHADOWS_DEPTH)\n"
+           "highp vec4 sc = quarn_WorldToShadow0 * vec4(world, 1.0);\nsc.xyz /= sc.w;\n"
+           "highp float stored = texture(_ShadowMapTexture, sc.xy).r;\n"
+           "shadow = sc.z <= stored ? 1.0 : _LightShadowData.x;\n"
+           "#elif defined(SHADOWS_SCREEN)\n"
+           "shadow = texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;\n"
+           "#elif defined(SHADOWS_CUBE)\n"
+           "highp vec3 v = world - _LightPositionRange.xyz;\n"
+           "highp float stored = texture(_ShadowMapTexture, v).r;\n"
+           "highp float mine = length(v) * _LightPositionRange.w * _LightProjectionParams.w;\n"
+           "shadow = mine <= stored ? 1.0 : _LightShadowData.x;\n"
+           "#endif\n"
+           "#if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)\n"
+           "shadow = mix(shadow, 1.0, ShadowFade(world, -(quarn_MatrixV * vec4(world, 1.0)).z));\n"
+           "#endif\n"
+           "return shadow;\n}\n";
+}
+
+// The "SHADOWCASTER" pass of "Diffuse": the caster's depth as the light sees it, pushed away by the
+// light's bias ("quarn_LightShadowBias": x depth in clip units, y 1 to keep casters behind the near plane
+// at it, z the normal offset scaled by the sine between normal and light). Point lights ("SHADOWS_CUBE")
+// store the distance over the range, biased, in the colour target.
+std::string ShadowCasterText(bool cube)
+{
+    std::string text = std::string("#version 300 es\n") + (cube ? "#define SHADOWS_CUBE\n" : "") + "#ifdef VERTEX\n" +
+                       kMatrices +
+                       "uniform highp vec4 quarn_LightShadowBias;\nuniform highp vec4 _WorldSpaceLightPos0;\n"
+                       "uniform highp vec4 _LightPositionRange;\n"
+                       "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nout highp vec3 vToPoint;\n"
+                       "void main() {\n"
+                       "highp vec4 world = quarn_ObjectToWorld * _glesVertex;\n"
+                       "highp vec3 n = normalize(mat3(quarn_ObjectToWorld) * _glesNormal);\n"
+                       "if (quarn_LightShadowBias.z != 0.0) {\n"
+                       "highp vec3 l = normalize(_WorldSpaceLightPos0.xyz - world.xyz * _WorldSpaceLightPos0.w);\n"
+                       "highp float c = dot(n, l);\n"
+                       "world.xyz -= n * (quarn_LightShadowBias.z * sqrt(max(0.0, 1.0 - c * c)));\n}\n"
+                       "vToPoint = world.xyz - _LightPositionRange.xyz;\n"
+                       "highp vec4 clip = quarn_MatrixVP * world;\n"
+                       "#ifndef SHADOWS_CUBE\n"
+                       "clip.z += clamp(quarn_LightShadowBias.x / clip.w, 0.0, 1.0);\n"
+                       "clip.z = mix(clip.z, max(clip.z, -clip.w), quarn_LightShadowBias.y);\n"
+                       "#endif\n"
+                       "gl_Position = clip;\n}\n#endif\n"
+                       "#ifdef FRAGMENT\nuniform highp vec4 _LightPositionRange;\nuniform highp vec4 quarn_LightShadowBias;\n"
+                       "in highp vec3 vToPoint;\nout highp vec4 fragColor;\nvoid main() {\n"
+                       "fragColor = vec4(length(vToPoint) * _LightPositionRange.w + quarn_LightShadowBias.x);\n}\n#endif\n";
+    return text;
+}
+
 // Both stages of "Diffuse": the material colour times the main texture, lit by the ambient harmonics,
 // the main directional light and four vertex lights in the base pass, and by one light a pass in the
 // additive passes (its falloff from "_LightTexture0" for point lights; for spot lights the cookie
@@ -220,6 +297,7 @@ std::string DiffuseText(bool additive, const std::vector<std::string>& keywords)
             "out mediump vec4 fragColor;\n";
     if (additive)
         text += "in highp vec4 vLightCoord;\nuniform highp sampler2D _LightTexture0;\n";
+    text += ShadowReceiverText();
     text += "void main() {\nmediump vec4 albedo = texture(_MainTex, vUV) * _Color;\n"
             "highp vec3 n = normalize(vNormal);\n"
             "highp vec3 toLight = _WorldSpaceLightPos0.xyz - vWorldPos * _WorldSpaceLightPos0.w;\n"
@@ -231,7 +309,8 @@ std::string DiffuseText(bool additive, const std::vector<std::string>& keywords)
                 "highp float cookie = texture(_LightTexture0, lc.xy / lc.w + 0.5).a * step(0.0, lc.z);\n"
                 "highp float x = dot(lc.xyz, lc.xyz);\n"
                 "atten = cookie * step(x, 0.999) / (1.0 + 25.0 * x) * clamp((1.0 - x) / 0.36, 0.0, 1.0);\n#endif\n";
-    text += "mediump vec3 direct = _LightColor0.rgb * (max(0.0, dot(n, normalize(toLight))) * atten);\n";
+    text += "atten *= ShadowAttenuation(vWorldPos);\n"
+            "mediump vec3 direct = _LightColor0.rgb * (max(0.0, dot(n, normalize(toLight))) * atten);\n";
     text += additive ? "fragColor = vec4(albedo.rgb * direct, 0.0);\n}\n#endif\n"
                      : "fragColor = vec4(albedo.rgb * (vLight + direct), albedo.a);\n}\n#endif\n";
     return text;
@@ -244,6 +323,11 @@ std::vector<BuiltinShaderPass> DiffusePasses()
     BuiltinShaderPass base;
     base.source = DiffuseText(false, {});
     base.variants.push_back({{"VERTEXLIGHT_ON"}, DiffuseText(false, {"VERTEXLIGHT_ON"})});
+    for (const char* shadow : {"SHADOWS_DEPTH", "SHADOWS_SCREEN"})
+    {
+        base.variants.push_back({{shadow}, DiffuseText(false, {shadow})});
+        base.variants.push_back({{"VERTEXLIGHT_ON", shadow}, DiffuseText(false, {"VERTEXLIGHT_ON", shadow})});
+    }
     base.lightMode = "ForwardBase";
     base.depthTest = 4.0f; // less or equal
     base.depthWrite = true;
@@ -252,11 +336,91 @@ std::vector<BuiltinShaderPass> DiffusePasses()
     add.source = DiffuseText(true, add.keywords);
     for (const char* keyword : {"POINT", "SPOT"})
         add.variants.push_back({{keyword}, DiffuseText(true, {keyword})});
+    const std::pair<const char*, const char*> shadowed[] = {
+        {"DIRECTIONAL", "SHADOWS_DEPTH"}, {"DIRECTIONAL", "SHADOWS_SCREEN"}, {"SPOT", "SHADOWS_DEPTH"}, {"POINT", "SHADOWS_CUBE"}};
+    for (const auto& [light, shadow] : shadowed)
+        add.variants.push_back({{light, shadow}, DiffuseText(true, {light, shadow})});
     add.lightMode = "ForwardAdd";
     add.depthTest = 4.0f;
     add.srcBlend = 1.0f;
     add.destBlend = 1.0f;
-    return {base, add};
+    BuiltinShaderPass caster = DepthTestedPass(ShadowCasterText(false));
+    caster.name = "ShadowCaster";
+    caster.variants.push_back({{"SHADOWS_CUBE"}, ShadowCasterText(true)});
+    caster.lightMode = "ShadowCaster";
+    return {base, add, caster};
+}
+
+// The screen-space shadow collection: one full-screen quad whose second texture coordinate is the
+// view-space ray to the far plane at its corner (z the far distance). Each pixel's view position comes
+// from the camera's depth texture ("_ProjectionParams" near and far; orthographic cameras by
+// "quarn_OrthoParams".w), its world position through "quarn_CameraToWorld"; the cascade is the first
+// split sphere holding it ("SHADOWS_SPLIT_SPHERES") or the first split range holding its view depth;
+// the result is 1 lit, the light's strength shadowed, faded out towards the shadow distance. Soft
+// passes average four taps half a texel apart ("_ShadowOffsets0" to 3).
+std::string CollectShadowsText(bool soft)
+{
+    std::string text = std::string("#version 300 es\n") + (soft ? "#define SOFT_FILTER\n" : "") + "#ifdef VERTEX\n" +
+                       kMatrices +
+                       "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\nin highp vec3 _glesMultiTexCoord1;\n"
+                       "out highp vec2 vUV;\nout highp vec3 vRay;\nvoid main() {\n"
+                       "vUV = _glesMultiTexCoord0;\nvRay = _glesMultiTexCoord1;\n" +
+                       kTransform + "}\n#endif\n";
+    text += std::string("#ifdef FRAGMENT\n") + kShadowFadeText + "uniform highp sampler2D _CameraDepthTexture;\nuniform highp sampler2D _ShadowMapTexture;\n"
+            "uniform highp vec4 _ProjectionParams;\nuniform highp vec4 quarn_OrthoParams;\n"
+            "uniform highp mat4 quarn_CameraToWorld;\n"
+            "uniform highp mat4 quarn_WorldToShadow0;\nuniform highp mat4 quarn_WorldToShadow1;\n"
+            "uniform highp mat4 quarn_WorldToShadow2;\nuniform highp mat4 quarn_WorldToShadow3;\n"
+            "uniform highp vec4 _LightSplitsNear;\nuniform highp vec4 _LightSplitsFar;\n"
+            "uniform highp vec4 quarn_ShadowSplitSpheres0;\nuniform highp vec4 quarn_ShadowSplitSpheres1;\n"
+            "uniform highp vec4 quarn_ShadowSplitSpheres2;\nuniform highp vec4 quarn_ShadowSplitSpheres3;\n"
+            "uniform highp vec4 quarn_ShadowSplitSqRadii;\n"
+            "uniform highp vec4 _ShadowOffsets0;\nuniform highp vec4 _ShadowOffsets1;\n"
+            "uniform highp vec4 _ShadowOffsets2;\nuniform highp vec4 _ShadowOffsets3;\n"
+            "in highp vec2 vUV;\nin highp vec3 vRay;\nout highp vec4 fragColor;\n"
+            "highp float Tap(highp vec3 sc, highp vec2 offset) {\n"
+            "return sc.z <= texture(_ShadowMapTexture, sc.xy + offset).r ? 1.0 : 0.0;\n}\n"
+            "void main() {\n"
+            "highp float d = texture(_CameraDepthTexture, vUV).r;\n"
+            "highp float n = _ProjectionParams.y;\nhighp float f = _ProjectionParams.z;\n"
+            "highp vec3 view;\n"
+            "if (quarn_OrthoParams.w > 0.5) view = vec3(vRay.xy, n + d * (f - n));\n"
+            "else view = vRay * (n * f / (f - d * (f - n)) / vRay.z);\n"
+            "highp vec3 world = (quarn_CameraToWorld * vec4(view, 1.0)).xyz;\n"
+            "highp vec4 weights;\n"
+            "#if defined(SHADOWS_SPLIT_SPHERES)\n"
+            "highp vec3 d0 = world - quarn_ShadowSplitSpheres0.xyz;\nhighp vec3 d1 = world - quarn_ShadowSplitSpheres1.xyz;\n"
+            "highp vec3 d2 = world - quarn_ShadowSplitSpheres2.xyz;\nhighp vec3 d3 = world - quarn_ShadowSplitSpheres3.xyz;\n"
+            "weights = vec4(lessThan(vec4(dot(d0, d0), dot(d1, d1), dot(d2, d2), dot(d3, d3)), quarn_ShadowSplitSqRadii));\n"
+            "weights.yzw = clamp(weights.yzw - weights.xyz, 0.0, 1.0);\n"
+            "#else\n"
+            "weights = vec4(greaterThanEqual(vec4(view.z), _LightSplitsNear)) * vec4(lessThan(vec4(view.z), _LightSplitsFar));\n"
+            "#endif\n"
+            "highp vec4 p = vec4(world, 1.0);\n"
+            "highp vec4 sc = weights.x > 0.5 ? quarn_WorldToShadow0 * p : weights.y > 0.5 ? quarn_WorldToShadow1 * p :\n"
+            "                weights.z > 0.5 ? quarn_WorldToShadow2 * p : quarn_WorldToShadow3 * p;\n"
+            "highp float lit;\n"
+            "if (dot(weights, vec4(1.0)) < 0.5) lit = 1.0;\n"
+            "#if defined(SOFT_FILTER)\n"
+            "else lit = 0.25 * (Tap(sc.xyz, _ShadowOffsets0.xy) + Tap(sc.xyz, _ShadowOffsets1.xy) +\n"
+            "                   Tap(sc.xyz, _ShadowOffsets2.xy) + Tap(sc.xyz, _ShadowOffsets3.xy));\n"
+            "#else\n"
+            "else lit = Tap(sc.xyz, vec2(0.0));\n"
+            "#endif\n"
+            "highp float shadow = mix(_LightShadowData.x, 1.0, lit);\n"
+            "fragColor = vec4(mix(shadow, 1.0, ShadowFade(world, view.z)));\n}\n#endif\n";
+    return text;
+}
+
+// The collect shader's passes: hard (pass 0) and soft, told apart by their "ShadowmapFilter" tag.
+std::vector<BuiltinShaderPass> CollectShadowsPasses()
+{
+    BuiltinShaderPass hard = Pass("", CollectShadowsText(false));
+    hard.variants.push_back({{"SHADOWS_SPLIT_SPHERES"}, CollectShadowsText(false)});
+    BuiltinShaderPass soft = Pass("", CollectShadowsText(true));
+    soft.variants.push_back({{"SHADOWS_SPLIT_SPHERES"}, CollectShadowsText(true)});
+    soft.tags.push_back({"ShadowmapFilter", "PCF_SOFT"});
+    return {hard, soft};
 }
 
 // A built-in keyword's fixed index.
@@ -272,6 +436,16 @@ int32_t BuiltinKeywordIndex(const std::string& name)
         return kKeywordDirectional;
     if (name == "INSTANCING_ON")
         return kKeywordInstancingOn;
+    if (name == "SHADOWS_DEPTH")
+        return kKeywordShadowsDepth;
+    if (name == "SHADOWS_SCREEN")
+        return kKeywordShadowsScreen;
+    if (name == "SHADOWS_CUBE")
+        return kKeywordShadowsCube;
+    if (name == "SHADOWS_SOFT")
+        return kKeywordShadowsSoft;
+    if (name == "SHADOWS_SPLIT_SPHERES")
+        return kKeywordShadowsSplitSpheres;
     return -1;
 }
 
@@ -684,6 +858,7 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          {},
          {std::begin(kSkyboxFaceTextures), std::end(kSkyboxFaceTextures)}},
         {"Normal-Diffuse.shader", 75, "Diffuse", DiffusePasses(), {"_Color"}, {"_MainTex"}},
+        {"Internal-ScreenSpaceShadows.shader", 77, "Hidden/Internal-ScreenSpaceShadows", CollectShadowsPasses(), {}, {}},
         PostProcessingSource("PostProcessing-Uber.shader", 90, 0),
         PostProcessingSource("PostProcessing-LutGenerator.shader", 91, 1),
         PostProcessingSource("PostProcessing-Blit.shader", 92, 2),
@@ -874,6 +1049,8 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
         }
         if (!built.lightMode.empty())
             pass.m_State.m_Tags.tags[shadertag::LightMode.id] = ShaderTag(built.lightMode.c_str()).id;
+        for (const auto& [name, value] : built.tags)
+            pass.m_State.m_Tags.tags[ShaderTag(name.c_str()).id] = ShaderTag(value.c_str()).id;
         subShader.m_Passes.push_back(pass);
     }
     form.m_SubShaders.push_back(subShader);

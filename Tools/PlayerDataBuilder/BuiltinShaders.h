@@ -37,6 +37,8 @@ struct BuiltinShaderPass
     std::string stencilOperationProperty;
     // The pass's "LightMode" tag ("ForwardBase", "ForwardAdd"), or empty for none.
     std::string lightMode;
+    // Further tags of the pass (name, value).
+    std::vector<std::pair<std::string, std::string>> tags;
     // Further variants of the pass: their global keywords and both stages.
     struct Variant
     {

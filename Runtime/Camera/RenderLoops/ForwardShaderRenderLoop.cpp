@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightUtil.h"
@@ -267,6 +269,58 @@ void SetupShadowMask(GfxDevice& device, bool mixing, const ForwardShaderRenderLo
     LightKeywords::SetupLightShadowMask(device, mixing, *light, *loop.m_LightmapData, lightmapIndices, passContext, true);
 }
 
+bool IsEmptyBox(const MinMaxAABB& box)
+{
+    return !(box.m_Min.x <= box.m_Max.x && box.m_Min.y <= box.m_Max.y && box.m_Min.z <= box.m_Max.z);
+}
+
+bool ReceivesShadows(const RenderNode& node)
+{
+    return (node.rendererFlags & RendererFlags::kReceiveShadows) != 0;
+}
+
+// A draw's shadows from its light's record: none for a node that does not receive them.
+void ApplyDrawShadows(GfxDevice& device, const ForwardShaderRenderLoop& loop, const RenderNode& node,
+                      const ActiveLight* light, ShaderPassContext& passContext)
+{
+    const ShadowedLightRecord* record =
+        light != nullptr && ReceivesShadows(node) ? ForwardShadows::FindShadowRecord(loop.m_Shadows, *light) : nullptr;
+    if (record == nullptr)
+        ShadowMapSetup::ClearShadowKeywords(passContext);
+    else
+        ForwardShadows::ApplyLightShadows(device, loop.m_Shadows, *light, record, passContext);
+}
+
+// The receivers' bounds per shadowed light: the cull's main light in the main record, every other
+// shadowed pixel light in its own.
+void AddShadowReceivers(ForwardShadowState& shadows, const ForwardLightBlock& block, const ActiveLights& lights,
+                        const RenderNode& node, const Matrix4x4f& worldToCamera, float shadowDistance)
+{
+    if (!ReceivesShadows(node))
+        return;
+    const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+    auto add = [&](int32_t index) {
+        if (index < 0 || static_cast<size_t>(index) >= lights.lights.size())
+            return;
+        const ActiveLight& light = lights.lights[static_cast<size_t>(index)];
+        if (!light.castsShadows || light.shadowIndex < 0)
+            return;
+        if (&light == main)
+        {
+            MinMaxAABB& box = shadows.m_MainShadow.m_ReceiverBounds;
+            const Vector3f low = node.worldAABB.m_Center - node.worldAABB.m_Extent;
+            const Vector3f high = node.worldAABB.m_Center + node.worldAABB.m_Extent;
+            box.m_Min = Vector3f(std::min(box.m_Min.x, low.x), std::min(box.m_Min.y, low.y), std::min(box.m_Min.z, low.z));
+            box.m_Max = Vector3f(std::max(box.m_Max.x, high.x), std::max(box.m_Max.y, high.y), std::max(box.m_Max.z, high.z));
+            return;
+        }
+        ForwardShadows::AddShadowReceiver(node.worldAABB, light, worldToCamera, shadows.m_ShadowLights, shadowDistance);
+    };
+    add(block.mainLight);
+    for (int32_t i = 0; i < block.pixelLightCount; ++i)
+        add(block.Lights()[i]);
+}
+
 void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCommand::Arg& arg)
 {
     auto& scratch = static_cast<ForwardShaderRenderLoopScratch&>(base);
@@ -338,6 +392,9 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                                     (static_cast<uint32_t>(object.subShaderIndex) & kSubShaderIndexMask) |
                                     (node.lodFadeMode == kLODFadeModeCrossfade || node.lodFadeMode == kLODFadeModeSpeedTree
                                          ? kDrawLODCrossfade
+                                         : 0u) |
+                                    ((loop.m_Flags & ForwardLoopFlags::kShadows) != 0 && ReceivesShadows(node)
+                                         ? kDrawReceivesShadows
                                          : 0u);
             state.batch.lightmapIndices = static_cast<uint32_t>(node.lightmapIndex) |
                                           (static_cast<uint32_t>(node.realtimeLightmapIndex) << 16);
@@ -369,6 +426,10 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                                     block.mainLight >= 0 ? lights.lights[static_cast<size_t>(block.mainLight)].light
                                                          : nullptr,
                                     state.batch.lightmapIndices, passContext);
+                    if ((loop.m_Flags & ForwardLoopFlags::kShadows) != 0)
+                        ApplyDrawShadows(device, loop, node,
+                                         block.mainLight >= 0 ? &lights.lights[static_cast<size_t>(block.mainLight)] : nullptr,
+                                         passContext);
                 }
                 else if (lightMode == static_cast<int32_t>(ShaderPassType::Vertex) ||
                          lightMode == static_cast<int32_t>(ShaderPassType::VertexLM))
@@ -434,6 +495,8 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                                                       block.Fades()[light]);
                     SetupShadowMask(device, scratch.m_NoShadowmask, loop, added.light, state.batch.lightmapIndices,
                                     passContext);
+                    if ((loop.m_Flags & ForwardLoopFlags::kShadows) != 0)
+                        ApplyDrawShadows(device, loop, node, &added, passContext);
                     batcher.DrawImmediate(passContext, facts, &ApplyMaterialPass, &apply, object.nodeIndex,
                                           object.subMeshIndex);
                 }
@@ -545,6 +608,7 @@ void RenderForwardPasses(ForwardShaderRenderLoop& loop, JobFence& sortFence, boo
     if (context.m_Camera != nullptr)
         context.m_Camera->ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
     const bool grabbed = (loop.m_Flags & ForwardLoopFlags::kGrabPass) != 0;
+    ForwardShadows::ReleaseForwardShadows(loop.m_Shadows);
     device.ReleaseAsyncCommandArg(&loop);
     if (grabbed)
         GrabPasses::ReleaseAll();
@@ -674,8 +738,14 @@ ForwardShaderRenderLoop* PrepareForwardShaderLoop(RenderLoopContext& context, co
     FillLightingEnvironment(ambient, 1.0f, &loop->m_LightProbes, loop->m_LightingEnvironment);
     const bool realtimeProbes = loop->m_LightProbes.realtimeCoefficients != nullptr;
     loop->m_Flags = 0;
+    loop->m_Shadows.m_ShadowProjection = quality.shadowProjection;
+    loop->m_Shadows.m_Cache = context.m_ShadowCache;
+    loop->m_Shadows.m_CullResults = context.m_CullResults;
+    loop->m_Shadows.m_Camera = context.m_Camera;
+    const bool shadowsOn = quality.shadows != 0 && quality.shadowDistance > 0.0f && context.m_CullResults != nullptr &&
+                           !context.m_CullResults->shadowCasters.empty();
     // Soft shadows as the build, the device and the quality level allow them, for the shadowed lights'
-    // keywords; no light casts a shadow map, so no object receives shadows (kShadows stays clear).
+    // keywords.
     if (LightKeywords::AreSoftShadowsEnabled(LightKeywords::BuildHasShadows(), LightKeywords::BuildHasSoftShadows(),
                                              GetGraphicsCaps().m_DisablesSoftShadows, quality.shadows,
                                              quality.shadowDistance))
@@ -720,6 +790,10 @@ ForwardShaderRenderLoop* PrepareForwardShaderLoop(RenderLoopContext& context, co
         AppendLightBlock(*loop, object, node, flags, vertexLit ? 0 : quality.pixelLightCount);
         if (!hasSubShader)
             continue;
+        if (shadowsOn && context.m_SharedData != nullptr)
+            AddShadowReceivers(loop->m_Shadows, loop->GetLightBlock(static_cast<uint32_t>(index)),
+                               context.m_SharedData->activeLights.lights, node, context.m_WorldToCamera,
+                               quality.shadowDistance);
         const SubShader& subShader = form->GetSubShader(subShaderIndex);
         const bool objectVertexLit = (flags & ForwardLightingFlags::kVertexLit) != 0;
         const ForwardLightBlock& block = loop->GetLightBlock(static_cast<uint32_t>(index));
@@ -773,6 +847,16 @@ void RenderForwardShaderLoop(RenderLoopContext& context, const RenderObjectList&
     (void)setupFlags;
     const ForwardQualityValues quality = ReadForwardQualityValues();
     ForwardShaderRenderLoop* loop = PrepareForwardShaderLoop(context, objects, vertexLit);
+    ForwardShadowState& shadows = loop->m_Shadows;
+    if (!IsEmptyBox(shadows.m_MainShadow.m_ReceiverBounds) || !shadows.m_ShadowLights.empty())
+    {
+        const ActiveLights& lights = context.m_SharedData->activeLights.lights;
+        const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+        ForwardShadows::PrepareForwardShadows(shadows, main);
+        ForwardShadows::RenderForwardShadows(shadows, GetShaderPassContextOrFallback());
+        if (shadows.m_Any)
+            loop->m_Flags |= ForwardLoopFlags::kShadows;
+    }
     // Opaque sort mode 0 sorts by distance unless the device removes hidden surfaces itself, which
     // no device here reports.
     loop->m_SortContext.distanceSort = true;

@@ -3,9 +3,11 @@
 // whose light mode is "ALWAYS", "FORWARDBASE" or "FORWARDADD" ("ALWAYS", "VERTEX" and "VERTEXLM" on
 // the vertex-lit path). Each object's light block comes from its per-object light list
 // (ForwardLights.h): "FORWARDBASE" draws the main light, vertex lights and harmonics, "FORWARDADD" once
-// per pixel light. No shadow map is rendered: shadowed lights find none and their receivers draw
-// unshadowed. Threads: preparation on the main thread; the sort and render jobs only read the loop object.
+// per pixel light. Shadowed lights get their maps before drawing (ForwardShadows.h) and each receiving
+// draw applies its light's map. Threads: preparation on the main thread; the sort and render jobs only
+// read the loop object.
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
+#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopJobs.h"
@@ -94,6 +96,7 @@ public:
     dynamic_array<ForwardPassEntry> m_Passes;
     int32_t m_ShadowProjection = 1;
     LightProbeSceneData m_LightProbes; // the scene's probes the environment points at
+    ForwardShadowState m_Shadows;
     LightingEnvironment m_LightingEnvironment;
     ForwardLights::LightDefaultTextures m_LightDefaults;
     uint8_t m_Flags = 0;

@@ -392,6 +392,7 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResu
     context.m_CullingParameters = cullResults.parameters;
     context.m_RenderingPath = renderingPath;
     context.m_ShadowCache = shadowCache;
+    context.m_CullResults = &cullResults;
     ScopedWireframeRestore wireframe(device);
     PrepareSortParameters(loop, cullResults.replacementShader != nullptr);
     BuildRenderObjects(context, cullResults.replacementShader, cullResults.replacementTagID);
@@ -440,6 +441,7 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResu
         RenderForwardObjectsIntoDepth(context, outputs, context.m_TransparentObjects, false, false);
     }
     SetupTransparentMatrices(device, context.m_CameraState, true);
+    context.m_CullResults = nullptr;
 }
 
 void InstallRenderLoopFunctions()

@@ -97,6 +97,8 @@ struct RenderLoopContext : public ThreadSharedObject<RenderLoopContext>
     // shadow set-up read.
     SceneCullingParameters m_CullingParameters;
     PersistentShadowMaps* m_ShadowCache = nullptr;
+    // The cull of the render DoRenderLoop draws (its shadow records), for the length of that call.
+    CullResults* m_CullResults = nullptr;
     RenderLoopCameraState m_CameraState;
     Matrix4x4f m_WorldToCamera;
     Rectf m_RenderRect;

@@ -82,29 +82,6 @@ void OpaqueCaster(Shader& written)
     TagRenderType<0>(written);
 }
 
-// The shared pass context the engine's graphics start-up makes, for the test's length.
-class ScopedPassContext
-{
-public:
-    ScopedPassContext()
-    {
-        if (GetShaderPassContext() == nullptr)
-        {
-            CreateShaderPassContext();
-            m_Made = true;
-        }
-    }
-    ~ScopedPassContext()
-    {
-        if (m_Made)
-            DestroyShaderPassContext();
-    }
-    ScopedPassContext(const ScopedPassContext&) = delete;
-    ScopedPassContext& operator=(const ScopedPassContext&) = delete;
-
-private:
-    bool m_Made = false;
-};
 } // namespace CameraDepthTextureTestsCpp
 
 using namespace CameraDepthTextureTestsCpp;

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Camera/Tests/TestRenderer.h"
 #include "Runtime/Graphics/Tests/SurfaceTestDevice.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <functional>
 #include <memory>
@@ -31,4 +32,28 @@ protected:
 
 public:
     static std::vector<std::string>& Recorded();
+};
+
+// The shared pass context the engine's graphics start-up makes, for the test's length.
+class ScopedPassContext
+{
+public:
+    ScopedPassContext()
+    {
+        if (GetShaderPassContext() == nullptr)
+        {
+            CreateShaderPassContext();
+            m_Made = true;
+        }
+    }
+    ~ScopedPassContext()
+    {
+        if (m_Made)
+            DestroyShaderPassContext();
+    }
+    ScopedPassContext(const ScopedPassContext&) = delete;
+    ScopedPassContext& operator=(const ScopedPassContext&) = delete;
+
+private:
+    bool m_Made = false;
 };

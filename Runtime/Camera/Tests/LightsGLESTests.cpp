@@ -1,12 +1,14 @@
 // Lit quads on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe), drawn with the
 // built-in "Diffuse" shader through light culling, the per-object light lists and the forward
 // passes: each pixel equals albedo x (ambient + light colour x falloff x N.L) as this test works it out
-// from the lights' records.
+// from the lights' records. Shadowed lights: a square caster between the light and a receiving
+// plane leaves the plane's pixels whose ray towards the light meets the square at the ambient value.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightUtil.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -83,6 +86,8 @@ protected:
     {
         SetManagerInContext(kRenderSettingsSlot, nullptr);
         SetManagerInContext(kQualitySettingsSlot, nullptr);
+        if (m_SwappedGraphics)
+            SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
         ResetBuiltinTextures();
         ForwardLoopGLESTest::TearDown();
     }
@@ -147,9 +152,106 @@ protected:
         return MakeTexture([](float dx, float dy) { return dx * dx + dy * dy < 0.2f ? 1.0f : 0.0f; });
     }
 
+    // The receiving plane behind a square caster; every pixel of the plane the camera sees (not hidden by
+    // the caster, away from the shadow's edge by two pixels) is ambient-only where the ray from its
+    // point towards the light meets the caster, lit otherwise. Returns the pixels found shadowed.
+    struct ShadowScene
+    {
+        float casterHalf = 0.25f;
+        float casterDepth = 3.0f;
+        float planeDepth = kQuadDepth;
+    };
+    void AddShadowScene(const ShadowScene& scene)
+    {
+        // Wide enough to fill the perspective camera's view too.
+        AddQuad(*m_Diffuse, QuadShape{-6.0f, -3.5f, 6.0f, 3.5f, scene.planeDepth});
+        AddQuad(*m_Diffuse, QuadShape{-scene.casterHalf, -scene.casterHalf, scene.casterHalf, scene.casterHalf,
+                                      scene.casterDepth});
+    }
+    // Whether the plane point's ray towards the light (from the light position for local lights)
+    // meets the caster, and the ray's distance in pixels from the caster's edge.
+    static bool RayMeetsCaster(const ShadowScene& scene, const Vector3f& point, const Vector3f& lightPoint, bool directional,
+                               const Vector3f& direction, float pixel, bool& nearEdge)
+    {
+        Vector3f hit;
+        if (directional)
+        {
+            const float t = (point.z - scene.casterDepth) / direction.z;
+            hit = point - direction * t;
+        }
+        else
+        {
+            const float t = (scene.casterDepth - lightPoint.z) / (point.z - lightPoint.z);
+            hit = lightPoint + (point - lightPoint) * t;
+        }
+        const float edge = std::min(std::fabs(std::fabs(hit.x) - scene.casterHalf), std::fabs(std::fabs(hit.y) - scene.casterHalf));
+        const bool inside = std::fabs(hit.x) < scene.casterHalf && std::fabs(hit.y) < scene.casterHalf;
+        // The shadow on the plane is larger than the caster by the plane's distance over the caster's.
+        nearEdge = (inside ? std::min(scene.casterHalf - std::fabs(hit.x), scene.casterHalf - std::fabs(hit.y)) : edge) <
+                   2.5f * pixel;
+        return inside;
+    }
+    // Classifies every plane pixel: those the geometry shadows must read `shadowed`, the others `lit`;
+    // returns how many the geometry shadows, and the pixels that disagree in mismatches.
+    int ClassifyPlane(const ShadowScene& scene, const Vector3f& lightPoint, bool directional, const Vector3f& direction,
+                      const Vector3f& shadowed, const Vector3f& lit, int& mismatches)
+    {
+        const BackBufferImage back = ReadBack();
+        const float aspect = m_BackBufferSize.x / m_BackBufferSize.y;
+        const float pixel = 2.0f / static_cast<float>(back.height);
+        int count = 0;
+        mismatches = 0;
+        for (int32_t y = 0; y < back.height; y += 2)
+            for (int32_t x = 0; x < back.width; x += 2)
+            {
+                // Pixel centres (top row first) on the plane and the caster, for the orthographic camera of
+                // size 1 or the perspective one (m_FieldOfView) at the origin.
+                const float nx = ((static_cast<float>(x) + 0.5f) / back.width * 2.0f - 1.0f) * aspect;
+                const float ny = 1.0f - (static_cast<float>(y) + 0.5f) / back.height * 2.0f;
+                const float slope = m_FieldOfView > 0.0f ? std::tan(m_FieldOfView * 0.5f * 3.14159265f / 180.0f) : 0.0f;
+                const float planeScale = m_FieldOfView > 0.0f ? slope * scene.planeDepth : 1.0f;
+                const float casterScale = m_FieldOfView > 0.0f ? slope * scene.casterDepth : 1.0f;
+                const float margin = 2.0f * pixel * casterScale;
+                if (std::fabs(nx * casterScale) < scene.casterHalf + margin && std::fabs(ny * casterScale) < scene.casterHalf + margin)
+                    continue;
+                bool nearEdge = false;
+                const bool inShadow = RayMeetsCaster(scene, Vector3f(nx * planeScale, ny * planeScale, scene.planeDepth),
+                                                     lightPoint, directional, direction, pixel * planeScale, nearEdge);
+                if (nearEdge)
+                    continue;
+                const uint8_t* p = back.pixels.data() + (static_cast<size_t>(y) * back.width + x) * 4;
+                const uint32_t value = static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+                if (!Near(value, inShadow ? shadowed : lit))
+                    ++mismatches;
+                count += inShadow ? 1 : 0;
+            }
+        return count;
+    }
+
+    // Graphics settings whose tiers use cascaded shadow maps, collected on screen by the built-in collect
+    // shader (mode 0: screen-space shadows off).
+    GraphicsSettings& UseCascadedShadowMaps(int32_t screenSpaceMode)
+    {
+        GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+        settings->Reset();
+        m_Made.push_back(settings->GetInstanceID());
+        m_PreviousGraphics = GetGraphicsSettingsPtr();
+        m_SwappedGraphics = true;
+        SetManagerInContext(kGraphicsSettingsSlot, settings);
+        for (int32_t tier = 0; tier < 3; ++tier)
+            settings->GetTierSettingsForEdit(tier).useCascadedShadowMaps = true;
+        BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettingsForEdit(kBuiltinShaderScreenSpaceShadows);
+        entry.m_Mode = screenSpaceMode;
+        entry.m_Shader.instanceID = LoadBuiltin("Internal-ScreenSpaceShadows.shader").GetInstanceID();
+        return *settings;
+    }
+
     RenderSettings* m_Settings = nullptr;
     QualitySettings* m_Quality = nullptr;
     Material* m_Diffuse = nullptr;
+    GraphicsSettings* m_PreviousGraphics = nullptr;
+    bool m_SwappedGraphics = false;
+    float m_FieldOfView = 0.0f; // of the camera ClassifyPlane reads through; 0: orthographic
 };
 } // namespace
 
@@ -219,4 +321,129 @@ TEST_F(LightsGLESTest, ASpotLightWithTheDefaultCookieLightsInsideItsConeOnly)
     // 0.9 to the side at distance 2 is outside a 30-degree cone (tan 15 degrees x 2 = 0.54).
     EXPECT_TRUE(Near(WorldPixel(0.9f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.9f, 0.0f);
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("spot light frames", __FILE__, __LINE__));
+}
+
+TEST_F(LightsGLESTest, ADirectionalLightsCasterLeavesItsShadowOnThePlaneAtTheAmbientValue)
+{
+    ScopedActiveColorSpace space(0);
+    const ShadowScene scene;
+    AddShadowScene(scene);
+    Camera& camera = MakeOrthoCamera("shadowed");
+    const Vector3f forward = Normalize(Vector3f(0.35f, -0.25f, 1.0f));
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), forward, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    const Vector3f lit = Lit(Share(sun, Dot(Vector3f(0, 0, -1), -forward)));
+    const Vector3f ambient = Lit(Vector3f(0, 0, 0));
+
+    // Shadows off on the light: the whole plane is lit.
+    RenderFrame();
+    int mismatches = 0;
+    ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches);
+    EXPECT_EQ(mismatches, 0);
+
+    // A short shadow distance: the map's texels are much smaller than a screen pixel.
+    m_Quality->SetShadowDistance(8.0f);
+    sun.SetShadowType(kLightShadowsHard);
+    sun.SetShadowBias(0.05f);
+    sun.SetShadowNormalBias(0.0f);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    RenderFrame();
+    const int shadowed = ClassifyPlane(scene, Vector3f(), true, forward, ambient, lit, mismatches);
+    EXPECT_GT(shadowed, 100);
+    EXPECT_EQ(mismatches, 0) << "of " << shadowed << " shadowed pixels";
+
+    // Cascaded maps collected on screen (from the camera's depth texture, which needs the shared pass
+    // context): the same classification with two and four cascades.
+    ScopedPassContext passContext;
+    UseCascadedShadowMaps(1);
+    RenderFrame();
+    ClassifyPlane(scene, Vector3f(), true, forward, ambient, lit, mismatches);
+    EXPECT_EQ(mismatches, 0) << "collected on screen";
+    // An orthographic camera fits one cascade: the perspective camera fits every one.
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(60.0f);
+    m_FieldOfView = 60.0f;
+    for (int32_t cascades : {1, 2, 4})
+    {
+        SCOPED_TRACE(cascades);
+        m_Quality->SetShadowCascades(cascades);
+        RenderFrame();
+        ClassifyPlane(scene, Vector3f(), true, forward, ambient, lit, mismatches);
+        EXPECT_EQ(mismatches, 0);
+    }
+    // A caster (and plane) beyond the shadow distance: nothing is shadowed.
+    m_Quality->SetShadowDistance(2.0f);
+    RenderFrame();
+    ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches);
+    EXPECT_EQ(mismatches, 0) << "beyond the shadow distance";
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed directional frames", __FILE__, __LINE__));
+}
+
+TEST_F(LightsGLESTest, WithScreenSpaceShadowsOffACascadedLightCastsNothingAndWarnsOnce)
+{
+    ScopedActiveColorSpace space(0);
+    const ShadowScene scene;
+    AddShadowScene(scene);
+    MakeOrthoCamera("unshadowed");
+    const Vector3f forward = Normalize(Vector3f(0.35f, -0.25f, 1.0f));
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), forward, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    sun.SetShadowType(kLightShadowsHard);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    m_Quality->SetShadowDistance(8.0f);
+    m_Quality->SetShadowCascades(2);
+    ScopedPassContext passContext;
+    UseCascadedShadowMaps(0);
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        RenderFrame();
+    EXPECT_EQ(CountLogEntries(log, "Screenspace cascaded shadow map support is disabled in graphics settings"), 1u);
+    const Vector3f lit = Lit(Share(sun, Dot(Vector3f(0, 0, -1), -forward)));
+    int mismatches = 0;
+    ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches);
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(LightsGLESTest, LocalLightsCastTheCastersShadow)
+{
+    ScopedActiveColorSpace space(0);
+    m_Settings->SetSpotCookie(&MakeTexture([](float, float) { return 1.0f; }));
+    const ShadowScene scene;
+    AddShadowScene(scene);
+    MakeOrthoCamera("shadowed");
+    m_Quality->SetShadowDistance(8.0f);
+    struct Case
+    {
+        const char* name;
+        LightType type;
+    };
+    for (const Case& c : {Case{"spot", LightType::kSpot}, Case{"point", LightType::kPoint}})
+    {
+        SCOPED_TRACE(c.name);
+        // Off to the side so the shadow falls beside the caster; the cone reaches the shadow's region.
+        const Vector3f position(-0.5f, 0.35f, 1.0f);
+        const Vector3f towards = Normalize(Vector3f(0.6f, -0.45f, kQuadDepth) - position);
+        Light& lamp = MakeLight(c.type, position, towards, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.7f);
+        lamp.SetRange(12.0f);
+        lamp.SetSpotAngle(90.0f);
+        lamp.SetShadowType(kLightShadowsHard);
+        lamp.SetShadowBias(0.02f);
+        lamp.SetShadowNormalBias(0.0f);
+        GetLightManagerPtr()->EnsureLightUpToDate(lamp);
+        RenderFrame();
+        // A pixel inside the shadow (the ray from the light through the caster's middle onto the plane)
+        // reads the ambient value; one beside it gets light.
+        const float t = (kQuadDepth - position.z) / (scene.casterDepth - position.z);
+        const Vector3f shadowed = position + (Vector3f(0.1f, -0.1f, scene.casterDepth) - position) * t;
+        EXPECT_TRUE(Near(WorldPixel(shadowed.x, shadowed.y), Lit(Vector3f(0, 0, 0))))
+            << std::hex << WorldPixel(shadowed.x, shadowed.y);
+        EXPECT_FALSE(Near(WorldPixel(shadowed.x, shadowed.y + 0.8f), Lit(Vector3f(0, 0, 0))))
+            << std::hex << WorldPixel(shadowed.x, shadowed.y + 0.8f);
+        // With shadows off on the light the same pixel is lit.
+        lamp.SetShadowType(kLightShadowsNone);
+        GetLightManagerPtr()->EnsureLightUpToDate(lamp);
+        RenderFrame();
+        EXPECT_FALSE(Near(WorldPixel(shadowed.x, shadowed.y), Lit(Vector3f(0, 0, 0))));
+        lamp.SetIntensity(0.0f);
+        GetLightManagerPtr()->EnsureLightUpToDate(lamp);
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("local light shadow frames", __FILE__, __LINE__));
 }

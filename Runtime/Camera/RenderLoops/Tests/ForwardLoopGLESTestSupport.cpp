@@ -253,6 +253,9 @@ QuadRenderer& ForwardLoopGLESTest::AddQuad(Material& material, const QuadShape& 
     renderer.SetWorldBounds(AABB(Vector3f(0.5f * (shape.left + shape.right), 0.5f * (shape.bottom + shape.top), shape.z),
                                  Vector3f(0.5f * (shape.right - shape.left), 0.5f * (shape.top - shape.bottom), 0.1f)));
     renderer.m_Materials.push_back(material.GetInstanceID());
+    // The quad is in world space: its own box is the world box (the spot lights' caster test reads it).
+    renderer.GetDataBlock().localAABB = renderer.GetDataBlock().worldAABB;
+    renderer.GetDataBlock().localToWorld = Matrix4x4f::Identity;
     renderer.AddToScene();
     return renderer;
 }

@@ -1,0 +1,161 @@
+#pragma once
+// A shadowed light's map for one camera render: PrepareShadowMap gathers the light's casters into a
+// render-node queue, sizes the map and schedules the fitting job (the casters' pass items and bounds,
+// the cascade, cube-face or spot matrices and the cascade masks); RenderShadowMap makes the
+// temporary depth texture, sets the light's bias constants and draws every cascade tile, cube face or
+// the spot map through the device's render jobs (at most 128 casters a job).
+// Threads: PrepareShadowMap and RenderShadowMap on the main thread; the fitting job owns the header's
+// computed data until its fence completes; the render jobs only read the header.
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Camera/ShadowMapSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/MinMaxAABB.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class CullResults;
+class GfxDevice;
+class RenderTexture;
+class Shader;
+class SharedMaterialData;
+class SharedLightData;
+struct ActiveLight;
+
+// The render-texture formats a map is made in.
+constexpr int32_t kShadowMapFormatShadow = 143;
+constexpr int32_t kShadowMapFormatDepth = 142;
+constexpr int32_t kShadowMapFormatRGBA8 = 8;
+constexpr int32_t kShadowMapFormatsForDistance[3] = {49, 50, 45};
+
+// One caster node of the light's queue and its items [firstItem, endItem).
+struct ShadowCasterRecord
+{
+    int32_t nodeIndex = 0;
+    int32_t firstItem = 0;
+    int32_t endItem = 0;
+};
+
+// One material slot of a caster node drawn with its shadow-caster pass.
+struct ShadowCasterItem
+{
+    int32_t subMeshIndex = 0;
+    int32_t subShaderIndex = 0;
+    const Shader* shader = nullptr;
+    const SharedMaterialData* material = nullptr;
+    int32_t materialSlot = 0;
+};
+
+// The light values the fitting job copies at its start.
+struct ShadowLightValues
+{
+    float range = 0.0f;
+    int32_t shadowType = 0;
+    float bias = 0.0f;
+    float normalBias = 0.0f;
+    float nearPlane = 0.0f;
+    LightType type = LightType::kDirectional;
+    Vector3f position;
+    Vector3f forward;
+    Matrix4x4f lightToWorld;
+};
+
+// The settings the header takes when it is made.
+struct ShadowSettingsSnapshot
+{
+    bool useCascadedShadowMaps = false;
+    int32_t shadows = 0;
+    float shadowDistance = 0.0f;
+    float shadowNearPlaneOffset = 3.0f;
+    bool reversedDepth = false;
+};
+
+// One light's map for one frame: reference counted (the render loop's and the fitting job's), freed
+// with the temporary job label.
+class ShadowMapJobHeader final : public GfxDeviceAsyncCommand::Arg
+{
+public:
+    ShadowMapJobHeader(const SharedLightData& light, const MinMaxAABB& receiverBounds);
+    ~ShadowMapJobHeader() override;
+
+    const SharedLightData* m_Light; // one reference held
+    MinMaxAABB m_ReceiverBounds;
+    int32_t m_ShadowProjection = 1;
+    Matrix4x4f m_CameraProjection;
+    Matrix4x4f m_CameraToWorld;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    bool m_Cube = false;
+    int32_t m_ResolutionShift = 0;
+    int32_t m_CustomResolution = -1;
+    int32_t m_DepthKind = 1;
+    int32_t m_GraphicsFormat = kShadowMapFormatShadow;
+    ShadowCullData m_CullData;
+    const CullResults* m_CullResults = nullptr;
+    dynamic_array<ShadowCasterRecord> m_Records;
+    dynamic_array<ShadowCasterItem> m_Items;
+    dynamic_array<uint8_t> m_Masks; // one per record: bit i when it draws into split i
+    dynamic_array<AABB> m_CasterBounds; // one per record
+    MinMaxAABB m_CasterBoundsTotal;
+    RenderNodeQueue m_Nodes;
+    ShadowLightValues m_LightValues;
+    ShadowSplits m_Splits;
+    DirectionalShadowFit m_Fit;
+    Matrix4x4f m_ReceiverMatrices[4];
+    Matrix4x4f m_FaceViews[6];
+    Matrix4x4f m_FaceProjections[6];
+    Matrix4x4f m_SpotView;
+    Matrix4x4f m_SpotProjection;
+    ShadowSettingsSnapshot m_Settings;
+    JobFence m_FitFence;
+};
+
+// What RenderShadowMap and the receivers read of a drawn map.
+struct ShadowMapResult
+{
+    RenderTexture* texture = nullptr;
+    Matrix4x4f worldToShadow[4];
+    float splitDistances[kMaxShadowSplitSlots] = {};
+    Vector4f splitSpheres[4];
+    int32_t cascadeCount = 1;
+};
+
+namespace ShadowMaps
+{
+// The device's texture format for the light kind: see the format rules of the set-up.
+struct ShadowFormatCaps
+{
+    bool cubeShadowMaps = false;
+    bool encodedCubeDistances = false;
+    bool shadowMapFormat = false;
+    bool canRender[64] = {}; // indexed by graphics format, for the colour candidates
+};
+// The format, or 0 when no format can be rendered to (the light gets no map).
+int32_t ChooseShadowMapFormat(LightType type, const ShadowFormatCaps& caps);
+ShadowFormatCaps GetDeviceShadowFormatCaps();
+
+// Appends the node's caster items (one per material slot whose shader has a shadow-caster pass) and,
+// when it got any, its record; false when it got none.
+bool ExtractShadowCasters(dynamic_array<ShadowCasterRecord>& records, dynamic_array<ShadowCasterItem>& items,
+                          const RenderNode& node, int32_t nodeIndex, const ShaderPassContext& passContext);
+
+// A header with its fitting job scheduled, or null: empty receiver bounds, no record of the light's
+// casters, no caster, no format. Main thread.
+ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds);
+// Drops one reference (the last frees the header). Any thread.
+void ReleaseShadowMapHeader(ShadowMapJobHeader* header);
+// Draws the map: false (no texture) when the texture cannot be made. Main thread.
+bool RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext, ShadowMapResult& result);
+
+// The casters of one split drawn in sort-key order through the batcher: the records of [first, end)
+// whose mask has the split's bit. The device's view and projection are kept.
+void DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& header, int32_t split, int32_t first, int32_t end,
+                       ShaderPassContext& passContext);
+} // namespace ShadowMaps
