@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/LightUtil.h"
+#include "Runtime/Camera/RenderLoops/ForwardReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -273,6 +274,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                             (loop.m_Flags & ForwardLoopFlags::kInstancing) != 0, false);
         LightmapSTStateCache lightmapST(batcher);
         LODFadeStateCache lodFade(batcher);
+        ForwardReflectionProbes reflectionProbes(batcher, loop.m_Context->m_SharedData, nodes);
         static const ActiveLights kNoLights(kMemTempAlloc);
         const ActiveLights& lights =
             loop.m_Context->m_SharedData != nullptr ? loop.m_Context->m_SharedData->activeLights.lights : kNoLights;
@@ -381,6 +383,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                 batcher.WriteMatrix(kShaderMatLightmap, lightmapMatrix);
             }
             lodFade.Set(node.lodFade, node.lodFadeMode);
+            reflectionProbes.Set(node, object.nodeIndex);
 
             // The probe values: the block's for "FORWARDBASE", the defaults for the other passes.
             static const Vector4f kDefaultSH[kSHVectorCount] = {};
@@ -671,7 +674,10 @@ ForwardShaderRenderLoop* PrepareForwardShaderLoop(RenderLoopContext& context, co
     }
     loop->m_LightDefaults.pointTexture = GetAttenuationTexture();
     if (context.m_SharedData != nullptr)
+    {
         SyncFence(context.m_SharedData->perObjectLightsFence);
+        SyncFence(context.m_SharedData->perObjectReflectionProbesFence);
+    }
 
     const RenderNodeQueue& nodes = *context.m_Nodes;
     for (size_t index = 0; index < loop->m_Objects.size(); ++index)
