@@ -232,7 +232,8 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask, float resolution
             {
                 // A scaled render is read back at the face's own size.
                 ImageFilters::BlitTexture(context, temporary, scaled, -1, -1, Vector2f(1.0f, 1.0f),
-                                          Vector2f(0.0f, 0.0f), 0);
+                                          Vector2f(0.0f, 0.0f),
+                                          BlitFlags::kBindDestination | BlitFlags::kSetMainTexture);
                 RenderTexture::SetActive(scaled);
                 cubemap->ReadPixels(face, 0, 0, faceSize, faceSize, 0, 0, 0);
                 buffers->ReleaseTempBuffer(scaled);

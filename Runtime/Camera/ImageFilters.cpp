@@ -466,7 +466,8 @@ void ImageFilters::BlitToCubeFace(ShaderPassContext& passContext, RenderTexture*
                                   int32_t face)
 {
     if (Material* material = GetBlitMaterial(BlitMaterialKind::Copy))
-        Blit(passContext, source, cube, -1, *material, -1, 0, face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        Blit(passContext, source, cube, -1, *material, -1, BlitFlags::kBindDestination | BlitFlags::kSetMainTexture,
+             face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
 
 void ImageFilters::Blit(ShaderPassContext& passContext, Texture* source, RenderTexture* destination,

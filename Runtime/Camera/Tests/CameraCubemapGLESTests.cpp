@@ -131,6 +131,8 @@ protected:
         if (HasFatalFailure())
             return;
         Material& white = MakeMaterial(LoadUnlit(false), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+        // The copy into a cube face uses the built-in blit.
+        LoadBuiltin("Internal-Blit.shader");
         for (int32_t face = 0; face < 6; ++face)
         {
             m_FaceQuads.push_back(std::make_unique<FaceQuadRenderer>(face));
@@ -161,6 +163,7 @@ protected:
         texture->SetWidth(kFaceSize);
         texture->SetHeight(kFaceSize);
         texture->SetDimension(dimension);
+        texture->SetDepthFormat(0);
         m_Made.push_back(texture->GetInstanceID());
         EXPECT_TRUE(texture->Create());
         return *texture;
@@ -177,7 +180,8 @@ protected:
     // The centre pixel of a face of a cube render texture, read through the device, as 0xRRGGBBAA.
     uint32_t FaceCentre(RenderTexture& texture, int32_t face)
     {
-        RenderTexture::SetActive(&texture, 0, face);
+        // Slice 0: the face alone (slice -1 binds every face, read as face 0).
+        RenderTexture::SetActive(&texture, 0, face, 0);
         uint8_t pixel[4] = {0xEE, 0xEE, 0xEE, 0xEE};
         ImageReference image;
         image.format = kTexFormatRGBA32;
