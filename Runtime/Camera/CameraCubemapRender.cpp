@@ -211,8 +211,9 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask, float resolution
                 passContext->keywords.Enable(kCameraKeywordStereoCubemap);
             m_State.worldToCamera = FaceWorldToCamera(face, position);
             m_State.implicitWorldToCamera = false;
+            // Forced: a disabled camera (a probe's) renders its cube too.
             CullResults results;
-            Cull(results);
+            CullWithReplacement(nullptr, 0, results);
             UpdateVelocity();
             Render(results, passContext, nullptr, kFaceRenderFlags, DefaultPerformRenderFunction::Instance());
             GetIntermediateRendererManager().ClearList(GetInstanceID(), 0);

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferUtility.h"
@@ -187,8 +188,16 @@ void ReflectionProbe::AwakeFromLoad(AwakeFromLoadMode mode)
     m_DataDirty = 1;
     if (m_Mode != static_cast<int32_t>(ReflectionProbeMode::kRealtime))
         return;
-    if (!IsPlaying())
-        ReleaseRealtimeTexture();
+    if (ReflectionProbes* manager = GetReflectionProbes())
+    {
+        if (!IsPlaying())
+        {
+            ReleaseRealtimeTexture();
+            manager->ScheduleCommand(ReflectionProbeCommandKind::kFullRefresh, *this, kAllCubeFaces);
+        }
+        else if (m_RefreshMode == static_cast<int32_t>(ReflectionProbeRefreshMode::kOnAwake))
+            manager->ScheduleCommand(ReflectionProbeCommandKind::kFullRefresh, *this, kAllCubeFaces);
+    }
     if (m_HDR && !IsHDRFormat(GetGraphicsCaps().GetDefaultFormat(kDefaultFormatHDR)))
     {
         WarningStringObject(ReflectionProbeCpp::kHDRWarning, GetInstanceID());
@@ -204,6 +213,9 @@ void ReflectionProbe::AddToManager()
     manager->AddProbe(*this);
     ReflectionProbeCpp::CallProbeEvent(*this, ReflectionProbeEvent::kAdded);
     m_DataDirty = 1;
+    if (m_Mode == static_cast<int32_t>(ReflectionProbeMode::kRealtime) &&
+        m_RefreshMode == static_cast<int32_t>(ReflectionProbeRefreshMode::kEveryFrame))
+        manager->ScheduleCommand(ReflectionProbeCommandKind::kFullRefresh, *this, kAllCubeFaces);
 }
 
 void ReflectionProbe::RemoveFromManager()
@@ -214,6 +226,7 @@ void ReflectionProbe::RemoveFromManager()
     ReflectionProbeCpp::CallProbeEvent(*this, ReflectionProbeEvent::kRemoved);
     m_DataIndex = kNoProbeDataIndex;
     manager->RemoveProbe(*this);
+    manager->ForgetProbe(*this);
     ReleaseRealtimeTexture();
 }
 
@@ -278,7 +291,8 @@ void ReflectionProbe::SetRealtimeTexture(int32_t textureInstanceID, bool valid)
 
 void ReflectionProbe::ReleaseRealtimeTexture()
 {
-    // The realtime cube is made by the probe's own renders, which release it with the render data.
+    if (Object* own = m_RealtimeTexture != 0 ? InstanceIDToObject(m_RealtimeTexture) : nullptr)
+        DestroySingleObject(own);
     m_RealtimeTexture = 0;
     m_RealtimeTextureValid = false;
     if (m_DataIndex != kNoProbeDataIndex)

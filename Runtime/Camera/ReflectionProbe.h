@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class Texture;
+struct ReflectionProbeRenderData;
 
 enum class ReflectionProbeType : int32_t
 {
@@ -108,7 +109,9 @@ public:
     float GetShadowDistance() const { return m_ShadowDistance; }
     void SetShadowDistance(float value) { m_ShadowDistance = value; }
     uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
     ColorRGBAf GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     float GetIntensityMultiplier() const { return m_IntensityMultiplier; }
@@ -137,7 +140,15 @@ public:
     void ReleaseRealtimeTexture();
 
     int32_t GetRenderRequestNumber() const { return m_RenderRequestNumber; }
+    void SetRenderRequestNumber(int32_t number) { m_RenderRequestNumber = number; }
     int32_t GetLastFinishedFrame() const { return m_LastFinishedFrame; }
+    void SetLastFinishedFrame(int32_t frame) { m_LastFinishedFrame = frame; }
+    bool IsRenderPending() const { return m_RenderPending; }
+    void SetRenderPending(bool pending) { m_RenderPending = pending; }
+    int32_t GetRealtimeTarget() const { return m_RealtimeTarget; }
+    // The pooled targets of the render in progress (null: none).
+    ReflectionProbeRenderData* GetRenderData() const { return m_RenderData; }
+    void SetRenderData(ReflectionProbeRenderData* data) { m_RenderData = data; }
     // The probe's records in the ReflectionProbes arrays (kNoProbeDataIndex: none).
     size_t GetDataIndex() const { return m_DataIndex; }
     void SetDataIndex(size_t index) { m_DataIndex = index; }
@@ -184,4 +195,5 @@ private:
     int32_t m_RealtimeTexture = 0;
     int32_t m_RealtimeTarget = 0;
     bool m_RealtimeTextureValid = false;
+    ReflectionProbeRenderData* m_RenderData = nullptr;
 };

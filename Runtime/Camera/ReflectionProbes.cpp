@@ -111,11 +111,17 @@ const Texture* ResolveReflectionTexture(int32_t textureInstanceID, bool& fallbac
 }
 
 ReflectionProbes::ReflectionProbes()
-    : m_EnabledProbes(kMemRenderer), m_Bounds(kMemRenderer), m_Data(kMemRenderer), m_DefaultData(MakeDefaultData())
+    : m_EnabledProbes(kMemRenderer), m_Bounds(kMemRenderer), m_Data(kMemRenderer), m_DefaultData(MakeDefaultData()),
+      m_RenderDataPool(kMemRenderer), m_Immediate(kMemRenderer)
 {
 }
 
-ReflectionProbes::~ReflectionProbes() = default;
+ReflectionProbes::~ReflectionProbes()
+{
+    // The pooled textures are engine objects, gone with the others at shutdown.
+    for (ReflectionProbeRenderData* data : m_RenderDataPool)
+        QUARN_DELETE(data, kMemRenderer);
+}
 
 Vector4f ReflectionProbes::GetDefaultHDRDecode(const Texture* texture) const
 {

@@ -13,10 +13,15 @@
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include "Runtime/Utilities/Hash128.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 
+class Camera;
 class ReflectionProbe;
+class RenderTexture;
 class Texture;
 
 // A probe's box: centre = position + box offset (not rotated), extents = |box size| / 2.
@@ -41,6 +46,34 @@ struct ReflectionProbeData
 
 // Both slots of the default reflection and blend factor 0: what a renderer without probes samples.
 using ReflectionProbeDefaultData = ReflectionProbeRecord;
+
+// The steps of a realtime probe's render.
+enum class ReflectionProbeCommandKind : int32_t
+{
+    kRenderFaces = 0,
+    kConvolveFirstLevel = 1,
+    kConvolveRestAndFinish = 2,
+    kFullRefresh = 3,
+};
+
+constexpr uint32_t kAllCubeFaces = 63;
+
+struct ReflectionProbeCommand
+{
+    ReflectionProbe* probe = nullptr;
+    uint32_t faceMask = kAllCubeFaces;
+    ReflectionProbeCommandKind kind = ReflectionProbeCommandKind::kRenderFaces;
+};
+
+// A pooled pair of cube targets a realtime render draws into, reused by probes of the same key.
+struct ReflectionProbeRenderData
+{
+    Hash128 key;
+    bool available = true;
+    RenderTexture* target = nullptr;
+    RenderTexture* partner = nullptr;
+    bool ownsTextures = true;
+};
 
 class ReflectionProbes
 {
@@ -79,8 +112,35 @@ public:
     // The HDR decode values of the texture scaled by the default reflection intensity.
     Vector4f GetDefaultHDRDecode(const Texture* texture) const;
 
+    // --- realtime probes (RealtimeReflectionProbes.cpp) ---
+    // Once a frame after the cameras: every-frame probes are requested, the arrays rebuilt and the
+    // pending commands run (all immediate ones, one time-sliced one). True when a time-sliced render
+    // finished.
+    bool Update();
+    // Queues the probe's render steps by its slicing mode (unless one is pending and force is clear)
+    // into targetTexture (0: its own cube); returns the request's frame number.
+    int32_t RequestRender(ReflectionProbe& probe, int32_t timeSlicingMode, int32_t targetTexture, bool force);
+    // Only for enabled probes; refused with the recursion warning while commands run.
+    void ScheduleCommand(ReflectionProbeCommandKind kind, ReflectionProbe& probe, uint32_t faceMask);
+    // Every queued command of the probe goes (the others keep their order), and its render data.
+    void ForgetProbe(ReflectionProbe& probe);
+    // The hidden camera probes render with, made on first use.
+    Camera* GetProbeCamera();
+    const dynamic_array<ReflectionProbeCommand>& GetImmediateCommands() const { return m_Immediate; }
+    const std::deque<ReflectionProbeCommand>& GetTimeSlicedCommands() const { return m_TimeSliced; }
+    bool IsIdle() const { return m_Idle; }
+    size_t GetRenderDataCount() const { return m_RenderDataPool.size(); }
+    // Makes the cube a realtime render of the probe draws into (16 to 2048 wide, with the warnings).
+    static RenderTexture* CreateProbeTexture(const ReflectionProbe& probe);
+
 private:
     ReflectionProbeDefaultData MakeDefaultData() const;
+    bool ProcessPendingCommands();
+    void Execute(const ReflectionProbeCommand& command);
+    void RenderFaces(ReflectionProbe& probe, uint32_t faceMask);
+    void Finish(ReflectionProbe& probe);
+    ReflectionProbeRenderData* AcquireRenderData(const ReflectionProbe& probe);
+    void ReleaseRenderData(ReflectionProbe& probe);
 
     int32_t m_DefaultReflection = 0;
     float m_DefaultReflectionIntensity = 1.0f;
@@ -89,6 +149,13 @@ private:
     dynamic_array<ReflectionProbeData> m_Data;
     ReflectionProbeDefaultData m_DefaultData;
     Mutex m_Mutex;
+
+    int32_t m_ProbeCamera = 0;
+    int32_t m_RealtimeProbesSetting = -1;
+    bool m_Idle = true;
+    dynamic_array<ReflectionProbeRenderData*> m_RenderDataPool;
+    dynamic_array<ReflectionProbeCommand> m_Immediate;
+    std::deque<ReflectionProbeCommand> m_TimeSliced;
 };
 
 // Null before the reflection-probe class starts and after it is cleaned up.

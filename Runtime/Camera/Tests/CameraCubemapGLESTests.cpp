@@ -1,9 +1,17 @@
 // Camera::RenderToCubemap on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe): a
 // camera at the origin among six coloured quads, one on each axis, renders each face's quad at the
 // face's centre, into a cube render texture and into a readable cubemap; a face mask renders only its
-// faces; bad targets are refused with their messages and leave the camera as it was.
+// faces; bad targets are refused with their messages and leave the camera as it was. Realtime
+// reflection probes in the same scene: their schedules frame by frame, the quality switch holding
+// the queue, the recursion guard, and a finished probe's faces equal to the camera's cube render.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/Tests/TestRenderer.h"
@@ -11,6 +19,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
@@ -177,6 +186,21 @@ protected:
         m_Made.push_back(cube->GetInstanceID());
         return *cube;
     }
+    // Every pixel of a face of a cube render texture, read through the device, RGBA8.
+    std::vector<uint8_t> FacePixels(RenderTexture& texture, int32_t face)
+    {
+        RenderTexture::SetActive(&texture, 0, face, 0);
+        std::vector<uint8_t> pixels(static_cast<size_t>(texture.GetWidth() * texture.GetHeight() * 4), 0xEE);
+        ImageReference image;
+        image.format = kTexFormatRGBA32;
+        image.width = texture.GetWidth();
+        image.height = texture.GetHeight();
+        image.rowPitch = texture.GetWidth() * 4;
+        image.data = pixels.data();
+        EXPECT_TRUE(m_GLES->ReadPixels(image, 0, 0, texture.GetWidth(), texture.GetHeight(), 0, 0));
+        RenderTexture::SetActive(nullptr);
+        return pixels;
+    }
     // The centre pixel of a face of a cube render texture, read through the device, as 0xRRGGBBAA.
     uint32_t FaceCentre(RenderTexture& texture, int32_t face)
     {
@@ -277,4 +301,183 @@ TEST_F(CameraCubemapGLESTest, MaskZeroRendersNothingAndBadTargetsAreRefusedWithT
     }
     // Mask 0 left the cube as made: nothing was drawn into it.
     EXPECT_FALSE(PixelsWithin(FaceCentre(cube, 0), kFaceColours[0]));
+}
+
+namespace CameraCubemapGLESTestsCpp
+{
+const char* const kProbeComponents[] = {"Transform", "ReflectionProbe", nullptr};
+
+class RealtimeReflectionProbeGLESTest : public CameraCubemapGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraCubemapGLESTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Quality = Object::Produce<QualitySettings>();
+        m_Quality->Reset();
+        m_Made.push_back(m_Quality->GetInstanceID());
+        SetManagerInContext(kQualitySettingsSlot, m_Quality);
+        m_Quality->SetCurrentIndex(kRealtimeProbesLevel, false);
+        ASSERT_TRUE(m_Quality->GetCurrent().realtimeReflectionProbes);
+    }
+    void TearDown() override
+    {
+        for (GameObject* probe : m_Probes)
+            DestroyObjectHighLevel(probe);
+        m_Probes.clear();
+        // A probe camera made by a test goes with it.
+        if (Camera* camera = GetReflectionProbes()->GetProbeCamera())
+            DestroyObjectHighLevel(&camera->GetGameObject());
+        SetManagerInContext(kQualitySettingsSlot, nullptr);
+        CameraCubemapGLESTest::TearDown();
+    }
+    // A realtime probe refreshed only on request, rendering solid black around the quads.
+    ReflectionProbe& MakeRealtimeProbe(const char* name, int32_t slicing,
+                                       ReflectionProbeRefreshMode refresh = ReflectionProbeRefreshMode::kViaScripting)
+    {
+        GameObject& gameObject = CreateActiveGameObjectWithComponents(name, kProbeComponents);
+        m_Probes.push_back(&gameObject);
+        ReflectionProbe& probe = *gameObject.QueryComponent<ReflectionProbe>();
+        probe.SetMode(static_cast<int32_t>(ReflectionProbeMode::kRealtime));
+        probe.SetRefreshMode(refresh);
+        probe.SetTimeSlicingMode(slicing);
+        probe.SetResolution(kFaceSize);
+        probe.SetHDR(false);
+        probe.SetClearFlags(kCameraClearSolidColor);
+        probe.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+        probe.SetNearClip(0.1f);
+        probe.SetFarClip(20.0f);
+        return probe;
+    }
+    // Runs the probes' updates one frame at a time; each probe's finishing updates, counted from 1.
+    std::vector<std::vector<int>> FinishingFrames(const std::vector<ReflectionProbe*>& probes, int frames)
+    {
+        std::vector<std::vector<int>> finished(probes.size());
+        std::vector<bool> pending(probes.size());
+        for (int frame = 1; frame <= frames; ++frame)
+        {
+            for (size_t p = 0; p < probes.size(); ++p)
+                pending[p] = probes[p]->IsRenderPending();
+            GetReflectionProbes()->Update();
+            // A render that was pending before the frame and is done after it finished in it.
+            for (size_t p = 0; p < probes.size(); ++p)
+                if (pending[p] && !probes[p]->IsRenderPending() && probes[p]->IsRealtimeTextureValid())
+                    finished[p].push_back(frame);
+        }
+        return finished;
+    }
+
+    static constexpr int32_t kRealtimeProbesLevel = 3;
+    QualitySettings* m_Quality = nullptr;
+    std::vector<GameObject*> m_Probes;
+};
+} // namespace CameraCubemapGLESTestsCpp
+
+TEST_F(RealtimeReflectionProbeGLESTest, SlicingModesTakeTheirFramesOneTimeSlicedStepAFrame)
+{
+    ScopedActiveColorSpace space(0);
+    ReflectionProbes& manager = *GetReflectionProbes();
+    ReflectionProbe& allFaces = MakeRealtimeProbe("all faces", 0);
+    ReflectionProbe& byFace = MakeRealtimeProbe("by face", 1);
+    ReflectionProbe& unsliced = MakeRealtimeProbe("unsliced", 2);
+    for (ReflectionProbe* probe : {&allFaces, &byFace, &unsliced})
+        manager.RequestRender(*probe, probe->GetTimeSlicingMode(), 0, false);
+    EXPECT_EQ(manager.GetTimeSlicedCommands().size(), 3u + 8u);
+    EXPECT_EQ(manager.GetImmediateCommands().size(), 1u);
+    // A second request while pending changes nothing.
+    manager.RequestRender(allFaces, 0, 0, false);
+    EXPECT_EQ(manager.GetTimeSlicedCommands().size(), 11u);
+    // Mode 2 in the first frame; mode 0 after its three steps; mode 1 after its eight, behind mode 0's.
+    EXPECT_EQ(FinishingFrames({&allFaces, &byFace, &unsliced}, 14),
+              (std::vector<std::vector<int>>{{3}, {11}, {1}}));
+    EXPECT_TRUE(manager.GetTimeSlicedCommands().empty());
+    EXPECT_TRUE(manager.IsIdle());
+}
+
+TEST_F(RealtimeReflectionProbeGLESTest, TwoEveryFrameProbesRefreshEverySixFrames)
+{
+    ScopedActiveColorSpace space(0);
+    ReflectionProbe& a = MakeRealtimeProbe("a", 0, ReflectionProbeRefreshMode::kEveryFrame);
+    ReflectionProbe& b = MakeRealtimeProbe("b", 0, ReflectionProbeRefreshMode::kEveryFrame);
+    EXPECT_EQ(FinishingFrames({&a, &b}, 18), (std::vector<std::vector<int>>{{3, 9, 15}, {6, 12, 18}}));
+}
+
+TEST_F(RealtimeReflectionProbeGLESTest, TheQualitySwitchHoldsTheQueue)
+{
+    ScopedActiveColorSpace space(0);
+    ReflectionProbes& manager = *GetReflectionProbes();
+    ReflectionProbe& probe = MakeRealtimeProbe("held", 0);
+    m_Quality->SetCurrentIndex(0, false);
+    manager.RequestRender(probe, 0, 0, false);
+    for (int frame = 0; frame < 4; ++frame)
+        EXPECT_FALSE(manager.Update());
+    EXPECT_EQ(manager.GetTimeSlicedCommands().size(), 3u);
+    EXPECT_FALSE(probe.IsRealtimeTextureValid());
+    m_Quality->SetCurrentIndex(kRealtimeProbesLevel, false);
+    EXPECT_FALSE(manager.Update());
+    EXPECT_FALSE(manager.Update());
+    EXPECT_TRUE(manager.Update()); // the finishing step
+    EXPECT_TRUE(probe.IsRealtimeTextureValid());
+}
+
+TEST_F(RealtimeReflectionProbeGLESTest, AFinishedProbeHoldsTheFacesTheCameraRendersIntoACube)
+{
+    ScopedActiveColorSpace space(0);
+    ReflectionProbes& manager = *GetReflectionProbes();
+    ReflectionProbe& probe = MakeRealtimeProbe("probe", 2);
+    probe.SetResolution(8); // below the least: 16, with the warning
+    manager.RequestRender(probe, 2, 0, false);
+    manager.Update();
+    EXPECT_EQ(CountLogEntries(m_Log, "The minimum cubemap resolution is 16. The Reflection Probe 'probe' will use this "
+                                     "resolution instead when baking the cubemap."),
+              3u); // the pooled target, its partner and the probe's own cube
+    RenderTexture* own = PPtr<RenderTexture>(probe.GetRealtimeTexture()).Resolve();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(probe.GetTexture(), own->GetInstanceID());
+    EXPECT_EQ(own->GetWidth(), 16);
+    manager.UpdateProbeData();
+    EXPECT_EQ(manager.GetData()[probe.GetDataIndex()].textureID, static_cast<int32_t>(own->GetTextureID().m_ID));
+
+    RenderTexture& reference = MakeRenderTexture(kTexDimCube);
+    m_Camera->SetNear(0.1f);
+    m_Camera->SetFar(20.0f);
+    ASSERT_TRUE(m_Camera->RenderToCubemap(&reference, 0x3F));
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(testing::Message() << "face " << face);
+        EXPECT_TRUE(PixelsWithin(FaceCentre(*own, face), kFaceColours[face])) << std::hex << FaceCentre(*own, face);
+        EXPECT_EQ(FacePixels(*own, face), FacePixels(reference, face));
+    }
+}
+
+namespace CameraCubemapGLESTestsCpp
+{
+ReflectionProbe* s_RecursiveProbe = nullptr;
+// Asks for the probe's refresh from inside the probe camera's render.
+void RequestFromInsideTheRender(Camera& camera)
+{
+    if (s_RecursiveProbe != nullptr && &camera == GetReflectionProbes()->GetProbeCamera())
+        GetReflectionProbes()->RequestRender(*s_RecursiveProbe, 2, 0, true);
+}
+} // namespace CameraCubemapGLESTestsCpp
+
+TEST_F(RealtimeReflectionProbeGLESTest, ARefreshAskedForDuringAProbeRenderIsRefusedWithTheWarning)
+{
+    ScopedActiveColorSpace space(0);
+    ReflectionProbes& manager = *GetReflectionProbes();
+    ReflectionProbe& probe = MakeRealtimeProbe("Recursive Probe", 2);
+    s_RecursiveProbe = &probe;
+    GetCameraRenderCallbacks().preRender.Register(&RequestFromInsideTheRender);
+    manager.RequestRender(probe, 2, 0, false);
+    manager.Update();
+    GetCameraRenderCallbacks().preRender.Unregister(&RequestFromInsideTheRender);
+    s_RecursiveProbe = nullptr;
+    // Once a face.
+    EXPECT_EQ(CountLogEntries(m_Log, "Reflection Probe 'Recursive Probe' cannot schedule a refresh at this point. "
+                                     "Recursive rendering has been detected."),
+              6u);
+    EXPECT_TRUE(manager.GetImmediateCommands().empty());
+    EXPECT_TRUE(manager.GetTimeSlicedCommands().empty());
 }
