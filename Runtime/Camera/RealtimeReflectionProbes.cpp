@@ -138,7 +138,7 @@ RenderTexture* ReflectionProbes::CreateProbeTexture(const ReflectionProbe& probe
     texture->SetAutoGenerateMips(false);
     texture->Create();
     texture->AwakeFromLoad(AwakeFromLoadMode::Default);
-    // A new surface's first activation drops its contents: it happens now, not after a copy into it.
+    // A new surface drops its contents at its first activation: that happens here, before a copy into it.
     RenderTexture* active = RenderTexture::GetActive();
     RenderTexture::SetActive(texture, 0, 0, 0);
     RenderTexture::SetActive(active);

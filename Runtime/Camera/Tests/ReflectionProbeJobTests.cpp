@@ -14,7 +14,6 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 
-#include <cstring>
 #include <vector>
 
 namespace ReflectionProbeJobTests
@@ -67,8 +66,7 @@ void CullAll(ReflectionProbeCullResults& out)
 
 RenderNode NodeAt(const Vector3f& centre, ReflectionProbeUsage usage)
 {
-    RenderNode node;
-    std::memset(&node, 0, sizeof(node));
+    RenderNode node{};
     node.worldAABB = AABB(centre, Vector3f(0.5f, 0.5f, 0.5f));
     node.probeAnchorBounds = node.worldAABB;
     node.probeAnchorIndex = -1;

@@ -493,8 +493,7 @@ VisibleReflectionProbe MakeVisible(const AABB& bounds, int16_t importance, uint6
 
 RenderNode MakeNode(const AABB& box, ReflectionProbeUsage usage, int16_t anchorIndex = -1, int16_t importance = -1)
 {
-    RenderNode node;
-    std::memset(&node, 0, sizeof(node));
+    RenderNode node{};
     node.worldAABB = box;
     node.probeAnchorBounds = box;
     node.rendererFlags = static_cast<uint32_t>(usage) << RendererFlags::kReflectionProbeUsageShift;
