@@ -53,6 +53,7 @@
 #include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -99,7 +100,7 @@ void RegisterEngineClasses()
     Behaviour::RegisterClass("Core");
     Component::RegisterClass("Core");
     EditorExtension::RegisterClass("Core");
-    // ReflectionProbe (Core): not in this build
+    ReflectionProbe::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     GlobalGameManager::RegisterClass("Core");
     GameManager::RegisterClass("Core");
@@ -207,7 +208,7 @@ const EngineClassListEntry kEntries[] = {
     {"Behaviour", 8, "", "Component", true, "Core", true},
     {"Component", 2, "Quarn", "EditorExtension", false, "Core", true},
     {"EditorExtension", 18, "", "Object", true, "Core", true},
-    {"ReflectionProbe", 215, "", "Behaviour", false, "Core", false},
+    {"ReflectionProbe", 215, "", "Behaviour", false, "Core", true},
     {"QualitySettings", 47, "", "GlobalGameManager", false, "Core", true},
     {"GlobalGameManager", 6, "", "GameManager", true, "Core", true},
     {"GameManager", 9, "", "Object", true, "Core", true},

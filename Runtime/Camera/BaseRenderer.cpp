@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -357,11 +358,10 @@ bool BaseRenderer::FlattenSharedMaterialsJob(const BaseRenderer& renderer, Rende
 void BaseRenderer::FillRenderNodeProbes(int32_t anchorInstanceID, int32_t& cachedProbeIndex, int32_t proxyVolumeIndex,
                                         RenderNode& node)
 {
-    // No anchor manager exists here: an anchor changes nothing the node could use.
-    static_cast<void>(anchorInstanceID);
-    node.probeAnchorBounds = node.worldAABB;
-    node.probeAnchorIndex = -1;
-    node.probeAnchorImportance = -1;
+    const NodeProbeFields probes = ComputeRenderNodeProbeFields(anchorInstanceID, node.worldAABB);
+    node.probeAnchorBounds = probes.samplingBox;
+    node.probeAnchorIndex = probes.anchorProbeIndex;
+    node.probeAnchorImportance = probes.anchorImportance;
     node.lightProbeProxyVolumeIndex = static_cast<int16_t>(proxyVolumeIndex);
     uint32_t usage = (node.rendererFlags & RendererFlags::kLightProbeUsageMask) >> RendererFlags::kLightProbeUsageShift;
     if (usage == 0 || usage >= 5)

@@ -32,6 +32,7 @@ class SharedRendererScene;
 struct ShaderPassContext;
 struct SceneCullingParameters;
 class RenderTexture;
+class Texture;
 
 // Rendering paths as stored and reported (-1 in a camera's stored choice: the graphics settings').
 enum CameraRenderingPath : int32_t
@@ -471,6 +472,12 @@ public:
                 CameraImageEffectsCallback afterImageEffects = nullptr);
     // The drawing part of Render.
     void DoRender(CullResults& results, uint32_t flags, const PerformRenderFunction& performRender);
+    // Renders the faces of faceMask (bit i: face i) into a readable cubemap or a cube render texture,
+    // each with a square 90-degree view along the face's axis from the camera's position, through a
+    // temporary texture of the face size times resolutionScale; eye 0 or 1 renders one eye's cube
+    // ("STEREO_CUBEMAP_RENDER_ON"), 2 none. False (logged) for any other target; the camera's
+    // projection, view and target are as before afterwards.
+    bool RenderToCubemap(Texture* target, int32_t faceMask, float resolutionScale = 1.0f, int32_t eye = 2);
     // A render on demand (the script's "Render()": flags 4, no replacement shader, tag 0).
     void CustomRender(uint32_t flags, const Shader* replacementShader, int32_t replacementTagID,
                       const PerformRenderFunction& performRender);

@@ -462,6 +462,14 @@ void ImageFilters::BlitTexture(ShaderPassContext& passContext, RenderTexture* so
     Blit(passContext, source, destination, destinationSlice, *material, -1, flags, -1, scale, offset);
 }
 
+void ImageFilters::BlitToCubeFace(ShaderPassContext& passContext, RenderTexture* source, RenderTexture* cube,
+                                  int32_t face)
+{
+    if (Material* material = GetBlitMaterial(BlitMaterialKind::Copy))
+        Blit(passContext, source, cube, -1, *material, -1, BlitFlags::kBindDestination | BlitFlags::kSetMainTexture,
+             face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
+
 void ImageFilters::Blit(ShaderPassContext& passContext, Texture* source, RenderTexture* destination,
                         int32_t destinationSlice, Material& material, int32_t pass, uint32_t flags, int32_t cubeFace,
                         const Vector2f& scale, const Vector2f& offset)

@@ -106,6 +106,9 @@ public:
     static void BlitTexture(ShaderPassContext& passContext, RenderTexture* source, RenderTexture* destination,
                             int32_t sourceSlice, int32_t destinationSlice, const Vector2f& scale,
                             const Vector2f& offset, uint32_t flags);
+    // Copies source into one face of a cube render texture with the built-in copy material.
+    static void BlitToCubeFace(ShaderPassContext& passContext, RenderTexture* source, RenderTexture* cube,
+                               int32_t face);
     // The material's pass (-1: every pass of its first subshader) over the destination with source as
     // "_MainTex" (scale and offset its "_MainTex_ST"). A pass out of range logs "Invalid pass number
     // (%d) for Graphics.Blit (Material \"%s\" with %d passes)" and draws nothing.

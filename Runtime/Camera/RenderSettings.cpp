@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -458,6 +459,8 @@ void RenderSettings::ApplyDefaultReflection()
 {
     m_AppliedDefaultReflection = m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection;
     m_AppliedReflectionIntensity = m_ReflectionIntensity;
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->SetDefaultReflection(m_AppliedDefaultReflection.GetInstanceID(), m_AppliedReflectionIntensity);
 }
 
 void RenderSettings::UpdateIndirectSpecularColor()

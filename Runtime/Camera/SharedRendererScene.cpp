@@ -14,6 +14,7 @@ SharedRendererScene::SharedRendererScene(MemLabelId label)
     , loopQueue(label)
     , activeLights(label)
     , perObjectLights(label)
+    , visibleReflectionProbes(label)
     , sortingGroups(label)
     , lightProbeProxyVolumes(label)
 {
@@ -53,6 +54,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
                                         sharedRendererScene->activeLights.lights, sharedRendererScene->perObjectLights);
     SyncFence(reflectionProbeCullingFence);
     SyncFence(reflectionProbeFollowUpFence);
+    ReflectionProbeCulling::CopyReflectionProbes(*this, *sharedRendererScene);
     if (const auto copyProbeVolumes = GetRenderLoopFunctions().copyProbeVolumes)
         copyProbeVolumes(*sharedRendererScene);
     return sharedRendererScene;

@@ -4,6 +4,7 @@
 // at 1 for the cull results) and outlives the cull results while a render loop holds it.
 // Threads: made on the main thread; references are taken and dropped on any thread.
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Camera/Culling/PerObjectReflectionProbes.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightProbeProxyVolumeRecord.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -17,8 +18,9 @@
 class CullResults;
 
 // The copied scene inputs. The active lights are copied with one reference per record; the
-// reflection-probe, render-settings and lightmap copies have no content on this host. The light-probe
-// proxy-volume records are copied through the render-loop functions' hook.
+// reflection probes as the manager's arrays and default reflection and the cull's visible probes;
+// the render-settings and lightmap copies have no content on this host. The light-probe proxy-volume
+// records are copied through the render-loop functions' hook.
 struct SharedActiveLightsCopy
 {
     explicit SharedActiveLightsCopy(MemLabelId label) : lights(label) {}
@@ -26,7 +28,13 @@ struct SharedActiveLightsCopy
 };
 struct SharedReflectionProbesCopy
 {
-    uint32_t probeCount = 0;
+    explicit SharedReflectionProbesCopy(MemLabelId label) : bounds(label), data(label), visible(label), lists(label) {}
+    dynamic_array<ReflectionProbeBounds> bounds;
+    dynamic_array<ReflectionProbeData> data;
+    ReflectionProbeDefaultData defaultData;
+    dynamic_array<VisibleReflectionProbe> visible;
+    // Each main-queue node's candidates, ready once perObjectReflectionProbesFence completes.
+    PerObjectReflectionProbeLists lists;
 };
 struct SharedRenderSettingsCopy
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -61,6 +62,9 @@ void PlayerFinishFrameRendering()
         if (hooks.guiRenderDisplay != nullptr)
             hooks.guiRenderDisplay(display);
     }
+    // Realtime reflection probes take their frame's steps after the cameras.
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->Update();
     // The splash shows over the first frames until it is done; then its engine logo goes.
     if (!s_SplashFinished)
     {

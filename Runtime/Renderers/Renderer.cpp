@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/LOD/LODGroup.h"
+#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
@@ -360,6 +361,27 @@ void Renderer::AwakeFromLoad(AwakeFromLoadMode mode)
     // The anchor read last replaces the one held before the read.
     if (IsInScene())
         m_PreviousProbeAnchor = 0;
+    if (m_CountedGameObject != 0)
+        SwapAnchorReference(m_ProbeAnchor.GetInstanceID());
+}
+
+void Renderer::SetProbeAnchor(PPtr<Transform> anchor)
+{
+    m_ProbeAnchor = anchor;
+    if (m_CountedGameObject != 0)
+        SwapAnchorReference(anchor.GetInstanceID());
+}
+
+void Renderer::SwapAnchorReference(int32_t anchorInstanceID)
+{
+    if (anchorInstanceID == m_AnchorReference)
+        return;
+    if (ReflectionProbeAnchorManager* anchors = GetReflectionProbeAnchorManager())
+    {
+        anchors->RemoveAnchorReference(m_AnchorReference);
+        anchors->AddAnchorReference(anchorInstanceID);
+    }
+    m_AnchorReference = anchorInstanceID;
 }
 
 void Renderer::CheckConsistency()
@@ -422,6 +444,7 @@ void Renderer::AddRendererToScene()
         SetHierarchyInterest(gameObject, true);
     }
     m_CountedGameObject = gameObject.GetInstanceID();
+    SwapAnchorReference(m_ProbeAnchor.GetInstanceID());
     OnAddedToScene();
 }
 
@@ -441,6 +464,7 @@ void Renderer::RemoveRendererFromScene(bool quiet)
             SetHierarchyInterest(*gameObject, false);
         m_CountedGameObject = 0;
     }
+    SwapAnchorReference(0);
     OnRemovedFromScene();
 }
 

@@ -158,7 +158,8 @@ public:
     int32_t GetRendererPriority() const { return m_RendererPriority; }
     void SetRendererPriority(int32_t priority) { m_RendererPriority = priority; }
     PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
-    void SetProbeAnchor(PPtr<Transform> anchor) { m_ProbeAnchor = anchor; }
+    // A renderer in the scene moves its anchor reference to the new anchor.
+    void SetProbeAnchor(PPtr<Transform> anchor);
     // The anchor held before the last read (0 once a registered renderer has been woken).
     int32_t GetPreviousProbeAnchorID() const { return m_PreviousProbeAnchor; }
     PPtr<GameObject> GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
@@ -215,6 +216,7 @@ protected:
     void SetLocalBounds(const AABB& bounds);
 
 private:
+    void SwapAnchorReference(int32_t anchorInstanceID);
     // The node's overrides: one sheet per material slot (the slot's own or the renderer-wide one)
     // when any slot has its own, else the renderer-wide sheet alone.
     void FillNodeCustomProperties(RenderNode& node, RenderNodeDataCursor& cursor) const;
@@ -234,6 +236,8 @@ private:
     PPtr<Transform> m_StaticBatchRoot;
     PPtr<Transform> m_ProbeAnchor;
     int32_t m_PreviousProbeAnchor = 0;
+    // The anchor this renderer counts in the probe anchor registry while it is in the scene.
+    int32_t m_AnchorReference = 0;
     PPtr<GameObject> m_LightProbeVolumeOverride;
     int32_t m_LightProbeLookupHint = -1;
     int32_t m_RendererPriority = 0;

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightUtil.h"
+#include "Runtime/Camera/RenderLoops/ForwardReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -339,6 +340,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                             (loop.m_Flags & ForwardLoopFlags::kInstancing) != 0, false);
         LightmapSTStateCache lightmapST(batcher);
         LODFadeStateCache lodFade(batcher);
+        ForwardReflectionProbes reflectionProbes(batcher, loop.m_Context->m_SharedData, nodes);
         static const ActiveLights kNoLights(kMemTempAlloc);
         const ActiveLights& lights =
             loop.m_Context->m_SharedData != nullptr ? loop.m_Context->m_SharedData->activeLights.lights : kNoLights;
@@ -454,6 +456,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                 batcher.WriteMatrix(kShaderMatLightmap, lightmapMatrix);
             }
             lodFade.Set(node.lodFade, node.lodFadeMode);
+            reflectionProbes.Set(node, object.nodeIndex);
 
             // The probe values: the block's for "FORWARDBASE", the defaults for the other passes.
             static const Vector4f kDefaultSH[kSHVectorCount] = {};
@@ -757,7 +760,10 @@ ForwardShaderRenderLoop* PrepareForwardShaderLoop(RenderLoopContext& context, co
     }
     loop->m_LightDefaults.pointTexture = GetAttenuationTexture();
     if (context.m_SharedData != nullptr)
+    {
         SyncFence(context.m_SharedData->perObjectLightsFence);
+        SyncFence(context.m_SharedData->perObjectReflectionProbesFence);
+    }
 
     const RenderNodeQueue& nodes = *context.m_Nodes;
     for (size_t index = 0; index < loop->m_Objects.size(); ++index)
