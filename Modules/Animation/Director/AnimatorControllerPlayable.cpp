@@ -143,8 +143,8 @@ void AnimatorControllerPlayable::DestroyGraph()
         if (index >= 0)
             DisconnectInput(index);
         for (const auto& mixers : m_StateMachineMixers)
-            for (AnimationStateMachineMixerPlayable* mixer : mixers)
-                if (mixer != nullptr)
+            for (StateMachineMixer* entry : mixers)
+                if (AnimationStateMachineMixerPlayable* mixer = static_cast<AnimationStateMachineMixerPlayable*>(entry))
                 {
                     for (int32_t i = 0; i < mixer->GetInputCount(); ++i)
                         if (Playable* tree = mixer->GetInput(i).m_Source)
@@ -251,7 +251,7 @@ void AnimatorControllerPlayable::BuildGraph()
     ConnectInternal(m_LayerMixer, this, 0, GetInputCount() > 0 ? 0 : -1);
 
     m_StateMachineMixers.resize_initialized(constant->m_StateMachineCount,
-                                            dynamic_array<AnimationStateMachineMixerPlayable*>(kMemAnimation));
+                                            dynamic_array<StateMachineMixer*>(kMemAnimation));
     for (uint32_t j = 0; j < constant->m_StateMachineCount; ++j)
         if (const StateMachineConstant* machine = StateMachineAt(*constant, j))
             m_StateMachineMixers[j].resize_initialized(machine->m_SynchronizedLayerCount, nullptr);
@@ -346,8 +346,7 @@ void AnimatorControllerPlayable::FillStateMachineInput(uint32_t j, float deltaTi
     workspace.m_Parameters = constant.m_Values.Get();
     workspace.m_TriggerResetArray = m_Workspace->m_TriggerResetArray;
     workspace.m_TriggerResetCount = m_Workspace->m_TriggerResetCount;
-    m_Workspace->m_StateMachineOutput[j]->m_StatePlayables =
-        reinterpret_cast<StateMachineMixer* const*>(m_StateMachineMixers[j].data());
+    m_Workspace->m_StateMachineOutput[j]->m_StatePlayables = m_StateMachineMixers[j].data();
 }
 
 void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
@@ -490,7 +489,7 @@ AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::GetStateMachineM
 {
     if (stateMachine >= m_StateMachineMixers.size() || synchronizedLayer >= m_StateMachineMixers[stateMachine].size())
         return nullptr;
-    return m_StateMachineMixers[stateMachine][synchronizedLayer];
+    return static_cast<AnimationStateMachineMixerPlayable*>(m_StateMachineMixers[stateMachine][synchronizedLayer]);
 }
 
 bool AnimatorControllerPlayable::GetStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) const
@@ -590,6 +589,9 @@ void AnimatorControllerPlayable::RequestState(int32_t layer, uint32_t stateID, f
 {
     if (!ResolveTarget(layer, stateID))
         return;
+    // A time that is no number would stay in the state's time for good: it plays from its start.
+    if (std::isnan(normalizedTime))
+        normalizedTime = 0.0f;
     if (std::isinf(normalizedTime) && normalizedTime < 0.0f)
     {
         normalizedTime = 0.0f;
@@ -626,7 +628,7 @@ void AnimatorControllerPlayable::RebindStateClips()
             continue;
         for (uint32_t k = 0; k < m_StateMachineMixers[j].size(); ++k)
         {
-            AnimationStateMachineMixerPlayable* mixer = m_StateMachineMixers[j][k];
+            AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(j, k);
             if (mixer == nullptr)
                 continue;
             for (const bool current : {true, false})

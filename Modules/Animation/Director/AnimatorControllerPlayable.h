@@ -152,8 +152,8 @@ private:
     kinetra::ValueArray* m_BindingValues = nullptr;
     const kinetra::ValueArrayConstant* m_BindingConstant = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
-    // Per state machine, one mixer per synchronized layer.
-    dynamic_array<dynamic_array<AnimationStateMachineMixerPlayable*>> m_StateMachineMixers;
+    // Per state machine, one mixer per synchronized layer (as the evaluation reaches them).
+    dynamic_array<dynamic_array<kinetra::StateMachineMixer*>> m_StateMachineMixers;
     dynamic_array<AnimationClip*> m_Clips;
     dynamic_array<float> m_ClipLengths;
     kinetra::StateMachineClipList m_ClipList;
