@@ -178,6 +178,13 @@ void AnimatorBindingAccess::DropSavedDefaults(Animator& animator)
     }
     kinetra::DestroyValueArray(animator.m_SavedDefaultValues, animator.m_ControllerBindings->allocator);
     animator.m_SavedDefaultValues = nullptr;
+    // A bindings record the unbinding kept only for the saved defaults goes with them.
+    AnimatorControllerBindings* bindings = animator.m_ControllerBindings;
+    if (bindings->bound == nullptr && bindings->set == nullptr && bindings->ownedSet == nullptr)
+    {
+        QUARN_DELETE(bindings, kMemAnimation);
+        animator.m_ControllerBindings = nullptr;
+    }
 }
 
 void AnimatorBindingAccess::DestroyControllerPlayable(Animator& animator)
