@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableGraphEvaluation.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
 
@@ -231,14 +232,11 @@ void AnimatorControllerPlayable::BuildGraph()
     if (m_Controller == nullptr)
         return;
     const ControllerConstant* constant = m_Controller->GetControllerConstant(true);
-    if (constant == nullptr)
-    {
-        WarningStringObject(Format("The Animator Controller (%s) you have used is not valid. Animations will not play",
-                                   m_Controller->GetName())
-                                .c_str(),
-                            m_Controller->GetInstanceID());
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(
+        constant == nullptr,
+        Format("The Animator Controller (%s) you have used is not valid. Animations will not play", m_Controller->GetName())
+            .c_str(),
+        m_Controller->GetInstanceID());
     m_ControllerConstant = constant;
     BuildClipList();
     m_StateRequests = CreateControllerStateRequests(*constant, m_Allocator);
@@ -571,16 +569,10 @@ bool AnimatorControllerPlayable::ResolveTarget(int32_t& layer, uint32_t stateID)
     const LayerConstant* target = LayerAt(constant, static_cast<uint32_t>(layer));
     if (target == nullptr || target->m_StateMachineIndex == kNoStateMachine)
         return false;
-    if (target->m_StateMachineIndex >= constant.m_StateMachineCount)
-    {
-        WarningStringObject("Animator.GotoState: Cannot find statemachine", m_ControllerID);
-        return false;
-    }
-    if (target->m_StateMachineSynchronizedLayerIndex != 0)
-    {
-        WarningStringObject("Calling Animator.GotoState on Synchronize layer", m_ControllerID);
-        return false;
-    }
+    QUARN_WARN_RETURN_IF(target->m_StateMachineIndex >= constant.m_StateMachineCount, false,
+                         "Animator.GotoState: Cannot find statemachine", m_ControllerID);
+    QUARN_WARN_RETURN_IF(target->m_StateMachineSynchronizedLayerIndex != 0, false,
+                         "Calling Animator.GotoState on Synchronize layer", m_ControllerID);
     return true;
 }
 

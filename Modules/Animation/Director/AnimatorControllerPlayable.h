@@ -1,13 +1,12 @@
 #pragma once
 // Plays one animator controller inside a playable graph. It owns one instance of the controller's
-// runtime records (memory, workspace, state requests), updates the state machines once a frame in the
-// graph's prepare traversal, and renders them through an inner subgraph it builds itself: a layer
-// mixer with one input per layer, behind each layer a state-machine mixer, behind each of those two
-// blend trees (the current and the next state) and a pose playable. It gives access to the
-// parameters (status bits below), answers state queries, takes state requests, and lets clip curves
-// on the animator drive float parameters once a frame, in the root-motion pass. Main thread, except
-// the two passes, which run in the animator's evaluation and touch only the bindings and the inner
-// subgraph.
+// runtime records, updates the state machines once a frame in the graph's prepare traversal, and
+// renders them through an inner subgraph it builds: a layer mixer with one input per layer, behind
+// each a state-machine mixer with two blend trees (current and next state) and a pose playable. It
+// gives access to the parameters (status bits below), answers state queries, takes state requests,
+// and lets clip curves on the animator drive float parameters in the root-motion pass. Main thread,
+// except the two passes, which run in the animator's evaluation and touch only the bindings and the
+// inner subgraph.
 #include "Modules/Animation/Director/AnimationPlayable.h"
 #include "Modules/Animation/Public/AnimatorStateInfo.h"
 #include "Modules/Animation/kinetra/Controller.h"
