@@ -6,6 +6,7 @@
 #include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/AnimationSetBindingConstant.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"
+#include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Public/AnimationClip.h"
@@ -16,6 +17,7 @@
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectEvent.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -176,6 +178,13 @@ void AnimatorBindingAccess::DropSavedDefaults(Animator& animator)
     }
     kinetra::DestroyValueArray(animator.m_SavedDefaultValues, animator.m_ControllerBindings->allocator);
     animator.m_SavedDefaultValues = nullptr;
+    // A bindings record the unbinding kept only for the saved defaults goes with them.
+    AnimatorControllerBindings* bindings = animator.m_ControllerBindings;
+    if (bindings->bound == nullptr && bindings->set == nullptr && bindings->ownedSet == nullptr)
+    {
+        QUARN_DELETE(bindings, kMemAnimation);
+        animator.m_ControllerBindings = nullptr;
+    }
 }
 
 void AnimatorBindingAccess::DestroyControllerPlayable(Animator& animator)
@@ -278,6 +287,7 @@ void Animator::Initialize()
         data.memory->m_AvatarX.s = kinetra::float4{scale.x, scale.y, scale.z, 1.0f};
     }
     CreateGraph();
+    CreateControllerPlayable();
     BindController();
     PrepareBoundOutputs();
     // Renderer material values are reset when the animator is deactivated.
@@ -315,7 +325,33 @@ bool Animator::EnsureInitialized()
 {
     if (!m_Initialized)
         Initialize();
+    if (GetRuntimeAnimatorController() != nullptr)
+        if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+            playable->SetSpeed(m_Speed);
     return m_Initialized;
+}
+
+void Animator::CreateControllerPlayable()
+{
+    RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
+    if (controller == nullptr)
+        return;
+    CreateGraph();
+    PlayableGraph* graph = ResolvePlayableGraph(m_Graph);
+    if (graph == nullptr)
+        return;
+    if (GetControllerPlayable() == nullptr)
+    {
+        AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(*graph);
+        m_ControllerPlayable = playable->GetHandle();
+        playable->SetAnimator(this);
+        playable->SetController(controller);
+        if (PlayableOutput* output = ResolvePlayableOutput(m_Output))
+            output->SetSourcePlayable(playable);
+        controller->AddUser(*this);
+    }
+    if (IsAddedToManager() && ::IsPlaying())
+        graph->Play();
 }
 
 void Animator::PrepareBoundOutputs()
@@ -329,6 +365,9 @@ void Animator::PrepareBoundOutputs()
         root->CapturePoses(m_BindingContext, nullptr);
     }
     m_HasStateMachineBehaviours = false;
+    for (const AnimationPlayable* playable : m_ControllerPlayables)
+        m_HasStateMachineBehaviours =
+            m_HasStateMachineBehaviours || static_cast<const AnimatorControllerPlayable*>(playable)->HasBehaviours();
 }
 
 void Animator::BindController()
@@ -508,9 +547,8 @@ void Animator::ClearBindings()
         ResolvePlayableGraph(m_Graph)->Stop();
         if (!m_KeepAnimatorControllerStateOnDisable)
         {
+            // The state machines' state goes with it: every layer starts again from its default state.
             AnimatorBindingAccess::DestroyControllerPlayable(*this);
-            // The layers' states go with it: every layer starts again from its default state.
-            m_Layers.clear();
         }
     }
     m_RecorderMode = 0;
@@ -569,12 +607,15 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         if (old != nullptr)
             old->RemoveUser(*this);
         controller->AddUser(*this);
+        if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        {
+            playable->ReplaceControllerKeepGraph(controller);
+            playable->RebindStateClips();
+        }
         AnimatorBindingAccess::RebindClips(*this);
         return;
     }
     m_Controller = controller;
-    m_Parameters.Bind(ResolveController());
-    m_Layers.clear();
     AnimatorBindingAccess::DropSavedDefaults(*this);
     Rebind(true);
     if (IsAddedToManager())

@@ -9,6 +9,7 @@
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/Avatar.h"
+#include "Modules/Animation/kinetra/StateMachine.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -47,6 +48,10 @@ namespace AnimatorUpdateCpp
 // While scripts run inside the batch, objects are not destroyed immediately.
 constexpr int32_t kDisallowImmediateDestroy = 1;
 constexpr float kSmallestRotationLength = 1e-30f;
+// The state behaviours' enter, exit and update after the prepare pass, for every layer.
+constexpr int32_t kStateMessages =
+    kinetra::kMessageStateEnter | kinetra::kMessageStateExit | kinetra::kMessageStateUpdate;
+constexpr int32_t kAllLayers = -1;
 
 // One animator's part in one pass; plain data the jobs read without locks.
 struct AnimatorJob
@@ -411,11 +416,17 @@ void PreparePass(dynamic_array<AnimatorJob>& jobs)
     RunJobPhase(jobs, nullptr, &PrepareJob);
     const int32_t flags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowImmediateDestroy);
     for (AnimatorJob& job : jobs)
+    {
         if (job.fireEvents && IsValid(job))
             FireCollectedEvents(job);
+        if (IsValid(job))
+            job.animator->SendStateMachineBehaviourMessages(kStateMessages, kAllLayers);
+    }
     SetDisallowedCallFlags(flags);
     for (AnimatorJob& job : jobs)
     {
+        if (IsValid(job))
+            job.animator->MarkControllerPlayablesAdvanced();
         if (!IsValid(job))
             continue;
         ApplyRootMotion(job);
@@ -571,23 +582,12 @@ AnimationPlayableOutput* const* AsAnimationOutputs(PlayableOutput* const* output
     return reinterpret_cast<AnimationPlayableOutput* const*>(outputs);
 }
 
-// The prepare step: the animators' own outputs first advance their state machines (the layer
-// playbacks stand for the controller playables of the graphs), each sending its notices at once.
+// The prepare step: the graphs' prepare traversal has advanced the controller playables' state
+// machines already.
 void PrepareStep(PlayableOutput* const* outputs, size_t count)
 {
     AnimationPlayableOutput* const* animationOutputs = AsAnimationOutputs(outputs);
-    const float batchDelta = BatchDelta(animationOutputs, count);
-    for (size_t o = 0; o < count; ++o)
-    {
-        AnimationPlayableOutput& output = *animationOutputs[o];
-        Animator* animator = output.GetTarget();
-        if (animator == nullptr || !IsOwnOutput(*animator, output) || !animator->GetEnabled() || !animator->IsActive())
-            continue;
-        if (!animator->IsVisible() && animator->GetCullingMode() == AnimatorCulling::kCullWholeUpdate)
-            continue;
-        animator->AdvanceStateMachines(AnimatorDeltaTime(*animator, batchDelta));
-    }
-    RunBatch(animationOutputs, count, BatchRequest{.prepare = true}, batchDelta);
+    RunBatch(animationOutputs, count, BatchRequest{.prepare = true}, BatchDelta(animationOutputs, count));
 }
 
 void WriteStep(PlayableOutput* const* outputs, size_t count)

@@ -75,7 +75,6 @@ public:
         paused.speed = 0.0f;
         m_Controller->AddState(layer, "Paused", paused);
         m_Animator->SetRuntimeAnimatorController(m_Controller);
-        m_Animator->SetFloat(::Animator::StringToHash("Rate"), rate);
         Ref<SoundEventConfig> config = ScriptRuntime::Cast<SoundEventConfig>(
             QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<SoundEventConfig>()));
         Keep(static_cast<::Object*>(config->GetCachedPtr()));
@@ -86,6 +85,8 @@ public:
         m_Sounds = go->AddComponent<AnimationEventSounds>();
         m_Sounds->soundConfig = config;
         go->SetActive(true);
+        // The parameters live in the controller playable the active animator makes.
+        m_Animator->SetFloat(::Animator::StringToHash("Rate"), rate);
         m_Animator->Update(0.0f);
         AudioController::ClearPlayed();
     }

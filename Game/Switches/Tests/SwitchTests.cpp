@@ -13,6 +13,7 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Public/AnimatorController.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Animation/Animator.h"
 #include "StandIns/GamePhysics2D/Body.h"
@@ -30,7 +31,19 @@ using Brenvik::Switch;
 using Brenvik::SwitchableObject;
 using Brenvik::Vehicle;
 
-using SwitchTest = SwitchSceneFixture;
+class SwitchTest : public SwitchSceneFixture
+{
+protected:
+    // The switch's bool lives in its animator's controller: one that has it, with one state.
+    void GiveSwitchController(const Ref<QuarnEngine::Animator>& animator)
+    {
+        AnimatorController* controller = Object::Produce<AnimatorController>();
+        Keep(controller);
+        controller->AddParameter(Switch::kAnimatorParameter, AnimatorParameterType::Bool);
+        controller->AddState(controller->AddLayer("Base"), "Idle", {});
+        GetNativeOfScriptObject<::Animator>(animator.Get()).SetRuntimeAnimatorController(controller);
+    }
+};
 
 TEST_F(SwitchTest, OnlyAllowedVehiclesPressWhileSimulatingAndTheOthersFallThrough)
 {
@@ -355,6 +368,7 @@ TEST_F(SwitchTest, ItsAnimatorShowsTheChannelStateWhileEnabled)
     BuildSwitchScene();
     Ref<PressureSwitch> plate = MakePlate<PressureSwitch>(-20.0f);
     Ref<QuarnEngine::Animator> animator = plate->get_gameObject()->AddComponent<QuarnEngine::Animator>();
+    GiveSwitchController(animator);
     plate->animator = animator;
     Ref<Vehicle> vehicle = DropVehicle(-40.0f, 0.0f, 0);
     Steps(3);
@@ -395,6 +409,7 @@ TEST_F(SwitchTest, APressTellsTheChannelsOtherListenersAndAnAnimatorGivenLater)
     EXPECT_EQ(told, 1) << "a removed listener stays untold";
 
     Ref<QuarnEngine::Animator> animator = plate->get_gameObject()->AddComponent<QuarnEngine::Animator>();
+    GiveSwitchController(animator);
     plate->animator = animator;
     const ::Animator& native = GetNativeOfScriptObject<::Animator>(animator.Get());
     const int32_t on = QuarnEngine::Animator::StringToHash(System::String::FromUtf8(Switch::kAnimatorParameter));

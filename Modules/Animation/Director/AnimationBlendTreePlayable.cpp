@@ -1,6 +1,7 @@
 #include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
 
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
+#include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -124,7 +125,11 @@ void AnimationBlendTreePlayable::SetPoseInputActive(bool active)
     SetInputWeight(pose, active ? 1.0f : 0.0f);
     if (active)
         if (AnimationPlayable* input = GetAnimationInput(pose))
+        {
             input->SetCaptureRequested(true);
+            if (AnimationPosePlayable* posePlayable = dynamic_cast<AnimationPosePlayable*>(input))
+                posePlayable->SetCaptureNextPose(true);
+        }
 }
 
 void AnimationBlendTreePlayable::ApplyBlendTreeWeights(const BlendTreeConstant& tree, const BlendTreeInput& parameters,

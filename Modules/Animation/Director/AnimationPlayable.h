@@ -54,6 +54,8 @@ public:
     // A playable's own inner connection, which does not make the animators rebind.
     static bool ConnectInternal(Playable* source, Playable* destination, int32_t sourcePort, int32_t destinationInput);
 
+    // What script code may not change on this playable (the kPlayableCannot... bits).
+    void SetPlayableRestrictions(uint32_t restrictions) { SetRestrictions(restrictions); }
     bool GetInputsChanged() const { return m_InputsChanged; }
     void ClearInputsChanged() { m_InputsChanged = false; }
     bool GetCaptureRequested() const { return m_CaptureRequested; }

@@ -5,6 +5,7 @@
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/AnimatorUpdate.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"
+#include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/Public/AnimationClip.h"
@@ -270,40 +271,99 @@ void Animator::Record(CallKind kind, int32_t nameHash, bool value, int32_t intVa
     m_Calls.push_back(Call{kind, nameHash, value, intValue, floatValue});
 }
 
+AnimatorControllerPlayable* Animator::GetControllerPlayable() const
+{
+    return static_cast<AnimatorControllerPlayable*>(ResolvePlayable(m_ControllerPlayable));
+}
+
+AnimatorControllerPlayable* Animator::FirstControllerPlayable() const
+{
+    return m_BoundOutputs.empty() || m_ControllerPlayables.empty()
+               ? nullptr
+               : static_cast<AnimatorControllerPlayable*>(m_ControllerPlayables[0]);
+}
+
+template <class Operation> AnimatorParameterStatus Animator::SetOnControllerPlayables(Operation operation)
+{
+    if (m_BoundOutputs.empty())
+        return AnimatorParameterStatus::NoBoundOutputs;
+    int32_t status = 0;
+    // A copy: nothing a parameter write does changes the list, but the list must not be walked as it changes.
+    const dynamic_array<AnimationPlayable*> playables(m_ControllerPlayables, kMemTempAlloc);
+    for (AnimationPlayable* playable : playables)
+        status |= operation(*static_cast<AnimatorControllerPlayable*>(playable));
+    return static_cast<AnimatorParameterStatus>(status);
+}
+
 AnimatorParameterStatus Animator::SetTrigger(int32_t nameHash)
 {
     Record(CallKind::SetTrigger, nameHash, true);
-    return m_Parameters.SetTrigger(nameHash);
+    const uint32_t id = static_cast<uint32_t>(nameHash);
+    return SetOnControllerPlayables([id](AnimatorControllerPlayable& playable) { return playable.SetTrigger(id); });
 }
 
 AnimatorParameterStatus Animator::ResetTrigger(int32_t nameHash)
 {
     Record(CallKind::ResetTrigger, nameHash, false);
-    return m_Parameters.ResetTrigger(nameHash);
+    const uint32_t id = static_cast<uint32_t>(nameHash);
+    return SetOnControllerPlayables([id](AnimatorControllerPlayable& playable) { return playable.ResetTrigger(id); });
 }
 
 AnimatorParameterStatus Animator::SetBool(int32_t nameHash, bool value)
 {
     Record(CallKind::SetBool, nameHash, value);
-    return m_Parameters.SetBool(nameHash, value);
+    const uint32_t id = static_cast<uint32_t>(nameHash);
+    return SetOnControllerPlayables(
+        [id, value](AnimatorControllerPlayable& playable) { return playable.SetBool(id, value); });
 }
 
 AnimatorParameterStatus Animator::SetInteger(int32_t nameHash, int32_t value)
 {
     Record(CallKind::SetInteger, nameHash, false, value);
-    return m_Parameters.SetInteger(nameHash, value);
+    const uint32_t id = static_cast<uint32_t>(nameHash);
+    return SetOnControllerPlayables(
+        [id, value](AnimatorControllerPlayable& playable) { return playable.SetInteger(id, value); });
 }
 
 AnimatorParameterStatus Animator::SetFloat(int32_t nameHash, float value)
 {
     Record(CallKind::SetFloat, nameHash, false, 0, value);
-    return m_Parameters.SetFloat(nameHash, value);
+    const uint32_t id = static_cast<uint32_t>(nameHash);
+    return SetOnControllerPlayables(
+        [id, value](AnimatorControllerPlayable& playable) { return playable.SetFloat(id, value); });
+}
+
+AnimatorParameterStatus Animator::GetBool(int32_t nameHash, bool& value) const
+{
+    value = false;
+    const AnimatorControllerPlayable* first = FirstControllerPlayable();
+    if (first == nullptr)
+        return AnimatorParameterStatus::NoBoundOutputs;
+    return static_cast<AnimatorParameterStatus>(first->GetBool(static_cast<uint32_t>(nameHash), value));
+}
+
+AnimatorParameterStatus Animator::GetInteger(int32_t nameHash, int32_t& value) const
+{
+    value = 0;
+    const AnimatorControllerPlayable* first = FirstControllerPlayable();
+    if (first == nullptr)
+        return AnimatorParameterStatus::NoBoundOutputs;
+    return static_cast<AnimatorParameterStatus>(first->GetInteger(static_cast<uint32_t>(nameHash), value));
+}
+
+AnimatorParameterStatus Animator::GetFloat(int32_t nameHash, float& value) const
+{
+    value = 0.0f;
+    const AnimatorControllerPlayable* first = FirstControllerPlayable();
+    if (first == nullptr)
+        return AnimatorParameterStatus::NoBoundOutputs;
+    return static_cast<AnimatorParameterStatus>(first->GetFloat(static_cast<uint32_t>(nameHash), value));
 }
 
 bool Animator::GetBool(int32_t nameHash) const
 {
     bool value = false;
-    m_Parameters.GetBool(nameHash, value);
+    GetBool(nameHash, value);
     return value;
 }
 
@@ -318,113 +378,103 @@ const AnimatorController* Animator::ResolveController() const
     return controller != nullptr ? controller->GetAnimatorController() : nullptr;
 }
 
-void Animator::SyncLayers(const AnimatorController& controller)
-{
-    const size_t count = controller.GetLayers().size();
-    while (m_Layers.size() < count)
-        m_Layers.emplace_back();
-    if (m_Layers.size() > count)
-        m_Layers.resize(count);
-}
-
 void Animator::Play(int32_t stateHash, int32_t layer, float normalizedTime)
 {
-    const AnimatorController* controller = ResolveController();
-    if (controller == nullptr || !GetEnabled() || !IsActive())
+    if (!GetEnabled() || !IsActiveWithControllerPlayable())
         return;
-    SyncLayers(*controller);
-    const float time = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
-    const int32_t layerCount = static_cast<int32_t>(m_Layers.size());
-    QUARN_WARN_RETURN_VOID_IF(layer >= layerCount || layer < -1,
-                              Format("Animator.Play: Invalid Layer Index '%d'", layer).c_str(), GetInstanceID());
-    bool found = false;
-    for (int32_t index = layer < 0 ? 0 : layer; index < (layer < 0 ? layerCount : layer + 1); ++index)
-    {
-        const int32_t state = controller->FindState(index, stateHash);
-        if (state < 0)
-            continue;
-        m_Layers[static_cast<size_t>(index)].RequestPlay(state, time);
-        found = true;
-    }
-    if (!found)
-        WarningStringObject("Animator.Play: State could not be found", GetInstanceID());
+    const dynamic_array<AnimationPlayable*> playables(m_ControllerPlayables, kMemTempAlloc);
+    for (AnimationPlayable* playable : playables)
+        static_cast<AnimatorControllerPlayable*>(playable)->RequestState(layer, static_cast<uint32_t>(stateHash),
+                                                                         normalizedTime, 0.0f, 0.0f);
 }
 
 bool Animator::IsInTransition(int32_t layer) const
 {
-    if (ResolveController() == nullptr || layer < 0 || static_cast<size_t>(layer) >= m_Layers.size())
-        return false;
-    return m_Layers[static_cast<size_t>(layer)].IsInTransition();
+    const AnimatorControllerPlayable* first = FirstControllerPlayable();
+    return first != nullptr && first->IsInTransition(layer);
 }
 
 bool Animator::GetAnimatorStateInfo(int32_t layer, AnimatorStateInfoIndex which, AnimatorStateInfo& info) const
 {
-    const AnimatorController* controller = ResolveController();
-    if (controller == nullptr)
-        return false;
-    QUARN_WARN_RETURN_IF(layer < 0 || static_cast<size_t>(layer) >= controller->GetLayers().size(), false,
-                         Format("Animator: Invalid Layer Index '%d'", layer).c_str(), GetInstanceID());
-    if (static_cast<size_t>(layer) >= m_Layers.size())
-        return false;
-    return m_Layers[static_cast<size_t>(layer)].FillStateInfo(layer, *controller, m_Parameters, which, info);
+    const AnimatorControllerPlayable* first = FirstControllerPlayable();
+    return first != nullptr && first->GetStateInfo(layer, static_cast<int32_t>(which), info);
 }
 
 void Animator::Update(float deltaTime)
 {
-    AdvanceStateMachines(deltaTime);
+    if (!IsActive())
+        return;
+    EnsureInitialized();
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        playable->UpdateFromGraph(deltaTime, false);
     if (FindLiveObject(GetInstanceID()) == this)
         UpdateAnimatorNow(*this, deltaTime);
 }
 
-void Animator::AdvanceStateMachines(float deltaTime)
+void Animator::MarkControllerPlayablesAdvanced()
 {
-    const AnimatorController* controller = ResolveController();
-    if (controller == nullptr)
-        return;
-    SyncLayers(*controller);
-    dynamic_array<AnimatorNotice> notices(kMemTempAlloc);
-    for (size_t i = 0; i < m_Layers.size(); ++i)
-        m_Layers[i].Step(static_cast<int32_t>(i), *controller, m_Parameters, deltaTime, notices);
-    if (!notices.empty())
-        Dispatch(*controller, notices);
+    for (AnimationPlayable* playable : m_ControllerPlayables)
+        static_cast<AnimatorControllerPlayable*>(playable)->MarkAdvanced();
 }
 
-void Animator::Dispatch(const AnimatorController& controller, const dynamic_array<AnimatorNotice>& notices)
+bool Animator::SendStateMachineBehaviourMessages(int32_t messageMask, int32_t layerFilter)
 {
-    // Scripts may destroy this animator or bind another controller: each notice first checks that the
-    // animator and the controller the notices were made from are still the ones in place.
-    const int32_t selfID = GetInstanceID();
-    const int32_t controllerID = m_Controller.GetInstanceID();
-    for (const AnimatorNotice& notice : notices)
+    if (!m_HasStateMachineBehaviours)
+        return false;
+    // The messages in the order a state hears them when one update brings several.
+    static constexpr struct
     {
-        if (FindLiveObject(selfID) != this || m_Controller.GetInstanceID() != controllerID ||
-            FindLiveObject(controllerID) == nullptr)
-            return;
-        const AnimatorState& state =
-            controller.GetLayers()[static_cast<size_t>(notice.layer)].states[static_cast<size_t>(notice.state)];
-        switch (notice.kind)
-        {
-        case AnimatorNoticeKind::StateEnter:
-            SendStateMachineMessage(*this, state.behaviours, StateMachineMessage::Enter, notice.info, notice.layer);
-            break;
-        case AnimatorNoticeKind::StateUpdate:
-            SendStateMachineMessage(*this, state.behaviours, StateMachineMessage::Update, notice.info, notice.layer);
-            break;
-        case AnimatorNoticeKind::StateExit:
-            SendStateMachineMessage(*this, state.behaviours, StateMachineMessage::Exit, notice.info, notice.layer);
-            break;
-        case AnimatorNoticeKind::Event:
-            if (const AnimationClip* clip = state.clip)
-                if (static_cast<size_t>(notice.eventIndex) < clip->GetEvents().size())
+        int32_t bit;
+        StateMachineMessage message;
+    } kMessages[] = {{kinetra::kMessageStateExit, StateMachineMessage::Exit},
+                     {kinetra::kMessageStateEnter, StateMachineMessage::Enter},
+                     {kinetra::kMessageStateUpdate, StateMachineMessage::Update}};
+    const int32_t selfID = GetInstanceID();
+    bool handled = false;
+    dynamic_array<PPtr<MonoBehaviour>> behaviours(kMemTempAlloc);
+    const dynamic_array<AnimationPlayable*> playables(m_ControllerPlayables, kMemTempAlloc);
+    for (AnimationPlayable* entry : playables)
+    {
+        AnimatorControllerPlayable& playable = *static_cast<AnimatorControllerPlayable*>(entry);
+        const PlayableHandle handle = playable.GetHandle();
+        const kinetra::ControllerConstant* constant = playable.GetControllerConstant();
+        if (constant == nullptr || !playable.HasBehaviours())
+            continue;
+        auto valid = [&]() { return FindLiveObject(selfID) == this && ResolvePlayable(handle) == &playable; };
+        for (uint32_t machine = 0; machine < constant->m_StateMachineCount && valid(); ++machine)
+            for (int32_t layer = 0; layer < playable.GetLayerCount() && valid(); ++layer)
+            {
+                if (playable.GetLayerStateMachineIndex(layer) != static_cast<int32_t>(machine) ||
+                    (layerFilter != -1 && layer != layerFilter))
+                    continue;
+                const kinetra::StateMachineOutput* output = playable.GetLayerStateMachineOutput(layer);
+                if (output == nullptr)
+                    continue;
+                const bool completed = output->m_TransitionCompleted;
+                const struct
                 {
-                    // A copy: the receiver may change the clip's events.
-                    AnimationEvent event = clip->GetEvents()[static_cast<size_t>(notice.eventIndex)];
-                    const AnimatorClipInfo clipInfo{clip->GetInstanceID(), 1.0f};
-                    FireAnimationEvent(*this, event, &notice.info, &clipInfo);
+                    int32_t messages;
+                    AnimatorStateInfoIndex kind;
+                } slots[] = {
+                    {output->m_CurrentStateMessages, completed ? AnimatorStateInfoIndex::Previous : AnimatorStateInfoIndex::Current},
+                    {output->m_InterruptedStateMessages, AnimatorStateInfoIndex::Interrupted},
+                    {output->m_NextStateMessages, completed ? AnimatorStateInfoIndex::Current : AnimatorStateInfoIndex::Next},
+                };
+                for (const auto& slot : slots)
+                {
+                    const int32_t masked = (slot.messages & kinetra::kMessagesUndecided) != 0 ? 0 : slot.messages & messageMask;
+                    AnimatorStateInfo info{};
+                    if (masked == 0 || !valid() ||
+                        !playable.GetStateInfo(layer, static_cast<int32_t>(slot.kind), info))
+                        continue;
+                    playable.GetStateBehaviours(static_cast<uint32_t>(info.fullPathHash), layer, behaviours);
+                    for (const auto& message : kMessages)
+                        if ((masked & message.bit) != 0 && !behaviours.empty() && valid())
+                            handled |= SendStateMachineMessage(*this, behaviours, message.message, info, layer);
                 }
-            break;
-        }
+            }
     }
+    return handled;
 }
 
 void Animator::AddToManager()
@@ -439,6 +489,8 @@ void Animator::StartGraph()
     if (GetRuntimeAnimatorController() == nullptr)
         return;
     CreateGraph();
+    if (IsActive())
+        CreateControllerPlayable();
     if (IsPlaying())
         if (PlayableGraph* graph = ResolvePlayableGraph(m_Graph))
             graph->Play();

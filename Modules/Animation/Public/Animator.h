@@ -1,11 +1,11 @@
 #pragma once
-// Animator (class ID 95): the component that animates its hierarchy from a controller. It keeps the
-// parameters scripts set by name hash (GetCalls records every call), steps its layers of states, binds
-// its avatar and its controller's clips (AnimatorBinding.cpp), owns the playable graph "<name>.Animator"
-// with the output "AnimatorOuput", takes in every animation output that names it as target, and
-// follows its renderers' visibility for culling. Main thread.
-#include "Modules/Animation/AnimatorLayerPlayback.h"
-#include "Modules/Animation/AnimatorParameterStore.h"
+// Animator (class ID 95): the component that animates its hierarchy from a controller. It owns the
+// playable graph "<name>.Animator" with the output "AnimatorOuput", whose source is the controller
+// playable it makes for its controller (that playable holds the parameters and the state machines);
+// it binds its avatar and its controller's clips (AnimatorBinding.cpp), takes in every animation
+// output that names it as target, hands the parameter calls and state queries scripts make to the
+// controller playables of its outputs (GetCalls records every call), and follows its renderers'
+// visibility for culling. Main thread.
 #include "Modules/Animation/Director/AnimationPassRecords.h"
 #include "Modules/Animation/Public/AnimatorStateInfo.h"
 #include "Modules/Animation/Public/AnimationAssetUsers.h"
@@ -24,12 +24,26 @@ class AnimationClip;
 class AnimationPlayable;
 class AnimationPlayableOutput;
 class AnimatorController;
+class AnimatorControllerPlayable;
 class Avatar;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimatorAvatarData;
 struct AnimatorControllerBindings;
 class CountingAllocator;
+
+// A parameter access's outcome: the bits its controller playables answered with, ORed (a pure
+// Done, TypeMismatch, Missing or DrivenByCurve when they agree).
+enum class AnimatorParameterStatus : uint8_t
+{
+    NoControllerPlayable = 0,
+    Done = 1,
+    TypeMismatch = 2, // the parameter exists with another type
+    Missing = 4,      // the controller has no parameter of that name
+    NotBound = 8,     // the controller playable holds no controller data
+    DrivenByCurve = 16, // a clip curve sets the parameter every frame
+    NoBoundOutputs = 64,
+};
 
 // What the animator does while no watched renderer is visible.
 enum class AnimatorCulling : int32_t
@@ -141,8 +155,7 @@ public:
     bool HasRootMotion() const;
     bool IsHuman() const;
     bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
-    // Active, with a controller and the controller playable it made (the controller playable's share
-    // creates it).
+    // Active, with a controller and the controller playable it made.
     bool IsActiveWithControllerPlayable() const;
     const AnimatorAvatarData* GetAvatarData() const { return m_AvatarData; }
     const AnimatorControllerBindings* GetControllerBindings() const { return m_ControllerBindings; }
@@ -195,47 +208,52 @@ public:
     // The CRC-32 of the UTF-8 text as a signed int; 0 for null and for the empty text. Any thread.
     static int32_t StringToHash(const char* utf8);
 
-    // A trigger set twice is still one pending trigger.
+    // Each call reaches every controller playable of the animator's outputs; a read answers from the
+    // first. A trigger set twice is still one pending trigger.
     AnimatorParameterStatus SetTrigger(int32_t nameHash);
     AnimatorParameterStatus ResetTrigger(int32_t nameHash);
     AnimatorParameterStatus SetBool(int32_t nameHash, bool value);
     AnimatorParameterStatus SetInteger(int32_t nameHash, int32_t value);
     AnimatorParameterStatus SetFloat(int32_t nameHash, float value);
-    AnimatorParameterStatus GetBool(int32_t nameHash, bool& value) const { return m_Parameters.GetBool(nameHash, value); }
-    AnimatorParameterStatus GetInteger(int32_t nameHash, int32_t& value) const
-    {
-        return m_Parameters.GetInteger(nameHash, value);
-    }
-    AnimatorParameterStatus GetFloat(int32_t nameHash, float& value) const { return m_Parameters.GetFloat(nameHash, value); }
-    // False for a parameter never set.
+    // The value is 0 (false) unless the status is Done.
+    AnimatorParameterStatus GetBool(int32_t nameHash, bool& value) const;
+    AnimatorParameterStatus GetInteger(int32_t nameHash, int32_t& value) const;
+    AnimatorParameterStatus GetFloat(int32_t nameHash, float& value) const;
+    // False for a parameter that cannot be read.
     bool GetBool(int32_t nameHash) const;
-    bool IsTriggerSet(int32_t nameHash) const { return m_Parameters.IsTriggerSet(nameHash); }
+    bool IsTriggerSet(int32_t nameHash) const { return GetBool(nameHash); }
     const dynamic_array<Call>& GetCalls() const { return m_Calls; }
     void ClearCalls() { m_Calls.clear(); }
 
-    // Binding another controller resets the parameters to its defaults and every layer to its default
-    // state (entered at the next step); null unbinds. The same controller again changes nothing.
+    // Binding another controller gives the animator a new controller playable (its parameters start
+    // from the controller's defaults, its layers from their default states); null unbinds. The same
+    // controller again changes nothing.
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    // The controller playable the animator made for its controller; null when there is none.
+    AnimatorControllerPlayable* GetControllerPlayable() const;
 
-    // Asks every layer (layer -1) or one layer to play the state of that name or path hash from the
-    // normalised time (not a finite number: its start) at the next step. Nothing happens while the
-    // animator is disabled or inactive or has no controller; an unknown layer or state is warned of.
+    // Asks every layer (layer -1: the first layer holding the state) to play the state of that name
+    // or path hash from the normalised time (negative infinity: from its start, and not at all when it
+    // plays already) at the next update, on every controller playable. Nothing happens unless the
+    // animator is active with its controller playable; an unknown layer or state is warned of.
     void Play(int32_t stateHash, int32_t layer, float normalizedTime);
-    // False outside a blend, for an unknown layer and without a controller.
+    // False outside a blend, for an unknown layer (warned of) and without a controller playable.
     bool IsInTransition(int32_t layer) const;
-    // False (info untouched) without a controller, before the first step, for an unknown layer (warned
-    // of) and for Next outside a blend.
+    // From the first controller playable: false (info untouched) without one, for an unknown layer
+    // (warned of), for Next outside a blend and for another kind.
     bool GetAnimatorStateInfo(int32_t layer, AnimatorStateInfoIndex which, AnimatorStateInfo& info) const;
-    // One step of deltaTime seconds, whether or not the animator is enabled: its state machines
-    // advance, then the batch update evaluates and writes every output bound to it.
+    // One update of deltaTime seconds, whether or not the animator is enabled: the controller
+    // playable's state machines advance, then the batch update evaluates and writes every output bound
+    // to it (and sends the state behaviours' messages and the clips' events).
     void Update(float deltaTime);
     using Behaviour::Update; // the behaviour's per-frame hook, which an animator leaves empty
-    // Each layer's playback advances (AnimatorLayerPlayback), then the state behaviours of the
-    // controller's states hear their enters, updates and exits and the clips' animation events go to
-    // the game object's script components, in the order the layers made them. Nothing without a
-    // controller. The batch update does this for the animator's own output once a frame.
-    void AdvanceStateMachines(float deltaTime);
+    // The state behaviours of every controller playable hear the messages of the last update that the
+    // mask lets through (kMessageState... bits), for one layer or every layer (-1), as their states'
+    // controllers recorded them; whether a behaviour method ran. Main thread.
+    bool SendStateMachineBehaviourMessages(int32_t messageMask, int32_t layerFilter);
+    // After an update: the controller playables leave their first advanced frame behind.
+    void MarkControllerPlayablesAdvanced();
     // The root motion of the last prepare pass: zero and the identity when the clips gave none.
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
@@ -267,12 +285,12 @@ private:
     static void OnRendererEvent(void* userData, Object* renderer, ObjectEventKind kind);
 
     const AnimatorController* ResolveController() const;
-    // The playbacks match the controller's layers (a layer added later starts in its default state).
-    void SyncLayers(const AnimatorController& controller);
-    void Dispatch(const AnimatorController& controller, const dynamic_array<AnimatorNotice>& notices);
+    // Makes the graph and the controller playable when a controller is assigned and there is none.
+    void CreateControllerPlayable();
+    template <class Operation> AnimatorParameterStatus SetOnControllerPlayables(Operation operation);
+    AnimatorControllerPlayable* FirstControllerPlayable() const;
     void Record(CallKind kind, int32_t nameHash, bool value, int32_t intValue = 0, float floatValue = 0.0f);
 
-    AnimatorParameterStore m_Parameters;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     AnimatorCulling m_CullingMode = AnimatorCulling::kAnimateAlways;
@@ -304,7 +322,7 @@ private:
     kinetra::ValueArray* m_SavedDefaultValues = nullptr;
     PlayableGraphHandle m_Graph;
     PlayableOutputHandle m_Output;
-    PlayableHandle m_ControllerPlayable; // created by the controller playable's share; null until then
+    PlayableHandle m_ControllerPlayable; // null while there is none
     dynamic_array<AnimatorBoundOutput> m_BoundOutputs{kMemAnimation};
     dynamic_array<AnimationPlayable*> m_ControllerPlayables{kMemAnimation};
     dynamic_array<AnimationClip*> m_Clips{kMemAnimation};
@@ -312,6 +330,5 @@ private:
     dynamic_array<int32_t> m_WatchedRenderers{kMemAnimation};
     dynamic_array<int32_t> m_RenderersToReset{kMemAnimation};
     AnimationAssetUsers m_Users;
-    dynamic_array<AnimatorLayerPlayback> m_Layers{kMemAnimation};
     dynamic_array<Call> m_Calls{kMemAnimation};
 };

@@ -121,8 +121,48 @@ void AnimatorController::OnMotionDeleted(Object* motion)
     NotifyControllerUsers(kOnDidModifyAnimatorController);
 }
 
+void AnimatorController::MarkBuiltGraphChanged()
+{
+    m_BuiltGraphChanged = true;
+    // The animators playing the compiled graph let go of it; they play the new one from its start.
+    if (m_Controller != nullptr)
+        NotifyControllerUsers(kOnDidModifyAnimatorController);
+}
+
+void AnimatorController::EnsureCompiled() const
+{
+    if (m_BuiltGraphChanged)
+        const_cast<AnimatorController*>(this)->CompileBuiltGraph();
+}
+
+const kinetra::ControllerConstant* AnimatorController::GetControllerConstant(bool rebuild)
+{
+    static_cast<void>(rebuild);
+    EnsureCompiled();
+    return m_Controller;
+}
+
+const AnimationSetBindings* AnimatorController::GetClipSetBindings() const
+{
+    EnsureCompiled();
+    return m_ClipSet;
+}
+
+const dynamic_array<PPtr<MonoBehaviour>>& AnimatorController::GetBehaviours() const
+{
+    EnsureCompiled();
+    return m_StateMachineBehaviours;
+}
+
+const StateMachineBehaviourVectorDescription& AnimatorController::GetBehaviourVectorDescription() const
+{
+    EnsureCompiled();
+    return m_StateMachineBehaviourVectorDescription;
+}
+
 const AnimationSet* AnimatorController::GetClipSet() const
 {
+    EnsureCompiled();
     return m_ClipSet != nullptr ? m_ClipSet->m_AnimationSet : nullptr;
 }
 
@@ -226,6 +266,7 @@ int32_t AnimatorController::AddParameter(const char* name, AnimatorParameterType
     parameter.name = name;
     parameter.nameHash = hash;
     parameter.type = type;
+    MarkBuiltGraphChanged();
     return static_cast<int32_t>(m_Parameters.size()) - 1;
 }
 
@@ -237,6 +278,7 @@ void AnimatorController::SetParameterDefault(int32_t parameter, float floatValue
     entry.defaultFloat = floatValue;
     entry.defaultInt = intValue;
     entry.defaultBool = boolValue;
+    MarkBuiltGraphChanged();
 }
 
 const AnimatorParameter* AnimatorController::FindParameter(int32_t nameHash) const
@@ -253,6 +295,7 @@ int32_t AnimatorController::AddLayer(const char* name)
                          GetInstanceID());
     AnimatorLayer& layer = m_Layers.emplace_back();
     layer.name = name;
+    MarkBuiltGraphChanged();
     return static_cast<int32_t>(m_Layers.size()) - 1;
 }
 
@@ -295,6 +338,7 @@ int32_t AnimatorController::AddState(int32_t layer, const char* name, const Anim
     state.speedParameterHash = speedHash;
     state.clip = settings.clip;
     const int32_t index = static_cast<int32_t>(owner.states.size()) - 1;
+    MarkBuiltGraphChanged();
     if (settings.clip != nullptr)
         RegisterClipDependencies();
     return index;
@@ -305,6 +349,7 @@ void AnimatorController::SetDefaultState(int32_t layer, int32_t state)
     QUARN_FAIL_RETURN_VOID_IF(!IsValidState(layer, state),
                               Format("AnimatorController: no state %d in layer %d", state, layer).c_str(), GetInstanceID());
     m_Layers[static_cast<size_t>(layer)].defaultState = state;
+    MarkBuiltGraphChanged();
 }
 
 int32_t AnimatorController::FindState(int32_t layer, int32_t hash) const
@@ -335,6 +380,7 @@ int32_t AnimatorController::AddTransition(int32_t layer, int32_t source, int32_t
     transition.source = source;
     transition.destination = destination;
     transition.settings = settings;
+    MarkBuiltGraphChanged();
     return static_cast<int32_t>(owner.transitions.size()) - 1;
 }
 
@@ -374,6 +420,7 @@ bool AnimatorController::AddCondition(int32_t layer, int32_t transition, Animato
     condition.mode = mode;
     condition.parameterHash = hash;
     condition.threshold = threshold;
+    MarkBuiltGraphChanged();
     return true;
 }
 
@@ -384,6 +431,7 @@ bool AnimatorController::AddStateBehaviour(int32_t layer, int32_t state, MonoBeh
     QUARN_FAIL_RETURN_IF(behaviour == nullptr, false, "AnimatorController: a state behaviour must not be null",
                          GetInstanceID());
     m_Layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].behaviours.emplace_back(behaviour);
+    MarkBuiltGraphChanged();
     return true;
 }
 

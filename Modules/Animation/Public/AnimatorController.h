@@ -213,7 +213,7 @@ public:
     void OnMotionModified();
     void OnMotionDeleted(Object* motion);
 
-    // Built in code: parameters (float, int, bool, trigger) by the hash of their names, and layers of
+    // Built in code (compiled into the stored form when first played): parameters (float, int, bool, trigger) by the hash of their names, and layers of
     // named states with their transitions. A state has a tag, a speed, an optional float parameter that
     // multiplies the speed, a clip (which gives its length, 1 s without one, and whether it loops) and
     // the script behaviours its enter, update and exit are sent to. A transition leaves its source
@@ -248,16 +248,15 @@ public:
     // The stored clip list, then every code-built state's clip.
     void GetDependentClips(dynamic_array<PPtr<AnimationClip>>& clips) const override;
     // The stored graph (the argument does not matter: the graph is never rebuilt here).
-    const kinetra::ControllerConstant* GetControllerConstant(bool rebuild) override { return m_Controller; }
+    // A code-built graph changed since it was last compiled is compiled first (the animators playing
+    // the old one let go of it).
+    const kinetra::ControllerConstant* GetControllerConstant(bool rebuild) override;
     const AnimationSet* GetClipSet() const override;
     // The bindings of the stored clips (null without a stored graph).
-    const AnimationSetBindings* GetClipSetBindings() const { return m_ClipSet; }
+    const AnimationSetBindings* GetClipSetBindings() const;
     core::string GetStringFromID(uint32_t id) const override;
-    const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override { return m_StateMachineBehaviours; }
-    const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override
-    {
-        return m_StateMachineBehaviourVectorDescription;
-    }
+    const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override;
+    const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override;
     bool GetMultiThreadedStateMachine() const override { return m_MultiThreadedStateMachine; }
     dynamic_array<PPtr<AnimationClip>> GetAnimationClipsCopy() const override;
 
@@ -282,9 +281,14 @@ private:
     dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{kMemAnimation};
 
     // --- built in code ---
+    // Fills the stored form from the code-built graph when it changed (AnimatorControllerBuild.cpp).
+    void CompileBuiltGraph();
+    void EnsureCompiled() const;
+    void MarkBuiltGraphChanged();
     bool IsValidLayer(int32_t layer) const { return layer >= 0 && static_cast<size_t>(layer) < m_Layers.size(); }
     bool IsValidState(int32_t layer, int32_t state) const;
 
     dynamic_array<AnimatorParameter> m_Parameters{kMemAnimation};
     dynamic_array<AnimatorLayer> m_Layers{kMemAnimation};
+    bool m_BuiltGraphChanged = false;
 };

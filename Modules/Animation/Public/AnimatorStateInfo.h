@@ -24,4 +24,6 @@ enum class AnimatorStateInfoIndex : int32_t
 {
     Current = 0,
     Next = 1, // only while the layer is in a transition
+    Previous = 2,
+    Interrupted = 3,
 };

@@ -646,8 +646,9 @@ TEST_F(AnimatorBindingTest, ReactivationResumesTheStatesOnlyWhenTheAnimatorKeeps
         door.GetGameObject().SetActive(false);
         door.GetGameObject().SetActive(true);
         info = AnimatorStateInfo{};
-        EXPECT_EQ(animator.GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Current, info), keep)
-            << "a dropped state is made again at the next step";
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Current, info))
+            << "a dropped state is made again, in the default state, as the animator binds";
+        EXPECT_EQ(info.nameHash, ::Animator::StringToHash(keep ? "Open" : "Idle"));
         animator.Update(0.0f);
         ASSERT_TRUE(animator.GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Current, info));
         EXPECT_EQ(info.nameHash, ::Animator::StringToHash(keep ? "Open" : "Idle"));

@@ -66,6 +66,13 @@ protected:
         ScriptAPIFixture::SetUp();
         Record::s_Events.clear();
     }
+    // The animators' graphs, with their controller playables, go at the director's next commands.
+    void TearDown() override
+    {
+        ScriptAPIFixture::TearDown();
+        if (DirectorManager* director = GetDirectorManagerIfExists())
+            director->ProcessCommands();
+    }
 
     ::Animator& MakeAnimator(const char* name = "Door")
     {
@@ -210,10 +217,12 @@ TEST_F(AnimatorTest, PlayStartsAtTheStatesStartWhenTheTimeIsNegativeInfinity)
     animator.Update(1.0f);
     EXPECT_FLOAT_EQ(Current(animator).normalizedTime, 0.5f) << "a 2 s clip is half done after 1 s";
 
+    // Only a search over the layers (layer -1) can miss a state; it then has no layer either.
     m_Log.Clear();
-    animator.Play(Hash("Nowhere"), 0, 0.0f);
+    animator.Play(Hash("Nowhere"), -1, 0.0f);
     animator.Play(Hash("Slide"), 3, 0.0f);
-    EXPECT_EQ(CountContaining(m_Log, "State could not be found"), 1);
+    EXPECT_EQ(CountContaining(m_Log, "Animator.GotoState: State could not be found"), 1);
+    EXPECT_EQ(CountContaining(m_Log, "Invalid Layer Index '-1'"), 1);
     EXPECT_EQ(CountContaining(m_Log, "Invalid Layer Index '3'"), 1);
 }
 
@@ -301,10 +310,10 @@ TEST_F(AnimatorTest, StateBehavioursHearEnterUpdateAndExitInOrderWhenTheLayerMov
     animator.Update(0.1f);
     animator.Update(0.1f);
     animator.Update(0.1f);
-    EXPECT_THAT(Record::s_Events, ElementsAre("A:Enter 0", "A:Update 0",               // first step
-                                              "B:Enter 0", "A:Update 0", "B:Update 0", // the blend starts
-                                              "A:Update 0", "B:Update 0",              // 0.1 s into it
-                                              "A:Exit 0", "B:Update 0"));              // 0.2 s >= 0.15 s
+    EXPECT_THAT(Record::s_Events, ElementsAre("A:Enter 0",                // the first update enters only
+                                              "A:Update 0", "B:Enter 0",  // the blend starts
+                                              "A:Update 0", "B:Update 0", // 0.1 s into it
+                                              "A:Exit 0", "B:Update 0")); // 0.2 s >= 0.15 s
     EXPECT_THAT(Record::s_Events, testing::Not(testing::Contains("probe:OwnUpdate")));
 }
 
@@ -312,6 +321,12 @@ TEST_F(AnimatorTest, StateBehavioursHearEnterUpdateAndExitInOrderWhenTheLayerMov
 TEST_F(AnimatorTest, AnEventFiresOncePerLoopAtItsTime)
 {
     AnimationClip& clip = MakeClip("Blink", 1.0f, true);
+    // Events come from the clip's playable, which plays a clip with curves.
+    AnimationCurveTpl<Vector3f> curve(kMemTest);
+    curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
+    curve.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(0, 1, 0)));
+    clip.AddPositionCurve(curve, "Bulb");
+    clip.EnsureBuilt();
     clip.AddEvent("OnCue", "half", 0.5f);
     AnimatorController& controller = Make<AnimatorController>("Events");
     const int32_t layer = controller.AddLayer("Base");
@@ -329,7 +344,8 @@ TEST_F(AnimatorTest, AnEventFiresOncePerLoopAtItsTime)
         animator.Update(0.25f);
         cuesAfterStep.push_back(Record::s_Events.size());
     }
-    EXPECT_THAT(cuesAfterStep, ElementsAre(0u, 0u, 1u, 1u, 1u, 1u, 2u, 2u));
+    // A step's event window ends at its end time: the step reaching 0.5 fires the cue.
+    EXPECT_THAT(cuesAfterStep, ElementsAre(0u, 1u, 1u, 1u, 1u, 2u, 2u, 2u));
     EXPECT_THAT(Record::s_Events, ElementsAre("cue:half", "cue:half"));
 
     Record::s_Events.clear();

@@ -251,10 +251,6 @@ TEST_F(AnimatorUpdateTest, CullingTheWholeUpdateSkipsTheAnimatorUnlessItsPending
 // first the blend gives 2 (the other way round it would give 1).
 TEST_F(AnimatorUpdateTest, TwoOutputsOnOneAnimatorMakeOneRecordWithTheAnimatorsOwnOutputFirst)
 {
-    AnimatorController& controller = Kept(Object::Produce<AnimatorController>());
-    controller.AddState(controller.AddLayer("Base"), "Idle", {});
-    ::Animator& hero = MakeHero();
-    hero.SetRuntimeAnimatorController(&controller);
     auto constant = [&](float y) -> AnimationClip&
     {
         AnimationClip& clip = Kept(Object::Produce<AnimationClip>());
@@ -265,12 +261,19 @@ TEST_F(AnimatorUpdateTest, TwoOutputsOnOneAnimatorMakeOneRecordWithTheAnimatorsO
         clip.EnsureBuilt();
         return clip;
     };
-    PlayableGraph& own = *ResolvePlayableGraph(hero.GetGraphHandle());
+    // The own output's source is the controller playable, whose one state plays "y = 1".
+    AnimatorController& controller = Kept(Object::Produce<AnimatorController>());
+    AnimatorStateSettings idle;
+    idle.clip = &constant(1.0f);
+    controller.AddState(controller.AddLayer("Base"), "Idle", idle);
+    ::Animator& hero = MakeHero();
+    hero.SetRuntimeAnimatorController(&controller);
     AnimationPlayableOutput& ownOutput =
         *static_cast<AnimationPlayableOutput*>(ResolvePlayableOutput(hero.GetOutputHandle()));
-    ownOutput.SetSourcePlayable(AnimationClipPlayable::Create(own, &constant(1.0f)));
+    ASSERT_NE(hero.GetControllerPlayable(), nullptr);
     const PlayedClip other = PlayOn(*m_Graph, hero, constant(3.0f), 0.5f);
     ASSERT_EQ(hero.GetBoundOutputs().size(), 2u);
+    hero.Update(0.0f);
     AnimationPlayableOutput* outputs[] = {other.output, &ownOutput};
     UpdateAnimators(outputs, 2, true, true, false);
     EXPECT_NEAR(Lamp(hero).GetLocalPosition().y, 2.0f, 1e-5f);

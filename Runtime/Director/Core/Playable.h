@@ -50,6 +50,7 @@ constexpr uint32_t kPlayableTraverseMatchingInput = 0x800;
 // Restriction bits that native subclasses set.
 constexpr uint32_t kPlayableCannotChangeInputs = 1;
 constexpr uint32_t kPlayableCannotSetWeights = 2;
+constexpr uint32_t kPlayableInnerPart = 4; // part of a native playable's own subgraph
 
 class Playable
 {

@@ -103,11 +103,12 @@ TEST_F(AnimatorScriptTest, TriggerAndBoolCallsAreRecordedByTheNamesHash)
         EXPECT_EQ(calls[i].nameHash, expected[i].hash);
         EXPECT_EQ(calls[i].value, expected[i].value);
     }
-    EXPECT_FALSE(native->GetBool(on)) << "the last value set";
-    EXPECT_TRUE(native->GetBool(0));
-    EXPECT_FALSE(native->GetBool(ScriptAnimator::StringToHash(Text("Never"))));
-    EXPECT_TRUE(native->IsTriggerSet(open));
-    EXPECT_FALSE(native->IsTriggerSet(on));
+    // Parameters live in a controller's playable: without a controller the calls hold nothing.
+    EXPECT_FALSE(native->GetBool(0));
+    EXPECT_FALSE(native->IsTriggerSet(open));
+    bool value = true;
+    EXPECT_EQ(native->GetBool(on, value), AnimatorParameterStatus::NoBoundOutputs);
+    EXPECT_FALSE(value);
 }
 
 TEST_F(AnimatorScriptTest, ADestroyedAnimatorRaisesNullReferenceAndRecordsNothing)

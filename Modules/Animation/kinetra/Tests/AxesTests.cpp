@@ -122,7 +122,7 @@ TEST(Axes, ReturnsTheMusclesItWasGivenWhenRoundTrippedOnEveryBodyBone)
     std::uniform_real_distribution<float> value(-1, 1);
     for (uint32_t bone = 0; bone < kHumanBoneCount; ++bone)
     {
-        const int32_t node = humanoid.Node(static_cast<HumanBone>(bone));
+        const int32_t node = humanoid.Node(static_cast<kinetra::HumanBone>(bone));
         const Axes& axes = skeleton.m_AxesArray[static_cast<uint32_t>(skeleton.m_Node[node].m_AxesId)];
         for (int sample = 0; sample < 50; ++sample)
         {
@@ -177,7 +177,7 @@ TEST(Axes, SwingsOnlyTheMainAxisWhenAligned)
     test::TestHumanoid humanoid;
     const Human& human = humanoid.GetHuman();
     const Skeleton& skeleton = humanoid.GetSkeleton();
-    const int32_t node = humanoid.Node(HumanBone::kLeftUpperArm);
+    const int32_t node = humanoid.Node(kinetra::HumanBone::kLeftUpperArm);
     const float4 reference = NormalizeQuaternion({0.1f, 0.3f, -0.2f, 0.9f});
     float4 rotation = NormalizeQuaternion({-0.4f, 0.1f, 0.2f, 0.8f});
     const float4 aligned = AlignBoneAxis(skeleton, reference, rotation, node, QuaternionIdentity());

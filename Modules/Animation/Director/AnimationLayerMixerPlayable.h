@@ -1,0 +1,81 @@
+#pragma once
+// Lays its inputs over one another as layers: input 0 is the base, each further input is blended
+// over what the inputs before it produced, overriding or adding, restricted to the body parts of its
+// human body mask and the transforms of its skeleton mask. A layer's weight gates its animation
+// events; the blend itself uses the input weight (setting the input weight sets both). One
+// non-additive layer evaluates straight into the output. The layer records follow the input count;
+// every array a pass uses is made when the animator binds. Main thread, except the passes, which run
+// in the animator's evaluation.
+#include "Modules/Animation/Director/AnimationPlayable.h"
+#include "Modules/Animation/kinetra/Controller.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+struct AnimationLayerRecord
+{
+    kinetra::SkeletonMask* skeletonMask = nullptr; // owned; null for none
+    kinetra::HumanPoseMask bodyMask{~0u, ~0u, ~0u};
+    float weight = 0.0f;
+    bool additive = false;
+};
+
+class AnimationLayerMixerPlayable final : public AnimationPlayable
+{
+public:
+    explicit AnimationLayerMixerPlayable(PlayableGraph& graph);
+    ~AnimationLayerMixerPlayable() override;
+
+    // A new layer mixer of the graph (the graph owns it).
+    static AnimationLayerMixerPlayable* Create(PlayableGraph& graph);
+
+    void SetInputCount(int32_t count) override;
+    void SetInputWeight(int32_t index, float weight) override;
+    bool ConnectInput(Playable* source, int32_t index, int32_t sourcePort) override;
+    void DestroyCleanup() override;
+    void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input,
+                           AnimationPassOutput& output) override;
+    void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input,
+                          AnimationPassOutput& output) override;
+    void CollectAnimationEvents(dynamic_array<AnimationClipEventInfo>& events, float weight) override;
+    void AllocateBindings(const AnimationBindingContext& context) override;
+    void DeallocateBindings() override;
+
+    // One record per input; a change of the count asks for a rebind.
+    void EnsureLayers();
+    // Index checks: an index not below the layer count does nothing (or reads 0).
+    void SetLayerWeight(int32_t index, float weight);
+    float GetLayerWeight(int32_t index) const;
+    void SetLayerAdditive(int32_t index, bool additive);
+    // The body mask and a copy of the skeleton mask (null: none).
+    void SetLayerMask(int32_t index, const kinetra::HumanPoseMask& bodyMask, const kinetra::SkeletonMask* skeletonMask);
+    const AnimationLayerRecord* GetLayer(int32_t index) const;
+    // Layer i's result of the last pass; null while not bound.
+    kinetra::AnimationPassResult* GetLayerResult(int32_t index) const;
+    // The values layer i may write (null before a binding); whether it may give root motion.
+    const kinetra::ValueArrayMask* GetLayerValueMask(int32_t index) const;
+    bool GetLayerRootMotion(int32_t index) const;
+
+private:
+    enum class Pass
+    {
+        kRootMotion,
+        kAnimation,
+    };
+    void Evaluate(Pass pass, const AnimationBindingContext& context, const AnimationPassInput& input,
+                  AnimationPassOutput& output);
+    void FinishSingleLayer(Pass pass, const AnimationBindingContext& context, const AnimationPassInput& input,
+                           AnimationPassOutput& output);
+    void PrepareBlend(Pass pass, const AnimationBindingContext& context, AnimationPassOutput& output);
+    void BlendLayer(Pass pass, size_t layer, const AnimationBindingContext& context, const AnimationPassInput& input,
+                    AnimationPassOutput& output, float weight);
+    void FreeSkeletonMask(AnimationLayerRecord& layer);
+    void DestroyLayerResults();
+    bool IsLayer(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < m_Layers.size(); }
+
+    dynamic_array<kinetra::AnimationPassResult*> m_LayerResults;
+    dynamic_array<kinetra::ValueArrayMask*> m_LayerValueMasks;
+    dynamic_array<bool> m_LayerRootMotion;
+    kinetra::ValueArray* m_BaseValues = nullptr;
+    dynamic_array<AnimationLayerRecord> m_Layers;
+};

@@ -1,0 +1,307 @@
+// The controller playable over controllers the data writer builds (layer weights, parameter
+// statuses, state requests), the layer mixer's weights, masks and additive path, and the
+// state-machine mixer's input order through an interruption and its end.
+#include "Modules/Animation/Director/AnimatorControllerPlayable.h"
+
+#include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
+#include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
+#include "Modules/Animation/Director/AnimationPosePlayable.h"
+#include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
+#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/kinetra/EvaluationRecords.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Tools/AnimationDataWriter/AnimationDataWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace AnimatorControllerPlayableTests
+{
+using namespace kinetra;
+using AnimationDataWriter::NameID;
+namespace Status = AnimatorParameterStatusBits;
+
+// Writes its value into position 0 and float 0 in both passes.
+class ValuePlayable final : public AnimationPlayable
+{
+public:
+    ValuePlayable(PlayableGraph& graph, float value) : AnimationPlayable(graph), m_Value(value) {}
+    static ValuePlayable* Create(PlayableGraph& graph, float value)
+    {
+        ValuePlayable* playable = QUARN_NEW_ARGS(ValuePlayable, kMemDirector, graph, value);
+        graph.AddPlayable(playable);
+        return playable;
+    }
+    void ProcessRootMotion(const AnimationBindingContext&, const AnimationPassInput&, AnimationPassOutput&) override {}
+    void ProcessAnimation(const AnimationBindingContext&, const AnimationPassInput&,
+                          AnimationPassOutput& output) override
+    {
+        AnimationPassResult& result = *output.result;
+        SetValueArrayMask(*result.m_Mask, false);
+        result.m_Values->m_PositionValues[0] = float4{m_Value, 0, 0, 0};
+        result.m_Mask->m_PositionValues[0] = true;
+        result.m_Values->m_FloatValues[0] = m_Value;
+        result.m_Mask->m_FloatValues[0] = true;
+    }
+
+private:
+    float m_Value;
+};
+
+struct Destroyer
+{
+    void operator()(Object* object) const { DestroySingleObject(object); }
+};
+
+class ControllerPlayableTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Graph = ResolvePlayableGraph(CreatePlayableGraph("Controller"));
+        m_Constant = CreateValueArrayConstant(2, ValueType::kUnset, m_Allocator);
+        m_Constant->m_ValueArray[0] = {NameID("Marker"), static_cast<uint32_t>(ValueType::kPosition), 0};
+        m_Constant->m_ValueArray[1] = {0, static_cast<uint32_t>(ValueType::kFloat), 0};
+        m_Defaults = CreateValueArray(m_Constant, m_Allocator);
+        m_Defaults->m_PositionValues[0] = float4{10, 0, 0, 0};
+        m_Defaults->m_FloatValues[0] = 10;
+        m_Result = CreateAnimationPassResult(m_Constant, false, false, m_Allocator);
+        m_Context.generation = kEmptyBindingGeneration + 1;
+        m_Context.valueConstant = m_Constant;
+        m_Context.defaultValues = m_Defaults;
+        m_Input.genericValuesWanted = true;
+        m_Output.result = m_Result;
+    }
+    void TearDown() override
+    {
+        DestroyPlayableGraph(m_Graph->GetHandle());
+        DestroyAnimationPassResult(m_Result, m_Allocator);
+        DestroyValueArray(m_Defaults, m_Allocator);
+        DestroyValueArrayConstant(m_Constant, m_Allocator);
+    }
+
+    // "Base" (Idle, Run; Go takes Idle to Run) at default weight 0 and "Upper" (Wave) at 0.5;
+    // parameters Speed (float), Go (trigger), Count (int).
+    AnimatorController& MakeController()
+    {
+        m_Controller.reset(Object::Produce<AnimatorController>());
+        AnimationDataWriter::ControllerAssetDescription description;
+        description.parameters = {{"Speed", ValueType::kFloat, 1.5f},
+                                  {"Go", ValueType::kTrigger},
+                                  {"Count", ValueType::kInt, 3.0f}};
+        AnimationDataWriter::LayerDescription base;
+        base.name = "Base";
+        base.defaultWeight = 0.0f;
+        base.states.resize(2);
+        base.states[0].name = "Idle";
+        base.states[0].transitions = {{0, 0.0f, 0, 0.9f, false, 0, {{1, "Go"}}, false, "Run"}};
+        base.states[1].name = "Run";
+        AnimationDataWriter::LayerDescription upper;
+        upper.name = "Upper";
+        upper.defaultWeight = 0.5f;
+        upper.states.resize(1);
+        upper.states[0].name = "Wave";
+        description.layers = {base, upper};
+        AnimationDataWriter::FillAnimatorController(*m_Controller, description, dynamic_array<PPtr<AnimationClip>>());
+        return *m_Controller;
+    }
+    AnimatorControllerPlayable& Play(AnimatorController& controller)
+    {
+        AnimatorControllerPlayable& playable = *AnimatorControllerPlayable::Create(*m_Graph);
+        playable.SetController(&controller);
+        return playable;
+    }
+    float Position() const { return m_Result->m_Values->m_PositionValues[0].x; }
+
+    PlayableGraph* m_Graph = nullptr;
+    memory::HeapAllocator m_Allocator{kMemTest};
+    std::unique_ptr<AnimatorController, Destroyer> m_Controller;
+    ValueArrayConstant* m_Constant = nullptr;
+    ValueArray* m_Defaults = nullptr;
+    AnimationPassResult* m_Result = nullptr;
+    AnimationBindingContext m_Context;
+    AnimationPassInput m_Input;
+    AnimationPassOutput m_Output;
+};
+
+TEST_F(ControllerPlayableTest, BuildsOneMixerPerLayerAndWeighsLayerZeroOneWhateverItsDefault)
+{
+    AnimatorControllerPlayable& playable = Play(MakeController());
+    ASSERT_TRUE(playable.IsBound());
+    AnimationLayerMixerPlayable* layers = playable.GetLayerMixer();
+    ASSERT_NE(layers, nullptr);
+    ASSERT_EQ(layers->GetInputCount(), 2);
+    EXPECT_EQ(layers->GetInputWeight(0), 1.0f) << "layer 0's default weight 0 does not count";
+    EXPECT_EQ(layers->GetLayerWeight(0), 1.0f);
+    EXPECT_EQ(layers->GetLayerWeight(1), 0.5f);
+    EXPECT_EQ(layers->GetInputWeight(1), 0.0f) << "the layer weight times the automatic weight of a state without motion";
+    for (uint32_t machine = 0; machine < 2; ++machine)
+    {
+        AnimationStateMachineMixerPlayable* mixer = playable.GetStateMachineMixer(machine, 0);
+        ASSERT_NE(mixer, nullptr);
+        EXPECT_EQ(layers->GetAnimationInput(static_cast<int32_t>(machine)), mixer);
+        ASSERT_EQ(mixer->GetInputCount(), 3);
+        EXPECT_NE(mixer->GetStateTree(true), nullptr);
+        EXPECT_NE(mixer->GetStateTree(false), nullptr);
+        EXPECT_NE(mixer->GetPoseSlotInput(), nullptr);
+        EXPECT_EQ(mixer->GetPoseSlot(), AnimationStateMachineMixerPlayable::kPoseInput);
+    }
+    AnimatorStateInfo info{};
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, info));
+    EXPECT_EQ(static_cast<uint32_t>(info.nameHash), NameID("Idle"));
+}
+
+TEST_F(ControllerPlayableTest, ParameterAccessAnswersWithItsStatusBitsAndZeroOnFailure)
+{
+    AnimatorControllerPlayable& unbound = *AnimatorControllerPlayable::Create(*m_Graph);
+    float speed = 7.0f;
+    EXPECT_EQ(unbound.GetFloat(NameID("Speed"), speed), Status::kNotBound);
+    EXPECT_EQ(speed, 0.0f);
+
+    AnimatorControllerPlayable& playable = Play(MakeController());
+    struct Case
+    {
+        const char* name;
+        int32_t status;
+        int32_t (*access)(AnimatorControllerPlayable&);
+    };
+    const Case cases[] = {
+        {"a float set", Status::kDone, [](AnimatorControllerPlayable& p) { return p.SetFloat(NameID("Speed"), 2.0f); }},
+        {"a trigger set as a bool", Status::kDone, [](AnimatorControllerPlayable& p) { return p.SetBool(NameID("Go"), true); }},
+        {"an int set as a float", Status::kTypeMismatch,
+         [](AnimatorControllerPlayable& p) { return p.SetFloat(NameID("Count"), 1.0f); }},
+        {"a name no parameter has", Status::kMissing,
+         [](AnimatorControllerPlayable& p) { return p.SetInteger(NameID("Nothing"), 1); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.access(playable), c.status) << c.name;
+    int32_t count = 9;
+    EXPECT_EQ(playable.GetInteger(NameID("Speed"), count), Status::kTypeMismatch);
+    EXPECT_EQ(count, 0) << "a failed read writes 0";
+    EXPECT_EQ(playable.GetFloat(NameID("Speed"), speed), Status::kDone);
+    EXPECT_EQ(speed, 2.0f);
+    bool go = false;
+    EXPECT_EQ(playable.GetBool(NameID("Go"), go), Status::kDone);
+    EXPECT_TRUE(go);
+    EXPECT_EQ(playable.GetInteger(NameID("Count"), count), Status::kDone);
+    EXPECT_EQ(count, 3) << "the controller's default";
+
+    playable.UpdateStateMachines(0.1f);
+    AnimatorStateInfo info{};
+    EXPECT_TRUE(playable.IsInTransition(0) ||
+                (playable.GetStateInfo(0, 0, info) && static_cast<uint32_t>(info.nameHash) == NameID("Run")));
+    EXPECT_EQ(playable.GetBool(NameID("Go"), go), Status::kDone);
+    EXPECT_FALSE(go) << "the transition consumed the trigger";
+}
+
+TEST_F(ControllerPlayableTest, PlayingTheCurrentStateWithoutATimeWritesNoRequestAndWithOneRestartsIt)
+{
+    AnimatorControllerPlayable& playable = Play(MakeController());
+    playable.UpdateStateMachines(0.25f);
+    AnimatorStateInfo info{};
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, info));
+    ASSERT_FLOAT_EQ(info.normalizedTime, 0.25f);
+    playable.RequestState(0, NameID("Idle"), -std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
+    playable.UpdateStateMachines(0.25f);
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, info));
+    EXPECT_FLOAT_EQ(info.normalizedTime, 0.5f) << "the state goes on";
+    playable.RequestState(0, NameID("Idle"), 0.5f, 0.0f, 0.0f);
+    playable.UpdateStateMachines(0.0f);
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, info));
+    EXPECT_FLOAT_EQ(info.normalizedTime, 0.5f) << "restarted at 0.5";
+    playable.RequestState(-1, NameID("Wave"), 0.25f, 0.0f, 0.0f);
+    playable.UpdateStateMachines(0.0f);
+    ASSERT_TRUE(playable.GetStateInfo(1, 0, info));
+    EXPECT_FLOAT_EQ(info.normalizedTime, 0.25f) << "layer -1 finds the layer holding the state";
+}
+
+TEST_F(ControllerPlayableTest, LayerWeightGatesEventsWhileTheInputWeightBlends)
+{
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*m_Graph);
+    m_Graph->Connect(ValuePlayable::Create(*m_Graph, 2.0f), 0, &layers, -1);
+    m_Graph->Connect(ValuePlayable::Create(*m_Graph, 4.0f), 0, &layers, -1);
+    layers.SetInputWeight(1, 0.5f);
+    EXPECT_EQ(layers.GetLayerWeight(1), 0.5f) << "the input weight sets the layer weight too";
+    layers.SetLayerWeight(1, 0.25f);
+    EXPECT_EQ(layers.GetLayerWeight(1), 0.25f);
+    EXPECT_EQ(layers.GetInputWeight(1), 0.5f) << "the layer weight leaves the input weight";
+    layers.SetLayerWeight(5, 1.0f);
+    EXPECT_EQ(layers.GetLayerWeight(5), 0.0f) << "no such layer";
+}
+
+TEST_F(ControllerPlayableTest, OneAdditiveLayerBlendsOverTheDefaultsAndASkeletonMaskOfWeightZeroLeavesFloats)
+{
+    struct Case
+    {
+        const char* name;
+        bool additive;
+        bool masked;
+        bool positionWritten;
+        float position;
+    };
+    const Case cases[] = {
+        {"one override layer is its input", false, false, true, 2.0f},
+        {"one additive layer adds to the defaults", true, false, true, 12.0f},
+        {"a mask element of weight 0 masks the position out", false, true, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*m_Graph);
+        m_Graph->Connect(ValuePlayable::Create(*m_Graph, 2.0f), 0, &layers, -1);
+        layers.SetLayerAdditive(0, c.additive);
+        SkeletonMaskElement element{NameID("Marker"), 0.0f};
+        SkeletonMask mask;
+        mask.m_Count = 1;
+        mask.m_Data.Set(&element);
+        if (c.masked)
+        {
+            // Two layers, so the mask applies through the layer blend.
+            m_Graph->Connect(ValuePlayable::Create(*m_Graph, 2.0f), 0, &layers, -1);
+            layers.SetInputWeight(0, 0.0f);
+            layers.SetLayerMask(1, HumanPoseMask{~0u, ~0u, ~0u}, &mask);
+        }
+        layers.ReallocateSubtree(m_Context);
+        SetValueArrayMask(*m_Result->m_Mask, true);
+        m_Result->m_Values->m_PositionValues[0] = float4{0, 0, 0, 0};
+        layers.ProcessAnimation(m_Context, m_Input, m_Output);
+        EXPECT_EQ(m_Result->m_Mask->m_PositionValues[0], c.positionWritten);
+        if (c.positionWritten)
+            EXPECT_FLOAT_EQ(Position(), c.position);
+        EXPECT_TRUE(m_Result->m_Mask->m_FloatValues[0]) << "floats pass every mask";
+    }
+}
+
+TEST_F(ControllerPlayableTest, AnInterruptionAndTheEndOfTheInterruptingTransitionRestoreCurrentNextPose)
+{
+    AnimationStateMachineMixerPlayable& mixer = *AnimationStateMachineMixerPlayable::Create(*m_Graph);
+    AnimationBlendTreePlayable* current = AnimationBlendTreePlayable::Create(*m_Graph);
+    AnimationBlendTreePlayable* next = AnimationBlendTreePlayable::Create(*m_Graph);
+    AnimationPosePlayable* pose = AnimationPosePlayable::Create(*m_Graph);
+    for (Playable* input : {static_cast<Playable*>(current), static_cast<Playable*>(next), static_cast<Playable*>(pose)})
+        AnimationPlayable::ConnectInternal(input, &mixer, 0, -1);
+    auto order = [&]() {
+        return std::vector<Playable*>{mixer.GetInput(0).m_Source, mixer.GetInput(1).m_Source,
+                                      mixer.GetInput(2).m_Source};
+    };
+    mixer.Interrupt(true, false);
+    EXPECT_EQ(order(), (std::vector<Playable*>{pose, next, current})) << "the pose takes the current slot";
+    EXPECT_EQ(mixer.GetPoseSlot(), 0);
+    EXPECT_TRUE(pose->GetFootIK());
+    mixer.RequestPoseCapture();
+    EXPECT_TRUE(pose->GetCaptureNextPose());
+    mixer.Finish();
+    EXPECT_EQ(order(), (std::vector<Playable*>{next, current, pose}));
+    EXPECT_EQ(mixer.GetPoseSlot(), AnimationStateMachineMixerPlayable::kPoseInput);
+    EXPECT_FALSE(pose->GetFootIK());
+    EXPECT_EQ(mixer.GetInputWeight(1), 0.0f);
+    EXPECT_EQ(mixer.GetInputWeight(2), 0.0f);
+    mixer.Finish();
+    EXPECT_EQ(order(), (std::vector<Playable*>{current, next, pose})) << "a plain end swaps the trees";
+}
+} // namespace AnimatorControllerPlayableTests
