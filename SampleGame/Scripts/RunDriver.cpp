@@ -436,6 +436,30 @@ bool RunDriver::Click(int32_t step)
 {
     if (m_StepFrame == 0)
     {
+        const std::string& path = m_Script[static_cast<size_t>(step)].path;
+        m_TapTarget = QuarnEngine::GameObject::Find(Text(path));
+        if (!m_TapTarget)
+        {
+            Fail(Text(TextOf(StepPlace(step)) + "no active object is at \"" + path + "\" to click"));
+            return false;
+        }
+        Ref<QuarnEngine::UI::Button> button = m_TapTarget->GetComponent<QuarnEngine::UI::Button>();
+        Ref<QuarnEngine::UI::Toggle> toggle = m_TapTarget->GetComponent<QuarnEngine::UI::Toggle>();
+        if (!button && !toggle)
+        {
+            Fail(Text(TextOf(StepPlace(step)) + "the object at \"" + path + "\" has no button or toggle to click"));
+            return false;
+        }
+        // A scene without an event system has nothing to turn a tap into a click: the control is
+        // clicked by its own click path.
+        if (!QuarnEngine::UI::EventSystem::get_current())
+        {
+            if (button)
+                button->Press();
+            else
+                toggle->set_isOn(true);
+            return true;
+        }
         if (BeginTap(step))
         {
             RunHost::Touch(QuarnEngine::TouchPhase::Began, m_TapPixel);
@@ -470,19 +494,15 @@ bool RunDriver::Click(int32_t step)
 bool RunDriver::BeginTap(int32_t step)
 {
     using namespace QuarnEngine;
+    Ref<UI::EventSystem> system = UI::EventSystem::get_current();
+    Ref<RectTransform> rect = ScriptRuntime::As<RectTransform>(m_TapTarget->get_transform());
+    Ref<UI::Button> button = m_TapTarget->GetComponent<UI::Button>();
+    Ref<UI::Toggle> toggle = button ? Ref<UI::Toggle>() : m_TapTarget->GetComponent<UI::Toggle>();
     const std::string& path = m_Script[static_cast<size_t>(step)].path;
-    Ref<GameObject> target = GameObject::Find(Text(path));
-    if (!target)
+    Ref<GameObject> target = m_TapTarget;
+    if (!rect)
     {
-        Fail(Text(TextOf(StepPlace(step)) + "no active object is at \"" + path + "\" to click"));
-        return false;
-    }
-    Ref<UI::Button> button = target->GetComponent<UI::Button>();
-    Ref<UI::Toggle> toggle = button ? Ref<UI::Toggle>() : target->GetComponent<UI::Toggle>();
-    Ref<RectTransform> rect = ScriptRuntime::As<RectTransform>(target->get_transform());
-    if ((!button && !toggle) || !rect)
-    {
-        Fail(Text(TextOf(StepPlace(step)) + "the object at \"" + path + "\" has no button or toggle to click"));
+        Fail(Text(TextOf(StepPlace(step)) + "the object at \"" + path + "\" is not on a canvas to tap"));
         return false;
     }
     // The rectangle's centre through its canvas's camera; an overlay canvas is in screen pixels.
@@ -504,11 +524,6 @@ bool RunDriver::BeginTap(int32_t step)
     }
     // What the tap would press: the click handler of the topmost hit.
     Ref<UI::EventSystem> system = UI::EventSystem::get_current();
-    if (!system)
-    {
-        Fail(Text(TextOf(StepPlace(step)) + "the scene has no event system to tap \"" + path + "\" through"));
-        return false;
-    }
     Ref<UI::PointerEventData> pointer = ScriptRuntime::New<UI::PointerEventData>(system);
     pointer->set_position(m_TapPixel);
     Ref<UI::RaycastResults> hits = ScriptRuntime::New<UI::RaycastResults>();
@@ -552,6 +567,7 @@ void RunDriver::EndTap()
         m_TapButton->get_onClick()->RemoveListener(m_TapClickListener);
     if (m_TapToggle && m_TapToggleListener)
         m_TapToggle->onValueChanged->RemoveListener(m_TapToggleListener);
+    m_TapTarget = nullptr;
     m_TapButton = nullptr;
     m_TapToggle = nullptr;
     m_TapClickListener = nullptr;

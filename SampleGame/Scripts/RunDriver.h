@@ -1,9 +1,10 @@
 #pragma once
 // RunDriver: automation of ours that plays the sample level as a player would and reports the run
-// (the run and its outcome: SampleGame/README.md). A click is a tap: a touch that begins at the centre
-// of the named button's or toggle's rectangle on the screen and ends there a frame later, which the
-// scene's event system turns into the control's click; the tap must reach the control and run its
-// listeners. Its summary answers the shell (IRunSummary.h). Bad input is logged naming the
+// (the run and its outcome: SampleGame/README.md). A click in a scene with an event system is a tap: a
+// touch that begins at the centre of the named button's or toggle's rectangle on the screen and ends
+// there a frame later, which the event system turns into the control's click; the tap must reach the
+// control and run its listeners. Elsewhere a click runs the button's click path or switches the toggle
+// on. Its summary answers the shell (IRunSummary.h). Bad input is logged naming the
 // file (and the script's line) and quits with status 1 without an outcome. Main thread.
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
@@ -120,7 +121,8 @@ private:
     // to load the level scene; the level scene's driver goes on after them. Then nothing until the scene goes.
     void PlayMenuStep();
     // The tap's frames: false while it goes on, or (failed) when the path names no active object, one
-    // without a button or toggle, one off the screen or covered by another, or the tap clicked nothing.
+    // without a button or toggle, one off the canvas or the screen or covered by another, or the tap
+    // clicked nothing; true at once for a click by call.
     bool Click(int32_t step);
     // Where the tap of the step lands, its control listened to; false (failed) when it cannot be tapped.
     bool BeginTap(int32_t step);
@@ -146,6 +148,7 @@ private:
     // "<build script>:<line>: " of the step.
     Ref<System::String> StepPlace(int32_t step);
     QuarnEngine::Vector2 m_TapPixel{};
+    Ref<QuarnEngine::GameObject> m_TapTarget;
     bool m_TapClicked = false;
     Ref<QuarnEngine::UI::Button> m_TapButton;
     Ref<QuarnEngine::UI::Toggle> m_TapToggle;

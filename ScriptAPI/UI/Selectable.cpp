@@ -48,10 +48,12 @@ Selectable::Selectable() : m_Colors(ColorBlock::get_defaultColorBlock())
 {
 }
 
-void Selectable::Ctor()
+// Made on first use rather than by a constructor: derived controls' constructors do not call this one.
+Ref<AnimationTriggers> Selectable::get_animationTriggers()
 {
-    m_AnimationTriggers = ScriptRuntime::New<AnimationTriggers>();
-    m_CanvasGroupBuffer = ScriptRuntime::New<System::Collections::Generic::List<CanvasGroup>>();
+    if (!m_AnimationTriggers)
+        m_AnimationTriggers = ScriptRuntime::New<AnimationTriggers>();
+    return m_AnimationTriggers;
 }
 
 void Selectable::set_colors(ColorBlock value)
@@ -128,6 +130,8 @@ bool Selectable::IsInteractable()
 
 void Selectable::OnCanvasGroupChanged()
 {
+    if (!m_CanvasGroupBuffer)
+        m_CanvasGroupBuffer = ScriptRuntime::New<System::Collections::Generic::List<CanvasGroup>>();
     bool allow = true;
     for (Ref<Transform> t = get_transform(); t; )
     {
@@ -255,7 +259,7 @@ void Selectable::OnDisable()
 
 void Selectable::ClearStateInstantly()
 {
-    Ref<System::String> normalTrigger = m_AnimationTriggers ? m_AnimationTriggers->get_normalTrigger() : Ref<System::String>();
+    Ref<System::String> normalTrigger = get_animationTriggers()->get_normalTrigger();
     isPointerInside = false;
     isPointerDown = false;
     hasSelection = false;
@@ -385,32 +389,32 @@ void Selectable::DoStateTransition(SelectionState state, bool instant)
     Color tint{0.0f, 0.0f, 0.0f, 1.0f};
     Ref<Sprite> sprite;
     Ref<System::String> trigger;
-    const bool hasTriggers = !m_AnimationTriggers.IsNull();
+    Ref<AnimationTriggers> triggers = get_animationTriggers();
     switch (state)
     {
     case SelectionState::Normal:
         tint = m_Colors.m_NormalColor;
-        trigger = hasTriggers ? m_AnimationTriggers->m_NormalTrigger : trigger;
+        trigger = triggers->m_NormalTrigger;
         break;
     case SelectionState::Highlighted:
         tint = m_Colors.m_HighlightedColor;
         sprite = m_SpriteState.m_HighlightedSprite;
-        trigger = hasTriggers ? m_AnimationTriggers->m_HighlightedTrigger : trigger;
+        trigger = triggers->m_HighlightedTrigger;
         break;
     case SelectionState::Pressed:
         tint = m_Colors.m_PressedColor;
         sprite = m_SpriteState.m_PressedSprite;
-        trigger = hasTriggers ? m_AnimationTriggers->m_PressedTrigger : trigger;
+        trigger = triggers->m_PressedTrigger;
         break;
     case SelectionState::Selected:
         tint = m_Colors.m_SelectedColor;
         sprite = m_SpriteState.m_SelectedSprite;
-        trigger = hasTriggers ? m_AnimationTriggers->m_SelectedTrigger : trigger;
+        trigger = triggers->m_SelectedTrigger;
         break;
     case SelectionState::Disabled:
         tint = m_Colors.m_DisabledColor;
         sprite = m_SpriteState.m_DisabledSprite;
-        trigger = hasTriggers ? m_AnimationTriggers->m_DisabledTrigger : trigger;
+        trigger = triggers->m_DisabledTrigger;
         break;
     }
     switch (m_Transition)
@@ -446,11 +450,12 @@ void Selectable::TriggerAnimation(Ref<System::String> triggername)
     if (m_Transition != Transition::Animation || !animator || !animator->get_isActiveAndEnabled() ||
         !animator->get_hasBoundPlayables() || System::String::IsNullOrEmpty(triggername.Get()))
         return;
-    animator->ResetTrigger(m_AnimationTriggers->m_NormalTrigger);
-    animator->ResetTrigger(m_AnimationTriggers->m_HighlightedTrigger);
-    animator->ResetTrigger(m_AnimationTriggers->m_PressedTrigger);
-    animator->ResetTrigger(m_AnimationTriggers->m_SelectedTrigger);
-    animator->ResetTrigger(m_AnimationTriggers->m_DisabledTrigger);
+    Ref<AnimationTriggers> triggers = get_animationTriggers();
+    animator->ResetTrigger(triggers->m_NormalTrigger);
+    animator->ResetTrigger(triggers->m_HighlightedTrigger);
+    animator->ResetTrigger(triggers->m_PressedTrigger);
+    animator->ResetTrigger(triggers->m_SelectedTrigger);
+    animator->ResetTrigger(triggers->m_DisabledTrigger);
     animator->SetTrigger(triggername);
 }
 } // namespace QuarnEngine::UI

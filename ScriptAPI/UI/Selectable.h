@@ -144,7 +144,6 @@ public:
     };
 
     Selectable();
-    void Ctor();
 
     ColorBlock get_colors() { return m_Colors; }
     // A different set is stored and the state shown again.
@@ -157,7 +156,7 @@ public:
     void set_interactable(bool value);
     SpriteState get_spriteState() { return m_SpriteState; }
     void set_spriteState(SpriteState value);
-    ScriptRuntime::Ref<AnimationTriggers> get_animationTriggers() { return m_AnimationTriggers; }
+    ScriptRuntime::Ref<AnimationTriggers> get_animationTriggers();
     void set_animationTriggers(ScriptRuntime::Ref<AnimationTriggers> value);
     // The target graphic when it is an image; the setter stores any graphic without showing the state.
     ScriptRuntime::Ref<Image> get_image();

@@ -83,6 +83,7 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Field("m_World", &::SampleGame::RunDriver::m_World, kFieldPrivate)
             .Field("m_DragInput", &::SampleGame::RunDriver::m_DragInput, kFieldPrivate)
             .Field("m_TapPixel", &::SampleGame::RunDriver::m_TapPixel, kFieldPrivate)
+            .Field("m_TapTarget", &::SampleGame::RunDriver::m_TapTarget, kFieldPrivate)
             .Field("m_TapClicked", &::SampleGame::RunDriver::m_TapClicked, kFieldPrivate)
             .Field("m_TapButton", &::SampleGame::RunDriver::m_TapButton, kFieldPrivate)
             .Field("m_TapToggle", &::SampleGame::RunDriver::m_TapToggle, kFieldPrivate)

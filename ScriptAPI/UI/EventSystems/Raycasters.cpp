@@ -202,6 +202,8 @@ void GraphicRaycaster::Raycast(Ref<PointerEventData> eventData, Ref<RaycastResul
     if (camera)
         ray = camera->ScreenPointToRay(pointer);
 
+    if (!m_RaycastResults)
+        m_RaycastResults = ScriptRuntime::New<GraphicList>();
     m_RaycastResults->Clear();
     HitTest(camera, Vector2{pointer.x, pointer.y}, graphics, m_RaycastResults);
     for (int32_t i = 0; i < m_RaycastResults->Count(); ++i)
