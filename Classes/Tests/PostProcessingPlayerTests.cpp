@@ -41,7 +41,7 @@ using namespace PlayerStartupTests;
 using ScriptRuntime::Ref;
 
 // The frames scripts/run saves first: the level's first frame and the built bridge.
-constexpr int kStartFrame = 20;
+constexpr int kStartFrame = 24;
 constexpr int kBuiltFrame = 600;
 
 std::string BuildScript()

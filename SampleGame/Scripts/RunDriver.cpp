@@ -494,7 +494,6 @@ bool RunDriver::Click(int32_t step)
 bool RunDriver::BeginTap(int32_t step)
 {
     using namespace QuarnEngine;
-    Ref<UI::EventSystem> system = UI::EventSystem::get_current();
     Ref<RectTransform> rect = ScriptRuntime::As<RectTransform>(m_TapTarget->get_transform());
     Ref<UI::Button> button = m_TapTarget->GetComponent<UI::Button>();
     Ref<UI::Toggle> toggle = button ? Ref<UI::Toggle>() : m_TapTarget->GetComponent<UI::Toggle>();

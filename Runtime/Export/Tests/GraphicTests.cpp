@@ -503,7 +503,7 @@ TEST_F(GraphicTest, TheGraphicRayCastersCameraAndPrioritiesFollowTheRenderMode)
 
 // On an overlay canvas: hits at distance 0, deepest first, their indices continuing the list, each
 // field filled; a graphic turned away is left out only while reversed graphics are ignored; one that
-// takes no ray casts, is culled or has no depth yet (not drawn in a frame) never.
+// takes no ray casts, is culled or has no depth (its canvas has not numbered it) never.
 TEST_F(GraphicTest, TheGraphicRayCasterReportsOverlayHitsDeepestFirstWithEveryField)
 {
     using QuarnEngine::UI::GraphicRaycaster;

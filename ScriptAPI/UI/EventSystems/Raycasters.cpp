@@ -185,7 +185,7 @@ void GraphicRaycaster::Raycast(Ref<PointerEventData> eventData, Ref<RaycastResul
             width = static_cast<float>((*displays)[displayIndex]->get_systemWidth());
             height = static_cast<float>((*displays)[displayIndex]->get_systemHeight());
         }
-        // Without a screen (no size yet) there is no viewport to leave.
+        // Without a screen size there is no viewport to leave.
         viewport = width > 0.0f && height > 0.0f ? Vector2{pointer.x / width, pointer.y / height} : Vector2{0.5f, 0.5f};
     }
     else
