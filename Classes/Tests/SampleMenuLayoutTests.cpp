@@ -416,10 +416,15 @@ void TapTheStartButtonAndExit()
     const Vector2 centre{((*corners)[0].x + (*corners)[2].x) * 0.5f, ((*corners)[0].y + (*corners)[2].y) * 0.5f};
     auto touch = [&](TouchPhase phase)
     { RecordTouch(0, phase, TouchType::Direct, centre.x, centre.y, 1, static_cast<double>(frames) / 60.0); };
+    // The shell makes the table the frame's touches before each frame.
+    auto touchFrame = [&clock] {
+        ProcessTouchTable();
+        Frame(clock);
+    };
     touch(TouchPhase::Began);
     // Ten frames held: past the 0.1 s fade at 60 frames a second.
     for (int i = 0; i < 10; ++i)
-        Frame(clock);
+        touchFrame();
     const QuarnEngine::Color pressed = renderer->GetColor();
     fprintf(stderr, "held: state %d, renderer colour (%.4f, %.4f, %.4f, %.4f), image colour (%.3f, %.3f, %.3f)\n",
             static_cast<int>(button->get_currentSelectionState()), static_cast<double>(pressed.r), static_cast<double>(pressed.g),
@@ -443,7 +448,7 @@ void TapTheStartButtonAndExit()
 
     touch(TouchPhase::Ended);
     for (int i = 0; i < 10; ++i)
-        Frame(clock);
+        touchFrame();
     if (g_Clicks != 1)
         Finish(47, "the lifted finger did not click the button once");
     const QuarnEngine::Color after = renderer->GetColor();

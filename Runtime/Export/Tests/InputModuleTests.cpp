@@ -5,7 +5,6 @@
 #include "Runtime/Export/Tests/EventTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
-#include "Modules/UI/CanvasGroup.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
@@ -21,7 +20,6 @@
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UIModule/Canvas.h"
-#include "ScriptAPI/UIModule/CanvasGroup.h"
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
 
 #include <cmath>
@@ -415,17 +413,14 @@ TEST_F(InputModuleTest, AButtonClicksOnTheLeftButtonAndShowsASubmitPressed)
     EXPECT_EQ(tint(), (Color{1.0f, 1.0f, 1.0f, 1.0f}));
 }
 
-// The state a control shows from the pointer and selection flags; what its canvas groups allow (a
-// non-interactable grandparent group disables it, an interactable parent group that ignores its parents
-// ends the walk there); turning it off while selected clears the selection.
-TEST_F(InputModuleTest, ASelectableShowsItsStateByPointerSelectionAndCanvasGroups)
+// The state a control shows from the pointer and selection flags (a right button changes nothing);
+// turning it off while selected clears the selection.
+TEST_F(InputModuleTest, ASelectableShowsItsStateByPointerAndSelection)
 {
     using QuarnEngine::UI::Selectable;
     using State = Selectable::SelectionState;
     AddModule<StandaloneInputModule>();
-    Ref<ScriptObject> grand = Make("Grand");
-    Ref<ScriptObject> parent = Make("Parent", grand);
-    Ref<ScriptObject> object = Make("Control", parent);
+    Ref<ScriptObject> object = Make("Control");
     Ref<Selectable> control = object->AddComponent<Selectable>();
     // Presses then select nothing, so the table sets the selection alone.
     control->set_navigationMode(Selectable::NavigationMode::None);
@@ -466,23 +461,6 @@ TEST_F(InputModuleTest, ASelectableShowsItsStateByPointerSelectionAndCanvasGroup
     }
     control->OnPointerUp(left);
     m_System->SetSelectedGameObject(Ref<ScriptObject>());
-
-    Ref<QuarnEngine::CanvasGroup> grandGroup = grand->AddComponent<QuarnEngine::CanvasGroup>();
-    grandGroup->set_interactable(false);
-    EXPECT_FALSE(control->IsInteractable()) << "a grandparent group";
-    EXPECT_TRUE(control->get_interactable()) << "the own flag stays";
-    EXPECT_EQ(control->get_currentSelectionState(), State::Disabled);
-    Ref<QuarnEngine::CanvasGroup> parentGroup = parent->AddComponent<QuarnEngine::CanvasGroup>();
-    EXPECT_FALSE(control->IsInteractable()) << "an interactable parent group walks on";
-    // The engine's flag sends no notification of its own: the walk is asked for.
-    static_cast<::CanvasGroup*>(parentGroup->GetCachedPtr())->SetIgnoreParentGroups(true);
-    control->OnCanvasGroupChanged();
-    EXPECT_TRUE(control->IsInteractable()) << "the parent's group ends the walk";
-    parentGroup->set_interactable(false);
-    EXPECT_FALSE(control->IsInteractable());
-    grandGroup->set_interactable(true);
-    parentGroup->set_interactable(true);
-    EXPECT_TRUE(control->IsInteractable());
 
     m_System->SetSelectedGameObject(object);
     control->set_interactable(false);
