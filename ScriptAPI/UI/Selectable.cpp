@@ -130,6 +130,12 @@ bool Selectable::IsInteractable()
 
 void Selectable::OnCanvasGroupChanged()
 {
+    if (WalkCanvasGroups())
+        ApplyCurrentState();
+}
+
+bool Selectable::WalkCanvasGroups()
+{
     if (!m_CanvasGroupBuffer)
         m_CanvasGroupBuffer = ScriptRuntime::New<System::Collections::Generic::List<CanvasGroup>>();
     bool allow = true;
@@ -150,9 +156,9 @@ void Selectable::OnCanvasGroupChanged()
     }
     m_CanvasGroupBuffer->Clear();
     if (allow == m_CanvasGroupsAllowInteraction)
-        return;
+        return false;
     m_CanvasGroupsAllowInteraction = allow;
-    ApplyCurrentState();
+    return true;
 }
 
 void Selectable::Awake()
@@ -246,6 +252,9 @@ void Selectable::OnEnable()
     if (std::find(enabled.begin(), enabled.end(), this) == enabled.end())
         enabled.push_back(this);
     isPointerDown = false;
+    // The groups above are asked again: they may have changed while the control was off, or it may be
+    // new below a group that said nothing since.
+    WalkCanvasGroups();
     DoStateTransition(get_currentSelectionState(), true);
 }
 

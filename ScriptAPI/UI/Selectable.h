@@ -1,8 +1,8 @@
 #pragma once
 // The base of the canvas UI's selectable controls: interactable by default, automatic navigation, the
 // default colour set and colour-tint transition. IsInteractable also asks the canvas groups above, as
-// their last walk found them (walked again when a group above or the parent changes); get_interactable
-// is the control's own flag alone. Its state (normal, highlighted, pressed, selected, disabled) is
+// their last walk found them (walked again on enabling and when a group above or the parent changes);
+// get_interactable is the control's own flag alone. Its state (normal, highlighted, pressed, selected, disabled) is
 // computed from pointer presses, the pointer over it, selection and interactability each time it is
 // shown: a colour tint cross-fades the target graphic's renderer to that state's colour times the
 // multiplier (over the fade duration in unscaled time, or at once), a sprite swap sets the target
@@ -220,6 +220,9 @@ private:
     SCRIPT_HIDDEN void EvaluateAndTransition();
     // Shows the current state with its fade, whatever the control's activity.
     SCRIPT_HIDDEN void ApplyCurrentState();
+    // The AND of the interactable flags of the canvas groups up to one that is not interactable or
+    // ignores its parents, stored; true when it changed.
+    SCRIPT_HIDDEN bool WalkCanvasGroups();
     SCRIPT_HIDDEN void StartColorTween(Color targetColor, bool instant);
     SCRIPT_HIDDEN void DoSpriteSwap(ScriptRuntime::Ref<Sprite> newSprite);
     SCRIPT_HIDDEN void TriggerAnimation(ScriptRuntime::Ref<System::String> triggername);

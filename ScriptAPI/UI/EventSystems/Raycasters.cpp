@@ -129,8 +129,10 @@ void GraphicRaycaster::HitTest(Ref<Camera> eventCamera, Vector2 pointerPosition,
     for (int32_t i = 0; i < count; ++i)
     {
         const Ref<Graphic>& graphic = foundGraphics[i];
-        // Cheap tests first; the filter walk last.
-        if (graphic->get_depth() == -1 || !graphic->get_raycastTarget() || graphic->get_canvasRenderer()->get_cull())
+        // Cheap tests first; the filter walk last. A graphic without a renderer draws nothing and has
+        // no depth.
+        Ref<CanvasRenderer> renderer = graphic->get_canvasRenderer();
+        if (!renderer || renderer->get_absoluteDepth() == -1 || !graphic->get_raycastTarget() || renderer->get_cull())
             continue;
         if (!RectTransformUtility::RectangleContainsScreenPoint(graphic->get_rectTransform(), pointerPosition, eventCamera))
             continue;
