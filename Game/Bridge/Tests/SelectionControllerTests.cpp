@@ -19,6 +19,7 @@
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 
 #include <algorithm>
 #include <functional>
@@ -164,6 +165,7 @@ public:
         rect->set_sizeDelta(Vector2{size, size});
         rect->set_pivot(Vector2{0.0f, 0.0f});
         rect->get_transform()->set_position(Vector3{x, y, 0.0f});
+        go->AddComponent<QuarnEngine::CanvasRenderer>(); // drawn, so numbered in the drawing order
         go->AddComponent<QuarnEngine::UI::Image>();
     }
     bool Moving() { return m_Mode->get_Active(); }
