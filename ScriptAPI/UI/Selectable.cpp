@@ -146,6 +146,9 @@ bool Selectable::WalkCanvasGroups()
         for (int32_t i = 0; i < m_CanvasGroupBuffer->Count(); ++i)
         {
             const Ref<CanvasGroup>& group = (*m_CanvasGroupBuffer)[i];
+            // A disabled group takes no part.
+            if (!group->get_enabled())
+                continue;
             allow = allow && group->get_interactable();
             if (!group->get_interactable() || group->get_ignoreParentGroups())
                 stop = true;
