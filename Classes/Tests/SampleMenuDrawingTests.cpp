@@ -1,6 +1,6 @@
 // The sample menu drawn by the player, end to end on a copy of the player and its data: a frame of the
 // menu saved with -screenshot shows the level item's start backdrop (a raw image without a texture) in
-// its own orange around the start button's image (in its own blue, untinted: nothing touched it yet)
+// its own orange around the start button's image (in its own blue, untinted: no finger has touched it)
 // with the button's label in the middle, and the backdrop's shadow, black at half alpha, over the
 // background where the shadow's offset moves it out from under the backdrop.
 #include "Classes/Tests/PlayerProcessSupport.h"
