@@ -10,6 +10,7 @@
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Packages/PostProcessing/PostProcessingBehaviour.h"
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -41,7 +42,7 @@ using namespace PlayerStartupTests;
 using ScriptRuntime::Ref;
 
 // The frames scripts/run saves first: the level's first frame and the built bridge.
-constexpr int kStartFrame = 20;
+constexpr int kStartFrame = 24;
 constexpr int kBuiltFrame = 600;
 
 std::string BuildScript()
@@ -238,9 +239,11 @@ void PlayTheGradedLevelAndExit()
 {
     LoadFirstScene();
     FakeLoopClock clock;
+    // As the shell steps a frame: the touch table (the run driver's taps) becomes the frame's touches first.
     auto frame = [&clock]
     {
         clock.Advance(0.02);
+        ProcessTouchTable();
         PlayerLoop();
     };
     Ref<PostProcessing::PostProcessingBehaviour> behaviour;

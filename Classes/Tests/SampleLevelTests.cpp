@@ -626,7 +626,7 @@ int NumberAfter(const std::string& text, const std::string& key)
 }
 
 // The frames scripts/run saves, as the README names them.
-constexpr int kStartFrame = 20;
+constexpr int kStartFrame = 24;
 constexpr int kBuiltFrame = 600;
 constexpr int kEndFrame = 1400;
 // A frame of the menu scene, its canvas drawn with its labels, before the run's clicks leave it.

@@ -1,7 +1,8 @@
 // The sample menu drawn by the player, end to end on a copy of the player and its data: a frame of the
 // menu saved with -screenshot shows the level item's start backdrop (a raw image without a texture) in
-// its own orange around the start button's label, and its shadow, black at half alpha, over the background
-// where the shadow's offset moves it out from under the backdrop.
+// its own orange around the start button's image (in its own blue, untinted: no finger has touched it)
+// with the button's label in the middle, and the backdrop's shadow, black at half alpha, over the
+// background where the shadow's offset moves it out from under the backdrop.
 #include "Classes/Tests/PlayerProcessSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,10 @@ constexpr float kBackdropX = -40.0f;
 constexpr float kBackdropWidth = 120.0f;
 constexpr float kBackdropHeight = 48.0f;
 constexpr float kBackdropColour[3] = {0.95f, 0.6f, 0.15f};
+// The start button's image centred on the backdrop: its size and colour.
+constexpr float kStartWidth = 100.0f;
+constexpr float kStartHeight = 40.0f;
+constexpr float kStartColour[3] = {0.15f, 0.3f, 0.6f};
 constexpr float kShadowX = 4.0f;
 constexpr float kShadowY = -4.0f;
 // Pixels kept away from every edge, where coverage blends with the neighbours.
@@ -86,24 +91,34 @@ TEST(SampleMenuDrawing, TheStartBackdropShowsItsColourAndItsShadowInAMenuFrame)
     const float scale = ScaleFactor();
     const float centreX = kWidth * 0.5f + kBackdropX * scale;
     const float centreY = kHeight * 0.5f;
-    const PixelRect backdrop{static_cast<int32_t>(std::lround(centreX - kBackdropWidth * scale * 0.5f)),
-                             static_cast<int32_t>(std::lround(centreY - kBackdropHeight * scale * 0.5f)),
-                             static_cast<int32_t>(std::lround(centreX + kBackdropWidth * scale * 0.5f)),
-                             static_cast<int32_t>(std::lround(centreY + kBackdropHeight * scale * 0.5f))};
+    auto centred = [&](float width, float height) {
+        return PixelRect{static_cast<int32_t>(std::lround(centreX - width * scale * 0.5f)),
+                         static_cast<int32_t>(std::lround(centreY - height * scale * 0.5f)),
+                         static_cast<int32_t>(std::lround(centreX + width * scale * 0.5f)),
+                         static_cast<int32_t>(std::lround(centreY + height * scale * 0.5f))};
+    };
+    const PixelRect backdrop = centred(kBackdropWidth, kBackdropHeight);
+    const PixelRect start = centred(kStartWidth, kStartHeight);
     int orange[3];
+    int blue[3];
     for (int c = 0; c < 3; ++c)
+    {
         orange[c] = static_cast<int>(std::lround(kBackdropColour[c] * 255.0f));
-    // The start button's label lies in the backdrop's central half: the four bands around it.
-    const int32_t quarterWidth = (backdrop.right - backdrop.left) / 4;
-    const int32_t quarterHeight = (backdrop.bottom - backdrop.top) / 4;
-    const PixelRect bands[4] = {
-        {backdrop.left, backdrop.top, backdrop.right, backdrop.top + quarterHeight},
-        {backdrop.left, backdrop.bottom - quarterHeight, backdrop.right, backdrop.bottom},
-        {backdrop.left, backdrop.top, backdrop.left + quarterWidth, backdrop.bottom},
-        {backdrop.right - quarterWidth, backdrop.top, backdrop.right, backdrop.bottom}};
-    for (const PixelRect& band : bands)
+        blue[c] = static_cast<int>(std::lround(kStartColour[c] * 255.0f));
+    }
+    // The backdrop shows left and right of the start button; the button's label lies in its image's
+    // central half, its quarters on either side show the image.
+    const PixelRect frameBands[2] = {{backdrop.left, backdrop.top, start.left, backdrop.bottom},
+                                     {start.right, backdrop.top, backdrop.right, backdrop.bottom}};
+    for (const PixelRect& band : frameBands)
         EXPECT_EQ(CountOff(rgb, band, orange), 0) << "backdrop pixels off its colour in the band from (" << band.left
                                                   << ", " << band.top << ") to (" << band.right << ", " << band.bottom << ")";
+    const int32_t quarterWidth = (start.right - start.left) / 4;
+    const PixelRect imageBands[2] = {{start.left, start.top, start.left + quarterWidth, start.bottom},
+                                     {start.right - quarterWidth, start.top, start.right, start.bottom}};
+    for (const PixelRect& band : imageBands)
+        EXPECT_EQ(CountOff(rgb, band, blue), 0) << "start button pixels off its colour in the band from (" << band.left
+                                                << ", " << band.top << ") to (" << band.right << ", " << band.bottom << ")";
 
     // The shadow's strip right of the backdrop (the image's rows run down, the canvas's y up).
     const int32_t dx = static_cast<int32_t>(std::lround(kShadowX * scale));

@@ -5,7 +5,9 @@
 // factor the canvas scaler derives from the headless screen. Two runs write the same positions. And the
 // raw image behind the level item's start button: after the menu's first frame its canvas renderer
 // holds the shadow and the quad at the image's corners, and a colour change uploads a new mesh in the
-// next frame and in no frame after.
+// next frame and in no frame after. And a finger on the start button: held past the fade it shows the
+// button pressed (its image's renderer at the pressed tint), lifted it clicks the button once and shows
+// it selected (the press selected it).
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
@@ -16,7 +18,10 @@
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/Core/Screen.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
+#include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/CanvasScaler.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/LayoutGroup.h"
 #include "ScriptAPI/UI/MeshEffects.h"
 #include "ScriptAPI/UI/RawImage.h"
@@ -273,15 +278,12 @@ template <class T> Ref<T> ScriptOnObject(GameObject& owner)
     return Ref<T>();
 }
 
-void CheckTheBackdropAndExit()
+// The built level item's object at the path below the list canvas (the prefab's lies under an inactive
+// root), after the frames the list builder takes to make it; null when it never comes.
+Ref<QuarnEngine::Transform> FindBuilt(const std::string& path, FakeLoopClock& clock, int& frames)
 {
-    LoadFirstScene();
-    FakeLoopClock clock;
-    auto frame = [&clock] { Frame(clock); };
-    // The built level item's backdrop under the list canvas (the prefab's lies under an inactive root).
-    const std::string path = kSampleLevelStartBackdrop;
     const size_t rootEnd = path.find('/');
-    auto findBackdrop = [&path, rootEnd]
+    auto find = [&path, rootEnd]
     {
         GameObject* list = FindGameObjectNamed(path.substr(0, rootEnd).c_str());
         Ref<QuarnEngine::GameObject> listObject =
@@ -290,15 +292,24 @@ void CheckTheBackdropAndExit()
         return listObject ? listObject->get_transform()->Find(System::String::FromUtf8(path.substr(rootEnd + 1).c_str()))
                           : Ref<QuarnEngine::Transform>();
     };
-    // The list builder makes the level item in one of the menu's first frames.
     Ref<QuarnEngine::Transform> found;
-    int frames = 0;
     while (!found && frames < 300)
     {
-        frame();
+        Frame(clock);
         ++frames;
-        found = findBackdrop();
+        found = find();
     }
+    return found;
+}
+
+void CheckTheBackdropAndExit()
+{
+    LoadFirstScene();
+    FakeLoopClock clock;
+    auto frame = [&clock] { Frame(clock); };
+    // The list builder makes the level item in one of the menu's first frames.
+    int frames = 0;
+    Ref<QuarnEngine::Transform> found = FindBuilt(kSampleLevelStartBackdrop, clock, frames);
     if (!found)
         Finish(20, "the menu built no level item with a start backdrop");
     GameObject& backdrop = *static_cast<GameObject*>(found->get_gameObject()->GetCachedPtr());
@@ -364,6 +375,90 @@ void CheckTheBackdropAndExit()
     Finish(0);
 }
 
+int g_Clicks = 0;
+void CountClick()
+{
+    ++g_Clicks;
+}
+
+bool SameColor(QuarnEngine::Color a, QuarnEngine::Color b)
+{
+    return std::fabs(a.r - b.r) < 1e-5f && std::fabs(a.g - b.g) < 1e-5f && std::fabs(a.b - b.b) < 1e-5f &&
+           std::fabs(a.a - b.a) < 1e-5f;
+}
+
+void TapTheStartButtonAndExit()
+{
+    using QuarnEngine::UI::Button;
+    LoadFirstScene();
+    FakeLoopClock clock;
+    int frames = 0;
+    Ref<QuarnEngine::Transform> found = FindBuilt(kSampleLevelStart, clock, frames);
+    if (!found)
+        Finish(40, "the menu built no level item with a start button");
+    // A frame lays the new item out.
+    Frame(clock);
+    GameObject& start = *static_cast<GameObject*>(found->get_gameObject()->GetCachedPtr());
+    Ref<Button> button = ScriptOnObject<Button>(start);
+    Ref<QuarnEngine::UI::Image> image = button ? ScriptRuntime::As<QuarnEngine::UI::Image>(button->get_targetGraphic())
+                                               : Ref<QuarnEngine::UI::Image>();
+    if (!button || !image || !image->get_canvasRenderer())
+        Finish(41, "the start button tints no image of its own");
+    Ref<QuarnEngine::CanvasRenderer> renderer = image->get_canvasRenderer();
+    const QuarnEngine::UI::ColorBlock colors = button->get_colors();
+    if (button->get_currentSelectionState() != Button::SelectionState::Normal || !SameColor(renderer->GetColor(), colors.m_NormalColor))
+        Finish(42, "the untouched button is not normal in its normal tint");
+    button->get_onClick()->AddListener(System::Action<>::Static<&CountClick>());
+
+    // The overlay canvas's world space is the screen's pixels.
+    Ref<System::Array<Vector3>> corners = System::Array<Vector3>::New(4);
+    image->get_rectTransform()->GetWorldCorners(corners);
+    const Vector2 centre{((*corners)[0].x + (*corners)[2].x) * 0.5f, ((*corners)[0].y + (*corners)[2].y) * 0.5f};
+    auto touch = [&](TouchPhase phase)
+    { RecordTouch(0, phase, TouchType::Direct, centre.x, centre.y, 1, static_cast<double>(frames) / 60.0); };
+    // The shell makes the table the frame's touches before each frame.
+    auto touchFrame = [&clock] {
+        ProcessTouchTable();
+        Frame(clock);
+    };
+    touch(TouchPhase::Began);
+    // Ten frames held: past the 0.1 s fade at 60 frames a second.
+    for (int i = 0; i < 10; ++i)
+        touchFrame();
+    const QuarnEngine::Color pressed = renderer->GetColor();
+    fprintf(stderr, "held: state %d, renderer colour (%.4f, %.4f, %.4f, %.4f), image colour (%.3f, %.3f, %.3f)\n",
+            static_cast<int>(button->get_currentSelectionState()), static_cast<double>(pressed.r), static_cast<double>(pressed.g),
+            static_cast<double>(pressed.b), static_cast<double>(pressed.a), static_cast<double>(image->get_color().r),
+            static_cast<double>(image->get_color().g), static_cast<double>(image->get_color().b));
+    if (button->get_currentSelectionState() != Button::SelectionState::Pressed)
+        Finish(43, "the held button is not pressed");
+    const float m = colors.m_ColorMultiplier;
+    const QuarnEngine::Color tint{colors.m_PressedColor.r * m, colors.m_PressedColor.g * m, colors.m_PressedColor.b * m,
+                                  colors.m_PressedColor.a * m};
+    if (!SameColor(pressed, tint))
+        Finish(44, "the held button's renderer is not at the pressed tint");
+    // What the vertices show: the graphic's colour times the renderer's.
+    const QuarnEngine::Color shown{pressed.r * image->get_color().r, pressed.g * image->get_color().g,
+                                   pressed.b * image->get_color().b, pressed.a * image->get_color().a};
+    const QuarnEngine::Color expected{kStartColor[0] * tint.r, kStartColor[1] * tint.g, kStartColor[2] * tint.b, kStartColor[3] * tint.a};
+    if (!SameColor(shown, expected))
+        Finish(45, "the held button does not show its image's colour under the pressed tint");
+    if (g_Clicks != 0)
+        Finish(46, "the button clicked before the finger lifted");
+
+    touch(TouchPhase::Ended);
+    for (int i = 0; i < 10; ++i)
+        touchFrame();
+    if (g_Clicks != 1)
+        Finish(47, "the lifted finger did not click the button once");
+    const QuarnEngine::Color after = renderer->GetColor();
+    if (button->get_currentSelectionState() != Button::SelectionState::Selected ||
+        !SameColor(after, QuarnEngine::Color{colors.m_SelectedColor.r * m, colors.m_SelectedColor.g * m,
+                                             colors.m_SelectedColor.b * m, colors.m_SelectedColor.a * m}))
+        Finish(48, "the released button is not selected in its selected tint");
+    Finish(0);
+}
+
 void RunTheMenu(void (*check)())
 {
     g_Folder = MakeTemporaryFolder();
@@ -409,5 +504,9 @@ TEST(SampleMenuLayout, PlacesTheHeadersAndLevelItemsByTheColumnsAndTheScalerAndE
 TEST(SampleMenuCanvas, TheStartBackdropHoldsItsShadowAndQuadAfterTheFirstFrameAndAColourChangeUploadsInTheNextFrameOnly)
 {
     EXPECT_EXIT(RunTheMenu(&CheckTheBackdropAndExit), testing::ExitedWithCode(0), "");
+}
+TEST(SampleMenuTap, AHeldFingerShowsTheStartButtonPressedAndItsLiftClicksItOnce)
+{
+    EXPECT_EXIT(RunTheMenu(&TapTheStartButtonAndExit), testing::ExitedWithCode(0), "");
 }
 } // namespace SampleMenuLayoutTests

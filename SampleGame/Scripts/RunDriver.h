@@ -1,7 +1,10 @@
 #pragma once
 // RunDriver: automation of ours that plays the sample level as a player would and reports the run
-// (the run and its outcome: SampleGame/README.md). A click runs the named object's button click path or
-// switches its toggle on. Its summary answers the shell (IRunSummary.h). Bad input is logged naming the
+// (the run and its outcome: SampleGame/README.md). A click in a scene with an event system is a tap: a
+// touch that begins at the centre of the named button's or toggle's rectangle on the screen and ends
+// there a frame later, which the event system turns into the control's click; the tap must reach the
+// control and run its listeners. Elsewhere a click runs the button's click path or switches the toggle
+// on. Its summary answers the shell (IRunSummary.h). Bad input is logged naming the
 // file (and the script's line) and quits with status 1 without an outcome. Main thread.
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
@@ -20,6 +23,8 @@
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequest.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/Toggle.h"
 
 #include <cstdint>
 #include <vector>
@@ -115,8 +120,15 @@ private:
     // plays the build script's menu part: its leading click and wait steps up to the last click, which is
     // to load the level scene; the level scene's driver goes on after them. Then nothing until the scene goes.
     void PlayMenuStep();
-    // False (failed) when the path names no active object, or one without a button or toggle.
+    // The tap's frames: false while it goes on, or (failed) when the path names no active object, one
+    // without a button or toggle, one off the canvas or the screen or covered by another, or the tap
+    // clicked nothing; true at once for a click by call.
     bool Click(int32_t step);
+    // Where the tap of the step lands, its control listened to; false (failed) when it cannot be tapped.
+    bool BeginTap(int32_t step);
+    void EndTap();
+    void OnTapClicked() { m_TapClicked = true; }
+    void OnTapToggled(bool) { m_TapClicked = true; }
     // The drag's frames: false while it goes on. A drag is a touch on the screen, moved at most dragStep
     // pixels a frame, that the pointer input and the link builder turn into a link.
     bool PlayDrag(int32_t step);
@@ -135,6 +147,13 @@ private:
     void Stop(Ref<System::String> failure);
     // "<build script>:<line>: " of the step.
     Ref<System::String> StepPlace(int32_t step);
+    QuarnEngine::Vector2 m_TapPixel{};
+    Ref<QuarnEngine::GameObject> m_TapTarget;
+    bool m_TapClicked = false;
+    Ref<QuarnEngine::UI::Button> m_TapButton;
+    Ref<QuarnEngine::UI::Toggle> m_TapToggle;
+    Ref<System::Action<>> m_TapClickListener;
+    Ref<System::Action<bool>> m_TapToggleListener;
     Ref<System::Action<>> m_StepFinished;
     Ref<System::Action<>> m_ObjectsLoaded;
     bool m_HaveObjects = false;

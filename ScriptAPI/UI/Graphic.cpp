@@ -449,6 +449,9 @@ bool Graphic::Raycast(Vector2 sp, Ref<Camera> eventCamera)
             bool valid = true;
             if (Ref<CanvasGroup> group = ScriptRuntime::As<CanvasGroup>(component); Alive(group))
             {
+                // A disabled group takes no part.
+                if (!group->get_enabled())
+                    continue;
                 if (ignoreParentGroups)
                     continue;
                 if (group->get_ignoreParentGroups())

@@ -162,8 +162,10 @@ Ref<Texture> Image::get_mainTexture()
     Ref<Sprite> sprite = get_activeSprite();
     if (Live(sprite))
         return sprite->get_texture();
+    // The material's own texture, when its shader has one: the default material falls back to a shader
+    // without "_MainTex" where "UI/Default" cannot load (no graphics device).
     Ref<Material> own = get_material();
-    if (Live(own))
+    if (Live(own) && own->HasProperty(System::String::FromUtf8("_MainTex")))
         if (Ref<Texture> texture = own->get_mainTexture(); Live(texture))
             return texture;
     return Graphic::get_mainTexture();

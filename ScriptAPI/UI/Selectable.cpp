@@ -1,5 +1,7 @@
 #include "ScriptAPI/UI/Selectable.h"
 
+#include "ScriptAPI/Animation/Animator.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/Core/Quaternion.h"
@@ -25,8 +27,33 @@ std::vector<Selectable*>& EnabledSelectables()
 }
 } // namespace
 
+bool SpriteState::Equals(SpriteState other) const
+{
+    return Object::op_Equality(m_HighlightedSprite, other.m_HighlightedSprite) &&
+           Object::op_Equality(m_PressedSprite, other.m_PressedSprite) &&
+           Object::op_Equality(m_SelectedSprite, other.m_SelectedSprite) &&
+           Object::op_Equality(m_DisabledSprite, other.m_DisabledSprite);
+}
+
+void AnimationTriggers::Ctor()
+{
+    m_NormalTrigger = System::String::FromUtf8(kDefaultNormalTrigger);
+    m_HighlightedTrigger = System::String::FromUtf8(kDefaultHighlightedTrigger);
+    m_PressedTrigger = System::String::FromUtf8(kDefaultPressedTrigger);
+    m_SelectedTrigger = System::String::FromUtf8(kDefaultSelectedTrigger);
+    m_DisabledTrigger = System::String::FromUtf8(kDefaultDisabledTrigger);
+}
+
 Selectable::Selectable() : m_Colors(ColorBlock::get_defaultColorBlock())
 {
+}
+
+// Made on first use rather than by a constructor: derived controls' constructors do not call this one.
+Ref<AnimationTriggers> Selectable::get_animationTriggers()
+{
+    if (!m_AnimationTriggers)
+        m_AnimationTriggers = ScriptRuntime::New<AnimationTriggers>();
+    return m_AnimationTriggers;
 }
 
 void Selectable::set_colors(ColorBlock value)
@@ -34,7 +61,7 @@ void Selectable::set_colors(ColorBlock value)
     if (m_Colors.Equals(value))
         return;
     m_Colors = value;
-    ShowState();
+    ApplyCurrentState();
 }
 
 void Selectable::set_transition(Transition value)
@@ -42,7 +69,23 @@ void Selectable::set_transition(Transition value)
     if (m_Transition == value)
         return;
     m_Transition = value;
-    ShowState();
+    ApplyCurrentState();
+}
+
+void Selectable::set_spriteState(SpriteState value)
+{
+    if (m_SpriteState.Equals(value))
+        return;
+    m_SpriteState = value;
+    ApplyCurrentState();
+}
+
+void Selectable::set_animationTriggers(Ref<AnimationTriggers> value)
+{
+    if (m_AnimationTriggers.GetObject() == value.GetObject())
+        return;
+    m_AnimationTriggers = value;
+    ApplyCurrentState();
 }
 
 void Selectable::set_targetGraphic(ScriptRuntime::Ref<Graphic> value)
@@ -50,7 +93,22 @@ void Selectable::set_targetGraphic(ScriptRuntime::Ref<Graphic> value)
     if (m_TargetGraphic.GetObject() == value.GetObject())
         return;
     m_TargetGraphic = value;
-    ShowState();
+    ApplyCurrentState();
+}
+
+Ref<Image> Selectable::get_image()
+{
+    return ScriptRuntime::As<Image>(m_TargetGraphic);
+}
+
+void Selectable::set_image(Ref<Image> value)
+{
+    m_TargetGraphic = value;
+}
+
+Ref<Animator> Selectable::get_animator()
+{
+    return GetComponent<Animator>();
 }
 
 void Selectable::set_interactable(bool value)
@@ -62,12 +120,73 @@ void Selectable::set_interactable(bool value)
         if (ScriptRuntime::Ref<EventSystem> system = EventSystem::get_current())
             if (system->get_currentSelectedGameObject() == get_gameObject())
                 system->SetSelectedGameObject(ScriptRuntime::Ref<GameObject>());
-    EvaluateAndTransition();
+    ApplyCurrentState();
 }
 
 bool Selectable::IsInteractable()
 {
-    return m_Interactable && CanvasGroup::AllowsInteraction(ScriptRuntime::Ref<Component>(this));
+    return m_CanvasGroupsAllowInteraction && m_Interactable;
+}
+
+void Selectable::OnCanvasGroupChanged()
+{
+    if (WalkCanvasGroups())
+        ApplyCurrentState();
+}
+
+bool Selectable::WalkCanvasGroups()
+{
+    if (!m_CanvasGroupBuffer)
+        m_CanvasGroupBuffer = ScriptRuntime::New<System::Collections::Generic::List<CanvasGroup>>();
+    bool allow = true;
+    for (Ref<Transform> t = get_transform(); t; )
+    {
+        t->get_gameObject()->GetComponents<CanvasGroup>(m_CanvasGroupBuffer);
+        bool stop = false;
+        for (int32_t i = 0; i < m_CanvasGroupBuffer->Count(); ++i)
+        {
+            const Ref<CanvasGroup>& group = (*m_CanvasGroupBuffer)[i];
+            // A disabled group takes no part.
+            if (!group->get_enabled())
+                continue;
+            allow = allow && group->get_interactable();
+            if (!group->get_interactable() || group->get_ignoreParentGroups())
+                stop = true;
+        }
+        if (stop)
+            break;
+        t = t->get_parent();
+    }
+    m_CanvasGroupBuffer->Clear();
+    if (allow == m_CanvasGroupsAllowInteraction)
+        return false;
+    m_CanvasGroupsAllowInteraction = allow;
+    return true;
+}
+
+void Selectable::Awake()
+{
+    if (!m_TargetGraphic)
+        m_TargetGraphic = GetComponent<Graphic>();
+}
+
+void Selectable::OnTransformParentChanged()
+{
+    UIBehaviour::OnTransformParentChanged();
+    OnCanvasGroupChanged();
+}
+
+Selectable::SelectionState Selectable::get_currentSelectionState()
+{
+    if (!IsInteractable())
+        return SelectionState::Disabled;
+    if (isPointerDown)
+        return SelectionState::Pressed;
+    if (hasSelection)
+        return SelectionState::Selected;
+    if (isPointerInside)
+        return SelectionState::Highlighted;
+    return SelectionState::Normal;
 }
 
 void Selectable::Select()
@@ -85,7 +204,7 @@ void Selectable::OnPointerDown(ScriptRuntime::Ref<PointerEventData> eventData)
     if (IsInteractable() && m_Navigation.m_Mode != NavigationMode::None)
         if (ScriptRuntime::Ref<EventSystem> system = EventSystem::get_current())
             system->SetSelectedGameObject(get_gameObject(), eventData);
-    m_PointerDown = true;
+    isPointerDown = true;
     EvaluateAndTransition();
 }
 
@@ -93,31 +212,31 @@ void Selectable::OnPointerUp(ScriptRuntime::Ref<PointerEventData> eventData)
 {
     if (eventData->get_button() != PointerEventData::InputButton::Left)
         return;
-    m_PointerDown = false;
+    isPointerDown = false;
     EvaluateAndTransition();
 }
 
 void Selectable::OnPointerEnter(ScriptRuntime::Ref<PointerEventData>)
 {
-    m_PointerInside = true;
+    isPointerInside = true;
     EvaluateAndTransition();
 }
 
 void Selectable::OnPointerExit(ScriptRuntime::Ref<PointerEventData>)
 {
-    m_PointerInside = false;
+    isPointerInside = false;
     EvaluateAndTransition();
 }
 
 void Selectable::OnSelect(ScriptRuntime::Ref<BaseEventData>)
 {
-    m_HasSelection = true;
+    hasSelection = true;
     EvaluateAndTransition();
 }
 
 void Selectable::OnDeselect(ScriptRuntime::Ref<BaseEventData>)
 {
-    m_HasSelection = false;
+    hasSelection = false;
     EvaluateAndTransition();
 }
 
@@ -131,30 +250,39 @@ ScriptRuntime::Ref<System::Collections::Generic::List<Selectable>> Selectable::g
 
 void Selectable::OnEnable()
 {
+    UIBehaviour::OnEnable();
     std::vector<Selectable*>& enabled = EnabledSelectables();
     if (std::find(enabled.begin(), enabled.end(), this) == enabled.end())
         enabled.push_back(this);
-    if (ScriptRuntime::Ref<EventSystem> system = EventSystem::get_current())
-        m_HasSelection = system->get_currentSelectedGameObject() == get_gameObject();
-    EvaluateAndTransition();
+    isPointerDown = false;
+    // The groups above are asked again: they may have changed while the control was off, or it may be
+    // new below a group that said nothing since.
+    WalkCanvasGroups();
+    DoStateTransition(get_currentSelectionState(), true);
 }
 
 void Selectable::OnDisable()
 {
     std::vector<Selectable*>& enabled = EnabledSelectables();
     enabled.erase(std::remove(enabled.begin(), enabled.end(), this), enabled.end());
-    m_State = SelectionState::Normal;
     ClearStateInstantly();
+    UIBehaviour::OnDisable();
 }
 
 void Selectable::ClearStateInstantly()
 {
-    m_PointerDown = false;
-    m_PointerInside = false;
-    m_HasSelection = false;
+    Ref<System::String> normalTrigger = get_animationTriggers()->get_normalTrigger();
+    isPointerInside = false;
+    isPointerDown = false;
+    hasSelection = false;
+    switch (m_Transition)
+    {
     // Opaque white, not the normal colour: the graphic shows its own colour again.
-    if (m_Transition == Transition::ColorTint && m_TargetGraphic)
-        m_TargetGraphic->set_color(Color{1.0f, 1.0f, 1.0f, 1.0f});
+    case Transition::ColorTint: StartColorTween(Color{1.0f, 1.0f, 1.0f, 1.0f}, true); break;
+    case Transition::SpriteSwap: DoSpriteSwap(nullptr); break;
+    case Transition::Animation: TriggerAnimation(normalTrigger); break;
+    case Transition::None: break;
+    }
 }
 
 namespace
@@ -256,36 +384,90 @@ void Selectable::OnMove(Ref<AxisEventData> eventData)
 
 void Selectable::EvaluateAndTransition()
 {
-    SelectionState state = !IsInteractable() ? SelectionState::Disabled
-                           : m_PointerDown   ? SelectionState::Pressed
-                           : m_HasSelection  ? SelectionState::Selected
-                           : m_PointerInside ? SelectionState::Highlighted
-                                             : SelectionState::Normal;
-    if (state == m_State)
+    if (!IsActive() || !IsInteractable())
         return;
-    m_State = state;
-    ShowState();
+    DoStateTransition(get_currentSelectionState(), false);
 }
 
-void Selectable::ShowState()
+void Selectable::ApplyCurrentState()
 {
-    DoStateTransition(m_State, true);
+    DoStateTransition(get_currentSelectionState(), false);
 }
 
-void Selectable::DoStateTransition(SelectionState state, bool)
+void Selectable::DoStateTransition(SelectionState state, bool instant)
 {
-    if (m_Transition != Transition::ColorTint || !m_TargetGraphic || !get_gameObject()->get_activeInHierarchy())
+    if (!get_gameObject()->get_activeInHierarchy())
         return;
-    Color tint;
+    Color tint{0.0f, 0.0f, 0.0f, 1.0f};
+    Ref<Sprite> sprite;
+    Ref<System::String> trigger;
+    Ref<AnimationTriggers> triggers = get_animationTriggers();
     switch (state)
     {
-    case SelectionState::Normal: tint = m_Colors.m_NormalColor; break;
-    case SelectionState::Highlighted: tint = m_Colors.m_HighlightedColor; break;
-    case SelectionState::Pressed: tint = m_Colors.m_PressedColor; break;
-    case SelectionState::Selected: tint = m_Colors.m_SelectedColor; break;
-    default: tint = m_Colors.m_DisabledColor; break;
+    case SelectionState::Normal:
+        tint = m_Colors.m_NormalColor;
+        trigger = triggers->m_NormalTrigger;
+        break;
+    case SelectionState::Highlighted:
+        tint = m_Colors.m_HighlightedColor;
+        sprite = m_SpriteState.m_HighlightedSprite;
+        trigger = triggers->m_HighlightedTrigger;
+        break;
+    case SelectionState::Pressed:
+        tint = m_Colors.m_PressedColor;
+        sprite = m_SpriteState.m_PressedSprite;
+        trigger = triggers->m_PressedTrigger;
+        break;
+    case SelectionState::Selected:
+        tint = m_Colors.m_SelectedColor;
+        sprite = m_SpriteState.m_SelectedSprite;
+        trigger = triggers->m_SelectedTrigger;
+        break;
+    case SelectionState::Disabled:
+        tint = m_Colors.m_DisabledColor;
+        sprite = m_SpriteState.m_DisabledSprite;
+        trigger = triggers->m_DisabledTrigger;
+        break;
     }
-    m_TargetGraphic->set_color(Color{tint.r * m_Colors.m_ColorMultiplier, tint.g * m_Colors.m_ColorMultiplier,
-                                     tint.b * m_Colors.m_ColorMultiplier, tint.a * m_Colors.m_ColorMultiplier});
+    switch (m_Transition)
+    {
+    case Transition::ColorTint:
+    {
+        const float multiplier = m_Colors.m_ColorMultiplier;
+        StartColorTween(Color{tint.r * multiplier, tint.g * multiplier, tint.b * multiplier, tint.a * multiplier}, instant);
+        break;
+    }
+    case Transition::SpriteSwap: DoSpriteSwap(sprite); break;
+    case Transition::Animation: TriggerAnimation(trigger); break;
+    case Transition::None: break;
+    }
+}
+
+void Selectable::StartColorTween(Color targetColor, bool instant)
+{
+    if (!m_TargetGraphic)
+        return;
+    m_TargetGraphic->CrossFadeColor(targetColor, instant ? 0.0f : m_Colors.m_FadeDuration, true, true);
+}
+
+void Selectable::DoSpriteSwap(Ref<Sprite> newSprite)
+{
+    if (Ref<Image> target = get_image())
+        target->set_overrideSprite(newSprite);
+}
+
+void Selectable::TriggerAnimation(Ref<System::String> triggername)
+{
+    Ref<Animator> animator = get_animator();
+    if (m_Transition != Transition::Animation || !animator || !animator->get_isActiveAndEnabled() ||
+        !animator->get_hasBoundPlayables() || System::String::IsNullOrEmpty(triggername.Get()))
+        return;
+    Ref<AnimationTriggers> triggers = get_animationTriggers();
+    animator->ResetTrigger(triggers->m_NormalTrigger);
+    animator->ResetTrigger(triggers->m_HighlightedTrigger);
+    animator->ResetTrigger(triggers->m_PressedTrigger);
+    animator->ResetTrigger(triggers->m_SelectedTrigger);
+    animator->ResetTrigger(triggers->m_DisabledTrigger);
+    animator->SetTrigger(triggername);
 }
 } // namespace QuarnEngine::UI

@@ -1,21 +1,86 @@
 #pragma once
 // The base of the canvas UI's selectable controls: interactable by default, automatic navigation, the
-// default colour set and colour-tint transition. IsInteractable also asks the canvas groups above
-// (CanvasGroup); get_interactable is the control's own flag alone. Its state (normal, highlighted,
-// pressed, selected, disabled) follows pointer presses, the pointer over it, selection and enabling;
-// with colour tint each change of state, and each new colour set, tints the target graphic with that
-// state's colour times the multiplier. The enabled controls are listed (allSelectables) in the order
-// they were enabled; a move event selects the neighbour among them in its direction. Main thread.
+// default colour set and colour-tint transition. IsInteractable also asks the canvas groups above, as
+// their last walk found them (walked again on enabling and when a group above or the parent changes);
+// get_interactable is the control's own flag alone. Its state (normal, highlighted, pressed, selected, disabled) is
+// computed from pointer presses, the pointer over it, selection and interactability each time it is
+// shown: a colour tint cross-fades the target graphic's renderer to that state's colour times the
+// multiplier (over the fade duration in unscaled time, or at once), a sprite swap sets the target
+// image's override sprite, an animation sets that state's trigger on the object's animator after
+// resetting the other four. The enabled controls are listed (allSelectables) in the order they were
+// enabled; a move event selects the neighbour among them in its direction. Main thread.
+#include "ScriptAPI/Animation/Animator.h"
 #include "ScriptAPI/Core/FeatureValueTypes/UIValueTypes.h"
+#include "ScriptAPI/Core/Sprite.h"
 #include "ScriptAPI/UI/EventSystems/EventData.h"
 #include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
 #include "StandIns/ScriptRuntime/List.h"
 
+namespace QuarnEngine
+{
+class CanvasGroup;
+} // namespace QuarnEngine
+
 namespace QuarnEngine::UI
 {
+class Image;
 class Selectable;
+
+// The sprites a sprite-swap control shows per state; none shows the image's own sprite.
+struct SpriteState
+{
+    SCRIPT_STRUCT(SpriteState)
+
+    ScriptRuntime::Ref<Sprite> m_HighlightedSprite;
+    ScriptRuntime::Ref<Sprite> m_PressedSprite;
+    SCRIPT_ATTR(FormerlySerializedAs("m_HighlightedSprite")) ScriptRuntime::Ref<Sprite> m_SelectedSprite;
+    ScriptRuntime::Ref<Sprite> m_DisabledSprite;
+
+    ScriptRuntime::Ref<Sprite> get_highlightedSprite() const { return m_HighlightedSprite; }
+    void set_highlightedSprite(ScriptRuntime::Ref<Sprite> value) { m_HighlightedSprite = value; }
+    ScriptRuntime::Ref<Sprite> get_pressedSprite() const { return m_PressedSprite; }
+    void set_pressedSprite(ScriptRuntime::Ref<Sprite> value) { m_PressedSprite = value; }
+    ScriptRuntime::Ref<Sprite> get_selectedSprite() const { return m_SelectedSprite; }
+    void set_selectedSprite(ScriptRuntime::Ref<Sprite> value) { m_SelectedSprite = value; }
+    ScriptRuntime::Ref<Sprite> get_disabledSprite() const { return m_DisabledSprite; }
+    void set_disabledSprite(ScriptRuntime::Ref<Sprite> value) { m_DisabledSprite = value; }
+    // All four as engine objects (a destroyed sprite equals none).
+    bool Equals(SpriteState other) const;
+};
+
+// The animator trigger an animated control sets per state.
+class SCRIPT_ATTR(Serializable) AnimationTriggers : public System::Object
+{
+    SCRIPT_CLASS(AnimationTriggers, System::Object)
+
+public:
+    SCRIPT_HIDDEN static constexpr const char* kDefaultNormalTrigger = "Normal";
+    SCRIPT_HIDDEN static constexpr const char* kDefaultHighlightedTrigger = "Highlighted";
+    SCRIPT_HIDDEN static constexpr const char* kDefaultPressedTrigger = "Pressed";
+    SCRIPT_HIDDEN static constexpr const char* kDefaultSelectedTrigger = "Selected";
+    SCRIPT_HIDDEN static constexpr const char* kDefaultDisabledTrigger = "Disabled";
+
+    void Ctor();
+
+    ScriptRuntime::Ref<System::String> get_normalTrigger() { return m_NormalTrigger; }
+    void set_normalTrigger(ScriptRuntime::Ref<System::String> value) { m_NormalTrigger = value; }
+    ScriptRuntime::Ref<System::String> get_highlightedTrigger() { return m_HighlightedTrigger; }
+    void set_highlightedTrigger(ScriptRuntime::Ref<System::String> value) { m_HighlightedTrigger = value; }
+    ScriptRuntime::Ref<System::String> get_pressedTrigger() { return m_PressedTrigger; }
+    void set_pressedTrigger(ScriptRuntime::Ref<System::String> value) { m_PressedTrigger = value; }
+    ScriptRuntime::Ref<System::String> get_selectedTrigger() { return m_SelectedTrigger; }
+    void set_selectedTrigger(ScriptRuntime::Ref<System::String> value) { m_SelectedTrigger = value; }
+    ScriptRuntime::Ref<System::String> get_disabledTrigger() { return m_DisabledTrigger; }
+    void set_disabledTrigger(ScriptRuntime::Ref<System::String> value) { m_DisabledTrigger = value; }
+
+    SCRIPT_ATTR(FormerlySerializedAs("normalTrigger")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<System::String> m_NormalTrigger;
+    SCRIPT_ATTR(FormerlySerializedAs("highlightedTrigger")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<System::String> m_HighlightedTrigger;
+    SCRIPT_ATTR(FormerlySerializedAs("pressedTrigger")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<System::String> m_PressedTrigger;
+    SCRIPT_ATTR(FormerlySerializedAs("m_HighlightedTrigger")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<System::String> m_SelectedTrigger;
+    SCRIPT_ATTR(FormerlySerializedAs("disabledTrigger")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<System::String> m_DisabledTrigger;
+};
 
 class Selectable : public UIBehaviour,
                    public IPointerDownHandler,
@@ -89,17 +154,27 @@ public:
     void set_targetGraphic(ScriptRuntime::Ref<Graphic> value);
     bool get_interactable() { return m_Interactable; }
     void set_interactable(bool value);
+    SpriteState get_spriteState() { return m_SpriteState; }
+    void set_spriteState(SpriteState value);
+    ScriptRuntime::Ref<AnimationTriggers> get_animationTriggers();
+    void set_animationTriggers(ScriptRuntime::Ref<AnimationTriggers> value);
+    // The target graphic when it is an image; the setter stores any graphic without showing the state.
+    ScriptRuntime::Ref<Image> get_image();
+    void set_image(ScriptRuntime::Ref<Image> value);
+    // The first animator on the object.
+    ScriptRuntime::Ref<Animator> get_animator();
     Navigation get_navigation() { return m_Navigation; }
     void set_navigation(Navigation value) { m_Navigation = value; }
     // The navigation's mode alone.
     NavigationMode get_navigationMode() { return m_Navigation.m_Mode; }
     void set_navigationMode(NavigationMode value) { m_Navigation.m_Mode = value; }
-    SelectionState get_currentSelectionState() { return m_State; }
+    // Disabled, pressed, selected, highlighted or normal, the first that holds.
+    SelectionState get_currentSelectionState();
 
-    // The own flag, and every canvas group above allowing interaction.
+    // The own flag, and every canvas group above allowing interaction at the last walk.
     bool IsInteractable();
-    // A canvas group above changed: the state is evaluated again.
-    void OnCanvasGroupChanged() override { EvaluateAndTransition(); }
+    // Walks the canvas groups above again; a changed answer shows the state.
+    void OnCanvasGroupChanged() override;
     // Makes this control the event system's selection (nothing without one or while it is selecting).
     virtual void Select();
     // Every enabled selectable control, in the order they were enabled; a new list each call.
@@ -127,6 +202,9 @@ public:
     virtual ScriptRuntime::Ref<Selectable> FindSelectableOnDown();
 
 protected:
+    void Awake() override;
+    void OnTransformParentChanged() override;
+    void OnDidApplyAnimationProperties() override { ApplyCurrentState(); }
     void OnEnable() override;
     void OnDisable() override;
     // Shows the look of the state, which need not be the current one (a submit shows pressed for a
@@ -138,18 +216,34 @@ protected:
 private:
     SCRIPT_HIDDEN ScriptRuntime::Ref<Selectable> FindAlong(NavigationMode axis, const ScriptRuntime::Ref<Selectable>& explicitNeighbour,
                                                          Vector3 localDirection);
+    // Shows the current state with its fade while the control is active and interactable.
     SCRIPT_HIDDEN void EvaluateAndTransition();
-    SCRIPT_HIDDEN void ShowState();
+    // Shows the current state with its fade, whatever the control's activity.
+    SCRIPT_HIDDEN void ApplyCurrentState();
+    // The AND of the interactable flags of the canvas groups up to one that is not interactable or
+    // ignores its parents, stored; true when it changed.
+    SCRIPT_HIDDEN bool WalkCanvasGroups();
+    SCRIPT_HIDDEN void StartColorTween(Color targetColor, bool instant);
+    SCRIPT_HIDDEN void DoSpriteSwap(ScriptRuntime::Ref<Sprite> newSprite);
+    SCRIPT_HIDDEN void TriggerAnimation(ScriptRuntime::Ref<System::String> triggername);
 
-    ColorBlock m_Colors;
-    Transition m_Transition = Transition::ColorTint;
-    ScriptRuntime::Ref<Graphic> m_TargetGraphic;
-    bool m_Interactable = true;
     SCRIPT_ATTR(FormerlySerializedAs("navigation")) Navigation m_Navigation;
-    bool m_PointerDown = false;
-    bool m_PointerInside = false;
-    bool m_HasSelection = false;
-    SelectionState m_State = SelectionState::Normal;
+    SCRIPT_ATTR(FormerlySerializedAs("transition")) Transition m_Transition = Transition::ColorTint;
+    SCRIPT_ATTR(FormerlySerializedAs("colors")) ColorBlock m_Colors;
+    SCRIPT_ATTR(FormerlySerializedAs("spriteState")) SpriteState m_SpriteState;
+    SCRIPT_ATTR(FormerlySerializedAs("animationTriggers")) ScriptRuntime::Ref<AnimationTriggers> m_AnimationTriggers;
+    bool m_Interactable = true;
+    SCRIPT_ATTR(FormerlySerializedAs("highlightGraphic")) SCRIPT_ATTR(FormerlySerializedAs("m_HighlightGraphic")) ScriptRuntime::Ref<Graphic> m_TargetGraphic;
+    bool m_CanvasGroupsAllowInteraction = true;
+
+protected:
+    // A derived control may set these; setting them shows nothing.
+    bool isPointerInside = false;
+    bool isPointerDown = false;
+    bool hasSelection = false;
+
+private:
+    ScriptRuntime::Ref<System::Collections::Generic::List<CanvasGroup>> m_CanvasGroupBuffer;
 };
 } // namespace QuarnEngine::UI
 

@@ -25,6 +25,10 @@
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/CanvasScaler.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/Raycasters.h"
+#include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/LayoutElement.h"
 #include "ScriptAPI/UI/LayoutGroup.h"
 #include "ScriptAPI/UI/MeshEffects.h"
@@ -110,6 +114,15 @@ void AddLabel(const SceneObject& object, const char* text)
     label->m_enableKerning = true;
 }
 
+// The image a tap hits and the control tints: no sprite, so it shows its colour.
+ScriptRuntime::Ref<QuarnEngine::UI::Graphic> AddTapTarget(const SceneObject& object, const float (&color)[4])
+{
+    object->AddComponent<QuarnEngine::CanvasRenderer>();
+    ScriptRuntime::Ref<QuarnEngine::UI::Image> image = object->AddComponent<QuarnEngine::UI::Image>();
+    image->set_color(QuarnEngine::Color{color[0], color[1], color[2], color[3]});
+    return image;
+}
+
 // The level item: its view, and below it the toggle, the start button with a raw image and its shadow
 // behind it (made first, so drawn first), and the label, side by side; the toggle and the start button
 // carry labels of their own.
@@ -120,7 +133,7 @@ SceneObject MakeLevelItem(const SceneObject& prefabs)
     item->AddComponent<Brenvik::EntryView>();
     SceneObject toggle = Child("Toggle", item);
     Place(toggle, -150.0f, 0.0f, 40.0f, 40.0f);
-    toggle->AddComponent<QuarnEngine::UI::Toggle>();
+    toggle->AddComponent<QuarnEngine::UI::Toggle>()->set_targetGraphic(AddTapTarget(toggle, kToggleColor));
     toggle->AddComponent<Brenvik::LevelItemToggle>();
     SceneObject toggleLabel = Child("Label", toggle);
     Place(toggleLabel, 0.0f, 0.0f, 40.0f, 40.0f);
@@ -135,7 +148,7 @@ SceneObject MakeLevelItem(const SceneObject& prefabs)
         QuarnEngine::Vector2{kStartBackdropShadowX, kStartBackdropShadowY});
     SceneObject start = Child("Start", item);
     Place(start, -40.0f, 0.0f, 100.0f, 40.0f);
-    start->AddComponent<QuarnEngine::UI::Button>();
+    start->AddComponent<QuarnEngine::UI::Button>()->set_targetGraphic(AddTapTarget(start, kStartColor));
     start->AddComponent<Brenvik::StartLevelButton>();
     SceneObject startLabel = Child("Label", start);
     Place(startLabel, 0.0f, 0.0f, 100.0f, 40.0f);
@@ -209,6 +222,12 @@ std::vector<GameObject*> MakeSampleMenu(MadeObjects& objects)
     builder->groupTabPrefab = tab;
     builder->groupTabParent = Child("Tabs", list)->get_transform();
     builder->levelItemPrefab = item;
+
+    // The event system turns the run driver's taps into clicks on the list's controls.
+    list->AddComponent<QuarnEngine::UI::GraphicRaycaster>();
+    SceneObject events = Root("Event System", holder, roots);
+    events->AddComponent<QuarnEngine::UI::EventSystem>();
+    events->AddComponent<QuarnEngine::UI::StandaloneInputModule>();
 
     Root("Run Driver", holder, roots)->AddComponent<SampleGame::RunDriver>();
     return roots;

@@ -4,8 +4,10 @@
 // the level list builder when the scene's start sequence runs (no start delay), each level item with its
 // toggle, its start button (loading the level scene "Level") with a raw image and its shadow behind it,
 // and its label (number and title, the title from the scene's text table), side by side in rect
-// transforms; the level list is the scene's screen-space overlay canvas; the main camera; the scene
-// loader; and the run driver, which plays the build script's clicks. Everything is made below an inactive holder, so nothing wakes before it is written; the holder
+// transforms, the toggle and the start button on images of their own that they tint; the level list is
+// the scene's screen-space overlay canvas, with its graphic ray caster; the main camera; the scene
+// loader; the event system with its standalone input module; and the run driver, which plays the build
+// script's clicks as taps. Everything is made below an inactive holder, so nothing wakes before it is written; the holder
 // belongs to the objects given. Needs the script runtime with the game's modules. Main thread.
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 
@@ -21,6 +23,9 @@ constexpr const char* kSampleLevelStart = "Level List/Headers/Crossings/Levels/s
 constexpr const char* kSampleLevelStartBackdrop = "Level List/Headers/Crossings/Levels/sample/Start Backdrop";
 constexpr float kStartBackdropColor[4] = {0.95f, 0.6f, 0.15f, 1.0f};
 constexpr float kStartBackdropShadowX = 4.0f;
+// The colours of the images the toggle and the start button tint, which the run driver's taps hit.
+constexpr float kToggleColor[4] = {0.25f, 0.25f, 0.3f, 1.0f};
+constexpr float kStartColor[4] = {0.15f, 0.3f, 0.6f, 1.0f};
 constexpr float kStartBackdropShadowY = -4.0f;
 
 // The scene's roots, in the order made.

@@ -19,6 +19,8 @@
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UIModule/Canvas.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 
 #include <algorithm>
 #include <functional>
@@ -75,6 +77,8 @@ public:
         Make("events")->AddComponent<QuarnEngine::UI::EventSystem>();
         m_Canvas = Make("screen canvas");
         m_Canvas->AddComponent<QuarnEngine::UI::GraphicRaycaster>();
+        // On the screen, not in the world the scene's camera sees.
+        m_Canvas->GetComponent<QuarnEngine::Canvas>()->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
         Ref<QuarnEngine::GameObject> host = Make("movement");
         host->SetActive(false);
         m_Gestures = host->AddComponent<Brenvik::GestureSource>();
@@ -164,7 +168,10 @@ public:
         rect->set_sizeDelta(Vector2{size, size});
         rect->set_pivot(Vector2{0.0f, 0.0f});
         rect->get_transform()->set_position(Vector3{x, y, 0.0f});
+        go->AddComponent<QuarnEngine::CanvasRenderer>();
         go->AddComponent<QuarnEngine::UI::Image>();
+        // A frame's canvas update gives it its place in the drawing order, which ray casts read.
+        RunFrame();
     }
     bool Moving() { return m_Mode->get_Active(); }
 

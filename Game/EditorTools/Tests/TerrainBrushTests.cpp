@@ -18,6 +18,7 @@
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/EventSystems/Raycasters.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 
 #include <string>
 #include <tuple>
@@ -71,6 +72,7 @@ public:
             rect->set_sizeDelta(Vector2{100.0f, 100.0f});
             rect->set_pivot(Vector2{0.0f, 0.0f});
             rect->get_transform()->set_position(Vector3{x, 0.0f, 0.0f});
+            go->AddComponent<QuarnEngine::CanvasRenderer>(); // drawn, so numbered in the drawing order
             go->AddComponent<QuarnEngine::UI::Image>();
         }
         Make("hit tester")->AddComponent<Brenvik::UiHitTester>();

@@ -10,6 +10,7 @@
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 
 namespace GameTests
 {
@@ -40,6 +41,7 @@ public:
             rect->set_sizeDelta(Vector2{100.0f, 100.0f});
             rect->set_pivot(Vector2{0.0f, 0.0f});
             rect->get_transform()->set_position(QuarnEngine::Vector3{0.0f, 0.0f, 0.0f});
+            go->AddComponent<QuarnEngine::CanvasRenderer>(); // drawn, so numbered in the drawing order
             go->AddComponent<QuarnEngine::UI::Image>();
         }
         Ref<QuarnEngine::GameObject> world = Make("world canvas"); // switched off while presses are tested

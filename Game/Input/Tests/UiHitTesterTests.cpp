@@ -14,6 +14,7 @@
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
 namespace GameTests
@@ -62,7 +63,7 @@ public:
             SetManagerInContext(kTagManagerSlot, nullptr);
         }
     }
-    // A graphic covering (x, y) to (x + 100, y + 100), tagged when asked.
+    // A graphic covering (x, y) to (x + 100, y + 100), tagged when asked, after a frame.
     void AddGraphic(Ref<QuarnEngine::GameObject> canvas, float x, float y, bool tagged = false)
     {
         Ref<QuarnEngine::GameObject> go = Make("graphic", canvas);
@@ -70,9 +71,12 @@ public:
         rect->set_sizeDelta(Vector2{100.0f, 100.0f});
         rect->set_pivot(Vector2{0.0f, 0.0f});
         rect->get_transform()->set_position(Vector3{x, y, 0.0f});
+        go->AddComponent<QuarnEngine::CanvasRenderer>(); // drawn, so numbered in the drawing order
         go->AddComponent<QuarnEngine::UI::Image>();
         if (tagged)
             static_cast<::GameObject*>(go->GetCachedPtr())->SetTag(kIgnoredTag);
+        // A frame's canvas update gives it its place in the drawing order, which ray casts read.
+        RunFrame();
     }
     TagManager* m_Tags = nullptr;
     Ref<QuarnEngine::GameObject> m_Screen;

@@ -10,6 +10,7 @@
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
@@ -216,6 +217,7 @@ TEST_F(MenuControlTest, GraphicsBelowAGroupThatLetsRayCastsThroughAreNotHit)
         rect->set_sizeDelta(Vector2{100.0f, 100.0f});
         rect->set_pivot(Vector2{0.0f, 0.0f});
         rect->get_transform()->set_position(Vector3{0.0f, 0.0f, 0.0f});
+        go->AddComponent<QuarnEngine::CanvasRenderer>();
         go->AddComponent<QuarnEngine::UI::Image>();
         return go;
     };
@@ -223,6 +225,8 @@ TEST_F(MenuControlTest, GraphicsBelowAGroupThatLetsRayCastsThroughAreNotHit)
     Ref<GameObject> panel = graphic("panel", canvas);
     Ref<CanvasGroup> group = panel->AddComponent<CanvasGroup>();
     graphic("inside", graphic("child", panel));
+    // A frame's canvas update numbers the graphics in drawing order.
+    RunFrames(1);
     auto hits = [&]
     {
         Ref<QuarnEngine::UI::PointerEventData> data = ScriptRuntime::New<QuarnEngine::UI::PointerEventData>(events);

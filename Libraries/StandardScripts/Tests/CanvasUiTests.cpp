@@ -4,6 +4,7 @@
 #include "Libraries/StandardScripts/Utilities/ActionExtensions.h"
 #include "ScriptAPI/UIModule/RectTransformUtility.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 #include "ScriptAPI/UI/Selectable.h"
 
 namespace StandardScriptsTests
@@ -26,6 +27,7 @@ protected:
     Ref<Selectable> MakeSelectable(const char* name)
     {
         Ref<GameObject> go = Make(name);
+        go->AddComponent<QuarnEngine::CanvasRenderer>();
         Ref<Selectable> selectable = go->AddComponent<Selectable>();
         selectable->set_targetGraphic(go->AddComponent<Image>());
         return selectable;
@@ -65,6 +67,11 @@ TEST_F(CanvasUiTest, PressTintsTheTargetGraphicAndSelectsWhenThePrimaryButtonGoe
     EXPECT_TRUE(control->get_interactable());
     EXPECT_TRUE(control->get_colors().Equals(ColorBlock::get_defaultColorBlock()));
     Ref<Image> image = control->get_gameObject()->GetComponent<Image>();
+    // The tint is the renderer's colour; without a fade it changes at once.
+    ColorBlock instant = control->get_colors();
+    instant.m_FadeDuration = 0.0f;
+    control->set_colors(instant);
+    auto tint = [&image] { return image->get_canvasRenderer()->GetColor(); };
 
     Ref<QuarnEngine::UI::PointerEventData> right = Pointer(0.0f, 0.0f);
     right->set_button(QuarnEngine::UI::PointerEventData::InputButton::Right);
@@ -74,21 +81,21 @@ TEST_F(CanvasUiTest, PressTintsTheTargetGraphicAndSelectsWhenThePrimaryButtonGoe
     control->OnPointerDown(Pointer(0.0f, 0.0f));
     EXPECT_EQ(control->get_currentSelectionState(), State::Pressed);
     EXPECT_EQ(m_EventSystem->get_currentSelectedGameObject(), control->get_gameObject());
-    EXPECT_FLOAT_EQ(image->get_color().r, 200.0f / 255.0f);
+    EXPECT_FLOAT_EQ(tint().r, 200.0f / 255.0f);
     control->OnPointerUp(Pointer(0.0f, 0.0f));
     EXPECT_EQ(control->get_currentSelectionState(), State::Selected);
-    EXPECT_FLOAT_EQ(image->get_color().r, 245.0f / 255.0f);
+    EXPECT_FLOAT_EQ(tint().r, 245.0f / 255.0f);
 
     ColorBlock colors = control->get_colors();
     colors.m_SelectedColor = Color{0.25f, 0.5f, 1.0f, 1.0f};
     colors.m_ColorMultiplier = 2.0f;
     control->set_colors(colors); // refreshes the shown state
-    EXPECT_FLOAT_EQ(image->get_color().r, 0.5f);
-    EXPECT_FLOAT_EQ(image->get_color().b, 2.0f);
+    EXPECT_FLOAT_EQ(tint().r, 0.5f);
+    EXPECT_FLOAT_EQ(tint().b, 2.0f);
 
     control->set_transition(Selectable::Transition::None);
     control->OnDeselect(Pointer(0.0f, 0.0f));
-    EXPECT_FLOAT_EQ(image->get_color().r, 0.5f); // no transition: the graphic keeps its colour
+    EXPECT_FLOAT_EQ(tint().r, 0.5f); // no transition: the renderer keeps its tint
 }
 
 TEST_F(CanvasUiTest, OverlayPointsConvertIntoTheRectangleWhenItIsMovedAndTurned)

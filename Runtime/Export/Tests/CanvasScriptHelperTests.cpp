@@ -268,6 +268,8 @@ TEST_F(CanvasGroupTest, GroupsAboveAGroupIgnoringItsParentsDoNotCountWhenControl
     // Script code has no setter for it: the engine group's stored value.
     static_cast<::CanvasGroup*>(innerGroup->GetCachedPtr())->SetIgnoreParentGroups(true);
     EXPECT_TRUE(innerGroup->get_ignoreParentGroups());
+    EXPECT_FALSE(control->IsInteractable()) << "the groups' answer is kept until they say they changed";
+    control->OnCanvasGroupChanged();
     EXPECT_TRUE(control->IsInteractable());
     innerGroup->set_interactable(false);
     EXPECT_FALSE(control->IsInteractable()) << "the ignoring group itself still counts";

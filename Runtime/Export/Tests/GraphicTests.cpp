@@ -4,13 +4,17 @@
 // graphic's culling and the layout rebuilds.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
+#include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/EventSystems/Raycasters.h"
@@ -86,6 +90,11 @@ protected:
         if (withRenderer)
             object->AddComponent<ScriptRenderer>();
         return object->AddComponent<Image>();
+    }
+    // The canvas's renderers numbered in drawing order, as a frame's canvas update does.
+    void NumberDepths()
+    {
+        GetCanvasManager()->RebuildElementOrder(*static_cast<::Canvas*>(m_Canvas->GetCachedPtr()));
     }
     // True when the graphic was waiting in the graphic queue (it is queued afterwards either way).
     static bool WasQueued(const Ref<Graphic>& graphic)
@@ -412,7 +421,8 @@ TEST_F(GraphicTest, TheGraphicRayCasterHitsTheGraphicsItsCanvasRegistered)
     ::GameObject& innerObject = MakeGameObject("Inner", m_CanvasObject->QueryComponent<::Transform>(), true);
     Script(innerObject)->AddComponent<ScriptCanvas>();
     Ref<Image> nested = MakeImage("Nested", innerObject.QueryComponent<::Transform>());
-    auto hits = [&caster](Vector2 at) {
+    auto hits = [this, &caster](Vector2 at) {
+        NumberDepths();
         Ref<PointerEventData> data = ScriptRuntime::New<PointerEventData>();
         data->set_position(at);
         Ref<RaycastResults> results = ScriptRuntime::New<RaycastResults>();
@@ -437,6 +447,133 @@ TEST_F(GraphicTest, TheGraphicRayCasterHitsTheGraphicsItsCanvasRegistered)
     Ref<QuarnEngine::GameObject> plain = Script(MakeGameObject("Plain", nullptr, true));
     plain->AddComponent<GraphicRaycaster>();
     EXPECT_TRUE(static_cast<bool>(plain->GetComponent<ScriptCanvas>())) << "the canvas came with the caster";
+}
+
+// The caster's camera by render mode and world camera: none for an overlay and for a camera canvas
+// without its camera, else the world camera, else the main camera; an overlay's priorities are its
+// sorting order and its root's render order, other canvases' the lowest.
+TEST_F(GraphicTest, TheGraphicRayCastersCameraAndPrioritiesFollowTheRenderMode)
+{
+    using QuarnEngine::RenderMode;
+    using QuarnEngine::UI::BaseRaycaster;
+    using QuarnEngine::UI::GraphicRaycaster;
+    Ref<GraphicRaycaster> caster = Script(*m_CanvasObject)->AddComponent<GraphicRaycaster>();
+    auto makeCamera = [this](const char* name, uint16_t tag) {
+        ::GameObject& object = MakeGameObject(name);
+        Ref<QuarnEngine::Camera> camera = Script(object)->AddComponent<QuarnEngine::Camera>();
+        // A tagged object joins the tagged list on activation.
+        Script(object)->SetActive(false);
+        object.SetTag(tag);
+        Script(object)->SetActive(true);
+        return camera;
+    };
+    constexpr uint16_t kMainCameraTag = 5;
+    Ref<QuarnEngine::Camera> own = makeCamera("Own", 0);
+    Ref<QuarnEngine::Camera> main = makeCamera("Main", kMainCameraTag);
+    ASSERT_EQ(QuarnEngine::Camera::get_main().Get(), main.Get());
+    struct Case
+    {
+        const char* name;
+        RenderMode mode;
+        bool worldCamera;
+        QuarnEngine::Camera* expected;
+    };
+    const Case cases[] = {
+        {"overlay", RenderMode::ScreenSpaceOverlay, true, nullptr},
+        {"camera canvas without its camera", RenderMode::ScreenSpaceCamera, false, nullptr},
+        {"camera canvas", RenderMode::ScreenSpaceCamera, true, own.Get()},
+        {"world canvas without a camera", RenderMode::WorldSpace, false, main.Get()},
+        {"world canvas", RenderMode::WorldSpace, true, own.Get()},
+    };
+    m_Canvas->set_sortingOrder(7);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Canvas->set_renderMode(c.mode);
+        m_Canvas->set_worldCamera(c.worldCamera ? own : Ref<QuarnEngine::Camera>());
+        EXPECT_EQ(caster->get_eventCamera().Get(), c.expected);
+        const bool overlay = c.mode == RenderMode::ScreenSpaceOverlay;
+        EXPECT_EQ(caster->get_sortOrderPriority(), overlay ? 7 : BaseRaycaster::kLowestPriority);
+        EXPECT_EQ(caster->get_renderOrderPriority(), overlay ? m_Canvas->get_rootCanvas()->get_renderOrder() : BaseRaycaster::kLowestPriority);
+    }
+    main->get_gameObject()->SetActive(false);
+    m_Canvas->set_worldCamera(Ref<QuarnEngine::Camera>());
+    EXPECT_TRUE(caster->get_eventCamera().IsNull()) << "a world canvas without any camera";
+}
+
+// On an overlay canvas: hits at distance 0, deepest first, their indices continuing the list, each
+// field filled; a graphic turned away is left out only while reversed graphics are ignored; one that
+// takes no ray casts, is culled or has no depth (its canvas has not numbered it) never.
+TEST_F(GraphicTest, TheGraphicRayCasterReportsOverlayHitsDeepestFirstWithEveryField)
+{
+    using QuarnEngine::UI::GraphicRaycaster;
+    using QuarnEngine::UI::PointerEventData;
+    using QuarnEngine::UI::RaycastResult;
+    using QuarnEngine::UI::RaycastResults;
+    m_Canvas->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
+    m_Canvas->set_sortingOrder(3);
+    Ref<GraphicRaycaster> caster = Script(*m_CanvasObject)->AddComponent<GraphicRaycaster>();
+    EXPECT_TRUE(caster->get_ignoreReversedGraphics());
+    EXPECT_EQ(caster->get_blockingObjects(), GraphicRaycaster::BlockingObjects::None);
+    Ref<Image> below = MakeImage("Below");
+    Ref<Image> above = MakeImage("Above");
+    NumberDepths();
+    Ref<QuarnEngine::RectTransform> rect = above->get_rectTransform();
+    const Vector3 centre = rect->get_position();
+    auto cast = [&caster](Vector2 at) {
+        Ref<PointerEventData> data = ScriptRuntime::New<PointerEventData>();
+        data->set_position(at);
+        Ref<RaycastResults> results = ScriptRuntime::New<RaycastResults>();
+        results->Add(RaycastResult{}); // a hit of another caster already listed
+        caster->Raycast(data, results);
+        std::vector<RaycastResult> hits;
+        for (int32_t i = 1; i < results->Count(); ++i)
+            hits.push_back((*results)[i]);
+        return hits;
+    };
+    const Vector2 at{centre.x + 5.0f, centre.y - 3.0f};
+    std::vector<RaycastResult> hits = cast(at);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject.Get(), above->get_gameObject().Get());
+    EXPECT_EQ(hits[1].gameObject.Get(), below->get_gameObject().Get());
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(hits[i].index, static_cast<float>(i + 1)) << "after the one listed";
+        EXPECT_EQ(hits[i].distance, 0.0f);
+        EXPECT_EQ(hits[i].depth, i == 0 ? above->get_depth() : below->get_depth());
+        EXPECT_EQ(hits[i].sortingOrder, 3);
+        EXPECT_EQ(hits[i].sortingLayer, m_Canvas->get_sortingLayerID());
+        EXPECT_EQ(hits[i].raycaster.Get(), caster.Get());
+        EXPECT_EQ(hits[i].screenPosition, at);
+        EXPECT_EQ(hits[i].worldNormal, (Vector3{0.0f, 0.0f, -1.0f}));
+        EXPECT_EQ(hits[i].displayIndex, 0);
+    }
+    EXPECT_GT(above->get_depth(), below->get_depth());
+
+    // Turned half round about y: faces away from the viewer.
+    rect->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    hits = cast(at);
+    ASSERT_EQ(hits.size(), 1u) << "reversed graphics ignored";
+    EXPECT_EQ(hits[0].gameObject.Get(), below->get_gameObject().Get());
+    caster->set_ignoreReversedGraphics(false);
+    EXPECT_EQ(cast(at).size(), 2u) << "reversed graphics hit";
+    rect->set_rotation(QuarnEngine::Quaternion::get_identity());
+
+    above->set_raycastTarget(false);
+    EXPECT_EQ(cast(at).size(), 1u) << "no ray-cast target";
+    above->set_raycastTarget(true);
+    above->get_canvasRenderer()->set_cull(true);
+    EXPECT_EQ(cast(at).size(), 1u) << "culled";
+    above->get_canvasRenderer()->set_cull(false);
+    Ref<Image> fresh = MakeImage("Fresh");
+    EXPECT_EQ(fresh->get_depth(), -1);
+    EXPECT_EQ(cast(at).size(), 2u) << "no depth before the canvas numbers it";
+    NumberDepths();
+    hits = cast(at);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].gameObject.Get(), fresh->get_gameObject().Get()) << "drawn last, on top";
+    EXPECT_TRUE(cast(Vector2{centre.x + 80.0f, centre.y}).empty()) << "outside every rectangle";
 }
 
 TEST_F(GraphicTest, TheFilterWalkAsksTheFiltersUpToACanvasThatSortsOnItsOwn)

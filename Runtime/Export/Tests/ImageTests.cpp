@@ -1,6 +1,6 @@
 // The sprite image: what its setters store and mark, its layout sizes and native size in canvas units,
 // the alpha hit test, the meshes of its four types and the list of images waiting for their sprite's
-// atlas.
+// atlas; the sprite swap of the selectable controls that target an image.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -15,6 +15,7 @@
 #include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Selectable.h"
 #include "ScriptAPI/UI/VertexHelper.h"
 #include "ScriptAPI/UIModule/Canvas.h"
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
@@ -480,5 +481,44 @@ TEST_F(ImageTest, ImagesWithoutATextureWaitForTheirAtlas)
     QuarnEngine::Q2D::SpriteAtlasManager::atlasRegistered->Invoke(other);
     EXPECT_EQ(Image::TrackedCount(image), 0);
     EXPECT_TRUE(image->IsVerticesDirty()) << "rebuilt";
+}
+// A sprite-swap control shows its state's sprite as its image's override (none in the normal state,
+// the image's own sprite again) and drops it when disabled; a target graphic that is no image swaps
+// nothing.
+TEST_F(ImageTest, ASpriteSwapControlOverridesItsImagesSpritePerState)
+{
+    using QuarnEngine::UI::Selectable;
+    Ref<Image> image = MakeImage(Vector2{100, 100});
+    Ref<ScriptSprite> own = MakeSprite(Vector2{8, 8});
+    Ref<ScriptSprite> pressed = MakeSprite(Vector2{8, 8});
+    Ref<ScriptSprite> highlighted = MakeSprite(Vector2{8, 8});
+    image->set_sprite(own);
+    Ref<Selectable> control = image->get_gameObject()->AddComponent<Selectable>();
+    EXPECT_EQ(control->get_targetGraphic().Get(), image.Get()) << "the object's graphic, found when it woke";
+    EXPECT_EQ(control->get_image().Get(), image.Get());
+    control->set_navigationMode(Selectable::NavigationMode::None);
+    QuarnEngine::UI::SpriteState sprites{};
+    sprites.m_PressedSprite = pressed;
+    sprites.m_HighlightedSprite = highlighted;
+    control->set_spriteState(sprites);
+    control->set_transition(Selectable::Transition::SpriteSwap);
+    Ref<QuarnEngine::UI::PointerEventData> left = ScriptRuntime::New<QuarnEngine::UI::PointerEventData>();
+    control->OnPointerEnter(left);
+    EXPECT_EQ(image->get_overrideSprite().Get(), highlighted.Get());
+    control->OnPointerDown(left);
+    EXPECT_EQ(image->get_overrideSprite().Get(), pressed.Get());
+    control->OnPointerUp(left);
+    control->OnPointerExit(left);
+    EXPECT_EQ(image->get_overrideSprite().Get(), own.Get()) << "normal: the image's own sprite";
+    control->OnPointerDown(left);
+    control->set_enabled(false);
+    EXPECT_EQ(image->get_overrideSprite().Get(), own.Get()) << "disabled: the override dropped";
+    EXPECT_EQ(control->get_animationTriggers()->get_pressedTrigger()->ToUtf8(), std::string("Pressed"));
+
+    // The records compare by value.
+    QuarnEngine::UI::SpriteState same = sprites;
+    EXPECT_TRUE(same.Equals(sprites));
+    same.m_DisabledSprite = own;
+    EXPECT_FALSE(same.Equals(sprites));
 }
 } // namespace ImageTests

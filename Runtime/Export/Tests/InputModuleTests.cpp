@@ -344,7 +344,7 @@ TEST_F(InputModuleTest, AButtonClicksOnTheLeftButtonAndShowsASubmitPressed)
     Ref<ScriptObject> canvasObject = Make("Canvas");
     canvasObject->AddComponent<QuarnEngine::Canvas>();
     Ref<ScriptObject> buttonObject = Make("Start", canvasObject);
-    buttonObject->AddComponent<QuarnEngine::CanvasRenderer>();
+    Ref<QuarnEngine::CanvasRenderer> renderer = buttonObject->AddComponent<QuarnEngine::CanvasRenderer>();
     Ref<QuarnEngine::UI::RawImage> image = buttonObject->AddComponent<QuarnEngine::UI::RawImage>();
     Ref<Button> button = buttonObject->AddComponent<Button>();
     button->set_targetGraphic(image);
@@ -356,6 +356,9 @@ TEST_F(InputModuleTest, AButtonClicksOnTheLeftButtonAndShowsASubmitPressed)
     colors.m_DisabledColor = Color{0.0f, 0.0f, 1.0f, 1.0f};
     button->set_colors(colors);
     Over(buttonObject);
+    // The tint is the renderer's colour, cross-faded over the fade duration; the graphic keeps its own.
+    auto tint = [&renderer] { return renderer->GetColor(); };
+    auto settled = [this] { Frames(8); };
 
     m_Input->m_MouseDown = {1};
     Frame();
@@ -367,43 +370,102 @@ TEST_F(InputModuleTest, AButtonClicksOnTheLeftButtonAndShowsASubmitPressed)
     EXPECT_EQ(CallLog(), Log{"Other:Listener"});
 
     m_System->SetSelectedGameObject(buttonObject);
-    EXPECT_EQ(image->get_color().g, 1.0f) << "selected";
+    settled();
+    EXPECT_NEAR(tint().g, 1.0f, 1e-6f) << "selected";
+    EXPECT_NEAR(tint().r, 0.0f, 1e-6f);
+    EXPECT_EQ(image->get_color(), (Color{1.0f, 1.0f, 1.0f, 1.0f})) << "the graphic's own colour";
     CallLog().clear();
     m_Input->m_ButtonsDown = {"Submit"};
     Frame();
     EXPECT_EQ(CallLog(), Log{"Other:Listener"});
-    EXPECT_EQ(image->get_color().r, 0.5f) << "pressed while the fade lasts";
     EXPECT_EQ(button->get_currentSelectionState(), Selectable::SelectionState::Selected);
-    int pressedFrames = 1;
-    for (; pressedFrames < 20 && image->get_color().r == 0.5f; ++pressedFrames)
+    int pressedFrame = 1;
+    for (; pressedFrame < 20 && std::fabs(tint().r - 0.5f) > 1e-6f; ++pressedFrame)
         Frame();
-    EXPECT_NEAR(pressedFrames, 6, 1) << "0.1 s at 60 frames a second";
-    EXPECT_EQ(image->get_color().g, 1.0f) << "then selected again";
+    EXPECT_NEAR(pressedFrame, 6, 1) << "pressed once the 0.1 s fade at 60 frames a second is over";
+    settled();
+    EXPECT_NEAR(tint().g, 1.0f, 1e-6f) << "then selected again";
 
     colors.m_FadeDuration = 0.0f;
     button->set_colors(colors);
     m_Input->m_ButtonsDown = {"Submit"};
     Frame();
-    EXPECT_EQ(image->get_color().g, 1.0f) << "no fade: the current state's look at once";
+    EXPECT_NEAR(tint().g, 1.0f, 1e-6f) << "no fade: the current state's look at once";
 
     listener->m_DisableOnClick = button;
     colors.m_FadeDuration = 0.1f;
     button->set_colors(colors);
     m_Input->m_ButtonsDown = {"Submit"};
     Frame();
+    settled();
     EXPECT_EQ(button->get_currentSelectionState(), Selectable::SelectionState::Disabled);
-    EXPECT_EQ(image->get_color().b, 1.0f) << "disabled, not pressed";
+    EXPECT_NEAR(tint().b, 1.0f, 1e-6f) << "disabled, not pressed";
+    EXPECT_NEAR(tint().r, 0.0f, 1e-6f);
 
-    // The multiplier scales every component, unclamped; disabling the control drops the tint to white.
+    // The multiplier scales every component, unclamped; disabling the control drops the tint to white
+    // at once.
     colors.m_ColorMultiplier = 2.0f;
     button->set_colors(colors);
-    EXPECT_EQ(image->get_color().b, 2.0f);
-    EXPECT_EQ(image->get_color().a, 2.0f);
+    settled();
+    EXPECT_NEAR(tint().b, 2.0f, 1e-6f);
+    EXPECT_NEAR(tint().a, 2.0f, 1e-6f);
     button->set_enabled(false);
-    EXPECT_EQ(image->get_color().r, 1.0f);
-    EXPECT_EQ(image->get_color().g, 1.0f);
-    EXPECT_EQ(image->get_color().b, 1.0f);
-    EXPECT_EQ(image->get_color().a, 1.0f);
+    EXPECT_EQ(tint(), (Color{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
+// The state a control shows from the pointer and selection flags (a right button changes nothing);
+// turning it off while selected clears the selection.
+TEST_F(InputModuleTest, ASelectableShowsItsStateByPointerAndSelection)
+{
+    using QuarnEngine::UI::Selectable;
+    using State = Selectable::SelectionState;
+    AddModule<StandaloneInputModule>();
+    Ref<ScriptObject> object = Make("Control");
+    Ref<Selectable> control = object->AddComponent<Selectable>();
+    // Presses then select nothing, so the table sets the selection alone.
+    control->set_navigationMode(Selectable::NavigationMode::None);
+    Ref<PointerEventData> left = ScriptRuntime::New<PointerEventData>(m_System);
+    Ref<PointerEventData> right = ScriptRuntime::New<PointerEventData>(m_System);
+    right->set_button(PointerEventData::InputButton::Right);
+    struct Case
+    {
+        const char* name;
+        bool inside;
+        bool down;
+        bool selected;
+        State expected;
+    };
+    const Case cases[] = {
+        {"nothing", false, false, false, State::Normal},
+        {"pointer over", true, false, false, State::Highlighted},
+        {"selected", false, false, true, State::Selected},
+        {"selected under the pointer", true, false, true, State::Selected},
+        {"pressed", true, true, false, State::Pressed},
+        {"pressed while selected", true, true, true, State::Pressed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_System->SetSelectedGameObject(Ref<ScriptObject>());
+        control->OnPointerUp(left);
+        control->OnPointerExit(left);
+        if (c.inside)
+            control->OnPointerEnter(left);
+        if (c.down)
+            control->OnPointerDown(left);
+        if (c.selected)
+            m_System->SetSelectedGameObject(object);
+        EXPECT_EQ(control->get_currentSelectionState(), c.expected);
+        control->OnPointerUp(right);
+        EXPECT_EQ(control->get_currentSelectionState(), c.expected) << "a right button's release changes nothing";
+    }
+    control->OnPointerUp(left);
+    m_System->SetSelectedGameObject(Ref<ScriptObject>());
+
+    m_System->SetSelectedGameObject(object);
+    control->set_interactable(false);
+    EXPECT_TRUE(m_System->get_currentSelectedGameObject().IsNull()) << "turned off while selected";
+    EXPECT_EQ(control->get_currentSelectionState(), State::Disabled);
 }
 // Navigation through move events: the nearest control ahead; of two equally good ones the one enabled
 // first; a control level with the edge moved from is not ahead; Explicit mode answers its neighbour as

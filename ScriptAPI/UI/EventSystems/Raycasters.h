@@ -3,13 +3,16 @@
 // system's RaycastAll walks; it names its event camera, its sort-order and render-order priorities and
 // its root caster (the outermost caster at or above its object, cached until the canvas hierarchy or the
 // parent changes). The graphic ray caster hits the graphics the graphic registry holds for the canvas
-// on its own object (added with it) whose rectangle holds the pointer's screen position (screen-space
-// overlay: no camera), in the registry's order read from its end (the graphic registered last is on
-// top; its depth is its place in that order), leaving out graphics that take no ray casts, whose
-// renderer is culled, or below a canvas group that does not block ray casts. Main thread.
+// on its own object (added with it): an overlay canvas, or a camera canvas without its camera, casts in
+// screen space; any other canvas through its world camera, or the main camera when it has none. A hit's
+// graphic takes ray casts, is not culled, holds the point in its rectangle, lies before the camera's far
+// plane and passes its filters (canvas groups among them); with reversed graphics ignored it faces the
+// viewer. Hits are appended deepest (drawn last) first. Physics blocking is stored, not applied. Main
+// thread.
 #include "ScriptAPI/Core/Attributes.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
 #include "ScriptAPI/UI/EventSystems/EventData.h"
+#include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UIModule/Canvas.h"
 
 #include <cstdint>
@@ -73,12 +76,45 @@ class SCRIPT_ATTR(RequireComponent(typeof(QuarnEngine::Canvas))) GraphicRaycaste
     SCRIPT_CLASS(GraphicRaycaster, BaseRaycaster)
 
 public:
+    using GraphicList = System::Collections::Generic::List<Graphic>;
+
+    enum class BlockingObjects : int32_t
+    {
+        None = 0,
+        TwoD = 1,
+        ThreeD = 2,
+        All = 3,
+    };
+
+    void Ctor();
+
+    bool get_ignoreReversedGraphics() { return m_IgnoreReversedGraphics; }
+    void set_ignoreReversedGraphics(bool value) { m_IgnoreReversedGraphics = value; }
+    BlockingObjects get_blockingObjects() { return m_BlockingObjects; }
+    void set_blockingObjects(BlockingObjects value) { m_BlockingObjects = value; }
+
+    // None for an overlay canvas and for a camera canvas without its camera; else the canvas's world
+    // camera while alive, else the main camera.
+    ScriptRuntime::Ref<Camera> get_eventCamera() override;
+    // An overlay canvas's sorting order and its root canvas's render order; the defaults otherwise.
+    int32_t get_sortOrderPriority() override;
+    int32_t get_renderOrderPriority() override;
     void Raycast(ScriptRuntime::Ref<PointerEventData> eventData, ScriptRuntime::Ref<RaycastResults> resultAppendList) override;
 
 private:
     // The canvas on this object, looked up again while the cached one is not alive.
     SCRIPT_HIDDEN ScriptRuntime::Ref<Canvas> get_canvas();
+    // The graphics of the set under the point, deepest first, into the found list.
+    SCRIPT_HIDDEN static void HitTest(ScriptRuntime::Ref<Camera> eventCamera, Vector2 pointerPosition,
+                                      const GraphicRegistry::GraphicSet& foundGraphics,
+                                      ScriptRuntime::Ref<GraphicList> results);
 
+    SCRIPT_ATTR(FormerlySerializedAs("ignoreReversedGraphics")) SCRIPT_ATTR(SerializeField) bool m_IgnoreReversedGraphics = true;
+    SCRIPT_ATTR(FormerlySerializedAs("blockingObjects")) SCRIPT_ATTR(SerializeField) BlockingObjects m_BlockingObjects = BlockingObjects::None;
+    SCRIPT_ATTR(SerializeField) int32_t m_BlockingMask = -1;
     ScriptRuntime::Ref<Canvas> m_Canvas;
+    ScriptRuntime::Ref<GraphicList> m_RaycastResults;
 };
 } // namespace QuarnEngine::UI
+
+SCRIPT_ENUM(QuarnEngine::UI::GraphicRaycaster::BlockingObjects)
