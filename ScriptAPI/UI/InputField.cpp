@@ -95,9 +95,6 @@ void InputField::Ctor()
     m_CaretWidth = 1;
     m_OriginalText = System::String::Empty();
     m_ProcessingEvent = ScriptRuntime::New<Event>();
-    m_LabelCallback = System::Action<>::FromLambda([this] { UpdateLabel(); });
-    m_GeometryCallback = System::Action<>::FromLambda([this] { MarkGeometryAsDirty(); });
-    m_MaterialCallback = System::Action<>::FromLambda([this] { UpdateCaretMaterial(); });
     Selectable::Ctor();
     EnforceTextHOverflow();
 }
@@ -320,6 +317,13 @@ void InputField::EnforceTextHOverflow()
 
 void InputField::RegisterTextCallbacks(const Ref<Text>& text)
 {
+    // Made here rather than by the constructor, which a loaded component may never run.
+    if (m_LabelCallback.IsNull())
+    {
+        m_LabelCallback = System::Action<>::FromLambda([this] { UpdateLabel(); });
+        m_GeometryCallback = System::Action<>::FromLambda([this] { MarkGeometryAsDirty(); });
+        m_MaterialCallback = System::Action<>::FromLambda([this] { UpdateCaretMaterial(); });
+    }
     text->RegisterDirtyVerticesCallback(m_LabelCallback);
     text->RegisterDirtyVerticesCallback(m_GeometryCallback);
     text->RegisterDirtyMaterialCallback(m_MaterialCallback);
@@ -327,6 +331,8 @@ void InputField::RegisterTextCallbacks(const Ref<Text>& text)
 
 void InputField::UnregisterTextCallbacks(const Ref<Text>& text)
 {
+    if (m_LabelCallback.IsNull())
+        return;
     text->UnregisterDirtyVerticesCallback(m_LabelCallback);
     text->UnregisterDirtyVerticesCallback(m_GeometryCallback);
     text->UnregisterDirtyMaterialCallback(m_MaterialCallback);
@@ -369,9 +375,7 @@ void InputField::OnEnable()
         m_Text = System::String::Empty();
     m_DrawStart = 0;
     m_DrawEnd = TextLength();
-    if (Alive(m_CachedInputRenderer))
-        m_CachedInputRenderer->SetMaterial(m_TextComponent->GetModifiedMaterial(m_TextComponent->get_defaultMaterial()),
-                                           Texture2D::get_whiteTexture());
+    UpdateCaretMaterial();
     if (Alive(m_TextComponent))
     {
         RegisterTextCallbacks(m_TextComponent);
@@ -641,6 +645,8 @@ void InputField::OnUpdateSelected(Ref<BaseEventData> eventData)
 {
     if (!m_AllowInput)
         return;
+    if (m_ProcessingEvent.IsNull())
+        m_ProcessingEvent = ScriptRuntime::New<Event>();
     bool consumed = false;
     while (Event::PopEvent(m_ProcessingEvent))
     {

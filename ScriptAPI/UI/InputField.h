@@ -93,7 +93,8 @@ public:
     bool get_shouldHideMobileInput();
     void set_shouldHideMobileInput(bool value);
     bool get_shouldActivateOnSelect();
-    ScriptRuntime::Ref<System::String> get_text() { return m_Text; }
+    // Never null.
+    ScriptRuntime::Ref<System::String> get_text() { return m_Text.IsNull() ? System::String::Empty() : m_Text; }
     void set_text(ScriptRuntime::Ref<System::String> value) { SetText(value, true); }
     // Stores the text without raising onValueChanged.
     void SetTextWithoutNotify(ScriptRuntime::Ref<System::String> value) { SetText(value, false); }
