@@ -388,7 +388,7 @@ TEST_F(InputFieldTest, TheCaretObjectExistsOnlyWithTheMobileInputHiddenAndBlinks
     Ref<InputField> field = MakeField();
     Activate(field);
     QuarnEngine::Canvas::SendWillRenderCanvases();
-    EXPECT_FALSE(field->CaretRenderer()) << "the keyboard shows its own caret";
+    EXPECT_TRUE(field->CaretRenderer().IsNull()) << "the keyboard shows its own caret";
     field->DeactivateInputField();
 
     field->set_shouldHideMobileInput(true);
@@ -396,7 +396,7 @@ TEST_F(InputFieldTest, TheCaretObjectExistsOnlyWithTheMobileInputHiddenAndBlinks
     field->SetTextWithoutNotify(System::String::FromUtf8("ab"));
     Activate(field);
     QuarnEngine::Canvas::SendWillRenderCanvases();
-    ASSERT_TRUE(field->CaretRenderer());
+    ASSERT_FALSE(field->CaretRenderer().IsNull());
     EXPECT_EQ(field->get_mesh()->get_vertexCount(), 4) << "one caret quad";
     // Blink rate 2: visible for the first quarter second of each half.
     std::vector<bool> seen;
