@@ -373,8 +373,8 @@ TEST_F(InputFieldTest, TheLabelMasksPasswordsHidesThePlaceholderAndFollowsTheCar
     Late(field);
     const std::string tail = Shown(field);
     ASSERT_FALSE(tail.empty());
-    EXPECT_LT(tail.size(), 26u);
-    EXPECT_EQ(field->DrawEnd(), 26) << "the window ends at the caret";
+    EXPECT_LT(tail.size(), 28u) << "the two letters of before and the alphabet";
+    EXPECT_EQ(field->DrawEnd(), 28) << "the window ends at the caret";
     EXPECT_EQ(tail.back(), 'z');
     field->set_caretPosition(0);
     field->ForceLabelUpdate();
