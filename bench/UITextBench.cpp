@@ -256,6 +256,7 @@ void BM_TextGeneratorPopulateDirect(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.generator->Populate(scene.Next(), scene.settings));
+    CheckResult(scene.generator->get_characterCount() == static_cast<int32_t>(kLength) + 1, "the generator did not lay out the text");
 }
 BENCHMARK(BM_TextGeneratorPopulateDirect)->Unit(benchmark::kMicrosecond);
 } // namespace UITextBench
