@@ -111,8 +111,9 @@ struct Scene
         SetManagerInContext(kMonoManagerSlot, manager);
         dynamic_array<core::string> names;
         dynamic_array<int32_t> kinds;
-        for (const char* image : {"QuarnEngine.dll", "QuarnEngine.CoreModule.dll", "QuarnEngine.TextRenderingModule.dll",
-                                  "QuarnEngine.UIModule.dll", "QuarnEngine.UI.dll"})
+        for (const char* image :
+             {"QuarnEngine.dll", "QuarnEngine.CoreModule.dll", "QuarnEngine.TextRenderingModule.dll",
+              "QuarnEngine.UIModule.dll", "QuarnEngine.UI.dll"})
         {
             const bool module = std::strstr(image, "Module.dll") != nullptr;
             names.push_back(core::string(image));
@@ -137,10 +138,12 @@ struct Scene
         nativeFont->AwakeFromLoad(AwakeFromLoadMode::Default);
         font = ScriptRuntime::Cast<QuarnEngine::Font>(GetOrCreateScriptingWrapper(nativeFont));
 
-        Ref<QuarnEngine::GameObject> canvasObject = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("Canvas"));
+        Ref<QuarnEngine::GameObject> canvasObject =
+            ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("Canvas"));
         canvasObject->AddComponent<QuarnEngine::RectTransform>();
         canvas = canvasObject->AddComponent<QuarnEngine::Canvas>();
-        Ref<QuarnEngine::GameObject> textObject = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("Text"));
+        Ref<QuarnEngine::GameObject> textObject =
+            ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("Text"));
         Ref<QuarnEngine::RectTransform> rect = textObject->AddComponent<QuarnEngine::RectTransform>();
         rect->set_sizeDelta(QuarnEngine::Vector2{kWrapWidth, 400.0f});
         textObject->get_transform()->SetParent(canvasObject->get_transform());
@@ -256,7 +259,8 @@ void BM_TextGeneratorPopulateDirect(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.generator->Populate(scene.Next(), scene.settings));
-    CheckResult(scene.generator->get_characterCount() == static_cast<int32_t>(kLength) + 1, "the generator did not lay out the text");
+    CheckResult(scene.generator->get_characterCount() == static_cast<int32_t>(kLength) + 1,
+                "the generator did not lay out the text");
 }
 BENCHMARK(BM_TextGeneratorPopulateDirect)->Unit(benchmark::kMicrosecond);
 } // namespace UITextBench

@@ -21,8 +21,9 @@ ScriptingStringPtr NewString(const core::string& text)
 }
 } // namespace
 
-void* TouchScreenKeyboard_InternalConstructorHelper(ScriptingStringPtr text, int32_t keyboardType, bool autocorrection, bool multiline,
-                                                    bool secure, bool alert, ScriptingStringPtr textPlaceholder, int32_t characterLimit)
+void* TouchScreenKeyboard_InternalConstructorHelper(ScriptingStringPtr text, int32_t keyboardType, bool autocorrection,
+                                                    bool multiline, bool secure, bool alert,
+                                                    ScriptingStringPtr textPlaceholder, int32_t characterLimit)
 {
     ScriptedKeyboardOptions options;
     options.keyboardType = keyboardType;
@@ -31,7 +32,8 @@ void* TouchScreenKeyboard_InternalConstructorHelper(ScriptingStringPtr text, int
     options.secure = secure;
     options.alert = alert;
     options.characterLimit = characterLimit;
-    return ScriptedKeyboard::Open(ScriptingStringToCoreString(text), ScriptingStringToCoreString(textPlaceholder), options);
+    return ScriptedKeyboard::Open(ScriptingStringToCoreString(text), ScriptingStringToCoreString(textPlaceholder),
+                                  options);
 }
 
 void Internal_Destroy(void* keyboard)

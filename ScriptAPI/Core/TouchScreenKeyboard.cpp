@@ -13,23 +13,26 @@ using ScriptRuntime::InternalCall;
 constinit InternalCall<QuarnEngine_TouchScreenKeyboard__TouchScreenKeyboard_InternalConstructorHelper> s_Create(
     "QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(System.String,QuarnEngine."
     "TouchScreenKeyboardType,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.String,System.Int32)");
-constinit InternalCall<QuarnEngine_TouchScreenKeyboard__Internal_Destroy> s_Destroy(
-    "QuarnEngine.TouchScreenKeyboard::Internal_Destroy(System.IntPtr)");
-constinit InternalCall<QuarnEngine_TouchScreenKeyboard__get_text> s_GetText("QuarnEngine.TouchScreenKeyboard::get_text()");
-constinit InternalCall<QuarnEngine_TouchScreenKeyboard__set_text> s_SetText(
-    "QuarnEngine.TouchScreenKeyboard::set_text(System.String)");
-constinit InternalCall<QuarnEngine_TouchScreenKeyboard__set_hideInput> s_SetHideInput(
-    "QuarnEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)");
-constinit InternalCall<QuarnEngine_TouchScreenKeyboard__get_active> s_GetActive("QuarnEngine.TouchScreenKeyboard::get_active()");
-constinit InternalCall<QuarnEngine_TouchScreenKeyboard__set_active> s_SetActive(
-    "QuarnEngine.TouchScreenKeyboard::set_active(System.Boolean)");
-constinit InternalCall<QuarnEngine_TouchScreenKeyboard__get_status> s_GetStatus("QuarnEngine.TouchScreenKeyboard::get_status()");
-constinit InternalCall<QuarnEngine_TouchScreenKeyboard__set_characterLimit> s_SetCharacterLimit(
-    "QuarnEngine.TouchScreenKeyboard::set_characterLimit(System.Int32)");
-constinit InternalCall<QuarnEngine_TouchScreenKeyboard__GetSelection> s_GetSelection(
-    "QuarnEngine.TouchScreenKeyboard::GetSelection(System.Int32&,System.Int32&)");
-constinit InternalCall<QuarnEngine_TouchScreenKeyboard__SetSelection> s_SetSelection(
-    "QuarnEngine.TouchScreenKeyboard::SetSelection(System.Int32,System.Int32)");
+constinit InternalCall<QuarnEngine_TouchScreenKeyboard__Internal_Destroy>
+    s_Destroy("QuarnEngine.TouchScreenKeyboard::Internal_Destroy(System.IntPtr)");
+constinit InternalCall<QuarnEngine_TouchScreenKeyboard__get_text>
+    s_GetText("QuarnEngine.TouchScreenKeyboard::get_text()");
+constinit InternalCall<QuarnEngine_TouchScreenKeyboard__set_text>
+    s_SetText("QuarnEngine.TouchScreenKeyboard::set_text(System.String)");
+constinit InternalCall<QuarnEngine_TouchScreenKeyboard__set_hideInput>
+    s_SetHideInput("QuarnEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)");
+constinit InternalCall<QuarnEngine_TouchScreenKeyboard__get_active>
+    s_GetActive("QuarnEngine.TouchScreenKeyboard::get_active()");
+constinit InternalCall<QuarnEngine_TouchScreenKeyboard__set_active>
+    s_SetActive("QuarnEngine.TouchScreenKeyboard::set_active(System.Boolean)");
+constinit InternalCall<QuarnEngine_TouchScreenKeyboard__get_status>
+    s_GetStatus("QuarnEngine.TouchScreenKeyboard::get_status()");
+constinit InternalCall<QuarnEngine_TouchScreenKeyboard__set_characterLimit>
+    s_SetCharacterLimit("QuarnEngine.TouchScreenKeyboard::set_characterLimit(System.Int32)");
+constinit InternalCall<QuarnEngine_TouchScreenKeyboard__GetSelection>
+    s_GetSelection("QuarnEngine.TouchScreenKeyboard::GetSelection(System.Int32&,System.Int32&)");
+constinit InternalCall<QuarnEngine_TouchScreenKeyboard__SetSelection>
+    s_SetSelection("QuarnEngine.TouchScreenKeyboard::SetSelection(System.Int32,System.Int32)");
 } // namespace TouchScreenKeyboardCpp
 
 using ScriptRuntime::Ref;
@@ -43,12 +46,13 @@ TouchScreenKeyboard::~TouchScreenKeyboard()
     }
 }
 
-void TouchScreenKeyboard::Ctor(Ref<System::String> text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline,
-                               bool secure, bool alert, Ref<System::String> textPlaceholder, int32_t characterLimit)
+void TouchScreenKeyboard::Ctor(Ref<System::String> text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                               bool multiline, bool secure, bool alert, Ref<System::String> textPlaceholder,
+                               int32_t characterLimit)
 {
     m_CharacterLimit = characterLimit;
-    m_Ptr = TouchScreenKeyboardCpp::s_Create(text.Get(), static_cast<int32_t>(keyboardType), autocorrection, multiline, secure, alert,
-                                             textPlaceholder.Get(), characterLimit);
+    m_Ptr = TouchScreenKeyboardCpp::s_Create(text.Get(), static_cast<int32_t>(keyboardType), autocorrection, multiline,
+                                             secure, alert, textPlaceholder.Get(), characterLimit);
 }
 
 bool TouchScreenKeyboard::get_isSupported()
@@ -62,12 +66,12 @@ bool TouchScreenKeyboard::get_isSupported()
     }
 }
 
-Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<System::String> text, TouchScreenKeyboardType keyboardType, bool autocorrection,
-                                                   bool multiline, bool secure, bool alert, Ref<System::String> textPlaceholder,
-                                                   int32_t characterLimit)
+Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<System::String> text, TouchScreenKeyboardType keyboardType,
+                                                   bool autocorrection, bool multiline, bool secure, bool alert,
+                                                   Ref<System::String> textPlaceholder, int32_t characterLimit)
 {
-    return ScriptRuntime::New<TouchScreenKeyboard>(text, keyboardType, autocorrection, multiline, secure, alert, textPlaceholder,
-                                                   characterLimit);
+    return ScriptRuntime::New<TouchScreenKeyboard>(text, keyboardType, autocorrection, multiline, secure, alert,
+                                                   textPlaceholder, characterLimit);
 }
 
 Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<System::String> text)

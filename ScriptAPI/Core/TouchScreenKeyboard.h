@@ -43,14 +43,17 @@ public:
 
     ~TouchScreenKeyboard() override;
 
-    void Ctor(ScriptRuntime::Ref<System::String> text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline,
-              bool secure, bool alert, ScriptRuntime::Ref<System::String> textPlaceholder, int32_t characterLimit);
+    void Ctor(ScriptRuntime::Ref<System::String> text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+              bool multiline, bool secure, bool alert, ScriptRuntime::Ref<System::String> textPlaceholder,
+              int32_t characterLimit);
 
     static bool get_isSupported();
     static bool get_isInPlaceEditingAllowed() { return false; }
-    static ScriptRuntime::Ref<TouchScreenKeyboard> Open(ScriptRuntime::Ref<System::String> text, TouchScreenKeyboardType keyboardType,
-                                                        bool autocorrection, bool multiline, bool secure, bool alert,
-                                                        ScriptRuntime::Ref<System::String> textPlaceholder, int32_t characterLimit);
+    static ScriptRuntime::Ref<TouchScreenKeyboard> Open(ScriptRuntime::Ref<System::String> text,
+                                                        TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                                        bool multiline, bool secure, bool alert,
+                                                        ScriptRuntime::Ref<System::String> textPlaceholder,
+                                                        int32_t characterLimit);
     static ScriptRuntime::Ref<TouchScreenKeyboard> Open(ScriptRuntime::Ref<System::String> text);
 
     ScriptRuntime::Ref<System::String> get_text();

@@ -56,11 +56,13 @@ public:
 
     SCRIPT_ATTR(SerializeField) SCRIPT_ATTR(FormerlySerializedAs("font")) ScriptRuntime::Ref<Font> m_Font;
     SCRIPT_ATTR(SerializeField) SCRIPT_ATTR(FormerlySerializedAs("fontSize")) int32_t m_FontSize = 0;
-    SCRIPT_ATTR(SerializeField) SCRIPT_ATTR(FormerlySerializedAs("fontStyle")) FontStyle m_FontStyle = FontStyle::Normal;
+    SCRIPT_ATTR(SerializeField)
+    SCRIPT_ATTR(FormerlySerializedAs("fontStyle")) FontStyle m_FontStyle = FontStyle::Normal;
     SCRIPT_ATTR(SerializeField) bool m_BestFit = false;
     SCRIPT_ATTR(SerializeField) int32_t m_MinSize = 0;
     SCRIPT_ATTR(SerializeField) int32_t m_MaxSize = 0;
-    SCRIPT_ATTR(SerializeField) SCRIPT_ATTR(FormerlySerializedAs("alignment")) TextAnchor m_Alignment = TextAnchor::UpperLeft;
+    SCRIPT_ATTR(SerializeField)
+    SCRIPT_ATTR(FormerlySerializedAs("alignment")) TextAnchor m_Alignment = TextAnchor::UpperLeft;
     SCRIPT_ATTR(SerializeField) bool m_AlignByGeometry = false;
     SCRIPT_ATTR(SerializeField) SCRIPT_ATTR(FormerlySerializedAs("richText")) bool m_RichText = false;
     SCRIPT_ATTR(SerializeField) HorizontalWrapMode m_HorizontalOverflow = HorizontalWrapMode::Wrap;
@@ -91,8 +93,9 @@ private:
         ListBackedSet<ScriptRuntime::Ref<UI::Text>> texts;
         uint32_t version = 0;
     };
-    using FontMap = std::unordered_map<ScriptRuntime::Ref<Font>, TextSet, ListBackedSetDetail::Hash<ScriptRuntime::Ref<Font>>,
-                                       ListBackedSetDetail::Equal<ScriptRuntime::Ref<Font>>>;
+    using FontMap =
+        std::unordered_map<ScriptRuntime::Ref<Font>, TextSet, ListBackedSetDetail::Hash<ScriptRuntime::Ref<Font>>,
+                           ListBackedSetDetail::Equal<ScriptRuntime::Ref<Font>>>;
     SCRIPT_HIDDEN static FontMap& Tracked();
 
     static inline ScriptRuntime::Ref<Font::TextureRebuiltHandler> s_Handler;

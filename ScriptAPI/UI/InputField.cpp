@@ -496,7 +496,8 @@ void InputField::SetText(Ref<System::String> value, bool notify)
             const Ref<System::String> current = Make(built);
             const char16_t c = m_OnValidateInput.IsNull()
                                    ? Validate(current, static_cast<int32_t>(built.size()), text[static_cast<size_t>(i)])
-                                   : m_OnValidateInput->Invoke(current, static_cast<int32_t>(built.size()), text[static_cast<size_t>(i)]);
+                                   : m_OnValidateInput->Invoke(current, static_cast<int32_t>(built.size()),
+                                                               text[static_cast<size_t>(i)]);
             if (c != 0)
                 built.push_back(c);
         }
@@ -1094,9 +1095,9 @@ void InputField::ActivateInputFieldInternal()
         Ref<BaseInput> input = CurrentInput();
         if (Alive(input) && input->get_touchSupported())
             TouchScreenKeyboard::set_hideInput(get_shouldHideMobileInput());
-        m_Keyboard = TouchScreenKeyboard::Open(m_Text, m_KeyboardType, m_InputType == InputType::AutoCorrect, get_multiLine(),
-                                               m_InputType == InputType::Password, false, System::String::Empty(),
-                                               m_CharacterLimit);
+        m_Keyboard = TouchScreenKeyboard::Open(m_Text, m_KeyboardType, m_InputType == InputType::AutoCorrect,
+                                               get_multiLine(), m_InputType == InputType::Password, false,
+                                               System::String::Empty(), m_CharacterLimit);
         m_TouchKeyboardAllowsInPlaceEditing = TouchScreenKeyboard::get_isInPlaceEditingAllowed();
         MoveTextEnd(false);
     }
@@ -1298,12 +1299,14 @@ void InputField::UpdateLabel()
     }
     if (!empty)
     {
-        TextGenerationSettings settings = m_TextComponent->GetGenerationSettings(m_TextComponent->get_rectTransform()->get_rect().get_size());
+        TextGenerationSettings settings =
+            m_TextComponent->GetGenerationSettings(m_TextComponent->get_rectTransform()->get_rect().get_size());
         settings.generateOutOfBounds = true;
         get_cachedInputTextGenerator()->PopulateWithErrors(Make(shown), settings, get_gameObject());
         SetDrawRangeToContainCaretPosition(FocusIndex());
         const size_t start = static_cast<size_t>(std::clamp(m_DrawStart, 0, static_cast<int32_t>(shown.size())));
-        const size_t end = static_cast<size_t>(std::clamp(m_DrawEnd, static_cast<int32_t>(start), static_cast<int32_t>(shown.size())));
+        const size_t end =
+            static_cast<size_t>(std::clamp(m_DrawEnd, static_cast<int32_t>(start), static_cast<int32_t>(shown.size())));
         shown = shown.substr(start, end - start);
         SetCaretVisible();
     }
@@ -1460,7 +1463,8 @@ void InputField::AssignPositioningIfNeeded()
     Ref<RectTransform> text = m_TextComponent->get_rectTransform();
     if (caretRectTrans->get_localPosition() != text->get_localPosition() ||
         caretRectTrans->get_localRotation() != text->get_localRotation() ||
-        caretRectTrans->get_localScale() != text->get_localScale() || caretRectTrans->get_anchorMin() != text->get_anchorMin() ||
+        caretRectTrans->get_localScale() != text->get_localScale() ||
+        caretRectTrans->get_anchorMin() != text->get_anchorMin() ||
         caretRectTrans->get_anchorMax() != text->get_anchorMax() ||
         caretRectTrans->get_anchoredPosition() != text->get_anchoredPosition() ||
         caretRectTrans->get_sizeDelta() != text->get_sizeDelta() || caretRectTrans->get_pivot() != text->get_pivot())
@@ -1547,7 +1551,8 @@ void InputField::GenerateCaret(const Ref<VertexHelper>& vbo, Vector2 roundingOff
     const float top = info.topY / ppu;
     const float height = static_cast<float>(info.height) / ppu;
     const Color32 color = Color32::op_Implicit(get_caretColor());
-    const Vector3 corners[4] = {{x, top - height, 0.0f}, {x + width, top - height, 0.0f}, {x + width, top, 0.0f}, {x, top, 0.0f}};
+    const Vector3 corners[4] = {
+        {x, top - height, 0.0f}, {x + width, top - height, 0.0f}, {x + width, top, 0.0f}, {x, top, 0.0f}};
     for (int32_t i = 0; i < 4; ++i)
     {
         UIVertex& v = (*m_CursorVerts)[i];

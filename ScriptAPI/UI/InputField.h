@@ -221,18 +221,24 @@ protected:
     SCRIPT_ATTR(FormerlySerializedAs("text")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<Text> m_TextComponent;
     SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<Graphic> m_Placeholder;
     SCRIPT_ATTR(SerializeField) ContentType m_ContentType = ContentType::Standard;
-    SCRIPT_ATTR(FormerlySerializedAs("inputType")) SCRIPT_ATTR(SerializeField) InputType m_InputType = InputType::Standard;
+    SCRIPT_ATTR(FormerlySerializedAs("inputType"))
+    SCRIPT_ATTR(SerializeField) InputType m_InputType = InputType::Standard;
     SCRIPT_ATTR(FormerlySerializedAs("asteriskChar")) SCRIPT_ATTR(SerializeField) char16_t m_AsteriskChar = u'*';
-    SCRIPT_ATTR(FormerlySerializedAs("keyboardType")) SCRIPT_ATTR(SerializeField) TouchScreenKeyboardType m_KeyboardType = TouchScreenKeyboardType::Default;
+    SCRIPT_ATTR(FormerlySerializedAs("keyboardType"))
+    SCRIPT_ATTR(SerializeField) TouchScreenKeyboardType m_KeyboardType = TouchScreenKeyboardType::Default;
     SCRIPT_ATTR(SerializeField) LineType m_LineType = LineType::SingleLine;
     SCRIPT_ATTR(FormerlySerializedAs("hideMobileInput")) SCRIPT_ATTR(SerializeField) bool m_HideMobileInput = false;
-    SCRIPT_ATTR(FormerlySerializedAs("validation")) SCRIPT_ATTR(SerializeField) CharacterValidation m_CharacterValidation = CharacterValidation::None;
+    SCRIPT_ATTR(FormerlySerializedAs("validation"))
+    SCRIPT_ATTR(SerializeField) CharacterValidation m_CharacterValidation = CharacterValidation::None;
     SCRIPT_ATTR(FormerlySerializedAs("characterLimit")) SCRIPT_ATTR(SerializeField) int32_t m_CharacterLimit = 0;
-    SCRIPT_ATTR(FormerlySerializedAs("onSubmit")) SCRIPT_ATTR(FormerlySerializedAs("m_OnSubmit")) SCRIPT_ATTR(FormerlySerializedAs("m_EndEdit"))
-    SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<SubmitEvent> m_OnEndEdit;
-    SCRIPT_ATTR(FormerlySerializedAs("onValueChange")) SCRIPT_ATTR(FormerlySerializedAs("m_OnValueChange"))
-    SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<OnChangeEvent> m_OnValueChanged;
-    SCRIPT_ATTR(FormerlySerializedAs("onValidateInput")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<OnValidateInput> m_OnValidateInput;
+    SCRIPT_ATTR(FormerlySerializedAs("onSubmit"))
+    SCRIPT_ATTR(FormerlySerializedAs("m_OnSubmit")) SCRIPT_ATTR(FormerlySerializedAs("m_EndEdit"))
+        SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<SubmitEvent> m_OnEndEdit;
+    SCRIPT_ATTR(FormerlySerializedAs("onValueChange"))
+    SCRIPT_ATTR(FormerlySerializedAs("m_OnValueChange"))
+        SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<OnChangeEvent> m_OnValueChanged;
+    SCRIPT_ATTR(FormerlySerializedAs("onValidateInput"))
+    SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<OnValidateInput> m_OnValidateInput;
     SCRIPT_ATTR(FormerlySerializedAs("selectionColor")) SCRIPT_ATTR(SerializeField) Color m_CaretColor{};
     SCRIPT_ATTR(SerializeField) bool m_CustomCaretColor = false;
     SCRIPT_ATTR(SerializeField) Color m_SelectionColor{};
@@ -264,7 +270,8 @@ private:
     SCRIPT_HIDDEN int32_t FindPrevWordBegin();
     SCRIPT_HIDDEN int32_t LineUpCharacterPosition(int32_t originalPos, bool goToFirstChar);
     SCRIPT_HIDDEN int32_t LineDownCharacterPosition(int32_t originalPos, bool goToLastChar);
-    SCRIPT_HIDDEN static int32_t DetermineCharacterLine(int32_t charPos, const ScriptRuntime::Ref<TextGenerator>& generator);
+    SCRIPT_HIDDEN static int32_t DetermineCharacterLine(int32_t charPos,
+                                                        const ScriptRuntime::Ref<TextGenerator>& generator);
     SCRIPT_HIDDEN static int32_t GetLineStartPosition(const ScriptRuntime::Ref<TextGenerator>& generator, int32_t line);
     SCRIPT_HIDDEN static int32_t GetLineEndPosition(const ScriptRuntime::Ref<TextGenerator>& generator, int32_t line);
     SCRIPT_HIDDEN int32_t GetCharacterLineFromPosition(Vector2 pos, const ScriptRuntime::Ref<TextGenerator>& generator);
@@ -289,7 +296,8 @@ private:
     SCRIPT_HIDDEN void GenerateHighlight(const ScriptRuntime::Ref<VertexHelper>& vbo, Vector2 roundingOffset);
     SCRIPT_HIDDEN bool MayDrag(const ScriptRuntime::Ref<PointerEventData>& eventData);
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::Collections::IEnumerator> CaretBlink();
-    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Collections::IEnumerator> MouseDragOutsideRect(ScriptRuntime::Ref<PointerEventData> eventData);
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Collections::IEnumerator>
+    MouseDragOutsideRect(ScriptRuntime::Ref<PointerEventData> eventData);
 
     ScriptRuntime::Ref<TouchScreenKeyboard> m_Keyboard;
     int32_t m_CaretPosition = 0;

@@ -40,7 +40,8 @@ ScriptedKeyboard* ScriptedKeyboard::Shown()
     return KeyboardCpp::s_Shown;
 }
 
-ScriptedKeyboard* ScriptedKeyboard::Open(const core::string& text, const core::string& placeholder, const ScriptedKeyboardOptions& options)
+ScriptedKeyboard* ScriptedKeyboard::Open(const core::string& text, const core::string& placeholder,
+                                         const ScriptedKeyboardOptions& options)
 {
     ScriptedKeyboard* keyboard = QUARN_NEW(ScriptedKeyboard, kMemUtility);
     keyboard->m_Options = options;
@@ -102,7 +103,8 @@ void ScriptedKeyboard::Type(const core::string& characters)
     if (!IsActive())
         return;
     m_Text.append(characters.c_str(), characters.size());
-    if (m_Options.characterLimit > 0 && KeyboardCpp::CountCharacters(m_Text) > static_cast<size_t>(m_Options.characterLimit))
+    if (m_Options.characterLimit > 0 &&
+        KeyboardCpp::CountCharacters(m_Text) > static_cast<size_t>(m_Options.characterLimit))
         KeyboardCpp::CutToCharacters(m_Text, static_cast<size_t>(m_Options.characterLimit));
 }
 

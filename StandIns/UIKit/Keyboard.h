@@ -36,7 +36,8 @@ public:
     // The keyboard shown; null when none is.
     static ScriptedKeyboard* Shown();
     // A new keyboard, shown; freed by Destroy.
-    static ScriptedKeyboard* Open(const core::string& text, const core::string& placeholder, const ScriptedKeyboardOptions& options);
+    static ScriptedKeyboard* Open(const core::string& text, const core::string& placeholder,
+                                  const ScriptedKeyboardOptions& options);
     static void Destroy(ScriptedKeyboard* keyboard);
     // Whether the next keyboard hides its own text line.
     static void SetHideInput(bool hide);

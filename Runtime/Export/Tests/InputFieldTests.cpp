@@ -49,7 +49,8 @@ protected:
     {
         UIControlFixture::SetUp();
         QuarnEngine::UI::CanvasUpdateRegistry::get_instance();
-        m_Font = WrapperOf<QuarnEngine::Font>(&UITextTests::MakeDynamicFont(16, [this](::Object* made) { Keep(made); }));
+        m_Font =
+            WrapperOf<QuarnEngine::Font>(&UITextTests::MakeDynamicFont(16, [this](::Object* made) { Keep(made); }));
     }
     void TearDown() override
     {
@@ -179,14 +180,24 @@ TEST_F(InputFieldTest, KeysAndCharactersEditTheTextWithinTheLimitsAndTheValidati
          u"",
          0,
          0,
-         {Character(u'j'), Character(u'O'), Character(u'h'), Character(u'n'), Character(u' '), Character(u' '), Character(u's'),
-          Character(u'm')},
+         {Character(u'j'), Character(u'O'), Character(u'h'), Character(u'n'), Character(u' '), Character(u' '),
+          Character(u's'), Character(u'm')},
          u"John Sm",
          7,
          7,
          7},
         {"leading space", Validation::Name, 0, u"", 0, 0, {Character(u' ')}, u"", 0, 0, 0},
-        {"first at sign", Validation::EmailAddress, 0, u"ab", 2, 2, {Character(u'@'), Character(u'@'), Character(u'c')}, u"ab@c", 4, 4, 2},
+        {"first at sign",
+         Validation::EmailAddress,
+         0,
+         u"ab",
+         2,
+         2,
+         {Character(u'@'), Character(u'@'), Character(u'c')},
+         u"ab@c",
+         4,
+         4,
+         2},
         {"backspace", Validation::None, 0, u"abc", 3, 3, {Key("backspace")}, u"ab", 2, 2, 1},
         {"delete a selection", Validation::None, 0, u"abcd", 1, 3, {Key("delete")}, u"ad", 1, 1, 1},
         {"home with shift", Validation::None, 0, u"hello", 3, 3, {Key("#home")}, u"hello", 3, 0, 0},

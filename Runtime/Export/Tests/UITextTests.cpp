@@ -195,8 +195,10 @@ TEST_F(UITextTest, SettersMarkOnlyWhatTheirChangeAffects)
         {"align by geometry", [](Text& t) { t.set_alignByGeometry(true); }, true, false},
         {"the same alignment", [](Text& t) { t.set_alignment(QuarnEngine::TextAnchor::UpperLeft); }, false, false},
         {"a new alignment", [](Text& t) { t.set_alignment(QuarnEngine::TextAnchor::LowerRight); }, true, true},
-        {"the same overflow", [](Text& t) { t.set_horizontalOverflow(QuarnEngine::HorizontalWrapMode::Wrap); }, false, false},
-        {"a new overflow", [](Text& t) { t.set_verticalOverflow(QuarnEngine::VerticalWrapMode::Overflow); }, true, true},
+        {"the same overflow", [](Text& t) { t.set_horizontalOverflow(QuarnEngine::HorizontalWrapMode::Wrap); }, false,
+         false},
+        {"a new overflow", [](Text& t) { t.set_verticalOverflow(QuarnEngine::VerticalWrapMode::Overflow); }, true,
+         true},
         {"no font again", [](Text& t) { t.set_font({}); }, false, false},
     };
     for (const Case& c : cases)
