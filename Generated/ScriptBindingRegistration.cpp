@@ -4231,6 +4231,61 @@ void Register_QuarnEngine_Time__set_timeScale()
     ScriptingRegisterBinding("QuarnEngine.Time::set_timeScale", reinterpret_cast<const void*>(&TimeBindings::set_timeScale));
 }
 
+void Register_QuarnEngine_TouchScreenKeyboard__get_active()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::get_active", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::get_active));
+}
+
+void Register_QuarnEngine_TouchScreenKeyboard__TouchScreenKeyboard_InternalConstructorHelper()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::TouchScreenKeyboard_InternalConstructorHelper));
+}
+
+void Register_QuarnEngine_TouchScreenKeyboard__get_text()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::get_text", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::get_text));
+}
+
+void Register_QuarnEngine_TouchScreenKeyboard__GetSelection()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::GetSelection", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::GetSelection));
+}
+
+void Register_QuarnEngine_TouchScreenKeyboard__Internal_Destroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::Internal_Destroy", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::Internal_Destroy));
+}
+
+void Register_QuarnEngine_TouchScreenKeyboard__SetSelection()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::SetSelection", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::SetSelection));
+}
+
+void Register_QuarnEngine_TouchScreenKeyboard__set_active()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::set_active", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::set_active));
+}
+
+void Register_QuarnEngine_TouchScreenKeyboard__set_characterLimit()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::set_characterLimit", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::set_characterLimit));
+}
+
+void Register_QuarnEngine_TouchScreenKeyboard__set_hideInput()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::set_hideInput", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::set_hideInput));
+}
+
+void Register_QuarnEngine_TouchScreenKeyboard__set_text()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::set_text", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::set_text));
+}
+
+void Register_QuarnEngine_TouchScreenKeyboard__get_status()
+{
+    ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::get_status", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::get_status));
+}
+
 void Register_QuarnEngine_Transform__IsChildOf()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::IsChildOf", reinterpret_cast<const void*>(&TransformBindings::IsChildOf));
@@ -5295,6 +5350,17 @@ void RegisterAllBindings()
     Register_QuarnEngine_Time__get_unscaledDeltaTime();
     Register_QuarnEngine_Time__get_unscaledTime();
     Register_QuarnEngine_Time__set_timeScale();
+    Register_QuarnEngine_TouchScreenKeyboard__get_active();
+    Register_QuarnEngine_TouchScreenKeyboard__TouchScreenKeyboard_InternalConstructorHelper();
+    Register_QuarnEngine_TouchScreenKeyboard__get_text();
+    Register_QuarnEngine_TouchScreenKeyboard__GetSelection();
+    Register_QuarnEngine_TouchScreenKeyboard__Internal_Destroy();
+    Register_QuarnEngine_TouchScreenKeyboard__SetSelection();
+    Register_QuarnEngine_TouchScreenKeyboard__set_active();
+    Register_QuarnEngine_TouchScreenKeyboard__set_characterLimit();
+    Register_QuarnEngine_TouchScreenKeyboard__set_hideInput();
+    Register_QuarnEngine_TouchScreenKeyboard__set_text();
+    Register_QuarnEngine_TouchScreenKeyboard__get_status();
     Register_QuarnEngine_Transform__IsChildOf();
     Register_QuarnEngine_Transform__get_hasChanged();
     Register_QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected();

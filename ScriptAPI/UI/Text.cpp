@@ -1,13 +1,80 @@
 #include "ScriptAPI/UI/Text.h"
 
+#include "ScriptAPI/Core/Resources.h"
+#include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+
 namespace QuarnEngine::UI
 {
-ScriptRuntime::Ref<System::String> Text::get_text()
+using ScriptRuntime::Ref;
+
+namespace
+{
+bool Alive(const Ref<QuarnEngine::Object>& object)
+{
+    return Object::op_Implicit(object);
+}
+} // namespace
+
+void Text::Ctor()
+{
+    m_FontData = FontData::get_defaultFontData();
+    m_Text = System::String::Empty();
+    m_TempVerts = System::Array<UIVertex>::New(4);
+    MaskableGraphic::Ctor();
+    set_useLegacyMeshGeneration(false);
+}
+
+Ref<TextGenerator> Text::get_cachedTextGenerator()
+{
+    if (m_TextCache.IsNull())
+    {
+        const int32_t length = m_Text.IsNull() ? 0 : m_Text->GetLength();
+        m_TextCache = length != 0 ? ScriptRuntime::New<TextGenerator>(length) : ScriptRuntime::New<TextGenerator>();
+    }
+    return m_TextCache;
+}
+
+Ref<TextGenerator> Text::get_cachedTextGeneratorForLayout()
+{
+    if (m_TextCacheForLayout.IsNull())
+        m_TextCacheForLayout = ScriptRuntime::New<TextGenerator>();
+    return m_TextCacheForLayout;
+}
+
+Ref<Texture> Text::get_mainTexture()
+{
+    Ref<Font> font = get_font();
+    if (Alive(font))
+    {
+        Ref<Material> material = font->get_material();
+        if (Alive(material))
+        {
+            Ref<Texture> texture = material->get_mainTexture();
+            if (Alive(texture))
+                return texture;
+        }
+    }
+    if (Alive(m_Material))
+        return m_Material->get_mainTexture();
+    return MaskableGraphic::get_mainTexture();
+}
+
+void Text::set_font(Ref<Font> value)
+{
+    if (Object::op_Equality(get_font(), value))
+        return;
+    FontUpdateTracker::UntrackText(Ref<Text>(this));
+    m_FontData->set_font(value);
+    FontUpdateTracker::TrackText(Ref<Text>(this));
+    SetAllDirty();
+}
+
+Ref<System::String> Text::get_text()
 {
     return m_Text.IsNull() ? System::String::Empty() : m_Text;
 }
 
-void Text::set_text(ScriptRuntime::Ref<System::String> value)
+void Text::set_text(Ref<System::String> value)
 {
     if (System::String::IsNullOrEmpty(value.Get()))
     {
@@ -24,9 +91,222 @@ void Text::set_text(ScriptRuntime::Ref<System::String> value)
     SetLayoutDirty();
 }
 
+template <class T> void Text::SetFontValue(T& stored, T value, bool marksLayout)
+{
+    if (stored == value)
+        return;
+    stored = value;
+    SetVerticesDirty();
+    if (marksLayout)
+        SetLayoutDirty();
+}
+
+void Text::set_supportRichText(bool value)
+{
+    SetFontValue(m_FontData->m_RichText, value, true);
+}
+void Text::set_resizeTextForBestFit(bool value)
+{
+    SetFontValue(m_FontData->m_BestFit, value, true);
+}
+void Text::set_resizeTextMinSize(int32_t value)
+{
+    SetFontValue(m_FontData->m_MinSize, value, true);
+}
+void Text::set_resizeTextMaxSize(int32_t value)
+{
+    SetFontValue(m_FontData->m_MaxSize, value, true);
+}
+void Text::set_alignment(TextAnchor value)
+{
+    SetFontValue(m_FontData->m_Alignment, value, true);
+}
+void Text::set_alignByGeometry(bool value)
+{
+    SetFontValue(m_FontData->m_AlignByGeometry, value, false);
+}
+void Text::set_fontSize(int32_t value)
+{
+    SetFontValue(m_FontData->m_FontSize, value, true);
+}
+void Text::set_horizontalOverflow(HorizontalWrapMode value)
+{
+    SetFontValue(m_FontData->m_HorizontalOverflow, value, true);
+}
+void Text::set_verticalOverflow(VerticalWrapMode value)
+{
+    SetFontValue(m_FontData->m_VerticalOverflow, value, true);
+}
+void Text::set_lineSpacing(float value)
+{
+    SetFontValue(m_FontData->m_LineSpacing, value, true);
+}
+void Text::set_fontStyle(FontStyle value)
+{
+    SetFontValue(m_FontData->m_FontStyle, value, true);
+}
+
+float Text::get_pixelsPerUnit()
+{
+    Ref<Canvas> canvas = get_canvas();
+    if (!Alive(canvas))
+        return 1.0f;
+    Ref<Font> font = get_font();
+    if (!Alive(font) || font->get_dynamic())
+        return canvas->get_scaleFactor();
+    if (m_FontData->m_FontSize <= 0 || font->get_fontSize() <= 0)
+        return 1.0f;
+    return static_cast<float>(font->get_fontSize()) / static_cast<float>(m_FontData->m_FontSize);
+}
+
+void Text::OnEnable()
+{
+    MaskableGraphic::OnEnable();
+    get_cachedTextGenerator()->Invalidate();
+    FontUpdateTracker::TrackText(Ref<Text>(this));
+}
+
+void Text::OnDisable()
+{
+    FontUpdateTracker::UntrackText(Ref<Text>(this));
+    MaskableGraphic::OnDisable();
+}
+
+void Text::UpdateGeometry()
+{
+    if (Alive(get_font()))
+        MaskableGraphic::UpdateGeometry();
+}
+
+void Text::FontTextureChanged()
+{
+    if (!Object::op_Implicit(Ref<Object>(this)))
+        return;
+    if (m_DisableFontTextureRebuiltCallback)
+        return;
+    get_cachedTextGenerator()->Invalidate();
+    if (!IsActive())
+        return;
+    if (CanvasUpdateRegistry::IsRebuildingGraphics() || CanvasUpdateRegistry::IsRebuildingLayout())
+        UpdateGeometry();
+    else
+        SetAllDirty();
+}
+
+void Text::AssignDefaultFont()
+{
+    set_font(Resources::GetBuiltinResource<Font>(System::String::FromUtf8(kDefaultFontName)));
+}
+
+TextGenerationSettings Text::GetGenerationSettings(Vector2 extents)
+{
+    TextGenerationSettings settings{};
+    settings.generationExtents = extents;
+    Ref<Font> font = get_font();
+    if (Alive(font) && font->get_dynamic())
+    {
+        settings.fontSize = m_FontData->m_FontSize;
+        settings.resizeTextMinSize = m_FontData->m_MinSize;
+        settings.resizeTextMaxSize = m_FontData->m_MaxSize;
+    }
+    settings.textAnchor = m_FontData->m_Alignment;
+    settings.alignByGeometry = m_FontData->m_AlignByGeometry;
+    settings.scaleFactor = get_pixelsPerUnit();
+    settings.color = get_color();
+    settings.font = font;
+    settings.pivot = get_rectTransform()->get_pivot();
+    settings.richText = m_FontData->m_RichText;
+    settings.lineSpacing = m_FontData->m_LineSpacing;
+    settings.fontStyle = m_FontData->m_FontStyle;
+    settings.resizeTextForBestFit = m_FontData->m_BestFit;
+    settings.updateBounds = false;
+    settings.horizontalOverflow = m_FontData->m_HorizontalOverflow;
+    settings.verticalOverflow = m_FontData->m_VerticalOverflow;
+    settings.generateOutOfBounds = false;
+    return settings;
+}
+
+Vector2 Text::GetTextAnchorPivot(TextAnchor anchor)
+{
+    const int32_t value = static_cast<int32_t>(anchor);
+    if (value < 0 || value > 8)
+        return Vector2{0.0f, 0.0f};
+    static constexpr float kColumn[3] = {0.0f, 0.5f, 1.0f};
+    static constexpr float kRow[3] = {1.0f, 0.5f, 0.0f};
+    return Vector2{kColumn[value % 3], kRow[value / 3]};
+}
+
+void Text::OnPopulateMesh(Ref<VertexHelper> toFill)
+{
+    if (!Alive(get_font()))
+        return;
+    m_DisableFontTextureRebuiltCallback = true;
+    const Vector2 extents = get_rectTransform()->get_rect().get_size();
+    const TextGenerationSettings settings = GetGenerationSettings(extents);
+    Ref<TextGenerator> generator = get_cachedTextGenerator();
+    generator->PopulateWithErrors(get_text(), settings, get_gameObject());
+
+    Ref<System::Collections::Generic::List<UIVertex>> verts = generator->get_verts();
+    const float unitsPerPixel = 1.0f / get_pixelsPerUnit();
+    const int32_t count = verts->Count();
+    if (count <= 0)
+    {
+        toFill->Clear();
+        m_DisableFontTextureRebuiltCallback = false;
+        return;
+    }
+    const Vector3 first = (*verts)[0].position;
+    const Vector2 firstPoint{first.x * unitsPerPixel, first.y * unitsPerPixel};
+    const Vector2 roundingOffset = PixelAdjustPoint(firstPoint) - firstPoint;
+    const bool offset = roundingOffset != Vector2{0.0f, 0.0f};
+    toFill->Clear();
+    System::Array<UIVertex>& quad = *m_TempVerts;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t slot = i & 3;
+        UIVertex v = (*verts)[i];
+        v.position.x *= unitsPerPixel;
+        v.position.y *= unitsPerPixel;
+        v.position.z *= unitsPerPixel;
+        if (offset)
+        {
+            v.position.x += roundingOffset.x;
+            v.position.y += roundingOffset.y;
+        }
+        quad[slot] = v;
+        if (slot == 3)
+            toFill->AddUIVertexQuad(m_TempVerts);
+    }
+    m_DisableFontTextureRebuiltCallback = false;
+}
+
+float Text::get_preferredWidth()
+{
+    const TextGenerationSettings settings = GetGenerationSettings(Vector2{0.0f, 0.0f});
+    return get_cachedTextGeneratorForLayout()->GetPreferredWidth(m_Text, settings) / get_pixelsPerUnit();
+}
+
+float Text::get_preferredHeight()
+{
+    const TextGenerationSettings settings = GetGenerationSettings(Vector2{GetPixelAdjustedRect().get_width(), 0.0f});
+    return get_cachedTextGeneratorForLayout()->GetPreferredHeight(m_Text, settings) / get_pixelsPerUnit();
+}
+
+void Text::SetVerticesDirty()
+{
+    m_VerticesMarked = true;
+    MaskableGraphic::SetVerticesDirty();
+}
+
+void Text::SetLayoutDirty()
+{
+    m_LayoutMarked = true;
+    MaskableGraphic::SetLayoutDirty();
+}
+
 void Text::ClearDirty()
 {
-    m_VerticesDirty = false;
-    m_LayoutDirty = false;
+    m_VerticesMarked = false;
+    m_LayoutMarked = false;
 }
 } // namespace QuarnEngine::UI

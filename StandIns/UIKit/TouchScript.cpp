@@ -2,10 +2,12 @@
 
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/LogSink/Format.h"
+#include "StandIns/UIKit/Keyboard.h"
 #include "StandIns/UIKit/ScriptFile.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -123,6 +125,29 @@ bool ParsePadLine(const Words& words, const ScriptLineReader& reader, TouchScrip
     return true;
 }
 
+// Typing takes one word: a line's words are split at white space.
+bool ParseKeyboardLine(const Words& words, const ScriptLineReader& reader, TouchScriptEvent& event)
+{
+    event.kind = TouchScriptKind::Keyboard;
+    if (words.size() == 4 && words[2] == "type")
+    {
+        if (words[3].size() >= kKeyboardLineTextCapacity)
+            return reader.Refuse("the typed text is longer than 63 bytes");
+        event.keyboardAction = KeyboardAction::Type;
+        std::memcpy(event.text, words[3].data(), words[3].size());
+        event.text[words[3].size()] = '\0';
+        return true;
+    }
+    if (words.size() == 3 && (words[2] == "backspace" || words[2] == "return" || words[2] == "cancel"))
+    {
+        event.keyboardAction = words[2] == "backspace" ? KeyboardAction::Backspace
+                               : words[2] == "return"  ? KeyboardAction::Return
+                                                       : KeyboardAction::Cancel;
+        return true;
+    }
+    return reader.Refuse("expected \"<seconds> keyboard type <text>\" or \"<seconds> keyboard backspace|return|cancel\"");
+}
+
 bool ParseLine(const ScriptLineReader& reader, double previousTime, TouchScriptEvent& event)
 {
     const Words& words = reader.GetWords();
@@ -133,9 +158,10 @@ bool ParseLine(const ScriptLineReader& reader, double previousTime, TouchScriptE
         KindReader kindReader = words[1] == "mouse" ? &ParseMouseLine
                                 : words[1] == "key" ? &ParseKeyLine
                                 : words[1] == "pad" ? &ParsePadLine
+                                : words[1] == "keyboard" ? &ParseKeyboardLine
                                                     : nullptr;
         if (kindReader == nullptr)
-            return reader.Refuse("unknown kind of line (a touch number, mouse, key or pad)");
+            return reader.Refuse("unknown kind of line (a touch number, mouse, key, pad or keyboard)");
         return ParseTime(words[0], reader, previousTime, event.time) && kindReader(words, reader, event);
     }
     if (count < 5 || count > 11 || (count - 5) % 2 != 0)
@@ -295,6 +321,31 @@ void TouchScriptPlayer::DeliverOther(const TouchScriptEvent& event, const TouchS
         deliver.key(event.keyCode, event.down);
     else if (event.kind == TouchScriptKind::Pad && deliver.pad != nullptr)
         deliver.pad(event.pad, event.control, event.value);
+    else if (event.kind == TouchScriptKind::Keyboard)
+        ActOnKeyboard(event);
+}
+
+// A line for a keyboard that is not shown does nothing, as typing does on a device without one.
+void TouchScriptPlayer::ActOnKeyboard(const TouchScriptEvent& event)
+{
+    ScriptedKeyboard* keyboard = ScriptedKeyboard::Shown();
+    if (keyboard == nullptr)
+        return;
+    switch (event.keyboardAction)
+    {
+    case KeyboardAction::Type:
+        keyboard->Type(core::string(event.text, kMemUtility));
+        break;
+    case KeyboardAction::Backspace:
+        keyboard->DeleteBackward();
+        break;
+    case KeyboardAction::Return:
+        keyboard->PressReturn();
+        break;
+    case KeyboardAction::Cancel:
+        keyboard->Cancel();
+        break;
+    }
 }
 
 // One platform event: the run of touch lines sharing the time (lines of other kinds end the run).

@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the platform's touch delivery on this headless host: a touch script, a text format of
 // ours (its lines and rules: Classes/README.md), replays touches into the shell's touch callbacks as
-// the device's view would, and, for development and tests on a desktop, the mouse, keys and game pads.
+// the device's view would, what the player does on the shown on-screen keyboard, and, for development and tests on a desktop, the mouse, keys and game pads.
 // Touch positions are view points from the top left; mouse positions screen pixels from the bottom
 // left, as scripts read them. Its lines come through the replay scripts' one reader (ScriptFile.h); a
 // line that does not read, or breaks a touch's life, refuses the whole script with the file and line,
@@ -20,7 +20,19 @@ enum class TouchScriptKind : uint8_t
     Mouse,
     Key,
     Pad,
+    Keyboard,
 };
+
+// What a keyboard line does on the shown on-screen keyboard (Keyboard.h).
+enum class KeyboardAction : uint8_t
+{
+    Type,
+    Backspace,
+    Return,
+    Cancel,
+};
+// The longest text one keyboard line types, in bytes.
+constexpr size_t kKeyboardLineTextCapacity = 64;
 
 // The pad record's controls, in the order of their names (kPadControlNames).
 enum class PadControl : uint8_t
@@ -58,6 +70,9 @@ struct TouchScriptEvent
     int32_t pad = 0;
     PadControl control = PadControl::LeftStickX;
     float value = 0.0f;
+    // Keyboard lines: the action and, for typing, the characters (UTF-8, zero-terminated).
+    KeyboardAction keyboardAction = KeyboardAction::Type;
+    char text[kKeyboardLineTextCapacity] = {};
 };
 
 // The shell's touch callback the script drives (the view's began, moved, ended and cancelled
@@ -106,6 +121,7 @@ public:
 private:
     void DeliverTouches(double time, TouchScriptDelivery deliver, size_t& delivered);
     static void DeliverOther(const TouchScriptEvent& event, const TouchScriptDeliveries& deliver);
+    static void ActOnKeyboard(const TouchScriptEvent& event);
 
     dynamic_array<TouchScriptEvent> m_Events;
     size_t m_Next = 0;

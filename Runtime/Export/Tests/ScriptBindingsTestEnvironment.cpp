@@ -6,7 +6,10 @@
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
@@ -31,12 +34,16 @@ public:
         QuarnEngine::RegisterCoreModuleScripts();
         QuarnEngine::RegisterTextRenderingModuleScripts();
         QuarnEngine::RegisterUIModuleScripts();
+        // The input field's key events are the GUI's; the UI texts lay out through the text module.
+        QuarnEngine::RegisterIMGUIModuleScripts();
         QuarnEngine::UI::RegisterUIScripts();
         GameObjectTestScripts::RegisterGameObjectTestScripts();
         PlayableTestScripts::RegisterPlayableTestScripts();
         CanvasUpdateTestScripts::RegisterCanvasUpdateTestScripts();
         EventTestScripts::RegisterEventTestScripts();
         RegisterAllBindings();
+        RegisterModule_TextRendering();
+        FindModule("TextRendering")->initialize();
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

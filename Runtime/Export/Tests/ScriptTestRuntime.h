@@ -1,15 +1,16 @@
 #pragma once
 // How a test binary of script code starts, as the player does: the object model, the script runtime with
-// the engine's core module and the canvas UI's two images, then the given module registrations in the
-// order the player makes them, then the natives and the player loop's callbacks. For a test environment's
-// SetUp; false when the start-up failed. registerExtraClasses registers native test classes before the
-// classes are numbered.
+// the engine's core module, the text rendering module the UI text draws with and the canvas UI's two
+// images, then the given module registrations in the order the player makes them, then the natives and
+// the player loop's callbacks. For a test environment's SetUp; false when the start-up failed.
+// registerExtraClasses registers native test classes before the classes are numbered.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
+#include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -27,6 +28,7 @@ inline bool StartScriptTestRuntime(std::initializer_list<void (*)()> registratio
     ScriptRuntime::Initialize();
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();
+    QuarnEngine::RegisterTextRenderingModuleScripts();
     QuarnEngine::RegisterUIModuleScripts();
     QuarnEngine::RegisterIMGUIModuleScripts();
     QuarnEngine::UI::RegisterUIScripts();

@@ -25,6 +25,9 @@ using ScriptRuntime::Ref;
 class UIControlFixture : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
+    UIControlFixture() = default;
+    explicit UIControlFixture(std::vector<const char*> featureModules) : ScriptAPIFixture(std::move(featureModules)) {}
+
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();

@@ -1730,6 +1730,28 @@ using QuarnEngine_Time__get_unscaledDeltaTime = float();
 using QuarnEngine_Time__get_unscaledTime = float();
 // QuarnEngine.Time::set_timeScale
 using QuarnEngine_Time__set_timeScale = void(float value);
+// QuarnEngine.TouchScreenKeyboard::get_active
+using QuarnEngine_TouchScreenKeyboard__get_active = bool(ScriptingObjectPtr self);
+// QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper
+using QuarnEngine_TouchScreenKeyboard__TouchScreenKeyboard_InternalConstructorHelper = void*(ScriptingStringPtr text, int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, ScriptingStringPtr textPlaceholder, int32_t characterLimit);
+// QuarnEngine.TouchScreenKeyboard::get_text
+using QuarnEngine_TouchScreenKeyboard__get_text = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.TouchScreenKeyboard::GetSelection
+using QuarnEngine_TouchScreenKeyboard__GetSelection = void(ScriptingObjectPtr self, int32_t* start, int32_t* length);
+// QuarnEngine.TouchScreenKeyboard::Internal_Destroy
+using QuarnEngine_TouchScreenKeyboard__Internal_Destroy = void(void* keyboard);
+// QuarnEngine.TouchScreenKeyboard::SetSelection
+using QuarnEngine_TouchScreenKeyboard__SetSelection = void(ScriptingObjectPtr self, int32_t start, int32_t length);
+// QuarnEngine.TouchScreenKeyboard::set_active
+using QuarnEngine_TouchScreenKeyboard__set_active = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.TouchScreenKeyboard::set_characterLimit
+using QuarnEngine_TouchScreenKeyboard__set_characterLimit = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.TouchScreenKeyboard::set_hideInput
+using QuarnEngine_TouchScreenKeyboard__set_hideInput = void(bool value);
+// QuarnEngine.TouchScreenKeyboard::set_text
+using QuarnEngine_TouchScreenKeyboard__set_text = void(ScriptingObjectPtr self, ScriptingStringPtr value);
+// QuarnEngine.TouchScreenKeyboard::get_status
+using QuarnEngine_TouchScreenKeyboard__get_status = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Transform::IsChildOf
 using QuarnEngine_Transform__IsChildOf = bool(ScriptingObjectPtr self, ScriptingObjectPtr parent);
 // QuarnEngine.Transform::get_hasChanged
@@ -3107,6 +3129,21 @@ ScriptBindingTypes::QuarnEngine_Time__get_unscaledDeltaTime get_unscaledDeltaTim
 ScriptBindingTypes::QuarnEngine_Time__get_unscaledTime get_unscaledTime;
 ScriptBindingTypes::QuarnEngine_Time__set_timeScale set_timeScale;
 } // namespace TimeBindings
+
+namespace TouchScreenKeyboardBindings
+{
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__get_active get_active;
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__TouchScreenKeyboard_InternalConstructorHelper TouchScreenKeyboard_InternalConstructorHelper;
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__get_text get_text;
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__GetSelection GetSelection;
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__Internal_Destroy Internal_Destroy;
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__SetSelection SetSelection;
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__set_active set_active;
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__set_characterLimit set_characterLimit;
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__set_hideInput set_hideInput;
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__set_text set_text;
+ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__get_status get_status;
+} // namespace TouchScreenKeyboardBindings
 
 namespace TransformBindings
 {

@@ -101,6 +101,7 @@
 #include "ScriptAPI/Core/TextureCreation.h"
 #include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/Core/Touch.h"
+#include "ScriptAPI/Core/TouchScreenKeyboard.h"
 #include "ScriptAPI/Core/TrackedReference.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/UIElements/Scheduler.h"

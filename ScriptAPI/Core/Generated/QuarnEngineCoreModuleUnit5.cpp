@@ -101,6 +101,7 @@
 #include "ScriptAPI/Core/TextureCreation.h"
 #include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/Core/Touch.h"
+#include "ScriptAPI/Core/TouchScreenKeyboard.h"
 #include "ScriptAPI/Core/TrackedReference.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/UIElements/Scheduler.h"
@@ -247,6 +248,57 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Time::set_timeScale>("set_timeScale")
             .Method<&::QuarnEngine::Time::get_frameCount>("get_frameCount")
             .Method<&::QuarnEngine::Time::get_realtimeSinceStartup>("get_realtimeSinceStartup");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_TouchScreenKeyboardType(Image* image)
+    {
+        DefineClass<::QuarnEngine::TouchScreenKeyboardType>(image, "QuarnEngine", "TouchScreenKeyboardType")
+            .EnumValue("Default", ::QuarnEngine::TouchScreenKeyboardType::Default)
+            .EnumValue("ASCIICapable", ::QuarnEngine::TouchScreenKeyboardType::ASCIICapable)
+            .EnumValue("NumbersAndPunctuation", ::QuarnEngine::TouchScreenKeyboardType::NumbersAndPunctuation)
+            .EnumValue("URL", ::QuarnEngine::TouchScreenKeyboardType::URL)
+            .EnumValue("NumberPad", ::QuarnEngine::TouchScreenKeyboardType::NumberPad)
+            .EnumValue("PhonePad", ::QuarnEngine::TouchScreenKeyboardType::PhonePad)
+            .EnumValue("NamePhonePad", ::QuarnEngine::TouchScreenKeyboardType::NamePhonePad)
+            .EnumValue("EmailAddress", ::QuarnEngine::TouchScreenKeyboardType::EmailAddress)
+            .EnumValue("NintendoNetworkAccount", ::QuarnEngine::TouchScreenKeyboardType::NintendoNetworkAccount)
+            .EnumValue("Social", ::QuarnEngine::TouchScreenKeyboardType::Social)
+            .EnumValue("Search", ::QuarnEngine::TouchScreenKeyboardType::Search)
+            .EnumValue("DecimalPad", ::QuarnEngine::TouchScreenKeyboardType::DecimalPad)
+            .EnumValue("OneTimeCode", ::QuarnEngine::TouchScreenKeyboardType::OneTimeCode);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_TouchScreenKeyboard(Image* image)
+    {
+        DefineClass<::QuarnEngine::TouchScreenKeyboard>(image, "QuarnEngine", "TouchScreenKeyboard")
+            .Field("m_Ptr", &::QuarnEngine::TouchScreenKeyboard::m_Ptr)
+            .Field("m_CharacterLimit", &::QuarnEngine::TouchScreenKeyboard::m_CharacterLimit)
+            .StaticField("s_HideInput", &::QuarnEngine::TouchScreenKeyboard::s_HideInput, kFieldPrivate)
+            .Constructor<&::QuarnEngine::TouchScreenKeyboard::Ctor>()
+            .Method<&::QuarnEngine::TouchScreenKeyboard::get_isSupported>("get_isSupported")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::get_isInPlaceEditingAllowed>("get_isInPlaceEditingAllowed")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::TouchScreenKeyboard> (*)(::ScriptRuntime::Ref<::System::String>, ::QuarnEngine::TouchScreenKeyboardType, bool, bool, bool, bool, ::ScriptRuntime::Ref<::System::String>, int)>(&::QuarnEngine::TouchScreenKeyboard::Open)>("Open")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::TouchScreenKeyboard> (*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::TouchScreenKeyboard::Open)>("Open")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::get_text>("get_text")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::set_text>("set_text")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::get_hideInput>("get_hideInput")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::set_hideInput>("set_hideInput")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::get_active>("get_active")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::set_active>("set_active")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::get_status>("get_status")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::get_characterLimit>("get_characterLimit")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::set_characterLimit>("set_characterLimit")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::get_canGetSelection>("get_canGetSelection")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::get_canSetSelection>("get_canSetSelection")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::get_selection>("get_selection")
+            .Method<&::QuarnEngine::TouchScreenKeyboard::set_selection>("set_selection");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_TouchScreenKeyboard_Status(Image* image)
+    {
+        DefineClass<::QuarnEngine::TouchScreenKeyboard::Status>(image, "", "Status")
+            .NestedIn(ClassOf<::QuarnEngine::TouchScreenKeyboard>())
+            .EnumValue("Visible", ::QuarnEngine::TouchScreenKeyboard::Status::Visible)
+            .EnumValue("Done", ::QuarnEngine::TouchScreenKeyboard::Status::Done)
+            .EnumValue("Canceled", ::QuarnEngine::TouchScreenKeyboard::Status::Canceled)
+            .EnumValue("LostFocus", ::QuarnEngine::TouchScreenKeyboard::Status::LostFocus);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_TrackedReference(Image* image)
     {
@@ -397,6 +449,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_Texture2DArray(image);
         Define_QuarnEngine_Texture3D(image);
         Define_QuarnEngine_Time(image);
+        Define_QuarnEngine_TouchScreenKeyboardType(image);
+        Define_QuarnEngine_TouchScreenKeyboard(image);
+        Define_QuarnEngine_TouchScreenKeyboard_Status(image);
         Define_QuarnEngine_TrackedReference(image);
         Define_QuarnEngine_UIElements_ScheduledItem(image);
         Define_QuarnEngine_UIElements_Scheduler(image);

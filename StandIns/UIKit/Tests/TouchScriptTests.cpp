@@ -1,9 +1,11 @@
 #include "StandIns/UIKit/TouchScript.h"
 
 #include "Runtime/LogSink/LogCapture.h"
+#include "StandIns/UIKit/Keyboard.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -240,4 +242,52 @@ TEST(TouchScript, DeliversMouseKeyAndPadLinesInFileOrderEachToItsCallback)
     EXPECT_EQ(player.DeliverUntil(1.0, TouchScriptDeliveries{&NoteTouches}), 2u) << "a kind without a callback is skipped";
     EXPECT_EQ(s_Delivered, (std::vector<std::string>{"touches 1/3 of 2"}));
     EXPECT_TRUE(player.IsFinished());
+}
+
+TEST(TouchScript, KeyboardLinesTypeReturnAndCancelOnTheShownKeyboard)
+{
+    const std::string script = "0.0 keyboard type early\n"
+                               "0.1 keyboard type ab\n"
+                               "0.1 keyboard backspace\n"
+                               "0.1 keyboard type c\n"
+                               "0.2 keyboard return\n"
+                               "0.3 keyboard type late\n";
+    TouchScriptPlayer player;
+    ASSERT_TRUE(player.LoadText(script.data(), script.size(), "typing.touches"));
+    EXPECT_EQ(player.DeliverUntil(0.0, TouchScriptDeliveries{}), 1u) << "no keyboard is shown: nothing is typed";
+
+    ScriptedKeyboardOptions options;
+    options.characterLimit = 2;
+    ScriptedKeyboard* keyboard = ScriptedKeyboard::Open(core::string("x", kMemUtility), core::string(kMemUtility), options);
+    player.DeliverUntil(0.1, TouchScriptDeliveries{});
+    EXPECT_EQ(std::string(keyboard->GetText().c_str()), "xc") << "the limit refuses the b";
+    player.DeliverUntil(0.3, TouchScriptDeliveries{});
+    EXPECT_EQ(keyboard->GetStatus(), ScriptedKeyboardStatus::Done) << "return ends a single line";
+    EXPECT_EQ(std::string(keyboard->GetText().c_str()), "xc");
+    ScriptedKeyboard::Destroy(keyboard);
+
+    for (const char* bad : {"0 keyboard type\n", "0 keyboard press\n", "0 keyboard return now\n"})
+    {
+        TouchScriptPlayer refused;
+        LogCapture log;
+        EXPECT_FALSE(refused.LoadText(bad, std::strlen(bad), "bad.touches")) << bad;
+    }
+}
+
+TEST(TouchScript, TheScriptedKeyboardKeepsOneShownAndAddsLineBreaksToMultiLineText)
+{
+    ScriptedKeyboardOptions options;
+    options.multiline = true;
+    ScriptedKeyboard* first = ScriptedKeyboard::Open(core::string("a", kMemUtility), core::string(kMemUtility), options);
+    first->PressReturn();
+    first->Type(core::string("b", kMemUtility));
+    EXPECT_EQ(std::string(first->GetText().c_str()), "a\nb");
+    ScriptedKeyboard* second = ScriptedKeyboard::Open(core::string(kMemUtility), core::string(kMemUtility), ScriptedKeyboardOptions{});
+    EXPECT_EQ(first->GetStatus(), ScriptedKeyboardStatus::LostFocus);
+    EXPECT_EQ(ScriptedKeyboard::Shown(), second);
+    second->Cancel();
+    EXPECT_EQ(second->GetStatus(), ScriptedKeyboardStatus::Canceled);
+    EXPECT_EQ(ScriptedKeyboard::Shown(), nullptr);
+    ScriptedKeyboard::Destroy(first);
+    ScriptedKeyboard::Destroy(second);
 }

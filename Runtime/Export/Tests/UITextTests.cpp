@@ -1,0 +1,301 @@
+// The UI text graphic and its font data: the sizes repaired after loading, the font tracking's sets and
+// event subscription, what each setter marks, pixels per unit, the anchor pivots, the quads copied from
+// the generator (and the dropped remainder), the cached generation, and a text without font.
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Export/Tests/UITextFixture.h"
+
+#include "Modules/TextRendering/TextGenerator.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UI/FontData.h"
+#include "ScriptAPI/UI/Text.h"
+#include "ScriptAPI/UIModule/Canvas.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
+
+#include <string>
+#include <vector>
+
+namespace UITextTests
+{
+using QuarnEngine::Vector2;
+using QuarnEngine::UI::FontData;
+using QuarnEngine::UI::FontUpdateTracker;
+using QuarnEngine::UI::Text;
+using QuarnEngine::UI::VertexHelper;
+using ScriptRuntime::Ref;
+using ScriptFont = QuarnEngine::Font;
+
+int s_Attempts = 0;
+void CountAttempt(int32_t, bool)
+{
+    ++s_Attempts;
+}
+
+class UITextTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    UITextTest() : ScriptAPIFixture({"QuarnEngine.TextRenderingModule.dll"}) {}
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        QuarnEngine::UI::CanvasUpdateRegistry::get_instance();
+        m_Root = Node("Canvas", {}, Vector2{1000, 1000});
+        m_Canvas = m_Root->AddComponent<QuarnEngine::Canvas>();
+        s_Attempts = 0;
+        TextRendering::TextGenerator::SetAttemptHook(&CountAttempt);
+    }
+    void TearDown() override
+    {
+        TextRendering::TextGenerator::SetAttemptHook(nullptr);
+        QuarnEngine::Object::DestroyImmediate(m_Root);
+        QuarnEngine::Canvas::SendWillRenderCanvases();
+        ScriptAPIFixture::TearDown();
+    }
+
+    Ref<QuarnEngine::GameObject> Node(const char* name, const Ref<QuarnEngine::GameObject>& parent, Vector2 size)
+    {
+        ::Transform* under = parent ? static_cast<::Transform*>(parent->get_transform()->GetCachedPtr()) : nullptr;
+        Ref<QuarnEngine::GameObject> object = WrapperOf<QuarnEngine::GameObject>(&MakeGameObject(name, under, true));
+        Ref<QuarnEngine::RectTransform> rect = ScriptRuntime::Cast<QuarnEngine::RectTransform>(object->get_transform());
+        rect->set_pivot(Vector2{0, 0});
+        rect->set_sizeDelta(size);
+        return object;
+    }
+    Ref<Text> MakeText(Vector2 size = Vector2{400, 100}, bool underCanvas = true)
+    {
+        Ref<QuarnEngine::GameObject> object = Node("Text", underCanvas ? m_Root : Ref<QuarnEngine::GameObject>(), size);
+        object->AddComponent<QuarnEngine::CanvasRenderer>();
+        return object->AddComponent<Text>();
+    }
+    Ref<ScriptFont> DynamicFont(int32_t size = 16)
+    {
+        return WrapperOf<ScriptFont>(&MakeDynamicFont(size, [this](::Object* made) { Keep(made); }));
+    }
+    Ref<ScriptFont> FixedFont(int32_t size)
+    {
+        return WrapperOf<ScriptFont>(&MakeFixedFont(size, [this](::Object* made) { Keep(made); }));
+    }
+    static void Populate(const Ref<Text>& text, const Ref<VertexHelper>& vh)
+    {
+        struct Hook : Text
+        {
+            static void Run(Text& target, const Ref<VertexHelper>& helper)
+            {
+                void (Text::*populate)(Ref<VertexHelper>) = &Hook::OnPopulateMesh;
+                (target.*populate)(helper);
+            }
+        };
+        Hook::Run(*text, vh);
+    }
+
+    NullDeviceScope m_Device;
+    Ref<QuarnEngine::GameObject> m_Root;
+    Ref<QuarnEngine::Canvas> m_Canvas;
+};
+
+TEST_F(UITextTest, LoadingRepairsTheSizesAndANewTextStartsFromTheDefaults)
+{
+    struct Case
+    {
+        int32_t size, min, max;
+        int32_t wantSize, wantMin, wantMax;
+    };
+    for (const Case& c : {Case{500, 600, 5, 300, 300, 300}, Case{-4, 2, 20, 0, 0, 20}, Case{14, 10, 40, 14, 10, 40}})
+    {
+        Ref<FontData> data = ScriptRuntime::New<FontData>();
+        data->m_FontSize = c.size;
+        data->m_MinSize = c.min;
+        data->m_MaxSize = c.max;
+        data->OnAfterDeserialize();
+        EXPECT_EQ(data->m_FontSize, c.wantSize) << c.size;
+        EXPECT_EQ(data->m_MinSize, c.wantMin) << c.size;
+        EXPECT_EQ(data->m_MaxSize, c.wantMax) << c.size;
+    }
+    Ref<FontData> plain = ScriptRuntime::New<FontData>();
+    EXPECT_EQ(plain->m_FontSize, 0);
+    EXPECT_FALSE(plain->m_RichText);
+    EXPECT_EQ(plain->m_LineSpacing, 0.0f);
+
+    Ref<Text> text = MakeText();
+    EXPECT_EQ(text->get_fontSize(), 14);
+    EXPECT_EQ(text->get_resizeTextMinSize(), 10);
+    EXPECT_EQ(text->get_resizeTextMaxSize(), 40);
+    EXPECT_TRUE(text->get_supportRichText());
+    EXPECT_EQ(text->get_lineSpacing(), 1.0f);
+    EXPECT_EQ(text->get_alignment(), QuarnEngine::TextAnchor::UpperLeft);
+    EXPECT_FALSE(text->get_useLegacyMeshGeneration());
+    EXPECT_EQ(text->get_layoutPriority(), 0);
+    EXPECT_EQ(text->get_text()->ToUtf8(), "");
+}
+
+TEST_F(UITextTest, TheTrackerKeepsOneSubscriptionWhileAnyTextOfAnyFontIsTracked)
+{
+    Ref<ScriptFont> font = DynamicFont();
+    Ref<Text> a = MakeText();
+    Ref<Text> b = MakeText();
+    ASSERT_FALSE(FontUpdateTracker::IsSubscribed());
+    a->set_font(font);
+    b->set_font(font);
+    EXPECT_EQ(FontUpdateTracker::TextCountFor(font), 2);
+    EXPECT_TRUE(FontUpdateTracker::IsSubscribed());
+
+    a->set_enabled(false);
+    EXPECT_EQ(FontUpdateTracker::TextCountFor(font), 1);
+    EXPECT_TRUE(FontUpdateTracker::IsSubscribed()) << "the second text keeps it";
+    b->set_enabled(false);
+    EXPECT_EQ(FontUpdateTracker::TrackedFontCount(), 0);
+    EXPECT_FALSE(FontUpdateTracker::IsSubscribed());
+
+    // A set holds a text once: two tracks, one untrack.
+    FontUpdateTracker::TrackText(a);
+    FontUpdateTracker::TrackText(a);
+    EXPECT_EQ(FontUpdateTracker::TextCountFor(font), 1);
+    FontUpdateTracker::UntrackText(a);
+    EXPECT_EQ(FontUpdateTracker::TrackedFontCount(), 0);
+    EXPECT_FALSE(FontUpdateTracker::IsSubscribed());
+}
+
+TEST_F(UITextTest, ARebuildReachesTheTextsOfItsFontOnly)
+{
+    Ref<ScriptFont> font = DynamicFont();
+    Ref<ScriptFont> other = DynamicFont(20);
+    Ref<Text> text = MakeText();
+    text->set_font(font);
+    text->ClearDirty();
+    ScriptFont::textureRebuilt->Invoke(other);
+    EXPECT_FALSE(text->IsVerticesDirty()) << "a font without texts does nothing";
+    ScriptFont::textureRebuilt->Invoke(font);
+    EXPECT_TRUE(text->IsVerticesDirty());
+    EXPECT_TRUE(text->IsLayoutDirty()) << "outside a rebuild the text marks everything";
+    text->set_enabled(false);
+}
+
+TEST_F(UITextTest, SettersMarkOnlyWhatTheirChangeAffects)
+{
+    Ref<Text> text = MakeText();
+    struct Case
+    {
+        const char* what;
+        std::function<void(Text&)> set;
+        bool vertices, layout;
+    };
+    const Ref<System::String> hello = System::String::FromUtf8("hello");
+    const std::vector<Case> cases = {
+        {"null on empty", [](Text& t) { t.set_text({}); }, false, false},
+        {"empty on empty", [](Text& t) { t.set_text(System::String::Empty()); }, false, false},
+        {"a new text", [&](Text& t) { t.set_text(hello); }, true, true},
+        {"the same text", [](Text& t) { t.set_text(System::String::FromUtf8("hello")); }, false, false},
+        {"empty after text", [](Text& t) { t.set_text(System::String::Empty()); }, true, false},
+        {"the same size", [](Text& t) { t.set_fontSize(14); }, false, false},
+        {"a new size", [](Text& t) { t.set_fontSize(20); }, true, true},
+        {"the same spacing", [](Text& t) { t.set_lineSpacing(1.0f); }, false, false},
+        {"a new spacing", [](Text& t) { t.set_lineSpacing(1.5f); }, true, true},
+        {"align by geometry", [](Text& t) { t.set_alignByGeometry(true); }, true, false},
+        {"the same alignment", [](Text& t) { t.set_alignment(QuarnEngine::TextAnchor::UpperLeft); }, false, false},
+        {"a new alignment", [](Text& t) { t.set_alignment(QuarnEngine::TextAnchor::LowerRight); }, true, true},
+        {"the same overflow", [](Text& t) { t.set_horizontalOverflow(QuarnEngine::HorizontalWrapMode::Wrap); }, false,
+         false},
+        {"a new overflow", [](Text& t) { t.set_verticalOverflow(QuarnEngine::VerticalWrapMode::Overflow); }, true,
+         true},
+        {"no font again", [](Text& t) { t.set_font({}); }, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        text->ClearDirty();
+        c.set(*text);
+        EXPECT_EQ(text->IsVerticesDirty(), c.vertices) << c.what;
+        EXPECT_EQ(text->IsLayoutDirty(), c.layout) << c.what;
+    }
+}
+
+TEST_F(UITextTest, PixelsPerUnitFollowTheFontAndTheCanvas)
+{
+    Ref<Text> text = MakeText();
+    EXPECT_EQ(text->get_pixelsPerUnit(), 1.0f) << "no font: the canvas's scale";
+    text->set_font(FixedFont(32));
+    text->set_fontSize(16);
+    EXPECT_EQ(text->get_pixelsPerUnit(), 2.0f);
+    text->set_fontSize(0);
+    EXPECT_EQ(text->get_pixelsPerUnit(), 1.0f);
+    text->set_enabled(false);
+
+    Ref<Text> loose = MakeText(Vector2{100, 100}, false);
+    loose->set_font(FixedFont(32));
+    loose->set_fontSize(16);
+    EXPECT_EQ(loose->get_pixelsPerUnit(), 1.0f) << "no canvas";
+    QuarnEngine::Object::DestroyImmediate(loose->get_gameObject());
+}
+
+TEST_F(UITextTest, AnchorPivots)
+{
+    using QuarnEngine::TextAnchor;
+    EXPECT_EQ(Text::GetTextAnchorPivot(TextAnchor::MiddleCenter), (Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(Text::GetTextAnchorPivot(TextAnchor::LowerRight), (Vector2{1.0f, 0.0f}));
+    EXPECT_EQ(Text::GetTextAnchorPivot(TextAnchor::UpperLeft), (Vector2{0.0f, 1.0f}));
+    EXPECT_EQ(Text::GetTextAnchorPivot(static_cast<TextAnchor>(9)), (Vector2{0.0f, 0.0f}));
+}
+
+TEST_F(UITextTest, TheMeshHoldsTheGeneratorsQuadsAndAnEqualPopulationGeneratesNothing)
+{
+    Ref<Text> text = MakeText();
+    text->set_font(DynamicFont());
+    text->set_text(System::String::FromUtf8("Hello"));
+    Ref<VertexHelper> vh = ScriptRuntime::New<VertexHelper>();
+    Populate(text, vh);
+    Ref<QuarnEngine::TextGenerator> generator = text->get_cachedTextGenerator();
+    const int32_t generated = generator->get_verts()->Count();
+    ASSERT_EQ(generated % 4, 0);
+    ASSERT_GT(generated, 0);
+    EXPECT_EQ(vh->get_currentVertCount(), generated);
+    EXPECT_EQ(vh->get_currentIndexCount(), generated / 4 * 6);
+    QuarnEngine::UIVertex first{};
+    vh->PopulateUIVertex(first, 0);
+    EXPECT_EQ(first.position.x, (*generator->get_verts())[0].position.x) << "one pixel per unit, no snapping";
+
+    const int attempts = s_Attempts;
+    Populate(text, vh);
+    EXPECT_EQ(s_Attempts, attempts) << "the same text and settings";
+
+    // Six vertices make one quad: the last two complete none.
+    Ref<System::Collections::Generic::List<QuarnEngine::UIVertex>> verts = generator->get_verts();
+    while (verts->Count() > 6)
+        verts->RemoveAt(verts->Count() - 1);
+    Populate(text, vh);
+    EXPECT_EQ(vh->get_currentVertCount(), 4);
+    EXPECT_EQ(vh->get_currentIndexCount(), 6);
+
+    text->set_text(System::String::Empty());
+    Populate(text, vh);
+    EXPECT_EQ(vh->get_currentVertCount(), 0) << "no glyphs clear the helper";
+    text->set_enabled(false);
+}
+
+TEST_F(UITextTest, ATextWithoutFontDrawsNothingAndLeavesTheHelper)
+{
+    Ref<Text> text = MakeText();
+    text->set_text(System::String::FromUtf8("no font"));
+    Ref<VertexHelper> vh = ScriptRuntime::New<VertexHelper>();
+    vh->AddVert(QuarnEngine::Vector3{1, 2, 3}, QuarnEngine::Color32{}, Vector2{});
+    Populate(text, vh);
+    EXPECT_EQ(vh->get_currentVertCount(), 1);
+    EXPECT_EQ(text->get_cachedTextGenerator()->get_verts()->Count(), 0) << "nothing was generated";
+}
+
+TEST_F(UITextTest, PreferredSizesMeasureWithoutDisturbingTheDrawnResult)
+{
+    Ref<Text> text = MakeText(Vector2{40, 100});
+    text->set_font(DynamicFont());
+    text->set_text(System::String::FromUtf8("a few words to wrap"));
+    Ref<VertexHelper> vh = ScriptRuntime::New<VertexHelper>();
+    Populate(text, vh);
+    const int32_t drawn = text->get_cachedTextGenerator()->get_verts()->Count();
+    const float width = text->get_preferredWidth();
+    const float height = text->get_preferredHeight();
+    EXPECT_GT(width, 40.0f) << "one line, unwrapped";
+    EXPECT_GT(height, 20.0f) << "wrapped at the rectangle's width into several lines";
+    EXPECT_EQ(text->get_cachedTextGenerator()->get_verts()->Count(), drawn);
+    text->set_enabled(false);
+}
+} // namespace UITextTests

@@ -1,0 +1,91 @@
+// The natives of the script class QuarnEngine.TouchScreenKeyboard over the UIKit stand-in's scripted
+// keyboard (the keyboard behind the wrapper's first field). A null receiver or a destroyed keyboard
+// raises NullReferenceException. Main thread.
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "StandIns/UIKit/Keyboard.h"
+
+namespace TouchScreenKeyboardBindings
+{
+namespace
+{
+ScriptedKeyboard& KeyboardOf(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<ScriptedKeyboard>(self);
+}
+
+ScriptingStringPtr NewString(const core::string& text)
+{
+    return ScriptingStringNewUTF16(text.c_str(), text.size());
+}
+} // namespace
+
+void* TouchScreenKeyboard_InternalConstructorHelper(ScriptingStringPtr text, int32_t keyboardType, bool autocorrection,
+                                                    bool multiline, bool secure, bool alert,
+                                                    ScriptingStringPtr textPlaceholder, int32_t characterLimit)
+{
+    ScriptedKeyboardOptions options;
+    options.keyboardType = keyboardType;
+    options.autocorrection = autocorrection;
+    options.multiline = multiline;
+    options.secure = secure;
+    options.alert = alert;
+    options.characterLimit = characterLimit;
+    return ScriptedKeyboard::Open(ScriptingStringToCoreString(text), ScriptingStringToCoreString(textPlaceholder),
+                                  options);
+}
+
+void Internal_Destroy(void* keyboard)
+{
+    ScriptedKeyboard::Destroy(static_cast<ScriptedKeyboard*>(keyboard));
+}
+
+bool get_active(ScriptingObjectPtr self)
+{
+    return KeyboardOf(self).IsActive();
+}
+
+void set_active(ScriptingObjectPtr self, bool value)
+{
+    KeyboardOf(self).SetActive(value);
+}
+
+ScriptingStringPtr get_text(ScriptingObjectPtr self)
+{
+    return NewString(KeyboardOf(self).GetText());
+}
+
+void set_text(ScriptingObjectPtr self, ScriptingStringPtr value)
+{
+    KeyboardOf(self).SetText(ScriptingStringToCoreString(value));
+}
+
+int32_t get_status(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(KeyboardOf(self).GetStatus());
+}
+
+void set_characterLimit(ScriptingObjectPtr self, int32_t value)
+{
+    KeyboardOf(self).SetCharacterLimit(value);
+}
+
+void set_hideInput(bool value)
+{
+    ScriptedKeyboard::SetHideInput(value);
+}
+
+// The stand-in keeps no selection: the caret is at the end of the text.
+void GetSelection(ScriptingObjectPtr self, int32_t* start, int32_t* length)
+{
+    const core::string& text = KeyboardOf(self).GetText();
+    *start = ScriptingStringGetLength(NewString(text));
+    *length = 0;
+}
+
+void SetSelection(ScriptingObjectPtr self, int32_t start, int32_t length)
+{
+    KeyboardOf(self);
+}
+} // namespace TouchScreenKeyboardBindings
