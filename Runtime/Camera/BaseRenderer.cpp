@@ -379,16 +379,17 @@ void BaseRenderer::FillRenderNodeProbes(int32_t anchorInstanceID, int32_t& cache
         return;
     }
     // Without light probes the search finds nothing.
-    const LightProbeSceneData* probes = GetPreparationLightProbes();
-    if (probes == nullptr)
+    const LightProbeSceneData* lightProbes = GetPreparationLightProbes();
+    if (lightProbes == nullptr)
     {
         cachedProbeIndex = -1;
         return;
     }
-    // Without an anchor manager the node samples at its bounds' centre; the hint is the caller's own.
+    // The node samples at its bounds' centre, where the forward loop evaluates the cell again; the hint is the
+    // caller's own.
     float weights[4];
     int32_t index = cachedProbeIndex;
-    GetLightProbeInterpolationWeights(*probes, node.worldAABB.m_Center, index, weights);
+    GetLightProbeInterpolationWeights(*lightProbes, node.worldAABB.m_Center, index, weights);
     cachedProbeIndex = index;
     node.lightProbeSample.tetrahedronIndex = index;
     node.lightProbeSample.valid = 1;
