@@ -12,14 +12,17 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/MatrixOperations.h"
+#include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -98,43 +101,35 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask, float resolution
     ProfilerMarkerScope marker(GetMarker());
     Cubemap* cubemap = DynamicObjectCast<Cubemap>(target);
     RenderTexture* cubeTexture = DynamicObjectCast<RenderTexture>(target);
-    if (cubemap == nullptr && cubeTexture == nullptr)
-    {
-        ErrorStringObject(
-            Format("A valid cubemap texture or render texture must be provided for camera with name '%s'.", GetName())
-                .c_str(),
-            GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(
+        cubemap == nullptr && cubeTexture == nullptr, false,
+        Format("A valid cubemap texture or render texture must be provided for camera with name '%s'.", GetName())
+            .c_str(),
+        GetInstanceID());
     if (cubemap != nullptr)
     {
-        if (!cubemap->GetIsReadable())
-        {
-            ErrorStringObject(Format("Unable to render to cubemap for camera with name '%s'. Make sure it's marked as "
-                                     "'Readable'.",
-                                     GetName())
-                                  .c_str(),
-                              GetInstanceID());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(!cubemap->GetIsReadable(), false,
+                             Format("Unable to render to cubemap for camera with name '%s'. Make sure it's marked as "
+                                    "'Readable'.",
+                                    GetName())
+                                 .c_str(),
+                             GetInstanceID());
         const int32_t format = GetGraphicsFormatOfTextureFormat(cubemap->GetTextureFormat(),
                                                                 cubemap->GetActiveTextureColorSpace() == 1);
-        if (!GetGraphicsCaps().IsFormatSupported(format, kFormatUsageReadPixels, kFormatNoFallback))
-        {
-            ErrorStringObject(Format("Camera (%s): Unsupported texture format for ReadPixels (%s, %d). Use "
-                                     "SystemInfo.IsFormatSupported(format, FormatUsage.ReadPixels) to check supported "
-                                     "formats",
-                                     GetName(), GetFormatString(format), cubemap->GetTextureFormat())
-                                  .c_str(),
-                              GetInstanceID());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(!GetGraphicsCaps().IsFormatSupported(format, kFormatUsageReadPixels, kFormatNoFallback),
+                             false,
+                             Format("Camera (%s): Unsupported texture format for ReadPixels (%s, %d). Use "
+                                    "SystemInfo.IsFormatSupported(format, FormatUsage.ReadPixels) to check supported "
+                                    "formats",
+                                    GetName(), GetFormatString(format), cubemap->GetTextureFormat())
+                                 .c_str(),
+                             GetInstanceID());
     }
-    else if (cubeTexture->GetDimension() != kTexDimCube)
+    else
     {
-        ErrorStringObject(Format("Render texture must be a cubemap for camera with name '%s'", GetName()).c_str(),
-                          GetInstanceID());
-        return false;
+        QUARN_FAIL_RETURN_IF(cubeTexture->GetDimension() != kTexDimCube, false,
+                             Format("Render texture must be a cubemap for camera with name '%s'", GetName()).c_str(),
+                             GetInstanceID());
     }
 
     GfxDevice& device = GetGfxDevice();

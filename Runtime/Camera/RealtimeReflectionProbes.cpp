@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -214,14 +215,10 @@ void ReflectionProbes::ScheduleCommand(ReflectionProbeCommandKind kind, Reflecti
 {
     if (!RealtimeReflectionProbesCpp::IsEnabled(*this, probe))
         return;
-    if (!m_Idle)
-    {
-        WarningString(Format("Reflection Probe '%s' cannot schedule a refresh at this point. Recursive rendering has "
-                             "been detected.",
-                             probe.GetName())
-                          .c_str());
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(!m_Idle, Format("Reflection Probe '%s' cannot schedule a refresh at this point. "
+                                              "Recursive rendering has been detected.",
+                                              probe.GetName())
+                                           .c_str());
     const ReflectionProbeCommand command{&probe, faceMask, kind};
     if (kind != ReflectionProbeCommandKind::kFullRefresh)
     {

@@ -614,7 +614,9 @@ void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& 
         const auto& chosen = *static_cast<const PassApply*>(userData);
         return chosen.material->ApplyPass(target, *chosen.pass, context);
     };
-    DrawBatcher batcher(device, nodes, true, false, false);
+    // Casters batch dynamically, without instancing.
+    constexpr bool kDynamicBatching = true, kInstancing = false, kForceSingleDraws = false;
+    DrawBatcher batcher(device, nodes, kDynamicBatching, kInstancing, kForceSingleDraws);
     PassApply current{nullptr, nullptr};
     uint64_t previousKey = 0;
     bool havePrevious = false;

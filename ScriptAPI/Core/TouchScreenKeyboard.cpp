@@ -76,7 +76,9 @@ Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<System::String> text, Tou
 
 Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<System::String> text)
 {
-    return Open(text, TouchScreenKeyboardType::Default, true, false, false, false, System::String::Empty(), 0);
+    constexpr bool kAutocorrection = true, kMultiline = false, kSecure = false, kAlert = false;
+    return Open(text, TouchScreenKeyboardType::Default, kAutocorrection, kMultiline, kSecure, kAlert,
+                System::String::Empty(), 0);
 }
 
 Ref<System::String> TouchScreenKeyboard::get_text()

@@ -47,7 +47,7 @@ constexpr char16_t kEndOfText = 3;
 
 bool Alive(const Ref<QuarnEngine::Object>& object)
 {
-    return Object::op_Implicit(object);
+    return static_cast<bool>(object);
 }
 
 std::u16string_view ViewOf(const Ref<System::String>& s)

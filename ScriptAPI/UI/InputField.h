@@ -1,15 +1,12 @@
 #pragma once
-// The canvas UI's text entry field. It edits one string shown through a Text it drives (with a
-// placeholder shown while the string is empty): a content type presets line handling, masking, the touch
-// keyboard's kind and a built-in character filter; a caret and a selection (two indices, anchor and
-// focus) move and delete with queued key events, and typed characters pass the filter, the character
-// limit and the font's glyph test. On this platform the text arrives through the touch keyboard, opened
-// at the late update after a tap and read back every frame; its return, done and cancel end the edit
-// (a cancel restores the text of activation). The label shows the window of the string that fits the
-// rectangle around the caret, one asterisk a character for passwords. With the mobile input hidden the
-// field draws its own caret (blinking) and selection into a companion object beside the text, and a
-// drag selects, scrolling the text while the pointer stays outside it. The fixed strings are together at
-// the top of InputField.cpp. Main thread.
+// The canvas UI's text entry field: one string shown through a Text it drives (a placeholder while empty);
+// a content type presets line handling, masking, the keyboard's kind and a character filter; a caret and
+// a selection move and delete with queued key events, and typed characters pass the filter, the limits
+// and the font's glyph test. Here the text arrives through the touch keyboard, opened at the late update
+// after a tap and read back every frame (return, done and cancel end the edit; cancel restores the text).
+// The label shows the window that fits around the caret; with the mobile input hidden the field draws its
+// own blinking caret and selection beside the text, and a drag selects and scrolls. Its fixed strings
+// are at the top of InputField.cpp. Main thread.
 #include "ScriptAPI/Core/Events/GenericEvents.h"
 #include "ScriptAPI/Core/PollingYieldInstruction.h"
 #include "ScriptAPI/Core/TouchScreenKeyboard.h"

@@ -1,14 +1,12 @@
 #pragma once
 // The base of the canvas UI's selectable controls: interactable by default, automatic navigation, the
-// default colour set and colour-tint transition. IsInteractable also asks the canvas groups above, as
-// their last walk found them (walked again on enabling and when a group above or the parent changes);
-// get_interactable is the control's own flag alone. Its state (normal, highlighted, pressed, selected, disabled) is
-// computed from pointer presses, the pointer over it, selection and interactability each time it is
-// shown: a colour tint cross-fades the target graphic's renderer to that state's colour times the
-// multiplier (over the fade duration in unscaled time, or at once), a sprite swap sets the target
-// image's override sprite, an animation sets that state's trigger on the object's animator after
-// resetting the other four. The enabled controls are listed (allSelectables) in the order they were
-// enabled; a move event selects the neighbour among them in its direction. Main thread.
+// default colours and colour-tint transition. IsInteractable also asks the canvas groups above, as their
+// last walk found them (again on enabling and when a group above or the parent changes). Its state
+// (normal, highlighted, pressed, selected, disabled) is computed each time it is shown: a colour tint
+// cross-fades the target graphic's renderer to that state's colour times the multiplier, a sprite swap
+// sets the image's override sprite, an animation sets that state's trigger after resetting the others.
+// The enabled controls are listed in the order they were enabled; a move selects the neighbour among
+// them in its direction. Main thread.
 #include "ScriptAPI/Animation/Animator.h"
 #include "ScriptAPI/Core/FeatureValueTypes/UIValueTypes.h"
 #include "ScriptAPI/Core/Sprite.h"

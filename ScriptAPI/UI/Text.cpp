@@ -11,7 +11,7 @@ namespace
 {
 bool Alive(const Ref<QuarnEngine::Object>& object)
 {
-    return Object::op_Implicit(object);
+    return static_cast<bool>(object);
 }
 } // namespace
 
@@ -180,7 +180,7 @@ void Text::UpdateGeometry()
 
 void Text::FontTextureChanged()
 {
-    if (!Object::op_Implicit(Ref<Object>(this)))
+    if (!Ref<QuarnEngine::Object>(this))
         return;
     if (m_DisableFontTextureRebuiltCallback)
         return;

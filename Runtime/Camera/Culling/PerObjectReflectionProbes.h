@@ -3,11 +3,9 @@
 // candidate probes among the camera's visible probes (its anchor probe alone, or every probe whose
 // box overlaps the node's sampling box), in blocks of about 2,000 node-probe pairs joined in block
 // order so the lists do not depend on the worker count; when a node is drawn, its candidates are
-// weighted by overlap, ordered, and reduced to two probe slots and a blend factor.
-//
-// Threads: scheduled on the main thread; the jobs read the snapshot's nodes and visible probes and
-// write only their block's arrays, which the combine job joins. Sampling reads the finished lists on
-// the drawing thread.
+// weighted by overlap, ordered, and reduced to two probe slots and a blend factor. Scheduled on the
+// main thread; each job writes only its block's arrays; sampling reads the finished lists on the
+// drawing thread.
 #include "Runtime/Camera/ReflectionProbeCulling.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Jobs/JobFence.h"

@@ -1,14 +1,11 @@
 #pragma once
-// The canvas UI's ray casters. A caster, while enabled, is listed in the registry that the event
-// system's RaycastAll walks; it names its event camera, its sort-order and render-order priorities and
-// its root caster (the outermost caster at or above its object, cached until the canvas hierarchy or the
-// parent changes). The graphic ray caster hits the graphics the graphic registry holds for the canvas
-// on its own object (added with it): an overlay canvas, or a camera canvas without its camera, casts in
-// screen space; any other canvas through its world camera, or the main camera when it has none. A hit's
-// graphic takes ray casts, is not culled, holds the point in its rectangle, lies before the camera's far
-// plane and passes its filters (canvas groups among them); with reversed graphics ignored it faces the
-// viewer. Hits are appended deepest (drawn last) first. Physics blocking is stored, not applied. Main
-// thread.
+// The canvas UI's ray casters, listed while enabled in the registry the event system's RaycastAll walks,
+// each with its event camera, priorities and root caster (cached until the canvas hierarchy or the parent
+// changes). The graphic ray caster hits the graphics the registry holds for its canvas: an overlay canvas,
+// or a camera canvas without its camera, casts in screen space; any other canvas through its world camera,
+// or the main camera. A hit takes ray casts, is not culled, holds the point, lies before the far plane,
+// passes its filters (canvas groups among them) and, with reversed graphics ignored, faces the viewer;
+// hits are appended deepest first. Physics blocking is stored, not applied. Main thread.
 #include "ScriptAPI/Core/Attributes.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
 #include "ScriptAPI/UI/EventSystems/EventData.h"
