@@ -1,14 +1,10 @@
 #pragma once
 // Culling groups: script-owned arrays of bounding spheres that every camera cull evaluates in jobs,
-// one state byte per sphere (bit 7: seen by the group's target camera; bits 0..6: the distance band,
-// the number of limits the sphere lies beyond). After the jobs, each group whose target camera is the
-// culled one is sent its changed states in two batches: first the changes to a visible state, then the
-// changes to an invisible one, each in ascending sphere order.
-//
-// Threads: groups are created, edited, listed and sent their events on the main thread; the jobs read
-// the sphere arrays, limits and states through pointers taken when they are scheduled, so none of them
-// may be resized while a camera cull runs. Chunks of the spheres never overlap, so jobs write disjoint
-// state bytes.
+// one state byte per sphere (bit 7: seen by the target camera; bits 0..6: the distance band). The
+// groups that target the culled camera are then sent their changes in two batches: changes to a
+// visible state, then changes to an invisible one, each in ascending sphere order.
+// Threads: main thread, except the jobs, which read sphere arrays, limits and states through pointers
+// taken when they are scheduled (none may be resized during a cull) and write disjoint state bytes.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Vector3f.h"
