@@ -1351,6 +1351,11 @@ void Register_QuarnEngine_CubemapArray__get_isReadable()
     ScriptingRegisterBinding("QuarnEngine.CubemapArray::get_isReadable", reinterpret_cast<const void*>(&CubemapArrayBindings::get_isReadable));
 }
 
+void Register_QuarnEngine_CullingGroup__FinalizerFailure()
+{
+    ScriptingRegisterBinding("QuarnEngine.CullingGroup::FinalizerFailure", reinterpret_cast<const void*>(&CullingGroupBindings::FinalizerFailure));
+}
+
 void Register_QuarnEngine_Cursor__set_lockState()
 {
     ScriptingRegisterBinding("QuarnEngine.Cursor::set_lockState", reinterpret_cast<const void*>(&CursorBindings::set_lockState));
@@ -4774,6 +4779,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Cubemap__get_isReadable();
     Register_QuarnEngine_CubemapArray__Internal_CreateImpl();
     Register_QuarnEngine_CubemapArray__get_isReadable();
+    Register_QuarnEngine_CullingGroup__FinalizerFailure();
     Register_QuarnEngine_Cursor__set_lockState();
     Register_QuarnEngine_Cursor__set_visible();
     Register_QuarnEngine_Cursor__get_lockState();

@@ -379,7 +379,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Cubemap::get_isReadable", reinterpret_cast<const void*>(&CubemapBindings::get_isReadable)},
     {"QuarnEngine.CubemapArray::Internal_CreateImpl", reinterpret_cast<const void*>(&CubemapArrayBindings::Internal_CreateImpl)},
     {"QuarnEngine.CubemapArray::get_isReadable", reinterpret_cast<const void*>(&CubemapArrayBindings::get_isReadable)},
-    {"QuarnEngine.CullingGroup::FinalizerFailure", nullptr},
+    {"QuarnEngine.CullingGroup::FinalizerFailure", reinterpret_cast<const void*>(&CullingGroupBindings::FinalizerFailure)},
     {"QuarnEngine.Cursor::set_lockState", reinterpret_cast<const void*>(&CursorBindings::set_lockState)},
     {"QuarnEngine.Cursor::set_visible", reinterpret_cast<const void*>(&CursorBindings::set_visible)},
     {"QuarnEngine.Cursor::get_lockState", reinterpret_cast<const void*>(&CursorBindings::get_lockState)},

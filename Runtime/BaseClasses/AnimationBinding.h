@@ -47,8 +47,10 @@ using FloatPropertySetter = void (*)(Object& target, float value);
 template <int kCapacity> class GenericPropertyBinding final : public IAnimationBinding
 {
 public:
-    // False (nothing registered) when the table is full.
-    bool Register(const char* attribute, FloatPropertyGetter getter, FloatPropertySetter setter, uint8_t flags = 0)
+    // False (nothing registered) when the table is full. valueType names the animated value's type ("float" or
+    // "bool"); either is sampled and written as a float.
+    bool Register(const char* attribute, FloatPropertyGetter getter, FloatPropertySetter setter, uint8_t flags = 0,
+                  const char* valueType = "float")
     {
         if (m_Count >= kCapacity)
             return false;
@@ -57,6 +59,7 @@ public:
         property.getter = getter;
         property.setter = setter;
         property.flags = flags;
+        property.valueType = valueType;
         return true;
     }
     int32_t GetCount() const { return m_Count; }
@@ -83,7 +86,10 @@ public:
         }
         return -1;
     }
-    const char* GetValueType(int32_t boundIndex) const override { return IsBound(boundIndex) ? "float" : nullptr; }
+    const char* GetValueType(int32_t boundIndex) const override
+    {
+        return IsBound(boundIndex) ? m_Properties[boundIndex].valueType : nullptr;
+    }
 
 private:
     struct Property
@@ -92,6 +98,7 @@ private:
         FloatPropertyGetter getter = nullptr;
         FloatPropertySetter setter = nullptr;
         uint8_t flags = 0;
+        const char* valueType = "float";
     };
     bool IsBound(int32_t index) const { return index >= 0 && index < m_Count; }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraGrabPassHost.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -143,10 +144,12 @@ void Camera::InitializeClass()
     RenderTexture::SetReleaseHook(&Camera::NotifyRenderTextureReleased);
     RenderBufferManager::SetCurrentCameraSizeHook(&CameraCpp::CurrentCameraPixelSize);
     InstallCameraGrabPassHost();
+    LightCameraAnimationBindings::CreateCamera();
 }
 
 void Camera::CleanupClass()
 {
+    LightCameraAnimationBindings::DestroyCamera();
     UninstallCameraGrabPassHost();
     RenderBufferManager::SetCurrentCameraSizeHook(nullptr);
     RenderTexture::SetReleaseHook(nullptr);

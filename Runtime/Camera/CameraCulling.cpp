@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Camera/MeshIntermediateRenderer.h"
@@ -281,6 +282,9 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     parameters.computeShadowCasterBounds = false;
     parameters.perObjectLightCulling = true;
     results.output.occlusionQueryActive = 0;
+    if (CullingGroupManager* groups = GetCullingGroupManagerIfExists())
+        groups->CullForCamera(parameters, GetInstanceID(), results.output.occlusionQueryActive,
+                              results.occlusionQueryFence);
 
     RendererScene* scene = GetRendererScenePtr();
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr(); manager != nullptr && scene != nullptr)

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/ShadowCulling.h"
@@ -140,10 +141,12 @@ void Light::InitializeClass()
     GraphicsSettings::SetLightsRefresh(&LightCpp::RefreshEveryLight);
     LightCulling::InstallCullingHook();
     ShadowCulling::InstallCullingHook();
+    LightCameraAnimationBindings::CreateLight();
 }
 
 void Light::CleanupClass()
 {
+    LightCameraAnimationBindings::DestroyLight();
     ShadowCulling::UninstallCullingHook();
     LightCulling::UninstallCullingHook();
     GraphicsSettings::SetLightsRefresh(nullptr);

@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
+#include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -85,6 +86,7 @@ void RegisterRuntimeStatics()
     RegisterAsyncUploadManagerStatics();
     // The instanced built-ins' names are resolved at order 1, after the property names start.
     RegisterInstancingStatics();
+    RegisterCullingGroupManager();
     RegisterReportedOnceEntries();
     RegisterCommonStringTable();
     RegisterMemoryPoolList();

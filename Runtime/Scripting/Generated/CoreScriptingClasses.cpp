@@ -512,6 +512,24 @@ void Scripting::QuarnEngine::ApplicationProxy::InvokeOnBeforeRender(ScriptingExc
     invocation.InvokeObject(slot);
 }
 
+void Scripting::QuarnEngine::CullingGroupProxy::SendEvents(ScriptingObjectPtr group, void* events, int32_t count, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->cullingGroupSendEvents;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(group);
+    invocation.AddIntPtr(reinterpret_cast<intptr_t>(events));
+    invocation.AddInt(count);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
 bool Scripting::QuarnEngine::DebugProxy::CallOverridenDebugHandler(ScriptingObjectPtr thrown, ScriptingObjectPtr context, ScriptingExceptionPtr* exception)
 {
     ScriptingMethodPtr method = GetCoreScriptingClasses()->debugCallOverridenDebugHandler;

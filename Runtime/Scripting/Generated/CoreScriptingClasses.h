@@ -475,6 +475,10 @@ struct ApplicationProxy
     static void CallLowMemory(ScriptingExceptionPtr* exception = nullptr);
     static void InvokeOnBeforeRender(ScriptingExceptionPtr* exception = nullptr);
 };
+struct CullingGroupProxy
+{
+    static void SendEvents(ScriptingObjectPtr group, void* events, int32_t count, ScriptingExceptionPtr* exception = nullptr);
+};
 struct DebugProxy
 {
     static bool CallOverridenDebugHandler(ScriptingObjectPtr thrown, ScriptingObjectPtr context, ScriptingExceptionPtr* exception = nullptr);

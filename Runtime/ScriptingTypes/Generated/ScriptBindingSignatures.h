@@ -578,6 +578,8 @@ using QuarnEngine_Cubemap__get_isReadable = bool(ScriptingObjectPtr self);
 using QuarnEngine_CubemapArray__Internal_CreateImpl = bool(ScriptingObjectPtr self, int32_t extent, int32_t cubemapCount, int32_t mipCount, int32_t format, int32_t flags);
 // QuarnEngine.CubemapArray::get_isReadable
 using QuarnEngine_CubemapArray__get_isReadable = bool(ScriptingObjectPtr self);
+// QuarnEngine.CullingGroup::FinalizerFailure
+using QuarnEngine_CullingGroup__FinalizerFailure = void(ScriptingObjectPtr self);
 // QuarnEngine.Cursor::set_lockState
 using QuarnEngine_Cursor__set_lockState = void(int32_t value);
 // QuarnEngine.Cursor::set_visible
@@ -2237,6 +2239,11 @@ namespace CubemapArrayBindings
 ScriptBindingTypes::QuarnEngine_CubemapArray__Internal_CreateImpl Internal_CreateImpl;
 ScriptBindingTypes::QuarnEngine_CubemapArray__get_isReadable get_isReadable;
 } // namespace CubemapArrayBindings
+
+namespace CullingGroupBindings
+{
+ScriptBindingTypes::QuarnEngine_CullingGroup__FinalizerFailure FinalizerFailure;
+} // namespace CullingGroupBindings
 
 namespace CursorBindings
 {
