@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Math/ColorRGBA32.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The scaling of BlitImage: the blitter's three modes and a separable high-quality resampling.

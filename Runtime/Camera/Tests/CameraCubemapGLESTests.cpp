@@ -16,6 +16,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/Tests/TestRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <memory>
 #include <vector>

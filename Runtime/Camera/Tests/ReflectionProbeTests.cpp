@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Quaternionf.h"
 
 #include <cmath>
