@@ -9,6 +9,9 @@
 
 #include <vector>
 
+// The components of a light's game object, for CreateActiveGameObjectWithComponents.
+inline const char* const kLightObjectComponents[] = {"Transform", "Light", nullptr};
+
 class GameObject;
 
 void SetTestScreenSize(float width, float height);

@@ -36,7 +36,6 @@
 
 namespace LightTests
 {
-const char* const kLightComponents[] = {"Transform", "Light", nullptr};
 
 class LightTest : public CameraTest
 {
@@ -52,7 +51,7 @@ protected:
     Light& MakeLight(const char* name, LightType type, const Vector3f& position = Vector3f(0, 0, 0),
                      const Quaternionf& rotation = Quaternionf(0, 0, 0, 1))
     {
-        GameObject& gameObject = CreateActiveGameObjectWithComponents(name, kLightComponents);
+        GameObject& gameObject = CreateActiveGameObjectWithComponents(name, kLightObjectComponents);
         m_Made.push_back(&gameObject);
         gameObject.QueryTransform()->SetPositionAndRotation(position, rotation);
         Light& light = *gameObject.QueryComponent<Light>();

@@ -30,7 +30,6 @@
 
 namespace
 {
-const char* const kLightComponents[] = {"Transform", "Light", nullptr};
 const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
 constexpr float kAmbient = 0.5f;
 constexpr float kQuadDepth = 5.0f;
@@ -95,7 +94,7 @@ protected:
     Light& MakeLight(LightType type, const Vector3f& position, const Vector3f& forward, const ColorRGBAf& color,
                      float intensity)
     {
-        GameObject& object = CreateActiveGameObjectWithComponents("light", kLightComponents);
+        GameObject& object = CreateActiveGameObjectWithComponents("light", kLightObjectComponents);
         CameraTest::m_Made.push_back(&object);
         object.QueryTransform()->SetPositionAndRotation(position, FacingAlong(forward));
         Light& light = *object.QueryComponent<Light>();

@@ -30,7 +30,6 @@
 
 namespace
 {
-const char* const kLightComponents[] = {"Transform", "Light", nullptr};
 
 // Whether the ray from the point along the direction meets the convex region of the planes (exact:
 // each plane bounds the ray's parameter interval).
@@ -426,7 +425,7 @@ protected:
     }
     Light& MakeLight(LightType type, const Vector3f& position, const Quaternionf& rotation = Quaternionf(0, 0, 0, 1))
     {
-        GameObject& gameObject = CreateActiveGameObjectWithComponents("light", kLightComponents);
+        GameObject& gameObject = CreateActiveGameObjectWithComponents("light", kLightObjectComponents);
         m_Made.push_back(&gameObject);
         gameObject.QueryTransform()->SetPositionAndRotation(position, rotation);
         Light& light = *gameObject.QueryComponent<Light>();
