@@ -72,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         FUZZ_CHECK(std::isfinite(event.time) && event.time >= previous);
         previous = event.time;
+        // Keyboard lines go to the on-screen keyboard stand-in, not through the delivery callbacks.
+        if (event.kind == TouchScriptKind::Keyboard)
+            continue;
         if (event.kind != TouchScriptKind::Touch)
         {
             FUZZ_CHECK(event.kind == TouchScriptKind::Mouse || event.kind == TouchScriptKind::Key ||
