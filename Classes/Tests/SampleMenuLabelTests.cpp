@@ -5,7 +5,7 @@
 // character, as the label's first mesh buffer holds them, and the unused quads at the origin. A run
 // without graphics writes the same vertices. In the drawn frame each label shows its colour at the pixels
 // FreeType's own rasteriser covers fully for its characters at their on-screen size and pen positions,
-// and the colour behind it (the start backdrop's, the background's) where FreeType covers nothing and
+// and the colour behind it (its control's tap image, the background) where FreeType covers nothing and
 // where no glyph box reaches; pixels within one pixel of an outline or of a box are not compared.
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
@@ -233,7 +233,8 @@ bool Near(const uint8_t* rgba, const int (&colour)[3])
 // The label against FreeType in the drawn frame: its colour at pixels fully covered away from the
 // outlines, the colour behind it at pixels around its glyphs that no widened glyph box reaches and at
 // pixels of the boxes that FreeType leaves empty away from the outlines.
-void CheckLabelPixels(const Ref<Veldtype::VeldtypeTextUI>& label, const LabelReference& reference, const int (&behind)[3])
+void CheckLabelPixels(const Ref<Veldtype::VeldtypeTextUI>& label, const LabelReference& reference, const int (&behind)[3],
+                      const int (&behindElse)[3])
 {
     PixelMap coverage{g_Frame.width, g_Frame.height, std::vector<uint8_t>(static_cast<size_t>(g_Frame.width) * g_Frame.height)};
     PixelMap boxes = coverage;
@@ -265,7 +266,7 @@ void CheckLabelPixels(const Ref<Veldtype::VeldtypeTextUI>& label, const LabelRef
             if (boxes.At(x, y) == 0 || empty)
             {
                 ++behindCompared;
-                behindOff += Near(pixel, behind) ? 0 : 1;
+                behindOff += Near(pixel, behind) || Near(pixel, behindElse) ? 0 : 1;
                 continue;
             }
             // Fully covered, its four neighbours at least half: the outline lies a pixel or more from
@@ -301,12 +302,27 @@ void CheckTheFrame(const Ref<System::Array<Veldtype::VeldtypeTextUI>>& labels)
     const LabelReference reference;
     if (!reference.Ready())
         Finish(16, "FreeType cannot read the sample's font");
-    int backdrop[3];
+    // The start button's and the toggle's labels lie partly on their controls' tap images, untinted (no
+    // finger has touched them), and partly on what lies behind those (the start backdrop, the
+    // background); the level's label on the background.
+    int start[3], toggle[3], backdrop[3];
     for (int c = 0; c < 3; ++c)
+    {
+        start[c] = static_cast<int>(std::lround(kStartColor[c] * 255.0f));
+        toggle[c] = static_cast<int>(std::lround(kToggleColor[c] * 255.0f));
         backdrop[c] = static_cast<int>(std::lround(kStartBackdropColor[c] * 255.0f));
+    }
     const int background[3] = {g_Frame.rgba[0], g_Frame.rgba[1], g_Frame.rgba[2]}; // the top left corner
     for (const auto& label : *labels)
-        CheckLabelPixels(label, reference, label->get_text()->ToUtf8() == "Start" ? backdrop : background);
+    {
+        const std::string text = label->get_text()->ToUtf8();
+        if (text == "Start")
+            CheckLabelPixels(label, reference, start, backdrop);
+        else if (text == "Pick")
+            CheckLabelPixels(label, reference, toggle, background);
+        else
+            CheckLabelPixels(label, reference, background, background);
+    }
 }
 
 void CheckTheLabelsAndExit()
