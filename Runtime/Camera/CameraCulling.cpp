@@ -309,7 +309,7 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     results.replacementShader = request.replacementShader;
     results.replacementTagID = request.replacementTagID;
 
-    if (parameters.cullLights)
+    if (parameters.cullLights && ShadowCulling::AnyLightCastsShadows())
         CameraCullingCpp::SetupShadowCulling(*this, results);
     CullScene(results);
     results.culled = true;

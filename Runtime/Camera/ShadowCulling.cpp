@@ -414,23 +414,34 @@ bool LightHasShadowByte(const SharedLightData& light)
     return light.m_Shadows.m_Type != kLightShadowsNone && light.m_Shadows.m_Strength >= 1.0f;
 }
 
-// Whether any light of the manager may need a local shadow record (spares the wait for light culling).
-bool AnyLocalLightCastsShadows()
+template <typename Predicate>
+bool AnyManagedLight(Predicate&& predicate)
 {
     LightManager* manager = GetLightManagerPtr();
     if (manager == nullptr)
         return false;
     const List<Light>& lights = manager->GetLights();
     for (ListNode<Light>* node = lights.Front(); node != nullptr; node = lights.Next(*node))
-    {
-        const SharedLightData& data = node->GetData()->GetLightData();
-        if (data.GetType() != LightType::kDirectional && data.GetType() != LightType::kRectangle &&
-            LightHasShadowByte(data))
+        if (predicate(node->GetData()->GetLightData()))
             return true;
-    }
     return false;
 }
+
+// Whether any light of the manager may need a local shadow record (spares the wait for light culling).
+bool AnyLocalLightCastsShadows()
+{
+    return AnyManagedLight([](const SharedLightData& data) {
+        return data.GetType() != LightType::kDirectional && data.GetType() != LightType::kRectangle &&
+               LightHasShadowByte(data);
+    });
+}
 } // namespace ShadowCullingCpp
+
+bool ShadowCulling::AnyLightCastsShadows()
+{
+    return ShadowCullingCpp::AnyManagedLight(
+        [](const SharedLightData& data) { return data.m_Shadows.m_Type != kLightShadowsNone; });
+}
 
 float ShadowCulling::CalculateShadowSphereOffset(bool orthographic, float fieldOfView)
 {

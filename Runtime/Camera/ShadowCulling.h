@@ -138,6 +138,9 @@ namespace ShadowCulling
 // clamped to 0..0.4.
 float CalculateShadowSphereOffset(bool orthographic, float fieldOfView);
 
+// Whether any light of the manager has a shadow type: without one a cull needs no shadow context.
+bool AnyLightCastsShadows();
+
 void SetupShadowCullData(const ShadowCameraInput& camera, const SceneCullingParameters& parameters,
                          bool useStableFit, ShadowCullData& out, float shadowDistance);
 

@@ -605,3 +605,26 @@ TEST_F(ShadowCasterCullingTest, ACameraWithoutRenderersSchedulesNothingAndItsLis
     EXPECT_TRUE(record.fence == results.sceneCullingFence);
     EXPECT_TRUE(Casters(results, sun).empty());
 }
+
+TEST_F(ShadowCasterCullingTest, ACullMakesItsShadowContextOnlyWhileSomeLightHasShadows)
+{
+    Camera& camera = MakeCamera("camera");
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 0, 0), kDownAndForward);
+    MakeRenderer(AABB(Vector3f(0, 20, 10), Vector3f(1, 1, 1)));
+    sun.SetShadowType(0);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    {
+        CullResults results;
+        Cull(camera, results);
+        EXPECT_FALSE(results.hasShadowCullData);
+        EXPECT_TRUE(results.shadowCasters.empty());
+        EXPECT_FALSE(results.activeLights.directionalCastsShadows);
+    }
+    sun.SetShadowType(1);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    CullResults results;
+    Cull(camera, results);
+    EXPECT_TRUE(results.hasShadowCullData);
+    ASSERT_EQ(results.shadowCasters.size(), 1u);
+    EXPECT_EQ(Casters(results, sun).size(), 1u);
+}
