@@ -29,6 +29,7 @@ QUARN_IMPLEMENT_OBJECT(Renderer, 25, "", TypeFlags::Abstract)
 namespace RendererCpp
 {
 constexpr const char* kParentHierarchySystemName = "Renderer::kSystemParentHierarchy";
+const RendererStreamingHooks* s_StreamingHooks = nullptr;
 constexpr const char* kInvalidSortingLayer =
     "Invalid layer id. Please use the unique id of the layer (which is not the same as its index in the list).";
 constexpr const char* kDefaultSortingLayerName = "Default";
@@ -306,6 +307,11 @@ void Renderer::CleanupClass()
     s_ParentHierarchySystem = -1;
 }
 
+void Renderer::SetStreamingHooks(const RendererStreamingHooks* hooks)
+{
+    RendererCpp::s_StreamingHooks = hooks;
+}
+
 int32_t Renderer::GetParentHierarchySystem()
 {
     // The dispatch may be made after the classes are initialised.
@@ -434,6 +440,8 @@ void Renderer::AddRendererToScene()
     if (GetRendererScenePtr() == nullptr)
         return;
     AddToScene();
+    if (RendererCpp::s_StreamingHooks != nullptr)
+        RendererCpp::s_StreamingHooks->addRenderer(*this);
     m_LastTransformUpdateFrame = -1;
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->AddRenderer(*this);
@@ -452,6 +460,8 @@ void Renderer::RemoveRendererFromScene(bool quiet)
 {
     if (m_CountedGameObject == 0 && !IsInScene())
         return;
+    if (m_StreamingIndex >= 0 && RendererCpp::s_StreamingHooks != nullptr)
+        RendererCpp::s_StreamingHooks->removeRenderer(*this);
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->RemoveRenderer(*this);
     if (!quiet)
