@@ -30,6 +30,13 @@ namespace RendererCpp
 {
 constexpr const char* kParentHierarchySystemName = "Renderer::kSystemParentHierarchy";
 const RendererStreamingHooks* s_StreamingHooks = nullptr;
+
+// Main thread: the streaming manager holds the renderer until it leaves.
+void LeaveStreaming(Renderer& renderer)
+{
+    if (renderer.GetStreamingIndex() >= 0 && s_StreamingHooks != nullptr)
+        s_StreamingHooks->removeRenderer(renderer);
+}
 constexpr const char* kInvalidSortingLayer =
     "Invalid layer id. Please use the unique id of the layer (which is not the same as its index in the list).";
 constexpr const char* kDefaultSortingLayerName = "Default";
@@ -177,6 +184,7 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type)
 
 void Renderer::PreDestroyCleanup()
 {
+    RendererCpp::LeaveStreaming(*this);
     if (LODGroup* group = GetLODGroup())
         group->RemoveFromCachedRenderers(*this);
     SetLODGroup(nullptr);
@@ -460,8 +468,7 @@ void Renderer::RemoveRendererFromScene(bool quiet)
 {
     if (m_CountedGameObject == 0 && !IsInScene())
         return;
-    if (m_StreamingIndex >= 0 && RendererCpp::s_StreamingHooks != nullptr)
-        RendererCpp::s_StreamingHooks->removeRenderer(*this);
+    RendererCpp::LeaveStreaming(*this);
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->RemoveRenderer(*this);
     if (!quiet)

@@ -227,7 +227,8 @@ void StreamingJob::ApplyBudget(TextureStreamingJobData& job)
                 continue;
             StreamingTextureResult& result = results.m_Textures[t];
             const uint8_t target = data.m_Textures[t].GetTargetMip();
-            if (target == kStreamingUnsetMip || target >= result.budgetedMip)
+            // A level finer than the mipmap limit is never kept, whatever was loaded before it changed.
+            if (target == kStreamingUnsetMip || target >= result.budgetedMip || target < job.mipmapLimit)
                 continue;
             const int64_t extra = SizeDifference(data.m_Textures[t], target, result.budgetedMip);
             if (memory + extra > budget)

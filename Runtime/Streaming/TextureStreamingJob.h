@@ -33,7 +33,7 @@ struct StreamingMemoryStatistics
     uint64_t budgetedMemory = 0;
     uint64_t unbudgetedMemory = 0;
     uint64_t totalMemory = 0; // every texture with all its mips
-    uint64_t mipRequests = 0; // issued so far
+    uint64_t mipRequests = 0; // issued since the manager was made
 };
 
 // The record the manager fills before it schedules the job; the job holds one reference on each
