@@ -62,9 +62,9 @@ TextureStreamingData::TextureStreamingData(const TextureStreamingData& other)
 
 void TextureStreamingData::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+    // Acquire too: the last holder sees every write the others made before they let go.
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_acquire);
     TextureStreamingDataCpp::Delete(this);
 }
 
@@ -189,9 +189,9 @@ TextureStreamingResults::TextureStreamingResults(MemLabelId label)
 
 void TextureStreamingResults::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+    // Acquire too: the last holder sees every write the others made before they let go.
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_acquire);
     TextureStreamingDataCpp::Delete(this);
 }
 
