@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Image/CrunchUnpack.h"
 #include "Runtime/Graphics/Image/BlitOperations.h"
 #include "Runtime/Graphics/TextureImageData.h"
+#include "Runtime/Graphics/TextureStreamingHooks.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -173,6 +174,8 @@ bool Texture2D::InitTextureWithGraphicsFormat(int32_t width, int32_t height, int
 void Texture2D::InitTextureInternal(int32_t width, int32_t height, int32_t format, uint64_t imageSize, int32_t flags,
                                     int32_t imageCount, int32_t mipCount)
 {
+    // The streaming record holds the old sizes: the texture joins again with the new ones.
+    LeaveStreaming();
     if ((flags & kTextureCreateKeepDeviceTexture) == 0)
     {
         ReleaseTextureData();
@@ -200,6 +203,44 @@ void Texture2D::InitTextureInternal(int32_t width, int32_t height, int32_t forma
     m_TexelSizeX = m_GLWidth > 0 ? 1.0f / m_GLWidth : 1.0f;
     m_TexelSizeY = m_GLHeight > 0 ? 1.0f / m_GLHeight : 1.0f;
     UpdatePowerOfTwoState();
+    JoinStreaming();
+}
+
+void Texture2D::JoinStreaming()
+{
+    if (const TextureStreamingHooks* hooks = GetTextureStreamingHooks())
+        hooks->addTexture(*this);
+}
+
+void Texture2D::LeaveStreaming()
+{
+    if (m_StreamingIndex < 0 && m_NonStreamingIndex < 0)
+        return;
+    if (const TextureStreamingHooks* hooks = GetTextureStreamingHooks())
+        hooks->removeTexture(*this);
+}
+
+void Texture2D::SetStreamingMipmaps(bool streaming)
+{
+    if (streaming == m_StreamingMipmaps)
+        return;
+    LeaveStreaming();
+    m_StreamingMipmaps = streaming;
+    JoinStreaming();
+}
+
+void Texture2D::SetStreamingMipmapsPriority(int32_t priority)
+{
+    if (priority == m_StreamingMipmapsPriority)
+        return;
+    LeaveStreaming();
+    m_StreamingMipmapsPriority = priority;
+    JoinStreaming();
+}
+
+bool Texture2D::ScheduleStreamedUpload(int32_t level)
+{
+    return StartStreamedUpload(std::clamp(level, 0, std::max(m_MipCount - 1, 0)), false);
 }
 
 void Texture2D::UpdatePowerOfTwoState()
@@ -717,14 +758,15 @@ void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if ((static_cast<int32_t>(mode) & 0x20) != 0)
         return;
-    if (UploadStreamedPixels())
-        return;
-    if (m_TexData != nullptr)
+    if (!UploadStreamedPixels() && m_TexData != nullptr)
         UploadTexture();
+    LeaveStreaming();
+    JoinStreaming();
 }
 
 void Texture2D::PreDestroyCleanup()
 {
+    LeaveStreaming();
     // An upload in flight makes the device textures later: they and their IDs go once it completed.
     if (HandStreamedUploadToDeletion(HasUnscaledTexture() ? m_UnscaledTexID : TextureID()))
     {
@@ -747,6 +789,7 @@ void Texture2D::PreDestroyCleanup()
 void Texture2D::Reset()
 {
     Super::Reset();
+    LeaveStreaming();
     m_TextureSettings = GLTextureSettings();
     m_StreamingMipmaps = false;
     m_StreamingMipmapsPriority = 0;

@@ -164,6 +164,24 @@ public:
     // New storage (filled with 205) of the size and an uncompressed format; the caller writes and applies.
     bool Resize(int32_t width, int32_t height, int32_t format, bool mipmaps);
 
+    // --- mip streaming ---
+    bool GetStreamingMipmaps() const { return m_StreamingMipmaps; }
+    int32_t GetStreamingMipmapsPriority() const { return m_StreamingMipmapsPriority; }
+    // Either change leaves the streaming manager and joins it again with the new settings.
+    void SetStreamingMipmaps(bool streaming);
+    void SetStreamingMipmapsPriority(int32_t priority);
+    // The texture's record in the streaming manager (-1: none), and its place in the manager's list of
+    // textures that do not stream (-1: none). Written by the manager only.
+    int32_t GetStreamingIndex() const { return m_StreamingIndex; }
+    void SetStreamingIndex(int32_t index) { m_StreamingIndex = index; }
+    int32_t GetNonStreamingIndex() const { return m_NonStreamingIndex; }
+    void SetNonStreamingIndex(int32_t index) { m_NonStreamingIndex = index; }
+    // The streaming manager's request to make a level the largest resident one: queues the streamed
+    // pixels' upload with that many levels skipped (clamped to the chain). False when the texture has
+    // no streamed data or an upload is already in flight.
+    bool ScheduleStreamedUpload(int32_t level);
+    bool IsAsyncUploadComplete() const { return !IsStreamedUploadPending(); }
+
 protected:
     ~Texture2D() override;
 
@@ -198,6 +216,8 @@ protected:
     void UpdatePowerOfTwoState();
     bool HasMipMapFlag() const { return (m_CreationFlags & kTextureCreateMipmaps) != 0 || HasMipMap(); }
     void ApplySettingsTo(TextureID id, int32_t width, int32_t height, bool hasMipMap);
+    void JoinStreaming();
+    void LeaveStreaming();
 
     SharedTextureData* m_TexData = nullptr;
     int32_t m_UpdateCount = 0;
@@ -218,6 +238,7 @@ protected:
     bool m_MadeUnreadable = false;
     TextureID m_UnscaledTexID;
     int32_t m_StreamingIndex = -1;
+    int32_t m_NonStreamingIndex = -1;
     bool m_IgnoreMasterTextureLimit = false;
     bool m_UnpackFailureReported = false; // a format without a decoder is reported once per texture
     bool m_DecompressionWarned = false;   // so is a format the device lacks, decoded on upload

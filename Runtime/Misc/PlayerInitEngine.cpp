@@ -32,6 +32,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlasManager.h"
+#include "Runtime/Streaming/TextureStreamingManager.h"
 #include "Runtime/Shaders/ShaderStatics.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -84,6 +85,7 @@ void RegisterRuntimeStatics()
     RegisterShaderStatics();
     RegisterRenderBufferManagerStatics();
     RegisterAsyncUploadManagerStatics();
+    RegisterTextureStreamingManagerStatics();
     // The instanced built-ins' names are resolved at order 1, after the property names start.
     RegisterInstancingStatics();
     RegisterCullingGroupManager();

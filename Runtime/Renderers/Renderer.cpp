@@ -29,6 +29,14 @@ QUARN_IMPLEMENT_OBJECT(Renderer, 25, "", TypeFlags::Abstract)
 namespace RendererCpp
 {
 constexpr const char* kParentHierarchySystemName = "Renderer::kSystemParentHierarchy";
+const RendererStreamingHooks* s_StreamingHooks = nullptr;
+
+// Main thread: the streaming manager holds the renderer until it leaves.
+void LeaveStreaming(Renderer& renderer)
+{
+    if (renderer.GetStreamingIndex() >= 0 && s_StreamingHooks != nullptr)
+        s_StreamingHooks->removeRenderer(renderer);
+}
 constexpr const char* kInvalidSortingLayer =
     "Invalid layer id. Please use the unique id of the layer (which is not the same as its index in the list).";
 constexpr const char* kDefaultSortingLayerName = "Default";
@@ -176,6 +184,7 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type)
 
 void Renderer::PreDestroyCleanup()
 {
+    RendererCpp::LeaveStreaming(*this);
     if (LODGroup* group = GetLODGroup())
         group->RemoveFromCachedRenderers(*this);
     SetLODGroup(nullptr);
@@ -306,6 +315,11 @@ void Renderer::CleanupClass()
     s_ParentHierarchySystem = -1;
 }
 
+void Renderer::SetStreamingHooks(const RendererStreamingHooks* hooks)
+{
+    RendererCpp::s_StreamingHooks = hooks;
+}
+
 int32_t Renderer::GetParentHierarchySystem()
 {
     // The dispatch may be made after the classes are initialised.
@@ -434,6 +448,8 @@ void Renderer::AddRendererToScene()
     if (GetRendererScenePtr() == nullptr)
         return;
     AddToScene();
+    if (RendererCpp::s_StreamingHooks != nullptr)
+        RendererCpp::s_StreamingHooks->addRenderer(*this);
     m_LastTransformUpdateFrame = -1;
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->AddRenderer(*this);
@@ -452,6 +468,7 @@ void Renderer::RemoveRendererFromScene(bool quiet)
 {
     if (m_CountedGameObject == 0 && !IsInScene())
         return;
+    RendererCpp::LeaveStreaming(*this);
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->RemoveRenderer(*this);
     if (!quiet)

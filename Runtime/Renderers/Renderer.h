@@ -32,6 +32,16 @@ struct StaticBatchInfo
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+class Renderer;
+
+// The renderers' calls into mip streaming, which sits above them: the streaming manager installs the
+// hooks at start-up; without them registration tells no one. Main thread.
+struct RendererStreamingHooks
+{
+    void (*addRenderer)(Renderer& renderer);    // the renderer entered the scene
+    void (*removeRenderer)(Renderer& renderer); // it leaves (nothing when it has no streaming record)
+};
+
 // Which lightmap a lightmap index or scale-offset belongs to.
 enum class LightmapType : int32_t
 {
@@ -201,6 +211,11 @@ public:
     // The hierarchy-change system handle; -1 before class initialisation.
     static int32_t GetParentHierarchySystem();
 
+    // The renderer's record in the streaming manager (-1: none); written by the manager only.
+    int32_t GetStreamingIndex() const { return m_StreamingIndex; }
+    void SetStreamingIndex(int32_t index) { m_StreamingIndex = index; }
+    static void SetStreamingHooks(const RendererStreamingHooks* hooks);
+
 protected:
     ~Renderer() override;
     // Subclass steps of registration.
@@ -230,6 +245,7 @@ private:
 
     bool m_Enabled = true;
     bool m_CanRender = true;
+    int32_t m_StreamingIndex = -1;
     dynamic_array<PPtr<Material>> m_Materials{kMemRenderer};
     // One reference each; null entries use the renderer-wide overrides.
     dynamic_array<ShaderPropertySheet*> m_PerMaterialCustomProperties{kMemRenderer};
