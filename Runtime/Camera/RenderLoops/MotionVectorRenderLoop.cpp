@@ -136,7 +136,10 @@ void MotionVectorJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncComm
     ShaderPropertySheet& sheet = passContext.properties;
     const PropertyIDs& ids = GetPropertyIDs();
     const RenderNodeQueue& nodes = *loop.m_Context->m_Nodes;
-    DrawBatcher batcher(device, nodes, false, false, true);
+    constexpr bool kDynamicBatching = false;
+    constexpr bool kInstancing = false;
+    constexpr bool kForceSingleDraws = true;
+    DrawBatcher batcher(device, nodes, kDynamicBatching, kInstancing, kForceSingleDraws);
     for (int32_t i = scratch.m_Range.first; i < scratch.m_Range.end; ++i)
     {
         const MotionVectorRecord& record = loop.m_Records[static_cast<size_t>(i)];
@@ -330,7 +333,8 @@ void RenderMotionVectors(RenderLoopContext& context, CullResults&)
     ComputeMotionMatrices(*camera, matrices);
 
     RenderTexture* target = camera->GetCurrentTargetTexture();
-    const bool ownDepth = target == nullptr || target->GetAntiAliasing() > 1;
+    // A target without a depth buffer of its own cannot lend one either.
+    const bool ownDepth = target == nullptr || target->GetAntiAliasing() > 1 || !target->GetDepthSurface().IsValid();
     RenderTexture* motion = stack->GetOrCreateBuiltinRenderTexture(
         kBuiltinTextureMotionVectors, -1, -1, ownDepth ? kRTDepth24 : kRTDepthNone, kMotionVectorsFormat, 0, 1);
     if (motion == nullptr)

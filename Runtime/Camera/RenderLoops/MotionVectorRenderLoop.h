@@ -1,12 +1,10 @@
 #pragma once
-// The motion-vector loop: after the opaque geometry and the skybox, a camera whose depth-texture mode
-// asks for depth and motion vectors gets the screen-space motion of its pixels in a two-channel float
-// texture ("_CameraMotionVectorsTexture"). A full-screen pass of the graphics settings' motion-vector
-// shader writes the motion the camera alone causes (each pixel's depth through the previous and the
-// current non-jittered view-projection); then the opaque objects that moved, that force no motion or
-// whose shader has its own "MOTIONVECTORS" pass are drawn over it as the device's render jobs. At the
-// end the current non-jittered view-projection is kept for the next frame.
-//
+// The motion-vector loop: a camera asking for depth and motion vectors gets its pixels' screen motion
+// in a two-channel float texture ("_CameraMotionVectorsTexture"). A full-screen pass of the graphics
+// settings' motion-vector shader writes the camera's own motion (each pixel's depth through the previous
+// and the current non-jittered view-projection); the opaque objects that moved, force no motion or have
+// a "MOTIONVECTORS" pass of their own are drawn over it as render jobs; the current non-jittered
+// view-projection is kept for the next frame.
 // Threads: preparation on the main thread; the sort and the render jobs read only the loop object.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopJobs.h"

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Shaders/Material.h"
@@ -230,20 +231,33 @@ TEST_F(MotionVectorGLESTest, ACameraMovedByAStepWritesTheScreenMotionOfTheStatic
 {
     Camera& camera = MakeMotionCamera();
     AddPlaneQuad(QuadShape{-20.0f, -20.0f, 20.0f, 20.0f, kPlaneDepth}, MotionVectorMode::PerObject, Vector3f::Zero);
-    RenderTwoFrames(camera, Vector3f(0.3f, -0.2f, 0.5f));
-
-    ASSERT_TRUE(s_Captured.made);
-    EXPECT_EQ(s_Captured.width, static_cast<int32_t>(m_BackBufferSize.x));
-    for (const auto& [fx, fy] : {std::pair{0.5f, 0.5f}, {0.1f, 0.1f}, {0.9f, 0.2f}, {0.25f, 0.8f}, {0.8f, 0.9f}})
+    // Into the back buffer the motion texture has a depth buffer of its own; into a target texture it
+    // borrows the target's.
+    RenderTexture* target = Object::Produce<RenderTexture>();
+    target->Reset();
+    m_Made.push_back(target->GetInstanceID());
+    target->SetWidth(256);
+    target->SetHeight(256);
+    ASSERT_TRUE(target->Create());
+    for (RenderTexture* texture : {static_cast<RenderTexture*>(nullptr), target})
     {
-        const Vector2f expected = ExpectedAt(fx, fy, Vector3f::Zero);
-        EXPECT_GT(std::fabs(expected.x) + std::fabs(expected.y), 0.01f) << "the step moves every pixel";
-        ExpectMotion(fx, fy, expected, "the camera's motion");
+        SCOPED_TRACE(texture != nullptr ? "into a target texture" : "into the back buffer");
+        camera.SetTargetTexture(texture);
+        RenderTwoFrames(camera, Vector3f(0.3f, -0.2f, 0.5f));
+        ASSERT_TRUE(s_Captured.made);
+        EXPECT_EQ(s_Captured.width, texture != nullptr ? 256 : static_cast<int32_t>(m_BackBufferSize.x));
+        for (const auto& [fx, fy] : {std::pair{0.5f, 0.5f}, {0.1f, 0.1f}, {0.9f, 0.2f}, {0.25f, 0.8f}, {0.8f, 0.9f}})
+        {
+            const Vector2f expected = ExpectedAt(fx, fy, Vector3f::Zero);
+            EXPECT_GT(std::fabs(expected.x) + std::fabs(expected.y), 0.01f) << "the step moves every pixel";
+            ExpectMotion(fx, fy, expected, "the camera's motion");
+        }
+        // The loop kept this frame's matrix for the next one.
+        const Matrix4x4f& kept = camera.GetCurrentViewProjectionMatrix();
+        for (int32_t i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(kept.m_Data[i], m_CurrentVP.m_Data[i]);
     }
-    // The loop kept this frame's matrix for the next one, and left the camera's target bound.
-    const Matrix4x4f& kept = camera.GetCurrentViewProjectionMatrix();
-    for (int32_t i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ(kept.m_Data[i], m_CurrentVP.m_Data[i]);
+    camera.SetTargetTexture(nullptr);
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("motion-vector frames", __FILE__, __LINE__));
 }
 
@@ -290,12 +304,17 @@ TEST_F(MotionVectorGLESTest, WithoutTheNeededShaderOrDepthTheLoopLeavesEverythin
         int32_t passes; // of the motion-vector shader
         int32_t slotMode;
         uint32_t depthTextureMode;
+        bool formatRenders = true;
     };
+    const uint32_t both = kCameraDepthTexture | kCameraMotionVectors;
     const Case cases[] = {
-        {"a motion shader of two passes", 2, 1, kCameraDepthTexture | kCameraMotionVectors},
-        {"the motion-vector slot off", 3, 0, kCameraDepthTexture | kCameraMotionVectors},
+        {"a motion shader of two passes", 2, 1, both},
+        {"the motion-vector slot off", 3, 0, both},
         {"depth without motion vectors", 3, 1, kCameraDepthTexture},
+        {"a device that cannot render the motion format", 3, 1, both, false},
     };
+    uint32_t& usages = GetGraphicsCaps().m_FormatUsages[kMotionVectorsFormat];
+    const uint32_t savedUsages = usages;
     Camera& camera = MakeMotionCamera();
     AddPlaneQuad(QuadShape{-20.0f, -20.0f, 20.0f, 20.0f, kPlaneDepth}, MotionVectorMode::PerObject, Vector3f(1, 0, 0));
     for (const Case& c : cases)
@@ -306,6 +325,7 @@ TEST_F(MotionVectorGLESTest, WithoutTheNeededShaderOrDepthTheLoopLeavesEverythin
         UseMotionShader(source);
         m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderMotionVectors).m_Mode = c.slotMode;
         camera.SetDepthTextureMode(c.depthTextureMode);
+        usages = c.formatRenders ? savedUsages : savedUsages & ~(1u << 4);
         Matrix4x4f marker;
         marker.SetTranslate(Vector3f(7.0f, 8.0f, 9.0f));
         camera.SetCurrentViewProjectionMatrix(marker);
@@ -313,6 +333,7 @@ TEST_F(MotionVectorGLESTest, WithoutTheNeededShaderOrDepthTheLoopLeavesEverythin
         EXPECT_FALSE(s_Captured.made) << "no motion texture";
         EXPECT_EQ(camera.GetCurrentViewProjectionMatrix().GetPosition().y, 8.0f) << "the kept matrix stays";
     }
+    usages = savedUsages;
 }
 
 TEST(MotionVectorObjects, OnlyMovingSkinnedForcedOrOwnPassObjectsDraw)
