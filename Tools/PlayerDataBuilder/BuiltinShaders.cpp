@@ -481,6 +481,67 @@ BuiltinShaderSource PostProcessingSource(const char* resourceName, int64_t ident
     return {resourceName, identifier, text.shaderName, {pass}, text.vectorProperties, text.textureProperties};
 }
 
+// Screen-space motion in the red and green channels: the current non-jittered clip position minus the
+// previous one, in half normalized device units (the texture's -1..1 span is 2).
+constexpr const char* kMotionFromClip =
+    "highp vec2 MotionFromClip(highp vec4 current, highp vec4 previous) {\n"
+    "return (current.xy / current.w - previous.xy / previous.w) * 0.5;\n}\n";
+
+// A drawn object's motion: this frame's world position against last frame's (its previous world
+// matrix); "_ForceNoMotion" writes none. The depth bias keeps the object in front of its own depth
+// when dynamic batching may have moved its vertices by rounding.
+std::string ObjectMotionText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "uniform highp mat4 _NonJitteredVP;\nuniform highp mat4 _PreviousVP;\nuniform highp mat4 _PreviousM;\n"
+           "uniform highp float _MotionVectorDepthBias;\n"
+           "in highp vec4 _glesVertex;\nout highp vec4 vCurrent;\nout highp vec4 vPrevious;\nvoid main() {\n"
+           "highp vec4 world = quarn_ObjectToWorld * _glesVertex;\n"
+           "gl_Position = quarn_MatrixVP * world;\n"
+           "gl_Position.z += _MotionVectorDepthBias * gl_Position.w;\n"
+           "vCurrent = _NonJitteredVP * world;\n"
+           "vPrevious = _PreviousVP * (_PreviousM * _glesVertex);\n"
+           "}\n#endif\n#ifdef FRAGMENT\nuniform highp float _ForceNoMotion;\n"
+           "in highp vec4 vCurrent;\nin highp vec4 vPrevious;\nout highp vec4 fragColor;\n" +
+           kMotionFromClip +
+           "void main() {\n"
+           "fragColor = _ForceNoMotion > 0.5 ? vec4(0.0, 0.0, 0.0, 1.0) : vec4(MotionFromClip(vCurrent, vPrevious), 0.0, 1.0);\n"
+           "}\n#endif\n";
+}
+
+// The camera's motion over the whole screen: each pixel's depth back to the world through the current
+// non-jittered view-projection (OpenGL ES clip space, depth -1..1), then through the previous one.
+// ownDepth: the motion texture has its own depth buffer, which takes the camera's depth as well.
+std::string CameraMotionText(bool ownDepth)
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\nout highp vec2 vUV;\n"
+           "void main() { vUV = _glesMultiTexCoord0;\n" + kTransform + "}\n#endif\n"
+           "#ifdef FRAGMENT\nuniform highp sampler2D _CameraDepthTexture;\n"
+           "uniform highp mat4 _NonJitteredVP;\nuniform highp mat4 _PreviousVP;\n"
+           "in highp vec2 vUV;\nout highp vec4 fragColor;\n" + kMotionFromClip +
+           "void main() {\n"
+           "highp float depth = texture(_CameraDepthTexture, vUV).r;\n"
+           "highp vec4 current = vec4(vUV * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);\n"
+           "highp vec4 world = inverse(_NonJitteredVP) * current;\n"
+           "fragColor = vec4(MotionFromClip(current, _PreviousVP * world), 0.0, 1.0);\n" +
+           (ownDepth ? "gl_FragDepth = depth;\n" : "") + "}\n#endif\n";
+}
+
+// Pass 0 draws objects (light mode "MotionVectors", depth tested against the scene's depth); pass 1 the
+// camera's motion over the camera's depth buffer; pass 2 the same into a motion texture with its own
+// depth buffer, which it fills.
+std::vector<BuiltinShaderPass> MotionVectorPasses()
+{
+    BuiltinShaderPass object = Pass("MOTIONVECTORS", ObjectMotionText());
+    object.lightMode = "MotionVectors";
+    object.depthTest = 4.0f; // less or equal
+    BuiltinShaderPass camera = Pass("CAMERAMOTION", CameraMotionText(false));
+    BuiltinShaderPass ownDepth = Pass("CAMERAMOTIONOWNDEPTH", CameraMotionText(true));
+    ownDepth.depthWrite = true;
+    return {object, camera, ownDepth};
+}
+
 // The six faces of the six-sided sky, in the cube's face (pass) order: +Z, -Z, +X, -X, +Y, -Y.
 const char* const kSkyboxFaceTextures[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
 
@@ -859,6 +920,7 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          {std::begin(kSkyboxFaceTextures), std::end(kSkyboxFaceTextures)}},
         {"Normal-Diffuse.shader", 75, "Diffuse", DiffusePasses(), {"_Color"}, {"_MainTex"}},
         {"Internal-ScreenSpaceShadows.shader", 77, "Hidden/Internal-ScreenSpaceShadows", CollectShadowsPasses(), {}, {}},
+        {"Internal-MotionVectors.shader", 78, "Hidden/Internal-MotionVectors", MotionVectorPasses(), {}, {}},
         PostProcessingSource("PostProcessing-Uber.shader", 90, 0),
         PostProcessingSource("PostProcessing-LutGenerator.shader", 91, 1),
         PostProcessingSource("PostProcessing-Blit.shader", 92, 2),

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
+#include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
@@ -458,6 +459,7 @@ void InstallRenderLoopFunctions()
     { CopyLightProbeProxyVolumes(sharedData.lightProbeProxyVolumes); };
     SetRenderLoopFunctions(functions);
     InstallForwardShaderRenderLoop();
+    InstallMotionVectorRenderLoop();
     RenderLoopPhases& phases = GetRenderLoopPhases();
     phases.skybox = &RenderSkyboxPhase;
     phases.imageEffects = &RenderImageEffects;

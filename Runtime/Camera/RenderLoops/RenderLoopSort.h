@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <bit>
@@ -18,6 +19,9 @@
 #include <cstdint>
 #include <new>
 #include <utility>
+
+class ShaderPass;
+class SharedMaterialData;
 
 namespace RenderLoopSortDetail
 {
@@ -148,10 +152,18 @@ struct ForwardPassEntry
 constexpr uint32_t kForwardPassIndexMask = 0xFFu;
 constexpr uint32_t kForwardFirstPassBit = 1u << 24;
 
-// A motion-vector loop record: its render object.
+// A motion-vector loop record: its render object, what it draws with and copies of the matrices its
+// job sets, so a job reads nothing of the camera.
 struct MotionVectorRecord
 {
     uint32_t objectIndex = 0;
+    const SharedMaterialData* materialData = nullptr;
+    const Shader* shader = nullptr;
+    ShaderPass* pass = nullptr;
+    int32_t passIndex = 0;
+    Matrix4x4f previousVP{};
+    Matrix4x4f previousM{};
+    Matrix4x4f nonJitteredVP{};
 };
 // The depth and replacement passes' records: what one node's material slot draws, with the pass's
 // 64-bit sort key (ReplacementRenderLoop.h) and, for the replacement pass, the node's sorting words.
