@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CubemapProcessing.h"
 
+#include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace CubemapProcessingGLESTestsCpp

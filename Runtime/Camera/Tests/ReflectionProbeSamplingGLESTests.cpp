@@ -19,8 +19,10 @@
 #include "Runtime/Shaders/Material.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ReflectionProbeSamplingGLESTestsCpp
