@@ -9,12 +9,14 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CubemapProcessing.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/HDRDecodeValues.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -135,16 +137,18 @@ RenderTexture* ReflectionProbes::CreateProbeTexture(const ReflectionProbe& probe
     texture->SetHeight(resolution);
     texture->SetColorFormat(ProbeIsHDR(probe) ? kRenderTextureFormatDefaultHDR : kRenderTextureFormatDefault);
     texture->SetDepthFormat(0);
-    texture->SetDimension(probe.GetProbeType() == ReflectionProbeType::kCard ? kTexDim2D : kTexDimCube);
-    // Without the convolution's glossy chain the cube keeps its one level.
-    texture->SetMipMap(false);
+    const bool cube = probe.GetProbeType() != ReflectionProbeType::kCard;
+    texture->SetDimension(cube ? kTexDimCube : kTexDim2D);
+    // A cube holds the convolution's glossy chain (an assigned target only when it has levels too).
+    const Texture* assigned = PPtr<Texture>(probe.GetRealtimeTarget()).Resolve();
+    const bool mipmaps = cube && (assigned == nullptr || assigned->HasMipMap());
+    texture->SetMipMap(mipmaps);
     texture->SetAutoGenerateMips(false);
     texture->Create();
+    if (mipmaps)
+        texture->SetFilterMode(kTexFilterTrilinear);
+    texture->SetAnisoLevel(0);
     texture->AwakeFromLoad(AwakeFromLoadMode::Default);
-    // A new surface drops its contents at its first activation: that happens here, before a copy into it.
-    RenderTexture* active = RenderTexture::GetActive();
-    RenderTexture::SetActive(texture, 0, 0, 0);
-    RenderTexture::SetActive(active);
     return texture;
 }
 
@@ -280,15 +284,18 @@ void ReflectionProbes::Execute(const ReflectionProbeCommand& command)
             RenderFaces(probe, command.faceMask);
             break;
         case ReflectionProbeCommandKind::kConvolveFirstLevel:
-            // The probe cubes have one level: there is no glossy chain to convolve.
+            Convolve(probe, false);
             break;
         case ReflectionProbeCommandKind::kConvolveRestAndFinish:
+            Convolve(probe, true);
             Finish(probe);
             break;
         case ReflectionProbeCommandKind::kFullRefresh:
             for (int32_t bounce = 0; bounce < RealtimeReflectionProbesCpp::ReflectionBounces(); ++bounce)
             {
                 RenderFaces(probe, kAllCubeFaces);
+                Convolve(probe, false);
+                Convolve(probe, true);
                 Finish(probe);
             }
             break;
@@ -352,6 +359,17 @@ void ReflectionProbes::RenderFaces(ReflectionProbe& probe, uint32_t faceMask)
         UpdateProbeData();
 }
 
+void ReflectionProbes::Convolve(ReflectionProbe& probe, bool rest)
+{
+    const ReflectionProbeRenderData* renderData = probe.GetRenderData();
+    if (renderData == nullptr || renderData->target == nullptr || !renderData->target->GetMipMap())
+        return;
+    if (rest)
+        ConvolveCubemap(renderData->target, renderData->partner, true, kAllCubeFaces, 2, kConvolveAllLevels, true);
+    else
+        ConvolveCubemap(renderData->target, renderData->partner, true, kAllCubeFaces, 1, 1, false);
+}
+
 void ReflectionProbes::Finish(ReflectionProbe& probe)
 {
     ReflectionProbeRenderData* renderData = probe.GetRenderData();
@@ -367,7 +385,7 @@ void ReflectionProbes::Finish(ReflectionProbe& probe)
             destination = CreateProbeTexture(probe);
     }
     if (destination->Create())
-        GetGfxDevice().CopyTexture(renderData->target->GetTextureID(), destination->GetTextureID());
+        BlendCubemap(renderData->target, renderData->target, destination, 1.0f);
     if (destination->GetInstanceID() != probe.GetRealtimeTarget())
         probe.SetRealtimeTexture(destination->GetInstanceID(), true);
     else

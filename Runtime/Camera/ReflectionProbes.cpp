@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/CubemapProcessing.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -88,6 +89,7 @@ void CreateReflectionProbes()
 
 void DestroyReflectionProbes()
 {
+    CleanupCubemapProcessing();
     DestroyReflectionProbeAnchorManager();
     QUARN_DELETE(ReflectionProbesCpp::s_Manager, kMemRenderer);
     ReflectionProbesCpp::s_Manager = nullptr;

@@ -138,6 +138,9 @@ private:
     bool ProcessPendingCommands();
     void Execute(const ReflectionProbeCommand& command);
     void RenderFaces(ReflectionProbe& probe, uint32_t faceMask);
+    // The convolution's first level (rest: the levels after it, completing the chain) of the render
+    // data's target, when it has mip levels.
+    void Convolve(ReflectionProbe& probe, bool rest);
     void Finish(ReflectionProbe& probe);
     ReflectionProbeRenderData* AcquireRenderData(const ReflectionProbe& probe);
     void ReleaseRenderData(ReflectionProbe& probe);

@@ -220,7 +220,8 @@ void AttachSurfaceToFramebuffer(ApiGLES& api, const RenderTargetSetup& setup, co
     switch (surface.dim)
     {
     case kTexDimCube:
-        if (allSlices && api.glFramebufferTexture != nullptr)
+        // A named face is attached alone; only without one are all six attached as layers.
+        if (allSlices && setup.cubemapFace < 0 && api.glFramebufferTexture != nullptr)
         {
             api.glFramebufferTexture(target, attachment, name, level);
         }

@@ -169,6 +169,63 @@ std::string ConvertTextureText()
            "}\n#endif\n";
 }
 
+// The cube-map processing shaders draw one face quad whose 3-component texture coordinate is the
+// cube direction at its corner.
+std::string CubeFaceVertexText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin highp vec3 _glesMultiTexCoord0;\nout highp vec3 vDir;\n"
+           "void main() { vDir = _glesMultiTexCoord0;\n" + kTransform + "}\n#endif\n";
+}
+
+// "Hidden/CubeCopy": the source cube at the direction and the (fractional) level "_Level".
+std::string CubeCopyText()
+{
+    return CubeFaceVertexText() +
+           "#ifdef FRAGMENT\nuniform mediump samplerCube _MainTex;\nuniform highp float _Level;\n"
+           "in highp vec3 vDir;\nout mediump vec4 fragColor;\n"
+           "void main() { fragColor = textureLod(_MainTex, vDir, _Level); }\n#endif\n";
+}
+
+// "Hidden/CubeBlur": a 5x5 Gaussian of level "_Level" around the direction, the taps spread in the
+// face plane through the point up to "_Radius" destination texels ("_Texel" face units each, times
+// "_Scale"). The weights sum to one, so a uniform cube stays uniform.
+std::string CubeBlurText()
+{
+    return CubeFaceVertexText() +
+           "#ifdef FRAGMENT\nuniform mediump samplerCube _MainTex;\nuniform highp float _Level;\n"
+           "uniform highp float _Texel;\nuniform highp float _Scale;\nuniform highp float _Radius;\n"
+           "in highp vec3 vDir;\nout mediump vec4 fragColor;\n"
+           "void main() {\n"
+           "    highp vec3 a = abs(vDir);\n"
+           "    highp vec3 d = vDir / max(max(a.x, a.y), a.z);\n"
+           "    highp vec3 u = a.x >= a.y && a.x >= a.z ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);\n"
+           "    highp vec3 t = normalize(cross(u, d));\n"
+           "    highp vec3 b = normalize(cross(d, t));\n"
+           "    highp float spread = _Texel * _Scale * _Radius * 0.5;\n"
+           "    mediump vec4 sum = vec4(0.0);\n"
+           "    highp float total = 0.0;\n"
+           "    for (int j = -2; j <= 2; ++j)\n"
+           "        for (int i = -2; i <= 2; ++i) {\n"
+           "            highp float w = exp(-float(i * i + j * j) * 0.25);\n"
+           "            sum += w * textureLod(_MainTex, d + (float(i) * t + float(j) * b) * spread, _Level);\n"
+           "            total += w;\n"
+           "        }\n"
+           "    fragColor = sum / total;\n"
+           "}\n#endif\n";
+}
+
+// "Hidden/CubeBlend": "_TexA" and "_TexB" at level "_Level", mixed by "_value".
+std::string CubeBlendText()
+{
+    return CubeFaceVertexText() +
+           "#ifdef FRAGMENT\nuniform mediump samplerCube _TexA;\nuniform mediump samplerCube _TexB;\n"
+           "uniform highp float _Level;\nuniform highp float _value;\n"
+           "in highp vec3 vDir;\nout mediump vec4 fragColor;\n"
+           "void main() { fragColor = mix(textureLod(_TexA, vDir, _Level), textureLod(_TexB, vDir, _Level), _value); }\n"
+           "#endif\n";
+}
+
 // How far a point's shadow has faded (1: gone): by its distance from the culling sphere's centre
 // ("quarn_ShadowFadeCenterAndType" w 1) or its view depth, through "_LightShadowData".zw.
 constexpr const char* kShadowFadeText =
@@ -919,6 +976,11 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          {},
          {std::begin(kSkyboxFaceTextures), std::end(kSkyboxFaceTextures)}},
         {"Normal-Diffuse.shader", 75, "Diffuse", DiffusePasses(), {"_Color"}, {"_MainTex"}},
+        {"Internal-CubeCopy.shader", 93, "Hidden/CubeCopy", {Pass("", CubeCopyText())}, {}, {}, {{"_Level", 0.0f}}},
+        {"Internal-CubeBlur.shader", 94, "Hidden/CubeBlur", {Pass("", CubeBlurText())}, {}, {},
+         {{"_Level", 0.0f}, {"_Texel", 0.0f}, {"_Scale", 1.0f}, {"_Radius", 3.0f}}},
+        {"Internal-CubeBlend.shader", 95, "Hidden/CubeBlend", {Pass("", CubeBlendText())}, {}, {},
+         {{"_Level", 0.0f}, {"_value", 0.0f}}},
         {"Internal-ScreenSpaceShadows.shader", 77, "Hidden/Internal-ScreenSpaceShadows", CollectShadowsPasses(), {}, {}},
         {"Internal-MotionVectors.shader", 78, "Hidden/Internal-MotionVectors", MotionVectorPasses(), {}, {}},
         PostProcessingSource("PostProcessing-Uber.shader", 90, 0),

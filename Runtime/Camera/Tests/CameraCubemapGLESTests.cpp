@@ -323,6 +323,9 @@ protected:
         SetManagerInContext(kQualitySettingsSlot, m_Quality);
         m_Quality->SetCurrentIndex(kRealtimeProbesLevel, false);
         ASSERT_TRUE(m_Quality->GetCurrent().realtimeReflectionProbes);
+        // The convolution's and the finishing copy's shaders.
+        for (const char* name : {"Internal-CubeCopy.shader", "Internal-CubeBlur.shader", "Internal-CubeBlend.shader"})
+            LoadBuiltin(name);
     }
     void TearDown() override
     {

@@ -328,8 +328,8 @@ void InitCoreScriptingClasses()
     table->rectInt = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RectInt");
     table->rectOffset = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RectOffset");
     table->rectTransformSendReapplyDrivenProperties = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "RectTransform", "SendReapplyDrivenProperties");
-    table->reflectionProbeCallReflectionProbeEvent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ReflectionProbe", "CallReflectionProbeEvent"); // pending: required once it exists
-    table->reflectionProbeCallSetDefaultReflection = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ReflectionProbe", "CallSetDefaultReflection"); // pending: required once it exists
+    table->reflectionProbeCallReflectionProbeEvent = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ReflectionProbe", "CallReflectionProbeEvent");
+    table->reflectionProbeCallSetDefaultReflection = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ReflectionProbe", "CallSetDefaultReflection");
     table->renderer = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Renderer");
     table->asyncGPUReadbackRequest = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "AsyncGPUReadbackRequest"); // pending
     table->batchCullingContext = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "BatchCullingContext"); // pending

@@ -75,6 +75,7 @@
 #include "ScriptAPI/Core/Ray.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/ReflectionProbe.h"
 #include "ScriptAPI/Core/RenderSettings.h"
 #include "ScriptAPI/Core/RenderTexture.h"
 #include "ScriptAPI/Core/Renderer.h"
