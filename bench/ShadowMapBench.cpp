@@ -189,8 +189,7 @@ void PeerFrame()
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE); // as the built-in passes draw
     glViewport(0, 0, p.width, p.height);
     glClearDepthf(1.0f);
     glClearStencil(0);
@@ -293,17 +292,20 @@ bool MakePeerObjects(const ShadowMapJobHeader& header)
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    // The engine's map format on this device (format 142): 24-bit depth with stencil.
+    // The engine's map on this device: a depth texture of the header's depth kind (16 bits unless the
+    // tier prefers 32-bit maps, which this device makes 24-bit depth with stencil).
     p.width = header.m_Width;
     p.height = header.m_Height;
+    const bool sixteen = header.m_DepthKind == kRTDepth16;
     glGenTextures(1, &p.depth);
     glBindTexture(GL_TEXTURE_2D, p.depth);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH24_STENCIL8, p.width, p.height);
+    glTexStorage2D(GL_TEXTURE_2D, 1, sixteen ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8, p.width, p.height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenFramebuffers(1, &p.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, p.depth, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, sixteen ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                           p.depth, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -422,7 +424,9 @@ void CheckDepths()
         differing += std::memcmp(&ours[i], &peer[i], 3) != 0 ? 1 : 0;
     }
     CheckResult(covered > ours.size() / 4 / 20, "the casters cover too little of the map");
-    CheckResult(differing == 0, "the map's depths differ from the direct draws' (" + std::to_string(differing) + " texels)");
+    if (differing != 0)
+        std::fprintf(stderr, "ShadowMapBench: %zu of %zu texels differ\n", differing, ours.size() / 4);
+    CheckResult(differing == 0, "the map's depths differ from the direct draws'");
 }
 
 bool MakeShader()
@@ -503,7 +507,7 @@ bool MakeWorld()
     s_Objects.push_back(&cameraObject);
     s_Camera = cameraObject.QueryComponent<Camera>();
     s_Camera->SetFieldOfView(60.0f);
-    s_Camera->SetFarClipPlane(60.0f);
+    s_Camera->SetFar(60.0f);
 
     const char* const lightComponents[] = {"Transform", "Light", nullptr};
     GameObject& lightObject = CreateActiveGameObjectWithComponents("light", lightComponents);
@@ -595,6 +599,7 @@ void Teardown()
         DestroySingleObject(s_Graphics);
     if (s_Material != nullptr)
         DestroySingleObject(s_Material);
+    RenderTexture::SetActive(nullptr);
     if (RenderBufferManager* manager = GetRenderBufferManager())
         manager->Cleanup();
     if (s_Vertices != nullptr)
