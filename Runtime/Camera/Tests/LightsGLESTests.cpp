@@ -37,7 +37,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace
+namespace LightsGLESTests
 {
 const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
 constexpr float kAmbient = 0.5f;
@@ -261,7 +261,8 @@ protected:
     bool m_SwappedGraphics = false;
     float m_FieldOfView = 0.0f; // of the camera ClassifyPlane reads through; 0: orthographic
 };
-} // namespace
+} // namespace LightsGLESTests
+using namespace LightsGLESTests;
 
 TEST_F(LightsGLESTest, ADirectionalLightAddsItsColourTimesTheCosineToTheAmbient)
 {
@@ -456,7 +457,7 @@ TEST_F(LightsGLESTest, LocalLightsCastTheCastersShadow)
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("local light shadow frames", __FILE__, __LINE__));
 }
 
-namespace
+namespace LightsGLESTests
 {
 // How far each pixel of `shaded` lies from `ambient` towards `lit` (the same pixel unshadowed), in
 // quarters; pixels whose light adds too little to tell are left out (-1).
@@ -482,7 +483,7 @@ std::vector<float> QuartersLit(const BackBufferImage& shaded, const BackBufferIm
     }
     return out;
 }
-} // namespace
+} // namespace LightsGLESTests
 
 TEST_F(LightsGLESTest, SoftShadowsAverageFourMapTapsHalfATexelApart)
 {
@@ -648,11 +649,11 @@ TEST_F(LightsGLESTest, BadShadowInputCastsWhatItCanAndNeverThrows)
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("bad shadow input frames", __FILE__, __LINE__));
 }
 
-namespace
+namespace LightsGLESTests
 {
 // A grid of small caster squares between the light and the plane, enough for several render jobs.
 constexpr int kGridSide = 22;
-} // namespace
+} // namespace LightsGLESTests
 
 TEST_F(LightsGLESTest, OneAndFourRenderJobsDrawTheSameCastersPerSplit)
 {

@@ -590,8 +590,12 @@ TEST_F(ShadowCasterCullingTest, ACasterWithNonFiniteBoundsIsNoCasterAndIsReporte
     EXPECT_EQ(Casters(results, sun), (std::vector<const BaseRenderer*>{&good}));
     EXPECT_EQ(CountLogEntries(m_Log, "bounds are not finite"), 1u);
     for (const CapturedLogEntry& entry : m_Log.GetEntries())
+    {
         if (std::strstr(entry.message.c_str(), "bounds are not finite") != nullptr)
+        {
             EXPECT_NE(std::find(ownerIDs.begin(), ownerIDs.end(), entry.instanceID), ownerIDs.end()) << entry.instanceID;
+        }
+    }
 }
 
 TEST_F(ShadowCasterCullingTest, TypeCallbacksGetTheLightsCastersWithAViewFromTheLight)
