@@ -299,6 +299,10 @@ RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& desc,
         settings.m_WrapV = kTempWrapMode;
         settings.m_WrapW = kTempWrapMode;
         texture->ApplySettings();
+        // A pooled texture whose surfaces the device refused before is made again: the refusal was of
+        // that request (memory short at the time), not of the descriptor.
+        if (!texture->IsCreated() && (desc.flags & kTempBufferFlagCreateOnUse) == 0 && valid)
+            texture->Create(true);
         if ((desc.flags & kTempBufferFlagCreateOnUse) != 0)
             texture->DiscardContents(true, true);
         texture->SetTexelSizeSign(true);

@@ -237,7 +237,10 @@ constexpr const char* kShadowFadeText =
 // The fragment stage's shadow term of the light being drawn: 1 without a shadow keyword; with
 // "SHADOWS_DEPTH" the map's depth at the point's "quarn_WorldToShadow0" position against the point's;
 // with "SHADOWS_SCREEN" the collected mask at the pixel; with "SHADOWS_CUBE" the point light's stored
-// distance (over its range) along the light-to-point vector. A shadowed point takes the light's
+// distance (over its range) along the light-to-point vector. With "SHADOWS_SOFT" the depth and cube
+// maps are compared at four taps half a texel apart ("_ShadowOffsets0" to 3; for the cube, the
+// same half texel on the face the vector meets) and the results averaged, which softens the edge over
+// one texel (the screen mask comes soft from its collect pass). A shadowed point takes the light's
 // strength ("_LightShadowData".x); shadows fade out towards the shadow distance ("_LightShadowData".zw,
 // the distance from "quarn_ShadowFadeCenterAndType").
 std::string ShadowReceiverText()
@@ -249,19 +252,40 @@ std::string ShadowReceiverText()
            "uniform highp vec4 _ScreenParams;\n"
            "#elif defined(SHADOWS_CUBE)\nuniform highp samplerCube _ShadowMapTexture;\n"
            "uniform highp vec4 _LightPositionRange;\nuniform highp vec4 _LightProjectionParams;\n#endif\n"
+           "#if defined(SHADOWS_SOFT) && (defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE))\n"
+           "uniform highp vec4 _ShadowOffsets0;\nuniform highp vec4 _ShadowOffsets1;\n"
+           "uniform highp vec4 _ShadowOffsets2;\nuniform highp vec4 _ShadowOffsets3;\n#endif\n"
+           "#if defined(SHADOWS_DEPTH)\n"
+           "highp float ShadowTap(highp vec3 sc, highp vec2 offset) {\n"
+           "return sc.z <= texture(_ShadowMapTexture, sc.xy + offset).r ? 1.0 : 0.0;\n}\n"
+           "#elif defined(SHADOWS_CUBE)\n"
+           "highp float ShadowTap(highp vec3 v, highp float mine) {\n"
+           "return mine <= texture(_ShadowMapTexture, v).r ? 1.0 : 0.0;\n}\n"
+           "#endif\n"
            "highp float ShadowAttenuation(highp vec3 world) {\n"
            "highp float shadow = 1.0;\n"
            "#if defined(SHADOWS_DEPTH)\n"
            "highp vec4 sc = quarn_WorldToShadow0 * vec4(world, 1.0);\nsc.xyz /= sc.w;\n"
-           "highp float stored = texture(_ShadowMapTexture, sc.xy).r;\n"
-           "shadow = sc.z <= stored ? 1.0 : _LightShadowData.x;\n"
+           "#if defined(SHADOWS_SOFT)\n"
+           "highp float lit = 0.25 * (ShadowTap(sc.xyz, _ShadowOffsets0.xy) + ShadowTap(sc.xyz, _ShadowOffsets1.xy) +\n"
+           "                          ShadowTap(sc.xyz, _ShadowOffsets2.xy) + ShadowTap(sc.xyz, _ShadowOffsets3.xy));\n"
+           "#else\n"
+           "highp float lit = ShadowTap(sc.xyz, vec2(0.0));\n"
+           "#endif\n"
+           "shadow = mix(_LightShadowData.x, 1.0, lit);\n"
            "#elif defined(SHADOWS_SCREEN)\n"
            "shadow = texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;\n"
            "#elif defined(SHADOWS_CUBE)\n"
            "highp vec3 v = world - _LightPositionRange.xyz;\n"
-           "highp float stored = texture(_ShadowMapTexture, v).r;\n"
            "highp float mine = length(v) * _LightPositionRange.w * _LightProjectionParams.w;\n"
-           "shadow = mine <= stored ? 1.0 : _LightShadowData.x;\n"
+           "#if defined(SHADOWS_SOFT)\n"
+           "highp float k = 2.0 * abs(_ShadowOffsets0.x) * max(max(abs(v.x), abs(v.y)), abs(v.z));\n"
+           "highp float lit = 0.25 * (ShadowTap(v + vec3(k, k, k), mine) + ShadowTap(v + vec3(-k, -k, k), mine) +\n"
+           "                          ShadowTap(v + vec3(-k, k, -k), mine) + ShadowTap(v + vec3(k, -k, -k), mine));\n"
+           "#else\n"
+           "highp float lit = ShadowTap(v, mine);\n"
+           "#endif\n"
+           "shadow = mix(_LightShadowData.x, 1.0, lit);\n"
            "#endif\n"
            "#if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)\n"
            "shadow = mix(shadow, 1.0, ShadowFade(world, -(quarn_MatrixV * vec4(world, 1.0)).z));\n"
@@ -380,10 +404,14 @@ std::vector<BuiltinShaderPass> DiffusePasses()
     BuiltinShaderPass base;
     base.source = DiffuseText(false, {});
     base.variants.push_back({{"VERTEXLIGHT_ON"}, DiffuseText(false, {"VERTEXLIGHT_ON"})});
-    for (const char* shadow : {"SHADOWS_DEPTH", "SHADOWS_SCREEN"})
+    // Soft depth maps filter in the receiver; the screen mask is filtered when collected.
+    const std::vector<std::string> baseShadows[] = {{"SHADOWS_DEPTH"}, {"SHADOWS_SCREEN"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT"}};
+    for (const std::vector<std::string>& shadow : baseShadows)
     {
-        base.variants.push_back({{shadow}, DiffuseText(false, {shadow})});
-        base.variants.push_back({{"VERTEXLIGHT_ON", shadow}, DiffuseText(false, {"VERTEXLIGHT_ON", shadow})});
+        std::vector<std::string> withVertexLights = shadow;
+        withVertexLights.insert(withVertexLights.begin(), "VERTEXLIGHT_ON");
+        base.variants.push_back({shadow, DiffuseText(false, shadow)});
+        base.variants.push_back({withVertexLights, DiffuseText(false, withVertexLights)});
     }
     base.lightMode = "ForwardBase";
     base.depthTest = 4.0f; // less or equal
@@ -396,7 +424,11 @@ std::vector<BuiltinShaderPass> DiffusePasses()
     const std::pair<const char*, const char*> shadowed[] = {
         {"DIRECTIONAL", "SHADOWS_DEPTH"}, {"DIRECTIONAL", "SHADOWS_SCREEN"}, {"SPOT", "SHADOWS_DEPTH"}, {"POINT", "SHADOWS_CUBE"}};
     for (const auto& [light, shadow] : shadowed)
+    {
         add.variants.push_back({{light, shadow}, DiffuseText(true, {light, shadow})});
+        if (std::string(shadow) != "SHADOWS_SCREEN")
+            add.variants.push_back({{light, shadow, "SHADOWS_SOFT"}, DiffuseText(true, {light, shadow, "SHADOWS_SOFT"})});
+    }
     add.lightMode = "ForwardAdd";
     add.depthTest = 4.0f;
     add.srcBlend = 1.0f;

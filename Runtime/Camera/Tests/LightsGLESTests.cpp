@@ -3,22 +3,30 @@
 // passes: each pixel equals albedo x (ambient + light colour x falloff x N.L) as this test works it out
 // from the lights' records. Shadowed lights: a square caster between the light and a receiving
 // plane leaves the plane's pixels whose ray towards the light meets the square at the ambient value.
+// Soft shadows read whole quarters of the light along the edge; bad shadow input casts what it can;
+// one and four render jobs, and one and seven job workers, make the same maps.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -27,8 +35,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
-namespace
+namespace LightsGLESTests
 {
 const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
 constexpr float kAmbient = 0.5f;
@@ -252,7 +261,8 @@ protected:
     bool m_SwappedGraphics = false;
     float m_FieldOfView = 0.0f; // of the camera ClassifyPlane reads through; 0: orthographic
 };
-} // namespace
+} // namespace LightsGLESTests
+using namespace LightsGLESTests;
 
 TEST_F(LightsGLESTest, ADirectionalLightAddsItsColourTimesTheCosineToTheAmbient)
 {
@@ -445,4 +455,358 @@ TEST_F(LightsGLESTest, LocalLightsCastTheCastersShadow)
         GetLightManagerPtr()->EnsureLightUpToDate(lamp);
     }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("local light shadow frames", __FILE__, __LINE__));
+}
+
+namespace LightsGLESTests
+{
+// How far each pixel of `shaded` lies from `ambient` towards `lit` (the same pixel unshadowed), in
+// quarters; pixels whose light adds too little to tell are left out (-1).
+std::vector<float> QuartersLit(const BackBufferImage& shaded, const BackBufferImage& lit, const BackBufferImage& ambient)
+{
+    std::vector<float> out(static_cast<size_t>(shaded.width) * shaded.height, -1.0f);
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        int best = 0, channel = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            const int difference = static_cast<int>(lit.pixels[i * 4 + c]) - ambient.pixels[i * 4 + c];
+            if (std::abs(difference) > std::abs(best))
+            {
+                best = difference;
+                channel = c;
+            }
+        }
+        if (std::abs(best) < 48)
+            continue;
+        out[i] = 4.0f * static_cast<float>(static_cast<int>(shaded.pixels[i * 4 + channel]) - ambient.pixels[i * 4 + channel]) /
+                 static_cast<float>(best);
+    }
+    return out;
+}
+} // namespace LightsGLESTests
+
+TEST_F(LightsGLESTest, SoftShadowsAverageFourMapTapsHalfATexelApart)
+{
+    ScopedActiveColorSpace space(0);
+    m_Settings->SetSpotCookie(&MakeTexture([](float, float) { return 1.0f; }));
+    const ShadowScene scene;
+    AddShadowScene(scene);
+    MakeOrthoCamera("soft");
+    m_Quality->SetShadowDistance(8.0f);
+    ASSERT_GT(m_Quality->GetCurrent().shadows, 1) << "the quality level allows soft shadows";
+    struct Case
+    {
+        const char* name;
+        LightType type;
+        Vector3f position;
+    };
+    const Case cases[] = {{"directional", LightType::kDirectional, Vector3f(0, 5, 0)},
+                          {"spot", LightType::kSpot, Vector3f(-0.5f, 0.35f, 1.0f)},
+                          {"point", LightType::kPoint, Vector3f(-0.5f, 0.35f, 1.0f)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Vector3f towards = c.type == LightType::kDirectional ? Normalize(Vector3f(0.35f, -0.25f, 1.0f))
+                                                                   : Normalize(Vector3f(0.6f, -0.45f, kQuadDepth) - c.position);
+        // Local lights reach the plane weakened by their falloff: brighter, they add enough to tell quarters.
+        const float intensity = c.type == LightType::kDirectional ? 0.8f : 3.0f;
+        Light& light = MakeLight(c.type, c.position, towards, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), intensity);
+        light.SetRange(12.0f);
+        light.SetSpotAngle(90.0f);
+        // A coarse map, its texels covering many pixels so that the filtered edge spans many of them; the
+        // directional bias keeps the plane's texels (deep along the light across one texel) from
+        // shadowing it (local lights' biases are in their own depth units, smaller).
+        light.SetShadowBias(c.type == LightType::kDirectional ? 0.3f : 0.02f);
+        light.SetShadowNormalBias(0.0f);
+        light.GetWritableLightData().m_Shadows.m_CustomResolution = 64;
+        auto frame = [&](int32_t shadowType, float intensity) {
+            light.SetShadowType(shadowType);
+            light.SetIntensity(intensity);
+            GetLightManagerPtr()->EnsureLightUpToDate(light);
+            RenderFrame();
+            return ReadBack();
+        };
+        const BackBufferImage ambient = frame(kLightShadowsNone, 0.0f);
+        const BackBufferImage lit = frame(kLightShadowsNone, intensity);
+        const BackBufferImage hard = frame(kLightShadowsHard, intensity);
+        const BackBufferImage soft = frame(kLightShadowsSoft, intensity);
+        const std::vector<float> hardQuarters = QuartersLit(hard, lit, ambient);
+        const std::vector<float> softQuarters = QuartersLit(soft, lit, ambient);
+        // Every pixel reads a whole number of quarters: hard ones none or four, soft ones any.
+        int between = 0, offGrid = 0;
+        float hardShadow = 0.0f, softShadow = 0.0f;
+        for (size_t i = 0; i < hardQuarters.size(); ++i)
+        {
+            if (hardQuarters[i] < 0.0f)
+                continue;
+            const float h = hardQuarters[i], s = softQuarters[i];
+            offGrid += std::fabs(h - std::round(h)) > 0.3f || std::fabs(s - std::round(s)) > 0.3f ? 1 : 0;
+            EXPECT_TRUE(std::round(h) == 0.0f || std::round(h) == 4.0f) << "hard pixel " << i << " reads " << h;
+            between += std::round(s) >= 1.0f && std::round(s) <= 3.0f ? 1 : 0;
+            hardShadow += 4.0f - std::round(h);
+            softShadow += 4.0f - std::round(s);
+        }
+        EXPECT_EQ(offGrid, 0);
+        EXPECT_GT(between, 200) << "the soft edge spreads over the texels along it";
+        // Filtering moves no shadow: the soft one darkens about as much as the hard one.
+        EXPECT_GT(hardShadow, 400.0f);
+        EXPECT_NEAR(softShadow, hardShadow, 0.15f * hardShadow);
+        light.SetIntensity(0.0f);
+        light.SetShadowType(kLightShadowsNone);
+        GetLightManagerPtr()->EnsureLightUpToDate(light);
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("soft shadow frames", __FILE__, __LINE__));
+}
+
+TEST_F(LightsGLESTest, BadShadowInputCastsWhatItCanAndNeverThrows)
+{
+    ScopedActiveColorSpace space(0);
+    const ShadowScene scene;
+    AddShadowScene(scene);
+    Camera& camera = MakeOrthoCamera("shadowed");
+    const Vector3f forward = Normalize(Vector3f(0.35f, -0.25f, 1.0f));
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), forward, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    const Vector3f lit = Lit(Share(sun, Dot(Vector3f(0, 0, -1), -forward)));
+    const Vector3f ambient = Lit(Vector3f(0, 0, 0));
+    m_Quality->SetShadowDistance(8.0f);
+    sun.SetShadowType(kLightShadowsHard);
+    sun.SetShadowBias(0.05f);
+    sun.SetShadowNormalBias(0.0f);
+    int32_t& custom = sun.GetWritableLightData().m_Shadows.m_CustomResolution;
+    auto frame = [&] {
+        GetLightManagerPtr()->EnsureLightUpToDate(sun);
+        RenderFrame();
+    };
+    auto expectShadow = [&](const char* what) {
+        int mismatches = 0;
+        const int shadowed = ClassifyPlane(scene, Vector3f(), true, forward, ambient, lit, mismatches);
+        EXPECT_GT(shadowed, 100) << what;
+        EXPECT_EQ(mismatches, 0) << what;
+    };
+    auto errors = [](const LogCapture& log) {
+        size_t count = 0;
+        for (const CapturedLogEntry& entry : log.GetEntries())
+            count += entry.type == LogType::Error || entry.type == LogType::Exception || entry.type == LogType::Assert ? 1 : 0;
+        return count;
+    };
+
+    // A custom resolution of 0 or below is no custom resolution: the quality level's size serves.
+    for (int32_t resolution : {0, -1, -64})
+    {
+        SCOPED_TRACE(resolution);
+        LogCapture log;
+        custom = resolution;
+        frame();
+        expectShadow("custom resolution");
+        EXPECT_EQ(errors(log), 0u);
+    }
+
+    // The device cannot make the map: the light casts nothing this frame, with one log; the next frame
+    // it can, and the shadow is back.
+    custom = 1024;
+    {
+        LogCapture log;
+        m_GLES->refuseSurfacesOfWidth = 1024;
+        frame();
+        m_GLES->refuseSurfacesOfWidth = -1;
+        int mismatches = 0;
+        ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches);
+        EXPECT_EQ(mismatches, 0) << "no map, no shadow";
+        EXPECT_EQ(errors(log), 1u);
+        EXPECT_EQ(CountLogEntries(log, "RenderTexture.Create failed"), 1u);
+    }
+    frame();
+    expectShadow("the map made again");
+    custom = -1;
+
+    // A caster whose bounds are not numbers is no caster; the others cast as before.
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        LogCapture log;
+        AddQuad(*m_Diffuse, QuadShape{nan, -0.1f, 0.1f, 0.1f, 4.0f});
+        frame();
+        expectShadow("beside a caster of no numbers");
+        EXPECT_EQ(CountLogEntries(log, "bounds are not finite"), 1u);
+        m_Quads.pop_back();
+        GetRendererScene().ApplyPendingAddRemove();
+    }
+
+    // Cascaded maps from quality levels of 3 and 7 cascades: one cascade on a 1 x 1 layout.
+    ScopedPassContext passContext;
+    UseCascadedShadowMaps(1);
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(60.0f);
+    m_FieldOfView = 60.0f;
+    for (int32_t cascades : {3, 7})
+    {
+        SCOPED_TRACE(cascades);
+        LogCapture log;
+        m_Quality->SetShadowCascades(cascades);
+        frame();
+        expectShadow("cascade count");
+        EXPECT_EQ(errors(log), 0u);
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("bad shadow input frames", __FILE__, __LINE__));
+}
+
+namespace LightsGLESTests
+{
+// A grid of small caster squares between the light and the plane, enough for several render jobs.
+constexpr int kGridSide = 22;
+} // namespace LightsGLESTests
+
+TEST_F(LightsGLESTest, OneAndFourRenderJobsDrawTheSameCastersPerSplit)
+{
+    ScopedActiveColorSpace space(0);
+    AddQuad(*m_Diffuse, QuadShape{-6.0f, -3.5f, 6.0f, 3.5f, kQuadDepth});
+    for (int y = 0; y < kGridSide; ++y)
+        for (int x = 0; x < kGridSide; ++x)
+        {
+            const float left = -1.1f + 0.1f * static_cast<float>(x), bottom = -1.1f + 0.1f * static_cast<float>(y);
+            AddQuad(*m_Diffuse, QuadShape{left, bottom, left + 0.05f, bottom + 0.05f, 3.0f + 0.01f * static_cast<float>(x)});
+        }
+    Camera& camera = MakeOrthoCamera("jobs");
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(60.0f);
+    const Vector3f forward = Normalize(Vector3f(0.35f, -0.25f, 1.0f));
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), forward, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    sun.SetShadowType(kLightShadowsHard);
+    sun.SetShadowBias(0.05f);
+    sun.SetShadowNormalBias(0.0f);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    m_Quality->SetShadowDistance(8.0f);
+    m_Quality->SetShadowCascades(2);
+    ScopedPassContext passContext;
+    UseCascadedShadowMaps(1);
+
+    struct Run
+    {
+        BackBufferImage image;
+        std::vector<std::vector<const QuadShape*>> quadsPerCall;
+        int32_t shadowJobs = 0;
+    };
+    Run runs[2];
+    const int32_t jobCounts[2] = {1, 4};
+    for (int r = 0; r < 2; ++r)
+    {
+        m_GLES->jobCount = jobCounts[r];
+        m_GLES->quadsPerJobRun.clear();
+        m_GLES->gpuSections.clear();
+        RenderFrame();
+        runs[r].image = ReadBack();
+        for (std::vector<const QuadShape*> quads : m_GLES->quadsPerJobRun)
+        {
+            std::sort(quads.begin(), quads.end());
+            runs[r].quadsPerCall.push_back(quads);
+        }
+        runs[r].shadowJobs = static_cast<int32_t>(
+            std::count(m_GLES->gpuSections.begin(), m_GLES->gpuSections.end(), std::string("begin:Shadows.RenderJob")));
+    }
+    // Both cascades hold casters; each split's casters go to four jobs in the second run.
+    EXPECT_EQ(runs[0].shadowJobs, 2);
+    EXPECT_EQ(runs[1].shadowJobs, 8);
+    ASSERT_EQ(runs[0].quadsPerCall.size(), runs[1].quadsPerCall.size());
+    for (size_t call = 0; call < runs[0].quadsPerCall.size(); ++call)
+        EXPECT_EQ(runs[0].quadsPerCall[call], runs[1].quadsPerCall[call]) << "render-job call " << call;
+    EXPECT_GT(runs[0].quadsPerCall[0].size(), 300u) << "the first cascade's casters";
+    EXPECT_TRUE(runs[0].image == runs[1].image);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("render job frames", __FILE__, __LINE__));
+}
+
+TEST_F(LightsGLESTest, FittingOnOneAndSevenWorkersGivesEqualCastersAndMatrices)
+{
+    AddQuad(*m_Diffuse, QuadShape{-6.0f, -3.5f, 6.0f, 3.5f, kQuadDepth});
+    for (int y = 0; y < kGridSide; ++y)
+        for (int x = 0; x < kGridSide; ++x)
+        {
+            const float left = -1.1f + 0.1f * static_cast<float>(x), bottom = -1.1f + 0.1f * static_cast<float>(y);
+            AddQuad(*m_Diffuse, QuadShape{left, bottom, left + 0.05f, bottom + 0.05f, 2.0f + 0.05f * static_cast<float>(y)});
+        }
+    Camera& camera = MakeOrthoCamera("fit");
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(60.0f);
+    m_Quality->SetShadowDistance(8.0f);
+    m_Quality->SetShadowCascades(4);
+    GraphicsSettings& graphics = UseCascadedShadowMaps(1);
+    for (int32_t tier = 0; tier < 3; ++tier)
+        graphics.GetTierSettingsForEdit(tier).renderingPath = kRenderingPathForward;
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), Normalize(Vector3f(0.35f, -0.25f, 1.0f)),
+                           ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    Light& spot = MakeLight(LightType::kSpot, Vector3f(-0.5f, 0.35f, 0.5f), Vector3f(0, 0, 1),
+                            ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    Light& point = MakeLight(LightType::kPoint, Vector3f(0.2f, -0.3f, 1.0f), Vector3f(0, 0, 1),
+                             ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    for (Light* light : {&sun, &spot, &point})
+    {
+        light->SetRange(12.0f);
+        light->SetSpotAngle(90.0f);
+        light->SetShadowType(kLightShadowsHard);
+        GetLightManagerPtr()->EnsureLightUpToDate(*light);
+    }
+    MinMaxAABB receivers;
+    receivers.m_Min = Vector3f(-6.0f, -3.5f, kQuadDepth - 0.1f);
+    receivers.m_Max = Vector3f(6.0f, 3.5f, kQuadDepth + 0.1f);
+
+    // Per light: the caster node indices, their masks and every matrix the fitting job wrote.
+    struct Fitted
+    {
+        std::vector<int32_t> nodes;
+        std::vector<uint8_t> masks;
+        std::vector<float> matrices;
+    };
+    std::vector<Fitted> byWorkers[2];
+    const int workerCounts[2] = {1, 7};
+    for (int run = 0; run < 2; ++run)
+    {
+        ASSERT_EQ(GetJobQueue(), nullptr);
+        CreateJobQueue("Job", "Worker", workerCounts[run]);
+        {
+            CullResults results;
+            camera.Cull(results);
+            SyncFence(results.activeLightsFence);
+            for (const ActiveLight& active : results.activeLights.lights)
+            {
+                if (active.shadowIndex < 0)
+                    continue;
+                ShadowMapJobHeader* header = ShadowMaps::PrepareShadowMap(results, active, receivers);
+                ASSERT_NE(header, nullptr);
+                SyncFence(header->m_FitFence);
+                Fitted fitted;
+                for (const ShadowCasterRecord& record : header->m_Records)
+                    fitted.nodes.push_back(record.nodeIndex);
+                fitted.masks.assign(header->m_Masks.begin(), header->m_Masks.end());
+                auto add = [&fitted](const Matrix4x4f& m) {
+                    fitted.matrices.insert(fitted.matrices.end(), m.m_Data, m.m_Data + 16);
+                };
+                for (const Matrix4x4f& m : header->m_ReceiverMatrices)
+                    add(m);
+                for (const ShadowCascadeRecord& cascade : header->m_Fit.cascades)
+                {
+                    add(cascade.view);
+                    add(cascade.projection);
+                }
+                for (int face = 0; face < 6; ++face)
+                {
+                    add(header->m_FaceViews[face]);
+                    add(header->m_FaceProjections[face]);
+                }
+                add(header->m_SpotView);
+                add(header->m_SpotProjection);
+                ShadowMaps::ReleaseShadowMapHeader(header);
+                byWorkers[run].push_back(fitted);
+            }
+            results.SyncAllJobs();
+        }
+        DestroyJobQueue();
+    }
+    ASSERT_EQ(byWorkers[0].size(), 3u);
+    ASSERT_EQ(byWorkers[1].size(), 3u);
+    for (size_t light = 0; light < 3; ++light)
+    {
+        SCOPED_TRACE(light);
+        EXPECT_GT(byWorkers[0][light].nodes.size(), 100u);
+        EXPECT_EQ(byWorkers[0][light].nodes, byWorkers[1][light].nodes);
+        EXPECT_EQ(byWorkers[0][light].masks, byWorkers[1][light].masks);
+        EXPECT_EQ(byWorkers[0][light].matrices, byWorkers[1][light].matrices);
+    }
 }

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -470,6 +471,14 @@ protected:
     std::vector<std::unique_ptr<TestRenderer>> m_Renderers;
 };
 
+// A test renderer on a game object, as the renderer components are.
+class OwnedTestRenderer : public TestRenderer
+{
+public:
+    GameObject* GetRendererGameObject() const override { return m_Owner; }
+    GameObject* m_Owner = nullptr;
+};
+
 const Quaternionf kPointingDown(std::sin(0.25f * 3.14159265f), 0.0f, 0.0f, std::cos(0.25f * 3.14159265f));
 // Down and a little away from the camera (forward (0, -0.96, 0.29)): the far plane faces the light.
 const float kSlantAngle = std::atan2(0.958f, 0.287f);
@@ -561,13 +570,32 @@ TEST_F(ShadowCasterCullingTest, ACasterWithNonFiniteBoundsIsNoCasterAndIsReporte
     Camera& camera = MakeCamera("camera");
     Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 0, 0), kPointingDown);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    MakeRenderer(AABB(Vector3f(nan, 0, 10), Vector3f(1, 1, 1)));
-    MakeRenderer(AABB(Vector3f(0, nan, 10), Vector3f(1, 1, 1)));
+    // Renderers on game objects, as the renderer components are: the log names the object.
+    const char* const components[] = {"Transform", nullptr};
+    std::vector<int32_t> ownerIDs;
+    for (const AABB& bounds : {AABB(Vector3f(nan, 0, 10), Vector3f(1, 1, 1)), AABB(Vector3f(0, nan, 10), Vector3f(1, 1, 1))})
+    {
+        auto renderer = std::make_unique<OwnedTestRenderer>();
+        renderer->m_Owner = &CreateActiveGameObjectWithComponents("nan caster", components);
+        m_Made.push_back(renderer->m_Owner);
+        ownerIDs.push_back(renderer->m_Owner->GetInstanceID());
+        renderer->SetWorldBounds(bounds);
+        renderer->GetDataBlock().localAABB = bounds;
+        renderer->AddToScene();
+        m_Renderers.push_back(std::move(renderer));
+    }
     TestRenderer& good = MakeRenderer(AABB(Vector3f(0, 5, 10), Vector3f(1, 1, 1)));
     CullResults results;
     Cull(camera, results);
     EXPECT_EQ(Casters(results, sun), (std::vector<const BaseRenderer*>{&good}));
     EXPECT_EQ(CountLogEntries(m_Log, "bounds are not finite"), 1u);
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+    {
+        if (std::strstr(entry.message.c_str(), "bounds are not finite") != nullptr)
+        {
+            EXPECT_NE(std::find(ownerIDs.begin(), ownerIDs.end(), entry.instanceID), ownerIDs.end()) << entry.instanceID;
+        }
+    }
 }
 
 TEST_F(ShadowCasterCullingTest, TypeCallbacksGetTheLightsCastersWithAViewFromTheLight)

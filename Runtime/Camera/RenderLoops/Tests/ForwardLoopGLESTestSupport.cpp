@@ -115,7 +115,10 @@ void JobCountGLESDevice::ExecuteRenderJobs(int32_t count, GfxRenderJobFunc funct
                                            void* userData, JobFence& fence)
 {
     jobsRun += count;
+    std::vector<const QuadShape*>& order = GetQuadDrawCounts().drawOrder;
+    const size_t before = order.size();
     GfxDeviceGLES::ExecuteRenderJobs(count, function, jobs, userData, fence);
+    quadsPerJobRun.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(before), order.end());
 }
 
 void JobCountGLESDevice::BeginGpuProfileSample(const ProfilerMarker* marker)

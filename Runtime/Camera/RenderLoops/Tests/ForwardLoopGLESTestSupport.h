@@ -28,8 +28,9 @@ struct QuadShape
 };
 
 // The GLES device with the render-job count and the least items per job the test sets; it counts
-// the jobs it ran and the texture copies it made, and records its profiling sections
-// ("begin:<marker>", "end:<marker>").
+// the jobs it ran and the texture copies it made, records its profiling sections
+// ("begin:<marker>", "end:<marker>") and the quads each ExecuteRenderJobs call drew, and refuses
+// render surfaces of the width the test names, as a device out of memory would.
 class JobCountGLESDevice : public GfxDeviceGLES
 {
 public:
@@ -41,6 +42,14 @@ public:
     }
     void ExecuteRenderJobs(int32_t count, GfxRenderJobFunc function, GfxRenderJob* jobs, void* userData,
                            JobFence& fence) override;
+    bool CreateRenderColorSurface(RenderSurfaceBase* surface, uint32_t flags) override
+    {
+        return surface->width != refuseSurfacesOfWidth && GfxDeviceGLES::CreateRenderColorSurface(surface, flags);
+    }
+    bool CreateRenderDepthSurface(RenderSurfaceBase* surface, int32_t depthFormat) override
+    {
+        return surface->width != refuseSurfacesOfWidth && GfxDeviceGLES::CreateRenderDepthSurface(surface, depthFormat);
+    }
     void CopyTexture(TextureID source, TextureID destination) override
     {
         ++textureCopies;
@@ -52,7 +61,9 @@ public:
     int32_t minItemsPerJob = 0; // 0: the device's own answer
     int32_t jobsRun = 0;
     int32_t textureCopies = 0;
+    int32_t refuseSurfacesOfWidth = -1;
     std::vector<std::string> gpuSections;
+    std::vector<std::vector<const QuadShape*>> quadsPerJobRun;
 };
 
 // How the quads of the scene reached the device during a frame.
