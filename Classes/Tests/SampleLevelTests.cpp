@@ -44,6 +44,9 @@
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Public/Animator.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
@@ -297,9 +300,17 @@ void CheckSampleAnimation(AssetBundle& bundle, GameObject& arrivalZone)
         bundle.FindAsset(kControllerPath, AnimatorController::GetTypeStatic()) != controller)
         Fail(40, "the level's bundle does not list the arrival clip and controller");
     Transform* zone = arrivalZone.QueryTransform();
-    if (zone == nullptr || zone->GetChildrenCount() == 0 ||
-        std::string(zone->GetChild(zone->GetChildrenCount() - 1).GetGameObject().GetName()) != kMarkerName)
-        Fail(41, "the arrival zone prefab lacks the child its clip animates");
+    GameObject* marker = nullptr;
+    for (size_t i = 0; zone != nullptr && i < zone->GetChildrenCount(); ++i)
+        if (std::string(zone->GetChild(i).GetGameObject().GetName()) == kMarkerName)
+            marker = &zone->GetChild(i).GetGameObject();
+    if (marker == nullptr || marker->QueryComponent<MeshFilter>() == nullptr ||
+        !marker->QueryComponent<MeshFilter>()->GetSharedMesh().IsValid() || marker->QueryComponent<MeshRenderer>() == nullptr)
+        Fail(41, "the arrival zone prefab lacks the drawn child its clip animates");
+    const Animator* animator = arrivalZone.QueryComponent<Animator>();
+    if (animator == nullptr || animator->GetRuntimeAnimatorController() != controller ||
+        animator->GetCullingMode() != AnimatorCulling::kAnimateAlways || animator->GetAvatar() != nullptr)
+        Fail(54, "the arrival zone prefab has no animator playing the arrival controller always, without an avatar");
 }
 
 // The built-in default font: dynamic, size 16, DejaVu Sans embedded, its ascent FreeType's at 16 pixels.
@@ -1401,10 +1412,12 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     const float road = SampleDrawing::LookOf(DrawnKind::RoadLink).depth;
     const float ground = SampleDrawing::LookOf(DrawnKind::Ground).depth;
     const float zone = SampleDrawing::LookOf(DrawnKind::ArrivalZone).depth;
+    const float marker = SampleDrawing::LookOf(DrawnKind::Marker).depth;
     const Probe probes[] = {
         {"the left ground at the start", &start, -10.0f, -2.0f, ground, DrawnKind::Ground},
         {"the right ground at the start", &start, 30.0f, -2.0f, ground, DrawnKind::Ground},
-        {"the arrival zone at the start", &start, 21.0f, 3.0f, zone, DrawnKind::ArrivalZone},
+        {"the arrival zone at the start", &start, 19.0f, 1.0f, zone, DrawnKind::ArrivalZone},
+        {"the zone's marker at rest at the start", &start, 21.0f, 3.0f, marker, DrawnKind::Marker},
         {"the first road link's middle", &built, 2.0f, 0.0f, road, DrawnKind::RoadLink},
         {"the second road link's middle", &built, 6.0f, 0.0f, road, DrawnKind::RoadLink},
         {"the third road link's middle", &built, 10.0f, 0.0f, road, DrawnKind::RoadLink},
@@ -1769,7 +1782,10 @@ int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
             else if (path == "AnchoredJoint")
                 AddPlaced(scene, DrawnKind::AnchoredJoint, x, y, rootZ);
             else if (path == "ArrivalZone")
+            {
                 AddPlaced(scene, DrawnKind::ArrivalZone, x, y, rootZ);
+                AddPlaced(scene, DrawnKind::Marker, x, y, rootZ); // at rest before the first arrival
+            }
             else if (path == "Vehicle")
             {
                 AddPlaced(scene, DrawnKind::Chassis, x, y, rootZ);
@@ -1797,7 +1813,7 @@ int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
     const size_t far = RawMeshSceneGLES::CountFarPixels(start.rgb, referenceRgb, 3);
     fprintf(stderr, "start.png: %zu objects drawn raw, %zu of %d pixels beyond %d of the reference\n", objects, far,
             1280 * 720, RawMeshSceneGLES::kChannelTolerance);
-    if (objects != 2 + 2 + 1 + 4 * 3)
+    if (objects != 2 + 2 + 2 + 4 * 3)
         return fprintf(stderr, "the reference holds %zu objects\n", objects), 9;
     if (!RawMeshSceneGLES::FramesAgree(far, static_cast<size_t>(1280) * 720))
         return fprintf(stderr, "start.png differs from the raw reference\n"), 10;
