@@ -70,6 +70,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/Camera/Camera.h"
@@ -258,6 +259,56 @@ std::vector<uint8_t> ConstantBytes(const AnimationClip& clip)
     return std::vector<uint8_t>(blob.begin(), blob.end());
 }
 
+// The zone's animator plays its controller on a clone of the prefab, stepped as the player's frames
+// step it: the marker at rest in "Idle", the clip's scale at the state's time in "Pulse" once
+// "Arrived" is set, and "Idle" again once the exit-time transition took it back.
+void CheckArrivalPulse(GameObject& prefab, const AnimationClip& clip)
+{
+    using namespace SampleAnimation;
+    Ref<QuarnEngine::GameObject> clone = QuarnEngine::Object::Instantiate(
+        ScriptRuntime::Cast<QuarnEngine::GameObject>(GetOrCreateScriptingWrapper(&prefab)));
+    GameObject* zone = clone ? static_cast<GameObject*>(clone->GetCachedPtr()) : nullptr;
+    Animator* animator = zone != nullptr ? zone->QueryComponent<Animator>() : nullptr;
+    Transform* marker = nullptr;
+    for (size_t i = 0; zone != nullptr && i < zone->QueryTransform()->GetChildrenCount(); ++i)
+        if (std::string(zone->QueryTransform()->GetChild(i).GetGameObject().GetName()) == kMarkerName)
+            marker = &zone->QueryTransform()->GetChild(i);
+    if (animator == nullptr || marker == nullptr)
+        Fail(55, "a clone of the arrival zone has no animator or no marker");
+    const AnimationCurveTpl<Vector3f>& curve = clip.GetScaleCurves()[0].curve;
+    constexpr float kFrameStep = 0.02f;
+    constexpr int kArrivalFrame = 10;
+    int restingFrames = 0;
+    int pulseFrames = 0;
+    bool restingAgain = false;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        if (frame == kArrivalFrame)
+            animator->SetTrigger(Animator::StringToHash(kArrivedTrigger));
+        animator->Update(kFrameStep);
+        AnimatorStateInfo info{};
+        if (animator->IsInTransition(0) || !animator->GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Current, info))
+            continue;
+        const float scale = marker->GetLocalScale().x;
+        if (info.nameHash == Animator::StringToHash(kPulseState))
+        {
+            const float expected = curve.Evaluate(std::fmod(info.normalizedTime, 1.0f) * kClipLength).x;
+            if (std::fabs(scale - expected) > 1e-4f)
+                Fail(56, "the marker's scale in \"Pulse\" is not the clip's at the state's time");
+            ++pulseFrames;
+        }
+        else if (pulseFrames > 0)
+            restingAgain = true;
+        else if (scale != 1.0f || frame >= kArrivalFrame)
+            Fail(57, "the marker is not at rest in \"Idle\", or the trigger took it nowhere");
+        else
+            ++restingFrames;
+    }
+    if (restingFrames != kArrivalFrame || pulseFrames < 20 || !restingAgain)
+        Fail(58, "the arrival zone's animator did not rest, pulse and go back to \"Idle\"");
+    DestroyObjectHighLevel(zone);
+}
+
 // The arrival zone's clip and controller by their resource paths and in the level's bundle, and the
 // prefab child the clip animates.
 void CheckSampleAnimation(AssetBundle& bundle, GameObject& arrivalZone)
@@ -311,6 +362,7 @@ void CheckSampleAnimation(AssetBundle& bundle, GameObject& arrivalZone)
     if (animator == nullptr || animator->GetRuntimeAnimatorController() != controller ||
         animator->GetCullingMode() != AnimatorCulling::kAnimateAlways || animator->GetAvatar() != nullptr)
         Fail(54, "the arrival zone prefab has no animator playing the arrival controller always, without an avatar");
+    CheckArrivalPulse(arrivalZone, *clip);
 }
 
 // The built-in default font: dynamic, size 16, DejaVu Sans embedded, its ascent FreeType's at 16 pixels.
