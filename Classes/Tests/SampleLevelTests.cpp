@@ -261,7 +261,7 @@ std::vector<uint8_t> ConstantBytes(const AnimationClip& clip)
 
 // The zone's animator plays its controller on a clone of the prefab, stepped as the player's frames
 // step it: the marker at rest in "Idle", the clip's scale at the state's time in "Pulse" once
-// "Arrived" is set, and "Idle" again once the exit-time transition took it back.
+// "Arrived" is set, and at rest again in "Idle" once the exit-time transition took it back.
 void CheckArrivalPulse(GameObject& prefab, const AnimationClip& clip)
 {
     using namespace SampleAnimation;
@@ -298,7 +298,12 @@ void CheckArrivalPulse(GameObject& prefab, const AnimationClip& clip)
             ++pulseFrames;
         }
         else if (pulseFrames > 0)
+        {
+            // The frame the transition ends still shows its last blend; the next ones are at rest.
+            if (restingAgain && scale != 1.0f)
+                Fail(59, "the marker is not at rest in \"Idle\" after the pulse");
             restingAgain = true;
+        }
         else if (scale != 1.0f || frame >= kArrivalFrame)
             Fail(57, "the marker is not at rest in \"Idle\", or the trigger took it nowhere");
         else
