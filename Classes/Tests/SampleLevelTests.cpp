@@ -44,6 +44,9 @@
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Public/Animator.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
@@ -67,6 +70,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/Camera/Camera.h"
@@ -255,6 +259,61 @@ std::vector<uint8_t> ConstantBytes(const AnimationClip& clip)
     return std::vector<uint8_t>(blob.begin(), blob.end());
 }
 
+// The zone's animator plays its controller on a clone of the prefab, stepped as the player's frames
+// step it: the marker at rest in "Idle", the clip's scale at the state's time in "Pulse" once
+// "Arrived" is set, and at rest again in "Idle" once the exit-time transition took it back.
+void CheckArrivalPulse(GameObject& prefab, const AnimationClip& clip)
+{
+    using namespace SampleAnimation;
+    Ref<QuarnEngine::GameObject> clone = QuarnEngine::Object::Instantiate(
+        ScriptRuntime::Cast<QuarnEngine::GameObject>(GetOrCreateScriptingWrapper(&prefab)));
+    GameObject* zone = clone ? static_cast<GameObject*>(clone->GetCachedPtr()) : nullptr;
+    Animator* animator = zone != nullptr ? zone->QueryComponent<Animator>() : nullptr;
+    Transform* marker = nullptr;
+    for (size_t i = 0; zone != nullptr && i < zone->QueryTransform()->GetChildrenCount(); ++i)
+        if (std::string(zone->QueryTransform()->GetChild(i).GetGameObject().GetName()) == kMarkerName)
+            marker = &zone->QueryTransform()->GetChild(i);
+    if (animator == nullptr || marker == nullptr)
+        Fail(55, "a clone of the arrival zone has no animator or no marker");
+    const AnimationCurveTpl<Vector3f>& curve = clip.GetScaleCurves()[0].curve;
+    constexpr float kFrameStep = 0.02f;
+    constexpr int kArrivalFrame = 10;
+    int restingFrames = 0;
+    int pulseFrames = 0;
+    bool restingAgain = false;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        if (frame == kArrivalFrame)
+            animator->SetTrigger(Animator::StringToHash(kArrivedTrigger));
+        animator->Update(kFrameStep);
+        AnimatorStateInfo info{};
+        if (animator->IsInTransition(0) || !animator->GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Current, info))
+            continue;
+        const float scale = marker->GetLocalScale().x;
+        if (info.nameHash == Animator::StringToHash(kPulseState))
+        {
+            const float expected = curve.Evaluate(std::fmod(info.normalizedTime, 1.0f) * kClipLength).x;
+            if (std::fabs(scale - expected) > 1e-4f)
+                Fail(56, "the marker's scale in \"Pulse\" is not the clip's at the state's time");
+            ++pulseFrames;
+        }
+        else if (pulseFrames > 0)
+        {
+            // The frame the transition ends still shows its last blend; the next ones are at rest.
+            if (restingAgain && scale != 1.0f)
+                Fail(59, "the marker is not at rest in \"Idle\" after the pulse");
+            restingAgain = true;
+        }
+        else if (scale != 1.0f || frame >= kArrivalFrame)
+            Fail(57, "the marker is not at rest in \"Idle\", or the trigger took it nowhere");
+        else
+            ++restingFrames;
+    }
+    if (restingFrames != kArrivalFrame || pulseFrames < 20 || !restingAgain)
+        Fail(58, "the arrival zone's animator did not rest, pulse and go back to \"Idle\"");
+    DestroyObjectHighLevel(zone);
+}
+
 // The arrival zone's clip and controller by their resource paths and in the level's bundle, and the
 // prefab child the clip animates.
 void CheckSampleAnimation(AssetBundle& bundle, GameObject& arrivalZone)
@@ -297,9 +356,18 @@ void CheckSampleAnimation(AssetBundle& bundle, GameObject& arrivalZone)
         bundle.FindAsset(kControllerPath, AnimatorController::GetTypeStatic()) != controller)
         Fail(40, "the level's bundle does not list the arrival clip and controller");
     Transform* zone = arrivalZone.QueryTransform();
-    if (zone == nullptr || zone->GetChildrenCount() == 0 ||
-        std::string(zone->GetChild(zone->GetChildrenCount() - 1).GetGameObject().GetName()) != kMarkerName)
-        Fail(41, "the arrival zone prefab lacks the child its clip animates");
+    GameObject* marker = nullptr;
+    for (size_t i = 0; zone != nullptr && i < zone->GetChildrenCount(); ++i)
+        if (std::string(zone->GetChild(i).GetGameObject().GetName()) == kMarkerName)
+            marker = &zone->GetChild(i).GetGameObject();
+    if (marker == nullptr || marker->QueryComponent<MeshFilter>() == nullptr ||
+        !marker->QueryComponent<MeshFilter>()->GetSharedMesh().IsValid() || marker->QueryComponent<MeshRenderer>() == nullptr)
+        Fail(41, "the arrival zone prefab lacks the drawn child its clip animates");
+    const Animator* animator = arrivalZone.QueryComponent<Animator>();
+    if (animator == nullptr || animator->GetRuntimeAnimatorController() != controller ||
+        animator->GetCullingMode() != AnimatorCulling::kAnimateAlways || animator->GetAvatar() != nullptr)
+        Fail(54, "the arrival zone prefab has no animator playing the arrival controller always, without an avatar");
+    CheckArrivalPulse(arrivalZone, *clip);
 }
 
 // The built-in default font: dynamic, size 16, DejaVu Sans embedded, its ascent FreeType's at 16 pixels.
@@ -1401,10 +1469,12 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     const float road = SampleDrawing::LookOf(DrawnKind::RoadLink).depth;
     const float ground = SampleDrawing::LookOf(DrawnKind::Ground).depth;
     const float zone = SampleDrawing::LookOf(DrawnKind::ArrivalZone).depth;
+    const float marker = SampleDrawing::LookOf(DrawnKind::Marker).depth;
     const Probe probes[] = {
         {"the left ground at the start", &start, -10.0f, -2.0f, ground, DrawnKind::Ground},
         {"the right ground at the start", &start, 30.0f, -2.0f, ground, DrawnKind::Ground},
-        {"the arrival zone at the start", &start, 21.0f, 3.0f, zone, DrawnKind::ArrivalZone},
+        {"the arrival zone at the start", &start, 19.0f, 1.0f, zone, DrawnKind::ArrivalZone},
+        {"the zone's marker at rest at the start", &start, 21.0f, 3.0f, marker, DrawnKind::Marker},
         {"the first road link's middle", &built, 2.0f, 0.0f, road, DrawnKind::RoadLink},
         {"the second road link's middle", &built, 6.0f, 0.0f, road, DrawnKind::RoadLink},
         {"the third road link's middle", &built, 10.0f, 0.0f, road, DrawnKind::RoadLink},
@@ -1769,7 +1839,10 @@ int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
             else if (path == "AnchoredJoint")
                 AddPlaced(scene, DrawnKind::AnchoredJoint, x, y, rootZ);
             else if (path == "ArrivalZone")
+            {
                 AddPlaced(scene, DrawnKind::ArrivalZone, x, y, rootZ);
+                AddPlaced(scene, DrawnKind::Marker, x, y, rootZ); // at rest before the first arrival
+            }
             else if (path == "Vehicle")
             {
                 AddPlaced(scene, DrawnKind::Chassis, x, y, rootZ);
@@ -1797,7 +1870,7 @@ int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
     const size_t far = RawMeshSceneGLES::CountFarPixels(start.rgb, referenceRgb, 3);
     fprintf(stderr, "start.png: %zu objects drawn raw, %zu of %d pixels beyond %d of the reference\n", objects, far,
             1280 * 720, RawMeshSceneGLES::kChannelTolerance);
-    if (objects != 2 + 2 + 1 + 4 * 3)
+    if (objects != 2 + 2 + 2 + 4 * 3)
         return fprintf(stderr, "the reference holds %zu objects\n", objects), 9;
     if (!RawMeshSceneGLES::FramesAgree(far, static_cast<size_t>(1280) * 720))
         return fprintf(stderr, "start.png differs from the raw reference\n"), 10;

@@ -9,7 +9,6 @@ namespace Brenvik
 {
 namespace WorldHashDetail
 {
-constexpr uint64_t kOffsetBasis = 14695981039346656037ull;
 constexpr uint64_t kPrime = 1099511628211ull;
 
 void Mix(uint64_t& hash, uint64_t value)
@@ -30,7 +29,7 @@ void Mix(uint64_t& hash, float value)
 uint64_t HashRun(const ScriptRuntime::Ref<GamePhysics::World>& world, int32_t arrivals, int32_t brokenLinks)
 {
     using namespace WorldHashDetail;
-    uint64_t hash = kOffsetBasis;
+    uint64_t hash = kRunHashStart;
     if (world)
     {
         ScriptRuntime::Ref<System::Collections::Generic::List<GamePhysics::Body>> bodies = world->get_BodyList();
@@ -48,5 +47,10 @@ uint64_t HashRun(const ScriptRuntime::Ref<GamePhysics::World>& world, int32_t ar
     Mix(hash, static_cast<uint64_t>(arrivals));
     Mix(hash, static_cast<uint64_t>(brokenLinks));
     return hash;
+}
+
+void MixRunHash(uint64_t& hash, float value)
+{
+    WorldHashDetail::Mix(hash, value);
 }
 } // namespace Brenvik

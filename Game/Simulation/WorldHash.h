@@ -15,4 +15,8 @@ class World;
 namespace Brenvik
 {
 uint64_t HashRun(const ScriptRuntime::Ref<GamePhysics::World>& world, int32_t arrivals, int32_t brokenLinks);
+
+// The same FNV-1a for other fingerprints of a run: its start, and the fold of one float's bits.
+inline constexpr uint64_t kRunHashStart = 14695981039346656037ull;
+void MixRunHash(uint64_t& hash, float value);
 } // namespace Brenvik

@@ -60,6 +60,9 @@ using QuarnEngine::Vector3;
 
 namespace RunDriverDetail
 {
+// The arrival zone's animated child and the trigger that pulses it (the sample's controller).
+constexpr const char* kMarkerName = "Marker";
+constexpr const char* kArrivedTrigger = "Arrived";
 // Frames after a drag's touch ended until its release was handled.
 constexpr int32_t kReleaseFrames = 2;
 // The outcome line's label: the built-in font at 16 in a 400 x 200 box, wrapped.
@@ -118,6 +121,7 @@ using namespace RunDriverDetail;
 
 void RunDriver::Update()
 {
+    WatchArrivals();
     switch (m_Phase)
     {
     case kLoading:
@@ -166,6 +170,42 @@ void RunDriver::Update()
         break;
     default:
         break;
+    }
+}
+
+void RunDriver::LateUpdate()
+{
+    if (!m_Marker)
+        return;
+    const Vector3 scale = m_Marker->get_localScale();
+    MixRunHash(m_Pulse, scale.x);
+    MixRunHash(m_Pulse, scale.y);
+    MixRunHash(m_Pulse, scale.z);
+}
+
+void RunDriver::WatchArrivals()
+{
+    if (!m_Zone || !m_ZoneAnimator)
+        return;
+    const int32_t arrivals = m_Zone->get_Count();
+    if (arrivals > m_ZoneArrivals)
+        m_ZoneAnimator->SetTrigger(Text(kArrivedTrigger));
+    m_ZoneArrivals = arrivals;
+}
+
+void RunDriver::FindArrivalPulse()
+{
+    Ref<System::Array<QuarnEngine::Object>> zones = QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<ArrivalZone>());
+    for (int32_t i = 0; i < zones->Length() && !m_ZoneAnimator; ++i)
+    {
+        Ref<ArrivalZone> zone = ScriptRuntime::Cast<ArrivalZone>((*zones)[i].Get());
+        Ref<QuarnEngine::Animator> animator = zone->GetComponent<QuarnEngine::Animator>();
+        if (!animator)
+            continue;
+        m_Zone = zone;
+        m_ZoneAnimator = animator;
+        m_ZoneArrivals = zone->get_Count();
+        m_Marker = zone->get_transform()->Find(Text(kMarkerName));
     }
 }
 
@@ -342,6 +382,7 @@ void RunDriver::CheckObjects()
                   " of its objects name a prefab the data lacks"));
         return;
     }
+    FindArrivalPulse();
     m_Phase = kSettling;
     m_StepFrame = 0;
 }
@@ -806,8 +847,8 @@ Ref<System::String> RunDriver::RunSummary()
     if (m_Phase == kDone)
     {
         char line[160];
-        std::snprintf(line, sizeof(line), "arrivals=%d broken=%d cost=%d steps=%d hash=%016" PRIx64, m_Arrivals, m_Broken,
-                      m_Cost, m_Steps, m_Hash);
+        std::snprintf(line, sizeof(line), "arrivals=%d broken=%d cost=%d steps=%d hash=%016" PRIx64 " pulse=%016" PRIx64,
+                      m_Arrivals, m_Broken, m_Cost, m_Steps, m_Hash, m_Pulse);
         return Text(line);
     }
     if (m_Phase == kFailed)

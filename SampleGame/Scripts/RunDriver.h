@@ -17,9 +17,13 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Simulation/WorldHash.h"
+#include "Game/Vehicles/ArrivalZone.h"
 #include "SampleGame/Scripts/BuildScript.h"
 #include "SampleGame/Scripts/IRunSummary.h"
+#include "ScriptAPI/Animation/Animator.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequest.h"
@@ -52,8 +56,11 @@ public:
     SCRIPT_HIDDEN static constexpr const char* kSampleLevel = "/Levels/sample.level";
 
     void Update();
+    // Folds the arrival zone's marker's local scale into the pulse hash, every frame the level's
+    // objects are there.
+    void LateUpdate();
     void OnDestroy();
-    // "arrivals=A broken=B cost=C steps=S hash=H" once the run is over; else why there is none.
+    // "arrivals=A broken=B cost=C steps=S hash=H pulse=P" once the run is over; else why there is none.
     Ref<System::String> RunSummary() override;
     // Called after every simulation step while the run lasts.
     void OnStepFinished();
@@ -86,6 +93,13 @@ private:
     int32_t m_Cost = 0;
     int32_t m_Steps = 0;
     uint64_t m_Hash = 0;
+    // The arrival zone's animator, its count of arrivals as last seen, and its child "Marker", which
+    // the animator pulses at each arrival; the FNV-1a hash of the marker's local scale, frame by frame.
+    Ref<QuarnEngine::Animator> m_ZoneAnimator;
+    Ref<Brenvik::ArrivalZone> m_Zone;
+    int32_t m_ZoneArrivals = 0;
+    Ref<QuarnEngine::Transform> m_Marker;
+    uint64_t m_Pulse = Brenvik::kRunHashStart;
 
     Ref<Brenvik::StateBroadcaster> m_Broadcaster;
     Ref<Brenvik::LevelSource> m_LevelSource;
@@ -98,6 +112,10 @@ private:
     Ref<Brenvik::LinkDragInput> m_DragInput;
 
     void FindScene();
+    // The arrival zone's animator and marker, once the level's objects are placed.
+    void FindArrivalPulse();
+    // Sets the animator's "Arrived" in the frame the zone's arrival count rises.
+    void WatchArrivals();
     // False (stopped) when the build script cannot be used; true without one.
     bool ReadBuildScript();
     // Reads the level the host names: a file, or an http or https address fetched through a web

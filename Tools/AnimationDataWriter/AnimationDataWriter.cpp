@@ -398,8 +398,8 @@ private:
     std::vector<std::pair<uint32_t, std::string>>& m_Names;
 };
 
-StateMachineConstant* WriteLayerMachine(const LayerDescription& layer, RuntimeBaseAllocator& allocator,
-                                        NameTable& names)
+StateMachineConstant* WriteLayerMachine(const LayerDescription& layer, uint32_t synchronizedLayerCount,
+                                        RuntimeBaseAllocator& allocator, NameTable& names)
 {
     std::vector<std::string> stateNames;
     for (const StateDescription& state : layer.states)
@@ -407,7 +407,7 @@ StateMachineConstant* WriteLayerMachine(const LayerDescription& layer, RuntimeBa
     std::vector<StateConstant*> states;
     for (const StateDescription& state : layer.states)
     {
-        states.push_back(WriteState(state, 1, allocator, layer.name, &stateNames));
+        states.push_back(WriteState(state, synchronizedLayerCount, allocator, layer.name, &stateNames));
         const std::string machine = MachinePath(layer.name, state.subMachine);
         names.Add(state.name);
         names.Add(machine);
@@ -440,7 +440,7 @@ StateMachineConstant* WriteLayerMachine(const LayerDescription& layer, RuntimeBa
     machine->m_SelectorStateConstantCount = static_cast<uint32_t>(selectors.size());
     machine->m_SelectorStateConstantArray.Set(NewPointerArray(allocator, selectors));
     machine->m_DefaultState = 0;
-    machine->m_SynchronizedLayerCount = 1;
+    machine->m_SynchronizedLayerCount = synchronizedLayerCount;
     return machine;
 }
 } // namespace WriterDetail
@@ -456,16 +456,33 @@ WrittenControllerAsset WriteControllerAsset(const ControllerAssetDescription& de
         names.Add(parameter.name);
     std::vector<StateMachineConstant*> machines;
     std::vector<LayerConstant*> layers;
+    // Each layer with a machine of its own counts itself and the layers synchronized with it.
+    std::vector<uint32_t> synchronized(description.layers.size(), 1);
     for (const LayerDescription& layer : description.layers)
+        if (layer.synchronizedWith >= 0 && static_cast<size_t>(layer.synchronizedWith) < synchronized.size())
+            ++synchronized[static_cast<size_t>(layer.synchronizedWith)];
+    std::vector<uint32_t> nextSynchronized(description.layers.size(), 1);
+    for (size_t i = 0; i < description.layers.size(); ++i)
     {
+        const LayerDescription& layer = description.layers[i];
         LayerConstant* written = New<LayerConstant>(allocator);
-        written->m_StateMachineIndex = static_cast<uint32_t>(machines.size());
         written->m_Binding = NameID(layer.name);
         written->m_DefaultWeight = layer.defaultWeight;
         written->m_LayerBlendingMode =
             static_cast<int32_t>(layer.additive ? LayerBlendingMode::kAdditive : LayerBlendingMode::kOverride);
+        const size_t own = static_cast<size_t>(layer.synchronizedWith);
+        if (layer.synchronizedWith >= 0 && own < i && description.layers[own].synchronizedWith < 0)
+        {
+            written->m_StateMachineIndex = layers[own]->m_StateMachineIndex;
+            written->m_StateMachineSynchronizedLayerIndex = nextSynchronized[own]++;
+            written->m_SyncedLayerAffectsTiming = layer.syncedLayerAffectsTiming;
+        }
+        else
+        {
+            written->m_StateMachineIndex = static_cast<uint32_t>(machines.size());
+            machines.push_back(WriteLayerMachine(layer, synchronized[i], allocator, names));
+        }
         layers.push_back(written);
-        machines.push_back(WriteLayerMachine(layer, allocator, names));
         names.Add(layer.name);
     }
     controller->m_LayerCount = static_cast<uint32_t>(layers.size());

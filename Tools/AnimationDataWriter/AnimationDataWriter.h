@@ -141,6 +141,11 @@ struct LayerDescription
     std::vector<SelectorDescription> selectors;
     float defaultWeight = 1;
     bool additive = false;
+    // A synchronized layer: the earlier layer whose state machine it plays (its own states are then
+    // left out: it plays that machine's motions), and whether its weight counts in that machine's
+    // timing; -1: a state machine of its own.
+    int32_t synchronizedWith = -1;
+    bool syncedLayerAffectsTiming = false;
 };
 
 // A controller asset's graph by names: its parameters and layers.

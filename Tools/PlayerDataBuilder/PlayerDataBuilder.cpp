@@ -5,6 +5,7 @@
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/Saves/SaveGameStore.h"
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
+#include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
 #include "Modules/TextRendering/Public/Font.h"
@@ -530,13 +531,13 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         for (const SampleDrawing::KindLook& look : SampleDrawing::kLooks)
             if (SampleDrawing::IsLit(look.kind))
                 materials.lit[static_cast<size_t>(look.kind)] = &MakeLitMaterial(objects, *litShader, look, litAssets);
+        animation = SampleAnimation::MakeAssets(objects, resources);
+        AddSampleArrivalAnimator(level, SampleAnimation::kMarkerName, *animation.controller);
         AddSampleLevelDrawing(level, materials, objects, drawingAssets);
         if (!options.omitParticles)
             AddSampleLevelParticles(level);
         postProcessingProfile = SamplePostProcessingProfiles::AddTo(*level.mainCamera, options.postProcessing, objects);
         drawingAssets.push_back(&material);
-        AddSampleArrivalMarker(level, SampleAnimation::kMarkerName);
-        animation = SampleAnimation::MakeAssets(objects, resources);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
         std::string fontError;

@@ -5,7 +5,8 @@
 // built from them; and "ArrivalZone", a controller of one layer "Base Layer" with states "Idle" and
 // "Pulse" (which plays the clip), a trigger "Arrived" taking "Idle" to "Pulse" and an exit-time
 // transition back. Both are listed in the resource manager under those paths (the controller with
-// the clip it depends on). No animator in the sample plays them. Main thread, object model started.
+// the clip it depends on). The arrival zone prefab's animator plays the controller
+// (AddSampleArrivalAnimator, SampleLevel.h). Main thread, object model started.
 #include <utility>
 #include <vector>
 

@@ -70,6 +70,9 @@ Shape ShapeOf(DrawnKind kind)
     case DrawnKind::ArrivalZone:
         AddBox(shape, look, -0.5f * kZoneSide, -0.5f * kZoneSide, 0.5f * kZoneSide, 0.5f * kZoneSide);
         break;
+    case DrawnKind::Marker:
+        AddBox(shape, look, -0.5f * kMarkerSide, -0.5f * kMarkerSide, 0.5f * kMarkerSide, 0.5f * kMarkerSide);
+        break;
     case DrawnKind::Chassis:
         AddBox(shape, look, -0.5f * kChassisWidth, -0.5f * kChassisHeight, 0.5f * kChassisWidth, 0.5f * kChassisHeight);
         break;

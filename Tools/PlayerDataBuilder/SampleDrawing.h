@@ -28,6 +28,8 @@ enum class DrawnKind
     Wheel,
     Link,
     RoadLink,
+    // The arrival zone's child "Marker", which the zone's animator pulses.
+    Marker,
 };
 
 struct KindLook
@@ -37,7 +39,7 @@ struct KindLook
     float depth;
 };
 
-// Vehicles nearest, then links and joints, then the zone and the ground.
+// Vehicles nearest, then links and joints, then the zone's marker, the zone and the ground.
 constexpr KindLook kLooks[] = {
     {DrawnKind::Ground, 94, 72, 52, 0.4f},
     {DrawnKind::AnchoredJoint, 200, 40, 40, -0.3f},
@@ -46,6 +48,7 @@ constexpr KindLook kLooks[] = {
     {DrawnKind::Wheel, 30, 30, 30, -0.7f},
     {DrawnKind::Link, 150, 110, 70, -0.2f},
     {DrawnKind::RoadLink, 80, 80, 90, -0.2f},
+    {DrawnKind::Marker, 40, 120, 60, 0.25f},
 };
 
 constexpr uint8_t kSky[3] = {150, 200, 235};
@@ -96,6 +99,8 @@ constexpr float kGroundWidth = 48.0f;
 constexpr float kGroundHeight = 4.0f;
 constexpr float kAnchorSide = 0.3f;
 constexpr float kZoneSide = 6.0f;
+// The marker at the zone's middle; its scale (and with it its depth) follows the zone's animator.
+constexpr float kMarkerSide = 2.0f;
 constexpr float kChassisWidth = 1.6f;
 constexpr float kChassisHeight = 0.4f;
 constexpr float kWheelRadius = 0.3f;

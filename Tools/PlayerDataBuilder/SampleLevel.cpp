@@ -33,8 +33,10 @@
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
+#include "Modules/Animation/Public/Animator.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "SampleGame/Scripts/RunDriver.h"
 #include "ScriptAPI/Audio/AudioSource.h"
@@ -359,7 +361,7 @@ void AddSampleLevelDrawing(const SampleLevel& level, const SampleDrawing::Materi
     const Drawn parts[] = {
         {"GroundBlock", DrawnKind::Ground}, {"AnchoredJoint", DrawnKind::AnchoredJoint},
         {"ArrivalZone", DrawnKind::ArrivalZone}, {"Chassis", DrawnKind::Chassis},
-        {"Rear Wheel", DrawnKind::Wheel}, {"Front Wheel", DrawnKind::Wheel},
+        {"Rear Wheel", DrawnKind::Wheel}, {"Front Wheel", DrawnKind::Wheel}, {"Marker", DrawnKind::Marker},
     };
     for (const SamplePrefab& prefab : level.prefabs)
         for (const Drawn& part : parts)
@@ -388,14 +390,19 @@ void AddSampleLevelParticles(const SampleLevel& level)
     SampleLevelCpp::ForArrivalZonePrefab(level, [](GameObject& root) { ArrivalEffect::AddTo(root); });
 }
 
-void AddSampleArrivalMarker(const SampleLevel& level, const char* name)
+void AddSampleArrivalAnimator(const SampleLevel& level, const char* markerName, RuntimeAnimatorController& controller)
 {
     SampleLevelCpp::ForArrivalZonePrefab(level,
-                                         [name](GameObject& root)
+                                         [markerName, &controller](GameObject& root)
                                          {
                                              using namespace SampleLevelCpp;
                                              Ref<ScriptGameObject> wrapper = ScriptRuntime::Cast<ScriptGameObject>(
                                                  GetOrCreateScriptingWrapper(&root));
-                                             Make(name, wrapper->get_transform());
+                                             Make(markerName, wrapper->get_transform());
+                                             AddComponentByName(root, "Animator");
+                                             // Always animated, without an avatar: the marker is bound by its path.
+                                             Animator& animator = *root.QueryComponent<Animator>();
+                                             animator.SetCullingMode(AnimatorCulling::kAnimateAlways);
+                                             animator.SetRuntimeAnimatorController(&controller);
                                          });
 }

@@ -15,6 +15,7 @@
 
 class GameObject;
 class PhysicsMaterial2D;
+class RuntimeAnimatorController;
 namespace SampleDrawing
 {
 struct Materials;
@@ -57,5 +58,7 @@ void AddSampleLevelDrawing(const SampleLevel& level, const SampleDrawing::Materi
 
 // Gives the arrival zone's prefab its particle effect (ArrivalEffect.h), made below the prefab.
 void AddSampleLevelParticles(const SampleLevel& level);
-// Gives the "ArrivalZone" prefab an empty child of that name, which the sample's arrival clip animates.
-void AddSampleArrivalMarker(const SampleLevel& level, const char* name);
+// Gives the "ArrivalZone" prefab an empty child of that name, which the sample's arrival clip animates,
+// and an animator playing the controller (culling mode 0, no avatar). Before the drawing, which gives
+// the child its mesh.
+void AddSampleArrivalAnimator(const SampleLevel& level, const char* markerName, RuntimeAnimatorController& controller);

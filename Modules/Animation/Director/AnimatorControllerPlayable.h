@@ -111,6 +111,8 @@ public:
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t synchronizedLayer) const;
     const kinetra::ControllerConstant* GetControllerConstant() const { return m_ControllerConstant; }
     const kinetra::ControllerMemory* GetControllerMemory() const { return m_ControllerMemory; }
+    // Holds the timing weights the last state-machine update gave the synchronized layers.
+    const kinetra::ControllerWorkspace* GetControllerWorkspace() const { return m_Workspace; }
     const int32_t* GetParameterCurveBindings() const { return m_ParameterCurveBindings; }
 
 private:

@@ -12,6 +12,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Tools/AnimationDataWriter/AnimationDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace AnimatorControllerPlayableTests
 {
@@ -89,7 +91,6 @@ protected:
     // parameters Speed (float), Go (trigger), Count (int).
     AnimatorController& MakeController()
     {
-        m_Controller.reset(Object::Produce<AnimatorController>());
         AnimationDataWriter::ControllerAssetDescription description;
         description.parameters = {{"Speed", ValueType::kFloat, 1.5f},
                                   {"Go", ValueType::kTrigger},
@@ -107,8 +108,14 @@ protected:
         upper.states.resize(1);
         upper.states[0].name = "Wave";
         description.layers = {base, upper};
-        AnimationDataWriter::FillAnimatorController(*m_Controller, description, dynamic_array<PPtr<AnimationClip>>());
-        return *m_Controller;
+        return Fill(description);
+    }
+    AnimatorController& Fill(const AnimationDataWriter::ControllerAssetDescription& description)
+    {
+        // Kept until the fixture ends: the graph's playables hold them until then.
+        m_Controllers.emplace_back(Object::Produce<AnimatorController>());
+        AnimationDataWriter::FillAnimatorController(*m_Controllers.back(), description, dynamic_array<PPtr<AnimationClip>>());
+        return *m_Controllers.back();
     }
     AnimatorControllerPlayable& Play(AnimatorController& controller)
     {
@@ -120,7 +127,7 @@ protected:
 
     PlayableGraph* m_Graph = nullptr;
     memory::HeapAllocator m_Allocator{kMemTest};
-    std::unique_ptr<AnimatorController, Destroyer> m_Controller;
+    std::vector<std::unique_ptr<AnimatorController, Destroyer>> m_Controllers;
     ValueArrayConstant* m_Constant = nullptr;
     ValueArray* m_Defaults = nullptr;
     AnimationPassResult* m_Result = nullptr;
@@ -218,6 +225,99 @@ TEST_F(ControllerPlayableTest, PlayingTheCurrentStateWithoutATimeWritesNoRequest
     playable.UpdateStateMachines(0.0f);
     ASSERT_TRUE(playable.GetStateInfo(1, 0, info));
     EXPECT_FLOAT_EQ(info.normalizedTime, 0.25f) << "layer -1 finds the layer holding the state";
+}
+
+// "Base" with "Upper" synchronized on its state machine at weight 0.5.
+TEST_F(ControllerPlayableTest, ASynchronizedLayerIsItsMachinesSecondEntryAndWeighsItsTimingOnlyWhenItAffectsIt)
+{
+    for (const bool affectsTiming : {false, true})
+    {
+        SCOPED_TRACE(affectsTiming ? "affecting the timing" : "leaving the timing");
+        AnimationDataWriter::ControllerAssetDescription description;
+        description.parameters = {{"Go", ValueType::kTrigger}};
+        AnimationDataWriter::LayerDescription base;
+        base.name = "Base";
+        base.states.resize(2);
+        base.states[0].name = "Idle";
+        base.states[0].transitions = {{0, 0.0f, 0, 0.9f, false, 0, {{1, "Go"}}, false, "Run"}};
+        base.states[1].name = "Run";
+        AnimationDataWriter::LayerDescription upper;
+        upper.name = "Upper";
+        upper.defaultWeight = 0.5f;
+        upper.synchronizedWith = 0;
+        upper.syncedLayerAffectsTiming = affectsTiming;
+        description.layers = {base, upper};
+        AnimatorControllerPlayable& playable = Play(Fill(description));
+        ASSERT_TRUE(playable.IsBound());
+        const ControllerConstant& constant = *playable.GetControllerConstant();
+        ASSERT_EQ(constant.m_StateMachineCount, 1u);
+        EXPECT_EQ(constant.m_StateMachineArray[0]->m_SynchronizedLayerCount, 2u);
+        EXPECT_EQ(constant.m_LayerArray[1]->m_StateMachineIndex, 0u);
+        EXPECT_EQ(constant.m_LayerArray[1]->m_StateMachineSynchronizedLayerIndex, 1u);
+        AnimationLayerMixerPlayable* layers = playable.GetLayerMixer();
+        ASSERT_EQ(layers->GetInputCount(), 2);
+        ASSERT_NE(playable.GetStateMachineMixer(0, 1), nullptr);
+        EXPECT_EQ(layers->GetAnimationInput(0), playable.GetStateMachineMixer(0, 0));
+        EXPECT_EQ(layers->GetAnimationInput(1), playable.GetStateMachineMixer(0, 1)) << "entry 1 of the machine's mixers";
+        EXPECT_EQ(layers->GetInputWeight(0), 1.0f);
+        EXPECT_EQ(playable.GetLayerStateMachineIndex(1), 0);
+
+        playable.UpdateStateMachines(0.1f);
+        const ControllerWorkspace& workspace = *playable.GetControllerWorkspace();
+        ASSERT_GE(workspace.m_SynchronizedLayerTimingWeightCount, 2u);
+        EXPECT_EQ(workspace.m_SynchronizedLayerTimingWeights[0], 1.0f);
+        EXPECT_EQ(workspace.m_SynchronizedLayerTimingWeights[1], affectsTiming ? 0.5f : 0.0f);
+        ASSERT_EQ(playable.SetTrigger(NameID("Go")), Status::kDone);
+        playable.UpdateStateMachines(0.1f);
+        AnimatorStateInfo base0{}, upper0{};
+        const bool baseMoving = playable.IsInTransition(0);
+        EXPECT_EQ(playable.IsInTransition(1), baseMoving) << "the synchronized layer follows its machine";
+        ASSERT_TRUE(playable.GetStateInfo(0, 0, base0) && playable.GetStateInfo(1, 0, upper0));
+        EXPECT_EQ(base0.fullPathHash, upper0.fullPathHash);
+    }
+}
+
+// Layer -1 looks through the layers with machines of their own: a state none holds names no layer.
+TEST_F(ControllerPlayableTest, ARequestForAStateNoOwnLayerHoldsLogsItAndTheLayerAndOneOnASynchronizedLayerIsRefused)
+{
+    AnimationDataWriter::ControllerAssetDescription description;
+    AnimationDataWriter::LayerDescription base;
+    base.name = "Base";
+    base.states.resize(1);
+    base.states[0].name = "Idle";
+    AnimationDataWriter::LayerDescription upper;
+    upper.name = "Upper";
+    upper.synchronizedWith = 0;
+    description.layers = {base, upper};
+    AnimatorControllerPlayable& playable = Play(Fill(description));
+    struct Case
+    {
+        const char* what;
+        int32_t layer;
+        const char* state;
+        std::vector<const char*> messages;
+    };
+    const Case cases[] = {
+        {"a state no layer holds", -1, "Wave",
+         {"Animator.GotoState: State could not be found", "Invalid Layer Index '-1'"}},
+        {"the synchronized layer", 1, "Idle", {"Calling Animator.GotoState on Synchronize layer"}},
+        {"a layer past the last", 2, "Idle", {"Invalid Layer Index '2'"}},
+        {"the machine's own layer", -1, "Idle", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        playable.RequestState(c.layer, NameID(c.state), 0.5f, 0.0f, 0.0f);
+        const dynamic_array<CapturedLogEntry> entries = log.GetEntries();
+        ASSERT_EQ(entries.size(), c.messages.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            EXPECT_NE(entries[i].message.find(c.messages[i]), core::string::npos) << entries[i].message.c_str();
+    }
+    playable.UpdateStateMachines(0.0f);
+    AnimatorStateInfo info{};
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, info));
+    EXPECT_FLOAT_EQ(info.normalizedTime, 0.5f) << "only the last request reached the machine";
 }
 
 TEST_F(ControllerPlayableTest, LayerWeightGatesEventsWhileTheInputWeightBlends)

@@ -353,6 +353,46 @@ TEST_F(AnimatorTest, AnEventFiresOncePerLoopAtItsTime)
     EXPECT_THAT(Record::s_Events, ElementsAre("cue:half", "cue:half"));
 }
 
+// A float curve on the animator with a parameter's name drives that parameter: script sets are
+// refused, and every root-motion pass writes the curve's value at the state's time.
+TEST_F(AnimatorTest, AFloatParameterDrivenByACurveRefusesSetsAndReadsTheCurveAfterTheNextPass)
+{
+    AnimationClip& clip = MakeClip("Fade", 1.0f, false);
+    AnimationCurveTpl<float> weight(kMemTest);
+    weight.m_Curve.push_back(KeyframeTpl<float>(0.0f, 0.0f));
+    weight.m_Curve.push_back(KeyframeTpl<float>(1.0f, 2.0f));
+    clip.AddFloatCurve(weight, "", ::Animator::GetTypeStatic(), "Weight");
+    // The clip needs a bound transform curve to be sampled at all.
+    AnimationCurveTpl<Vector3f> scale(kMemTest);
+    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)));
+    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(2, 2, 2)));
+    clip.AddScaleCurve(scale, "");
+    clip.EnsureBuilt();
+    AnimatorController& controller = Make<AnimatorController>("Fades");
+    controller.AddParameter("Weight", AnimatorParameterType::Float);
+    controller.AddParameter("Free", AnimatorParameterType::Float);
+    const int32_t layer = controller.AddLayer("Base");
+    AnimatorStateSettings settings;
+    settings.clip = &clip;
+    controller.AddState(layer, "Fade", settings);
+    ::Animator& animator = MakeAnimator("Panel");
+    animator.SetRuntimeAnimatorController(&controller);
+    animator.Update(0.25f);
+
+    EXPECT_EQ(animator.SetFloat(Hash("Weight"), 7.0f), AnimatorParameterStatus::DrivenByCurve);
+    EXPECT_EQ(animator.SetFloat(Hash("Free"), 7.0f), AnimatorParameterStatus::Done) << "a parameter no curve drives";
+    float value = -1.0f;
+    EXPECT_EQ(animator.GetFloat(Hash("Weight"), value), AnimatorParameterStatus::Done);
+    EXPECT_NEAR(value, weight.Evaluate(Current(animator).normalizedTime), 1e-5f) << "the set changed nothing";
+    EXPECT_GT(value, 0.0f);
+    animator.Update(0.25f);
+    EXPECT_EQ(animator.GetFloat(Hash("Weight"), value), AnimatorParameterStatus::Done);
+    EXPECT_NEAR(value, weight.Evaluate(Current(animator).normalizedTime), 1e-5f);
+    EXPECT_GT(value, weight.Evaluate(0.25f) - 1e-5f);
+    EXPECT_EQ(animator.GetFloat(Hash("Free"), value), AnimatorParameterStatus::Done);
+    EXPECT_EQ(value, 7.0f);
+}
+
 TEST_F(AnimatorTest, TheModuleStepsEnabledAnimatorsOnlyWhenItsSlotRuns)
 {
     ASSERT_TRUE(IsModuleLoaded_Animation());

@@ -1,0 +1,291 @@
+// One frame of animators playing a controller through the director's animation stages: 100 animators
+// of 10 animated transforms each (a position and a rotation curve each, one looping clip), every one
+// playing a two-state controller whose states take turns at their exit time, against a plain C++
+// loop that evaluates the same keys with AnimationCurve and writes the same local positions and
+// rotations (made unit length, as the clip's sampler gives them) through the transform setters. Both
+// with one job worker. Goal: at most 3x the plain loop. Also reported: the same frame on 7 workers,
+// and 1,000 animators of one transform each (the cost an animator adds). `--check-goals` times
+// subject and peer by turns and exits 1 when the goal is missed or a frame wrote other values than
+// the curves give.
+#include "Generated/ScriptBindingRegistration.h"
+#include "Modules/Animation/AnimationModule.h"
+#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Public/AnimatorController.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
+#include "ScriptAPI/Animation/AnimationModuleScripts.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "bench/CheckResult.h"
+#include "bench/MedianTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace AnimatorUpdateBench
+{
+constexpr float kDelta = 1.0f / 60.0f;
+constexpr float kClipLength = 1.0f;
+// Each state leaves for the other at this normalised time, blending for kBlendSeconds.
+constexpr float kExitTime = 0.9f;
+constexpr float kBlendSeconds = 0.25f;
+// How close the written values must come to the curves (the clip's sampler and AnimationCurve).
+constexpr float kTolerance = 1e-3f;
+
+// Transform k of an animator rises, sways and turns by its own amounts.
+AnimationCurveTpl<Vector3f> PositionCurve(int k)
+{
+    AnimationCurveTpl<Vector3f> curve(kMemDefault);
+    const float reach = 0.5f + 0.1f * static_cast<float>(k);
+    curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
+    curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.5f * kClipLength, Vector3f(reach, 2 * reach, 0)));
+    curve.m_Curve.push_back(KeyframeTpl<Vector3f>(kClipLength, Vector3f(0, 0, 0)));
+    return curve;
+}
+
+AnimationCurveTpl<Quaternionf> RotationCurve(int k)
+{
+    const float angle = 0.2f + 0.05f * static_cast<float>(k);
+    AnimationCurveTpl<Quaternionf> curve(kMemDefault);
+    curve.m_Curve.push_back(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1)));
+    curve.m_Curve.push_back(KeyframeTpl<Quaternionf>(0.5f * kClipLength, Quaternionf(0, 0, std::sin(angle), std::cos(angle))));
+    curve.m_Curve.push_back(KeyframeTpl<Quaternionf>(kClipLength, Quaternionf(0, 0, 0, 1)));
+    return curve;
+}
+
+// The curve's rotation at the time made unit length, as the clip's sampler keeps its rotations.
+Quaternionf UnitRotation(const AnimationCurveTpl<Quaternionf>& curve, float time)
+{
+    const Quaternionf q = curve.Evaluate(time);
+    const float inverse = 1.0f / std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
+}
+
+std::string NodeName(int k)
+{
+    return "Node" + std::to_string(k);
+}
+
+void StartEngine()
+{
+    static const bool s_Started = [] {
+        RunStartup(StartupStage::ObjectModel, StartupOptions());
+        GetMessageHandler().ResolveCallbacks();
+        ScriptRuntime::Initialize();
+        QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterAnimationModuleScripts();
+        RegisterAllBindings();
+        RegisterModule_Animation();
+        InitializeModules();
+        // The director plays the animators' graphs only in play mode.
+        SetIsPlaying(true);
+        SetWasPlayingAtFrameStart(true);
+        return true;
+    }();
+    (void)s_Started;
+}
+
+int g_Workers = 0;
+
+void UseWorkers(int workers)
+{
+    if (g_Workers == workers)
+        return;
+    if (g_Workers != 0)
+        DestroyJobQueue();
+    CreateJobQueue("AnimatorUpdate", "Worker", workers);
+    g_Workers = workers;
+}
+
+// Animators of the same clip and controller, each a root with its transforms below it; the plain
+// loop's curves and clock.
+struct Scene
+{
+    int transformsPerAnimator = 0;
+    std::vector<GameObject*> roots;
+    std::vector<Animator*> animators;
+    std::vector<Transform*> nodes; // animator after animator
+    std::vector<AnimationCurveTpl<Vector3f>> positions;
+    std::vector<AnimationCurveTpl<Quaternionf>> rotations;
+    double peerTime = 0.0;
+
+    void Create(int animatorCount, int transforms)
+    {
+        transformsPerAnimator = transforms;
+        AnimationClip* clip = Object::Produce<AnimationClip>();
+        clip->SetName("Sway");
+        for (int k = 0; k < transforms; ++k)
+        {
+            positions.push_back(PositionCurve(k));
+            rotations.push_back(RotationCurve(k));
+            clip->AddPositionCurve(positions.back(), NodeName(k).c_str());
+            clip->AddRotationCurve(rotations.back(), NodeName(k).c_str());
+        }
+        clip->SetLooping(true);
+        clip->EnsureBuilt();
+        AnimatorController* controller = Object::Produce<AnimatorController>();
+        const int32_t layer = controller->AddLayer("Base");
+        AnimatorStateSettings settings;
+        settings.clip = clip;
+        const int32_t first = controller->AddState(layer, "First", settings);
+        const int32_t second = controller->AddState(layer, "Second", settings);
+        controller->AddTransition(layer, first, second, {true, kExitTime, kBlendSeconds});
+        controller->AddTransition(layer, second, first, {true, kExitTime, kBlendSeconds});
+        const char* const transformOnly[] = {"Transform", nullptr};
+        for (int a = 0; a < animatorCount; ++a)
+        {
+            GameObject& root = CreateGameObjectWithComponents("Animated", true, 0, transformOnly);
+            for (int k = 0; k < transforms; ++k)
+            {
+                Transform* node =
+                    CreateGameObjectWithComponents(NodeName(k).c_str(), true, 0, transformOnly).QueryTransform();
+                node->SetParent(root.QueryTransform(), Transform::SetParentMode::LocalValuesStay);
+                nodes.push_back(node);
+            }
+            AddComponentByName(root, "Animator");
+            Animator* animator = root.QueryComponent<Animator>();
+            animator->SetRuntimeAnimatorController(controller);
+            roots.push_back(&root);
+            animators.push_back(animator);
+        }
+    }
+
+    void SetActive(bool active)
+    {
+        for (GameObject* root : roots)
+            root->SetActive(active);
+    }
+
+    // The first animator's transforms hold what the curves give at its current state's time, once
+    // no blend runs (frames are stepped until then).
+    void CheckWritten()
+    {
+        for (int frame = 0; frame < 60 && animators.front()->IsInTransition(0); ++frame)
+            StepFrame();
+        AnimatorStateInfo info{};
+        CheckResult(!animators.front()->IsInTransition(0) &&
+                        animators.front()->GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Current, info),
+                    "the first animator has no current state");
+        const float time = std::fmod(info.normalizedTime, 1.0f) * kClipLength;
+        for (int k = 0; k < transformsPerAnimator; ++k)
+        {
+            const Vector3f p = nodes[static_cast<size_t>(k)]->GetLocalPosition();
+            const Quaternionf q = nodes[static_cast<size_t>(k)]->GetLocalRotation();
+            const Vector3f wantP = positions[static_cast<size_t>(k)].Evaluate(time);
+            const Quaternionf wantQ = UnitRotation(rotations[static_cast<size_t>(k)], time);
+            CheckResult(std::fabs(p.x - wantP.x) < kTolerance && std::fabs(p.y - wantP.y) < kTolerance &&
+                            std::fabs(std::fabs(q.z) - std::fabs(wantQ.z)) < kTolerance,
+                        "an animated transform does not hold its curves' values");
+        }
+    }
+
+    static void StepFrame()
+    {
+        DirectorManager& director = GetDirectorManager();
+        DirectorFrameTimes times;
+        times.m_ScaledDelta = kDelta;
+        times.m_UnscaledDelta = kDelta;
+        times.m_FixedDelta = kDelta;
+        director.SampleTime(times);
+        director.RunPhase(DirectorPhase::kUpdateAnimationBegin);
+        director.RunPhase(DirectorPhase::kUpdateAnimationEnd);
+    }
+
+    // The plain loop's frame: every transform's curves at the clock's time, written through the setters.
+    void PeerFrame()
+    {
+        peerTime += kDelta;
+        const float time = static_cast<float>(std::fmod(peerTime, static_cast<double>(kClipLength)));
+        const size_t per = static_cast<size_t>(transformsPerAnimator);
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            nodes[i]->SetLocalPosition(positions[i % per].Evaluate(time));
+            nodes[i]->SetLocalRotation(UnitRotation(rotations[i % per], time));
+        }
+    }
+
+    void CheckPeer() const
+    {
+        const float time = static_cast<float>(std::fmod(peerTime, static_cast<double>(kClipLength)));
+        const Vector3f want = positions.back().Evaluate(time);
+        CheckResult(nodes.back()->GetLocalPosition() == want, "the plain loop did not write its curve's value");
+    }
+};
+
+// One scene per shape, made once; only the scene a benchmark times is active, so the director's
+// stages step its animators alone.
+Scene& UseScene(int animators, int transforms)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Scene>> s_Scenes;
+    static Scene* s_Active = nullptr;
+    std::unique_ptr<Scene>& scene = s_Scenes[{animators, transforms}];
+    if (!scene)
+    {
+        scene = std::make_unique<Scene>();
+        scene->Create(animators, transforms);
+        scene->SetActive(false);
+    }
+    if (s_Active != scene.get())
+    {
+        if (s_Active != nullptr)
+            s_Active->SetActive(false);
+        scene->SetActive(true);
+        s_Active = scene.get();
+        // The first frame binds the animators again after their activation.
+        Scene::StepFrame();
+    }
+    return *scene;
+}
+
+// Args: animators, transforms per animator, job workers.
+void BM_AnimatorFrame(benchmark::State& state)
+{
+    StartEngine();
+    UseWorkers(static_cast<int>(state.range(2)));
+    Scene& scene = UseScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        Scene::StepFrame();
+    scene.CheckWritten();
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_AnimatorFrame)->Args({100, 10, 1})->Args({100, 10, 7})->Args({1000, 1, 1})->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Args: animators, transforms per animator (the plain loop runs on the main thread alone).
+void BM_PlainCurveFrame(benchmark::State& state)
+{
+    StartEngine();
+    UseWorkers(1);
+    Scene& scene = UseScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        scene.PeerFrame();
+    scene.CheckPeer();
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_PlainCurveFrame)->Args({100, 10})->Args({1000, 1})->Unit(benchmark::kMicrosecond)->UseRealTime();
+} // namespace AnimatorUpdateBench
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksOrGoals(
+        argc, argv,
+        {{"BM_AnimatorFrame/100/10/1/real_time", "BM_PlainCurveFrame/100/10/real_time", 3.0},
+         {"BM_AnimatorFrame/100/10/7/real_time", "BM_PlainCurveFrame/100/10/real_time"},
+         {"BM_AnimatorFrame/1000/1/1/real_time", "BM_PlainCurveFrame/1000/1/real_time"}},
+        5);
+}
