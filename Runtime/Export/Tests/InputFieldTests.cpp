@@ -6,6 +6,7 @@
 #include "Runtime/Export/Tests/UIControlFixture.h"
 #include "Runtime/Export/Tests/UITextFixture.h"
 
+#include "Runtime/BaseClasses/Serialize/EndOfFrameRetirement.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/IMGUI/Event.h"
@@ -16,6 +17,7 @@
 #include "StandIns/UIKit/Keyboard.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace InputFieldTests
@@ -553,6 +555,44 @@ TEST_F(InputFieldTest, APressActivatesAnUnfocusedFieldAndPlacesTheCaretInAFocuse
     EXPECT_EQ(field->get_caretPosition(), 3) << "the keyboard keeps the placed caret";
     EXPECT_TRUE(m_Changed.empty());
     field->DeactivateInputField();
+}
+
+namespace
+{
+std::vector<std::pair<RetireFunction, void*>> s_Retired;
+bool RecordRetirement(RetireFunction run, void* userData)
+{
+    s_Retired.emplace_back(run, userData);
+    return true;
+}
+} // namespace
+
+TEST_F(InputFieldTest, AKeyboardDroppedOnAnotherThreadIsFreedOnTheMainThreadAtAFrameEnd)
+{
+    const RetirementHook previous = GetEndOfFrameRetirementHook();
+    SetEndOfFrameRetirementHook(RecordRetirement);
+    s_Retired.clear();
+    Ref<QuarnEngine::TouchScreenKeyboard> keyboard = QuarnEngine::TouchScreenKeyboard::Open(System::String::FromUtf8("a"));
+    ScriptedKeyboard* shown = ScriptedKeyboard::Shown();
+    ASSERT_NE(shown, nullptr);
+    ScriptingReachSafePoint();
+    std::thread([&keyboard] {
+        keyboard.Reset();
+        ScriptRuntime::DrainDeferredReleases();
+    }).join();
+    EXPECT_EQ(ScriptedKeyboard::Shown(), shown) << "not freed on the thread that dropped it";
+    ASSERT_EQ(s_Retired.size(), 1u);
+    s_Retired[0].first(s_Retired[0].second);
+    EXPECT_EQ(ScriptedKeyboard::Shown(), nullptr);
+
+    // Dropped on the main thread, it goes at once.
+    keyboard = QuarnEngine::TouchScreenKeyboard::Open(System::String::FromUtf8("b"));
+    ASSERT_NE(ScriptedKeyboard::Shown(), nullptr);
+    keyboard.Reset();
+    ScriptingReachSafePoint();
+    EXPECT_EQ(ScriptedKeyboard::Shown(), nullptr);
+    EXPECT_EQ(s_Retired.size(), 1u);
+    SetEndOfFrameRetirementHook(previous);
 }
 
 TEST_F(InputFieldTest, AFieldWithoutItsTextShowsNothingAndNeverActivates)
