@@ -117,7 +117,7 @@ public:
     };
 
     // How a control finds its neighbours: the mode, and the explicit neighbours of Explicit mode.
-    struct Navigation
+    struct SCRIPT_ATTR(Serializable) Navigation
     {
         SCRIPT_STRUCT(Navigation)
 
@@ -225,7 +225,7 @@ private:
     SCRIPT_HIDDEN void DoSpriteSwap(ScriptRuntime::Ref<Sprite> newSprite);
     SCRIPT_HIDDEN void TriggerAnimation(ScriptRuntime::Ref<System::String> triggername);
 
-    SCRIPT_ATTR(FormerlySerializedAs("navigation")) Navigation m_Navigation;
+    SCRIPT_ATTR(FormerlySerializedAs("navigation")) SCRIPT_ATTR(SerializeField) Navigation m_Navigation;
     SCRIPT_ATTR(FormerlySerializedAs("transition")) Transition m_Transition = Transition::ColorTint;
     SCRIPT_ATTR(FormerlySerializedAs("colors")) ColorBlock m_Colors;
     SCRIPT_ATTR(FormerlySerializedAs("spriteState")) SpriteState m_SpriteState;
