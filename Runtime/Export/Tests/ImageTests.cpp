@@ -18,6 +18,7 @@
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/Selectable.h"
 #include "ScriptAPI/UI/VertexHelper.h"
 #include "ScriptAPI/UIModule/Canvas.h"
@@ -547,6 +548,13 @@ TEST_F(ImageTest, ACopyKeepsTheStoredFieldsOfImagesButtonsAndTheEventSystem)
     navigation.m_Mode = QuarnEngine::UI::Selectable::NavigationMode::Explicit;
     navigation.m_SelectOnUp = Ref<QuarnEngine::UI::Selectable>(neighbour.Get());
     button->set_navigation(navigation);
+    button->set_transition(QuarnEngine::UI::Selectable::Transition::SpriteSwap);
+    button->set_interactable(false);
+    QuarnEngine::UI::SpriteState sprites = button->get_spriteState();
+    sprites.m_PressedSprite = sprite;
+    button->set_spriteState(sprites);
+    button->get_animationTriggers()->set_pressedTrigger(System::String::FromUtf8("Squash"));
+    image->get_gameObject()->AddComponent<QuarnEngine::UI::Mask>()->set_showMaskGraphic(false);
     Ref<QuarnEngine::Events::PersistentListener> listener = ScriptRuntime::New<QuarnEngine::Events::PersistentListener>();
     listener->target = Ref<QuarnEngine::Object>(neighbour.Get());
     listener->methodName = System::String::FromUtf8("Select");
@@ -575,6 +583,11 @@ TEST_F(ImageTest, ACopyKeepsTheStoredFieldsOfImagesButtonsAndTheEventSystem)
     EXPECT_EQ(copiedButton->get_navigation().m_SelectOnUp.Get(), neighbour.Get());
     ASSERT_NE(copiedButton->get_onClick().Get(), button->get_onClick().Get());
     EXPECT_EQ(copiedButton->get_onClick()->GetPersistentListeners()->listeners->Count(), 1);
+    EXPECT_EQ(copiedButton->get_transition(), QuarnEngine::UI::Selectable::Transition::SpriteSwap);
+    EXPECT_FALSE(copiedButton->get_interactable());
+    EXPECT_EQ(copiedButton->get_spriteState().m_PressedSprite.Get(), sprite.Get());
+    EXPECT_EQ(copiedButton->get_animationTriggers()->get_pressedTrigger()->ToUtf8(), "Squash");
+    EXPECT_FALSE(copy->GetComponent<QuarnEngine::UI::Mask>()->get_showMaskGraphic());
 
     Ref<QuarnEngine::UI::EventSystem> events = Node("Events", nullptr, Vector2{1, 1})->AddComponent<QuarnEngine::UI::EventSystem>();
     m_Made.push_back(Ref<QuarnEngine::Object>(events->get_gameObject().Get()));

@@ -976,6 +976,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIRegistration::
             .Interface<::QuarnEngine::UI::IMaterialModifier>()
             .Field("m_RectTransform", &::QuarnEngine::UI::Mask::m_RectTransform, kFieldPrivate)
             .Field("m_ShowMaskGraphic", &::QuarnEngine::UI::Mask::m_ShowMaskGraphic, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
             .Field("m_Graphic", &::QuarnEngine::UI::Mask::m_Graphic, kFieldPrivate)
             .Field("m_MaskMaterial", &::QuarnEngine::UI::Mask::m_MaskMaterial, kFieldPrivate)
             .Field("m_UnmaskMaterial", &::QuarnEngine::UI::Mask::m_UnmaskMaterial, kFieldPrivate)
