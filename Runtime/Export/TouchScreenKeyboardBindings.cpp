@@ -1,9 +1,12 @@
 // The natives of the script class QuarnEngine.TouchScreenKeyboard over the UIKit stand-in's scripted
 // keyboard (the keyboard behind the wrapper's first field). A null receiver or a destroyed keyboard
-// raises NullReferenceException. Main thread.
+// raises NullReferenceException. Main thread, except Internal_Destroy: the wrapper's finaliser runs on
+// whichever thread drops it last, and from any other thread the keyboard is freed at a frame end.
+#include "Runtime/BaseClasses/Serialize/EndOfFrameRetirement.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "StandIns/UIKit/Keyboard.h"
 
 namespace TouchScreenKeyboardBindings
@@ -18,6 +21,11 @@ ScriptedKeyboard& KeyboardOf(ScriptingObjectPtr self)
 ScriptingStringPtr NewString(const core::string& text)
 {
     return ScriptingStringNewUTF16(text.c_str(), text.size());
+}
+
+void DestroyKeyboard(void* keyboard)
+{
+    ScriptedKeyboard::Destroy(static_cast<ScriptedKeyboard*>(keyboard));
 }
 } // namespace
 
@@ -36,9 +44,13 @@ void* TouchScreenKeyboard_InternalConstructorHelper(ScriptingStringPtr text, int
                                   options);
 }
 
+// The shown keyboard is main-thread state. Without an end-of-frame queue (no frames run any more) it
+// is freed at once.
 void Internal_Destroy(void* keyboard)
 {
-    ScriptedKeyboard::Destroy(static_cast<ScriptedKeyboard*>(keyboard));
+    if (!CurrentThread::IsMainThread() && RetireAtEndOfNextFrame(DestroyKeyboard, keyboard))
+        return;
+    DestroyKeyboard(keyboard);
 }
 
 bool get_active(ScriptingObjectPtr self)

@@ -37,6 +37,8 @@ constinit InternalCall<QuarnEngine_TouchScreenKeyboard__SetSelection>
 
 using ScriptRuntime::Ref;
 
+// The finaliser runs on whichever thread drops the wrapper last; the native hands the keyboard to the
+// main thread from any other.
 TouchScreenKeyboard::~TouchScreenKeyboard()
 {
     if (m_Ptr != nullptr)

@@ -37,6 +37,6 @@ private:
     // Waits out the fade, then shows the current state.
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::Collections::IEnumerator> OnFinishSubmit();
 
-    SCRIPT_ATTR(FormerlySerializedAs("onClick")) ScriptRuntime::Ref<ButtonClickedEvent> m_OnClick;
+    SCRIPT_ATTR(FormerlySerializedAs("onClick")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<ButtonClickedEvent> m_OnClick;
 };
 } // namespace QuarnEngine::UI

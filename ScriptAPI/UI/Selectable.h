@@ -27,7 +27,7 @@ class Image;
 class Selectable;
 
 // The sprites a sprite-swap control shows per state; none shows the image's own sprite.
-struct SpriteState
+struct SCRIPT_ATTR(Serializable) SpriteState
 {
     SCRIPT_STRUCT(SpriteState)
 
@@ -117,7 +117,7 @@ public:
     };
 
     // How a control finds its neighbours: the mode, and the explicit neighbours of Explicit mode.
-    struct Navigation
+    struct SCRIPT_ATTR(Serializable) Navigation
     {
         SCRIPT_STRUCT(Navigation)
 
@@ -225,12 +225,12 @@ private:
     SCRIPT_HIDDEN void DoSpriteSwap(ScriptRuntime::Ref<Sprite> newSprite);
     SCRIPT_HIDDEN void TriggerAnimation(ScriptRuntime::Ref<System::String> triggername);
 
-    SCRIPT_ATTR(FormerlySerializedAs("navigation")) Navigation m_Navigation;
-    SCRIPT_ATTR(FormerlySerializedAs("transition")) Transition m_Transition = Transition::ColorTint;
+    SCRIPT_ATTR(FormerlySerializedAs("navigation")) SCRIPT_ATTR(SerializeField) Navigation m_Navigation;
+    SCRIPT_ATTR(FormerlySerializedAs("transition")) SCRIPT_ATTR(SerializeField) Transition m_Transition = Transition::ColorTint;
     SCRIPT_ATTR(FormerlySerializedAs("colors")) ColorBlock m_Colors;
-    SCRIPT_ATTR(FormerlySerializedAs("spriteState")) SpriteState m_SpriteState;
-    SCRIPT_ATTR(FormerlySerializedAs("animationTriggers")) ScriptRuntime::Ref<AnimationTriggers> m_AnimationTriggers;
-    bool m_Interactable = true;
+    SCRIPT_ATTR(FormerlySerializedAs("spriteState")) SCRIPT_ATTR(SerializeField) SpriteState m_SpriteState;
+    SCRIPT_ATTR(FormerlySerializedAs("animationTriggers")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<AnimationTriggers> m_AnimationTriggers;
+    SCRIPT_ATTR(SerializeField) SCRIPT_ATTR(Tooltip("Can the Selectable be interacted with?")) bool m_Interactable = true;
     SCRIPT_ATTR(FormerlySerializedAs("highlightGraphic")) SCRIPT_ATTR(FormerlySerializedAs("m_HighlightGraphic")) ScriptRuntime::Ref<Graphic> m_TargetGraphic;
     bool m_CanvasGroupsAllowInteraction = true;
 

@@ -1,6 +1,7 @@
 // The sprite image: what its setters store and mark, its layout sizes and native size in canvas units,
 // the alpha hit test, the meshes of its four types and the list of images waiting for their sprite's
-// atlas; the sprite swap of the selectable controls that target an image.
+// atlas; the sprite swap of the selectable controls that target an image; what images, buttons and the
+// event system store (a copy is made through the serializer).
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -13,8 +14,11 @@
 #include "ScriptAPI/Core/Sprite.h"
 #include "ScriptAPI/Core/SpriteAtlas.h"
 #include "ScriptAPI/Core/Texture2D.h"
+#include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/Selectable.h"
 #include "ScriptAPI/UI/VertexHelper.h"
 #include "ScriptAPI/UIModule/Canvas.h"
@@ -520,5 +524,82 @@ TEST_F(ImageTest, ASpriteSwapControlOverridesItsImagesSpritePerState)
     EXPECT_TRUE(same.Equals(sprites));
     same.m_DisabledSprite = own;
     EXPECT_FALSE(same.Equals(sprites));
+}
+// Instantiate copies a component's stored fields only, as a scene load reads them.
+TEST_F(ImageTest, ACopyKeepsTheStoredFieldsOfImagesButtonsAndTheEventSystem)
+{
+    Ref<Image> image = MakeImage(Vector2{40, 40});
+    Ref<ScriptSprite> sprite = MakeSprite(Vector2{8, 8});
+    image->set_sprite(sprite);
+    image->set_type(Type::Filled);
+    image->set_preserveAspect(true);
+    image->set_fillCenter(false);
+    image->set_fillMethod(FillMethod::Horizontal);
+    image->set_fillAmount(0.25f);
+    image->set_fillClockwise(false);
+    image->set_fillOrigin(1);
+    image->set_useSpriteMesh(true);
+    image->set_pixelsPerUnitMultiplier(2.0f);
+    image->set_maskable(false);
+    image->set_alphaHitTestMinimumThreshold(0.5f);
+    Ref<QuarnEngine::UI::Button> neighbour = MakeImage(Vector2{10, 10})->get_gameObject()->AddComponent<QuarnEngine::UI::Button>();
+    Ref<QuarnEngine::UI::Button> button = image->get_gameObject()->AddComponent<QuarnEngine::UI::Button>();
+    QuarnEngine::UI::Selectable::Navigation navigation = button->get_navigation();
+    navigation.m_Mode = QuarnEngine::UI::Selectable::NavigationMode::Explicit;
+    navigation.m_SelectOnUp = Ref<QuarnEngine::UI::Selectable>(neighbour.Get());
+    button->set_navigation(navigation);
+    button->set_transition(QuarnEngine::UI::Selectable::Transition::SpriteSwap);
+    button->set_interactable(false);
+    QuarnEngine::UI::SpriteState sprites = button->get_spriteState();
+    sprites.m_PressedSprite = sprite;
+    button->set_spriteState(sprites);
+    button->get_animationTriggers()->set_pressedTrigger(System::String::FromUtf8("Squash"));
+    image->get_gameObject()->AddComponent<QuarnEngine::UI::Mask>()->set_showMaskGraphic(false);
+    Ref<QuarnEngine::Events::PersistentListener> listener = ScriptRuntime::New<QuarnEngine::Events::PersistentListener>();
+    listener->target = Ref<QuarnEngine::Object>(neighbour.Get());
+    listener->methodName = System::String::FromUtf8("Select");
+    listener->mode = QuarnEngine::Events::ListenerArgumentMode::Void;
+    button->get_onClick()->GetPersistentListeners()->listeners->Add(listener);
+
+    Ref<QuarnEngine::GameObject> copy = QuarnEngine::Object::Instantiate(image->get_gameObject());
+    m_Made.push_back(Ref<QuarnEngine::Object>(copy.Get()));
+    Ref<Image> copied = copy->GetComponent<Image>();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->get_sprite().Get(), sprite.Get());
+    EXPECT_EQ(copied->get_type(), Type::Filled);
+    EXPECT_TRUE(copied->get_preserveAspect());
+    EXPECT_FALSE(copied->get_fillCenter());
+    EXPECT_EQ(copied->get_fillMethod(), FillMethod::Horizontal);
+    EXPECT_EQ(copied->get_fillAmount(), 0.25f);
+    EXPECT_FALSE(copied->get_fillClockwise());
+    EXPECT_EQ(copied->get_fillOrigin(), 1);
+    EXPECT_TRUE(copied->get_useSpriteMesh());
+    EXPECT_EQ(copied->get_pixelsPerUnitMultiplier(), 2.0f);
+    EXPECT_FALSE(copied->get_maskable());
+    EXPECT_EQ(copied->get_alphaHitTestMinimumThreshold(), 0.0f) << "a run-time setting is not stored";
+    Ref<QuarnEngine::UI::Button> copiedButton = copy->GetComponent<QuarnEngine::UI::Button>();
+    ASSERT_TRUE(copiedButton);
+    EXPECT_EQ(copiedButton->get_navigation().m_Mode, QuarnEngine::UI::Selectable::NavigationMode::Explicit);
+    EXPECT_EQ(copiedButton->get_navigation().m_SelectOnUp.Get(), neighbour.Get());
+    ASSERT_NE(copiedButton->get_onClick().Get(), button->get_onClick().Get());
+    EXPECT_EQ(copiedButton->get_onClick()->GetPersistentListeners()->listeners->Count(), 1);
+    EXPECT_EQ(copiedButton->get_transition(), QuarnEngine::UI::Selectable::Transition::SpriteSwap);
+    EXPECT_FALSE(copiedButton->get_interactable());
+    EXPECT_EQ(copiedButton->get_spriteState().m_PressedSprite.Get(), sprite.Get());
+    EXPECT_EQ(copiedButton->get_animationTriggers()->get_pressedTrigger()->ToUtf8(), "Squash");
+    EXPECT_FALSE(copy->GetComponent<QuarnEngine::UI::Mask>()->get_showMaskGraphic());
+
+    Ref<QuarnEngine::UI::EventSystem> events = Node("Events", nullptr, Vector2{1, 1})->AddComponent<QuarnEngine::UI::EventSystem>();
+    m_Made.push_back(Ref<QuarnEngine::Object>(events->get_gameObject().Get()));
+    events->set_firstSelectedGameObject(neighbour->get_gameObject());
+    events->set_sendNavigationEvents(false);
+    events->set_pixelDragThreshold(3);
+    Ref<QuarnEngine::GameObject> eventsCopy = QuarnEngine::Object::Instantiate(events->get_gameObject());
+    m_Made.push_back(Ref<QuarnEngine::Object>(eventsCopy.Get()));
+    Ref<QuarnEngine::UI::EventSystem> copiedEvents = eventsCopy->GetComponent<QuarnEngine::UI::EventSystem>();
+    ASSERT_TRUE(copiedEvents);
+    EXPECT_EQ(copiedEvents->get_firstSelectedGameObject().Get(), neighbour->get_gameObject().Get());
+    EXPECT_FALSE(copiedEvents->get_sendNavigationEvents());
+    EXPECT_EQ(copiedEvents->get_pixelDragThreshold(), 3);
 }
 } // namespace ImageTests

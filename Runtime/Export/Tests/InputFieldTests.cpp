@@ -6,6 +6,7 @@
 #include "Runtime/Export/Tests/UIControlFixture.h"
 #include "Runtime/Export/Tests/UITextFixture.h"
 
+#include "Runtime/BaseClasses/Serialize/EndOfFrameRetirement.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/IMGUI/Event.h"
@@ -16,6 +17,7 @@
 #include "StandIns/UIKit/Keyboard.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace InputFieldTests
@@ -100,6 +102,18 @@ protected:
     void Late(const Ref<InputField>& field)
     {
         Frame(1.0 / 60.0, [&] { Hook::Late(*field); });
+    }
+    // The caret object's mesh as the next canvas rebuild draws it.
+    static std::vector<QuarnEngine::Vector3> DrawnCaret(const Ref<InputField>& field)
+    {
+        QuarnEngine::Canvas::SendWillRenderCanvases();
+        Ref<System::Array<QuarnEngine::Vector3>> vertices = field->get_mesh()->get_vertices();
+        return std::vector<QuarnEngine::Vector3>(vertices->begin(), vertices->end());
+    }
+    // Where the drawn label's character `index` starts, in the text's local space.
+    static float CursorX(const Ref<InputField>& field, int32_t index)
+    {
+        return (*field->get_textComponent()->get_cachedTextGenerator()->get_characters())[index].cursorPos.x;
     }
 
     Ref<QuarnEngine::Font> m_Font;
@@ -429,6 +443,156 @@ TEST_F(InputFieldTest, TheCaretObjectExistsOnlyWithTheMobileInputHiddenAndBlinks
     field->DeactivateInputField();
     QuarnEngine::Canvas::SendWillRenderCanvases();
     EXPECT_EQ(field->get_mesh()->get_vertexCount(), 0) << "nothing drawn after the edit";
+}
+
+TEST_F(InputFieldTest, ACaretPastTheRightEdgeIsDrawnAtTheEdge)
+{
+    // The spaces a wrapped line ends with hang past its right edge instead of wrapping.
+    Ref<InputField> field = MakeField(Vector2{100, 200});
+    field->set_shouldHideMobileInput(true);
+    field->set_lineType(LineType::MultiLineNewline);
+    field->SetTextWithoutNotify(System::String::FromUtf8("abc def" + std::string(30, ' ')));
+    Activate(field);
+    ASSERT_EQ(field->get_caretPosition(), 37);
+    const float right = field->get_textComponent()->get_rectTransform()->get_rect().get_xMax();
+    std::vector<QuarnEngine::Vector3> caret = DrawnCaret(field);
+    ASSERT_GT(CursorX(field, 37), right) << "the end of the text lies past the edge";
+    ASSERT_EQ(caret.size(), 4u);
+    EXPECT_EQ(caret[0].x, right);
+    EXPECT_EQ(caret[1].x, right + 1.0f) << "the caret keeps its width";
+    EXPECT_EQ(caret[3].x, right);
+
+    field->set_caretPosition(4);
+    field->ForceLabelUpdate();
+    caret = DrawnCaret(field);
+    ASSERT_EQ(caret.size(), 4u);
+    EXPECT_EQ(caret[0].x, CursorX(field, 4)) << "a caret inside the line stays where its character starts";
+    field->DeactivateInputField();
+}
+
+TEST_F(InputFieldTest, ASelectionOverThreeLinesIsDrawnAsOneQuadALine)
+{
+    Ref<InputField> field = MakeField(Vector2{200, 200});
+    field->set_shouldHideMobileInput(true);
+    field->set_lineType(LineType::MultiLineNewline);
+    field->SetTextWithoutNotify(System::String::FromUtf8("one\ntwo\nthree"));
+    Activate(field);
+    field->set_selectionAnchorPosition(1);
+    field->set_selectionFocusPosition(11);
+    field->ForceLabelUpdate();
+    const std::vector<QuarnEngine::Vector3> quads = DrawnCaret(field);
+    ASSERT_EQ(quads.size(), 12u) << "three quads";
+    Ref<QuarnEngine::TextGenerator> drawn = field->get_textComponent()->get_cachedTextGenerator();
+    ASSERT_EQ(drawn->get_lineCount(), 3);
+    const float starts[3] = {CursorX(field, 1), CursorX(field, 4), CursorX(field, 8)};
+    const int32_t lastOfLine[3] = {3, 7, 10};
+    for (int line = 0; line < 3; ++line)
+    {
+        const QuarnEngine::UILineInfo info = (*drawn->get_lines())[line];
+        const QuarnEngine::UICharInfo last = (*drawn->get_characters())[lastOfLine[line]];
+        const QuarnEngine::Vector3* quad = &quads[static_cast<size_t>(line) * 4];
+        EXPECT_EQ(quad[0].x, starts[line]) << "line " << line;
+        EXPECT_EQ(quad[1].x, last.cursorPos.x + last.charWidth) << "line " << line;
+        EXPECT_EQ(quad[2].y, info.topY) << "line " << line;
+        EXPECT_EQ(quad[0].y, info.topY - static_cast<float>(info.height)) << "line " << line;
+    }
+    field->DeactivateInputField();
+}
+
+TEST_F(InputFieldTest, ADragLeftOfAScrollingFieldMovesOneCharacterEachTwentiethOfASecond)
+{
+    Ref<InputField> field = MakeField(Vector2{60, 30});
+    field->set_shouldHideMobileInput(true);
+    field->SetTextWithoutNotify(System::String::FromUtf8("abcdefghijklmnopqrstuvwxyz"));
+    Activate(field);
+    ASSERT_GT(field->DrawStart(), 0) << "the field scrolls";
+    // The scaled time stands still: the wait is one of real time.
+    m_Managers.Time().SetTimeScale(0.0f);
+    const Ref<QuarnEngine::UI::PointerEventData> outside = Pointer(Vector2{30, 15}, Vector2{-20, 15});
+    field->OnBeginDrag(outside);
+    field->OnDrag(outside);
+    const int32_t first = field->get_selectionFocusPosition();
+    EXPECT_EQ(field->get_selectionAnchorPosition(), 26) << "the drag selects from the caret";
+    EXPECT_LT(first, 26);
+    // Frames of 0.026 s: a step each second frame.
+    std::vector<int32_t> moved;
+    for (int i = 0; i < 8; ++i)
+    {
+        Frame(0.026);
+        moved.push_back(first - field->get_selectionFocusPosition());
+    }
+    EXPECT_EQ(moved, (std::vector<int32_t>{0, 1, 1, 2, 2, 3, 3, 4}));
+    EXPECT_EQ(field->DrawStart(), field->get_selectionFocusPosition()) << "the window follows";
+    field->OnEndDrag(outside);
+    const int32_t stopped = field->get_selectionFocusPosition();
+    for (int i = 0; i < 4; ++i)
+        Frame(0.026);
+    EXPECT_EQ(field->get_selectionFocusPosition(), stopped) << "the end of the drag stops it";
+    m_Managers.Time().SetTimeScale(1.0f);
+    field->DeactivateInputField();
+}
+
+TEST_F(InputFieldTest, APressActivatesAnUnfocusedFieldAndPlacesTheCaretInAFocusedOne)
+{
+    Ref<InputField> field = MakeField();
+    field->set_shouldHideMobileInput(true);
+    field->SetTextWithoutNotify(System::String::FromUtf8("hello world"));
+    QuarnEngine::Canvas::SendWillRenderCanvases();
+    const float centre = 200.0f; // the text's local origin, in the fixture's screen points
+    const Vector2 atThird{centre + CursorX(field, 3) + 1.0f, 20.0f};
+    field->OnPointerDown(Pointer(atThird));
+    EXPECT_FALSE(field->get_isFocused()) << "focus comes at the late update";
+    Late(field);
+    ASSERT_TRUE(field->get_isFocused());
+    ASSERT_NE(ScriptedKeyboard::Shown(), nullptr);
+    EXPECT_EQ(field->get_selectionAnchorPosition(), 11) << "the press that focused moved no caret";
+    EXPECT_EQ(field->get_selectionFocusPosition(), 11);
+
+    field->OnPointerDown(Pointer(atThird));
+    EXPECT_EQ(field->get_selectionAnchorPosition(), 3);
+    EXPECT_EQ(field->get_selectionFocusPosition(), 3);
+    Late(field);
+    EXPECT_EQ(field->get_caretPosition(), 3) << "the keyboard keeps the placed caret";
+    EXPECT_TRUE(m_Changed.empty());
+    field->DeactivateInputField();
+}
+
+namespace
+{
+std::vector<std::pair<RetireFunction, void*>> s_Retired;
+bool RecordRetirement(RetireFunction run, void* userData)
+{
+    s_Retired.emplace_back(run, userData);
+    return true;
+}
+} // namespace
+
+TEST_F(InputFieldTest, AKeyboardDroppedOnAnotherThreadIsFreedOnTheMainThreadAtAFrameEnd)
+{
+    const RetirementHook previous = GetEndOfFrameRetirementHook();
+    SetEndOfFrameRetirementHook(RecordRetirement);
+    s_Retired.clear();
+    Ref<QuarnEngine::TouchScreenKeyboard> keyboard = QuarnEngine::TouchScreenKeyboard::Open(System::String::FromUtf8("a"));
+    ScriptedKeyboard* shown = ScriptedKeyboard::Shown();
+    ASSERT_NE(shown, nullptr);
+    ScriptingReachSafePoint();
+    std::thread([&keyboard] {
+        keyboard.Reset();
+        ScriptRuntime::DrainDeferredReleases();
+    }).join();
+    EXPECT_EQ(ScriptedKeyboard::Shown(), shown) << "not freed on the thread that dropped it";
+    ASSERT_EQ(s_Retired.size(), 1u);
+    s_Retired[0].first(s_Retired[0].second);
+    EXPECT_EQ(ScriptedKeyboard::Shown(), nullptr);
+
+    // Dropped on the main thread, it goes at once.
+    keyboard = QuarnEngine::TouchScreenKeyboard::Open(System::String::FromUtf8("b"));
+    ASSERT_NE(ScriptedKeyboard::Shown(), nullptr);
+    keyboard.Reset();
+    ScriptingReachSafePoint();
+    EXPECT_EQ(ScriptedKeyboard::Shown(), nullptr);
+    EXPECT_EQ(s_Retired.size(), 1u);
+    SetEndOfFrameRetirementHook(previous);
 }
 
 TEST_F(InputFieldTest, AFieldWithoutItsTextShowsNothingAndNeverActivates)

@@ -69,9 +69,9 @@ protected:
 private:
     SCRIPT_HIDDEN void ChangeModule(const ScriptRuntime::Ref<BaseInputModule>& module);
 
-    SCRIPT_ATTR(FormerlySerializedAs("m_Selected")) ScriptRuntime::Ref<GameObject> m_FirstSelected;
-    bool m_SendNavigationEvents = true;
-    int32_t m_DragThreshold = 10;
+    SCRIPT_ATTR(FormerlySerializedAs("m_Selected")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<GameObject> m_FirstSelected;
+    SCRIPT_ATTR(SerializeField) bool m_SendNavigationEvents = true;
+    SCRIPT_ATTR(SerializeField) int32_t m_DragThreshold = 10;
 
     ScriptRuntime::Ref<System::Collections::Generic::List<BaseInputModule>> m_SystemInputModules;
     ScriptRuntime::Ref<BaseInputModule> m_CurrentInputModule;
