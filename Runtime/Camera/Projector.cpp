@@ -205,7 +205,7 @@ int32_t Projector::GetDrawQueue() const
     const Material* material = GetMaterial();
     if (material == nullptr)
         return kProjectorDefaultQueue;
-    const int32_t queue = const_cast<Material*>(material)->GetActualRenderQueue();
+    const int32_t queue = material->GetActualRenderQueue();
     return queue == ProjectorCpp::kOpaqueQueue ? kProjectorDefaultQueue : queue;
 }
 
