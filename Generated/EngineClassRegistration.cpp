@@ -53,6 +53,7 @@
 #include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -113,7 +114,7 @@ void RegisterEngineClasses()
     ShaderVariantCollection::RegisterClass("Core");
     NamedObject::RegisterClass("Core");
     Material::RegisterClass("Core");
-    // Projector (Core): not in this build
+    Projector::RegisterClass("Core");
     Light::RegisterClass("Core");
     MeshFilter::RegisterClass("Core");
     MeshRenderer::RegisterClass("Core");
@@ -221,7 +222,7 @@ const EngineClassListEntry kEntries[] = {
     {"ShaderVariantCollection", 200, "", "NamedObject", false, "Core", true},
     {"NamedObject", 130, "", "EditorExtension", true, "Core", true},
     {"Material", 21, "", "NamedObject", false, "Core", true},
-    {"Projector", 119, "", "Behaviour", false, "Core", false},
+    {"Projector", 119, "", "Behaviour", false, "Core", true},
     {"Light", 108, "", "Behaviour", false, "Core", true},
     {"MeshFilter", 33, "", "Component", false, "Core", true},
     {"MeshRenderer", 23, "", "Renderer", false, "Core", true},

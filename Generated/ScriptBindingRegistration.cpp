@@ -3006,6 +3006,11 @@ void Register_QuarnEngine_PolygonCollider2D__set_points()
     ScriptingRegisterBinding("QuarnEngine.PolygonCollider2D::set_points", reinterpret_cast<const void*>(&PolygonCollider2DBindings::set_points));
 }
 
+void Register_QuarnEngine_Projector__get_material()
+{
+    ScriptingRegisterBinding("QuarnEngine.Projector::get_material", reinterpret_cast<const void*>(&ProjectorBindings::get_material));
+}
+
 void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
@@ -5110,6 +5115,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_PolygonCollider2D__SetPath_Internal();
     Register_QuarnEngine_PolygonCollider2D__set_pathCount();
     Register_QuarnEngine_PolygonCollider2D__set_points();
+    Register_QuarnEngine_Projector__get_material();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
     Register_QuarnEngine_QualitySettings__GetQualityLevel();
     Register_QuarnEngine_QualitySettings__get_antiAliasing();

@@ -908,7 +908,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Profiling.CustomSampler::CreateInternal", nullptr},
     {"QuarnEngine.Profiling.CustomSampler::Begin", nullptr},
     {"QuarnEngine.Profiling.CustomSampler::End", nullptr},
-    {"QuarnEngine.Projector::get_material", nullptr},
+    {"QuarnEngine.Projector::get_material", reinterpret_cast<const void*>(&ProjectorBindings::get_material)},
     {"QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected)},
     {"QuarnEngine.QualitySettings::GetQualityLevel", reinterpret_cast<const void*>(&QualitySettingsBindings::GetQualityLevel)},
     {"QuarnEngine.QualitySettings::get_antiAliasing", reinterpret_cast<const void*>(&QualitySettingsBindings::get_antiAliasing)},

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
@@ -249,6 +250,7 @@ RenderNodeQueuePrepareContext* RenderNodeQueuePrepareContext::Begin(CullResults&
     context->lodData = results.parameters.lodData;
     context->lodDataCount = results.parameters.lodDataCount;
     context->flags = flags;
+    context->replacementRender = results.replacementShader != nullptr;
     context->totalEntries = total;
 
     // Nodes left from an earlier preparation are released before their records are overwritten, so
@@ -310,13 +312,14 @@ bool RenderNodeQueuePrepareContext::End(RenderNodeQueuePrepareContext* context)
             }
         // The main thread's nodes are visible renderers like the jobs': the loops draw them all.
         queue.SetPreparedNodeCount(single.outputIndex);
-        // No projector registers with the render manager here, so flag bit 0 appends nothing.
         queue.SetProjectorNodeCount(0);
         nodes.resize_uninitialized(single.outputIndex);
     }
     for (int type = 0; type < kRendererTypeCount; ++type)
         if (s_Callbacks[type].prepareEnd != nullptr)
             s_Callbacks[type].prepareEnd(*context, context->typeData[type]);
+    if ((context->flags & kPrepareAddProjectorNodes) != 0)
+        AppendProjectorNodes(queue, context->replacementRender);
     const bool changed = nodes.size() != context->previousNodeCount;
     context->~RenderNodeQueuePrepareContext();
     FreeWithLabel(context, kMemTempJobAlloc);

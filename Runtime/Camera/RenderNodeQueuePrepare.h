@@ -90,6 +90,8 @@ struct RenderNodeQueuePrepareContext
     dynamic_array<JobFence> dependencies{kMemTempJobAlloc};
     BlockRange ranges[kMaxBlockRanges];
     uint32_t flags = 0;
+    // The cull's camera renders with a replacement shader: projectors add nothing.
+    bool replacementRender = false;
     void* typeData[kRendererTypeCount] = {};
     uint32_t totalEntries = 0;
 

@@ -1240,6 +1240,8 @@ using QuarnEngine_PolygonCollider2D__SetPath_Internal = void(ScriptingObjectPtr 
 using QuarnEngine_PolygonCollider2D__set_pathCount = void(ScriptingObjectPtr self, int32_t count);
 // QuarnEngine.PolygonCollider2D::set_points
 using QuarnEngine_PolygonCollider2D__set_points = void(ScriptingObjectPtr self, ScriptingArrayPtr points);
+// QuarnEngine.Projector::get_material
+using QuarnEngine_Projector__get_material = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
 // QuarnEngine.QualitySettings::GetQualityLevel
@@ -2770,6 +2772,11 @@ ScriptBindingTypes::QuarnEngine_PolygonCollider2D__SetPath_Internal SetPath_Inte
 ScriptBindingTypes::QuarnEngine_PolygonCollider2D__set_pathCount set_pathCount;
 ScriptBindingTypes::QuarnEngine_PolygonCollider2D__set_points set_points;
 } // namespace PolygonCollider2DBindings
+
+namespace ProjectorBindings
+{
+ScriptBindingTypes::QuarnEngine_Projector__get_material get_material;
+} // namespace ProjectorBindings
 
 namespace PropertyNameUtilsBindings
 {

@@ -65,6 +65,7 @@
 #include "ScriptAPI/Core/PlayerLoopTypes.h"
 #include "ScriptAPI/Core/PlayerPrefs.h"
 #include "ScriptAPI/Core/PollingYieldInstruction.h"
+#include "ScriptAPI/Core/Projector.h"
 #include "ScriptAPI/Core/PropertyAttributes.h"
 #include "ScriptAPI/Core/QualitySettings.h"
 #include "ScriptAPI/Core/QuarnException.h"
@@ -705,6 +706,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::WaitForRealtimeSeconds::set_duration>("set_duration")
             .Method<&::QuarnEngine::WaitForRealtimeSeconds::get_shouldWait>("get_shouldWait", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_Projector(Image* image)
+    {
+        DefineClass<::QuarnEngine::Projector>(image, "QuarnEngine", "Projector")
+            .Constructor()
+            .Method<&::QuarnEngine::Projector::get_material>("get_material");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ShadowQuality(Image* image)
     {
         DefineClass<::QuarnEngine::ShadowQuality>(image, "QuarnEngine", "ShadowQuality")
@@ -1343,6 +1350,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_PlayerPrefs(image);
         Define_QuarnEngine_PollingYieldInstruction(image);
         Define_QuarnEngine_WaitForRealtimeSeconds(image);
+        Define_QuarnEngine_Projector(image);
         Define_QuarnEngine_ShadowQuality(image);
         Define_QuarnEngine_ShadowResolution(image);
         Define_QuarnEngine_ShadowProjection(image);

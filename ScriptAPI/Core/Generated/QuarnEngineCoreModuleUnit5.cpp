@@ -65,6 +65,7 @@
 #include "ScriptAPI/Core/PlayerLoopTypes.h"
 #include "ScriptAPI/Core/PlayerPrefs.h"
 #include "ScriptAPI/Core/PollingYieldInstruction.h"
+#include "ScriptAPI/Core/Projector.h"
 #include "ScriptAPI/Core/PropertyAttributes.h"
 #include "ScriptAPI/Core/QualitySettings.h"
 #include "ScriptAPI/Core/QuarnException.h"
