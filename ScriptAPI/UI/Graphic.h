@@ -246,7 +246,7 @@ protected:
     bool m_ShouldRecalculateStencil = true;
     ScriptRuntime::Ref<Material> m_MaskMaterial;
     ScriptRuntime::Ref<RectMask2D> m_ParentMask;
-    bool m_Maskable = true;
+    SCRIPT_ATTR(SerializeField) bool m_Maskable = true;
     ScriptRuntime::Ref<Events::QuarnEventOf<bool>> m_OnCullStateChanged;
     int32_t m_StencilValue = 0;
 

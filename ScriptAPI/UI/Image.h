@@ -167,19 +167,19 @@ private:
     // opposite borders never overlap.
     SCRIPT_HIDDEN Vector4 GetAdjustedBorders(Vector4 border, Rect adjustedRect);
 
-    SCRIPT_ATTR(FormerlySerializedAs("m_Frame")) ScriptRuntime::Ref<Sprite> m_Sprite;
+    SCRIPT_ATTR(FormerlySerializedAs("m_Frame")) SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<Sprite> m_Sprite;
     ScriptRuntime::Ref<Sprite> m_OverrideSprite;
-    Type m_Type = Type::Simple;
-    bool m_PreserveAspect = false;
-    bool m_FillCenter = true;
-    FillMethod m_FillMethod = FillMethod::Radial360;
-    SCRIPT_ATTR(Range(0.0f, 1.0f)) float m_FillAmount = 1.0f;
-    bool m_FillClockwise = true;
-    int32_t m_FillOrigin = 0;
+    SCRIPT_ATTR(SerializeField) Type m_Type = Type::Simple;
+    SCRIPT_ATTR(SerializeField) bool m_PreserveAspect = false;
+    SCRIPT_ATTR(SerializeField) bool m_FillCenter = true;
+    SCRIPT_ATTR(SerializeField) FillMethod m_FillMethod = FillMethod::Radial360;
+    SCRIPT_ATTR(Range(0.0f, 1.0f)) SCRIPT_ATTR(SerializeField) float m_FillAmount = 1.0f;
+    SCRIPT_ATTR(SerializeField) bool m_FillClockwise = true;
+    SCRIPT_ATTR(SerializeField) int32_t m_FillOrigin = 0;
     float m_AlphaHitTestMinimumThreshold = 0.0f;
     bool m_Tracked = false;
-    bool m_UseSpriteMesh = false;
-    float m_PixelsPerUnitMultiplier = 1.0f;
+    SCRIPT_ATTR(SerializeField) bool m_UseSpriteMesh = false;
+    SCRIPT_ATTR(SerializeField) float m_PixelsPerUnitMultiplier = 1.0f;
     float m_CachedReferencePixelsPerUnit = 100.0f;
 
     static inline ScriptRuntime::Ref<Material> s_ETC1DefaultUI;

@@ -40,7 +40,7 @@ protected:
 
 private:
     ScriptRuntime::Ref<RectTransform> m_RectTransform;
-    bool m_ShowMaskGraphic = true;
+    SCRIPT_ATTR(SerializeField) bool m_ShowMaskGraphic = true;
     ScriptRuntime::Ref<Graphic> m_Graphic;
     ScriptRuntime::Ref<Material> m_MaskMaterial;
     ScriptRuntime::Ref<Material> m_UnmaskMaterial;

@@ -28,7 +28,8 @@ using SceneObject = Ref<QuarnEngine::GameObject>;
 SceneObject Child(const char* name, const SceneObject& parent, Ref<RectTransform>& rect)
 {
     SceneObject made = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
-    made->get_transform()->SetParent(parent->get_transform());
+    // Placed in the parent's space: a child keeping its world position would sit off by the parent's.
+    made->get_transform()->SetParent(parent->get_transform(), false);
     rect = made->AddComponent<RectTransform>();
     return made;
 }

@@ -490,6 +490,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIRegistration::
             .Field("m_MaskMaterial", &::QuarnEngine::UI::MaskableGraphic::m_MaskMaterial, kFieldFamily)
             .Field("m_ParentMask", &::QuarnEngine::UI::MaskableGraphic::m_ParentMask, kFieldFamily)
             .Field("m_Maskable", &::QuarnEngine::UI::MaskableGraphic::m_Maskable, kFieldFamily)
+            .WithAttribute<::QuarnEngine::SerializeField>()
             .Field("m_OnCullStateChanged", &::QuarnEngine::UI::MaskableGraphic::m_OnCullStateChanged, kFieldFamily)
             .Field("m_StencilValue", &::QuarnEngine::UI::MaskableGraphic::m_StencilValue, kFieldFamily)
             .Field("m_Corners", &::QuarnEngine::UI::MaskableGraphic::m_Corners, kFieldPrivate)
