@@ -148,15 +148,15 @@ TEST_F(SliderTest, AFilledFillImageShowsTheValueByItsFillAmountAndKeepsCoveringT
         m_Slider->set_direction(direction);
         m_Slider->set_value(0.25f);
         EXPECT_FLOAT_EQ(image->get_fillAmount(), 0.25f);
-        EXPECT_EQ(m_Fill->get_anchorMin(), Vector2(0, 0));
-        EXPECT_EQ(m_Fill->get_anchorMax(), Vector2(1, 1));
+        EXPECT_EQ(m_Fill->get_anchorMin(), (Vector2{0, 0}));
+        EXPECT_EQ(m_Fill->get_anchorMax(), (Vector2{1, 1}));
         m_Slider->set_value(0.0f);
     }
     m_Slider->set_direction(Slider::Direction::LeftToRight);
     image->set_type(QuarnEngine::UI::Image::Type::Simple);
     m_Slider->set_value(0.5f);
     EXPECT_FLOAT_EQ(image->get_fillAmount(), 0.0f) << "a simple image's fill amount is not driven";
-    EXPECT_EQ(m_Fill->get_anchorMax(), Vector2(0.5f, 1));
+    EXPECT_EQ(m_Fill->get_anchorMax(), (Vector2{0.5f, 1}));
 }
 
 TEST_F(SliderTest, APressOnTheHandleKeepsTheGrabPointAndAPressOnTheTrackJumps)
