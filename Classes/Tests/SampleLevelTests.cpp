@@ -62,6 +62,7 @@
 #include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
 #include "Tools/FontAssetBuilder/FontAtlasBuilder.h"
 #include "Tools/PlayerDataBuilder/SampleFont.h"
+#include "Tools/PlayerDataBuilder/SampleMenuFixtures.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/CurveWrap.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -2065,8 +2066,19 @@ TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
     }
 }
 
+// A tapped control's centre in screen pixels from the bottom left, as the run driver names it: the
+// headless screen's canvas is at scale 1, its centre the screen's.
+std::string TapPixel(const SampleMenuFixtures::Box& box)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%g,%g", 640.0 + box.x, 360.0 + box.y);
+    return text;
+}
+
 TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
 {
+    // The menu with the test controls, among them a button under another image and one off the screen.
+    ASSERT_TRUE(WriteDataFolder(m_Player.folder + "/Data", "-menu-fixtures"));
     const std::string level = m_Player.folder + "/Data/Raw/Levels/sample.level";
     const std::string good = ReadText(level);
     ASSERT_GT(good.size(), 16u);
@@ -2116,6 +2128,16 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
          [&] { WriteText(script, "click Level List/Headers/Crossings/Levels/sample/Label\n" + menu); },
          "-buildscript '" + script + "'",
          script + ":1: the object at \"Level List/Headers/Crossings/Levels/sample/Label\" has no button or toggle"},
+        {"a click on a control under another image",
+         [&] { WriteText(script, menu.substr(0, menu.find('\n') + 1) + "click " + SampleMenuFixtures::kCoveredPath + "\n" + menu); },
+         "-buildscript '" + script + "'",
+         script + ":2: the tap at " + TapPixel(SampleMenuFixtures::kCovered) + " for \"" + SampleMenuFixtures::kCoveredPath +
+             "\" reaches \"" + SampleMenuFixtures::kCoverPath + "\""},
+        {"a click on a control off the screen",
+         [&] { WriteText(script, std::string("click ") + SampleMenuFixtures::kOffScreenPath + "\n" + menu); },
+         "-buildscript '" + script + "'",
+         script + ":1: \"" + SampleMenuFixtures::kOffScreenPath + "\" lies off the screen, its centre at " +
+             TapPixel(SampleMenuFixtures::kOffScreen)},
         {"a menu the script does not leave", [&] { WriteText(script, "drag left-anchor 2,0\n"); },
          "-buildscript '" + script + "'", "Build script " + script + ": the run starts in the menu, and the script has no click"},
         {"a joint the level lacks", [&] { WriteText(script, menu + "drag left-anchor nowhere\nstart\n"); },

@@ -169,6 +169,11 @@ void Slider::UpdateCachedReferences()
     }
 }
 
+bool Slider::FillsByAmount()
+{
+    return m_FillImage && m_FillImage->get_type() == Image::Type::Filled;
+}
+
 void Slider::UpdateVisuals()
 {
     const float n = get_normalizedValue();
@@ -177,7 +182,10 @@ void Slider::UpdateVisuals()
     {
         Vector2 anchorMin{0.0f, 0.0f};
         Vector2 anchorMax{1.0f, 1.0f};
-        if (Reversed())
+        // A filled image shows the value by its own cut and keeps covering the whole track.
+        if (FillsByAmount())
+            m_FillImage->set_fillAmount(n);
+        else if (Reversed())
             anchorMin.set_Item(axis, 1.0f - n);
         else
             anchorMax.set_Item(axis, n);
@@ -300,7 +308,9 @@ void Slider::OnDidApplyAnimationProperties()
     m_Value = ClampValue(m_Value);
     const int32_t axis = AxisIndex();
     float oldNormalized = get_normalizedValue();
-    if (m_FillContainerRect && m_FillRect)
+    if (m_FillContainerRect && m_FillRect && FillsByAmount())
+        oldNormalized = m_FillImage->get_fillAmount();
+    else if (m_FillContainerRect && m_FillRect)
         oldNormalized = Reversed() ? 1.0f - m_FillRect->get_anchorMin().get_Item(axis) : m_FillRect->get_anchorMax().get_Item(axis);
     else if (m_HandleContainerRect && m_HandleRect)
         oldNormalized = Reversed() ? 1.0f - m_HandleRect->get_anchorMin().get_Item(axis) : m_HandleRect->get_anchorMin().get_Item(axis);

@@ -95,6 +95,8 @@ private:
     SCRIPT_HIDDEN float ClampValue(float input);
     SCRIPT_HIDDEN void UpdateCachedReferences();
     SCRIPT_HIDDEN void UpdateVisuals();
+    // The fill image is a filled one: the value drives its fill amount, not the fill's anchors.
+    SCRIPT_HIDDEN bool FillsByAmount();
     SCRIPT_HIDDEN bool MayDrag(const ScriptRuntime::Ref<PointerEventData>& eventData);
     SCRIPT_HIDDEN void UpdateDrag(const ScriptRuntime::Ref<PointerEventData>& eventData);
     SCRIPT_HIDDEN void Notify();

@@ -47,6 +47,7 @@
 #include "Tools/PlayerDataBuilder/SamplePostProcessing.h"
 #include "Tools/PlayerDataBuilder/SampleSounds.h"
 #include "Tools/PlayerDataBuilder/SampleFont.h"
+#include "Tools/PlayerDataBuilder/SampleMenuFixtures.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
@@ -540,6 +541,10 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         drawingAssets.push_back(&material);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
+        if (options.menuFixtures)
+            for (GameObject* root : menuRoots)
+                if (std::string(root->GetName()) == "Level List")
+                    SampleMenuFixtures::AddTo(*root, sprites.paths);
         std::string fontError;
         if (!SampleFont::MakeAssets(objects, resources, font, fontError))
         {

@@ -61,6 +61,8 @@ struct PlayerDataOptions
     // The menu data in place of the sample's scenes (MenuScenes.h): the menu scene and the scene it
     // loads, listed as "Menu" and "Level"; no prefabs and no level file.
     bool menuScenes = false;
+    // The sample menu's canvas with the test controls of SampleMenuFixtures.h.
+    bool menuFixtures = false;
     // Images a test's own script modules register, listed by the script manager after the game's:
     // the writing process and the player that reads the data must both have registered them.
     std::vector<std::string> extraImages;

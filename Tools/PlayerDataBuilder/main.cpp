@@ -2,13 +2,15 @@
 //                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>]
 //                    [-post-processing identity|grey|without-profile] [-omit-post-processing-shaders]
 //                    [-omit-particles] [-omit-sounds] [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
+//                    [-menu-fixtures]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. "-omit-particles" leaves the arrival zone's particle effect out,
 // "-omit-sounds" the audio manager, the sounds and the audio controller. "-post-processing" gives the
 // level camera the post-processing behaviour with the "identity" or the "grey" grading profile (or, for
 // the tests, without a profile); "-omit-post-processing-shaders" leaves the stack's shaders out.
 // "-graphics-apis" gives the build's graphics API list as engine renderer numbers separated by commas
-// ("" for an empty list; 11,8 without it). Exit status 0 on success, 1 with a message otherwise.
+// ("" for an empty list; 11,8 without it). "-menu-fixtures" adds the player tests' controls to the
+// sample menu's canvas (SampleMenuFixtures.h). Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -26,7 +28,7 @@ int main(int argc, char** argv)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
                         "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-post-processing identity|grey] [-omit-post-processing-shaders] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
-                        "[-graphics-apis <n,n,...>] [-menu-scenes]\n",
+                        "[-graphics-apis <n,n,...>] [-menu-scenes] [-menu-fixtures]\n",
                 argv[0]);
         return 1;
     }
@@ -86,6 +88,8 @@ int main(int argc, char** argv)
         }
         else if (strcmp(argv[i], "-menu-scenes") == 0)
             options.menuScenes = true;
+        else if (strcmp(argv[i], "-menu-fixtures") == 0)
+            options.menuFixtures = true;
         else
         {
             fprintf(stderr, "%s: unknown option '%s'\n", argv[0], argv[i]);

@@ -3,6 +3,7 @@
 // point under the pointer) and move events in automatic and explicit navigation.
 #include "Runtime/Export/Tests/UIControlFixture.h"
 
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Slider.h"
 
 #include <string>
@@ -130,6 +131,32 @@ TEST_F(SliderTest, FillAndHandleAnchorsFollowTheValueInEachDirection)
                                 m_Slider->get_direction() >= Slider::Direction::BottomToTop ? c.handle.y : 1.0f};
         EXPECT_EQ(m_Handle->get_anchorMax(), handleMax);
     }
+}
+
+// A filled image on the fill shows the value by its fill amount (in every direction) and keeps
+// stretching over its whole track; as another kind of image it goes back to being cut by its anchors.
+TEST_F(SliderTest, AFilledFillImageShowsTheValueByItsFillAmountAndKeepsCoveringTheTrack)
+{
+    Ref<QuarnEngine::UI::Image> image = m_Fill->get_gameObject()->AddComponent<QuarnEngine::UI::Image>();
+    image->set_type(QuarnEngine::UI::Image::Type::Filled);
+    // The fill's image is found when the rectangle is assigned.
+    m_Slider->set_fillRect(Ref<QuarnEngine::RectTransform>());
+    m_Slider->set_fillRect(m_Fill);
+    for (const Slider::Direction direction : {Slider::Direction::LeftToRight, Slider::Direction::TopToBottom})
+    {
+        SCOPED_TRACE(static_cast<int>(direction));
+        m_Slider->set_direction(direction);
+        m_Slider->set_value(0.25f);
+        EXPECT_FLOAT_EQ(image->get_fillAmount(), 0.25f);
+        EXPECT_EQ(m_Fill->get_anchorMin(), (Vector2{0, 0}));
+        EXPECT_EQ(m_Fill->get_anchorMax(), (Vector2{1, 1}));
+        m_Slider->set_value(0.0f);
+    }
+    m_Slider->set_direction(Slider::Direction::LeftToRight);
+    image->set_type(QuarnEngine::UI::Image::Type::Simple);
+    m_Slider->set_value(0.5f);
+    EXPECT_FLOAT_EQ(image->get_fillAmount(), 0.0f) << "a simple image's fill amount is not driven";
+    EXPECT_EQ(m_Fill->get_anchorMax(), (Vector2{0.5f, 1}));
 }
 
 TEST_F(SliderTest, APressOnTheHandleKeepsTheGrabPointAndAPressOnTheTrackJumps)
