@@ -1,13 +1,10 @@
 #pragma once
 // Cube-map processing for realtime reflection probes: full-face quads drawn with three hidden
 // shaders ("Hidden/CubeCopy", "Hidden/CubeBlur", "Hidden/CubeBlend") through the device's immediate
-// mode. The convolution turns a rendered top level into a glossy mip chain (each level a wider
-// blur), ping-ponging between the cube and a partner of the same size, in two calls that may fall
-// in different frames; the blend writes lerp(A, B, factor) into every level of a destination, which
-// with A twice and factor 1 is the copy. The three materials are made on first use (hide flags 61)
-// and kept until CleanupCubemapProcessing.
-//
-// Threads: main thread.
+// mode. The convolution turns a rendered top level into a glossy mip chain, ping-ponging between the
+// cube and a partner of its size, in two calls that may fall in different frames; the blend writes
+// lerp(A, B, factor) into every level of a destination (A twice with factor 1 is the copy). The
+// materials are made on first use and kept until CleanupCubemapProcessing. Main thread.
 #include <cstdint>
 
 class GfxDevice;
