@@ -265,7 +265,7 @@ TEST_F(LightingStateCacheTest, LightProbeSHByModeWithTheKeyword)
 TEST_F(LightingStateCacheTest, ReflectionProbeRecordWrittenOnChangeWithBoxesAndBlend)
 {
     DrawBatcher batcher(m_Device, m_Nodes, true, false, false);
-    ReflectionProbeStateCache cache(batcher);
+    ReflectionProbeStateCache cache(batcher, m_PassContext);
     ReflectionProbeRecord record;
     record.probes[0].center = Vector3f(1.0f, 2.0f, 3.0f);
     record.probes[0].extents = Vector3f(0.5f, 0.5f, 0.5f);
@@ -286,7 +286,7 @@ TEST_F(LightingStateCacheTest, ReflectionProbeRecordWrittenOnChangeWithBoxesAndB
 TEST_F(LightingStateCacheTest, ProbeVolumeWrittenWhenItsIndexOrModeChanges)
 {
     DrawBatcher batcher(m_Device, m_Nodes, true, false, false);
-    ProbeVolumeStateCache cache(batcher);
+    ProbeVolumeStateCache cache(batcher, m_PassContext);
     ProbeVolumeRecord volume;
     volume.halfSize = Vector3f(2.0f, 4.0f, 0.5f);
     volume.sizeFactor = 3.0f;
