@@ -88,7 +88,7 @@ void Batched()
     LightmapSTStateCache lightmaps(batcher);
     LightProbeStateCache probes(batcher, bench.environment, bench.passContext);
     OcclusionProbeStateCache occlusion(batcher, bench.environment);
-    ReflectionProbeStateCache reflection(batcher);
+    ReflectionProbeStateCache reflection(batcher, bench.passContext);
     ObjectProbeInput probeInput;
     probeInput.mode = LightProbeMode::Ambient;
     BatchDrawState previous;

@@ -4,22 +4,22 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 
-ForwardReflectionProbes::ForwardReflectionProbes(DrawBatcher& batcher, const SharedRendererScene* scene,
-                                                 const RenderNodeQueue& nodes)
-    : m_Batcher(batcher), m_Scene(scene), m_MainQueue(scene != nullptr && &nodes == &scene->queue)
+ForwardReflectionProbes::ForwardReflectionProbes(DrawBatcher& batcher, ShaderPassContext& passContext,
+                                                 const SharedRendererScene* scene, const RenderNodeQueue& nodes)
+    : m_Batcher(batcher), m_PassContext(passContext), m_Scene(scene), m_MainQueue(scene != nullptr && &nodes == &scene->queue)
 {
 }
 
-void ForwardReflectionProbes::Set(const RenderNode& node, size_t nodeIndex)
+bool ForwardReflectionProbes::Set(const RenderNode& node, size_t nodeIndex)
 {
     if (m_Scene == nullptr || PerObjectReflectionProbes::UsageOf(node) == ReflectionProbeUsage::kOff)
-        return;
+        return false;
     if (!m_Cache)
-        m_Cache.emplace(m_Batcher);
+        m_Cache.emplace(m_Batcher, m_PassContext);
     const SharedReflectionProbesCopy& probes = m_Scene->visibleReflectionProbes;
     static const PerObjectReflectionProbeLists kNoLists(kMemTempAlloc);
     ReflectionProbeRecord record;
     PerObjectReflectionProbes::SampleReflectionProbes(probes.defaultData, probes.visible,
                                                       m_MainQueue ? probes.lists : kNoLists, node, nodeIndex, record);
-    m_Cache->Set(record);
+    return m_Cache->Set(record);
 }

@@ -12,6 +12,7 @@
 
 class DrawBatcher;
 class RenderNodeQueue;
+struct ShaderPassContext;
 class SharedRendererScene;
 struct RenderNode;
 
@@ -19,11 +20,15 @@ class ForwardReflectionProbes
 {
 public:
     // scene null, or nodes other than its main queue: every node samples the default reflection.
-    ForwardReflectionProbes(DrawBatcher& batcher, const SharedRendererScene* scene, const RenderNodeQueue& nodes);
-    void Set(const RenderNode& node, size_t nodeIndex);
+    // The probe textures go to the pass context the loop draws with.
+    ForwardReflectionProbes(DrawBatcher& batcher, ShaderPassContext& passContext, const SharedRendererScene* scene,
+                            const RenderNodeQueue& nodes);
+    // True when the probe textures changed, so the pass must be applied again.
+    bool Set(const RenderNode& node, size_t nodeIndex);
 
 private:
     DrawBatcher& m_Batcher;
+    ShaderPassContext& m_PassContext;
     const SharedRendererScene* m_Scene;
     bool m_MainQueue;
     std::optional<ReflectionProbeStateCache> m_Cache;

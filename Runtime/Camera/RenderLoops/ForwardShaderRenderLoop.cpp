@@ -340,7 +340,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                             (loop.m_Flags & ForwardLoopFlags::kInstancing) != 0, false);
         LightmapSTStateCache lightmapST(batcher);
         LODFadeStateCache lodFade(batcher);
-        ForwardReflectionProbes reflectionProbes(batcher, loop.m_Context->m_SharedData, nodes);
+        ForwardReflectionProbes reflectionProbes(batcher, passContext, loop.m_Context->m_SharedData, nodes);
         static const ActiveLights kNoLights(kMemTempAlloc);
         const ActiveLights& lights =
             loop.m_Context->m_SharedData != nullptr ? loop.m_Context->m_SharedData->activeLights.lights : kNoLights;
@@ -456,7 +456,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                 batcher.WriteMatrix(kShaderMatLightmap, lightmapMatrix);
             }
             lodFade.Set(node.lodFade, node.lodFadeMode);
-            reflectionProbes.Set(node, object.nodeIndex);
+            const bool probeTexturesChanged = reflectionProbes.Set(node, object.nodeIndex);
 
             // The probe values: the block's for "FORWARDBASE", the defaults for the other passes.
             static const Vector4f kDefaultSH[kSHVectorCount] = {};
@@ -505,7 +505,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                 }
                 continue;
             }
-            if (changed)
+            if (changed || probeTexturesChanged)
             {
                 const bool instancing = (material->flags & SharedMaterialData::kInstancing) != 0;
                 // The batcher applies the pass again for a draw it must take out of an instanced run.

@@ -2,8 +2,8 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxGlobalTextureHook.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cmath>
@@ -60,6 +60,12 @@ int32_t RecordProbes(const LightingEnvironment& environment, const LightProbeInt
         weights[i] = record.weights[i];
     }
     return count;
+}
+
+// The draws read the loop's own pass context, not the global one the device's texture hook writes.
+void SetPassTexture(ShaderPassContext& passContext, int32_t builtinIndex, TextureID texture, TextureDimension dimension)
+{
+    passContext.properties.SetTextureWithDimension(kBuiltinTextureID + builtinIndex, texture, dimension, 0);
 }
 
 bool ReadCustomVector(const ShaderPropertySheet* sheet, int32_t builtinIndex, Vector4f& out)
@@ -391,7 +397,8 @@ void OcclusionProbeStateCache::Set(const ObjectProbeInput& object, bool wanted)
     m_Batcher.WriteVector(kShaderVecProbesOcclusion, value);
 }
 
-ProbeVolumeStateCache::ProbeVolumeStateCache(DrawBatcher& batcher) : m_Batcher(batcher)
+ProbeVolumeStateCache::ProbeVolumeStateCache(DrawBatcher& batcher, ShaderPassContext& passContext)
+    : m_Batcher(batcher), m_PassContext(passContext)
 {
     Write(ProbeVolumeRecord(), LightProbeMode::Off, false);
 }
@@ -418,21 +425,25 @@ void ProbeVolumeStateCache::Write(const ProbeVolumeRecord& volume, LightProbeMod
                           Vector4f(enabled ? 1.0f : 0.0f, volume.flag != 0 ? 1.0f : 0.0f, volume.sizeFactor, 0.0f));
     m_Batcher.WriteMatrix(kShaderMatProbeVolumeWorldToObject, volume.worldToObject);
     const TextureID texture = volume.textures[mode == LightProbeMode::Realtime ? 1 : 0];
-    SetGfxGlobalTexture(kBuiltinTextureID + kShaderTexEnvProbeVolumeSH, texture, kTexDim3D);
+    SetPassTexture(m_PassContext, kShaderTexEnvProbeVolumeSH, texture, kTexDim3D);
 }
 
-ReflectionProbeStateCache::ReflectionProbeStateCache(DrawBatcher& batcher) : m_Batcher(batcher)
+ReflectionProbeStateCache::ReflectionProbeStateCache(DrawBatcher& batcher, ShaderPassContext& passContext)
+    : m_Batcher(batcher), m_PassContext(passContext)
 {
     Write(m_Record);
 }
 
-void ReflectionProbeStateCache::Set(const ReflectionProbeRecord& record)
+bool ReflectionProbeStateCache::Set(const ReflectionProbeRecord& record)
 {
     if (memcmp(&record, &m_Record, sizeof(record)) == 0)
-        return;
+        return false;
     m_Batcher.Flush(BatchFlushReason::ReflectionProbe);
+    const bool texturesChanged =
+        record.probes[0].texture != m_Record.probes[0].texture || record.probes[1].texture != m_Record.probes[1].texture;
     m_Record = record;
     Write(record);
+    return texturesChanged;
 }
 
 void ReflectionProbeStateCache::Write(const ReflectionProbeRecord& record)
@@ -449,7 +460,7 @@ void ReflectionProbeStateCache::Write(const ReflectionProbeRecord& record)
         m_Batcher.WriteVector(base + 1, Vector4f(high.x, high.y, high.z, 1.0f));
         m_Batcher.WriteVector(base + 2, Vector4f(low.x, low.y, low.z, slot == 0 ? record.blend : 1.0f));
         m_Batcher.WriteVector(base + 3, probe.probePosition);
-        SetGfxGlobalTexture(kBuiltinTextureID + textures[slot], probe.texture, kTexDimCube);
+        SetPassTexture(m_PassContext, textures[slot], probe.texture, kTexDimCube);
     }
 }
 

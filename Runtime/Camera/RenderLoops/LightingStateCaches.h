@@ -158,12 +158,13 @@ struct ProbeVolumeRecord
 class ProbeVolumeStateCache
 {
 public:
-    explicit ProbeVolumeStateCache(DrawBatcher& batcher);
+    ProbeVolumeStateCache(DrawBatcher& batcher, ShaderPassContext& passContext);
     void Set(const ProbeVolumeRecord& volume, int32_t volumeIndex, LightProbeMode mode, bool enabled);
 
 private:
     void Write(const ProbeVolumeRecord& volume, LightProbeMode mode, bool enabled);
     DrawBatcher& m_Batcher;
+    ShaderPassContext& m_PassContext;
     int32_t m_VolumeIndex = -1;
     LightProbeMode m_Mode = LightProbeMode::Off;
 };
@@ -190,12 +191,15 @@ static_assert(sizeof(ReflectionProbeRecord) == 2 * 60 + 4, "reflection-probe rec
 class ReflectionProbeStateCache
 {
 public:
-    explicit ReflectionProbeStateCache(DrawBatcher& batcher);
-    void Set(const ReflectionProbeRecord& record);
+    ReflectionProbeStateCache(DrawBatcher& batcher, ShaderPassContext& passContext);
+    // True when a slot's texture changed: the textures reach the draws only when the pass is applied
+    // again.
+    bool Set(const ReflectionProbeRecord& record);
 
 private:
     void Write(const ReflectionProbeRecord& record);
     DrawBatcher& m_Batcher;
+    ShaderPassContext& m_PassContext;
     ReflectionProbeRecord m_Record;
 };
 

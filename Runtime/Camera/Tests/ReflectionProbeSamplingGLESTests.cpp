@@ -223,3 +223,103 @@ TEST_F(ReflectionProbeSamplingGLESTest, EachPixelShowsTheFaceItsReflectedRayMeet
     // Every face but +Z (behind the quad's back) is reflected somewhere.
     EXPECT_EQ(facesSeen, (std::vector<bool>{true, true, true, true, false, true}));
 }
+
+namespace ReflectionProbeSamplingGLESTestsCpp
+{
+// The second probe's faces: each the complement of the first's, so a blend shows in every channel.
+constexpr uint32_t kOtherFaceColours[6] = {0x00FFFFFFu, 0xFF00FFFFu, 0xFFFF00FFu, 0x0000FFFFu, 0x00FF00FFu, 0xFF0000FFu};
+
+struct Box
+{
+    Vector3f low;
+    Vector3f high;
+};
+
+float OverlapVolume(const Box& a, const Box& b)
+{
+    float volume = 1.0f;
+    for (int32_t k = 0; k < 3; ++k)
+        volume *= std::max(0.0f, std::min(a.high[k], b.high[k]) - std::max(a.low[k], b.low[k]));
+    return volume;
+}
+
+// Channel by channel: first * blend + second * (1 - blend), rounded, alpha opaque.
+uint32_t Lerp(uint32_t first, uint32_t second, float blend)
+{
+    uint32_t out = 0xFFu;
+    for (int32_t shift : {24, 16, 8})
+    {
+        const float a = static_cast<float>((first >> shift) & 0xFF);
+        const float b = static_cast<float>((second >> shift) & 0xFF);
+        out |= static_cast<uint32_t>(std::lround(a * blend + b * (1.0f - blend))) << shift;
+    }
+    return out;
+}
+} // namespace ReflectionProbeSamplingGLESTestsCpp
+
+TEST_F(ReflectionProbeSamplingGLESTest, TwoOverlappingProbesBlendByTheirShareOfEachQuadsBox)
+{
+    ScopedActiveColorSpace space(0);
+    // Equal importance, neither box inside the other: slot 0 is the probe overlapping more of the
+    // quad's box and the blend factor is its overlap over the sum of both.
+    const Box left{Vector3f(-30.0f, -40.0f, 0.0f), Vector3f(10.0f, 40.0f, 10.0f)};
+    const Box right{Vector3f(-10.0f, -40.0f, 0.0f), Vector3f(30.0f, 40.0f, 10.0f)};
+    MakeProbe(Vector3f(-10.0f, 0.0f, kSurfaceDepth), Vector3f(40.0f, 80.0f, 10.0f), MakeCube(kFaceColours));
+    MakeProbe(Vector3f(10.0f, 0.0f, kSurfaceDepth), Vector3f(40.0f, 80.0f, 10.0f), MakeCube(kOtherFaceColours));
+    struct QuadCase
+    {
+        float left, right;
+        bool leftProbeFirst;
+    };
+    // The quads' boxes: 20 inside the left probe and 10 in the right; 8 in the left and 20 in the right.
+    const QuadCase quads[] = {{-20.0f, 0.0f, true}, {2.0f, 22.0f, false}};
+    std::vector<float> blends;
+    for (const QuadCase& q : quads)
+    {
+        AddProbeQuad(q.left, -30.0f, q.right, 30.0f, ReflectionProbeUsage::kBlendProbes);
+        const Box quadBox{Vector3f(q.left, -30.0f, kSurfaceDepth - 0.5f), Vector3f(q.right, 30.0f, kSurfaceDepth + 0.5f)};
+        const float inLeft = OverlapVolume(quadBox, left);
+        const float inRight = OverlapVolume(quadBox, right);
+        const float first = q.leftProbeFirst ? inLeft : inRight;
+        blends.push_back(first / (inLeft + inRight));
+    }
+    EXPECT_NEAR(blends[0], 2.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(blends[1], 20.0f / 28.0f, 1e-5f);
+    RenderFrame();
+
+    const float tanHalf = std::tan(kFieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float halfWidth = tanHalf * (m_BackBufferSize.x / m_BackBufferSize.y) * kSurfaceDepth;
+    int32_t checked[2] = {0, 0};
+    for (int32_t iy = 1; iy < 20; ++iy)
+        for (int32_t ix = 1; ix < 20; ++ix)
+        {
+            const float fx = static_cast<float>(ix) / 20.0f;
+            const float fy = static_cast<float>(iy) / 20.0f;
+            const Vector3f world = WorldAt(fx, fy);
+            // Inside one quad, away from its edges (a pixel's width is about 2 * halfWidth / width).
+            const float margin = 4.0f * halfWidth / m_BackBufferSize.x;
+            int32_t quad = -1;
+            for (int32_t i = 0; i < 2; ++i)
+                if (world.x > quads[i].left + margin && world.x < quads[i].right - margin)
+                    quad = i;
+            if (quad < 0)
+                continue;
+            const Vector3f reflected(world.x, world.y, -world.z);
+            const float a[3] = {std::fabs(reflected.x), std::fabs(reflected.y), std::fabs(reflected.z)};
+            const float largest = std::max({a[0], a[1], a[2]});
+            const float second = a[0] + a[1] + a[2] - largest - std::min({a[0], a[1], a[2]});
+            if (largest - second < 0.2f * largest)
+                continue;
+            const int32_t face = FaceOf(reflected);
+            const uint32_t slot0 = quads[quad].leftProbeFirst ? kFaceColours[face] : kOtherFaceColours[face];
+            const uint32_t slot1 = quads[quad].leftProbeFirst ? kOtherFaceColours[face] : kFaceColours[face];
+            const uint32_t expected = Lerp(slot0, slot1, blends[static_cast<size_t>(quad)]);
+            ++checked[quad];
+            const uint32_t pixel = Pixel(fx, fy);
+            EXPECT_TRUE(PixelsWithin(pixel, expected))
+                << "quad " << quad << " at " << fx << ", " << fy << " face " << face << ": " << std::hex << pixel
+                << " expected " << expected;
+        }
+    EXPECT_GT(checked[0], 20);
+    EXPECT_GT(checked[1], 20);
+}

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/Tests/DrawBatcherTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
@@ -265,7 +266,7 @@ TEST_F(LightingStateCacheTest, LightProbeSHByModeWithTheKeyword)
 TEST_F(LightingStateCacheTest, ReflectionProbeRecordWrittenOnChangeWithBoxesAndBlend)
 {
     DrawBatcher batcher(m_Device, m_Nodes, true, false, false);
-    ReflectionProbeStateCache cache(batcher);
+    ReflectionProbeStateCache cache(batcher, m_PassContext);
     ReflectionProbeRecord record;
     record.probes[0].center = Vector3f(1.0f, 2.0f, 3.0f);
     record.probes[0].extents = Vector3f(0.5f, 0.5f, 0.5f);
@@ -281,12 +282,30 @@ TEST_F(LightingStateCacheTest, ReflectionProbeRecordWrittenOnChangeWithBoxesAndB
     }
     EXPECT_EQ(Written(kShaderVecSpecCube0BoxMax), Vector4f(1.5f, 2.5f, 3.5f, 1.0f));
     EXPECT_EQ(Written(kShaderVecSpecCube1BoxMin), Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
+
+    // The cubes go to the pass context the loop draws with; only a texture change asks for the pass again.
+    // The built-in texture IDs of "quarn_SpecCube0" and "quarn_SpecCube1".
+    constexpr int32_t kSpecCube0 = 23;
+    constexpr int32_t kSpecCube1 = 24;
+    const auto textureIn = [&](int32_t builtinIndex) {
+        const ShaderTextureProperty* property = m_PassContext.properties.GetTextureProperty(
+            static_cast<int32_t>(FastPropertyName::kBuiltinTextureTag | static_cast<uint32_t>(builtinIndex)));
+        return property != nullptr ? property->textureID : 0u;
+    };
+    record.probes[0].texture = TextureID(41);
+    record.probes[1].texture = TextureID(42);
+    EXPECT_TRUE(cache.Set(record));
+    EXPECT_EQ(textureIn(kSpecCube0), 41u);
+    EXPECT_EQ(textureIn(kSpecCube1), 42u);
+    record.blend = 0.5f;
+    EXPECT_FALSE(cache.Set(record));
+    batcher.Flush(BatchFlushReason::LoopEnd);
 }
 
 TEST_F(LightingStateCacheTest, ProbeVolumeWrittenWhenItsIndexOrModeChanges)
 {
     DrawBatcher batcher(m_Device, m_Nodes, true, false, false);
-    ProbeVolumeStateCache cache(batcher);
+    ProbeVolumeStateCache cache(batcher, m_PassContext);
     ProbeVolumeRecord volume;
     volume.halfSize = Vector3f(2.0f, 4.0f, 0.5f);
     volume.sizeFactor = 3.0f;
