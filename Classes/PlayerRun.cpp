@@ -80,7 +80,7 @@ void ReadRunOptions()
     run.hasBuildScript = HasARGV("buildscript");
     if (run.hasBuildScript)
         run.buildScriptPath = GetFirstValueForARGV("buildscript").c_str();
-    run.tracePulse = HasARGV(kTracePulseOption);
+    run.tracePulse = HasARGV(PlayerRunCpp::kTracePulseOption);
 }
 
 void ClearRunOptions()
