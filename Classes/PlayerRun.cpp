@@ -12,6 +12,10 @@ using namespace SampleGame::RunHostNatives;
 
 PlayerRun s_Run;
 
+// The option that has the run driver log the arrival zone's marker every frame (off: the run's output
+// stays the README's).
+constexpr const char* kTracePulseOption = "trace-pulse";
+
 // The driver's one finger: the table keeps the id for the frame touch, as slot 0 would give it.
 constexpr int32_t kDriverFinger = 0;
 
@@ -28,6 +32,11 @@ System::String* LevelPath()
 System::String* BuildScriptPath()
 {
     return s_Run.hasBuildScript ? NewString(s_Run.buildScriptPath) : nullptr;
+}
+
+bool TracePulse()
+{
+    return s_Run.tracePulse;
 }
 
 // Screen pixels go into the touch table as they are; the touch's time is its frame's.
@@ -57,6 +66,7 @@ void RegisterRunHostNatives()
     using namespace PlayerRunCpp;
     Add<PathQuery>(kLevelPath, &LevelPath);
     Add<PathQuery>(kBuildScriptPath, &BuildScriptPath);
+    Add<FlagQuery>(kTracePulse, &TracePulse);
     Add<SampleGame::RunHostNatives::Touch>(kTouch, &RecordDriverTouch);
 }
 
@@ -70,6 +80,7 @@ void ReadRunOptions()
     run.hasBuildScript = HasARGV("buildscript");
     if (run.hasBuildScript)
         run.buildScriptPath = GetFirstValueForARGV("buildscript").c_str();
+    run.tracePulse = HasARGV(PlayerRunCpp::kTracePulseOption);
 }
 
 void ClearRunOptions()
@@ -79,4 +90,5 @@ void ClearRunOptions()
     run.buildScriptPath.clear();
     run.hasLevelPath = false;
     run.hasBuildScript = false;
+    run.tracePulse = false;
 }

@@ -80,6 +80,7 @@ struct PlayerRun
     std::string levelPath;
     bool hasBuildScript = false;
     std::string buildScriptPath;
+    bool tracePulse = false;
 
     // The errors logged since the first scene began to load (PlayerRunSummary.cpp); fed from the log's
     // other threads too.
@@ -92,7 +93,7 @@ PlayerRun& GetPlayerRun();
 // Adds the run host's natives (SampleGame/Scripts/RunHost.h) to the script runtime's internal-call
 // table; before script code calls them.
 void RegisterRunHostNatives();
-// Reads the run driver's options ("-level <file>", "-buildscript <file>") into the run object; the
+// Reads the run driver's options ("-level <file>", "-buildscript <file>", "-trace-pulse") into the run object; the
 // driver reads the files themselves.
 void ReadRunOptions();
 void ClearRunOptions();

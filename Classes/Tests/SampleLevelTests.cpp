@@ -35,6 +35,7 @@
 #include "Game/Bridge/LinkBuilder.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
+#include "Game/Simulation/WorldHash.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/Localization/LocalizationService.h"
 #include "Game/LevelList/LevelListBuilder.h"
@@ -109,6 +110,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cinttypes>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -1495,6 +1497,104 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     const ChassisPixels waiting = FindChassisPixels(start);
     EXPECT_GT(waiting.count, 0);
     EXPECT_LT(waiting.left, Project(0.0f, 0.0f, zone).x) << "the vehicles wait left of the gap";
+}
+
+// One frame of the run driver's pulse trace.
+struct PulseFrame
+{
+    int frame = 0;
+    int arrivals = 0;
+    float scale[3] = {};
+};
+
+std::vector<PulseFrame> PulseTrace(const std::string& output)
+{
+    std::vector<PulseFrame> frames;
+    const std::string prefix = "Run driver: pulse trace: frame ";
+    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+    {
+        PulseFrame frame;
+        if (std::sscanf(output.c_str() + at + prefix.size(), "%d, arrivals %d, marker scale %g %g %g", &frame.frame,
+                        &frame.arrivals, &frame.scale[0], &frame.scale[1], &frame.scale[2]) == 5)
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+// The marker in the run, traced frame by frame (-trace-pulse), against the controller worked out from
+// the frames whose count rose: each frame advances the machine one fixed step of 0.02 s. The trigger
+// starts the transition to "Pulse" at its time 0 in that frame; "Pulse" (which weighs alone, "Idle"
+// having no motion) plays the clip at its own time through the 0.25 s transition in, its second and
+// the exit-time transition back, which ends after 0.25 s more; a frame after it the marker is at rest.
+// Frames next to a state change are left out (a float sum may land them a frame either way). The
+// trace covers every frame the pulse hash folds, and the trace leaves the summary's hash alone.
+TEST_F(SampleRun, PulsesTheMarkerAtEachArrivalAsTheClipAtTheControllersTimes)
+{
+    constexpr float kStep = 0.02f;
+    constexpr int kTransitionFrames = 13; // 0.25 s of a 1 s state, a frame more for the sum's rounding
+    constexpr int kExitFrame = 50;         // the clip's second
+    constexpr int kRestFrame = kExitFrame + kTransitionFrames + 2;
+    const ProcessResult result = RunLevel(m_Player, SampleBuildScript(), "-nographics -trace-pulse");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<PulseFrame> trace = PulseTrace(result.output);
+    ASSERT_FALSE(trace.empty()) << result.output;
+
+    uint64_t pulse = Brenvik::kRunHashStart;
+    std::vector<size_t> arrivals; // trace indices of the frames whose count rose
+    for (size_t i = 0; i < trace.size(); ++i)
+    {
+        for (float value : trace[i].scale)
+            Brenvik::MixRunHash(pulse, value);
+        if (i > 0)
+            EXPECT_EQ(trace[i].frame, trace[i - 1].frame + 1) << "one line a frame";
+        if (i > 0 && trace[i].arrivals > trace[i - 1].arrivals)
+            arrivals.push_back(i);
+    }
+    char hash[32];
+    std::snprintf(hash, sizeof(hash), "pulse=%016" PRIx64, pulse);
+    EXPECT_NE(OutcomeOf(result.output).find(hash), std::string::npos) << OutcomeOf(result.output);
+    ASSERT_EQ(arrivals.size(), 4u);
+    EXPECT_EQ(trace.back().arrivals, 4);
+
+    const AnimationCurveTpl<Vector3f> curve = SampleAnimation::MarkerScaleCurve();
+    auto expectScale = [&](size_t index, float expected, const char* what) {
+        for (float value : trace[index].scale)
+            EXPECT_NEAR(value, expected, 1e-4f) << what << " at frame " << trace[index].frame;
+    };
+    auto expectAtRest = [&](size_t index, const char* what) {
+        for (float value : trace[index].scale)
+            EXPECT_EQ(value, 1.0f) << what << " at frame " << trace[index].frame;
+    };
+    for (size_t i = 0; i < arrivals.front(); ++i)
+        expectAtRest(i, "Idle before the first arrival");
+    int pulsesChecked = 0;
+    for (size_t a = 0; a < arrivals.size(); ++a)
+    {
+        const size_t start = arrivals[a];
+        const size_t end = a + 1 < arrivals.size() ? arrivals[a + 1] : trace.size();
+        // A pulse whose next arrival comes before its rest is the machine's second trigger, not checked here.
+        if (end - start <= static_cast<size_t>(kRestFrame))
+            continue;
+        ++pulsesChecked;
+        float time = 0.0f; // "Pulse"'s time, summed as the machine sums it
+        for (size_t i = start; i < end; ++i, time += kStep)
+        {
+            const int frame = static_cast<int>(i - start);
+            const float expected = curve.Evaluate(std::fmod(time, SampleAnimation::kClipLength)).x;
+            if (frame < kTransitionFrames - 1)
+                expectScale(i, expected, "the transition into \"Pulse\"");
+            else if (frame > kTransitionFrames && frame < kExitFrame - 1)
+                expectScale(i, expected, "\"Pulse\"");
+            else if (frame > kExitFrame && frame < kExitFrame + kTransitionFrames - 1)
+                expectScale(i, expected, "the exit-time transition back to \"Idle\"");
+            else if (frame >= kRestFrame)
+                expectAtRest(i, "\"Idle\" after the pulse");
+        }
+        // Half-way through "Pulse" the marker is a quarter larger; early in the transition back it swells again.
+        expectScale(start + kExitFrame / 2, 1.25f, "the pulse's peak");
+        EXPECT_GT(trace[start + kExitFrame + 5].scale[0], 1.0f) << "the clip's loop during the transition back";
+    }
+    EXPECT_GE(pulsesChecked, 1) << "no pulse ran to its rest before the next arrival";
 }
 
 // The sound follows what the run does: without a build script nothing is built or played, and every

@@ -181,6 +181,14 @@ void RunDriver::LateUpdate()
     MixRunHash(m_Pulse, scale.x);
     MixRunHash(m_Pulse, scale.y);
     MixRunHash(m_Pulse, scale.z);
+    if (!RunHost::get_TracePulse())
+        return;
+    // Nine digits give each float back exactly.
+    char line[160];
+    std::snprintf(line, sizeof(line), "Run driver: pulse trace: frame %d, arrivals %d, marker scale %.9g %.9g %.9g",
+                  static_cast<int>(QuarnEngine::Time::get_frameCount()), static_cast<int>(m_ZoneArrivals),
+                  static_cast<double>(scale.x), static_cast<double>(scale.y), static_cast<double>(scale.z));
+    QuarnEngine::Debug::Log(Text(line));
 }
 
 void RunDriver::WatchArrivals()

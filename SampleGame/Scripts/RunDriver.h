@@ -57,7 +57,7 @@ public:
 
     void Update();
     // Folds the arrival zone's marker's local scale into the pulse hash, every frame the level's
-    // objects are there.
+    // objects are there; with the host's pulse trace also logs it with the frame and the zone's count.
     void LateUpdate();
     void OnDestroy();
     // "arrivals=A broken=B cost=C steps=S hash=H pulse=P" once the run is over; else why there is none.

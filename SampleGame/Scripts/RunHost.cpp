@@ -14,6 +14,12 @@ Ref<System::String> RunHost::get_BuildScriptPath()
     return Ref<System::String>(s_Call());
 }
 
+bool RunHost::get_TracePulse()
+{
+    static ScriptRuntime::InternalCall<RunHostNatives::FlagQuery> s_Call(RunHostNatives::kTracePulse);
+    return s_Call();
+}
+
 void RunHost::Touch(QuarnEngine::TouchPhase phase, QuarnEngine::Vector2 pixel)
 {
     static ScriptRuntime::InternalCall<RunHostNatives::Touch> s_Call(RunHostNatives::kTouch);

@@ -20,11 +20,7 @@ constexpr float kPulseScale = 1.25f;
 void MakeClip(AnimationClip& clip)
 {
     clip.SetName(kClipPath);
-    AnimationCurveTpl<Vector3f> scale(kMemAnimation);
-    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)));
-    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(kClipLength / 2, Vector3f(kPulseScale, kPulseScale, kPulseScale)));
-    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(kClipLength, Vector3f(1, 1, 1)));
-    clip.AddScaleCurve(scale, kMarkerName);
+    clip.AddScaleCurve(MarkerScaleCurve(), kMarkerName);
     AnimationCurveTpl<float> weight(kMemAnimation);
     weight.m_Curve.push_back(KeyframeTpl<float>(0.0f, 0.0f));
     weight.m_Curve.push_back(KeyframeTpl<float>(kClipLength / 2, 1.0f));
@@ -67,6 +63,16 @@ void MakeController(AnimatorController& controller, AnimationClip& clip)
     AnimationDataWriter::FillAnimatorController(controller, description, clips);
 }
 } // namespace SampleAnimationCpp
+
+AnimationCurveTpl<Vector3f> MarkerScaleCurve()
+{
+    using SampleAnimationCpp::kPulseScale;
+    AnimationCurveTpl<Vector3f> scale(kMemAnimation);
+    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)));
+    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(kClipLength / 2, Vector3f(kPulseScale, kPulseScale, kPulseScale)));
+    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(kClipLength, Vector3f(1, 1, 1)));
+    return scale;
+}
 
 void MakeArrivalClip(AnimationClip& clip)
 {

@@ -7,6 +7,9 @@
 // transition back. Both are listed in the resource manager under those paths (the controller with
 // the clip it depends on). The arrival zone prefab's animator plays the controller
 // (AddSampleArrivalAnimator, SampleLevel.h). Main thread, object model started.
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Vector3f.h"
+
 #include <utility>
 #include <vector>
 
@@ -37,6 +40,8 @@ struct Assets
 };
 
 Assets MakeAssets(MadeObjects& objects, ResourceManager& resources);
+// The clip's scale curve on "Marker": at rest (1) at both ends, a quarter larger half-way.
+AnimationCurveTpl<Vector3f> MarkerScaleCurve();
 // The clip's curves, settings and built constant on clip.
 void MakeArrivalClip(AnimationClip& clip);
 } // namespace SampleAnimation

@@ -139,6 +139,7 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Constructor()
             .Method<&::SampleGame::RunHost::get_LevelPath>("get_LevelPath")
             .Method<&::SampleGame::RunHost::get_BuildScriptPath>("get_BuildScriptPath")
+            .Method<&::SampleGame::RunHost::get_TracePulse>("get_TracePulse")
             .Method<&::SampleGame::RunHost::Touch>("Touch");
     }
     [[gnu::noinline]] static void Define_SampleGame_SampleCatalogue(Image* image)
