@@ -97,6 +97,24 @@ bool PrepareRecord(ForwardShadowState& state, ShadowedLightRecord& record)
     return record.m_ShadowData != nullptr;
 }
 
+// A persistent entry of a drawn map (from the draw's result or the light's record).
+PersistentShadowMapEntry MakeEntry(RenderTexture* texture, const Matrix4x4f (&worldToShadow)[4],
+                                   const Vector4f (&splitSpheres)[4], const float (&splitDistances)[5],
+                                   int32_t cascadeCount)
+{
+    PersistentShadowMapEntry entry;
+    entry.texture = texture;
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        entry.worldToShadow[k] = worldToShadow[k];
+        entry.splitSpheres[k] = splitSpheres[k];
+    }
+    for (int32_t k = 0; k < 5; ++k)
+        entry.splitDistances[k] = splitDistances[k];
+    entry.cascadeCount = cascadeCount;
+    return entry;
+}
+
 void TakeCached(ShadowedLightRecord& record, const PersistentShadowMapEntry& entry)
 {
     record.m_ShadowMap = entry.texture;
@@ -126,17 +144,8 @@ void RenderLightShadowMap(ForwardShadowState& state, ShadowedLightRecord& record
         ShadowMapResult result;
         if (ShadowMaps::RenderShadowMap(*record.m_ShadowData, passContext, result))
         {
-            PersistentShadowMapEntry entry;
-            entry.texture = result.texture;
-            for (int32_t k = 0; k < 4; ++k)
-            {
-                entry.worldToShadow[k] = result.worldToShadow[k];
-                entry.splitSpheres[k] = result.splitSpheres[k];
-            }
-            for (int32_t k = 0; k < 5; ++k)
-                entry.splitDistances[k] = result.splitDistances[k];
-            entry.cascadeCount = result.cascadeCount;
-            TakeCached(record, entry);
+            TakeCached(record, MakeEntry(result.texture, result.worldToShadow, result.splitSpheres,
+                                         result.splitDistances, result.cascadeCount));
             drawn = true;
         }
     }
@@ -164,16 +173,8 @@ void RenderLightShadowMap(ForwardShadowState& state, ShadowedLightRecord& record
     }
     if (drawn && record.m_ShadowMap != nullptr && !record.m_OwnsScreenSpaceMask)
     {
-        PersistentShadowMapEntry entry;
-        entry.texture = record.m_ShadowMap;
-        for (int32_t k = 0; k < 4; ++k)
-        {
-            entry.worldToShadow[k] = record.m_WorldToShadow[k];
-            entry.splitSpheres[k] = record.m_SplitSpheres[k];
-        }
-        for (int32_t k = 0; k < 5; ++k)
-            entry.splitDistances[k] = record.m_SplitDistances[k];
-        entry.cascadeCount = record.m_CascadeCount;
+        PersistentShadowMapEntry entry = MakeEntry(record.m_ShadowMap, record.m_WorldToShadow, record.m_SplitSpheres,
+                                                   record.m_SplitDistances, record.m_CascadeCount);
         entry.screenSpace = record.m_ScreenSpace;
         if (state.m_Cache != nullptr)
         {
