@@ -893,7 +893,7 @@ void GfxDevice::ResolveComputeProgramResources(ComputeProgram*, ComputeShaderKer
 }
 void GfxDevice::CreateComputeConstantBuffers(int32_t, const uint32_t*, uint64_t*) {}
 void GfxDevice::DestroyComputeConstantBuffers(int32_t, uint64_t*) {}
-void GfxDevice::SetComputeUniform(ComputeProgram*, int32_t, size_t, const void*) {}
+void GfxDevice::SetComputeUniform(ComputeProgram*, const ComputeShaderParam&, size_t, const void*) {}
 void GfxDevice::UploadComputeConstants(int32_t, const uint64_t*, uint32_t, size_t, const void*, const uint32_t*,
                                        const uint32_t*, const int32_t*)
 {

@@ -564,7 +564,9 @@ public:
     virtual void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, uint64_t* outIDs);
     // The handles are cleared.
     virtual void DestroyComputeConstantBuffers(int32_t count, uint64_t* ids);
-    virtual void SetComputeUniform(ComputeProgram* program, int32_t parameter, size_t size, const void* data);
+    // A plain value of the program (one of the kernel's resolved values).
+    virtual void SetComputeUniform(ComputeProgram* program, const ComputeShaderParam& parameter, size_t size,
+                                   const void* data);
     // Entry i: its handle, its size and offset into the data block and its bind point (negative:
     // skipped); bit i of the dirty mask asks for its upload before it is bound.
     virtual void UploadComputeConstants(int32_t count, const uint64_t* handles, uint32_t dirtyMask, size_t dataSize,

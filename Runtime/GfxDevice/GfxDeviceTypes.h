@@ -387,6 +387,7 @@ struct ComputeProgramResources;
 struct ComputeShaderKernel;
 struct ComputeShaderCBList;
 struct ComputeShaderParamList;
+struct ComputeShaderParam;
 class GfxAsyncReadbackData;
 using AsyncReadbackData = GfxAsyncReadbackData;
 struct AsyncReadbackRequest;

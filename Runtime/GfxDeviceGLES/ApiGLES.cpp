@@ -582,6 +582,16 @@ void ApiGLES::BindDrawIndirectBuffer(uint32_t buffer)
     glBindBuffer(GL_DRAW_INDIRECT_BUFFER, buffer);
 }
 
+void ApiGLES::DispatchComputeIndirect(uint32_t buffer, uint32_t offset)
+{
+    if (!m_CacheValid || m_BufferBindings[kDispatchIndirectBinding] != buffer)
+    {
+        m_BufferBindings[kDispatchIndirectBinding] = buffer;
+        glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, buffer);
+    }
+    glDispatchComputeIndirect(static_cast<intptr_t>(offset));
+}
+
 // --- programs and shaders ---
 
 uint32_t ApiGLES::CreateShader(ShaderStageGLES stage, const char* source)

@@ -247,6 +247,8 @@ public:
     void BindVertexArray(uint32_t name, GLESContextHandle context);
     void DisableVertexAttribArray(uint32_t index);
     void BindDrawIndirectBuffer(uint32_t buffer);
+    // Binds the argument buffer unless the cache holds it, then dispatches from the offset.
+    void DispatchComputeIndirect(uint32_t buffer, uint32_t offset);
 
     // --- buffer objects (ApiGLESBuffers.cpp; a live name is neither 0 nor 0xFFFFFFFF) ---
     // Uploads go through the single upload target (the capability's copy mode), so they never

@@ -66,6 +66,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
     {
         m_State.GetConstantBuffers().Clear();
+        ReleaseComputeConstantBuffers();
         if (m_CounterBuffer != nullptr)
             m_CounterBuffer->Release();
         m_CounterBuffer = nullptr;

@@ -209,6 +209,30 @@ public:
     uint32_t GetRandomWriteTexture(int32_t index) const { return m_RandomWriteTextures[index]; }
     uint32_t GetRandomWriteBuffer(int32_t index) const { return m_RandomWriteBuffers[index]; }
 
+    // --- compute programs and dispatch (GfxDeviceGLESComputePrograms.cpp) ---
+    // Programs from GLSL ES compute text, only with compute support. Constant-buffer storage comes
+    // from the pool; a dirty upload of storage the GPU may still read takes fresh storage instead of
+    // waiting. A dispatch binds the program and issues the pending barriers of the dispatch mask.
+    ComputeProgram* CreateComputeProgram(const void* code, size_t size, const char* name) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    void ResolveComputeProgramResources(ComputeProgram* program, ComputeShaderKernel* kernel,
+                                        ComputeShaderCBList* constantBuffers, ComputeShaderParamList* values,
+                                        bool resourcesPresent) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, uint64_t* outIDs) override;
+    void DestroyComputeConstantBuffers(int32_t count, uint64_t* ids) override;
+    // A 1 x n parameter (a vector as reflected) is set as an n-wide vector; array size 0 is one element.
+    void SetComputeUniform(ComputeProgram* program, const ComputeShaderParam& parameter, size_t size,
+                           const void* data) override;
+    void UploadComputeConstants(int32_t count, const uint64_t* handles, uint32_t dirtyMask, size_t dataSize,
+                                const void* data, const uint32_t* sizes, const uint32_t* offsets,
+                                const int32_t* bindPoints) override;
+    void SetComputeResources(const ComputeProgramResources& resources) override;
+    void DispatchCompute(ComputeProgram* program, int32_t groupsX, int32_t groupsY, int32_t groupsZ) override;
+    void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID* arguments, uint32_t offset) override;
+    // The storage behind a constant-buffer handle; null for handles the device does not hold.
+    const DataBufferGLES* FindComputeConstantBuffer(uint64_t handle) const;
+    size_t GetComputeConstantBufferCount() const { return m_ComputeConstantBuffers.size(); }
+
     // --- render targets, resolves and read-backs (GfxDeviceGLESTargets.cpp) ---
     void SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void ResolveDepthSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
@@ -346,6 +370,14 @@ private:
     using ComputeBufferTableGLES = std::map<uint32_t, BufferGLES*, std::less<uint32_t>,
                                             LabelAllocator<std::pair<const uint32_t, BufferGLES*>>>;
     ComputeBufferTableGLES m_ComputeBuffers{std::less<uint32_t>(), ComputeBufferTableGLES::allocator_type(kMemGfxDevice)};
+    // Binds the program and issues the pending barriers of a dispatch; false for a null handle.
+    bool PrepareDispatch(ComputeProgram* program);
+    void ReleaseComputeConstantBuffers();
+    using ComputeConstantTableGLES = std::map<uint32_t, DataBufferGLES*, std::less<uint32_t>,
+                                              LabelAllocator<std::pair<const uint32_t, DataBufferGLES*>>>;
+    ComputeConstantTableGLES m_ComputeConstantBuffers{std::less<uint32_t>(),
+                                                      ComputeConstantTableGLES::allocator_type(kMemGfxDevice)};
+    uint32_t m_LastComputeConstantBufferID = 0;
     int32_t m_RandomWriteMaxIndex = -1;
     uint32_t m_RandomWriteTextures[kRandomWriteTargetCount] = {};
     uint32_t m_RandomWriteBuffers[kRandomWriteTargetCount] = {};

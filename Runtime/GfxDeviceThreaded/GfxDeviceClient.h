@@ -506,7 +506,8 @@ public:
                                         bool resourcesPresent) override;
     void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, uint64_t* outIDs) override;
     void DestroyComputeConstantBuffers(int32_t count, uint64_t* ids) override;
-    void SetComputeUniform(ComputeProgram* program, int32_t parameter, size_t size, const void* data) override;
+    void SetComputeUniform(ComputeProgram* program, const ComputeShaderParam& parameter, size_t size,
+                           const void* data) override;
     void UploadComputeConstants(int32_t count, const uint64_t* handles, uint32_t dirtyMask, size_t dataSize,
                                 const void* data, const uint32_t* sizes, const uint32_t* offsets,
                                 const int32_t* bindPoints) override;

@@ -297,8 +297,14 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int32_t count, uint64_t* ids
         ids[i] = 0;
 }
 
-void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, int32_t parameter, size_t size, const void* data)
+// The command stream carries no plain compute values: kernels read theirs from constant buffers.
+void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, const ComputeShaderParam& parameter, size_t size,
+                                        const void* data)
 {
+    ClientComputeProgram* cell = FromComputeProgramHandle(program);
+    if (cell == nullptr || m_Serialize)
+        return;
+    m_RealDevice->SetComputeUniform(cell->real, parameter, size, data);
 }
 
 void GfxDeviceClient::UploadComputeConstants(int32_t count, const uint64_t* handles, uint32_t dirtyMask,

@@ -9,7 +9,10 @@
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/GfxDevice/ComputeProgramResources.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Shaders/ComputeShaderData.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <GLES3/gl32.h>
 #include <gtest/gtest.h>
@@ -474,6 +477,371 @@ TEST_F(ComputeTest, AFragmentShadersRandomWriteBufferIsBoundAtTheDrawAndItsWrite
 
 // At ES 3.0 the device has no compute shaders: no buffer is a compute buffer and every operation
 // finds nothing, without a GL error.
+// --- compute programs and dispatch ---
+
+const char* const kIndexKernel = "#version 310 es\n"
+                                 "layout(local_size_x = 64) in;\n"
+                                 "layout(std430, binding = 0) buffer Indices { highp uint values[]; };\n"
+                                 "void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x; }\n";
+
+// Scales each of the first count elements by a plain uniform and adds a block's offset; the texture
+// and the image are read and written only for a negative count, so both stay in the program.
+const char* const kResourceKernel =
+    "#version 310 es\n"
+    "layout(local_size_x = 4, local_size_y = 2, local_size_z = 1) in;\n"
+    "layout(std140, binding = 1) uniform Params { highp vec4 offset; highp int count; };\n"
+    "uniform highp vec4 scale;\n"
+    "uniform highp sampler2D kept;\n"
+    "layout(std430, binding = 2) buffer Data { highp vec4 items[]; };\n"
+    "layout(rgba8, binding = 3) writeonly uniform highp image2D target;\n"
+    "void main() {\n"
+    "  uint i = gl_GlobalInvocationID.x + gl_GlobalInvocationID.y * 4u;\n"
+    "  if (int(i) < count) items[i] = items[i] * scale + offset;\n"
+    "  if (count < 0) { items[0] = textureLod(kept, vec2(0.5), 0.0); imageStore(target, ivec2(0), vec4(1.0)); }\n"
+    "}\n";
+
+int s_Dispatches = 0;
+void (*s_RealDispatch)(uint32_t, uint32_t, uint32_t) = nullptr;
+void (*s_RealDispatchIndirect)(intptr_t) = nullptr;
+void LogDispatch(uint32_t x, uint32_t y, uint32_t z)
+{
+    ++s_Dispatches;
+    s_RealDispatch(x, y, z);
+}
+void LogDispatchIndirect(intptr_t offset)
+{
+    ++s_Dispatches;
+    s_RealDispatchIndirect(offset);
+}
+
+class ComputeProgramTest : public ComputeTest
+{
+protected:
+    void SetUp() override
+    {
+        ComputeTest::SetUp();
+        if (device == nullptr)
+            return;
+        StartGlslProgramTests();
+        ApiGLES& api = device->GetApi();
+        s_RealDispatch = api.glDispatchCompute;
+        s_RealDispatchIndirect = api.glDispatchComputeIndirect;
+        api.glDispatchCompute = &LogDispatch;
+        api.glDispatchComputeIndirect = &LogDispatchIndirect;
+        s_Dispatches = 0;
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            for (ComputeProgram*& program : made)
+                device->DestroyComputeProgram(program);
+            EndGlslProgramTests();
+        }
+        made.clear();
+        ComputeTest::TearDown();
+    }
+    ComputeProgram* MakeProgram(const char* text, const char* name = "Test.kernel")
+    {
+        ComputeProgram* program = device->CreateComputeProgram(text, std::strlen(text), name);
+        made.push_back(program);
+        return program;
+    }
+    std::vector<uint32_t> ReadWords(uint32_t id, size_t count)
+    {
+        std::vector<uint32_t> words(count, 0xFFFFFFFFu);
+        device->GetComputeBufferData(MakeComputeBufferID(id), words.data(), count * 4, 0);
+        return words;
+    }
+    // The compute buffer of the ID bound at the storage binding, as a random-write target or read.
+    void BindBuffer(uint32_t id, uint32_t binding, bool written)
+    {
+        const uint32_t counters[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+        ComputeProgramResources resources;
+        if (written)
+        {
+            const uint32_t none = 0;
+            const uint8_t mip = 0;
+            resources.targetCount = 1;
+            resources.targetBufferIDs = &id;
+            resources.targetTextureIDs = &none;
+            resources.targetDimensions = &none;
+            resources.targetMipLevels = &mip;
+            resources.targetBindCodes = &binding;
+            resources.targetCounters = counters;
+            device->SetComputeResources(resources);
+            return;
+        }
+        resources.bufferCount = 1;
+        resources.bufferIDs = &id;
+        resources.bufferBindings = &binding;
+        resources.bufferCounters = counters;
+        device->SetComputeResources(resources);
+    }
+
+    std::vector<ComputeProgram*> made;
+};
+
+std::vector<uint32_t> Iota(size_t count)
+{
+    std::vector<uint32_t> words(count);
+    for (size_t i = 0; i < count; ++i)
+        words[i] = static_cast<uint32_t>(i);
+    return words;
+}
+
+TEST_F(ComputeProgramTest, AKernelWritesItsInvocationIndicesDispatchedDirectlyAndFromAnArgumentBuffer)
+{
+    ComputeProgram* program = MakeProgram(kIndexKernel);
+    ASSERT_NE(program, nullptr);
+    ComputeShaderKernel kernel;
+    ComputeShaderCBList constantBuffers;
+    ComputeShaderParamList values;
+    device->ResolveComputeProgramResources(program, &kernel, &constantBuffers, &values, false);
+    EXPECT_EQ(kernel.threadGroupSize[0], 64u);
+    EXPECT_EQ(kernel.threadGroupSize[1], 1u);
+    ASSERT_EQ(kernel.inBuffers.size(), 1u);
+    EXPECT_EQ(kernel.inBuffers[0].name, FastPropertyName::ToID("Indices"));
+    EXPECT_EQ(kernel.inBuffers[0].bindPoint, 0);
+
+    const std::vector<uint32_t> zeros(1024, 0);
+    Make(1, 4096, kTargetStructured, zeros.data());
+    BindBuffer(1, static_cast<uint32_t>(kernel.inBuffers[0].bindPoint), true);
+    device->DispatchCompute(program, 16, 1, 1);
+    EXPECT_EQ(s_Dispatches, 1);
+    EXPECT_EQ(ReadWords(1, 1024), Iota(1024));
+
+    device->SetComputeBufferData(MakeComputeBufferID(1), zeros.data(), 4096, 0);
+    const uint32_t arguments[4] = {0, 16, 1, 1};
+    Make(2, 16, kTargetStructured | kBufferTargetIndirectGLES, arguments);
+    BindBuffer(1, 0, true);
+    device->DispatchComputeIndirect(program, MakeComputeBufferID(2), 4);
+    EXPECT_EQ(s_Dispatches, 2);
+    EXPECT_EQ(ReadWords(1, 1024), Iota(1024)) << "the groups read from the argument buffer at its offset";
+    EXPECT_TRUE(device->GetApi().CheckErrors("dispatches", __FILE__, __LINE__));
+}
+
+TEST_F(ComputeProgramTest, NothingIsDispatchedOrFlushedWithoutAProgramOrAnArgumentBuffer)
+{
+    ComputeProgram* program = MakeProgram(kIndexKernel);
+    ASSERT_NE(program, nullptr);
+    Make(1, 4096);
+    BindBuffer(1, 0, true); // a write: the next dispatch has a storage barrier pending
+    s_Barriers.clear();
+    ComputeProgram* none = nullptr;
+    device->DispatchCompute(none, 1, 1, 1);
+    device->DispatchComputeIndirect(program, MakeComputeBufferID(77), 0);
+    device->DispatchComputeIndirect(none, MakeComputeBufferID(1), 0);
+    EXPECT_EQ(s_Dispatches, 0);
+    EXPECT_TRUE(s_Barriers.empty());
+
+    LogCapture capture;
+    EXPECT_EQ(MakeProgram("#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() { undefined(); }\n"), nullptr);
+    const char* unlinked = "#version 310 es\nlayout(local_size_x = 1) in;\nvoid helper();\n"
+                           "void main() { helper(); }\n";
+    EXPECT_EQ(MakeProgram(unlinked, "Broken.main"), nullptr);
+    EXPECT_TRUE(capture.HasEntryContaining("ERROR: Unable to link compute shader: Broken.main"));
+}
+
+TEST_F(ComputeProgramTest, ResolvingFillsTheKernelsListsFromTheProgramOrKeepsTheGivenOnesWithTheirBindPoints)
+{
+    ComputeProgram* program = MakeProgram(kResourceKernel);
+    ASSERT_NE(program, nullptr);
+    const int32_t params = FastPropertyName::ToID("Params");
+    const int32_t data = FastPropertyName::ToID("Data");
+    const int32_t target = FastPropertyName::ToID("target");
+    const int32_t kept = FastPropertyName::ToID("kept");
+
+    // From the program: the block (its values), the buffer, the texture with a sampler entry, the image.
+    ComputeShaderKernel kernel;
+    ComputeShaderCBList constantBuffers;
+    ComputeShaderParamList values;
+    device->ResolveComputeProgramResources(program, &kernel, &constantBuffers, &values, false);
+    EXPECT_EQ(kernel.threadGroupSize[0], 4u);
+    EXPECT_EQ(kernel.threadGroupSize[1], 2u);
+    EXPECT_EQ(kernel.threadGroupSize[2], 1u);
+    ASSERT_EQ(kernel.cbs.size(), 1u);
+    EXPECT_EQ(kernel.cbs[0].name, params);
+    uint32_t name = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, reinterpret_cast<int32_t*>(&name));
+    int32_t blockBinding = -1;
+    glGetActiveUniformBlockiv(name, 0, GL_UNIFORM_BLOCK_BINDING, &blockBinding);
+    EXPECT_EQ(kernel.cbs[0].bindPoint, blockBinding) << "the binding the reflection gave the block";
+    ASSERT_EQ(constantBuffers.buffers.size(), 1u);
+    EXPECT_EQ(constantBuffers.buffers[0].byteSize, 32);
+    ASSERT_EQ(constantBuffers.buffers[0].params.size(), 2u);
+    ASSERT_EQ(values.params.size(), 1u);
+    EXPECT_EQ(values.params[0].name, FastPropertyName::ToID("scale"));
+    // Storage bindings 0 and 1 hold no block: nameless entries keep the list in binding order.
+    ASSERT_EQ(kernel.inBuffers.size(), 3u);
+    EXPECT_EQ(kernel.inBuffers[0].name, -1);
+    EXPECT_EQ(kernel.inBuffers[1].name, -1);
+    EXPECT_EQ(kernel.inBuffers[2].name, data);
+    EXPECT_EQ(kernel.inBuffers[2].bindPoint, 2);
+    EXPECT_EQ(kernel.inBuffers[2].counterBinding, -1);
+    ASSERT_EQ(kernel.textures.size(), 1u);
+    EXPECT_EQ(kernel.textures[0].name, kept);
+    ASSERT_EQ(kernel.builtinSamplers.size(), 1u);
+    EXPECT_EQ(kernel.builtinSamplers[0].sampler, 0xFFFFFFFFu);
+    ASSERT_EQ(kernel.outBuffers.size(), 1u);
+    EXPECT_EQ(kernel.outBuffers[0].name, target);
+    EXPECT_EQ(kernel.outBuffers[0].bindPoint, 3);
+
+    // A second resolve keeps the buffer's filled params; cbs are made again, not appended.
+    constantBuffers.buffers[0].params.resize_initialized(1);
+    device->ResolveComputeProgramResources(program, &kernel, &constantBuffers, &values, true);
+    EXPECT_EQ(kernel.cbs.size(), 1u);
+    EXPECT_EQ(constantBuffers.buffers[0].params.size(), 1u);
+
+    // Given lists: a texture whose generated name the program lacks goes with its sampler entry;
+    // a kept one takes the unit into its low 16 bits; unknown buffers and targets are left alone.
+    ComputeShaderKernel given;
+    ComputeShaderResource missing;
+    missing.name = FastPropertyName::ToID("Missing");
+    missing.generatedName = missing.name;
+    missing.bindPoint = 0x50005;
+    ComputeShaderResource keptTexture;
+    keptTexture.name = FastPropertyName::ToID("_Kept");
+    keptTexture.generatedName = kept;
+    keptTexture.bindPoint = 0x70000 | 0x9;
+    given.textures.push_back(missing);
+    given.textures.push_back(keptTexture);
+    given.builtinSamplers.push_back({11, 0});
+    given.builtinSamplers.push_back({22, 0});
+    ComputeShaderResource buffer;
+    buffer.name = data;
+    buffer.counterBinding = 5;
+    ComputeShaderResource stranger;
+    stranger.name = FastPropertyName::ToID("Stranger");
+    stranger.bindPoint = 40;
+    given.outBuffers.push_back(stranger);
+    ComputeShaderResource image;
+    image.name = target;
+    given.outBuffers.push_back(image);
+    given.inBuffers.push_back(buffer);
+    ComputeShaderCBList givenBuffers;
+    ComputeShaderParamList givenValues;
+    device->ResolveComputeProgramResources(program, &given, &givenBuffers, &givenValues, true);
+    ASSERT_EQ(given.textures.size(), 1u);
+    EXPECT_EQ(given.textures[0].name, keptTexture.name);
+    const int32_t unit = given.textures[0].bindPoint & 0xFFFF;
+    EXPECT_EQ(given.textures[0].bindPoint, 0x70000 | unit);
+    ASSERT_EQ(given.builtinSamplers.size(), 1u);
+    EXPECT_EQ(given.builtinSamplers[0].sampler, 22u);
+    EXPECT_EQ(given.builtinSamplers[0].bindPoint, unit);
+    EXPECT_EQ(given.inBuffers[0].bindPoint, 2);
+    EXPECT_EQ(given.inBuffers[0].counterBinding, -1);
+    EXPECT_EQ(given.outBuffers[0].bindPoint, 40);
+    EXPECT_EQ(given.outBuffers[1].bindPoint, 3);
+    ComputeShaderKernel untouched;
+    ComputeProgram* none = nullptr;
+    device->ResolveComputeProgramResources(none, &untouched, &givenBuffers, &givenValues, false);
+    EXPECT_EQ(untouched.threadGroupSize[0], 0u);
+}
+
+TEST_F(ComputeProgramTest, PlainValuesAreSetWithTheirSizesCheckedAndConstantBuffersFeedTheKernel)
+{
+    ComputeProgram* program = MakeProgram(kResourceKernel);
+    ASSERT_NE(program, nullptr);
+    ComputeShaderKernel kernel;
+    ComputeShaderCBList constantBuffers;
+    ComputeShaderParamList values;
+    device->ResolveComputeProgramResources(program, &kernel, &constantBuffers, &values, false);
+    ASSERT_EQ(values.params.size(), 1u);
+    const ComputeShaderParam scale = values.params[0];
+    uint32_t name = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, reinterpret_cast<int32_t*>(&name));
+    auto scaleNow = [&]
+    {
+        float read[4] = {};
+        glGetUniformfv(name, scale.offset, read);
+        return std::vector<float>(read, read + 4);
+    };
+
+    struct Case
+    {
+        size_t bytes;
+        const char* message; // null: no entry
+        std::vector<float> after;
+    };
+    const Case cases[] = {
+        {16, nullptr, {2, 2, 2, 2}},
+        {20,
+         "Trying to set uniform with 5 elements whereas only 4 were expected. The excess data is being discarded.",
+         {2, 2, 2, 2}},
+        {12, "Trying to set uniform with 3 elements whereas 4 were expected. Could not set uniform.", {1, 1, 1, 1}},
+    };
+    const float ones[4] = {1, 1, 1, 1};
+    const float five[5] = {2, 2, 2, 2, 9};
+    for (const Case& c : cases)
+    {
+        device->SetComputeUniform(program, scale, 16, ones);
+        LogCapture capture;
+        device->SetComputeUniform(program, scale, c.bytes, five);
+        EXPECT_EQ(scaleNow(), c.after) << c.bytes;
+        if (c.message != nullptr)
+            EXPECT_TRUE(capture.HasEntryContaining(c.message)) << c.bytes;
+        else
+            EXPECT_TRUE(capture.GetEntries().empty()) << c.bytes;
+    }
+
+    // The block: offset then count, laid out as the resolve reported, uploaded and bound where it said.
+    const uint32_t size = static_cast<uint32_t>(constantBuffers.buffers[0].byteSize);
+    uint64_t handle = 0;
+    device->CreateComputeConstantBuffers(1, &size, &handle);
+    ASSERT_NE(handle, 0u);
+    std::vector<uint8_t> block(size, 0);
+    const float offset[4] = {10, 20, 30, 40};
+    const int32_t count = 3;
+    for (const ComputeShaderParam& param : constantBuffers.buffers[0].params)
+    {
+        if (param.name == FastPropertyName::ToID("offset"))
+            std::memcpy(block.data() + param.offset, offset, sizeof(offset));
+        else
+            std::memcpy(block.data() + param.offset, &count, sizeof(count));
+    }
+    const uint32_t blockOffset = 0;
+    const int32_t bindPoint = kernel.cbs[0].bindPoint;
+    device->UploadComputeConstants(1, &handle, 1u, size, block.data(), &size, &blockOffset, &bindPoint);
+    const DataBufferGLES* storage = device->FindComputeConstantBuffer(handle);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(Indexed(GL_UNIFORM_BUFFER_BINDING, static_cast<uint32_t>(bindPoint)),
+              static_cast<int32_t>(storage->GetName()));
+
+    std::vector<float> items(16, 1.0f);
+    Make(5, 64, kTargetStructured, items.data());
+    BindBuffer(5, 2, true);
+    device->SetComputeUniform(program, scale, 16, ones);
+    device->DispatchCompute(program, 1, 1, 1);
+    std::vector<float> read(16, 0.0f);
+    device->GetComputeBufferData(MakeComputeBufferID(5), read.data(), 64, 0);
+    const std::vector<float> expected = {11, 21, 31, 41, 11, 21, 31, 41, 11, 21, 31, 41, 1, 1, 1, 1};
+    EXPECT_EQ(read, expected);
+
+    // The dispatch put the storage in flight: a dirty upload takes fresh storage, a clean one rebinds.
+    ASSERT_TRUE(storage->IsInFlight());
+    device->UploadComputeConstants(1, &handle, 1u, size, block.data(), &size, &blockOffset, &bindPoint);
+    const DataBufferGLES* fresh = device->FindComputeConstantBuffer(handle);
+    EXPECT_NE(fresh, storage);
+    device->UploadComputeConstants(1, &handle, 0u, size, block.data(), &size, &blockOffset, &bindPoint);
+    EXPECT_EQ(device->FindComputeConstantBuffer(handle), fresh);
+    const int32_t skipped = -1;
+    glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<uint32_t>(bindPoint), 0);
+    device->UploadComputeConstants(1, &handle, 1u, size, block.data(), &size, &blockOffset, &skipped);
+    EXPECT_EQ(Indexed(GL_UNIFORM_BUFFER_BINDING, static_cast<uint32_t>(bindPoint)), 0)
+        << "a negative bind point is skipped";
+
+    const size_t held = device->GetComputeConstantBufferCount();
+    uint64_t handles[2] = {0, handle};
+    device->DestroyComputeConstantBuffers(2, handles);
+    EXPECT_EQ(handles[1], 0u);
+    EXPECT_EQ(device->GetComputeConstantBufferCount(), held - 1);
+    uint64_t unknown = 12345;
+    device->DestroyComputeConstantBuffers(1, &unknown);
+    EXPECT_EQ(unknown, 12345u) << "a handle the device does not hold stays";
+    EXPECT_TRUE(device->GetApi().CheckErrors("compute values", __FILE__, __LINE__));
+}
+
 TEST_F(GLESDeviceTest, AnES30DeviceAnswersEveryComputeOperationAsADeviceWithoutCompute)
 {
     ASSERT_EQ(device->GetDeviceLevel(), kGfxLevelES3);
@@ -497,6 +865,14 @@ TEST_F(GLESDeviceTest, AnES30DeviceAnswersEveryComputeOperationAsADeviceWithoutC
     EXPECT_EQ(device->GetCounterBlock(), nullptr);
     device->SetRandomWriteTargetBuffer(0, MakeComputeBufferID(1));
     device->BeforeDrawCall();
+    EXPECT_EQ(device->CreateComputeProgram(kIndexKernel, std::strlen(kIndexKernel), "Test.kernel"), nullptr);
+    const uint32_t sizes[2] = {16, 32};
+    uint64_t handles[2] = {7, 7};
+    device->CreateComputeConstantBuffers(2, sizes, handles);
+    EXPECT_EQ(handles[0], 0u);
+    EXPECT_EQ(handles[1], 0u);
+    device->DestroyComputeConstantBuffers(2, handles);
+    EXPECT_EQ(device->GetComputeConstantBufferCount(), 0u);
     EXPECT_TRUE(device->GetApi().CheckErrors("no compute", __FILE__, __LINE__));
     device->ReleaseBuffer(buffer);
 }
