@@ -334,20 +334,17 @@ void GfxDeviceGLES::SetComputeUniform(ComputeProgram* program, const ComputeShad
     const int32_t count = std::max(parameter.arraySize, 1);
     const int32_t elements = static_cast<int32_t>(size / 4);
     const int32_t expected = rows * columns * count;
+    QUARN_FAIL_RETURN_VOID_IF(elements < expected,
+                              Format("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. "
+                                     "Could not set uniform.",
+                                     elements, expected)
+                                  .c_str());
     if (elements > expected)
     {
         WarningString(Format("ComputeShader: Trying to set uniform with %i elements whereas only %i were expected. "
                              "The excess data is being discarded.",
                              elements, expected)
                           .c_str());
-    }
-    else if (elements < expected)
-    {
-        ErrorString(Format("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. Could not "
-                           "set uniform.",
-                           elements, expected)
-                        .c_str());
-        return;
     }
     SetUniformOfShape(m_Api, handle->program, parameter.offset, count, parameter.type, rows, columns, data);
 }
