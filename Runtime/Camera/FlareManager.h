@@ -1,12 +1,10 @@
 #pragma once
 // Lens flares: the one FlareManager keeps a table of flare entries (a Flare asset following a
-// transform, with colour, brightness and fade speed; the index is the handle owners keep) and, per
-// camera with an enabled FlareLayer, one fade value per entry. Each render of such a camera first
-// updates its fades (occlusion jobs of at most 10 flares cast rays from the camera through the 3D
-// and 2D physics interfaces, both optional), then draws every visible flare from one vertex and one
-// index chunk written by geometry jobs, applying the pass once per run of flares sharing a texture.
-// Removed entries are reused; handles never move and the table never shrinks.
-//
+// transform, with colour, brightness and fade speed; the index is the owner's handle, reused once
+// freed) and, per camera with an enabled FlareLayer, one fade per entry. A render first updates its
+// camera's fades (occlusion jobs of at most 10 flares cast rays through the optional 3D and 2D
+// physics interfaces), then draws the visible flares from one vertex and one index chunk, applying
+// the pass once per run of flares sharing a texture.
 // Threads: main thread; occlusion jobs write only their own flares' fades while the main thread
 // waits, geometry jobs write only their own flare's part of the chunks.
 #include "Runtime/BaseClasses/PPtr.h"

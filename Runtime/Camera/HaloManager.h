@@ -1,11 +1,9 @@
 #pragma once
 // Halos: the glowing discs drawn around lights that ask for one. The one HaloManager keeps an entry
-// per halo (its owner's Transform, colour, size and layer) in insertion order, and draws all halos a
-// camera sees in one batch: camera-facing quads of 21 triangle-strip vertices each, written by
-// geometry jobs in blocks of 64 halos into one dynamic chunk and drawn with one pass in one draw.
-// It lives with the render manager and follows transform replacements through two hierarchy
-// change systems (system 1 serves light halos).
-//
+// per halo (its owner's Transform, colour, size and layer) in insertion order and draws all halos a
+// camera sees as camera-facing strips of 21 vertices, written by geometry jobs in blocks of 64 into
+// one dynamic chunk, with one pass and one draw. It lives with the render manager and follows
+// transform replacements through two hierarchy change systems (system 1 serves light halos).
 // Threads: entries are edited and read on the main thread; a geometry job reads only its own copied
 // block and writes only its own part of the chunk.
 #include "Runtime/BaseClasses/PPtr.h"
