@@ -12,10 +12,12 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/GammaCurves.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -61,6 +63,15 @@ protected:
         m_Made.push_back(&object);
         object.QueryTransform()->SetPosition(position);
         return *object.QueryComponent<Light>();
+    }
+
+    Transform* MakePoint(const Vector3f& position)
+    {
+        static const char* const kComponents[] = {"Transform", nullptr};
+        GameObject& object = CreateActiveGameObjectWithComponents("Point", kComponents);
+        m_Made.push_back(&object);
+        object.QueryTransform()->SetPosition(position);
+        return object.QueryTransform();
     }
 
     std::vector<Object*> m_Objects;
@@ -322,8 +333,7 @@ TEST_F(HaloFlareTest, FreedFlareHandlesAreReusedLowestFirstWithTheirFadesAtZero)
     FlareManager manager;
     Camera& camera = MakeCamera("Flares");
     Camera& other = MakeCamera("Other flares");
-    GameObject& pointObject = GameObjectOf(MakeCamera("Point", Vector3f(0.0f, 0.0f, 5.0f)));
-    Transform* point = pointObject.QueryTransform();
+    Transform* point = MakePoint(Vector3f(0.0f, 0.0f, 5.0f));
     manager.AddCamera(camera);
     std::vector<int32_t> handles;
     for (int i = 0; i < 25; ++i)
@@ -355,4 +365,45 @@ TEST_F(HaloFlareTest, FreedFlareHandlesAreReusedLowestFirstWithTheirFadesAtZero)
     manager.RemoveCamera(camera);
     EXPECT_EQ(manager.GetFades(camera), nullptr);
     EXPECT_EQ(manager.UpdateVisibility(camera), 0u);
+}
+
+TEST_F(HaloFlareTest, FlareFadesOnOneAndSevenWorkersEqualThoseWithoutWorkers)
+{
+    Camera& camera = MakeCamera("Occlusion");
+    std::vector<Transform*> points;
+    for (int i = 0; i < 57; ++i)
+    {
+        // A fan of points, some outside the view or beyond the far plane.
+        const float x = -12.0f + 0.43f * static_cast<float>(i);
+        const float z = (i % 5 == 0) ? 2000.0f : 3.0f + static_cast<float>(i % 7);
+        points.push_back(MakePoint(Vector3f(x, 0.5f, z)));
+    }
+    std::vector<std::vector<float>> results;
+    for (int workers : {0, 1, 7})
+    {
+        SCOPED_TRACE(testing::Message() << "workers=" << workers);
+        if (workers > 0)
+            CreateJobQueue("Job", "Worker", workers);
+        {
+            FlareManager manager;
+            manager.AddCamera(camera);
+            for (size_t i = 0; i < points.size(); ++i)
+            {
+                const int32_t handle = manager.AddFlare(1);
+                manager.UpdateFlare(handle, nullptr, points[i], i % 11 == 0, ColorRGBAf(1, 1, 1, 1), 1u, 6u, 1.0f,
+                                    0.25f + 0.1f * static_cast<float>(i % 4));
+            }
+            for (int frame = 0; frame < 3; ++frame)
+                EXPECT_EQ(manager.UpdateVisibility(camera), 6u);
+            const dynamic_array<float>& fades = *manager.GetFades(camera);
+            results.emplace_back(fades.begin(), fades.end());
+        }
+        if (workers > 0)
+            DestroyJobQueue();
+    }
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(results[2], results[0]);
+    // Some flares came in and some stayed out.
+    EXPECT_NE(std::count(results[0].begin(), results[0].end(), 0.0f), 0);
+    EXPECT_NE(std::count(results[0].begin(), results[0].end(), 0.0f), static_cast<long>(results[0].size()));
 }
