@@ -477,8 +477,9 @@ uint32_t FlareManager::UpdateVisibility(Camera& camera)
         }
         OcclusionRecord& record = records.back();
         FlareOcclusionQuery& query = record.queries[record.count];
+        // A directional flare sits where its ray goes and its quads are drawn: against its direction.
         query.viewportPoint =
-            camera.WorldToViewportPoint(entry.directional ? cameraPosition + entry.worldPoint : entry.worldPoint);
+            camera.WorldToViewportPoint(entry.directional ? cameraPosition - entry.worldPoint : entry.worldPoint);
         query.cameraPosition = cameraPosition;
         query.worldPoint = entry.worldPoint;
         query.farClip = farClip;

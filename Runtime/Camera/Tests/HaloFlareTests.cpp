@@ -407,3 +407,24 @@ TEST_F(HaloFlareTest, FlareFadesOnOneAndSevenWorkersEqualThoseWithoutWorkers)
     EXPECT_NE(std::count(results[0].begin(), results[0].end(), 0.0f), 0);
     EXPECT_NE(std::count(results[0].begin(), results[0].end(), 0.0f), static_cast<long>(results[0].size()));
 }
+
+TEST_F(HaloFlareTest, ADirectionalFlareIsSeenWhenTheCameraLooksAgainstItsDirection)
+{
+    FlareManager manager;
+    Camera& camera = MakeCamera("Sun watcher");
+    manager.AddCamera(camera);
+    // The default camera looks along +z. A light turned half round shines along -z, towards it.
+    Transform* towards = MakePoint(Vector3f(40.0f, 0.0f, -30.0f));
+    towards->SetRotation(Quaternionf(0.0f, 1.0f, 0.0f, 0.0f));
+    // One turned 120 degrees shines along (0.87, 0, -0.5): its sun is far off to the left.
+    Transform* aside = MakePoint(Vector3f(0.0f, 0.0f, 0.0f));
+    aside->SetRotation(Quaternionf(0.0f, 0.8660254f, 0.0f, 0.5f));
+    const int32_t seen = manager.AddFlare(1);
+    const int32_t offView = manager.AddFlare(1);
+    manager.UpdateFlare(seen, nullptr, towards, true, ColorRGBAf(1, 1, 1, 1), 1u, 6u, 1.0f, 3.0f);
+    manager.UpdateFlare(offView, nullptr, aside, true, ColorRGBAf(1, 1, 1, 1), 1u, 6u, 1.0f, 3.0f);
+    manager.UpdateVisibility(camera);
+    EXPECT_FLOAT_EQ((*manager.GetFades(camera))[seen], 1.0f) << "wherever the light stands, no depth test";
+    EXPECT_FLOAT_EQ((*manager.GetFades(camera))[offView], 0.0f);
+    EXPECT_NEAR(manager.GetEntries()[seen].worldPoint.z, -1.0f, 1e-5f);
+}
