@@ -23,7 +23,6 @@
 #include "Runtime/Graphics/TextureShaderFacts.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/LogSink/Format.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Math/MatrixInverse.h"
@@ -39,7 +38,6 @@
 namespace FlareManagerCpp
 {
 constexpr int32_t kLinearColorSpace = 1;
-constexpr uint32_t kTransformReplacedKind = TransformHierarchyChangeKind::kHierarchyTransformReplaced;
 constexpr float kMinScreenDirection = 1e-5f;
 constexpr float kElementSizeUnit = 0.01f;
 constexpr float kOrientedCornerScale = 1.4f;
@@ -326,18 +324,13 @@ FlareManager::~FlareManager()
 // The dispatch may start after the render manager; the first flare registers then.
 void FlareManager::RegisterSystems()
 {
-    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
-    if (dispatch == nullptr)
-        return;
-    for (int32_t i = 0; i < kFlareTransformSystemCount; ++i)
-        if (m_Systems[i] < 0)
-            m_Systems[i] = dispatch->RegisterSystem(Format("s_HierarchySystemFlareTransformReplacement%d", i).c_str(),
-                                                    FlareManagerCpp::kTransformReplacedKind, &OnTransformsReplaced);
+    RegisterTransformReplacementSystems("s_HierarchySystemFlareTransformReplacement%d", m_Systems,
+                                        &OnTransformsReplaced);
 }
 
 TransformHierarchySystemHandle FlareManager::GetTransformSystem(int32_t systemIndex) const
 {
-    return systemIndex >= 0 && systemIndex < kFlareTransformSystemCount ? m_Systems[systemIndex] : -1;
+    return systemIndex >= 0 && systemIndex < kTransformReplacementSystemCount ? m_Systems[systemIndex] : -1;
 }
 
 void FlareManager::OnTransformsReplaced(const TransformAccess* transforms, size_t count)
@@ -362,17 +355,7 @@ void FlareManager::SetFlareTransform(FlareEntry& entry, Transform* transform)
 {
     if (entry.transform == transform)
         return;
-    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
-    const TransformHierarchySystemHandle system = GetTransformSystem(entry.systemIndex);
-    auto interest = [&](Transform* which, bool interested) {
-        if (which == nullptr || dispatch == nullptr || system < 0)
-            return;
-        const TransformAccess access = which->GetTransformAccess();
-        if (!access.IsNull())
-            dispatch->SetSystemInterested(*access.hierarchy, access.index, system, interested);
-    };
-    interest(entry.transform, false);
-    interest(transform, true);
+    MoveTransformSystemInterest(entry.transform, transform, GetTransformSystem(entry.systemIndex));
     entry.transform = transform;
 }
 

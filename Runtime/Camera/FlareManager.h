@@ -8,8 +8,8 @@
 // Threads: main thread; occlusion jobs write only their own flares' fades while the main thread
 // waits, geometry jobs write only their own flare's part of the chunks.
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -51,7 +51,6 @@ struct FlareVertex
 static_assert(sizeof(FlareVertex) == 24, "the flare draw reads 24-byte vertices");
 
 constexpr uint32_t kFlaresPerOcclusionJob = 10;
-constexpr int32_t kFlareTransformSystemCount = 2;
 // The ray a directional flare is tested with.
 constexpr float kDirectionalFlareRayLength = 10000.0f;
 
@@ -154,7 +153,7 @@ private:
     dynamic_array<FlareEntry> m_Entries;
     PPtr<Material> m_Material;
     FlareDrawRecord m_LastDraw;
-    TransformHierarchySystemHandle m_Systems[kFlareTransformSystemCount] = {-1, -1};
+    TransformHierarchySystemHandle m_Systems[kTransformReplacementSystemCount] = {-1, -1};
 };
 
 // Null before the render manager starts and after it ends.

@@ -29,7 +29,6 @@
 namespace HaloManagerCpp
 {
 constexpr int32_t kLinearColorSpace = 1;
-constexpr uint32_t kTransformReplacedKind = TransformHierarchyChangeKind::kHierarchyTransformReplaced;
 constexpr float kCentreDepthShift = 0.333f;
 
 HaloManager* s_Manager = nullptr;
@@ -194,18 +193,39 @@ HaloManager::~HaloManager()
 // The dispatch may start after the render manager; the first halo registers then.
 void HaloManager::RegisterSystems()
 {
+    RegisterTransformReplacementSystems("s_HierarchySystemHaloTransformReplacement%d", m_Systems, &OnTransformsReplaced);
+}
+
+void RegisterTransformReplacementSystems(const char* nameFormat, TransformHierarchySystemHandle (&systems)[kTransformReplacementSystemCount],
+                                         TransformHierarchyChangeDispatch::Callback callback)
+{
     TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
     if (dispatch == nullptr)
         return;
-    for (int32_t i = 0; i < kHaloTransformSystemCount; ++i)
-        if (m_Systems[i] < 0)
-            m_Systems[i] = dispatch->RegisterSystem(Format("s_HierarchySystemHaloTransformReplacement%d", i).c_str(),
-                                                    HaloManagerCpp::kTransformReplacedKind, &OnTransformsReplaced);
+    for (int32_t i = 0; i < kTransformReplacementSystemCount; ++i)
+        if (systems[i] < 0)
+            systems[i] = dispatch->RegisterSystem(Format(nameFormat, i).c_str(),
+                                                  TransformHierarchyChangeKind::kHierarchyTransformReplaced, callback);
+}
+
+void MoveTransformSystemInterest(Transform* from, Transform* to, TransformHierarchySystemHandle system)
+{
+    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
+    if (dispatch == nullptr || system < 0)
+        return;
+    for (Transform* which : {from, to})
+    {
+        if (which == nullptr)
+            continue;
+        const TransformAccess access = which->GetTransformAccess();
+        if (!access.IsNull())
+            dispatch->SetSystemInterested(*access.hierarchy, access.index, system, which == to);
+    }
 }
 
 TransformHierarchySystemHandle HaloManager::GetTransformSystem(int32_t systemIndex) const
 {
-    return systemIndex >= 0 && systemIndex < kHaloTransformSystemCount ? m_Systems[systemIndex] : -1;
+    return systemIndex >= 0 && systemIndex < kTransformReplacementSystemCount ? m_Systems[systemIndex] : -1;
 }
 
 void HaloManager::OnTransformsReplaced(const TransformAccess* transforms, size_t count)
@@ -237,17 +257,7 @@ void HaloManager::SetEntryTransform(HaloEntry& entry, Transform* transform)
 {
     if (entry.transform == transform)
         return;
-    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
-    const TransformHierarchySystemHandle system = GetTransformSystem(entry.systemIndex);
-    auto interest = [&](Transform* which, bool interested) {
-        if (which == nullptr || dispatch == nullptr || system < 0)
-            return;
-        const TransformAccess access = which->GetTransformAccess();
-        if (!access.IsNull())
-            dispatch->SetSystemInterested(*access.hierarchy, access.index, system, interested);
-    };
-    interest(entry.transform, false);
-    interest(transform, true);
+    MoveTransformSystemInterest(entry.transform, transform, GetTransformSystem(entry.systemIndex));
     entry.transform = transform;
 }
 

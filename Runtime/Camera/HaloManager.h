@@ -45,7 +45,8 @@ static_assert(sizeof(HaloVertex) == 24, "the halo draw reads 24-byte vertices");
 
 constexpr uint32_t kHaloVerticesPerHalo = 21;
 constexpr uint32_t kHalosPerJobBlock = 64;
-constexpr int32_t kHaloTransformSystemCount = 2;
+// The two transform-replacement systems each of the halo and flare managers registers.
+constexpr int32_t kTransformReplacementSystemCount = 2;
 // The transform-replacement system whose halos belong to lights.
 constexpr int32_t kLightHaloSystem = 1;
 
@@ -108,8 +109,15 @@ private:
     dynamic_array<HaloEntry> m_Entries;
     PPtr<Material> m_Material;
     HaloDrawRecord m_LastDraw;
-    TransformHierarchySystemHandle m_Systems[kHaloTransformSystemCount] = {-1, -1};
+    TransformHierarchySystemHandle m_Systems[kTransformReplacementSystemCount] = {-1, -1};
 };
+
+// What the halo and flare managers share of their transform-replacement systems: the systems named
+// from the format with 0 and 1 registered where not yet (nothing before the dispatch exists), and an
+// entry's interest moved from one transform to another (either may be null).
+void RegisterTransformReplacementSystems(const char* nameFormat, TransformHierarchySystemHandle (&systems)[kTransformReplacementSystemCount],
+                                         TransformHierarchyChangeDispatch::Callback callback);
+void MoveTransformSystemInterest(Transform* from, Transform* to, TransformHierarchySystemHandle system);
 
 // Null before the render manager starts and after it ends.
 HaloManager* GetHaloManagerPtr();
