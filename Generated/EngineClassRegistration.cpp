@@ -49,6 +49,8 @@
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Camera/Light.h"
@@ -199,7 +201,8 @@ void RegisterEngineClasses()
     LightmapSettings::RegisterClass("Core");
     Avatar::RegisterClass("Animation");
     LODGroup::RegisterClass("Core");
-    // FlareLayer (Core): not in this build
+    FlareLayer::RegisterClass("Core");
+    Flare::RegisterClass("Core");
 }
 
 namespace EngineClassRegistrationCpp
@@ -307,7 +310,8 @@ const EngineClassListEntry kEntries[] = {
     {"LightmapSettings", 157, "", "LevelGameManager", false, "Core", true},
     {"Avatar", 90, "", "NamedObject", false, "Animation", true},
     {"LODGroup", 205, "", "Component", false, "Core", true},
-    {"FlareLayer", 124, "", "Behaviour", false, "Core", false},
+    {"FlareLayer", 124, "", "Behaviour", false, "Core", true},
+    {"Flare", 121, "", "NamedObject", false, "Core", true},
 };
 } // namespace EngineClassRegistrationCpp
 

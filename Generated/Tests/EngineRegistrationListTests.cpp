@@ -140,6 +140,7 @@ const ExpectedClass kExpectedClasses[] = {
     {"Avatar", 90, "", "NamedObject", false, "Animation"},
     {"LODGroup", 205, "", "Component", false, "Core"},
     {"FlareLayer", 124, "", "Behaviour", false, "Core"},
+    {"Flare", 121, "", "NamedObject", false, "Core"},
 };
 } // namespace EngineRegistrationListTests
 
@@ -147,7 +148,7 @@ TEST(EngineClassList, ListsTheEngineClassesInOrderWithTheirDescriptorDataWhenRea
 {
     using namespace EngineRegistrationListTests;
     constexpr size_t kExpectedCount = sizeof(kExpectedClasses) / sizeof(kExpectedClasses[0]);
-    ASSERT_EQ(kExpectedCount, 103u);
+    ASSERT_EQ(kExpectedCount, 104u);
     ASSERT_EQ(GetEngineClassListEntryCount(), kExpectedCount);
     const EngineClassListEntry* entries = GetEngineClassListEntries();
     for (size_t i = 0; i < kExpectedCount; ++i)

@@ -15,6 +15,8 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/CameraXRModule.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderStateUtility.h"
@@ -589,6 +591,9 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
     {
         // Halos and lens flares: their events, then the render-object callbacks.
         ExecuteCommandBuffers(kCameraEventBeforeHaloAndLensFlares);
+        if (results.replacementShader == nullptr && HasEnabledFlareLayer(*this))
+            if (FlareManager* flares = GetFlareManagerPtr())
+                flares->RenderFlares(GetWorldToCameraMatrix());
         if (beforeImageEffects != nullptr)
             beforeImageEffects(*this);
         ExecuteCommandBuffers(kCameraEventAfterHaloAndLensFlares);

@@ -91,6 +91,8 @@ public:
     Texture* GetCookie() const;
     void SetCookie(Texture* cookie);
     PPtr<Object> GetFlare() const { return m_Flare; }
+    // A flare asset (or null); the light's flare entry follows at once.
+    void SetFlare(Object* flare);
     // The final colour worked out again with the given linear-intensity setting.
     ColorRGBAf GetFinalColor(bool linearIntensity);
 
@@ -98,6 +100,16 @@ public:
     void Precalc();
     // The record's matrices from the transform (rotation and position only).
     void UpdateMatrices();
+
+    // The halo entry follows the light: made, refreshed or removed as m_DrawHalo, the light's
+    // enabled state and its game object's activity say (HaloManager.h).
+    void UpdateHalo();
+    // Likewise the lens-flare entry, while the flare asset resolves (FlareManager.h).
+    void UpdateFlare();
+    // 0 while the light has no halo entry.
+    int32_t GetHaloHandle() const { return m_HaloHandle; }
+    // -1 while the light has no flare entry.
+    int32_t GetFlareHandle() const { return m_FlareHandle; }
 
     // The manager's link (in no list while the light is not listed).
     ListNode<Light>& GetManagerNode() { return m_ManagerNode; }
@@ -114,10 +126,14 @@ private:
     // Copy on write: a record anyone else holds is copied first.
     void UnshareLightData();
     void Changed();
+    void RemoveHaloAndFlare();
+    // The display colour, its rgb in gamma space.
+    ColorRGBAf DisplayColorInGamma() const;
+    uint32_t LayerBit() const;
 
     ListNode<Light> m_ManagerNode;
     SharedLightData* m_Data = nullptr;
     PPtr<Object> m_Flare; // a flare asset
-    uint32_t m_HaloHandle = 0;
+    int32_t m_HaloHandle = 0;
     int32_t m_FlareHandle = -1;
 };

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -288,10 +290,14 @@ void CreateRenderManager()
 {
     if (RenderManagerCpp::s_Instance == nullptr)
         RenderManagerCpp::s_Instance = QUARN_NEW(RenderManager, kMemRenderer);
+    InitializeHaloManager();
+    InitializeFlareManager();
 }
 
 void DestroyRenderManager()
 {
+    CleanupFlareManager();
+    CleanupHaloManager();
     QUARN_DELETE(RenderManagerCpp::s_Instance, kMemRenderer);
     RenderManagerCpp::s_Instance = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -355,6 +356,27 @@ void RenderSettings::ApplySettings()
     ApplyHaloTexture();
     ApplyDefaultReflection();
     UpdateIndirectSpecularColor();
+    RefreshLightHalosAndFlares();
+}
+
+void RenderSettings::RefreshLightHalosAndFlares()
+{
+    LightManager* lights = GetLightManagerPtr();
+    if (lights == nullptr)
+        return;
+    const List<Light>& list = lights->GetLights();
+    for (ListNode<Light>* node = list.Front(); node != nullptr; node = list.Next(*node))
+    {
+        node->GetData()->UpdateHalo();
+        node->GetData()->UpdateFlare();
+    }
+}
+
+void RenderSettings::SetHaloStrength(float strength)
+{
+    m_HaloStrength = strength;
+    if (IsCurrent())
+        RefreshLightHalosAndFlares();
 }
 
 void RenderSettings::UpdateAmbientProbe()

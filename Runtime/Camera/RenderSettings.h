@@ -83,6 +83,8 @@ public:
     // shadow colour as built-in vectors.
     void SetupAmbientShaderGlobals();
     void ApplyHaloTexture();
+    // Every listed light refreshes its halo and flare entries from the strengths and fade speed.
+    void RefreshLightHalosAndFlares();
     void ApplyDefaultReflection();
     void UpdateIndirectSpecularColor();
 
@@ -118,7 +120,8 @@ public:
     Material* GetSkyboxMaterial() const;
     void SetSkyboxMaterial(Material* material);
     float GetHaloStrength() const { return m_HaloStrength; }
-    void SetHaloStrength(float strength) { m_HaloStrength = strength; }
+    // The listed lights' halos follow.
+    void SetHaloStrength(float strength);
     float GetFlareStrength() const { return m_FlareStrength; }
     float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
     Texture2D* GetHaloTexture() const;

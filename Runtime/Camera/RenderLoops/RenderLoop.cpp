@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -462,5 +463,13 @@ void InstallRenderLoopFunctions()
     InstallMotionVectorRenderLoop();
     RenderLoopPhases& phases = GetRenderLoopPhases();
     phases.skybox = &RenderSkyboxPhase;
+    phases.halos = &RenderHalosPhase;
     phases.imageEffects = &RenderImageEffects;
+}
+
+void RenderHalosPhase(RenderLoopContext& context, CullResults& cullResults)
+{
+    HaloManager* halos = GetHaloManagerPtr();
+    if (halos != nullptr && halos->HasHalos(&cullResults))
+        halos->RenderHalos(&cullResults, GetShaderPassContextOrFallback(), context.m_WorldToCamera);
 }

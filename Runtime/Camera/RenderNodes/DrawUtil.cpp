@@ -73,26 +73,6 @@ ChannelInfo Channel(uint32_t offset, VertexFormat format, uint8_t dimension)
     return ChannelInfo{0, static_cast<uint8_t>(offset), static_cast<uint8_t>(format), dimension};
 }
 
-// The two static layouts of line vertices.
-VertexDeclaration* LineVertexFormat(GfxDevice& device, bool normalsAndTangents)
-{
-    VertexChannelsInfo channels{};
-    auto& c = channels.channels;
-    c[static_cast<int>(VertexAttribute::Position)] = Channel(0, VertexFormat::Float32, 3);
-    if (normalsAndTangents)
-    {
-        c[static_cast<int>(VertexAttribute::Normal)] = Channel(12, VertexFormat::Float32, 3);
-        c[static_cast<int>(VertexAttribute::Tangent)] = Channel(24, VertexFormat::Float32, 4);
-        c[static_cast<int>(VertexAttribute::Color)] = Channel(40, VertexFormat::UNorm8, 4);
-        c[static_cast<int>(VertexAttribute::UV0)] = Channel(44, VertexFormat::Float32, 2);
-    }
-    else
-    {
-        c[static_cast<int>(VertexAttribute::Color)] = Channel(12, VertexFormat::UNorm8, 4);
-        c[static_cast<int>(VertexAttribute::UV0)] = Channel(16, VertexFormat::Float32, 2);
-    }
-    return device.GetVertexDeclaration(channels);
-}
 
 uint32_t LineVertexSize(const LineGeometryRecord& record)
 {
@@ -114,6 +94,27 @@ const LineGeometryRecord* RecordOf(const RenderNode& node)
     return static_cast<const LineGeometryRecord*>(node.customData);
 }
 } // namespace DrawUtilCpp
+
+VertexDeclaration* DrawUtil::GetLineVertexDeclaration(GfxDevice& device, bool normalsAndTangents)
+{
+    using DrawUtilCpp::Channel;
+    VertexChannelsInfo channels{};
+    auto& c = channels.channels;
+    c[static_cast<int>(VertexAttribute::Position)] = Channel(0, VertexFormat::Float32, 3);
+    if (normalsAndTangents)
+    {
+        c[static_cast<int>(VertexAttribute::Normal)] = Channel(12, VertexFormat::Float32, 3);
+        c[static_cast<int>(VertexAttribute::Tangent)] = Channel(24, VertexFormat::Float32, 4);
+        c[static_cast<int>(VertexAttribute::Color)] = Channel(40, VertexFormat::UNorm8, 4);
+        c[static_cast<int>(VertexAttribute::UV0)] = Channel(44, VertexFormat::Float32, 2);
+    }
+    else
+    {
+        c[static_cast<int>(VertexAttribute::Color)] = Channel(12, VertexFormat::UNorm8, 4);
+        c[static_cast<int>(VertexAttribute::UV0)] = Channel(16, VertexFormat::Float32, 2);
+    }
+    return device.GetVertexDeclaration(channels);
+}
 
 void DrawUtil::DrawProcedural(GfxPrimitiveType topology, int32_t vertexCount, int32_t instanceCount)
 {
@@ -213,7 +214,7 @@ void DrawUtil::DrawLineNode(const RenderNodeQueue& queue, uint32_t nodeIndex, ui
     const DrawBuffersRange range = LineRange(*record, vertexSize);
     GeometryJobFence fence = record->fence;
     device.DrawDynamicGeometry(record->vertexBuffer, vertexSize, DynamicVBOChunk(), 0, fence, &range, 1,
-                               LineVertexFormat(device, record->hasNormalsAndTangents));
+                               GetLineVertexDeclaration(device, record->hasNormalsAndTangents));
 }
 
 void DrawUtil::DrawLineNodesBatched(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
@@ -252,7 +253,7 @@ void DrawUtil::DrawLineNodesBatched(const RenderNodeQueue& queue, const RenderNo
     GeometryJobFence fence = first->fence;
     if (rangeCount != 0)
         device.DrawDynamicGeometry(first->vertexBuffer, vertexSize, DynamicVBOChunk(), 0, fence, ranges, rangeCount,
-                                   LineVertexFormat(device, first->hasNormalsAndTangents));
+                                   GetLineVertexDeclaration(device, first->hasNormalsAndTangents));
     if (ranges != stackRanges)
         QUARN_FREE(kMemTempAlloc, ranges);
 }

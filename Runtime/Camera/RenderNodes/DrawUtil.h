@@ -14,6 +14,8 @@
 #include <cstdint>
 
 class GfxBuffer;
+class GfxDevice;
+class VertexDeclaration;
 class Mesh;
 class Matrix4x4f;
 struct ComputeBufferID;
@@ -47,6 +49,10 @@ void DrawProceduralIndexedIndirect(GfxPrimitiveType topology, GfxBuffer* indexBu
 
 // Every sub-mesh in order for -1, else the one given; the device's world matrix is restored after.
 void DrawMesh(uint32_t vertexChannels, Mesh& mesh, int32_t subMeshIndex, const Matrix4x4f& world);
+
+// The device's layout of the 24-byte vertices (position, colour bytes, first texture coordinate)
+// that lines, halos and flares build, or of the 52-byte lit line vertices.
+VertexDeclaration* GetLineVertexDeclaration(GfxDevice& device, bool normalsAndTangents);
 
 // The node's record sits in its custom data; a node without one draws nothing.
 void SetupLineRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, const LineGeometryRecord& record);
