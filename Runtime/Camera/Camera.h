@@ -166,6 +166,8 @@ constexpr int32_t kCameraKeywordSinglePassStereo = 27; // "QUARN_SINGLE_PASS_STE
 constexpr int32_t kCameraKeywordStereoInstancing = 29; // "STEREO_INSTANCING_ON"
 constexpr int32_t kCameraKeywordStereoMultiview = 30;  // "STEREO_MULTIVIEW_ON"
 constexpr int32_t kCameraKeywordStereoCubemap = 31;    // "STEREO_CUBEMAP_RENDER_ON"
+// The pass-context keyword of a single-pass stereo mode (StereoRenderMode); -1 for none.
+int32_t SinglePassStereoKeyword(int32_t mode);
 
 // What the render set-up loads into the device: world-to-camera, projection, the camera position
 // (translation of camera-to-world) and the stereo separation.

@@ -21,8 +21,18 @@ namespace CameraStereoRenderCpp
 {
 constexpr uint32_t kEyeRenderFlags = CameraRenderFlags::kPostStepsWhenDisabled;
 
-// The pass-context keyword of a single-pass mode; -1 for none.
-int32_t ModeKeyword(int32_t mode)
+// An eye's pixel rectangle: its normalized rectangle of the texture, at least one pixel, rounded up.
+RectInt EyePixelRect(const Rectf& normalized, int32_t width, int32_t height)
+{
+    const auto up = [](float v) { return static_cast<int32_t>(std::ceil(v - 0.001f)); };
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    return RectInt{up(normalized.x * w), up(normalized.y * h), std::max(1, up(normalized.width * w)),
+                   std::max(1, up(normalized.height * h))};
+}
+} // namespace CameraStereoRenderCpp
+
+int32_t SinglePassStereoKeyword(int32_t mode)
 {
     switch (mode)
     {
@@ -37,23 +47,12 @@ int32_t ModeKeyword(int32_t mode)
     }
 }
 
-// An eye's pixel rectangle: its normalized rectangle of the texture, at least one pixel, rounded up.
-RectInt EyePixelRect(const Rectf& normalized, int32_t width, int32_t height)
-{
-    const auto up = [](float v) { return static_cast<int32_t>(std::ceil(v - 0.001f)); };
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
-    return RectInt{up(normalized.x * w), up(normalized.y * h), std::max(1, up(normalized.width * w)),
-                   std::max(1, up(normalized.height * h))};
-}
-} // namespace CameraStereoRenderCpp
-
 void Camera::StereoBegin(ShaderPassContext* passContext, const StereoEyes& eyes)
 {
     using namespace CameraStereoRenderCpp;
     GfxDevice& device = GetGfxDevice();
     device.SetStereoRenderMode(eyes.mode);
-    const int32_t keyword = ModeKeyword(eyes.mode);
+    const int32_t keyword = SinglePassStereoKeyword(eyes.mode);
     if (passContext != nullptr && keyword >= 0)
         passContext->keywords.Enable(keyword);
     Matrix4x4f flipZ;
@@ -83,7 +82,7 @@ void Camera::StereoEnd(ShaderPassContext* passContext, int32_t mode)
 {
     GfxDevice& device = GetGfxDevice();
     device.SetStereoRenderMode(kStereoRenderModeOff);
-    const int32_t keyword = CameraStereoRenderCpp::ModeKeyword(mode);
+    const int32_t keyword = SinglePassStereoKeyword(mode);
     if (passContext != nullptr && keyword >= 0)
         passContext->keywords.Disable(keyword);
 }

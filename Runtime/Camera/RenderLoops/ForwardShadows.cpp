@@ -76,22 +76,6 @@ ForwardShadowState::ForwardShadowState() : m_ShadowLights(kMemTempJobAlloc)
 
 namespace ForwardShadowsCpp
 {
-// The pass-context keyword of a single-pass stereo mode; -1 for none.
-int32_t SinglePassStereoKeyword(int32_t mode)
-{
-    switch (mode)
-    {
-    case kStereoRenderModeDoubleWide:
-        return kCameraKeywordSinglePassStereo;
-    case kStereoRenderModeInstanced:
-        return kCameraKeywordStereoInstancing;
-    case kStereoRenderModeMultiview:
-        return kCameraKeywordStereoMultiview;
-    default:
-        return -1;
-    }
-}
-
 constexpr float kReceiverMargin = 0.01f;
 constexpr int32_t kShadowsSoft = 2;
 
@@ -273,7 +257,7 @@ RenderTexture* ForwardShadows::CollectMainLightShadows(ForwardShadowState& state
     camera.SetupRender(&passContext, camera.GetRenderMatrices(), 0);
     // The collection draws one full-screen view: single-pass stereo and its keyword are off for it.
     const int32_t stereoMode = device.GetStereoRenderMode();
-    const int32_t stereoKeyword = ForwardShadowsCpp::SinglePassStereoKeyword(stereoMode);
+    const int32_t stereoKeyword = SinglePassStereoKeyword(stereoMode);
     const bool keywordWasOn = stereoKeyword >= 0 && passContext.keywords.IsEnabled(stereoKeyword);
     if (stereoMode != kStereoRenderModeOff)
         device.SetStereoRenderMode(kStereoRenderModeOff);
