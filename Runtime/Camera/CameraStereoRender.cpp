@@ -21,10 +21,12 @@ namespace CameraStereoRenderCpp
 {
 constexpr uint32_t kEyeRenderFlags = CameraRenderFlags::kPostStepsWhenDisabled;
 
-// An eye's pixel rectangle: its normalized rectangle of the texture, at least one pixel, rounded up.
+// An eye's pixel rectangle: its normalized rectangle of the texture, at least one pixel, rounded up
+// (a product a rounding error above a whole pixel stays that pixel).
 RectInt EyePixelRect(const Rectf& normalized, int32_t width, int32_t height)
 {
-    const auto up = [](float v) { return static_cast<int32_t>(std::ceil(v - 0.001f)); };
+    constexpr float kRoundingSlack = 0.001f;
+    const auto up = [](float v) { return static_cast<int32_t>(std::ceil(v - kRoundingSlack)); };
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     return RectInt{up(normalized.x * w), up(normalized.y * h), std::max(1, up(normalized.width * w)),
