@@ -577,7 +577,7 @@ protected:
 };
 } // namespace CameraCubemapGLESTestsCpp
 
-TEST_F(CameraStereoGLESTest, EachHalfOfASinglePassDoubleWideRenderEqualsThatEyesOwnRender)
+TEST_F(CameraStereoGLESTest, EachHalfOfASinglePassDoubleWideRenderEqualsThatEyesOwnRenderOrTheClearWhenMasked)
 {
     ScopedActiveColorSpace space(0);
     m_Camera->SetFieldOfView(90.0f);
@@ -601,20 +601,30 @@ TEST_F(CameraStereoGLESTest, EachHalfOfASinglePassDoubleWideRenderEqualsThatEyes
 
     EXPECT_FALSE(m_Camera->RenderStereoSinglePass()) << "no XR module";
     SetCameraXRModule(&module);
-    ASSERT_TRUE(m_Camera->RenderStereoSinglePass());
-    EXPECT_EQ(GetGfxDevice().GetStereoRenderMode(), kStereoRenderModeOff);
-    EXPECT_EQ(m_Camera->GetTargetTexture(), nullptr);
-    const std::vector<uint8_t> both = Pixels(doubleWide);
-    const size_t row = kFaceSize * 4;
-    for (int32_t eye = 0; eye < 2; ++eye)
+    // Only the eyes of the device's eye mask are drawn; the other half keeps the clear colour.
+    std::vector<uint8_t> cleared(single[0].size());
+    for (size_t i = 0; i < cleared.size(); i += 4)
+        cleared[i + 3] = 0xFF;
+    for (uint32_t mask : {kStereoEyeMaskBoth, kStereoEyeMaskLeft, kStereoEyeMaskRight})
     {
-        SCOPED_TRACE(testing::Message() << "eye " << eye);
-        std::vector<uint8_t> half;
-        for (int32_t y = 0; y < kFaceSize; ++y)
+        SCOPED_TRACE(testing::Message() << "mask " << mask);
+        GetGfxDevice().SetStereoEyeMask(mask);
+        ASSERT_TRUE(m_Camera->RenderStereoSinglePass());
+        GetGfxDevice().SetStereoEyeMask(kStereoEyeMaskBoth);
+        EXPECT_EQ(GetGfxDevice().GetStereoRenderMode(), kStereoRenderModeOff);
+        EXPECT_EQ(m_Camera->GetTargetTexture(), nullptr);
+        const std::vector<uint8_t> both = Pixels(doubleWide);
+        const size_t row = kFaceSize * 4;
+        for (int32_t eye = 0; eye < 2; ++eye)
         {
-            const auto start = both.begin() + static_cast<std::ptrdiff_t>(y * 2 * row + eye * row);
-            half.insert(half.end(), start, start + static_cast<std::ptrdiff_t>(row));
+            SCOPED_TRACE(testing::Message() << "eye " << eye);
+            std::vector<uint8_t> half;
+            for (int32_t y = 0; y < kFaceSize; ++y)
+            {
+                const auto start = both.begin() + static_cast<std::ptrdiff_t>(y * 2 * row + eye * row);
+                half.insert(half.end(), start, start + static_cast<std::ptrdiff_t>(row));
+            }
+            EXPECT_EQ(half, (mask & (1u << eye)) != 0 ? single[eye] : cleared);
         }
-        EXPECT_EQ(half, single[eye]);
     }
 }
