@@ -166,6 +166,8 @@ constexpr int32_t kCameraKeywordSinglePassStereo = 27; // "QUARN_SINGLE_PASS_STE
 constexpr int32_t kCameraKeywordStereoInstancing = 29; // "STEREO_INSTANCING_ON"
 constexpr int32_t kCameraKeywordStereoMultiview = 30;  // "STEREO_MULTIVIEW_ON"
 constexpr int32_t kCameraKeywordStereoCubemap = 31;    // "STEREO_CUBEMAP_RENDER_ON"
+// The pass-context keyword of a single-pass stereo mode (StereoRenderMode); -1 for none.
+int32_t SinglePassStereoKeyword(int32_t mode);
 
 // What the render set-up loads into the device: world-to-camera, projection, the camera position
 // (translation of camera-to-world) and the stereo separation.
@@ -478,6 +480,25 @@ public:
     // ("STEREO_CUBEMAP_RENDER_ON"), 2 none. False (logged) for any other target; the camera's
     // projection, view and target are as before afterwards.
     bool RenderToCubemap(Texture* target, int32_t faceMask, float resolutionScale = 1.0f, int32_t eye = 2);
+    // Both eyes of the registered XR module in one render into its eye texture (one texture for both
+    // eyes), in the module's single-pass mode: one cull with the camera's own view, the eyes'
+    // matrices and pixel viewports on the device, one Render whose every draw the device makes for
+    // each eye. False, rendering nothing, without a module showing stereo in a single-pass mode with
+    // both eyes' matrices and a texture.
+    bool RenderStereoSinglePass();
+    // The eyes a single-pass render draws: the mode, each eye's world-to-eye view, projection and
+    // pixel viewport.
+    struct StereoEyes
+    {
+        int32_t mode = 0;
+        Matrix4x4f views[2];
+        Matrix4x4f projections[2];
+        RectInt viewports[2];
+    };
+    // The device's single-pass mode with its keyword, and each eye's matrices and viewport; the end
+    // leaves the mode and clears the keyword.
+    void StereoBegin(ShaderPassContext* passContext, const StereoEyes& eyes);
+    void StereoEnd(ShaderPassContext* passContext, int32_t mode);
     // A render on demand (the script's "Render()": flags 4, no replacement shader, tag 0).
     void CustomRender(uint32_t flags, const Shader* replacementShader, int32_t replacementTagID,
                       const PerformRenderFunction& performRender);

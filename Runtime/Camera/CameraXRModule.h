@@ -8,6 +8,8 @@
 //
 // Threads: main thread.
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Rectf.h"
 
 #include <cstdint>
 
@@ -40,6 +42,14 @@ public:
     // The stack's intermediate (one texture, or one per eye) handed over at the end of the stack.
     virtual void TakeStackIntermediate(RenderTexture* left, RenderTexture* right, bool textureArray) = 0;
     virtual void StackEyeRenderingComplete() = 0;
+
+    // The device's eyes, for a camera rendering both in one pass: the single-pass mode it renders
+    // with (StereoRenderMode; off: the eyes are rendered one camera render each), an eye's (0 or 1)
+    // world-to-eye view and projection (false when it has none), and its normalized rectangle of
+    // the eye texture.
+    virtual int32_t GetSinglePassStereoMode() const { return 0; }
+    virtual bool GetEyeMatrices(uint32_t, Matrix4x4f&, Matrix4x4f&) const { return false; }
+    virtual Rectf GetEyeViewport(uint32_t) const { return Rectf(0.0f, 0.0f, 1.0f, 1.0f); }
 };
 
 // Null: no XR device.

@@ -172,6 +172,7 @@ GfxDevice::GfxDevice(MemLabelId label)
     m_Immediate = QUARN_NEW_ARGS(ImmediateModeState, label, *this);
     InitBuiltinState();
     InitRenderPasses();
+    m_Stereo.Initialize(*this, nullptr);
 }
 
 void GfxDevice::InitBuiltinState()
@@ -274,6 +275,7 @@ void GfxDevice::SetInvertProjectionMatrix(bool enable)
     m_MatrixChangedBits |= kGfxProjectionMatrixChanged;
     m_BuiltinParamsChanged = true;
     UpdateViewProjectionMatrix();
+    m_Stereo.ApplyInvertProjection(projection, m_BuiltinMatrices[kShaderMatViewProj], m_StereoRenderMode);
 }
 
 void GfxDevice::BlendBarrier() {}
@@ -407,12 +409,12 @@ void GfxDevice::SetSinglePassStereo(int32_t mode)
 
 void GfxDevice::PushStereoState()
 {
-    m_Stereo.PushState();
+    m_Stereo.SaveStereoConstants();
 }
 
 void GfxDevice::PopStereoState()
 {
-    m_Stereo.PopState();
+    m_Stereo.RestoreStereoConstants();
 }
 
 const Matrix4x4f& GfxDevice::GetWorldViewMatrix() const
@@ -917,8 +919,14 @@ void GfxDevice::SetStereoRenderMode(int32_t mode)
 {
     if (mode == m_StereoRenderMode)
         return;
-    m_Stereo.ChangeRenderMode(m_StereoRenderMode, mode, GetViewport());
+    m_Stereo.SetSinglePassStereoMode(m_StereoRenderMode, mode, GetViewport());
     m_StereoRenderMode = mode;
+    m_StateChanged = true;
+}
+
+void GfxDevice::SetStereoEyeMask(uint32_t mask)
+{
+    m_StereoEyeMask = mask;
     m_StateChanged = true;
 }
 

@@ -215,7 +215,8 @@ public:
     virtual void SetStereoConstantBuffers(uint32_t leftBuffer, uint32_t rightBuffer, uint32_t combinedBuffer, size_t size);
     // 3 is the multiview mode of the draw paths.
     virtual void SetSinglePassStereo(int32_t mode);
-    // Saves the eyes' matrices on the stereo support's stack; the pop restores the newest.
+    // Saves the stereo constant block and the eyes' matrices on the stereo support's stack; the pop
+    // restores the newest and uploads the block again.
     virtual void PushStereoState();
     virtual void PopStereoState();
     // View x world, computed when either changed.
@@ -590,7 +591,7 @@ public:
     virtual void DiscardRenderTargetContents();
     // 0 off, 1 one eye at a time, 2 and 3 both eyes in one pass (StereoRenderMode). Nothing when it
     // is the current mode; otherwise the stereo support switches eyes and viewports
-    // (StereoSupportExt::ChangeRenderMode) and the state is marked changed.
+    // (StereoSupportExt::SetSinglePassStereoMode) and the state is marked changed.
     virtual void SetStereoRenderMode(int32_t mode);
     virtual void NotifyXRDevice(uint32_t request, uint32_t argument);
     virtual bool ReservedQuery1();
@@ -710,6 +711,10 @@ public:
     int32_t GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     int32_t GetSinglePassStereo() const { return m_SinglePassStereo; }
     int32_t GetStereoRenderMode() const { return m_StereoRenderMode; }
+    // The eyes single-pass stereo draws (StereoEyeMask bits, both at start); setting it marks the
+    // state changed.
+    void SetStereoEyeMask(uint32_t mask);
+    uint32_t GetStereoEyeMask() const { return m_StereoEyeMask; }
     // While enabled, the view and projection setters also set both eyes' matrices.
     void SetStereoEnabled(bool enabled) { m_Stereo.SetStereoActive(enabled); }
     bool IsStereoEnabled() const { return m_Stereo.IsStereoActive(); }
@@ -859,6 +864,7 @@ private:
     int32_t m_CurrentDepthSlice = 0;
     int32_t m_StereoRenderMode = 0;
     int32_t m_SinglePassStereo = 3;
+    uint32_t m_StereoEyeMask = kStereoEyeMaskBoth;
     bool m_InvertProjectionMatrix = false;
     bool m_UserBackfaceMode = false;
     CullMode m_ForcedCullMode = CullMode::Unknown;

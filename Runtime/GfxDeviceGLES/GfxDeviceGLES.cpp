@@ -21,8 +21,6 @@
 
 namespace GfxDeviceGLESCpp
 {
-// The stereo support's per-eye constant block.
-constexpr size_t kStereoConstantBlockSize = 1088;
 
 void IssueMemoryBarrier(uint32_t bits)
 {
@@ -118,9 +116,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level)
     for (BufferGLES*& slot : m_ComputeBufferSlots)
         slot = nullptr;
 
-    GetStereoSupport().SetImplementation(this);
-    CreateConstantBuffer(0, "quarn_StereoEyeIndices0", kStereoConstantBlockSize, nullptr);
-    CreateConstantBuffer(1, "quarn_StereoEyeIndices1", kStereoConstantBlockSize, nullptr);
+    GetStereoSupport().Initialize(*this, this);
 
     CreateDefaultVertexBuffers();
     // The back buffer is the main display's framebuffer object, which the platform left bound.

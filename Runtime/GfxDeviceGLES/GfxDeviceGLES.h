@@ -282,6 +282,9 @@ public:
     void WriteConstantBuffer64(int32_t index, uint32_t offset, const void* data) override;
     void WriteConstantBuffer16(int32_t index, uint32_t offset, const void* data) override;
     void DrawPending(bool doubleInstances) override;
+    // The current program's view, inverse view, projection and view-projection built-ins from eye 0's
+    // or 1's stereo matrices.
+    void WriteEyeBuiltinMatrices(int32_t eye);
 
     // --- the device's own ---
     ApiGLES& GetApi() { return m_Api; }

@@ -86,8 +86,15 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType, GfxBuf
     {
         m_PendingDraw = PendingDrawGLES{indexBuffer, IndexFormatOf(indexBuffer), vertexBuffers, strides,
                                         streamCount, ranges, rangeCount, declaration, maxVertices};
-        const int32_t mode = GetStereoRenderMode();
-        DrawPending(mode == kStereoRenderModeInstanced || mode == kStereoRenderModeMultiview);
+        if (GetStereoRenderMode() == kStereoRenderModeOff)
+            DrawPending(false);
+        else
+        {
+            StereoSupportExt& stereo = GetStereoSupport();
+            stereo.BeforeDraw();
+            stereo.DrawBuffers();
+            stereo.AfterDraw();
+        }
         m_PendingDraw = PendingDrawGLES{};
     }
     StampRendered(indexBuffer);

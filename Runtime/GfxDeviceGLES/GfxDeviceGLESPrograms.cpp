@@ -33,9 +33,6 @@ constexpr uint32_t kBuiltinViewProjectionChanged = 0x4;
 constexpr uint32_t kBuiltinChangesAll = kGfxViewMatrixChanged | kGfxProjectionMatrixChanged | kBuiltinViewProjectionChanged;
 
 // Byte offsets of the view, inverse view and view-projection in the stereo eye block.
-constexpr uint32_t kStereoViewOffset = 128;
-constexpr uint32_t kStereoInverseViewOffset = 256;
-constexpr uint32_t kStereoViewProjectionOffset = 384;
 
 // The most ApplyParameters may read of a buffer PrepareValues wrote for these parameters: the value
 // sections, then the texture count and its bindings.
@@ -210,22 +207,22 @@ void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
     GfxThreadableDevice::SetViewMatrix(matrix);
     // The view resets the world matrix.
     m_MatricesDirty = true;
-    WriteConstantBuffer64(0, kStereoViewOffset, GetBuiltinParamMatrix(kShaderMatView).m_Data);
-    WriteConstantBuffer64(0, kStereoInverseViewOffset, GetBuiltinParamMatrix(kShaderMatInvView).m_Data);
-    WriteConstantBuffer64(0, kStereoViewProjectionOffset, GetBuiltinParamMatrix(kShaderMatViewProj).m_Data);
+    GetStereoSupport().UploadSingleViewMatrices(GetBuiltinParamMatrix(kShaderMatView),
+                                                GetBuiltinParamMatrix(kShaderMatInvView),
+                                                GetBuiltinParamMatrix(kShaderMatViewProj));
 }
 
 void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     GfxThreadableDevice::SetProjectionMatrix(matrix);
+    GetStereoSupport().UploadSingleViewProjection(GetBuiltinParamMatrix(kShaderMatProj));
 }
 
 void GfxDeviceGLES::UpdateViewProjectionMatrix()
 {
     GfxThreadableDevice::UpdateViewProjectionMatrix();
     m_BuiltinChanges |= GfxDeviceGLESProgramsCpp::kBuiltinViewProjectionChanged;
-    WriteConstantBuffer64(0, GfxDeviceGLESProgramsCpp::kStereoViewProjectionOffset,
-                          GetBuiltinParamMatrix(kShaderMatViewProj).m_Data);
+    GetStereoSupport().UploadSingleViewViewProjection(GetBuiltinParamMatrix(kShaderMatViewProj));
 }
 
 void GfxDeviceGLES::SetTextures(ShaderStage, int32_t count, const GfxTextureBinding* bindings)
@@ -277,6 +274,21 @@ void GfxDeviceGLES::WriteBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix)
         m_Api.glUniform4fv(location, 4, matrix.m_Data);
     else
         m_Api.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m_Data);
+}
+
+void GfxDeviceGLES::WriteEyeBuiltinMatrices(int32_t eye)
+{
+    using namespace GfxDeviceGLESProgramsCpp;
+    if (m_Program == nullptr || m_ProgramParams == nullptr)
+        return;
+    const StereoSupportExt& stereo = GetStereoSupport();
+    const uint32_t step = eye == kStereoEyeRight ? kStereoBlockEyeStride : 0;
+    WriteBuiltinMatrix(kSlotView, stereo.GetBlockMatrix(kStereoEyesBuffer, kStereoBlockView + step));
+    WriteBuiltinMatrix(kSlotInverseView, stereo.GetBlockMatrix(kStereoEyesBuffer, kStereoBlockInverseView + step));
+    WriteBuiltinMatrix(kSlotProjection, stereo.GetStereoDeviceProjectionMatrix(eye));
+    WriteBuiltinMatrix(kSlotViewProjection, stereo.GetStereoViewProjectionMatrix(eye));
+    // The next single-view draw writes the device's own again.
+    m_BuiltinChanges |= kBuiltinChangesAll;
 }
 
 void GfxDeviceGLES::BeforeDrawCall()

@@ -343,8 +343,8 @@ void GfxDeviceGLES::SetNegativeScaleFlip(bool enable)
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     m_State.viewport = rect;
-    // The multiview stereo mode sets each eye's viewport itself.
-    if (GetSinglePassStereo() == 1)
+    // Double-wide stereo applies each eye's viewport itself.
+    if (GetStereoRenderMode() == kStereoRenderModeDoubleWide)
         return;
     const int32_t requested[4] = {rect.x, rect.y, rect.width, rect.height};
     m_Framebuffers.GetCurrentState().SetViewport(requested);

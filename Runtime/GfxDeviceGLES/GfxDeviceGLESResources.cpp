@@ -50,6 +50,13 @@ size_t GfxDeviceGLES::GetRenderSurfaceSize(bool, RenderSurfaceBase*) const
 
 void GfxDeviceGLES::BindEyeConstantBuffers(int32_t eye, bool onlyIfChanged)
 {
+    if (GetStereoRenderMode() == kStereoRenderModeDoubleWide && (eye == kStereoEyeLeft || eye == kStereoEyeRight))
+    {
+        // One eye at a time: the program's view and projection built-ins become the eye's, and every
+        // buffer they may live in is uploaded with the eye's links.
+        WriteEyeBuiltinMatrices(eye);
+        onlyIfChanged = false;
+    }
     m_State.GetConstantBuffers().UploadAndBind(m_Api, static_cast<ConstantBufferSetGLES::Eye>(eye), onlyIfChanged);
 }
 

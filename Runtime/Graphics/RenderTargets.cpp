@@ -104,12 +104,13 @@ int32_t RoundToPixel(float v)
 }
 
 // Single-pass stereo keeps each eye's viewport on the device: the XR display's rectangle of the
-// whole target (no camera renders through here) scaled by the target size.
+// whole target (no camera renders through here) scaled by the target size. Double-wide stereo also
+// applies the current eye's at once.
 void SetEyeViewports(GfxDevice& device, const RenderTargetSetup& setup)
 {
     const XRDisplay* display = s_XRDisplay;
     const int32_t mode = device.GetStereoRenderMode();
-    if (display == nullptr || (mode != kStereoRenderModeInstanced && mode != kStereoRenderModeMultiview))
+    if (display == nullptr || mode == kStereoRenderModeOff)
         return;
     int32_t width = 0;
     int32_t height = 0;

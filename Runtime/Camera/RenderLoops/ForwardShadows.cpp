@@ -255,17 +255,24 @@ RenderTexture* ForwardShadows::CollectMainLightShadows(ForwardShadowState& state
     Camera& camera = *state.m_Camera;
     GfxDevice& device = GetGfxDevice();
     camera.SetupRender(&passContext, camera.GetRenderMatrices(), 0);
-    const int32_t stereoMode = device.GetSinglePassStereo();
-    if (stereoMode != 0)
-        device.SetSinglePassStereo(0);
+    // The collection draws one full-screen view: single-pass stereo and its keyword are off for it.
+    const int32_t stereoMode = device.GetStereoRenderMode();
+    const int32_t stereoKeyword = SinglePassStereoKeyword(stereoMode);
+    const bool keywordWasOn = stereoKeyword >= 0 && passContext.keywords.IsEnabled(stereoKeyword);
+    if (stereoMode != kStereoRenderModeOff)
+        device.SetStereoRenderMode(kStereoRenderModeOff);
+    if (keywordWasOn)
+        passContext.keywords.Disable(stereoKeyword);
     SetupLightShadowParams(device, state, *record.m_Light, record.m_ShadowMap, record.m_WorldToShadow[0], passContext);
     ShadowMapSetup::SetCascadedShadowReceiverParams(device, record.m_WorldToShadow, record.m_SplitDistances,
                                                     record.m_SplitSpheres, record.m_CascadeCount, passContext);
     RenderTexture* mask = ScreenSpaceShadows::CollectScreenSpaceShadows(
         camera, *record.m_Light->light, record.m_ShadowMap, record.m_Light->light->m_Shadows.m_Type,
         state.m_ShadowProjection, passContext);
-    if (stereoMode != 0)
-        device.SetSinglePassStereo(stereoMode);
+    if (stereoMode != kStereoRenderModeOff)
+        device.SetStereoRenderMode(stereoMode);
+    if (keywordWasOn)
+        passContext.keywords.Enable(stereoKeyword);
     return mask;
 }
 

@@ -3,13 +3,17 @@
 // face's centre, into a cube render texture and into a readable cubemap; a face mask renders only its
 // faces; bad targets are refused with their messages and leave the camera as it was. Realtime
 // reflection probes in the same scene: their schedules frame by frame, the quality switch holding
-// the queue, the recursion guard, and a finished probe's faces equal to the camera's cube render.
+// the queue, the recursion guard, and a finished probe's faces equal to the camera's cube render. A
+// camera's single-pass stereo render of two eyes into one double-wide texture, each half equal to
+// that eye's own render.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraXRModule.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
@@ -23,8 +27,10 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <memory>
 #include <vector>
@@ -485,4 +491,140 @@ TEST_F(RealtimeReflectionProbeGLESTest, ARefreshAskedForDuringAProbeRenderIsRefu
               6u);
     EXPECT_TRUE(manager.GetImmediateCommands().empty());
     EXPECT_TRUE(manager.GetTimeSlicedCommands().empty());
+}
+
+namespace CameraCubemapGLESTestsCpp
+{
+// Two eyes half a unit either side of the camera, each with the camera's square projection, drawn
+// into the left and right halves of one double-wide texture.
+class TwoEyesXRModule : public ICameraXRModule
+{
+public:
+    bool IsStereoActive() const override { return true; }
+    RenderTexture* GetEyeTexture(uint32_t) const override { return texture; }
+    RenderTextureDescriptor GetEyeTextureDesc() const override { return RenderTextureDescriptor(); }
+    int32_t GetEyeTextureKind() const override { return kXREyeTexture2D; }
+    bool UsesOneTextureForBothEyes() const override { return true; }
+    bool ColorFormatNeedsDepthTextureFlag(int32_t) const override { return false; }
+    void SetCurrentCamera(Camera*) override {}
+    void SetStackRendersForward(bool) override {}
+    void TakeStackIntermediate(RenderTexture*, RenderTexture*, bool) override {}
+    void StackEyeRenderingComplete() override {}
+    int32_t GetSinglePassStereoMode() const override { return mode; }
+    bool GetEyeMatrices(uint32_t eye, Matrix4x4f& view, Matrix4x4f& projection) const override
+    {
+        view = views[eye];
+        projection = projections[eye];
+        return true;
+    }
+    Rectf GetEyeViewport(uint32_t eye) const override { return Rectf(eye == 0 ? 0.0f : 0.5f, 0.0f, 0.5f, 1.0f); }
+
+    RenderTexture* texture = nullptr;
+    int32_t mode = kStereoRenderModeDoubleWide;
+    Matrix4x4f views[2];
+    Matrix4x4f projections[2];
+};
+
+class CameraStereoGLESTest : public CameraCubemapGLESTest
+{
+protected:
+    void TearDown() override
+    {
+        SetCameraXRModule(nullptr);
+        CameraCubemapGLESTest::TearDown();
+    }
+    RenderTexture& Make2D(int32_t width, int32_t height)
+    {
+        RenderTexture* texture = Object::Produce<RenderTexture>();
+        texture->Reset();
+        texture->SetWidth(width);
+        texture->SetHeight(height);
+        texture->SetDepthFormat(2);
+        m_Made.push_back(texture->GetInstanceID());
+        EXPECT_TRUE(texture->Create());
+        return *texture;
+    }
+    std::vector<uint8_t> Pixels(RenderTexture& texture)
+    {
+        RenderTexture::SetActive(&texture);
+        std::vector<uint8_t> pixels(static_cast<size_t>(texture.GetWidth() * texture.GetHeight() * 4), 0xEE);
+        ImageReference image;
+        image.format = kTexFormatRGBA32;
+        image.width = texture.GetWidth();
+        image.height = texture.GetHeight();
+        image.rowPitch = texture.GetWidth() * 4;
+        image.data = pixels.data();
+        EXPECT_TRUE(m_GLES->ReadPixels(image, 0, 0, texture.GetWidth(), texture.GetHeight(), 0, 0));
+        RenderTexture::SetActive(nullptr);
+        return pixels;
+    }
+    // The camera's ordinary render with one eye's matrices into a texture of one eye's size.
+    std::vector<uint8_t> SingleEyeRender(const Matrix4x4f& view, const Matrix4x4f& projection)
+    {
+        RenderTexture& target = Make2D(kFaceSize, kFaceSize);
+        m_Camera->SetTargetTexture(&target);
+        m_Camera->SetWorldToCameraMatrix(view);
+        m_Camera->SetProjectionMatrix(projection);
+        CullResults results;
+        m_Camera->CullWithReplacement(nullptr, 0, results);
+        m_Camera->Render(results, GetShaderPassContext(), nullptr, CameraRenderFlags::kPostStepsWhenDisabled,
+                         Camera::DefaultPerformRenderFunction::Instance());
+        m_Camera->SetTargetTexture(nullptr);
+        m_Camera->ResetWorldToCameraMatrix();
+        m_Camera->ResetProjectionMatrix();
+        return Pixels(target);
+    }
+};
+} // namespace CameraCubemapGLESTestsCpp
+
+TEST_F(CameraStereoGLESTest, EachHalfOfASinglePassDoubleWideRenderEqualsThatEyesOwnRenderOrTheClearWhenMasked)
+{
+    ScopedActiveColorSpace space(0);
+    m_Camera->SetFieldOfView(90.0f);
+    m_Camera->SetAspect(1.0f);
+    TwoEyesXRModule module;
+    RenderTexture& doubleWide = Make2D(2 * kFaceSize, kFaceSize);
+    module.texture = &doubleWide;
+    const Matrix4x4f cameraView = m_Camera->GetWorldToCameraMatrix();
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        Matrix4x4f offset;
+        offset.SetTranslate(Vector3f(eye == 0 ? 0.5f : -0.5f, 0.0f, 0.0f));
+        MultiplyMatrices4x4(offset, cameraView, &module.views[eye]);
+        module.projections[eye] = m_Camera->GetProjectionMatrix();
+    }
+    std::vector<uint8_t> single[2];
+    for (int32_t eye = 0; eye < 2; ++eye)
+        single[eye] = SingleEyeRender(module.views[eye], module.projections[eye]);
+    // The eyes see the quad's edge at different pixels; each sees some of the quad.
+    ASSERT_NE(single[0], single[1]);
+
+    EXPECT_FALSE(m_Camera->RenderStereoSinglePass()) << "no XR module";
+    SetCameraXRModule(&module);
+    // Only the eyes of the device's eye mask are drawn; the other half keeps the clear colour.
+    std::vector<uint8_t> cleared(single[0].size());
+    for (size_t i = 0; i < cleared.size(); i += 4)
+        cleared[i + 3] = 0xFF;
+    for (uint32_t mask : {kStereoEyeMaskBoth, kStereoEyeMaskLeft, kStereoEyeMaskRight})
+    {
+        SCOPED_TRACE(testing::Message() << "mask " << mask);
+        GetGfxDevice().SetStereoEyeMask(mask);
+        ASSERT_TRUE(m_Camera->RenderStereoSinglePass());
+        GetGfxDevice().SetStereoEyeMask(kStereoEyeMaskBoth);
+        EXPECT_EQ(GetGfxDevice().GetStereoRenderMode(), kStereoRenderModeOff);
+        EXPECT_EQ(m_Camera->GetTargetTexture(), nullptr);
+        const std::vector<uint8_t> both = Pixels(doubleWide);
+        const size_t row = kFaceSize * 4;
+        for (int32_t eye = 0; eye < 2; ++eye)
+        {
+            SCOPED_TRACE(testing::Message() << "eye " << eye);
+            std::vector<uint8_t> half;
+            for (int32_t y = 0; y < kFaceSize; ++y)
+            {
+                const auto start = both.begin() + static_cast<std::ptrdiff_t>(y * 2 * row + eye * row);
+                half.insert(half.end(), start, start + static_cast<std::ptrdiff_t>(row));
+            }
+            EXPECT_EQ(half, (mask & (1u << eye)) != 0 ? single[eye] : cleared);
+        }
+    }
 }

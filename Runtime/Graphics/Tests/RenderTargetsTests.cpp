@@ -397,6 +397,7 @@ TEST_F(RenderTargetsTest, EyeViewportsAreKeptForSinglePassStereo)
     const Case cases[] = {
         {kStereoRenderModeInstanced, true, RectInt{0, 6, 32, 51}, RectInt{32, 6, 32, 51}},
         {kStereoRenderModeMultiview, false, RectInt{0, 6, 32, 51}, before},
+        {kStereoRenderModeDoubleWide, true, RectInt{0, 6, 32, 51}, RectInt{32, 6, 32, 51}},
         {kStereoRenderModeOff, true, before, before},
     };
     for (const Case& c : cases)
