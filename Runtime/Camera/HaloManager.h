@@ -113,7 +113,7 @@ private:
 };
 
 // What the halo and flare managers share of their transform-replacement systems: the systems named
-// from the format with 0 and 1 registered where not yet (nothing before the dispatch exists), and an
+// from the format with 0 and 1, each registered once (nothing before the dispatch exists), and an
 // entry's interest moved from one transform to another (either may be null).
 void RegisterTransformReplacementSystems(const char* nameFormat, TransformHierarchySystemHandle (&systems)[kTransformReplacementSystemCount],
                                          TransformHierarchyChangeDispatch::Callback callback);

@@ -1,12 +1,10 @@
 #pragma once
-// The stereo support every graphics device embeds: each eye's matrices (view, projection as set and in the device's
-// clip space, the derived view-projection, the camera matrices), mirrored into two 1088-byte blocks of built-in
-// constants (constant buffer 0 for single-view rendering, buffer 1 holding the left/right pairs of stereo shaders),
-// each eye's viewport and scissor rectangle, the eye being rendered, a stack of saved stereo blocks, and the flag under
-// which the device's own view and projection setters also set both eyes. It reaches the back end through an
-// ISinglePassStereoImpl (the shared do-nothing one until a back end installs its own) and drives the back end's
-// single-pass draws: one eye after the other into their viewports (double-wide), or both at once by doubled instances.
-// The device converts projections to its clip space and owns the single-pass mode and the active-eye mask.
+// The stereo support every graphics device embeds: each eye's matrices, mirrored into two 1088-byte blocks of
+// built-in constants (buffer 0 single-view, buffer 1 the left/right pairs of stereo shaders), each eye's viewport and
+// scissor, the eye being rendered, a stack of saved stereo blocks, and the flag under which the device's own view and
+// projection setters also set both eyes. It reaches the back end through an ISinglePassStereoImpl and drives its
+// single-pass draws: one eye after the other (double-wide), or both at once by doubled instances. The device
+// converts projections to its clip space and owns the single-pass mode and the active-eye mask.
 //
 // Threads: the thread that owns the device.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
