@@ -98,6 +98,12 @@ int32_t InstanceIDOf(const Object* object)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
+// A 2D array source is copied slice for slice (-1); any other into the destination's first slice.
+int32_t DestinationSliceFor(const Texture* source)
+{
+    return source != nullptr && source->GetDimension() == kTexDim2DArray ? -1 : 0;
+}
+
 // The most instances one instanced draw of a mesh takes.
 constexpr int32_t kMaxDrawMeshInstanceCount = 1023;
 } // namespace GraphicsBindingsCpp
@@ -143,12 +149,13 @@ void Internal_SetMRTSimple_Injected(ScriptingArrayPtr colorBuffers, const Script
     ApplyRenderTargetSetup(setup, rt, 0);
 }
 
-// A plain copy of source into dest (null: the back buffer).
+// A plain copy of source into dest (null: the back buffer); an array source fills every slice.
 void Blit2(ScriptingObjectPtr source, ScriptingObjectPtr dest)
 {
-    ImageFilters::BlitTexture(GetShaderPassContextOrFallback(), GraphicsBindingsCpp::TextureOf(source),
-                              GraphicsBindingsCpp::TextureOf(dest), -1, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f),
-                              BlitFlags::kBindDestination);
+    RenderTexture* from = GraphicsBindingsCpp::TextureOf(source);
+    ImageFilters::BlitTexture(GetShaderPassContextOrFallback(), from, GraphicsBindingsCpp::TextureOf(dest), -1,
+                              GraphicsBindingsCpp::DestinationSliceFor(from), Vector2f(1.0f, 1.0f),
+                              Vector2f(0.0f, 0.0f), BlitFlags::kBindDestination);
 }
 
 // The material's pass (-1 every pass) from source into dest; setRT false draws into the active target.
@@ -158,8 +165,9 @@ void Internal_BlitMaterial5(ScriptingObjectPtr source, ScriptingObjectPtr dest, 
     Material* material = mat != nullptr ? ScriptingObjectWithIntPtrField<Material>(mat).GetPtr() : nullptr;
     if (material == nullptr)
         ScriptingRaiseSystemException("ArgumentNullException", "Value cannot be null.\nParameter name: mat");
-    ImageFilters::Blit(GetShaderPassContextOrFallback(), GraphicsBindingsCpp::TextureOf(source),
-                       GraphicsBindingsCpp::TextureOf(dest), 0, *material, pass,
+    RenderTexture* from = GraphicsBindingsCpp::TextureOf(source);
+    ImageFilters::Blit(GetShaderPassContextOrFallback(), from, GraphicsBindingsCpp::TextureOf(dest),
+                       GraphicsBindingsCpp::DestinationSliceFor(from), *material, pass,
                        setRT ? BlitFlags::kBindDestination : 0u, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
 
