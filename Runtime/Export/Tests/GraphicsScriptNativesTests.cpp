@@ -37,6 +37,7 @@
 #include "Runtime/Shaders/ShaderScriptBindings.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GL.h"
 #include "ScriptAPI/Core/Graphics.h"
 #include "ScriptAPI/Core/Material.h"
