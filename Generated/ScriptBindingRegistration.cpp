@@ -1636,9 +1636,49 @@ void Register_QuarnEngine_GameObject__get_transform()
     ScriptingRegisterBinding("QuarnEngine.GameObject::get_transform", reinterpret_cast<const void*>(&GameObjectBindings::get_transform));
 }
 
+void Register_QuarnEngine_GL__Begin()
+{
+    ScriptingRegisterBinding("QuarnEngine.GL::Begin", reinterpret_cast<const void*>(&GLBindings::Begin));
+}
+
+void Register_QuarnEngine_GL__End()
+{
+    ScriptingRegisterBinding("QuarnEngine.GL::End", reinterpret_cast<const void*>(&GLBindings::End));
+}
+
 void Register_QuarnEngine_GL__GLClear_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.GL::GLClear_Injected", reinterpret_cast<const void*>(&GLBindings::GLClear_Injected));
+}
+
+void Register_QuarnEngine_GL__LoadOrtho()
+{
+    ScriptingRegisterBinding("QuarnEngine.GL::LoadOrtho", reinterpret_cast<const void*>(&GLBindings::LoadOrtho));
+}
+
+void Register_QuarnEngine_GL__PopMatrix()
+{
+    ScriptingRegisterBinding("QuarnEngine.GL::PopMatrix", reinterpret_cast<const void*>(&GLBindings::PopMatrix));
+}
+
+void Register_QuarnEngine_GL__PushMatrix()
+{
+    ScriptingRegisterBinding("QuarnEngine.GL::PushMatrix", reinterpret_cast<const void*>(&GLBindings::PushMatrix));
+}
+
+void Register_QuarnEngine_GL__TexCoord3()
+{
+    ScriptingRegisterBinding("QuarnEngine.GL::TexCoord3", reinterpret_cast<const void*>(&GLBindings::TexCoord3));
+}
+
+void Register_QuarnEngine_GL__Vertex3()
+{
+    ScriptingRegisterBinding("QuarnEngine.GL::Vertex3", reinterpret_cast<const void*>(&GLBindings::Vertex3));
+}
+
+void Register_QuarnEngine_Graphics__Internal_GetMaxDrawMeshInstanceCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount", reinterpret_cast<const void*>(&GraphicsBindings::Internal_GetMaxDrawMeshInstanceCount));
 }
 
 void Register_QuarnEngine_Graphics__Blit2()
@@ -1649,6 +1689,11 @@ void Register_QuarnEngine_Graphics__Blit2()
 void Register_QuarnEngine_Graphics__Internal_BlitMaterial5()
 {
     ScriptingRegisterBinding("QuarnEngine.Graphics::Internal_BlitMaterial5", reinterpret_cast<const void*>(&GraphicsBindings::Internal_BlitMaterial5));
+}
+
+void Register_QuarnEngine_Graphics__Internal_DrawMesh_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Graphics::Internal_DrawMesh_Injected", reinterpret_cast<const void*>(&GraphicsBindings::Internal_DrawMesh_Injected));
 }
 
 void Register_QuarnEngine_Graphics__Internal_DrawTexture()
@@ -3441,6 +3486,11 @@ void Register_QuarnEngine_RenderTexture__get_sRGB()
     ScriptingRegisterBinding("QuarnEngine.RenderTexture::get_sRGB", reinterpret_cast<const void*>(&RenderTextureBindings::get_sRGB));
 }
 
+void Register_QuarnEngine_RenderTexture__get_depth()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::get_depth", reinterpret_cast<const void*>(&RenderTextureBindings::get_depth));
+}
+
 void Register_QuarnEngine_RenderTexture__get_height()
 {
     ScriptingRegisterBinding("QuarnEngine.RenderTexture::get_height", reinterpret_cast<const void*>(&RenderTextureBindings::get_height));
@@ -3504,6 +3554,11 @@ void Register_QuarnEngine_RenderTexture__set_antiAliasing()
 void Register_QuarnEngine_RenderTexture__set_autoGenerateMips()
 {
     ScriptingRegisterBinding("QuarnEngine.RenderTexture::set_autoGenerateMips", reinterpret_cast<const void*>(&RenderTextureBindings::set_autoGenerateMips));
+}
+
+void Register_QuarnEngine_RenderTexture__set_depth()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderTexture::set_depth", reinterpret_cast<const void*>(&RenderTextureBindings::set_depth));
 }
 
 void Register_QuarnEngine_RenderTexture__set_graphicsFormat()
@@ -3811,6 +3866,26 @@ void Register_QuarnEngine_Shader__PropertyToID()
     ScriptingRegisterBinding("QuarnEngine.Shader::PropertyToID", reinterpret_cast<const void*>(&ShaderBindings::PropertyToID));
 }
 
+void Register_QuarnEngine_Shader__DisableKeyword()
+{
+    ScriptingRegisterBinding("QuarnEngine.Shader::DisableKeyword", reinterpret_cast<const void*>(&ShaderBindings::DisableKeyword));
+}
+
+void Register_QuarnEngine_Shader__EnableKeyword()
+{
+    ScriptingRegisterBinding("QuarnEngine.Shader::EnableKeyword", reinterpret_cast<const void*>(&ShaderBindings::EnableKeyword));
+}
+
+void Register_QuarnEngine_Shader__SetGlobalFloatImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Shader::SetGlobalFloatImpl", reinterpret_cast<const void*>(&ShaderBindings::SetGlobalFloatImpl));
+}
+
+void Register_QuarnEngine_Shader__SetGlobalVectorImpl_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Shader::SetGlobalVectorImpl_Injected", reinterpret_cast<const void*>(&ShaderBindings::SetGlobalVectorImpl_Injected));
+}
+
 void Register_QuarnEngine_Shader__get_disableBatching()
 {
     ScriptingRegisterBinding("QuarnEngine.Shader::get_disableBatching", reinterpret_cast<const void*>(&ShaderBindings::get_disableBatching));
@@ -4099,6 +4174,11 @@ void Register_QuarnEngine_Texture2D__ResizeImpl()
 void Register_QuarnEngine_Texture2D__get_isReadable()
 {
     ScriptingRegisterBinding("QuarnEngine.Texture2D::get_isReadable", reinterpret_cast<const void*>(&Texture2DBindings::get_isReadable));
+}
+
+void Register_QuarnEngine_Texture2D__GetRawTextureData()
+{
+    ScriptingRegisterBinding("QuarnEngine.Texture2D::GetRawTextureData", reinterpret_cast<const void*>(&Texture2DBindings::GetRawTextureData));
 }
 
 void Register_QuarnEngine_Texture2D__ApplyImpl()
@@ -4841,9 +4921,18 @@ void RegisterAllBindings()
     Register_QuarnEngine_GameObject__FindGameObjectWithTag();
     Register_QuarnEngine_GameObject__FindGameObjectsWithTag();
     Register_QuarnEngine_GameObject__get_transform();
+    Register_QuarnEngine_GL__Begin();
+    Register_QuarnEngine_GL__End();
     Register_QuarnEngine_GL__GLClear_Injected();
+    Register_QuarnEngine_GL__LoadOrtho();
+    Register_QuarnEngine_GL__PopMatrix();
+    Register_QuarnEngine_GL__PushMatrix();
+    Register_QuarnEngine_GL__TexCoord3();
+    Register_QuarnEngine_GL__Vertex3();
+    Register_QuarnEngine_Graphics__Internal_GetMaxDrawMeshInstanceCount();
     Register_QuarnEngine_Graphics__Blit2();
     Register_QuarnEngine_Graphics__Internal_BlitMaterial5();
+    Register_QuarnEngine_Graphics__Internal_DrawMesh_Injected();
     Register_QuarnEngine_Graphics__Internal_DrawTexture();
     Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected();
     Register_QuarnEngine_GUI__set_changed();
@@ -5202,6 +5291,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_RenderTexture__Create();
     Register_QuarnEngine_RenderTexture__IsCreated();
     Register_QuarnEngine_RenderTexture__get_sRGB();
+    Register_QuarnEngine_RenderTexture__get_depth();
     Register_QuarnEngine_RenderTexture__get_height();
     Register_QuarnEngine_RenderTexture__get_width();
     Register_QuarnEngine_RenderTexture__GetColorBuffer_Injected();
@@ -5215,6 +5305,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_RenderTexture__SetSRGBReadWrite();
     Register_QuarnEngine_RenderTexture__set_antiAliasing();
     Register_QuarnEngine_RenderTexture__set_autoGenerateMips();
+    Register_QuarnEngine_RenderTexture__set_depth();
     Register_QuarnEngine_RenderTexture__set_graphicsFormat();
     Register_QuarnEngine_RenderTexture__set_height();
     Register_QuarnEngine_RenderTexture__set_useMipMap();
@@ -5276,6 +5367,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType();
     Register_QuarnEngine_Shader__get_isSupported();
     Register_QuarnEngine_Shader__PropertyToID();
+    Register_QuarnEngine_Shader__DisableKeyword();
+    Register_QuarnEngine_Shader__EnableKeyword();
+    Register_QuarnEngine_Shader__SetGlobalFloatImpl();
+    Register_QuarnEngine_Shader__SetGlobalVectorImpl_Injected();
     Register_QuarnEngine_Shader__get_disableBatching();
     Register_QuarnEngine_Shader__Find();
     Register_QuarnEngine_SphereCollider__get_radius();
@@ -5334,6 +5429,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Texture2D__Internal_CreateImpl();
     Register_QuarnEngine_Texture2D__ResizeImpl();
     Register_QuarnEngine_Texture2D__get_isReadable();
+    Register_QuarnEngine_Texture2D__GetRawTextureData();
     Register_QuarnEngine_Texture2D__ApplyImpl();
     Register_QuarnEngine_Texture2D__GetPixelBilinearImpl_Injected();
     Register_QuarnEngine_Texture2D__ReadPixelsImpl_Injected();

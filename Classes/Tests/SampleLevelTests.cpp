@@ -180,10 +180,24 @@ void CheckSpriteFixture()
             sprite->GetRect().width != float(SampleSprites::kCellSize) ||
             sprite->GetPixelsToUnits() != SampleSprites::kPixelsPerUnit || sprite->GetBounds(0).m_Extent.x != 0.5f)
             Fail(30, "a cell's sprite lost its sheet, rectangle or size");
+        // A cell is half the sheet each way, its centred pivot makes the flip-proof box the plain one,
+        // and a full-rectangle sprite has no margins.
+        const float u = float(cell.column) * 0.5f;
+        const float v = float(cell.row) * 0.5f;
+        const AABB symmetric = sprite->GetBounds(kSpriteBoundsSymmetric);
+        if (sprite->GetOuterUVs() != Vector4f(u, v, u + 0.5f, v + 0.5f) ||
+            sprite->GetInnerUVs() != sprite->GetOuterUVs() || sprite->GetPadding() != Vector4f(0.0f, 0.0f, 0.0f, 0.0f) ||
+            symmetric.m_Center != Vector3f(0.0f, 0.0f, 0.0f) || symmetric.m_Extent != sprite->GetBounds(0).m_Extent)
+            Fail(30, "a cell's sprite reads back other texture coordinates or bounds");
     }
     Sprite* panel = dynamic_cast<Sprite*>(load(SampleSprites::kPanelPath, Sprite::GetTypeStatic()));
     if (panel == nullptr || panel->GetBorder() != Vector4f(8.0f, 8.0f, 8.0f, 8.0f))
         Fail(31, "the panel sprite lost its borders");
+    // The panel's inner coordinates lie its 8-pixel borders (an eighth of the sheet) inside its outer ones.
+    const Vector4f outer = panel->GetOuterUVs();
+    const float inset = SampleSprites::kPanelBorder / float(SampleSprites::kSheetSize);
+    if (panel->GetInnerUVs() != Vector4f(outer.x + inset, outer.y + inset, outer.z - inset, outer.w - inset))
+        Fail(31, "the panel sprite's inner texture coordinates miss its borders");
     Material* material = dynamic_cast<Material*>(load(SampleSprites::kMaterialPath, Material::GetTypeStatic()));
     if (material == nullptr || material->GetShader() == nullptr ||
         std::string(material->GetShader()->GetName()) != "Sprites/Default" ||

@@ -1,8 +1,10 @@
-// The natives of the script classes QuarnEngine.Graphics and QuarnEngine.GL that choose and clear
-// the current target: render buffers made the active targets after the checks scripts rely on
-// (Graphics.SetRenderTarget), GL.Clear, Graphics.Blit's copy and material forms, and the GUI's
-// textured quad (Graphics.Internal_DrawTexture). Main thread.
+// The natives of the script class QuarnEngine.Graphics: render buffers made the active targets after
+// the checks scripts rely on (Graphics.SetRenderTarget), Graphics.Blit's copy and material forms,
+// meshes drawn for one frame (Graphics.DrawMesh), and the GUI's textured quad
+// (Graphics.Internal_DrawTexture). Main thread.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -11,12 +13,14 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 #include <algorithm>
@@ -82,6 +86,26 @@ void TakeActions(RenderSurfaceBase* surface, uint8_t& load, uint8_t& store)
     surface->loadAction = kLoadActionLoad;
     surface->storeAction = kStoreActionStore;
 }
+
+// The engine object behind an optional argument: null for none or a destroyed object.
+template <class T> T* OptionalNative(ScriptingObjectPtr wrapper)
+{
+    return wrapper != nullptr ? ScriptingObjectWithIntPtrField<T>(wrapper).GetPtr() : nullptr;
+}
+
+int32_t InstanceIDOf(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+// A 2D array source is copied slice for slice (-1); any other into the destination's first slice.
+int32_t DestinationSliceFor(const Texture* source)
+{
+    return source != nullptr && source->GetDimension() == kTexDim2DArray ? -1 : 0;
+}
+
+// The most instances one instanced draw of a mesh takes.
+constexpr int32_t kMaxDrawMeshInstanceCount = 1023;
 } // namespace GraphicsBindingsCpp
 
 namespace GraphicsBindings
@@ -125,12 +149,13 @@ void Internal_SetMRTSimple_Injected(ScriptingArrayPtr colorBuffers, const Script
     ApplyRenderTargetSetup(setup, rt, 0);
 }
 
-// A plain copy of source into dest (null: the back buffer).
+// A plain copy of source into dest (null: the back buffer); an array source fills every slice.
 void Blit2(ScriptingObjectPtr source, ScriptingObjectPtr dest)
 {
-    ImageFilters::BlitTexture(GetShaderPassContextOrFallback(), GraphicsBindingsCpp::TextureOf(source),
-                              GraphicsBindingsCpp::TextureOf(dest), -1, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f),
-                              BlitFlags::kBindDestination);
+    RenderTexture* from = GraphicsBindingsCpp::TextureOf(source);
+    ImageFilters::BlitTexture(GetShaderPassContextOrFallback(), from, GraphicsBindingsCpp::TextureOf(dest), -1,
+                              GraphicsBindingsCpp::DestinationSliceFor(from), Vector2f(1.0f, 1.0f),
+                              Vector2f(0.0f, 0.0f), BlitFlags::kBindDestination);
 }
 
 // The material's pass (-1 every pass) from source into dest; setRT false draws into the active target.
@@ -140,8 +165,9 @@ void Internal_BlitMaterial5(ScriptingObjectPtr source, ScriptingObjectPtr dest, 
     Material* material = mat != nullptr ? ScriptingObjectWithIntPtrField<Material>(mat).GetPtr() : nullptr;
     if (material == nullptr)
         ScriptingRaiseSystemException("ArgumentNullException", "Value cannot be null.\nParameter name: mat");
-    ImageFilters::Blit(GetShaderPassContextOrFallback(), GraphicsBindingsCpp::TextureOf(source),
-                       GraphicsBindingsCpp::TextureOf(dest), 0, *material, pass,
+    RenderTexture* from = GraphicsBindingsCpp::TextureOf(source);
+    ImageFilters::Blit(GetShaderPassContextOrFallback(), from, GraphicsBindingsCpp::TextureOf(dest),
+                       GraphicsBindingsCpp::DestinationSliceFor(from), *material, pass,
                        setRT ? BlitFlags::kBindDestination : 0u, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
 
@@ -154,16 +180,27 @@ void Internal_DrawTexture(const Rectf* screenRect, ScriptingObjectPtr texture)
         return;
     GUITextureQueue::Add(*screenRect, native->GetInstanceID());
 }
-} // namespace GraphicsBindings
 
-namespace GLBindings
+int32_t Internal_GetMaxDrawMeshInstanceCount()
 {
-// Depth clears go with stencil.
-void GLClear_Injected(bool clearDepth, bool clearColor, const ColorRGBAf* backgroundColor, float depth)
-{
-    uint32_t flags = clearColor ? kGfxClearColor : 0u;
-    if (clearDepth)
-        flags |= kGfxClearDepth | kGfxClearStencil;
-    BlitToCurrentTarget(flags, *backgroundColor, 0, depth);
+    return GraphicsBindingsCpp::kMaxDrawMeshInstanceCount;
 }
-} // namespace GLBindings
+
+// The mesh joins this frame's drawing as an intermediate renderer: in the camera's list, or every
+// camera's without one. The renderer keeps its own copy of the block's values.
+void Internal_DrawMesh_Injected(ScriptingObjectPtr mesh, int32_t submeshIndex, const Matrix4x4f* matrix,
+                                ScriptingObjectPtr material, int32_t layer, ScriptingObjectPtr camera,
+                                ScriptingObjectPtr properties, int32_t castShadows, bool receiveShadows,
+                                ScriptingObjectPtr probeAnchor, int32_t lightProbeUsage,
+                                ScriptingObjectPtr lightProbeProxyVolume)
+{
+    using namespace GraphicsBindingsCpp;
+    ShaderPropertySheet* block = OptionalNative<ShaderPropertySheet>(properties);
+    if (block != nullptr)
+        block->ComputeHash();
+    DrawMeshImmediate(OptionalNative<Mesh>(mesh), submeshIndex, *matrix, OptionalNative<Material>(material), layer,
+                      OptionalNative<Camera>(camera), block, static_cast<ShadowCastingMode>(castShadows),
+                      receiveShadows, InstanceIDOf(OptionalNative<Object>(probeAnchor)), lightProbeUsage,
+                      InstanceIDOf(OptionalNative<Object>(lightProbeProxyVolume)));
+}
+} // namespace GraphicsBindings

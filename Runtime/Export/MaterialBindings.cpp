@@ -6,6 +6,7 @@
 // Also those of QuarnEngine.MaterialPropertyBlock: a block's sheet made and released, and its colours.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
@@ -109,7 +110,15 @@ bool SetPass(ScriptingObjectPtr self, int32_t pass)
     GfxDevice* device = GetUncheckedGfxDevice();
     QUARN_FAIL_RETURN_IF(context == nullptr || device == nullptr, false,
                          "SetPass needs the graphics device and the shared pass context", material.GetInstanceID());
-    return material.ApplyPass(*device, subShader, pass, *context);
+    // GL.Begin draws with the channels of the pass applied here; a failed pass leaves none recorded.
+    ShaderScriptBindings::ImmediatePassState& immediate = ShaderScriptBindings::GetImmediatePassState();
+    immediate.shaderInstanceID = shader != nullptr ? shader->GetInstanceID() : 0;
+    uint32_t channels = 0;
+    const bool applied = material.ApplyPass(*device, subShader, pass, *context, &channels);
+    constexpr uint32_t kRecordChannels = (1u << kShaderChannelCount) - 1u;
+    immediate.channels =
+        applied ? static_cast<int32_t>(channels & kRecordChannels) : ShaderScriptBindings::kNoImmediatePassChannels;
+    return applied;
 }
 
 ScriptingArrayPtr GetShaderKeywords(ScriptingObjectPtr self)
@@ -207,7 +216,10 @@ ScriptingStringPtr GetTagImpl(ScriptingObjectPtr self, ScriptingStringPtr tag, b
 void CopyPropertiesFromMaterial(ScriptingObjectPtr self, ScriptingObjectPtr other)
 {
     Material& material = GetNativeOfScriptObject<Material>(self);
-    material.CopyPropertiesFrom(GetNativeOfScriptObject<Material>(other));
+    const Material* source = other != nullptr ? ScriptingObjectWithIntPtrField<Material>(other).GetPtr() : nullptr;
+    QUARN_FAIL_RETURN_VOID_IF(source == nullptr, "Trying to copy properties from null material.",
+                              material.GetInstanceID());
+    material.CopyPropertiesFrom(*source);
 }
 
 void GetColorImpl_Injected(ScriptingObjectPtr self, int32_t nameID, ColorRGBAf* ret)

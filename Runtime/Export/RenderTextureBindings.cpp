@@ -63,6 +63,27 @@ void set_width(ScriptingObjectPtr self, int32_t value)
     GetNativeOfScriptObject<RenderTexture>(self).SetWidth(value);
 }
 
+// Bits of the depth kind: none, 16 or 24.
+int32_t get_depth(ScriptingObjectPtr self)
+{
+    switch (GetNativeOfScriptObject<RenderTexture>(self).GetDepthFormat())
+    {
+    case kRTDepth16:
+        return 16;
+    case kRTDepth24:
+        return 24;
+    default:
+        return 0;
+    }
+}
+
+// The smallest depth kind that holds the bits asked for (24 above 16).
+void set_depth(ScriptingObjectPtr self, int32_t value)
+{
+    const int32_t kind = value <= 0 ? kRTDepthNone : value <= 16 ? kRTDepth16 : kRTDepth24;
+    GetNativeOfScriptObject<RenderTexture>(self).SetDepthFormat(kind);
+}
+
 int32_t get_height(ScriptingObjectPtr self)
 {
     return GetNativeOfScriptObject<RenderTexture>(self).GetHeight();

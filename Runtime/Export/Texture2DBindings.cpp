@@ -17,6 +17,8 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace TextureBindings
 {
@@ -208,6 +211,22 @@ void SetPixelsImpl(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t width,
         count > 0 ? static_cast<const ColorRGBAf*>(ScriptingArrayGetElementAddress(colors, sizeof(ColorRGBAf), 0))
                   : nullptr,
         count, mipLevel, image);
+}
+
+// A copy of the CPU pixels, every image and mip; without them an empty array, and for a texture that
+// keeps none an error entry.
+ScriptingArrayPtr GetRawTextureData(ScriptingObjectPtr self)
+{
+    Texture2D& texture = GetNativeOfScriptObject<Texture2D>(self);
+    const SharedTextureData* data = texture.GetTextureData();
+    const size_t size = data != nullptr ? data->GetDataSize() : 0;
+    ScriptingArrayPtr array = ScriptingArrayNew(GetCommonScriptingClasses().byte, 1, static_cast<int32_t>(size));
+    QUARN_FAIL_RETURN_IF(data == nullptr && !texture.GetIsReadable(), array,
+                         "Texture needs to be marked as Read/Write to be able to GetRawTextureData in player",
+                         texture.GetInstanceID());
+    if (size > 0)
+        std::memcpy(ScriptingArrayGetElementAddress(array, 1, 0), data->GetData(), size);
+    return array;
 }
 
 // The current format and mipmap flag.

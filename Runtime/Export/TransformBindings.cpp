@@ -30,6 +30,8 @@ ScriptingObjectPtr WrapperOf(Transform* transform)
 
 namespace TransformBindings
 {
+// Another unit's Self may be in scope in a combined build.
+using TransformBindingsCpp::Self;
 using namespace TransformBindingsCpp;
 
 void get_position_Injected(ScriptingObjectPtr self, Vector3f* result)

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/PassProgram.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
@@ -782,7 +783,8 @@ private:
 };
 } // namespace MaterialCpp
 
-bool Material::ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t passIndex, ShaderPassContext& context)
+bool Material::ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t passIndex, ShaderPassContext& context,
+                         uint32_t* vertexChannels)
 {
     BuildPropertiesIfNeeded();
     Shader* shader = m_SharedData->shader;
@@ -797,7 +799,12 @@ bool Material::ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t pass
     context.keywords.OrWith(m_SharedData->keywords);
     if (m_SharedData->IsDirty())
         UpdateStateKeys();
-    return m_SharedData->ApplyPass(device, *subShader.GetPass(passIndex), context, &context);
+    SubProgram* programs[kProgramSlotCount] = {};
+    const bool applied = m_SharedData->ApplyPass(device, *subShader.GetPass(passIndex), context, &context,
+                                                 vertexChannels != nullptr ? programs : nullptr);
+    if (vertexChannels != nullptr)
+        *vertexChannels = programs[kProgramSlotVertex] != nullptr ? programs[kProgramSlotVertex]->GetChannelMask() : 0u;
+    return applied;
 }
 
 namespace MaterialCpp

@@ -154,7 +154,9 @@ public:
     // Applies the shader's (or the error shader's) pass with the material's values on the device,
     // the material's keywords OR-ed into the context's for the length of the call. A grab pass copies
     // the current target at once and binds the copy into the context's sheet; it draws nothing (false).
-    bool ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t passIndex, ShaderPassContext& context);
+    // `vertexChannels`, when given, receives the channels the chosen vertex program reads.
+    bool ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t passIndex, ShaderPassContext& context,
+                   uint32_t* vertexChannels = nullptr);
 
 protected:
     ~Material() override;

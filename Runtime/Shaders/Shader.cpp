@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderScriptBindings.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -143,6 +144,7 @@ void Shader::PreDestroyCleanup()
         ShaderCpp::s_DefaultShaderID = 0;
     if (ShaderCpp::s_ClearShaderID == GetInstanceID())
         ShaderCpp::s_ClearShaderID = 0;
+    ShaderScriptBindings::ForgetImmediatePassOfShader(GetInstanceID());
     // The shared form outlives the default shader: CleanupDefaultShaders deletes it.
     DeleteRuntimeForm();
     if (m_ParsedForm != nullptr)

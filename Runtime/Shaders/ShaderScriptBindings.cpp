@@ -19,4 +19,17 @@ void ReleasePropertyBlock(ShaderPropertySheet* block)
     if (block != nullptr)
         block->Release();
 }
+
+ImmediatePassState& GetImmediatePassState()
+{
+    static ImmediatePassState s_State;
+    return s_State;
+}
+
+void ForgetImmediatePassOfShader(int32_t shaderInstanceID)
+{
+    ImmediatePassState& state = GetImmediatePassState();
+    if (shaderInstanceID != 0 && state.shaderInstanceID == shaderInstanceID)
+        state = ImmediatePassState{};
+}
 } // namespace ShaderScriptBindings

@@ -1,7 +1,9 @@
 #include "ScriptAPI/Core/Graphics.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/RenderTexture.h"
 
 namespace QuarnEngine
@@ -20,6 +22,16 @@ constinit InternalCall<Types::QuarnEngine_Graphics__Blit2> s_Blit(
 constinit InternalCall<Types::QuarnEngine_Graphics__Internal_BlitMaterial5> s_BlitMaterial(
     "QuarnEngine.Graphics::Internal_BlitMaterial5(QuarnEngine.Texture,QuarnEngine.RenderTexture,QuarnEngine.Material,"
     "System.Int32,System.Boolean)");
+
+constinit InternalCall<Types::QuarnEngine_Graphics__Internal_DrawMesh_Injected> s_DrawMesh(
+    "QuarnEngine.Graphics::Internal_DrawMesh_Injected(QuarnEngine.Mesh,System.Int32,QuarnEngine.Matrix4x4&,"
+    "QuarnEngine.Material,System.Int32,QuarnEngine.Camera,QuarnEngine.MaterialPropertyBlock,"
+    "QuarnEngine.Rendering.ShadowCastingMode,System.Boolean,QuarnEngine.Transform,"
+    "QuarnEngine.Rendering.LightProbeUsage,QuarnEngine.LightProbeProxyVolume)");
+// The engine's shadow-casting modes and light-probe usage the two forms pass.
+constexpr int32_t kShadowCastingOff = 0;
+constexpr int32_t kShadowCastingOn = 1;
+constexpr int32_t kLightProbeUsageBlend = 1;
 
 // The script struct is the natives' record.
 const ScriptingRenderBuffer* AsNative(const RenderBuffer& buffer)
@@ -85,5 +97,25 @@ void Graphics::Blit(ScriptRuntime::Ref<Texture> source, ScriptRuntime::Ref<Rende
                     ScriptRuntime::Ref<Material> mat, int32_t pass)
 {
     GraphicsCpp::s_BlitMaterial.Get()(source.Get(), dest.Get(), mat.Get(), pass, true);
+}
+
+void Graphics::DrawMesh(ScriptRuntime::Ref<Mesh> mesh, Matrix4x4 matrix, ScriptRuntime::Ref<Material> material,
+                        int32_t layer)
+{
+    DrawMesh(mesh, matrix, material, layer, ScriptRuntime::Ref<Camera>(), 0, ScriptRuntime::Ref<MaterialPropertyBlock>(),
+             true, true);
+}
+
+void Graphics::DrawMesh(ScriptRuntime::Ref<Mesh> mesh, Matrix4x4 matrix, ScriptRuntime::Ref<Material> material,
+                        int32_t layer, ScriptRuntime::Ref<Camera> camera, int32_t submeshIndex,
+                        ScriptRuntime::Ref<MaterialPropertyBlock> properties, bool castShadows, bool receiveShadows)
+{
+    using namespace GraphicsCpp;
+    if (mesh.IsNull())
+        ScriptRuntime::Raise(ScriptRuntime::New<System::ArgumentNullException>(SCRIPT_STR("Value cannot be null."),
+                                                                              SCRIPT_STR("mesh")));
+    s_DrawMesh.Get()(mesh.Get(), submeshIndex, reinterpret_cast<const Matrix4x4f*>(&matrix), material.Get(), layer,
+                     camera.Get(), properties.Get(), castShadows ? kShadowCastingOn : kShadowCastingOff,
+                     receiveShadows, nullptr, kLightProbeUsageBlend, nullptr);
 }
 } // namespace QuarnEngine

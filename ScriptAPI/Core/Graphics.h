@@ -1,15 +1,20 @@
 #pragma once
 // QuarnEngine.Graphics as far as choosing where drawing goes: Graphics.SetRenderTarget with a render
 // texture (its colour and depth buffers, the texture created first) or with render buffers, Graphics.Blit,
-// and QuarnEngine.RenderBuffer, one surface of a render texture. Bad buffers raise ArgumentException.
+// Graphics.DrawMesh (a mesh drawn in this frame only), and QuarnEngine.RenderBuffer, one surface of a
+// render texture. Bad buffers raise ArgumentException.
 // Main thread.
+#include "ScriptAPI/Core/Matrix4x4.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
 
 namespace QuarnEngine
 {
+class Camera;
 class Material;
+class MaterialPropertyBlock;
+class Mesh;
 class RenderTexture;
 class Texture;
 
@@ -51,6 +56,15 @@ public:
     static void Blit(ScriptRuntime::Ref<Texture> source, ScriptRuntime::Ref<RenderTexture> dest);
     static void Blit(ScriptRuntime::Ref<Texture> source, ScriptRuntime::Ref<RenderTexture> dest,
                      ScriptRuntime::Ref<Material> mat, int32_t pass);
+    // The mesh in this frame's drawing with the matrix and material (null: the default material), in
+    // every camera or only the one given; shadows cast and received. A null mesh raises
+    // ArgumentNullException.
+    static void DrawMesh(ScriptRuntime::Ref<Mesh> mesh, Matrix4x4 matrix, ScriptRuntime::Ref<Material> material,
+                         int32_t layer);
+    static void DrawMesh(ScriptRuntime::Ref<Mesh> mesh, Matrix4x4 matrix, ScriptRuntime::Ref<Material> material,
+                         int32_t layer, ScriptRuntime::Ref<Camera> camera, int32_t submeshIndex,
+                         ScriptRuntime::Ref<MaterialPropertyBlock> properties, bool castShadows,
+                         bool receiveShadows);
 };
 } // namespace QuarnEngine
 

@@ -33,6 +33,9 @@ constinit InternalCall<Types::QuarnEngine_RenderTexture__Internal_Create> s_Crea
 constinit InternalCall<Types::QuarnEngine_RenderTexture__Create> s_CreateSurfaces("QuarnEngine.RenderTexture::Create()");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__Release> s_Release("QuarnEngine.RenderTexture::Release()");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__IsCreated> s_IsCreated("QuarnEngine.RenderTexture::IsCreated()");
+constinit InternalCall<Types::QuarnEngine_RenderTexture__get_depth> s_GetDepth("QuarnEngine.RenderTexture::get_depth()");
+constinit InternalCall<Types::QuarnEngine_RenderTexture__set_depth> s_SetDepth(
+    "QuarnEngine.RenderTexture::set_depth(System.Int32)");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__get_width> s_GetWidth("QuarnEngine.RenderTexture::get_width()");
 constinit InternalCall<Types::QuarnEngine_RenderTexture__set_width> s_SetWidth(
     "QuarnEngine.RenderTexture::set_width(System.Int32)");
@@ -120,6 +123,16 @@ void RenderTexture::Release()
 bool RenderTexture::IsCreated()
 {
     return s_IsCreated.Get()(this);
+}
+
+int32_t RenderTexture::get_depth()
+{
+    return s_GetDepth.Get()(this);
+}
+
+void RenderTexture::set_depth(int32_t value)
+{
+    s_SetDepth.Get()(this, value);
 }
 
 int32_t RenderTexture::get_width()

@@ -62,6 +62,9 @@ public:
     void set_width(int32_t value);
     int32_t get_height();
     void set_height(int32_t value);
+    // Bits of the depth buffer: 0, 16 or 24; setting picks the smallest kind that holds the bits.
+    int32_t get_depth();
+    void set_depth(int32_t value);
     Experimental::Rendering::GraphicsFormat get_graphicsFormat();
     void set_graphicsFormat(Experimental::Rendering::GraphicsFormat value);
     bool get_sRGB();

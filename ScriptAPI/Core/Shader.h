@@ -1,7 +1,9 @@
 #pragma once
 // QuarnEngine.Shader: the property names' identifiers, which materials take in place of
-// names (any thread), and the lookup of a loaded shader by name.
+// names (any thread), the lookup of a loaded shader by name, and the global values and keywords every
+// pass sees (main thread).
 #include "ScriptAPI/Core/Object.h"
+#include "ScriptAPI/Core/Vector4.h"
 
 #include <cstdint>
 
@@ -16,5 +18,13 @@ public:
     static int32_t PropertyToID(ScriptRuntime::Ref<System::String> name);
     // The loaded shader of that name, or null (main thread).
     static ScriptRuntime::Ref<Shader> Find(ScriptRuntime::Ref<System::String> name);
+    static void SetGlobalFloat(int32_t nameID, float value);
+    static void SetGlobalFloat(ScriptRuntime::Ref<System::String> name, float value);
+    // A built-in vector's identifier sets the device's own value.
+    static void SetGlobalVector(int32_t nameID, Vector4 value);
+    static void SetGlobalVector(ScriptRuntime::Ref<System::String> name, Vector4 value);
+    // Enabling twice is enabling once; a null name does nothing.
+    static void EnableKeyword(ScriptRuntime::Ref<System::String> keyword);
+    static void DisableKeyword(ScriptRuntime::Ref<System::String> keyword);
 };
 } // namespace QuarnEngine

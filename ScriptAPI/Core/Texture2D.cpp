@@ -35,6 +35,8 @@ constinit InternalCall<Types::QuarnEngine_Texture2D__GetPixels> s_GetPixels(
 constinit InternalCall<Types::QuarnEngine_Texture2D__SetPixelsImpl> s_SetPixels(
     "QuarnEngine.Texture2D::SetPixelsImpl(System.Int32,System.Int32,System.Int32,System.Int32,QuarnEngine.Color[],"
     "System.Int32,System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Texture2D__GetRawTextureData> s_GetRawTextureData(
+    "QuarnEngine.Texture2D::GetRawTextureData()");
 constinit InternalCall<Types::QuarnEngine_Texture2D__GetPixels32> s_GetPixels32(
     "QuarnEngine.Texture2D::GetPixels32(System.Int32)");
 constinit InternalCall<Types::QuarnEngine_Texture2D__SetAllPixels32> s_SetPixels32(
@@ -174,6 +176,11 @@ void Texture2D::SetPixels(Ref<System::Array<Color>> colors)
 Ref<System::Array<Color32>> Texture2D::GetPixels32(int32_t miplevel)
 {
     return Ref<System::Array<Color32>>::FromObject(s_GetPixels32.Get()(this, miplevel));
+}
+
+Ref<System::Array<uint8_t>> Texture2D::GetRawTextureData()
+{
+    return Ref<System::Array<uint8_t>>::FromObject(s_GetRawTextureData.Get()(this));
 }
 
 Ref<System::Array<Color32>> Texture2D::GetPixels32()

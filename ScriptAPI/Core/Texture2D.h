@@ -45,6 +45,8 @@ public:
     void SetPixels(ScriptRuntime::Ref<System::Array<Color>> colors, int32_t miplevel);
     void SetPixels(ScriptRuntime::Ref<System::Array<Color>> colors);
     ScriptRuntime::Ref<System::Array<Color32>> GetPixels32(int32_t miplevel);
+    // A copy of the CPU pixels (every mip); empty without them.
+    ScriptRuntime::Ref<System::Array<uint8_t>> GetRawTextureData();
     ScriptRuntime::Ref<System::Array<Color32>> GetPixels32();
     void SetPixels32(ScriptRuntime::Ref<System::Array<Color32>> colors, int32_t miplevel);
     void SetPixels32(ScriptRuntime::Ref<System::Array<Color32>> colors);

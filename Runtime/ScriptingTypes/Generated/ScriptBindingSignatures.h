@@ -692,12 +692,30 @@ using QuarnEngine_GameObject__FindGameObjectWithTag = ScriptingObjectPtr(Scripti
 using QuarnEngine_GameObject__FindGameObjectsWithTag = ScriptingArrayPtr(ScriptingStringPtr tag);
 // QuarnEngine.GameObject::get_transform
 using QuarnEngine_GameObject__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.GL::Begin
+using QuarnEngine_GL__Begin = void(int32_t mode);
+// QuarnEngine.GL::End
+using QuarnEngine_GL__End = void();
 // QuarnEngine.GL::GLClear_Injected
 using QuarnEngine_GL__GLClear_Injected = void(bool clearDepth, bool clearColor, const ColorRGBAf* backgroundColor, float depth);
+// QuarnEngine.GL::LoadOrtho
+using QuarnEngine_GL__LoadOrtho = void();
+// QuarnEngine.GL::PopMatrix
+using QuarnEngine_GL__PopMatrix = void();
+// QuarnEngine.GL::PushMatrix
+using QuarnEngine_GL__PushMatrix = void();
+// QuarnEngine.GL::TexCoord3
+using QuarnEngine_GL__TexCoord3 = void(float x, float y, float z);
+// QuarnEngine.GL::Vertex3
+using QuarnEngine_GL__Vertex3 = void(float x, float y, float z);
+// QuarnEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount
+using QuarnEngine_Graphics__Internal_GetMaxDrawMeshInstanceCount = int32_t();
 // QuarnEngine.Graphics::Blit2
 using QuarnEngine_Graphics__Blit2 = void(ScriptingObjectPtr source, ScriptingObjectPtr dest);
 // QuarnEngine.Graphics::Internal_BlitMaterial5
 using QuarnEngine_Graphics__Internal_BlitMaterial5 = void(ScriptingObjectPtr source, ScriptingObjectPtr dest, ScriptingObjectPtr mat, int32_t pass, bool setRT);
+// QuarnEngine.Graphics::Internal_DrawMesh_Injected
+using QuarnEngine_Graphics__Internal_DrawMesh_Injected = void(ScriptingObjectPtr mesh, int32_t submeshIndex, const Matrix4x4f* matrix, ScriptingObjectPtr material, int32_t layer, ScriptingObjectPtr camera, ScriptingObjectPtr properties, int32_t castShadows, bool receiveShadows, ScriptingObjectPtr probeAnchor, int32_t lightProbeUsage, ScriptingObjectPtr lightProbeProxyVolume);
 // QuarnEngine.Graphics::Internal_DrawTexture
 using QuarnEngine_Graphics__Internal_DrawTexture = void(const Rectf* screenRect, ScriptingObjectPtr texture);
 // QuarnEngine.Graphics::Internal_SetMRTSimple_Injected
@@ -1414,6 +1432,8 @@ using QuarnEngine_RenderTexture__Create = bool(ScriptingObjectPtr self);
 using QuarnEngine_RenderTexture__IsCreated = bool(ScriptingObjectPtr self);
 // QuarnEngine.RenderTexture::get_sRGB
 using QuarnEngine_RenderTexture__get_sRGB = bool(ScriptingObjectPtr self);
+// QuarnEngine.RenderTexture::get_depth
+using QuarnEngine_RenderTexture__get_depth = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.RenderTexture::get_height
 using QuarnEngine_RenderTexture__get_height = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.RenderTexture::get_width
@@ -1440,6 +1460,8 @@ using QuarnEngine_RenderTexture__SetSRGBReadWrite = void(ScriptingObjectPtr self
 using QuarnEngine_RenderTexture__set_antiAliasing = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.RenderTexture::set_autoGenerateMips
 using QuarnEngine_RenderTexture__set_autoGenerateMips = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.RenderTexture::set_depth
+using QuarnEngine_RenderTexture__set_depth = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.RenderTexture::set_graphicsFormat
 using QuarnEngine_RenderTexture__set_graphicsFormat = void(ScriptingObjectPtr self, int32_t format);
 // QuarnEngine.RenderTexture::set_height
@@ -1562,6 +1584,14 @@ using QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType = Scr
 using QuarnEngine_Shader__get_isSupported = bool(ScriptingObjectPtr self);
 // QuarnEngine.Shader::PropertyToID
 using QuarnEngine_Shader__PropertyToID = int32_t(ScriptingStringPtr name);
+// QuarnEngine.Shader::DisableKeyword
+using QuarnEngine_Shader__DisableKeyword = void(ScriptingStringPtr keyword);
+// QuarnEngine.Shader::EnableKeyword
+using QuarnEngine_Shader__EnableKeyword = void(ScriptingStringPtr keyword);
+// QuarnEngine.Shader::SetGlobalFloatImpl
+using QuarnEngine_Shader__SetGlobalFloatImpl = void(int32_t name, float value);
+// QuarnEngine.Shader::SetGlobalVectorImpl_Injected
+using QuarnEngine_Shader__SetGlobalVectorImpl_Injected = void(int32_t name, const Vector4f* value);
 // QuarnEngine.Shader::get_disableBatching
 using QuarnEngine_Shader__get_disableBatching = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Shader::Find
@@ -1678,6 +1708,8 @@ using QuarnEngine_Texture2D__Internal_CreateImpl = bool(ScriptingObjectPtr self,
 using QuarnEngine_Texture2D__ResizeImpl = bool(ScriptingObjectPtr self, int32_t width, int32_t height);
 // QuarnEngine.Texture2D::get_isReadable
 using QuarnEngine_Texture2D__get_isReadable = bool(ScriptingObjectPtr self);
+// QuarnEngine.Texture2D::GetRawTextureData
+using QuarnEngine_Texture2D__GetRawTextureData = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.Texture2D::ApplyImpl
 using QuarnEngine_Texture2D__ApplyImpl = void(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable);
 // QuarnEngine.Texture2D::GetPixelBilinearImpl_Injected
@@ -2337,13 +2369,22 @@ ScriptBindingTypes::QuarnEngine_GameObject__get_transform get_transform;
 
 namespace GLBindings
 {
+ScriptBindingTypes::QuarnEngine_GL__Begin Begin;
+ScriptBindingTypes::QuarnEngine_GL__End End;
 ScriptBindingTypes::QuarnEngine_GL__GLClear_Injected GLClear_Injected;
+ScriptBindingTypes::QuarnEngine_GL__LoadOrtho LoadOrtho;
+ScriptBindingTypes::QuarnEngine_GL__PopMatrix PopMatrix;
+ScriptBindingTypes::QuarnEngine_GL__PushMatrix PushMatrix;
+ScriptBindingTypes::QuarnEngine_GL__TexCoord3 TexCoord3;
+ScriptBindingTypes::QuarnEngine_GL__Vertex3 Vertex3;
 } // namespace GLBindings
 
 namespace GraphicsBindings
 {
+ScriptBindingTypes::QuarnEngine_Graphics__Internal_GetMaxDrawMeshInstanceCount Internal_GetMaxDrawMeshInstanceCount;
 ScriptBindingTypes::QuarnEngine_Graphics__Blit2 Blit2;
 ScriptBindingTypes::QuarnEngine_Graphics__Internal_BlitMaterial5 Internal_BlitMaterial5;
+ScriptBindingTypes::QuarnEngine_Graphics__Internal_DrawMesh_Injected Internal_DrawMesh_Injected;
 ScriptBindingTypes::QuarnEngine_Graphics__Internal_DrawTexture Internal_DrawTexture;
 ScriptBindingTypes::QuarnEngine_Graphics__Internal_SetMRTSimple_Injected Internal_SetMRTSimple_Injected;
 } // namespace GraphicsBindings
@@ -2902,6 +2943,7 @@ namespace RenderTextureBindings
 ScriptBindingTypes::QuarnEngine_RenderTexture__Create Create;
 ScriptBindingTypes::QuarnEngine_RenderTexture__IsCreated IsCreated;
 ScriptBindingTypes::QuarnEngine_RenderTexture__get_sRGB get_sRGB;
+ScriptBindingTypes::QuarnEngine_RenderTexture__get_depth get_depth;
 ScriptBindingTypes::QuarnEngine_RenderTexture__get_height get_height;
 ScriptBindingTypes::QuarnEngine_RenderTexture__get_width get_width;
 ScriptBindingTypes::QuarnEngine_RenderTexture__GetColorBuffer_Injected GetColorBuffer_Injected;
@@ -2915,6 +2957,7 @@ ScriptBindingTypes::QuarnEngine_RenderTexture__SetRenderTextureDescriptor_Inject
 ScriptBindingTypes::QuarnEngine_RenderTexture__SetSRGBReadWrite SetSRGBReadWrite;
 ScriptBindingTypes::QuarnEngine_RenderTexture__set_antiAliasing set_antiAliasing;
 ScriptBindingTypes::QuarnEngine_RenderTexture__set_autoGenerateMips set_autoGenerateMips;
+ScriptBindingTypes::QuarnEngine_RenderTexture__set_depth set_depth;
 ScriptBindingTypes::QuarnEngine_RenderTexture__set_graphicsFormat set_graphicsFormat;
 ScriptBindingTypes::QuarnEngine_RenderTexture__set_height set_height;
 ScriptBindingTypes::QuarnEngine_RenderTexture__set_useMipMap set_useMipMap;
@@ -3012,6 +3055,10 @@ namespace ShaderBindings
 {
 ScriptBindingTypes::QuarnEngine_Shader__get_isSupported get_isSupported;
 ScriptBindingTypes::QuarnEngine_Shader__PropertyToID PropertyToID;
+ScriptBindingTypes::QuarnEngine_Shader__DisableKeyword DisableKeyword;
+ScriptBindingTypes::QuarnEngine_Shader__EnableKeyword EnableKeyword;
+ScriptBindingTypes::QuarnEngine_Shader__SetGlobalFloatImpl SetGlobalFloatImpl;
+ScriptBindingTypes::QuarnEngine_Shader__SetGlobalVectorImpl_Injected SetGlobalVectorImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Shader__get_disableBatching get_disableBatching;
 ScriptBindingTypes::QuarnEngine_Shader__Find Find;
 } // namespace ShaderBindings
@@ -3102,6 +3149,7 @@ namespace Texture2DBindings
 ScriptBindingTypes::QuarnEngine_Texture2D__Internal_CreateImpl Internal_CreateImpl;
 ScriptBindingTypes::QuarnEngine_Texture2D__ResizeImpl ResizeImpl;
 ScriptBindingTypes::QuarnEngine_Texture2D__get_isReadable get_isReadable;
+ScriptBindingTypes::QuarnEngine_Texture2D__GetRawTextureData GetRawTextureData;
 ScriptBindingTypes::QuarnEngine_Texture2D__ApplyImpl ApplyImpl;
 ScriptBindingTypes::QuarnEngine_Texture2D__GetPixelBilinearImpl_Injected GetPixelBilinearImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Texture2D__ReadPixelsImpl_Injected ReadPixelsImpl_Injected;

@@ -387,7 +387,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<static_cast<void (*)(::QuarnEngine::RenderBuffer, ::QuarnEngine::RenderBuffer)>(&::QuarnEngine::Graphics::SetRenderTarget)>("SetRenderTarget")
             .Method<static_cast<void (*)(::ScriptRuntime::Ref<::System::Array<::QuarnEngine::RenderBuffer>>, ::QuarnEngine::RenderBuffer)>(&::QuarnEngine::Graphics::SetRenderTarget)>("SetRenderTarget")
             .Method<static_cast<void (*)(::ScriptRuntime::Ref<::QuarnEngine::Texture>, ::ScriptRuntime::Ref<::QuarnEngine::RenderTexture>)>(&::QuarnEngine::Graphics::Blit)>("Blit")
-            .Method<static_cast<void (*)(::ScriptRuntime::Ref<::QuarnEngine::Texture>, ::ScriptRuntime::Ref<::QuarnEngine::RenderTexture>, ::ScriptRuntime::Ref<::QuarnEngine::Material>, int)>(&::QuarnEngine::Graphics::Blit)>("Blit");
+            .Method<static_cast<void (*)(::ScriptRuntime::Ref<::QuarnEngine::Texture>, ::ScriptRuntime::Ref<::QuarnEngine::RenderTexture>, ::ScriptRuntime::Ref<::QuarnEngine::Material>, int)>(&::QuarnEngine::Graphics::Blit)>("Blit")
+            .Method<static_cast<void (*)(::ScriptRuntime::Ref<::QuarnEngine::Mesh>, ::QuarnEngine::Matrix4x4, ::ScriptRuntime::Ref<::QuarnEngine::Material>, int)>(&::QuarnEngine::Graphics::DrawMesh)>("DrawMesh")
+            .Method<static_cast<void (*)(::ScriptRuntime::Ref<::QuarnEngine::Mesh>, ::QuarnEngine::Matrix4x4, ::ScriptRuntime::Ref<::QuarnEngine::Material>, int, ::ScriptRuntime::Ref<::QuarnEngine::Camera>, int, ::ScriptRuntime::Ref<::QuarnEngine::MaterialPropertyBlock>, bool, bool)>(&::QuarnEngine::Graphics::DrawMesh)>("DrawMesh");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_TextureFormat(Image* image)
     {
@@ -727,6 +729,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::RenderTexture::set_width>("set_width")
             .Method<&::QuarnEngine::RenderTexture::get_height>("get_height")
             .Method<&::QuarnEngine::RenderTexture::set_height>("set_height")
+            .Method<&::QuarnEngine::RenderTexture::get_depth>("get_depth")
+            .Method<&::QuarnEngine::RenderTexture::set_depth>("set_depth")
             .Method<&::QuarnEngine::RenderTexture::get_graphicsFormat>("get_graphicsFormat")
             .Method<&::QuarnEngine::RenderTexture::set_graphicsFormat>("set_graphicsFormat")
             .Method<&::QuarnEngine::RenderTexture::get_sRGB>("get_sRGB")

@@ -227,3 +227,54 @@ TEST_F(SpriteRenderDataTest, ARectangleOutsideItsTextureIsCutToItWithOneError)
             EXPECT_EQ(entries[0].instanceID, sprite.GetInstanceID());
     }
 }
+
+// A scale of 0 keeps the new sprite's 100; a custom physics shape moves to the pivot in units; the
+// UV queries read the texture rectangle in the sheet's texels, the inner one inside the border.
+TEST_F(SpriteRenderDataTest, ScaleShapeAndTextureCoordinatesFollowTheRectanglePivotAndBorder)
+{
+    Texture2D& sheet = MakeSheet();
+    const float texel = 1.0f / float(kSheetSize);
+    struct Case
+    {
+        const char* what;
+        Rectf rect;
+        Vector2f pivot;
+        float pixelsPerUnit;
+        Vector4f border;
+        float expectedScale;
+        Vector4f outer;
+        Vector4f inner;
+    };
+    const Case cases[] = {
+        {"scale 0 keeps 100", Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 0.0f, Vector4f(0, 0, 0, 0), 100.0f,
+         Vector4f(0, 0, 32 * texel, 32 * texel), Vector4f(0, 0, 32 * texel, 32 * texel)},
+        {"a bordered cell", Rectf(32, 32, 32, 32), Vector2f(0, 0), 100.0f, Vector4f(2, 4, 6, 8), 100.0f,
+         Vector4f(32 * texel, 32 * texel, 64 * texel, 64 * texel),
+         Vector4f(34 * texel, 36 * texel, 58 * texel, 56 * texel)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Sprite& sprite = MakeSprite(&sheet, c.rect, c.pivot, c.pixelsPerUnit, c.border);
+        EXPECT_EQ(sprite.GetPixelsToUnits(), c.expectedScale);
+        EXPECT_EQ(sprite.GetOuterUVs(), c.outer);
+        EXPECT_EQ(sprite.GetInnerUVs(), c.inner);
+        EXPECT_EQ(sprite.GetPadding(), Vector4f(0, 0, 0, 0)) << "a full rectangle has no margins";
+    }
+
+    // Offset (-16, -16) for a pivot at the bottom left of a 32 x 32 rectangle.
+    dynamic_array<dynamic_array<Vector2f>> shape(kMemTempAlloc);
+    dynamic_array<Vector2f>& path = shape.emplace_back(dynamic_array<Vector2f>(kMemTempAlloc));
+    path.push_back(Vector2f(-16, -16));
+    path.push_back(Vector2f(34, -16));
+    SpriteCreationOptions options;
+    options.customPhysicsShape = &shape;
+    Sprite& shaped = MakeLoose<Sprite>();
+    shaped.AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    shaped.Initialize(&sheet, Rectf(0, 0, 32, 32), Vector2f(0, 0), 100.0f, 0, SpriteMeshType::FullRect,
+                      Vector4f(0, 0, 0, 0), options);
+    ASSERT_EQ(shaped.GetPhysicsShape().size(), 1u);
+    ASSERT_EQ(shaped.GetPhysicsShape()[0].size(), 2u);
+    EXPECT_EQ(shaped.GetPhysicsShape()[0][0], Vector2f(0, 0)) << "the offset is the pivot";
+    EXPECT_EQ(shaped.GetPhysicsShape()[0][1], Vector2f(0.5f, 0)) << "50 pixels right at 100 per unit";
+}
