@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
@@ -406,12 +407,6 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResu
         auto deferredLoop = path == RenderingPath::DeferredShading ? phases.deferred
                             : path == RenderingPath::LightPrePass  ? phases.lightPrePass
                                                                    : nullptr;
-        if ((path == RenderingPath::DeferredShading || path == RenderingPath::LightPrePass) &&
-            deferredLoop == nullptr && !loop.m_WarnedPathFallback)
-        {
-            loop.m_WarnedPathFallback = true;
-            WarningString("The deferred and light pre-pass rendering paths are drawn as forward on this host");
-        }
         if (deferredLoop != nullptr)
         {
             RenderObjectList leftovers(kMemTempJobAlloc);
@@ -460,6 +455,7 @@ void InstallRenderLoopFunctions()
     SetRenderLoopFunctions(functions);
     InstallForwardShaderRenderLoop();
     InstallMotionVectorRenderLoop();
+    InstallPrePassRenderLoop();
     RenderLoopPhases& phases = GetRenderLoopPhases();
     phases.skybox = &RenderSkyboxPhase;
     phases.imageEffects = &RenderImageEffects;
