@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -179,11 +180,17 @@ protected:
         Camera& camera = MakeCamera("prepass");
         camera.SetClearFlags(kCameraClearSolidColor);
         camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
-        camera.SetAllowHDR(hdr);
         camera.SetAllowMSAA(false);
-        for (int32_t tier = 0; tier < 3; ++tier)
-            m_Graphics->GetTierSettingsForEdit(tier).useHDR = hdr;
+        SetHDR(camera, hdr);
         return camera;
+    }
+    void SetHDR(Camera& camera, bool hdr)
+    {
+        camera.SetAllowHDR(hdr);
+        if (hdr)
+            SetTierHDRSource([] { return true; });
+        else
+            SetTierHDRSource([] { return false; });
     }
 
     // Quads at three depths, a directional light and two point lights near the back plane.
@@ -234,13 +241,15 @@ using namespace PrePassGLESTestsCpp;
 
 TEST_F(PrePassGLESTest, DiffuseQuadsUnderThreeLightsMatchTheForwardPicture)
 {
+    ScopedActiveColorSpace space(0);
+    Camera& camera = MakePrePassCamera(false);
+    MakeLitScene();
     for (bool hdr : {false, true})
     {
         SCOPED_TRACE(hdr ? "high dynamic range" : "low dynamic range");
-        Camera& camera = MakePrePassCamera(hdr);
-        if (m_Quads.empty())
-            MakeLitScene();
+        SetHDR(camera, hdr);
         camera.SetRenderingPath(kRenderingPathForward);
+        s_Captured = LightBufferCapture();
         RenderFrame();
         const BackBufferImage forward = ReadBack();
         EXPECT_FALSE(s_Captured.made);
@@ -264,14 +273,16 @@ TEST_F(PrePassGLESTest, DiffuseQuadsUnderThreeLightsMatchTheForwardPicture)
 
         EXPECT_EQ(CountDifferences(forward, prePass), 0);
         // The lights add to the ambient: the middle is brighter than the albedo times the ambient.
-        EXPECT_GT(static_cast<int>(Pixel(0.5f, 0.5f) >> 24), static_cast<int>(kAlbedo.r * kAmbient * 255.0f + 8.0f));
-        DestroyObjectHighLevel(&GameObjectOf(camera));
+        EXPECT_GT(static_cast<int>(Pixel(0.5f, 0.5f) >> 24), static_cast<int>(kAlbedo.r * kAmbient * 255.0f + 8.0f))
+            << std::hex << Pixel(0.5f, 0.5f) << " " << Pixel(0.3f, 0.5f) << " " << Pixel(0.7f, 0.5f) << " "
+            << Pixel(0.5f, 0.9f);
     }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("pre-pass frames", __FILE__, __LINE__));
 }
 
 TEST_F(PrePassGLESTest, WithoutLightsOrTheLightingShaderTheFinalPassShowsTheAmbient)
 {
+    ScopedActiveColorSpace space(0);
     struct Case
     {
         const char* what;
@@ -289,10 +300,11 @@ TEST_F(PrePassGLESTest, WithoutLightsOrTheLightingShaderTheFinalPassShowsTheAmbi
     const uint32_t ambient = (static_cast<uint32_t>(kAlbedo.r * kAmbient * 255.0f + 0.5f) << 24) |
                              (static_cast<uint32_t>(kAlbedo.g * kAmbient * 255.0f + 0.5f) << 16) |
                              (static_cast<uint32_t>(kAlbedo.b * kAmbient * 255.0f + 0.5f) << 8) | 0xFFu;
+    Camera& camera = MakePrePassCamera(false);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Camera& camera = MakePrePassCamera(c.hdr);
+        SetHDR(camera, c.hdr);
         camera.SetRenderingPath(kRenderingPathDeferredLighting);
         m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderLegacyDeferredLighting).m_Mode = c.lightingShader ? 1 : 0;
         m_GLES->gpuSections.clear();
@@ -309,13 +321,13 @@ TEST_F(PrePassGLESTest, WithoutLightsOrTheLightingShaderTheFinalPassShowsTheAmbi
         }
         EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), ambient, 2, false))
             << std::hex << Pixel(0.5f, 0.5f) << " against " << ambient;
-        DestroyObjectHighLevel(&GameObjectOf(camera));
     }
     EXPECT_FALSE(m_Log.HasEntryContaining("xception"));
 }
 
 TEST_F(PrePassGLESTest, ObjectsWithoutPrePassPassesAreDrawnByTheForwardLoop)
 {
+    ScopedActiveColorSpace space(0);
     Camera& camera = MakePrePassCamera(false);
     // Unlit red on the left (no pre-pass passes), lit "Diffuse" on the right.
     AddQuad(MakeMaterial(LoadUnlit(false), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f)), QuadShape{-8.0f, -5.0f, 0.0f, 5.0f, 6.0f});
