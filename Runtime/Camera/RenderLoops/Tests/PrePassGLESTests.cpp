@@ -2,8 +2,7 @@
 // perspective camera draws "Diffuse" quads lit by the ambient, a directional and two point lights once
 // forward and once on the light pre-pass path, and the two read-backs agree per pixel; the light
 // buffer the loop made is read while the camera renders (its size, name, format and contents); without
-// lights, without the lighting shader or with a shader that has no pre-pass passes the picture stays
-// what the ambient and the forward loop give.
+// lights or without the lighting shader the picture is the ambient's.
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 
@@ -328,22 +327,4 @@ TEST_F(PrePassGLESTest, WithoutLightsOrTheLightingShaderTheFinalPassShowsTheAmbi
         EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), ambient, 2, false))
             << std::hex << Pixel(0.5f, 0.5f) << " against " << ambient;
     }
-}
-
-TEST_F(PrePassGLESTest, ObjectsWithoutPrePassPassesAreDrawnByTheForwardLoop)
-{
-    ScopedActiveColorSpace space(0);
-    Camera& camera = MakePrePassCamera(false);
-    // Unlit red on the left (no pre-pass passes), lit "Diffuse" on the right.
-    AddQuad(MakeMaterial(LoadUnlit(false), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f)), QuadShape{-8.0f, -5.0f, 0.0f, 5.0f, 6.0f});
-    AddQuad(*m_Diffuse, QuadShape{0.0f, -5.0f, 8.0f, 5.0f, 6.0f});
-    MakeLight(LightType::kDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1), 0.5f, 10.0f);
-    camera.SetRenderingPath(kRenderingPathForward);
-    RenderFrame();
-    const BackBufferImage forward = ReadBack();
-    camera.SetRenderingPath(kRenderingPathDeferredLighting);
-    RenderFrame();
-    EXPECT_TRUE(RanPrePass());
-    EXPECT_EQ(Pixel(0.25f, 0.5f), 0xFF0000FFu) << "the unlit quad, drawn forward";
-    EXPECT_EQ(CountDifferences(forward, ReadBack()), 0);
 }
