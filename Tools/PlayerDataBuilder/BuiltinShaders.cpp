@@ -26,6 +26,8 @@ namespace BuiltinShadersCpp
 // The newest entry layout, and the program kind of GLSL ES 3.00 text.
 constexpr uint32_t kEntryStamp = 201806140u;
 constexpr int32_t kGlslES30ProgramType = 4;
+// The built-in keyword the camera turns on for a high-dynamic-range render.
+constexpr int32_t kKeywordHDROn = 23;
 
 // Object space through the built-in matrices.
 constexpr const char* kTransform = "gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex);\n";
@@ -324,6 +326,32 @@ std::string ShadowCasterText(bool cube)
     return text;
 }
 
+// The ambient harmonics of "Diffuse" at the vertex normal, into vLight.
+constexpr const char* kSHUniforms =
+    "uniform mediump vec4 quarn_SHAr;\nuniform mediump vec4 quarn_SHAg;\nuniform mediump vec4 quarn_SHAb;\n"
+    "uniform mediump vec4 quarn_SHBr;\nuniform mediump vec4 quarn_SHBg;\nuniform mediump vec4 quarn_SHBb;\n"
+    "uniform mediump vec4 quarn_SHC;\n";
+constexpr const char* kSHEvaluation =
+    "highp vec4 n = vec4(vNormal, 1.0);\n"
+    "vLight = vec3(dot(quarn_SHAr, n), dot(quarn_SHAg, n), dot(quarn_SHAb, n));\n"
+    "highp vec4 b = n.xyzz * n.yzzx;\n"
+    "vLight += vec3(dot(quarn_SHBr, b), dot(quarn_SHBg, b), dot(quarn_SHBb, b));\n"
+    "vLight += quarn_SHC.rgb * (n.x * n.x - n.y * n.y);\n";
+
+// The direct light one light gives a surface point, as the "Diffuse" passes and the light pre-pass
+// both compute it: the colour times the cosine to the light, times the falloff (point lights from
+// "_LightTexture0" at the light-space point; spot lights the cookie times the same falloff worked out
+// in the shader). toLight need not be normalized.
+constexpr const char* kDirectLightText =
+    "mediump vec3 DirectLight(highp vec3 n, highp vec3 toLight, highp vec4 lc, mediump vec3 color, highp float shadow) {\n"
+    "highp float atten = shadow;\n"
+    "#if defined(POINT)\natten *= texture(_LightTexture0, vec2(dot(lc.xyz, lc.xyz), 0.5)).r;\n"
+    "#elif defined(SPOT)\n"
+    "highp float cookie = texture(_LightTexture0, lc.xy / lc.w + 0.5).a * step(0.0, lc.z);\n"
+    "highp float x = dot(lc.xyz, lc.xyz);\n"
+    "atten *= cookie * step(x, 0.999) / (1.0 + 25.0 * x) * clamp((1.0 - x) / 0.36, 0.0, 1.0);\n#endif\n"
+    "return color * (max(0.0, dot(n, normalize(toLight))) * atten);\n}\n";
+
 // Both stages of "Diffuse": the material colour times the main texture, lit by the ambient harmonics,
 // the main directional light and four vertex lights in the base pass, and by one light a pass in the
 // additive passes (its falloff from "_LightTexture0" for point lights; for spot lights the cookie
@@ -343,9 +371,7 @@ std::string DiffuseText(bool additive, const std::vector<std::string>& keywords)
     if (additive)
         text += "uniform highp mat4 quarn_WorldToLight;\nout highp vec4 vLightCoord;\n";
     else
-        text += "uniform mediump vec4 quarn_SHAr;\nuniform mediump vec4 quarn_SHAg;\nuniform mediump vec4 quarn_SHAb;\n"
-                "uniform mediump vec4 quarn_SHBr;\nuniform mediump vec4 quarn_SHBg;\nuniform mediump vec4 quarn_SHBb;\n"
-                "uniform mediump vec4 quarn_SHC;\n"
+        text += std::string(kSHUniforms) +
                 "#ifdef VERTEXLIGHT_ON\nuniform highp vec4 quarn_4LightPosX0;\nuniform highp vec4 quarn_4LightPosY0;\n"
                 "uniform highp vec4 quarn_4LightPosZ0;\nuniform mediump vec4 quarn_4LightAtten0;\n"
                 "uniform mediump vec4 quarn_LightColor0;\nuniform mediump vec4 quarn_LightColor1;\n"
@@ -357,11 +383,7 @@ std::string DiffuseText(bool additive, const std::vector<std::string>& keywords)
     if (additive)
         text += "vLightCoord = quarn_WorldToLight * world;\n";
     else
-        text += "highp vec4 n = vec4(vNormal, 1.0);\n"
-                "vLight = vec3(dot(quarn_SHAr, n), dot(quarn_SHAg, n), dot(quarn_SHAb, n));\n"
-                "highp vec4 b = n.xyzz * n.yzzx;\n"
-                "vLight += vec3(dot(quarn_SHBr, b), dot(quarn_SHBg, b), dot(quarn_SHBb, b));\n"
-                "vLight += quarn_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
+        text += std::string(kSHEvaluation) +
                 "#ifdef VERTEXLIGHT_ON\n"
                 "highp vec4 dx = quarn_4LightPosX0 - world.x;\nhighp vec4 dy = quarn_4LightPosY0 - world.y;\n"
                 "highp vec4 dz = quarn_4LightPosZ0 - world.z;\n"
@@ -379,22 +401,49 @@ std::string DiffuseText(bool additive, const std::vector<std::string>& keywords)
     if (additive)
         text += "in highp vec4 vLightCoord;\nuniform highp sampler2D _LightTexture0;\n";
     text += ShadowReceiverText();
+    text += kDirectLightText;
     text += "void main() {\nmediump vec4 albedo = texture(_MainTex, vUV) * _Color;\n"
             "highp vec3 n = normalize(vNormal);\n"
-            "highp vec3 toLight = _WorldSpaceLightPos0.xyz - vWorldPos * _WorldSpaceLightPos0.w;\n"
-            "highp float atten = 1.0;\n";
-    if (additive)
-        text += "highp vec4 lc = vLightCoord;\n"
-                "#if defined(POINT)\natten = texture(_LightTexture0, vec2(dot(lc.xyz, lc.xyz), 0.5)).r;\n"
-                "#elif defined(SPOT)\n"
-                "highp float cookie = texture(_LightTexture0, lc.xy / lc.w + 0.5).a * step(0.0, lc.z);\n"
-                "highp float x = dot(lc.xyz, lc.xyz);\n"
-                "atten = cookie * step(x, 0.999) / (1.0 + 25.0 * x) * clamp((1.0 - x) / 0.36, 0.0, 1.0);\n#endif\n";
-    text += "atten *= ShadowAttenuation(vWorldPos);\n"
-            "mediump vec3 direct = _LightColor0.rgb * (max(0.0, dot(n, normalize(toLight))) * atten);\n";
+            "highp vec3 toLight = _WorldSpaceLightPos0.xyz - vWorldPos * _WorldSpaceLightPos0.w;\n";
+    text += additive ? "highp vec4 lc = vLightCoord;\n" : "highp vec4 lc = vec4(0.0);\n";
+    text += "mediump vec3 direct = DirectLight(n, toLight, lc, _LightColor0.rgb, ShadowAttenuation(vWorldPos));\n";
     text += additive ? "fragColor = vec4(albedo.rgb * direct, 0.0);\n}\n#endif\n"
                      : "fragColor = vec4(albedo.rgb * (vLight + direct), albedo.a);\n}\n#endif\n";
     return text;
+}
+
+// The light pre-pass's light buffer in low dynamic range holds 2^-light per channel, so that lights
+// multiply into it (a buffer cleared to white holds no light); in high dynamic range the light itself.
+constexpr const char* kLightBufferDecodeText =
+    "#ifdef QUARN_HDR_ON\nmediump vec3 DecodeLightBuffer(mediump vec4 b) { return b.rgb; }\n"
+    "#else\nmediump vec3 DecodeLightBuffer(mediump vec4 b) { return -log2(max(b.rgb, vec3(1.0 / 65536.0))); }\n#endif\n";
+
+// "Diffuse" on the light pre-pass. The base pass writes the world normal (0..1) and no specular power;
+// the final pass lights the material colour by the vertex's ambient harmonics and the light buffer at
+// the pixel, read over the whole target ("_ScreenParams").
+std::string DiffusePrePassText(bool final, bool hdr)
+{
+    std::string text = std::string("#version 300 es\n") + (hdr ? "#define QUARN_HDR_ON\n" : "") + "#ifdef VERTEX\n" +
+                       kMatrices +
+                       "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nin highp vec2 _glesMultiTexCoord0;\n"
+                       "out highp vec3 vNormal;\nout highp vec2 vUV;\nout mediump vec3 vLight;\n";
+    if (final)
+        text += kSHUniforms;
+    text += "void main() {\nvNormal = normalize(mat3(quarn_ObjectToWorld) * _glesNormal);\nvUV = _glesMultiTexCoord0;\n"
+            "vLight = vec3(0.0);\n";
+    if (final)
+        text += kSHEvaluation;
+    text += "gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex);\n}\n#endif\n"
+            "#ifdef FRAGMENT\nin highp vec3 vNormal;\nin highp vec2 vUV;\nin mediump vec3 vLight;\n"
+            "out mediump vec4 fragColor;\n";
+    if (!final)
+        return text + "void main() { fragColor = vec4(normalize(vNormal) * 0.5 + 0.5, 0.0); }\n#endif\n";
+    return text + "uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _Color;\n"
+                  "uniform mediump sampler2D _LightBuffer;\nuniform highp vec4 _ScreenParams;\n" +
+           kLightBufferDecodeText +
+           "void main() {\nmediump vec4 albedo = texture(_MainTex, vUV) * _Color;\n"
+           "mediump vec3 light = DecodeLightBuffer(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy));\n"
+           "fragColor = vec4(albedo.rgb * (vLight + light), albedo.a);\n}\n#endif\n";
 }
 
 // The base pass (with a "VERTEXLIGHT_ON" variant) and the additive pass (a variant per light type
@@ -437,7 +486,67 @@ std::vector<BuiltinShaderPass> DiffusePasses()
     caster.name = "ShadowCaster";
     caster.variants.push_back({{"SHADOWS_CUBE"}, ShadowCasterText(true)});
     caster.lightMode = "ShadowCaster";
-    return {base, add, caster};
+    BuiltinShaderPass prePassBase = DepthTestedPass(DiffusePrePassText(false, false));
+    prePassBase.name = "PREPASSBASE";
+    prePassBase.lightMode = "PrepassBase";
+    BuiltinShaderPass prePassFinal = Pass("PREPASSFINAL", DiffusePrePassText(true, false));
+    prePassFinal.variants.push_back({{"QUARN_HDR_ON"}, DiffusePrePassText(true, true)});
+    prePassFinal.lightMode = "PrepassFinal";
+    prePassFinal.depthTest = 4.0f; // less or equal: the base pass laid the depth
+    prePassFinal.depthWrite = true;
+    return {base, add, caster, prePassBase, prePassFinal};
+}
+
+// The light pre-pass's lights, one full-screen or screen-rectangle quad a light: the vertex's normal
+// holds the world point of its corner just beyond the near plane; each pixel's world position comes
+// from the camera's depth texture along that ray, its normal from "_CameraNormalsTexture". The light
+// is "_LightPos" (position, 1 / range squared) or "_LightDir" for directional lights, "_LightColor",
+// with the falloff and cookie of the "Diffuse" passes ("quarn_WorldToLight", "_LightTexture0").
+// Pass 0 multiplies 2^-light into a low-dynamic-range buffer; pass 1 adds the light into a
+// high-dynamic-range one.
+std::string PrePassLightText(bool hdr, const std::vector<std::string>& keywords)
+{
+    std::string text = "#version 300 es\n";
+    for (const std::string& keyword : keywords)
+        text += "#define " + keyword + "\n";
+    text += std::string("#ifdef VERTEX\n") + kMatrices +
+            "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nout highp vec3 vCorner;\n"
+            "void main() { vCorner = _glesNormal;\n" + kTransform + "}\n#endif\n"
+            "#ifdef FRAGMENT\nuniform highp sampler2D _CameraDepthTexture;\nuniform mediump sampler2D _CameraNormalsTexture;\n"
+            "uniform highp sampler2D _LightTexture0;\nuniform highp mat4 quarn_WorldToLight;\n"
+            "uniform highp vec4 _ScreenParams;\nuniform highp vec4 _ProjectionParams;\nuniform highp vec3 _WorldSpaceCameraPos;\n"
+            "uniform highp vec4 _LightPos;\nuniform highp vec4 _LightDir;\nuniform mediump vec4 _LightColor;\n"
+            "in highp vec3 vCorner;\nout mediump vec4 fragColor;\n" +
+            kDirectLightText +
+            "void main() {\nhighp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
+            "highp float zn = texture(_CameraDepthTexture, uv).r * 2.0 - 1.0;\n"
+            "highp float n = _ProjectionParams.y;\nhighp float f = _ProjectionParams.z;\n"
+            "highp float eye = 2.0 * n * f / (f + n - zn * (f - n));\n"
+            "highp vec3 world = _WorldSpaceCameraPos + (vCorner - _WorldSpaceCameraPos) * (eye / (n * 1.001));\n"
+            "highp vec3 normal = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);\n"
+            "#if defined(DIRECTIONAL) || defined(DIRECTIONAL_COOKIE)\nhighp vec3 toLight = -_LightDir.xyz;\n"
+            "#else\nhighp vec3 toLight = _LightPos.xyz - world;\n#endif\n"
+            "mediump vec3 light = DirectLight(normal, toLight, quarn_WorldToLight * vec4(world, 1.0), _LightColor.rgb, 1.0);\n";
+    text += hdr ? "fragColor = vec4(light, 0.0);\n}\n#endif\n" : "fragColor = vec4(exp2(-light), 1.0);\n}\n#endif\n";
+    return text;
+}
+
+// Pass 0 (low dynamic range: destination colour times source) and pass 1 (high: one plus one), each
+// with a variant per light type keyword.
+std::vector<BuiltinShaderPass> PrePassLightingPasses()
+{
+    std::vector<BuiltinShaderPass> passes;
+    for (bool hdr : {false, true})
+    {
+        BuiltinShaderPass pass = Pass(hdr ? "LIGHTHDR" : "LIGHTLDR", PrePassLightText(hdr, {"DIRECTIONAL"}));
+        pass.keywords = {"DIRECTIONAL"};
+        for (const char* keyword : {"POINT", "SPOT"})
+            pass.variants.push_back({{keyword}, PrePassLightText(hdr, {keyword})});
+        pass.srcBlend = hdr ? 1.0f : 2.0f;
+        pass.destBlend = hdr ? 1.0f : 0.0f;
+        passes.push_back(pass);
+    }
+    return passes;
 }
 
 // The screen-space shadow collection: one full-screen quad whose second texture coordinate is the
@@ -517,6 +626,8 @@ int32_t BuiltinKeywordIndex(const std::string& name)
 {
     if (name == "VERTEXLIGHT_ON")
         return kKeywordVertexLightOn;
+    if (name == "QUARN_HDR_ON")
+        return kKeywordHDROn;
     if (name == "POINT")
         return kKeywordPoint;
     if (name == "SPOT")
@@ -1015,6 +1126,7 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          {{"_Level", 0.0f}, {"_value", 0.0f}}},
         {"Internal-ScreenSpaceShadows.shader", 77, "Hidden/Internal-ScreenSpaceShadows", CollectShadowsPasses(), {}, {}},
         {"Internal-MotionVectors.shader", 78, "Hidden/Internal-MotionVectors", MotionVectorPasses(), {}, {}},
+        {"Internal-PrePassLighting.shader", 88, "Hidden/Internal-PrePassLighting", PrePassLightingPasses(), {}, {}},
         PostProcessingSource("PostProcessing-Uber.shader", 90, 0),
         PostProcessingSource("PostProcessing-LutGenerator.shader", 91, 1),
         PostProcessingSource("PostProcessing-Blit.shader", 92, 2),

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -407,12 +408,6 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResu
         auto deferredLoop = path == RenderingPath::DeferredShading ? phases.deferred
                             : path == RenderingPath::LightPrePass  ? phases.lightPrePass
                                                                    : nullptr;
-        if ((path == RenderingPath::DeferredShading || path == RenderingPath::LightPrePass) &&
-            deferredLoop == nullptr && !loop.m_WarnedPathFallback)
-        {
-            loop.m_WarnedPathFallback = true;
-            WarningString("The deferred and light pre-pass rendering paths are drawn as forward on this host");
-        }
         if (deferredLoop != nullptr)
         {
             RenderObjectList leftovers(kMemTempJobAlloc);
@@ -461,6 +456,7 @@ void InstallRenderLoopFunctions()
     SetRenderLoopFunctions(functions);
     InstallForwardShaderRenderLoop();
     InstallMotionVectorRenderLoop();
+    InstallPrePassRenderLoop();
     RenderLoopPhases& phases = GetRenderLoopPhases();
     phases.skybox = &RenderSkyboxPhase;
     phases.halos = &RenderHalosPhase;

@@ -126,7 +126,6 @@ class RenderLoop
 {
 public:
     RenderLoopContext* m_Context = nullptr;
-    bool m_WarnedPathFallback = false;
 };
 
 // How the forward loop draws a list.
@@ -189,9 +188,8 @@ void RenderHalosPhase(RenderLoopContext& context, CullResults& cullResults);
 // turns every visible render node into render objects (one per node and material slot, split into an
 // opaque and a transparent list) and runs the phases of the frame in a fixed order: opaque geometry
 // through the loop of the rendering path, the skybox, motion vectors, halos, the opaque image effects, the
-// transparent geometry through the forward loop, and the forward objects into the depth textures. A camera
-// asking for the deferred or light pre-pass path while its entry is empty is drawn forward, with one
-// warning per camera.
+// transparent geometry through the forward loop, and the forward objects into the depth textures. A path
+// whose entry is empty is drawn forward.
 void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResults, PersistentShadowMaps* shadowCache);
 
 // The camera state into the context: matrices, position, rectangle, type and the resolved sort

@@ -24,6 +24,7 @@
 
 #include <GLES3/gl32.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -369,5 +370,72 @@ TEST(MotionVectorObjects, OnlyMovingSkinnedForcedOrOwnPassObjectsDraw)
         EXPECT_EQ(ObjectDrawsMotion(node, c.ownPass), c.draws)
             << "mode " << static_cast<int>(c.mode) << " moved " << c.moved << " skinned " << c.lastPositions
             << " own pass " << c.ownPass;
+    }
+}
+
+TEST_F(MotionVectorGLESTest, OneAndFourRenderJobsWriteTheSameObjectMotion)
+{
+    Camera& camera = MakeMotionCamera();
+    // Enough moved quads for four jobs of the least records each, each moved by its own step.
+    constexpr int32_t kSide = 24;
+    static_assert(kSide * kSide >= 4 * kMotionVectorMinRecordsPerJob);
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x)
+        {
+            const float left = -3.0f + 6.0f * static_cast<float>(x) / kSide;
+            const float bottom = -3.0f + 6.0f * static_cast<float>(y) / kSide;
+            const Vector3f moved(0.01f * static_cast<float>(x % 7) - 0.03f, 0.01f * static_cast<float>(y % 5) - 0.02f, 0.0f);
+            AddPlaneQuad(QuadShape{left, bottom, left + 6.0f / kSide, bottom + 6.0f / kSide, kPlaneDepth},
+                         MotionVectorMode::PerObject, moved);
+        }
+    m_GLES->minItemsPerJob = 1;
+    std::vector<float> pictures[2];
+    int32_t jobs[2] = {};
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        m_GLES->jobCount = run == 0 ? 1 : 4;
+        SCOPED_TRACE(m_GLES->jobCount);
+        RenderFrame();
+        m_GLES->jobsRun = 0;
+        RenderTwoFrames(camera, Vector3f(0.0f, 0.0f, 0.0f));
+        jobs[run] = m_GLES->jobsRun;
+        ASSERT_TRUE(s_Captured.made);
+        pictures[run] = s_Captured.rgba;
+    }
+    EXPECT_GT(jobs[1], jobs[0]) << "the runs split into more jobs";
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the motion drawn by four jobs differs from that drawn by one";
+    // A quad of the grid writes its own motion, not the static camera's zero.
+    float largest = 0.0f;
+    for (size_t i = 0; i < pictures[0].size(); i += 4)
+        largest = std::max(largest, std::fabs(pictures[0][i]));
+    EXPECT_GT(largest, 1e-3f);
+}
+
+TEST_F(MotionVectorGLESTest, WithDynamicBatchingObjectsDrawInFrontOfTheirOwnDepth)
+{
+    struct Case
+    {
+        bool dynamicBatching;
+        bool ownMotionShows; // the moved quad just behind the static one wins the depth test
+    };
+    const Case cases[] = {{true, true}, {false, false}};
+    Camera& camera = MakeMotionCamera();
+    const Vector3f moved(-0.4f, 0.1f, 0.0f);
+    // The static quad in mode 0 is not drawn by the object pass (the still camera's motion is zero); the
+    // moved quad lies 0.005 behind it, inside the bias.
+    AddPlaneQuad(QuadShape{-20.0f, -20.0f, 20.0f, 20.0f, kPlaneDepth}, MotionVectorMode::CameraOnly, Vector3f::Zero);
+    AddPlaneQuad(QuadShape{-20.0f, -20.0f, 20.0f, 20.0f, kPlaneDepth + 0.005f}, MotionVectorMode::PerObject, moved);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dynamicBatching ? "dynamic batching" : "no dynamic batching");
+        SetMotionVectorDynamicBatching(c.dynamicBatching);
+        RenderTwoFrames(camera, Vector3f(0.0f, 0.0f, 0.0f));
+        ASSERT_TRUE(s_Captured.made);
+        const float motionX = s_Captured.At(s_Captured.width / 2, s_Captured.height / 2, 0);
+        if (c.ownMotionShows)
+            EXPECT_GT(std::fabs(motionX), 0.01f) << "the moved quad's own motion";
+        else
+            EXPECT_NEAR(motionX, 0.0f, kMotionTolerance) << "the static quad in front";
     }
 }

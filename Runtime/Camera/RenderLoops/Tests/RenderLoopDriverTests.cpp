@@ -135,11 +135,15 @@ TEST_F(RenderLoopDriverTest, PhasesRunInTheirFixedOrderForEachPath)
         {RenderingPath::DeferredShading, false, with({"forward opaque 2"})},
         {RenderingPath::DeferredShading, true,
          with({"deferred 2", "forward after deferred 1", "into depth 1 skip after"}, {"into depth 1"})},
+        {RenderingPath::LightPrePass, false, with({"forward opaque 2"})},
+        {RenderingPath::LightPrePass, true,
+         with({"deferred 2", "forward after deferred 1", "into depth 1 skip after"}, {"into depth 1"})},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(c.path) << " entry " << c.deferredEntry);
-        GetRenderLoopPhases().deferred = c.deferredEntry ? &Deferred : nullptr;
+        GetRenderLoopPhases().deferred = c.deferredEntry && c.path == RenderingPath::DeferredShading ? &Deferred : nullptr;
+        GetRenderLoopPhases().lightPrePass = c.deferredEntry && c.path == RenderingPath::LightPrePass ? &Deferred : nullptr;
         s_Phases.clear();
         if (m_Loop->m_Context == nullptr)
             NewContext();
@@ -159,7 +163,7 @@ TEST_F(RenderLoopDriverTest, AnEmptyTableDrawsNothingWhileTheListsAreFilled)
     EXPECT_EQ(m_Loop->m_Context->m_TransparentObjects.size(), 1u);
 }
 
-TEST_F(RenderLoopDriverTest, DeferredAndLightPrePassFallBackToForwardWithOneWarningPerCamera)
+TEST_F(RenderLoopDriverTest, DeferredPathsWithoutTheirEntriesDrawForwardWithoutWarnings)
 {
     FillTable();
     LogCapture capture;
@@ -170,10 +174,7 @@ TEST_F(RenderLoopDriverTest, DeferredAndLightPrePassFallBackToForwardWithOneWarn
         DoRenderLoop(*m_Loop, static_cast<int32_t>(path), m_Cull, nullptr);
         ReleaseRenderLoopContext(*m_Loop);
     }
-    int warnings = 0;
-    for (const CapturedLogEntry& entry : capture.GetEntries())
-        warnings += core::string(entry.message).find("drawn as forward") != core::string::npos ? 1 : 0;
-    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(capture.GetEntries().empty());
     EXPECT_EQ(std::count(s_Phases.begin(), s_Phases.end(), "forward opaque 2"), 2);
 }
 
