@@ -65,6 +65,33 @@ public:
     // Forgets every offered operation and the built cache, so a test can start the process's state again.
     static void ResetForTests();
 
+    // For a module's offers: its hits as records, in a new array.
+    template <class Hit, class Convert>
+    static ScriptRuntime::Ref<HitArray> RecordsOf(const ScriptRuntime::Ref<System::Array<Hit>>& hits, Convert convert)
+    {
+        const int32_t count = hits ? hits->Length() : 0;
+        ScriptRuntime::Ref<HitArray> records = HitArray::New(count);
+        for (int32_t i = 0; i < count; ++i)
+            (*records)[i] = convert((*hits)[i]);
+        return records;
+    }
+    // For a module's offers: casts into the caller's buffer through a buffer of the module's hits of the
+    // same length (so the module finds as many hits as asked for), kept between casts, so a reused buffer
+    // costs no allocation; the count written. A null buffer raises NullReferenceException.
+    template <class Hit, class Cast, class Convert>
+    static int32_t CastInto(const ScriptRuntime::Ref<HitArray>& results, Cast cast, Convert convert)
+    {
+        if (!results)
+            ScriptRuntime::ThrowNullReference();
+        static ScriptRuntime::Ref<System::Array<Hit>> s_Scratch;
+        if (s_Scratch.IsNull() || s_Scratch->Length() != results->Length())
+            s_Scratch = System::Array<Hit>::New(results->Length());
+        const int32_t count = cast(s_Scratch);
+        for (int32_t i = 0; i < count && i < results->Length(); ++i)
+            (*results)[i] = convert((*s_Scratch)[i]);
+        return count;
+    }
+
     Raycast3DCallback raycast3DSingle;
     RaycastAllCallback raycast3DAll;
     Raycast2DCallback raycast2DSingle;

@@ -15,16 +15,6 @@ PhysicsRaycastHit ToRecord(const RaycastHit& hit)
 {
     return PhysicsRaycastHit{hit.point, hit.normal, hit.distance, hit.get_collider()};
 }
-
-// The module's hits for a caller's buffer, of the buffer's length so the module finds as many hits as the
-// caller asked for; kept between casts, so a reused buffer costs no allocation. Main thread.
-Ref<System::Array<RaycastHit>>& Scratch(int32_t length)
-{
-    static Ref<System::Array<RaycastHit>> s_Scratch;
-    if (s_Scratch.IsNull() || s_Scratch->Length() != length)
-        s_Scratch = System::Array<RaycastHit>::New(length);
-    return s_Scratch;
-}
 } // namespace PhysicsQueryOperationsCpp
 
 void RegisterPhysicsQueryOperations()
@@ -41,23 +31,16 @@ void RegisterPhysicsQueryOperations()
         });
     Cache::RegisterOperation<Ref<HitArray>(Ray, float, int32_t)>(
         kModule, Cache::kRaycastAll, [](Ray ray, float maxDistance, int32_t layerMask) {
-            Ref<System::Array<RaycastHit>> hits = Physics::RaycastAll(ray, maxDistance, layerMask);
-            const int32_t count = hits ? hits->Length() : 0;
-            Ref<HitArray> records = HitArray::New(count);
-            for (int32_t i = 0; i < count; ++i)
-                (*records)[i] = ToRecord((*hits)[i]);
-            return records;
+            return Cache::RecordsOf(Physics::RaycastAll(ray, maxDistance, layerMask), &ToRecord);
         });
     Cache::RegisterOperation<int32_t(Ray, Ref<HitArray>, float, int32_t)>(
         kModule, Cache::kRaycastNonAlloc, [](Ray ray, Ref<HitArray> results, float maxDistance, int32_t layerMask) {
-            if (!results)
-                ScriptRuntime::ThrowNullReference();
-            const int32_t length = results->Length();
-            Ref<System::Array<RaycastHit>>& scratch = Scratch(length);
-            const int32_t count = Physics::RaycastNonAlloc(ray, scratch, maxDistance, layerMask);
-            for (int32_t i = 0; i < count; ++i)
-                (*results)[i] = ToRecord((*scratch)[i]);
-            return count;
+            return Cache::CastInto<RaycastHit>(
+                results,
+                [&](const Ref<System::Array<RaycastHit>>& hits) {
+                    return Physics::RaycastNonAlloc(ray, hits, maxDistance, layerMask);
+                },
+                &ToRecord);
         });
 }
 } // namespace QuarnEngine

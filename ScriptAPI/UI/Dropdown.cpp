@@ -16,6 +16,7 @@
 #include "ScriptAPI/UI/Utility/ListStash.h"
 #include "ScriptAPI/UIModule/Canvas.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 #include "ScriptAPI/UIModule/RectTransformUtility.h"
 #include "ScriptAPI/UIModule/UISystemProfilerApi.h"
 
@@ -406,6 +407,8 @@ Ref<GameObject> Dropdown::CreateBlocker(Ref<Canvas> rootCanvas)
     blockerCanvas->set_sortingOrder(listCanvas->get_sortingOrder() - 1);
     CopyRaycasters(blocker);
 
+    // A graphic is hit only through its canvas renderer, which adding a graphic does not bring along.
+    blocker->AddComponent<CanvasRenderer>();
     Ref<Image> blockerImage = blocker->AddComponent<Image>();
     blockerImage->set_color(Color{0.0f, 0.0f, 0.0f, 0.0f});
     Ref<Button> blockerButton = blocker->AddComponent<Button>();
