@@ -40,7 +40,9 @@ void RegisterScriptModules()
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();      // "QuarnEngine.CoreModule.dll"
     QuarnEngine::RegisterPhysics2DModuleScripts(); // "QuarnEngine.Physics2DModule.dll"
+    QuarnEngine::RegisterPhysics2DQueryOperations();
     QuarnEngine::RegisterPhysicsModuleScripts();   // "QuarnEngine.PhysicsModule.dll"
+    QuarnEngine::RegisterPhysicsQueryOperations();
     QuarnEngine::RegisterAnimationModuleScripts(); // "QuarnEngine.AnimationModule.dll"
     QuarnEngine::RegisterAssetBundleModuleScripts(); // "QuarnEngine.AssetBundleModule.dll"
     QuarnEngine::RegisterParticleSystemModuleScripts(); // "QuarnEngine.ParticleSystemModule.dll"

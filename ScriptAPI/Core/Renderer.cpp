@@ -29,6 +29,10 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__
     s_GetIsPartOfStaticBatch("QuarnEngine.Renderer::get_isPartOfStaticBatch()");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__get_bounds_Injected>
     s_GetBounds("QuarnEngine.Renderer::get_bounds_Injected(QuarnEngine.Bounds&)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__get_sortingLayerID>
+    s_GetSortingLayerID("QuarnEngine.Renderer::get_sortingLayerID()");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__set_sortingLayerID>
+    s_SetSortingLayerID("QuarnEngine.Renderer::set_sortingLayerID(System.Int32)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__get_sortingOrder>
     s_GetSortingOrder("QuarnEngine.Renderer::get_sortingOrder()");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__set_sortingOrder>
@@ -130,6 +134,16 @@ Bounds Renderer::get_bounds()
     Bounds bounds;
     RendererCpp::s_GetBounds.Get()(this, reinterpret_cast<AABB*>(&bounds));
     return bounds;
+}
+
+int32_t Renderer::get_sortingLayerID()
+{
+    return RendererCpp::s_GetSortingLayerID.Get()(this);
+}
+
+void Renderer::set_sortingLayerID(int32_t value)
+{
+    RendererCpp::s_SetSortingLayerID.Get()(this, value);
 }
 
 int32_t Renderer::get_sortingOrder()

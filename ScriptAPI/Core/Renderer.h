@@ -45,6 +45,8 @@ public:
     bool get_isPartOfStaticBatch();
     // The world bounds after the latest moves.
     Bounds get_bounds();
+    int32_t get_sortingLayerID();
+    void set_sortingLayerID(int32_t value);
     int32_t get_sortingOrder();
     void set_sortingOrder(int32_t value);
     // -1 for none.

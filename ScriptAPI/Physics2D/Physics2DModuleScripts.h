@@ -7,3 +7,10 @@ namespace QuarnEngine
 // written by Tools/ScriptRegistrationGenerator). Main thread, once, after the core module.
 void RegisterPhysics2DModuleScripts();
 } // namespace QuarnEngine
+
+namespace QuarnEngine
+{
+// Offers the module's ray casts to the core image's ray-cast cache (ReflectionMethodsCache), so the
+// canvas UI can cast without naming this module. Main thread, once, at the module's start.
+void RegisterPhysics2DQueryOperations();
+} // namespace QuarnEngine

@@ -45,7 +45,7 @@ constexpr int32_t kPlatformAndroid = 11;
 constexpr int32_t kPlatformTvOS = 31;
 constexpr char16_t kEndOfText = 3;
 
-bool Alive(const Ref<QuarnEngine::Object>& object)
+bool IsAlive(const Ref<QuarnEngine::Object>& object)
 {
     return static_cast<bool>(object);
 }
@@ -101,7 +101,7 @@ void InputField::Ctor()
 
 Ref<Mesh> InputField::get_mesh()
 {
-    if (!Alive(m_Mesh))
+    if (!IsAlive(m_Mesh))
         m_Mesh = ScriptRuntime::New<Mesh>();
     return m_Mesh;
 }
@@ -147,11 +147,11 @@ void InputField::set_textComponent(Ref<Text> value)
 {
     if (Object::op_Equality(m_TextComponent, value))
         return;
-    if (Alive(m_TextComponent))
+    if (IsAlive(m_TextComponent))
         UnregisterTextCallbacks(m_TextComponent);
     m_TextComponent = value;
     EnforceTextHOverflow();
-    if (Alive(m_TextComponent))
+    if (IsAlive(m_TextComponent))
         RegisterTextCallbacks(m_TextComponent);
 }
 
@@ -310,7 +310,7 @@ void InputField::EnforceContentType()
 
 void InputField::EnforceTextHOverflow()
 {
-    if (!Alive(m_TextComponent))
+    if (!IsAlive(m_TextComponent))
         return;
     m_TextComponent->set_horizontalOverflow(get_multiLine() ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow);
 }
@@ -351,7 +351,7 @@ void InputField::Rebuild(CanvasUpdate update)
 
 float InputField::get_preferredWidth()
 {
-    if (!Alive(m_TextComponent))
+    if (!IsAlive(m_TextComponent))
         return 0.0f;
     const TextGenerationSettings settings = m_TextComponent->GetGenerationSettings(Vector2{0.0f, 0.0f});
     return m_TextComponent->get_cachedTextGeneratorForLayout()->GetPreferredWidth(m_Text, settings) /
@@ -360,7 +360,7 @@ float InputField::get_preferredWidth()
 
 float InputField::get_preferredHeight()
 {
-    if (!Alive(m_TextComponent))
+    if (!IsAlive(m_TextComponent))
         return 0.0f;
     const float width = m_TextComponent->get_rectTransform()->get_rect().get_size().x;
     const TextGenerationSettings settings = m_TextComponent->GetGenerationSettings(Vector2{width, 0.0f});
@@ -376,7 +376,7 @@ void InputField::OnEnable()
     m_DrawStart = 0;
     m_DrawEnd = TextLength();
     UpdateCaretMaterial();
-    if (Alive(m_TextComponent))
+    if (IsAlive(m_TextComponent))
     {
         RegisterTextCallbacks(m_TextComponent);
         UpdateLabel();
@@ -387,12 +387,12 @@ void InputField::OnDisable()
 {
     m_BlinkCoroutine.Reset();
     DeactivateInputField();
-    if (Alive(m_TextComponent))
+    if (IsAlive(m_TextComponent))
         UnregisterTextCallbacks(m_TextComponent);
     CanvasUpdateRegistry::UnregisterForRebuild(Ref<ICanvasElement>(this));
-    if (Alive(m_CachedInputRenderer))
+    if (IsAlive(m_CachedInputRenderer))
         m_CachedInputRenderer->Clear();
-    if (Alive(m_Mesh))
+    if (IsAlive(m_Mesh))
         Object::DestroyImmediate(m_Mesh);
     m_Mesh.Reset();
     Selectable::OnDisable();
@@ -403,7 +403,7 @@ void InputField::OnDisable()
 Ref<System::String> InputField::CompositionString()
 {
     Ref<EventSystem> system = EventSystem::get_current();
-    if (Alive(system) && Alive(system->get_currentInputModule()))
+    if (IsAlive(system) && IsAlive(system->get_currentInputModule()))
         return system->get_currentInputModule()->get_input()->get_compositionString();
     return Input::get_compositionString();
 }
@@ -417,7 +417,7 @@ int32_t InputField::CompositionLength()
 Ref<BaseInput> InputField::CurrentInput()
 {
     Ref<EventSystem> system = EventSystem::get_current();
-    if (Alive(system) && Alive(system->get_currentInputModule()))
+    if (IsAlive(system) && IsAlive(system->get_currentInputModule()))
         return system->get_currentInputModule()->get_input();
     return {};
 }
@@ -639,7 +639,7 @@ bool InputField::IsValidChar(char16_t c)
         return false;
     if (c == u'\t' || c == u'\n')
         return true;
-    return Alive(m_TextComponent) && Alive(m_TextComponent->get_font()) && m_TextComponent->get_font()->HasCharacter(c);
+    return IsAlive(m_TextComponent) && IsAlive(m_TextComponent->get_font()) && m_TextComponent->get_font()->HasCharacter(c);
 }
 
 void InputField::OnUpdateSelected(Ref<BaseEventData> eventData)
@@ -1073,7 +1073,7 @@ char16_t InputField::Validate(Ref<System::String> text, int32_t pos, char16_t ch
 
 void InputField::ActivateInputField()
 {
-    if (!Alive(m_TextComponent) || !Alive(m_TextComponent->get_font()) || !IsActive() || !IsInteractable())
+    if (!IsAlive(m_TextComponent) || !IsAlive(m_TextComponent->get_font()) || !IsActive() || !IsInteractable())
         return;
     if (m_AllowInput && !m_Keyboard.IsNull() && !m_Keyboard->get_active())
     {
@@ -1086,14 +1086,14 @@ void InputField::ActivateInputField()
 void InputField::ActivateInputFieldInternal()
 {
     Ref<EventSystem> system = EventSystem::get_current();
-    if (!Alive(system))
+    if (!IsAlive(system))
         return;
     if (!Object::op_Equality(system->get_currentSelectedGameObject(), get_gameObject()))
         system->SetSelectedGameObject(get_gameObject());
     if (TouchScreenKeyboard::get_isSupported())
     {
         Ref<BaseInput> input = CurrentInput();
-        if (Alive(input) && input->get_touchSupported())
+        if (IsAlive(input) && input->get_touchSupported())
             TouchScreenKeyboard::set_hideInput(get_shouldHideMobileInput());
         m_Keyboard = TouchScreenKeyboard::Open(m_Text, m_KeyboardType, m_InputType == InputType::AutoCorrect,
                                                get_multiLine(), m_InputType == InputType::Password, false,
@@ -1103,7 +1103,7 @@ void InputField::ActivateInputFieldInternal()
     }
     else
     {
-        if (Ref<BaseInput> input = CurrentInput(); Alive(input))
+        if (Ref<BaseInput> input = CurrentInput(); IsAlive(input))
             input->set_imeCompositionMode(IMECompositionMode::On);
         OnFocus();
     }
@@ -1120,9 +1120,9 @@ void InputField::DeactivateInputField()
         return;
     m_HasDoneFocusTransition = false;
     m_AllowInput = false;
-    if (Alive(m_Placeholder))
+    if (IsAlive(m_Placeholder))
         m_Placeholder->set_enabled(System::String::IsNullOrEmpty(m_Text.Get()));
-    if (Alive(m_TextComponent) && IsInteractable())
+    if (IsAlive(m_TextComponent) && IsInteractable())
     {
         if (m_WasCanceled)
             set_text(m_OriginalText);
@@ -1133,7 +1133,7 @@ void InputField::DeactivateInputField()
             m_Keyboard.Reset();
         }
         m_CaretPosition = m_CaretSelectPosition = 0;
-        if (Ref<BaseInput> input = CurrentInput(); Alive(input))
+        if (Ref<BaseInput> input = CurrentInput(); IsAlive(input))
             input->set_imeCompositionMode(IMECompositionMode::Auto);
     }
     MarkGeometryAsDirty();
@@ -1278,7 +1278,7 @@ void InputField::LateUpdate()
 
 void InputField::UpdateLabel()
 {
-    if (!Alive(m_TextComponent) || !Alive(m_TextComponent->get_font()) || m_PreventFontCallback)
+    if (!IsAlive(m_TextComponent) || !IsAlive(m_TextComponent->get_font()) || m_PreventFontCallback)
         return;
     m_PreventFontCallback = true;
     std::u16string full(ViewOf(m_Text));
@@ -1290,7 +1290,7 @@ void InputField::UpdateLabel()
     }
     std::u16string shown = m_InputType == InputType::Password ? std::u16string(full.size(), m_AsteriskChar) : full;
     const bool empty = full.empty();
-    if (Alive(m_Placeholder))
+    if (IsAlive(m_Placeholder))
         m_Placeholder->set_enabled(empty);
     if (!m_AllowInput)
     {
@@ -1450,7 +1450,7 @@ Ref<System::Collections::IEnumerator> InputField::CaretBlink()
 
 void InputField::UpdateCaretMaterial()
 {
-    if (!Alive(m_TextComponent) || !Alive(m_CachedInputRenderer))
+    if (!IsAlive(m_TextComponent) || !IsAlive(m_CachedInputRenderer))
         return;
     m_CachedInputRenderer->SetMaterial(m_TextComponent->GetModifiedMaterial(m_TextComponent->get_defaultMaterial()),
                                        Texture2D::get_whiteTexture());
@@ -1458,7 +1458,7 @@ void InputField::UpdateCaretMaterial()
 
 void InputField::AssignPositioningIfNeeded()
 {
-    if (!Alive(m_TextComponent) || !Alive(caretRectTrans))
+    if (!IsAlive(m_TextComponent) || !IsAlive(caretRectTrans))
         return;
     Ref<RectTransform> text = m_TextComponent->get_rectTransform();
     if (caretRectTrans->get_localPosition() != text->get_localPosition() ||
@@ -1484,7 +1484,7 @@ void InputField::UpdateGeometry()
 {
     if (!get_shouldHideMobileInput())
         return;
-    if (!Alive(m_CachedInputRenderer) && Alive(m_TextComponent))
+    if (!IsAlive(m_CachedInputRenderer) && IsAlive(m_TextComponent))
     {
         Ref<GameObject> caret = ScriptRuntime::New<GameObject>(
             System::String::Concat(get_transform()->get_name().Get(), System::String::FromUtf8(kCaretSuffix).Get()));
@@ -1500,7 +1500,7 @@ void InputField::UpdateGeometry()
         caret->AddComponent<LayoutElement>()->set_ignoreLayout(true);
         AssignPositioningIfNeeded();
     }
-    if (!Alive(m_CachedInputRenderer))
+    if (!IsAlive(m_CachedInputRenderer))
         return;
     Ref<VertexHelper> helper = ScriptRuntime::New<VertexHelper>();
     OnFillVBO(helper);
@@ -1568,14 +1568,14 @@ void InputField::GenerateCaret(const Ref<VertexHelper>& vbo, Vector2 roundingOff
 
     float screenHeight = static_cast<float>(Screen::get_height());
     Ref<Canvas> canvas = m_TextComponent->get_canvas();
-    if (Alive(canvas))
+    if (IsAlive(canvas))
     {
         const int32_t display = canvas->get_targetDisplay();
         Ref<System::Array<Display>> displays = Display::get_displays();
         if (display > 0 && !displays.IsNull() && display < displays->Length())
             screenHeight = static_cast<float>((*displays)[display]->get_renderingHeight());
     }
-    if (Ref<BaseInput> input = CurrentInput(); Alive(input))
+    if (Ref<BaseInput> input = CurrentInput(); IsAlive(input))
         input->set_compositionCursorPos(Vector2{x, screenHeight - top});
 }
 
@@ -1630,7 +1630,7 @@ void InputField::GenerateHighlight(const Ref<VertexHelper>& vbo, Vector2 roundin
 bool InputField::MayDrag(const Ref<PointerEventData>& eventData)
 {
     return IsActive() && IsInteractable() && eventData->get_button() == PointerEventData::InputButton::Left &&
-           Alive(m_TextComponent) && (InPlaceEditing() || m_HideMobileInput);
+           IsAlive(m_TextComponent) && (InPlaceEditing() || m_HideMobileInput);
 }
 
 void InputField::OnBeginDrag(Ref<PointerEventData> eventData)
@@ -1778,7 +1778,7 @@ int32_t InputField::GetCharacterIndexFromPosition(Vector2 pos)
 Vector2 InputField::ScreenToLocal(Vector2 screen)
 {
     Ref<Canvas> canvas = m_TextComponent->get_canvas();
-    if (!Alive(canvas))
+    if (!IsAlive(canvas))
         return screen;
     Ref<Transform> transform = m_TextComponent->get_transform();
     if (canvas->get_renderMode() == RenderMode::ScreenSpaceOverlay)
@@ -1787,7 +1787,7 @@ Vector2 InputField::ScreenToLocal(Vector2 screen)
         return Vector2{local.x, local.y};
     }
     Ref<Camera> camera = canvas->get_worldCamera();
-    if (!Alive(camera))
+    if (!IsAlive(camera))
         return Vector2{0.0f, 0.0f};
     const Ray ray = camera->ScreenPointToRay(Vector3{screen.x, screen.y, 0.0f});
     const Vector3 normal = transform->get_forward();

@@ -76,6 +76,7 @@
 #include "ScriptAPI/Core/Ray.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/ReflectionMethodsCache.h"
 #include "ScriptAPI/Core/ReflectionProbe.h"
 #include "ScriptAPI/Core/RenderSettings.h"
 #include "ScriptAPI/Core/RenderTexture.h"
@@ -582,6 +583,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Renderer::get_isVisible>("get_isVisible")
             .Method<&::QuarnEngine::Renderer::get_isPartOfStaticBatch>("get_isPartOfStaticBatch")
             .Method<&::QuarnEngine::Renderer::get_bounds>("get_bounds")
+            .Method<&::QuarnEngine::Renderer::get_sortingLayerID>("get_sortingLayerID")
+            .Method<&::QuarnEngine::Renderer::set_sortingLayerID>("set_sortingLayerID")
             .Method<&::QuarnEngine::Renderer::get_sortingOrder>("get_sortingOrder")
             .Method<&::QuarnEngine::Renderer::set_sortingOrder>("set_sortingOrder")
             .Method<&::QuarnEngine::Renderer::get_lightmapIndex>("get_lightmapIndex")

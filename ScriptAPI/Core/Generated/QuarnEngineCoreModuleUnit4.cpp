@@ -76,6 +76,7 @@
 #include "ScriptAPI/Core/Ray.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/ReflectionMethodsCache.h"
 #include "ScriptAPI/Core/ReflectionProbe.h"
 #include "ScriptAPI/Core/RenderSettings.h"
 #include "ScriptAPI/Core/RenderTexture.h"
@@ -986,6 +987,14 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::DrivenRectTransformTracker::Add>("Add")
             .Method<&::QuarnEngine::DrivenRectTransformTracker::Clear>("Clear");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_PhysicsRaycastHit(Image* image)
+    {
+        DefineClass<::QuarnEngine::PhysicsRaycastHit>(image, "QuarnEngine", "PhysicsRaycastHit")
+            .Field("point", &::QuarnEngine::PhysicsRaycastHit::point)
+            .Field("normal", &::QuarnEngine::PhysicsRaycastHit::normal)
+            .Field("distance", &::QuarnEngine::PhysicsRaycastHit::distance)
+            .Field("collider", &::QuarnEngine::PhysicsRaycastHit::collider);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ReflectionProbeEvent(Image* image)
     {
         DefineClass<::QuarnEngine::ReflectionProbeEvent>(image, "QuarnEngine", "ReflectionProbeEvent")
@@ -1359,6 +1368,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_RectTransform(image);
         Define_QuarnEngine_RectTransform_Axis(image);
         Define_QuarnEngine_DrivenRectTransformTracker(image);
+        Define_QuarnEngine_PhysicsRaycastHit(image);
         Define_QuarnEngine_ReflectionProbeEvent(image);
         Define_QuarnEngine_ReflectionProbe(image);
         Define_QuarnEngine_RenderSettings(image);

@@ -76,6 +76,7 @@
 #include "ScriptAPI/Core/Ray.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/ReflectionMethodsCache.h"
 #include "ScriptAPI/Core/ReflectionProbe.h"
 #include "ScriptAPI/Core/RenderSettings.h"
 #include "ScriptAPI/Core/RenderTexture.h"

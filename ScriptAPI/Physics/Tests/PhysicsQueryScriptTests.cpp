@@ -17,11 +17,13 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/ReflectionMethodsCache.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Physics/Collider.h"
 #include "ScriptAPI/Physics/Physics.h"
+#include "ScriptAPI/Physics/PhysicsModuleScripts.h"
 #include "ScriptAPI/Physics/Rigidbody.h"
 
 #include <algorithm>
@@ -272,6 +274,49 @@ TEST_F(PhysicsQueryScriptTest, HitArraysHoldEveryHitAndCallerArraysAtMostTheirLe
     std::vector<int32_t> expected = {m_Plain->GetInstanceID(), m_BodyBox->GetInstanceID()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ids, expected);
+}
+
+// The module's offers to the core image's ray-cast cache answer as the script casts do, as records
+// (collider, distance, point, normal); into a caller's buffer as many hits as it holds.
+TEST_F(PhysicsQueryScriptTest, TheOffersToTheRayCastCacheAnswerAsTheScriptCasts)
+{
+    using QuarnEngine::ReflectionMethodsCache;
+    ReflectionMethodsCache::ResetForTests();
+    Script::RegisterPhysicsQueryOperations();
+    ReflectionMethodsCache& cache = ReflectionMethodsCache::instance();
+    ASSERT_TRUE(cache.raycast3DSingle && cache.raycast3DAll && cache.raycast3DNonAlloc);
+    EXPECT_FALSE(cache.raycast2DSingle || cache.rayIntersection2DAll) << "the 2D entries are the 2D module's";
+
+    Script::RaycastHit expected{};
+    ASSERT_TRUE(Script::Physics::Raycast(RayAlongZ(0, 0, 0), Out(expected), Script::Mathf::Infinity, kEveryLayer));
+    QuarnEngine::PhysicsRaycastHit nearest{};
+    ASSERT_TRUE(cache.raycast3DSingle(RayAlongZ(0, 0, 0), nearest, Script::Mathf::Infinity, kEveryLayer));
+    EXPECT_EQ(nearest.collider->GetInstanceID(), expected.collider);
+    EXPECT_EQ(nearest.distance, expected.distance);
+    EXPECT_EQ(nearest.point.z, expected.point.z);
+    EXPECT_EQ(nearest.normal.z, expected.normal.z);
+
+    const Ref<System::Array<Script::RaycastHit>> all = Script::Physics::RaycastAll(RayAlongZ(0, 0, 0));
+    const Ref<ReflectionMethodsCache::HitArray> records = cache.raycast3DAll(RayAlongZ(0, 0, 0), Script::Mathf::Infinity, kEveryLayer);
+    ASSERT_EQ(records->Length(), all->Length());
+    for (int32_t i = 0; i < all->Length(); ++i)
+    {
+        EXPECT_EQ((*records)[i].collider->GetInstanceID(), (*all)[i].collider) << i;
+        EXPECT_EQ((*records)[i].distance, (*all)[i].distance) << i;
+    }
+    for (int32_t length : {1, 2, 8})
+    {
+        SCOPED_TRACE(length);
+        const Ref<ReflectionMethodsCache::HitArray> buffer = ReflectionMethodsCache::HitArray::New(length);
+        const int32_t count = cache.raycast3DNonAlloc(RayAlongZ(0, 0, 0), buffer, Script::Mathf::Infinity, kEveryLayer);
+        EXPECT_EQ(count, std::min(length, all->Length()));
+        EXPECT_TRUE(static_cast<bool>((*buffer)[0].collider));
+    }
+    EXPECT_EQ(RaisedBy([&] {
+                  cache.raycast3DNonAlloc(RayAlongZ(0, 0, 0), Ref<ReflectionMethodsCache::HitArray>(), 1.0f, kEveryLayer);
+              }).className,
+              "NullReferenceException");
+    ReflectionMethodsCache::ResetForTests();
 }
 
 TEST_F(PhysicsQueryScriptTest, AHitLeadsBackToItsColliderBodyAndTransform)

@@ -5,8 +5,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/ReflectionMethodsCache.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
+#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/Physics2D/Tests/Physics2DWorldScriptTest.h"
 
 #include <cmath>
@@ -203,6 +205,41 @@ TEST_F(Raycast2DScriptTest, RayIntersectionsComeInTheRaysDepthOrder)
     Ref<HitArray> flat = Physics2D::GetRayIntersectionAll(MakeRay(Vector3{-5, 0, 0}, Vector3{1, 0, 0}), 20.0f);
     ASSERT_FALSE(flat.IsNull());
     EXPECT_EQ(flat->Length(), 0);
+}
+
+// The module's offers to the core image's ray-cast cache answer as the script casts do, as records
+// flattened to z = 0; into a caller's buffer as many hits as it holds.
+TEST_F(Raycast2DScriptTest, TheOffersToTheRayCastCacheAnswerAsTheScriptCasts)
+{
+    using QuarnEngine::ReflectionMethodsCache;
+    ReflectionMethodsCache::ResetForTests();
+    QuarnEngine::RegisterPhysics2DQueryOperations();
+    ReflectionMethodsCache& cache = ReflectionMethodsCache::instance();
+    ASSERT_TRUE(cache.raycast2DSingle && cache.rayIntersection2DAll && cache.rayIntersection2DNonAlloc);
+    EXPECT_FALSE(cache.raycast3DSingle || cache.raycast3DAll) << "the 3D entries are the 3D module's";
+    GameObject& low = Box("low", 0, 0, -2);
+    GameObject& high = Box("high", 0, 0, 4);
+    Simulate(1);
+
+    const QuarnEngine::Ray ray = MakeRay(Vector3{0, 0, -10}, Vector3{0, 0, 1});
+    const Ref<ReflectionMethodsCache::HitArray> all = cache.rayIntersection2DAll(ray, kInf, -1);
+    ASSERT_EQ(all->Length(), 2);
+    EXPECT_EQ((*all)[0].collider->GetInstanceID(), IDOf(low));
+    EXPECT_EQ((*all)[1].collider->GetInstanceID(), IDOf(high));
+    EXPECT_NEAR((*all)[0].distance, 8.0f, 1e-4f);
+    EXPECT_EQ((*all)[0].point.z, 0.0f);
+    const Ref<ReflectionMethodsCache::HitArray> one = ReflectionMethodsCache::HitArray::New(1);
+    EXPECT_EQ(cache.rayIntersection2DNonAlloc(ray, one, kInf, -1), 1);
+    EXPECT_EQ((*one)[0].collider->GetInstanceID(), IDOf(low));
+
+    const Hit2D expected = Physics2D::Raycast(Vector2{-5, 0}, Vector2{1, 0}, kInf, -1);
+    const QuarnEngine::PhysicsRaycastHit single = cache.raycast2DSingle(Vector2{-5, 0}, Vector2{1, 0}, kInf, -1);
+    ASSERT_TRUE(static_cast<bool>(single.collider));
+    EXPECT_EQ(single.collider->GetInstanceID(), expected.collider);
+    EXPECT_EQ(single.distance, expected.distance);
+    EXPECT_EQ(single.point.x, expected.point.x);
+    EXPECT_FALSE(cache.raycast2DSingle(Vector2{-5, 9}, Vector2{1, 0}, kInf, -1).collider) << "a miss has no collider";
+    ReflectionMethodsCache::ResetForTests();
 }
 
 TEST_F(Raycast2DScriptTest, BadRaysAndUnknownScenesGiveNoHits)

@@ -12,14 +12,14 @@ using ScriptRuntime::Ref;
 
 namespace
 {
-std::string Text(const Ref<System::String>& text)
+std::string Utf8Of(const Ref<System::String>& text)
 {
     return text ? text->ToUtf8() : std::string();
 }
 
 std::string ObjectText(const Ref<GameObject>& object)
 {
-    return object ? Text(object->ToString()) : std::string("null");
+    return object ? Utf8Of(object->ToString()) : std::string("null");
 }
 
 std::string Flag(bool value)
@@ -56,11 +56,11 @@ Ref<System::String> RaycastResult::ToString() const
 {
     if (!get_isValid())
         return System::String::FromUtf8("");
-    std::string text = "Name: " + ObjectText(gameObject) + "\nmodule: " + Text(raycaster->ToString()) +
+    std::string text = "Name: " + ObjectText(gameObject) + "\nmodule: " + Utf8Of(raycaster->ToString()) +
                        "\ndistance: " + std::to_string(distance) + "\nindex: " + std::to_string(index) +
-                       "\ndepth: " + std::to_string(depth) + "\nworldNormal: " + Text(worldNormal.ToString()) +
-                       "\nworldPosition: " + Text(worldPosition.ToString()) +
-                       "\nscreenPosition: " + Text(screenPosition.ToString()) +
+                       "\ndepth: " + std::to_string(depth) + "\nworldNormal: " + Utf8Of(worldNormal.ToString()) +
+                       "\nworldPosition: " + Utf8Of(worldPosition.ToString()) +
+                       "\nscreenPosition: " + Utf8Of(screenPosition.ToString()) +
                        "\nmodule.sortOrderPriority: " + std::to_string(raycaster->get_sortOrderPriority()) +
                        "\nmodule.renderOrderPriority: " + std::to_string(raycaster->get_renderOrderPriority()) +
                        "\nsortingLayer: " + std::to_string(sortingLayer) + "\nsortingOrder: " + std::to_string(sortingOrder);
@@ -123,14 +123,14 @@ Ref<Camera> PointerEventData::get_pressEventCamera()
 
 Ref<System::String> PointerEventData::ToString()
 {
-    std::string text = "<b>Position</b>: " + Text(m_Position.ToString()) + "\n<b>delta</b>: " + Text(m_Delta.ToString()) +
+    std::string text = "<b>Position</b>: " + Utf8Of(m_Position.ToString()) + "\n<b>delta</b>: " + Utf8Of(m_Delta.ToString()) +
                        "\n<b>eligibleForClick</b>: " + Flag(m_EligibleForClick) +
                        "\n<b>pointerEnter</b>: " + ObjectText(m_PointerEnter) +
                        "\n<b>pointerPress</b>: " + ObjectText(m_PointerPress) +
                        "\n<b>lastPointerPress</b>: " + ObjectText(m_LastPress) +
                        "\n<b>pointerDrag</b>: " + ObjectText(m_PointerDrag) +
                        "\n<b>Use Drag Threshold</b>: " + Flag(m_UseDragThreshold) + "\n<b>Current Raycast:</b>\n" +
-                       Text(m_CurrentRaycast.ToString()) + "\n<b>Press Raycast:</b>\n" + Text(m_PressRaycast.ToString());
+                       Utf8Of(m_CurrentRaycast.ToString()) + "\n<b>Press Raycast:</b>\n" + Utf8Of(m_PressRaycast.ToString());
     return System::String::FromUtf8(text);
 }
 } // namespace QuarnEngine::UI

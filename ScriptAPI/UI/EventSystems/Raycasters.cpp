@@ -1,7 +1,9 @@
 #include "ScriptAPI/UI/EventSystems/Raycasters.h"
 
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Mathf.h"
 #include "ScriptAPI/Core/Ray.h"
+#include "ScriptAPI/Core/ReflectionMethodsCache.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
@@ -150,6 +152,38 @@ void GraphicRaycaster::HitTest(Ref<Camera> eventCamera, Vector2 pointerPosition,
     sorted.clear();
 }
 
+float GraphicRaycaster::BlockingDistance(const Ref<Camera>& camera, Ray ray)
+{
+    // Without a camera the ray is all zero: the distance only bounds the physics casts.
+    float distanceToClipPlane = 100.0f;
+    if (camera)
+    {
+        const float directionZ = ray.get_direction().z;
+        distanceToClipPlane = Mathf::Approximately(0.0f, directionZ)
+                                  ? std::numeric_limits<float>::infinity()
+                                  : Mathf::Abs((camera->get_farClipPlane() - camera->get_nearClipPlane()) / directionZ);
+    }
+    float hitDistance = std::numeric_limits<float>::max();
+    ReflectionMethodsCache& cache = ReflectionMethodsCache::instance();
+    const bool threeD = m_BlockingObjects == BlockingObjects::ThreeD || m_BlockingObjects == BlockingObjects::All;
+    const bool twoD = m_BlockingObjects == BlockingObjects::TwoD || m_BlockingObjects == BlockingObjects::All;
+    // Each dimension casts only while its module offers the single cast; the first hit of the all-hits
+    // cast bounds the graphics, and a 2D hit replaces a 3D one whether nearer or not.
+    if (threeD && cache.raycast3DSingle && cache.raycast3DAll)
+    {
+        Ref<ReflectionMethodsCache::HitArray> hits = cache.raycast3DAll(ray, distanceToClipPlane, m_BlockingMask);
+        if (hits && hits->Length() > 0)
+            hitDistance = (*hits)[0].distance;
+    }
+    if (twoD && cache.raycast2DSingle && cache.rayIntersection2DAll)
+    {
+        Ref<ReflectionMethodsCache::HitArray> hits = cache.rayIntersection2DAll(ray, distanceToClipPlane, m_BlockingMask);
+        if (hits && hits->Length() > 0)
+            hitDistance = (*hits)[0].distance;
+    }
+    return hitDistance;
+}
+
 void GraphicRaycaster::Raycast(Ref<PointerEventData> eventData, Ref<RaycastResults> resultAppendList)
 {
     Ref<Canvas> canvas = get_canvas();
@@ -198,11 +232,12 @@ void GraphicRaycaster::Raycast(Ref<PointerEventData> eventData, Ref<RaycastResul
     if (viewport.x < 0.0f || viewport.x > 1.0f || viewport.y < 0.0f || viewport.y > 1.0f)
         return;
 
-    // Physics blocking is not applied: nothing stands in front of a canvas.
-    const float hitDistance = std::numeric_limits<float>::max();
+    float hitDistance = std::numeric_limits<float>::max();
     Ray ray{};
     if (camera)
         ray = camera->ScreenPointToRay(pointer);
+    if (!overlay && m_BlockingObjects != BlockingObjects::None)
+        hitDistance = BlockingDistance(camera, ray);
 
     if (!m_RaycastResults)
         m_RaycastResults = ScriptRuntime::New<GraphicList>();

@@ -5,8 +5,10 @@
 // or a camera canvas without its camera, casts in screen space; any other canvas through its world camera,
 // or the main camera. A hit takes ray casts, is not culled, holds the point, lies before the far plane,
 // passes its filters (canvas groups among them) and, with reversed graphics ignored, faces the viewer;
-// hits are appended deepest first. Physics blocking is stored, not applied. Main thread.
+// hits are appended deepest first. Off overlay canvases, 3D and 2D physics objects on the blocking mask
+// can hide the graphics behind them (only while their physics module is in the build). Main thread.
 #include "ScriptAPI/Core/Attributes.h"
+#include "ScriptAPI/Core/Ray.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
 #include "ScriptAPI/UI/EventSystems/EventData.h"
 #include "ScriptAPI/UI/Graphic.h"
@@ -102,6 +104,8 @@ private:
     // The canvas on this object, looked up again while the cached one is not alive.
     SCRIPT_HIDDEN ScriptRuntime::Ref<Canvas> get_canvas();
     // The graphics of the set under the point, deepest first, into the found list.
+    // How far along the ray the blocking physics objects let graphics be hit.
+    SCRIPT_HIDDEN float BlockingDistance(const ScriptRuntime::Ref<Camera>& camera, Ray ray);
     SCRIPT_HIDDEN static void HitTest(ScriptRuntime::Ref<Camera> eventCamera, Vector2 pointerPosition,
                                       const GraphicRegistry::GraphicSet& foundGraphics,
                                       ScriptRuntime::Ref<GraphicList> results);
