@@ -10,7 +10,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -300,7 +300,7 @@ TEST_F(CameraRenderTest, CommandBuffersRunAtTheEventsTheCameraItselfRuns)
     RenderingCommandBuffer buffers[kCameraEventCount];
     for (int32_t event = 0; event < kCameraEventCount; ++event)
         camera.AddCommandBuffer(event, &buffers[event]);
-    EXPECT_EQ(buffers[0].GetExecutionKind(), RenderingCommandBuffer::kExecutionKindCamera);
+    EXPECT_EQ(buffers[0].GetQueueType(), kCommandBufferQueueGraphics);
     // Buffers record nothing, so none counts as a command buffer that does something.
     EXPECT_FALSE(camera.HasAnyCommandBuffers());
     RenderFrame();
