@@ -20,7 +20,7 @@
 
 namespace CommandBufferBindingsCpp
 {
-RenderingCommandBuffer& Self(ScriptingObjectPtr self)
+RenderingCommandBuffer& BufferOf(ScriptingObjectPtr self)
 {
     RenderingCommandBuffer* buffer = ScriptingObjectWithIntPtrField<RenderingCommandBuffer>(self).GetPtr();
     if (buffer == nullptr)
@@ -28,14 +28,14 @@ RenderingCommandBuffer& Self(ScriptingObjectPtr self)
     return *buffer;
 }
 
-template <class T> T* NativeOf(ScriptingObjectPtr object)
+template <class T> T* NativeOrNull(ScriptingObjectPtr object)
 {
     return object != nullptr ? ScriptingObjectWithIntPtrField<T>(object).GetPtr() : nullptr;
 }
 
-template <class T> T& Required(ScriptingObjectPtr object, const char* argument)
+template <class T> T& RequiredNative(ScriptingObjectPtr object, const char* argument)
 {
-    T* native = NativeOf<T>(object);
+    T* native = NativeOrNull<T>(object);
     if (native == nullptr)
         ScriptingRaiseException(ScriptingCreateArgumentNullException(argument));
     return *native;
@@ -58,9 +58,9 @@ int32_t ActionAt(ScriptingArrayPtr actions, int32_t index)
 
 namespace CommandBufferBindings
 {
-using CommandBufferBindingsCpp::NativeOf;
-using CommandBufferBindingsCpp::Required;
-using CommandBufferBindingsCpp::Self;
+using CommandBufferBindingsCpp::NativeOrNull;
+using CommandBufferBindingsCpp::RequiredNative;
+using CommandBufferBindingsCpp::BufferOf;
 
 void* InitBuffer()
 {
@@ -69,51 +69,51 @@ void* InitBuffer()
 
 void ReleaseBuffer(ScriptingObjectPtr self)
 {
-    RenderingCommandBuffer& buffer = Self(self);
+    RenderingCommandBuffer& buffer = BufferOf(self);
     ScriptingObjectWithIntPtrField<RenderingCommandBuffer>(self).SetPtr(nullptr);
     buffer.Release();
 }
 
 void set_name(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    RenderingCommandBuffer& buffer = Self(self);
+    RenderingCommandBuffer& buffer = BufferOf(self);
     buffer.SetName(value != nullptr ? ScriptingStringToCoreString(value).c_str() : "");
 }
 
 void Clear(ScriptingObjectPtr self)
 {
-    Self(self).Clear();
+    BufferOf(self).Clear();
 }
 
 bool ValidateAgainstExecutionFlags(ScriptingObjectPtr self)
 {
-    Self(self);
+    BufferOf(self);
     return true;
 }
 
 void Internal_DrawRenderer(ScriptingObjectPtr self, ScriptingObjectPtr renderer, ScriptingObjectPtr material,
                            int32_t submeshIndex, int32_t shaderPass)
 {
-    RenderingCommandBuffer& buffer = Self(self);
-    Renderer& drawn = Required<Renderer>(renderer, "renderer");
-    buffer.AddDrawRenderer(drawn.GetInstanceID(), NativeOf<Material>(material), submeshIndex, shaderPass);
+    RenderingCommandBuffer& buffer = BufferOf(self);
+    Renderer& drawn = RequiredNative<Renderer>(renderer, "renderer");
+    buffer.AddDrawRenderer(drawn.GetInstanceID(), NativeOrNull<Material>(material), submeshIndex, shaderPass);
 }
 
 void Internal_DrawMesh_Injected(ScriptingObjectPtr self, ScriptingObjectPtr mesh, const Matrix4x4f* matrix,
                                 ScriptingObjectPtr material, int32_t submeshIndex, int32_t shaderPass,
                                 ScriptingObjectPtr properties)
 {
-    RenderingCommandBuffer& buffer = Self(self);
-    Mesh& drawn = Required<Mesh>(mesh, "mesh");
-    buffer.AddDrawMesh(&drawn, *matrix, NativeOf<Material>(material), submeshIndex, shaderPass,
-                       NativeOf<ShaderPropertySheet>(properties));
+    RenderingCommandBuffer& buffer = BufferOf(self);
+    Mesh& drawn = RequiredNative<Mesh>(mesh, "mesh");
+    buffer.AddDrawMesh(&drawn, *matrix, NativeOrNull<Material>(material), submeshIndex, shaderPass,
+                       NativeOrNull<ShaderPropertySheet>(properties));
 }
 
 void SetRenderTargetSingle_Internal_Injected(ScriptingObjectPtr self, const RenderTargetIdentifier* rt,
                                              int32_t colorLoadAction, int32_t colorStoreAction, int32_t depthLoadAction,
                                              int32_t depthStoreAction)
 {
-    Self(self).AddSetRenderTarget(CommandBufferBindingsCpp::Identifier(rt), colorLoadAction, colorStoreAction,
+    BufferOf(self).AddSetRenderTarget(CommandBufferBindingsCpp::Identifier(rt), colorLoadAction, colorStoreAction,
                                   depthLoadAction, depthStoreAction);
 }
 
@@ -123,7 +123,7 @@ void SetRenderTargetMulti_Internal_Injected(ScriptingObjectPtr self, ScriptingAr
                                             int32_t depthStoreAction)
 {
     using RenderingCommandPayload::kMaxColorTargets;
-    RenderingCommandBuffer& buffer = Self(self);
+    RenderingCommandBuffer& buffer = BufferOf(self);
     const int32_t count = std::min(ScriptingArrayLength(colors), kMaxColorTargets);
     RenderTargetIdentifier targets[kMaxColorTargets];
     int32_t loads[kMaxColorTargets] = {};
@@ -144,11 +144,11 @@ void Blit_Texture_Injected(ScriptingObjectPtr self, ScriptingObjectPtr source, c
                            ScriptingObjectPtr mat, int32_t pass, const Vector2f* scale, const Vector2f* offset,
                            int32_t sourceDepthSlice, int32_t destDepthSlice)
 {
-    RenderingCommandBuffer& buffer = Self(self);
+    RenderingCommandBuffer& buffer = BufferOf(self);
     const float scales[2] = {scale->x, scale->y};
     const float offsets[2] = {offset->x, offset->y};
-    buffer.AddBlit(NativeOf<Texture>(source), nullptr, CommandBufferBindingsCpp::Identifier(dest),
-                   NativeOf<Material>(mat), pass, scales, offsets, sourceDepthSlice, destDepthSlice);
+    buffer.AddBlit(NativeOrNull<Texture>(source), nullptr, CommandBufferBindingsCpp::Identifier(dest),
+                   NativeOrNull<Material>(mat), pass, scales, offsets, sourceDepthSlice, destDepthSlice);
 }
 
 void Blit_Identifier_Injected(ScriptingObjectPtr self, const RenderTargetIdentifier* source,
@@ -156,46 +156,46 @@ void Blit_Identifier_Injected(ScriptingObjectPtr self, const RenderTargetIdentif
                               const Vector2f* scale, const Vector2f* offset, int32_t sourceDepthSlice,
                               int32_t destDepthSlice)
 {
-    RenderingCommandBuffer& buffer = Self(self);
+    RenderingCommandBuffer& buffer = BufferOf(self);
     const float scales[2] = {scale->x, scale->y};
     const float offsets[2] = {offset->x, offset->y};
     buffer.AddBlit(nullptr, &CommandBufferBindingsCpp::Identifier(source), CommandBufferBindingsCpp::Identifier(dest),
-                   NativeOf<Material>(mat), pass, scales, offsets, sourceDepthSlice, destDepthSlice);
+                   NativeOrNull<Material>(mat), pass, scales, offsets, sourceDepthSlice, destDepthSlice);
 }
 
 void ClearRenderTarget_Injected(ScriptingObjectPtr self, bool clearDepth, bool clearColor,
                                 const ColorRGBAf* backgroundColor, float depth)
 {
     const float color[4] = {backgroundColor->r, backgroundColor->g, backgroundColor->b, backgroundColor->a};
-    Self(self).AddClearRenderTarget(clearDepth, clearColor, color, depth);
+    BufferOf(self).AddClearRenderTarget(clearDepth, clearColor, color, depth);
 }
 
 void GetTemporaryRT(ScriptingObjectPtr self, int32_t nameID, int32_t width, int32_t height, int32_t depthBuffer,
                     int32_t filter, int32_t format, int32_t antiAliasing, bool enableRandomWrite, int32_t memorylessMode,
                     bool useDynamicScale)
 {
-    Self(self).AddGetTemporaryRT(nameID, width, height, depthBuffer, filter, format, antiAliasing, enableRandomWrite,
+    BufferOf(self).AddGetTemporaryRT(nameID, width, height, depthBuffer, filter, format, antiAliasing, enableRandomWrite,
                                  memorylessMode, useDynamicScale);
 }
 
 void ReleaseTemporaryRT(ScriptingObjectPtr self, int32_t nameID)
 {
-    Self(self).AddReleaseTemporaryRT(nameID);
+    BufferOf(self).AddReleaseTemporaryRT(nameID);
 }
 
 void SetGlobalFloat(ScriptingObjectPtr self, int32_t nameID, float value)
 {
-    Self(self).AddSetGlobalFloat(nameID, value);
+    BufferOf(self).AddSetGlobalFloat(nameID, value);
 }
 
 void SetGlobalVector_Injected(ScriptingObjectPtr self, int32_t nameID, const Vector4f* value)
 {
     const float values[4] = {value->x, value->y, value->z, value->w};
-    Self(self).AddSetGlobalVector(nameID, values);
+    BufferOf(self).AddSetGlobalVector(nameID, values);
 }
 
 void SetGlobalTexture_Impl(ScriptingObjectPtr self, int32_t nameID, const RenderTargetIdentifier* rt)
 {
-    Self(self).AddSetGlobalTexture(nameID, CommandBufferBindingsCpp::Identifier(rt));
+    BufferOf(self).AddSetGlobalTexture(nameID, CommandBufferBindingsCpp::Identifier(rt));
 }
 } // namespace CommandBufferBindings

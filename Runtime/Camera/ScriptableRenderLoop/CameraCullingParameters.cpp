@@ -91,7 +91,9 @@ bool GetCullingParameters(const Camera& camera, bool stereoAware, CameraCullingP
     out.viewDirection = CullingViewDirection(out.cameraToWorld);
 
     const Matrix4x4f& projection = camera.GetProjectionMatrix();
-    const float* e = &projection[0];
+    float e[16];
+    for (int i = 0; i < 16; ++i)
+        e[i] = projection[i];
     const bool implicit = camera.GetProjectionMatrixMode() != kCameraProjectionExplicit;
     const bool skewed = e[1] != 0.0f || e[2] != 0.0f || e[4] != 0.0f || e[6] != 0.0f || e[8] != 0.0f || e[9] != 0.0f;
     if (implicit || skewed)

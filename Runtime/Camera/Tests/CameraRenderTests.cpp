@@ -93,6 +93,8 @@ TEST_F(CameraRenderTest, CameraDisabledAndOneAddedFromOnPreRenderChangeTheListsA
     RenderFrame();
     EXPECT_EQ(Recorded(), (Strings{"C:OnPreCull", "C:OnPreRender", "C:OnPostRender", "B:OnPreCull", "B:OnPreRender",
                                    "B:OnPostRender"}));
+    // The lists hold references: the buffer on this stack leaves them before it goes.
+    first.RemoveAllCommandBuffers();
 }
 
 TEST_F(CameraRenderTest, RenderFromTheCamerasOwnMessagesIsRefusedWithOneWarning)
@@ -323,6 +325,8 @@ TEST_F(CameraRenderTest, CommandBuffersRunAtTheEventsTheCameraItselfRuns)
     EXPECT_EQ(m_Log.GetEntries().size(), 1u) << "an event out of range is refused";
     EXPECT_EQ(GetCameraEventName(kCameraEventAfterEverything), std::string("AfterEverything"));
     EXPECT_EQ(GetCameraEventName(kCameraEventCount), nullptr);
+    camera.RemoveAllCommandBuffers();
+    EXPECT_EQ(buffers[0].GetRefCount(), 1) << "every list reference dropped";
 }
 
 TEST_F(CameraRenderTest, CustomRenderOfADisabledCameraRunsItsPostStepsAndRestoresTheDeviceState)

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
 #include <vector>
 
@@ -157,7 +158,7 @@ TEST_F(CommandBufferGLESTest, ABufferAfterOpaqueDrawingIntoATemporaryAndBlitting
 
 TEST_F(CommandBufferGLESTest, AllPassesDrawForMinusOneAndAPassOutOfRangeIsReportedOnceAndDrawsNothing)
 {
-    BuiltinShaderSource source = FindBuiltinSource("Unlit-VertexColor.shader");
+    BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Unlit-VertexColor.shader");
     source.resourceName = "Test-TwoPassUnlit.shader";
     source.shaderName = "Test/TwoPassUnlit";
     source.passes.push_back(source.passes[0]);

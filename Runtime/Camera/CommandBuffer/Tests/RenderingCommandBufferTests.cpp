@@ -489,10 +489,11 @@ TEST_F(CommandBufferTest, BuiltinTargetTypesResolveFromTheRenderingCamera)
         {"no camera, type 19", false, &target, &depth, 19, false, nullptr},
     };
     RenderingCommandBuffer buffer;
-    buffer.SetName("Builtins");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // A name per case: each message is reported once per text.
+        buffer.SetName(c.what);
         BuiltinTargets::haveCamera = c.haveCamera;
         BuiltinTargets::cameraTarget = c.cameraTarget;
         BuiltinTargets::depth = c.depth;
@@ -505,8 +506,8 @@ TEST_F(CommandBufferTest, BuiltinTargetTypesResolveFromTheRenderingCamera)
             EXPECT_EQ(resolved, c.expected);
         else
             EXPECT_EQ(CountLogEntriesContaining(
-                          m_Log, ("built-in render texture type " + std::to_string(c.type) + " not found while executing "
-                                  "Builtins (Test)").c_str()),
+                          m_Log, ("built-in render texture type " + std::to_string(c.type) + " not found while executing " +
+                                  c.what + " (Test)").c_str()),
                       1u);
     }
     BuiltinTargets::haveCamera = true;

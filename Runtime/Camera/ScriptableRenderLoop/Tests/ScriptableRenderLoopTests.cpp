@@ -85,7 +85,7 @@ TEST_F(ScriptableRenderLoopTest, WithoutAPipelineAssetCamerasUseTheBuiltInLoops)
     m_Asset = Material::CreateMaterial("NotAPipeline");
     m_Graphics->SetCustomRenderPipeline(m_Asset->GetInstanceID());
     EXPECT_FALSE(ScriptableRenderContext::ShouldUseRenderPipeline());
-    Camera& camera = MakeCamera("A");
+    MakeCamera("A");
     RenderFrame();
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"A:OnPreCull", "A:OnPreRender", "A:OnPostRender"}));
 }
