@@ -326,7 +326,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, batchRendererGroup), "batchRendererGroup", "QuarnEngine.Rendering", "BatchRendererGroup", nullptr, false, true},
     {offsetof(CoreScriptingClasses, batchRendererGroupInvokeOnPerformCulling), "batchRendererGroupInvokeOnPerformCulling", "QuarnEngine.Rendering", "BatchRendererGroup", "InvokeOnPerformCulling", false, true},
     {offsetof(CoreScriptingClasses, cameraProperties), "cameraProperties", "QuarnEngine.Rendering", "CameraProperties", nullptr, true, true},
-    {offsetof(CoreScriptingClasses, commandBuffer), "commandBuffer", "QuarnEngine.Rendering", "CommandBuffer", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, commandBuffer), "commandBuffer", "QuarnEngine.Rendering", "CommandBuffer", nullptr, true, false},
     {offsetof(CoreScriptingClasses, coreCameraValues), "coreCameraValues", "QuarnEngine.Rendering", "CoreCameraValues", nullptr, true, true},
     {offsetof(CoreScriptingClasses, graphicsDeviceType), "graphicsDeviceType", "QuarnEngine.Rendering", "GraphicsDeviceType", nullptr, true, false},
     {offsetof(CoreScriptingClasses, graphicsFence), "graphicsFence", "QuarnEngine.Rendering", "GraphicsFence", nullptr, true, true},

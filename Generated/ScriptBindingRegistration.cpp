@@ -806,9 +806,19 @@ void Register_QuarnEngine_Camera__get_orthographicSize()
     ScriptingRegisterBinding("QuarnEngine.Camera::get_orthographicSize", reinterpret_cast<const void*>(&CameraBindings::get_orthographicSize));
 }
 
+void Register_QuarnEngine_Camera__AddCommandBufferImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::AddCommandBufferImpl", reinterpret_cast<const void*>(&CameraBindings::AddCommandBufferImpl));
+}
+
 void Register_QuarnEngine_Camera__CopyFrom()
 {
     ScriptingRegisterBinding("QuarnEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&CameraBindings::CopyFrom));
+}
+
+void Register_QuarnEngine_Camera__RemoveCommandBufferImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::RemoveCommandBufferImpl", reinterpret_cast<const void*>(&CameraBindings::RemoveCommandBufferImpl));
 }
 
 void Register_QuarnEngine_Camera__Render()
@@ -3431,6 +3441,91 @@ void Register_QuarnEngine_Renderer__GetSharedMaterialArray()
     ScriptingRegisterBinding("QuarnEngine.Renderer::GetSharedMaterialArray", reinterpret_cast<const void*>(&RendererBindings::GetSharedMaterialArray));
 }
 
+void Register_QuarnEngine_Rendering_CommandBuffer__ValidateAgainstExecutionFlags()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::ValidateAgainstExecutionFlags", reinterpret_cast<const void*>(&CommandBufferBindings::ValidateAgainstExecutionFlags));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__InitBuffer()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::InitBuffer", reinterpret_cast<const void*>(&CommandBufferBindings::InitBuffer));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__Blit_Identifier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::Blit_Identifier_Injected", reinterpret_cast<const void*>(&CommandBufferBindings::Blit_Identifier_Injected));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__Blit_Texture_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::Blit_Texture_Injected", reinterpret_cast<const void*>(&CommandBufferBindings::Blit_Texture_Injected));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__Clear()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::Clear", reinterpret_cast<const void*>(&CommandBufferBindings::Clear));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__ClearRenderTarget_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::ClearRenderTarget_Injected", reinterpret_cast<const void*>(&CommandBufferBindings::ClearRenderTarget_Injected));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__GetTemporaryRT()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::GetTemporaryRT", reinterpret_cast<const void*>(&CommandBufferBindings::GetTemporaryRT));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__Internal_DrawMesh_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::Internal_DrawMesh_Injected", reinterpret_cast<const void*>(&CommandBufferBindings::Internal_DrawMesh_Injected));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderer()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::Internal_DrawRenderer", reinterpret_cast<const void*>(&CommandBufferBindings::Internal_DrawRenderer));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__ReleaseBuffer()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::ReleaseBuffer", reinterpret_cast<const void*>(&CommandBufferBindings::ReleaseBuffer));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__ReleaseTemporaryRT()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::ReleaseTemporaryRT", reinterpret_cast<const void*>(&CommandBufferBindings::ReleaseTemporaryRT));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__SetGlobalFloat()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::SetGlobalFloat", reinterpret_cast<const void*>(&CommandBufferBindings::SetGlobalFloat));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__SetGlobalTexture_Impl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::SetGlobalTexture_Impl", reinterpret_cast<const void*>(&CommandBufferBindings::SetGlobalTexture_Impl));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__SetGlobalVector_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::SetGlobalVector_Injected", reinterpret_cast<const void*>(&CommandBufferBindings::SetGlobalVector_Injected));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__SetRenderTargetMulti_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::SetRenderTargetMulti_Internal_Injected", reinterpret_cast<const void*>(&CommandBufferBindings::SetRenderTargetMulti_Internal_Injected));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__SetRenderTargetSingle_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::SetRenderTargetSingle_Internal_Injected", reinterpret_cast<const void*>(&CommandBufferBindings::SetRenderTargetSingle_Internal_Injected));
+}
+
+void Register_QuarnEngine_Rendering_CommandBuffer__set_name()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::set_name", reinterpret_cast<const void*>(&CommandBufferBindings::set_name));
+}
+
 void Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity()
 {
     ScriptingRegisterBinding("QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity", reinterpret_cast<const void*>(&GraphicsSettingsBindings::get_lightsUseLinearIntensity));
@@ -4755,7 +4850,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_fieldOfView();
     Register_QuarnEngine_Camera__get_nearClipPlane();
     Register_QuarnEngine_Camera__get_orthographicSize();
+    Register_QuarnEngine_Camera__AddCommandBufferImpl();
     Register_QuarnEngine_Camera__CopyFrom();
+    Register_QuarnEngine_Camera__RemoveCommandBufferImpl();
     Register_QuarnEngine_Camera__Render();
     Register_QuarnEngine_Camera__ResetProjectionMatrix();
     Register_QuarnEngine_Camera__ScreenPointToRay_Injected();
@@ -5280,6 +5377,23 @@ void RegisterAllBindings()
     Register_QuarnEngine_Renderer__GetSharedMaterial();
     Register_QuarnEngine_Renderer__GetMaterialArray();
     Register_QuarnEngine_Renderer__GetSharedMaterialArray();
+    Register_QuarnEngine_Rendering_CommandBuffer__ValidateAgainstExecutionFlags();
+    Register_QuarnEngine_Rendering_CommandBuffer__InitBuffer();
+    Register_QuarnEngine_Rendering_CommandBuffer__Blit_Identifier_Injected();
+    Register_QuarnEngine_Rendering_CommandBuffer__Blit_Texture_Injected();
+    Register_QuarnEngine_Rendering_CommandBuffer__Clear();
+    Register_QuarnEngine_Rendering_CommandBuffer__ClearRenderTarget_Injected();
+    Register_QuarnEngine_Rendering_CommandBuffer__GetTemporaryRT();
+    Register_QuarnEngine_Rendering_CommandBuffer__Internal_DrawMesh_Injected();
+    Register_QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderer();
+    Register_QuarnEngine_Rendering_CommandBuffer__ReleaseBuffer();
+    Register_QuarnEngine_Rendering_CommandBuffer__ReleaseTemporaryRT();
+    Register_QuarnEngine_Rendering_CommandBuffer__SetGlobalFloat();
+    Register_QuarnEngine_Rendering_CommandBuffer__SetGlobalTexture_Impl();
+    Register_QuarnEngine_Rendering_CommandBuffer__SetGlobalVector_Injected();
+    Register_QuarnEngine_Rendering_CommandBuffer__SetRenderTargetMulti_Internal_Injected();
+    Register_QuarnEngine_Rendering_CommandBuffer__SetRenderTargetSingle_Internal_Injected();
+    Register_QuarnEngine_Rendering_CommandBuffer__set_name();
     Register_QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity();
     Register_QuarnEngine_RenderSettings__get_fog();
     Register_QuarnEngine_RenderSettings__get_fogDensity();

@@ -172,6 +172,8 @@ void Camera::PreDestroyCleanup()
     // The cached maps are temporary textures of the render-buffer manager.
     ReleasePersistentShadowMaps(m_PersistentShadowMaps);
     GetLODGroupManager().RemoveCamera(GetInstanceID());
+    // The last reference of a buffer frees it: on the main thread, not in the batch delete.
+    m_RenderingEvents.RemoveAllCommandBuffers();
     Super::PreDestroyCleanup();
 }
 

@@ -8,6 +8,7 @@
 // constants, the clear and the hand-off to the render loop.
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -519,15 +520,19 @@ public:
     // The velocity measured since the last render (by the time manager's delta time).
     void UpdateVelocity();
 
-    // The buffer runs at the event with all mask bits; RemoveCommandBuffer removes every entry of it.
+    // The buffer runs at the event with all mask bits, on the graphics queue; RemoveCommandBuffer
+    // removes every entry of it. Each entry holds one reference of the buffer.
     void AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
     void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
     void RemoveAllCommandBuffers();
     bool HasAnyCommandBuffers() const;
-    // Some attached buffer names a camera built-in target.
-    bool HasCommandBufferNamingBuiltinTarget() const;
+    // Some attached buffer reads the camera's target as a texture.
+    bool UsesCommandBufferCameraTarget() const;
+    bool HasCommandBufferNamingBuiltinTarget() const { return UsesCommandBufferCameraTarget(); }
+    const RenderingEvents& GetRenderingEvents() const { return m_RenderingEvents; }
     size_t GetCommandBufferCount(int32_t event) const;
-    // Runs the event's buffers; nothing for an empty list.
+    // Runs the event's buffers against the shared pass context and the render loop's command-buffer
+    // queue (a queue of the call's own outside a loop); nothing for an empty list.
     void ExecuteCommandBuffers(int32_t event);
 
     bool IsRendering() const { return m_IsRendering; }
@@ -679,7 +684,7 @@ private:
     // delete, whatever functions are installed when the camera goes.
     void (*m_DeleteRenderLoop)(RenderLoop* loop) = nullptr;
     PersistentShadowMaps* m_PersistentShadowMaps = nullptr;
-    dynamic_array<RenderingCommandBuffer*> m_CommandBuffers[kCameraEventCount];
+    RenderingEvents m_RenderingEvents{kMemRenderer, kCameraEventCount};
     ImageFilters m_ImageFilters;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;

@@ -26,8 +26,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
-#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -305,29 +307,25 @@ void Camera::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
 {
     QUARN_FAIL_RETURN_VOID_IF(event < 0 || event >= kCameraEventCount || buffer == nullptr,
                               "Camera event out of range, or no command buffer given.", GetInstanceID());
-    buffer->SetExecutionKind(RenderingCommandBuffer::kExecutionKindCamera);
-    m_CommandBuffers[event].push_back(buffer);
+    buffer->SetQueueType(kCommandBufferQueueGraphics);
+    m_RenderingEvents.AddCommandBuffer(event, buffer, ~0u);
 }
 
 void Camera::RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
 {
-    if (event < 0 || event >= kCameraEventCount)
-        return;
-    dynamic_array<RenderingCommandBuffer*>& list = m_CommandBuffers[event];
-    list.erase(std::remove(list.begin(), list.end(), buffer), list.end());
+    m_RenderingEvents.RemoveCommandBuffer(event, buffer);
 }
 
 void Camera::RemoveAllCommandBuffers()
 {
-    for (dynamic_array<RenderingCommandBuffer*>& list : m_CommandBuffers)
-        list.clear();
+    m_RenderingEvents.RemoveAllCommandBuffers();
 }
 
-bool Camera::HasCommandBufferNamingBuiltinTarget() const
+bool Camera::UsesCommandBufferCameraTarget() const
 {
-    for (const dynamic_array<RenderingCommandBuffer*>& list : m_CommandBuffers)
-        for (const RenderingCommandBuffer* buffer : list)
-            if (buffer->TargetsCameraBuiltinTexture())
+    for (int32_t event = 0; event < kCameraEventCount; ++event)
+        for (const RenderingCommandBuffer* buffer : m_RenderingEvents.GetCommandBuffers(event))
+            if (buffer->GetUsesCameraTargetAsTexture())
                 return true;
     return false;
 }
@@ -340,8 +338,8 @@ bool Camera::GetStereoEnabled() const
 
 bool Camera::HasAnyCommandBuffers() const
 {
-    for (const dynamic_array<RenderingCommandBuffer*>& list : m_CommandBuffers)
-        for (const RenderingCommandBuffer* buffer : list)
+    for (int32_t event = 0; event < kCameraEventCount; ++event)
+        for (const RenderingCommandBuffer* buffer : m_RenderingEvents.GetCommandBuffers(event))
             if (!buffer->IsEmpty())
                 return true;
     return false;
@@ -349,18 +347,25 @@ bool Camera::HasAnyCommandBuffers() const
 
 size_t Camera::GetCommandBufferCount(int32_t event) const
 {
-    return event >= 0 && event < kCameraEventCount ? m_CommandBuffers[event].size() : 0;
+    return m_RenderingEvents.GetCommandBuffers(event).size();
 }
 
 void Camera::ExecuteCommandBuffers(int32_t event)
 {
-    if (event < 0 || event >= kCameraEventCount || m_CommandBuffers[event].empty())
+    if (m_RenderingEvents.GetCommandBuffers(event).empty())
         return;
-    ProfilerMarkerScope marker(CameraRenderCpp::GetMarkers().events[event]);
-    // A copy: a buffer may be removed while the list runs.
-    dynamic_array<RenderingCommandBuffer*> buffers(m_CommandBuffers[event], kMemTempAlloc);
-    for (RenderingCommandBuffer* buffer : buffers)
-        buffer->Execute();
+    RenderNodeQueue* loopQueue = m_RenderLoop != nullptr && m_RenderLoop->m_Context != nullptr
+                                     ? m_RenderLoop->m_Context->m_CommandBufferNodes
+                                     : nullptr;
+    if (loopQueue != nullptr)
+    {
+        m_RenderingEvents.ExecuteCommandBuffers(event, ~0u, GetShaderPassContextOrFallback(), *loopQueue,
+                                                CameraRenderCpp::GetMarkers().events);
+        return;
+    }
+    RenderNodeQueue queue(kMemTempAlloc);
+    m_RenderingEvents.ExecuteCommandBuffers(event, ~0u, GetShaderPassContextOrFallback(), queue,
+                                            CameraRenderCpp::GetMarkers().events);
 }
 
 // --- render set-up and constants ---

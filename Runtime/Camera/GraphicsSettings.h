@@ -156,6 +156,8 @@ public:
     // one, else the stored one (instance IDs).
     int32_t GetDefaultSpriteMaterial(bool noneRequested = false) const;
     int32_t GetCustomRenderPipeline() const { return m_CustomRenderPipeline.instanceID; }
+    // The render-pipeline asset by instance ID (0: the built-in render loops).
+    void SetCustomRenderPipeline(int32_t instanceID) { m_CustomRenderPipeline.instanceID = instanceID; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     Vector3f GetTransparencySortAxis() const { return m_TransparencySortAxis; }
     bool GetLightsUseLinearIntensity() const { return m_LightsUseLinearIntensity; }

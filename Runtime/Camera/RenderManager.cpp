@@ -9,6 +9,7 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -149,6 +150,18 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
                                      CameraImageEffectsCallback beforeImageEffects,
                                      CameraImageEffectsCallback afterImageEffects)
 {
+    if (ScriptableRenderContext::ShouldUseRenderPipeline())
+    {
+        // The pipeline's script code renders the cameras; the built-in loops stay out.
+        dynamic_array<Camera*> chosen(kMemTempAlloc);
+        for (int32_t id : cameras)
+            if (Camera* camera = RenderManagerCpp::Resolve(id);
+                camera != nullptr && camera->GetEnabled() && (!onScreen || display == camera->GetTargetDisplay()))
+                chosen.push_back(camera);
+        ScriptableRenderContext context;
+        context.ExtractAndExecuteRenderPipeline(chosen.data(), chosen.size(), nullptr, 0);
+        return;
+    }
     m_InsideCameraLoop = true;
     dynamic_array<CameraStack> stacks(kMemTempAlloc);
     FindCameraStacks(cameras, stacks);

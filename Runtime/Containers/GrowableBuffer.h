@@ -43,6 +43,9 @@ public:
     // by the larger of end - offset and the increment, then doubles in kGrowthDouble mode.
     void grow(size_t offset, size_t end);
 
+    // Forgets the written bytes; the storage and its capacity stay for the next writes.
+    void ResetUsed() { m_Used = 0; }
+
     uint8_t* GetData() { return m_Data; }
     const uint8_t* GetData() const { return m_Data; }
     size_t GetCapacity() const { return m_Capacity; }

@@ -4,11 +4,14 @@
 // cameras and the render manager are).
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <algorithm>
 
@@ -225,6 +228,27 @@ void Render(ScriptingObjectPtr self)
 {
     Self(self).CustomRender(CameraRenderFlags::kSetViewport, nullptr, 0, Camera::DefaultPerformRenderFunction::Instance());
 }
+
+// --- command buffers ---
+RenderingCommandBuffer& CommandBufferOf(ScriptingObjectPtr buffer)
+{
+    RenderingCommandBuffer* native =
+        buffer != nullptr ? ScriptingObjectWithIntPtrField<RenderingCommandBuffer>(buffer).GetPtr() : nullptr;
+    if (native == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("buffer"));
+    return *native;
+}
+void AddCommandBufferImpl(ScriptingObjectPtr self, int32_t evt, ScriptingObjectPtr buffer)
+{
+    Camera& camera = Self(self);
+    camera.AddCommandBuffer(evt, &CommandBufferOf(buffer));
+}
+void RemoveCommandBufferImpl(ScriptingObjectPtr self, int32_t evt, ScriptingObjectPtr buffer)
+{
+    Camera& camera = Self(self);
+    camera.RemoveCommandBuffer(evt, &CommandBufferOf(buffer));
+}
+
 void set_nonJitteredProjectionMatrix_Injected(ScriptingObjectPtr self, const Matrix4x4f* value)
 {
     Self(self).SetNonJitteredProjectionMatrix(*value);

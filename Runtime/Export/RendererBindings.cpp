@@ -68,10 +68,11 @@ int16_t ClampToInt16(int32_t value)
     return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
 } // namespace RendererBindingsCpp
-using namespace RendererBindingsCpp;
 
 namespace RendererBindings
 {
+using namespace RendererBindingsCpp;
+
 bool get_enabled(ScriptingObjectPtr self)
 {
     return Self(self).GetEnabled();

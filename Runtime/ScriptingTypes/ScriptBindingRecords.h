@@ -31,4 +31,17 @@ struct RenderBuffer
     int32_t renderTextureInstanceID;
     void* surface;
 };
+
+// A texture or render target as a command buffer's commands name it (the script
+// RenderTargetIdentifier, the command buffer's RenderTargetIdentifier): the kind of target, the
+// shader property name ID, the object's instance ID, then mip level, cube face and depth slice.
+struct RenderTargetIdentifier
+{
+    int32_t type;
+    int32_t nameID;
+    int32_t instanceID;
+    int32_t mipLevel;
+    int32_t cubeFace;
+    int32_t depthSlice;
+};
 } // namespace ScriptBindingRecords

@@ -74,6 +74,10 @@ QUARN_CAMERA_NATIVE(s_ScreenToViewport, ScreenToViewportPoint_Injected, "(QuarnE
 QUARN_CAMERA_NATIVE(s_ScreenPointToRay, ScreenPointToRay_Injected,
                     "(QuarnEngine.Vector2&,QuarnEngine.Camera/MonoOrStereoscopicEye,QuarnEngine.Ray&)");
 QUARN_CAMERA_NATIVE(s_CopyFrom, CopyFrom, "(QuarnEngine.Camera)");
+QUARN_CAMERA_NATIVE(s_AddCommandBuffer, AddCommandBufferImpl,
+                    "(QuarnEngine.Rendering.CameraEvent,QuarnEngine.Rendering.CommandBuffer)");
+QUARN_CAMERA_NATIVE(s_RemoveCommandBuffer, RemoveCommandBufferImpl,
+                    "(QuarnEngine.Rendering.CameraEvent,QuarnEngine.Rendering.CommandBuffer)");
 
 #undef QUARN_CAMERA_NATIVE
 
@@ -371,6 +375,16 @@ Ray Camera::ScreenPointToRay(Vector3 position)
 void Camera::CopyFrom(ScriptRuntime::Ref<Camera> other)
 {
     CameraNatives::s_CopyFrom.Get()(this, other.GetObject());
+}
+
+void Camera::AddCommandBuffer(Rendering::CameraEvent evt, ScriptRuntime::Ref<Rendering::CommandBuffer> buffer)
+{
+    CameraNatives::s_AddCommandBuffer.Get()(this, static_cast<int32_t>(evt), buffer.GetObject());
+}
+
+void Camera::RemoveCommandBuffer(Rendering::CameraEvent evt, ScriptRuntime::Ref<Rendering::CommandBuffer> buffer)
+{
+    CameraNatives::s_RemoveCommandBuffer.Get()(this, static_cast<int32_t>(evt), buffer.GetObject());
 }
 
 void Camera::FireOnPreCull(ScriptRuntime::Ref<Camera> cam)

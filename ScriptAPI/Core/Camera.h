@@ -10,6 +10,7 @@
 #include "ScriptAPI/Core/Ray.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/RenderTexture.h"
+#include "ScriptAPI/Core/Rendering/CommandBuffer.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
 
@@ -143,6 +144,10 @@ public:
 
     // A null or destroyed source is logged by the engine; nothing is raised.
     void CopyFrom(ScriptRuntime::Ref<Camera> other);
+    // The buffer runs at the event of every render of the camera; a null buffer raises
+    // ArgumentNullException. Remove takes out every entry of the buffer at the event.
+    void AddCommandBuffer(Rendering::CameraEvent evt, ScriptRuntime::Ref<Rendering::CommandBuffer> buffer);
+    void RemoveCommandBuffer(Rendering::CameraEvent evt, ScriptRuntime::Ref<Rendering::CommandBuffer> buffer);
 
     // Called by the engine at those moments of each camera's rendering; each reads its field once.
     static void FireOnPreCull(ScriptRuntime::Ref<Camera> cam);

@@ -10,7 +10,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -93,6 +93,8 @@ TEST_F(CameraRenderTest, CameraDisabledAndOneAddedFromOnPreRenderChangeTheListsA
     RenderFrame();
     EXPECT_EQ(Recorded(), (Strings{"C:OnPreCull", "C:OnPreRender", "C:OnPostRender", "B:OnPreCull", "B:OnPreRender",
                                    "B:OnPostRender"}));
+    // The lists hold references: the buffer on this stack leaves them before it goes.
+    first.RemoveAllCommandBuffers();
 }
 
 TEST_F(CameraRenderTest, RenderFromTheCamerasOwnMessagesIsRefusedWithOneWarning)
@@ -300,7 +302,7 @@ TEST_F(CameraRenderTest, CommandBuffersRunAtTheEventsTheCameraItselfRuns)
     RenderingCommandBuffer buffers[kCameraEventCount];
     for (int32_t event = 0; event < kCameraEventCount; ++event)
         camera.AddCommandBuffer(event, &buffers[event]);
-    EXPECT_EQ(buffers[0].GetExecutionKind(), RenderingCommandBuffer::kExecutionKindCamera);
+    EXPECT_EQ(buffers[0].GetQueueType(), kCommandBufferQueueGraphics);
     // Buffers record nothing, so none counts as a command buffer that does something.
     EXPECT_FALSE(camera.HasAnyCommandBuffers());
     RenderFrame();
@@ -323,6 +325,8 @@ TEST_F(CameraRenderTest, CommandBuffersRunAtTheEventsTheCameraItselfRuns)
     EXPECT_EQ(m_Log.GetEntries().size(), 1u) << "an event out of range is refused";
     EXPECT_EQ(GetCameraEventName(kCameraEventAfterEverything), std::string("AfterEverything"));
     EXPECT_EQ(GetCameraEventName(kCameraEventCount), nullptr);
+    camera.RemoveAllCommandBuffers();
+    EXPECT_EQ(buffers[0].GetRefCount(), 1) << "every list reference dropped";
 }
 
 TEST_F(CameraRenderTest, CustomRenderOfADisabledCameraRunsItsPostStepsAndRestoresTheDeviceState)

@@ -14,7 +14,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
-#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/StereoRenderTexture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -514,7 +514,7 @@ TEST_F(CameraStackTest, StereoStacksRenderToTheEyeTexturesDirectlyOrThroughAnInt
          [](Camera& c, CameraStackTest& t, FakeXRModule&)
          {
              c.SetAllowMSAA(true);
-             t.m_Buffer.SetTargetsCameraBuiltinTexture(true);
+             t.m_Buffer.SetUsesCameraTargetAsTexture(true);
              c.AddCommandBuffer(0, &t.m_Buffer);
          },
          4, true, kCameraStackTargetEyeThroughIntermediate, "IIIE"},

@@ -337,7 +337,7 @@ void InitCoreScriptingClasses()
     table->batchRendererGroup = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "BatchRendererGroup"); // pending: required once it exists
     table->batchRendererGroupInvokeOnPerformCulling = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Rendering", "BatchRendererGroup", "InvokeOnPerformCulling"); // pending: required once it exists
     table->cameraProperties = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "CameraProperties"); // pending
-    table->commandBuffer = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "CommandBuffer"); // pending
+    table->commandBuffer = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "CommandBuffer");
     table->coreCameraValues = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "CoreCameraValues"); // pending
     table->graphicsDeviceType = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "GraphicsDeviceType");
     table->graphicsFence = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "GraphicsFence"); // pending

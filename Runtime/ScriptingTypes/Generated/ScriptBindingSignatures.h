@@ -34,6 +34,7 @@ struct PlayableGraphHandleTag;
 struct PlayableHandleTag;
 struct PlayableOutputHandleTag;
 struct RenderTextureDescriptor;
+struct RenderTargetIdentifier;
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -360,8 +361,12 @@ using QuarnEngine_Camera__get_fieldOfView = float(ScriptingObjectPtr self);
 using QuarnEngine_Camera__get_nearClipPlane = float(ScriptingObjectPtr self);
 // QuarnEngine.Camera::get_orthographicSize
 using QuarnEngine_Camera__get_orthographicSize = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::AddCommandBufferImpl
+using QuarnEngine_Camera__AddCommandBufferImpl = void(ScriptingObjectPtr self, int32_t evt, ScriptingObjectPtr buffer);
 // QuarnEngine.Camera::CopyFrom
 using QuarnEngine_Camera__CopyFrom = void(ScriptingObjectPtr self, ScriptingObjectPtr other);
+// QuarnEngine.Camera::RemoveCommandBufferImpl
+using QuarnEngine_Camera__RemoveCommandBufferImpl = void(ScriptingObjectPtr self, int32_t evt, ScriptingObjectPtr buffer);
 // QuarnEngine.Camera::Render
 using QuarnEngine_Camera__Render = void(ScriptingObjectPtr self);
 // QuarnEngine.Camera::ResetProjectionMatrix
@@ -1410,6 +1415,40 @@ using QuarnEngine_Renderer__GetSharedMaterial = ScriptingObjectPtr(ScriptingObje
 using QuarnEngine_Renderer__GetMaterialArray = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::GetSharedMaterialArray
 using QuarnEngine_Renderer__GetSharedMaterialArray = ScriptingArrayPtr(ScriptingObjectPtr self);
+// QuarnEngine.Rendering.CommandBuffer::ValidateAgainstExecutionFlags
+using QuarnEngine_Rendering_CommandBuffer__ValidateAgainstExecutionFlags = bool(ScriptingObjectPtr self);
+// QuarnEngine.Rendering.CommandBuffer::InitBuffer
+using QuarnEngine_Rendering_CommandBuffer__InitBuffer = void*();
+// QuarnEngine.Rendering.CommandBuffer::Blit_Identifier_Injected
+using QuarnEngine_Rendering_CommandBuffer__Blit_Identifier_Injected = void(ScriptingObjectPtr self, const RenderTargetIdentifier* source, const RenderTargetIdentifier* dest, ScriptingObjectPtr mat, int32_t pass, const Vector2f* scale, const Vector2f* offset, int32_t sourceDepthSlice, int32_t destDepthSlice);
+// QuarnEngine.Rendering.CommandBuffer::Blit_Texture_Injected
+using QuarnEngine_Rendering_CommandBuffer__Blit_Texture_Injected = void(ScriptingObjectPtr self, ScriptingObjectPtr source, const RenderTargetIdentifier* dest, ScriptingObjectPtr mat, int32_t pass, const Vector2f* scale, const Vector2f* offset, int32_t sourceDepthSlice, int32_t destDepthSlice);
+// QuarnEngine.Rendering.CommandBuffer::Clear
+using QuarnEngine_Rendering_CommandBuffer__Clear = void(ScriptingObjectPtr self);
+// QuarnEngine.Rendering.CommandBuffer::ClearRenderTarget_Injected
+using QuarnEngine_Rendering_CommandBuffer__ClearRenderTarget_Injected = void(ScriptingObjectPtr self, bool clearDepth, bool clearColor, const ColorRGBAf* backgroundColor, float depth);
+// QuarnEngine.Rendering.CommandBuffer::GetTemporaryRT
+using QuarnEngine_Rendering_CommandBuffer__GetTemporaryRT = void(ScriptingObjectPtr self, int32_t nameID, int32_t width, int32_t height, int32_t depthBuffer, int32_t filter, int32_t format, int32_t antiAliasing, bool enableRandomWrite, int32_t memorylessMode, bool useDynamicScale);
+// QuarnEngine.Rendering.CommandBuffer::Internal_DrawMesh_Injected
+using QuarnEngine_Rendering_CommandBuffer__Internal_DrawMesh_Injected = void(ScriptingObjectPtr self, ScriptingObjectPtr mesh, const Matrix4x4f* matrix, ScriptingObjectPtr material, int32_t submeshIndex, int32_t shaderPass, ScriptingObjectPtr properties);
+// QuarnEngine.Rendering.CommandBuffer::Internal_DrawRenderer
+using QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderer = void(ScriptingObjectPtr self, ScriptingObjectPtr renderer, ScriptingObjectPtr material, int32_t submeshIndex, int32_t shaderPass);
+// QuarnEngine.Rendering.CommandBuffer::ReleaseBuffer
+using QuarnEngine_Rendering_CommandBuffer__ReleaseBuffer = void(ScriptingObjectPtr self);
+// QuarnEngine.Rendering.CommandBuffer::ReleaseTemporaryRT
+using QuarnEngine_Rendering_CommandBuffer__ReleaseTemporaryRT = void(ScriptingObjectPtr self, int32_t nameID);
+// QuarnEngine.Rendering.CommandBuffer::SetGlobalFloat
+using QuarnEngine_Rendering_CommandBuffer__SetGlobalFloat = void(ScriptingObjectPtr self, int32_t nameID, float value);
+// QuarnEngine.Rendering.CommandBuffer::SetGlobalTexture_Impl
+using QuarnEngine_Rendering_CommandBuffer__SetGlobalTexture_Impl = void(ScriptingObjectPtr self, int32_t nameID, const RenderTargetIdentifier* rt);
+// QuarnEngine.Rendering.CommandBuffer::SetGlobalVector_Injected
+using QuarnEngine_Rendering_CommandBuffer__SetGlobalVector_Injected = void(ScriptingObjectPtr self, int32_t nameID, const Vector4f* value);
+// QuarnEngine.Rendering.CommandBuffer::SetRenderTargetMulti_Internal_Injected
+using QuarnEngine_Rendering_CommandBuffer__SetRenderTargetMulti_Internal_Injected = void(ScriptingObjectPtr self, ScriptingArrayPtr colors, const RenderTargetIdentifier* depth, ScriptingArrayPtr colorLoadActions, ScriptingArrayPtr colorStoreActions, int32_t depthLoadAction, int32_t depthStoreAction);
+// QuarnEngine.Rendering.CommandBuffer::SetRenderTargetSingle_Internal_Injected
+using QuarnEngine_Rendering_CommandBuffer__SetRenderTargetSingle_Internal_Injected = void(ScriptingObjectPtr self, const RenderTargetIdentifier* rt, int32_t colorLoadAction, int32_t colorStoreAction, int32_t depthLoadAction, int32_t depthStoreAction);
+// QuarnEngine.Rendering.CommandBuffer::set_name
+using QuarnEngine_Rendering_CommandBuffer__set_name = void(ScriptingObjectPtr self, ScriptingStringPtr value);
 // QuarnEngine.Rendering.GraphicsSettings::get_lightsUseLinearIntensity
 using QuarnEngine_Rendering_GraphicsSettings__get_lightsUseLinearIntensity = bool();
 // QuarnEngine.RenderSettings::get_fog
@@ -2119,7 +2158,9 @@ ScriptBindingTypes::QuarnEngine_Camera__get_farClipPlane get_farClipPlane;
 ScriptBindingTypes::QuarnEngine_Camera__get_fieldOfView get_fieldOfView;
 ScriptBindingTypes::QuarnEngine_Camera__get_nearClipPlane get_nearClipPlane;
 ScriptBindingTypes::QuarnEngine_Camera__get_orthographicSize get_orthographicSize;
+ScriptBindingTypes::QuarnEngine_Camera__AddCommandBufferImpl AddCommandBufferImpl;
 ScriptBindingTypes::QuarnEngine_Camera__CopyFrom CopyFrom;
+ScriptBindingTypes::QuarnEngine_Camera__RemoveCommandBufferImpl RemoveCommandBufferImpl;
 ScriptBindingTypes::QuarnEngine_Camera__Render Render;
 ScriptBindingTypes::QuarnEngine_Camera__ResetProjectionMatrix ResetProjectionMatrix;
 ScriptBindingTypes::QuarnEngine_Camera__ScreenPointToRay_Injected ScreenPointToRay_Injected;
@@ -2921,6 +2962,27 @@ ScriptBindingTypes::QuarnEngine_Renderer__GetSharedMaterial GetSharedMaterial;
 ScriptBindingTypes::QuarnEngine_Renderer__GetMaterialArray GetMaterialArray;
 ScriptBindingTypes::QuarnEngine_Renderer__GetSharedMaterialArray GetSharedMaterialArray;
 } // namespace RendererBindings
+
+namespace CommandBufferBindings
+{
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__ValidateAgainstExecutionFlags ValidateAgainstExecutionFlags;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__InitBuffer InitBuffer;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__Blit_Identifier_Injected Blit_Identifier_Injected;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__Blit_Texture_Injected Blit_Texture_Injected;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__Clear Clear;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__ClearRenderTarget_Injected ClearRenderTarget_Injected;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__GetTemporaryRT GetTemporaryRT;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__Internal_DrawMesh_Injected Internal_DrawMesh_Injected;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderer Internal_DrawRenderer;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__ReleaseBuffer ReleaseBuffer;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__ReleaseTemporaryRT ReleaseTemporaryRT;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__SetGlobalFloat SetGlobalFloat;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__SetGlobalTexture_Impl SetGlobalTexture_Impl;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__SetGlobalVector_Injected SetGlobalVector_Injected;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__SetRenderTargetMulti_Internal_Injected SetRenderTargetMulti_Internal_Injected;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__SetRenderTargetSingle_Internal_Injected SetRenderTargetSingle_Internal_Injected;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__set_name set_name;
+} // namespace CommandBufferBindings
 
 namespace GraphicsSettingsBindings
 {

@@ -1,0 +1,189 @@
+#pragma once
+// A recorded list of rendering commands: script code records into it (CommandBuffer), cameras,
+// lights and the scriptable render context execute it, as often as they like. Recording never
+// touches the device: each command is a 32-bit kind code followed by a fixed-size payload in one
+// byte stream (RenderingCommandPayloads.h holds the layouts), and every engine object a command
+// names goes into a side list by instance ID (or, for property blocks, as an owned sheet), looked
+// up only when the buffer runs. Execution (ExecuteCommandBuffer) walks the stream against the main
+// thread's device, the pass context and a render-node queue, and puts back the device state the
+// commands changed unless the caller keeps it.
+//
+// Threads: main thread; the reference count is atomic.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandPayloads.h"
+#include "Runtime/Containers/GrowableBuffer.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+class Material;
+class Mesh;
+class RenderNodeQueue;
+class RenderTexture;
+class ShaderPropertySheet;
+class Texture;
+class RenderingCommandBufferState;
+struct GPUFence;
+struct ShaderPassContext;
+
+// A renderer as the recorder sees it: its instance ID only (the buffer resolves it when it runs).
+struct CommandBufferDrawNode
+{
+    int32_t rendererInstanceID = 0;
+    int32_t meshInstanceID = 0;
+    int32_t materialIndex = 0;
+    uint32_t flags = 0; // bit 0: drawn instanced
+};
+static_assert(sizeof(CommandBufferDrawNode) == 16);
+
+// A texture or render target as a command names it: an object (instance ID, 0 for none), or a kind
+// of target (CommandTargetType) with a shader property name ID, and the sub-resource to bind.
+struct RenderTargetIdentifier
+{
+    int32_t type = 0;
+    int32_t nameID = -1;
+    int32_t instanceID = 0;
+    int32_t mipLevel = 0;
+    int32_t cubeFace = -1;
+    int32_t depthSlice = 0;
+};
+static_assert(sizeof(RenderTargetIdentifier) == sizeof(ScriptBindingRecords::RenderTargetIdentifier) &&
+              offsetof(RenderTargetIdentifier, instanceID) == offsetof(ScriptBindingRecords::RenderTargetIdentifier, instanceID) &&
+              offsetof(RenderTargetIdentifier, depthSlice) == offsetof(ScriptBindingRecords::RenderTargetIdentifier, depthSlice),
+              "scripts hand identifiers over by address");
+
+// The graphics queue: buffers of cameras, lights and the render context run on it.
+constexpr int32_t kCommandBufferQueueGraphics = 3;
+// CommandBufferExecutionFlags: the buffer may run on an asynchronous compute queue.
+constexpr uint32_t kCommandBufferExecutionAsyncCompute = 2;
+// The texture pairs a GetTemporaryRT command makes: its name ID and the pooled texture.
+struct TempRTPair
+{
+    int32_t nameID = -1;
+    RenderTexture* texture = nullptr;
+};
+// Returns every texture of the list to the render buffer manager and empties the list.
+void ReleaseTempRTPairs(dynamic_array<TempRTPair>& pairs);
+
+class RenderingCommandBuffer
+{
+public:
+    static constexpr size_t kInitialCapacity = 256;
+    static constexpr size_t kGrowthStep = 8192;
+    static constexpr const char* kDefaultName = "Unnamed command buffer";
+
+    explicit RenderingCommandBuffer(MemLabelId label = kMemDefault);
+    // The stream byte for byte with the source's capacity, the sheets shared, the lists and the name
+    // copied; queue type 3, and the camera-target mark is not carried over. Starts with one owner.
+    RenderingCommandBuffer(const RenderingCommandBuffer& other);
+    RenderingCommandBuffer& operator=(const RenderingCommandBuffer&) = delete;
+    ~RenderingCommandBuffer();
+
+    // A buffer on the heap under the label with one owner (the script object's).
+    static RenderingCommandBuffer* Create(MemLabelId label);
+    // A heap copy under the source's label.
+    static RenderingCommandBuffer* CreateCopy(const RenderingCommandBuffer& source);
+    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    // Drops one owner; the last one of a heap buffer destroys it. A buffer made on the stack or as a
+    // member is never freed here: its own owner (the first reference) never drops.
+    void Release();
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+
+    // --- recording ---
+    int32_t RegisterMaterial(const Material* material);
+    int32_t RegisterDrawNode(int32_t rendererInstanceID, int32_t materialIndex, int32_t meshInstanceID, uint32_t flags);
+    // -1 for no block; otherwise an owned copy of the block.
+    int32_t RegisterPropertySheet(const ShaderPropertySheet* block);
+
+    void AddDrawRenderer(int32_t rendererInstanceID, const Material* material, int32_t subMeshIndex, int32_t shaderPass);
+    void AddDrawMesh(const Mesh* mesh, const Matrix4x4f& matrix, const Material* material, int32_t subMeshIndex,
+                     int32_t shaderPass, const ShaderPropertySheet* properties);
+    void AddSetRenderTarget(const RenderTargetIdentifier& target, int32_t colorLoad, int32_t colorStore,
+                            int32_t depthLoad, int32_t depthStore);
+    // At most 8 colour targets (callers check); null action arrays record 0.
+    void AddSetRenderTargetMulti(const RenderTargetIdentifier* colors, int32_t colorCount,
+                                 const RenderTargetIdentifier& depth, const int32_t* colorLoads,
+                                 const int32_t* colorStores, int32_t depthLoad, int32_t depthStore);
+    // A source texture is named by instance ID as {type 20, name ID -1}.
+    void AddBlit(const Texture* sourceTexture, const RenderTargetIdentifier* sourceIdentifier,
+                 const RenderTargetIdentifier& destination, const Material* material, int32_t pass,
+                 const float scale[2], const float offset[2], int32_t sourceDepthSlice, int32_t destinationDepthSlice);
+    void AddClearRenderTarget(bool clearDepth, bool clearColor, const float color[4], float depth);
+    void AddGetTemporaryRT(int32_t nameID, int32_t width, int32_t height, int32_t depthBits, int32_t filterMode,
+                           int32_t graphicsFormat, int32_t antiAliasing, bool randomWrite, int32_t memorylessMode,
+                           bool dynamicScale);
+    void AddReleaseTemporaryRT(int32_t nameID);
+    void AddSetGlobalFloat(int32_t nameID, float value);
+    void AddSetGlobalVector(int32_t nameID, const float value[4]);
+    void AddSetGlobalTexture(int32_t nameID, const RenderTargetIdentifier& texture);
+
+    // Appends one command: the kind code at the next 4-byte position, the payload at its alignment.
+    // Recorders of every kind write through it (tests record the kinds that have no recorder here).
+    void WriteCommand(int32_t kind, const void* payload, size_t size, size_t alignment);
+    template <class Payload> void WriteCommand(RenderingCommandType kind, const Payload& payload)
+    {
+        WriteCommand(static_cast<int32_t>(kind), &payload, sizeof(Payload), RenderingCommandAlignment(kind));
+    }
+    // Appends an instance ID to a side list; its index.
+    int32_t AddTexture(int32_t instanceID);
+    int32_t AddRenderTarget(int32_t instanceID);
+
+    // Empties the stream (capacity kept) and the lists; keeps the name, queue type and camera mark.
+    void Clear();
+
+    // --- execution ---
+    // Sets up the per-execution state, runs the commands and cleans up.
+    void ExecuteCommandBuffer(ShaderPassContext& passContext, RenderNodeQueue& queue, bool keepState,
+                              dynamic_array<TempRTPair>* externalTemporaries, int32_t queueType,
+                              RenderTexture* cameraTargetOverride);
+    void ExecuteCommands(ShaderPassContext& passContext, RenderNodeQueue& queue, RenderingCommandBufferState& state,
+                         bool keepState, int32_t queueType);
+
+    // --- queries ---
+    const core::string& GetName() const { return m_Name; }
+    void SetName(const char* name) { m_Name = name != nullptr ? name : ""; }
+    int32_t GetQueueType() const { return m_QueueType; }
+    void SetQueueType(int32_t queueType) { m_QueueType = queueType; }
+    uint32_t GetExecutionFlags() const { return m_ExecutionFlags; }
+    void SetExecutionFlags(uint32_t flags) { m_ExecutionFlags = flags; }
+    bool GetUsesCameraTargetAsTexture() const { return m_UsesCameraTargetAsTexture; }
+    void SetUsesCameraTargetAsTexture(bool uses) { m_UsesCameraTargetAsTexture = uses; }
+    bool IsEmpty() const { return m_Commands.GetUsed() == 0; }
+    const GrowableBuffer& GetCommands() const { return m_Commands; }
+    const dynamic_array<ShaderPropertySheet*>& GetPropertySheets() const { return m_PropertySheets; }
+    const dynamic_array<CommandBufferDrawNode>& GetDrawNodes() const { return m_DrawNodes; }
+    const dynamic_array<int32_t>& GetTextures() const { return m_Textures; }
+    const dynamic_array<int32_t>& GetMaterials() const { return m_Materials; }
+    const dynamic_array<int32_t>& GetRenderTargets() const { return m_RenderTargets; }
+    MemLabelId GetMemoryLabel() const { return m_MemLabel; }
+    // Executions since creation, for owners that watch their buffers run.
+    uint32_t GetExecutionCount() const { return m_ExecutionCount; }
+
+private:
+    void ReleaseSheets();
+    CommandTargetRef TargetRef(int32_t listIndex, const RenderTargetIdentifier& identifier) const
+    {
+        return CommandTargetRef{listIndex, identifier.type, identifier.nameID};
+    }
+
+    MemLabelId m_MemLabel;
+    std::atomic<int32_t> m_RefCount{1};
+    GrowableBuffer m_Commands;
+    dynamic_array<ShaderPropertySheet*> m_PropertySheets;
+    dynamic_array<CommandBufferDrawNode> m_DrawNodes;
+    dynamic_array<int32_t> m_Textures;
+    dynamic_array<int32_t> m_Materials;
+    dynamic_array<int32_t> m_RenderTargets;
+    uint8_t m_ClearedFlag = 1;
+    core::string m_Name;
+    int32_t m_QueueType = kCommandBufferQueueGraphics;
+    uint32_t m_ExecutionFlags = 0;
+    bool m_UsesCameraTargetAsTexture = false;
+    bool m_OnHeap = false;
+    uint32_t m_ExecutionCount = 0;
+};

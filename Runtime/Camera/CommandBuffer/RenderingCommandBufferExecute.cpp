@@ -1,0 +1,665 @@
+// The walk over a command buffer's stream: each kind's effect on the device, the pass context and
+// the render-node queue, then the device state put back.
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodes/DrawUtil.h"
+#include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
+#include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderTargets.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TextureShaderFacts.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/LogType.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/PassProgram.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/ReportLogEntryOnce.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace RenderingCommandBufferExecuteCpp
+{
+using namespace RenderingCommandPayload;
+
+constexpr uint32_t kAllVertexChannels = 0xFFFFFFFFu;
+constexpr float kTransformEpsilon = 0.00001f;
+constexpr uint32_t kPlainTransform = 1;
+
+size_t AlignUp(size_t value, size_t alignment)
+{
+    return (value + alignment - 1) & ~(alignment - 1);
+}
+
+template <class Payload> Payload Read(const uint8_t* payload)
+{
+    Payload value;
+    memcpy(&value, payload, sizeof(Payload));
+    return value;
+}
+
+// The device state an execution puts back.
+struct SavedDeviceState
+{
+    float depthBias = 0.0f, slopeBias = 0.0f;
+    bool scissorEnabled = false;
+    RectInt scissor;
+    RenderSurfaceHandle colors[kMaxSupportedRenderTargets];
+    RenderSurfaceHandle depth;
+    int32_t colorCount = 1;
+    RenderTexture* activeTexture = nullptr;
+    int32_t cubeFace = -1;
+    Matrix4x4f world, view, projection;
+
+    void Save(GfxDevice& device)
+    {
+        device.GetGlobalDepthBias(depthBias, slopeBias);
+        scissorEnabled = device.IsScissorEnabled();
+        scissor = device.GetScissorRect();
+        device.GetActiveRenderSurfaces(colors, depth);
+        colorCount = std::max(device.GetActiveRenderTargetCount(), 1);
+        activeTexture = RenderTexture::GetActive(0);
+        cubeFace = device.GetCurrentCubemapFace();
+        world = device.GetWorldMatrix();
+        view = device.GetViewMatrix();
+        projection = device.GetProjectionMatrix();
+    }
+};
+
+// What the loop changed, for the restore.
+struct Changes
+{
+    bool renderTargets = false;
+    bool scissor = false;
+    RenderTexture* shadowMap = nullptr;
+    int32_t shadowMapFilterMode = 0;
+};
+
+// The pass names the messages of kinds 0 to 7 print.
+const char* DrawKindName(RenderingCommandType kind)
+{
+    return GetRenderingCommandName(static_cast<int32_t>(kind));
+}
+
+// The material-pass draws: every pass for -1, else the one given; the pass context's keywords with
+// the material's OR-ed in for the length of the command.
+class MaterialDraw
+{
+public:
+    MaterialDraw(ShaderPassContext& passContext, const SharedMaterialData* data, const Shader* shader)
+        : m_Context(passContext), m_Data(data), m_Saved(passContext.keywords)
+    {
+        m_Form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+        if (m_Data != nullptr)
+            m_Context.keywords.OrWith(m_Data->keywords);
+    }
+    ~MaterialDraw() { m_Context.keywords = m_Saved; }
+
+    bool Usable() const { return m_Data != nullptr && m_Form != nullptr && m_Form->GetSubShaderCount() > 0; }
+
+    // Calls draw(channels) per pass whose application succeeded. False, after the kind's message,
+    // for a pass out of range.
+    template <class Draw> bool ForEachPass(RenderingCommandType kind, int32_t pass, Draw&& draw)
+    {
+        if (!Usable())
+            return false;
+        const SubShader& subShader = m_Form->GetActiveSubShader();
+        const int32_t passCount = subShader.GetPassCount();
+        if (pass != -1 && (pass < 0 || pass >= passCount))
+        {
+            ReportLogEntryOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", pass, DrawKindName(kind)),
+                               kLogScriptingError);
+            return false;
+        }
+        GfxDevice& device = GetGfxDevice();
+        const int32_t first = pass == -1 ? 0 : pass;
+        const int32_t last = pass == -1 ? passCount : pass + 1;
+        for (int32_t i = first; i < last; ++i)
+        {
+            SubProgram* chosen[kProgramSlotCount] = {};
+            if (!m_Data->ApplyPass(device, *subShader.GetPass(i), m_Context, nullptr, chosen))
+                continue;
+            const SubProgram* vertex = chosen[kProgramSlotVertex];
+            draw(vertex != nullptr && vertex->GetGpuProgram() != nullptr ? vertex->GetChannelMask() : kAllVertexChannels);
+        }
+        return true;
+    }
+
+private:
+    ShaderPassContext& m_Context;
+    const SharedMaterialData* m_Data;
+    const ShaderLabShader* m_Form = nullptr;
+    ShaderKeywordSet m_Saved;
+};
+
+void ApplyActions(RenderTargetSetup& setup, int32_t colorCount, const uint8_t* colorLoads, const uint8_t* colorStores,
+                  uint8_t depthLoad, uint8_t depthStore)
+{
+    for (int32_t i = 0; i < colorCount; ++i)
+    {
+        if (colorLoads[i] == kCommandLoadActionDontCare)
+            setup.colorLoadAction[i] = kCommandLoadActionDontCare;
+        if (colorStores[i] == kCommandStoreActionDontCare)
+            setup.colorStoreAction[i] = kCommandStoreActionDontCare;
+    }
+    if (depthLoad == kCommandLoadActionDontCare)
+        setup.depthLoadAction = kCommandLoadActionDontCare;
+    if (depthStore == kCommandStoreActionDontCare)
+        setup.depthStoreAction = kCommandStoreActionDontCare;
+}
+
+RenderSurfaceBase* ColorSurfaceOf(RenderTexture* texture)
+{
+    if (texture == nullptr)
+        return nullptr;
+    texture->Create();
+    return texture->GetColorSurface().object;
+}
+
+RenderSurfaceBase* DepthSurfaceOf(RenderTexture* texture)
+{
+    if (texture == nullptr)
+        return nullptr;
+    texture->Create();
+    return texture->GetDepthSurface().object;
+}
+
+class Executor
+{
+public:
+    Executor(RenderingCommandBuffer& buffer, ShaderPassContext& passContext, RenderNodeQueue& queue,
+             RenderingCommandBufferState& state)
+        : m_Buffer(buffer), m_Context(passContext), m_Queue(queue), m_State(state), m_Device(GetGfxDevice())
+    {
+    }
+
+    void Run(RenderingCommandType kind, const uint8_t* payload);
+    Changes changes;
+
+private:
+    void DrawRenderer(const RenderingCommandPayload::DrawRenderer& command);
+    void DrawMesh(const RenderingCommandPayload::DrawMesh& command);
+    void DrawProcedural(const RenderingCommandPayload::DrawProcedural& command);
+    void SetRenderTarget(const RenderingCommandPayload::SetRenderTarget& command);
+    void SetRTBuffers(const RenderingCommandPayload::SetRTBuffers& command);
+    void Blit(const RenderingCommandPayload::Blit& command);
+    void SetGlobalTexture(const RenderingCommandPayload::SetGlobalTexture& command);
+
+    RenderingCommandBuffer& m_Buffer;
+    ShaderPassContext& m_Context;
+    RenderNodeQueue& m_Queue;
+    RenderingCommandBufferState& m_State;
+    GfxDevice& m_Device;
+};
+
+void Executor::DrawRenderer(const RenderingCommandPayload::DrawRenderer& command)
+{
+    const int32_t nodeIndex = m_State.GetNodeIndex(command.drawNodeIndex);
+    if (nodeIndex < 0)
+        return;
+    const RenderNode& node = m_Queue.GetNode(static_cast<size_t>(nodeIndex));
+    m_Device.SetWorldMatrixAndType(node.localToWorld, static_cast<uint32_t>(node.transformType));
+    MaterialDraw draw(m_Context, m_State.GetSharedMaterialData(command.materialIndex),
+                      m_State.GetShader(command.materialIndex));
+    int32_t subMesh = command.subMeshIndex;
+    // A static-batch node counts its own sub-meshes; any other node draws the index as given.
+    if (node.staticBatchSubMeshCount != 0 && subMesh >= node.staticBatchSubMeshCount)
+        subMesh = node.staticBatchSubMeshCount - 1;
+    subMesh += node.staticBatchSubMeshCount != 0 ? node.staticBatchFirstSubMesh : 0;
+    draw.ForEachPass(RenderingCommandType::DrawRenderer, command.shaderPass, [&](uint32_t channels) {
+        if (node.drawCallback != nullptr)
+            node.drawCallback(m_Queue, static_cast<uint32_t>(nodeIndex), channels, subMesh);
+    });
+}
+
+void Executor::DrawMesh(const RenderingCommandPayload::DrawMesh& command)
+{
+    const int32_t nodeIndex = m_State.GetNodeIndex(command.drawNodeIndex);
+    if (nodeIndex < 0)
+        return;
+    const RenderNode& node = m_Queue.GetNode(static_cast<size_t>(nodeIndex));
+    const auto* data = static_cast<const MeshRenderNodeData*>(node.customData);
+    if (data == nullptr || data->mesh == nullptr)
+        return;
+    m_Device.SetWorldMatrixAndType(command.matrix,
+                                   static_cast<uint32_t>(ClassifyTransformType(command.matrix, kTransformEpsilon)));
+    const dynamic_array<ShaderPropertySheet*>& sheets = m_Buffer.GetPropertySheets();
+    const ShaderPropertySheet* sheet =
+        command.propertySheetIndex >= 0 && command.propertySheetIndex < static_cast<int32_t>(sheets.size())
+            ? sheets[command.propertySheetIndex]
+            : nullptr;
+    MaterialDraw draw(m_Context, m_State.GetSharedMaterialData(command.materialIndex),
+                      m_State.GetShader(command.materialIndex));
+    draw.ForEachPass(RenderingCommandType::DrawMesh, command.shaderPass, [&](uint32_t channels) {
+        if (sheet != nullptr)
+            m_Device.ApplyPropertySheetShared(*sheet);
+        MeshDrawBuffers buffers;
+        if (!data->mesh->SetupDrawBuffers(m_Device, channels, command.subMeshIndex, IsTessellationStageActive(m_Device),
+                                          nullptr, buffers))
+            return;
+        m_Device.DrawBuffers(buffers.streams.indexBuffer, buffers.range.topology, buffers.streams.vertexBuffers,
+                             buffers.streams.strides, buffers.streams.streamCount, &buffers.range, 1,
+                             buffers.declaration);
+    });
+}
+
+void Executor::DrawProcedural(const RenderingCommandPayload::DrawProcedural& command)
+{
+    const SharedMaterialData* data = m_State.GetSharedMaterialData(command.materialIndex);
+    if (data == nullptr)
+        return;
+    m_Device.SetWorldMatrixAndType(command.matrix, kPlainTransform);
+    const dynamic_array<ShaderPropertySheet*>& sheets = m_Buffer.GetPropertySheets();
+    const ShaderPropertySheet* sheet =
+        command.propertySheetIndex >= 0 && command.propertySheetIndex < static_cast<int32_t>(sheets.size())
+            ? sheets[command.propertySheetIndex]
+            : nullptr;
+    MaterialDraw draw(m_Context, data, m_State.GetShader(command.materialIndex));
+    draw.ForEachPass(RenderingCommandType::DrawProcedural, command.shaderPass, [&](uint32_t) {
+        if (sheet != nullptr)
+            m_Device.ApplyPropertySheetShared(*sheet);
+        DrawUtil::DrawProcedural(static_cast<GfxPrimitiveType>(command.topology), command.vertexCount,
+                                 command.instanceCount);
+    });
+}
+
+void Executor::SetRenderTarget(const RenderingCommandPayload::SetRenderTarget& command)
+{
+    RenderTexture* texture = m_State.GetRenderTarget(command.target.index);
+    if (!m_State.GetAndCheckRT(command.target.type, command.target.nameID, "SetRenderTarget", texture))
+        return;
+    RenderSurfaceBase* color = ColorSurfaceOf(texture);
+    RenderSurfaceBase* depth = DepthSurfaceOf(texture);
+    RenderTargetSetup setup =
+        MakeRenderTargetSetup(1, &color, depth, command.mipLevel, command.cubeFace, command.depthSlice, 0);
+    ApplyActions(setup, 1, &command.colorLoad, &command.colorStore, command.depthLoad, command.depthStore);
+    ApplyRenderTargetSetup(setup, texture, 0);
+    changes.renderTargets = true;
+}
+
+void Executor::SetRTBuffers(const RenderingCommandPayload::SetRTBuffers& command)
+{
+    RenderSurfaceBase* colors[kMaxColorTargets] = {};
+    const int32_t count = std::clamp(command.colorCount, 0, kMaxColorTargets);
+    RenderTexture* first = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        RenderTexture* texture = m_State.GetRenderTarget(command.colorIndices[i]);
+        if (!m_State.GetAndCheckRT(command.colorTypes[i], command.colorNameIDs[i], "SetRenderTarget color buffer",
+                                   texture))
+            return;
+        colors[i] = texture != nullptr ? ColorSurfaceOf(texture) : m_Device.GetBackBufferColorSurface().object;
+        if (i == 0)
+            first = texture;
+    }
+    RenderTexture* depthTexture = m_State.GetRenderTarget(command.depth.index);
+    if (!m_State.GetAndCheckRT(command.depth.type, command.depth.nameID, "SetRenderTarget depth buffer", depthTexture))
+        return;
+    RenderSurfaceBase* depth =
+        depthTexture != nullptr ? DepthSurfaceOf(depthTexture) : m_Device.GetBackBufferDepthSurface().object;
+    RenderTargetSetup setup = MakeRenderTargetSetup(static_cast<uint32_t>(count), colors, depth, command.mipLevel,
+                                                    command.cubeFace, command.depthSlice, 0);
+    ApplyActions(setup, count, command.colorLoads, command.colorStores, command.depthLoad, command.depthStore);
+    ApplyRenderTargetSetup(setup, first, 0);
+    changes.renderTargets = true;
+}
+
+void Executor::Blit(const RenderingCommandPayload::Blit& command)
+{
+    static const int32_t mainTex = FastPropertyName::ToID("_MainTex");
+    Texture* source = m_State.GetTexture(command.source.index);
+    if (source == nullptr && command.source.type != CommandTargetType::kActive)
+    {
+        RenderTexture* resolved = nullptr;
+        m_State.GetAndCheckRT(command.source.type, command.source.nameID, "Blit source", resolved);
+        source = resolved;
+    }
+    const SharedMaterialData* data = m_State.GetSharedMaterialData(command.materialIndex);
+    Shader* shader = m_State.GetShader(command.materialIndex);
+    uint32_t flags = command.destination.type != CommandTargetType::kActive ? BlitFlags::kBindDestination : 0u;
+    if (data != nullptr && source != nullptr && data->properties.HasProperty(mainTex))
+        flags |= BlitFlags::kSetMainTexture;
+    if (source == nullptr && command.source.type == CommandTargetType::kActive)
+    {
+        RenderTexture* active = nullptr;
+        if (!m_State.GetAndCheckRT(CommandTargetType::kActive, command.source.nameID, "Blit source", active))
+            return;
+        source = active;
+    }
+    RenderTexture* destination = m_State.GetRenderTarget(command.destination.index);
+    if (!m_State.GetAndCheckRT(command.destination.type, command.destination.nameID, "Blit destination", destination))
+        return;
+    int32_t destinationSlice = command.destinationDepthSlice;
+    if (command.destination.type == CommandTargetType::kActive)
+        destinationSlice = m_Device.GetCurrentDepthSlice();
+    else if (auto* sourceTarget = dynamic_cast<RenderTexture*>(source);
+             sourceTarget != nullptr && destination != nullptr && sourceTarget->GetDimension() == kTexDim2DArray &&
+             destination->GetDimension() == kTexDim2DArray && sourceTarget->GetStereoUsage() == 2 &&
+             destination->GetStereoUsage() == 2)
+        destinationSlice = -1;
+    if (data != nullptr && shader != nullptr)
+    {
+        ImageFilters::DoBlit(m_Context, source, destination, destinationSlice, *data, "(Unknown material)", *shader,
+                             command.shaderPass, flags, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    }
+    else
+    {
+        const Vector2f scale(command.scale[0], command.scale[1]);
+        const Vector2f offset(command.offset[0], command.offset[1]);
+        auto* sourceTarget = dynamic_cast<RenderTexture*>(source);
+        if (source != nullptr && sourceTarget == nullptr)
+        {
+            // A plain texture has no render-texture copy path: the copy material draws it.
+            if (Material* copy = GetBlitMaterial(BlitMaterialKind::Copy))
+                ImageFilters::Blit(m_Context, source, destination, destinationSlice, *copy, -1,
+                                   flags | BlitFlags::kSetMainTexture, -1, scale, offset);
+        }
+        else
+            ImageFilters::BlitTexture(m_Context, sourceTarget, destination, command.sourceDepthSlice, destinationSlice,
+                                      scale, offset, flags | BlitFlags::kSetMainTexture);
+    }
+    changes.renderTargets = true;
+}
+
+void Executor::SetGlobalTexture(const RenderingCommandPayload::SetGlobalTexture& command)
+{
+    Texture* texture = m_State.GetTexture(command.textureIndex);
+    if (command.referenceType != -1)
+    {
+        RenderTexture* resolved = dynamic_cast<RenderTexture*>(texture);
+        if (!m_State.GetAndCheckRT(command.referenceType, command.referenceNameID, "SetGlobalTexture", resolved))
+            return;
+        // A temporary's type with name ID -1 keeps the list's texture, whatever its kind.
+        const bool listObject = (command.referenceType < CommandTargetType::kActive ||
+                                 command.referenceType >= CommandTargetType::kBuiltinCount) &&
+                                command.referenceNameID == -1;
+        if (!listObject)
+            texture = resolved;
+    }
+    ShaderTextureName name(command.nameID);
+    if (texture == nullptr)
+    {
+        m_Context.properties.SetTexture(name, nullptr);
+        return;
+    }
+    const ShaderTextureFacts facts = GetShaderTextureFacts(*texture);
+    m_Context.properties.SetTexture(name, &facts);
+}
+
+bool IsBuiltinVector(int32_t nameID)
+{
+    const uint32_t id = static_cast<uint32_t>(nameID);
+    return nameID != -1 && (id & FastPropertyName::kTagMask) == FastPropertyName::kBuiltinVectorTag;
+}
+
+bool IsBuiltinMatrix(int32_t nameID)
+{
+    const uint32_t id = static_cast<uint32_t>(nameID);
+    return nameID != -1 && (id & FastPropertyName::kTagMask) == FastPropertyName::kBuiltinMatrixTag;
+}
+
+void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
+{
+    switch (kind)
+    {
+    case RenderingCommandType::DrawRenderer:
+        DrawRenderer(Read<RenderingCommandPayload::DrawRenderer>(payload));
+        break;
+    case RenderingCommandType::DrawMesh:
+        DrawMesh(Read<RenderingCommandPayload::DrawMesh>(payload));
+        break;
+    case RenderingCommandType::DrawProcedural:
+        DrawProcedural(Read<RenderingCommandPayload::DrawProcedural>(payload));
+        break;
+    case RenderingCommandType::SetRenderTarget:
+        SetRenderTarget(Read<RenderingCommandPayload::SetRenderTarget>(payload));
+        break;
+    case RenderingCommandType::SetRTBuffers:
+        SetRTBuffers(Read<RenderingCommandPayload::SetRTBuffers>(payload));
+        break;
+    case RenderingCommandType::ClearRandomWriteTargets:
+        m_Device.ClearRandomWriteTargets();
+        break;
+    case RenderingCommandType::SetViewport:
+    {
+        const auto rect = Read<RenderingCommandPayload::Rect>(payload);
+        m_Device.SetViewport(RectInt{rect.x, rect.y, rect.width, rect.height});
+        break;
+    }
+    case RenderingCommandType::EnableScissor:
+    {
+        const auto rect = Read<RenderingCommandPayload::Rect>(payload);
+        m_Device.SetScissorRect(RectInt{rect.x, rect.y, rect.width, rect.height});
+        changes.scissor = true;
+        break;
+    }
+    case RenderingCommandType::DisableScissor:
+        m_Device.DisableScissor();
+        changes.scissor = true;
+        break;
+    case RenderingCommandType::Blit:
+        Blit(Read<RenderingCommandPayload::Blit>(payload));
+        break;
+    case RenderingCommandType::ClearRenderTarget:
+    {
+        const auto command = Read<RenderingCommandPayload::ClearRenderTarget>(payload);
+        BlitToCurrentTarget(static_cast<uint32_t>(command.clearFlags),
+                            ColorRGBAf(command.color[0], command.color[1], command.color[2], command.color[3]),
+                            static_cast<uint32_t>(command.stencil), command.depth);
+        break;
+    }
+    case RenderingCommandType::GetTemporaryRT:
+        m_State.GetTemporaryRT(Read<RenderingCommandPayload::GetTemporaryRT>(payload), m_Context);
+        break;
+    case RenderingCommandType::ReleaseTemporaryRT:
+        m_State.ReleaseTemporaryRT(Read<RenderingCommandPayload::NameID>(payload).nameID);
+        break;
+    case RenderingCommandType::SetSinglePassStereo:
+        m_Device.SetSinglePassStereo(Read<RenderingCommandPayload::NameID>(payload).nameID);
+        break;
+    case RenderingCommandType::SetGlobalFloat:
+    {
+        const auto command = Read<RenderingCommandPayload::SetGlobalFloat>(payload);
+        m_Context.properties.SetFloat(command.nameID, 0, command.value);
+        break;
+    }
+    case RenderingCommandType::SetGlobalVector:
+    {
+        const auto command = Read<RenderingCommandPayload::SetGlobalVector>(payload);
+        const Vector4f value(command.value[0], command.value[1], command.value[2], command.value[3]);
+        if (IsBuiltinVector(command.nameID))
+            m_Device.SetBuiltinParamVector(static_cast<int32_t>(command.nameID & FastPropertyName::kIndexMask), value);
+        else
+            m_Context.properties.SetVector(command.nameID, value, 0);
+        break;
+    }
+    case RenderingCommandType::SetGlobalMatrix:
+    {
+        const auto command = Read<RenderingCommandPayload::SetGlobalMatrix>(payload);
+        if (IsBuiltinMatrix(command.nameID))
+            m_Device.SetBuiltinParamMatrix(static_cast<int32_t>(command.nameID & FastPropertyName::kIndexMask),
+                                           command.value);
+        else
+            m_Context.properties.SetMatrix(command.nameID, command.value, 0);
+        break;
+    }
+    case RenderingCommandType::SetGlobalTexture:
+        SetGlobalTexture(Read<RenderingCommandPayload::SetGlobalTexture>(payload));
+        break;
+    case RenderingCommandType::SetGlobalBuffer:
+    {
+        const auto command = Read<RenderingCommandPayload::SetGlobalBuffer>(payload);
+        m_Context.properties.SetBuffer(command.nameID, command.handle, 0);
+        break;
+    }
+    case RenderingCommandType::SetGlobalFloatArray:
+    case RenderingCommandType::SetGlobalVectorArray:
+    case RenderingCommandType::SetGlobalMatrixArray:
+    {
+        const auto head = Read<RenderingCommandPayload::SetGlobalArray>(payload);
+        const ShaderPropertyKind propertyKind = kind == RenderingCommandType::SetGlobalFloatArray ? ShaderPropertyKind::Float
+                                                : kind == RenderingCommandType::SetGlobalVectorArray
+                                                    ? ShaderPropertyKind::Vector
+                                                    : ShaderPropertyKind::Matrix;
+        m_Context.properties.SetArrayProperty(head.nameID, propertyKind, payload + sizeof(head), head.count);
+        break;
+    }
+    case RenderingCommandType::SetShaderKeyword:
+    {
+        const auto command = Read<RenderingCommandPayload::SetShaderKeyword>(payload);
+        const int32_t index = command.keywordIndex;
+        if (index >= 0 && index < kShaderKeywordWordCount * 64)
+        {
+            if (command.enable != 0)
+                m_Context.keywords.Enable(index);
+            else
+                m_Context.keywords.Disable(index);
+        }
+        break;
+    }
+    case RenderingCommandType::SetViewProjectionMatrices:
+    {
+        const auto command = Read<RenderingCommandPayload::SetViewProjectionMatrices>(payload);
+        if (command.setProjection != 0)
+        {
+            m_Device.SetProjectionMatrix(command.projection);
+            if (command.setView != 0)
+                m_Device.SetViewMatrix(command.view);
+            else
+                m_Device.UpdateViewProjectionMatrix();
+        }
+        else if (command.setView != 0)
+            m_Device.SetViewMatrix(command.view);
+        break;
+    }
+    case RenderingCommandType::SetGlobalDepthBias:
+    {
+        const auto command = Read<RenderingCommandPayload::SetGlobalDepthBias>(payload);
+        m_Device.SetGlobalDepthBias(command.bias, command.slopeBias);
+        break;
+    }
+    case RenderingCommandType::SetInvertCulling:
+        m_Device.SetUserBackfaceMode(Read<RenderingCommandPayload::SetInvertCulling>(payload).invert != 0);
+        break;
+    case RenderingCommandType::GenerateMips:
+        if (auto* texture = PPtr<RenderTexture>(Read<RenderingCommandPayload::NameID>(payload).nameID).Resolve())
+            texture->GenerateMips();
+        break;
+    default:
+        // The compute, plugin, fence, readback, copy and instanced kinds have no recorder and no device
+        // operation on this host: they run as nothing.
+        break;
+    }
+}
+} // namespace RenderingCommandBufferExecuteCpp
+
+void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& passContext, RenderNodeQueue& queue,
+                                                  bool keepState, dynamic_array<TempRTPair>* externalTemporaries,
+                                                  int32_t queueType, RenderTexture* cameraTargetOverride)
+{
+    ++m_ExecutionCount;
+    RenderingCommandBufferState state;
+    state.SetupForExecution(*this, queue, externalTemporaries, cameraTargetOverride);
+    ExecuteCommands(passContext, queue, state, keepState, queueType);
+    state.Cleanup();
+}
+
+void RenderingCommandBuffer::ExecuteCommands(ShaderPassContext& passContext, RenderNodeQueue& queue,
+                                             RenderingCommandBufferState& state, bool keepState, int32_t queueType)
+{
+    using namespace RenderingCommandBufferExecuteCpp;
+    const size_t used = m_Commands.GetUsed();
+    if (used == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    SavedDeviceState saved;
+    saved.Save(device);
+    const bool asyncQueue = queueType != kCommandBufferQueueGraphics;
+    if (asyncQueue && (m_ExecutionFlags & kCommandBufferExecutionAsyncCompute) == 0)
+        ReportLogEntryOnce(Format("CommandBuffer '%s' is being executed on an async compute queue but does not have "
+                                  "the CommandBufferExecutionFlag AsyncCompute. Use CommandBuffer.SetExecutionFlags() "
+                                  "to fix this.",
+                                  m_Name.c_str()),
+                           kLogScriptingError);
+    Executor executor(*this, passContext, queue, state);
+    const uint8_t* data = m_Commands.GetData();
+    int32_t previous = -1;
+    size_t position = 0;
+    while (position < used)
+    {
+        position = AlignUp(position, 4);
+        if (position + 4 > used)
+            break;
+        int32_t kindCode = 0;
+        memcpy(&kindCode, data + position, sizeof(kindCode));
+        position += 4;
+        const bool unknown = kindCode < 0 || kindCode >= kRenderingCommandTypeCount;
+        if (unknown)
+        {
+            ReportLogEntryOnce(Format("Unknown RenderingCommandBuffer command: %d (previous command: %s) in %s", kindCode,
+                                      GetRenderingCommandName(previous), m_Name.c_str()),
+                               kLogScriptingError);
+        }
+        else
+        {
+            const auto kind = static_cast<RenderingCommandType>(kindCode);
+            position = AlignUp(position, RenderingCommandAlignment(kind));
+            const uint8_t* payload = data + position;
+            const size_t size = RenderingCommandPayloadSize(kind, payload);
+            if (position + size > used)
+                break;
+            executor.Run(kind, payload);
+            position += size;
+        }
+        if (asyncQueue && (unknown || !IsRenderingCommandAsyncCapable(static_cast<RenderingCommandType>(kindCode))))
+            ReportLogEntryOnce(Format("Command buffer %s contains at least one command (command type: %s) that is not "
+                                      "suitable to be executed in async compute: (previous command: %s)",
+                                      m_Name.c_str(), GetRenderingCommandName(kindCode), GetRenderingCommandName(previous)),
+                               kLogScriptingError);
+        if (unknown)
+            break;
+        previous = kindCode;
+    }
+    if (keepState)
+        return;
+    const Changes& changes = executor.changes;
+    if (changes.shadowMap != nullptr)
+    {
+        changes.shadowMap->SetShadowSamplingMode(0);
+        changes.shadowMap->SetFilterMode(changes.shadowMapFilterMode);
+    }
+    if (changes.renderTargets)
+    {
+        RenderSurfaceBase* colors[kMaxSupportedRenderTargets] = {};
+        for (int32_t i = 0; i < saved.colorCount; ++i)
+            colors[i] = saved.colors[i].object;
+        SetActiveRenderTargets(static_cast<uint32_t>(saved.colorCount), colors, saved.depth.object, saved.activeTexture,
+                               0, saved.cubeFace, 0, 0);
+    }
+    device.SetGlobalDepthBias(saved.depthBias, saved.slopeBias);
+    if (changes.scissor)
+    {
+        if (saved.scissorEnabled)
+            device.SetScissorRect(saved.scissor);
+        else
+            device.DisableScissor();
+    }
+    device.SetProjectionMatrix(saved.projection);
+    device.SetViewMatrix(saved.view);
+    device.SetWorldMatrix(saved.world);
+}

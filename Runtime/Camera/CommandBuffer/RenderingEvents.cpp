@@ -1,0 +1,152 @@
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxProfileScope.h"
+#include "Runtime/Profiler/ProfilerCategory.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+
+#include <string>
+
+namespace RenderingEventsCpp
+{
+constexpr const char* kLightEventNames[kLightEventCount] = {
+    "BeforeShadowMap",       "AfterShadowMap",        "BeforeScreenspaceMask",
+    "AfterScreenspaceMask", "BeforeShadowMapPass", "AfterShadowMapPass"};
+
+const dynamic_array<RenderingCommandBuffer*>& EmptyList()
+{
+    static const dynamic_array<RenderingCommandBuffer*> empty;
+    return empty;
+}
+} // namespace RenderingEventsCpp
+
+const char* GetLightEventName(int32_t event)
+{
+    return event >= 0 && event < kLightEventCount ? RenderingEventsCpp::kLightEventNames[event] : nullptr;
+}
+
+const ProfilerMarker* GetLightEventMarkers()
+{
+    struct Markers
+    {
+        ProfilerMarker markers[kLightEventCount];
+        std::string names[kLightEventCount];
+        Markers()
+        {
+            for (int32_t i = 0; i < kLightEventCount; ++i)
+            {
+                names[i] = std::string("CommandBuffer.") + RenderingEventsCpp::kLightEventNames[i];
+                ProfilerMarker::Create(markers[i], kProfilerCategoryRender, names[i].c_str(), 0);
+            }
+        }
+    };
+    static Markers markers;
+    return markers.markers;
+}
+
+RenderingEvents::RenderingEvents(MemLabelId label, int32_t eventCount) : m_MemLabel(label), m_Buffers(label), m_Masks(label)
+{
+    for (int32_t i = 0; i < eventCount; ++i)
+    {
+        m_Buffers.emplace_back(label);
+        m_Masks.emplace_back(label);
+    }
+}
+
+RenderingEvents::RenderingEvents(RenderingEvents& other)
+    : m_MemLabel(other.m_MemLabel), m_Buffers(other.m_Buffers, other.m_MemLabel), m_Masks(other.m_Masks, other.m_MemLabel)
+{
+    // This object keeps the source's buffers with the references the source held; the source gets
+    // copies.
+    for (dynamic_array<RenderingCommandBuffer*>& list : other.m_Buffers)
+        for (RenderingCommandBuffer*& buffer : list)
+            buffer = RenderingCommandBuffer::CreateCopy(*buffer);
+}
+
+RenderingEvents::~RenderingEvents()
+{
+    RemoveAllCommandBuffers();
+}
+
+bool RenderingEvents::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t mask)
+{
+    if (event < 0 || event >= GetEventCount() || buffer == nullptr)
+        return false;
+    buffer->AddRef();
+    m_Buffers[event].push_back(buffer);
+    m_Masks[event].push_back(mask);
+    return true;
+}
+
+void RenderingEvents::RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
+{
+    if (event < 0 || event >= GetEventCount())
+        return;
+    dynamic_array<RenderingCommandBuffer*>& list = m_Buffers[event];
+    dynamic_array<uint32_t>& masks = m_Masks[event];
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i] == buffer)
+        {
+            buffer->Release();
+            continue;
+        }
+        list[kept] = list[i];
+        masks[kept] = masks[i];
+        ++kept;
+    }
+    list.resize(kept);
+    masks.resize(kept);
+}
+
+void RenderingEvents::RemoveCommandBuffers(int32_t event)
+{
+    if (event < 0 || event >= GetEventCount())
+        return;
+    for (RenderingCommandBuffer* buffer : m_Buffers[event])
+        buffer->Release();
+    m_Buffers[event].clear();
+    m_Masks[event].clear();
+}
+
+void RenderingEvents::RemoveAllCommandBuffers()
+{
+    for (int32_t event = 0; event < GetEventCount(); ++event)
+        RemoveCommandBuffers(event);
+}
+
+const dynamic_array<RenderingCommandBuffer*>& RenderingEvents::GetCommandBuffers(int32_t event) const
+{
+    return event >= 0 && event < GetEventCount() ? m_Buffers[event] : RenderingEventsCpp::EmptyList();
+}
+
+size_t RenderingEvents::GetCommandBufferCount() const
+{
+    size_t count = 0;
+    for (const dynamic_array<RenderingCommandBuffer*>& list : m_Buffers)
+        count += list.size();
+    return count;
+}
+
+void RenderingEvents::ExecuteCommandBuffers(int32_t event, uint32_t mask, ShaderPassContext& passContext,
+                                            RenderNodeQueue& queue, const ProfilerMarker* markers) const
+{
+    if (event < 0 || event >= GetEventCount() || m_Buffers[event].empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    ProfilerMarkerScope cpuScope(markers[event]);
+    GfxProfileScope gpuScope(device, markers[event]);
+    // A copy with references: a buffer may leave the list (or be released by its script) while it runs.
+    dynamic_array<RenderingCommandBuffer*> buffers(m_Buffers[event], kMemTempAlloc);
+    dynamic_array<uint32_t> masks(m_Masks[event], kMemTempAlloc);
+    for (RenderingCommandBuffer* buffer : buffers)
+        buffer->AddRef();
+    for (size_t i = 0; i < buffers.size(); ++i)
+        if ((masks[i] & mask) != 0)
+            buffers[i]->ExecuteCommandBuffer(passContext, queue, false, nullptr, buffers[i]->GetQueueType(), nullptr);
+    for (RenderingCommandBuffer* buffer : buffers)
+        buffer->Release();
+}

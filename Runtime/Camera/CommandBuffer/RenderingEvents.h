@@ -1,0 +1,61 @@
+#pragma once
+// The command buffers a camera (25 events) or a light (6 events) runs at the points of its loops:
+// per event a list of buffers, each entry holding one reference, with a mask each; executing an
+// event runs the buffers whose mask meets the caller's, in list order.
+//
+// Threads: main thread; the buffers' counts change atomically.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct ProfilerMarker;
+class RenderNodeQueue;
+class RenderingCommandBuffer;
+struct ShaderPassContext;
+
+constexpr int32_t kLightEventCount = 6;
+enum LightEvent : int32_t
+{
+    kLightEventBeforeShadowMap = 0,
+    kLightEventAfterShadowMap,
+    kLightEventBeforeScreenspaceMask,
+    kLightEventAfterScreenspaceMask,
+    kLightEventBeforeShadowMapPass,
+    kLightEventAfterShadowMapPass,
+};
+// "BeforeShadowMap" ...; null out of range.
+const char* GetLightEventName(int32_t event);
+// The profiler markers "CommandBuffer.<event name>" of the light events, made once.
+const ProfilerMarker* GetLightEventMarkers();
+
+class RenderingEvents
+{
+public:
+    RenderingEvents(MemLabelId label, int32_t eventCount);
+    // Takes over the source's buffers and refills the source with copies of them: both then hold
+    // equal, distinct buffers.
+    RenderingEvents(RenderingEvents& other);
+    RenderingEvents& operator=(const RenderingEvents&) = delete;
+    ~RenderingEvents();
+
+    int32_t GetEventCount() const { return static_cast<int32_t>(m_Buffers.size()); }
+    // The same buffer may be listed more than once. False for an event out of range or no buffer.
+    bool AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t mask);
+    // Every entry of the buffer, each dropping one reference.
+    void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffers(int32_t event);
+    void RemoveAllCommandBuffers();
+    // Empty for an event out of range.
+    const dynamic_array<RenderingCommandBuffer*>& GetCommandBuffers(int32_t event) const;
+    size_t GetCommandBufferCount() const;
+    // Runs the event's buffers whose mask meets `mask` under the event's GPU profiling marker.
+    void ExecuteCommandBuffers(int32_t event, uint32_t mask, ShaderPassContext& passContext, RenderNodeQueue& queue,
+                               const ProfilerMarker* markers) const;
+
+private:
+    MemLabelId m_MemLabel;
+    dynamic_array<dynamic_array<RenderingCommandBuffer*>> m_Buffers;
+    dynamic_array<dynamic_array<uint32_t>> m_Masks;
+};

@@ -1,0 +1,188 @@
+// Command buffers on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe): a
+// camera's buffer at "after opaque" that draws meshes into a temporary target and blits it to the
+// camera's target gives the picture of the same draws made directly; a buffer's passes, by index or
+// all of them, with a bad index reported once.
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodes/DrawUtil.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
+
+#include <vector>
+
+namespace
+{
+class CommandBufferGLESTest : public ForwardLoopGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLoopGLESTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (GetRenderBufferManager() == nullptr)
+        {
+            InitializeRenderBufferManager();
+            m_MadeManager = true;
+        }
+        LoadBuiltin("Internal-Blit.shader");
+    }
+    void TearDown() override
+    {
+        for (Mesh* mesh : m_Meshes)
+            DestroySingleObject(mesh);
+        m_Meshes.clear();
+        if (m_MadeManager)
+            CleanupRenderBufferManager();
+        ForwardLoopGLESTest::TearDown();
+    }
+    // A square of side `side` around the origin, its corners coloured red, green, blue and white.
+    Mesh& MakeSquare(float side)
+    {
+        Mesh* mesh = Mesh::CreateMesh("Square");
+        m_Meshes.push_back(mesh);
+        const float h = side * 0.5f;
+        const Vector3f positions[4] = {Vector3f(-h, -h, 0.0f), Vector3f(-h, h, 0.0f), Vector3f(h, h, 0.0f),
+                                       Vector3f(h, -h, 0.0f)};
+        const uint8_t colours[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+        mesh->SetVertices(positions, 4);
+        mesh->SetChannel(VertexAttribute::Color, {static_cast<uint8_t>(VertexFormat::UNorm8), 4}, colours, 4);
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        EXPECT_TRUE(mesh->SetIndices(indices, 6, 0, MeshTopology::Triangles));
+        mesh->RecalculateBounds();
+        return *mesh;
+    }
+    static Matrix4x4f At(float x, float y)
+    {
+        Matrix4x4f matrix;
+        matrix.SetTranslate(Vector3f(x, y, 2.0f));
+        return matrix;
+    }
+
+    std::vector<Mesh*> m_Meshes;
+    bool m_MadeManager = false;
+};
+
+bool ImagesWithin(const BackBufferImage& a, const BackBufferImage& b, int tolerance)
+{
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
+        return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        if (std::abs(static_cast<int>(a.pixels[i]) - static_cast<int>(b.pixels[i])) > tolerance)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST_F(CommandBufferGLESTest, ABufferAfterOpaqueDrawingIntoATemporaryAndBlittingGivesTheDirectDrawsPicture)
+{
+    Mesh& square = MakeSquare(0.6f);
+    Material& tinted = MakeMaterial(LoadUnlit(false), ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f));
+    Material& plain = MakeMaterial(LoadUnlit(false), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    // An opaque quad the camera draws itself: the blit covers it in both pictures.
+    AddQuad(plain, QuadShape{-1.0f, -1.0f, 1.0f, 1.0f, 3.0f, 0x808080FFu});
+    const int32_t width = static_cast<int32_t>(m_BackBufferSize.x);
+    const int32_t height = static_cast<int32_t>(m_BackBufferSize.y);
+    const int32_t tempName = FastPropertyName::ToID("_CommandBufferGLESTemp");
+
+    // The buffer's picture.
+    Camera& camera = MakeOrthoCamera("Cam");
+    RenderingCommandBuffer buffer;
+    buffer.SetName("AfterOpaque");
+    buffer.AddGetTemporaryRT(tempName, width, height, 24, 0, kRTFormatRGBA8UNorm, 1, false, 0, false);
+    RenderTargetIdentifier temporary;
+    temporary.nameID = tempName;
+    buffer.AddSetRenderTarget(temporary, 0, 0, 0, 0);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    buffer.AddClearRenderTarget(true, true, black, 1.0f);
+    buffer.AddDrawMesh(&square, At(-0.4f, 0.2f), &tinted, 0, -1, nullptr);
+    buffer.AddDrawMesh(&square, At(0.5f, -0.3f), &plain, 0, 0, nullptr);
+    RenderTargetIdentifier cameraTarget;
+    cameraTarget.type = CommandTargetType::kCameraTarget;
+    const float unit[2] = {1.0f, 1.0f};
+    const float zero[2] = {0.0f, 0.0f};
+    buffer.AddBlit(nullptr, &temporary, cameraTarget, nullptr, -1, unit, zero, 0, 0);
+    buffer.AddReleaseTemporaryRT(tempName);
+    camera.AddCommandBuffer(kCameraEventAfterForwardOpaque, &buffer);
+    m_Log.Clear();
+    RenderFrame();
+    EXPECT_EQ(buffer.GetExecutionCount(), 1u);
+    const BackBufferImage throughBuffer = ReadBack();
+    camera.RemoveAllCommandBuffers();
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        ADD_FAILURE() << entry.message;
+
+    // The same draws made by the test at the end of the camera's render.
+    OnMessage("Cam", "OnPostRender", [&](Camera& rendering) {
+        RenderTextureDescriptor desc;
+        desc.width = width;
+        desc.height = height;
+        desc.depthFormat = kRTDepth24;
+        desc.flags = 0xA2u;
+        RenderTexture* temp = GetRenderBufferManager()->GetTempBuffer(desc);
+        ASSERT_NE(temp, nullptr);
+        RenderTexture* previous = RenderTexture::GetActive();
+        RenderTexture::SetActive(temp);
+        m_GLES->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        ShaderPassContext& context = GetShaderPassContextOrFallback();
+        ASSERT_TRUE(tinted.ApplyPass(*m_GLES, 0, 0, context));
+        DrawUtil::DrawMesh(0xFFFFFFFFu, square, 0, At(-0.4f, 0.2f));
+        ASSERT_TRUE(plain.ApplyPass(*m_GLES, 0, 0, context));
+        DrawUtil::DrawMesh(0xFFFFFFFFu, square, 0, At(0.5f, -0.3f));
+        ImageFilters::BlitTexture(context, temp, rendering.GetCurrentTargetTexture(), 0, 0, Vector2f(1, 1),
+                                  Vector2f(0, 0), BlitFlags::kBindDestination | BlitFlags::kSetMainTexture);
+        RenderTexture::SetActive(previous);
+        GetRenderBufferManager()->ReleaseTempBuffer(temp);
+    });
+    RenderFrame();
+    const BackBufferImage direct = ReadBack();
+
+    EXPECT_TRUE(ImagesWithin(throughBuffer, direct, 2));
+    // The squares are there, on black where the camera's grey quad was.
+    EXPECT_FALSE(PixelsWithin(WorldPixel(-0.4f, 0.2f), 0x000000FFu, 20)) << std::hex << WorldPixel(-0.4f, 0.2f);
+    EXPECT_FALSE(PixelsWithin(WorldPixel(0.5f, -0.3f), 0x000000FFu, 20)) << std::hex << WorldPixel(0.5f, -0.3f);
+    EXPECT_TRUE(PixelsWithin(WorldPixel(0.0f, 0.8f), 0x000000FFu));
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("command buffer frame", __FILE__, __LINE__));
+}
+
+TEST_F(CommandBufferGLESTest, AllPassesDrawForMinusOneAndAPassOutOfRangeIsReportedOnceAndDrawsNothing)
+{
+    BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Unlit-VertexColor.shader");
+    source.resourceName = "Test-TwoPassUnlit.shader";
+    source.shaderName = "Test/TwoPassUnlit";
+    source.passes.push_back(source.passes[0]);
+    Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    Mesh& square = MakeSquare(0.5f);
+    struct Case
+    {
+        int32_t pass;
+        uint32_t draws;
+        size_t messages;
+    };
+    ShaderPassContext& context = GetShaderPassContextOrFallback();
+    RenderNodeQueue queue(kMemTempAlloc);
+    for (const Case& c : {Case{-1, 2, 0}, Case{1, 1, 0}, Case{7, 0, 1}})
+    {
+        SCOPED_TRACE(c.pass);
+        RenderingCommandBuffer buffer;
+        buffer.AddDrawMesh(&square, At(0.0f, 0.0f), &material, 0, c.pass, nullptr);
+        m_Log.Clear();
+        const uint32_t before = m_GLES->GetStats().drawCalls;
+        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        EXPECT_EQ(m_GLES->GetStats().drawCalls - before, 2 * c.draws);
+        EXPECT_EQ(CountLogEntries(m_Log, "RenderingCommandBuffer: invalid pass index 7 in DrawMesh"), c.messages);
+        queue.Clear();
+    }
+}

@@ -1,0 +1,139 @@
+#include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogType.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/ReportLogEntryOnce.h"
+
+namespace ScriptableRenderContextCpp
+{
+RenderPipelineInvoker s_Invoker = nullptr;
+bool s_InsideRenderPipeline = false;
+Material* s_BlitMaterial = nullptr;
+constexpr uint32_t kBlitMaterialHideFlags = 61;
+constexpr size_t kReservedEntries = 128;
+} // namespace ScriptableRenderContextCpp
+
+RenderPipelineInvoker SetRenderPipelineInvoker(RenderPipelineInvoker invoker)
+{
+    RenderPipelineInvoker previous = ScriptableRenderContextCpp::s_Invoker;
+    ScriptableRenderContextCpp::s_Invoker = invoker;
+    return previous;
+}
+
+void ClearCamerasIntermediateRenderers(Camera* const* cameras, size_t count)
+{
+    IntermediateRendererManager& manager = GetIntermediateRendererManager();
+    for (size_t i = 0; i < count; ++i)
+        if (cameras[i] != nullptr)
+            manager.ClearList(cameras[i]->GetInstanceID(), 0);
+}
+
+Object* ScriptableRenderContext::GetRenderPipelineAsset()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr || settings->GetCustomRenderPipeline() == 0)
+        return nullptr;
+    Object* asset = PPtr<Object>(settings->GetCustomRenderPipeline()).Resolve();
+    return asset != nullptr && asset->GetScriptHandle().HasTarget() ? asset : nullptr;
+}
+
+bool ScriptableRenderContext::ShouldUseRenderPipeline()
+{
+    return GetScriptingManagerPtr() != nullptr && GetRenderPipelineAsset() != nullptr;
+}
+
+bool ScriptableRenderContext::IsInsideRenderPipeline()
+{
+    return ScriptableRenderContextCpp::s_InsideRenderPipeline;
+}
+
+Material* ScriptableRenderContext::GetBlitMaterial()
+{
+    return ScriptableRenderContextCpp::s_BlitMaterial;
+}
+
+ScriptableRenderContext::ScriptableRenderContext()
+{
+    using namespace ScriptableRenderContextCpp;
+    m_CommandBuffers.reserve(kReservedEntries);
+    if (s_BlitMaterial != nullptr)
+        return;
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopyWithDepth") : nullptr;
+    if (shader == nullptr)
+    {
+        LogWithMode(kModeError, "Unable to use Blit. Shader is not yet initialized!", __FILE__, __LINE__);
+        return;
+    }
+    s_BlitMaterial = Material::CreateMaterial("Hidden/BlitCopyWithDepth", shader);
+    s_BlitMaterial->SetHideFlags(kBlitMaterialHideFlags);
+}
+
+ScriptableRenderContext::~ScriptableRenderContext()
+{
+    ReleaseCommandBuffers();
+    ReleaseTempRTPairs(m_Temporaries);
+}
+
+void ScriptableRenderContext::ReleaseCommandBuffers()
+{
+    for (RenderingCommandBuffer* buffer : m_CommandBuffers)
+        buffer->Release();
+    m_CommandBuffers.clear();
+}
+
+void ScriptableRenderContext::HoldCommandBuffer(RenderingCommandBuffer& buffer)
+{
+    buffer.AddRef();
+    m_CommandBuffers.push_back(&buffer);
+}
+
+void ScriptableRenderContext::ExecuteCommandBuffer(RenderingCommandBuffer& buffer)
+{
+    RenderNodeQueue queue(kMemTempAlloc);
+    buffer.ExecuteCommandBuffer(GetShaderPassContextOrFallback(), queue, false, &m_Temporaries,
+                                kCommandBufferQueueGraphics, nullptr);
+}
+
+void ScriptableRenderContext::ExecuteRenderPipeline(Camera* const* cameras, size_t count,
+                                                    RenderPipelineCameraCallback callback, uint64_t callbackData)
+{
+    if (GetScriptingManagerPtr() == nullptr)
+        return;
+    if (Object* asset = GetRenderPipelineAsset())
+        RunRenderPipeline(*asset, cameras, count, callback, callbackData);
+}
+
+void ScriptableRenderContext::RunRenderPipeline(Object& asset, Camera* const* cameras, size_t count,
+                                                RenderPipelineCameraCallback callback, uint64_t callbackData)
+{
+    using namespace ScriptableRenderContextCpp;
+    if (s_InsideRenderPipeline)
+        ReportLogEntryOnce("Recursive rendering is not supported in SRP (are you calling Camera.Render from within a "
+                           "render pipeline?).",
+                           kLogScriptingError);
+    if (s_Invoker == nullptr)
+        return;
+    s_InsideRenderPipeline = true;
+    m_Callback = callback;
+    m_CallbackData = callbackData;
+    s_Invoker(asset, cameras, count, *this);
+    s_InsideRenderPipeline = false;
+}
+
+void ScriptableRenderContext::ExtractAndExecuteRenderPipeline(Camera* const* cameras, size_t count,
+                                                              RenderPipelineCameraCallback callback,
+                                                              uint64_t callbackData)
+{
+    ExecuteRenderPipeline(cameras, count, callback, callbackData);
+    ClearCamerasIntermediateRenderers(cameras, count);
+}
