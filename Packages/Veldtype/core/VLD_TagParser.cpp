@@ -13,6 +13,7 @@
 #include "StandIns/ScriptRuntime/Exception.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Veldtype
@@ -90,6 +91,14 @@ Ref<T> LoadNamed(Ref<System::String> (*folder)(), std::span<const char16_t> buff
     std::u16string full = path.IsNull() ? std::u16string{} : std::u16string(path->View());
     full.append(buffer.data() + start, static_cast<size_t>(length));
     return QuarnEngine::Resources::Load<T>(System::String::New(full));
+}
+
+// The number's integer part, held to the int32 range (a tag's digits can run past it); NaN reads as 0.
+int32_t Truncate(float number)
+{
+    if (std::isnan(number))
+        return 0;
+    return static_cast<int32_t>(std::clamp(number, -2147483520.0f, 2147483520.0f));
 }
 
 const char* UnitWord(VLD_TagUnit unit)
@@ -436,7 +445,7 @@ bool VLD_Text::ApplyTag(int32_t start, int32_t length, VLD_TagUnit unit)
         if (HasStyle(m_fontStyle, VLD_FontStyles::Bold))
             return true;
         m_fontStyleInternal = m_fontStyleInternal & ~VLD_FontStyles::Bold;
-        switch (const int32_t weight = static_cast<int32_t>(value))
+        switch (const int32_t weight = Truncate(value))
         {
         case 100: case 200: case 300: case 400: case 500: case 600: case 800: case 900:
             m_fontWeightInternal = static_cast<VLD_FontWeight>(weight);
@@ -903,7 +912,7 @@ bool VLD_Text::ApplySpriteTag(std::span<const char16_t> buffer)
 
     const auto indexOf = [&](const VLD_TagAttribute& attribute, int32_t& index) {
         const float number = VLD_TextUtilities::ParseFloat(buffer, attribute.valueStartIndex, attribute.valueLength);
-        index = static_cast<int32_t>(number);
+        index = Truncate(number);
         return index != kNoValueNumber && index >= 0 && index < m_currentSpriteAsset->SpriteCount();
     };
     if (firstKind == VLD_TagValueKind::Numeric)
@@ -926,15 +935,15 @@ bool VLD_Text::ApplySpriteTag(std::span<const char16_t> buffer)
                 buffer, attribute.valueStartIndex, attribute.valueLength, m_attributeParameterValues);
             if (count != 3)
                 return false;
-            const int32_t firstIndex = static_cast<int32_t>(m_attributeParameterValues[0]);
+            const int32_t firstIndex = Truncate(m_attributeParameterValues[0]);
             // The layout reads the sprite at this index, so it must name one.
             if (firstIndex < 0 || firstIndex >= m_currentSpriteAsset->SpriteCount())
                 return false;
             m_spriteIndex = firstIndex;
             if (m_isParsingText)
                 StartSpriteAnimation(m_characterCount, m_currentSpriteAsset, m_spriteIndex,
-                                     static_cast<int32_t>(m_attributeParameterValues[1]),
-                                     static_cast<int32_t>(m_attributeParameterValues[2]));
+                                     Truncate(m_attributeParameterValues[1]),
+                                     Truncate(m_attributeParameterValues[2]));
             break;
         }
         VLD_TAG(u"name", u"NAME"):
