@@ -8,6 +8,7 @@
 // Input: the text as UTF-8.
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
+#include "Packages/Veldtype/util/VLD_TextUtilities.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/ScriptableObject.h"

@@ -114,6 +114,7 @@ void VLD_Text::BuildTextGeometry()
     m_currentMaterialIndex = 0;
     m_materialReferenceStack.SetDefault(MaterialReference(0, m_fontAsset, nullptr, m_sharedMaterial, m_padding));
     m_currentSpriteAsset = m_spriteAsset;
+    StopSpriteAnimations();
 
     m_fontScale = m_fontSize / face.m_pointSize * face.m_scale * pass.fontScaleFactor;
     pass.baseScale = m_fontScale;
