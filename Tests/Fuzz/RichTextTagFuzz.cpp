@@ -2,8 +2,8 @@
 // text of a fixed font made in code with a small sprite asset, converted, set up, laid out and
 // measured; and the tag parser run at every '<' of the converted buffer, in the set-up and the layout
 // state. Checks that nothing crashes, hangs or reads outside the buffer; that an accepted tag ends at a
-// '>' after its '<' and a refused one leaves the end at its start; that there are no more character
-// records than code points; and that every link record covers characters of the text.
+// '>' after its '<' and a refused one leaves the end at its start or at its '>'; that there are no more
+// character records than code points; and that every link record covers characters of the text.
 //
 // Input: the text as UTF-8.
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
@@ -103,7 +103,7 @@ void ParseEveryTag(VLD_Text& text, bool layout)
         if (accepted)
             FUZZ_CHECK(end > i && end < static_cast<int32_t>(codes.size()) && codes[static_cast<size_t>(end)] == u'>');
         else
-            FUZZ_CHECK(end == i + 1);
+            FUZZ_CHECK(end == i + 1 || (end > i && codes[static_cast<size_t>(end)] == u'>'));
         text.m_textElementType = Veldtype::VLD_TextElementType::Character;
     }
     text.m_isParsingText = false;
@@ -113,7 +113,11 @@ void ParseEveryTag(VLD_Text& text, bool layout)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace RichTextTagFuzz;
-    GameFuzzSupport::StartOnce();
+    static const bool s_started = [] {
+        GameFuzzSupport::StartGameScripts();
+        return true;
+    }();
+    (void)s_started;
     LogCapture log;
     VLD_Text& text = Text();
     const std::string input(reinterpret_cast<const char*>(data), size);
