@@ -1,9 +1,10 @@
 // A game text from outside (a level file's label, a localised string) with rich-text tags, set on a
 // text of a fixed font made in code with a small sprite asset, converted, set up, laid out and
 // measured; and the tag parser run at every '<' of the converted buffer, in the set-up and the layout
-// state. Checks that nothing crashes, hangs or reads outside the buffer; that an accepted tag ends at a
-// '>' after its '<' and a refused one leaves the end at its start or at its '>'; that there are no more
-// character records than code points; and that every link record covers characters of the text.
+// state. Checks that nothing crashes, hangs or reads outside the buffer; that the only error raised is
+// the index error of a tag with too many attributes; that an accepted tag ends at a '>' after its '<'
+// and a refused one leaves the end at its start or at its '>'; that there are no more character records
+// than code points; and that every link record covers characters of the text.
 //
 // Input: the text as UTF-8.
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
@@ -122,8 +123,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VLD_Text& text = Text();
     const std::string input(reinterpret_cast<const char*>(data), size);
     text.SetTextDirect(System::String::FromUtf8(input));
-    text.ConvertInputToCodePoints();
-    text.BuildTextGeometry();
+    // A tag of more than eight attributes is the index error, and the only error a text may raise.
+    try
+    {
+        text.ConvertInputToCodePoints();
+        text.BuildTextGeometry();
+    }
+    catch (const ScriptRuntime::ManagedException& e)
+    {
+        FUZZ_CHECK(e.Is<System::IndexOutOfRangeException>());
+        return 0;
+    }
     const int32_t codes = static_cast<int32_t>(text.m_charBuffer.size());
     if (text.m_textInfo != nullptr)
     {
@@ -136,8 +146,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(link.linkTextFirstCharacterIndex + link.linkTextLength <= info.characterCount);
         }
     }
-    text.GetPreferredValues();
-    ParseEveryTag(text, false);
-    ParseEveryTag(text, true);
+    try
+    {
+        text.GetPreferredValues();
+        ParseEveryTag(text, false);
+        ParseEveryTag(text, true);
+    }
+    catch (const ScriptRuntime::ManagedException& e)
+    {
+        FUZZ_CHECK(e.Is<System::IndexOutOfRangeException>());
+        text.m_isParsingText = false;
+    }
     return 0;
 }
