@@ -14,6 +14,8 @@
 namespace Veldtype::Shaders
 {
 constexpr const char* kDistanceFieldShaderName = "Veldtype/Distance Field";
+// The shader a sprite asset's default material draws its sheet with.
+constexpr const char* kSpriteShaderName = "Veldtype/Sprite";
 
 // Both stages; clipped: the variant that cuts to "_ClipRect".
 std::string DistanceFieldText(bool clipped);

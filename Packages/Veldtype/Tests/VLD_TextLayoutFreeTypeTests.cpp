@@ -1,7 +1,8 @@
 // The layout pass against FreeType: a DejaVu Sans label at size 36 from a 48-point asset has the
 // origins, advances, glyph corners and baselines FreeType's unhinted metrics and kerning give, scaled
 // by 36 / 48; without kerning the origins are the advances' running sums; in a narrow rectangle the
-// breaks fall at the spaces where FreeType's widths pass the width.
+// breaks fall at the spaces where FreeType's widths pass the width; bold, size and colour tags change
+// exactly the characters inside them.
 #include "Packages/Veldtype/Tests/VeldtypeTestFixture.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "Tools/FontAssetBuilder/FontAssetMaker.h"
@@ -37,7 +38,7 @@ const FontAssetBuilder::FontAtlas& Atlas()
         request.fontPath = kDejaVuSans;
         request.pointSize = kAssetPointSize;
         request.spread = 4;
-        request.characters = U"AVTRoLa ";
+        request.characters = U"AVTRoLa bldwr";
         FontAssetBuilder::FontAtlas atlas;
         std::string error;
         EXPECT_TRUE(FontAssetBuilder::BuildFontAtlas(request, atlas, error)) << error;
@@ -206,6 +207,60 @@ TEST_F(FreeTypeLayoutTest, BreaksFallAtTheSpacesWhereFreeTypesWidthsPassTheWidth
                 got += R(text, i).character;
             EXPECT_TRUE(got == expected[static_cast<size_t>(l)]) << "line " << l;
         }
+    }
+}
+
+TEST_F(FreeTypeLayoutTest, TagsChangeExactlyTheCharactersInsideThem)
+{
+    const Reference ft;
+    const auto vertexOf = [](const Ref<VLD_Text>& text, int32_t i, int32_t k) {
+        return static_cast<size_t>(R(text, i).vertexIndex + k);
+    };
+    {
+        SCOPED_TRACE("bold");
+        Ref<VLD_Text> text = Label(false, 10000.0f, u"a <b>bold</b> word");
+        ASSERT_EQ(text->m_textInfo->characterCount, 11) << "tags take no records";
+        const Veldtype::VLD_MeshInfo& mesh = text->m_textInfo->meshInfo[0];
+        const float boldStep = 1.0f + m_Font->m_boldSpacing * 0.01f;
+        float pen = 0.0f;
+        const std::u16string shown = u"a bold word";
+        for (int32_t i = 0; i < 11; ++i)
+        {
+            SCOPED_TRACE(i);
+            const bool inside = i >= 2 && i <= 5;
+            const char16_t c = shown[static_cast<size_t>(i)];
+            EXPECT_EQ(R(text, i).character, c);
+            if (c != u' ')
+                for (int32_t k = 0; k < 4; ++k)
+                    EXPECT_EQ((*mesh.texCoords1)[vertexOf(text, i, k)].y < 0.0f, inside) << "bold packs a negative scale";
+            pen += ft.Advance(c) * kScale * (inside ? boldStep : 1.0f);
+            EXPECT_NEAR(R(text, i).xAdvance, pen, kTolerance);
+        }
+    }
+    {
+        SCOPED_TRACE("half size");
+        Ref<VLD_Text> text = Label(false, 10000.0f, u"o<size=50%>o</size>o");
+        ASSERT_EQ(text->m_textInfo->characterCount, 3);
+        const FT_Glyph_Metrics m = ft.Metrics(u'o');
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            const float scale = kScale * (i == 1 ? 0.5f : 1.0f);
+            EXPECT_NEAR(R(text, i).topRight.x - R(text, i).bottomLeft.x, m.width / 64.0f * scale, kTolerance) << i;
+            EXPECT_NEAR(R(text, i).topLeft.y - R(text, i).bottomLeft.y, m.height / 64.0f * scale, kTolerance) << i;
+        }
+    }
+    {
+        SCOPED_TRACE("colour");
+        Ref<VLD_Text> text = Label(false, 10000.0f, u"a<color=red>bd</color>a");
+        ASSERT_EQ(text->m_textInfo->characterCount, 4);
+        const Veldtype::VLD_MeshInfo& mesh = text->m_textInfo->meshInfo[0];
+        for (int32_t i = 0; i < 4; ++i)
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                const QuarnEngine::Color32 c = (*mesh.colors)[vertexOf(text, i, k)];
+                const bool red = c.r == 255 && c.g == 0 && c.b == 0;
+                EXPECT_EQ(red, i == 1 || i == 2) << "character " << i << " vertex " << k;
+            }
     }
 }
 } // namespace VeldtypeTests::FreeTypeLayout

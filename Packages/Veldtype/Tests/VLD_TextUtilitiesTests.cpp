@@ -12,7 +12,7 @@
 namespace VeldtypeTests
 {
 using Veldtype::VLD_PropertySetters;
-using Veldtype::VLD_TextUtilities;
+namespace VLD_TextUtilities = Veldtype::VLD_TextUtilities;
 
 namespace
 {

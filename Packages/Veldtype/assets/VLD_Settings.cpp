@@ -37,7 +37,7 @@ Ref<VLD_FontAsset> VLD_Settings::GetFontAsset()
     return settings.IsNull() ? nullptr : settings->m_defaultFontAsset;
 }
 
-Ref<QuarnEngine::Object> VLD_Settings::GetSpriteAsset()
+Ref<VLD_SpriteAsset> VLD_Settings::GetSpriteAsset()
 {
     Ref<VLD_Settings> settings = get_instance();
     return settings.IsNull() ? nullptr : settings->m_defaultSpriteAsset;

@@ -6,6 +6,7 @@
 // accessors need a loaded asset; GetSettings, GetFontAsset, GetSpriteAsset, GetStyleSheet and
 // LoadLineBreakingRules answer null or do nothing without one. Main thread.
 #include "Packages/Veldtype/assets/VLD_FontAsset.h"
+#include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/assets/VLD_StyleSheet.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
 #include "ScriptAPI/Core/TextAsset.h"
@@ -42,7 +43,7 @@ public:
     static ScriptRuntime::Ref<VLD_Settings> LoadDefaultSettings();
     static ScriptRuntime::Ref<VLD_Settings> GetSettings();
     static ScriptRuntime::Ref<VLD_FontAsset> GetFontAsset();
-    static ScriptRuntime::Ref<QuarnEngine::Object> GetSpriteAsset();
+    static ScriptRuntime::Ref<VLD_SpriteAsset> GetSpriteAsset();
     static ScriptRuntime::Ref<VLD_StyleSheet> GetStyleSheet();
     static ScriptRuntime::Ref<System::String> get_version();
 
@@ -68,7 +69,7 @@ public:
         return get_instance()->m_globalFallbackFontAssets;
     }
     static bool get_deriveFallbackMaterials() { return get_instance()->m_deriveFallbackMaterials; }
-    static ScriptRuntime::Ref<QuarnEngine::Object> get_defaultSpriteAsset() { return get_instance()->m_defaultSpriteAsset; }
+    static ScriptRuntime::Ref<VLD_SpriteAsset> get_defaultSpriteAsset() { return get_instance()->m_defaultSpriteAsset; }
     static ScriptRuntime::Ref<System::String> get_spriteAssetResourcePath() { return get_instance()->m_spriteAssetResourcePath; }
     static ScriptRuntime::Ref<System::String> get_colorGradientResourcePath() { return get_instance()->m_colorGradientResourcePath; }
     static bool get_emojiSupport() { return get_instance()->m_emojiSupport; }
@@ -105,7 +106,7 @@ public:
     ScriptRuntime::Ref<System::Collections::Generic::List<VLD_FontAsset>> m_globalFallbackFontAssets;
     bool m_deriveFallbackMaterials = false;
     // No sprite asset class in this share: any engine object stands in the slot.
-    ScriptRuntime::Ref<QuarnEngine::Object> m_defaultSpriteAsset;
+    ScriptRuntime::Ref<VLD_SpriteAsset> m_defaultSpriteAsset;
     ScriptRuntime::Ref<System::String> m_spriteAssetResourcePath;
     ScriptRuntime::Ref<System::String> m_colorGradientResourcePath;
     bool m_emojiSupport = false;

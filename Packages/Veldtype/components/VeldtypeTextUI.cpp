@@ -686,4 +686,28 @@ void VeldtypeTextUI::AdjustLineOffset(int32_t startIndex, int32_t endIndex, floa
         }
     }
 }
+
+ScriptRuntime::Ref<VLD_SpriteAnimator> VeldtypeTextUI::get_spriteAnimator()
+{
+    Ref<VLD_SpriteAnimator> animator = ScriptRuntime::As<VLD_SpriteAnimator>(m_spriteAnimator);
+    if (animator)
+        return animator;
+    animator = get_gameObject()->GetComponent<VLD_SpriteAnimator>();
+    if (!animator)
+        animator = get_gameObject()->AddComponent<VLD_SpriteAnimator>();
+    m_spriteAnimator = animator;
+    return animator;
+}
+
+void VeldtypeTextUI::StartSpriteAnimation(int32_t characterIndex, Ref<VLD_SpriteAsset> spriteAsset, int32_t start,
+                                          int32_t end, int32_t frameRate)
+{
+    get_spriteAnimator()->StartAnimation(characterIndex, spriteAsset, start, end, frameRate);
+}
+
+void VeldtypeTextUI::StopSpriteAnimations()
+{
+    if (Ref<VLD_SpriteAnimator> animator = ScriptRuntime::As<VLD_SpriteAnimator>(m_spriteAnimator); animator)
+        animator->StopAll();
+}
 } // namespace Veldtype

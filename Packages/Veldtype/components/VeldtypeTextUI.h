@@ -7,6 +7,7 @@
 // them when auto-sizing its container), and refreshes only the distance-field scale of its vertices when
 // its vertical scale changes. Sub-mesh objects, masking and instance materials are left out: the text
 // draws one material, the font asset's. Main thread.
+#include "Packages/Veldtype/components/VLD_SpriteAnimator.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UIModule/Canvas.h"
@@ -56,6 +57,11 @@ public:
     QuarnEngine::Bounds GetCompoundBounds() override;
     SCRIPT_HIDDEN void AdjustLineOffset(int32_t startIndex, int32_t endIndex, float offset) override;
     void UpdateGeometry(ScriptRuntime::Ref<QuarnEngine::Mesh> mesh, int32_t index) override;
+    // The game object's sprite animator, added on first use.
+    ScriptRuntime::Ref<VLD_SpriteAnimator> get_spriteAnimator();
+    SCRIPT_HIDDEN void StartSpriteAnimation(int32_t characterIndex, ScriptRuntime::Ref<VLD_SpriteAsset> spriteAsset,
+                                            int32_t start, int32_t end, int32_t frameRate) override;
+    SCRIPT_HIDDEN void StopSpriteAnimations() override;
     void UpdateVertexData(int32_t flags) override;
     void UpdateVertexData() override;
     void ClearMesh() override;

@@ -3,6 +3,7 @@
 // the character; a material past its quad limit hands the rest to a copy.
 #include "Packages/Veldtype/assets/VLD_GlyphSearch.h"
 #include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/Char.h"
@@ -21,6 +22,8 @@ constexpr int32_t kSetupZeroWidthSpace = 8203;
 constexpr int32_t kSetupSpace = 32;
 constexpr int32_t kRecordSlack = 256;
 constexpr int32_t kVertexSlack = 1024;
+// Sprite n of a tag stands in the records as this private-use code plus n.
+constexpr int32_t kSpriteCodeBase = 57344;
 
 int32_t NextPowerOfTwo(int32_t n)
 {
@@ -86,12 +89,13 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
         m_linkedTextComponent->set_text(System::String::Empty());
         m_linkedTextComponent->ForceMeshUpdate();
     }
-    const int32_t spriteCount = 0;
+    int32_t spriteCount = 0;
 
     Ref<VLD_Settings> settings = VLD_Settings::GetSettings();
     Ref<System::Collections::Generic::List<VLD_FontAsset>> globalFallbacks =
         settings.IsNull() ? nullptr : settings->m_globalFallbackFontAssets;
     Ref<VLD_FontAsset> defaultFont = settings.IsNull() ? nullptr : settings->m_defaultFontAsset;
+    Ref<VLD_SpriteAsset> defaultSprites = settings.IsNull() ? nullptr : settings->m_defaultSpriteAsset;
     const bool derive = !settings.IsNull() && settings->m_deriveFallbackMaterials;
     (void)derive; // Derived fallback materials come with the material manager; the font's own serves.
 
@@ -100,7 +104,34 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
     {
         if (static_cast<int32_t>(records.size()) <= m_totalCharacterCount)
             VLD_TextInfo::Resize(records, m_totalCharacterCount + 1, true);
-        // Every '<' is a character until the tag parser exists.
+        if (m_isRichText && codePoints[i] == u'<')
+        {
+            const int32_t materialBeforeTag = m_currentMaterialIndex;
+            int32_t end = 0;
+            if (ParseTag(codePoints, static_cast<int32_t>(i) + 1, end))
+            {
+                i = static_cast<size_t>(end);
+                if (HasStyle(m_fontStyleInternal, VLD_FontStyles::Bold))
+                    m_isUsingBold = true;
+                if (m_textElementType == VLD_TextElementType::Sprite)
+                {
+                    ++m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].referenceCount;
+                    VLD_CharacterInfo& record = records[static_cast<size_t>(m_totalCharacterCount)];
+                    record.character = static_cast<char16_t>(kSpriteCodeBase + m_spriteIndex);
+                    record.spriteIndex = m_spriteIndex;
+                    record.fontAsset = m_currentFontAsset;
+                    record.spriteAsset = m_currentSpriteAsset;
+                    record.materialReferenceIndex = m_currentMaterialIndex;
+                    record.elementType = VLD_TextElementType::Sprite;
+                    record.textElement = nullptr;
+                    m_textElementType = VLD_TextElementType::Character;
+                    m_currentMaterialIndex = materialBeforeTag;
+                    ++spriteCount;
+                    ++m_totalCharacterCount;
+                }
+                continue;
+            }
+        }
         const Ref<VLD_FontAsset> savedFont = m_currentFontAsset;
         const Ref<QuarnEngine::Material> savedMaterial = m_currentMaterial;
         const int32_t savedMaterialIndex = m_currentMaterialIndex;
@@ -116,21 +147,51 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
         }
 
         Ref<VLD_Glyph> glyph;
-        const auto search = [&](int32_t code) {
+        Ref<VLD_SpriteAsset> spriteHolder;
+        int32_t spriteIndex = -1;
+        // Sprites stand in for a code only on the first search, not for the replacement or the space.
+        const auto search = [&](int32_t code, bool sprites) {
             Ref<VLD_FontAsset> found = VLD_GlyphSearch::FindGlyph(m_currentFontAsset, code, ScriptRuntime::Out(glyph));
+            if (found.IsNull() && sprites && !m_spriteAsset.IsNull())
+                spriteHolder = VLD_SpriteAsset::SearchSpriteByCode(m_spriteAsset, code, true, ScriptRuntime::Out(spriteIndex));
+            if (!spriteHolder.IsNull())
+                return found;
             if (found.IsNull() && !globalFallbacks.IsNull() && globalFallbacks->Count() > 0)
                 found = VLD_GlyphSearch::FindGlyph(globalFallbacks, code, ScriptRuntime::Out(glyph));
             if (found.IsNull() && !defaultFont.IsNull())
                 found = VLD_GlyphSearch::FindGlyph(defaultFont, code, ScriptRuntime::Out(glyph));
+            if (found.IsNull() && sprites && !defaultSprites.IsNull())
+                spriteHolder = VLD_SpriteAsset::SearchSpriteByCode(defaultSprites, code, true, ScriptRuntime::Out(spriteIndex));
             return found;
         };
         const int32_t mapped = c;
-        Ref<VLD_FontAsset> found = search(c);
+        Ref<VLD_FontAsset> found = search(c, true);
+        if (!spriteHolder.IsNull())
+        {
+            VLD_CharacterInfo& record = records[static_cast<size_t>(m_totalCharacterCount)];
+            record.elementType = VLD_TextElementType::Sprite;
+            m_currentMaterialIndex = MaterialReference::AddMaterialReference(spriteHolder->get_material(), spriteHolder,
+                                                                             m_materialReferences, m_materialReferenceLookup);
+            ++m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].referenceCount;
+            record.character = static_cast<char16_t>(c);
+            record.spriteIndex = spriteIndex;
+            record.fontAsset = m_currentFontAsset;
+            record.spriteAsset = spriteHolder;
+            record.textElement = nullptr;
+            record.materialReferenceIndex = m_currentMaterialIndex;
+            m_textElementType = VLD_TextElementType::Character;
+            m_currentFontAsset = savedFont;
+            m_currentMaterial = savedMaterial;
+            m_currentMaterialIndex = savedMaterialIndex;
+            ++spriteCount;
+            ++m_totalCharacterCount;
+            continue;
+        }
         if (found.IsNull())
         {
             c = settings.IsNull() ? VLD_Settings::kDefaultMissingGlyph : VLD_Settings::MissingGlyphCode();
             codePoints[i] = c;
-            found = search(c);
+            found = search(c, false);
         }
         if (found.IsNull())
         {

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,7 +48,24 @@ struct SCRIPT_ATTR(Serializable) VLD_VertexGradient
     static VLD_VertexGradient Of(QuarnEngine::Color color) { return VLD_VertexGradient{color, color, color, color}; }
 };
 
-// One tag attribute being parsed: the hashes and places of its name and value in the tag buffer.
+// What a tag attribute's value was read as.
+enum class VLD_TagValueKind : int32_t
+{
+    None = 0,
+    Numeric = 1,
+    Literal = 2,
+    HexColor = 4,
+};
+// The unit of a tag's numbers, set by the character that ends a number.
+enum class VLD_TagUnit : int32_t
+{
+    Pixels = 0,
+    Ems = 1,
+    Percent = 2,
+};
+
+// One tag attribute being parsed: the hashes and places of its name and value in the tag buffer (a
+// value start of 0 means no value).
 struct VLD_TagAttribute
 {
     int32_t nameHashCode = 0;
@@ -103,7 +121,7 @@ struct WordWrapState
     VLD_TagStack<MaterialReference> materialReferenceStack;
     VLD_TagStack<VLD_TextAlignment> lineAlignmentStack;
     ScriptRuntime::Ref<VLD_FontAsset> currentFontAsset;
-    ScriptRuntime::Ref<QuarnEngine::Object> currentSpriteAsset;
+    ScriptRuntime::Ref<VLD_SpriteAsset> currentSpriteAsset;
     ScriptRuntime::Ref<QuarnEngine::Material> currentMaterial;
     int32_t currentMaterialIndex = 0;
     VLD_Extents meshExtents;
@@ -187,8 +205,8 @@ public:
     void set_colorGradient(VLD_VertexGradient value);
     ScriptRuntime::Ref<VLD_ColorGradient> get_colorGradientPreset() { return m_fontColorGradientPreset; }
     void set_colorGradientPreset(ScriptRuntime::Ref<VLD_ColorGradient> value);
-    ScriptRuntime::Ref<QuarnEngine::Object> get_spriteAsset() { return m_spriteAsset; }
-    void set_spriteAsset(ScriptRuntime::Ref<QuarnEngine::Object> value);
+    ScriptRuntime::Ref<VLD_SpriteAsset> get_spriteAsset() { return m_spriteAsset; }
+    void set_spriteAsset(ScriptRuntime::Ref<VLD_SpriteAsset> value);
     bool get_tintAllSprites() { return m_tintAllSprites; }
     void set_tintAllSprites(bool value);
     bool get_overrideColorTags() { return m_overrideColorTags; }
@@ -368,6 +386,14 @@ public:
     // missing-glyph replacement, a space) and a material, counts each material's quads and sizes the
     // character records and mesh infos; the character count. Tags are not parsed in this share.
     SCRIPT_HIDDEN virtual int32_t PrepareCharacters(std::vector<int32_t>& codePoints);
+    // Reads the tag after the '<' at start - 1 up to its '>' and applies it to the walk's state; end is
+    // the '>' of an accepted tag. False: not a tag (laid out as text). A sprite tag leaves the element
+    // type Sprite. More than eight attributes are an index error.
+    SCRIPT_HIDDEN bool ParseTag(std::span<const int32_t> codes, int32_t start, int32_t& end);
+    // Sprite animations, run by the component's animator; the base text has none.
+    SCRIPT_HIDDEN virtual void StartSpriteAnimation(int32_t characterIndex, ScriptRuntime::Ref<VLD_SpriteAsset> spriteAsset,
+                                                    int32_t start, int32_t end, int32_t frameRate) {}
+    SCRIPT_HIDDEN virtual void StopSpriteAnimations() {}
     // Vertices a character's quad takes in the mesh infos.
     SCRIPT_HIDDEN virtual int32_t VerticesPerCharacter() { return 4; }
     // The layout pass: places every prepared character on its line (breaking, overflow and automatic
@@ -472,7 +498,7 @@ public:
     VLD_VertexGradient m_fontColorGradient = VLD_VertexGradient::Of(QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
     // The sprite asset: no class in this share, so any engine object.
     ScriptRuntime::Ref<VLD_ColorGradient> m_fontColorGradientPreset;
-    ScriptRuntime::Ref<QuarnEngine::Object> m_spriteAsset;
+    ScriptRuntime::Ref<VLD_SpriteAsset> m_spriteAsset;
     bool m_tintAllSprites = false;
     bool m_overrideColorTags = false;
     float m_fontSize = 36.0f;
@@ -652,8 +678,8 @@ public:
     SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_ElementMetrics> m_cachedTextElement;
     SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_Glyph> m_cachedUnderlineGlyph;
     SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_Glyph> m_cachedEllipsisGlyph;
-    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Object> m_defaultSpriteAsset;
-    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Object> m_currentSpriteAsset;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_SpriteAsset> m_defaultSpriteAsset;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_SpriteAsset> m_currentSpriteAsset;
     SCRIPT_HIDDEN int32_t m_spriteCount = 0;
     SCRIPT_HIDDEN int32_t m_spriteIndex = 0;
     SCRIPT_HIDDEN int32_t m_autoSizePassCount = 0;
@@ -762,6 +788,14 @@ private:
                                           int32_t depth);
     SCRIPT_HIDDEN bool ExpandStyleClosing(int32_t& w, int32_t depth);
     SCRIPT_HIDDEN void WriteStyleCodes(const ScriptRuntime::Ref<System::Array<int32_t>>& codes, int32_t& w, int32_t depth);
+
+    SCRIPT_HIDDEN bool ApplyTag(int32_t start, int32_t length, VLD_TagUnit unit);
+    SCRIPT_HIDDEN bool ApplyFontTag(std::span<const char16_t> buffer);
+    SCRIPT_HIDDEN bool ApplyMaterialTag(std::span<const char16_t> buffer);
+    SCRIPT_HIDDEN bool ApplySpriteTag(std::span<const char16_t> buffer);
+    // From the registry, else loaded from the font folder and registered; false when neither has it.
+    SCRIPT_HIDDEN bool LoadTagMaterial(std::span<const char16_t> buffer, const VLD_TagAttribute& attribute,
+                                       ScriptRuntime::Ref<QuarnEngine::Material>& material);
 
     // The builder's units, gathered from its chunks; kept to reuse its storage.
     SCRIPT_HIDDEN std::u16string m_builderUnits;

@@ -45,7 +45,7 @@ struct VLD_CharacterInfo
     VLD_TextElementType elementType = VLD_TextElementType::Character;
     ScriptRuntime::Ref<VLD_ElementMetrics> textElement;
     ScriptRuntime::Ref<VLD_FontAsset> fontAsset;
-    ScriptRuntime::Ref<QuarnEngine::Object> spriteAsset;
+    ScriptRuntime::Ref<VLD_SpriteAsset> spriteAsset;
     int32_t spriteIndex = 0;
     ScriptRuntime::Ref<QuarnEngine::Material> material;
     int32_t materialReferenceIndex = 0;

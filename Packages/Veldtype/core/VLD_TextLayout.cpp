@@ -114,6 +114,7 @@ void VLD_Text::BuildTextGeometry()
     m_currentMaterialIndex = 0;
     m_materialReferenceStack.SetDefault(MaterialReference(0, m_fontAsset, nullptr, m_sharedMaterial, m_padding));
     m_currentSpriteAsset = m_spriteAsset;
+    StopSpriteAnimations();
 
     m_fontScale = m_fontSize / face.m_pointSize * face.m_scale * pass.fontScaleFactor;
     pass.baseScale = m_fontScale;
@@ -566,7 +567,21 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         m_textElementType = record.elementType;
         m_currentMaterialIndex = record.materialReferenceIndex;
         SetIfOther(m_currentFontAsset, m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].fontAsset);
-        // The tag parser reads no tag: every '<' is laid out as a character.
+        if (c == u'<' && m_isRichText)
+        {
+            m_isParsingText = true;
+            m_textElementType = VLD_TextElementType::Character;
+            int32_t end = 0;
+            if (ParseTag(m_charBuffer, i + 1, end))
+            {
+                i = end;
+                if (m_textElementType == VLD_TextElementType::Character)
+                {
+                    m_isParsingText = false;
+                    continue;
+                }
+            }
+        }
         m_isParsingText = false;
 
         if (m_characterCount < m_firstVisibleCharacter)
@@ -576,9 +591,16 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
             ++m_characterCount;
             continue;
         }
-        // A sprite (the package draws none) or a character without a glyph is skipped, its record unused.
-        if (m_textElementType == VLD_TextElementType::Sprite || record.textElement.IsNull() ||
-            record.fontAsset.IsNull())
+        // Sprites take their record but draw nothing here; a character without a glyph is skipped, its
+        // record unused.
+        if (m_textElementType == VLD_TextElementType::Sprite)
+        {
+            record.isVisible = false;
+            record.index = i;
+            ++m_characterCount;
+            continue;
+        }
+        if (record.textElement.IsNull() || record.fontAsset.IsNull())
             continue;
         float smallCaps = 1.0f;
         c = WithCase(c, m_fontStyleInternal, m_fontStyle, smallCaps);

@@ -131,7 +131,7 @@ void VLD_Text::set_colorGradientPreset(Ref<VLD_ColorGradient> value)
     Redraw(P, V);
 }
 
-void VLD_Text::set_spriteAsset(Ref<QuarnEngine::Object> value)
+void VLD_Text::set_spriteAsset(Ref<VLD_SpriteAsset> value)
 {
     m_spriteAsset = value;
     Redraw(P | I | S, V | L);

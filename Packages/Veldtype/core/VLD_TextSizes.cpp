@@ -181,7 +181,28 @@ bool VLD_Text::MeasureCharacters(MeasurePass& pass, Vector2& result)
         m_textElementType = r.elementType;
         m_currentMaterialIndex = r.materialReferenceIndex;
         m_currentFontAsset = m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].fontAsset;
-        // The tag parser reads no tag and sprites resolve to nothing: every code is measured as a character.
+        if (c == u'<' && m_isRichText)
+        {
+            m_isParsingText = true;
+            m_textElementType = VLD_TextElementType::Character;
+            int32_t end = 0;
+            if (ParseTag(m_charBuffer, i + 1, end))
+            {
+                i = end;
+                if (m_textElementType == VLD_TextElementType::Character)
+                {
+                    m_isParsingText = false;
+                    continue;
+                }
+            }
+        }
+        m_isParsingText = false;
+        // Sprites take their record and no room here.
+        if (m_textElementType == VLD_TextElementType::Sprite)
+        {
+            ++m_characterCount;
+            continue;
+        }
         float k = 1.0f;
         c = WithCase(c, m_fontStyleInternal, m_fontStyle, k);
         if (r.textElement.IsNull() || m_textElementType == VLD_TextElementType::Sprite || m_currentFontAsset.IsNull())

@@ -2,6 +2,7 @@
 // highlight quads appended to the first material's buffers.
 #include "Packages/Veldtype/assets/VLD_Settings.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
+#include "Packages/Veldtype/util/VLD_TextUtilities.h"
 #include "ScriptAPI/Core/Debug.h"
 
 #include <algorithm>
@@ -24,11 +25,6 @@ constexpr int32_t kQuadVertices = 4;
 Color32 Tinted(Color corner, Color32 color)
 {
     return Color32::op_Implicit(corner * Color32::op_Implicit(color));
-}
-Color32 WithAlphaAtMost(Color32 color, uint8_t alpha)
-{
-    color.a = std::min(color.a, alpha);
-    return color;
 }
 // Mesh info 0 with room for `vertices` vertices.
 VLD_MeshInfo& FirstMeshWithRoom(VLD_TextInfo& info, int32_t vertices)
@@ -183,7 +179,7 @@ void VLD_Text::DrawUnderlineMesh(Vector3 start, Vector3 end, int32_t& index, flo
     // Bottom vertices pack v 0, top ones v 1; the end cap's two are f = 1 exactly.
     constexpr bool isTop[12] = {false, true, true, false, false, true, true, false, false, true, true, false};
     const float scale = std::fabs(sdfScale);
-    const Color32 color = WithAlphaAtMost(underlineColor, m_fontColor32.a);
+    const Color32 color = VLD_TextUtilities::WithAlphaAtMost(underlineColor, m_fontColor32.a);
     for (int32_t k = 0; k < kUnderlineVertices; ++k)
     {
         float packed = 0.0f;
@@ -211,7 +207,7 @@ void VLD_Text::DrawTextHighlight(Vector3 start, Vector3 end, int32_t& index, Col
     const Vector2 centre{(g.m_x + g.m_width / 2.0f) / face.m_atlasWidth,
                          1.0f - (g.m_y + g.m_height / 2.0f) / face.m_atlasHeight};
     const Vector3 pos[4] = {start, Vector3{start.x, end.y, 0.0f}, end, Vector3{end.x, start.y, 0.0f}};
-    const Color32 color = WithAlphaAtMost(highlightColor, m_fontColor32.a);
+    const Color32 color = VLD_TextUtilities::WithAlphaAtMost(highlightColor, m_fontColor32.a);
     for (int32_t k = 0; k < kQuadVertices; ++k)
     {
         (*mesh.positions)[index + k] = pos[k];

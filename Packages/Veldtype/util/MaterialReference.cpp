@@ -36,7 +36,7 @@ template <class V> void InsertNew(std::unordered_map<int32_t, V>& map, int32_t k
 
 using namespace MaterialReferenceDetail;
 
-MaterialReference::MaterialReference(int32_t newIndex, Ref<VLD_FontAsset> newFontAsset, Ref<QuarnEngine::Object> newSpriteAsset,
+MaterialReference::MaterialReference(int32_t newIndex, Ref<VLD_FontAsset> newFontAsset, Ref<VLD_SpriteAsset> newSpriteAsset,
                                      Ref<QuarnEngine::Material> newMaterial, float newPadding)
     : index(newIndex), fontAsset(newFontAsset), spriteAsset(newSpriteAsset), material(newMaterial),
       isDefaultMaterial(IsFontsOwn(newMaterial, newFontAsset)), padding(newPadding)
@@ -74,7 +74,7 @@ int32_t MaterialReference::AddMaterialReference(Ref<QuarnEngine::Material> mater
     return index;
 }
 
-int32_t MaterialReference::AddMaterialReference(Ref<QuarnEngine::Material> material, Ref<QuarnEngine::Object> spriteAsset,
+int32_t MaterialReference::AddMaterialReference(Ref<QuarnEngine::Material> material, Ref<VLD_SpriteAsset> spriteAsset,
                                                 std::span<MaterialReference> references, IndexLookup& indexLookup)
 {
     const int32_t id = IdOf(material);
@@ -107,7 +107,7 @@ void VLD_MaterialReferenceRegistry::AddFontAsset(const Ref<VLD_FontAsset>& fontA
     InsertNew(registry.m_materialLookup, fontAsset->get_materialHashCode(), fontAsset->get_material());
 }
 
-void VLD_MaterialReferenceRegistry::AddSpriteAsset(const Ref<QuarnEngine::Object>& spriteAsset, int32_t hashCode,
+void VLD_MaterialReferenceRegistry::AddSpriteAsset(const Ref<VLD_SpriteAsset>& spriteAsset, int32_t hashCode,
                                                    const Ref<QuarnEngine::Material>& material)
 {
     VLD_MaterialReferenceRegistry& registry = Instance();
@@ -150,7 +150,7 @@ bool VLD_MaterialReferenceRegistry::TryGetFontAsset(int32_t hashCode, Ref<VLD_Fo
     return TryGet(Instance().m_fontAssetLookup, hashCode, fontAsset);
 }
 
-bool VLD_MaterialReferenceRegistry::TryGetSpriteAsset(int32_t hashCode, Ref<QuarnEngine::Object>& spriteAsset)
+bool VLD_MaterialReferenceRegistry::TryGetSpriteAsset(int32_t hashCode, Ref<VLD_SpriteAsset>& spriteAsset)
 {
     return TryGet(Instance().m_spriteAssetLookup, hashCode, spriteAsset);
 }

@@ -3,6 +3,7 @@
 // the index of the mesh info receiving its quads), with the font or sprite asset it serves and how
 // many characters of the current layout use it. Main thread.
 #include "Packages/Veldtype/assets/VLD_FontAsset.h"
+#include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "ScriptAPI/Core/Material.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ struct MaterialReference
     MaterialReference() = default;
     // isDefaultMaterial: the material is the font asset's own.
     MaterialReference(int32_t index, ScriptRuntime::Ref<VLD_FontAsset> fontAsset,
-                      ScriptRuntime::Ref<QuarnEngine::Object> spriteAsset, ScriptRuntime::Ref<QuarnEngine::Material> material,
+                      ScriptRuntime::Ref<VLD_SpriteAsset> spriteAsset, ScriptRuntime::Ref<QuarnEngine::Material> material,
                       float padding);
 
     // Up to the first entry without a font asset.
@@ -30,13 +31,12 @@ struct MaterialReference
                                         IndexLookup& indexLookup);
     // A sprite's entry serves the font of entry 0 and is always the default material.
     static int32_t AddMaterialReference(ScriptRuntime::Ref<QuarnEngine::Material> material,
-                                        ScriptRuntime::Ref<QuarnEngine::Object> spriteAsset,
+                                        ScriptRuntime::Ref<VLD_SpriteAsset> spriteAsset,
                                         std::span<MaterialReference> references, IndexLookup& indexLookup);
 
     int32_t index = 0;
     ScriptRuntime::Ref<VLD_FontAsset> fontAsset;
-    // No sprite asset class in this share: any engine object stands in the slot.
-    ScriptRuntime::Ref<QuarnEngine::Object> spriteAsset;
+    ScriptRuntime::Ref<VLD_SpriteAsset> spriteAsset;
     ScriptRuntime::Ref<QuarnEngine::Material> material;
     bool isDefaultMaterial = false;
     bool isFallbackMaterial = false;
@@ -50,14 +50,14 @@ class VLD_MaterialReferenceRegistry
 {
 public:
     static void AddFontAsset(const ScriptRuntime::Ref<VLD_FontAsset>& fontAsset);
-    static void AddSpriteAsset(const ScriptRuntime::Ref<QuarnEngine::Object>& spriteAsset, int32_t hashCode,
+    static void AddSpriteAsset(const ScriptRuntime::Ref<VLD_SpriteAsset>& spriteAsset, int32_t hashCode,
                                const ScriptRuntime::Ref<QuarnEngine::Material>& material);
     // A hash already present is a duplicate-key error.
     static void AddFontMaterial(int32_t hashCode, const ScriptRuntime::Ref<QuarnEngine::Material>& material);
     static void AddColorGradientPreset(int32_t hashCode, const ScriptRuntime::Ref<QuarnEngine::Object>& gradient);
     static bool Contains(const ScriptRuntime::Ref<VLD_FontAsset>& fontAsset);
     static bool TryGetFontAsset(int32_t hashCode, ScriptRuntime::Ref<VLD_FontAsset>& fontAsset);
-    static bool TryGetSpriteAsset(int32_t hashCode, ScriptRuntime::Ref<QuarnEngine::Object>& spriteAsset);
+    static bool TryGetSpriteAsset(int32_t hashCode, ScriptRuntime::Ref<VLD_SpriteAsset>& spriteAsset);
     static bool TryGetColorGradientPreset(int32_t hashCode, ScriptRuntime::Ref<QuarnEngine::Object>& gradient);
     static bool TryGetMaterial(int32_t hashCode, ScriptRuntime::Ref<QuarnEngine::Material>& material);
 
@@ -66,7 +66,7 @@ private:
 
     std::unordered_map<int32_t, ScriptRuntime::Ref<QuarnEngine::Material>> m_materialLookup;
     std::unordered_map<int32_t, ScriptRuntime::Ref<VLD_FontAsset>> m_fontAssetLookup;
-    std::unordered_map<int32_t, ScriptRuntime::Ref<QuarnEngine::Object>> m_spriteAssetLookup;
+    std::unordered_map<int32_t, ScriptRuntime::Ref<VLD_SpriteAsset>> m_spriteAssetLookup;
     std::unordered_map<int32_t, ScriptRuntime::Ref<QuarnEngine::Object>> m_colorGradientLookup;
 };
 } // namespace Veldtype

@@ -52,6 +52,10 @@ constexpr VLD_FontStyles operator&(VLD_FontStyles a, VLD_FontStyles b)
 {
     return static_cast<VLD_FontStyles>(static_cast<int32_t>(a) & static_cast<int32_t>(b));
 }
+constexpr VLD_FontStyles operator~(VLD_FontStyles a)
+{
+    return static_cast<VLD_FontStyles>(~static_cast<int32_t>(a));
+}
 constexpr bool HasStyle(VLD_FontStyles styles, VLD_FontStyles style)
 {
     return (static_cast<int32_t>(styles) & static_cast<int32_t>(style)) != 0;

@@ -203,4 +203,10 @@ void VLD_TextUtilities::ReplaceTagByCharacter(std::span<int32_t> codes, int32_t 
     for (int32_t at = insertionIndex + 1; at + tagLength - 1 < size; ++at)
         codes[static_cast<size_t>(at)] = codes[static_cast<size_t>(at + tagLength - 1)];
 }
+QuarnEngine::Color32 VLD_TextUtilities::WithAlphaAtMost(QuarnEngine::Color32 color, uint8_t alpha)
+{
+    if (alpha < color.a)
+        color.a = alpha;
+    return color;
+}
 } // namespace Veldtype
