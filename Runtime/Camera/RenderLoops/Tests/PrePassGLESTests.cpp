@@ -49,21 +49,21 @@ struct LightBufferCapture
     std::string name;
     float centre[4] = {};
 };
-LightBufferCapture s_Captured;
+LightBufferCapture s_CapturedLightBuffer;
 
 void CaptureLightBuffer()
 {
-    s_Captured = LightBufferCapture();
+    s_CapturedLightBuffer = LightBufferCapture();
     RenderManager* manager = GetRenderManagerPtr();
     CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     RenderTexture* texture = stack != nullptr ? stack->GetBuiltinRenderTexture(kBuiltinTextureLightBuffer) : nullptr;
     if (texture == nullptr)
         return;
-    s_Captured.made = true;
-    s_Captured.width = texture->GetWidth();
-    s_Captured.height = texture->GetHeight();
-    s_Captured.format = texture->GetColorFormat();
-    s_Captured.name = texture->GetName();
+    s_CapturedLightBuffer.made = true;
+    s_CapturedLightBuffer.width = texture->GetWidth();
+    s_CapturedLightBuffer.height = texture->GetHeight();
+    s_CapturedLightBuffer.format = texture->GetColorFormat();
+    s_CapturedLightBuffer.name = texture->GetName();
     const auto name = static_cast<GLuint>(
         reinterpret_cast<uintptr_t>(GetGfxDevice().GetNativeTexturePointer(texture->GetTextureID())));
     GLint previous = 0;
@@ -75,15 +75,15 @@ void CaptureLightBuffer()
     if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
     {
         // Float read-backs of an 8-bit target are not allowed: bytes there.
-        if (s_Captured.format == kPrePassLDRFormat)
+        if (s_CapturedLightBuffer.format == kPrePassLDRFormat)
         {
             uint8_t rgba[4] = {};
-            glReadPixels(s_Captured.width / 2, s_Captured.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            glReadPixels(s_CapturedLightBuffer.width / 2, s_CapturedLightBuffer.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
             for (int32_t c = 0; c < 4; ++c)
-                s_Captured.centre[c] = static_cast<float>(rgba[c]) / 255.0f;
+                s_CapturedLightBuffer.centre[c] = static_cast<float>(rgba[c]) / 255.0f;
         }
         else
-            glReadPixels(s_Captured.width / 2, s_Captured.height / 2, 1, 1, GL_RGBA, GL_FLOAT, s_Captured.centre);
+            glReadPixels(s_CapturedLightBuffer.width / 2, s_CapturedLightBuffer.height / 2, 1, 1, GL_RGBA, GL_FLOAT, s_CapturedLightBuffer.centre);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     glDeleteFramebuffers(1, &framebuffer);
@@ -140,7 +140,7 @@ protected:
         m_SupportedBefore = GetGraphicsCaps().m_SupportsDeferredLighting;
         GetGraphicsCaps().m_SupportsDeferredLighting = true;
         GetRenderLoopPhases().lightPrePass = &RenderAndCapture;
-        s_Captured = LightBufferCapture();
+        s_CapturedLightBuffer = LightBufferCapture();
         // The deferred camera draws into the stack's intermediate, which the blit copies out.
         LoadBuiltin("Internal-Blit.shader");
         m_Diffuse = &MakeMaterial(LoadBuiltin("Normal-Diffuse.shader"), kAlbedo);
@@ -251,10 +251,10 @@ TEST_F(PrePassGLESTest, DiffuseQuadsUnderThreeLightsMatchTheForwardPicture)
         SCOPED_TRACE(hdr ? "high dynamic range" : "low dynamic range");
         SetHDR(camera, hdr);
         camera.SetRenderingPath(kRenderingPathForward);
-        s_Captured = LightBufferCapture();
+        s_CapturedLightBuffer = LightBufferCapture();
         RenderFrame();
         const BackBufferImage forward = ReadBack();
-        EXPECT_FALSE(s_Captured.made);
+        EXPECT_FALSE(s_CapturedLightBuffer.made);
 
         // Nothing of the forward frame may stand in for the pre-pass one.
         RenderTexture::SetActive(nullptr);
@@ -265,16 +265,16 @@ TEST_F(PrePassGLESTest, DiffuseQuadsUnderThreeLightsMatchTheForwardPicture)
         RenderFrame();
         const BackBufferImage prePass = ReadBack();
         EXPECT_TRUE(RanPrePass());
-        ASSERT_TRUE(s_Captured.made);
-        EXPECT_EQ(s_Captured.name, "Light Buffer");
-        EXPECT_EQ(s_Captured.width, forward.width);
-        EXPECT_EQ(s_Captured.format,
+        ASSERT_TRUE(s_CapturedLightBuffer.made);
+        EXPECT_EQ(s_CapturedLightBuffer.name, "Light Buffer");
+        EXPECT_EQ(s_CapturedLightBuffer.width, forward.width);
+        EXPECT_EQ(s_CapturedLightBuffer.format,
                   hdr ? GetGraphicsCaps().m_DefaultFormats[kDefaultFormatHDR] : kPrePassLDRFormat);
         // The lights reach the middle of the back plane: some light, in the buffer's own encoding.
         if (hdr)
-            EXPECT_GT(s_Captured.centre[0], 0.01f);
+            EXPECT_GT(s_CapturedLightBuffer.centre[0], 0.01f);
         else
-            EXPECT_LT(s_Captured.centre[0], 0.99f);
+            EXPECT_LT(s_CapturedLightBuffer.centre[0], 0.99f);
 
         EXPECT_EQ(CountDifferences(forward, prePass), 0);
         // The lights add to the ambient: the middle is brighter than the albedo times the ambient.
@@ -315,14 +315,14 @@ TEST_F(PrePassGLESTest, WithoutLightsOrTheLightingShaderTheFinalPassShowsTheAmbi
         m_GLES->gpuSections.clear();
         RenderFrame();
         EXPECT_TRUE(RanPrePass());
-        EXPECT_EQ(s_Captured.made, c.fakeBuffer);
+        EXPECT_EQ(s_CapturedLightBuffer.made, c.fakeBuffer);
         if (c.fakeBuffer)
         {
-            EXPECT_EQ(s_Captured.name, "Fake Light Buffer");
-            EXPECT_EQ(s_Captured.width, kFakeLightBufferSize);
-            EXPECT_EQ(s_Captured.height, kFakeLightBufferSize);
-            EXPECT_EQ(s_Captured.format, kPrePassLDRFormat);
-            EXPECT_FLOAT_EQ(s_Captured.centre[0], c.hdr ? 0.0f : 1.0f) << "no light in either encoding";
+            EXPECT_EQ(s_CapturedLightBuffer.name, "Fake Light Buffer");
+            EXPECT_EQ(s_CapturedLightBuffer.width, kFakeLightBufferSize);
+            EXPECT_EQ(s_CapturedLightBuffer.height, kFakeLightBufferSize);
+            EXPECT_EQ(s_CapturedLightBuffer.format, kPrePassLDRFormat);
+            EXPECT_FLOAT_EQ(s_CapturedLightBuffer.centre[0], c.hdr ? 0.0f : 1.0f) << "no light in either encoding";
         }
         EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), ambient, 2, false))
             << std::hex << Pixel(0.5f, 0.5f) << " against " << ambient;
