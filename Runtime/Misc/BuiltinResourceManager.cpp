@@ -33,6 +33,8 @@ const Row kRows[] = {
     {76, "Internal-ConvertTexture.shader", "Shader"},
     {77, "Internal-ScreenSpaceShadows.shader", "Shader"},
     {78, "Internal-MotionVectors.shader", "Shader"},
+    {79, "Internal-DeferredShading.shader", "Shader"},
+    {80, "Internal-DeferredReflections.shader", "Shader"},
     {90, "PostProcessing-Uber.shader", "Shader"},
     {91, "PostProcessing-LutGenerator.shader", "Shader"},
     {92, "PostProcessing-Blit.shader", "Shader"},

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -460,6 +461,7 @@ void InstallRenderLoopFunctions()
     SetRenderLoopFunctions(functions);
     InstallForwardShaderRenderLoop();
     InstallMotionVectorRenderLoop();
+    InstallDeferredShadingRenderLoop();
     RenderLoopPhases& phases = GetRenderLoopPhases();
     phases.skybox = &RenderSkyboxPhase;
     phases.imageEffects = &RenderImageEffects;
