@@ -168,7 +168,7 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLight&
         return;
     }
     const float depth = camera.GetProjectionNear() * kQuadDepthScale;
-    if (device.GetSinglePassStereo() != 0)
+    if (device.GetStereoRenderMode() != 0)
     {
         for (int32_t eye = 0; eye < 2; ++eye)
             DrawDeferredQuad(device, camera, light.screenRects[eye], eye, depth);
@@ -387,7 +387,7 @@ void DrawDeferredQuad(GfxDevice& device, const Camera& camera, const Rectf& rect
 
 void DrawDeferredQuadAllEyes(GfxDevice& device, const Camera& camera, const Rectf& rect, float depth)
 {
-    if (device.GetSinglePassStereo() != 0)
+    if (device.GetStereoRenderMode() != 0)
     {
         DrawDeferredQuad(device, camera, rect, 0, depth);
         DrawDeferredQuad(device, camera, rect, 1, depth);

@@ -223,7 +223,7 @@ RenderTexture* RenderDeferredReflections(DeferredRenderLoop& loop, Material& mat
     buffer->SetFilterMode(kTexFilterNearest);
     RenderSurfaceBase* color = buffer->GetColorSurface().object;
     RenderSurfaceBase* depth = cameraTarget != nullptr ? cameraTarget->GetDepthSurface().object : nullptr;
-    SetActiveRenderTargets(1, &color, depth, buffer, 0, -1, device.GetSinglePassStereo() >= 2 ? -1 : 0,
+    SetActiveRenderTargets(1, &color, depth, buffer, 0, -1, device.GetStereoRenderMode() >= 2 ? -1 : 0,
                            kRTCallerKeepViewport);
     BlitToCurrentTarget(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 0, 1.0f);
     device.SetUserBackfaceMode(false);

@@ -587,7 +587,7 @@ int32_t RenderGBuffer(DeferredRenderLoop& loop, RenderTexture* cameraTarget, Ren
     const bool clearsNothing = cameraClear == static_cast<uint32_t>(kCameraClearNothing);
     const uint32_t bindFlags = clearsNothing ? kBindKeepViewportNoColorLoad : kBindKeepViewportNoLoad;
     const uint32_t clearFlags = clearsNothing ? kGfxClearColor : kGfxClearAll;
-    const int32_t slice = device.GetSinglePassStereo() >= 2 ? -1 : 0;
+    const int32_t slice = device.GetStereoRenderMode() >= 2 ? -1 : 0;
     if (loop.m_HDR)
     {
         RenderSurfaceBase* color = ColorOf(cameraTarget);
@@ -608,7 +608,7 @@ int32_t RenderGBuffer(DeferredRenderLoop& loop, RenderTexture* cameraTarget, Ren
     }
     const int32_t clearCount = loop.m_HDR ? kGBufferLightBufferSlot : kGBufferSlotsWithoutShadowmask;
     const uint32_t setFlags = clearedDepth ? kGfxClearColor : clearFlags;
-    if (device.GetSinglePassStereo() == 1)
+    if (device.GetStereoRenderMode() == 1)
     {
         for (int32_t slot = 0; slot < clearCount; ++slot)
         {
@@ -621,7 +621,7 @@ int32_t RenderGBuffer(DeferredRenderLoop& loop, RenderTexture* cameraTarget, Ren
         SetActiveRenderTargets(static_cast<uint32_t>(clearCount), all, depth, gbuffer[0], 0, -1, slice, bindFlags);
         BlitToCurrentTarget(setFlags, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 0, 1.0f);
     }
-    if (clearCount != count || device.GetSinglePassStereo() == 1)
+    if (clearCount != count || device.GetStereoRenderMode() == 1)
         SetActiveRenderTargets(static_cast<uint32_t>(count), all, depth, gbuffer[0], 0, -1, slice, kRTCallerKeepViewport);
     device.SetViewMatrix(loop.m_Context->m_WorldToCamera);
 

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -97,10 +98,8 @@ void RenderAndCaptureGBuffer(RenderLoopContext& context, const RenderObjectList&
     DoDeferredRenderLoop(context, opaque, forward, cullResults, outputs);
     s_Captured = CapturedGBuffer();
     s_Captured.forwardCount = forward.size();
-    if (getenv("DEFERRED_DEBUG")) {
-        TextureImage t = ReadTexture(context.m_Camera->GetCurrentTargetTexture());
-        if (t.width > 0) printf("target %dx%d centre %08x\n", t.width, t.height, t.At(t.width/2, t.height/2));
-    }
+
+
     CameraStackRenderingState* stack = GetRenderManagerPtr()->GetCurrentStackState();
     const int32_t kinds[kGBufferSlotCount] = {kBuiltinTextureGBuffer0, kBuiltinTextureGBuffer1, kBuiltinTextureGBuffer2,
                                               kBuiltinTextureGBuffer3, kBuiltinTextureGBuffer4};
@@ -183,6 +182,8 @@ protected:
             m_Made.push_back(mesh->GetInstanceID());
             LightVolumeMeshID(static_cast<LightVolumeMesh>(kind)) = mesh->GetInstanceID();
         }
+        // The camera stack copies the deferred path's intermediate target into the back buffer with it.
+        LoadBuiltin("Internal-Blit.shader");
         m_Diffuse = &MakeMaterial(LoadBuiltin("Normal-Diffuse.shader"), kAlbedo);
         m_Diffuse->SetTexture(FastPropertyName::ToID("_MainTex"), GetWhiteTexture()->GetInstanceID());
     }
@@ -243,6 +244,13 @@ protected:
                   1.0f, 3.0f);
     }
 
+    // Magenta over the back buffer, so a frame that draws nothing there shows.
+    void ClearBackBuffer()
+    {
+        RenderTexture::SetActive(nullptr);
+        m_GLES->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    }
+
     // The fraction of the picture's width a world x at view depth z falls on.
     float ScreenX(float x, float z) const
     {
@@ -286,6 +294,7 @@ TEST_F(DeferredShadingGLESTest, ForwardAndDeferredShadingDrawTheSameLitScene)
         RenderFrame();
         const BackBufferImage forward = ReadBack();
         camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+        ClearBackBuffer();
         RenderFrame();
         const BackBufferImage deferred = ReadBack();
         ASSERT_TRUE(s_Captured.made[0]) << "the deferred loop ran";
@@ -306,7 +315,6 @@ TEST_F(DeferredShadingGLESTest, TheGBufferHoldsAlbedoNormalAndAmbientAtItsPixels
     Camera& camera = MakePerspectiveCamera(false);
     camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
     RenderFrame();
-    if (getenv("DEFERRED_DEBUG")) { printf("first %08x\n", Pixel(0.5f, 0.5f)); RenderFrame(); printf("second %08x\n", Pixel(0.5f, 0.5f)); camera.SetRenderingPath(1); RenderFrame(); printf("forward %08x\n", Pixel(0.5f, 0.5f)); camera.SetRenderingPath(3); RenderFrame(); printf("deferred %08x\n", Pixel(0.5f, 0.5f));}
     ASSERT_TRUE(s_Captured.made[0] && s_Captured.made[1] && s_Captured.made[2] && s_Captured.made[3]);
     EXPECT_FALSE(s_Captured.made[4]) << "no shadowmask: four targets";
     const TextureImage& albedo = s_Captured.slots[0];
@@ -383,6 +391,7 @@ TEST_F(DeferredShadingGLESTest, AGBufferThatCannotBeMadeDrawsTheFrameForward)
     RenderFrame();
     const BackBufferImage forward = ReadBack();
     camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    ClearBackBuffer();
     // Every surface of the G-buffer's size is refused from the camera's pre-render on.
     OnMessage("deferred", "OnPreRender",
               [this](Camera&) { m_GLES->refuseSurfacesOfWidth = static_cast<int32_t>(m_BackBufferSize.x); });
@@ -454,6 +463,7 @@ TEST_F(DeferredShadingGLESTest, ShadowedSunlightAgreesWithForwardAwayFromShadowE
     RenderFrame();
     const BackBufferImage forward = ReadBack();
     camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    ClearBackBuffer();
     RenderFrame();
     const BackBufferImage deferred = ReadBack();
     const int32_t w = forward.width, h = forward.height;
