@@ -382,7 +382,7 @@ TEST_F(DeferredShadingGLESTest, ObjectsWithoutADeferredPassAreDrawnForward)
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("forward leftovers", __FILE__, __LINE__));
 }
 
-TEST_F(DeferredShadingGLESTest, AGBufferThatCannotBeMadeDrawsTheFrameForward)
+TEST_F(DeferredShadingGLESTest, AGBufferThatCannotBeMadeHandsEveryObjectToTheForwardList)
 {
     ScopedActiveColorSpace space(0);
     MakeLitScene();
@@ -392,13 +392,22 @@ TEST_F(DeferredShadingGLESTest, AGBufferThatCannotBeMadeDrawsTheFrameForward)
     const BackBufferImage forward = ReadBack();
     camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
     ClearBackBuffer();
-    // Every surface of the G-buffer's size is refused from the camera's pre-render on.
-    OnMessage("deferred", "OnPreRender",
-              [this](Camera&) { m_GLES->refuseSurfacesOfWidth = static_cast<int32_t>(m_BackBufferSize.x); });
+    // Every surface of the G-buffer's size is refused from the camera's pre-render on, for one frame.
+    bool refusing = true;
+    OnMessage("deferred", "OnPreRender", [this, &refusing](Camera&) {
+        m_GLES->refuseSurfacesOfWidth = refusing ? static_cast<int32_t>(m_BackBufferSize.x) : -1;
+    });
     LogCapture log;
     RenderFrame();
+    refusing = false;
     m_GLES->refuseSurfacesOfWidth = -1;
     EXPECT_TRUE(log.HasEntryContaining("Failed to create temporary builtin render texture"));
+    EXPECT_EQ(s_Captured.forwardCount, 3u) << "every object goes to the forward list";
+    EXPECT_FALSE(s_Captured.made[0]);
+    // The next frame makes its G-buffer and draws deferred again.
+    ClearBackBuffer();
+    RenderFrame();
+    EXPECT_TRUE(s_Captured.made[0]);
     EXPECT_EQ(CountDifferences(forward, ReadBack()), 0);
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("refused G-buffer", __FILE__, __LINE__));
 }
