@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -150,6 +152,9 @@ void InitializeBuiltinResources()
 {
     using namespace BuiltinResourceManagerLocal;
     InitializeBuiltinResources(kRows, sizeof(kRows) / sizeof(kRows[0]));
+    SetDeferredBuiltinMeshLoader([](const char* name) {
+        return static_cast<Mesh*>(GetBuiltinResource(Mesh::GetTypeStatic(), core::string(name)));
+    });
 }
 
 void InitializeBuiltinResources(const BuiltinResourceRow* rows, size_t count)

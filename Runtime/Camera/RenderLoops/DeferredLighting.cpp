@@ -25,7 +25,6 @@
 #include "Runtime/Graphics/TextureShaderFacts.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -83,6 +82,7 @@ const PropertyIDs& GetPropertyIDs()
 
 int32_t s_MeshIDs[static_cast<int32_t>(LightVolumeMesh::Count)] = {};
 bool s_WarnedMissingCookie = false;
+BuiltinMeshLoader s_MeshLoader = nullptr;
 
 struct LightDefaults
 {
@@ -240,6 +240,16 @@ const char* GetLightVolumeMeshName(LightVolumeMesh mesh)
     }
 }
 
+void SetDeferredBuiltinMeshLoader(BuiltinMeshLoader loader)
+{
+    DeferredLightingCpp::s_MeshLoader = loader;
+}
+
+Mesh* LoadDeferredBuiltinMesh(const char* name)
+{
+    return DeferredLightingCpp::s_MeshLoader != nullptr ? DeferredLightingCpp::s_MeshLoader(name) : nullptr;
+}
+
 int32_t& LightVolumeMeshID(LightVolumeMesh mesh)
 {
     return DeferredLightingCpp::s_MeshIDs[std::clamp(static_cast<int32_t>(mesh), 0,
@@ -253,7 +263,7 @@ void LoadLightVolumeMeshes()
         const auto mesh = static_cast<LightVolumeMesh>(i);
         if (PPtr<Mesh>(LightVolumeMeshID(mesh)).Resolve() != nullptr)
             continue;
-        Object* loaded = GetBuiltinResource(Mesh::GetTypeStatic(), core::string(GetLightVolumeMeshName(mesh)));
+        Mesh* loaded = LoadDeferredBuiltinMesh(GetLightVolumeMeshName(mesh));
         LightVolumeMeshID(mesh) = loaded != nullptr ? loaded->GetInstanceID() : 0;
     }
 }

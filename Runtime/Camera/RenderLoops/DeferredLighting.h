@@ -32,6 +32,11 @@ enum class LightVolumeMesh : int32_t
     Count = 3,
 };
 const char* GetLightVolumeMeshName(LightVolumeMesh mesh);
+// How the deferred passes load a built-in mesh by its resource name (the built-in resource table,
+// which lives above this library, installs it); without one nothing loads.
+using BuiltinMeshLoader = Mesh* (*)(const char* name);
+void SetDeferredBuiltinMeshLoader(BuiltinMeshLoader loader);
+Mesh* LoadDeferredBuiltinMesh(const char* name);
 // The process-wide instance ids of the three meshes; an id that no longer resolves is loaded again.
 int32_t& LightVolumeMeshID(LightVolumeMesh mesh);
 void LoadLightVolumeMeshes();

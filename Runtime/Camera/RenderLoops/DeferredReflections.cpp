@@ -17,7 +17,6 @@
 #include "Runtime/Graphics/RenderTargets.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -88,7 +87,7 @@ Mesh* BoxMesh()
 {
     if (Mesh* mesh = PPtr<Mesh>(s_BoxMeshID).Resolve())
         return mesh;
-    Object* loaded = GetBuiltinResource(Mesh::GetTypeStatic(), core::string("Cube.fbx"));
+    Mesh* loaded = LoadDeferredBuiltinMesh("Cube.fbx");
     s_BoxMeshID = loaded != nullptr ? loaded->GetInstanceID() : 0;
     return PPtr<Mesh>(s_BoxMeshID).Resolve();
 }

@@ -33,7 +33,6 @@
 #include "Runtime/Graphics/TextureShaderFacts.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
-#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -69,6 +68,7 @@ constexpr uint32_t kSubShaderIndexMask = 0x7FFFu;
 constexpr uint32_t kBindKeepViewportNoColorLoad = kRTCallerKeepViewport | kRTCallerColorDontLoad;
 constexpr uint32_t kBindKeepViewportNoLoad = kBindKeepViewportNoColorLoad | kRTCallerDepthDontLoad;
 
+bool s_DynamicBatching = true;
 PPtr<Material> s_ShadingMaterial;
 PPtr<Material> s_ReflectionsMaterial;
 
@@ -738,8 +738,7 @@ void DoDeferredRenderLoop(RenderLoopContext& context, const RenderObjectList& op
     const ShaderKeywordSet savedKeywords = passContext.keywords;
 
     auto* loop = QUARN_NEW_ARGS(DeferredRenderLoop, kMemTempJobAlloc, context);
-    const BuildSettings* build = GetBuildSettingsIfPresent();
-    loop->m_DynamicBatching = build == nullptr || build->enableDynamicBatching;
+    loop->m_DynamicBatching = s_DynamicBatching;
     loop->m_Objects = opaque;
     loop->m_ForwardObjects = &forward;
     loop->m_HDR = stack->hdr;
@@ -873,6 +872,11 @@ void DoDeferredRenderLoop(RenderLoopContext& context, const RenderObjectList& op
 void InstallDeferredShadingRenderLoop()
 {
     GetRenderLoopPhases().deferred = &DoDeferredRenderLoop;
+}
+
+void SetDeferredDynamicBatching(bool enabled)
+{
+    DeferredShadingRenderLoopCpp::s_DynamicBatching = enabled;
 }
 
 void ReleaseDeferredShadingMaterials()

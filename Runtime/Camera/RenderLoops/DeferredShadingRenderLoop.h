@@ -19,6 +19,7 @@ class CullResults;
 class Material;
 class RenderTexture;
 struct DeviceStencilState;
+struct RenderSurfaceBase;
 struct RenderNode;
 
 // The G-buffer's colour slots.
@@ -141,6 +142,9 @@ void DoDeferredRenderLoop(RenderLoopContext& context, const RenderObjectList& op
                           CullResults& cullResults, DeferredOutputs& outputs);
 // Fills the deferred entry of the driver's phase table.
 void InstallDeferredShadingRenderLoop();
+// The G-buffer batches dynamically as the build setting "enableDynamicBatching" says (on until the
+// build settings load).
+void SetDeferredDynamicBatching(bool enabled);
 // The cached materials of the deferred shading and reflections shaders go.
 void ReleaseDeferredShadingMaterials();
 // The two materials as the loop resolved them last (null before or without their shaders).
