@@ -574,6 +574,8 @@ void ProbeLimits(Probe& p)
         caps.m_ShaderCaps |= kShaderCapsMRT8;
     else if (targets >= 4)
         caps.m_ShaderCaps |= kShaderCapsMRT4;
+    // The deferred paths draw their G-buffer in one pass into four targets.
+    caps.m_HasDeferredDeviceSupport = targets >= 4;
 
     caps.m_MaxTextureUnits = Smaller(p.Integer(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
     caps.m_MaxTextureSize = p.Integer(GL_MAX_TEXTURE_SIZE);

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -33,6 +35,8 @@ const Row kRows[] = {
     {76, "Internal-ConvertTexture.shader", "Shader"},
     {77, "Internal-ScreenSpaceShadows.shader", "Shader"},
     {78, "Internal-MotionVectors.shader", "Shader"},
+    {79, "Internal-DeferredShading.shader", "Shader"},
+    {80, "Internal-DeferredReflections.shader", "Shader"},
     {88, "Internal-PrePassLighting.shader", "Shader"},
     {90, "PostProcessing-Uber.shader", "Shader"},
     {91, "PostProcessing-LutGenerator.shader", "Shader"},
@@ -149,6 +153,9 @@ void InitializeBuiltinResources()
 {
     using namespace BuiltinResourceManagerLocal;
     InitializeBuiltinResources(kRows, sizeof(kRows) / sizeof(kRows[0]));
+    SetDeferredBuiltinMeshLoader([](const char* name) {
+        return static_cast<Mesh*>(GetBuiltinResource(Mesh::GetTypeStatic(), core::string(name)));
+    });
 }
 
 void InitializeBuiltinResources(const BuiltinResourceRow* rows, size_t count)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/LightKeywords.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -127,6 +128,7 @@ void BuildSettings::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     LightKeywords::SetBuildShadowSupport(hasShadows, hasSoftShadows);
     SetMotionVectorDynamicBatching(enableDynamicBatching);
+    SetDeferredDynamicBatching(enableDynamicBatching);
     m_LevelFileNames.resize(m_Scenes.size());
     for (size_t i = 0; i < m_Scenes.size(); ++i)
         m_LevelFileNames[i] = Format("level%d", static_cast<int>(i));

@@ -35,6 +35,7 @@ constexpr const char* kMatrices = "uniform highp mat4 quarn_ObjectToWorld;\nunif
 
 BuiltinShaderPass Pass(const char* name, std::string source);
 BuiltinShaderPass DepthTestedPass(std::string source);
+BuiltinShaderPass DiffuseDeferredPass();
 
 std::string ErrorShaderText()
 {
@@ -494,7 +495,7 @@ std::vector<BuiltinShaderPass> DiffusePasses()
     prePassFinal.lightMode = "PrepassFinal";
     prePassFinal.depthTest = 4.0f; // less or equal: the base pass laid the depth
     prePassFinal.depthWrite = true;
-    return {base, add, caster, prePassBase, prePassFinal};
+    return {base, add, caster, DiffuseDeferredPass(), prePassBase, prePassFinal};
 }
 
 // The light pre-pass's lights, one full-screen or screen-rectangle quad a light: the vertex's normal
@@ -547,6 +548,193 @@ std::vector<BuiltinShaderPass> PrePassLightingPasses()
         passes.push_back(pass);
     }
     return passes;
+}
+
+// The "DEFERRED" pass of "Diffuse": the surface into the G-buffer (target 0 the albedo, 1 no specular,
+// 2 the world normal mapped to 0..1, 3 the albedo lit by the ambient harmonics as the base pass adds
+// them, 4 no shadowmask occlusion). Without "QUARN_HDR_ON" target 3 holds exp2(-light), which the
+// lights multiply and the final pass turns back.
+std::string DiffuseDeferredText(bool hdr)
+{
+    return std::string("#version 300 es\n") + (hdr ? "#define QUARN_HDR_ON\n" : "") + "#ifdef VERTEX\n" + kMatrices +
+           "uniform mediump vec4 quarn_SHAr;\nuniform mediump vec4 quarn_SHAg;\nuniform mediump vec4 quarn_SHAb;\n"
+           "uniform mediump vec4 quarn_SHBr;\nuniform mediump vec4 quarn_SHBg;\nuniform mediump vec4 quarn_SHBb;\n"
+           "uniform mediump vec4 quarn_SHC;\n"
+           "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nin highp vec2 _glesMultiTexCoord0;\n"
+           "out highp vec3 vNormal;\nout highp vec2 vUV;\nout mediump vec3 vLight;\nvoid main() {\n"
+           "highp vec4 world = quarn_ObjectToWorld * _glesVertex;\n"
+           "vNormal = normalize(mat3(quarn_ObjectToWorld) * _glesNormal);\nvUV = _glesMultiTexCoord0;\n"
+           "highp vec4 n = vec4(vNormal, 1.0);\n"
+           "vLight = vec3(dot(quarn_SHAr, n), dot(quarn_SHAg, n), dot(quarn_SHAb, n));\n"
+           "highp vec4 b = n.xyzz * n.yzzx;\n"
+           "vLight += vec3(dot(quarn_SHBr, b), dot(quarn_SHBg, b), dot(quarn_SHBb, b));\n"
+           "vLight += quarn_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
+           "gl_Position = quarn_MatrixVP * world;\n}\n#endif\n"
+           "#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nuniform mediump vec4 _Color;\n"
+           "in highp vec3 vNormal;\nin highp vec2 vUV;\nin mediump vec3 vLight;\n"
+           "layout(location = 0) out mediump vec4 outGBuffer0;\nlayout(location = 1) out mediump vec4 outGBuffer1;\n"
+           "layout(location = 2) out mediump vec4 outGBuffer2;\nlayout(location = 3) out mediump vec4 outGBuffer3;\n"
+           "layout(location = 4) out mediump vec4 outGBuffer4;\n"
+           "void main() {\nmediump vec4 albedo = texture(_MainTex, vUV) * _Color;\n"
+           "outGBuffer0 = vec4(albedo.rgb, 1.0);\noutGBuffer1 = vec4(0.0);\n"
+           "outGBuffer2 = vec4(normalize(vNormal) * 0.5 + 0.5, 1.0);\n"
+           "mediump vec3 ambient = albedo.rgb * vLight;\n"
+           "#ifndef QUARN_HDR_ON\nambient = exp2(-ambient);\n#endif\n"
+           "outGBuffer3 = vec4(ambient, 1.0);\noutGBuffer4 = vec4(1.0);\n}\n#endif\n";
+}
+
+BuiltinShaderPass DiffuseDeferredPass()
+{
+    BuiltinShaderPass pass = DepthTestedPass(DiffuseDeferredText(false));
+    pass.variants.push_back({{"QUARN_HDR_ON"}, DiffuseDeferredText(true)});
+    pass.lightMode = "Deferred";
+    return pass;
+}
+
+// The deferred passes' world position of the pixel: the ray from the camera through the drawn point
+// (a light volume's surface, or a quad corner's world position in the normal) stretched to the view
+// depth the depth texture holds there.
+constexpr const char* kDeferredRayVertexText =
+    "uniform highp float _LightAsQuad;\nuniform highp vec4 _WorldSpaceCameraPos;\n"
+    "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nout highp vec3 vRay;\nvoid main() {\n"
+    "highp vec4 world = quarn_ObjectToWorld * _glesVertex;\n"
+    "vRay = (_LightAsQuad > 0.5 ? _glesNormal : world.xyz) - _WorldSpaceCameraPos.xyz;\n"
+    "gl_Position = quarn_MatrixVP * world;\n}\n";
+constexpr const char* kDeferredWorldText =
+    "uniform highp sampler2D _CameraDepthTexture;\nuniform highp vec4 _ProjectionParams;\n"
+    "#if !defined(SHADOWS_SCREEN)\nuniform highp vec4 _ScreenParams;\n#endif\n"
+    "uniform highp mat4 quarn_WorldToCamera;\nuniform highp vec4 _WorldSpaceCameraPos;\nin highp vec3 vRay;\n"
+    "highp vec3 DeferredWorld(highp vec2 uv) {\n"
+    "highp float d = texture(_CameraDepthTexture, uv).r;\n"
+    "highp float n = _ProjectionParams.y;\nhighp float f = _ProjectionParams.z;\n"
+    "highp float viewDepth = n * f / (f - d * (f - n));\n"
+    "highp float along = (quarn_WorldToCamera * vec4(vRay, 0.0)).z;\n"
+    "return _WorldSpaceCameraPos.xyz + vRay * (viewDepth / along);\n}\n";
+
+// Pass 0 of "Hidden/Internal-DeferredShading": one light over the G-buffer with the forward additive
+// pass's formula (albedo x colour x n.l x falloff x shadow); LDR output exp2(-light) for the
+// multiplying blend, HDR the light itself for the adding one.
+std::string DeferredLightText(const std::vector<std::string>& keywords)
+{
+    std::string defines;
+    for (const std::string& keyword : keywords)
+        defines += "#define " + keyword + "\n";
+    return "#version 300 es\n" + defines + "#ifdef VERTEX\n" + kMatrices + kDeferredRayVertexText + "#endif\n#ifdef FRAGMENT\n" + ShadowReceiverText() + kDeferredWorldText +
+           "uniform mediump sampler2D _CameraGBufferTexture0;\nuniform mediump sampler2D _CameraGBufferTexture2;\n"
+           "uniform highp vec4 _LightPos;\nuniform highp vec4 _LightDir;\nuniform mediump vec4 _LightColor;\n"
+           "uniform highp mat4 quarn_WorldToLight;\nuniform highp sampler2D _LightTextureB0;\n"
+           "uniform highp sampler2D _LightTexture0;\nout mediump vec4 fragColor;\n"
+           "void main() {\nhighp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
+           "highp vec3 world = DeferredWorld(uv);\n"
+           "mediump vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;\n"
+           "highp vec3 n = normalize(texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
+           "highp vec3 toLight = -_LightDir.xyz;\nhighp float atten = 1.0;\n"
+           "highp vec4 lc = quarn_WorldToLight * vec4(world, 1.0);\n"
+           "#if defined(POINT)\ntoLight = _LightPos.xyz - world;\n"
+           "atten = texture(_LightTextureB0, vec2(dot(lc.xyz, lc.xyz), 0.5)).r;\n"
+           "#elif defined(SPOT)\ntoLight = _LightPos.xyz - world;\n"
+           "highp float cookie = texture(_LightTexture0, lc.xy / lc.w + 0.5).a * step(0.0, lc.z);\n"
+           "highp float x = dot(lc.xyz, lc.xyz);\n"
+           "atten = cookie * step(x, 0.999) / (1.0 + 25.0 * x) * clamp((1.0 - x) / 0.36, 0.0, 1.0);\n#endif\n"
+           "atten *= ShadowAttenuation(world);\n"
+           "mediump vec3 light = albedo * _LightColor.rgb * (max(0.0, dot(n, normalize(toLight))) * atten);\n"
+           "#ifdef QUARN_HDR_ON\nfragColor = vec4(light, 0.0);\n#else\nfragColor = vec4(exp2(-light), 1.0);\n#endif\n"
+           "}\n#endif\n";
+}
+
+// Pass 1: the LDR light buffer back to light, over the pixels the G-buffer covered.
+std::string DeferredFinalText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nvoid main() {\n" + kTransform + "}\n#endif\n"
+           "#ifdef FRAGMENT\nuniform mediump sampler2D _LightBuffer;\nuniform highp vec4 _ScreenParams;\n"
+           "out mediump vec4 fragColor;\nvoid main() {\n"
+           "mediump vec3 encoded = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;\n"
+           "fragColor = vec4(-log2(max(encoded, vec3(1e-4))), 1.0);\n}\n#endif\n";
+}
+
+// The blend of pass 0 comes from "_SrcBlend" and "_DstBlend", its depth, cull and stencil states from
+// the loop; pass 1 tests the stencil against "_StencilNonBackground".
+std::vector<BuiltinShaderPass> DeferredShadingPasses()
+{
+    BuiltinShaderPass light = Pass("", DeferredLightText({"DIRECTIONAL"}));
+    light.keywords = {"DIRECTIONAL"};
+    const std::pair<const char*, const char*> kinds[] = {
+        {"DIRECTIONAL", "SHADOWS_SCREEN"}, {"POINT", "SHADOWS_CUBE"}, {"SPOT", "SHADOWS_DEPTH"}};
+    for (const auto& [type, shadow] : kinds)
+        for (bool hdr : {false, true})
+            for (bool shadowed : {false, true})
+            {
+                std::vector<std::string> keywords = {type};
+                if (shadowed)
+                    keywords.push_back(shadow);
+                if (hdr)
+                    keywords.push_back("QUARN_HDR_ON");
+                if (keywords.size() > 1 || std::string(type) != "DIRECTIONAL")
+                    light.variants.push_back({keywords, DeferredLightText(keywords)});
+            }
+    light.depthTest = 4.0f;
+    light.srcBlendProperty = "_SrcBlend";
+    light.destBlendProperty = "_DstBlend";
+    BuiltinShaderPass finalPass = Pass("", DeferredFinalText());
+    finalPass.stencilReferenceProperty = "_StencilNonBackground";
+    finalPass.stencilReadMaskProperty = "_StencilNonBackground";
+    finalPass.stencilComparison = 3.0f; // equal
+    return {light, finalPass};
+}
+
+// Pass 0 of "Hidden/Internal-DeferredReflections": the reflection of the view ray off the G-buffer
+// normal from "quarn_SpecCube0" (box projected when its probe position's w is 1), weighted inside
+// the box by the blend distance ("quarn_SpecCube1_ProbePosition".w) and times the albedo, blended by
+// "_SrcBlend"/"_DstBlend"; pass 1 adds (HDR) or multiplies in (LDR) "_CameraReflectionsTexture" into
+// the light buffer.
+std::string DeferredReflectionText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices + kDeferredRayVertexText +
+           "#endif\n#ifdef FRAGMENT\n" + kDeferredWorldText +
+           "uniform mediump sampler2D _CameraGBufferTexture0;\nuniform mediump sampler2D _CameraGBufferTexture2;\n"
+           "uniform mediump samplerCube quarn_SpecCube0;\nuniform highp vec4 quarn_SpecCube0_BoxMin;\n"
+           "uniform highp vec4 quarn_SpecCube0_BoxMax;\nuniform highp vec4 quarn_SpecCube0_ProbePosition;\n"
+           "uniform highp vec4 quarn_SpecCube1_ProbePosition;\nuniform mediump vec4 quarn_SpecCube0_HDR;\n"
+           "out mediump vec4 fragColor;\n"
+           "void main() {\nhighp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
+           "highp vec3 world = DeferredWorld(uv);\n"
+           "highp vec3 n = normalize(texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
+           "highp vec3 r = reflect(normalize(world - _WorldSpaceCameraPos.xyz), n);\n"
+           "if (quarn_SpecCube0_ProbePosition.w > 0.5) {\n"
+           "highp vec3 far = mix(quarn_SpecCube0_BoxMin.xyz, quarn_SpecCube0_BoxMax.xyz, step(0.0, r));\n"
+           "highp vec3 t = (far - world) / r;\n"
+           "r = world + r * min(min(t.x, t.y), t.z) - quarn_SpecCube0_ProbePosition.xyz;\n}\n"
+           "mediump vec4 c = texture(quarn_SpecCube0, r);\n"
+           "mediump float decode = quarn_SpecCube0_HDR.x > 0.0 ? quarn_SpecCube0_HDR.x : 1.0;\n"
+           "highp vec3 inside = min(world - (quarn_SpecCube0_BoxMin.xyz - quarn_SpecCube1_ProbePosition.w),\n"
+           "                        (quarn_SpecCube0_BoxMax.xyz + quarn_SpecCube1_ProbePosition.w) - world);\n"
+           "highp float weight = clamp(min(min(inside.x, inside.y), inside.z) / quarn_SpecCube1_ProbePosition.w, 0.0, 1.0);\n"
+           "fragColor = vec4(c.rgb * decode * texture(_CameraGBufferTexture0, uv).rgb, weight);\n}\n#endif\n";
+}
+
+std::string ReflectionsToEmissiveText(bool hdr)
+{
+    return std::string("#version 300 es\n") + (hdr ? "#define QUARN_HDR_ON\n" : "") + "#ifdef VERTEX\n" + kMatrices +
+           "in highp vec4 _glesVertex;\nvoid main() {\n" + kTransform + "}\n#endif\n"
+           "#ifdef FRAGMENT\nuniform mediump sampler2D _CameraReflectionsTexture;\nuniform highp vec4 _ScreenParams;\n"
+           "out mediump vec4 fragColor;\nvoid main() {\n"
+           "mediump vec3 c = texture(_CameraReflectionsTexture, gl_FragCoord.xy / _ScreenParams.xy).rgb;\n"
+           "#ifdef QUARN_HDR_ON\nfragColor = vec4(c, 0.0);\n#else\nfragColor = vec4(exp2(-c), 1.0);\n#endif\n"
+           "}\n#endif\n";
+}
+
+std::vector<BuiltinShaderPass> DeferredReflectionPasses()
+{
+    BuiltinShaderPass probe = Pass("", DeferredReflectionText());
+    probe.depthTest = 4.0f;
+    probe.srcBlendProperty = "_SrcBlend";
+    probe.destBlendProperty = "_DstBlend";
+    BuiltinShaderPass emissive = Pass("", ReflectionsToEmissiveText(false));
+    emissive.variants.push_back({{"QUARN_HDR_ON"}, ReflectionsToEmissiveText(true)});
+    emissive.srcBlendProperty = "_SrcBlend";
+    emissive.destBlendProperty = "_DstBlend";
+    return {probe, emissive};
 }
 
 // The screen-space shadow collection: one full-screen quad whose second texture coordinate is the
@@ -1127,6 +1315,10 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         {"Internal-ScreenSpaceShadows.shader", 77, "Hidden/Internal-ScreenSpaceShadows", CollectShadowsPasses(), {}, {}},
         {"Internal-MotionVectors.shader", 78, "Hidden/Internal-MotionVectors", MotionVectorPasses(), {}, {}},
         {"Internal-PrePassLighting.shader", 88, "Hidden/Internal-PrePassLighting", PrePassLightingPasses(), {}, {}},
+        {"Internal-DeferredShading.shader", 79, "Hidden/Internal-DeferredShading", DeferredShadingPasses(), {}, {},
+         {{"_SrcBlend", 1.0f}, {"_DstBlend", 1.0f}}},
+        {"Internal-DeferredReflections.shader", 80, "Hidden/Internal-DeferredReflections", DeferredReflectionPasses(),
+         {}, {}, {{"_SrcBlend", 1.0f}, {"_DstBlend", 0.0f}}},
         PostProcessingSource("PostProcessing-Uber.shader", 90, 0),
         PostProcessingSource("PostProcessing-LutGenerator.shader", 91, 1),
         PostProcessingSource("PostProcessing-Blit.shader", 92, 2),
@@ -1268,8 +1460,8 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
         for (SerializedShaderRTBlendState& blend : pass.m_State.rtBlend)
         {
             blend.colMask = Const(static_cast<float>(built.colorMask));
-            blend.srcBlend = blend.srcBlendAlpha = Const(built.srcBlend);
-            blend.destBlend = blend.destBlendAlpha = Const(built.destBlend);
+            blend.srcBlend = blend.srcBlendAlpha = Named(built.srcBlend, built.srcBlendProperty);
+            blend.destBlend = blend.destBlendAlpha = Named(built.destBlend, built.destBlendProperty);
         }
         if (!built.colorMaskProperty.empty())
             for (SerializedShaderRTBlendState& blend : pass.m_State.rtBlend)
@@ -1283,7 +1475,7 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
         pass.m_State.stencilRef = Named(0.0f, built.stencilReferenceProperty);
         for (SerializedStencilOp* op : {&pass.m_State.stencilOp, &pass.m_State.stencilOpFront, &pass.m_State.stencilOpBack})
         {
-            op->comp = Named(8.0f, built.stencilComparisonProperty);
+            op->comp = Named(built.stencilComparison, built.stencilComparisonProperty);
             op->pass = Named(built.stencilWrite ? 2.0f : 0.0f, built.stencilOperationProperty); // replace, or keep
         }
         pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);

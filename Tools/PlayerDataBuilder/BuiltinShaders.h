@@ -35,6 +35,9 @@ struct BuiltinShaderPass
     std::string stencilWriteMaskProperty;
     std::string stencilComparisonProperty;
     std::string stencilOperationProperty;
+    std::string srcBlendProperty;
+    std::string destBlendProperty;
+    float stencilComparison = 8.0f; // always, where no property names it
     // The pass's "LightMode" tag ("ForwardBase", "ForwardAdd"), or empty for none.
     std::string lightMode;
     // Further tags of the pass (name, value).

@@ -37,6 +37,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Camera/RenderLoops/LightVolumeMeshes.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 #include "Tools/PlayerDataBuilder/MenuScenes.h"
@@ -161,6 +163,26 @@ void PlanSpotCookie(PlannedFile& file, MadeObjects& objects, DataCatalog& catalo
     file.AddAt(cookie, kSpotCookieID, catalog);
 }
 
+// The built-in meshes the deferred loops draw lights and probes with, at their table identifiers, in
+// ascending order.
+void PlanBuiltinMeshes(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog)
+{
+    constexpr int64_t kCubeID = 10202;
+    Mesh& cube = objects.Make<Mesh>();
+    BuildUnitCubeMesh(cube);
+    file.AddAt(cube, kCubeID, catalog);
+    const std::pair<LightVolumeMesh, int64_t> volumes[] = {
+        {LightVolumeMesh::FineSphere, 10211}, {LightVolumeMesh::CoarseSphere, 10212}, {LightVolumeMesh::Pyramid, 10213}};
+    for (const auto& [kind, identifier] : volumes)
+    {
+        Mesh& mesh = objects.Make<Mesh>();
+        BuildLightVolumeMesh(kind, mesh);
+        file.AddAt(mesh, identifier, catalog);
+    }
+}
+// The first identifier after the meshes'.
+constexpr int64_t kFirstIdentifierAfterMeshes = 10770;
+
 // Every shader of the post-processing stack is named below this folder.
 constexpr const char* kPostProcessingShaderFolder = "Hidden/Post FX/";
 
@@ -186,6 +208,8 @@ bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& ca
                 if (!ValidateGlslSource(variant.source, error))
                     return false;
         }
+        if (source.identifier == kFirstIdentifierAfterMeshes)
+            PlanBuiltinMeshes(file, objects, catalog);
         Shader& shader = objects.Make<Shader>();
         FillBuiltinShader(shader, source);
         registry.AddShader(shader);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -457,6 +458,7 @@ void InstallRenderLoopFunctions()
     InstallForwardShaderRenderLoop();
     InstallMotionVectorRenderLoop();
     InstallPrePassRenderLoop();
+    InstallDeferredShadingRenderLoop();
     RenderLoopPhases& phases = GetRenderLoopPhases();
     phases.skybox = &RenderSkyboxPhase;
     phases.halos = &RenderHalosPhase;

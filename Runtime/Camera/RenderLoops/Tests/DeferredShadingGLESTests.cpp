@@ -1,0 +1,504 @@
+// The deferred shading loop on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe):
+// a perspective camera draws "Diffuse" quads under ambient light, a directional and two point lights on
+// the forward path and on the deferred shading path, and the two pictures agree within 2 of 255; the
+// G-buffer holds the encodings the test works out; one and four render jobs draw the same G-buffer and
+// picture; bad input draws what it can without throwing.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/LightVolumeMeshes.h"
+#include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+#include <GLES3/gl32.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace DeferredShadingGLESTestsCpp
+{
+const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
+constexpr float kAmbient = 0.3f;
+constexpr int32_t kTolerance = 2;
+
+// A colour texture read back as RGBA8, bottom row first.
+struct TextureImage
+{
+    std::vector<uint8_t> rgba;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const TextureImage&) const = default;
+    uint32_t At(int32_t x, int32_t y) const
+    {
+        const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+        return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    }
+};
+
+TextureImage ReadTexture(const RenderTexture* texture)
+{
+    TextureImage image;
+    if (texture == nullptr)
+        return image;
+    image.width = texture->GetWidth();
+    image.height = texture->GetHeight();
+    image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+    const auto name = static_cast<GLuint>(
+        reinterpret_cast<uintptr_t>(GetGfxDevice().GetNativeTexturePointer(texture->GetTextureID())));
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return image;
+}
+
+// The G-buffer as the loop left it, read while the camera renders.
+struct CapturedGBuffer
+{
+    TextureImage slots[kGBufferSlotCount];
+    bool made[kGBufferSlotCount] = {};
+    size_t forwardCount = 0;
+};
+CapturedGBuffer s_Captured;
+
+void RenderAndCaptureGBuffer(RenderLoopContext& context, const RenderObjectList& opaque, RenderObjectList& forward,
+                             CullResults& cullResults, DeferredOutputs& outputs)
+{
+    DoDeferredRenderLoop(context, opaque, forward, cullResults, outputs);
+    s_Captured = CapturedGBuffer();
+    s_Captured.forwardCount = forward.size();
+
+
+    CameraStackRenderingState* stack = GetRenderManagerPtr()->GetCurrentStackState();
+    const int32_t kinds[kGBufferSlotCount] = {kBuiltinTextureGBuffer0, kBuiltinTextureGBuffer1, kBuiltinTextureGBuffer2,
+                                              kBuiltinTextureGBuffer3, kBuiltinTextureGBuffer4};
+    for (int32_t slot = 0; slot < kGBufferSlotCount; ++slot)
+    {
+        RenderTexture* texture = stack != nullptr ? stack->GetBuiltinRenderTexture(kinds[slot]) : nullptr;
+        s_Captured.made[slot] = texture != nullptr;
+        s_Captured.slots[slot] = ReadTexture(texture);
+    }
+}
+
+int Channel(uint32_t pixel, int channel)
+{
+    return static_cast<int>((pixel >> (24 - 8 * channel)) & 0xFF);
+}
+
+int Byte(float value)
+{
+    return static_cast<int>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// A rotation turning +Z (a light's forward axis) onto the unit direction.
+Quaternionf FacingAlong(const Vector3f& direction)
+{
+    const Vector3f z(0.0f, 0.0f, 1.0f);
+    const Vector3f axis = Cross(z, direction);
+    const float w = 1.0f + Dot(z, direction);
+    return Normalize(Quaternionf(axis.x, axis.y, axis.z, w));
+}
+
+class DeferredShadingGLESTest : public ForwardLoopGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLoopGLESTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_MadePassContext = GetShaderPassContext() == nullptr;
+        if (m_MadePassContext)
+            CreateShaderPassContext();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        m_SavedShadingSupport = caps.m_SupportsDeferredShading;
+        m_SavedLightingSupport = caps.m_SupportsDeferredLighting;
+        caps.UpdateRenderPathSupport(0);
+        ASSERT_TRUE(caps.m_SupportsDeferredShading) << "the GLES device on Mesa draws four targets";
+
+        m_Settings = Object::Produce<RenderSettings>();
+        m_Settings->Reset();
+        m_Made.push_back(m_Settings->GetInstanceID());
+        SetManagerInContext(kRenderSettingsSlot, m_Settings);
+        const ColorRGBAf ambient(kAmbient, kAmbient, kAmbient, 1.0f);
+        m_Settings->SetAmbientMode(AmbientMode::kFlat);
+        m_Settings->SetAmbientColors(ambient, ambient, ambient);
+        m_Settings->UpdateAmbientProbe();
+        m_Quality = Object::Produce<QualitySettings>();
+        m_Quality->Reset();
+        m_Made.push_back(m_Quality->GetInstanceID());
+        SetManagerInContext(kQualitySettingsSlot, m_Quality);
+        CreateBuiltinTextures();
+        m_Settings->ApplySettings();
+
+        m_Graphics = Object::Produce<GraphicsSettings>();
+        m_Graphics->Reset();
+        m_Made.push_back(m_Graphics->GetInstanceID());
+        m_PreviousGraphics = GetGraphicsSettingsPtr();
+        SetManagerInContext(kGraphicsSettingsSlot, m_Graphics);
+        BuiltinShaderSettings& shading = m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderDeferredShading);
+        shading.m_Shader.instanceID = LoadBuiltin("Internal-DeferredShading.shader").GetInstanceID();
+        m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderDeferredReflections).m_Mode = 0;
+        GetRenderLoopPhases().deferred = &RenderAndCaptureGBuffer;
+        s_Captured = CapturedGBuffer();
+
+        // The light volumes as the data builder makes them.
+        for (int32_t kind = 0; kind < static_cast<int32_t>(LightVolumeMesh::Count); ++kind)
+        {
+            Mesh* mesh = Object::Produce<Mesh>();
+            mesh->Reset();
+            BuildLightVolumeMesh(static_cast<LightVolumeMesh>(kind), *mesh);
+            m_Made.push_back(mesh->GetInstanceID());
+            LightVolumeMeshID(static_cast<LightVolumeMesh>(kind)) = mesh->GetInstanceID();
+        }
+        // The camera stack copies the deferred path's intermediate target into the back buffer with it.
+        LoadBuiltin("Internal-Blit.shader");
+        m_Diffuse = &MakeMaterial(LoadBuiltin("Normal-Diffuse.shader"), kAlbedo);
+        m_Diffuse->SetTexture(FastPropertyName::ToID("_MainTex"), GetWhiteTexture()->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        ReleaseDeferredShadingMaterials();
+        if (m_Graphics != nullptr)
+        {
+            SetManagerInContext(kRenderSettingsSlot, nullptr);
+            SetManagerInContext(kQualitySettingsSlot, nullptr);
+            SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
+            ResetBuiltinTextures();
+            GraphicsCaps& caps = GetGraphicsCaps();
+            caps.m_SupportsDeferredShading = m_SavedShadingSupport;
+            caps.m_SupportsDeferredLighting = m_SavedLightingSupport;
+        }
+        ForwardLoopGLESTest::TearDown();
+        if (m_MadePassContext)
+            DestroyShaderPassContext();
+    }
+
+    Light& MakeLight(LightType type, const Vector3f& position, const Vector3f& forward, const ColorRGBAf& color,
+                     float intensity, float range = 10.0f)
+    {
+        GameObject& object = CreateActiveGameObjectWithComponents("light", kLightObjectComponents);
+        CameraTest::m_Made.push_back(&object);
+        object.QueryTransform()->SetPositionAndRotation(position, FacingAlong(forward));
+        Light& light = *object.QueryComponent<Light>();
+        light.SetType(type);
+        light.SetColor(color);
+        light.SetIntensity(intensity);
+        light.SetRange(range);
+        GetLightManagerPtr()->EnsureLightUpToDate(light);
+        return light;
+    }
+
+    // A perspective camera of 60 degrees at the origin looking along +Z.
+    Camera& MakePerspectiveCamera(bool hdr)
+    {
+        Camera& camera = MakeOrthoCamera("deferred");
+        camera.SetOrthographic(false);
+        camera.SetFieldOfView(60.0f);
+        camera.SetAllowHDR(hdr);
+        return camera;
+    }
+
+    // A back plane, two quads before it, ambient light, a directional light and two point lights.
+    void MakeLitScene()
+    {
+        AddQuad(*m_Diffuse, QuadShape{-6.0f, -3.5f, 6.0f, 3.5f, 6.0f});
+        AddQuad(*m_Diffuse, QuadShape{-1.5f, -1.0f, -0.3f, 0.5f, 4.0f});
+        AddQuad(*m_Diffuse, QuadShape{0.4f, -0.2f, 1.4f, 1.2f, 4.5f});
+        MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), Normalize(Vector3f(0.3f, -0.4f, 1.0f)),
+                  ColorRGBAf(1.0f, 0.9f, 0.8f, 1.0f), 0.5f);
+        MakeLight(LightType::kPoint, Vector3f(-1.0f, 0.5f, 3.0f), Vector3f(0, 0, 1), ColorRGBAf(1.0f, 0.5f, 0.2f, 1.0f),
+                  1.2f, 4.0f);
+        MakeLight(LightType::kPoint, Vector3f(1.5f, -0.5f, 4.0f), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f),
+                  1.0f, 3.0f);
+    }
+
+    // Magenta over the back buffer, so a frame that draws nothing there shows.
+    void ClearBackBuffer()
+    {
+        RenderTexture::SetActive(nullptr);
+        m_GLES->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    }
+
+    // The fraction of the picture's width a world x at view depth z falls on.
+    float ScreenX(float x, float z) const
+    {
+        const float aspect = m_BackBufferSize.x / m_BackBufferSize.y;
+        return 0.5f + 0.5f * x / (z * std::tan(3.14159265f / 6.0f) * aspect);
+    }
+
+    // Pixels that differ by more than the tolerance in a colour channel.
+    static int CountDifferences(const BackBufferImage& a, const BackBufferImage& b, int tolerance = kTolerance)
+    {
+        int count = 0;
+        for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+            if (i % 4 != 3 && std::abs(static_cast<int>(a.pixels[i]) - static_cast<int>(b.pixels[i])) > tolerance)
+                ++count;
+        return count;
+    }
+
+    RenderSettings* m_Settings = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
+    GraphicsSettings* m_PreviousGraphics = nullptr;
+    Material* m_Diffuse = nullptr;
+    bool m_MadePassContext = false;
+    bool m_SavedShadingSupport = false;
+    bool m_SavedLightingSupport = false;
+};
+} // namespace DeferredShadingGLESTestsCpp
+
+using namespace DeferredShadingGLESTestsCpp;
+
+TEST_F(DeferredShadingGLESTest, ForwardAndDeferredShadingDrawTheSameLitScene)
+{
+    ScopedActiveColorSpace space(0);
+    MakeLitScene();
+    Camera& camera = MakePerspectiveCamera(false);
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        camera.SetAllowHDR(hdr);
+        camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::Forward));
+        RenderFrame();
+        const BackBufferImage forward = ReadBack();
+        camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+        ClearBackBuffer();
+        RenderFrame();
+        const BackBufferImage deferred = ReadBack();
+        ASSERT_TRUE(s_Captured.made[0]) << "the deferred loop ran";
+        EXPECT_EQ(CountDifferences(forward, deferred), 0);
+        // The point lights lit something beyond the ambient and the sun.
+        int brighter = 0;
+        for (size_t i = 0; i + 3 < forward.pixels.size(); i += 4)
+            brighter += forward.pixels[i] > Byte(kAlbedo.r * (kAmbient + 0.5f)) + 10 ? 1 : 0;
+        EXPECT_GT(brighter, 100);
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("deferred frames", __FILE__, __LINE__));
+}
+
+TEST_F(DeferredShadingGLESTest, TheGBufferHoldsAlbedoNormalAndAmbientAtItsPixels)
+{
+    ScopedActiveColorSpace space(0);
+    AddQuad(*m_Diffuse, QuadShape{-1.0f, -1.0f, 1.0f, 1.0f, 4.0f});
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    RenderFrame();
+    ASSERT_TRUE(s_Captured.made[0] && s_Captured.made[1] && s_Captured.made[2] && s_Captured.made[3]);
+    EXPECT_FALSE(s_Captured.made[4]) << "no shadowmask: four targets";
+    const TextureImage& albedo = s_Captured.slots[0];
+    const int32_t cx = albedo.width / 2, cy = albedo.height / 2;
+    const uint32_t a = albedo.At(cx, cy);
+    EXPECT_NEAR(Channel(a, 0), Byte(kAlbedo.r), 1);
+    EXPECT_NEAR(Channel(a, 1), Byte(kAlbedo.g), 1);
+    EXPECT_NEAR(Channel(a, 2), Byte(kAlbedo.b), 1);
+    // The quad faces the camera: normal (0, 0, -1) mapped to 0..1.
+    const uint32_t n = s_Captured.slots[2].At(cx, cy);
+    EXPECT_NEAR(Channel(n, 0), 128, 1);
+    EXPECT_NEAR(Channel(n, 1), 128, 1);
+    EXPECT_NEAR(Channel(n, 2), 0, 1);
+    // LDR light buffer: exp2(-albedo x ambient) before the lights.
+    const uint32_t light = s_Captured.slots[3].At(cx, cy);
+    EXPECT_NEAR(Channel(light, 0), Byte(std::exp2(-kAlbedo.r * kAmbient)), 1);
+    EXPECT_NEAR(Channel(light, 2), Byte(std::exp2(-kAlbedo.b * kAmbient)), 1);
+    // Outside the quad the targets keep their clear to zero.
+    EXPECT_EQ(albedo.At(2, 2), 0u);
+    EXPECT_EQ(s_Captured.slots[2].At(2, 2) & 0xFFFFFF00u, 0u);
+    // The picture: albedo x ambient on the quad, the clear colour around it.
+    const uint32_t centre = Pixel(0.5f, 0.5f);
+    EXPECT_NEAR(Channel(centre, 0), Byte(kAlbedo.r * kAmbient), kTolerance);
+    EXPECT_NEAR(Channel(centre, 1), Byte(kAlbedo.g * kAmbient), kTolerance);
+    EXPECT_EQ(Pixel(0.02f, 0.02f) & 0xFFFFFF00u, 0u);
+}
+
+TEST_F(DeferredShadingGLESTest, OneAndFourRenderJobsDrawTheSameGBufferAndPicture)
+{
+    ScopedActiveColorSpace space(0);
+    MakeLitScene();
+    for (int32_t i = 0; i < 9; ++i)
+        AddQuad(*m_Diffuse, QuadShape{-2.0f + 0.4f * i, -1.8f, -1.8f + 0.4f * i, -1.5f, 5.0f});
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    m_GLES->minItemsPerJob = 1;
+    m_GLES->jobCount = 1;
+    RenderFrame();
+    const CapturedGBuffer one = s_Captured;
+    const BackBufferImage pictureOne = ReadBack();
+    const int32_t jobsOfOne = m_GLES->jobsRun;
+    m_GLES->jobCount = 4;
+    m_GLES->jobsRun = 0;
+    RenderFrame();
+    const BackBufferImage pictureFour = ReadBack();
+    EXPECT_GT(m_GLES->jobsRun, jobsOfOne) << "the G-buffer split into more jobs";
+    for (int32_t slot = 0; slot < kGBufferSlotsWithoutShadowmask; ++slot)
+        EXPECT_TRUE(one.slots[slot] == s_Captured.slots[slot]) << "G-buffer slot " << slot;
+    EXPECT_TRUE(pictureOne == pictureFour);
+}
+
+TEST_F(DeferredShadingGLESTest, ObjectsWithoutADeferredPassAreDrawnForward)
+{
+    ScopedActiveColorSpace space(0);
+    AddQuad(*m_Diffuse, QuadShape{-1.0f, -1.0f, 0.0f, 1.0f, 4.0f});
+    Shader& unlit = LoadUnlit(false);
+    AddQuad(MakeMaterial(unlit, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f)), QuadShape{0.2f, -0.5f, 1.0f, 0.5f, 4.0f});
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    RenderFrame();
+    EXPECT_EQ(s_Captured.forwardCount, 1u);
+    EXPECT_EQ(Pixel(ScreenX(0.6f, 4.0f), 0.5f) & 0xFFFFFF00u, 0x00FF0000u) << "the unlit quad drawn forward";
+    const uint32_t lit = Pixel(ScreenX(-0.5f, 4.0f), 0.5f);
+    EXPECT_NEAR(Channel(lit, 0), Byte(kAlbedo.r * kAmbient), kTolerance) << "the lit quad drawn deferred";
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("forward leftovers", __FILE__, __LINE__));
+}
+
+TEST_F(DeferredShadingGLESTest, AGBufferThatCannotBeMadeHandsEveryObjectToTheForwardList)
+{
+    ScopedActiveColorSpace space(0);
+    MakeLitScene();
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::Forward));
+    RenderFrame();
+    const BackBufferImage forward = ReadBack();
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    ClearBackBuffer();
+    // Every surface of the G-buffer's size is refused from the camera's pre-render on, for one frame.
+    bool refusing = true;
+    OnMessage("deferred", "OnPreRender", [this, &refusing](Camera&) {
+        m_GLES->refuseSurfacesOfWidth = refusing ? static_cast<int32_t>(m_BackBufferSize.x) : -1;
+    });
+    LogCapture log;
+    RenderFrame();
+    refusing = false;
+    m_GLES->refuseSurfacesOfWidth = -1;
+    EXPECT_TRUE(log.HasEntryContaining("Failed to create temporary builtin render texture"));
+    EXPECT_EQ(s_Captured.forwardCount, 3u) << "every object goes to the forward list";
+    EXPECT_FALSE(s_Captured.made[0]);
+    // The next frame makes its G-buffer and draws deferred again.
+    ClearBackBuffer();
+    RenderFrame();
+    EXPECT_TRUE(s_Captured.made[0]);
+    EXPECT_EQ(CountDifferences(forward, ReadBack()), 0);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("refused G-buffer", __FILE__, __LINE__));
+}
+
+TEST_F(DeferredShadingGLESTest, WithoutADeferredShadingMaterialNothingOpaqueIsDrawn)
+{
+    ScopedActiveColorSpace space(0);
+    AddQuad(*m_Diffuse, QuadShape{-1.0f, -1.0f, 1.0f, 1.0f, 4.0f});
+    m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderDeferredShading).m_Shader.instanceID = 0;
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    RenderFrame();
+    EXPECT_EQ(s_Captured.forwardCount, 0u) << "the loop returned before filling the forward list";
+    EXPECT_EQ(GetDeferredShadingMaterial(), nullptr);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("no deferred material", __FILE__, __LINE__));
+}
+
+TEST_F(DeferredShadingGLESTest, ALightWhoseCookieWasDestroyedIsDrawnWithoutItAndReportedOnce)
+{
+    ScopedActiveColorSpace space(0);
+    AddQuad(*m_Diffuse, QuadShape{-6.0f, -3.5f, 6.0f, 3.5f, 6.0f});
+    Light& lamp = MakeLight(LightType::kPoint, Vector3f(0.0f, 0.0f, 4.5f), Vector3f(0, 0, 1),
+                            ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 4.0f);
+    Texture2D* cookie = Object::Produce<Texture2D>();
+    cookie->Reset();
+    cookie->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1);
+    cookie->UploadTexture();
+    lamp.SetCookie(cookie);
+    GetLightManagerPtr()->EnsureLightUpToDate(lamp);
+    DestroySingleObject(cookie);
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    LogCapture log;
+    RenderFrame();
+    RenderFrame();
+    EXPECT_LE(CountLogEntries(log, "cookie texture no longer exists"), 1u);
+    const uint32_t centre = Pixel(0.5f, 0.5f);
+    EXPECT_GT(Channel(centre, 0), Byte(kAlbedo.r * kAmbient) + 10) << "the lamp still lights the plane";
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("destroyed cookie", __FILE__, __LINE__));
+}
+
+// Pixels more than two pixels away from any place where the forward picture changes sharply (a shadow
+// edge or a quad's border) agree.
+TEST_F(DeferredShadingGLESTest, ShadowedSunlightAgreesWithForwardAwayFromShadowEdges)
+{
+    ScopedActiveColorSpace space(0);
+    AddQuad(*m_Diffuse, QuadShape{-6.0f, -3.5f, 6.0f, 3.5f, 6.0f});
+    AddQuad(*m_Diffuse, QuadShape{-0.4f, -0.4f, 0.4f, 0.4f, 3.5f});
+    const Vector3f direction = Normalize(Vector3f(0.35f, -0.25f, 1.0f));
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), direction, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    sun.SetShadowType(kLightShadowsHard);
+    sun.SetShadowBias(0.05f);
+    sun.SetShadowNormalBias(0.0f);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    m_Quality->SetShadowDistance(10.0f);
+    for (int32_t tier = 0; tier < 3; ++tier)
+        m_Graphics->GetTierSettingsForEdit(tier).useCascadedShadowMaps = true;
+    BuiltinShaderSettings& collect = m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderScreenSpaceShadows);
+    collect.m_Shader.instanceID = LoadBuiltin("Internal-ScreenSpaceShadows.shader").GetInstanceID();
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::Forward));
+    RenderFrame();
+    const BackBufferImage forward = ReadBack();
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    ClearBackBuffer();
+    RenderFrame();
+    const BackBufferImage deferred = ReadBack();
+    const int32_t w = forward.width, h = forward.height;
+    auto at = [&](const BackBufferImage& image, int32_t x, int32_t y, int32_t c) {
+        return static_cast<int>(image.pixels[(static_cast<size_t>(y) * w + x) * 4 + c]);
+    };
+    int compared = 0, differing = 0, darkened = 0;
+    for (int32_t y = 2; y < h - 2; ++y)
+        for (int32_t x = 2; x < w - 2; ++x)
+        {
+            bool edge = false;
+            for (int32_t dy = -2; dy <= 2 && !edge; ++dy)
+                for (int32_t dx = -2; dx <= 2 && !edge; ++dx)
+                    for (int32_t c = 0; c < 3 && !edge; ++c)
+                        edge = std::abs(at(forward, x + dx, y + dy, c) - at(forward, x, y, c)) > 8;
+            if (edge)
+                continue;
+            ++compared;
+            bool differs = false;
+            for (int32_t c = 0; c < 3; ++c)
+                differs = differs || std::abs(at(forward, x, y, c) - at(deferred, x, y, c)) > kTolerance;
+            differing += differs ? 1 : 0;
+            darkened += at(forward, x, y, 0) <= Byte(kAlbedo.r * kAmbient) + kTolerance ? 1 : 0;
+        }
+    EXPECT_GT(compared, w * h / 2);
+    EXPECT_GT(darkened, 100) << "the caster's shadow lies on the plane";
+    EXPECT_EQ(differing, 0) << "of " << compared << " pixels away from edges";
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed deferred frames", __FILE__, __LINE__));
+}
