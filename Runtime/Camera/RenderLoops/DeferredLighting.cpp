@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/TextureShaderFacts.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
