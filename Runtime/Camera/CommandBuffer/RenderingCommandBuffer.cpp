@@ -179,9 +179,9 @@ RenderingCommandBuffer* RenderingCommandBuffer::CreateCopy(const RenderingComman
 
 void RenderingCommandBuffer::Release()
 {
+    // The acquire-release decrement orders every holder's use before the last one's destruction.
     if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (!m_OnHeap)
         return;
     const MemLabelId label = m_MemLabel;
