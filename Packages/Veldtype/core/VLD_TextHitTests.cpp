@@ -170,7 +170,7 @@ bool VLD_TextUtilities::ScreenPointToPlanePoint(Ref<QuarnEngine::Transform> tran
     worldPoint = Vector3{0.0f, 0.0f, 0.0f};
     const QuarnEngine::Ray ray = QuarnEngine::RectTransformUtility::ScreenPointToRay(camera, screenPoint);
     QuarnEngine::Plane plane{};
-    plane.Ctor(QuarnEngine::Quaternion::op_Multiply(transform->get_rotation(), Vector3{0.0f, 0.0f, -1.0f}),
+    plane.Ctor(transform->get_rotation() * Vector3{0.0f, 0.0f, -1.0f},
                transform->get_position());
     float enter = 0.0f;
     if (!plane.Raycast(ray, ScriptRuntime::Out(enter)))

@@ -1,12 +1,10 @@
 #pragma once
-// A recorded list of rendering commands: script code records into it (CommandBuffer), cameras,
-// lights and the scriptable render context execute it, as often as they like. Recording never
-// touches the device: each command is a 32-bit kind code followed by a fixed-size payload in one
-// byte stream (RenderingCommandPayloads.h holds the layouts), and every engine object a command
-// names goes into a side list by instance ID (or, for property blocks, as an owned sheet), looked
-// up only when the buffer runs. Execution (ExecuteCommandBuffer) walks the stream against the main
-// thread's device, the pass context and a render-node queue, and puts back the device state the
-// commands changed unless the caller keeps it.
+// A recorded list of rendering commands: script code records into it (CommandBuffer), cameras, lights
+// and the scriptable render context execute it, as often as they like. Recording never touches the
+// device: each command is a 32-bit kind code and a fixed-size payload in one byte stream
+// (RenderingCommandPayloads.h), and the engine objects a command names go into side lists by instance
+// ID (property blocks as owned sheets). Execution walks the stream against the main thread's device
+// and puts back the device state the commands changed unless the caller keeps it.
 //
 // Threads: main thread; the reference count is atomic.
 #include "Runtime/Allocator/MemLabelId.h"

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogType.h"
@@ -143,15 +144,11 @@ bool RenderingCommandBufferState::GetAndCheckRT(int32_t type, int32_t nameID, co
                                                 RenderTexture*& texture) const
 {
     using namespace RenderingCommandBufferStateCpp;
-    if (!m_Ready)
-    {
-        LogWithMode(kModeError,
-                    Format("CommandBufferState %s GetAndCheckRT called while command buffer is not setup for execution",
-                           m_Owner != nullptr ? m_Owner->GetName().c_str() : "")
-                        .c_str(),
-                    __FILE__, __LINE__);
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(
+        !m_Ready, false,
+        Format("CommandBufferState %s GetAndCheckRT called while command buffer is not setup for execution",
+               m_Owner != nullptr ? m_Owner->GetName().c_str() : "")
+            .c_str());
     if (type == CommandTargetType::kActive)
     {
         texture = RenderTexture::GetActive(0);
@@ -187,16 +184,11 @@ bool RenderingCommandBufferState::GetAndCheckRT(int32_t type, int32_t nameID, co
 TempRTPair* RenderingCommandBufferState::FindTempRTPair(int32_t nameID)
 {
     using namespace RenderingCommandBufferStateCpp;
-    if (!m_Ready)
-    {
-        LogWithMode(kModeError,
-                    Format("CommandBufferState %s FindTempRTPair %s called while command buffer is not setup for "
-                           "execution",
-                           m_Owner != nullptr ? m_Owner->GetName().c_str() : "", FastPropertyName::GetName(nameID))
-                        .c_str(),
-                    __FILE__, __LINE__);
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(!m_Ready, nullptr,
+                         Format("CommandBufferState %s FindTempRTPair %s called while command buffer is not setup for "
+                                "execution",
+                                m_Owner != nullptr ? m_Owner->GetName().c_str() : "", FastPropertyName::GetName(nameID))
+                             .c_str());
     for (TempRTPair& pair : *m_Temporaries)
         if (pair.nameID == nameID)
             return &pair;

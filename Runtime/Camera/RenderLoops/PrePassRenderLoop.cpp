@@ -42,6 +42,10 @@
 
 namespace PrePassRenderLoopCpp
 {
+// The pre-pass draws batch by instancing only.
+constexpr bool kDynamicBatching = false;
+constexpr bool kInstancing = true;
+constexpr bool kForceSingleDraws = false;
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 constexpr int32_t kLayerStencilBitCount = 4;
 constexpr uint8_t kBaseStencilWriteMask = 207;
@@ -260,7 +264,7 @@ RenderTexture* RenderPrePassGeometry(PrePassState& state, RenderObjectList& left
     const RenderNodeQueue& nodes = *context.m_Nodes;
     leftovers.reserve(leftovers.size() + state.objects.size() / 16);
     {
-        DrawBatcher batcher(device, nodes, false, true, false);
+        DrawBatcher batcher(device, nodes, kDynamicBatching, kInstancing, kForceSingleDraws);
         LODFadeStateCache lodFade(batcher);
         BatchDrawState previous;
         bool havePrevious = false;
@@ -485,7 +489,7 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* lightBuffer)
 
     const RenderNodeQueue& nodes = *context.m_Nodes;
     {
-        DrawBatcher batcher(device, nodes, false, true, false);
+        DrawBatcher batcher(device, nodes, kDynamicBatching, kInstancing, kForceSingleDraws);
         LightmapSTStateCache lightmapST(batcher);
         LODFadeStateCache lodFade(batcher);
         LightProbeStateCache probes(batcher, environment, passContext);

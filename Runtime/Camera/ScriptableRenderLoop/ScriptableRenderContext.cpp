@@ -5,6 +5,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -69,11 +70,7 @@ ScriptableRenderContext::ScriptableRenderContext()
         return;
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopyWithDepth") : nullptr;
-    if (shader == nullptr)
-    {
-        LogWithMode(kModeError, "Unable to use Blit. Shader is not yet initialized!", __FILE__, __LINE__);
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(shader == nullptr, "Unable to use Blit. Shader is not yet initialized!");
     s_BlitMaterial = Material::CreateMaterial("Hidden/BlitCopyWithDepth", shader);
     s_BlitMaterial->SetHideFlags(kBlitMaterialHideFlags);
 }
