@@ -4,6 +4,7 @@
 #include "Packages/Veldtype/Tests/VeldtypeTestFixture.h"
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
+#include "Packages/Veldtype/util/VLD_TextUtilities.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <gtest/gtest.h>

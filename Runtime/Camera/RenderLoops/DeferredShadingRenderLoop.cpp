@@ -33,6 +33,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/FastPropertyName.h"
