@@ -1,5 +1,5 @@
 // Strip geometry: the vertex-count rules and bound, and the strips the builder writes (widths,
-// colours, corners, caps, texture modes, alignment and the lit layout).
+// colours, corners, caps, texture modes, directions and miters, loops, alignment and the lit layout).
 #include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 #include "Runtime/Renderers/LineRenderer/LineParameters.h"
 #include "Runtime/Math/MatrixInverse.h"
@@ -95,6 +95,7 @@ TEST(LineGeometryTest, TheVertexBoundIsOneHundredMebibytesOfEitherLayout)
     EXPECT_FALSE(FitsLineVertexBound(2016493, kLitLineVertexStride));
 }
 
+// Points in front of the identity view (along -Z), where a line's left is +Y for a line along +X.
 TEST(LineGeometryTest, AStraightLineTakesItsWidthsColoursAndTextureFromTheParameters)
 {
     Params p;
@@ -105,17 +106,17 @@ TEST(LineGeometryTest, AStraightLineTakesItsWidthsColoursAndTextureFromTheParame
     p->widthMultiplier = 2.0f;
     const GradientColorKey colors[2] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
     p->colorGradient.SetColorKeys(colors, 2);
-    const std::vector<LineVertex> v = Build<LineVertex>(*p, {Vector3f(0, 0, 5), Vector3f(1, 0, 5), Vector3f(2, 0, 5)}, false);
+    const std::vector<LineVertex> v = Build<LineVertex>(*p, {Vector3f(0, 0, -5), Vector3f(1, 0, -5), Vector3f(2, 0, -5)}, false);
     ASSERT_EQ(v.size(), 6u);
     const float halfWidths[3] = {0.2f, 0.4f, 0.6f}; // curve 0.2..0.6 times 2, halved
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);
-        ExpectNear(v[2 * i].position, Vector3f(float(i), -halfWidths[i], 5));
-        ExpectNear(v[2 * i + 1].position, Vector3f(float(i), halfWidths[i], 5));
+        ExpectNear(v[2 * i].position, Vector3f(float(i), -halfWidths[i], -5));
+        ExpectNear(v[2 * i + 1].position, Vector3f(float(i), halfWidths[i], -5));
         EXPECT_FLOAT_EQ(v[2 * i].uv.x, 0.5f * i);
-        EXPECT_EQ(v[2 * i].uv.y, 0.0f);
-        EXPECT_EQ(v[2 * i + 1].uv.y, 1.0f);
+        EXPECT_EQ(v[2 * i].uv.y, 1.0f) << "the right side first";
+        EXPECT_EQ(v[2 * i + 1].uv.y, 0.0f);
     }
     EXPECT_EQ(v[0].color, ColorRGBA32(255, 0, 0, 255));
     EXPECT_EQ(v[5].color, ColorRGBA32(0, 0, 255, 255));
@@ -128,19 +129,24 @@ TEST(LineGeometryTest, TextureModesRunTheUCoordinateByLengthOrSegment)
     struct Case
     {
         LineTextureMode mode;
-        float u[3];
+        std::vector<Vector3f> points;
+        std::vector<float> u;
     };
-    const Case cases[] = {{LineTextureMode::Stretch, {0.0f, 1.0f / 3.0f, 1.0f}},
-                          {LineTextureMode::Tile, {0.0f, 1.0f, 3.0f}},
-                          {LineTextureMode::DistributePerSegment, {0.0f, 0.5f, 1.0f}},
-                          {LineTextureMode::RepeatPerSegment, {0.0f, 1.0f, 2.0f}}};
+    const std::vector<Vector3f> three = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(3, 0, 0)};
+    const std::vector<Vector3f> five = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(3, 0, 0), Vector3f(4, 0, 0),
+                                        Vector3f(7, 0, 0)};
+    const Case cases[] = {{LineTextureMode::Stretch, three, {0.0f, 1.0f / 3.0f, 1.0f}},
+                          {LineTextureMode::Tile, three, {0.0f, 1.0f, 3.0f}},
+                          {LineTextureMode::DistributePerSegment, three, {0.0f, 0.5f, 1.0f}},
+                          {LineTextureMode::RepeatPerSegment, three, {0.0f, 1.0f, 2.0f}},
+                          {LineTextureMode::RepeatPerSegment, five, {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.mode));
         Params p;
         p->textureMode = static_cast<int32_t>(c.mode);
-        const std::vector<LineVertex> v = Build<LineVertex>(*p, {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(3, 0, 0)}, false);
-        for (int i = 0; i < 3; ++i)
+        const std::vector<LineVertex> v = Build<LineVertex>(*p, c.points, false);
+        for (size_t i = 0; i < c.u.size(); ++i)
         {
             EXPECT_FLOAT_EQ(v[2 * i].uv.x, c.u[i]);
             EXPECT_FLOAT_EQ(v[2 * i + 1].uv.x, c.u[i]);
@@ -148,33 +154,92 @@ TEST(LineGeometryTest, TextureModesRunTheUCoordinateByLengthOrSegment)
     }
 }
 
-TEST(LineGeometryTest, CornerAndCapVerticesStayAtHalfTheWidthFromTheirPoint)
+TEST(LineGeometryTest, CornersFanAroundTheInnerCornerAndCapsAroundTheirEndPoint)
 {
     Params p;
     p->numCornerVertices = 4;
     p->numCapVertices = 3;
-    p->widthMultiplier = 0.5f;
-    const Vector3f corner(1, 0, 0);
-    const std::vector<LineVertex> v = Build<LineVertex>(*p, {Vector3f(0, 0, 0), corner, Vector3f(1, 1, 0)}, false);
-    const size_t capPairs = 3 + 2;
-    ASSERT_EQ(v.size(), 2 * capPairs + 2 + 2 * (4 + 1) + 2 + 2 * capPairs);
-    // The start cap opens at its tip, behind the first point.
-    ExpectNear(v[0].position, Vector3f(-0.25f, 0, 0));
-    ExpectNear(v[1].position, Vector3f(-0.25f, 0, 0));
-    for (size_t i = 0; i < 2 * capPairs; ++i)
-        EXPECT_NEAR(Magnitude(v[i].position), 0.25f, 1e-5f) << "start cap vertex " << i;
-    // The corner turns from the first segment's side to the second's.
-    const size_t first = 2 * capPairs + 2;
-    for (size_t i = first; i < first + 10; ++i)
-        EXPECT_NEAR(Magnitude(v[i].position - corner), 0.25f, 1e-5f) << "corner vertex " << i;
-    ExpectNear(v[first].position, Vector3f(1, -0.25f, 0));
-    ExpectNear(v[first + 9].position, Vector3f(0.75f, 0, 0));
-    // The end cap closes at its tip, past the last point.
-    ExpectNear(v[v.size() - 1].position, Vector3f(1, 1.25f, 0));
-    ExpectNear(v[v.size() - 2].position, Vector3f(1, 1.25f, 0));
+    p->widthMultiplier = 0.4f;
+    const float h = 0.2f;
+    const Vector3f start(0, 0, -1), corner(1, 0, -1), end(1, 1, -1);
+    const std::vector<LineVertex> v = Build<LineVertex>(*p, {start, corner, end}, false);
+    const size_t capVertices = 2 * (3 + 2);
+    ASSERT_EQ(v.size(), capVertices + 2 + 2 * (4 + 1) + 2 + capVertices);
+    // The start cap: rim vertices from the left side behind the point to its right, each beside the point.
+    for (size_t i = 0; i < capVertices; i += 2)
+    {
+        EXPECT_NEAR(Magnitude(v[i].position - start), h, 1e-5f) << "rim " << i;
+        EXPECT_LE(v[i].position.x, 1e-5f) << "behind the start";
+        ExpectNear(v[i + 1].position, start);
+        EXPECT_FLOAT_EQ(v[i + 1].uv.y, 0.5f);
+    }
+    ExpectNear(v[0].position, Vector3f(0, h, -1));
+    ExpectNear(v[4].position, Vector3f(-h, 0, -1));
+    ExpectNear(v[capVertices - 2].position, Vector3f(0, -h, -1));
+    // A left turn: the outer vertices (v = 1) sweep at the full width around the inner corner (v = 0).
+    const size_t first = capVertices + 2;
+    const Vector3f inner(1 - h, h, -1);
+    for (size_t i = first; i < first + 10; i += 2)
+    {
+        EXPECT_NEAR(Magnitude(v[i].position - inner), 2 * h, 1e-5f) << "corner vertex " << i;
+        EXPECT_EQ(v[i].uv.y, 1.0f);
+        ExpectNear(v[i + 1].position, inner);
+    }
+    ExpectNear(v[first].position, Vector3f(1 - h, -h, -1));
+    ExpectNear(v[first + 8].position, Vector3f(1 + h, h, -1));
+    // The end cap sweeps past the last point, from its left to its right.
+    const size_t endCap = v.size() - capVertices;
+    ExpectNear(v[endCap - 2].position, Vector3f(1 + h, 1, -1));
+    ExpectNear(v[endCap + 1].position, Vector3f(1 - h, 1, -1));
+    ExpectNear(v[endCap + 5].position, Vector3f(1, 1 + h, -1));
+    ExpectNear(v[v.size() - 1].position, Vector3f(1 + h, 1, -1));
 }
 
-TEST(LineGeometryTest, ALoopClosesOnItsFirstPointWithTheSameSides)
+TEST(LineGeometryTest, DirectionsAndMitersFollowTheEdgeCasesOfTheirPoints)
+{
+    const float c160 = std::cos(160.0f * 3.14159265f / 180.0f);
+    const float s160 = std::sin(160.0f * 3.14159265f / 180.0f);
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3f> points;
+        float widthMultiplier;
+        size_t vertex;   // the checked pair's first vertex
+        Vector3f right;  // where it lies
+        Vector3f left;   // the pair's second vertex
+        float offset;    // or, when above 0, only its distance from the pair's point
+    };
+    const float h = 0.1f;
+    const Case cases[] = {
+        {"a repeated last point keeps the previous direction", {Vector3f(0, 0, -1), Vector3f(1, 0, -1), Vector3f(1, 0.0005f, -1)},
+         0.2f, 4, Vector3f(1, 0.0005f - h, -1), Vector3f(1, 0.0005f + h, -1), 0.0f},
+        {"identical points take the fixed direction", {Vector3f(2, 3, -1), Vector3f(2, 3, -1), Vector3f(2, 3, -1)},
+         0.2f, 0, Vector3f(2, 3 - h, -1), Vector3f(2, 3 + h, -1), 0.0f},
+        {"a sharp turn limits the miter to three half widths", {Vector3f(0, 0, -1), Vector3f(10, 0, -1), Vector3f(10 + 10 * c160, 10 * s160, -1)},
+         0.2f, 2, Vector3f(), Vector3f(), 3 * h},
+        {"on short segments to the half width", {Vector3f(0, 0, -1), Vector3f(0.1f, 0, -1), Vector3f(0.1f + 0.1f * c160, 0.1f * s160, -1)},
+         0.2f, 2, Vector3f(), Vector3f(), h},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Params p;
+        p->widthMultiplier = c.widthMultiplier;
+        const std::vector<LineVertex> v = Build<LineVertex>(*p, c.points, false);
+        ASSERT_EQ(v.size(), 2 * c.points.size());
+        if (c.offset > 0.0f)
+        {
+            const Vector3f& point = c.points[c.vertex / 2];
+            EXPECT_NEAR(Magnitude(v[c.vertex].position - point), c.offset, 1e-4f);
+            EXPECT_NEAR(Magnitude(v[c.vertex + 1].position - point), c.offset, 1e-4f);
+            continue;
+        }
+        ExpectNear(v[c.vertex].position, c.right);
+        ExpectNear(v[c.vertex + 1].position, c.left);
+    }
+}
+
+TEST(LineGeometryTest, ALoopWritesItsSeamOnceAndClosesOnItsFirstPair)
 {
     Params p;
     const std::vector<Vector3f> square = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
@@ -187,6 +252,8 @@ TEST(LineGeometryTest, ALoopClosesOnItsFirstPointWithTheSameSides)
         // The strip ends where it began: the closing pair meets the opening pair.
         ExpectNear(v[v.size() - 2].position, v[0].position);
         ExpectNear(v[v.size() - 1].position, v[1].position);
+        EXPECT_EQ(v[0].uv.x, 0.0f);
+        EXPECT_FLOAT_EQ(v.back().uv.x, 1.0f);
     }
 }
 
