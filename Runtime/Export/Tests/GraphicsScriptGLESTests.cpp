@@ -1,0 +1,236 @@
+// Script drawing read back on the OpenGL ES device over Mesa's llvmpipe, at 256 x 256: a GL quad
+// between PushMatrix, LoadOrtho and PopMatrix fills its rectangle with the colours of its corners, and
+// Graphics.Blit through an inverting material writes the inverted pixels of its source.
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "ScriptAPI/Core/GL.h"
+#include "ScriptAPI/Core/Graphics.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/RenderTexture.h"
+#include "ScriptAPI/Core/Shader.h"
+#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace GraphicsScriptGLESTests
+{
+using QuarnEngine::GL;
+using QuarnEngine::Graphics;
+using ScriptRuntime::Ref;
+using ScriptMaterial = QuarnEngine::Material;
+using ScriptRenderTexture = QuarnEngine::RenderTexture;
+
+constexpr int32_t kSide = 256;
+
+// The texture coordinate as the colour (u red, v green, 1 - u blue), through the matrices.
+const char* const kCoordinateColourSource =
+    "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
+    "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\nout highp vec2 vUV;\n"
+    "void main() { vUV = _glesMultiTexCoord0.xy; gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n#ifdef FRAGMENT\nin highp vec2 vUV;\nout highp vec4 fragColor;\n"
+    "void main() { fragColor = vec4(vUV.x, vUV.y, 1.0 - vUV.x, 1.0); }\n#endif\n";
+
+// One minus the source's colour over the blit's quad.
+const char* const kInvertSource =
+    "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
+    "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\nout highp vec2 vUV;\n"
+    "void main() { vUV = _glesMultiTexCoord0; gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nin highp vec2 vUV;\nout highp vec4 fragColor;\n"
+    "void main() { fragColor = vec4(1.0 - texture(_MainTex, vUV).rgb, 1.0); }\n#endif\n";
+
+class GraphicsScriptGLESTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        StartGlslProgramTests();
+        m_StartedPrograms = true;
+        ScriptAPIFixture::SetUp();
+        if (!ShaderTags::IsInitialized())
+            ShaderTags::Initialize();
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        m_Previous = GetUncheckedGfxDevice();
+        m_GLES = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        ASSERT_NE(m_GLES, nullptr);
+        SetGfxDevice(m_GLES);
+        InstallMaterialPassApplication(true);
+        if (GetShaderPassContext() == nullptr)
+        {
+            CreateShaderPassContext();
+            m_MadeContext = true;
+        }
+    }
+    void TearDown() override
+    {
+        if (m_GLES != nullptr)
+            InstallMaterialPassApplication(false);
+        // The shaders' programs belong to the device: they go before it.
+        for (int32_t id : m_Made)
+            if (Object* object = InstanceIDToObject(id))
+                DestroySingleObject(object);
+        ScriptAPIFixture::TearDown();
+        if (m_MadeContext)
+            DestroyShaderPassContext();
+        if (m_GLES != nullptr)
+        {
+            SetGfxDevice(m_Previous);
+            QUARN_DELETE(m_GLES, kMemGfxDevice);
+            ForgetGLES3Choice();
+        }
+        m_GLES = nullptr;
+        if (m_StartedPrograms)
+            EndGlslProgramTests();
+    }
+
+    Ref<ScriptMaterial> MakeMaterial(const char* name, const char* programs, bool sampled)
+    {
+        BuiltinShaderSource source;
+        source.resourceName = "Test-Script.shader";
+        source.identifier = 0;
+        source.shaderName = name;
+        BuiltinShaderPass pass;
+        pass.source = programs;
+        source.passes.push_back(pass);
+        if (sampled)
+            source.textureProperties = {"_MainTex"};
+        ::Shader& shader = BuiltinShaderReadBack::ReadBackBuiltinShader(source, nullptr, m_Made);
+        Ref<ScriptMaterial> material =
+            ScriptRuntime::New<ScriptMaterial>(WrapperOf<QuarnEngine::Shader>(&shader));
+        Keep(&GetNativeOfScriptObject<::Material>(material.Get()));
+        return material;
+    }
+    Ref<ScriptRenderTexture> MakeTarget()
+    {
+        Ref<ScriptRenderTexture> target = ScriptRuntime::New<ScriptRenderTexture>(kSide, kSide, 24);
+        Keep(&GetNativeOfScriptObject<::RenderTexture>(target.Get()));
+        return target;
+    }
+    // The target's pixels, bottom row first, RGBA8.
+    std::vector<uint8_t> ReadBack(Ref<ScriptRenderTexture> target)
+    {
+        ScriptRenderTexture::set_active(target);
+        std::vector<uint8_t> pixels(static_cast<size_t>(kSide) * kSide * 4, 0xEE);
+        ImageReference image;
+        image.format = kTexFormatRGBA32;
+        image.width = kSide;
+        image.height = kSide;
+        image.rowPitch = kSide * 4;
+        image.data = pixels.data();
+        EXPECT_TRUE(m_GLES->ReadPixels(image, 0, 0, kSide, kSide, 0, 0));
+        ScriptRenderTexture::set_active(Ref<ScriptRenderTexture>());
+        return pixels;
+    }
+    static std::vector<int> At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
+    {
+        const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * kSide + x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+    static bool Near(const std::vector<int>& pixel, float r, float g, float b, int tolerance = 3)
+    {
+        const float expected[3] = {r, g, b};
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(pixel[c] - static_cast<int>(expected[c] * 255.0f + 0.5f)) > tolerance)
+                return false;
+        return true;
+    }
+
+    GfxDeviceGLES* m_GLES = nullptr;
+    GfxDevice* m_Previous = nullptr;
+    std::vector<int32_t> m_Made;
+    bool m_StartedPrograms = false;
+    bool m_MadeContext = false;
+};
+
+::testing::AssertionResult Pixel(const std::vector<int>& pixel, bool near)
+{
+    if (near)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << pixel[0] << ", " << pixel[1] << ", " << pixel[2];
+}
+
+TEST_F(GraphicsScriptGLESTest, AGLQuadUnderTheOrthographicMatrixFillsItsRectangleWithItsCornersColours)
+{
+    Ref<ScriptRenderTexture> target = MakeTarget();
+    Ref<ScriptMaterial> material = MakeMaterial("Test/Coordinates", kCoordinateColourSource, false);
+    ScriptRenderTexture::set_active(target);
+    GL::Clear(true, true, QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    const Matrix4x4f projectionBefore = m_GLES->GetProjectionMatrix();
+
+    GL::PushMatrix();
+    GL::LoadOrtho();
+    ASSERT_TRUE(material->SetPass(0));
+    GL::Begin(GL::QUADS);
+    const float corners[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}};
+    for (const auto& corner : corners)
+    {
+        GL::TexCoord2(corner[0] * 2.0f - 0.5f, corner[1] * 2.0f - 0.5f);
+        GL::Vertex3(corner[0], corner[1], 0.0f);
+    }
+    GL::End();
+    GL::PopMatrix();
+    EXPECT_EQ(std::memcmp(&projectionBefore, &m_GLES->GetProjectionMatrix(), sizeof(Matrix4x4f)), 0)
+        << "PopMatrix puts the projection back";
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("GL quad", __FILE__, __LINE__));
+
+    const std::vector<uint8_t> pixels = ReadBack(target);
+    // Pixel centres (x + 0.5) / 256 inside 0.25 .. 0.75 are 64 .. 191; u = 2 x - 0.5 there.
+    auto u = [](int32_t x) { return (static_cast<float>(x) + 0.5f) / kSide * 2.0f - 0.5f; };
+    struct Probe
+    {
+        int32_t x, y;
+    };
+    for (const Probe probe : {Probe{64, 64}, Probe{191, 64}, Probe{191, 191}, Probe{64, 191}, Probe{128, 100}})
+    {
+        SCOPED_TRACE(testing::Message() << probe.x << ", " << probe.y);
+        EXPECT_TRUE(Pixel(At(pixels, probe.x, probe.y), Near(At(pixels, probe.x, probe.y), u(probe.x), u(probe.y), 1.0f - u(probe.x))));
+    }
+    for (const Probe probe : {Probe{63, 128}, Probe{192, 128}, Probe{128, 63}, Probe{128, 192}, Probe{0, 0}, Probe{255, 255}})
+    {
+        SCOPED_TRACE(testing::Message() << probe.x << ", " << probe.y);
+        EXPECT_EQ(At(pixels, probe.x, probe.y), (std::vector<int>{0, 0, 0})) << "outside the quad";
+    }
+}
+
+TEST_F(GraphicsScriptGLESTest, BlitThroughAnInvertingMaterialWritesTheInvertedPixels)
+{
+    Ref<ScriptRenderTexture> source = MakeTarget();
+    Ref<ScriptRenderTexture> destination = MakeTarget();
+    ScriptRenderTexture::set_active(source);
+    GL::Clear(true, true, QuarnEngine::Color{0.2f, 0.4f, 0.6f, 1.0f});
+    ScriptRenderTexture::set_active(destination);
+    GL::Clear(true, true, QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    ScriptRenderTexture::set_active(Ref<ScriptRenderTexture>());
+
+    Graphics::Blit(source, destination, MakeMaterial("Test/Invert", kInvertSource, true), 0);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("inverting blit", __FILE__, __LINE__));
+
+    const std::vector<uint8_t> pixels = ReadBack(destination);
+    for (int32_t y : {0, 128, 255})
+        for (int32_t x : {0, 128, 255})
+        {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            EXPECT_TRUE(Pixel(At(pixels, x, y), Near(At(pixels, x, y), 0.8f, 0.6f, 0.4f)));
+        }
+    const std::vector<uint8_t> untouched = ReadBack(source);
+    EXPECT_TRUE(Pixel(At(untouched, 128, 128), Near(At(untouched, 128, 128), 0.2f, 0.4f, 0.6f))) << "the source kept";
+}
+} // namespace GraphicsScriptGLESTests
