@@ -303,3 +303,52 @@ TEST_F(SpriteOutlineMeshTest, ARectangleTooLargeToTraceIsLoggedOnceAndDrawnAsThe
     ASSERT_EQ(capture.GetEntries().size(), 1u);
     EXPECT_NE(std::string(capture.GetEntries()[0].message.c_str()).find("too large to trace"), std::string::npos);
 }
+
+namespace SpriteOutlineMeshTestsLocal
+{
+// The outline's pixels about the pivot point: the window's centre for a centred pivot on whole pixels,
+// so an opaque square traces symmetric about the origin; a rectangle starting half a pixel in keeps its
+// window at the whole pixel below, the pivot point half a pixel left of the rectangle's centre.
+TEST_F(SpriteOutlineMeshTest, OutlinesAreAboutThePivotPointOfTheirPixelWindow)
+{
+    Texture2D& texture = MakeAlphaTexture(64, 64, [](int32_t x, int32_t y) { return x >= 16 && x < 48 && y >= 16 && y < 48; });
+    SpriteOutlineSettings settings;
+    settings.pixelsPerUnit = 32.0f;
+    {
+        SpriteOutlinePaths paths(kMemTempAlloc);
+        Rectf tight;
+        ASSERT_TRUE(SpriteUtility::GenerateOutline(&texture, Rectf(8, 8, 48, 48), Vector2f(0, 0), settings, &paths,
+                                                   nullptr, &tight, nullptr));
+        ASSERT_EQ(paths.size(), 1u);
+        Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        for (const Vector2f& p : paths[0])
+        {
+            low = Vector2f(std::min(low.x, p.x), std::min(low.y, p.y));
+            high = Vector2f(std::max(high.x, p.x), std::max(high.y, p.y));
+        }
+        EXPECT_FLOAT_EQ(low.x, -high.x);
+        EXPECT_FLOAT_EQ(low.y, -high.y);
+        EXPECT_GE(high.x, 16.0f) << "around the opaque square";
+        EXPECT_FLOAT_EQ(tight.x + 0.5f * tight.width, 24.0f) << "the tight rectangle is centred in the window";
+    }
+    {
+        SpriteOutlinePaths paths(kMemTempAlloc);
+        paths.emplace_back(dynamic_array<Vector2f>({Vector2f(-4, -4), Vector2f(4, -4), Vector2f(4, 4), Vector2f(-4, 4)},
+                                                   kMemTempAlloc));
+        Rectf tight;
+        settings.isPolygon = true; // kept where the points fall, not rounded to pixels
+        SharedMeshData* mesh = SharedMeshData::Create(kMemTempAlloc);
+        ASSERT_TRUE(SpriteUtility::GenerateOutline(&texture, Rectf(10.5f, 10, 32, 32), Vector2f(0, 0), settings, &paths,
+                                                   mesh, &tight, nullptr));
+        const std::vector<SpriteMeshVertex> vertices = ReadSpriteMesh(*mesh);
+        mesh->Release();
+        ASSERT_EQ(vertices.size(), 4u);
+        for (const SpriteMeshVertex& v : vertices)
+        {
+            EXPECT_FLOAT_EQ(std::fabs(v.position.x * 32.0f - 0.5f), 4.0f) << "half a pixel right of the given point";
+            EXPECT_FLOAT_EQ(std::fabs(v.position.y * 32.0f), 4.0f);
+        }
+        EXPECT_FLOAT_EQ(tight.x, 16.5f - 4.0f) << "in the window from x = 10, 33 pixels wide";
+    }
+}
+} // namespace SpriteOutlineMeshTestsLocal

@@ -278,3 +278,38 @@ TEST_F(SpriteRenderDataTest, ScaleShapeAndTextureCoordinatesFollowTheRectanglePi
     EXPECT_EQ(shaped.GetPhysicsShape()[0][0], Vector2f(0, 0)) << "the offset is the pivot";
     EXPECT_EQ(shaped.GetPhysicsShape()[0][1], Vector2f(0.5f, 0)) << "50 pixels right at 100 per unit";
 }
+
+namespace SpriteRenderDataTestsLocal
+{
+// A sprite of 80 x 40 pixels at (10, 20) of a 128 x 64 texture, pivot pixel (50, 40), 100 pixels per
+// unit: the packing rotations mirror its span's corners into each other.
+TEST(SpriteUVTest, PackingRotationsMirrorTheSpansCornersAndRotationThreeTurnsItHalfway)
+{
+    SpriteUVSource source;
+    source.pivot = Vector2f(0.5f, 0.5f);
+    source.spriteRect = Rectf(10, 20, 80, 40);
+    source.textureRect = Rectf(10, 20, 80, 40);
+    source.uvTransform = Vector4f(100, 50, 100, 40);
+    source.texelSize = Vector2f(1.0f / 128.0f, 1.0f / 64.0f);
+    const Vector2f lowerLeft(-0.4f, -0.2f);
+    const Vector2f upperRight(0.4f, 0.2f);
+    struct Case
+    {
+        uint32_t rotation;
+        Vector2f from;
+        Vector2f pixel; // where it samples
+    };
+    const Case cases[] = {
+        {0, lowerLeft, Vector2f(10, 20)},  {1, lowerLeft, Vector2f(90, 20)}, {2, lowerLeft, Vector2f(10, 60)},
+        {3, lowerLeft, Vector2f(90, 60)},  {3, upperRight, Vector2f(10, 20)}, {3, Vector2f(0, 0), Vector2f(50, 40)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << " from " << c.from.x << ", " << c.from.y);
+        source.packingRotation = c.rotation;
+        const Vector2f uv = ComputeSpriteUV(source, c.from);
+        EXPECT_NEAR(uv.x, c.pixel.x / 128.0f, 1e-6f);
+        EXPECT_NEAR(uv.y, c.pixel.y / 64.0f, 1e-6f);
+    }
+}
+} // namespace SpriteRenderDataTestsLocal
