@@ -1,6 +1,7 @@
 // Script drawing read back on the OpenGL ES device over Mesa's llvmpipe, at 256 x 256: a GL quad
-// between PushMatrix, LoadOrtho and PopMatrix fills its rectangle with the colours of its corners, and
-// Graphics.Blit through an inverting material writes the inverted pixels of its source.
+// between PushMatrix, LoadOrtho and PopMatrix fills its rectangle with the colours of its corners,
+// Graphics.Blit through an inverting material writes the inverted pixels of its source, and a sprite
+// made by Sprite.Create over a test texture is drawn by a sprite renderer as its rectangle.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -17,7 +18,17 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
+#include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GL.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Sprite.h"
+#include "ScriptAPI/Core/SpriteRenderer.h"
+#include "ScriptAPI/Core/Texture2D.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Graphics.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/RenderTexture.h"
@@ -48,6 +59,16 @@ const char* const kCoordinateColourSource =
     "#endif\n#ifdef FRAGMENT\nin highp vec2 vUV;\nout highp vec4 fragColor;\n"
     "void main() { fragColor = vec4(vUV.x, vUV.y, 1.0 - vUV.x, 1.0); }\n#endif\n";
 
+// The sprite's texture times its vertex colour.
+const char* const kSpriteSource =
+    "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
+    "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
+    "out mediump vec4 vColor;\nout highp vec2 vUV;\n"
+    "void main() { vColor = _glesColor; vUV = _glesMultiTexCoord0;\n"
+    "  gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nin mediump vec4 vColor;\nin highp vec2 vUV;\n"
+    "out mediump vec4 fragColor;\nvoid main() { fragColor = vColor * texture(_MainTex, vUV); }\n#endif\n";
+
 // One minus the source's colour over the blit's quad.
 const char* const kInvertSource =
     "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
@@ -73,6 +94,9 @@ protected:
         ASSERT_NE(m_GLES, nullptr);
         SetGfxDevice(m_GLES);
         InstallMaterialPassApplication(true);
+        m_SavedPhases = GetRenderLoopPhases();
+        InstallRenderLoopFunctions();
+        m_InstalledLoops = true;
         if (GetShaderPassContext() == nullptr)
         {
             CreateShaderPassContext();
@@ -83,6 +107,8 @@ protected:
     {
         if (m_GLES != nullptr)
             InstallMaterialPassApplication(false);
+        if (m_InstalledLoops)
+            GetRenderLoopPhases() = m_SavedPhases;
         // The shaders' programs belong to the device: they go before it.
         for (int32_t id : m_Made)
             if (Object* object = InstanceIDToObject(id))
@@ -101,6 +127,11 @@ protected:
             EndGlslProgramTests();
     }
 
+    ::Shader& LoadBuiltin(const char* resourceName)
+    {
+        return BuiltinShaderReadBack::ReadBackBuiltinShader(BuiltinShaderReadBack::FindBuiltinSource(resourceName),
+                                                            nullptr, m_Made);
+    }
     Ref<ScriptMaterial> MakeMaterial(const char* name, const char* programs, bool sampled)
     {
         BuiltinShaderSource source;
@@ -158,6 +189,8 @@ protected:
     std::vector<int32_t> m_Made;
     bool m_StartedPrograms = false;
     bool m_MadeContext = false;
+    bool m_InstalledLoops = false;
+    RenderLoopPhases m_SavedPhases;
 };
 
 ::testing::AssertionResult Pixel(const std::vector<int>& pixel, bool near)
@@ -232,5 +265,59 @@ TEST_F(GraphicsScriptGLESTest, BlitThroughAnInvertingMaterialWritesTheInvertedPi
         }
     const std::vector<uint8_t> untouched = ReadBack(source);
     EXPECT_TRUE(Pixel(At(untouched, 128, 128), Near(At(untouched, 128, 128), 0.2f, 0.4f, 0.6f))) << "the source kept";
+}
+TEST_F(GraphicsScriptGLESTest, AScriptMadeSpriteIsDrawnAsItsRectangleByASpriteRenderer)
+{
+    // The camera renders through an intermediate target, copied into its own by the blit shader.
+    LoadBuiltin("Internal-Blit.shader");
+    Ref<QuarnEngine::Texture2D> texture =
+        ScriptRuntime::New<QuarnEngine::Texture2D>(64, 64, QuarnEngine::TextureFormat::RGBA32, false);
+    Keep(&GetNativeOfScriptObject<::Texture2D>(texture.Get()));
+    auto colours = System::Array<QuarnEngine::Color32>::New(64 * 64);
+    for (int32_t i = 0; i < 64 * 64; ++i)
+        (*colours)[i] = QuarnEngine::Color32{51, 204, 102, 255};
+    texture->SetPixels32(colours, 0);
+    texture->Apply();
+    // 64 pixels at 32 a unit: two units square about its centre.
+    Ref<QuarnEngine::Sprite> sprite = QuarnEngine::Sprite::Create(texture, QuarnEngine::Rect{0, 0, 64, 64},
+                                                                  QuarnEngine::Vector2{0.5f, 0.5f}, 32.0f);
+    ASSERT_FALSE(sprite.IsNull());
+    Keep(&GetNativeOfScriptObject<::Sprite>(sprite.Get()));
+
+    Ref<QuarnEngine::GameObject> drawn = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("sprite"));
+    Keep(&GetNativeOfScriptObject<::GameObject>(drawn.Get()));
+    Ref<QuarnEngine::SpriteRenderer> renderer = drawn->AddComponent<QuarnEngine::SpriteRenderer>();
+    GetNativeOfScriptObject<::SpriteRenderer>(renderer.Get()).SetSprite(&GetNativeOfScriptObject<::Sprite>(sprite.Get()));
+    renderer->set_sharedMaterial(MakeMaterial("Test/Sprite", kSpriteSource, true));
+    EXPECT_EQ(renderer->get_sprite().Get(), sprite.Get());
+
+    Ref<ScriptRenderTexture> target = MakeTarget();
+    Ref<QuarnEngine::GameObject> eye = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("camera"));
+    Keep(&GetNativeOfScriptObject<::GameObject>(eye.Get()));
+    eye->get_transform()->set_position(QuarnEngine::Vector3{0.0f, 0.0f, -10.0f});
+    Ref<QuarnEngine::Camera> camera = eye->AddComponent<QuarnEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(2.0f); // four units across 256 pixels: 64 a unit
+    camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
+    camera->set_backgroundColor(QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    camera->set_targetTexture(target);
+    camera->Render();
+    camera->set_targetTexture(Ref<ScriptRenderTexture>());
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("sprite frame", __FILE__, __LINE__));
+
+    const std::vector<uint8_t> pixels = ReadBack(target);
+    // The sprite covers -1 .. 1 units: pixels 64 .. 191.
+    for (int32_t y : {64, 128, 191})
+        for (int32_t x : {64, 128, 191})
+        {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            EXPECT_EQ(At(pixels, x, y), (std::vector<int>{51, 204, 102})) << "the sprite's texture";
+        }
+    for (int32_t at : {10, 62, 193, 250})
+    {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(At(pixels, at, 128), (std::vector<int>{0, 0, 0})) << "beside the sprite";
+        EXPECT_EQ(At(pixels, 128, at), (std::vector<int>{0, 0, 0})) << "above or below the sprite";
+    }
 }
 } // namespace GraphicsScriptGLESTests
