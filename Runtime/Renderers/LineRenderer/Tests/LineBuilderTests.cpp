@@ -239,6 +239,25 @@ TEST(LineGeometryTest, DirectionsAndMitersFollowTheEdgeCasesOfTheirPoints)
     }
 }
 
+// A trail's points come with width factors (0 closes the ribbon at a point); a shadow caster's strip
+// moves away from the viewer by its width times the bias.
+TEST(LineGeometryTest, WidthFactorsScaleEachPointAndTheBiasMovesItAwayFromTheViewer)
+{
+    Params p;
+    p->widthMultiplier = 0.5f;
+    const std::vector<Vector3f> positions = {Vector3f(0, 0, -2), Vector3f(1, 0, -2), Vector3f(2, 0, -2)};
+    const float factors[3] = {1.0f, 2.0f, 0.0f};
+    std::vector<LineVertex> v(6);
+    const Matrix4x4f identity;
+    BuildLineStrip(v.data(), *p, identity, identity, positions.data(), factors, 3, false, 0.5f);
+    ExpectNear(v[0].position, Vector3f(0, -0.25f, -2.25f));
+    ExpectNear(v[1].position, Vector3f(0, 0.25f, -2.25f));
+    ExpectNear(v[2].position, Vector3f(1, -0.5f, -2.5f));
+    ExpectNear(v[3].position, Vector3f(1, 0.5f, -2.5f));
+    ExpectNear(v[4].position, positions[2]);
+    ExpectNear(v[5].position, positions[2]);
+}
+
 TEST(LineGeometryTest, ALoopWritesItsSeamOnceAndClosesOnItsFirstPair)
 {
     Params p;
