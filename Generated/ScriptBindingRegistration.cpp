@@ -1661,6 +1661,11 @@ void Register_QuarnEngine_GL__GLClear_Injected()
     ScriptingRegisterBinding("QuarnEngine.GL::GLClear_Injected", reinterpret_cast<const void*>(&GLBindings::GLClear_Injected));
 }
 
+void Register_QuarnEngine_GL__ImmediateColor()
+{
+    ScriptingRegisterBinding("QuarnEngine.GL::ImmediateColor", reinterpret_cast<const void*>(&GLBindings::ImmediateColor));
+}
+
 void Register_QuarnEngine_GL__LoadOrtho()
 {
     ScriptingRegisterBinding("QuarnEngine.GL::LoadOrtho", reinterpret_cast<const void*>(&GLBindings::LoadOrtho));
@@ -5021,6 +5026,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_GL__Begin();
     Register_QuarnEngine_GL__End();
     Register_QuarnEngine_GL__GLClear_Injected();
+    Register_QuarnEngine_GL__ImmediateColor();
     Register_QuarnEngine_GL__LoadOrtho();
     Register_QuarnEngine_GL__PopMatrix();
     Register_QuarnEngine_GL__PushMatrix();

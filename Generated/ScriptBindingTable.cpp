@@ -453,6 +453,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.GL::Begin", reinterpret_cast<const void*>(&GLBindings::Begin)},
     {"QuarnEngine.GL::End", reinterpret_cast<const void*>(&GLBindings::End)},
     {"QuarnEngine.GL::GLClear_Injected", reinterpret_cast<const void*>(&GLBindings::GLClear_Injected)},
+    {"QuarnEngine.GL::ImmediateColor", reinterpret_cast<const void*>(&GLBindings::ImmediateColor)},
     {"QuarnEngine.GL::LoadOrtho", reinterpret_cast<const void*>(&GLBindings::LoadOrtho)},
     {"QuarnEngine.GL::PopMatrix", reinterpret_cast<const void*>(&GLBindings::PopMatrix)},
     {"QuarnEngine.GL::PushMatrix", reinterpret_cast<const void*>(&GLBindings::PushMatrix)},

@@ -162,6 +162,11 @@ void TexCoord3(float x, float y, float z)
     GetGfxDevice().ImmediateTexCoord(x, y, z);
 }
 
+void ImmediateColor(float r, float g, float b, float a)
+{
+    GetGfxDevice().ImmediateColor(r, g, b, a);
+}
+
 // Depth clears go with stencil.
 void GLClear_Injected(bool clearDepth, bool clearColor, const ColorRGBAf* backgroundColor, float depth)
 {

@@ -17,6 +17,8 @@ constinit InternalCall<Types::QuarnEngine_GL__Vertex3> s_Vertex3(
     "QuarnEngine.GL::Vertex3(System.Single,System.Single,System.Single)");
 constinit InternalCall<Types::QuarnEngine_GL__TexCoord3> s_TexCoord3(
     "QuarnEngine.GL::TexCoord3(System.Single,System.Single,System.Single)");
+constinit InternalCall<Types::QuarnEngine_GL__ImmediateColor> s_ImmediateColor(
+    "QuarnEngine.GL::ImmediateColor(System.Single,System.Single,System.Single,System.Single)");
 constinit InternalCall<Types::QuarnEngine_GL__PushMatrix> s_PushMatrix("QuarnEngine.GL::PushMatrix()");
 constinit InternalCall<Types::QuarnEngine_GL__PopMatrix> s_PopMatrix("QuarnEngine.GL::PopMatrix()");
 constinit InternalCall<Types::QuarnEngine_GL__LoadOrtho> s_LoadOrtho("QuarnEngine.GL::LoadOrtho()");
@@ -57,6 +59,11 @@ void GL::TexCoord(Vector3 v)
     TexCoord3(v.x, v.y, v.z);
 }
 
+void GL::Color(QuarnEngine::Color c)
+{
+    GLCpp::s_ImmediateColor.Get()(c.r, c.g, c.b, c.a);
+}
+
 void GL::PushMatrix()
 {
     GLCpp::s_PushMatrix.Get()();
@@ -72,12 +79,12 @@ void GL::LoadOrtho()
     GLCpp::s_LoadOrtho.Get()();
 }
 
-void GL::Clear(bool clearDepth, bool clearColor, Color backgroundColor)
+void GL::Clear(bool clearDepth, bool clearColor, QuarnEngine::Color backgroundColor)
 {
     Clear(clearDepth, clearColor, backgroundColor, 1.0f);
 }
 
-void GL::Clear(bool clearDepth, bool clearColor, Color backgroundColor, float depth)
+void GL::Clear(bool clearDepth, bool clearColor, QuarnEngine::Color backgroundColor, float depth)
 {
     GLCpp::s_Clear.Get()(clearDepth, clearColor, reinterpret_cast<const ColorRGBAf*>(&backgroundColor), depth);
 }

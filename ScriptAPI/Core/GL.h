@@ -1,6 +1,6 @@
 #pragma once
-// QuarnEngine.GL: immediate-mode drawing (Begin with one of the modes below, vertices and texture
-// coordinates, End), the saved matrices around it (PushMatrix and PopMatrix, at most 15 deep), the unit
+// QuarnEngine.GL: immediate-mode drawing (Begin with one of the modes below, vertices, texture
+// coordinates and colours, End), the saved matrices around it (PushMatrix and PopMatrix, at most 15 deep), the unit
 // orthographic projection, and GL.Clear (a depth clear clears stencil too). Begin with another mode
 // raises ArgumentException. Main thread.
 #include "ScriptAPI/Core/Color.h"
@@ -29,11 +29,13 @@ public:
     static void TexCoord3(float x, float y, float z);
     static void TexCoord2(float x, float y);
     static void TexCoord(Vector3 v);
+    // The colour of the vertices that follow.
+    static void Color(QuarnEngine::Color c);
     static void PushMatrix();
     static void PopMatrix();
     // Projection onto (0, 0) .. (1, 1), depth -1 to 100, and an identity view.
     static void LoadOrtho();
-    static void Clear(bool clearDepth, bool clearColor, Color backgroundColor);
-    static void Clear(bool clearDepth, bool clearColor, Color backgroundColor, float depth);
+    static void Clear(bool clearDepth, bool clearColor, QuarnEngine::Color backgroundColor);
+    static void Clear(bool clearDepth, bool clearColor, QuarnEngine::Color backgroundColor, float depth);
 };
 } // namespace QuarnEngine

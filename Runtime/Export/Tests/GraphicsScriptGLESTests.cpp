@@ -51,13 +51,13 @@ using ScriptRenderTexture = QuarnEngine::RenderTexture;
 
 constexpr int32_t kSide = 256;
 
-// The texture coordinate as the colour (u red, v green, 1 - u blue), through the matrices.
-const char* const kCoordinateColourSource =
+// The vertex colour, through the matrices.
+const char* const kVertexColourSource =
     "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
-    "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\nout highp vec2 vUV;\n"
-    "void main() { vUV = _glesMultiTexCoord0.xy; gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
-    "#endif\n#ifdef FRAGMENT\nin highp vec2 vUV;\nout highp vec4 fragColor;\n"
-    "void main() { fragColor = vec4(vUV.x, vUV.y, 1.0 - vUV.x, 1.0); }\n#endif\n";
+    "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nout mediump vec4 vColor;\n"
+    "void main() { vColor = _glesColor; gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n#ifdef FRAGMENT\nin mediump vec4 vColor;\nout highp vec4 fragColor;\n"
+    "void main() { fragColor = vColor; }\n#endif\n";
 
 // The sprite's texture times its vertex colour.
 const char* const kSpriteSource =
@@ -203,7 +203,7 @@ protected:
 TEST_F(GraphicsScriptGLESTest, AGLQuadUnderTheOrthographicMatrixFillsItsRectangleWithItsCornersColours)
 {
     Ref<ScriptRenderTexture> target = MakeTarget();
-    Ref<ScriptMaterial> material = MakeMaterial("Test/Coordinates", kCoordinateColourSource, false);
+    Ref<ScriptMaterial> material = MakeMaterial("Test/VertexColours", kVertexColourSource, false);
     ScriptRenderTexture::set_active(target);
     GL::Clear(true, true, QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
     const Matrix4x4f projectionBefore = m_GLES->GetProjectionMatrix();
@@ -215,7 +215,9 @@ TEST_F(GraphicsScriptGLESTest, AGLQuadUnderTheOrthographicMatrixFillsItsRectangl
     const float corners[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}};
     for (const auto& corner : corners)
     {
-        GL::TexCoord2(corner[0] * 2.0f - 0.5f, corner[1] * 2.0f - 0.5f);
+        // Corner colours (u, v, 1 - u) with u = 2 x - 0.5: affine, so the two triangles interpolate it exactly.
+        const float u = corner[0] * 2.0f - 0.5f;
+        GL::Color(QuarnEngine::Color{u, corner[1] * 2.0f - 0.5f, 1.0f - u, 1.0f});
         GL::Vertex3(corner[0], corner[1], 0.0f);
     }
     GL::End();

@@ -703,6 +703,8 @@ using QuarnEngine_GL__Begin = void(int32_t mode);
 using QuarnEngine_GL__End = void();
 // QuarnEngine.GL::GLClear_Injected
 using QuarnEngine_GL__GLClear_Injected = void(bool clearDepth, bool clearColor, const ColorRGBAf* backgroundColor, float depth);
+// QuarnEngine.GL::ImmediateColor
+using QuarnEngine_GL__ImmediateColor = void(float r, float g, float b, float a);
 // QuarnEngine.GL::LoadOrtho
 using QuarnEngine_GL__LoadOrtho = void();
 // QuarnEngine.GL::PopMatrix
@@ -2413,6 +2415,7 @@ namespace GLBindings
 ScriptBindingTypes::QuarnEngine_GL__Begin Begin;
 ScriptBindingTypes::QuarnEngine_GL__End End;
 ScriptBindingTypes::QuarnEngine_GL__GLClear_Injected GLClear_Injected;
+ScriptBindingTypes::QuarnEngine_GL__ImmediateColor ImmediateColor;
 ScriptBindingTypes::QuarnEngine_GL__LoadOrtho LoadOrtho;
 ScriptBindingTypes::QuarnEngine_GL__PopMatrix PopMatrix;
 ScriptBindingTypes::QuarnEngine_GL__PushMatrix PushMatrix;

@@ -322,6 +322,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::GL::TexCoord3>("TexCoord3")
             .Method<&::QuarnEngine::GL::TexCoord2>("TexCoord2")
             .Method<&::QuarnEngine::GL::TexCoord>("TexCoord")
+            .Method<&::QuarnEngine::GL::Color>("Color")
             .Method<&::QuarnEngine::GL::PushMatrix>("PushMatrix")
             .Method<&::QuarnEngine::GL::PopMatrix>("PopMatrix")
             .Method<&::QuarnEngine::GL::LoadOrtho>("LoadOrtho")
