@@ -116,8 +116,9 @@ void AddTheLinkLabel()
     rect->set_anchorMin(Vector2{0.5f, 0.5f});
     rect->set_anchorMax(Vector2{0.5f, 0.5f});
     rect->set_anchoredPosition(Vector2{kLabelX, kLabelY});
-    rect->set_sizeDelta(Vector2{kLabelWidth, kLabelHeight});
+    // After the text, which gives a rectangle of no size its default one as it wakes.
     g_Label = object->AddComponent<Veldtype::VeldtypeTextUI>();
+    rect->set_sizeDelta(Vector2{kLabelWidth, kLabelHeight});
     g_Label->m_textAlignment = Veldtype::VLD_TextAlignment::MiddleLeft;
     g_Label->set_text(S("<link=\"next\">Next</link>"));
     Ref<EventTrigger> trigger = object->AddComponent<EventTrigger>();
