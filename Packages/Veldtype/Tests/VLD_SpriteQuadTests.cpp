@@ -1,6 +1,7 @@
 // Inline sprites through the layout pass: the quad's corners from the sprite's metrics scaled to the
 // font's ascender, the pen after it, its sheet coordinates, its colour with and without tinting, the
-// buffers of the sprite asset's material, sprites by character code, and the sprite count.
+// buffers of the sprite asset's material, sprites by character code, the sprite count, and the room a
+// sprite takes in the preferred width.
 #include "Packages/Veldtype/Tests/VeldtypeTestFixture.h"
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
@@ -182,5 +183,16 @@ TEST_F(SpriteQuadTest, ACodeOnlyTheSpriteAssetHoldsDrawsItsSprite)
     EXPECT_FLOAT_EQ((*spriteMesh.texCoords0)[0].x, 48 / kSheetSize) << "cell 3";
     EXPECT_FLOAT_EQ(R(text, 2).origin, 16.0f);
     EXPECT_EQ(text->m_textInfo->spriteCount, 1);
+}
+} // namespace VeldtypeTests
+
+namespace VeldtypeTests
+{
+TEST_F(SpriteQuadTest, ThePreferredWidthCountsASpritesAdvanceAtItsScale)
+{
+    Ref<VLD_Text> text = Text(u"a<sprite=1>b");
+    EXPECT_FLOAT_EQ(text->GetPreferredValues(1000.0f, 1000.0f).x, 22.01f) << "6 + 20 / 2 + 6, cut to hundredths";
+    Ref<VLD_Text> plain = Text(u"ab");
+    EXPECT_FLOAT_EQ(plain->GetPreferredValues(1000.0f, 1000.0f).x, 12.01f);
 }
 } // namespace VeldtypeTests

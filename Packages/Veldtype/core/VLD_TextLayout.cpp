@@ -2,6 +2,7 @@
 // line with its kerning, the line breaks at saved break points (then inside words), the overflow
 // modes and the automatic size search, which restart the pass with their changes in place.
 #include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/core/VLD_ChangeEvents.h"
 #include "Packages/Veldtype/core/VLD_LayoutRules.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
