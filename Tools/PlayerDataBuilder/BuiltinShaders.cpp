@@ -1363,6 +1363,16 @@ BuiltinShaderSource DistanceFieldShaderSource()
             Veldtype::Shaders::DistanceFieldColorProperties(), Veldtype::Shaders::DistanceFieldTextureProperties(), floats};
 }
 
+BuiltinShaderSource SpriteShaderSource()
+{
+    using namespace BuiltinShadersCpp;
+    BuiltinShaderPass pass = Pass("Default", Veldtype::Shaders::SpriteText(false));
+    pass.variants.push_back({{UIShaderNames::kClipRectKeyword}, Veldtype::Shaders::SpriteText(true)});
+    UseUIPassState(pass);
+    return {"Veldtype-Sprite.shader", 0, Veldtype::Shaders::kSpriteShaderName, {pass},
+            Veldtype::Shaders::SpriteColorProperties(), Veldtype::Shaders::SpriteTextureProperties(), UIStencilProperties()};
+}
+
 std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vector<std::string>& keywords)
 {
     using namespace BuiltinShadersCpp;

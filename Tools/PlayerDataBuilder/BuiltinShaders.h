@@ -67,6 +67,10 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources();
 // the font asset's material that draws with it (straight alpha over the target, the UI passes' depth
 // test and stencil properties, a clipped variant under the UI's clipping keyword).
 BuiltinShaderSource DistanceFieldShaderSource();
+// The text mesh package's sprite shader for the inline sprites of canvas text, with the same state and
+// clipped variant: no built-in resource, written beside the font (the sprite assets' default
+// materials find it by name).
+BuiltinShaderSource SpriteShaderSource();
 
 // The program code of one variant entry of a blob (the entry layout the engine reads).
 std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vector<std::string>& keywords);

@@ -653,6 +653,10 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
             resourceFile.Add(CollectHierarchies({sounds.prefab}), catalog);
         }
         resourceFile.writtenData[sky.shader] = WriteBuiltinShaderData(*sky.shader, BuiltinSource(kSkyShader));
+        // Last of the file, so that no other object's path ID moves; found by name through the registry.
+        resourceFile.Add(*font.spriteShader, catalog);
+        resourceFile.writtenData[font.spriteShader] = WriteBuiltinShaderData(*font.spriteShader, SpriteShaderSource());
+        shaders.AddShader(*font.spriteShader);
         // A loaded scene's script components wake by descending instance ID, and the IDs follow the
         // path IDs: the scene lists its objects last made first, so that they wake in the order the
         // level scene builder makes them, as the scenes it makes in code do.

@@ -102,6 +102,13 @@ bool MakeAssets(MadeObjects& objects, ResourceManager& resources, Assets& made, 
     }
     resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kDefaultFontAsset, PPtr<Object>(made.assets[3]));
     resources.AddContainerEntry(Veldtype::VLD_ResourcePaths::kSettings, PPtr<Object>(made.assets[4]));
+
+    const BuiltinShaderSource sprites = SpriteShaderSource();
+    for (const std::string& text : {sprites.passes[0].source, sprites.passes[0].variants[0].source})
+        if (!ValidateGlslSource(text, &error))
+            return false;
+    made.spriteShader = &objects.Make<Shader>();
+    FillBuiltinShader(*made.spriteShader, sprites);
     return true;
 }
 } // namespace SampleFont

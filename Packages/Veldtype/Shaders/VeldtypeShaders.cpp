@@ -10,6 +10,21 @@ std::string Name(int32_t property)
 {
     return VLD_ShaderUtilities::kPropertyNames[static_cast<size_t>(property)];
 }
+constexpr const char* kMatrices = "uniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n";
+constexpr const char* kTransform = "gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex);\n";
+std::string Header(bool clipped)
+{
+    return clipped ? "#version 300 es\n#define VLD_CLIP_RECT\n" : "#version 300 es\n";
+}
+// Cuts the colour `c` to the clip rectangle in canvas space under the clipped variant.
+std::string ClipLines()
+{
+    return "#ifdef VLD_CLIP_RECT\n"
+           "highp vec2 inside = step(" + Name(VLD_ShaderUtilities::kClipRect) + ".xy, vCanvas) * step(vCanvas, " +
+           Name(VLD_ShaderUtilities::kClipRect) + ".zw);\n"
+           "c.a *= inside.x * inside.y;\n"
+           "#endif\n";
+}
 } // namespace VeldtypeShadersDetail
 
 using namespace VeldtypeShadersDetail;
@@ -17,11 +32,8 @@ using U = VLD_ShaderUtilities;
 
 std::string DistanceFieldText(bool clipped)
 {
-    std::string text = "#version 300 es\n";
-    if (clipped)
-        text += "#define VLD_CLIP_RECT\n";
-    text += "#ifdef VERTEX\n"
-            "uniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
+    std::string text = Header(clipped);
+    text += std::string("#ifdef VERTEX\n") + kMatrices +
             "uniform mediump vec4 " + Name(U::kFaceColor) + ";\n"
             "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\n"
             "in highp vec2 _glesMultiTexCoord0;\nin highp vec2 _glesMultiTexCoord1;\n"
@@ -30,8 +42,8 @@ std::string DistanceFieldText(bool clipped)
             "vFace = _glesColor * " + Name(U::kFaceColor) + ";\n"
             "vUV = _glesMultiTexCoord0;\nvCanvas = _glesVertex.xy;\n"
             // The glyph scale's sign marks bold drawn from the regular face.
-            "vBold = _glesMultiTexCoord1.y < 0.0 ? 1.0 : 0.0;\n"
-            "gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex);\n"
+            "vBold = _glesMultiTexCoord1.y < 0.0 ? 1.0 : 0.0;\n" +
+            kTransform +
             "}\n#endif\n"
             "#ifdef FRAGMENT\n"
             "uniform lowp sampler2D " + Name(U::kMainTex) + ";\n"
@@ -62,11 +74,8 @@ std::string DistanceFieldText(bool clipped)
             "highp float outer = clamp((d + edge + outline) / (pixel + softness) + 0.5, 0.0, 1.0);\n"
             // The face's share of what is covered: with no outline the face colour alone.
             "mediump vec4 c = mix(" + Name(U::kOutlineColor) + ", vFace, face / max(outer, 0.0001));\n"
-            "c.a *= outer;\n"
-            "#ifdef VLD_CLIP_RECT\n"
-            "highp vec2 inside = step(" + Name(U::kClipRect) + ".xy, vCanvas) * step(vCanvas, " + Name(U::kClipRect) + ".zw);\n"
-            "c.a *= inside.x * inside.y;\n"
-            "#endif\n"
+            "c.a *= outer;\n" +
+            ClipLines() +
             "fragColor = c;\n"
             "}\n#endif\n";
     return text;
@@ -89,5 +98,38 @@ std::vector<std::pair<std::string, float>> DistanceFieldFloatProperties()
             {Name(U::kGradientScale), 5.0f}, {Name(U::kTextureWidth), 512.0f}, {Name(U::kTextureHeight), 512.0f},
             {Name(U::kScaleX), 1.0f},       {Name(U::kScaleY), 1.0f},          {Name(U::kPerspectiveFilter), 0.875f},
             {Name(U::kMaskSoftnessX), 0.0f}, {Name(U::kMaskSoftnessY), 0.0f}};
+}
+
+std::string SpriteText(bool clipped)
+{
+    return Header(clipped) + "#ifdef VERTEX\n" + kMatrices +
+           "uniform mediump vec4 " + kSpriteColorProperty + ";\n"
+           "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
+           "out mediump vec4 vColor;\nout highp vec2 vUV;\nout highp vec2 vCanvas;\n"
+           "void main() {\n"
+           "vColor = _glesColor * " + kSpriteColorProperty + ";\n"
+           "vUV = _glesMultiTexCoord0;\nvCanvas = _glesVertex.xy;\n" +
+           kTransform +
+           "}\n#endif\n"
+           "#ifdef FRAGMENT\n"
+           "uniform lowp sampler2D " + Name(U::kMainTex) + ";\n"
+           "uniform highp vec4 " + Name(U::kClipRect) + ";\n"
+           "in mediump vec4 vColor;\nin highp vec2 vUV;\nin highp vec2 vCanvas;\n"
+           "out mediump vec4 fragColor;\n"
+           "void main() {\n"
+           "mediump vec4 c = texture(" + Name(U::kMainTex) + ", vUV) * vColor;\n" +
+           ClipLines() +
+           "fragColor = c;\n"
+           "}\n#endif\n";
+}
+
+std::vector<std::string> SpriteColorProperties()
+{
+    return {kSpriteColorProperty, Name(U::kClipRect)};
+}
+
+std::vector<std::string> SpriteTextureProperties()
+{
+    return {Name(U::kMainTex)};
 }
 } // namespace Veldtype::Shaders

@@ -1,12 +1,20 @@
 // The sprite animator: the order and spacing of the sprites an animation shows at a positive and a
 // negative frame rate (stepped with fixed frame lengths), an end past the list, the quad it writes, one
-// animation per character, and an animation without a text ending at its first step.
+// animation per character, an animation without a text ending at its first step, and the live path of
+// a laid-out tag stepped by the engine's frames.
 #include "Packages/Veldtype/Tests/VeldtypeTestFixture.h"
+#include "Packages/Veldtype/assets/VLD_Settings.h"
 #include "Packages/Veldtype/components/VLD_SpriteAnimator.h"
+#include "Packages/Veldtype/components/VeldtypeTextUI.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
+#include "ScriptAPI/Core/Texture2D.h"
+#include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UIModule/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -149,5 +157,125 @@ TEST_F(SpriteAnimatorTest, OneAnimationPerCharacterAndNoneWithoutAText)
     Ref<VLD_SpriteAnimator> alone = Add<VLD_SpriteAnimator>("no text");
     EXPECT_FALSE(alone->DoSpriteAnimation(0, sprites, 0, 2, 5)->MoveNext()) << "ends at its first step";
     EXPECT_TRUE(animator->DoSpriteAnimation(0, sprites, 0, 2, 5)->MoveNext()) << "with a text it waits a frame";
+}
+} // namespace VeldtypeTests
+
+// The live path: a canvas text whose sprite tag asks for an animation adds its animator and starts one
+// animation while it is laid out; frames of the engine's clock step it, so the sprite's quad in the
+// text's buffers shows the range's cells in turn; laying the text out again restarts it, still one.
+namespace VeldtypeTests
+{
+namespace
+{
+constexpr double kLiveFrame = 0.06;
+constexpr float kLiveSheet = 64.0f;
+
+class LiveSpriteAnimationTest : public VeldtypeTest
+{
+public:
+    void SetUp() override
+    {
+        VeldtypeTest::SetUp();
+        m_Managers.Create(kLiveFrame);
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        QuarnEngine::UI::CanvasUpdateRegistry::get_instance();
+        Ref<Veldtype::VLD_FontAsset> font = MakeFont("live", {{'a', 5.0f, 6.0f}});
+        (*font->get_glyphList())[0]->m_height = 10.0f;
+        m_Settings = ScriptRuntime::Cast<Veldtype::VLD_Settings>(
+            QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<Veldtype::VLD_Settings>()).Get());
+        m_Assets.push_back(m_Settings);
+        m_Settings->m_defaultFontAsset = font;
+        m_Settings->m_defaultFontSize = 12.0f;
+        m_Settings->m_defaultContainerSizeUI = QuarnEngine::Vector2{200.0f, 50.0f};
+        Veldtype::VLD_Settings::SetInstance(m_Settings);
+        m_Made.push_back(ScriptRuntime::New<QuarnEngine::GameObject>(S("Canvas")));
+        m_Made.back()->AddComponent<QuarnEngine::RectTransform>();
+        m_Made.back()->AddComponent<QuarnEngine::Canvas>()->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
+        m_Canvas = m_Made.back();
+    }
+    void TearDown() override
+    {
+        Veldtype::VLD_Settings::SetInstance(nullptr);
+        VeldtypeTest::TearDown();
+        m_Managers.Destroy();
+    }
+    // One frame one step later: the clock, then the coroutines waiting for the next frame.
+    void Frame()
+    {
+        m_Clock.Advance(kLiveFrame);
+        m_Managers.Time().Update();
+        m_Managers.Delayed().Update(DelayedCallManager::kDelayedFrame);
+        ScriptingReachSafePoint();
+    }
+    // Four sprites, cell i at x = 16 i of a 64-wide sheet.
+    Ref<VLD_SpriteAsset> Sprites()
+    {
+        Ref<VLD_SpriteAsset> asset = ScriptRuntime::Cast<VLD_SpriteAsset>(
+            QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<VLD_SpriteAsset>()).Get());
+        asset->set_material(MakeMaterial("live sprites"));
+        asset->m_spriteSheet = ScriptRuntime::New<QuarnEngine::Texture2D>(64, 64, QuarnEngine::TextureFormat::RGBA32, false);
+        m_Assets.push_back(asset->m_spriteSheet);
+        asset->m_spriteList = ScriptRuntime::New<System::Collections::Generic::List<Veldtype::VLD_Sprite>>();
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            Ref<Veldtype::VLD_Sprite> sprite = ScriptRuntime::New<Veldtype::VLD_Sprite>();
+            sprite->m_x = 16.0f * static_cast<float>(i);
+            sprite->m_width = 16.0f;
+            sprite->m_height = 16.0f;
+            sprite->m_yOffset = 12.0f;
+            sprite->m_xAdvance = 16.0f;
+            sprite->m_scale = 1.0f;
+            asset->m_spriteList->Add(sprite);
+        }
+        m_Assets.push_back(asset);
+        return asset;
+    }
+    // The sheet cell the sprite's quad shows: its bottom-left u times 4.
+    static int32_t ShownCell(const Ref<Veldtype::VeldtypeTextUI>& label)
+    {
+        const Veldtype::VLD_CharacterInfo& sprite = label->m_textInfo->characterInfo.at(1);
+        const Veldtype::VLD_MeshInfo& mesh = label->m_textInfo->meshInfo.at(static_cast<size_t>(sprite.materialReferenceIndex));
+        return static_cast<int32_t>((*mesh.texCoords0)[sprite.vertexIndex].x * kLiveSheet / 16.0f + 0.5f);
+    }
+
+    FakeLoopClock m_Clock;
+    LoopTestManagers m_Managers;
+    Ref<Veldtype::VLD_Settings> m_Settings;
+    Ref<QuarnEngine::GameObject> m_Canvas;
+};
+} // namespace
+
+TEST_F(LiveSpriteAnimationTest, ALaidOutAnimationTagStepsTheSpritesQuadFrameByFrameAndRestartsWithTheLayout)
+{
+    Ref<QuarnEngine::GameObject> object = ScriptRuntime::New<QuarnEngine::GameObject>(S("Animated"));
+    m_Made.push_back(object);
+    object->AddComponent<QuarnEngine::RectTransform>();
+    object->get_transform()->SetParent(m_Canvas->get_transform());
+    Ref<Veldtype::VeldtypeTextUI> label = object->AddComponent<Veldtype::VeldtypeTextUI>();
+    label->set_spriteAsset(Sprites());
+    label->set_text(S("a<sprite anim=\"1,3,5\">"));
+    QuarnEngine::Canvas::SendWillRenderCanvases();
+    Ref<VLD_SpriteAnimator> animator = object->GetComponent<VLD_SpriteAnimator>();
+    ASSERT_TRUE(animator) << "the tag adds the animator";
+    EXPECT_EQ(animator->ActiveAnimationCount(), 1);
+    ASSERT_EQ(label->m_textInfo->characterInfo.at(1).elementType, Veldtype::VLD_TextElementType::Sprite);
+    EXPECT_EQ(ShownCell(label), 1) << "laid out with the range's first sprite";
+
+    // 0.06 s frames: a change once more than 0.2 s have passed since the last, so every fourth frame.
+    std::vector<int32_t> changes;
+    int32_t shown = ShownCell(label);
+    for (int32_t frame = 0; frame < 26; ++frame)
+    {
+        Frame();
+        if (const int32_t now = ShownCell(label); now != shown)
+            changes.push_back(now);
+        shown = ShownCell(label);
+    }
+    EXPECT_EQ(changes, (std::vector<int32_t>{2, 3, 1, 2, 3})) << "start, ..., end, start at 5 a second";
+
+    label->ForceMeshUpdate();
+    EXPECT_EQ(animator->ActiveAnimationCount(), 1) << "a new layout stops the animation and the tag starts it again";
+    EXPECT_EQ(ShownCell(label), 1);
 }
 } // namespace VeldtypeTests

@@ -82,11 +82,12 @@ void VLD_SpriteAnimation::Show(const VLD_Sprite& sprite)
     uvs[1] = uv1;
     uvs[2] = uv2;
     uvs[3] = uv3;
-    if (meshInfo.mesh)
-    {
-        meshInfo.mesh->set_vertices(meshInfo.positions);
-        meshInfo.mesh->set_uv(meshInfo.texCoords0);
-    }
+    // A material's buffers without a mesh of their own (no sub-mesh object draws them) have nothing to
+    // hand over: the rewritten quad waits in the buffers for the next upload.
+    if (!meshInfo.mesh)
+        return;
+    meshInfo.mesh->set_vertices(meshInfo.positions);
+    meshInfo.mesh->set_uv(meshInfo.texCoords0);
     text->UpdateGeometry(meshInfo.mesh, character.materialReferenceIndex);
 }
 

@@ -5,6 +5,7 @@
 #include "Packages/Veldtype/assets/VLD_Settings.h"
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
+#include "Packages/Veldtype/util/VLD_CharacterCodes.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/Char.h"
 
@@ -22,8 +23,7 @@ constexpr int32_t kSetupZeroWidthSpace = 8203;
 constexpr int32_t kSetupSpace = 32;
 constexpr int32_t kRecordSlack = 256;
 constexpr int32_t kVertexSlack = 1024;
-// Sprite n of a tag stands in the records as this private-use code plus n.
-constexpr int32_t kSpriteCodeBase = 57344;
+using VLD_CharacterCodes::kSpriteCodeBase;
 
 int32_t NextPowerOfTwo(int32_t n)
 {

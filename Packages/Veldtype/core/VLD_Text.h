@@ -475,6 +475,10 @@ public:
     SCRIPT_HIDDEN virtual void SaveGlyphVertexInfo(float padding, float stylePadding, QuarnEngine::Color32 vertexColor);
     SCRIPT_HIDDEN virtual void FillCharacterVertexBuffers(int32_t index, int32_t vertexIndex);
     SCRIPT_HIDDEN virtual void FillCharacterVertexBuffers(int32_t index, int32_t vertexIndex, bool isVolumetric);
+    // A sprite's quad: the sprite colour (tinted by the text's colour and gradients when tinting is on)
+    // and the coordinates of its cell of the sprite asset's sheet.
+    SCRIPT_HIDDEN virtual void SaveSpriteVertexInfo(QuarnEngine::Color32 vertexColor);
+    SCRIPT_HIDDEN virtual void FillSpriteVertexBuffers(int32_t index, int32_t vertexIndex);
     // Three quads: two caps and a middle stretched over one column of the underline glyph.
     SCRIPT_HIDDEN virtual void DrawUnderlineMesh(QuarnEngine::Vector3 start, QuarnEngine::Vector3 end, int32_t& index,
                                                  float startScale, float endScale, float maxScale, float sdfScale,
@@ -755,6 +759,9 @@ private:
     };
     // Phase one's walk over the buffer; false when the pass ended inside it.
     SCRIPT_HIDDEN bool LayOutCharacters(LayoutPass& pass);
+    // The sprite record's element and scale (sprite code c for a tag's '<'); false when its entry is gone.
+    SCRIPT_HIDDEN bool PrepareSprite(VLD_CharacterInfo& record, int32_t& c, int32_t previousMaterialIndex,
+                                     float fontScaleFactor, float& scale);
     SCRIPT_HIDDEN WalkStep TestLineWidth(LayoutPass& pass, int32_t& i, float scale, float placementScale);
     SCRIPT_HIDDEN WalkStep TestTextHeight(LayoutPass& pass, int32_t& i, int32_t c, float descender);
     // The shrink step of automatic sizing: always restarts or stops the pass.

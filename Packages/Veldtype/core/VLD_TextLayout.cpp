@@ -2,6 +2,7 @@
 // line with its kerning, the line breaks at saved break points (then inside words), the overflow
 // modes and the automatic size search, which restart the pass with their changes in place.
 #include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/core/VLD_ChangeEvents.h"
 #include "Packages/Veldtype/core/VLD_LayoutRules.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
@@ -114,6 +115,7 @@ void VLD_Text::BuildTextGeometry()
     m_currentMaterialIndex = 0;
     m_materialReferenceStack.SetDefault(MaterialReference(0, m_fontAsset, nullptr, m_sharedMaterial, m_padding));
     m_currentSpriteAsset = m_spriteAsset;
+    m_spriteCount = 0;
     StopSpriteAnimations();
 
     m_fontScale = m_fontSize / face.m_pointSize * face.m_scale * pass.fontScaleFactor;
@@ -334,6 +336,36 @@ void VLD_Text::SaveBreakPoint(LayoutPass& pass, int32_t i, int32_t c)
     }
     if (pass.isFirstWord || m_isCharacterWrappingEnabled || pass.isLastBreakingCharacter)
         SaveWordWrappingState(m_savedWordWrapState, i, m_characterCount);
+}
+
+bool VLD_Text::PrepareSprite(VLD_CharacterInfo& record, int32_t& c, int32_t previousMaterialIndex, float fontScaleFactor,
+                             float& scale)
+{
+    m_currentSpriteAsset = record.spriteAsset;
+    m_spriteIndex = record.spriteIndex;
+    if (m_currentSpriteAsset.IsNull() || m_currentSpriteAsset->m_spriteList.IsNull())
+        return false;
+    Ref<VLD_Sprite> sprite = (*m_currentSpriteAsset->m_spriteList)[m_spriteIndex];
+    if (sprite.IsNull())
+        return false;
+    if (c == u'<')
+        c = kSpriteCodeBase + m_spriteIndex;
+    else
+        m_spriteColor = s_opaqueWhite;
+    SetIfOther(m_currentFontAsset, m_fontAsset);
+    const VLD_FaceInfo& face = *m_fontAsset->m_faceInfo;
+    const float q = m_currentFontSize / face.m_pointSize * face.m_scale * fontScaleFactor;
+    m_cachedTextElement = sprite;
+    record.elementType = VLD_TextElementType::Sprite;
+    record.scale = q;
+    record.fontAsset = m_fontAsset;
+    record.spriteAsset = m_currentSpriteAsset;
+    record.materialReferenceIndex = m_currentMaterialIndex;
+    m_currentMaterialIndex = previousMaterialIndex;
+    // The sprite stands as tall as the font's ascender, times its own scale.
+    scale = q * face.m_ascender / sprite->m_height * sprite->m_scale;
+    ++m_spriteCount;
+    return true;
 }
 
 VLD_Text::WalkStep VLD_Text::TestLineWidth(LayoutPass& pass, int32_t& i, float scale, float placementScale)
@@ -566,6 +598,7 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         int32_t c = m_charBuffer[static_cast<size_t>(i)];
         m_textElementType = record.elementType;
         m_currentMaterialIndex = record.materialReferenceIndex;
+        const int32_t previousMaterialIndex = m_currentMaterialIndex;
         SetIfOther(m_currentFontAsset, m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].fontAsset);
         if (c == u'<' && m_isRichText)
         {
@@ -591,32 +624,36 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
             ++m_characterCount;
             continue;
         }
-        // Sprites take their record but draw nothing here; a character without a glyph is skipped, its
-        // record unused.
-        if (m_textElementType == VLD_TextElementType::Sprite)
-        {
-            record.isVisible = false;
-            record.index = i;
-            ++m_characterCount;
-            continue;
-        }
-        if (record.textElement.IsNull() || record.fontAsset.IsNull())
-            continue;
+        const bool isSprite = m_textElementType == VLD_TextElementType::Sprite;
         float smallCaps = 1.0f;
-        c = WithCase(c, m_fontStyleInternal, m_fontStyle, smallCaps);
-
-        m_cachedTextElement = record.textElement;
+        float s = 0.0f;
+        float padding = 0.0f;
+        if (isSprite)
+        {
+            // A sprite record whose entry is gone is skipped, its record unused.
+            if (!PrepareSprite(record, c, previousMaterialIndex, pass.fontScaleFactor, s))
+                continue;
+        }
+        else
+        {
+            // A character without a glyph is skipped, its record unused.
+            if (record.textElement.IsNull() || record.fontAsset.IsNull())
+                continue;
+            c = WithCase(c, m_fontStyleInternal, m_fontStyle, smallCaps);
+            m_cachedTextElement = record.textElement;
+            SetIfOther(m_currentFontAsset, record.fontAsset);
+            SetIfOther(m_currentMaterial, record.material);
+            m_currentMaterialIndex = record.materialReferenceIndex;
+            const VLD_FaceInfo& glyphFace = *m_currentFontAsset->m_faceInfo;
+            m_fontScale = smallCaps * m_currentFontSize / glyphFace.m_pointSize * glyphFace.m_scale * pass.fontScaleFactor;
+            record.elementType = VLD_TextElementType::Character;
+            s = m_fontScaleMultiplier * m_fontScale * m_cachedTextElement->m_scale;
+            record.scale = s;
+            padding = m_currentMaterialIndex == 0 ? m_padding : SubMeshPadding(m_currentMaterialIndex);
+        }
         const VLD_ElementMetrics& element = *m_cachedTextElement;
-        SetIfOther(m_currentFontAsset, record.fontAsset);
-        SetIfOther(m_currentMaterial, record.material);
-        m_currentMaterialIndex = record.materialReferenceIndex;
         VLD_FontAsset& font = *m_currentFontAsset;
         const VLD_FaceInfo& face = *font.m_faceInfo;
-        m_fontScale = smallCaps * m_currentFontSize / face.m_pointSize * face.m_scale * pass.fontScaleFactor;
-        record.elementType = VLD_TextElementType::Character;
-        const float s = m_fontScaleMultiplier * m_fontScale * element.m_scale;
-        record.scale = s;
-        float padding = m_currentMaterialIndex == 0 ? m_padding : SubMeshPadding(m_currentMaterialIndex);
         const float placement = c == kSoftHyphen ? 0.0f : s;
         pass.elementAdvance = element.m_xAdvance;
 
@@ -667,7 +704,7 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
             m_xAdvance += mono;
         }
 
-        const bool ownTypeface = !record.usesAlternateTypeface;
+        const bool ownTypeface = !isSprite && !record.usesAlternateTypeface;
         float style = font.m_normalStyle;
         pass.boldAdvance = 1.0f;
         if (ownTypeface && (HasStyle(m_fontStyleInternal, VLD_FontStyles::Bold) ||
@@ -729,7 +766,8 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         record.baseLine = m_baselineOffset - m_lineOffset;
         record.aspectRatio = (topRight.x - bottomLeft.x) / (topLeft.y - bottomLeft.y);
 
-        const float e = placement / smallCaps;
+        const float capScale = placement / smallCaps;
+        const float e = isSprite ? record.scale : capScale;
         float elementAscender = m_baselineOffset + face.m_ascender * e;
         record.ascender = elementAscender - m_lineOffset;
         float elementDescender = m_baselineOffset + face.m_descender * e;
@@ -754,7 +792,7 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         if (m_lineNumber == 0 || m_isNewPage)
         {
             m_maxAscender = std::max(m_maxAscender, elementAscender);
-            m_maxCapHeight = std::max(m_maxCapHeight, face.m_capHeight * e);
+            m_maxCapHeight = std::max(m_maxCapHeight, face.m_capHeight * capScale);
         }
         if (m_lineOffset == 0.0f)
             pass.pageAscender = std::max(pass.pageAscender, elementAscender);
@@ -762,7 +800,7 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         VLD_LineInfo* line = &m_textInfo->lineInfo[static_cast<size_t>(m_lineNumber)];
         record.isVisible = false;
         const bool spaceLike = c == kTab || c == kNoBreakSpace || c == kFigureSpace;
-        if (spaceLike || !isSpace)
+        if (spaceLike || !isSpace || isSprite)
         {
             record.isVisible = true;
             pass.widthLimit = m_marginWidth + kLimitSlack - m_marginLeft - m_marginRight;
@@ -784,7 +822,9 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
             else
             {
                 const Color32 vertexColor = m_overrideColorTags ? m_fontColor32 : m_currentColor;
-                if (record.isVisible)
+                if (record.isVisible && isSprite)
+                    SaveSpriteVertexInfo(vertexColor);
+                else if (record.isVisible)
                     SaveGlyphVertexInfo(padding, stylePadding, vertexColor);
             }
             if (c != kSoftHyphen && record.isVisible)

@@ -366,8 +366,9 @@ void VLD_Text::WriteLaidOutText()
             {
                 for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
                     v->position = v->position + offset;
-                // Sprite quads come with the sprite assets.
-                if (r.elementType == VLD_TextElementType::Character)
+                if (r.elementType == VLD_TextElementType::Sprite)
+                    FillSpriteVertexBuffers(i, 0);
+                else
                     FillCharacterVertexBuffers(i, 0, VerticesPerCharacter() > 4);
             }
             else

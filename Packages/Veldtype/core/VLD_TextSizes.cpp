@@ -4,6 +4,7 @@
 // from the last layout's records.
 #include "Packages/Veldtype/assets/VLD_ColorGradient.h"
 #include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/core/VLD_LayoutRules.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "Packages/Veldtype/util/VLD_CharacterCodes.h"
@@ -197,23 +198,44 @@ bool VLD_Text::MeasureCharacters(MeasurePass& pass, Vector2& result)
             }
         }
         m_isParsingText = false;
-        // Sprites take their record and no room here.
-        if (m_textElementType == VLD_TextElementType::Sprite)
-        {
-            ++m_characterCount;
-            continue;
-        }
+        const bool isSprite = m_textElementType == VLD_TextElementType::Sprite;
         float k = 1.0f;
-        c = WithCase(c, m_fontStyleInternal, m_fontStyle, k);
-        if (r.textElement.IsNull() || m_textElementType == VLD_TextElementType::Sprite || m_currentFontAsset.IsNull())
-            continue;
-        m_cachedTextElement = r.textElement;
+        float s = 0.0f;
+        if (isSprite)
+        {
+            // A sprite takes the room of its advance at the font's ascender height; one whose entry is
+            // gone is skipped.
+            m_currentSpriteAsset = r.spriteAsset;
+            m_spriteIndex = r.spriteIndex;
+            Ref<VLD_Sprite> sprite = m_currentSpriteAsset.IsNull() || m_currentSpriteAsset->m_spriteList.IsNull()
+                                         ? nullptr
+                                         : (*m_currentSpriteAsset->m_spriteList)[m_spriteIndex];
+            if (sprite.IsNull())
+                continue;
+            if (c == u'<')
+                c = kSpriteCodeBase + m_spriteIndex;
+            m_currentFontAsset = m_fontAsset;
+            const VLD_FaceInfo& fontFace = *m_fontAsset->m_faceInfo;
+            const float q = m_currentFontSize / fontFace.m_pointSize * fontFace.m_scale * LayoutFontScaleFactor();
+            m.elementType = VLD_TextElementType::Sprite;
+            m.scale = q;
+            m_cachedTextElement = sprite;
+            s = q * fontFace.m_ascender / sprite->m_height * sprite->m_scale;
+        }
+        else
+        {
+            c = WithCase(c, m_fontStyleInternal, m_fontStyle, k);
+            if (r.textElement.IsNull() || m_currentFontAsset.IsNull())
+                continue;
+            m_cachedTextElement = r.textElement;
+            const VLD_FaceInfo& glyphFace = *m_currentFontAsset->m_faceInfo;
+            m_fontScale = k * m_currentFontSize / glyphFace.m_pointSize * glyphFace.m_scale * LayoutFontScaleFactor();
+            m.elementType = VLD_TextElementType::Character;
+            s = m_fontScaleMultiplier * m_fontScale * m_cachedTextElement->m_scale;
+        }
         const VLD_ElementMetrics& element = *m_cachedTextElement;
         VLD_FontAsset& font = *m_currentFontAsset;
         const VLD_FaceInfo& face = *font.m_faceInfo;
-        m_fontScale = k * m_currentFontSize / face.m_pointSize * face.m_scale * LayoutFontScaleFactor();
-        m.elementType = VLD_TextElementType::Character;
-        const float s = m_fontScaleMultiplier * m_fontScale * element.m_scale;
         const float placement = c == kSoftHyphen ? 0.0f : s;
         m.character = static_cast<char16_t>(c);
 
@@ -242,12 +264,12 @@ bool VLD_Text::MeasureCharacters(MeasurePass& pass, Vector2& result)
             mono = m_monoSpacing / 2.0f - placement * (element.m_width / 2.0f + element.m_xOffset);
             m_xAdvance += mono;
         }
-        const float bold = !r.usesAlternateTypeface && (HasStyle(m_fontStyleInternal, VLD_FontStyles::Bold) ||
+        const float bold = !isSprite && !r.usesAlternateTypeface && (HasStyle(m_fontStyleInternal, VLD_FontStyles::Bold) ||
                                                         HasStyle(m_fontStyle, VLD_FontStyles::Bold))
                                ? 1.0f + font.m_boldSpacing * 0.01f
                                : 1.0f;
 
-        const float e = placement / k;
+        const float e = isSprite ? m.scale : placement / k;
         m.baseLine = 0.0f - m_lineOffset + m_baselineOffset;
         elementAscender = m_baselineOffset + face.m_ascender * e;
         m.ascender = elementAscender - m_lineOffset;
@@ -266,7 +288,7 @@ bool VLD_Text::MeasureCharacters(MeasurePass& pass, Vector2& result)
         if (m_lineNumber == 0)
             m_maxAscender = std::max(m_maxAscender, elementAscender);
 
-        if (c == kTab || (c != kZeroWidthSpace && !IsWhiteSpace(c)))
+        if (c == kTab || (c != kZeroWidthSpace && !IsWhiteSpace(c)) || isSprite)
         {
             float available = pass.widthLimit - m_marginLeft - m_marginRight;
             if (m_width != -1.0f)

@@ -1,11 +1,14 @@
-// The vertex writers: a character's quad from its record, and the underline, strikethrough and
+// The vertex writers: a character's or a sprite's quad from its record, and the underline, strikethrough and
 // highlight quads appended to the first material's buffers.
 #include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
+#include "Packages/Veldtype/util/VLD_CompareExtensions.h"
 #include "Packages/Veldtype/util/VLD_TextUtilities.h"
 #include "ScriptAPI/Core/Debug.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Veldtype
@@ -25,6 +28,31 @@ constexpr int32_t kQuadVertices = 4;
 Color32 Tinted(Color corner, Color32 color)
 {
     return Color32::op_Implicit(corner * Color32::op_Implicit(color));
+}
+Color32 Tinted(Color32 color, Color corner)
+{
+    return VLD_CompareExtensions::MultiplyColor32(color, Color32::op_Implicit(corner));
+}
+// The corners as the vertices take them: bottom-left, top-left, top-right, bottom-right.
+std::array<Color, 4> CornersOf(const VLD_VertexGradient& g)
+{
+    return {g.bottomLeft, g.topLeft, g.topRight, g.bottomRight};
+}
+std::array<Color, 4> CornersOf(const VLD_ColorGradient& g)
+{
+    return {g.m_bottomLeft, g.m_topLeft, g.m_topRight, g.m_bottomRight};
+}
+std::array<VLD_Vertex*, 4> QuadOf(VLD_CharacterInfo& r)
+{
+    return {&r.vertexBottomLeft, &r.vertexTopLeft, &r.vertexTopRight, &r.vertexBottomRight};
+}
+// The record's four vertices take its four corner positions.
+void PlaceQuad(VLD_CharacterInfo& r)
+{
+    r.vertexBottomLeft.position = r.bottomLeft;
+    r.vertexTopLeft.position = r.topLeft;
+    r.vertexTopRight.position = r.topRight;
+    r.vertexBottomRight.position = r.bottomRight;
 }
 // Mesh info 0 with room for `vertices` vertices.
 VLD_MeshInfo& FirstMeshWithRoom(VLD_TextInfo& info, int32_t vertices)
@@ -51,26 +79,28 @@ Vector2 VLD_Text::PackUV(float x, float y, float scale)
 void VLD_Text::SaveGlyphVertexInfo(float padding, float stylePadding, Color32 vertexColor)
 {
     VLD_CharacterInfo& r = m_textInfo->characterInfo.at(static_cast<size_t>(m_characterCount));
-    r.vertexBottomLeft.position = r.bottomLeft;
-    r.vertexTopLeft.position = r.topLeft;
-    r.vertexTopRight.position = r.topRight;
-    r.vertexBottomRight.position = r.bottomRight;
+    PlaceQuad(r);
 
     vertexColor.a = std::min(vertexColor.a, m_fontColor32.a);
     const bool colorTagOpen = m_colorStack.Index() > 1;
+    const std::array<VLD_Vertex*, 4> quad = QuadOf(r);
     if (!m_enableVertexGradient || (!m_overrideColorTags && colorTagOpen))
     {
-        r.vertexBottomLeft.color = r.vertexTopLeft.color = r.vertexTopRight.color = r.vertexBottomRight.color =
-            vertexColor;
+        for (VLD_Vertex* v : quad)
+            v->color = vertexColor;
     }
     else
     {
-        // Gradient presets are assets of a later share; the component's own gradient applies.
-        const VLD_VertexGradient& g = m_fontColorGradient;
-        r.vertexBottomLeft.color = Tinted(g.bottomLeft, vertexColor);
-        r.vertexTopLeft.color = Tinted(g.topLeft, vertexColor);
-        r.vertexTopRight.color = Tinted(g.topRight, vertexColor);
-        r.vertexBottomRight.color = Tinted(g.bottomRight, vertexColor);
+        const std::array<Color, 4> corners =
+            m_fontColorGradientPreset ? CornersOf(*m_fontColorGradientPreset) : CornersOf(m_fontColorGradient);
+        for (size_t k = 0; k < quad.size(); ++k)
+            quad[k]->color = Tinted(corners[k], vertexColor);
+    }
+    if (Ref<VLD_ColorGradient> tag = ScriptRuntime::As<VLD_ColorGradient>(m_currentColorGradient); tag)
+    {
+        const std::array<Color, 4> corners = CornersOf(*tag);
+        for (size_t k = 0; k < quad.size(); ++k)
+            quad[k]->color = Tinted(corners[k], quad[k]->color);
     }
 
     const VLD_ElementMetrics& glyph = *m_cachedTextElement;
@@ -86,6 +116,55 @@ void VLD_Text::SaveGlyphVertexInfo(float padding, float stylePadding, Color32 ve
     r.vertexTopLeft.uv = Vector2{left, top};
     r.vertexTopRight.uv = Vector2{right, top};
     r.vertexBottomRight.uv = Vector2{right, bottom};
+}
+
+void VLD_Text::SaveSpriteVertexInfo(Color32 vertexColor)
+{
+    VLD_CharacterInfo& r = m_textInfo->characterInfo.at(static_cast<size_t>(m_characterCount));
+    PlaceQuad(r);
+
+    if (m_tintAllSprites)
+        m_tintSprite = true;
+    Color32 c = m_tintSprite ? VLD_CompareExtensions::MultiplyColor32(m_spriteColor, vertexColor) : m_spriteColor;
+    c.a = c.a < m_fontColor32.a ? std::min(c.a, vertexColor.a) : m_fontColor32.a;
+    const std::array<VLD_Vertex*, 4> quad = QuadOf(r);
+    for (VLD_Vertex* v : quad)
+        v->color = c;
+    if (m_tintSprite)
+    {
+        if (m_enableVertexGradient)
+        {
+            const std::array<Color, 4> corners =
+                m_fontColorGradientPreset ? CornersOf(*m_fontColorGradientPreset) : CornersOf(m_fontColorGradient);
+            for (size_t k = 0; k < quad.size(); ++k)
+                quad[k]->color = Tinted(c, corners[k]);
+        }
+        if (Ref<VLD_ColorGradient> tag = ScriptRuntime::As<VLD_ColorGradient>(m_currentColorGradient); tag)
+        {
+            const std::array<Color, 4> corners = CornersOf(*tag);
+            for (size_t k = 0; k < quad.size(); ++k)
+                quad[k]->color = Tinted(quad[k]->color, corners[k]);
+        }
+    }
+
+    const VLD_ElementMetrics& sprite = *m_cachedTextElement;
+    Ref<QuarnEngine::Texture2D> sheet = m_currentSpriteAsset.IsNull() ? nullptr : m_currentSpriteAsset->m_spriteSheet;
+    const float w = sheet.IsNull() ? 1.0f : static_cast<float>(sheet->get_width());
+    const float h = sheet.IsNull() ? 1.0f : static_cast<float>(sheet->get_height());
+    // Sprite rows count from the sheet's bottom.
+    const float left = sprite.m_x / w;
+    const float right = (sprite.m_x + sprite.m_width) / w;
+    const float bottom = sprite.m_y / h;
+    const float top = (sprite.m_y + sprite.m_height) / h;
+    r.vertexBottomLeft.uv = Vector2{left, bottom};
+    r.vertexTopLeft.uv = Vector2{left, top};
+    r.vertexTopRight.uv = Vector2{right, top};
+    r.vertexBottomRight.uv = Vector2{right, bottom};
+}
+
+void VLD_Text::FillSpriteVertexBuffers(int32_t index, int32_t vertexIndex)
+{
+    FillCharacterVertexBuffers(index, vertexIndex, false);
 }
 
 void VLD_Text::FillCharacterVertexBuffers(int32_t index, int32_t vertexIndex)

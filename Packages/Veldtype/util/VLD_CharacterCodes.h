@@ -1,6 +1,6 @@
 #pragma once
 // The character codes the text mesh package treats specially: controls, spaces and breaks, hyphens,
-// the ellipsis and the apostrophes, and the space classes. Any thread.
+// the ellipsis and the apostrophes, the sprites' private-use codes, and the space classes. Any thread.
 #include "StandIns/ScriptRuntime/Char.h"
 
 #include <cstdint>
@@ -23,6 +23,8 @@ constexpr int32_t kRightSingleQuote = 8217;
 constexpr int32_t kEllipsis = 8230;
 constexpr int32_t kNarrowNoBreakSpace = 8239;
 constexpr int32_t kWordJoiner = 8288;
+// Sprite n of a tag stands in the records as this private-use code plus n.
+constexpr int32_t kSpriteCodeBase = 0xE000;
 
 // The character classes of the layout on a code point; codes past one UTF-16 unit are in none.
 inline bool IsWhiteSpace(int32_t c)
