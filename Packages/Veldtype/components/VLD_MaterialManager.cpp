@@ -18,23 +18,23 @@ using QuarnEngine::Material;
 using ScriptRuntime::Ref;
 using SU = VLD_ShaderUtilities;
 
-int32_t PropertyId(int32_t property)
+int32_t ManagerPropertyId(int32_t property)
 {
     SU::GetShaderPropertyIDs();
     return SU::s_propertyIds[static_cast<size_t>(property)];
 }
 
-bool SameInstance(const Ref<QuarnEngine::Object>& a, const Ref<QuarnEngine::Object>& b)
+bool ManagerSameInstance(const Ref<QuarnEngine::Object>& a, const Ref<QuarnEngine::Object>& b)
 {
     return static_cast<bool>(a) && static_cast<bool>(b) && a->GetInstanceID() == b->GetInstanceID();
 }
 
-Ref<System::String> Text(const std::string& text)
+Ref<System::String> ManagerText(const std::string& text)
 {
     return System::String::FromUtf8(text);
 }
 
-std::string NameOf(const Ref<Material>& material)
+std::string ManagerNameOf(const Ref<Material>& material)
 {
     return static_cast<bool>(material) ? material->get_name()->ToUtf8() : std::string();
 }
@@ -70,13 +70,13 @@ Ref<Material> VLD_MaterialManager::AcquireMaskMaterial(Ref<Material> baseMateria
 {
     if (!SU::HasProperty(baseMaterial, SU::kStencilId))
     {
-        QuarnEngine::Debug::LogWarning(Text(std::string(kNoStencilSupport) + NameOf(baseMaterial) + kNoStencilSupportEnd),
+        QuarnEngine::Debug::LogWarning(ManagerText(std::string(kNoStencilSupport) + ManagerNameOf(baseMaterial) + kNoStencilSupportEnd),
                                        Ref<QuarnEngine::Object>(baseMaterial));
         return baseMaterial;
     }
     State& state = Get();
     for (VLD_MaskMaterialEntry& entry : state.maskMaterials)
-        if (SameInstance(entry.baseMaterial, baseMaterial) && entry.stencilId == stencilId)
+        if (ManagerSameInstance(entry.baseMaterial, baseMaterial) && entry.stencilId == stencilId)
         {
             ++entry.referenceCount;
             return entry.maskMaterial;
@@ -84,8 +84,8 @@ Ref<Material> VLD_MaterialManager::AcquireMaskMaterial(Ref<Material> baseMateria
     Ref<Material> mask = ScriptRuntime::New<Material>(baseMaterial);
     HideDerived(mask);
     mask->set_shaderKeywords(baseMaterial->get_shaderKeywords());
-    mask->SetFloat(PropertyId(SU::kStencilId), static_cast<float>(stencilId));
-    mask->SetFloat(PropertyId(SU::kStencilComp), kCompareEqual);
+    mask->SetFloat(ManagerPropertyId(SU::kStencilId), static_cast<float>(stencilId));
+    mask->SetFloat(ManagerPropertyId(SU::kStencilComp), kCompareEqual);
     state.maskMaterials.push_back(VLD_MaskMaterialEntry{baseMaterial, mask, 1, stencilId});
     return mask;
 }
@@ -96,7 +96,7 @@ void VLD_MaterialManager::ReleaseMaskMaterial(Ref<Material> maskMaterial)
         return;
     std::vector<VLD_MaskMaterialEntry>& list = Get().maskMaterials;
     const auto found = std::find_if(list.begin(), list.end(), [&](const VLD_MaskMaterialEntry& entry) {
-        return SameInstance(entry.maskMaterial, maskMaterial);
+        return ManagerSameInstance(entry.maskMaterial, maskMaterial);
     });
     if (found == list.end())
         return;
@@ -140,18 +140,18 @@ void VLD_MaterialManager::ReleaseMaskMaterialOfBase(Ref<Material> baseMaterial)
     });
     if (found == list.end())
     {
-        QuarnEngine::Debug::Log(Text(std::string(kNoMaskOfBase) + NameOf(baseMaterial) + "\"."));
+        QuarnEngine::Debug::Log(ManagerText(std::string(kNoMaskOfBase) + ManagerNameOf(baseMaterial) + "\"."));
         return;
     }
     if (found->referenceCount > 1)
     {
         --found->referenceCount;
-        QuarnEngine::Debug::Log(Text(std::string(kMaskReleased) + NameOf(found->maskMaterial) + kMaskReferencesLeft +
+        QuarnEngine::Debug::Log(ManagerText(std::string(kMaskReleased) + ManagerNameOf(found->maskMaterial) + kMaskReferencesLeft +
                                      std::to_string(found->referenceCount) + "."));
         return;
     }
     Ref<Material> doomed = found->maskMaterial;
-    QuarnEngine::Debug::Log(Text(std::string(kMaskReleased) + NameOf(doomed) + kMaskDestroyed +
+    QuarnEngine::Debug::Log(ManagerText(std::string(kMaskReleased) + ManagerNameOf(doomed) + kMaskDestroyed +
                                  std::to_string(static_cast<bool>(doomed) ? doomed->GetInstanceID() : 0) + "."));
     list.erase(found);
     QuarnEngine::Object::DestroyImmediate(doomed);
@@ -167,8 +167,8 @@ Ref<Material> VLD_MaterialManager::FindBaseOfMaskMaterial(Ref<Material> maskMate
 
 Ref<Material> VLD_MaterialManager::ApplyStencil(Ref<Material> material, int32_t stencilId)
 {
-    material->SetFloat(PropertyId(SU::kStencilId), static_cast<float>(stencilId));
-    material->SetFloat(PropertyId(SU::kStencilComp), stencilId == 0 ? kCompareAlways : kCompareEqual);
+    material->SetFloat(ManagerPropertyId(SU::kStencilId), static_cast<float>(stencilId));
+    material->SetFloat(ManagerPropertyId(SU::kStencilComp), stencilId == 0 ? kCompareAlways : kCompareEqual);
     return material;
 }
 
@@ -177,7 +177,7 @@ void VLD_MaterialManager::DestroyAllMaskMaterials()
     std::vector<VLD_MaskMaterialEntry>& list = Get().maskMaterials;
     if (list.empty())
     {
-        QuarnEngine::Debug::Log(Text(kNoMaskMaterials));
+        QuarnEngine::Debug::Log(ManagerText(kNoMaskMaterials));
         return;
     }
     std::vector<VLD_MaskMaterialEntry> doomed;
@@ -193,7 +193,7 @@ int32_t VLD_MaterialManager::ComputeStencilId(Ref<QuarnEngine::GameObject> gameO
 {
     Ref<QuarnEngine::Transform> t = gameObject->get_transform();
     Ref<QuarnEngine::Transform> root = FindStencilRootCanvas(t);
-    if (SameInstance(t, root))
+    if (ManagerSameInstance(t, root))
         return 0;
     int32_t depth = 0;
     Ref<System::Collections::Generic::List<QuarnEngine::UI::Mask>> masks = VLD_ListPool<QuarnEngine::UI::Mask>::Get();
@@ -209,7 +209,7 @@ int32_t VLD_MaterialManager::ComputeStencilId(Ref<QuarnEngine::GameObject> gameO
                 break;
             }
         }
-        if (SameInstance(p, root))
+        if (ManagerSameInstance(p, root))
             break;
     }
     VLD_ListPool<QuarnEngine::UI::Mask>::Release(masks);
@@ -253,7 +253,7 @@ Ref<Material> VLD_MaterialManager::ApplyMaterialModifiers(Ref<QuarnEngine::Compo
 
 Ref<Material> VLD_MaterialManager::AcquireFallbackMaterial(Ref<Material> sourceMaterial, Ref<Material> targetMaterial)
 {
-    Ref<QuarnEngine::Texture> atlas = targetMaterial->GetTexture(PropertyId(SU::kMainTex));
+    Ref<QuarnEngine::Texture> atlas = targetMaterial->GetTexture(ManagerPropertyId(SU::kMainTex));
     // A target without an atlas keys as atlas 0: its characters have no texture to draw from.
     const int32_t atlasId = static_cast<bool>(atlas) ? atlas->GetInstanceID() : 0;
     const int64_t key = (static_cast<int64_t>(sourceMaterial->GetInstanceID()) << 32) |
@@ -266,9 +266,9 @@ Ref<Material> VLD_MaterialManager::AcquireFallbackMaterial(Ref<Material> sourceM
     {
         fallback = ScriptRuntime::New<Material>(sourceMaterial);
         HideDerived(fallback);
-        fallback->SetTexture(PropertyId(SU::kMainTex), atlas);
+        fallback->SetTexture(ManagerPropertyId(SU::kMainTex), atlas);
         for (int32_t property : kAtlasFloats)
-            fallback->SetFloat(PropertyId(property), targetMaterial->GetFloat(PropertyId(property)));
+            fallback->SetFloat(ManagerPropertyId(property), targetMaterial->GetFloat(ManagerPropertyId(property)));
     }
     else
         fallback = ScriptRuntime::New<Material>(targetMaterial);
@@ -363,15 +363,15 @@ void VLD_MaterialManager::CopyPresetKeepingAtlas(Ref<Material> source, Ref<Mater
 {
     if (!SU::HasProperty(source, SU::kGradientScale) || !SU::HasProperty(destination, SU::kGradientScale))
         return;
-    Ref<QuarnEngine::Texture> atlas = destination->GetTexture(PropertyId(SU::kMainTex));
+    Ref<QuarnEngine::Texture> atlas = destination->GetTexture(ManagerPropertyId(SU::kMainTex));
     std::array<float, kAtlasFloats.size()> saved{};
     for (size_t i = 0; i < kAtlasFloats.size(); ++i)
-        saved[i] = destination->GetFloat(PropertyId(kAtlasFloats[i]));
+        saved[i] = destination->GetFloat(ManagerPropertyId(kAtlasFloats[i]));
     destination->CopyPropertiesFromMaterial(source);
     destination->set_shaderKeywords(source->get_shaderKeywords());
-    destination->SetTexture(PropertyId(SU::kMainTex), atlas);
+    destination->SetTexture(ManagerPropertyId(SU::kMainTex), atlas);
     for (size_t i = 0; i < kAtlasFloats.size(); ++i)
-        destination->SetFloat(PropertyId(kAtlasFloats[i]), saved[i]);
+        destination->SetFloat(ManagerPropertyId(kAtlasFloats[i]), saved[i]);
 }
 
 // ---- Test views -------------------------------------------------------------------------------------
@@ -384,7 +384,7 @@ int32_t VLD_MaterialManager::MaskMaterialCount()
 int32_t VLD_MaterialManager::MaskReferenceCount(const Ref<Material>& maskMaterial)
 {
     for (const VLD_MaskMaterialEntry& entry : Get().maskMaterials)
-        if (SameInstance(entry.maskMaterial, maskMaterial))
+        if (ManagerSameInstance(entry.maskMaterial, maskMaterial))
             return entry.referenceCount;
     return 0;
 }
