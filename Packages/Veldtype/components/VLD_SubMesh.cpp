@@ -276,8 +276,10 @@ void VLD_SubMesh::OnDestroy()
 
 Ref<VLD_SubMeshUI> VLD_SubMeshUI::AddSubMesh(Ref<VeldtypeTextUI> textComponent, MaterialReference materialReference)
 {
-    auto types = System::Array<System::Type>::New(1);
+    // The canvas renderer comes with the object: the graphic pushes its material when it wakes.
+    auto types = System::Array<System::Type>::New(2);
     (*types)[0] = ScriptRuntime::TypeOf<QuarnEngine::RectTransform>();
+    (*types)[1] = ScriptRuntime::TypeOf<QuarnEngine::CanvasRenderer>();
     Ref<QuarnEngine::GameObject> object =
         ScriptRuntime::New<QuarnEngine::GameObject>(ChildName(kObjectNamePrefix, materialReference), types);
     object->get_transform()->SetParent(textComponent->get_transform(), false);
