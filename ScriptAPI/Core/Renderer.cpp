@@ -37,6 +37,10 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__
     s_GetSortingOrder("QuarnEngine.Renderer::get_sortingOrder()");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__set_sortingOrder>
     s_SetSortingOrder("QuarnEngine.Renderer::set_sortingOrder(System.Int32)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__set_shadowCastingMode>
+    s_SetShadowCastingMode("QuarnEngine.Renderer::set_shadowCastingMode(QuarnEngine.Rendering.ShadowCastingMode)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__set_receiveShadows>
+    s_SetReceiveShadows("QuarnEngine.Renderer::set_receiveShadows(System.Boolean)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__GetLightmapIndex>
     s_GetLightmapIndex("QuarnEngine.Renderer::GetLightmapIndex(QuarnEngine.LightmapType)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__SetLightmapIndex>
@@ -154,6 +158,16 @@ int32_t Renderer::get_sortingOrder()
 void Renderer::set_sortingOrder(int32_t value)
 {
     RendererCpp::s_SetSortingOrder.Get()(this, value);
+}
+
+void Renderer::set_shadowCastingMode(Rendering::ShadowCastingMode value)
+{
+    RendererCpp::s_SetShadowCastingMode.Get()(this, static_cast<int32_t>(value));
+}
+
+void Renderer::set_receiveShadows(bool value)
+{
+    RendererCpp::s_SetReceiveShadows.Get()(this, value);
 }
 
 int32_t Renderer::get_lightmapIndex()

@@ -1,8 +1,8 @@
 #pragma once
 // QuarnEngine.Renderer: the script face of an engine renderer: its enabled switch, its own materials
 // (copies made for this renderer on first access, then the same ones), the shared materials of its
-// slots, its property blocks (renderer-wide and per slot), its visibility, sorting order, lightmap
-// index and world bounds. A destroyed renderer raises NullReferenceException. Main thread.
+// slots, its property blocks (renderer-wide and per slot), its visibility, sorting order, shadow
+// casting and receiving, lightmap index and world bounds. A destroyed renderer raises NullReferenceException. Main thread.
 #include "ScriptAPI/Core/Bounds.h"
 #include "ScriptAPI/Core/Component.h"
 
@@ -10,6 +10,18 @@ namespace QuarnEngine
 {
 class Material;
 class MaterialPropertyBlock;
+
+namespace Rendering
+{
+// How a renderer takes part in shadow maps.
+enum class ShadowCastingMode : int32_t
+{
+    Off = 0,
+    On = 1,
+    TwoSided = 2,
+    ShadowsOnly = 3,
+};
+} // namespace Rendering
 
 class Renderer : public Component
 {
@@ -49,8 +61,12 @@ public:
     void set_sortingLayerID(int32_t value);
     int32_t get_sortingOrder();
     void set_sortingOrder(int32_t value);
+    void set_shadowCastingMode(Rendering::ShadowCastingMode value);
+    void set_receiveShadows(bool value);
     // -1 for none.
     int32_t get_lightmapIndex();
     void set_lightmapIndex(int32_t value);
 };
 } // namespace QuarnEngine
+
+SCRIPT_ENUM(QuarnEngine::Rendering::ShadowCastingMode)

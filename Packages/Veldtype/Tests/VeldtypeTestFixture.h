@@ -1,5 +1,6 @@
 #pragma once
-// The package's test fixture: the script API fixture over "Veldtype.TextMesh.dll", with helpers that
+// The package's test fixture: the script API fixture over "Veldtype.TextMesh.dll" (and the physics module its
+// sub-meshes' colliders come from), with helpers that
 // make components on fresh game objects (destroyed after the test) and font assets from glyph tables.
 #include "Packages/Veldtype/assets/VLD_FontAsset.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -21,7 +22,7 @@ struct GlyphRow
 class VeldtypeTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 public:
-    VeldtypeTest() : ScriptAPIFixture({"Veldtype.TextMesh.dll"}) {}
+    VeldtypeTest() : ScriptAPIFixture({"QuarnEngine.PhysicsModule.dll", "Veldtype.TextMesh.dll"}) {}
     void TearDown() override;
 
     template <class T> ScriptRuntime::Ref<T> Add(const char* name)

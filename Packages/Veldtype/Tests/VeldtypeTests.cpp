@@ -9,6 +9,7 @@
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "ScriptAPI/Physics/PhysicsModuleScripts.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
@@ -25,7 +26,11 @@ namespace
 class Environment : public testing::Environment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(StartScriptTestRuntime({&Veldtype::RegisterVeldtypeScripts})); }
+    // The physics module first: the sub-meshes' colliders are its classes.
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterPhysicsModuleScripts, &Veldtype::RegisterVeldtypeScripts}));
+    }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 

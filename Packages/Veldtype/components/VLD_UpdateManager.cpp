@@ -36,6 +36,8 @@ void VLD_UpdateManager::UnRegisterTextElementForRebuild(Ref<VLD_Text> element)
 
 void VLD_UpdateManager::OnCameraPreCull(Ref<QuarnEngine::Camera>)
 {
+    if (s_beforeRebuilds != nullptr)
+        s_beforeRebuilds();
     DoRebuilds();
 }
 

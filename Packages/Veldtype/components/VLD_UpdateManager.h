@@ -31,11 +31,14 @@ public:
     void OnCameraPreCull(ScriptRuntime::Ref<QuarnEngine::Camera> cam);
     void DoRebuilds();
 
+    // Runs at each pre-cull before the queues (the 3D texts' scale check).
+    SCRIPT_HIDDEN static void SetBeforeRebuilds(void (*step)()) { s_beforeRebuilds = step; }
     SCRIPT_HIDDEN int32_t LayoutQueueCount() { return m_queues.Count(VLD_RebuildQueues<VLD_Text>::Queue::Layout); }
     SCRIPT_HIDDEN int32_t GraphicQueueCount() { return m_queues.Count(VLD_RebuildQueues<VLD_Text>::Queue::Graphic); }
 
 private:
     SCRIPT_HIDDEN VLD_RebuildQueues<VLD_Text> m_queues;
     static inline ScriptRuntime::Ref<VLD_UpdateManager> s_instance;
+    SCRIPT_HIDDEN static inline void (*s_beforeRebuilds)() = nullptr;
 };
 } // namespace Veldtype

@@ -2,6 +2,8 @@
 
 #include "Packages/Veldtype/assets/VLD_Settings.h"
 #include "Packages/Veldtype/assets/VLD_StyleSheet.h"
+#include "Packages/Veldtype/components/VLD_MaterialManager.h"
+#include "Packages/Veldtype/components/VLD_SubMeshSlots.h"
 #include "Packages/Veldtype/util/VLD_ObjectPool.h"
 #include "Packages/Veldtype/util/VLD_ResourcePaths.h"
 #include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
@@ -94,7 +96,11 @@ void VeldtypeTextUI::Awake()
             Ref<QuarnEngine::Object>(this));
         return;
     }
-    // Child sub-mesh objects are not collected: characters of further materials have none to draw them.
+    Ref<System::Array<VLD_SubMeshUI>> children = get_gameObject()->GetComponentsInChildren<VLD_SubMeshUI>(false);
+    if (static_cast<int32_t>(m_subTextObjects.size()) < children->Length() + 1)
+        m_subTextObjects.resize(static_cast<size_t>(VLD_SubMeshSlots::NextPowerOfTwo(children->Length() + 1)));
+    for (int32_t i = 0; i < children->Length(); ++i)
+        m_subTextObjects[static_cast<size_t>(i + 1)] = (*children)[i];
     m_propertiesChanged = true;
     m_sizeRecalcRequired = true;
     m_isAwake = true;
@@ -121,6 +127,7 @@ void VeldtypeTextUI::OnDisable()
 {
     if (!m_isAwake)
         return;
+    ReleaseMaskMaterial();
     WatchScale(Ref<VeldtypeTextUI>(this), false);
     QuarnEngine::UI::GraphicRegistry::UnregisterGraphicForCanvas(m_canvas, Ref<QuarnEngine::UI::Graphic>(this));
     CanvasUpdateRegistry::UnregisterForRebuild(Ref<QuarnEngine::UI::ICanvasElement>(this));
@@ -133,6 +140,7 @@ void VeldtypeTextUI::OnDisable()
 
 void VeldtypeTextUI::OnDestroy()
 {
+    ReleaseMaskMaterial();
     WatchScale(Ref<VeldtypeTextUI>(this), false);
     QuarnEngine::UI::GraphicRegistry::UnregisterGraphicForCanvas(m_canvas, Ref<QuarnEngine::UI::Graphic>(this));
     if (Alive(m_mesh))
@@ -211,48 +219,9 @@ void VeldtypeTextUI::LoadFontAsset()
     SetMaterialDirty();
 }
 
-void VeldtypeTextUI::SetSharedMaterial(Ref<QuarnEngine::Material> material)
-{
-    m_sharedMaterial = material;
-    m_padding = GetPaddingForMaterial();
-    SetMaterialDirty();
-}
-
-float VeldtypeTextUI::GetPaddingForMaterial()
-{
-    VLD_ShaderUtilities::GetShaderPropertyIDs();
-    if (!Alive(m_sharedMaterial))
-        return 0.0f;
-    return GetPaddingForMaterial(m_sharedMaterial);
-}
-
-float VeldtypeTextUI::GetPaddingForMaterial(Ref<QuarnEngine::Material> material)
-{
-    m_padding = VLD_ShaderUtilities::GetPadding(material, m_enableExtraPadding, m_isUsingBold);
-    m_isMaskingEnabled = VLD_ShaderUtilities::IsMaskingEnabled(m_sharedMaterial);
-    m_isSdfShader = VLD_ShaderUtilities::HasProperty(material, VLD_ShaderUtilities::kWeightNormal);
-    return m_padding;
-}
-
-void VeldtypeTextUI::UpdateMeshPadding()
-{
-    if (Alive(m_sharedMaterial))
-    {
-        m_padding = VLD_ShaderUtilities::GetPadding(m_sharedMaterial, m_enableExtraPadding, m_isUsingBold);
-        m_isMaskingEnabled = VLD_ShaderUtilities::IsMaskingEnabled(m_sharedMaterial);
-    }
-    m_propertiesChanged = true;
-    m_checkPaddingRequired = false;
-}
-
 Ref<QuarnEngine::Material> VeldtypeTextUI::get_renderMaterial()
 {
-    Ref<QuarnEngine::Material> current = m_sharedMaterial;
-    Ref<System::Array<QuarnEngine::Component>> components = get_gameObject()->GetComponents(ScriptRuntime::TypeOf<QuarnEngine::Component>());
-    for (const auto& component : *components)
-        if (Ref<QuarnEngine::UI::IMaterialModifier> modifier = ScriptRuntime::As<QuarnEngine::UI::IMaterialModifier>(component.Get()))
-            current = modifier->GetModifiedMaterial(current);
-    return current;
+    return VLD_MaterialManager::ApplyMaterialModifiers(Ref<QuarnEngine::Component>(this), m_sharedMaterial);
 }
 
 void VeldtypeTextUI::PushMaterial()
@@ -466,6 +435,7 @@ void VeldtypeTextUI::OnRectTransformDimensionsChange()
     if (!get_gameObject()->get_activeInHierarchy())
         return;
     ComputeMarginSize();
+    UpdateSubMeshPivots();
     SetVerticesDirty();
     SetLayoutDirty();
 }
@@ -597,9 +567,11 @@ void VeldtypeTextUI::HandOverMeshes()
     VLD_Text::HandOverMeshes();
     if (Alive(get_canvasRenderer()))
         m_canvasRenderer->SetMesh(m_mesh);
+    for (int32_t k = 1; k < MaterialCount(); ++k)
+        if (Ref<VLD_SubMeshUI> subMesh = SubMeshObject(k))
+            subMesh->get_canvasRenderer()->SetMesh(subMesh->get_mesh());
 }
 
-// Mesh info 0 only: the further materials' sub-mesh objects are not made.
 void VeldtypeTextUI::UploadMesh(int32_t channels)
 {
     if (m_textInfo == nullptr || m_textInfo->meshInfo.empty())
@@ -607,6 +579,12 @@ void VeldtypeTextUI::UploadMesh(int32_t channels)
     UploadMeshInfo(m_textInfo->meshInfo[0], m_mesh, channels);
     if (Alive(get_canvasRenderer()))
         m_canvasRenderer->SetMesh(m_mesh);
+    for (int32_t k = 1; k < MaterialCount() && k < static_cast<int32_t>(m_textInfo->meshInfo.size()); ++k)
+        if (Ref<VLD_SubMeshUI> subMesh = SubMeshObject(k))
+        {
+            UploadMeshInfo(m_textInfo->meshInfo[static_cast<size_t>(k)], subMesh->get_mesh(), channels);
+            subMesh->get_canvasRenderer()->SetMesh(subMesh->get_mesh());
+        }
 }
 
 void VeldtypeTextUI::UpdateGeometry(Ref<QuarnEngine::Mesh> mesh, int32_t index)
@@ -614,6 +592,8 @@ void VeldtypeTextUI::UpdateGeometry(Ref<QuarnEngine::Mesh> mesh, int32_t index)
     mesh->RecalculateBounds();
     if (index == 0 && Alive(get_canvasRenderer()))
         m_canvasRenderer->SetMesh(mesh);
+    else if (Ref<VLD_SubMeshUI> subMesh = index > 0 ? SubMeshObject(index) : nullptr)
+        subMesh->get_canvasRenderer()->SetMesh(mesh);
 }
 
 void VeldtypeTextUI::UpdateVertexData(int32_t flags)
@@ -630,6 +610,8 @@ void VeldtypeTextUI::ClearMesh()
 {
     if (Alive(get_canvasRenderer()))
         m_canvasRenderer->SetMesh(nullptr);
+    VLD_SubMeshSlots::ForEach(m_subTextObjects,
+                              [](const Ref<VLD_SubMeshUI>& subMesh, int32_t) { subMesh->get_canvasRenderer()->SetMesh(nullptr); });
 }
 
 void VeldtypeTextUI::ResizeFirstMeshInfo(int32_t count)
@@ -709,5 +691,255 @@ void VeldtypeTextUI::StopSpriteAnimations()
 {
     if (Ref<VLD_SpriteAnimator> animator = ScriptRuntime::As<VLD_SpriteAnimator>(m_spriteAnimator); animator)
         animator->StopAll();
+}
+// ---- Material operations ----------------------------------------------------------------------------
+
+namespace VeldtypeTextUIDetail
+{
+int32_t UIPropertyId(int32_t property)
+{
+    VLD_ShaderUtilities::GetShaderPropertyIDs();
+    return VLD_ShaderUtilities::s_propertyIds[static_cast<size_t>(property)];
+}
+
+Ref<System::String> UIKeyword(int32_t keyword)
+{
+    return System::String::FromUtf8(VLD_ShaderUtilities::s_keywords[static_cast<size_t>(keyword)]);
+}
+} // namespace VeldtypeTextUIDetail
+
+Ref<QuarnEngine::Material> VeldtypeTextUI::GetMaterial(Ref<QuarnEngine::Material> material)
+{
+    m_ShouldRecalculateStencil = true;
+    return VLD_Text::GetMaterial(material);
+}
+
+void VeldtypeTextUI::GiveRendererSharedMaterial()
+{
+    if (Alive(get_canvasRenderer()))
+        m_canvasRenderer->SetMaterial(m_sharedMaterial, m_sharedMaterial->GetTexture(UIPropertyId(VLD_ShaderUtilities::kMainTex)));
+}
+
+void VeldtypeTextUI::UseInstanceMaterial(bool giveToRenderer)
+{
+    const bool made = !Alive(m_fontMaterialInstance);
+    if (made)
+        m_fontMaterialInstance = CreateMaterialInstance(m_sharedMaterial);
+    const bool changed = made || m_fontMaterialInstance.Get() != m_sharedMaterial.Get();
+    m_sharedMaterial = m_fontMaterialInstance;
+    if (giveToRenderer && changed)
+        GiveRendererSharedMaterial();
+}
+
+void VeldtypeTextUI::SetFaceColor(QuarnEngine::Color32 color)
+{
+    UseInstanceMaterial(false);
+    m_padding = GetPaddingForMaterial();
+    m_sharedMaterial->SetColor(UIPropertyId(VLD_ShaderUtilities::kFaceColor), QuarnEngine::Color32::op_Implicit(color));
+}
+
+void VeldtypeTextUI::SetOutlineColor(QuarnEngine::Color32 color)
+{
+    UseInstanceMaterial(false);
+    m_padding = GetPaddingForMaterial();
+    m_sharedMaterial->SetColor(UIPropertyId(VLD_ShaderUtilities::kOutlineColor), QuarnEngine::Color32::op_Implicit(color));
+}
+
+void VeldtypeTextUI::SetOutlineThickness(float thickness)
+{
+    UseInstanceMaterial(true);
+    m_sharedMaterial->SetFloat(UIPropertyId(VLD_ShaderUtilities::kOutlineWidth), std::clamp(thickness, 0.0f, 1.0f));
+    m_padding = GetPaddingForMaterial();
+}
+
+void VeldtypeTextUI::SetShaderDepth()
+{
+    if (!Alive(m_canvas) || !Alive(m_sharedMaterial))
+        return;
+    const bool overlay = m_canvas->get_renderMode() == QuarnEngine::RenderMode::ScreenSpaceOverlay || m_isOverlay;
+    m_sharedMaterial->SetFloat(UIKeyword(VLD_ShaderUtilities::kZTestModeName), overlay ? 0.0f : 4.0f);
+}
+
+void VeldtypeTextUI::SetCulling()
+{
+    const float mode = m_isCullingEnabled ? 2.0f : 0.0f;
+    Ref<System::String> name = UIKeyword(VLD_ShaderUtilities::kCullModeName);
+    if (Ref<QuarnEngine::Material> own = get_renderMaterial())
+        own->SetFloat(name, mode);
+    VLD_SubMeshSlots::ForEach(m_subTextObjects, [&](const Ref<VLD_SubMeshUI>& subMesh, int32_t) {
+        if (Ref<QuarnEngine::Material> material = subMesh->get_materialForRendering())
+            material->SetFloat(name, mode);
+    });
+}
+
+void VeldtypeTextUI::set_maskOffset(QuarnEngine::Vector4 value)
+{
+    m_maskOffset = value;
+    UpdateMask();
+    m_propertiesChanged = true;
+}
+
+void VeldtypeTextUI::UpdateMask()
+{
+    if (!Alive(m_rectTransform) || !Alive(m_sharedMaterial))
+        return;
+    const float softX = std::min(std::min(m_margin.x, m_margin.z), m_sharedMaterial->GetFloat(UIPropertyId(VLD_ShaderUtilities::kMaskSoftnessX)));
+    const float softY = std::min(std::min(m_margin.y, m_margin.w), m_sharedMaterial->GetFloat(UIPropertyId(VLD_ShaderUtilities::kMaskSoftnessY)));
+    const QuarnEngine::Rect rect = m_rectTransform->get_rect();
+    const float w = rect.get_width();
+    const float h = rect.get_height();
+    const QuarnEngine::Vector2 pivot = m_rectTransform->get_pivot();
+    const Vector3 at = m_rectTransform->get_localPosition();
+    const float left = std::max(m_margin.x, 0.0f);
+    const float top = std::max(m_margin.y, 0.0f);
+    const float right = std::max(m_margin.z, 0.0f);
+    const float bottom = std::max(m_margin.w, 0.0f);
+    const float halfWidth = (w - left - right) / 2.0f + std::max(softX, 0.0f);
+    const float halfHeight = (h - top - bottom) / 2.0f + std::max(softY, 0.0f);
+    const float centreX = at.x + (0.5f - pivot.x) * w + (left - right) / 2.0f;
+    const float centreY = at.y + (0.5f - pivot.y) * h + (bottom - top) / 2.0f;
+    m_sharedMaterial->SetVector(UIPropertyId(VLD_ShaderUtilities::kClipRect),
+                                QuarnEngine::Vector4{centreX, centreY, halfWidth, halfHeight});
+}
+
+void VeldtypeTextUI::EnableMasking()
+{
+    if (!Alive(m_fontMaterialInstance) && Alive(m_sharedMaterial))
+    {
+        m_fontMaterialInstance = CreateMaterialInstance(m_sharedMaterial);
+        if (Alive(get_canvasRenderer()))
+            m_canvasRenderer->SetMaterial(m_fontMaterialInstance,
+                                          m_sharedMaterial->GetTexture(UIPropertyId(VLD_ShaderUtilities::kMainTex)));
+    }
+    if (Alive(m_fontMaterialInstance))
+    {
+        m_sharedMaterial = m_fontMaterialInstance;
+        if (VLD_ShaderUtilities::HasProperty(m_sharedMaterial, VLD_ShaderUtilities::kClipRect))
+        {
+            m_sharedMaterial->EnableKeyword(UIKeyword(VLD_ShaderUtilities::kKeywordMaskSoft));
+            m_sharedMaterial->DisableKeyword(UIKeyword(VLD_ShaderUtilities::kKeywordMaskHard));
+            m_sharedMaterial->DisableKeyword(UIKeyword(VLD_ShaderUtilities::kKeywordMaskTex));
+            UpdateMask();
+        }
+    }
+    m_isMaskingEnabled = true;
+}
+
+// At stencil id 0 the destroyed instance would stay the shared material: the font asset's material
+// takes its place.
+void VeldtypeTextUI::DisableMasking()
+{
+    if (!Alive(m_fontMaterialInstance))
+    {
+        m_isMaskingEnabled = false;
+        return;
+    }
+    if (m_stencilId > 0 && Alive(m_MaskMaterial))
+        m_sharedMaterial = m_MaskMaterial;
+    else if (Alive(m_fontAsset) && Alive(m_fontAsset->get_material()))
+        m_sharedMaterial = m_fontAsset->get_material();
+    if (Alive(m_sharedMaterial) && m_sharedMaterial.Get() != m_fontMaterialInstance.Get())
+        GiveRendererSharedMaterial();
+    QuarnEngine::Object::DestroyImmediate(m_fontMaterialInstance);
+    m_fontMaterialInstance = nullptr;
+    m_isMaskingEnabled = false;
+}
+
+Ref<QuarnEngine::Material> VeldtypeTextUI::GetModifiedMaterial(Ref<QuarnEngine::Material> baseMaterial)
+{
+    if (m_ShouldRecalculateStencil)
+    {
+        m_stencilId = VLD_MaterialManager::ComputeStencilId(get_gameObject());
+        m_ShouldRecalculateStencil = false;
+    }
+    if (m_stencilId <= 0)
+        return baseMaterial;
+    Ref<QuarnEngine::Material> mask = VLD_MaterialManager::AcquireMaskMaterial(baseMaterial, m_stencilId);
+    if (Alive(m_MaskMaterial))
+        VLD_MaterialManager::ReleaseMaskMaterial(m_MaskMaterial);
+    m_MaskMaterial = mask;
+    return mask;
+}
+
+void VeldtypeTextUI::ReleaseMaskMaterial()
+{
+    if (!Alive(m_MaskMaterial))
+        return;
+    VLD_MaterialManager::ReleaseMaskMaterial(m_MaskMaterial);
+    m_MaskMaterial = nullptr;
+}
+
+void VeldtypeTextUI::RecalculateMasking()
+{
+    m_ShouldRecalculateStencil = true;
+    SetMaterialDirty();
+}
+
+void VeldtypeTextUI::Cull(QuarnEngine::Rect clipRect, bool validRect)
+{
+    if (m_ignoreRectMaskCulling)
+        return;
+    MaskableGraphic::Cull(clipRect, validRect);
+}
+
+// ---- Sub-mesh objects -------------------------------------------------------------------------------
+
+Ref<VLD_SubMeshUI> VeldtypeTextUI::SubMeshObject(int32_t index)
+{
+    return VLD_SubMeshSlots::Object(m_subTextObjects, index);
+}
+
+Ref<QuarnEngine::Mesh> VeldtypeTextUI::PrepareSubMesh(int32_t index, const MaterialReference& reference, bool& created)
+{
+    Ref<VLD_SubMeshUI> subMesh = VLD_SubMeshSlots::Prepare(m_subTextObjects, Ref<VeldtypeTextUI>(this), index, reference, created);
+    const QuarnEngine::Vector2 pivot = get_rectTransform()->get_pivot();
+    if (subMesh->get_rectTransform()->get_pivot() != pivot)
+        subMesh->get_rectTransform()->set_pivot(pivot);
+    return subMesh->get_mesh();
+}
+
+void VeldtypeTextUI::ReleaseUnusedSubMeshes(int32_t materialCount)
+{
+    for (int32_t j = materialCount; j < static_cast<int32_t>(m_subTextObjects.size()); ++j)
+    {
+        Ref<VLD_SubMeshUI> subMesh = SubMeshObject(j);
+        if (!subMesh)
+            break;
+        if (j < static_cast<int32_t>(m_textInfo->meshInfo.size()))
+            subMesh->get_canvasRenderer()->SetMesh(nullptr);
+    }
+}
+
+Ref<QuarnEngine::Material> VeldtypeTextUI::SubMeshMaterial(int32_t index, bool instance)
+{
+    return VLD_SubMeshSlots::MaterialOf(m_subTextObjects, index, instance);
+}
+
+bool VeldtypeTextUI::TakeSubMeshSharedMaterial(int32_t index, const Ref<QuarnEngine::Material>& material)
+{
+    return VLD_SubMeshSlots::TakeSharedMaterial(m_subTextObjects, index, material);
+}
+
+void VeldtypeTextUI::UpdateSubMeshPadding(int32_t index)
+{
+    if (Ref<VLD_SubMeshUI> subMesh = SubMeshObject(index))
+        subMesh->UpdateMeshPadding(m_enableExtraPadding, m_isUsingBold);
+}
+
+float VeldtypeTextUI::SubMeshPadding(int32_t index)
+{
+    return VLD_SubMeshSlots::PaddingOf(m_subTextObjects, index, m_padding);
+}
+
+void VeldtypeTextUI::SetActiveSubMeshes(bool state)
+{
+    VLD_SubMeshSlots::SetActive(m_subTextObjects, state);
+}
+
+void VeldtypeTextUI::UpdateSubMeshPivots()
+{
+    if (m_textInfo == nullptr)
+        return;
+    VLD_SubMeshSlots::ForEach(m_subTextObjects, [](const Ref<VLD_SubMeshUI>& subMesh, int32_t) { subMesh->SyncPivot(); });
 }
 } // namespace Veldtype

@@ -5,15 +5,18 @@
 // registry's pre-render stage when something changed, hands mesh info 0 to its canvas renderer, answers
 // the layout system with its preferred sizes (and at the pre-layout stage sizes its own rectangle to
 // them when auto-sizing its container), and refreshes only the distance-field scale of its vertices when
-// its vertical scale changes. Sub-mesh objects, masking and instance materials are left out: the text
-// draws one material, the font asset's. Main thread.
+// its vertical scale changes. Characters of further materials draw through VLD_SubMeshUI children;
+// under stencil masks the text draws with the material manager's mask copy of its material, and its
+// look setters draw with an instance of it. Main thread.
 #include "Packages/Veldtype/components/VLD_SpriteAnimator.h"
+#include "Packages/Veldtype/components/VLD_SubMesh.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UIModule/Canvas.h"
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Veldtype
 {
@@ -40,12 +43,34 @@ public:
 
     void LoadFontAsset() override;
     void ReloadFontAsset() { LoadFontAsset(); }
-    void SetSharedMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) override;
-    float GetPaddingForMaterial() override;
-    float GetPaddingForMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) override;
-    void UpdateMeshPadding() override;
     // The canvas renderer draws material 0 with the material's atlas.
     void PushMaterial();
+
+    // Material operations: an instance of the given material while it is not the instance in use.
+    ScriptRuntime::Ref<QuarnEngine::Material> GetMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) override;
+    void SetFaceColor(QuarnEngine::Color32 color) override;
+    void SetOutlineColor(QuarnEngine::Color32 color) override;
+    // Clamped to 0..1.
+    void SetOutlineThickness(float thickness) override;
+    // No depth test on a screen-space overlay canvas or for an overlay text.
+    void SetShaderDepth() override;
+    void SetCulling() override;
+    // The clip rectangle of the rectangle inside its margins, widened by the material's softness.
+    void UpdateMask();
+    SCRIPT_HIDDEN void EnableMasking() override;
+    SCRIPT_HIDDEN void DisableMasking() override;
+    QuarnEngine::Vector4 get_maskOffset() { return m_maskOffset; }
+    void set_maskOffset(QuarnEngine::Vector4 value);
+    // The material manager's mask copy of the base at the text's stencil id; the base at id 0.
+    ScriptRuntime::Ref<QuarnEngine::Material> GetModifiedMaterial(ScriptRuntime::Ref<QuarnEngine::Material> baseMaterial) override;
+    void RecalculateMasking() override;
+    void Cull(QuarnEngine::Rect clipRect, bool validRect) override;
+    SCRIPT_HIDDEN int32_t StencilId() const { return m_stencilId; }
+
+    // Sub-mesh objects.
+    void SetActiveSubMeshes(bool state) override;
+    void UpdateSubMeshPivots();
+    SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_SubMeshUI> SubMeshObject(int32_t index);
 
     ScriptRuntime::Ref<System::Array<QuarnEngine::Vector3>> GetTextContainerLocalCorners() override;
     void ForceMeshUpdate() override;
@@ -109,12 +134,24 @@ protected:
 
     SCRIPT_HIDDEN float GlyphRenderScale(float scale) override;
     SCRIPT_HIDDEN void HandOverMeshes() override;
+    SCRIPT_HIDDEN float SubMeshPadding(int32_t index) override;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Mesh> PrepareSubMesh(int32_t index, const MaterialReference& reference,
+                                                                      bool& created) override;
+    SCRIPT_HIDDEN void ReleaseUnusedSubMeshes(int32_t materialCount) override;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Material> SubMeshMaterial(int32_t index, bool instance) override;
+    SCRIPT_HIDDEN bool TakeSubMeshSharedMaterial(int32_t index, const ScriptRuntime::Ref<QuarnEngine::Material>& material) override;
+    SCRIPT_HIDDEN void UpdateSubMeshPadding(int32_t index) override;
 
 private:
     // The canvas's scale divisor and multiplier for the distance-field scale: overlay 1 / scale factor,
     // camera without camera none (the scale becomes 1), otherwise the scale as it is.
     SCRIPT_HIDDEN float CanvasAdjustedScale(float lossyScale);
     SCRIPT_HIDDEN void UploadMesh(int32_t channels);
+    // The instance material in use (made from the shared one when there is none), given to the canvas
+    // renderer when asked.
+    SCRIPT_HIDDEN void UseInstanceMaterial(bool giveToRenderer);
+    SCRIPT_HIDDEN void GiveRendererSharedMaterial();
+    SCRIPT_HIDDEN void ReleaseMaskMaterial();
     SCRIPT_HIDDEN static void WatchScale(const ScriptRuntime::Ref<VeldtypeTextUI>& text, bool watch);
     SCRIPT_HIDDEN static void CheckScaleOfWatched();
 
@@ -126,5 +163,6 @@ private:
     QuarnEngine::Vector4 m_maskOffset{};
     QuarnEngine::Matrix4x4 m_envMapMatrix{};
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<QuarnEngine::Vector3>> m_rectTransformCorners;
+    SCRIPT_HIDDEN std::vector<ScriptRuntime::Ref<VLD_SubMeshUI>> m_subTextObjects = std::vector<ScriptRuntime::Ref<VLD_SubMeshUI>>(8);
 };
 } // namespace Veldtype

@@ -4,6 +4,7 @@
 #include "Packages/Veldtype/assets/VLD_GlyphSearch.h"
 #include "Packages/Veldtype/assets/VLD_Settings.h"
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
+#include "Packages/Veldtype/components/VLD_MaterialManager.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "Packages/Veldtype/util/VLD_CharacterCodes.h"
 #include "ScriptAPI/Core/Debug.h"
@@ -97,7 +98,6 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
     Ref<VLD_FontAsset> defaultFont = settings.IsNull() ? nullptr : settings->m_defaultFontAsset;
     Ref<VLD_SpriteAsset> defaultSprites = settings.IsNull() ? nullptr : settings->m_defaultSpriteAsset;
     const bool derive = !settings.IsNull() && settings->m_deriveFallbackMaterials;
-    (void)derive; // Derived fallback materials come with the material manager; the font's own serves.
 
     std::vector<VLD_CharacterInfo>& records = m_textInfo->characterInfo;
     for (size_t i = 0; i < codePoints.size() && codePoints[i] != 0; ++i)
@@ -220,7 +220,9 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
 
         if (fontChanged)
         {
-            m_currentMaterial = m_currentFontAsset->get_material();
+            m_currentMaterial = derive ? VLD_MaterialManager::AcquireFallbackMaterial(m_currentMaterial,
+                                                                                   m_currentFontAsset->get_material())
+                                       : m_currentFontAsset->get_material();
             m_currentMaterialIndex = MaterialReference::AddMaterialReference(
                 m_currentMaterial, m_currentFontAsset, m_materialReferences, m_materialReferenceLookup);
         }
@@ -267,10 +269,17 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
     {
         const int32_t n = m_materialReferences[static_cast<size_t>(j)].referenceCount;
         VLD_MeshInfo& mesh = m_textInfo->meshInfo[static_cast<size_t>(j)];
-        // Further materials draw through sub-mesh objects of a later share; their mesh info has its own mesh.
+        Ref<QuarnEngine::Mesh> target = m_mesh;
+        if (j > 0)
+        {
+            bool created = false;
+            target = PrepareSubMesh(j, m_materialReferences[static_cast<size_t>(j)], created);
+            if (created)
+                mesh.positions = nullptr;
+        }
         if (mesh.positions.IsNull())
         {
-            mesh = VLD_MeshInfo(j == 0 ? m_mesh : nullptr, n + 1, volumetric);
+            mesh = VLD_MeshInfo(target, n + 1, volumetric);
             continue;
         }
         const int32_t length = mesh.positions->Length();
@@ -279,6 +288,7 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
         else if (length - v * n > kVertexSlack)
             mesh.Resize(n <= kVertexSlack ? std::max(NextPowerOfTwo(n), 256) : n + 256, volumetric);
     }
+    ReleaseUnusedSubMeshes(materialCount);
     return m_totalCharacterCount;
 }
 } // namespace Veldtype

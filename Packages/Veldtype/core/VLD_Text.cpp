@@ -103,8 +103,8 @@ void VLD_Text::LoadDefaultSettings()
         else
         {
             m_rectTransform = get_rectTransform();
-            // The 3D component derives from this class; only a canvas text is seen here.
-            m_rectTransform->set_sizeDelta(settings->m_defaultContainerSizeUI);
+            if (static_cast<bool>(m_rectTransform))
+                m_rectTransform->set_sizeDelta(Is3D() ? settings->m_defaultContainerSize3D : settings->m_defaultContainerSizeUI);
         }
         m_enableWordWrapping = settings->m_wordWrappingDefault;
         m_enableKerning = settings->m_kerningDefault;

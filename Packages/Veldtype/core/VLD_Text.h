@@ -357,12 +357,19 @@ public:
     virtual float get_maxHeight() { return m_maxHeight; }
     virtual int32_t get_layoutPriority() { return m_layoutPriority; }
     virtual void LoadFontAsset() {}
-    virtual void SetSharedMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) {}
-    virtual ScriptRuntime::Ref<QuarnEngine::Material> GetMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) { return nullptr; }
+    // The shared material, its padding, and the material mark.
+    virtual void SetSharedMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material);
+    // An instance of the material, made when the instance in use is another one; it becomes the shared
+    // material and the text is marked for vertices and material.
+    virtual ScriptRuntime::Ref<QuarnEngine::Material> GetMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material);
     virtual void SetFontBaseMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) {}
-    virtual ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> GetSharedMaterials() { return nullptr; }
-    virtual void SetSharedMaterials(ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> materials) {}
-    virtual ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> GetMaterials(ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> materials) { return nullptr; }
+    // Entry 0 the text's shared material, entry i the shared material of sub-mesh object i.
+    virtual ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> GetSharedMaterials();
+    // Entries over another atlas than the one in use at their index are skipped; fewer entries than
+    // materials is an index error.
+    virtual void SetSharedMaterials(ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> materials);
+    // As GetSharedMaterials with instance materials (made on first use); the argument is not read.
+    virtual ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> GetMaterials(ScriptRuntime::Ref<System::Array<QuarnEngine::Material>> materials);
     // A copy with the source's keywords, named after it with the instance suffix.
     virtual ScriptRuntime::Ref<QuarnEngine::Material> CreateMaterialInstance(ScriptRuntime::Ref<QuarnEngine::Material> source);
     virtual void SetFaceColor(QuarnEngine::Color32 color) {}
@@ -370,8 +377,10 @@ public:
     virtual void SetOutlineThickness(float thickness) {}
     virtual void SetShaderDepth() {}
     virtual void SetCulling() {}
-    virtual float GetPaddingForMaterial() { return 0.0f; }
-    virtual float GetPaddingForMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) { return 0.0f; }
+    // 0 without a shared material (nothing changes); else the padding of the shared material.
+    virtual float GetPaddingForMaterial();
+    // Also reads whether the shared material masks and whether the material is a distance-field one.
+    virtual float GetPaddingForMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material);
     virtual ScriptRuntime::Ref<System::Array<QuarnEngine::Vector3>> GetTextContainerLocalCorners() { return nullptr; }
     virtual void ForceMeshUpdate() {}
     virtual void ForceMeshUpdate(bool ignoreActiveState) {}
@@ -379,7 +388,10 @@ public:
     virtual void UpdateVertexData(int32_t flags) {}
     virtual void UpdateVertexData() {}
     virtual void SetVertices(ScriptRuntime::Ref<System::Array<QuarnEngine::Vector3>> vertices) {}
-    virtual void UpdateMeshPadding() {}
+    // The padding of the shared material and of each sub-mesh object's; the text is laid out again.
+    virtual void UpdateMeshPadding();
+    // The perspective filter: none for an orthographic text.
+    void SetPerspectiveCorrection();
     virtual void CrossFadeColorHook(QuarnEngine::Color color, float duration, bool ignoreTimeScale, bool useAlpha) {}
     virtual void CrossFadeAlphaHook(float alpha, float duration, bool ignoreTimeScale) {}
     // Binds every character of the buffer to a glyph (its font, a weight variant, the fallbacks, the
@@ -417,11 +429,33 @@ public:
     // The pass's second phase over the records as the first left them: alignment, texture mapping,
     // visibility limits, quads, words and decorations, the totals and the hand-over.
     SCRIPT_HIDDEN void WriteLaidOutText();
+    // The scene text's component (its defaults and materials differ from the canvas text's).
+    SCRIPT_HIDDEN virtual bool Is3D() const { return false; }
     // Where the two components differ inside the layout pass; the base answers as the canvas text does.
     // Font scale factor of every glyph and sprite (the 3D text's perspective view: 0.1).
     SCRIPT_HIDDEN virtual float LayoutFontScaleFactor() { return 1.0f; }
     // Padding of the sub-mesh object drawing material reference `index` above 0.
     SCRIPT_HIDDEN virtual float SubMeshPadding(int32_t index) { return m_padding; }
+    // The mesh of the sub-mesh object drawing material reference `index` above 0, the object made when
+    // its slot is empty (created is then set); the base text has none.
+    SCRIPT_HIDDEN virtual ScriptRuntime::Ref<QuarnEngine::Mesh> PrepareSubMesh(int32_t index, const MaterialReference& reference,
+                                                                              bool& created)
+    {
+        created = false;
+        return nullptr;
+    }
+    // The sub-mesh objects from materialCount on draw nothing.
+    SCRIPT_HIDDEN virtual void ReleaseUnusedSubMeshes(int32_t materialCount) {}
+    // Sub-mesh object `index` above 0 (null when its slot is empty): its shared or its instance material,
+    // whether it takes an entry of SetSharedMaterials, and its padding update.
+    SCRIPT_HIDDEN virtual ScriptRuntime::Ref<QuarnEngine::Material> SubMeshMaterial(int32_t index, bool instance) { return nullptr; }
+    SCRIPT_HIDDEN virtual bool TakeSubMeshSharedMaterial(int32_t index, const ScriptRuntime::Ref<QuarnEngine::Material>& material)
+    {
+        return false;
+    }
+    SCRIPT_HIDDEN virtual void UpdateSubMeshPadding(int32_t index) {}
+    // The text info's material count, 0 before the first set-up.
+    SCRIPT_HIDDEN int32_t MaterialCount() const { return m_textInfo != nullptr ? m_textInfo->materialCount : 0; }
     // The mesh cleared when nothing is laid out; the 3D text uploads on request.
     SCRIPT_HIDDEN virtual void ClearLaidOutMesh(bool uploadGeometry) { ClearMesh(); }
     // The signed glyph scale written into the second texture coordinates.

@@ -635,6 +635,14 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Light::set_range>("set_range")
             .Method<&::QuarnEngine::Light::get_shadows>("get_shadows");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_Rendering_ShadowCastingMode(Image* image)
+    {
+        DefineClass<::QuarnEngine::Rendering::ShadowCastingMode>(image, "QuarnEngine.Rendering", "ShadowCastingMode")
+            .EnumValue("Off", ::QuarnEngine::Rendering::ShadowCastingMode::Off)
+            .EnumValue("On", ::QuarnEngine::Rendering::ShadowCastingMode::On)
+            .EnumValue("TwoSided", ::QuarnEngine::Rendering::ShadowCastingMode::TwoSided)
+            .EnumValue("ShadowsOnly", ::QuarnEngine::Rendering::ShadowCastingMode::ShadowsOnly);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_Renderer(Image* image)
     {
         DefineClass<::QuarnEngine::Renderer>(image, "QuarnEngine", "Renderer")
@@ -658,6 +666,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Renderer::set_sortingLayerID>("set_sortingLayerID")
             .Method<&::QuarnEngine::Renderer::get_sortingOrder>("get_sortingOrder")
             .Method<&::QuarnEngine::Renderer::set_sortingOrder>("set_sortingOrder")
+            .Method<&::QuarnEngine::Renderer::set_shadowCastingMode>("set_shadowCastingMode")
+            .Method<&::QuarnEngine::Renderer::set_receiveShadows>("set_receiveShadows")
             .Method<&::QuarnEngine::Renderer::get_lightmapIndex>("get_lightmapIndex")
             .Method<&::QuarnEngine::Renderer::set_lightmapIndex>("set_lightmapIndex");
     }
@@ -1150,6 +1160,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_LightType(image);
         Define_QuarnEngine_LightShadows(image);
         Define_QuarnEngine_Light(image);
+        Define_QuarnEngine_Rendering_ShadowCastingMode(image);
         Define_QuarnEngine_Renderer(image);
         Define_QuarnEngine_LineRenderer(image);
         Define_QuarnEngine_ManagedStreamHelpers(image);
