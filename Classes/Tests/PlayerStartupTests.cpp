@@ -32,6 +32,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
@@ -738,6 +739,21 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
     if (graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Mode != 1 ||
         graphics->GetTransparencySortAxis() != Vector3f(0.0f, 0.0f, 1.0f))
         std::_Exit(10);
+    // The deferred paths and motion vectors find their shaders in the default resources.
+    const struct
+    {
+        BuiltinShaderType slot;
+        const char* shaderName;
+    } named[] = {{kBuiltinShaderDeferredShading, "Hidden/Internal-DeferredShading"},
+                 {kBuiltinShaderDeferredReflections, "Hidden/Internal-DeferredReflections"},
+                 {kBuiltinShaderLegacyDeferredLighting, "Hidden/Internal-PrePassLighting"},
+                 {kBuiltinShaderMotionVectors, "Hidden/Internal-MotionVectors"}};
+    for (const auto& n : named)
+    {
+        const Shader* shader = PPtr<Shader>(graphics->GetBuiltinShaderSettings(n.slot).m_Shader.instanceID).Resolve();
+        if (shader == nullptr || std::string(shader->GetName()) != n.shaderName)
+            std::_Exit(11);
+    }
     std::_Exit(0);
 }
 

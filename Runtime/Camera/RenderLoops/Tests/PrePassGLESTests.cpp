@@ -4,6 +4,7 @@
 // buffer the loop made is read while the camera renders (its size, name, format and contents); without
 // lights or without the lighting shader the picture is the ambient's.
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/LightVolumeMeshes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -140,6 +142,15 @@ protected:
         m_SupportedBefore = GetGraphicsCaps().m_SupportsDeferredLighting;
         GetGraphicsCaps().m_SupportsDeferredLighting = true;
         GetRenderLoopPhases().lightPrePass = &RenderAndCapture;
+        // The light volumes as the data builder makes them.
+        for (int32_t kind = 0; kind < static_cast<int32_t>(LightVolumeMesh::Count); ++kind)
+        {
+            Mesh* mesh = Object::Produce<Mesh>();
+            mesh->Reset();
+            BuildLightVolumeMesh(static_cast<LightVolumeMesh>(kind), *mesh);
+            m_Made.push_back(mesh->GetInstanceID());
+            LightVolumeMeshID(static_cast<LightVolumeMesh>(kind)) = mesh->GetInstanceID();
+        }
         s_CapturedLightBuffer = LightBufferCapture();
         // The deferred camera draws into the stack's intermediate, which the blit copies out.
         LoadBuiltin("Internal-Blit.shader");
@@ -326,5 +337,31 @@ TEST_F(PrePassGLESTest, WithoutLightsOrTheLightingShaderTheFinalPassShowsTheAmbi
         }
         EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), ambient, 2, false))
             << std::hex << Pixel(0.5f, 0.5f) << " against " << ambient;
+    }
+}
+
+// An object without pre-pass passes goes to the forward leftovers, which draw it with its own program
+// over the pre-pass picture: its colour, not the ambient-lit "Diffuse" colour of the objects around it.
+TEST_F(PrePassGLESTest, AnUnlitObjectAmongDiffuseOnesKeepsItsOwnColour)
+{
+    ScopedActiveColorSpace space(0);
+    const ColorRGBAf unlitColor(0.1f, 0.9f, 0.3f, 1.0f);
+    Material& unlit = MakeMaterial(LoadBuiltin("Unlit-VertexColor.shader"), unlitColor);
+    Camera& camera = MakePrePassCamera(false);
+    AddQuad(*m_Diffuse, QuadShape{-8.0f, -5.0f, 8.0f, 5.0f, 6.0f});
+    AddQuad(unlit, QuadShape{-0.6f, -0.6f, 0.6f, 0.6f, 4.0f});
+    AddQuad(*m_Diffuse, QuadShape{1.0f, -0.6f, 1.8f, 0.6f, 4.0f});
+    const uint32_t expected = (static_cast<uint32_t>(unlitColor.r * 255.0f + 0.5f) << 24) |
+                              (static_cast<uint32_t>(unlitColor.g * 255.0f + 0.5f) << 16) |
+                              (static_cast<uint32_t>(unlitColor.b * 255.0f + 0.5f) << 8) | 0xFFu;
+    for (int32_t path : {kRenderingPathForward, kRenderingPathDeferredLighting})
+    {
+        SCOPED_TRACE(path == kRenderingPathForward ? "forward" : "light pre-pass");
+        camera.SetRenderingPath(path);
+        m_GLES->gpuSections.clear();
+        RenderFrame();
+        EXPECT_EQ(RanPrePass(), path == kRenderingPathDeferredLighting);
+        EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), expected, 2, false))
+            << std::hex << Pixel(0.5f, 0.5f) << " against " << expected;
     }
 }
