@@ -32,7 +32,6 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
@@ -739,21 +738,19 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
     if (graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Mode != 1 ||
         graphics->GetTransparencySortAxis() != Vector3f(0.0f, 0.0f, 1.0f))
         std::_Exit(10);
-    // The deferred paths and motion vectors find their shaders in the default resources.
+    // The deferred paths and motion vectors name their shaders in the default resources.
     const struct
     {
         BuiltinShaderType slot;
-        const char* shaderName;
-    } named[] = {{kBuiltinShaderDeferredShading, "Hidden/Internal-DeferredShading"},
-                 {kBuiltinShaderDeferredReflections, "Hidden/Internal-DeferredReflections"},
-                 {kBuiltinShaderLegacyDeferredLighting, "Hidden/Internal-PrePassLighting"},
-                 {kBuiltinShaderMotionVectors, "Hidden/Internal-MotionVectors"}};
+        int64_t shaderPathID;
+    } named[] = {{kBuiltinShaderDeferredShading, 79},
+                 {kBuiltinShaderDeferredReflections, 80},
+                 {kBuiltinShaderLegacyDeferredLighting, 88},
+                 {kBuiltinShaderMotionVectors, 78}};
     for (const auto& n : named)
-    {
-        const Shader* shader = PPtr<Shader>(graphics->GetBuiltinShaderSettings(n.slot).m_Shader.instanceID).Resolve();
-        if (shader == nullptr || std::string(shader->GetName()) != n.shaderName)
+        if (graphics->GetBuiltinShaderSettings(n.slot).m_Shader.instanceID !=
+            manager.GetInstanceIDFromPathAndFileID("library/quarn default resources", n.shaderPathID))
             std::_Exit(11);
-    }
     std::_Exit(0);
 }
 

@@ -346,22 +346,25 @@ TEST_F(PrePassGLESTest, AnUnlitObjectAmongDiffuseOnesKeepsItsOwnColour)
 {
     ScopedActiveColorSpace space(0);
     const ColorRGBAf unlitColor(0.1f, 0.9f, 0.3f, 1.0f);
-    Material& unlit = MakeMaterial(LoadBuiltin("Unlit-VertexColor.shader"), unlitColor);
-    Camera& camera = MakePrePassCamera(false);
-    AddQuad(*m_Diffuse, QuadShape{-8.0f, -5.0f, 8.0f, 5.0f, 6.0f});
-    AddQuad(unlit, QuadShape{-0.6f, -0.6f, 0.6f, 0.6f, 4.0f});
-    AddQuad(*m_Diffuse, QuadShape{1.0f, -0.6f, 1.8f, 0.6f, 4.0f});
     const uint32_t expected = (static_cast<uint32_t>(unlitColor.r * 255.0f + 0.5f) << 24) |
                               (static_cast<uint32_t>(unlitColor.g * 255.0f + 0.5f) << 16) |
                               (static_cast<uint32_t>(unlitColor.b * 255.0f + 0.5f) << 8) | 0xFFu;
-    for (int32_t path : {kRenderingPathForward, kRenderingPathDeferredLighting})
-    {
-        SCOPED_TRACE(path == kRenderingPathForward ? "forward" : "light pre-pass");
-        camera.SetRenderingPath(path);
-        m_GLES->gpuSections.clear();
-        RenderFrame();
-        EXPECT_EQ(RanPrePass(), path == kRenderingPathDeferredLighting);
-        EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), expected, 2, false))
-            << std::hex << Pixel(0.5f, 0.5f) << " against " << expected;
-    }
+    Camera& camera = MakePrePassCamera(false);
+    AddQuad(*m_Diffuse, QuadShape{-8.0f, -5.0f, 8.0f, 5.0f, 6.0f});
+    AddQuad(*m_Diffuse, QuadShape{1.0f, -0.6f, 1.8f, 0.6f, 4.0f});
+    Material& unlit = MakeMaterial(LoadBuiltin("Unlit-VertexColor.shader"), unlitColor);
+    AddQuad(unlit, QuadShape{-0.6f, -0.6f, 0.6f, 0.6f, 4.0f});
+    for (bool hdr : {false, true})
+        for (int32_t path : {kRenderingPathForward, kRenderingPathDeferredLighting})
+        {
+            SCOPED_TRACE(path == kRenderingPathForward ? "forward" : "light pre-pass");
+            SCOPED_TRACE(hdr ? "high dynamic range" : "low dynamic range");
+            SetHDR(camera, hdr);
+            camera.SetRenderingPath(path);
+            m_GLES->gpuSections.clear();
+            RenderFrame();
+            EXPECT_EQ(RanPrePass(), path == kRenderingPathDeferredLighting);
+            EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), expected, 2, false))
+                << std::hex << Pixel(0.5f, 0.5f) << " against " << expected;
+        }
 }
