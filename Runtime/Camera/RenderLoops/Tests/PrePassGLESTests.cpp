@@ -368,3 +368,66 @@ TEST_F(PrePassGLESTest, AnUnlitObjectAmongDiffuseOnesKeepsItsOwnColour)
                 << std::hex << Pixel(0.5f, 0.5f) << " against " << expected;
         }
 }
+
+// A shadowed sun over a plane with a caster in front: the light buffer takes the sun's shadow as the
+// forward passes do, so the two pictures agree away from the shadow's edges, and the shadow is there.
+TEST_F(PrePassGLESTest, ShadowedSunlightAgreesWithForwardAwayFromShadowEdges)
+{
+    ScopedActiveColorSpace space(0);
+    AddQuad(*m_Diffuse, QuadShape{-8.0f, -5.0f, 8.0f, 5.0f, 6.0f});
+    AddQuad(*m_Diffuse, QuadShape{-0.4f, -0.4f, 0.4f, 0.4f, 3.5f});
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), Normalize(Vector3f(0.35f, -0.25f, 1.0f)),
+                           ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.4f, 10.0f);
+    sun.SetShadowType(kLightShadowsHard);
+    sun.SetShadowBias(0.05f);
+    sun.SetShadowNormalBias(0.0f);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    m_Quality->SetShadowDistance(10.0f);
+    for (int32_t tier = 0; tier < 3; ++tier)
+        m_Graphics->GetTierSettingsForEdit(tier).useCascadedShadowMaps = true;
+    BuiltinShaderSettings& collect = m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderScreenSpaceShadows);
+    collect.m_Shader.instanceID = LoadBuiltin("Internal-ScreenSpaceShadows.shader").GetInstanceID();
+    Camera& camera = MakePrePassCamera(false);
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "high dynamic range" : "low dynamic range");
+        SetHDR(camera, hdr);
+        camera.SetRenderingPath(kRenderingPathForward);
+        RenderFrame();
+        const BackBufferImage forward = ReadBack();
+        RenderTexture::SetActive(nullptr);
+        m_GLES->Clear(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        m_GLES->gpuSections.clear();
+        camera.SetRenderingPath(kRenderingPathDeferredLighting);
+        RenderFrame();
+        ASSERT_TRUE(RanPrePass());
+        const BackBufferImage prePass = ReadBack();
+        const int32_t w = forward.width, h = forward.height;
+        auto at = [&](const BackBufferImage& image, int32_t x, int32_t y, int32_t c) {
+            return static_cast<int>(image.pixels[(static_cast<size_t>(y) * w + x) * 4 + c]);
+        };
+        const int shadowed = static_cast<int>(kAlbedo.r * kAmbient * 255.0f + 0.5f) + 2;
+        int compared = 0, differing = 0, darkened = 0;
+        for (int32_t y = 2; y < h - 2; ++y)
+            for (int32_t x = 2; x < w - 2; ++x)
+            {
+                bool edge = false;
+                for (int32_t dy = -2; dy <= 2 && !edge; ++dy)
+                    for (int32_t dx = -2; dx <= 2 && !edge; ++dx)
+                        for (int32_t c = 0; c < 3 && !edge; ++c)
+                            edge = std::abs(at(forward, x + dx, y + dy, c) - at(forward, x, y, c)) > 8;
+                if (edge)
+                    continue;
+                ++compared;
+                bool differs = false;
+                for (int32_t c = 0; c < 3; ++c)
+                    differs = differs || std::abs(at(forward, x, y, c) - at(prePass, x, y, c)) > 2;
+                differing += differs ? 1 : 0;
+                darkened += at(forward, x, y, 0) <= shadowed ? 1 : 0;
+            }
+        EXPECT_GT(compared, w * h / 2);
+        EXPECT_GT(darkened, 100) << "the caster's shadow lies on the plane";
+        EXPECT_EQ(differing, 0) << "of " << compared << " pixels away from edges";
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed pre-pass frames", __FILE__, __LINE__));
+}
