@@ -309,7 +309,9 @@ TEST_F(DeferredShadingGLESTest, ForwardDeferredShadingAndLegacyDeferredDrawTheSa
         ASSERT_EQ(camera.CalculateRenderingPath(), static_cast<int32_t>(RenderingPath::LightPrePass));
         ClearBackBuffer();
         RenderFrame();
-        EXPECT_EQ(CountDifferences(forward, ReadBack()), 0) << "the legacy deferred picture";
+        // The legacy path multiplies the albedo once into the summed light, where the forward passes
+        // each round a light's share to 8 bits: its picture may stray one step further.
+        EXPECT_EQ(CountDifferences(forward, ReadBack(), kTolerance + 1), 0) << "the legacy deferred picture";
         // The point lights lit something beyond the ambient and the sun.
         int brighter = 0;
         for (size_t i = 0; i + 3 < forward.pixels.size(); i += 4)
