@@ -354,19 +354,31 @@ TEST_F(PrePassGLESTest, AnUnlitObjectAmongDiffuseOnesKeepsItsOwnColour)
     AddQuad(*m_Diffuse, QuadShape{1.0f, -0.6f, 1.8f, 0.6f, 4.0f});
     Material& unlit = MakeMaterial(LoadBuiltin("Unlit-VertexColor.shader"), unlitColor);
     AddQuad(unlit, QuadShape{-0.6f, -0.6f, 0.6f, 0.6f, 4.0f});
-    for (bool hdr : {false, true})
-        for (int32_t path : {kRenderingPathForward, kRenderingPathDeferredLighting})
+    // Without lights the final pass reads the fake buffer; with them the light pass ran just before.
+    for (bool lit : {false, true})
+    {
+        SCOPED_TRACE(lit ? "lit" : "no lights");
+        if (lit)
         {
-            SCOPED_TRACE(path == kRenderingPathForward ? "forward" : "light pre-pass");
-            SCOPED_TRACE(hdr ? "high dynamic range" : "low dynamic range");
-            SetHDR(camera, hdr);
-            camera.SetRenderingPath(path);
-            m_GLES->gpuSections.clear();
-            RenderFrame();
-            EXPECT_EQ(RanPrePass(), path == kRenderingPathDeferredLighting);
-            EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), expected, 2, false))
-                << std::hex << Pixel(0.5f, 0.5f) << " against " << expected;
+            MakeLight(LightType::kDirectional, Vector3f(0, 0, 0), Normalize(Vector3f(0.3f, -0.4f, 1.0f)),
+                      ColorRGBAf(1.0f, 0.9f, 0.8f, 1.0f), 0.3f, 10.0f);
+            MakeLight(LightType::kPoint, Vector3f(0.5f, 0.5f, 3.0f), Vector3f(0, 0, 1), ColorRGBAf(1.0f, 0.5f, 0.2f, 1.0f),
+                      0.2f, 4.0f);
         }
+        for (bool hdr : {false, true})
+            for (int32_t path : {kRenderingPathForward, kRenderingPathDeferredLighting})
+            {
+                SCOPED_TRACE(path == kRenderingPathForward ? "forward" : "light pre-pass");
+                SCOPED_TRACE(hdr ? "high dynamic range" : "low dynamic range");
+                SetHDR(camera, hdr);
+                camera.SetRenderingPath(path);
+                m_GLES->gpuSections.clear();
+                RenderFrame();
+                EXPECT_EQ(RanPrePass(), path == kRenderingPathDeferredLighting);
+                EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), expected, 2, false))
+                    << std::hex << Pixel(0.5f, 0.5f) << " against " << expected;
+            }
+    }
 }
 
 // A shadowed sun over a plane with a caster in front: the light buffer takes the sun's shadow as the
