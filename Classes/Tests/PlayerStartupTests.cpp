@@ -738,6 +738,19 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
     if (graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Mode != 1 ||
         graphics->GetTransparencySortAxis() != Vector3f(0.0f, 0.0f, 1.0f))
         std::_Exit(10);
+    // The deferred paths and motion vectors name their shaders in the default resources.
+    const struct
+    {
+        BuiltinShaderType slot;
+        int64_t shaderPathID;
+    } named[] = {{kBuiltinShaderDeferredShading, 79},
+                 {kBuiltinShaderDeferredReflections, 80},
+                 {kBuiltinShaderLegacyDeferredLighting, 88},
+                 {kBuiltinShaderMotionVectors, 78}};
+    for (const auto& n : named)
+        if (graphics->GetBuiltinShaderSettings(n.slot).m_Shader.instanceID !=
+            manager.GetInstanceIDFromPathAndFileID("library/quarn default resources", n.shaderPathID))
+            std::_Exit(11);
     std::_Exit(0);
 }
 

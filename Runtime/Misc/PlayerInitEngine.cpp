@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -84,6 +85,7 @@ void RegisterRuntimeStatics()
     RegisterCRC32Table();
     RegisterShaderStatics();
     RegisterRenderBufferManagerStatics();
+    RegisterRenderLoopStatics();
     RegisterAsyncUploadManagerStatics();
     RegisterTextureStreamingManagerStatics();
     // The instanced built-ins' names are resolved at order 1, after the property names start.

@@ -30,6 +30,13 @@ constexpr int32_t kGlslES30ProgramType = 4;
 constexpr int32_t kKeywordHDROn = 23;
 
 // Object space through the built-in matrices.
+// What the deferred light passes read of the surface: the G-buffer's albedo and normal, or the light
+// pre-pass's normals alone.
+enum class DeferredLightSurface
+{
+    GBuffer,
+    NormalsOnly,
+};
 constexpr const char* kTransform = "gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex);\n";
 constexpr const char* kMatrices = "uniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n";
 
@@ -498,51 +505,54 @@ std::vector<BuiltinShaderPass> DiffusePasses()
     return {base, add, caster, DiffuseDeferredPass(), prePassBase, prePassFinal};
 }
 
-// The light pre-pass's lights, one full-screen or screen-rectangle quad a light: the vertex's normal
-// holds the world point of its corner just beyond the near plane; each pixel's world position comes
-// from the camera's depth texture along that ray, its normal from "_CameraNormalsTexture". The light
-// is "_LightPos" (position, 1 / range squared) or "_LightDir" for directional lights, "_LightColor",
-// with the falloff and cookie of the "Diffuse" passes ("quarn_WorldToLight", "_LightTexture0").
-// Pass 0 multiplies 2^-light into a low-dynamic-range buffer; pass 1 adds the light into a
-// high-dynamic-range one.
-std::string PrePassLightText(bool hdr, const std::vector<std::string>& keywords)
-{
-    std::string text = "#version 300 es\n";
-    for (const std::string& keyword : keywords)
-        text += "#define " + keyword + "\n";
-    text += std::string("#ifdef VERTEX\n") + kMatrices +
-            "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nout highp vec3 vCorner;\n"
-            "void main() { vCorner = _glesNormal;\n" + kTransform + "}\n#endif\n"
-            "#ifdef FRAGMENT\nuniform highp sampler2D _CameraDepthTexture;\nuniform mediump sampler2D _CameraNormalsTexture;\n"
-            "uniform highp sampler2D _LightTexture0;\nuniform highp mat4 quarn_WorldToLight;\n"
-            "uniform highp vec4 _ScreenParams;\nuniform highp vec4 _ProjectionParams;\nuniform highp vec3 _WorldSpaceCameraPos;\n"
-            "uniform highp vec4 _LightPos;\nuniform highp vec4 _LightDir;\nuniform mediump vec4 _LightColor;\n"
-            "in highp vec3 vCorner;\nout mediump vec4 fragColor;\n" +
-            kDirectLightText +
-            "void main() {\nhighp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
-            "highp float zn = texture(_CameraDepthTexture, uv).r * 2.0 - 1.0;\n"
-            "highp float n = _ProjectionParams.y;\nhighp float f = _ProjectionParams.z;\n"
-            "highp float eye = 2.0 * n * f / (f + n - zn * (f - n));\n"
-            "highp vec3 world = _WorldSpaceCameraPos + (vCorner - _WorldSpaceCameraPos) * (eye / (n * 1.001));\n"
-            "highp vec3 normal = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);\n"
-            "#if defined(DIRECTIONAL) || defined(DIRECTIONAL_COOKIE)\nhighp vec3 toLight = -_LightDir.xyz;\n"
-            "#else\nhighp vec3 toLight = _LightPos.xyz - world;\n#endif\n"
-            "mediump vec3 light = DirectLight(normal, toLight, quarn_WorldToLight * vec4(world, 1.0), _LightColor.rgb, 1.0);\n";
-    text += hdr ? "fragColor = vec4(light, 0.0);\n}\n#endif\n" : "fragColor = vec4(exp2(-light), 1.0);\n}\n#endif\n";
-    return text;
-}
+// The deferred passes' world position of the pixel: the ray from the camera through the drawn point
+// (a light volume's surface, or a quad corner's world position in the normal) stretched to the view
+// depth the depth texture holds there.
+constexpr const char* kDeferredRayVertexText =
+    "uniform highp float _LightAsQuad;\nuniform highp vec4 _WorldSpaceCameraPos;\n"
+    "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nout highp vec3 vRay;\nvoid main() {\n"
+    "highp vec4 world = quarn_ObjectToWorld * _glesVertex;\n"
+    "vRay = (_LightAsQuad > 0.5 ? _glesNormal : world.xyz) - _WorldSpaceCameraPos.xyz;\n"
+    "gl_Position = quarn_MatrixVP * world;\n}\n";
+constexpr const char* kDeferredWorldText =
+    "uniform highp sampler2D _CameraDepthTexture;\nuniform highp vec4 _ProjectionParams;\n"
+    "#if !defined(SHADOWS_SCREEN)\nuniform highp vec4 _ScreenParams;\n#endif\n"
+    "uniform highp mat4 quarn_WorldToCamera;\nuniform highp vec4 _WorldSpaceCameraPos;\nin highp vec3 vRay;\n"
+    "highp vec3 DeferredWorld(highp vec2 uv) {\n"
+    "highp float d = texture(_CameraDepthTexture, uv).r;\n"
+    "highp float n = _ProjectionParams.y;\nhighp float f = _ProjectionParams.z;\n"
+    "highp float viewDepth = n * f / (f - d * (f - n));\n"
+    "highp float along = (quarn_WorldToCamera * vec4(vRay, 0.0)).z;\n"
+    "return _WorldSpaceCameraPos.xyz + vRay * (viewDepth / along);\n}\n";
 
 // Pass 0 (low dynamic range: destination colour times source) and pass 1 (high: one plus one), each
-// with a variant per light type keyword.
+// with a variant per light type keyword and per light type with its shadow keyword.
+std::string DeferredLightText(const std::vector<std::string>& keywords, DeferredLightSurface surface);
+
+// The light pre-pass's lights: the deferred shading light over "_CameraNormalsTexture" alone, the
+// albedo left for the objects' final passes.
+std::string PrePassLightText(bool hdr, std::vector<std::string> keywords)
+{
+    if (hdr)
+        keywords.push_back("QUARN_HDR_ON");
+    return DeferredLightText(keywords, DeferredLightSurface::NormalsOnly);
+}
+
 std::vector<BuiltinShaderPass> PrePassLightingPasses()
 {
     std::vector<BuiltinShaderPass> passes;
+    const std::pair<const char*, const char*> kinds[] = {
+        {"DIRECTIONAL", "SHADOWS_SCREEN"}, {"POINT", "SHADOWS_CUBE"}, {"SPOT", "SHADOWS_DEPTH"}};
     for (bool hdr : {false, true})
     {
         BuiltinShaderPass pass = Pass(hdr ? "LIGHTHDR" : "LIGHTLDR", PrePassLightText(hdr, {"DIRECTIONAL"}));
         pass.keywords = {"DIRECTIONAL"};
-        for (const char* keyword : {"POINT", "SPOT"})
-            pass.variants.push_back({{keyword}, PrePassLightText(hdr, {keyword})});
+        for (const auto& [type, shadow] : kinds)
+        {
+            if (std::string(type) != "DIRECTIONAL")
+                pass.variants.push_back({{type}, PrePassLightText(hdr, {type})});
+            pass.variants.push_back({{type, shadow}, PrePassLightText(hdr, {type, shadow})});
+        }
         pass.srcBlend = hdr ? 1.0f : 2.0f;
         pass.destBlend = hdr ? 1.0f : 0.0f;
         passes.push_back(pass);
@@ -591,43 +601,30 @@ BuiltinShaderPass DiffuseDeferredPass()
     return pass;
 }
 
-// The deferred passes' world position of the pixel: the ray from the camera through the drawn point
-// (a light volume's surface, or a quad corner's world position in the normal) stretched to the view
-// depth the depth texture holds there.
-constexpr const char* kDeferredRayVertexText =
-    "uniform highp float _LightAsQuad;\nuniform highp vec4 _WorldSpaceCameraPos;\n"
-    "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nout highp vec3 vRay;\nvoid main() {\n"
-    "highp vec4 world = quarn_ObjectToWorld * _glesVertex;\n"
-    "vRay = (_LightAsQuad > 0.5 ? _glesNormal : world.xyz) - _WorldSpaceCameraPos.xyz;\n"
-    "gl_Position = quarn_MatrixVP * world;\n}\n";
-constexpr const char* kDeferredWorldText =
-    "uniform highp sampler2D _CameraDepthTexture;\nuniform highp vec4 _ProjectionParams;\n"
-    "#if !defined(SHADOWS_SCREEN)\nuniform highp vec4 _ScreenParams;\n#endif\n"
-    "uniform highp mat4 quarn_WorldToCamera;\nuniform highp vec4 _WorldSpaceCameraPos;\nin highp vec3 vRay;\n"
-    "highp vec3 DeferredWorld(highp vec2 uv) {\n"
-    "highp float d = texture(_CameraDepthTexture, uv).r;\n"
-    "highp float n = _ProjectionParams.y;\nhighp float f = _ProjectionParams.z;\n"
-    "highp float viewDepth = n * f / (f - d * (f - n));\n"
-    "highp float along = (quarn_WorldToCamera * vec4(vRay, 0.0)).z;\n"
-    "return _WorldSpaceCameraPos.xyz + vRay * (viewDepth / along);\n}\n";
-
 // Pass 0 of "Hidden/Internal-DeferredShading": one light over the G-buffer with the forward additive
 // pass's formula (albedo x colour x n.l x falloff x shadow); LDR output exp2(-light) for the
-// multiplying blend, HDR the light itself for the adding one.
-std::string DeferredLightText(const std::vector<std::string>& keywords)
+// multiplying blend, HDR the light itself for the adding one. Over the light pre-pass's normals the
+// albedo is 1. The light is "_LightPos" (position, 1 / range squared) or "_LightDir" for directional
+// lights and "_LightColor"; point lights fall off by "_LightTextureB0", spot lights by the cookie
+// "_LightTexture0" and the curve worked out here.
+std::string DeferredLightText(const std::vector<std::string>& keywords, DeferredLightSurface surface)
 {
+    const bool gbuffer = surface == DeferredLightSurface::GBuffer;
     std::string defines;
     for (const std::string& keyword : keywords)
         defines += "#define " + keyword + "\n";
     return "#version 300 es\n" + defines + "#ifdef VERTEX\n" + kMatrices + kDeferredRayVertexText + "#endif\n#ifdef FRAGMENT\n" + ShadowReceiverText() + kDeferredWorldText +
-           "uniform mediump sampler2D _CameraGBufferTexture0;\nuniform mediump sampler2D _CameraGBufferTexture2;\n"
+           (gbuffer ? "uniform mediump sampler2D _CameraGBufferTexture0;\nuniform mediump sampler2D _CameraGBufferTexture2;\n"
+                    : "uniform mediump sampler2D _CameraNormalsTexture;\n") +
            "uniform highp vec4 _LightPos;\nuniform highp vec4 _LightDir;\nuniform mediump vec4 _LightColor;\n"
            "uniform highp mat4 quarn_WorldToLight;\nuniform highp sampler2D _LightTextureB0;\n"
            "uniform highp sampler2D _LightTexture0;\nout mediump vec4 fragColor;\n"
            "void main() {\nhighp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
-           "highp vec3 world = DeferredWorld(uv);\n"
-           "mediump vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;\n"
-           "highp vec3 n = normalize(texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
+           "highp vec3 world = DeferredWorld(uv);\n" +
+           (gbuffer ? "mediump vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;\n"
+                      "highp vec3 n = normalize(texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
+                    : "mediump vec3 albedo = vec3(1.0);\n"
+                      "highp vec3 n = normalize(texture(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);\n") +
            "highp vec3 toLight = -_LightDir.xyz;\nhighp float atten = 1.0;\n"
            "highp vec4 lc = quarn_WorldToLight * vec4(world, 1.0);\n"
            "#if defined(POINT)\ntoLight = _LightPos.xyz - world;\n"
@@ -657,7 +654,7 @@ std::string DeferredFinalText()
 // the loop; pass 1 tests the stencil against "_StencilNonBackground".
 std::vector<BuiltinShaderPass> DeferredShadingPasses()
 {
-    BuiltinShaderPass light = Pass("", DeferredLightText({"DIRECTIONAL"}));
+    BuiltinShaderPass light = Pass("", DeferredLightText({"DIRECTIONAL"}, DeferredLightSurface::GBuffer));
     light.keywords = {"DIRECTIONAL"};
     const std::pair<const char*, const char*> kinds[] = {
         {"DIRECTIONAL", "SHADOWS_SCREEN"}, {"POINT", "SHADOWS_CUBE"}, {"SPOT", "SHADOWS_DEPTH"}};
@@ -671,7 +668,7 @@ std::vector<BuiltinShaderPass> DeferredShadingPasses()
                 if (hdr)
                     keywords.push_back("QUARN_HDR_ON");
                 if (keywords.size() > 1 || std::string(type) != "DIRECTIONAL")
-                    light.variants.push_back({keywords, DeferredLightText(keywords)});
+                    light.variants.push_back({keywords, DeferredLightText(keywords, DeferredLightSurface::GBuffer)});
             }
     light.depthTest = 4.0f;
     light.srcBlendProperty = "_SrcBlend";

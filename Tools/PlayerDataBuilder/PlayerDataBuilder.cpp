@@ -227,6 +227,27 @@ bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& ca
     }
     return true;
 }
+// The built-in rendering features whose shaders the graphics settings name, from the default resources:
+// a camera on a deferred path or asking for motion vectors finds its material through them.
+struct BuiltinFeatureShader
+{
+    BuiltinShaderType slot;
+    const char* shaderName;
+};
+constexpr BuiltinFeatureShader kBuiltinFeatureShaders[] = {
+    {kBuiltinShaderDeferredShading, "Hidden/Internal-DeferredShading"},
+    {kBuiltinShaderDeferredReflections, "Hidden/Internal-DeferredReflections"},
+    {kBuiltinShaderLegacyDeferredLighting, "Hidden/Internal-PrePassLighting"},
+    {kBuiltinShaderMotionVectors, "Hidden/Internal-MotionVectors"},
+};
+
+void NameBuiltinFeatureShaders(GraphicsSettings& graphics, const ScriptMapper& registry)
+{
+    for (const BuiltinFeatureShader& feature : kBuiltinFeatureShaders)
+        if (const Shader* shader = registry.FindShader(feature.shaderName))
+            graphics.GetBuiltinShaderSettingsForEdit(feature.slot).m_Shader.instanceID = shader->GetInstanceID();
+}
+
 constexpr const char* kBootScene = "level0";
 constexpr const char* kMenuScene = "level1";
 constexpr const char* kLevelScene = "level2";
@@ -322,7 +343,7 @@ bool WriteLevelBundle(const std::string& folder, const SampleLevel& level, const
 
 void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptions& options, MonoManager& scripts,
                   ResourceManager& resources, ScriptMapper& shaders, PlayerSettings*& playerSettings,
-                  DataCatalog& catalog, bool withAudio)
+                  GraphicsSettings*& graphicsSettings, DataCatalog& catalog, bool withAudio)
 {
     // Each manager at its slot + 1: the gaps are slots the sample has no manager for.
     struct Slot
@@ -360,6 +381,7 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
         settings.useHDR = true;
     }
     slots.push_back({&graphics, kGraphicsSettingsSlot + 1});
+    graphicsSettings = &graphics;
     slots.push_back({&objects.Make<TimeManager>(), kTimeManagerSlot + 1});
     // The sample's sounds play through the audio manager's defaults (the kit's rate, stereo).
     if (withAudio)
@@ -590,8 +612,10 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     DataCatalog catalog;
     PlannedFile managers(kManagersFile, {kAssetsFile, kResourcesFile, kBuiltinResourcesFile});
     PlayerSettings* playerSettings = nullptr;
+    GraphicsSettings* graphicsSettings = nullptr;
     ScriptMapper& shaders = objects.Make<ScriptMapper>();
-    PlanManagers(managers, objects, options, scripts, resources, shaders, playerSettings, catalog, withSounds);
+    PlanManagers(managers, objects, options, scripts, resources, shaders, playerSettings, graphicsSettings, catalog,
+                 withSounds);
     if (options.corruptPlayerSettings)
     {
         playerSettings->companyName = kCorruptionMarker;
@@ -678,6 +702,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     PlannedFile defaultResources(kBuiltinResourcesFile);
     if (!PlanBuiltinShaders(defaultResources, objects, catalog, shaders, options.omitPostProcessingShaders, error))
         return false;
+    NameBuiltinFeatureShaders(*graphicsSettings, shaders);
     files.push_back(&defaultResources);
 
     bool written = true;

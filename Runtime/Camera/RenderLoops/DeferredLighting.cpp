@@ -409,17 +409,17 @@ void DrawDeferredQuadAllEyes(GfxDevice& device, const Camera& camera, const Rect
 
 namespace DeferredLightingCpp
 {
-void RenderDeferredLight(DeferredRenderLoop& loop, Material& material, const DeferredLightEntry& entry,
-                         ForwardShadowState& shadows, RenderTexture* lightBuffer, RenderSurfaceBase* depth,
-                         const LightDefaults& defaults)
+void DrawDeferredLight(const DeferredLightPass& how, const DeferredLightEntry& entry, ForwardShadowState& shadows,
+                       const LightDefaults& defaults)
 {
     GfxDevice& device = GetGfxDevice();
-    Camera& camera = *loop.m_Context->m_Camera;
+    Camera& camera = *how.context->m_Camera;
     ShaderPassContext& passContext = GetShaderPassContextOrFallback();
+    Material& material = *how.material;
     const ActiveLight& light = *entry.light;
     const SharedLightData& record = *light.light;
     const PropertyIDs& ids = GetPropertyIDs();
-    GfxProfileScope gpuScope(device, GetMarkers().light);
+    GfxProfileScope gpuScope(device, *how.marker);
 
     ForwardLights::SetLightTypeKeyword(light, passContext);
     Matrix4x4f worldToLight;
@@ -445,40 +445,108 @@ void RenderDeferredLight(DeferredRenderLoop& loop, Material& material, const Def
     if (shadow == nullptr || !ForwardShadows::ApplyLightShadows(device, shadows, light, shadow, passContext))
         ShadowMapSetup::ClearShadowKeywords(passContext);
 
-    RenderSurfaceBase* target = lightBuffer != nullptr ? lightBuffer->GetColorSurface().object : nullptr;
-    SetActiveRenderTargets(1, &target, depth, lightBuffer, 0, -1, 0, kRTCallerKeepViewport);
-    const uint32_t excluded = GetLightStencilExcludeBits(light.cullingMask, loop.m_LayerStencilBits);
-    if (asQuad && device.GetInvertProjectionMatrix())
+    if (!how.bindTarget(how.user))
+        return;
+    const uint32_t excluded = GetLightStencilExcludeBits(light.cullingMask, *how.layers);
+    if (how.shadingSteps && asQuad && device.GetInvertProjectionMatrix())
         device.SetForceCullMode(CullMode::Off);
     SavedMatrices saved(device);
     if (asQuad)
         LoadDeferredOrtho(device, camera);
     else
         device.SetWorldMatrix(Matrix4x4f::Identity);
-    const bool stereoCubemap = passContext.keywords.IsEnabled(kKeywordStereoCubemap);
-    passContext.keywords.Disable(kKeywordStereoCubemap);
-    if (choice.marked && material.ApplyPass(device, 0, kDeferredLightPass, passContext))
+    const bool stereoCubemap = how.shadingSteps && passContext.keywords.IsEnabled(kKeywordStereoCubemap);
+    if (stereoCubemap)
+        passContext.keywords.Disable(kKeywordStereoCubemap);
+    if (choice.marked && material.ApplyPass(device, 0, how.pass, passContext))
     {
         SetupStencilVolumeMarking(device, excluded, GBufferStencil::kCovered | GBufferStencil::kNotLightmapped);
         DrawLightVolume(device, camera, light, choice);
         SetColorWrites(device, true);
     }
-    float source = 1.0f, destination = 1.0f;
-    GetLightBlend(loop.m_HDR, source, destination);
-    material.SetFloat(ids.srcBlend, source);
-    material.SetFloat(ids.dstBlend, destination);
-    if (material.ApplyPass(device, 0, kDeferredLightPass, passContext))
+    if (how.shadingSteps)
+    {
+        float source = 1.0f, destination = 1.0f;
+        GetLightBlend(how.hdr, source, destination);
+        material.SetFloat(ids.srcBlend, source);
+        material.SetFloat(ids.dstBlend, destination);
+    }
+    if (material.ApplyPass(device, 0, how.pass, passContext))
     {
         SetStencil(device, GetLightDrawStencil(entry.bakeMode, excluded, choice.marked));
         SetRasterAndDepth(device, choice.fromInside ? CullMode::Front : CullMode::Back,
                           choice.fromInside ? CompareFunction::Greater : CompareFunction::LessEqual);
         DrawLightVolume(device, camera, light, choice);
     }
-    device.SetForceCullMode(CullMode::Unknown);
+    if (how.shadingSteps)
+        device.SetForceCullMode(CullMode::Unknown);
     if (stereoCubemap)
         passContext.keywords.Enable(kKeywordStereoCubemap);
 }
+
+struct LightBufferTarget
+{
+    RenderTexture* lightBuffer;
+    RenderSurfaceBase* depth;
+};
+bool BindLightBuffer(void* user)
+{
+    const auto& target = *static_cast<const LightBufferTarget*>(user);
+    RenderSurfaceBase* color = target.lightBuffer != nullptr ? target.lightBuffer->GetColorSurface().object : nullptr;
+    SetActiveRenderTargets(1, &color, target.depth, target.lightBuffer, 0, -1, 0, kRTCallerKeepViewport);
+    return true;
+}
 } // namespace DeferredLightingCpp
+
+bool RenderDeferredShadowMaps(ForwardShadowState& shadows, RenderLoopContext& context, const float receiverBounds[6],
+                              const DeferredLightList& list)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool hasQuality = quality != nullptr && quality->GetLevelCount() > 0;
+    shadows.m_ShadowProjection = hasQuality ? quality->GetCurrent().shadowProjection : 1;
+    shadows.m_Cache = context.m_ShadowCache;
+    shadows.m_CullResults = context.m_CullResults;
+    shadows.m_Camera = context.m_Camera;
+    const bool shadowsOn = hasQuality && quality->GetCurrent().shadows != 0 && shadows.m_CullResults != nullptr &&
+                           !shadows.m_CullResults->shadowCasters.empty() && receiverBounds[0] <= receiverBounds[3];
+    if (!shadowsOn)
+        return false;
+    const Vector3f low(receiverBounds[0], receiverBounds[1], receiverBounds[2]);
+    const Vector3f high(receiverBounds[3], receiverBounds[4], receiverBounds[5]);
+    const AABB receivers((low + high) * 0.5f, (high - low) * 0.5f);
+    const float distance = quality->GetCurrent().shadowDistance;
+    auto add = [&](const DeferredLightEntry& entry) {
+        if (entry.light == nullptr || !entry.light->castsShadows || entry.light->shadowIndex < 0)
+            return;
+        if (entry.light == list.mainLight.light)
+        {
+            shadows.m_MainShadow.m_ReceiverBounds.m_Min = low;
+            shadows.m_MainShadow.m_ReceiverBounds.m_Max = high;
+            return;
+        }
+        ForwardShadows::AddShadowReceiver(receivers, *entry.light, context.m_WorldToCamera, shadows.m_ShadowLights,
+                                          distance);
+    };
+    for (const DeferredLightEntry& entry : list.lights)
+        add(entry);
+    add(list.mainLight);
+    ForwardShadows::PrepareForwardShadows(shadows, list.mainLight.light);
+    ForwardShadows::RenderForwardShadows(shadows, GetShaderPassContextOrFallback());
+    return true;
+}
+
+void DrawDeferredLights(const DeferredLightPass& how, const DeferredLightList& list, ForwardShadowState& shadows)
+{
+    using namespace DeferredLightingCpp;
+    LightDefaults defaults;
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        defaults.spotCookie = settings->GetSpotCookie();
+    defaults.attenuation = GetAttenuationTexture();
+    for (const DeferredLightEntry& entry : list.lights)
+        DrawDeferredLight(how, entry, shadows, defaults);
+    if (list.mainLight.light != nullptr)
+        DrawDeferredLight(how, list.mainLight, shadows, defaults);
+}
 
 void RenderDeferredLighting(DeferredRenderLoop& loop, Material& material, const DeferredLightList& list,
                             RenderTexture* cameraTarget, RenderTexture* const* gbuffer, int32_t gbufferCount,
@@ -500,43 +568,9 @@ void RenderDeferredLighting(DeferredRenderLoop& loop, Material& material, const 
             passContext.properties.SetTexture(textureName, &facts);
         }
     }
-    RenderTexture* lightBuffer = loop.m_HDR ? cameraTarget : gbuffer[kGBufferLightBufferSlot];
-
-    // The shadowed lights' maps, drawn (or taken from the camera's cache) before any light.
+    LightBufferTarget target{loop.m_HDR ? cameraTarget : gbuffer[kGBufferLightBufferSlot], depth};
     ForwardShadowState shadows;
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    const bool hasQuality = quality != nullptr && quality->GetLevelCount() > 0;
-    shadows.m_ShadowProjection = hasQuality ? quality->GetCurrent().shadowProjection : 1;
-    shadows.m_Cache = loop.m_Context->m_ShadowCache;
-    shadows.m_CullResults = loop.m_Context->m_CullResults;
-    shadows.m_Camera = loop.m_Context->m_Camera;
-    const bool shadowsOn = hasQuality && quality->GetCurrent().shadows != 0 && shadows.m_CullResults != nullptr &&
-                           !shadows.m_CullResults->shadowCasters.empty() &&
-                           loop.m_ReceiverBounds[0] <= loop.m_ReceiverBounds[3];
-    if (shadowsOn)
-    {
-        const Vector3f low(loop.m_ReceiverBounds[0], loop.m_ReceiverBounds[1], loop.m_ReceiverBounds[2]);
-        const Vector3f high(loop.m_ReceiverBounds[3], loop.m_ReceiverBounds[4], loop.m_ReceiverBounds[5]);
-        const AABB receivers((low + high) * 0.5f, (high - low) * 0.5f);
-        const float distance = quality->GetCurrent().shadowDistance;
-        auto add = [&](const DeferredLightEntry& entry) {
-            if (entry.light == nullptr || !entry.light->castsShadows || entry.light->shadowIndex < 0)
-                return;
-            if (entry.light == list.mainLight.light)
-            {
-                shadows.m_MainShadow.m_ReceiverBounds.m_Min = low;
-                shadows.m_MainShadow.m_ReceiverBounds.m_Max = high;
-                return;
-            }
-            ForwardShadows::AddShadowReceiver(receivers, *entry.light, loop.m_Context->m_WorldToCamera,
-                                              shadows.m_ShadowLights, distance);
-        };
-        for (const DeferredLightEntry& entry : list.lights)
-            add(entry);
-        add(list.mainLight);
-        ForwardShadows::PrepareForwardShadows(shadows, list.mainLight.light);
-        ForwardShadows::RenderForwardShadows(shadows, passContext);
-    }
+    const bool shadowsOn = RenderDeferredShadowMaps(shadows, *loop.m_Context, loop.m_ReceiverBounds, list);
 
     const bool srgb = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
@@ -547,14 +581,17 @@ void RenderDeferredLighting(DeferredRenderLoop& loop, Material& material, const 
         device.SetViewMatrix(loop.m_Context->m_WorldToCamera);
         device.SetWorldMatrix(Matrix4x4f::Identity);
         camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);
-        LightDefaults defaults;
-        if (RenderSettings* settings = GetRenderSettingsPtr())
-            defaults.spotCookie = settings->GetSpotCookie();
-        defaults.attenuation = GetAttenuationTexture();
-        for (const DeferredLightEntry& entry : list.lights)
-            RenderDeferredLight(loop, material, entry, shadows, lightBuffer, depth, defaults);
-        if (list.mainLight.light != nullptr)
-            RenderDeferredLight(loop, material, list.mainLight, shadows, lightBuffer, depth, defaults);
+        DeferredLightPass how;
+        how.context = loop.m_Context;
+        how.material = &material;
+        how.pass = kDeferredLightPass;
+        how.hdr = loop.m_HDR;
+        how.layers = &loop.m_LayerStencilBits;
+        how.marker = &GetMarkers().light;
+        how.shadingSteps = true;
+        how.bindTarget = &BindLightBuffer;
+        how.user = &target;
+        DrawDeferredLights(how, list, shadows);
         ShadowMapSetup::ClearShadowKeywords(passContext);
         device.SetStencilState(stencilOff, 0);
         camera.ExecuteCommandBuffers(kCameraEventAfterLighting);

@@ -20,7 +20,10 @@ class Material;
 class Mesh;
 class RenderTexture;
 class DeferredRenderLoop;
+struct RenderLoopContext;
+struct ForwardShadowState;
 struct LayerStencilBits;
+struct ProfilerMarker;
 struct RenderSurfaceBase;
 
 // The built-in light-volume meshes, by their resource names.
@@ -95,6 +98,31 @@ void DrawDeferredQuadAllEyes(GfxDevice& device, const Camera& camera, const Rect
 // The device's projection as an orthographic one over the viewport reaching the far plane, the view and
 // world matrices identity.
 void LoadDeferredOrtho(GfxDevice& device, const Camera& camera);
+
+// How one loop draws its lights over its surface textures: the deferred shading loop into the light
+// buffer, the light pre-pass into its own light buffer.
+struct DeferredLightPass
+{
+    RenderLoopContext* context = nullptr;
+    Material* material = nullptr;
+    int32_t pass = 0; // the material's light pass
+    bool hdr = false;
+    const LayerStencilBits* layers = nullptr;
+    const ProfilerMarker* marker = nullptr; // one light's GPU section
+    // The deferred shading loop's own steps: the blend through "_SrcBlend" and "_DstBlend", quads
+    // unculled under an inverted projection, the stereo cube-map keyword off around the draws.
+    bool shadingSteps = false;
+    // Binds the target a light draws into over the camera's depth; false: the light does not draw.
+    bool (*bindTarget)(void* user) = nullptr;
+    void* user = nullptr;
+};
+// The shadow maps of the list's shadowed lights for the receivers within the bounds (minimum x, y, z,
+// then maximum; empty when a minimum exceeds its maximum), drawn (or taken from the camera's cache)
+// before any light. False when shadows are off this frame: nothing to release.
+bool RenderDeferredShadowMaps(ForwardShadowState& shadows, RenderLoopContext& context, const float receiverBounds[6],
+                              const DeferredLightList& list);
+// Every light of the list, then the main light, each as a volume or a quad with its shadows.
+void DrawDeferredLights(const DeferredLightPass& how, const DeferredLightList& list, ForwardShadowState& shadows);
 
 void RenderDeferredLighting(DeferredRenderLoop& loop, Material& material, const DeferredLightList& list,
                             RenderTexture* cameraTarget, RenderTexture* const* gbuffer, int32_t gbufferCount,

@@ -63,7 +63,6 @@ constexpr int32_t kRendererOpenGLCore = 17;
 constexpr int32_t kDepthTextureFormat = 142;
 constexpr uint32_t kResolvedDepthFlags = 4;
 constexpr int32_t kLinearColorSpace = 1;
-constexpr float kReceiverBoundsMargin = 0.01f;
 constexpr uint32_t kDrawNegativeScale = 1u << 15;
 constexpr uint32_t kDrawLODCrossfade = 1u << 16;
 constexpr uint32_t kSubShaderIndexMask = 0x7FFFu;
@@ -221,6 +220,32 @@ RenderTexture* CopyDeferredDepth(GfxDevice& device, CameraStackRenderingState& s
     return copy;
 }
 } // namespace DeferredShadingRenderLoopCpp
+
+bool IsDeferredShadowReceiver(const RenderObjectData& object, const RenderNode& node, const Vector3f& forwardAxis,
+                              float shadowDistance)
+{
+    const Vector3f& extent = node.worldAABB.m_Extent;
+    const float reach = extent.x * std::fabs(forwardAxis.x) + extent.y * std::fabs(forwardAxis.y) +
+                        extent.z * std::fabs(forwardAxis.z);
+    const bool inside = object.viewDepth <= shadowDistance || object.viewDepth - reach <= shadowDistance;
+    return inside && (node.rendererFlags & RendererFlags::kReceiveShadows) != 0;
+}
+
+void GrowDeferredReceiverBounds(float bounds[6], const AABB& box)
+{
+    DeferredShadingRenderLoopCpp::GrowBounds(bounds, box);
+}
+
+void PadDeferredReceiverBounds(float bounds[6])
+{
+    constexpr float kReceiverBoundsMargin = 0.01f;
+    if (bounds[0] <= bounds[3])
+        for (int32_t axis = 0; axis < 3; ++axis)
+        {
+            bounds[axis] -= kReceiverBoundsMargin;
+            bounds[axis + 3] += kReceiverBoundsMargin;
+        }
+}
 
 LayerStencilBits::LayerStencilBits()
 {
@@ -393,11 +418,7 @@ void SortAndPrepareDeferredObjects(DeferredRenderLoop& loop, bool sortByDistance
     {
         const RenderObjectData& object = loop.m_Objects[loop.m_SortedIndices[position]];
         const RenderNode& node = nodes.GetNode(object.nodeIndex);
-        const Vector3f& extent = node.worldAABB.m_Extent;
-        const float reach = extent.x * std::fabs(forwardAxis.x) + extent.y * std::fabs(forwardAxis.y) +
-                            extent.z * std::fabs(forwardAxis.z);
-        const bool inside = object.viewDepth <= shadowDistance || object.viewDepth - reach <= shadowDistance;
-        const bool receiver = inside && (node.rendererFlags & RendererFlags::kReceiveShadows) != 0;
+        const bool receiver = IsDeferredShadowReceiver(object, node, forwardAxis, shadowDistance);
         if (receiver)
             GrowBounds(loop.m_ReceiverBounds, node.worldAABB);
         bool toForward = DeferredSubShader(object) < 0;
@@ -800,13 +821,7 @@ void DoDeferredRenderLoop(RenderLoopContext& context, const RenderObjectList& op
         return;
     }
     outputs.depth = gbuffer[0];
-    const float margin = kReceiverBoundsMargin;
-    if (loop->m_ReceiverBounds[0] <= loop->m_ReceiverBounds[3])
-        for (int32_t axis = 0; axis < 3; ++axis)
-        {
-            loop->m_ReceiverBounds[axis] -= margin;
-            loop->m_ReceiverBounds[axis + 3] += margin;
-        }
+    PadDeferredReceiverBounds(loop->m_ReceiverBounds);
     DeferredLightList lightList;
     BuildDeferredLightList(lightList, lights);
 
@@ -880,6 +895,12 @@ void InstallDeferredShadingRenderLoop()
 void SetDeferredDynamicBatching(bool enabled)
 {
     DeferredShadingRenderLoopCpp::s_DynamicBatching = enabled;
+}
+
+void ForgetDeferredShadingMaterials()
+{
+    using namespace DeferredShadingRenderLoopCpp;
+    s_ShadingMaterial = s_ReflectionsMaterial = PPtr<Material>();
 }
 
 void ReleaseDeferredShadingMaterials()

@@ -15,7 +15,9 @@
 
 #include <cstdint>
 
+struct AABB;
 class CullResults;
+struct Vector3f;
 class Material;
 class RenderTexture;
 struct DeviceStencilState;
@@ -79,6 +81,14 @@ struct DeferredObjectSorter
     bool sortByDistance;
     bool operator()(uint32_t a, uint32_t b) const;
 };
+// Whether the object receives shadows within the shadow distance: its view depth, or its bounds'
+// nearest reach along the camera's forward axis, inside it.
+bool IsDeferredShadowReceiver(const RenderObjectData& object, const RenderNode& node, const Vector3f& forwardAxis,
+                              float shadowDistance);
+// The shadow receivers' bounds (minimum x, y, z, then maximum; empty while a minimum exceeds its
+// maximum): grown by a box, and padded by 0.01 on every side once complete.
+void GrowDeferredReceiverBounds(float bounds[6], const AABB& box);
+void PadDeferredReceiverBounds(float bounds[6]);
 // Distance sorting for a camera's opaque sort mode (0 default: unless the device removes hidden
 // surfaces, 1 always, 2 never).
 bool DeferredSortsByDistance(int32_t opaqueSortMode, bool hiddenSurfaceRemoval);
@@ -147,6 +157,8 @@ void InstallDeferredShadingRenderLoop();
 void SetDeferredDynamicBatching(bool enabled);
 // The cached materials of the deferred shading and reflections shaders go.
 void ReleaseDeferredShadingMaterials();
+// The engine's clean-up: the materials are forgotten (the object registry destroys them with the rest).
+void ForgetDeferredShadingMaterials();
 // The two materials as the loop resolved them last (null before or without their shaders).
 Material* GetDeferredShadingMaterial();
 Material* GetDeferredReflectionsMaterial();

@@ -380,6 +380,11 @@ void SetMotionVectorDynamicBatching(bool enabled)
     MotionVectorRenderLoopCpp::s_DynamicBatching = enabled;
 }
 
+void ForgetMotionVectorMaterial()
+{
+    MotionVectorRenderLoopCpp::s_Material = PPtr<Material>();
+}
+
 void ReleaseMotionVectorMaterial()
 {
     using namespace MotionVectorRenderLoopCpp;

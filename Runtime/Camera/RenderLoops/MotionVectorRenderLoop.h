@@ -93,3 +93,5 @@ void InstallMotionVectorRenderLoop();
 void SetMotionVectorDynamicBatching(bool enabled);
 // The cached material of the motion-vector shader goes.
 void ReleaseMotionVectorMaterial();
+// The engine's clean-up: the material is forgotten (the object registry destroys it with the rest).
+void ForgetMotionVectorMaterial();

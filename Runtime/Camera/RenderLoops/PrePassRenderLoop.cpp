@@ -6,8 +6,11 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightKeywords.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
+#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopSort.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -24,6 +27,7 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTargets.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -39,6 +43,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <bit>
+#include <limits>
 
 namespace PrePassRenderLoopCpp
 {
@@ -46,18 +51,17 @@ namespace PrePassRenderLoopCpp
 constexpr bool kDynamicBatching = false;
 constexpr bool kInstancing = true;
 constexpr bool kForceSingleDraws = false;
-constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
-constexpr int32_t kLayerStencilBitCount = 4;
 constexpr uint8_t kBaseStencilWriteMask = 207;
 constexpr uint8_t kStencilReplace = 2;
-constexpr uint16_t kNotLightmapped = 0xFFFF;
-constexpr float kQuadDepthScale = 1.001f;
 constexpr uint8_t kLODFadeModeCrossfade = 2;
 constexpr uint8_t kLODFadeModeSpeedTree = 3;
 constexpr uint32_t kLODCrossfadeSortFlag = 1u << 16;
 constexpr uint32_t kNegativeScaleSortFlag = 1u << 15;
 constexpr uint32_t kSubShaderSortMask = 0x7FFFu;
 constexpr uint32_t kOddNegativeScale = 1u << 2;
+
+constexpr float kEmptyLow = std::numeric_limits<float>::infinity();
+constexpr float kEmptyHigh = -std::numeric_limits<float>::infinity();
 
 PPtr<Material> s_LightingMaterial;
 
@@ -83,11 +87,7 @@ const Markers& GetMarkers()
 
 struct PropertyIDs
 {
-    int32_t lightPos = FastPropertyName::ToID("_LightPos");
-    int32_t lightDir = FastPropertyName::ToID("_LightDir");
-    int32_t lightColor = FastPropertyName::ToID("_LightColor");
     int32_t lightBuffer = FastPropertyName::ToID("_LightBuffer");
-    int32_t lightAsQuad = FastPropertyName::ToID("_LightAsQuad");
     int32_t normals = FastPropertyName::ToID("_CameraNormalsTexture");
     int32_t lastNormals = FastPropertyName::ToID("_LastCameraNormalsTexture");
 };
@@ -104,8 +104,9 @@ struct PrePassState
     Camera* camera = nullptr;
     CameraStackRenderingState* stack = nullptr;
     RenderObjectList objects{kMemTempJobAlloc};
-    // Bits 3, 2, 1, 0 for the first four layers some visible light leaves out.
-    uint8_t layerBits[32] = {};
+    LayerStencilBits layers;
+    // The shadow receivers' bounds, empty until one grows them.
+    float receiverBounds[6] = {kEmptyLow, kEmptyLow, kEmptyLow, kEmptyHigh, kEmptyHigh, kEmptyHigh};
     bool hdr = false;
 };
 
@@ -163,36 +164,6 @@ void ApplyDrawFlags(GfxDevice& device, ShaderPassContext& passContext, uint32_t 
     else
         passContext.keywords.Disable(kKeywordLODFadeCrossfade);
     SetOddNegativeScale(device, (sortFlags & kNegativeScaleSortFlag) != 0);
-}
-
-uint32_t ObjectStencilReference(const PrePassState& state, const RenderNode& node)
-{
-    uint32_t reference = kPrePassStencilCovered;
-    if (node.lightmapIndex == kNotLightmapped)
-        reference |= kPrePassStencilNotLightmapped;
-    return reference | (node.layer < 32 ? state.layerBits[node.layer] : 0u);
-}
-
-void BuildLayerStencilBits(PrePassState& state, const ActiveLights& lights)
-{
-    uint32_t excluded = 0;
-    for (const ActiveLight& light : lights.lights)
-        excluded |= ~light.cullingMask;
-    int32_t next = kLayerStencilBitCount - 1;
-    for (uint32_t layer = 0; layer < 32 && next >= 0; ++layer)
-        if ((excluded & (1u << layer)) != 0)
-            state.layerBits[layer] = static_cast<uint8_t>(1u << next--);
-}
-
-uint32_t LightExcludeBits(const PrePassState& state, const ActiveLight& light)
-{
-    if (light.cullingMask == kAllLayers)
-        return 0;
-    uint32_t bits = 0;
-    for (uint32_t layer = 0; layer < 32; ++layer)
-        if ((light.cullingMask & (1u << layer)) == 0)
-            bits |= state.layerBits[layer];
-    return bits;
 }
 
 void SetGlobalTexture(ShaderPassContext& passContext, int32_t id, const Texture& texture)
@@ -261,6 +232,11 @@ RenderTexture* RenderPrePassGeometry(PrePassState& state, RenderObjectList& left
     stencilDesc.front.passOp = stencilDesc.back.passOp = kStencilReplace;
     const DeviceStencilState* stencil = device.CreateStencilState(stencilDesc);
 
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const float shadowDistance =
+        quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().shadowDistance : 0.0f;
+    const Matrix4x4f& view = context.m_WorldToCamera;
+    const Vector3f forwardAxis(-view.Get(2, 0), -view.Get(2, 1), -view.Get(2, 2));
     const RenderNodeQueue& nodes = *context.m_Nodes;
     leftovers.reserve(leftovers.size() + state.objects.size() / 16);
     {
@@ -274,6 +250,8 @@ RenderTexture* RenderPrePassGeometry(PrePassState& state, RenderObjectList& left
             const RenderNode& node = nodes.GetNode(object.nodeIndex);
             const SharedMaterialData* material = MaterialOf(node, object);
             const int32_t subShaderIndex = FindPrePassSubShader(object);
+            if (IsDeferredShadowReceiver(object, node, forwardAxis, shadowDistance))
+                GrowDeferredReceiverBounds(state.receiverBounds, node.worldAABB);
             if (subShaderIndex < 0 || material == nullptr)
             {
                 leftovers.push_back(object);
@@ -291,7 +269,7 @@ RenderTexture* RenderPrePassGeometry(PrePassState& state, RenderObjectList& left
                 draw.materialData = material;
                 draw.shaderPass = pass;
                 draw.sortFlags = SortFlagsOf(node, subShaderIndex);
-                draw.stencilReference = ObjectStencilReference(state, node);
+                draw.stencilReference = GetGBufferStencilReference(node, state.layers);
                 if (!havePrevious || CompareDrawState(draw, previous) != 0)
                 {
                     batcher.Flush(havePrevious ? static_cast<BatchFlushReason>(CompareDrawState(draw, previous))
@@ -316,91 +294,35 @@ RenderTexture* RenderPrePassGeometry(PrePassState& state, RenderObjectList& left
     return normals;
 }
 
-// A quad over the viewport rectangle whose normals hold the corners' world points just beyond the
-// near plane, drawn with the pass applied.
-void DrawLightQuad(GfxDevice& device, const Camera& camera, const Rectf& rect)
-{
-    const float depth = camera.GetProjectionNear() * kQuadDepthScale;
-    const float corners[4][2] = {{rect.x, rect.y},
-                                 {rect.x, rect.y + rect.height},
-                                 {rect.x + rect.width, rect.y + rect.height},
-                                 {rect.x + rect.width, rect.y}};
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
-    device.SetProjectionMatrix(ortho);
-    device.SetViewMatrix(Matrix4x4f::Identity);
-    device.SetWorldMatrix(Matrix4x4f::Identity);
-    device.ImmediateBegin(GfxPrimitiveType::Quads, (1u << static_cast<int32_t>(ShaderChannel::Vertex)) |
-                                                       (1u << static_cast<int32_t>(ShaderChannel::Normal)));
-    for (const auto& corner : corners)
-    {
-        const Vector3f world = camera.ViewportToWorldPoint(Vector3f(corner[0], corner[1], depth));
-        device.ImmediateNormal(world.x, world.y, world.z);
-        device.ImmediateVertex(corner[0], corner[1], 0.0f);
-    }
-    device.ImmediateEnd();
-}
-
 struct LightingPassState
 {
-    Material* material = nullptr;
+    PrePassState* state = nullptr;
     RenderTexture* lightBuffer = nullptr;
-    ForwardLights::LightDefaultTextures defaults;
 };
 
-void RenderPrePassLight(PrePassState& state, LightingPassState& lighting, const ActiveLight& light)
+// A light's target: the light buffer over the camera's depth, made and cleared to no light by the
+// first light that draws.
+bool BindPrePassLightBuffer(void* user)
 {
-    if (!light.isOnScreen || light.screenRects[0].width <= 0.0f || light.screenRects[0].height <= 0.0f)
-        return;
-    GfxDevice& device = GetGfxDevice();
-    GfxProfileScope gpuScope(device, GetMarkers().light);
-    ShaderPassContext& passContext = GetShaderPassContextOrFallback();
-    const PropertyIDs& ids = GetPropertyIDs();
-    Camera& camera = *state.camera;
-    if (lighting.lightBuffer == nullptr)
+    auto& lighting = *static_cast<LightingPassState*>(user);
+    PrePassState& state = *lighting.state;
+    if (lighting.lightBuffer != nullptr)
     {
-        const int32_t format =
-            state.hdr ? GetGraphicsCaps().m_DefaultFormats[kDefaultFormatHDR] : kPrePassLDRFormat;
-        lighting.lightBuffer = MakeBuiltinTexture(state, kBuiltinTextureLightBuffer, -1, format, "Light Buffer");
-        if (lighting.lightBuffer == nullptr)
-            return;
-        BindWithCameraDepth(camera, *lighting.lightBuffer, kRTCallerColorDontLoad);
-        device.Clear(kGfxClearColor, state.hdr ? ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f) : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f),
-                     1.0f, 0);
+        BindWithCameraDepth(*state.camera, *lighting.lightBuffer, kRTCallerKeepViewport);
+        return true;
     }
-    ForwardLights::SetupAdditiveLight(device, light, passContext, lighting.defaults, 1.0f);
-    Material& material = *lighting.material;
-    const Vector3f forward = light.light->GetForward();
-    const float range = light.range > 0.0f ? light.range : light.light->GetRange();
-    material.SetVector(ids.lightPos,
-                       Vector4f(light.position.x, light.position.y, light.position.z, 1.0f / (range * range)));
-    material.SetVector(ids.lightDir, Vector4f(forward.x, forward.y, forward.z, 0.0f));
-    const ColorRGBAf color = light.light->GetDisplayColor();
-    material.SetVector(ids.lightColor, Vector4f(color.r, color.g, color.b, color.a));
-    material.SetFloat(ids.lightAsQuad, 1.0f);
-
-    // Only covered pixels of the layers the light reaches; a baked light only objects that are not
-    // lightmapped.
-    const uint32_t reference =
-        kPrePassStencilCovered | (light.bakeClass != LightBakeClass::kRealtime ? kPrePassStencilNotLightmapped : 0u);
-    StencilStateDesc stencilDesc;
-    stencilDesc.stencilEnable = true;
-    stencilDesc.readMask = static_cast<uint8_t>(reference | LightExcludeBits(state, light));
-    stencilDesc.front.func = stencilDesc.back.func = CompareFunction::Equal;
-    if (!material.ApplyPass(device, 0, state.hdr ? kPrePassLightHDRPass : kPrePassLightLDRPass, passContext))
-        return;
-    device.SetStencilState(device.CreateStencilState(stencilDesc),
-                           static_cast<int32_t>(reference | device.GetStencilRefBits()));
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    DrawLightQuad(device, camera, light.screenRects[0]);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
-    device.SetWorldMatrix(savedWorld);
+    const int32_t format = state.hdr ? GetGraphicsCaps().m_DefaultFormats[kDefaultFormatHDR] : kPrePassLDRFormat;
+    lighting.lightBuffer = MakeBuiltinTexture(state, kBuiltinTextureLightBuffer, -1, format, "Light Buffer");
+    if (lighting.lightBuffer == nullptr)
+        return false;
+    BindWithCameraDepth(*state.camera, *lighting.lightBuffer, kRTCallerColorDontLoad | kRTCallerKeepViewport);
+    GetGfxDevice().Clear(kGfxClearColor,
+                         state.hdr ? ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f) : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+    return true;
 }
 
-// Every visible light into the light buffer, the main light last; the fake buffer when none drew.
+// Every visible light into the light buffer as the deferred shading loop draws its lights (volumes or
+// quads, stencil, shadows), the main light last; the fake buffer when none drew.
 RenderTexture* RenderPrePassLighting(PrePassState& state, RenderTexture& normals)
 {
     ProfilerMarkerScope marker(GetMarkers().lighting);
@@ -408,37 +330,49 @@ RenderTexture* RenderPrePassLighting(PrePassState& state, RenderTexture& normals
     GfxProfileScope gpuScope(device, GetMarkers().lighting);
     ShaderPassContext& passContext = GetShaderPassContextOrFallback();
     Camera& camera = *state.camera;
-    LightingPassState lighting;
+    Material* material = nullptr;
     if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
     {
         const BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferredLighting);
         if (entry.m_Mode != 0)
             UpdateBuiltinShaderMaterial(entry, s_LightingMaterial, kPrePassLightingMinimumPasses);
-        lighting.material = entry.m_Mode != 0 ? s_LightingMaterial.Resolve() : nullptr;
+        material = entry.m_Mode != 0 ? s_LightingMaterial.Resolve() : nullptr;
     }
-    if (lighting.material == nullptr)
+    if (material == nullptr)
         return nullptr;
+    LoadLightVolumeMeshes();
     const PropertyIDs& ids = GetPropertyIDs();
     SetGlobalTexture(passContext, ids.normals, normals);
     SetGlobalTexture(passContext, ids.lastNormals, normals);
-    if (RenderSettings* settings = GetRenderSettingsPtr())
-        lighting.defaults.spotCookie = settings->GetSpotCookie();
-    lighting.defaults.pointTexture = GetAttenuationTexture();
 
+    DeferredLightList list;
+    if (const SharedRendererScene* shared = state.context->m_SharedData)
+        BuildDeferredLightList(list, shared->activeLights.lights);
+    ForwardShadowState shadows;
+    const bool shadowsOn = RenderDeferredShadowMaps(shadows, *state.context, state.receiverBounds, list);
+
+    LightingPassState lighting;
+    lighting.state = &state;
     const bool srgbWrite = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
     device.SetUserBackfaceMode(false);
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    device.SetViewMatrix(state.context->m_WorldToCamera);
+    device.SetWorldMatrix(Matrix4x4f::Identity);
     camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);
-    const SharedRendererScene* shared = state.context->m_SharedData;
-    if (shared != nullptr)
-    {
-        const ActiveLights& lights = shared->activeLights.lights;
-        const size_t first = lights.hasMainLight ? 1 : 0;
-        for (size_t i = first; i < lights.lights.size(); ++i)
-            RenderPrePassLight(state, lighting, lights.lights[i]);
-        if (lights.hasMainLight && !lights.lights.empty())
-            RenderPrePassLight(state, lighting, lights.lights[0]);
-    }
+    DeferredLightPass how;
+    how.context = state.context;
+    how.material = material;
+    how.pass = state.hdr ? kPrePassLightHDRPass : kPrePassLightLDRPass;
+    how.hdr = state.hdr;
+    how.layers = &state.layers;
+    how.marker = &GetMarkers().light;
+    how.bindTarget = &BindPrePassLightBuffer;
+    how.user = &lighting;
+    DrawDeferredLights(how, list, shadows);
+    ReleaseDeferredLightList(list);
     ShadowMapSetup::ClearShadowKeywords(passContext);
     StencilStateDesc off;
     device.SetStencilState(device.CreateStencilState(off), 0);
@@ -454,7 +388,12 @@ RenderTexture* RenderPrePassLighting(PrePassState& state, RenderTexture& normals
         }
     }
     camera.ExecuteCommandBuffers(kCameraEventAfterLighting);
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
+    device.SetWorldMatrix(savedWorld);
     device.SetSRGBWrite(srgbWrite);
+    if (shadowsOn)
+        ForwardShadows::ReleaseForwardShadows(shadows);
     return lighting.lightBuffer;
 }
 
@@ -617,12 +556,18 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         const_cast<RenderSettings*>(settings)->SetupAmbientShaderGlobals();
     if (context.m_SharedData != nullptr)
-        BuildLayerStencilBits(state, context.m_SharedData->activeLights.lights);
+    {
+        dynamic_array<uint32_t> masks(kMemTempAlloc);
+        for (const ActiveLight& light : context.m_SharedData->activeLights.lights.lights)
+            masks.push_back(light.cullingMask);
+        state.layers = BuildLayerStencilBits(ComputeExcludedLayerMask(masks.data(), masks.size()));
+    }
 
     const bool applyStencil = passContext.applyStencilState;
     passContext.applyStencilState = false;
     RenderTexture* normals = RenderPrePassGeometry(state, leftovers);
     outputs.depth = normals;
+    PadDeferredReceiverBounds(state.receiverBounds);
     if (normals != nullptr)
     {
         RenderTexture* lightBuffer = RenderPrePassLighting(state, *normals);
@@ -643,6 +588,11 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
 void InstallPrePassRenderLoop()
 {
     GetRenderLoopPhases().lightPrePass = &DoPrePassRenderLoop;
+}
+
+void ForgetPrePassLightingMaterial()
+{
+    PrePassRenderLoopCpp::s_LightingMaterial = PPtr<Material>();
 }
 
 void ReleasePrePassLightingMaterial()

@@ -1,10 +1,10 @@
 #pragma once
 // The light pre-pass loop (the legacy deferred path): the opaque objects whose shaders have
 // "PREPASSBASE" passes write their normals into one texture over the camera's depth ("Deferred
-// NormalsSpec"); every visible light is then drawn as a quad over its screen rectangle into a light
-// buffer ("Light Buffer": 2^-light per channel multiplied into white in low dynamic range, the light
-// added onto black in high dynamic range); the objects' "PREPASSFINAL" passes then draw the picture
-// reading it. Objects without pre-pass passes go back to the driver for the forward loop. Without
+// NormalsSpec"); every visible light is then drawn as the deferred shading loop draws it (a light
+// volume or a quad, the same stencil, its shadow map) into a light buffer ("Light Buffer": 2^-light
+// per channel multiplied into white in low dynamic range, the light added onto black in high dynamic
+// range); the objects' "PREPASSFINAL" passes then draw the picture reading it. Objects without pre-pass passes go back to the driver for the forward loop. Without
 // lights the final pass reads a 16 x 16 "Fake Light Buffer" cleared to no light.
 // Threads: main thread only; no render jobs.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -21,9 +21,6 @@ constexpr int32_t kPrePassLDRFormat = 8;
 constexpr int32_t kPrePassLightLDRPass = 0;
 constexpr int32_t kPrePassLightHDRPass = 1;
 constexpr int32_t kPrePassLightingMinimumPasses = 2;
-// Stencil bits the base pass writes: covered by an opaque pre-pass object, and not lightmapped.
-constexpr uint32_t kPrePassStencilCovered = 128;
-constexpr uint32_t kPrePassStencilNotLightmapped = 64;
 
 // The order the base and final passes draw the opaque objects in: sorting key, queue, the distance
 // bucket when distances sort, then static batches together, then lightmaps, material, instancing key
@@ -46,3 +43,5 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
 void InstallPrePassRenderLoop();
 // The cached material of the legacy lighting shader goes.
 void ReleasePrePassLightingMaterial();
+// The engine's clean-up: the material is forgotten (the object registry destroys it with the rest).
+void ForgetPrePassLightingMaterial();

@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <cmath>
 #include <cstring>
@@ -440,6 +441,27 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& cullResu
     }
     SetupTransparentMatrices(device, context.m_CameraState, true);
     context.m_CullResults = nullptr;
+}
+
+namespace RenderLoopCpp
+{
+InitCleanupNode s_MaterialsCleanupNode;
+}
+
+void RegisterRenderLoopStatics()
+{
+    InitCleanupRegistry& registry = InitCleanupRegistry::GetGlobal();
+    if (registry.Contains(RenderLoopCpp::s_MaterialsCleanupNode))
+        return;
+    registry.AddNode(
+        RenderLoopCpp::s_MaterialsCleanupNode, nullptr,
+        [](void*)
+        {
+            ForgetMotionVectorMaterial();
+            ForgetPrePassLightingMaterial();
+            ForgetDeferredShadingMaterials();
+        },
+        InitCleanupRegistry::kDefaultOrder, nullptr);
 }
 
 void InstallRenderLoopFunctions()

@@ -163,6 +163,9 @@ void DeleteRenderLoop(RenderLoop* loop);
 // light-probe proxy volumes' per-render update and their copy into each cull's snapshot. Graphics
 // start-up, main thread.
 void InstallRenderLoopFunctions();
+// Registers the engine clean-up that forgets the built-in materials the loops made (the motion-vector,
+// legacy lighting, deferred shading and reflections ones). Runtime start-up, main thread.
+void RegisterRenderLoopStatics();
 
 // A fresh context in loop.m_Context (one reference, the loop's) on the shared data (one more
 // reference on it), with the camera's state when a camera is given.

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightVolumeMeshes.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -190,6 +191,7 @@ protected:
     void TearDown() override
     {
         ReleaseDeferredShadingMaterials();
+        ReleasePrePassLightingMaterial();
         if (m_Graphics != nullptr)
         {
             SetManagerInContext(kRenderSettingsSlot, nullptr);
@@ -281,10 +283,14 @@ protected:
 
 using namespace DeferredShadingGLESTestsCpp;
 
-TEST_F(DeferredShadingGLESTest, ForwardAndDeferredShadingDrawTheSameLitScene)
+TEST_F(DeferredShadingGLESTest, ForwardDeferredShadingAndLegacyDeferredDrawTheSameLitScene)
 {
     ScopedActiveColorSpace space(0);
     MakeLitScene();
+    m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderLegacyDeferredLighting).m_Shader.instanceID =
+        LoadBuiltin("Internal-PrePassLighting.shader").GetInstanceID();
+    ASSERT_TRUE(GetGraphicsCaps().m_SupportsDeferredLighting);
+    InstallPrePassRenderLoop();
     Camera& camera = MakePerspectiveCamera(false);
     for (bool hdr : {false, true})
     {
@@ -299,6 +305,13 @@ TEST_F(DeferredShadingGLESTest, ForwardAndDeferredShadingDrawTheSameLitScene)
         const BackBufferImage deferred = ReadBack();
         ASSERT_TRUE(s_Captured.made[0]) << "the deferred loop ran";
         EXPECT_EQ(CountDifferences(forward, deferred), 0);
+        camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::LightPrePass));
+        ASSERT_EQ(camera.CalculateRenderingPath(), static_cast<int32_t>(RenderingPath::LightPrePass));
+        ClearBackBuffer();
+        RenderFrame();
+        // The legacy path multiplies the albedo once into the summed light, where the forward passes
+        // each round a light's share to 8 bits: its picture may stray one step further.
+        EXPECT_EQ(CountDifferences(forward, ReadBack(), kTolerance + 1), 0) << "the legacy deferred picture";
         // The point lights lit something beyond the ambient and the sun.
         int brighter = 0;
         for (size_t i = 0; i + 3 < forward.pixels.size(); i += 4)

@@ -4,6 +4,7 @@
 // buffer the loop made is read while the camera renders (its size, name, format and contents); without
 // lights or without the lighting shader the picture is the ambient's.
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/LightVolumeMeshes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -140,6 +142,15 @@ protected:
         m_SupportedBefore = GetGraphicsCaps().m_SupportsDeferredLighting;
         GetGraphicsCaps().m_SupportsDeferredLighting = true;
         GetRenderLoopPhases().lightPrePass = &RenderAndCapture;
+        // The light volumes as the data builder makes them.
+        for (int32_t kind = 0; kind < static_cast<int32_t>(LightVolumeMesh::Count); ++kind)
+        {
+            Mesh* mesh = Object::Produce<Mesh>();
+            mesh->Reset();
+            BuildLightVolumeMesh(static_cast<LightVolumeMesh>(kind), *mesh);
+            m_Made.push_back(mesh->GetInstanceID());
+            LightVolumeMeshID(static_cast<LightVolumeMesh>(kind)) = mesh->GetInstanceID();
+        }
         s_CapturedLightBuffer = LightBufferCapture();
         // The deferred camera draws into the stack's intermediate, which the blit copies out.
         LoadBuiltin("Internal-Blit.shader");
@@ -327,4 +338,108 @@ TEST_F(PrePassGLESTest, WithoutLightsOrTheLightingShaderTheFinalPassShowsTheAmbi
         EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), ambient, 2, false))
             << std::hex << Pixel(0.5f, 0.5f) << " against " << ambient;
     }
+}
+
+// An object without pre-pass passes goes to the forward leftovers, which draw it with its own program
+// over the pre-pass picture: its colour, not the ambient-lit "Diffuse" colour of the objects around it.
+TEST_F(PrePassGLESTest, AnUnlitObjectAmongDiffuseOnesKeepsItsOwnColour)
+{
+    ScopedActiveColorSpace space(0);
+    const ColorRGBAf unlitColor(0.1f, 0.9f, 0.3f, 1.0f);
+    const uint32_t expected = (static_cast<uint32_t>(unlitColor.r * 255.0f + 0.5f) << 24) |
+                              (static_cast<uint32_t>(unlitColor.g * 255.0f + 0.5f) << 16) |
+                              (static_cast<uint32_t>(unlitColor.b * 255.0f + 0.5f) << 8) | 0xFFu;
+    Camera& camera = MakePrePassCamera(false);
+    AddQuad(*m_Diffuse, QuadShape{-8.0f, -5.0f, 8.0f, 5.0f, 6.0f});
+    AddQuad(*m_Diffuse, QuadShape{1.0f, -0.6f, 1.8f, 0.6f, 4.0f});
+    Material& unlit = MakeMaterial(LoadBuiltin("Unlit-VertexColor.shader"), unlitColor);
+    AddQuad(unlit, QuadShape{-0.6f, -0.6f, 0.6f, 0.6f, 4.0f});
+    // Without lights the final pass reads the fake buffer; with them the light pass ran just before.
+    for (bool lit : {false, true})
+    {
+        SCOPED_TRACE(lit ? "lit" : "no lights");
+        if (lit)
+        {
+            MakeLight(LightType::kDirectional, Vector3f(0, 0, 0), Normalize(Vector3f(0.3f, -0.4f, 1.0f)),
+                      ColorRGBAf(1.0f, 0.9f, 0.8f, 1.0f), 0.3f, 10.0f);
+            MakeLight(LightType::kPoint, Vector3f(0.5f, 0.5f, 3.0f), Vector3f(0, 0, 1), ColorRGBAf(1.0f, 0.5f, 0.2f, 1.0f),
+                      0.2f, 4.0f);
+        }
+        for (bool hdr : {false, true})
+            for (int32_t path : {kRenderingPathForward, kRenderingPathDeferredLighting})
+            {
+                SCOPED_TRACE(path == kRenderingPathForward ? "forward" : "light pre-pass");
+                SCOPED_TRACE(hdr ? "high dynamic range" : "low dynamic range");
+                SetHDR(camera, hdr);
+                camera.SetRenderingPath(path);
+                m_GLES->gpuSections.clear();
+                RenderFrame();
+                EXPECT_EQ(RanPrePass(), path == kRenderingPathDeferredLighting);
+                EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), expected, 2, false))
+                    << std::hex << Pixel(0.5f, 0.5f) << " against " << expected;
+            }
+    }
+}
+
+// A shadowed sun over a plane with a caster in front: the light buffer takes the sun's shadow as the
+// forward passes do, so the two pictures agree away from the shadow's edges, and the shadow is there.
+TEST_F(PrePassGLESTest, ShadowedSunlightAgreesWithForwardAwayFromShadowEdges)
+{
+    ScopedActiveColorSpace space(0);
+    AddQuad(*m_Diffuse, QuadShape{-8.0f, -5.0f, 8.0f, 5.0f, 6.0f});
+    AddQuad(*m_Diffuse, QuadShape{-0.4f, -0.4f, 0.4f, 0.4f, 3.5f});
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), Normalize(Vector3f(0.35f, -0.25f, 1.0f)),
+                           ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.4f, 10.0f);
+    sun.SetShadowType(kLightShadowsHard);
+    sun.SetShadowBias(0.05f);
+    sun.SetShadowNormalBias(0.0f);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    m_Quality->SetShadowDistance(10.0f);
+    for (int32_t tier = 0; tier < 3; ++tier)
+        m_Graphics->GetTierSettingsForEdit(tier).useCascadedShadowMaps = true;
+    BuiltinShaderSettings& collect = m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderScreenSpaceShadows);
+    collect.m_Shader.instanceID = LoadBuiltin("Internal-ScreenSpaceShadows.shader").GetInstanceID();
+    Camera& camera = MakePrePassCamera(false);
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "high dynamic range" : "low dynamic range");
+        SetHDR(camera, hdr);
+        camera.SetRenderingPath(kRenderingPathForward);
+        RenderFrame();
+        const BackBufferImage forward = ReadBack();
+        RenderTexture::SetActive(nullptr);
+        m_GLES->Clear(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        m_GLES->gpuSections.clear();
+        camera.SetRenderingPath(kRenderingPathDeferredLighting);
+        RenderFrame();
+        ASSERT_TRUE(RanPrePass());
+        const BackBufferImage prePass = ReadBack();
+        const int32_t w = forward.width, h = forward.height;
+        auto at = [&](const BackBufferImage& image, int32_t x, int32_t y, int32_t c) {
+            return static_cast<int>(image.pixels[(static_cast<size_t>(y) * w + x) * 4 + c]);
+        };
+        const int shadowed = static_cast<int>(kAlbedo.r * kAmbient * 255.0f + 0.5f) + 2;
+        int compared = 0, differing = 0, darkened = 0;
+        for (int32_t y = 2; y < h - 2; ++y)
+            for (int32_t x = 2; x < w - 2; ++x)
+            {
+                bool edge = false;
+                for (int32_t dy = -2; dy <= 2 && !edge; ++dy)
+                    for (int32_t dx = -2; dx <= 2 && !edge; ++dx)
+                        for (int32_t c = 0; c < 3 && !edge; ++c)
+                            edge = std::abs(at(forward, x + dx, y + dy, c) - at(forward, x, y, c)) > 8;
+                if (edge)
+                    continue;
+                ++compared;
+                bool differs = false;
+                for (int32_t c = 0; c < 3; ++c)
+                    differs = differs || std::abs(at(forward, x, y, c) - at(prePass, x, y, c)) > 2;
+                differing += differs ? 1 : 0;
+                darkened += at(forward, x, y, 0) <= shadowed ? 1 : 0;
+            }
+        EXPECT_GT(compared, w * h / 2);
+        EXPECT_GT(darkened, 100) << "the caster's shadow lies on the plane";
+        EXPECT_EQ(differing, 0) << "of " << compared << " pixels away from edges";
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed pre-pass frames", __FILE__, __LINE__));
 }
