@@ -1,13 +1,9 @@
 #pragma once
 // Batch renderer groups: script-owned batches of mesh instances that bypass per-object renderers.
-// Each batch is one scene node of its group's cull list (group k of the process-wide list is
-// renderer cull list 6 + k); which of a batch's instances are visible is the group's own culling
-// callback's answer, given a culling context per cull: for every group a record of the culling
-// planes, each batch's offset, instance count and visible count (prefix sums of the instance
-// counts; visible count -1 until the callback writes it) and room for the visible instance indices.
-// The context is reference counted: what the cull made may outlive the cull's own record. Nothing
-// in this engine's data makes a group, so the list stays empty in a player run and culling keeps
-// its six lists.
+// Each batch is one scene node of its group's cull list (group k of the process-wide list is cull
+// list 6 + k); the group's own culling callback answers which instances are visible, in a
+// reference-counted culling context per cull (BatchCullingContext per group). Nothing in this
+// engine's data makes a group, so a player run culls its six lists only.
 //
 // Threads: the list, the groups and CullBatchRendererGroups on the main thread; a callback may
 // schedule jobs, whose fence the record keeps; the reference count is atomic.
@@ -32,7 +28,9 @@ struct BatchVisibility
     int32_t visibleCount = -1;
 };
 
-// One group's record of a cull, as its culling callback sees it.
+// One group's record of a cull, as its culling callback sees it: the planes, per batch its offset
+// (prefix sum of the instance counts), instance count and visible count (-1 until the callback
+// writes it), and room for every instance's index.
 struct BatchCullingContext
 {
     JobFence fence;

@@ -56,7 +56,7 @@ protected:
     void RemoveFromManager() override {}
 };
 
-// The element registry: the ordered set of element instance IDs and the changes not yet applied.
+// The element registry: the ordered set of element instance IDs and the queued changes to it.
 namespace GUIElementRegistry
 {
 // Whether the registry exists (between the GUILayer class set-up and clean-up).

@@ -45,7 +45,7 @@ enum class ProxyVolumeRefreshMode : int32_t
 struct LightProbeProxyVolumeSettings
 {
     ProxyVolumeBoundsMode boundsMode = ProxyVolumeBoundsMode::AutomaticLocal;
-    // The custom box in local space; a size of +infinity means not yet set.
+    // The custom box in local space; a size of +infinity asks for the renderers' box at the next update.
     Vector3f boxSize{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                      std::numeric_limits<float>::infinity()};
     Vector3f boxOrigin{0.0f, 0.0f, 0.0f};

@@ -1,11 +1,9 @@
 #pragma once
 // Whether the main framebuffer's depth is memoryless (never stored), from the player setting
-// "framebufferDepthMemorylessMode": 0 never, 1 always, 2 automatic. In automatic mode the depth is
-// memoryless until the game needs it stored (a pixel grab from a framebuffer with memoryless depth
-// turns the automatic choice off) and again after the next scene unload. The setting lives above
-// this library: the player settings install the source of the mode (none answers 0) and the
-// scene-unload handler with InstallFramebufferDepthPolicy. A device with memoryless storage reads
-// these answers when it makes the framebuffer; the OpenGL ES device has none.
+// "framebufferDepthMemorylessMode": 0 never, 1 always, 2 automatic: memoryless until a pixel grab
+// from such a framebuffer needs the depth stored, and again after the next scene unload. The
+// player settings, above this library, install the mode's source (InstallFramebufferDepthPolicy).
+// A device with memoryless storage reads these answers; the OpenGL ES device has none.
 //
 // Threads: main thread.
 #include <cstdint>
