@@ -51,6 +51,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Camera/Light.h"
@@ -130,8 +131,8 @@ void RegisterEngineClasses()
     CubemapArray::RegisterClass("Core");
     RenderTexture::RegisterClass("Core");
     CustomRenderTexture::RegisterClass("Core");
-    // GUIElement (Core): not in this build
-    // GUILayer (Core): not in this build
+    GUIElement::RegisterClass("Core");
+    GUILayer::RegisterClass("Core");
     GameObject::RegisterClass("Core");
     MonoBehaviour::RegisterClass("Core");
     TextAsset::RegisterClass("Core");
@@ -239,8 +240,8 @@ const EngineClassListEntry kEntries[] = {
     {"CubemapArray", 188, "", "Texture", false, "Core", true},
     {"RenderTexture", 84, "", "Texture", false, "Core", true},
     {"CustomRenderTexture", 86, "", "RenderTexture", false, "Core", true},
-    {"GUIElement", 133, "", "Behaviour", true, "Core", false},
-    {"GUILayer", 92, "", "Behaviour", false, "Core", false},
+    {"GUIElement", 133, "", "Behaviour", true, "Core", true},
+    {"GUILayer", 92, "", "Behaviour", false, "Core", true},
     {"GameObject", 1, "", "EditorExtension", false, "Core", true},
     {"MonoBehaviour", 114, "", "Behaviour", false, "Core", true},
     {"TextAsset", 49, "", "NamedObject", false, "Core", true},

@@ -1726,6 +1726,11 @@ void Register_QuarnEngine_GUI__set_changed()
     ScriptingRegisterBinding("QuarnEngine.GUI::set_changed", reinterpret_cast<const void*>(&GUIBindings::set_changed));
 }
 
+void Register_QuarnEngine_GUILayer__HitTest_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUILayer::HitTest_Injected", reinterpret_cast<const void*>(&GUILayerBindings::HitTest_Injected));
+}
+
 void Register_QuarnEngine_GUIUtility__GetControlID_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.GUIUtility::GetControlID_Injected", reinterpret_cast<const void*>(&GUIUtilityBindings::GetControlID_Injected));
@@ -5039,6 +5044,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Graphics__Internal_DrawTexture();
     Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected();
     Register_QuarnEngine_GUI__set_changed();
+    Register_QuarnEngine_GUILayer__HitTest_Injected();
     Register_QuarnEngine_GUIUtility__GetControlID_Injected();
     Register_QuarnEngine_GUIUtility__Internal_GetHotControl();
     Register_QuarnEngine_GUIUtility__Internal_GetKeyboardControl();

@@ -490,7 +490,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.GUIClip::Internal_Push_Injected", nullptr},
     {"QuarnEngine.GUIClip::SetMatrix_Injected", nullptr},
     {"QuarnEngine.GUIClip::get_visibleRect_Injected", nullptr},
-    {"QuarnEngine.GUILayer::HitTest_Injected", nullptr},
+    {"QuarnEngine.GUILayer::HitTest_Injected", reinterpret_cast<const void*>(&GUILayerBindings::HitTest_Injected)},
     {"QuarnEngine.GUILayoutUtility::Internal_GetWindowRect_Injected", nullptr},
     {"QuarnEngine.GUILayoutUtility::Internal_MoveWindow_Injected", nullptr},
     {"QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed", nullptr},

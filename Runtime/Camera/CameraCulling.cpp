@@ -2,6 +2,7 @@
 // settings, the renderer cull lists in their fixed order, and the start-up of the culling statics
 // (the renderer scene, the renderer update manager, their player-loop steps and markers).
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -103,6 +104,9 @@ void PrepareRendererCullLists(CullResults& results, int32_t cameraID)
     }
     if (const IntermediateRenderers* own = GetIntermediateRendererManager().FindList(cameraID))
         lists[kCullListCameraIntermediateRenderers] = own->GetCullList();
+    for (int32_t list = kCullListBuiltinCount; list < results.output.listCount; ++list)
+        if (const BatchRendererGroup* group = GetBatchRendererGroup(list - kCullListBuiltinCount))
+            lists[list] = group->GetCullList();
     for (int32_t list = 0; list < results.output.listCount; ++list)
         results.AllocateVisibleList(list, lists[list].count);
     // LOD data source 0 is the LOD group manager; the camera fills it with its selection.
@@ -264,9 +268,9 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     ProfilerMarkerScope marker(CameraCullingCpp::s_CullingMarker);
     m_IsCulling = true;
 
-    // No occlusion-culling module and no batch renderer groups exist: the six built-in lists, no
-    // occlusion query.
-    results.AllocateLists(kCullListBuiltinCount);
+    // No occlusion-culling module exists: no occlusion query. The six built-in lists, and one more
+    // for each batch renderer group while any exists.
+    results.AllocateLists(kCullListBuiltinCount + GetBatchRendererGroupListSize());
     SceneCullingParameters& parameters = results.parameters;
     GetCullingParameters(parameters);
     parameters.cullingOutput = &results.output;

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderStateUtility.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxProfileScope.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
@@ -621,7 +623,16 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
         m_CurrentTargetTexture = rememberedTarget;
     m_IsRendering = false;
     if (postSteps)
+    {
+        if ((flags & CameraRenderFlags::kNoScriptMessages) == 0)
+            if (GUILayer* layer = FindEnabledGUILayer(*this))
+            {
+                ProfilerMarkerScope marker(GetMarkers().guiLayer);
+                GfxProfileScope gpu(device, GetMarkers().guiLayer);
+                layer->Render(*this, GetCullingMask(), GetPixelRect());
+            }
         ExecuteCommandBuffers(kCameraEventAfterEverything);
+    }
     ReleaseDepthTextures();
     ReleasePersistentShadowMaps(m_PersistentShadowMaps);
 

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CullResults.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
@@ -72,6 +73,8 @@ void CullResults::FreeLists()
     // The snapshot belongs to the cull these lists came from.
     ReleaseSharedRendererScene(sharedRendererScene);
     sharedRendererScene = nullptr;
+    ReleaseBatchCullingContext(batchCulling);
+    batchCulling = nullptr;
     if (output.visible != nullptr)
     {
         for (int32_t list = 0; list < output.listCount; ++list)
@@ -175,6 +178,10 @@ void InvokeRendererTypeVisibilityCallbacks(const dynamic_array<BaseRenderer*> (&
 void CullScene(CullResults& results)
 {
     using namespace CullResultsCpp;
+    const SceneCullingParameters& parameters = results.parameters;
+    ReleaseBatchCullingContext(results.batchCulling);
+    results.batchCulling = CullBatchRendererGroups(parameters.cullingPlaneCount, parameters.cullingPlanes,
+                                                   parameters.lodParameters, parameters.sceneCullingMask);
     CullRendererLists(results.sceneCullingFence, results.occlusionQueryFence, results.parameters, results.output);
 
     FilterJob* filter = static_cast<FilterJob*>(

@@ -43,6 +43,7 @@ using RendererTypeVisibilityCallbacks = CallbackArray<BaseRenderer* const*, size
 // The process-wide array of one renderer type. Main thread.
 RendererTypeVisibilityCallbacks& GetRendererTypeVisibilityCallbacks(RendererType type);
 
+struct BatchCullingContextSet;
 class CullResults;
 // Where light, shadow-caster and reflection-probe culling start from CullScene; a null hook does
 // nothing.
@@ -103,6 +104,9 @@ public:
     int32_t replacementTagID = 0;
     bool culled = false;
     SharedRendererScene* sharedRendererScene = nullptr;
+    // The batch renderer groups' culling context of this cull (null without groups); the record
+    // holds one reference.
+    BatchCullingContextSet* batchCulling = nullptr;
 
 private:
     void FreeLists();

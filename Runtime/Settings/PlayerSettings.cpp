@@ -1,6 +1,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/FramebufferDepthPolicy.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -28,6 +29,12 @@ int32_t ReadActiveColorSpace()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return settings != nullptr ? settings->GetColorSpace() : -1;
+}
+
+int32_t ReadFramebufferDepthMemorylessMode()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->framebufferDepthMemorylessMode : 0;
 }
 
 // Kept at six entries: added ones are 1 (script-only traces), surplus ones dropped.
@@ -331,6 +338,7 @@ void PlayerSettings::InitializeClass()
     for (const auto& rename : kRenames)
         TransferNameConversions::Register("PlayerSettings", rename[0], rename[1]);
     SetActiveColorSpaceSource(&PlayerSettingsCpp::ReadActiveColorSpace);
+    InstallFramebufferDepthPolicy(&PlayerSettingsCpp::ReadFramebufferDepthMemorylessMode);
 }
 
 void PlayerSettings::PostInitializeClass()
@@ -342,6 +350,7 @@ void PlayerSettings::PostInitializeClass()
 void PlayerSettings::CleanupClass()
 {
     SetActiveColorSpaceSource(nullptr);
+    InstallFramebufferDepthPolicy(nullptr);
 }
 
 void PlayerSettings::Reset()

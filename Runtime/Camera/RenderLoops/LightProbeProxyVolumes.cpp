@@ -1,7 +1,10 @@
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -31,9 +34,8 @@ ProbeVolumeSupport GetCurrentProbeVolumeSupport()
     using namespace LightProbeProxyVolumesCpp;
     const GraphicsCaps& caps = GetGraphicsCaps();
     ProbeVolumeSupport support;
-    // The lightmap settings keep their probe set as a reference, but no light-probe class exists
-    // to hold probe positions, so a scene never has probes here.
-    support.sceneHasLightProbes = false;
+    const LightProbes* probes = GetLightProbes();
+    support.sceneHasLightProbes = probes != nullptr && probes->GetProbeCount() > 0;
     support.rendererType = caps.m_RendererType;
     support.has3DTextures = caps.m_RenderTextures.has3DTextures;
     support.hasFormat52 = caps.IsFormatSupported(kFormatFloatRGBA, kFormatUsageSample, kFormatNoFallback);
@@ -88,6 +90,12 @@ void LightProbeProxyVolumeManager::ResetProbeVolumes(const ProbeVolumeSupport& s
                 support.tierEnablesProxyVolumes;
 }
 
+void LightProbeProxyVolumeManager::NotifyLightProbesChanged(bool playing)
+{
+    for (LightProbeProxyVolumeSource* volume : m_Volumes)
+        volume->OnLightProbesChanged(playing);
+}
+
 int32_t LightProbeProxyVolumeManager::AddVolume(const LightProbeProxyVolumeRecord& record, int32_t volumeInstanceID,
                                                 int32_t gameObjectInstanceID)
 {
@@ -134,13 +142,22 @@ int32_t LightProbeProxyVolumeManager::GetProbeVolumeIndex(int32_t volumeInstance
 namespace LightProbeProxyVolumesCpp
 {
 LightProbeProxyVolumeManager* s_Manager = nullptr;
+
+void OnLightProbesChanged()
+{
+    if (s_Manager != nullptr)
+        s_Manager->NotifyLightProbesChanged(IsPlaying());
+}
 } // namespace LightProbeProxyVolumesCpp
 
 LightProbeProxyVolumeManager& GetLightProbeProxyVolumeManager()
 {
     using namespace LightProbeProxyVolumesCpp;
     if (s_Manager == nullptr)
+    {
         s_Manager = new LightProbeProxyVolumeManager();
+        GetGlobalCallbacks().lightProbesChanged.Register(&OnLightProbesChanged);
+    }
     return *s_Manager;
 }
 

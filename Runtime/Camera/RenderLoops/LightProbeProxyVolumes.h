@@ -25,8 +25,8 @@ struct ProbeVolumeSupport
     bool hasFormat52 = false;         // graphics format 52 (R32G32B32A32_SFloat) samples
     bool tierEnablesProxyVolumes = false;
 };
-// The running engine's answers: the loaded lightmap settings (whose probe set has no probe class
-// here, so none), the graphics capabilities and the graphics settings' active tier.
+// The running engine's answers: the loaded lightmap settings' light probes, the graphics
+// capabilities and the graphics settings' active tier.
 ProbeVolumeSupport GetCurrentProbeVolumeSupport();
 
 // A volume as the manager drives it; the component that carries a volume's settings registers one.
@@ -40,6 +40,8 @@ public:
     virtual void FillShaderRecord(LightProbeProxyVolumeRecord& record) const = 0;
     virtual int32_t GetVolumeInstanceID() const = 0;
     virtual int32_t GetGameObjectInstanceID() const = 0;
+    // The scene's light probes changed ("lightProbesChanged"); `playing` whether the player runs.
+    virtual void OnLightProbesChanged(bool playing) {}
 };
 
 class LightProbeProxyVolumeManager
@@ -53,6 +55,8 @@ public:
     // once); else the table is reset, then each volume in registration order is updated with its
     // index and appends its record.
     void Update(const ProbeVolumeSupport& support);
+    // Passes a change of the scene's light probes to every volume.
+    void NotifyLightProbesChanged(bool playing);
 
     // The start of the manager's per-frame update: no records; enabled when the scene has probes,
     // the device type is one of 2, 13, 14, 16, 17, 18, 21, 22 and 23 with 3D textures and format
@@ -86,7 +90,7 @@ private:
     bool m_Enabled = false;
 };
 
-// The engine's manager, made on first use. Main thread.
+// The engine's manager, made on first use, when it starts following "lightProbesChanged". Main thread.
 LightProbeProxyVolumeManager& GetLightProbeProxyVolumeManager();
 // The camera's per-render update of the engine's manager with the running engine's support
 // answers, and the copy of its table into a cull's snapshot (the render-loop functions' hooks).

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
+#include "Runtime/Camera/Tests/TestGUIElement.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -21,7 +23,9 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel));
+        StartupOptions options;
+        options.registerExtraClasses = [] { TestGUIElement::RegisterClass("Test"); };
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         GetMessageHandler().ResolveCallbacks();
     }
 };

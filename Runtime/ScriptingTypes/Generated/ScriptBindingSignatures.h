@@ -729,6 +729,8 @@ using QuarnEngine_Graphics__Internal_DrawTexture = void(const Rectf* screenRect,
 using QuarnEngine_Graphics__Internal_SetMRTSimple_Injected = void(ScriptingArrayPtr colorBuffers, const ScriptingRenderBuffer* depthBuffer, int32_t mipLevel, int32_t face, int32_t depthSlice);
 // QuarnEngine.GUI::set_changed
 using QuarnEngine_GUI__set_changed = void(bool value);
+// QuarnEngine.GUILayer::HitTest_Injected
+using QuarnEngine_GUILayer__HitTest_Injected = ScriptingObjectPtr(ScriptingObjectPtr self, const Vector3f* screenPosition);
 // QuarnEngine.GUIUtility::GetControlID_Injected
 using QuarnEngine_GUIUtility__GetControlID_Injected = int32_t(int32_t hint, int32_t focusType, const Rectf* rect);
 // QuarnEngine.GUIUtility::Internal_GetHotControl
@@ -2437,6 +2439,11 @@ namespace GUIBindings
 {
 ScriptBindingTypes::QuarnEngine_GUI__set_changed set_changed;
 } // namespace GUIBindings
+
+namespace GUILayerBindings
+{
+ScriptBindingTypes::QuarnEngine_GUILayer__HitTest_Injected HitTest_Injected;
+} // namespace GUILayerBindings
 
 namespace GUIUtilityBindings
 {

@@ -68,7 +68,7 @@ TEST(LightProbeProxyVolumes, TheFrameUsesThemOnlyWithProbesASupportingDeviceAndT
         manager.CopyProbeVolumes(snapshot);
         EXPECT_TRUE(snapshot.empty()) << "the reset drops the last frame's records";
     }
-    EXPECT_FALSE(GetCurrentProbeVolumeSupport().sceneHasLightProbes) << "no light-probe class holds probes";
+    EXPECT_FALSE(GetCurrentProbeVolumeSupport().sceneHasLightProbes) << "no lightmap settings give the test probes";
 }
 
 TEST(LightProbeProxyVolumes, TheEmptyRecordHasAnEmptyBoxAndBothFlags)

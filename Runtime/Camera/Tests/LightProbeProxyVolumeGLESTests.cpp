@@ -1,0 +1,226 @@
+#include "Runtime/Camera/LightProbeProxyVolume.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/Camera/Tests/LightProbeTestSupport.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Texture3D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace LightProbeTestSupport;
+
+TEST(LightProbeProxyVolumeRules, ResolutionFollowsDensityOrTheCustomValuesWithinOneTo32)
+{
+    struct Case
+    {
+        ProxyVolumeResolutionMode mode;
+        Vector3f size;
+        float density;
+        int32_t custom;
+        int32_t expected[3];
+        const char* what;
+    };
+    const Case cases[] = {
+        {ProxyVolumeResolutionMode::Automatic, {3, 3, 3}, 1.0f, 0, {4, 4, 4}, "n 3, P 4: 3 - 2 < 4 - 3 is false"},
+        {ProxyVolumeResolutionMode::Automatic, {5, 6, 0.2f}, 1.0f, 0, {4, 8, 1}, "5 nearer 4, 6 ties up to 8, 0 to 1"},
+        {ProxyVolumeResolutionMode::Automatic, {100, 1000, 7}, 5.0f, 0, {32, 32, 8}, "density clamped to 1"},
+        {ProxyVolumeResolutionMode::Automatic, {100, 100, 100}, 0.001f, 0, {1, 1, 1}, "density clamped to 0.01"},
+        {ProxyVolumeResolutionMode::Custom, {3, 3, 3}, 1.0f, 0, {1, 1, 1}, "custom 0"},
+        {ProxyVolumeResolutionMode::Custom, {3, 3, 3}, 1.0f, 1, {1, 1, 1}, "custom 1"},
+        {ProxyVolumeResolutionMode::Custom, {3, 3, 3}, 1.0f, 100, {32, 32, 32}, "custom 100"},
+        {ProxyVolumeResolutionMode::Custom, {3, 3, 3}, 1.0f, 5, {5, 5, 5}, "custom values stay as given"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LightProbeProxyVolumeSettings settings;
+        settings.resolutionMode = c.mode;
+        settings.probeDensity = c.density;
+        std::fill(std::begin(settings.customResolution), std::end(settings.customResolution), c.custom);
+        int32_t resolution[3] = {};
+        ComputeProxyVolumeResolution(c.size, settings, resolution);
+        EXPECT_EQ(std::vector<int32_t>(resolution, resolution + 3), std::vector<int32_t>(c.expected, c.expected + 3));
+    }
+}
+
+TEST(LightProbeProxyVolumeRules, CornerModeStretchesTheExtentExceptOnAnAxisOfOneCell)
+{
+    const int32_t resolution[3] = {1, 4, 2};
+    const Vector3f extent(1.0f, 1.5f, 2.0f);
+    const Vector3f corner = ProxyVolumeCellExtent(extent, resolution, ProxyVolumeProbePositionMode::CellCorner);
+    EXPECT_FLOAT_EQ(corner.x, 1.0f);
+    EXPECT_FLOAT_EQ(corner.y, 2.0f);
+    EXPECT_FLOAT_EQ(corner.z, 4.0f);
+    const Vector3f centre = ProxyVolumeCellExtent(extent, resolution, ProxyVolumeProbePositionMode::CellCenter);
+    EXPECT_EQ(centre, extent);
+    // Corner mode puts the first and last probes on the box's faces.
+    const Vector3f first = ProxyVolumeCellPosition(Vector3f(0, 0, 0), corner, resolution, 0, 0, 0);
+    const Vector3f last = ProxyVolumeCellPosition(Vector3f(0, 0, 0), corner, resolution, 0, 3, 1);
+    EXPECT_FLOAT_EQ(first.x, 0.0f);
+    EXPECT_FLOAT_EQ(first.y, -1.5f);
+    EXPECT_FLOAT_EQ(last.y, 1.5f);
+    EXPECT_FLOAT_EQ(first.z, -2.0f);
+    EXPECT_FLOAT_EQ(last.z, 2.0f);
+}
+
+TEST(LightProbeProxyVolumeRules, CellsGoToJobsOf64AndTexelsPackTheCoefficients)
+{
+    EXPECT_EQ(GetProxyVolumeJobCount(4 * 4 * 4), 1u);
+    EXPECT_EQ(GetProxyVolumeJobCount(5 * 5 * 5), 2u);
+    EXPECT_EQ(GetProxyVolumeJobCount(0), 0u);
+    EXPECT_EQ(RoundToNearestPowerOfTwo(3), 4u);
+    EXPECT_EQ(RoundToNearestPowerOfTwo(5), 4u);
+    EXPECT_EQ(RoundToNearestPowerOfTwo(1), 1u);
+    const float s[9] = {10, 1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(PackProxyVolumeTexel(s), Vector4f(3, 1, 2, 4));
+}
+
+namespace
+{
+const std::vector<Vector3f> kVolumeProbeColours = {
+    {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}};
+
+class LightProbeProxyVolumeGLESTest : public ForwardLoopGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLoopGLESTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_Positions = BipyramidPositions();
+        m_Inner = BipyramidTetrahedra();
+        m_Probes = Object::Produce<LightProbes>();
+        m_Probes->Reset();
+        m_Made.push_back(m_Probes->GetInstanceID());
+        dynamic_array<SphericalHarmonicsL2> coefficients(kMemTempAlloc);
+        dynamic_array<LightProbeOcclusion> occlusion(kMemTempAlloc);
+        MakeConstantProbes(kVolumeProbeColours, coefficients, occlusion);
+        ASSERT_TRUE(m_Probes->SetData(MakeProbeData(m_Positions, m_Inner), coefficients, occlusion));
+        m_Lightmaps = Object::Produce<LightmapSettings>();
+        m_Lightmaps->Reset();
+        m_Made.push_back(m_Lightmaps->GetInstanceID());
+        m_Lightmaps->SetLightProbes(PPtr<Object>(m_Probes));
+        SetManagerInContext(kLightmapSettingsSlot, m_Lightmaps);
+        static const char* const kParts[] = {"Transform", nullptr};
+        m_Object = &CreateActiveGameObjectWithComponents("Volume", kParts);
+    }
+    void TearDown() override
+    {
+        if (m_Object != nullptr)
+            DestroyObjectHighLevel(m_Object);
+        SetManagerInContext(kLightmapSettingsSlot, nullptr);
+        ForwardLoopGLESTest::TearDown();
+    }
+
+    // A custom box of two cells along x at y -0.3, z 5 (inside the bipyramid's lower tetrahedron).
+    void UseTwoCellBox(LightProbeProxyVolume& volume)
+    {
+        LightProbeProxyVolumeSettings& settings = volume.GetSettings();
+        settings.boundsMode = ProxyVolumeBoundsMode::Custom;
+        settings.boxSize = Vector3f(1.2f, 0.2f, 0.2f);
+        settings.boxOrigin = Vector3f(0.0f, -0.3f, 4.9f);
+        settings.resolutionMode = ProxyVolumeResolutionMode::Custom;
+        settings.customResolution[0] = 2;
+        settings.customResolution[1] = settings.customResolution[2] = 1;
+        settings.probePositionMode = ProxyVolumeProbePositionMode::CellCenter;
+    }
+
+    Vector3f Expected(const Vector3f& p) const
+    {
+        const std::vector<float> w = ExpectedProbeWeights(m_Positions, m_Inner, p);
+        Vector3f colour(0.0f, 0.0f, 0.0f);
+        for (size_t i = 0; i < w.size(); ++i)
+            colour = colour + kVolumeProbeColours[i] * w[i];
+        return colour;
+    }
+
+    LightmapSettings* m_Lightmaps = nullptr;
+    LightProbes* m_Probes = nullptr;
+    GameObject* m_Object = nullptr;
+    std::vector<Vector3f> m_Positions;
+    std::vector<std::array<int32_t, 4>> m_Inner;
+};
+} // namespace
+
+TEST_F(LightProbeProxyVolumeGLESTest, TwoCellsTakeTheProbeColoursBlendedAtTheirCentres)
+{
+    LightProbeProxyVolume volume(*m_Object->QueryTransform(), m_Object->GetInstanceID());
+    UseTwoCellBox(volume);
+    volume.UpdateVolume(0, true);
+    EXPECT_FALSE(volume.IsDirty());
+    EXPECT_EQ(std::vector<int32_t>(volume.GetResolution(), volume.GetResolution() + 3), (std::vector<int32_t>{2, 1, 1}));
+    Texture3D* texture = dynamic_cast<Texture3D*>(FindLiveObject(volume.GetCombinedTexture()));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 8);
+    EXPECT_STREQ(texture->GetName(), "LPPV_CombinedSHCoefficients");
+    EXPECT_EQ(volume.GetRealtimeTexture(), 0) << "no realtime coefficients, no realtime textures";
+    const float* texels = reinterpret_cast<const float*>(texture->GetPixelData());
+    ASSERT_NE(texels, nullptr);
+    for (int32_t cell = 0; cell < 2; ++cell)
+    {
+        SCOPED_TRACE(cell);
+        const Vector3f expected = Expected(Vector3f(cell == 0 ? -0.3f : 0.3f, -0.3f, 4.9f));
+        // Plane k's texel of cell x is column 2 k + x; only the constant term is set, so each texel's
+        // last value is the channel's colour and the others are 0.
+        for (int plane = 0; plane < 3; ++plane)
+        {
+            const float* texel = texels + (plane * 2 + cell) * 4;
+            EXPECT_NEAR(texel[3], plane == 0 ? expected.x : plane == 1 ? expected.y : expected.z, 1e-4f) << plane;
+            EXPECT_EQ(texel[0], 0.0f);
+        }
+        const float* occlusion = texels + (3 * 2 + cell) * 4;
+        EXPECT_EQ(Vector4f(occlusion[0], occlusion[1], occlusion[2], occlusion[3]), Vector4f(1, 1, 1, 1));
+    }
+    // The left cell is redder than the right one, which is bluer.
+    EXPECT_GT(texels[3], texels[7]);
+    EXPECT_LT(texels[2 * 8 + 3], texels[2 * 8 + 7]);
+
+    LightProbeProxyVolumeRecord record;
+    volume.FillShaderRecord(record);
+    EXPECT_EQ(record.textures[0], texture->GetTextureID());
+    EXPECT_FLOAT_EQ(record.scale, 1.0f / 8.0f);
+    EXPECT_TRUE(record.flags[0]) << "a custom box is local";
+    EXPECT_EQ(record.worldToVolume.MultiplyPoint3(Vector3f(0.0f, -0.3f, 4.9f)), Vector3f(0, 0, 0));
+    volume.Release();
+}
+
+TEST_F(LightProbeProxyVolumeGLESTest, UpdatesRunOnlyWhenDirtyAndGridsOf125CellsTakeTwoJobs)
+{
+    LightProbeProxyVolume volume(*m_Object->QueryTransform(), m_Object->GetInstanceID());
+    UseTwoCellBox(volume);
+    volume.GetSettings().customResolution[0] = volume.GetSettings().customResolution[1] =
+        volume.GetSettings().customResolution[2] = 5;
+    volume.UpdateVolume(0, true);
+    EXPECT_EQ(volume.GetLastJobCount(), 2u);
+    const int32_t first = volume.GetCombinedTexture();
+    // Not dirty: nothing is computed and the buffer stays.
+    volume.UpdateVolume(0, true);
+    EXPECT_EQ(volume.GetCombinedTexture(), first);
+    // The probes changed: the manager passes it on and the automatic refresh recomputes into the other
+    // buffer.
+    LightProbeProxyVolumeManager& manager = GetLightProbeProxyVolumeManager();
+    manager.RegisterVolume(volume);
+    GetGlobalCallbacks().lightProbesChanged.Invoke();
+    manager.UnregisterVolume(volume);
+    EXPECT_TRUE(volume.IsDirty());
+    volume.UpdateVolume(0, true);
+    EXPECT_NE(volume.GetCombinedTexture(), first);
+    EXPECT_FALSE(volume.IsDirty());
+    // A disabled table updates bounds and resolution only.
+    volume.GetSettings().customResolution[0] = 4;
+    volume.UpdateVolume(3, false);
+    EXPECT_EQ(volume.GetIndex(), 3);
+    EXPECT_EQ(volume.GetResolution()[0], 4);
+    EXPECT_TRUE(volume.IsDirty());
+    volume.Release();
+    EXPECT_EQ(FindLiveObject(first), nullptr);
+}
