@@ -78,14 +78,18 @@ void CheckResults()
 void BM_TraceAndDecimate(benchmark::State& state)
 {
     AlphaOutlineGenerator generator;
+    size_t contours = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Subject(generator));
+        benchmark::DoNotOptimize(contours = Subject(generator));
+    CheckResult(contours == static_cast<size_t>(kBlobs), "one outline per disc");
 }
 
 void BM_BoundaryScanPeer(benchmark::State& state)
 {
+    size_t boundary = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Peer());
+        benchmark::DoNotOptimize(boundary = Peer());
+    CheckResult(boundary > static_cast<size_t>(kBlobs) * 100, "the peer finds every disc's boundary");
 }
 
 BENCHMARK(BM_TraceAndDecimate)->Unit(benchmark::kMillisecond);

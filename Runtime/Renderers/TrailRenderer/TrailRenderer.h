@@ -1,14 +1,10 @@
 #pragma once
-// TrailRenderer (class ID 96, renderer type 5): leaves a strip behind its moving transform. Whenever the
-// transform moves farther than the minimum vertex distance a point is recorded with the game time; points
-// older than the trail time are dropped, the tail sliding along the last segment as it expires; the strip
-// runs from the transform's current position through the points, newest first, with the width, colour and
-// shape of its LineParameters, drawn through the line renderers' strip pipeline. A trail can destroy its
-// game object once it has run empty.
-// The point ring and the parameters are shared blocks, copied before a change whenever a geometry job
-// still holds them.
-// Threads: main thread; the renderer update runs the point emission on job workers, one trail's transform
-// on one worker; the geometry jobs read through their own references.
+// TrailRenderer (class ID 96, renderer type 5): leaves a strip behind its moving transform, one point with
+// the game time each time it moves farther than the minimum vertex distance; expired points drop, the tail
+// sliding along the last segment. The strip runs from the transform through the points, newest first,
+// through the line renderers' strip pipeline. The ring and parameters are shared blocks, copied before a
+// change while a geometry job holds them.
+// Threads: main thread; the renderer update runs emission on job workers, one trail on one worker.
 #include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 #include "Runtime/Renderers/LineRenderer/LineParameters.h"
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"
