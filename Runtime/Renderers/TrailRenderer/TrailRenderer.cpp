@@ -301,6 +301,10 @@ void TrailRenderer::CleanupClass()
 
 void TrailRenderer::RegisterUpdateCallbacks()
 {
+    // The dispatch may come after the class's start-up: the system is registered once both exist.
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+        if (s_AddPointSystem < 0)
+            s_AddPointSystem = dispatch->RegisterSystem(kAddPointSystemName, kAddPointInterest);
     RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
     if (manager == nullptr || manager->IsRegistered(RendererType::TrailRenderer))
         return;

@@ -175,6 +175,19 @@ TEST_F(TrailRendererTest, EmissionRecordsPointsOnlyForMovesBeyondTheMinimumDista
     }
 }
 
+TEST_F(TrailRendererTest, TheRendererUpdateRecordsAPointWhenTheTransformMoves)
+{
+    TrailRenderer& trail = MakeTrailObject("Trail");
+    ASSERT_GE(TrailRenderer::GetAddPointSystem(), 0);
+    trail.UpdateTransformInfo();
+    ASSERT_EQ(trail.GetPointCount(), 0) << "nothing moved since it entered the scene";
+    MoveTo(trail, Vector3f(2, 0, 0));
+    trail.UpdateTransformInfo();
+    EXPECT_EQ(AgeOrdered(trail), (std::vector<Vector3f>{Vector3f(0, 0, 0), Vector3f(2, 0, 0)}))
+        << "the first move of a trail updated before: where it was and where it is";
+    EXPECT_EQ(trail.GetDataBlock().worldAABB.m_Center.x, 1.0f) << "the box spans the points and the emitter";
+}
+
 TEST_F(TrailRendererTest, PointsExpireOneBehindAndTheTailSlidesAlongTheLastSegment)
 {
     struct Case
