@@ -86,6 +86,7 @@
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Renderers/TrailRenderer/TrailRenderer.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ResourceManager.h"
@@ -108,7 +109,7 @@ void RegisterEngineClasses()
     QualitySettings::RegisterClass("Core");
     GlobalGameManager::RegisterClass("Core");
     GameManager::RegisterClass("Core");
-    // TrailRenderer (Core): not in this build
+    TrailRenderer::RegisterClass("Core");
     Renderer::RegisterClass("Core");
     LineRenderer::RegisterClass("Core");
     RenderSettings::RegisterClass("Core");
@@ -217,7 +218,7 @@ const EngineClassListEntry kEntries[] = {
     {"QualitySettings", 47, "", "GlobalGameManager", false, "Core", true},
     {"GlobalGameManager", 6, "", "GameManager", true, "Core", true},
     {"GameManager", 9, "", "Object", true, "Core", true},
-    {"TrailRenderer", 96, "", "Renderer", false, "Core", false},
+    {"TrailRenderer", 96, "", "Renderer", false, "Core", true},
     {"Renderer", 25, "", "Component", true, "Core", true},
     {"LineRenderer", 120, "", "Renderer", false, "Core", true},
     {"RenderSettings", 104, "", "LevelGameManager", false, "Core", true},

@@ -4481,6 +4481,11 @@ void Register_QuarnEngine_TouchScreenKeyboard__get_status()
     ScriptingRegisterBinding("QuarnEngine.TouchScreenKeyboard::get_status", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::get_status));
 }
 
+void Register_QuarnEngine_TrailRenderer__Clear()
+{
+    ScriptingRegisterBinding("QuarnEngine.TrailRenderer::Clear", reinterpret_cast<const void*>(&TrailRendererBindings::Clear));
+}
+
 void Register_QuarnEngine_Transform__IsChildOf()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::IsChildOf", reinterpret_cast<const void*>(&TransformBindings::IsChildOf));
@@ -5595,6 +5600,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_TouchScreenKeyboard__set_hideInput();
     Register_QuarnEngine_TouchScreenKeyboard__set_text();
     Register_QuarnEngine_TouchScreenKeyboard__get_status();
+    Register_QuarnEngine_TrailRenderer__Clear();
     Register_QuarnEngine_Transform__IsChildOf();
     Register_QuarnEngine_Transform__get_hasChanged();
     Register_QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected();

@@ -1234,7 +1234,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.TouchScreenKeyboard::set_hideInput", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::set_hideInput)},
     {"QuarnEngine.TouchScreenKeyboard::set_text", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::set_text)},
     {"QuarnEngine.TouchScreenKeyboard::get_status", reinterpret_cast<const void*>(&TouchScreenKeyboardBindings::get_status)},
-    {"QuarnEngine.TrailRenderer::Clear", nullptr},
+    {"QuarnEngine.TrailRenderer::Clear", reinterpret_cast<const void*>(&TrailRendererBindings::Clear)},
     {"QuarnEngine.Transform::IsChildOf", reinterpret_cast<const void*>(&TransformBindings::IsChildOf)},
     {"QuarnEngine.Transform::get_hasChanged", reinterpret_cast<const void*>(&TransformBindings::get_hasChanged)},
     {"QuarnEngine.Transform::Internal_WriteBackPosition2D_Injected", reinterpret_cast<const void*>(&TransformBindings::Internal_WriteBackPosition2D_Injected)},

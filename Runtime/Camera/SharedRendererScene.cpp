@@ -4,9 +4,27 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Camera/SortingGroupSource.h"
 #include "Runtime/Jobs/Jobs.h"
 
 #include <new>
+
+namespace SharedRendererSceneCpp
+{
+CopySortingGroupsFunction s_CopySortingGroups = nullptr;
+} // namespace SharedRendererSceneCpp
+
+CopySortingGroupsFunction SetSortingGroupCopyFunction(CopySortingGroupsFunction function)
+{
+    const CopySortingGroupsFunction previous = SharedRendererSceneCpp::s_CopySortingGroups;
+    SharedRendererSceneCpp::s_CopySortingGroups = function;
+    return previous;
+}
+
+CopySortingGroupsFunction GetSortingGroupCopyFunction()
+{
+    return SharedRendererSceneCpp::s_CopySortingGroups;
+}
 
 SharedRendererScene::SharedRendererScene(MemLabelId label)
     : SharedGfxData(label)
@@ -57,5 +75,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     ReflectionProbeCulling::CopyReflectionProbes(*this, *sharedRendererScene);
     if (const auto copyProbeVolumes = GetRenderLoopFunctions().copyProbeVolumes)
         copyProbeVolumes(*sharedRendererScene);
+    if (const CopySortingGroupsFunction copySortingGroups = SharedRendererSceneCpp::s_CopySortingGroups)
+        copySortingGroups(sharedRendererScene->sortingGroups);
     return sharedRendererScene;
 }

@@ -33,6 +33,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlasManager.h"
+#include "Runtime/Renderers/2D/Sorting/SortingGroupManager.h"
 #include "Runtime/Streaming/TextureStreamingManager.h"
 #include "Runtime/Shaders/ShaderStatics.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
@@ -105,6 +106,7 @@ void RegisterRuntimeStatics()
     RegisterInputStatics();
     RegisterScriptJobStatics();
     RegisterSpriteAtlasManagerStatic();
+    RegisterSortingGroupManagerStatics();
     RegisterManagedTempMemStatics();
     RegisterManagedProxyRegistryStatics();
     RegisterTransformDispatchStatics(registry);

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Renderers/RendererAnimationBindings.h"
+#include "Runtime/Renderers/2D/Sorting/SortingGroupManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
@@ -44,9 +45,25 @@ constexpr uint32_t kLightmapIndexLimit = 0xFFFF;
 
 TransformHierarchySystemHandle s_ParentHierarchySystem = -1;
 
-// The sorting group of a renderer is found again after a parent change; no sorting group exists,
-// so there is nothing to find.
-void OnParentHierarchyChanged(const TransformAccess*, size_t) {}
+// A renderer whose parent changed leaves its sorting group and looks for one above its new place.
+void OnParentHierarchyChanged(const TransformAccess* transforms, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const TransformAccess& access = transforms[i];
+        Transform* transform = access.hierarchy != nullptr ? access.hierarchy->slotTransform[access.index] : nullptr;
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
+            if (Renderer* renderer = DynamicObjectCast<Renderer>(gameObject->GetComponentPtrAtIndex(c)))
+            {
+                ClearRendererSortingGroup(*renderer);
+                if (SortingGroupManager* manager = GetSortingGroupManager())
+                    manager->UpdateRendererSortingGroup(*renderer);
+            }
+    }
+}
 
 // Node preparation's list of one sheet per material slot lives on the stack up to this size.
 constexpr int32_t kStackSheetListSize = 250;
@@ -410,6 +427,7 @@ void Renderer::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
     RemoveRendererFromScene(false);
+    ClearRendererSortingGroup(*this);
 }
 
 void Renderer::SetEnabled(bool enabled)
@@ -578,6 +596,10 @@ void Renderer::UpdateSortingKey(uint32_t)
 {
     const uint32_t key = (SortingHalf(m_SortingLayer) << 16) | SortingHalf(m_SortingOrder);
     SetSortingData((GetSortingData() & 0xFFFFFFFF00000000ull) | key);
+    // A grouped renderer's group sorts its members again.
+    if (GetSortingHighBits() != kNoSortingGroupIndex)
+        if (SortingGroupManager* manager = GetSortingGroupManager())
+            manager->UpdateRendererSortingGroup(*this);
 }
 
 void Renderer::SetLightmapIndex(int32_t index, LightmapType type)

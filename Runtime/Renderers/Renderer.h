@@ -134,7 +134,6 @@ public:
     Transform* GetRenderTransform() const;
 
     // --- sorting ---
-    // Sorting-group lookups answer "none": no sorting group exists.
     // The unique id of a sorting layer; only layer 0 ("Default") exists, so any other id logs
     // "Invalid layer id. ..." and changes nothing.
     void SetSortingLayerID(int32_t id);

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/SpriteRendererSource.h"
+#include "Runtime/Renderers/2D/SpriteTiling/TilingShapeGenerator.h"
 #include "Runtime/Camera/Batching/InstancingProps.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
@@ -94,6 +95,13 @@ bool GetSpriteOutlineOf(Quarn::Component& component, Polygon2D& out)
         out.SetPath(static_cast<int32_t>(i), path.data(), path.size());
     }
     return true;
+}
+
+// The colliders' tiled outline: every piece of at least three points, waited for.
+bool GenerateTiledOutlineOf(const SpriteTilingProperty& property, int32_t, const Polygon2D& source, float tolerance,
+                            Polygon2D& out)
+{
+    return TilingShapeGenerator::GenerateNow(property, source, tolerance, out);
 }
 
 SpriteRendererSource s_Source;
@@ -228,6 +236,7 @@ void SpriteRenderer::InitializeClass()
     SpriteRendererCpp::s_Source.spriteRendererType = GetTypeStatic();
     SpriteRendererCpp::s_Source.getTilingProperty = &SpriteRendererCpp::GetTilingPropertyOf;
     SpriteRendererCpp::s_Source.getSpriteOutline = &SpriteRendererCpp::GetSpriteOutlineOf;
+    SpriteRendererCpp::s_Source.generateTiledOutline = &SpriteRendererCpp::GenerateTiledOutlineOf;
     SetSpriteRendererSource(&SpriteRendererCpp::s_Source);
     RegisterSpriteInstancingSource();
 }

@@ -1831,6 +1831,8 @@ using QuarnEngine_TouchScreenKeyboard__set_hideInput = void(bool value);
 using QuarnEngine_TouchScreenKeyboard__set_text = void(ScriptingObjectPtr self, ScriptingStringPtr value);
 // QuarnEngine.TouchScreenKeyboard::get_status
 using QuarnEngine_TouchScreenKeyboard__get_status = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.TrailRenderer::Clear
+using QuarnEngine_TrailRenderer__Clear = void(ScriptingObjectPtr self);
 // QuarnEngine.Transform::IsChildOf
 using QuarnEngine_Transform__IsChildOf = bool(ScriptingObjectPtr self, ScriptingObjectPtr parent);
 // QuarnEngine.Transform::get_hasChanged
@@ -3278,6 +3280,11 @@ ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__set_hideInput set_hideInput
 ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__set_text set_text;
 ScriptBindingTypes::QuarnEngine_TouchScreenKeyboard__get_status get_status;
 } // namespace TouchScreenKeyboardBindings
+
+namespace TrailRendererBindings
+{
+ScriptBindingTypes::QuarnEngine_TrailRenderer__Clear Clear;
+} // namespace TrailRendererBindings
 
 namespace TransformBindings
 {

@@ -183,6 +183,18 @@ void ComputeNineSlices(const Vector4f& border, const Vector2f& origin, const Vec
         }
 }
 
+void GetSliceTileLayout(SpriteDrawMode mode, bool adaptive, float adaptiveThreshold, const SpriteSlice& slice,
+                        Vector2f& counts, Vector2f& tileSize)
+{
+    SpriteTilingData data;
+    data.drawMode = mode;
+    data.adaptive = adaptive;
+    data.adaptiveThreshold[0] = adaptiveThreshold;
+    const SpriteTilingCpp::SliceTiles tiles = SpriteTilingCpp::GetSliceTiles(data, slice);
+    counts = tiles.counts;
+    tileSize = tiles.tileSize;
+}
+
 void CountTilingGeometry(float adaptiveThreshold, SpriteDrawMode mode, bool adaptive, const SpriteSlice* slices,
                          int32_t count, uint32_t& indexCount, uint32_t& vertexCount)
 {

@@ -64,6 +64,10 @@ void ComputeNineSlices(const Vector4f& border, const Vector2f& origin, const Vec
 // threshold).
 void CountTilingGeometry(float adaptiveThreshold, SpriteDrawMode mode, bool adaptive, const SpriteSlice* slices,
                          int32_t count, uint32_t& indexCount, uint32_t& vertexCount);
+// The tiles of one slice as the mode lays them out: tiles per axis (fractional in continuous tiling, whose
+// last row and column are cut short) and each tile's size.
+void GetSliceTileLayout(SpriteDrawMode mode, bool adaptive, float adaptiveThreshold, const SpriteSlice& slice,
+                        Vector2f& counts, Vector2f& tileSize);
 // Sizes the mesh (one reference the caller gives up) for a tiling job and returns true, or writes
 // the fallback quad over the whole renderer rectangle, drops the reference and returns false. The
 // sprite's border is clamped to its rectangle (logged with the sprite's instance ID).

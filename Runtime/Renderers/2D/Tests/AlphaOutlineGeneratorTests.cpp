@@ -146,6 +146,70 @@ TEST(AlphaOutlineGenerator, ClipsAndRoundsASolidBlockToItsCornersWhenCollapsingE
     EXPECT_EQ(bounds, Rectf(0, 0, 4, 4));
 }
 
+TEST(AlphaOutlineGenerator, ASolidBlockIsClippedOnlyWhenCollapsingEdges)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        float low;
+        float high;
+    };
+    // The four corners pushed out by sqrt(1/2): clipped to the block in mode 1, only rounded otherwise.
+    const Case cases[] = {
+        {"edge collapse: clipped to the bounds, then rounded", kOutlineEdgeCollapse, 0.0f, 4.0f},
+        {"farthest points: no clipping, rounded outwards", 0, -1.0f, 5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Generated out;
+        Trace(out, Block(4, 4), false, 0, c.mode, 0.5f);
+        ASSERT_EQ(out.generator.GetContourCount(), 1u);
+        const OutlineContour& contour = out.generator.GetContour(0);
+        ASSERT_EQ(contour.points.size(), 4u) << "four points are never decimated";
+        std::set<std::pair<float, float>> corners;
+        for (const OutlineVertex& v : contour.points)
+            corners.emplace(v.x, v.y);
+        EXPECT_EQ(corners, (std::set<std::pair<float, float>>{
+                               {c.low, c.low}, {c.high, c.low}, {c.high, c.high}, {c.low, c.high}}));
+        EXPECT_GT(SignedArea(contour.points), 0.0);
+    }
+}
+
+TEST(AlphaOutlineGenerator, OnlySolidContoursAreClippedToTheirBounds)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector2f> points; // a square reaching one pixel past a 4 x 4 image on every side
+        int32_t kind;
+        float low;
+        float high;
+    };
+    const Case cases[] = {
+        {"a solid outline (counter-clockwise) is clipped", {{-1, -1}, {5, -1}, {5, 5}, {-1, 5}}, OutlineContour::kSolid,
+         0.0f, 4.0f},
+        {"a hole (clockwise) is never clipped", {{-1, -1}, {-1, 5}, {5, 5}, {5, -1}}, OutlineContour::kHole, -1.0f,
+         5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AlphaOutlineGenerator generator;
+        generator.AddContour(c.points.data(), c.points.size(), 4, 4);
+        OutlineContour contour = generator.GetContour(0);
+        ASSERT_EQ(contour.kind, c.kind);
+        contour.Decimate(kOutlineEdgeCollapse, 0.0f);
+        ASSERT_EQ(contour.points.size(), 4u);
+        for (const OutlineVertex& v : contour.points)
+        {
+            EXPECT_TRUE(v.x == c.low || v.x == c.high) << v.x;
+            EXPECT_TRUE(v.y == c.low || v.y == c.high) << v.y;
+        }
+    }
+}
+
 TEST(AlphaOutlineGenerator, KeepsHolesInsideTheOutlineAndUnclippedWhenDetectingHoles)
 {
     const std::vector<std::string> ring = {"##########", "##########", "##......##", "##......##", "##......##",

@@ -2,7 +2,8 @@
 // camera are culled, their strips built by geometry jobs into the frame's vertex buffer, turned into
 // strip nodes and drawn with a vertex-colour test pass, then read back at 256 x 256. Widths and
 // colours follow the parameters, links follow their joints, and strips built on 1 or 7 job workers
-// while the positions change every frame give the pictures of strips built on the main thread.
+// while the positions change every frame give the pictures of strips built on the main thread; a trail
+// moved along x covers the pixels of a line drawn through its strip's positions.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -16,6 +17,7 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"
+#include "Runtime/Renderers/TrailRenderer/TrailRenderer.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Renderers/Tests/RendererFrameTestSupport.h"
@@ -332,5 +334,54 @@ TEST_F(LineFrameTest, StripsBuiltOnJobWorkersWhilePositionsChangeGiveTheMainThre
     for (size_t i = 0; i < mainThread[0].size(); i += 4)
         drawn += mainThread[0][i + 1] != 0 ? 1 : 0;
     EXPECT_GT(drawn, 500u) << "the lines were drawn";
+}
+
+TEST_F(LineFrameTest, ATrailMovedAlongXCoversThePixelsOfALineThroughItsPoints)
+{
+    static const char* const kTrailComponents[] = {"Transform", "TrailRenderer", nullptr};
+    GameObject& emitter = Make("Emitter", kTrailComponents);
+    TrailRenderer& trail = *emitter.QueryComponent<TrailRenderer>();
+    trail.SetMaterial(m_Material, 0);
+    trail.SetTime(1000.0f); // nothing expires, the tail stays where it was recorded
+    trail.SetMinVertexDistance(0.3f);
+    trail.GetWritableParameters().widthMultiplier = 0.5f;
+    Transform& transform = *emitter.QueryTransform();
+    transform.SetPosition(Vector3f(-3.0f, 0.0f, 10.0f));
+    trail.UpdateTrailTransformInfo(true, true, 0.0f, 1);
+    // 30 frames, one step of 0.2 along x each, with a wobble in y so the strip turns.
+    for (int32_t frame = 1; frame < 30; ++frame)
+    {
+        const float y = (frame % 4 < 2) ? 0.0f : 0.3f;
+        transform.SetPosition(Vector3f(-3.0f + 0.2f * static_cast<float>(frame), y, 10.0f));
+        trail.UpdateTrailTransformInfo(true, true, 0.1f * static_cast<float>(frame), frame + 1);
+    }
+    ASSERT_GE(trail.GetPointCount(), 10);
+    const Pixels trailFrame = Frame();
+    ASSERT_GT(trail.GetStripGeometry().vertexCount, 0u);
+
+    // The line through the strip's positions: the emitter, then the points newest first.
+    std::vector<Vector3f> points{transform.GetPosition()};
+    const dynamic_array<TrailPoint>& ring = trail.GetSharedPoints().points;
+    for (int32_t i = trail.GetPointCount() - 1; i >= 0; --i)
+        points.push_back(ring[static_cast<size_t>((trail.GetOldestIndex() + i) % static_cast<int32_t>(ring.size()))].position);
+    trail.SetEnabled(false);
+    LineRenderer& line = MakeLine("Line");
+    line.SetWidthMultiplier(0.5f);
+    line.SetPositionsCount(static_cast<int32_t>(points.size()));
+    line.SetPositions(points.data(), static_cast<int32_t>(points.size()));
+    const Pixels lineFrame = Frame();
+    ASSERT_EQ(line.GetStripGeometry().vertexCount, trail.GetStripGeometry().vertexCount);
+
+    const auto drawn = [](const Pixels& pixels, size_t i)
+    { return pixels[4 * i] != 0 || pixels[4 * i + 1] != 0 || pixels[4 * i + 2] != 0; };
+    size_t covered = 0;
+    size_t differing = 0;
+    for (size_t i = 0; i < trailFrame.size() / 4; ++i)
+    {
+        covered += drawn(trailFrame, i) ? 1 : 0;
+        differing += drawn(trailFrame, i) != drawn(lineFrame, i) ? 1 : 0;
+    }
+    EXPECT_GT(covered, 500u) << "the strip is drawn";
+    EXPECT_EQ(differing, 0u);
 }
 } // namespace LineRendererFrameGLESTests
