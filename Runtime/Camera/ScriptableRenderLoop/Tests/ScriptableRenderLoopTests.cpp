@@ -4,6 +4,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/ScriptableRenderLoop/CameraCullingParameters.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -129,6 +132,40 @@ TEST_F(ScriptableRenderLoopTest, AContextGivesBackItsBuffersAndTemporariesWhenIt
         EXPECT_EQ(buffer->GetRefCount(), 1);
     }
     EXPECT_EQ(manager.GetInUseTextureCount(), inUse);
+}
+
+TEST_F(ScriptableRenderLoopTest, AContextsCullRecordsClearTheirCamerasOneFrameRenderersAndItsPagesGoWithIt)
+{
+    struct Counted : IntermediateRenderer
+    {
+        explicit Counted(int32_t& released) : released(released) {}
+        ~Counted() override { ++released; }
+        int32_t& released;
+    };
+    Camera& culled = MakeCamera("Culled");
+    Camera& other = MakeCamera("Other");
+    int32_t released = 0;
+    IntermediateRendererManager& manager = GetIntermediateRendererManager();
+    manager.GetOrCreateList(culled.GetInstanceID()).Add(new Counted(released));
+    manager.GetOrCreateList(other.GetInstanceID()).Add(new Counted(released));
+    {
+        ScriptableRenderContext context;
+        context.AddCullResults(culled);
+        EXPECT_EQ(context.GetCullResultsCount(), 1u);
+        EXPECT_EQ(std::string(context.GetPageAllocator().GetName()), "ScriptableRenderContext");
+        // Blocks share a page until it is full; one above a page is refused.
+        void* first = context.AllocateFrameData(3);
+        void* second = context.AllocateFrameData(16);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(static_cast<char*>(second) - static_cast<char*>(first), 8) << "8-byte aligned";
+        EXPECT_NE(context.AllocateFrameData(PageAllocator::kDefaultPageSize - 8), nullptr);
+        EXPECT_EQ(context.GetPageAllocator().GetPageCount(), 2);
+        EXPECT_EQ(context.AllocateFrameData(PageAllocator::kDefaultPageSize + 1), nullptr);
+        EXPECT_EQ(released, 0);
+    }
+    EXPECT_EQ(released, 1) << "only the culled camera's list";
+    manager.ClearList(other.GetInstanceID(), 0);
+    EXPECT_EQ(released, 2);
 }
 
 TEST_F(ScriptableRenderLoopTest, CullingParametersRefuseCamerasThatCannotRenderAndFollowTheShadowRules)
