@@ -6,6 +6,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Camera/ScriptableRenderLoop/RenderLoopMarkers.h"
 #include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/ShadowMapDrawing.h"
@@ -53,9 +54,7 @@ struct Markers
     ProfilerMarker renderJobDirectional;
     ProfilerMarker renderJobPoint;
     ProfilerMarker renderJobSpot;
-    ProfilerMarker sort;
     ProfilerMarker generateQueue;
-    ProfilerMarker extractCasters;
     ProfilerMarker prepareJob;
     Markers()
     {
@@ -65,9 +64,7 @@ struct Markers
         ProfilerMarker::Create(renderJobDirectional, kMarkerCategory, "Shadows.RenderJobDir", 0);
         ProfilerMarker::Create(renderJobPoint, kMarkerCategory, "Shadows.RenderJobPoint", 0);
         ProfilerMarker::Create(renderJobSpot, kMarkerCategory, "Shadows.RenderJobSpot", 0);
-        ProfilerMarker::Create(sort, kMarkerCategory, "Shadows.Sort", 0);
         ProfilerMarker::Create(generateQueue, kMarkerCategory, "Shadows.GenerateRenderNodeQueue", 0);
-        ProfilerMarker::Create(extractCasters, kMarkerCategory, "Shadows.ExtractCasters", 0);
         ProfilerMarker::Create(prepareJob, kMarkerCategory, "Shadows.PrepareJob", 0);
     }
 };
@@ -133,7 +130,7 @@ void FitJob(void* userData)
 
     MinMaxAABB inside = EmptyBox(), outside = EmptyBox();
     {
-        ProfilerMarkerScope extract(markers.extractCasters);
+        ProfilerMarkerScope extract(GetRenderLoopMarkers().shadowExtractCasters);
         ShaderPassContext none;
         const RenderNodeQueue& nodes = header.m_Nodes;
         const bool directional = values.type == LightType::kDirectional;
@@ -618,7 +615,7 @@ void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& 
         }
     }
     {
-        ProfilerMarkerScope marker(GetMarkers().sort);
+        ProfilerMarkerScope marker(GetRenderLoopMarkers().shadowSort);
         std::stable_sort(sorted.begin(), sorted.end(), [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
     }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/ScriptableRenderLoop/CameraCullingParameters.h"
+#include "Runtime/Camera/ScriptableRenderLoop/RenderLoopMarkers.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -244,4 +245,33 @@ TEST_F(ScriptableRenderLoopTest, AViewAxisWithoutLengthGivesTheFallbackDirection
     Matrix4x4f scaled = Matrix4x4f::Identity;
     scaled.Get(2, 2) = -4.0f;
     EXPECT_EQ(CullingViewDirection(scaled).z, 1.0f) << "normalised";
+}
+
+TEST_F(ScriptableRenderLoopTest, TheRenderAndShadowLoopMarkersExistOnceEachInCategoryEight)
+{
+    GetRenderLoopMarkers();
+    const char* const names[] = {
+        "RenderLoop.Prepare",         "RenderLoop.Sort",
+        "RenderLoop.Draw",            "RenderLoopNewBatcher.Draw",
+        "RenderLoop.ScheduleDraw",    "StdRender.ApplyShader",
+        "SRPBRender.ApplyShader",     "Shadows.Sort",
+        "Shadows.SplitAndSortCasters", "Shadows.ExtractCasters",
+        "Shadows.Draw",               "ShadowLoopNewBatcher.Draw",
+        "Shadows.PrepareDrawShadows", "Shadows.ExecuteDrawShadows",
+        "Shadows.ScheduleRenderJobs", "Shadows.ExtractShaderPassContext",
+        "StdShadow.ApplyShader",      "SRPBShadow.ApplyShader",
+    };
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        int found = 0;
+        for (const ProfilerMarker* marker = GetProfilerMarkerListHead(); marker != nullptr; marker = marker->m_Next)
+            if (marker->m_Name != nullptr && std::strcmp(marker->m_Name, name) == 0)
+            {
+                ++found;
+                EXPECT_EQ(marker->m_Category, kRenderLoopMarkerCategory);
+            }
+        EXPECT_EQ(found, 1);
+    }
+    EXPECT_EQ(kRenderLoopMarkerCategory, 8);
 }
