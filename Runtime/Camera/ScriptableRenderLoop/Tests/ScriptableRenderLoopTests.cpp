@@ -275,3 +275,42 @@ TEST_F(ScriptableRenderLoopTest, TheRenderAndShadowLoopMarkersExistOnceEachInCat
     }
     EXPECT_EQ(kRenderLoopMarkerCategory, 8);
 }
+
+TEST_F(ScriptableRenderLoopTest, AFrustumThatIsNoPyramidFromTheCameraCullsShadowsWithTheCamerasOwnLens)
+{
+    auto alike = [](const Matrix4x4f& a, const Matrix4x4f& b) {
+        for (int i = 0; i < 16; ++i)
+            if (std::fabs(a[i] - b[i]) > 1e-4f * std::max(1.0f, std::fabs(b[i])))
+                return false;
+        return true;
+    };
+    Camera& camera = MakeCamera("Lens");
+    camera.SetFieldOfView(60.0f);
+    camera.SetNear(0.5f);
+    camera.SetFar(50.0f);
+    CameraCullingParameters regular;
+    ASSERT_TRUE(GetCullingParameters(camera, false, regular));
+    EXPECT_EQ(std::memcmp(&regular.regularCullingMatrix, &regular.cullingMatrix, sizeof(Matrix4x4f)), 0)
+        << "a pyramid from the camera is kept as it is";
+    EXPECT_TRUE(alike(regular.nearFarMatrix, regular.cullingMatrix));
+    for (const Matrix4x4f& eye : regular.eyeWorldToClip)
+        EXPECT_EQ(std::memcmp(&eye, &regular.cullingMatrix, sizeof(Matrix4x4f)), 0) << "both eyes see the camera's";
+
+    // An off-centre lens still has its apex at the camera.
+    Matrix4x4f shifted = camera.GetProjectionMatrix();
+    shifted.Get(0, 2) = 0.5f;
+    camera.SetProjectionMatrix(shifted);
+    CameraCullingParameters shiftedLens;
+    ASSERT_TRUE(GetCullingParameters(camera, false, shiftedLens));
+    EXPECT_EQ(std::memcmp(&shiftedLens.regularCullingMatrix, &shiftedLens.cullingMatrix, sizeof(Matrix4x4f)), 0);
+
+    // A box set on the perspective camera: its far corners are no near corners pushed out from the
+    // camera, so shadows cull with the camera's own perspective lens.
+    Matrix4x4f box;
+    box.SetOrtho(-2.0f, 2.0f, -1.5f, 1.5f, 0.5f, 50.0f);
+    camera.SetProjectionMatrix(box);
+    CameraCullingParameters offCentre;
+    ASSERT_TRUE(GetCullingParameters(camera, false, offCentre));
+    EXPECT_FALSE(alike(offCentre.regularCullingMatrix, offCentre.cullingMatrix));
+    EXPECT_TRUE(alike(offCentre.regularCullingMatrix, regular.cullingMatrix)) << "the lens's own frustum";
+}
