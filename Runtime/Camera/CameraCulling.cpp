@@ -18,6 +18,7 @@
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ScriptableRenderLoop/RenderLoopMarkers.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -126,6 +127,7 @@ void RegisterCullingStatics()
         ProfilerMarker::Create(s_CullingMarker, kProfilerCategoryRender, "Culling", 0);
         ProfilerMarker::Create(s_CameraRenderMarker, kProfilerCategoryRender, "Camera.Render", 0);
     }
+    GetRenderLoopMarkers();
     CreateRendererScene();
     CreateRendererUpdateManager();
     CreateIntermediateRendererPools();

@@ -29,6 +29,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -697,6 +698,22 @@ void Camera::CustomRender(uint32_t flags, const Shader* replacementShader, int32
             return;
         }
         UpdateVelocity();
+        if (replacementShader == nullptr && ScriptableRenderContext::ShouldUseRenderPipeline())
+        {
+            // The pipeline's script code renders this camera alone; its last event still runs.
+            Camera* cameras[] = {this};
+            {
+                ScriptableRenderContext context;
+                context.ExtractAndExecuteRenderPipeline(cameras, 1, nullptr, 0);
+            }
+            ExecuteCommandBuffers(kCameraEventAfterEverything);
+            if (saveState)
+                saved.Restore(device, passContext);
+            if (openedFrame)
+                device.EndFrame();
+            m_IsCustomRendering = false;
+            return;
+        }
         CullResults results;
         CullWithReplacement(replacementShader, replacementTagID, results);
         uint32_t renderFlags = flags | CameraRenderFlags::kPostStepsWhenDisabled;

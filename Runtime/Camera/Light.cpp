@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/GammaCurves.h"
@@ -167,8 +169,12 @@ void Light::PreDestroyCleanup()
         manager->RemoveLight(*this);
     RemoveHaloAndFlare();
     m_ManagerNode.RemoveFromList();
+    // A record a job still holds must not keep the buffers past the light.
     if (m_Data != nullptr)
+    {
+        m_Data->GetCommandBuffers().RemoveAllCommandBuffers();
         m_Data->Release();
+    }
     m_Data = nullptr;
 }
 
@@ -185,6 +191,29 @@ SharedLightData& Light::GetWritableLightData()
 {
     UnshareLightData();
     return *m_Data;
+}
+
+bool Light::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t mask)
+{
+    QUARN_FAIL_RETURN_IF(event < 0 || event >= kLightEventCount || buffer == nullptr, false,
+                         "Light event out of range, or no command buffer given.", GetInstanceID());
+    buffer->SetQueueType(kCommandBufferQueueGraphics);
+    return GetWritableLightData().GetCommandBuffers().AddCommandBuffer(event, buffer, mask);
+}
+
+void Light::RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
+{
+    GetWritableLightData().GetCommandBuffers().RemoveCommandBuffer(event, buffer);
+}
+
+void Light::RemoveCommandBuffers(int32_t event)
+{
+    GetWritableLightData().GetCommandBuffers().RemoveCommandBuffers(event);
+}
+
+void Light::RemoveAllCommandBuffers()
+{
+    GetWritableLightData().GetCommandBuffers().RemoveAllCommandBuffers();
 }
 
 template <class TransferFunction> void Light::Transfer(TransferFunction& transfer)

@@ -46,6 +46,15 @@ public:
     // The record made private first.
     SharedLightData& GetWritableLightData();
 
+    // The buffer runs at the light event (`LightEvent`) for the shadow passes of `mask`
+    // (`ShadowMapPass`), on the graphics queue; false for an event out of range or no buffer.
+    bool AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t mask = ShadowMapPass::kAll);
+    // Every entry of the buffer at the event.
+    void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffers(int32_t event);
+    void RemoveAllCommandBuffers();
+    const RenderingEvents& GetCommandBuffers() const { return m_Data->GetCommandBuffers(); }
+
     LightType GetType() const { return m_Data->GetType(); }
     void SetType(LightType type);
     ColorRGBAf GetColor() const { return m_Data->m_Color; }

@@ -145,6 +145,7 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
     device.SetViewMatrix(Matrix4x4f::Identity);
     material->SetTexture(FastPropertyName::ToID("_ShadowMapTexture"),
                          cascadedMap != nullptr ? cascadedMap->GetInstanceID() : 0);
+    light.ExecuteCommandBuffers(kLightEventBeforeScreenspaceMask, ShadowMapPass::kAll, passContext);
 
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int32_t qualityShadows = quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().shadows : 0;
@@ -195,6 +196,7 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
     if (!stereo)
         ReleaseTemporaryRenderTexture(cascadedMap);
     LightKeywords::SetShadowKeywords(passContext, LightType::kDirectional, shadowType, splitSpheres ? 1 : 0, true, soft);
+    light.ExecuteCommandBuffers(kLightEventAfterScreenspaceMask, ShadowMapPass::kAll, passContext);
     return mask;
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Camera/ScriptableRenderLoop/RenderLoopMarkers.h"
 #include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/ShadowMapDrawing.h"
@@ -53,9 +54,7 @@ struct Markers
     ProfilerMarker renderJobDirectional;
     ProfilerMarker renderJobPoint;
     ProfilerMarker renderJobSpot;
-    ProfilerMarker sort;
     ProfilerMarker generateQueue;
-    ProfilerMarker extractCasters;
     ProfilerMarker prepareJob;
     Markers()
     {
@@ -65,9 +64,7 @@ struct Markers
         ProfilerMarker::Create(renderJobDirectional, kMarkerCategory, "Shadows.RenderJobDir", 0);
         ProfilerMarker::Create(renderJobPoint, kMarkerCategory, "Shadows.RenderJobPoint", 0);
         ProfilerMarker::Create(renderJobSpot, kMarkerCategory, "Shadows.RenderJobSpot", 0);
-        ProfilerMarker::Create(sort, kMarkerCategory, "Shadows.Sort", 0);
         ProfilerMarker::Create(generateQueue, kMarkerCategory, "Shadows.GenerateRenderNodeQueue", 0);
-        ProfilerMarker::Create(extractCasters, kMarkerCategory, "Shadows.ExtractCasters", 0);
         ProfilerMarker::Create(prepareJob, kMarkerCategory, "Shadows.PrepareJob", 0);
     }
 };
@@ -133,7 +130,7 @@ void FitJob(void* userData)
 
     MinMaxAABB inside = EmptyBox(), outside = EmptyBox();
     {
-        ProfilerMarkerScope extract(markers.extractCasters);
+        ProfilerMarkerScope extract(GetRenderLoopMarkers().shadowExtractCasters);
         ShaderPassContext none;
         const RenderNodeQueue& nodes = header.m_Nodes;
         const bool directional = values.type == LightType::kDirectional;
@@ -500,10 +497,12 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
         result.splitDistances[k] = header.m_Splits.distances[k];
     result.cascadeCount = light.type == LightType::kDirectional ? header.m_Splits.count : 1;
 
+    const SharedLightData& events = *header.m_Light;
     if (light.type == LightType::kDirectional)
     {
         RenderTexture::SetActive(texture);
         ClearMap(device);
+        events.ExecuteCommandBuffers(kLightEventBeforeShadowMap, ShadowMapPass::kDirectionalAll, passContext);
         const DirectionalShadowFit& fit = header.m_Fit;
         const float factor = ShadowMapDrawing::NormalBiasFactor(SoftCascadedBias(header));
         const int32_t count = std::clamp(header.m_Splits.count, 1, 4);
@@ -525,7 +524,10 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
             // A single map keeps its border texel at the far depth: receivers outside it read no shadow.
             if (count == 1)
                 device.SetScissorRect(RectInt{viewport.x + 1, viewport.y + 1, viewport.width - 2, viewport.height - 2});
+            const uint32_t pass = ShadowMapPass::kDirectionalCascade0 << k;
+            events.ExecuteCommandBuffers(kLightEventBeforeShadowMapPass, pass, passContext);
             RunSplitJobs(device, header, k, passContext);
+            events.ExecuteCommandBuffers(kLightEventAfterShadowMapPass, pass, passContext);
             if (count == 1)
                 device.DisableScissor();
         }
@@ -537,26 +539,38 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
             // One face at a time (slice 0), not the layered cube.
             RenderTexture::SetActive(texture, 0, face, 0);
             ClearMap(device);
+            if (face == 0)
+                events.ExecuteCommandBuffers(kLightEventBeforeShadowMap, ShadowMapPass::kPointAll, passContext);
             device.SetViewMatrix(header.m_FaceViews[face]);
             device.SetProjectionMatrix(header.m_FaceProjections[face]);
             device.UpdateViewProjectionMatrix();
+            const uint32_t pass = ShadowMapPass::kPointFace0 << face;
+            events.ExecuteCommandBuffers(kLightEventBeforeShadowMapPass, pass, passContext);
             RunSplitJobs(device, header, face, passContext);
+            events.ExecuteCommandBuffers(kLightEventAfterShadowMapPass, pass, passContext);
         }
     }
     else
     {
         RenderTexture::SetActive(texture);
         ClearMap(device);
+        events.ExecuteCommandBuffers(kLightEventBeforeShadowMap, ShadowMapPass::kSpot, passContext);
         device.SetViewMatrix(header.m_SpotView);
         device.SetProjectionMatrix(header.m_SpotProjection);
         device.UpdateViewProjectionMatrix();
         device.SetBuiltinParamVector(kShaderVecLightShadowBias,
                                      ShadowMapDrawing::SpotLightShadowBias(light.bias, minusOneToOne,
                                                                            header.m_Settings.reversedDepth));
+        events.ExecuteCommandBuffers(kLightEventBeforeShadowMapPass, ShadowMapPass::kSpot, passContext);
         RunSplitJobs(device, header, 0, passContext);
+        events.ExecuteCommandBuffers(kLightEventAfterShadowMapPass, ShadowMapPass::kSpot, passContext);
     }
     device.SetViewMatrix(savedView);
     device.SetProjectionMatrix(savedProjection);
+    const uint32_t fullMask = light.type == LightType::kDirectional ? ShadowMapPass::kDirectionalAll
+                              : light.type == LightType::kPoint     ? ShadowMapPass::kPointAll
+                                                                    : ShadowMapPass::kSpot;
+    events.ExecuteCommandBuffers(kLightEventAfterShadowMap, fullMask, passContext);
     return true;
 }
 
@@ -601,7 +615,7 @@ void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& 
         }
     }
     {
-        ProfilerMarkerScope marker(GetMarkers().sort);
+        ProfilerMarkerScope marker(GetRenderLoopMarkers().shadowSort);
         std::stable_sort(sorted.begin(), sorted.end(), [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
     }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/SharedLightData.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/GammaCurves.h"
@@ -32,7 +33,7 @@ float AttenuationOf(float range)
 }
 } // namespace SharedLightDataCpp
 
-SharedLightData::SharedLightData(MemLabelId label) : m_Label(label)
+SharedLightData::SharedLightData(MemLabelId label) : m_Label(label), m_CommandBuffers(label, kLightEventCount)
 {
     ResetGpuRecord();
     ComputeSpotConstants(m_SpotAngle, m_CotanHalfSpotAngle, m_InvCosHalfSpotAngle);
@@ -53,8 +54,9 @@ SharedLightData::SharedLightData(const SharedLightData& other, MemLabelId label)
       m_LightToWorld(other.m_LightToWorld), m_WorldToLight(other.m_WorldToLight),
       m_UseBoundingSphereOverride(other.m_UseBoundingSphereOverride),
       m_BoundingSphereOverride(other.m_BoundingSphereOverride), m_BounceIntensity(other.m_BounceIntensity),
-      m_Label(label)
+      m_Label(label), m_CommandBuffers(label, kLightEventCount)
 {
+    m_CommandBuffers.ShareCommandBuffers(other.m_CommandBuffers);
     std::copy(std::begin(other.m_GpuRecord), std::end(other.m_GpuRecord), std::begin(m_GpuRecord));
     if (other.m_ExtraBlock != nullptr)
         m_ExtraBlock = QUARN_NEW_ARGS(LightExtraBlock, m_Label, *other.m_ExtraBlock);
@@ -84,6 +86,15 @@ void SharedLightData::Release() const
     }
 }
 
+void SharedLightData::ExecuteCommandBuffers(LightEvent event, uint32_t mask, ShaderPassContext& passContext) const
+{
+    if (m_CommandBuffers.GetCommandBuffers(event).empty())
+        return;
+    // The nodes the buffers' renderer draws add live as long as this event's run.
+    RenderNodeQueue queue(kMemTempAlloc);
+    m_CommandBuffers.ExecuteCommandBuffers(event, mask, passContext, queue, GetLightEventMarkers());
+}
+
 void SharedLightData::FreeExtraBlock()
 {
     if (m_ExtraBlock != nullptr)
@@ -93,6 +104,7 @@ void SharedLightData::FreeExtraBlock()
 
 void SharedLightData::Reset()
 {
+    m_CommandBuffers.RemoveAllCommandBuffers();
     FreeExtraBlock();
     m_Type = static_cast<int32_t>(LightType::kPoint);
     m_Color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);

@@ -7,6 +7,7 @@
 // Threads: counts change atomically on any thread; everything else on the main thread, on a record
 // nobody else holds.
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -152,6 +153,14 @@ public:
     // The clamps of the light's consistency check that need no cookie.
     void Validate();
 
+    // The command buffers of the six light events. A copy of the record lists the same buffer
+    // objects (one reference each), so a buffer the script still records into or removes is the one
+    // the light runs.
+    RenderingEvents& GetCommandBuffers() { return m_CommandBuffers; }
+    const RenderingEvents& GetCommandBuffers() const { return m_CommandBuffers; }
+    // Runs the event's buffers whose mask meets `mask` (main thread).
+    void ExecuteCommandBuffers(LightEvent event, uint32_t mask, ShaderPassContext& passContext) const;
+
     LightType GetType() const { return static_cast<LightType>(m_Type); }
     // The range the culling and shader code use: the area range for area lights.
     float GetRange() const;
@@ -204,6 +213,7 @@ private:
     void FreeExtraBlock();
 
     MemLabelId m_Label;
+    RenderingEvents m_CommandBuffers;
     mutable std::atomic<int32_t> m_RefCount{1};
 };
 

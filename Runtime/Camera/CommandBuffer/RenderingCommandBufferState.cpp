@@ -102,6 +102,10 @@ void RenderingCommandBufferState::PrepareDrawNodes(RenderNodeQueue& queue)
     const size_t first = nodes.size();
     nodes.resize_initialized(first + drawNodes.size(), RenderNode{});
     GfxDevice& device = GetGfxDevice();
+    // Draws of one mesh in a row share its drawing record (each node holds a reference): its streams
+    // and declarations are made once, not per draw.
+    Mesh* sharedMesh = nullptr;
+    MeshRenderingData* shared = nullptr;
     for (size_t i = 0; i < drawNodes.size(); ++i)
     {
         const CommandBufferDrawNode& drawNode = drawNodes[i];
@@ -125,19 +129,29 @@ void RenderingCommandBufferState::PrepareDrawNodes(RenderNodeQueue& queue)
                                           material->GetName()),
                                    kLogScriptingError, material->GetInstanceID());
             }
-            else if (MeshRenderingData* data = MeshRenderingData::Create(device, *mesh, kMemRenderer))
+            else
             {
-                RenderNode& node = queue.GetNode(queueIndex);
-                // The node takes its own reference; the one Create gave goes.
-                SetupMeshRenderNode(queue.GetDataCursor(), node, data, nullptr, nullptr);
-                data->Release();
-                nodeIndex = static_cast<int32_t>(queueIndex);
+                if (mesh != sharedMesh)
+                {
+                    if (shared != nullptr)
+                        shared->Release();
+                    shared = MeshRenderingData::Create(device, *mesh, kMemRenderer);
+                    sharedMesh = mesh;
+                }
+                if (shared != nullptr)
+                {
+                    // The node takes its own reference.
+                    SetupMeshRenderNode(queue.GetDataCursor(), queue.GetNode(queueIndex), shared, nullptr, nullptr);
+                    nodeIndex = static_cast<int32_t>(queueIndex);
+                }
             }
         }
         if (nodeIndex < 0)
             queue.GetNode(queueIndex).cleanupCallback = nullptr;
         m_NodeIndices.push_back(nodeIndex);
     }
+    if (shared != nullptr)
+        shared->Release();
 }
 
 bool RenderingCommandBufferState::GetAndCheckRT(int32_t type, int32_t nameID, const char* label,

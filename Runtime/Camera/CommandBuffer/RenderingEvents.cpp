@@ -7,6 +7,7 @@
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 
+#include <algorithm>
 #include <string>
 
 namespace RenderingEventsCpp
@@ -68,6 +69,14 @@ RenderingEvents::RenderingEvents(RenderingEvents& other)
 RenderingEvents::~RenderingEvents()
 {
     RemoveAllCommandBuffers();
+}
+
+void RenderingEvents::ShareCommandBuffers(const RenderingEvents& other)
+{
+    const int32_t events = std::min(GetEventCount(), other.GetEventCount());
+    for (int32_t event = 0; event < events; ++event)
+        for (size_t i = 0; i < other.m_Buffers[event].size(); ++i)
+            AddCommandBuffer(event, other.m_Buffers[event][i], other.m_Masks[event][i]);
 }
 
 bool RenderingEvents::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t mask)

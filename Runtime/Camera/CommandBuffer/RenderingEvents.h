@@ -16,6 +16,16 @@ class RenderingCommandBuffer;
 struct ShaderPassContext;
 
 constexpr int32_t kLightEventCount = 6;
+// The shadow passes a light event's mask names: cube faces 0-5, cascades 0-3, the spot map.
+namespace ShadowMapPass
+{
+constexpr uint32_t kPointFace0 = 1u << 0;
+constexpr uint32_t kDirectionalCascade0 = 1u << 6;
+constexpr uint32_t kSpot = 1u << 10;
+constexpr uint32_t kPointAll = 0x3Fu;
+constexpr uint32_t kDirectionalAll = 0xFu << 6;
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+} // namespace ShadowMapPass
 enum LightEvent : int32_t
 {
     kLightEventBeforeShadowMap = 0,
@@ -39,6 +49,10 @@ public:
     RenderingEvents(RenderingEvents& other);
     RenderingEvents& operator=(const RenderingEvents&) = delete;
     ~RenderingEvents();
+
+    // Lists every buffer of `other` after this object's own, at the same events with the same masks,
+    // one more reference each: both then run the same buffer objects.
+    void ShareCommandBuffers(const RenderingEvents& other);
 
     int32_t GetEventCount() const { return static_cast<int32_t>(m_Buffers.size()); }
     // The same buffer may be listed more than once. False for an event out of range or no buffer.

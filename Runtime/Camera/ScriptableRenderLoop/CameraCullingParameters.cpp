@@ -52,6 +52,37 @@ Matrix4x4f LensProjection(const Camera& camera, float nearPlane, float farPlane)
     return projection;
 }
 
+// A clip-space point through the inverse culling matrix, with the perspective divide.
+Vector3f FromClip(const Matrix4x4f& inverse, float x, float y, float z)
+{
+    const float w = inverse.Get(3, 0) * x + inverse.Get(3, 1) * y + inverse.Get(3, 2) * z + inverse.Get(3, 3);
+    const Vector3f point = inverse.MultiplyPoint3(Vector3f(x, y, z));
+    return std::fabs(w) > 1e-20f ? point * (1.0f / w) : point;
+}
+
+float SquaredLength(const Vector3f& v)
+{
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+
+// True when the frustum is a pyramid with its apex at the camera: each near corner, pushed out from the
+// camera by far / near, lands on its far corner (within a tenth of the edge's length).
+bool IsPyramidFromCamera(const Matrix4x4f& inverseCulling, const Vector3f& position, float nearPlane, float farPlane)
+{
+    constexpr float kEdgeTolerance = 0.01f;
+    const float scale = farPlane / nearPlane;
+    const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    for (const auto& corner : corners)
+    {
+        const Vector3f nearCorner = FromClip(inverseCulling, corner[0], corner[1], -1.0f);
+        const Vector3f farCorner = FromClip(inverseCulling, corner[0], corner[1], 1.0f);
+        const Vector3f pushed = position + (nearCorner - position) * scale;
+        if (!(SquaredLength(pushed - farCorner) <= kEdgeTolerance * SquaredLength(farCorner - nearCorner)))
+            return false;
+    }
+    return true;
+}
+
 // The plane through the point along the direction, facing it.
 Vector4f PlaneFacing(const Vector3f& normal, const Vector3f& point)
 {
@@ -113,13 +144,18 @@ bool GetCullingParameters(const Camera& camera, bool stereoAware, CameraCullingP
     MultiplyMatrices4x4(projection, out.worldToCamera, &out.cullingMatrix);
     InvertMatrix4x4Full(out.cullingMatrix, &out.inverseRegularCullingMatrix);
     out.regularCullingMatrix = out.cullingMatrix;
-    // An oblique or otherwise irregular projection culls shadows with the lens's own frustum.
-    if (e[8] != 0.0f || e[9] != 0.0f)
+    // A frustum that is no pyramid from the camera (oblique, off-centre, orthographic) culls shadows
+    // with the lens's own frustum.
+    if (!IsPyramidFromCamera(out.inverseRegularCullingMatrix, out.cameraToWorld.GetPosition(), out.projectionNear,
+                             out.projectionFar))
     {
         MultiplyMatrices4x4(LensProjection(camera, out.cameraNear, out.cameraFar), out.worldToCamera,
                             &out.regularCullingMatrix);
         InvertMatrix4x4Full(out.regularCullingMatrix, &out.inverseRegularCullingMatrix);
     }
+    MultiplyMatrices4x4(LensProjection(camera, out.projectionNear, out.projectionFar), out.worldToCamera,
+                        &out.nearFarMatrix);
+    out.eyeWorldToClip[0] = out.eyeWorldToClip[1] = out.cullingMatrix;
 
     out.obliqueProjection = e[2] != 0.0f || e[6] != 0.0f ? 1u : 0u;
     out.implicitProjection = implicit ? 1u : 0u;

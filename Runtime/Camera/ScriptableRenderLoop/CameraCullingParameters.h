@@ -41,6 +41,10 @@ struct CameraCullingParameters
     Matrix4x4f inverseRegularCullingMatrix;
     Matrix4x4f regularCullingMatrix;
     Matrix4x4f worldToCamera;
+    // The lens projection between the projection's own near and far planes, times the view.
+    Matrix4x4f nearFarMatrix;
+    // Each eye's world-to-clip matrix: the camera's own for both without stereo.
+    Matrix4x4f eyeWorldToClip[2];
     Vector4f shadowCullingPlanes[6];
     Vector4f shadowCullingPlanesCopy[6];
     float shadowDistance = 0.0f;

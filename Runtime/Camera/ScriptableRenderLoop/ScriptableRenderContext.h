@@ -6,6 +6,7 @@
 // cleared after the call.
 //
 // Threads: main thread; the inside-pipeline flag is a plain global.
+#include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -13,13 +14,14 @@
 #include <cstdint>
 
 class Camera;
+class CullResults;
 class Material;
 class Object;
 class ScriptableRenderContext;
 
-// The pipeline asset's script side, called with the asset, the cameras and the context: the core
-// script module's "QuarnEngine.Rendering.RenderPipelineManager"."DoRenderLoop_Internal", which the
-// scripting layer installs. Without one a pipeline call renders nothing.
+// The pipeline asset's script side, called with the asset, the cameras and the context: by default
+// (and after null is set) the core script module's
+// "QuarnEngine.Rendering.RenderPipelineManager"."DoRenderLoop_Internal"; tests put their own.
 using RenderPipelineInvoker = void (*)(Object& asset, Camera* const* cameras, size_t count,
                                        ScriptableRenderContext& context);
 RenderPipelineInvoker SetRenderPipelineInvoker(RenderPipelineInvoker invoker);
@@ -58,13 +60,30 @@ public:
     void ExecuteCommandBuffer(RenderingCommandBuffer& buffer);
     void HoldCommandBuffer(RenderingCommandBuffer& buffer);
     dynamic_array<TempRTPair>& GetTemporaries() { return m_Temporaries; }
+    // A culling record of the camera, kept until the context goes, when the camera's one-frame
+    // renderers are cleared with it.
+    CullResults& AddCullResults(const Camera& camera);
+    size_t GetCullResultsCount() const { return m_CullResults.size(); }
+    // Per-frame bytes (8-byte aligned) from the context's pages, freed when it goes; null when size
+    // is above one page or the pages ran out (reported by the allocator).
+    void* AllocateFrameData(size_t size);
+    const PageAllocator& GetPageAllocator() const { return m_Pages; }
     RenderPipelineCameraCallback GetCameraCallback() const { return m_Callback; }
     uint64_t GetCameraCallbackData() const { return m_CallbackData; }
 
 private:
     void ReleaseCommandBuffers();
 
+    struct CameraCull
+    {
+        int32_t cameraID;
+        CullResults* results;
+    };
+
+    PageAllocator m_Pages{"ScriptableRenderContext", kMemTempAlloc};
+    PageAllocatedArray m_FrameData;
     dynamic_array<TempRTPair> m_Temporaries{kMemTempAlloc};
+    dynamic_array<CameraCull> m_CullResults{kMemTempAlloc};
     dynamic_array<RenderingCommandBuffer*> m_CommandBuffers{kMemTempAlloc};
     RenderPipelineCameraCallback m_Callback = nullptr;
     uint64_t m_CallbackData = 0;

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -484,6 +486,49 @@ TEST_F(LightTest, EditingALightWhileARecordIsHeldLeavesTheHeldCopyUnchanged)
     EXPECT_EQ(light.GetLightData().GetRefCount(), 1);
     EXPECT_FLOAT_EQ(light.GetIntensity(), 6.0f);
     held->Release();
+}
+
+TEST_F(LightTest, CommandBuffersStayTheSameObjectsAcrossARecordCopyAndGoWithTheLight)
+{
+    Light& light = MakeLight("light", LightType::kSpot);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemTempAlloc);
+    buffer->SetQueueType(1);
+    EXPECT_TRUE(light.AddCommandBuffer(kLightEventBeforeShadowMapPass, buffer, ShadowMapPass::kSpot));
+    EXPECT_EQ(buffer->GetQueueType(), kCommandBufferQueueGraphics);
+    const size_t entries = m_Log.GetEntries().size();
+    EXPECT_FALSE(light.AddCommandBuffer(kLightEventCount, buffer));
+    EXPECT_FALSE(light.AddCommandBuffer(kLightEventAfterShadowMap, nullptr));
+    EXPECT_EQ(m_Log.GetEntries().size(), entries + 2);
+    EXPECT_EQ(buffer->GetRefCount(), 2);
+
+    // A held record makes the next change copy it: the copy lists the same buffer, so removing the
+    // buffer from the light finds it.
+    const SharedLightData* held = &light.GetLightData();
+    held->AddRef();
+    light.SetIntensity(3.0f);
+    ASSERT_NE(&light.GetLightData(), held);
+    ASSERT_EQ(light.GetCommandBuffers().GetCommandBuffers(kLightEventBeforeShadowMapPass).size(), 1u);
+    EXPECT_EQ(light.GetCommandBuffers().GetCommandBuffers(kLightEventBeforeShadowMapPass)[0], buffer);
+    EXPECT_EQ(buffer->GetRefCount(), 3);
+    light.RemoveCommandBuffer(kLightEventBeforeShadowMapPass, buffer);
+    EXPECT_EQ(light.GetCommandBuffers().GetCommandBufferCount(), 0u);
+    held->Release();
+    EXPECT_EQ(buffer->GetRefCount(), 1) << "the held copy's entry went with it";
+
+    // Reset and the light's end each drop every entry.
+    light.AddCommandBuffer(kLightEventAfterShadowMap, buffer);
+    light.Reset();
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    light.AddCommandBuffer(kLightEventAfterShadowMap, buffer);
+    light.AddCommandBuffer(kLightEventBeforeScreenspaceMask, buffer);
+    const SharedLightData* last = &light.GetLightData();
+    last->AddRef();
+    GameObject* gameObject = &light.GetGameObject();
+    m_Made.erase(std::find(m_Made.begin(), m_Made.end(), gameObject));
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_EQ(buffer->GetRefCount(), 1) << "a record a job still holds keeps no buffer past its light";
+    last->Release();
+    buffer->Release();
 }
 
 TEST(LightUtil, FalloffAndImportanceFollowTheCurve)

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -455,6 +456,99 @@ TEST_F(LightsGLESTest, LocalLightsCastTheCastersShadow)
         GetLightManagerPtr()->EnsureLightUpToDate(lamp);
     }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("local light shadow frames", __FILE__, __LINE__));
+}
+
+namespace LightsGLESTests
+{
+// The light events the frame ran, in order ("CommandBuffer." left out).
+std::vector<std::string> LightEventsRun(const std::vector<std::string>& sections)
+{
+    std::vector<std::string> out;
+    const std::string prefix = "begin:CommandBuffer.";
+    for (const std::string& section : sections)
+        if (section.rfind(prefix, 0) == 0)
+            out.push_back(section.substr(prefix.size()));
+    return out;
+}
+} // namespace LightsGLESTests
+
+TEST_F(LightsGLESTest, TheShadowLoopRunsTheLightsBuffersAtItsEventsForThePassesOfTheirMasks)
+{
+    using namespace LightsGLESTests;
+    ScopedActiveColorSpace space(0);
+    m_Settings->SetSpotCookie(&MakeTexture([](float, float) { return 1.0f; }));
+    const ShadowScene scene;
+    AddShadowScene(scene);
+    Camera& camera = MakeOrthoCamera("events");
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(60.0f);
+    m_FieldOfView = 60.0f;
+    m_Quality->SetShadowDistance(8.0f);
+    ScopedPassContext passContext;
+
+    const std::vector<std::string> pass = {"BeforeShadowMapPass", "AfterShadowMapPass"};
+    struct Case
+    {
+        const char* name;
+        LightType type;
+        int32_t passes;
+        uint32_t secondPass; // the mask of the buffer that runs at the second pass only
+        bool screenMask;
+    };
+    const Case cases[] = {
+        {"spot", LightType::kSpot, 1, ShadowMapPass::kSpot, false},
+        {"point", LightType::kPoint, 6, ShadowMapPass::kPointFace0 << 1, false},
+        {"directional", LightType::kDirectional, 2, ShadowMapPass::kDirectionalCascade0 << 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Cascades need the perspective camera and the cascaded settings; the local lights are set up
+        // as the local shadow test has them.
+        camera.SetOrthographic(c.type != LightType::kDirectional);
+        if (c.type == LightType::kDirectional)
+        {
+            m_Quality->SetShadowCascades(2);
+            UseCascadedShadowMaps(1);
+        }
+        const Vector3f position = c.type == LightType::kDirectional ? Vector3f(0, 5, 0) : Vector3f(-0.5f, 0.35f, 1.0f);
+        const Vector3f forward = c.type == LightType::kDirectional
+                                     ? Normalize(Vector3f(0.35f, -0.25f, 1.0f))
+                                     : Normalize(Vector3f(0.6f, -0.45f, kQuadDepth) - position);
+        Light& light = MakeLight(c.type, position, forward, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.7f);
+        light.SetRange(12.0f);
+        light.SetSpotAngle(90.0f);
+        light.SetShadowType(kLightShadowsHard);
+        light.SetShadowNormalBias(0.0f);
+        GetLightManagerPtr()->EnsureLightUpToDate(light);
+        RenderFrame();
+        const BackBufferImage withoutBuffers = ReadBack();
+
+        RenderingCommandBuffer everywhere;
+        RenderingCommandBuffer second;
+        for (int32_t event = 0; event < kLightEventCount; ++event)
+            light.AddCommandBuffer(event, &everywhere);
+        light.AddCommandBuffer(kLightEventBeforeShadowMapPass, &second, c.secondPass);
+        m_GLES->gpuSections.clear();
+        RenderFrame();
+        std::vector<std::string> expected = {"BeforeShadowMap"};
+        for (int32_t p = 0; p < c.passes; ++p)
+            expected.insert(expected.end(), pass.begin(), pass.end());
+        expected.push_back("AfterShadowMap");
+        if (c.screenMask)
+            expected.insert(expected.end(), {"BeforeScreenspaceMask", "AfterScreenspaceMask"});
+        EXPECT_EQ(LightEventsRun(m_GLES->gpuSections), expected);
+        EXPECT_EQ(everywhere.GetExecutionCount(), expected.size());
+        EXPECT_EQ(second.GetExecutionCount(), 1u);
+        // Empty buffers leave the frame as it was; the shadow map's own state came back after each.
+        EXPECT_TRUE(ReadBack() == withoutBuffers);
+        light.RemoveAllCommandBuffers();
+        EXPECT_EQ(everywhere.GetRefCount(), 1);
+        light.SetIntensity(0.0f);
+        light.SetShadowType(kLightShadowsNone);
+        GetLightManagerPtr()->EnsureLightUpToDate(light);
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("light event frames", __FILE__, __LINE__));
 }
 
 namespace LightsGLESTests

@@ -4,6 +4,7 @@
 #include "Runtime/Export/Tests/EventTestScripts.h"
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
+#include "Runtime/Export/Tests/RenderPipelineTestScripts.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
@@ -39,6 +40,7 @@ public:
         QuarnEngine::UI::RegisterUIScripts();
         GameObjectTestScripts::RegisterGameObjectTestScripts();
         PlayableTestScripts::RegisterPlayableTestScripts();
+        RenderPipelineTestScripts::RegisterRenderPipelineTestScripts();
         CanvasUpdateTestScripts::RegisterCanvasUpdateTestScripts();
         EventTestScripts::RegisterEventTestScripts();
         RegisterAllBindings();

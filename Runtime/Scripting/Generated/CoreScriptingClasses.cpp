@@ -343,8 +343,8 @@ void InitCoreScriptingClasses()
     table->graphicsFence = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "GraphicsFence"); // pending
     table->platformKeywordSet = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "PlatformKeywordSet"); // pending
     table->reflectionProbeBlendInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "ReflectionProbeBlendInfo"); // pending
-    table->renderPipelineManagerCleanupRenderPipeline = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Rendering", "RenderPipelineManager", "CleanupRenderPipeline"); // pending: required once it exists
-    table->renderPipelineManagerDoRenderLoop_Internal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Rendering", "RenderPipelineManager", "DoRenderLoop_Internal"); // pending: required once it exists
+    table->renderPipelineManagerCleanupRenderPipeline = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Rendering", "RenderPipelineManager", "CleanupRenderPipeline");
+    table->renderPipelineManagerDoRenderLoop_Internal = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Rendering", "RenderPipelineManager", "DoRenderLoop_Internal");
     table->scriptableCullingParameters = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "ScriptableCullingParameters"); // pending
     table->shaderKeyword = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "ShaderKeyword"); // pending
     table->shaderKeywordSet = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "ShaderKeywordSet"); // pending
@@ -675,6 +675,24 @@ void Scripting::QuarnEngine::Rendering::BatchRendererGroupProxy::InvokeOnPerform
     invocation.AddObject(group);
     invocation.AddStruct(cullingOutput);
     invocation.AddStruct(cullingParameters);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::Rendering::RenderPipelineManagerProxy::DoRenderLoop_Internal(ScriptingObjectPtr pipe, ScriptingArrayPtr cameras, void* loopPtr, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->renderPipelineManagerDoRenderLoop_Internal;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(pipe);
+    invocation.AddArray(cameras);
+    invocation.AddIntPtr(reinterpret_cast<intptr_t>(loopPtr));
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);

@@ -530,6 +530,10 @@ struct BatchRendererGroupProxy
 {
     static void InvokeOnPerformCulling(ScriptingObjectPtr group, void* cullingOutput, void* cullingParameters, ScriptingExceptionPtr* exception = nullptr);
 };
+struct RenderPipelineManagerProxy
+{
+    static void DoRenderLoop_Internal(ScriptingObjectPtr pipe, ScriptingArrayPtr cameras, void* loopPtr, ScriptingExceptionPtr* exception = nullptr);
+};
 struct SupportedRenderingFeaturesProxy
 {
     static void IsLightmapBakeTypeSupportedByRef(int32_t bakeType, void* isSupported, ScriptingExceptionPtr* exception = nullptr);

@@ -4,7 +4,10 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/ScriptableRenderLoop/CameraCullingParameters.h"
+#include "Runtime/Camera/ScriptableRenderLoop/RenderLoopMarkers.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -12,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -131,6 +135,40 @@ TEST_F(ScriptableRenderLoopTest, AContextGivesBackItsBuffersAndTemporariesWhenIt
     EXPECT_EQ(manager.GetInUseTextureCount(), inUse);
 }
 
+TEST_F(ScriptableRenderLoopTest, AContextsCullRecordsClearTheirCamerasOneFrameRenderersAndItsPagesGoWithIt)
+{
+    struct Counted : IntermediateRenderer
+    {
+        explicit Counted(int32_t& released) : released(released) {}
+        ~Counted() override { ++released; }
+        int32_t& released;
+    };
+    Camera& culled = MakeCamera("Culled");
+    Camera& other = MakeCamera("Other");
+    int32_t released = 0;
+    IntermediateRendererManager& manager = GetIntermediateRendererManager();
+    manager.GetOrCreateList(culled.GetInstanceID()).Add(new Counted(released));
+    manager.GetOrCreateList(other.GetInstanceID()).Add(new Counted(released));
+    {
+        ScriptableRenderContext context;
+        context.AddCullResults(culled);
+        EXPECT_EQ(context.GetCullResultsCount(), 1u);
+        EXPECT_EQ(std::string(context.GetPageAllocator().GetName()), "ScriptableRenderContext");
+        // Blocks share a page until it is full; one above a page is refused.
+        void* first = context.AllocateFrameData(3);
+        void* second = context.AllocateFrameData(16);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(static_cast<char*>(second) - static_cast<char*>(first), 8) << "8-byte aligned";
+        EXPECT_NE(context.AllocateFrameData(PageAllocator::kDefaultPageSize - 8), nullptr);
+        EXPECT_EQ(context.GetPageAllocator().GetPageCount(), 2);
+        EXPECT_EQ(context.AllocateFrameData(PageAllocator::kDefaultPageSize + 1), nullptr);
+        EXPECT_EQ(released, 0);
+    }
+    EXPECT_EQ(released, 1) << "only the culled camera's list";
+    manager.ClearList(other.GetInstanceID(), 0);
+    EXPECT_EQ(released, 2);
+}
+
 TEST_F(ScriptableRenderLoopTest, CullingParametersRefuseCamerasThatCannotRenderAndFollowTheShadowRules)
 {
     struct Refused
@@ -207,4 +245,72 @@ TEST_F(ScriptableRenderLoopTest, AViewAxisWithoutLengthGivesTheFallbackDirection
     Matrix4x4f scaled = Matrix4x4f::Identity;
     scaled.Get(2, 2) = -4.0f;
     EXPECT_EQ(CullingViewDirection(scaled).z, 1.0f) << "normalised";
+}
+
+TEST_F(ScriptableRenderLoopTest, TheRenderAndShadowLoopMarkersExistOnceEachInCategoryEight)
+{
+    GetRenderLoopMarkers();
+    const char* const names[] = {
+        "RenderLoop.Prepare",         "RenderLoop.Sort",
+        "RenderLoop.Draw",            "RenderLoopNewBatcher.Draw",
+        "RenderLoop.ScheduleDraw",    "StdRender.ApplyShader",
+        "SRPBRender.ApplyShader",     "Shadows.Sort",
+        "Shadows.SplitAndSortCasters", "Shadows.ExtractCasters",
+        "Shadows.Draw",               "ShadowLoopNewBatcher.Draw",
+        "Shadows.PrepareDrawShadows", "Shadows.ExecuteDrawShadows",
+        "Shadows.ScheduleRenderJobs", "Shadows.ExtractShaderPassContext",
+        "StdShadow.ApplyShader",      "SRPBShadow.ApplyShader",
+    };
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        int found = 0;
+        for (const ProfilerMarker* marker = GetProfilerMarkerListHead(); marker != nullptr; marker = marker->m_Next)
+            if (marker->m_Name != nullptr && std::strcmp(marker->m_Name, name) == 0)
+            {
+                ++found;
+                EXPECT_EQ(marker->m_Category, kRenderLoopMarkerCategory);
+            }
+        EXPECT_EQ(found, 1);
+    }
+    EXPECT_EQ(kRenderLoopMarkerCategory, 8);
+}
+
+TEST_F(ScriptableRenderLoopTest, AFrustumThatIsNoPyramidFromTheCameraCullsShadowsWithTheCamerasOwnLens)
+{
+    auto alike = [](const Matrix4x4f& a, const Matrix4x4f& b) {
+        for (int i = 0; i < 16; ++i)
+            if (std::fabs(a[i] - b[i]) > 1e-4f * std::max(1.0f, std::fabs(b[i])))
+                return false;
+        return true;
+    };
+    Camera& camera = MakeCamera("Lens");
+    camera.SetFieldOfView(60.0f);
+    camera.SetNear(0.5f);
+    camera.SetFar(50.0f);
+    CameraCullingParameters regular;
+    ASSERT_TRUE(GetCullingParameters(camera, false, regular));
+    EXPECT_EQ(std::memcmp(&regular.regularCullingMatrix, &regular.cullingMatrix, sizeof(Matrix4x4f)), 0)
+        << "a pyramid from the camera is kept as it is";
+    EXPECT_TRUE(alike(regular.nearFarMatrix, regular.cullingMatrix));
+    for (const Matrix4x4f& eye : regular.eyeWorldToClip)
+        EXPECT_EQ(std::memcmp(&eye, &regular.cullingMatrix, sizeof(Matrix4x4f)), 0) << "both eyes see the camera's";
+
+    // An off-centre lens still has its apex at the camera.
+    Matrix4x4f shifted = camera.GetProjectionMatrix();
+    shifted.Get(0, 2) = 0.5f;
+    camera.SetProjectionMatrix(shifted);
+    CameraCullingParameters shiftedLens;
+    ASSERT_TRUE(GetCullingParameters(camera, false, shiftedLens));
+    EXPECT_EQ(std::memcmp(&shiftedLens.regularCullingMatrix, &shiftedLens.cullingMatrix, sizeof(Matrix4x4f)), 0);
+
+    // A box set on the perspective camera: its far corners are no near corners pushed out from the
+    // camera, so shadows cull with the camera's own perspective lens.
+    Matrix4x4f box;
+    box.SetOrtho(-2.0f, 2.0f, -1.5f, 1.5f, 0.5f, 50.0f);
+    camera.SetProjectionMatrix(box);
+    CameraCullingParameters offCentre;
+    ASSERT_TRUE(GetCullingParameters(camera, false, offCentre));
+    EXPECT_FALSE(alike(offCentre.regularCullingMatrix, offCentre.cullingMatrix));
+    EXPECT_TRUE(alike(offCentre.regularCullingMatrix, regular.cullingMatrix)) << "the lens's own frustum";
 }

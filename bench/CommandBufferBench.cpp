@@ -1,0 +1,208 @@
+// A command buffer of 1,000 DrawMesh commands (one mesh, one material of the built-in vertex-colour
+// unlit shader, a matrix each) executed on the OpenGL ES device (Mesa's llvmpipe) into a 512 x 512
+// render texture: the per-execution state (instance IDs resolved, the draw nodes prepared as render
+// nodes from the queue's pages), the stream walk, the pass applied and the mesh drawn per command,
+// the device state put back. The peer makes the same 1,000 draws straight through the material's
+// pass application and the device. Goal: the buffer at most 1.2 times the peer. Interleaved
+// repetitions, medians; both sides' pixels are read back once and compared. `--check-goals` times
+// both by turns and answers the goal as the exit status.
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodes/DrawUtil.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShaderData.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+#include "bench/CheckResult.h"
+#include "bench/GLESPlayerDevice.h"
+#include "bench/InterleavedRepetitions.h"
+#include "bench/MedianTime.h"
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace CommandBufferBench
+{
+constexpr int kDraws = 1000;
+constexpr int kColumns = 40;
+constexpr int kSize = 512;
+constexpr double kGoal = 1.2;
+
+GfxDeviceGLES* s_Device = nullptr;
+Shader* s_Shader = nullptr;
+Material* s_Material = nullptr;
+Mesh* s_Mesh = nullptr;
+RenderTexture* s_Target = nullptr;
+RenderingCommandBuffer* s_Buffer = nullptr;
+std::vector<Matrix4x4f> s_Matrices;
+
+Shader* MakeShader()
+{
+    BuiltinShaderSource source{};
+    for (const BuiltinShaderSource& s : GetBuiltinShaderSources())
+        if (std::strcmp(s.resourceName, "Unlit-VertexColor.shader") == 0)
+            source = s;
+    Shader* shader = Object::Produce<Shader>();
+    shader->Reset();
+    FillBuiltinShader(*shader, source);
+    const std::vector<uint8_t> blob = MakeBuiltinShaderBlob(source);
+    shader->GetDecompressedBlob().assign(blob.begin(), blob.end());
+    shader->PrepareLoadedData();
+    shader->AwakeFromLoad(AwakeFromLoadMode::Default);
+    return shader->GetShaderLabShader() != nullptr ? shader : nullptr;
+}
+
+// A small square, its corners coloured red, green, blue and white.
+Mesh* MakeSquare()
+{
+    Mesh* mesh = Mesh::CreateMesh("Square");
+    const float h = 0.02f;
+    const Vector3f positions[4] = {Vector3f(-h, -h, 0.0f), Vector3f(-h, h, 0.0f), Vector3f(h, h, 0.0f),
+                                   Vector3f(h, -h, 0.0f)};
+    const uint8_t colours[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    mesh->SetVertices(positions, 4);
+    mesh->SetChannel(VertexAttribute::Color, {static_cast<uint8_t>(VertexFormat::UNorm8), 4}, colours, 4);
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    if (!mesh->SetIndices(indices, 6, 0, MeshTopology::Triangles))
+        return nullptr;
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+void BeginFrame()
+{
+    RenderTexture::SetActive(s_Target);
+    s_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    s_Device->SetViewMatrix(Matrix4x4f::Identity);
+    s_Device->SetProjectionMatrix(Matrix4x4f::Identity);
+}
+
+void ThroughBuffer()
+{
+    BeginFrame();
+    RenderNodeQueue queue(kMemTempAlloc);
+    s_Buffer->ExecuteCommandBuffer(*GetShaderPassContext(), queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+    glFinish();
+}
+
+void Peer()
+{
+    BeginFrame();
+    ShaderPassContext& passContext = *GetShaderPassContext();
+    for (const Matrix4x4f& matrix : s_Matrices)
+        if (s_Material->ApplyPass(*s_Device, 0, 0, passContext))
+            DrawUtil::DrawMesh(0xFFFFFFFFu, *s_Mesh, 0, matrix);
+    glFinish();
+}
+
+void CheckPixels()
+{
+    const uint32_t executions = s_Buffer->GetExecutionCount();
+    ThroughBuffer();
+    const std::vector<uint8_t> buffer = ReadRenderTextureRGBA8(*s_Device, s_Target, kSize, kSize);
+    Peer();
+    const std::vector<uint8_t> peer = ReadRenderTextureRGBA8(*s_Device, s_Target, kSize, kSize);
+    size_t lit = 0;
+    for (size_t i = 0; i < buffer.size(); i += 4)
+        lit += buffer[i] != 0 || buffer[i + 1] != 0 || buffer[i + 2] != 0 ? 1 : 0;
+    CheckResult(s_Buffer->GetExecutionCount() == executions + 1, "the buffer did not run");
+    CheckResult(lit > static_cast<size_t>(kDraws) * 10, "the buffer drew too little");
+    CheckResult(buffer == peer, "the buffer's pixels differ from the direct draws'");
+}
+
+bool Setup()
+{
+    if (!ShaderTags::IsInitialized())
+        ShaderTags::Initialize();
+    InitializeBuiltinShaderParamNames();
+    SetGfxPropertyNameResolver(&FastPropertyName::ToID);
+    RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
+    if (GetShaderPassContext() == nullptr)
+        CreateShaderPassContext();
+    s_Shader = MakeShader();
+    s_Mesh = MakeSquare();
+    if (s_Shader == nullptr || s_Mesh == nullptr)
+        return false;
+    s_Material = Material::CreateMaterial("Bench", s_Shader);
+    s_Target = Object::Produce<RenderTexture>();
+    s_Target->Reset();
+    s_Target->SetWidth(kSize);
+    s_Target->SetHeight(kSize);
+    if (!s_Target->Create())
+        return false;
+    s_Buffer = RenderingCommandBuffer::Create(kMemTempAlloc);
+    for (int i = 0; i < kDraws; ++i)
+    {
+        Matrix4x4f matrix;
+        const float x = -0.95f + 1.9f * static_cast<float>(i % kColumns) / kColumns;
+        const float y = -0.95f + 1.9f * static_cast<float>(i / kColumns) / (kDraws / kColumns);
+        matrix.SetTranslate(Vector3f(x, y, 0.5f));
+        s_Matrices.push_back(matrix);
+        s_Buffer->AddDrawMesh(s_Mesh, matrix, s_Material, 0, 0, nullptr);
+    }
+    return true;
+}
+
+void Teardown()
+{
+    if (s_Buffer != nullptr)
+        s_Buffer->Release();
+    s_Buffer = nullptr;
+    RenderTexture::SetActive(nullptr);
+    for (Object* object : {static_cast<Object*>(s_Target), static_cast<Object*>(s_Material),
+                           static_cast<Object*>(s_Mesh), static_cast<Object*>(s_Shader)})
+        if (object != nullptr)
+            DestroySingleObject(object);
+    RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, nullptr);
+    SetGfxPropertyNameResolver(nullptr);
+    CleanupBuiltinShaderParamNames();
+}
+
+void BM_CommandBufferDrawMeshes(benchmark::State& state)
+{
+    for (auto _ : state)
+        ThroughBuffer();
+    state.SetItemsProcessed(state.iterations() * kDraws);
+    CheckPixels();
+}
+BENCHMARK(BM_CommandBufferDrawMeshes)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectPassAndDeviceDraws(benchmark::State& state)
+{
+    for (auto _ : state)
+        Peer();
+    state.SetItemsProcessed(state.iterations() * kDraws);
+    CheckPixels();
+}
+BENCHMARK(BM_DirectPassAndDeviceDraws)->Unit(benchmark::kMicrosecond);
+
+int CheckGoals()
+{
+    CheckPixels();
+    const bool met = MeetsRatioGoals({{"CommandBufferBench: " + std::to_string(kDraws) +
+                                           " DrawMesh commands executed / the direct draws",
+                                       kGoal, [] { ThroughBuffer(); }, [] { Peer(); }}},
+                                     3, kMinimumPairs);
+    return met ? 0 : kGoalMissedStatus;
+}
+} // namespace CommandBufferBench
+
+int main(int argc, char** argv)
+{
+    using namespace CommandBufferBench;
+    return RunOnPlayerDeviceGLES(argc, argv, "CommandBufferBench", s_Device, Setup, CheckGoals, Teardown);
+}
