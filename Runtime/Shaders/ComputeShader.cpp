@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -556,14 +557,11 @@ bool ComputeShader::SetTextureParam(int32_t kernel, int32_t nameID, uint32_t tex
     {
         if (record.outBuffers[j].name != nameID)
             continue;
-        if (checkRandomWrite)
-        {
-            ErrorString(Format("Attempting to bind Texture ID %d as UAV, the texture wasn't created with the UAV usage "
-                               "flag set!",
-                               static_cast<int32_t>(textureID))
-                            .c_str());
-            return false;
-        }
+        QUARN_FAIL_RETURN_IF(checkRandomWrite, false,
+                             Format("Attempting to bind Texture ID %d as UAV, the texture wasn't created with the UAV "
+                                    "usage flag set!",
+                                    static_cast<int32_t>(textureID))
+                                 .c_str());
         state.targetTextureIDs[j] = textureID;
         state.targetBindPoints[j] |= ComputeShaderKernelState::kTargetTextureBit;
         state.targetDimensions[j] = static_cast<uint32_t>(dimension);
@@ -575,11 +573,8 @@ bool ComputeShader::SetTextureParam(int32_t kernel, int32_t nameID, uint32_t tex
 
 bool ComputeShader::SetBufferParam(int32_t kernel, int32_t nameID, ComputeBufferID* buffer, bool fromGlobals)
 {
-    if (kernel < 0 || kernel >= GetKernelCount())
-    {
-        ErrorStringObject(Format("Kernel index (%i) out of range", kernel).c_str(), GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(kernel < 0 || kernel >= GetKernelCount(), false,
+                         Format("Kernel index (%i) out of range", kernel).c_str(), GetInstanceID());
     if (!fromGlobals)
         m_FallbackResources[kernel].erase(nameID);
     const ComputeShaderKernel& record = GetActiveVariant()->kernels[kernel];
@@ -677,22 +672,12 @@ void ComputeShader::FillFromGlobals(int32_t kernel, const ShaderPassContext& con
 bool ComputeShader::PrepareDispatch(int32_t kernel, const ShaderPassContext* context)
 {
     using namespace ComputeShaderCpp;
-    if (!HasCompute())
-    {
-        ErrorStringObject("Platform does not support compute shaders", GetInstanceID());
-        return false;
-    }
-    if (kernel < 0 || kernel >= GetKernelCount())
-    {
-        ErrorStringObject(Format("Kernel index (%i) out of range", kernel).c_str(), GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!HasCompute(), false, "Platform does not support compute shaders", GetInstanceID());
+    QUARN_FAIL_RETURN_IF(kernel < 0 || kernel >= GetKernelCount(), false,
+                         Format("Kernel index (%i) out of range", kernel).c_str(), GetInstanceID());
     ComputeShaderKernelState& state = m_Kernels[kernel];
-    if (state.program == nullptr)
-    {
-        ErrorStringObject(Format("Kernel at index (%i) is invalid", kernel).c_str(), GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(state.program == nullptr, false, Format("Kernel at index (%i) is invalid", kernel).c_str(),
+                         GetInstanceID());
     GfxDevice& device = Device();
     device.SetComputeProgram(state.program);
 
@@ -818,18 +803,14 @@ bool DispatchComputeShader(ComputeShader& shader, int32_t kernel, int32_t groups
     using namespace ComputeShaderCpp;
     if (!shader.PrepareDispatch(kernel, context))
         return false;
-    if (groupsX < 1 || groupsY < 1 || groupsZ < 1)
-    {
-        ErrorStringObject("Thread group size must be above zero", shader.GetInstanceID());
-        return false;
-    }
-    if (groupsX > kMaxThreadGroupCount || groupsY > kMaxThreadGroupCount || groupsZ > kMaxThreadGroupCount)
-    {
-        ErrorStringObject("Thread group count is above the maximum allowed limit. Maximum allowed thread group count "
-                          "is 65535.",
-                          shader.GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(groupsX < 1 || groupsY < 1 || groupsZ < 1, false, "Thread group size must be above zero",
+                         shader.GetInstanceID());
+    QUARN_FAIL_RETURN_IF(groupsX > kMaxThreadGroupCount || groupsY > kMaxThreadGroupCount ||
+                             groupsZ > kMaxThreadGroupCount,
+                         false,
+                         "Thread group count is above the maximum allowed limit. Maximum allowed thread group count "
+                         "is 65535.",
+                         shader.GetInstanceID());
     GetGfxDevice().DispatchCompute(shader.GetKernelState(kernel).program, groupsX, groupsY, groupsZ);
     shader.FinishDispatch(kernel);
     return true;

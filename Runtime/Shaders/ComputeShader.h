@@ -1,12 +1,9 @@
 #pragma once
-// ComputeShader (class ID 72): GPU compute kernels compiled for several graphics back ends. The
-// stored form holds one variant per renderer kind and level (ComputeShaderData.h); on load the
-// variant of the running device is chosen, each kernel made into a device compute program, the
-// constant buffers laid out back to back in a shadow block, and each kernel's textures, samplers,
-// buffers and random-write targets recorded with their bind points. Values, textures and buffers set
-// on the shader fill those records; whatever was not set explicitly is taken from a property sheet
-// (the caller's or the shared pass context's) when a kernel is dispatched.
-//
+// ComputeShader (class ID 72): GPU compute kernels compiled for several graphics back ends, one
+// stored variant per renderer kind and level (ComputeShaderData.h). On load the running device's
+// variant is chosen, its kernels made into device programs and their bindings recorded; values,
+// textures and buffers set on the shader fill those records, and what was not set explicitly comes
+// from a property sheet (the caller's or the shared pass context's) at dispatch.
 // Threads: main thread (the runtime state is changed without locks and the device is the
 // main-thread one).
 #include "Runtime/BaseClasses/NamedObject.h"
