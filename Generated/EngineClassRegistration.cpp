@@ -91,6 +91,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ResourceManager.h"
 #include "Runtime/Settings/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -137,7 +138,7 @@ void RegisterEngineClasses()
     GameObject::RegisterClass("Core");
     MonoBehaviour::RegisterClass("Core");
     TextAsset::RegisterClass("Core");
-    // ComputeShader (Core): not in this build
+    ComputeShader::RegisterClass("Core");
     LowerResBlitTexture::RegisterClass("Core");
     PreloadData::RegisterClass("Core");
     RectTransform::RegisterClass("Core");
@@ -246,7 +247,7 @@ const EngineClassListEntry kEntries[] = {
     {"GameObject", 1, "", "EditorExtension", false, "Core", true},
     {"MonoBehaviour", 114, "", "Behaviour", false, "Core", true},
     {"TextAsset", 49, "", "NamedObject", false, "Core", true},
-    {"ComputeShader", 72, "", "NamedObject", false, "Core", false},
+    {"ComputeShader", 72, "", "NamedObject", false, "Core", true},
     {"LowerResBlitTexture", 1480428607, "", "Texture", false, "Core", true},
     {"PreloadData", 150, "", "NamedObject", false, "Core", true},
     {"RectTransform", 224, "UI", "Transform", false, "Core", true},

@@ -1336,6 +1336,46 @@ void Register_QuarnEngine_Component__get_transform()
     ScriptingRegisterBinding("QuarnEngine.Component::get_transform", reinterpret_cast<const void*>(&ComponentBindings::get_transform));
 }
 
+void Register_QuarnEngine_ComputeBuffer__InitBuffer()
+{
+    ScriptingRegisterBinding("QuarnEngine.ComputeBuffer::InitBuffer", reinterpret_cast<const void*>(&ComputeBufferBindings::InitBuffer));
+}
+
+void Register_QuarnEngine_ComputeBuffer__DestroyBuffer()
+{
+    ScriptingRegisterBinding("QuarnEngine.ComputeBuffer::DestroyBuffer", reinterpret_cast<const void*>(&ComputeBufferBindings::DestroyBuffer));
+}
+
+void Register_QuarnEngine_ComputeBuffer__InternalSetData()
+{
+    ScriptingRegisterBinding("QuarnEngine.ComputeBuffer::InternalSetData", reinterpret_cast<const void*>(&ComputeBufferBindings::InternalSetData));
+}
+
+void Register_QuarnEngine_ComputeShader__FindKernel()
+{
+    ScriptingRegisterBinding("QuarnEngine.ComputeShader::FindKernel", reinterpret_cast<const void*>(&ComputeShaderBindings::FindKernel));
+}
+
+void Register_QuarnEngine_ComputeShader__Dispatch()
+{
+    ScriptingRegisterBinding("QuarnEngine.ComputeShader::Dispatch", reinterpret_cast<const void*>(&ComputeShaderBindings::Dispatch));
+}
+
+void Register_QuarnEngine_ComputeShader__SetBuffer()
+{
+    ScriptingRegisterBinding("QuarnEngine.ComputeShader::SetBuffer", reinterpret_cast<const void*>(&ComputeShaderBindings::SetBuffer));
+}
+
+void Register_QuarnEngine_ComputeShader__SetTexture()
+{
+    ScriptingRegisterBinding("QuarnEngine.ComputeShader::SetTexture", reinterpret_cast<const void*>(&ComputeShaderBindings::SetTexture));
+}
+
+void Register_QuarnEngine_ComputeShader__SetVector_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ComputeShader::SetVector_Injected", reinterpret_cast<const void*>(&ComputeShaderBindings::SetVector_Injected));
+}
+
 void Register_QuarnEngine_Coroutine__ReleaseCoroutine()
 {
     ScriptingRegisterBinding("QuarnEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&CoroutineBindings::ReleaseCoroutine));
@@ -2109,6 +2149,11 @@ void Register_QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected()
 void Register_QuarnEngine_Material__GetVectorImpl_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Material::GetVectorImpl_Injected", reinterpret_cast<const void*>(&MaterialBindings::GetVectorImpl_Injected));
+}
+
+void Register_QuarnEngine_Material__SetBufferImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::SetBufferImpl", reinterpret_cast<const void*>(&MaterialBindings::SetBufferImpl));
 }
 
 void Register_QuarnEngine_Material__SetColorImpl_Injected()
@@ -4971,6 +5016,14 @@ void RegisterAllBindings()
     Register_QuarnEngine_Component__GetComponent();
     Register_QuarnEngine_Component__get_gameObject();
     Register_QuarnEngine_Component__get_transform();
+    Register_QuarnEngine_ComputeBuffer__InitBuffer();
+    Register_QuarnEngine_ComputeBuffer__DestroyBuffer();
+    Register_QuarnEngine_ComputeBuffer__InternalSetData();
+    Register_QuarnEngine_ComputeShader__FindKernel();
+    Register_QuarnEngine_ComputeShader__Dispatch();
+    Register_QuarnEngine_ComputeShader__SetBuffer();
+    Register_QuarnEngine_ComputeShader__SetTexture();
+    Register_QuarnEngine_ComputeShader__SetVector_Injected();
     Register_QuarnEngine_Coroutine__ReleaseCoroutine();
     Register_QuarnEngine_Cubemap__Internal_CreateImpl();
     Register_QuarnEngine_Cubemap__get_isReadable();
@@ -5126,6 +5179,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Material__GetColorImpl_Injected();
     Register_QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected();
     Register_QuarnEngine_Material__GetVectorImpl_Injected();
+    Register_QuarnEngine_Material__SetBufferImpl();
     Register_QuarnEngine_Material__SetColorImpl_Injected();
     Register_QuarnEngine_Material__SetFloatImpl();
     Register_QuarnEngine_Material__SetMatrixImpl_Injected();

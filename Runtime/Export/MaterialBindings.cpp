@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
@@ -260,6 +261,14 @@ void SetTextureOffsetImpl_Injected(ScriptingObjectPtr self, int32_t nameID, cons
 void SetTextureScaleImpl_Injected(ScriptingObjectPtr self, int32_t nameID, const Vector2f* scale)
 {
     GetNativeOfScriptObject<Material>(self).SetTextureScale(nameID, scale->x, scale->y);
+}
+
+// The buffer's device handle; 0 for a null buffer or one without native object.
+void SetBufferImpl(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr value)
+{
+    ComputeBuffer* native = value != nullptr ? ScriptingObjectWithIntPtrField<ComputeBuffer>(value).GetPtr() : nullptr;
+    const uint32_t handle = native != nullptr ? GetComputeBufferIDValue(native->GetBufferHandle()) : 0;
+    GetNativeOfScriptObject<Material>(self).SetComputeBuffer(nameID, handle);
 }
 
 void SetTextureImpl(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr value)

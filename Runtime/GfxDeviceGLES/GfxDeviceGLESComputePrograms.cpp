@@ -121,13 +121,14 @@ bool SetUniformOfShape(ApiGLES& api, uint32_t program, int32_t location, int32_t
 }
 } // namespace GfxDeviceGLESComputeProgramsCpp
 
-ComputeProgram* GfxDeviceGLES::CreateComputeProgram(const void* code, size_t, const char* name)
+ComputeProgram* GfxDeviceGLES::CreateComputeProgram(const void* code, size_t size, const char* name)
 {
     using namespace GfxDeviceGLESComputeProgramsCpp;
     if (!HasCompute() || code == nullptr)
         return nullptr;
-    // The text is read up to its terminator, as GL reads it.
-    uint32_t shader = m_Api.CreateShader(ShaderStageGLES::Compute, static_cast<const char*>(code));
+    // Stored code carries no terminator: GL reads a terminated copy of the given bytes.
+    const core::string text(static_cast<const char*>(code), size);
+    uint32_t shader = m_Api.CreateShader(ShaderStageGLES::Compute, text.c_str());
     if (!m_Api.CheckShader(shader))
     {
         m_Api.DeleteShader(shader);

@@ -540,6 +540,14 @@ void Material::SetFloat(int32_t propertyID, float value)
     PropertyChanged(propertyID);
 }
 
+void Material::SetComputeBuffer(int32_t propertyID, uint32_t handle)
+{
+    BuildPropertiesIfNeeded();
+    UnshareData();
+    m_SharedData->properties.SetBuffer(propertyID, handle, 0);
+    PropertyChanged(propertyID);
+}
+
 ColorRGBAf Material::GetColor(int32_t propertyID)
 {
     const Vector4f v = GetVector(propertyID);

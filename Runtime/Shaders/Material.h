@@ -111,6 +111,8 @@ public:
     bool HasFloat(int32_t propertyID) const;
     float GetFloat(int32_t propertyID) const;
     void SetFloat(int32_t propertyID, float value);
+    // A compute buffer's device handle (0: none) for the passes that read the buffer; not saved.
+    void SetComputeBuffer(int32_t propertyID, uint32_t handle);
     ColorRGBAf GetColor(int32_t propertyID);
     void SetColor(int32_t propertyID, const ColorRGBAf& color);
     Vector4f GetVector(int32_t propertyID);

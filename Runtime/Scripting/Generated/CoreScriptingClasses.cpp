@@ -87,9 +87,9 @@ void InitCoreScriptingClasses()
     table->color32 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Color32");
     table->colorGamut = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ColorGamut"); // pending
     table->component = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Component");
-    table->computeBuffer = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ComputeBuffer"); // pending
-    table->computeShader = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ComputeShader"); // pending
-    table->computeShaderFindKernel = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ComputeShader", "FindKernel"); // pending: required once it exists
+    table->computeBuffer = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ComputeBuffer");
+    table->computeShader = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ComputeShader");
+    table->computeShaderFindKernel = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ComputeShader", "FindKernel");
     table->contextMenu = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ContextMenu"); // pending: required once it exists
     table->coroutine = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Coroutine");
     table->cullingGroupSendEvents = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "CullingGroup", "SendEvents"); // pending: required once it exists

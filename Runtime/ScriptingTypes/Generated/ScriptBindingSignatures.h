@@ -573,6 +573,22 @@ using QuarnEngine_Component__GetComponent = ScriptingObjectPtr(ScriptingObjectPt
 using QuarnEngine_Component__get_gameObject = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Component::get_transform
 using QuarnEngine_Component__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.ComputeBuffer::InitBuffer
+using QuarnEngine_ComputeBuffer__InitBuffer = void*(int32_t count, int32_t stride, int32_t type, int32_t mode);
+// QuarnEngine.ComputeBuffer::DestroyBuffer
+using QuarnEngine_ComputeBuffer__DestroyBuffer = void(ScriptingObjectPtr buffer);
+// QuarnEngine.ComputeBuffer::InternalSetData
+using QuarnEngine_ComputeBuffer__InternalSetData = void(ScriptingObjectPtr self, ScriptingArrayPtr data, int32_t managedBufferStartIndex, int32_t computeBufferStartIndex, int32_t count, int32_t elemSize);
+// QuarnEngine.ComputeShader::FindKernel
+using QuarnEngine_ComputeShader__FindKernel = int32_t(ScriptingObjectPtr self, ScriptingStringPtr name);
+// QuarnEngine.ComputeShader::Dispatch
+using QuarnEngine_ComputeShader__Dispatch = void(ScriptingObjectPtr self, int32_t kernelIndex, int32_t threadGroupsX, int32_t threadGroupsY, int32_t threadGroupsZ);
+// QuarnEngine.ComputeShader::SetBuffer
+using QuarnEngine_ComputeShader__SetBuffer = void(ScriptingObjectPtr self, int32_t kernelIndex, int32_t nameID, ScriptingObjectPtr buffer);
+// QuarnEngine.ComputeShader::SetTexture
+using QuarnEngine_ComputeShader__SetTexture = void(ScriptingObjectPtr self, int32_t kernelIndex, int32_t nameID, ScriptingObjectPtr texture, int32_t mipLevel);
+// QuarnEngine.ComputeShader::SetVector_Injected
+using QuarnEngine_ComputeShader__SetVector_Injected = void(ScriptingObjectPtr self, int32_t nameID, const Vector4f* value);
 // QuarnEngine.Coroutine::ReleaseCoroutine
 using QuarnEngine_Coroutine__ReleaseCoroutine = void(void* ptr);
 // QuarnEngine.Cubemap::Internal_CreateImpl
@@ -883,6 +899,8 @@ using QuarnEngine_Material__GetColorImpl_Injected = void(ScriptingObjectPtr self
 using QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, Vector4f* ret);
 // QuarnEngine.Material::GetVectorImpl_Injected
 using QuarnEngine_Material__GetVectorImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, Vector4f* ret);
+// QuarnEngine.Material::SetBufferImpl
+using QuarnEngine_Material__SetBufferImpl = void(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr value);
 // QuarnEngine.Material::SetColorImpl_Injected
 using QuarnEngine_Material__SetColorImpl_Injected = void(ScriptingObjectPtr self, int32_t nameID, const ColorRGBAf* value);
 // QuarnEngine.Material::SetFloatImpl
@@ -2304,6 +2322,22 @@ ScriptBindingTypes::QuarnEngine_Component__get_gameObject get_gameObject;
 ScriptBindingTypes::QuarnEngine_Component__get_transform get_transform;
 } // namespace ComponentBindings
 
+namespace ComputeBufferBindings
+{
+ScriptBindingTypes::QuarnEngine_ComputeBuffer__InitBuffer InitBuffer;
+ScriptBindingTypes::QuarnEngine_ComputeBuffer__DestroyBuffer DestroyBuffer;
+ScriptBindingTypes::QuarnEngine_ComputeBuffer__InternalSetData InternalSetData;
+} // namespace ComputeBufferBindings
+
+namespace ComputeShaderBindings
+{
+ScriptBindingTypes::QuarnEngine_ComputeShader__FindKernel FindKernel;
+ScriptBindingTypes::QuarnEngine_ComputeShader__Dispatch Dispatch;
+ScriptBindingTypes::QuarnEngine_ComputeShader__SetBuffer SetBuffer;
+ScriptBindingTypes::QuarnEngine_ComputeShader__SetTexture SetTexture;
+ScriptBindingTypes::QuarnEngine_ComputeShader__SetVector_Injected SetVector_Injected;
+} // namespace ComputeShaderBindings
+
 namespace CoroutineBindings
 {
 ScriptBindingTypes::QuarnEngine_Coroutine__ReleaseCoroutine ReleaseCoroutine;
@@ -2557,6 +2591,7 @@ ScriptBindingTypes::QuarnEngine_Material__EnableKeyword EnableKeyword;
 ScriptBindingTypes::QuarnEngine_Material__GetColorImpl_Injected GetColorImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__GetTextureScaleAndOffsetImpl_Injected GetTextureScaleAndOffsetImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__GetVectorImpl_Injected GetVectorImpl_Injected;
+ScriptBindingTypes::QuarnEngine_Material__SetBufferImpl SetBufferImpl;
 ScriptBindingTypes::QuarnEngine_Material__SetColorImpl_Injected SetColorImpl_Injected;
 ScriptBindingTypes::QuarnEngine_Material__SetFloatImpl SetFloatImpl;
 ScriptBindingTypes::QuarnEngine_Material__SetMatrixImpl_Injected SetMatrixImpl_Injected;

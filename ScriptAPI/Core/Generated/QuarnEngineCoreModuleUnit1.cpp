@@ -15,6 +15,8 @@
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/ComponentChanges.h"
+#include "ScriptAPI/Core/ComputeBuffer.h"
+#include "ScriptAPI/Core/ComputeShader.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Core/Coroutine.h"
 #include "ScriptAPI/Core/Cubemap.h"
