@@ -1,13 +1,11 @@
 #pragma once
 // VeldtypeTextUI: the text drawn on a canvas ("UI/Veldtype - Text (UI)"). It wakes only when it finds a
-// font asset (its own, the settings' default, or the one in the resources), queues itself once in the
-// UI package's rebuild registry when a property marks it, converts, sets up and lays out its text at the
-// registry's pre-render stage when something changed, hands mesh info 0 to its canvas renderer, answers
-// the layout system with its preferred sizes (and at the pre-layout stage sizes its own rectangle to
-// them when auto-sizing its container), and refreshes only the distance-field scale of its vertices when
-// its vertical scale changes. Characters of further materials draw through VLD_SubMeshUI children;
-// under stencil masks the text draws with the material manager's mask copy of its material, and its
-// look setters draw with an instance of it. Main thread.
+// font asset (its own, the settings' default, or the one in the resources), rebuilds at the UI rebuild
+// registry's pre-render stage when a property marked it, hands mesh info 0 to its canvas renderer and
+// answers the layout system with its preferred sizes (sizing its own rectangle when auto-sizing its
+// container). A vertical scale change refreshes only the distance-field scale. Further materials draw
+// through VLD_SubMeshUI children; under stencil masks it draws with the material manager's mask copy of
+// its material, and its look setters with an instance of it. Main thread.
 #include "Packages/Veldtype/components/VLD_SpriteAnimator.h"
 #include "Packages/Veldtype/components/VLD_SubMesh.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
