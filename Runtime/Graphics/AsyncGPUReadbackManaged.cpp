@@ -149,6 +149,12 @@ bool AsyncGPUReadbackManager::SetCallback(AsyncGPUReadbackHandle handle, Scripti
     return true;
 }
 
+void AsyncGPUReadbackManager::InvokeCallbackNow(AsyncGPUReadbackHandle handle, ScriptingObjectPtr target)
+{
+    if (target != nullptr && m_Invoker != nullptr)
+        m_Invoker(target, handle);
+}
+
 void AsyncGPUReadbackManager::Update()
 {
     AsyncGPUReadbackNode& done = Sentinel(List::Done);

@@ -69,6 +69,9 @@ public:
     // Sets the completion callback of a matching handle (the manager owns and releases the GC
     // handle); false, and the GC handle released, when the handle no longer matches.
     bool SetCallback(AsyncGPUReadbackHandle handle, ScriptingGCHandle callback);
+    // Runs a callback at once with the handle (a refused request's), through the invoker; nothing for
+    // a null target.
+    void InvokeCallbackNow(AsyncGPUReadbackHandle handle, ScriptingObjectPtr target);
 
     // Recycles the last update's finished nodes, moves the newly finished ones to the done list and
     // runs their callbacks, oldest request first.

@@ -1,11 +1,15 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/GPUFenceManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -93,6 +97,20 @@ int32_t InstanceIDOf(const Object* object)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
+uint32_t HandleOf(const ComputeBuffer* buffer)
+{
+    return buffer != nullptr ? buffer->GetBufferID() : 0u;
+}
+
+// A fence reference dropped the way its pool takes it back.
+void ReleaseFence(GPUFence* fence)
+{
+    if (GPUFenceManager* manager = GetGPUFenceManager())
+        manager->Release(fence);
+    else
+        fence->refCount.fetch_sub(1, std::memory_order_acq_rel);
+}
+
 // 0 no depth buffer, 1 up to 16 bits, 2 more.
 int32_t DepthFieldOf(int32_t depthBits)
 {
@@ -141,7 +159,8 @@ void ReleaseTempRTPairs(dynamic_array<TempRTPair>& pairs)
 
 RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label)
     : m_MemLabel(label), m_Commands(label, kInitialCapacity, kGrowthStep, 0), m_PropertySheets(label),
-      m_DrawNodes(label), m_Textures(label), m_Materials(label), m_RenderTargets(label), m_Name(kDefaultName)
+      m_DrawNodes(label), m_Textures(label), m_Materials(label), m_RenderTargets(label), m_Name(kDefaultName),
+      m_GPUFences(label), m_ScriptCallbacks(label)
 {
 }
 
@@ -149,11 +168,22 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& oth
     : m_MemLabel(other.m_MemLabel), m_Commands(other.m_Commands), m_PropertySheets(other.m_PropertySheets, other.m_MemLabel),
       m_DrawNodes(other.m_DrawNodes, other.m_MemLabel), m_Textures(other.m_Textures, other.m_MemLabel),
       m_Materials(other.m_Materials, other.m_MemLabel), m_RenderTargets(other.m_RenderTargets, other.m_MemLabel),
-      m_ClearedFlag(other.m_ClearedFlag), m_Name(other.m_Name), m_QueueType(kCommandBufferQueueGraphics),
+      m_ClearedFlag(other.m_ClearedFlag), m_Name(other.m_Name), m_GPUFences(other.m_GPUFences, other.m_MemLabel),
+      m_ScriptCallbacks(other.m_MemLabel), m_QueueType(kCommandBufferQueueGraphics),
       m_ExecutionFlags(other.m_ExecutionFlags), m_UsesCameraTargetAsTexture(false)
 {
     for (ShaderPropertySheet* sheet : m_PropertySheets)
         sheet->AddRef();
+    for (GPUFence* fence : m_GPUFences)
+        fence->refCount.fetch_add(1, std::memory_order_relaxed);
+    // The copy keeps the callbacks' objects alive on its own: a strong record each, none for an
+    // object that is gone.
+    for (const ScriptingGCHandle& callback : other.m_ScriptCallbacks)
+    {
+        ScriptingGCHandle own;
+        own.AcquireStrong(callback.Resolve());
+        m_ScriptCallbacks.push_back(own);
+    }
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
@@ -205,7 +235,18 @@ void RenderingCommandBuffer::Clear()
     m_Materials.clear();
     m_RenderTargets.clear();
     m_ExecutionFlags = 0;
+    ReleaseFencesAndCallbacks();
     m_ClearedFlag = 1;
+}
+
+void RenderingCommandBuffer::ReleaseFencesAndCallbacks()
+{
+    for (GPUFence* fence : m_GPUFences)
+        RenderingCommandBufferCpp::ReleaseFence(fence);
+    m_GPUFences.clear();
+    for (ScriptingGCHandle& callback : m_ScriptCallbacks)
+        callback.Release();
+    m_ScriptCallbacks.clear();
 }
 
 void RenderingCommandBuffer::WriteCommand(int32_t kind, const void* payload, size_t size, size_t alignment)
@@ -404,4 +445,338 @@ void RenderingCommandBuffer::AddSetGlobalTexture(int32_t nameID, const RenderTar
     if (texture.type == CommandTargetType::kActive || texture.type == CommandTargetType::kCameraTarget)
         m_UsesCameraTargetAsTexture = true;
     WriteCommand(RenderingCommandType::SetGlobalTexture, command);
+}
+
+int32_t RenderingCommandBuffer::RegisterDrawMaterialAndSheet(const Material* material,
+                                                             const ShaderPropertySheet* properties, int32_t& sheetIndex)
+{
+    sheetIndex = RegisterPropertySheet(properties);
+    return RegisterMaterial(material);
+}
+
+void RenderingCommandBuffer::AddDrawProcedural(const Matrix4x4f& matrix, const Material* material, int32_t shaderPass,
+                                               int32_t topology, int32_t vertexCount, int32_t instanceCount,
+                                               const ShaderPropertySheet* properties)
+{
+    RenderingCommandPayload::DrawProcedural command{};
+    command.matrix = matrix;
+    command.materialIndex = RegisterDrawMaterialAndSheet(material, properties, command.propertySheetIndex);
+    command.shaderPass = shaderPass;
+    command.topology = topology;
+    command.vertexCount = vertexCount;
+    command.instanceCount = instanceCount;
+    WriteCommand(RenderingCommandType::DrawProcedural, command);
+}
+
+void RenderingCommandBuffer::AddDrawProceduralIndexed(GfxBuffer* indexBuffer, const Matrix4x4f& matrix,
+                                                      const Material* material, int32_t shaderPass, int32_t topology,
+                                                      int32_t indexCount, int32_t instanceCount,
+                                                      const ShaderPropertySheet* properties)
+{
+    RenderingCommandPayload::DrawProceduralIndexed command{};
+    command.indexBuffer = indexBuffer;
+    command.matrix = matrix;
+    command.materialIndex = RegisterDrawMaterialAndSheet(material, properties, command.propertySheetIndex);
+    command.shaderPass = shaderPass;
+    command.topology = topology;
+    command.indexCount = indexCount;
+    command.instanceCount = instanceCount;
+    WriteCommand(RenderingCommandType::DrawProceduralIndexed, command);
+}
+
+void RenderingCommandBuffer::AddDrawProceduralIndirect(const Matrix4x4f& matrix, const Material* material,
+                                                       int32_t shaderPass, int32_t topology,
+                                                       const ComputeBuffer& arguments, int32_t argumentOffset,
+                                                       const ShaderPropertySheet* properties)
+{
+    RenderingCommandPayload::DrawProceduralIndirect command{};
+    command.matrix = matrix;
+    command.materialIndex = RegisterDrawMaterialAndSheet(material, properties, command.propertySheetIndex);
+    command.shaderPass = shaderPass;
+    command.topology = topology;
+    command.argumentBuffer = RenderingCommandBufferCpp::HandleOf(&arguments);
+    command.argumentOffset = argumentOffset;
+    WriteCommand(RenderingCommandType::DrawProceduralIndirect, command);
+}
+
+void RenderingCommandBuffer::AddDrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, const Matrix4x4f& matrix,
+                                                              const Material* material, int32_t shaderPass,
+                                                              int32_t topology, const ComputeBuffer& arguments,
+                                                              int32_t argumentOffset,
+                                                              const ShaderPropertySheet* properties)
+{
+    RenderingCommandPayload::DrawProceduralIndexedIndirect command{};
+    command.indexBuffer = indexBuffer;
+    command.matrix = matrix;
+    command.materialIndex = RegisterDrawMaterialAndSheet(material, properties, command.propertySheetIndex);
+    command.shaderPass = shaderPass;
+    command.topology = topology;
+    command.argumentBuffer = RenderingCommandBufferCpp::HandleOf(&arguments);
+    command.argumentOffset = argumentOffset;
+    WriteCommand(RenderingCommandType::DrawProceduralIndexedIndirect, command);
+}
+
+void RenderingCommandBuffer::AddDrawMeshInstanced(const Mesh* mesh, int32_t subMeshIndex, const Material* material,
+                                                  int32_t shaderPass, const ShaderPropertySheet& instances)
+{
+    RenderingCommandPayload::DrawMeshInstanced command{};
+    command.propertySheetIndex = RegisterPropertySheet(&instances);
+    command.materialIndex = RegisterMaterial(material);
+    command.subMeshIndex = static_cast<int16_t>(subMeshIndex);
+    command.shaderPass = static_cast<int16_t>(shaderPass);
+    command.drawNodeIndex =
+        RegisterDrawNode(0, command.materialIndex, RenderingCommandBufferCpp::InstanceIDOf(mesh), kDrawNodeInstanced);
+    WriteCommand(RenderingCommandType::DrawMeshInstanced, command);
+}
+
+void RenderingCommandBuffer::AddDrawMeshInstancedIndirect(const Mesh* mesh, int32_t subMeshIndex,
+                                                          const Material* material, int32_t shaderPass,
+                                                          const ComputeBuffer& arguments, int32_t argumentOffset,
+                                                          const ShaderPropertySheet* properties)
+{
+    RenderingCommandPayload::DrawMeshInstancedIndirect command{};
+    command.propertySheetIndex = RegisterPropertySheet(properties);
+    command.materialIndex = RegisterMaterial(material);
+    command.subMeshIndex = static_cast<int16_t>(subMeshIndex);
+    command.shaderPass = static_cast<int16_t>(shaderPass);
+    command.argumentBuffer = RenderingCommandBufferCpp::HandleOf(&arguments);
+    command.argumentOffset = argumentOffset;
+    command.drawNodeIndex =
+        RegisterDrawNode(0, command.materialIndex, RenderingCommandBufferCpp::InstanceIDOf(mesh), kDrawNodeInstanced);
+    WriteCommand(RenderingCommandType::DrawMeshInstancedIndirect, command);
+}
+
+void RenderingCommandBuffer::AddSetComputeParams(const ComputeShader* shader, int32_t nameID, const void* values,
+                                                 int32_t byteCount)
+{
+    byteCount = values != nullptr ? std::max(byteCount, 0) : 0;
+    RenderingCommandPayload::SetComputeParams head{RenderingCommandBufferCpp::InstanceIDOf(shader), nameID, byteCount};
+    // One payload of the head and the bytes, so the reader finds the bytes right after the head.
+    dynamic_array<uint8_t> payload(kMemTempAlloc);
+    payload.resize_uninitialized(sizeof(head) + static_cast<size_t>(byteCount));
+    memcpy(payload.data(), &head, sizeof(head));
+    if (byteCount > 0)
+        memcpy(payload.data() + sizeof(head), values, static_cast<size_t>(byteCount));
+    WriteCommand(static_cast<int32_t>(RenderingCommandType::SetComputeParams), payload.data(), payload.size(),
+                 RenderingCommandAlignment(RenderingCommandType::SetComputeParams));
+}
+
+void RenderingCommandBuffer::AddSetComputeTextureParam(const ComputeShader* shader, int32_t kernel, int32_t nameID,
+                                                       const RenderTargetIdentifier& texture, int32_t mipLevel)
+{
+    RenderingCommandPayload::SetComputeTextureParam command{};
+    command.computeShader = RenderingCommandBufferCpp::InstanceIDOf(shader);
+    command.kernel = kernel;
+    command.nameID = nameID;
+    command.textureInstanceID = texture.instanceID;
+    command.referenceType = texture.type;
+    command.referenceNameID = texture.nameID;
+    command.mipLevel = mipLevel;
+    WriteCommand(RenderingCommandType::SetComputeTextureParam, command);
+}
+
+void RenderingCommandBuffer::AddSetComputeBufferParam(const ComputeShader* shader, int32_t kernel, int32_t nameID,
+                                                      const ComputeBuffer* buffer)
+{
+    WriteCommand(RenderingCommandType::SetComputeBufferParam,
+                 RenderingCommandPayload::SetComputeBufferParam{RenderingCommandBufferCpp::InstanceIDOf(shader), kernel,
+                                                                nameID, RenderingCommandBufferCpp::HandleOf(buffer)});
+}
+
+void RenderingCommandBuffer::AddDispatchCompute(const ComputeShader* shader, int32_t kernel, int32_t groupsX,
+                                                int32_t groupsY, int32_t groupsZ)
+{
+    WriteCommand(RenderingCommandType::DispatchCompute,
+                 RenderingCommandPayload::DispatchCompute{RenderingCommandBufferCpp::InstanceIDOf(shader), kernel, groupsX,
+                                                          groupsY, groupsZ, 0, 0});
+}
+
+void RenderingCommandBuffer::AddDispatchComputeIndirect(const ComputeShader* shader, int32_t kernel,
+                                                        const ComputeBuffer& arguments, int32_t argumentOffset)
+{
+    WriteCommand(RenderingCommandType::DispatchCompute,
+                 RenderingCommandPayload::DispatchCompute{RenderingCommandBufferCpp::InstanceIDOf(shader), kernel, 0, 0, 0,
+                                                          RenderingCommandBufferCpp::HandleOf(&arguments),
+                                                          argumentOffset});
+}
+
+void RenderingCommandBuffer::AddCopyCounterValue(ComputeBuffer* source, ComputeBuffer* destination,
+                                                 uint32_t destinationOffset)
+{
+    WriteCommand(RenderingCommandType::CopyCounterValue,
+                 RenderingCommandPayload::CopyCounterValue{source, destination, destinationOffset, 0});
+}
+
+void RenderingCommandBuffer::AddSetRandomWriteTarget(int32_t slot, const RenderTargetIdentifier& target)
+{
+    WriteCommand(RenderingCommandType::SetRandomWriteTargetTexture,
+                 RenderingCommandPayload::SetRandomWriteTargetTexture{slot, TargetRef(AddRenderTarget(target.instanceID),
+                                                                                      target)});
+}
+
+void RenderingCommandBuffer::AddSetRandomWriteTarget(int32_t slot, ComputeBuffer* buffer, bool keepCounter)
+{
+    RenderingCommandPayload::SetRandomWriteTargetBuffer command{};
+    command.slot = slot;
+    command.keepCounter = keepCounter ? 1 : 0;
+    command.buffer = buffer;
+    WriteCommand(RenderingCommandType::SetRandomWriteTargetBuffer, command);
+}
+
+void RenderingCommandBuffer::AddClearRandomWriteTargets()
+{
+    WriteCommand(static_cast<int32_t>(RenderingCommandType::ClearRandomWriteTargets), nullptr, 0, 4);
+}
+
+void RenderingCommandBuffer::WriteCopyTexture(const RenderTargetIdentifier& source,
+                                              const RenderTargetIdentifier& destination,
+                                              RenderingCommandPayload::CopyTexture command)
+{
+    command.source = TargetRef(AddTexture(source.instanceID), source);
+    command.destination = TargetRef(AddTexture(destination.instanceID), destination);
+    WriteCommand(RenderingCommandType::CopyTexture, command);
+}
+
+void RenderingCommandBuffer::AddCopyTexture(const RenderTargetIdentifier& source,
+                                            const RenderTargetIdentifier& destination)
+{
+    RenderingCommandPayload::CopyTexture command{};
+    command.mode = static_cast<int32_t>(RenderingCommandPayload::CommandCopyMode::Whole);
+    WriteCopyTexture(source, destination, command);
+}
+
+void RenderingCommandBuffer::AddCopyTexture(const RenderTargetIdentifier& source, int32_t sourceElement,
+                                            const RenderTargetIdentifier& destination, int32_t destinationElement)
+{
+    RenderingCommandPayload::CopyTexture command{};
+    command.sourceElement = sourceElement;
+    command.destinationElement = destinationElement;
+    command.mode = static_cast<int32_t>(RenderingCommandPayload::CommandCopyMode::Element);
+    WriteCopyTexture(source, destination, command);
+}
+
+void RenderingCommandBuffer::AddCopyTexture(const RenderTargetIdentifier& source, int32_t sourceElement,
+                                            int32_t sourceMip, const RenderTargetIdentifier& destination,
+                                            int32_t destinationElement, int32_t destinationMip)
+{
+    RenderingCommandPayload::CopyTexture command{};
+    command.sourceElement = sourceElement;
+    command.sourceMip = sourceMip;
+    command.destinationElement = destinationElement;
+    command.destinationMip = destinationMip;
+    command.mode = static_cast<int32_t>(RenderingCommandPayload::CommandCopyMode::ElementAndMip);
+    WriteCopyTexture(source, destination, command);
+}
+
+void RenderingCommandBuffer::AddCopyTexture(const RenderTargetIdentifier& source, int32_t sourceElement,
+                                            int32_t sourceMip, int32_t sourceX, int32_t sourceY, int32_t width,
+                                            int32_t height, const RenderTargetIdentifier& destination,
+                                            int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                                            int32_t destinationY)
+{
+    RenderingCommandPayload::CopyTexture command{};
+    command.sourceElement = sourceElement;
+    command.sourceMip = sourceMip;
+    command.sourceX = sourceX;
+    command.sourceY = sourceY;
+    command.width = width;
+    command.height = height;
+    command.destinationElement = destinationElement;
+    command.destinationMip = destinationMip;
+    command.destinationX = destinationX;
+    command.destinationY = destinationY;
+    command.mode = static_cast<int32_t>(RenderingCommandPayload::CommandCopyMode::Region);
+    WriteCopyTexture(source, destination, command);
+}
+
+void RenderingCommandBuffer::AddConvertTexture(const Texture* source, int32_t sourceElement, const Texture* destination,
+                                               int32_t destinationElement)
+{
+    using namespace RenderingCommandBufferCpp;
+    RenderingCommandPayload::ConvertTexture command{};
+    command.sourceIndex = AddTexture(InstanceIDOf(source));
+    command.sourceElement = sourceElement;
+    command.destinationIndex = AddTexture(InstanceIDOf(destination));
+    command.destinationElement = destinationElement;
+    WriteCommand(RenderingCommandType::ConvertTexture, command);
+}
+
+void RenderingCommandBuffer::AddIssuePluginEvent(CommandPluginCallback callback, int32_t eventID)
+{
+    WriteCommand(RenderingCommandType::IssuePluginEvent, RenderingCommandPayload::IssuePluginEvent{callback, eventID, 0});
+}
+
+void RenderingCommandBuffer::AddIssuePluginEventAndData(CommandPluginCallback callback, int32_t eventID, void* data)
+{
+    WriteCommand(RenderingCommandType::IssuePluginEventAndData,
+                 RenderingCommandPayload::IssuePluginEventAndData{callback, eventID, 0, data});
+}
+
+void RenderingCommandBuffer::AddIssuePluginCustomBlit(CommandPluginCallback callback, uint32_t command,
+                                                      const RenderTargetIdentifier& source,
+                                                      const RenderTargetIdentifier& destination, uint32_t argument,
+                                                      uint32_t flags)
+{
+    RenderingCommandPayload::IssuePluginCustomBlit payload{};
+    payload.callback = callback;
+    payload.command = command;
+    payload.source = {source.type, source.nameID, source.instanceID};
+    payload.destination = {destination.type, destination.nameID, destination.instanceID};
+    payload.argument = argument;
+    payload.flags = flags;
+    WriteCommand(RenderingCommandType::IssuePluginCustomBlit, payload);
+}
+
+void RenderingCommandBuffer::AddIssuePluginTextureUpdate(CommandPluginCallback callback, const Texture* texture,
+                                                         uint32_t userData)
+{
+    RenderingCommandPayload::IssuePluginTextureUpdate payload{};
+    payload.callback = callback;
+    payload.firstValue = texture != nullptr ? texture->GetTextureID().m_ID : 0u;
+    payload.secondValue = userData;
+    payload.selector = 0;
+    WriteCommand(RenderingCommandType::IssuePluginTextureUpdate, payload);
+}
+
+void RenderingCommandBuffer::AddCreateGPUFence(GPUFence& fence, int32_t kind, int32_t stage)
+{
+    fence.refCount.fetch_add(1, std::memory_order_relaxed);
+    m_GPUFences.push_back(&fence);
+    WriteCommand(RenderingCommandType::CreateGPUFence, RenderingCommandPayload::GPUFenceCommand{&fence, kind, stage});
+}
+
+void RenderingCommandBuffer::AddWaitOnGPUFence(GPUFence& fence, int32_t stage)
+{
+    WriteCommand(RenderingCommandType::WaitOnGPUFence, RenderingCommandPayload::GPUFenceCommand{&fence, 0, stage});
+}
+
+void RenderingCommandBuffer::AddRequestAsyncReadback(ComputeBuffer* buffer, int32_t size, int32_t offset,
+                                                     const ScriptingGCHandle& callback)
+{
+    RenderingCommandPayload::RequestBufferAsyncReadback command{};
+    command.buffer = buffer;
+    command.size = size;
+    command.offset = offset;
+    command.callback = callback;
+    m_ScriptCallbacks.push_back(callback);
+    WriteCommand(RenderingCommandType::RequestBufferAsyncReadback, command);
+}
+
+void RenderingCommandBuffer::AddRequestAsyncReadback(Texture* texture, int32_t mip, int32_t x, int32_t width, int32_t y,
+                                                     int32_t height, int32_t z, int32_t depth, int32_t graphicsFormat,
+                                                     const ScriptingGCHandle& callback)
+{
+    RenderingCommandPayload::RequestTextureAsyncReadback command{};
+    command.texture = texture;
+    command.mip = mip;
+    command.x = x;
+    command.y = y;
+    command.z = z;
+    command.width = width;
+    command.height = height;
+    command.depth = depth;
+    command.graphicsFormat = graphicsFormat;
+    command.callback = callback;
+    m_ScriptCallbacks.push_back(callback);
+    WriteCommand(RenderingCommandType::RequestTextureAsyncReadback, command);
 }

@@ -19,6 +19,9 @@
 #include <cstdint>
 #include <cstring>
 
+class ComputeBuffer;
+class ComputeShader;
+class GfxBuffer;
 class Material;
 class Mesh;
 class RenderNodeQueue;
@@ -38,6 +41,8 @@ struct CommandBufferDrawNode
     uint32_t flags = 0; // bit 0: drawn instanced
 };
 static_assert(sizeof(CommandBufferDrawNode) == 16);
+// CommandBufferDrawNode::flags: drawn instanced (the material must enable instancing).
+constexpr uint32_t kDrawNodeInstanced = 1u << 0;
 
 // A texture or render target as a command names it: an object (instance ID, 0 for none), or a kind
 // of target (CommandTargetType) with a shader property name ID, and the sub-resource to bind.
@@ -120,6 +125,73 @@ public:
     void AddSetGlobalVector(int32_t nameID, const float value[4]);
     void AddSetGlobalTexture(int32_t nameID, const RenderTargetIdentifier& texture);
 
+    // Procedural draws: the material's passes with the matrix and an optional property block.
+    void AddDrawProcedural(const Matrix4x4f& matrix, const Material* material, int32_t shaderPass, int32_t topology,
+                           int32_t vertexCount, int32_t instanceCount, const ShaderPropertySheet* properties);
+    // A null index buffer draws the index count unindexed.
+    void AddDrawProceduralIndexed(GfxBuffer* indexBuffer, const Matrix4x4f& matrix, const Material* material,
+                                  int32_t shaderPass, int32_t topology, int32_t indexCount, int32_t instanceCount,
+                                  const ShaderPropertySheet* properties);
+    // The draw's arguments come from the compute buffer (its device handle) at the byte offset.
+    void AddDrawProceduralIndirect(const Matrix4x4f& matrix, const Material* material, int32_t shaderPass,
+                                   int32_t topology, const ComputeBuffer& arguments, int32_t argumentOffset,
+                                   const ShaderPropertySheet* properties);
+    void AddDrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, const Matrix4x4f& matrix, const Material* material,
+                                          int32_t shaderPass, int32_t topology, const ComputeBuffer& arguments,
+                                          int32_t argumentOffset, const ShaderPropertySheet* properties);
+    // The block is required: it holds the per-instance values ("quarn_ObjectToWorldArray" the count).
+    void AddDrawMeshInstanced(const Mesh* mesh, int32_t subMeshIndex, const Material* material, int32_t shaderPass,
+                              const ShaderPropertySheet& instances);
+    void AddDrawMeshInstancedIndirect(const Mesh* mesh, int32_t subMeshIndex, const Material* material,
+                                      int32_t shaderPass, const ComputeBuffer& arguments, int32_t argumentOffset,
+                                      const ShaderPropertySheet* properties);
+
+    // Compute: values by name (the bytes copied), a kernel's texture or buffer, and dispatches.
+    void AddSetComputeParams(const ComputeShader* shader, int32_t nameID, const void* values, int32_t byteCount);
+    void AddSetComputeTextureParam(const ComputeShader* shader, int32_t kernel, int32_t nameID,
+                                   const RenderTargetIdentifier& texture, int32_t mipLevel);
+    void AddSetComputeBufferParam(const ComputeShader* shader, int32_t kernel, int32_t nameID,
+                                  const ComputeBuffer* buffer);
+    void AddDispatchCompute(const ComputeShader* shader, int32_t kernel, int32_t groupsX, int32_t groupsY,
+                            int32_t groupsZ);
+    void AddDispatchComputeIndirect(const ComputeShader* shader, int32_t kernel, const ComputeBuffer& arguments,
+                                    int32_t argumentOffset);
+    // The buffers are named by address: they must outlive the buffer's executions.
+    void AddCopyCounterValue(ComputeBuffer* source, ComputeBuffer* destination, uint32_t destinationOffset);
+    void AddSetRandomWriteTarget(int32_t slot, const RenderTargetIdentifier& target);
+    void AddSetRandomWriteTarget(int32_t slot, ComputeBuffer* buffer, bool keepCounter);
+    void AddClearRandomWriteTargets();
+
+    // Texel copies between textures (CommandCopyMode by the arguments given) and a format conversion.
+    void AddCopyTexture(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination);
+    void AddCopyTexture(const RenderTargetIdentifier& source, int32_t sourceElement,
+                        const RenderTargetIdentifier& destination, int32_t destinationElement);
+    void AddCopyTexture(const RenderTargetIdentifier& source, int32_t sourceElement, int32_t sourceMip,
+                        const RenderTargetIdentifier& destination, int32_t destinationElement, int32_t destinationMip);
+    void AddCopyTexture(const RenderTargetIdentifier& source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
+                        int32_t sourceY, int32_t width, int32_t height, const RenderTargetIdentifier& destination,
+                        int32_t destinationElement, int32_t destinationMip, int32_t destinationX, int32_t destinationY);
+    void AddConvertTexture(const Texture* source, int32_t sourceElement, const Texture* destination,
+                           int32_t destinationElement);
+
+    // Native plug-in calls, made on the device when the buffer runs.
+    void AddIssuePluginEvent(CommandPluginCallback callback, int32_t eventID);
+    void AddIssuePluginEventAndData(CommandPluginCallback callback, int32_t eventID, void* data);
+    void AddIssuePluginCustomBlit(CommandPluginCallback callback, uint32_t command,
+                                  const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination,
+                                  uint32_t argument, uint32_t flags);
+    void AddIssuePluginTextureUpdate(CommandPluginCallback callback, const Texture* texture, uint32_t userData);
+
+    // GPU fences: the buffer holds one reference of each fence it inserts until Clear.
+    void AddCreateGPUFence(GPUFence& fence, int32_t kind, int32_t stage);
+    void AddWaitOnGPUFence(GPUFence& fence, int32_t stage);
+
+    // Readback requests; the buffer owns the callback record (released by Clear) and the request
+    // completes into the callback's object.
+    void AddRequestAsyncReadback(ComputeBuffer* buffer, int32_t size, int32_t offset, const ScriptingGCHandle& callback);
+    void AddRequestAsyncReadback(Texture* texture, int32_t mip, int32_t x, int32_t width, int32_t y, int32_t height,
+                                 int32_t z, int32_t depth, int32_t graphicsFormat, const ScriptingGCHandle& callback);
+
     // Appends one command: the kind code at the next 4-byte position, the payload at its alignment.
     // Recorders of every kind write through it (tests record the kinds that have no recorder here).
     void WriteCommand(int32_t kind, const void* payload, size_t size, size_t alignment);
@@ -158,12 +230,19 @@ public:
     const dynamic_array<int32_t>& GetTextures() const { return m_Textures; }
     const dynamic_array<int32_t>& GetMaterials() const { return m_Materials; }
     const dynamic_array<int32_t>& GetRenderTargets() const { return m_RenderTargets; }
+    const dynamic_array<GPUFence*>& GetGPUFences() const { return m_GPUFences; }
+    const dynamic_array<ScriptingGCHandle>& GetScriptCallbacks() const { return m_ScriptCallbacks; }
     MemLabelId GetMemoryLabel() const { return m_MemLabel; }
     // Executions since creation, for owners that watch their buffers run.
     uint32_t GetExecutionCount() const { return m_ExecutionCount; }
 
 private:
     void ReleaseSheets();
+    void ReleaseFencesAndCallbacks();
+    int32_t RegisterDrawMaterialAndSheet(const Material* material, const ShaderPropertySheet* properties,
+                                         int32_t& sheetIndex);
+    void WriteCopyTexture(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination,
+                          RenderingCommandPayload::CopyTexture command);
     CommandTargetRef TargetRef(int32_t listIndex, const RenderTargetIdentifier& identifier) const
     {
         return CommandTargetRef{listIndex, identifier.type, identifier.nameID};
@@ -179,6 +258,8 @@ private:
     dynamic_array<int32_t> m_RenderTargets;
     uint8_t m_ClearedFlag = 1;
     core::string m_Name;
+    dynamic_array<GPUFence*> m_GPUFences;
+    dynamic_array<ScriptingGCHandle> m_ScriptCallbacks;
     int32_t m_QueueType = kCommandBufferQueueGraphics;
     uint32_t m_ExecutionFlags = 0;
     bool m_UsesCameraTargetAsTexture = false;

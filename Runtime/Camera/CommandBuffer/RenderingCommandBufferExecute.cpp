@@ -2,6 +2,8 @@
 // the render-node queue, then the device state put back.
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -12,12 +14,19 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/AsyncGPUReadbackManaged.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTargets.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureCopy.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -29,9 +38,11 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace RenderingCommandBufferExecuteCpp
 {
@@ -40,6 +51,7 @@ using namespace RenderingCommandPayload;
 constexpr uint32_t kAllVertexChannels = 0xFFFFFFFFu;
 constexpr float kTransformEpsilon = 0.00001f;
 constexpr uint32_t kPlainTransform = 1;
+static_assert(std::is_same_v<CommandPluginCallback, GfxPluginEventFunc>, "plug-in commands call the device's type");
 
 size_t AlignUp(size_t value, size_t alignment)
 {
@@ -109,6 +121,7 @@ public:
             m_Context.keywords.OrWith(m_Data->keywords);
     }
     ~MaterialDraw() { m_Context.keywords = m_Saved; }
+    const SharedMaterialData* GetData() const { return m_Data; }
 
     bool Usable() const { return m_Data != nullptr && m_Form != nullptr && m_Form->GetSubShaderCount() > 0; }
 
@@ -135,7 +148,8 @@ public:
             if (!m_Data->ApplyPass(device, *subShader.GetPass(i), m_Context, nullptr, chosen))
                 continue;
             const SubProgram* vertex = chosen[kProgramSlotVertex];
-            draw(vertex != nullptr && vertex->GetGpuProgram() != nullptr ? vertex->GetChannelMask() : kAllVertexChannels);
+            draw(vertex != nullptr && vertex->GetGpuProgram() != nullptr ? vertex->GetChannelMask() : kAllVertexChannels,
+                 static_cast<SubProgram* const*>(chosen));
         }
         return true;
     }
@@ -194,7 +208,19 @@ public:
 private:
     void DrawRenderer(const RenderingCommandPayload::DrawRenderer& command);
     void DrawMesh(const RenderingCommandPayload::DrawMesh& command);
-    void DrawProcedural(const RenderingCommandPayload::DrawProcedural& command);
+    template <class Command, class Draw> void DrawProcedural(RenderingCommandType kind, const Command& command, Draw&& issue);
+    const ShaderPropertySheet* SheetOf(int32_t index) const;
+    const MeshRenderNodeData* MeshNodeOf(int32_t drawNodeIndex, const RenderNode*& node) const;
+    void DrawMeshInstanced(const RenderingCommandPayload::DrawMeshInstanced& command);
+    void DrawMeshInstancedIndirect(const RenderingCommandPayload::DrawMeshInstancedIndirect& command);
+    void SetComputeTextureParam(const RenderingCommandPayload::SetComputeTextureParam& command);
+    void DispatchCompute(const RenderingCommandPayload::DispatchCompute& command);
+    void SetRandomWriteTargetTexture(const RenderingCommandPayload::SetRandomWriteTargetTexture& command);
+    Texture* CopyTextureOf(const CommandTargetRef& ref, const char* label, bool create);
+    void CopyTexture(const RenderingCommandPayload::CopyTexture& command);
+    Texture* PluginTextureOf(const RenderingCommandPayload::PluginBlitTarget& target, const char* label);
+    void IssuePluginCustomBlit(const RenderingCommandPayload::IssuePluginCustomBlit& command);
+    void RequestReadback(const ScriptingGCHandle& callback, AsyncGPUReadbackHandle request);
     void SetRenderTarget(const RenderingCommandPayload::SetRenderTarget& command);
     void SetRTBuffers(const RenderingCommandPayload::SetRTBuffers& command);
     void Blit(const RenderingCommandPayload::Blit& command);
@@ -221,7 +247,7 @@ void Executor::DrawRenderer(const RenderingCommandPayload::DrawRenderer& command
     if (node.staticBatchSubMeshCount != 0 && subMesh >= node.staticBatchSubMeshCount)
         subMesh = node.staticBatchSubMeshCount - 1;
     subMesh += node.staticBatchSubMeshCount != 0 ? node.staticBatchFirstSubMesh : 0;
-    draw.ForEachPass(RenderingCommandType::DrawRenderer, command.shaderPass, [&](uint32_t channels) {
+    draw.ForEachPass(RenderingCommandType::DrawRenderer, command.shaderPass, [&](uint32_t channels, SubProgram* const*) {
         if (node.drawCallback != nullptr)
             node.drawCallback(m_Queue, static_cast<uint32_t>(nodeIndex), channels, subMesh);
     });
@@ -245,7 +271,7 @@ void Executor::DrawMesh(const RenderingCommandPayload::DrawMesh& command)
             : nullptr;
     MaterialDraw draw(m_Context, m_State.GetSharedMaterialData(command.materialIndex),
                       m_State.GetShader(command.materialIndex));
-    draw.ForEachPass(RenderingCommandType::DrawMesh, command.shaderPass, [&](uint32_t channels) {
+    draw.ForEachPass(RenderingCommandType::DrawMesh, command.shaderPass, [&](uint32_t channels, SubProgram* const*) {
         if (sheet != nullptr)
             m_Device.ApplyPropertySheetShared(*sheet);
         MeshDrawBuffers buffers;
@@ -258,24 +284,276 @@ void Executor::DrawMesh(const RenderingCommandPayload::DrawMesh& command)
     });
 }
 
-void Executor::DrawProcedural(const RenderingCommandPayload::DrawProcedural& command)
+const ShaderPropertySheet* Executor::SheetOf(int32_t index) const
+{
+    const dynamic_array<ShaderPropertySheet*>& sheets = m_Buffer.GetPropertySheets();
+    return index >= 0 && index < static_cast<int32_t>(sheets.size()) ? sheets[index] : nullptr;
+}
+
+template <class Command, class Draw>
+void Executor::DrawProcedural(RenderingCommandType kind, const Command& command, Draw&& issue)
 {
     const SharedMaterialData* data = m_State.GetSharedMaterialData(command.materialIndex);
     if (data == nullptr)
         return;
     m_Device.SetWorldMatrixAndType(command.matrix, kPlainTransform);
-    const dynamic_array<ShaderPropertySheet*>& sheets = m_Buffer.GetPropertySheets();
-    const ShaderPropertySheet* sheet =
-        command.propertySheetIndex >= 0 && command.propertySheetIndex < static_cast<int32_t>(sheets.size())
-            ? sheets[command.propertySheetIndex]
-            : nullptr;
+    const ShaderPropertySheet* sheet = SheetOf(command.propertySheetIndex);
     MaterialDraw draw(m_Context, data, m_State.GetShader(command.materialIndex));
-    draw.ForEachPass(RenderingCommandType::DrawProcedural, command.shaderPass, [&](uint32_t) {
+    draw.ForEachPass(kind, command.shaderPass, [&](uint32_t, SubProgram* const*) {
         if (sheet != nullptr)
             m_Device.ApplyPropertySheetShared(*sheet);
-        DrawUtil::DrawProcedural(static_cast<GfxPrimitiveType>(command.topology), command.vertexCount,
-                                 command.instanceCount);
+        issue(static_cast<GfxPrimitiveType>(command.topology));
     });
+}
+
+const MeshRenderNodeData* Executor::MeshNodeOf(int32_t drawNodeIndex, const RenderNode*& node) const
+{
+    const int32_t nodeIndex = m_State.GetNodeIndex(drawNodeIndex);
+    if (nodeIndex < 0)
+        return nullptr;
+    node = &m_Queue.GetNode(static_cast<size_t>(nodeIndex));
+    const auto* data = static_cast<const MeshRenderNodeData*>(node->customData);
+    return data != nullptr && data->mesh != nullptr ? data : nullptr;
+}
+
+void Executor::DrawMeshInstanced(const RenderingCommandPayload::DrawMeshInstanced& command)
+{
+    const RenderNode* node = nullptr;
+    const MeshRenderNodeData* data = MeshNodeOf(command.drawNodeIndex, node);
+    if (data == nullptr)
+        return;
+    const ShaderPropertySheet* instances = SheetOf(command.propertySheetIndex);
+    MaterialDraw draw(m_Context, m_State.GetSharedMaterialData(command.materialIndex),
+                      m_State.GetShader(command.materialIndex));
+    SetInstancingKeywords(m_Context.keywords, InstancingKeywordMode::Instancing);
+    draw.ForEachPass(RenderingCommandType::DrawMeshInstanced, command.shaderPass,
+                     [&](uint32_t channels, SubProgram* const* chosen) {
+                         const GpuProgramParams* stages[kShaderStageCount] = {};
+                         bool anyStage = false;
+                         for (int32_t slot = kProgramSlotVertex; slot < kProgramSlotCount; ++slot)
+                         {
+                             stages[slot - kProgramSlotVertex] = chosen[slot] != nullptr ? chosen[slot]->GetParams() : nullptr;
+                             anyStage = anyStage || stages[slot - kProgramSlotVertex] != nullptr;
+                         }
+                         if (!anyStage)
+                             return;
+                         InstancingBatcher batcher;
+                         batcher.Prepare(stages);
+                         // No instancing buffer in the pass's programs: no layout to draw with.
+                         if (batcher.GetMaxInstances() == InstancingBatcher::kUnlimited)
+                             return;
+                         batcher.SetMaterialData(draw.GetData());
+                         batcher.RenderMeshInstances(m_Device, &m_Queue, instances, InstancedDrawInfo(), *data->mesh,
+                                                     command.subMeshIndex, channels, nullptr, -1);
+                     });
+}
+
+void Executor::DrawMeshInstancedIndirect(const RenderingCommandPayload::DrawMeshInstancedIndirect& command)
+{
+    const RenderNode* node = nullptr;
+    const MeshRenderNodeData* data = MeshNodeOf(command.drawNodeIndex, node);
+    if (data == nullptr)
+        return;
+    const ShaderPropertySheet* sheet = SheetOf(command.propertySheetIndex);
+    MaterialDraw draw(m_Context, m_State.GetSharedMaterialData(command.materialIndex),
+                      m_State.GetShader(command.materialIndex));
+    m_Context.keywords.Enable(kKeywordProceduralInstancingOn);
+    GfxBuffer* arguments = GetCommandBufferArgumentBuffer(command.argumentBuffer);
+    draw.ForEachPass(RenderingCommandType::DrawMeshInstancedIndirect, command.shaderPass,
+                     [&](uint32_t channels, SubProgram* const*) {
+                         MeshDrawBuffers buffers;
+                         if (!data->mesh->SetupDrawBuffers(m_Device, channels, command.subMeshIndex,
+                                                           IsTessellationStageActive(m_Device), nullptr, buffers))
+                             return;
+                         if (sheet != nullptr)
+                             m_Device.ApplyPropertySheetShared(*sheet);
+                         if (arguments == nullptr)
+                         {
+                             ReportLogEntryOnce(Format("CommandBuffer '%s': DrawMeshInstancedIndirect argument buffer %u "
+                                                       "has no device buffer",
+                                                       m_Buffer.GetName().c_str(), command.argumentBuffer),
+                                                kLogScriptingError);
+                             return;
+                         }
+                         m_Device.DrawBuffersIndirect(buffers.streams.indexBuffer, buffers.range.topology,
+                                                      buffers.streams.vertexBuffers, buffers.streams.strides,
+                                                      buffers.streams.streamCount, arguments,
+                                                      static_cast<uint32_t>(command.argumentOffset), buffers.declaration);
+                     });
+}
+
+void Executor::SetComputeTextureParam(const RenderingCommandPayload::SetComputeTextureParam& command)
+{
+    ComputeShader* shader = PPtr<ComputeShader>(command.computeShader).Resolve();
+    if (shader == nullptr)
+        return;
+    Texture* texture = command.textureInstanceID != 0 ? PPtr<Texture>(command.textureInstanceID).Resolve() : nullptr;
+    if (texture == nullptr)
+    {
+        RenderTexture* resolved = nullptr;
+        if (m_State.GetAndCheckRT(command.referenceType, command.referenceNameID, "SetComputeTextureParam", resolved) &&
+            resolved != nullptr)
+        {
+            resolved->Create();
+            texture = resolved;
+        }
+    }
+    if (texture == nullptr)
+        texture = GetBlackTexture();
+    if (texture == nullptr)
+        return;
+    int32_t mip = command.mipLevel;
+    if (mip < 0 || mip >= texture->GetMipmapCount())
+    {
+        ErrorString(Format("Attempting to bind MIP %d of Texture ID %d as an UAV, but the texture only has %d MIP levels!",
+                           mip, static_cast<int32_t>(texture->GetTextureID().m_ID), texture->GetMipmapCount())
+                        .c_str());
+        mip = 0;
+    }
+    const auto* target = dynamic_cast<const RenderTexture*>(texture);
+    shader->SetTextureParam(command.kernel, command.nameID, texture->GetTextureID().m_ID,
+                            static_cast<int32_t>(texture->GetDimension()), mip, false,
+                            target == nullptr || !target->IsRandomWrite());
+}
+
+void Executor::DispatchCompute(const RenderingCommandPayload::DispatchCompute& command)
+{
+    ComputeShader* shader = PPtr<ComputeShader>(command.computeShader).Resolve();
+    if (shader == nullptr)
+        return;
+    if (command.argumentBuffer != 0)
+        DispatchComputeShaderIndirect(*shader, command.kernel, MakeComputeBufferID(command.argumentBuffer),
+                                      static_cast<uint32_t>(command.argumentOffset), &m_Context);
+    else
+        DispatchComputeShader(*shader, command.kernel, command.groupsX, command.groupsY, command.groupsZ, &m_Context);
+}
+
+void Executor::SetRandomWriteTargetTexture(const RenderingCommandPayload::SetRandomWriteTargetTexture& command)
+{
+    RenderTexture* texture = m_State.GetRenderTarget(command.target.index);
+    if (!m_State.GetAndCheckRT(command.target.type, command.target.nameID, "SetRWTexture target", texture))
+        return;
+    TextureID bound;
+    if (texture != nullptr && !texture->IsRandomWrite())
+        ReportLogEntryOnce(Format("CommandBuffer: RenderTexture '%s' cannot be used with SetRandomWriteTarget because "
+                                  "it does not have random write enabled",
+                                  texture->GetName()),
+                           kLogScriptingError, texture->GetInstanceID());
+    else if (texture != nullptr)
+    {
+        texture->Create();
+        bound = texture->GetTextureID();
+    }
+    m_Device.SetRandomWriteTargetTexture(command.slot, bound);
+}
+
+// A copy's texture: the list's object when there is one, else the reference by the type rules.
+Texture* Executor::CopyTextureOf(const CommandTargetRef& ref, const char* label, bool create)
+{
+    if (Texture* texture = m_State.GetTexture(ref.index))
+        return texture;
+    RenderTexture* resolved = nullptr;
+    if (!m_State.GetAndCheckRT(ref.type, ref.nameID, label, resolved) || resolved == nullptr)
+        return nullptr;
+    if (create)
+        resolved->Create();
+    return resolved;
+}
+
+void Executor::CopyTexture(const RenderingCommandPayload::CopyTexture& command)
+{
+    using RenderingCommandPayload::CommandCopyMode;
+    Texture* source = CopyTextureOf(command.source, "Copy source", false);
+    Texture* destination = source != nullptr ? CopyTextureOf(command.destination, "Copy destination", true) : nullptr;
+    if (source == nullptr || destination == nullptr)
+        return;
+    switch (static_cast<CommandCopyMode>(command.mode))
+    {
+    case CommandCopyMode::Whole:
+        ::CopyTexture(source, destination);
+        break;
+    case CommandCopyMode::Element:
+        ::CopyTexture(source, command.sourceElement, destination, command.destinationElement);
+        break;
+    case CommandCopyMode::ElementAndMip:
+        ::CopyTexture(source, command.sourceElement, command.sourceMip, destination, command.destinationElement,
+                      command.destinationMip);
+        break;
+    case CommandCopyMode::Region:
+        ::CopyTexture(source, command.sourceElement, command.sourceMip, command.sourceX, command.sourceY, command.width,
+                      command.height, destination, command.destinationElement, command.destinationMip,
+                      command.destinationX, command.destinationY);
+        break;
+    }
+}
+
+// The plug-in blit's description: the source texture's ID, the destination surface (its depth surface
+// for a depth format), then the command's values.
+struct PluginBlitDescription
+{
+    uint32_t sourceTexture;
+    uint32_t padding;
+    RenderSurfaceBase* destination;
+    uint32_t command;
+    uint32_t argument;
+    uint32_t flags;
+    uint32_t padding2;
+};
+static_assert(sizeof(PluginBlitDescription) == 32, "the device hands plug-ins 32 bytes");
+
+// The plug-in texture update's description.
+struct PluginTextureUpdateDescription
+{
+    uint8_t selector;
+    uint8_t padding[7];
+    uint64_t firstValue; // a 64-bit value with the selector, else a texture ID
+    uint32_t secondValue;
+    uint32_t padding2;
+};
+
+Texture* Executor::PluginTextureOf(const RenderingCommandPayload::PluginBlitTarget& target, const char* label)
+{
+    if (target.instanceID != 0)
+        if (Texture* texture = PPtr<Texture>(target.instanceID).Resolve())
+            return texture;
+    RenderTexture* resolved = nullptr;
+    return m_State.GetAndCheckRT(target.type, target.nameID, label, resolved) ? resolved : nullptr;
+}
+
+void Executor::IssuePluginCustomBlit(const RenderingCommandPayload::IssuePluginCustomBlit& command)
+{
+    Texture* source = PluginTextureOf(command.source, "Plugin Custom Blit Source");
+    Texture* destination = PluginTextureOf(command.destination, "Plugin Custom Blit Destination");
+    PluginBlitDescription description{};
+    description.sourceTexture = source != nullptr ? source->GetTextureID().m_ID : 0u;
+    if (auto* target = dynamic_cast<RenderTexture*>(destination))
+    {
+        target->Create();
+        description.destination = IsDepthFormat(target->GetGraphicsFormat()) ? target->GetDepthSurface().object
+                                                                              : target->GetColorSurface().object;
+    }
+    description.command = command.command;
+    description.argument = command.argument;
+    description.flags = command.flags;
+    m_Device.IssuePluginCustomBlit(command.callback, &description);
+}
+
+void Executor::RequestReadback(const ScriptingGCHandle& callback, AsyncGPUReadbackHandle request)
+{
+    AsyncGPUReadbackManager* manager = GetAsyncGPUReadbackManager();
+    if (manager == nullptr)
+        return;
+    ScriptingObjectPtr target = callback.GetKind() == ScriptingGCHandleKind::Strong
+                                    ? callback.GetCachedObject()
+                                    : ScriptingGCHandle::ResolveTarget(callback.GetHandle());
+    if (AsyncGPUReadbackManager::IsValid(request))
+    {
+        ScriptingGCHandle own;
+        own.AcquireStrong(target);
+        manager->SetCallback(request, own);
+    }
+    else
+        manager->InvokeCallbackNow(request, target);
 }
 
 void Executor::SetRenderTarget(const RenderingCommandPayload::SetRenderTarget& command)
@@ -424,8 +702,163 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
         DrawMesh(Read<RenderingCommandPayload::DrawMesh>(payload));
         break;
     case RenderingCommandType::DrawProcedural:
-        DrawProcedural(Read<RenderingCommandPayload::DrawProcedural>(payload));
+    {
+        const auto command = Read<RenderingCommandPayload::DrawProcedural>(payload);
+        DrawProcedural(kind, command, [&](GfxPrimitiveType topology) {
+            DrawUtil::DrawProcedural(topology, command.vertexCount, command.instanceCount);
+        });
         break;
+    }
+    case RenderingCommandType::DrawProceduralIndexed:
+    {
+        const auto command = Read<RenderingCommandPayload::DrawProceduralIndexed>(payload);
+        DrawProcedural(kind, command, [&](GfxPrimitiveType topology) {
+            if (command.indexBuffer != nullptr)
+                DrawUtil::DrawProceduralIndexed(topology, command.indexBuffer, command.indexCount, command.instanceCount);
+            else
+                DrawUtil::DrawProcedural(topology, command.indexCount, command.instanceCount);
+        });
+        break;
+    }
+    case RenderingCommandType::DrawProceduralIndirect:
+    {
+        const auto command = Read<RenderingCommandPayload::DrawProceduralIndirect>(payload);
+        DrawProcedural(kind, command, [&](GfxPrimitiveType topology) {
+            DrawUtil::DrawProceduralIndirect(topology, MakeComputeBufferID(command.argumentBuffer),
+                                             static_cast<uint32_t>(command.argumentOffset));
+        });
+        break;
+    }
+    case RenderingCommandType::DrawProceduralIndexedIndirect:
+    {
+        const auto command = Read<RenderingCommandPayload::DrawProceduralIndexedIndirect>(payload);
+        DrawProcedural(kind, command, [&](GfxPrimitiveType topology) {
+            DrawUtil::DrawProceduralIndexedIndirect(topology, command.indexBuffer,
+                                                    MakeComputeBufferID(command.argumentBuffer),
+                                                    static_cast<uint32_t>(command.argumentOffset));
+        });
+        break;
+    }
+    case RenderingCommandType::DrawMeshInstanced:
+        DrawMeshInstanced(Read<RenderingCommandPayload::DrawMeshInstanced>(payload));
+        break;
+    case RenderingCommandType::DrawMeshInstancedIndirect:
+        DrawMeshInstancedIndirect(Read<RenderingCommandPayload::DrawMeshInstancedIndirect>(payload));
+        break;
+    case RenderingCommandType::SetComputeParams:
+    {
+        const auto head = Read<RenderingCommandPayload::SetComputeParams>(payload);
+        if (ComputeShader* shader = PPtr<ComputeShader>(head.computeShader).Resolve())
+            shader->SetValueParam(head.nameID, static_cast<size_t>(std::max(head.byteCount, 0)), payload + sizeof(head),
+                                  false);
+        break;
+    }
+    case RenderingCommandType::SetComputeTextureParam:
+        SetComputeTextureParam(Read<RenderingCommandPayload::SetComputeTextureParam>(payload));
+        break;
+    case RenderingCommandType::SetComputeBufferParam:
+    {
+        const auto command = Read<RenderingCommandPayload::SetComputeBufferParam>(payload);
+        if (ComputeShader* shader = PPtr<ComputeShader>(command.computeShader).Resolve())
+            shader->SetBufferParam(command.kernel, command.nameID, MakeComputeBufferID(command.buffer), false);
+        break;
+    }
+    case RenderingCommandType::DispatchCompute:
+        DispatchCompute(Read<RenderingCommandPayload::DispatchCompute>(payload));
+        break;
+    case RenderingCommandType::CopyCounterValue:
+    {
+        const auto command = Read<RenderingCommandPayload::CopyCounterValue>(payload);
+        ComputeBuffer::CopyCount(command.source, command.destination, command.destinationOffset);
+        break;
+    }
+    case RenderingCommandType::SetRandomWriteTargetTexture:
+        SetRandomWriteTargetTexture(Read<RenderingCommandPayload::SetRandomWriteTargetTexture>(payload));
+        break;
+    case RenderingCommandType::SetRandomWriteTargetBuffer:
+    {
+        const auto command = Read<RenderingCommandPayload::SetRandomWriteTargetBuffer>(payload);
+        if (command.buffer != nullptr && command.keepCounter == 0)
+            command.buffer->SetCounterValue(0);
+        m_Device.SetRandomWriteTargetBuffer(command.slot,
+                                            command.buffer != nullptr ? command.buffer->GetBufferHandle() : nullptr);
+        break;
+    }
+    case RenderingCommandType::CopyTexture:
+        CopyTexture(Read<RenderingCommandPayload::CopyTexture>(payload));
+        break;
+    case RenderingCommandType::ConvertTexture:
+    {
+        const auto command = Read<RenderingCommandPayload::ConvertTexture>(payload);
+        ::ConvertTexture(m_State.GetTexture(command.sourceIndex), command.sourceElement,
+                         m_State.GetTexture(command.destinationIndex), command.destinationElement);
+        break;
+    }
+    case RenderingCommandType::IssuePluginEvent:
+    {
+        const auto command = Read<RenderingCommandPayload::IssuePluginEvent>(payload);
+        m_Device.IssuePluginEvent(command.callback, command.eventID);
+        break;
+    }
+    case RenderingCommandType::IssuePluginEventAndData:
+    {
+        const auto command = Read<RenderingCommandPayload::IssuePluginEventAndData>(payload);
+        m_Device.IssuePluginEventAndData(command.callback, command.eventID, command.data, 0);
+        break;
+    }
+    case RenderingCommandType::IssuePluginCustomBlit:
+        IssuePluginCustomBlit(Read<RenderingCommandPayload::IssuePluginCustomBlit>(payload));
+        break;
+    case RenderingCommandType::IssuePluginTextureUpdate:
+    {
+        const auto command = Read<RenderingCommandPayload::IssuePluginTextureUpdate>(payload);
+        PluginTextureUpdateDescription description{};
+        description.selector = command.selector;
+        description.firstValue = command.selector != 0
+                                     ? (static_cast<uint64_t>(command.secondValue) << 32) | command.firstValue
+                                     : command.firstValue;
+        description.secondValue = command.secondValue;
+        m_Device.IssuePluginCustomTextureUpdate(command.callback, &description);
+        break;
+    }
+    case RenderingCommandType::CreateGPUFence:
+    {
+        const auto command = Read<RenderingCommandPayload::GPUFenceCommand>(payload);
+        m_Device.InsertGPUFence(command.fence, command.first, static_cast<uint32_t>(command.second));
+        break;
+    }
+    case RenderingCommandType::WaitOnGPUFence:
+    {
+        const auto command = Read<RenderingCommandPayload::GPUFenceCommand>(payload);
+        m_Device.WaitOnGPUFence(command.fence, static_cast<uint32_t>(command.second));
+        break;
+    }
+    case RenderingCommandType::RequestBufferAsyncReadback:
+    {
+        const auto command = Read<RenderingCommandPayload::RequestBufferAsyncReadback>(payload);
+        AsyncGPUReadbackHandle request;
+        if (AsyncGPUReadbackManager* manager = GetAsyncGPUReadbackManager())
+        {
+            AsyncGPUReadbackBufferSource source;
+            if (command.buffer != nullptr)
+                source = {command.buffer->GetBufferHandle(),
+                          static_cast<uint32_t>(command.buffer->GetCount() * command.buffer->GetStride())};
+            request = manager->RequestBuffer(command.buffer != nullptr ? &source : nullptr,
+                                             static_cast<uint32_t>(command.size), static_cast<uint32_t>(command.offset));
+        }
+        RequestReadback(command.callback, request);
+        break;
+    }
+    case RenderingCommandType::RequestTextureAsyncReadback:
+    {
+        const auto command = Read<RenderingCommandPayload::RequestTextureAsyncReadback>(payload);
+        AsyncGPUReadbackHandle request;
+        if (AsyncGPUReadbackManager* manager = GetAsyncGPUReadbackManager())
+            request = manager->RequestTexture(command.texture, command.mip, command.x, command.width, command.y,
+                                              command.height, command.z, command.depth, command.graphicsFormat);
+        RequestReadback(command.callback, request);
+        break;
+    }
     case RenderingCommandType::SetRenderTarget:
         SetRenderTarget(Read<RenderingCommandPayload::SetRenderTarget>(payload));
         break;
@@ -561,8 +994,8 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
             texture->GenerateMips();
         break;
     default:
-        // The compute, plugin, fence, readback, copy and instanced kinds have no recorder and no device
-        // operation on this host: they run as nothing.
+        // The occlusion mesh (no XR device here), the profiler samples and the kinds without a device
+        // operation here run as nothing.
         break;
     }
 }

@@ -42,7 +42,23 @@ BaseRenderer* RendererOfObject(int32_t instanceID)
     return instanceID != 0 ? dynamic_cast<BaseRenderer*>(PPtr<Object>(instanceID).Resolve()) : nullptr;
 }
 CommandBufferRendererResolver s_RendererResolver = &RendererOfObject;
+CommandBufferArgumentBufferResolver s_ArgumentBufferResolver = nullptr;
 } // namespace RenderingCommandBufferStateCpp
+
+CommandBufferArgumentBufferResolver SetCommandBufferArgumentBufferResolver(CommandBufferArgumentBufferResolver resolver)
+{
+    using namespace RenderingCommandBufferStateCpp;
+    CommandBufferArgumentBufferResolver previous = s_ArgumentBufferResolver;
+    s_ArgumentBufferResolver = resolver;
+    return previous;
+}
+
+GfxBuffer* GetCommandBufferArgumentBuffer(uint32_t computeBufferID)
+{
+    using namespace RenderingCommandBufferStateCpp;
+    return s_ArgumentBufferResolver != nullptr && computeBufferID != 0 ? s_ArgumentBufferResolver(computeBufferID)
+                                                                       : nullptr;
+}
 
 CommandBufferRendererResolver SetCommandBufferRendererResolver(CommandBufferRendererResolver resolver)
 {
@@ -122,7 +138,7 @@ void RenderingCommandBufferState::PrepareDrawNodes(RenderNodeQueue& queue)
         }
         else if (material != nullptr && mesh != nullptr)
         {
-            if ((drawNode.flags & 1u) != 0 && !material->GetEnableInstancingVariants())
+            if ((drawNode.flags & kDrawNodeInstanced) != 0 && !material->GetEnableInstancingVariants())
             {
                 ReportLogEntryOnce(Format("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because "
                                           "it doesn't enable instancing.",

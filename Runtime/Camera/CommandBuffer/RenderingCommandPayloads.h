@@ -6,6 +6,7 @@
 // that sets their size. The stream is never stored: only the process that records reads it.
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -100,6 +101,12 @@ struct CommandTargetRef
     int32_t nameID = -1;
 };
 
+class ComputeBuffer;
+class GfxBuffer;
+struct GPUFence;
+// A native plug-in's entry point as plug-in commands record it (the device's plug-in event type).
+using CommandPluginCallback = void (*)(int32_t eventID, void* data);
+
 // Values of the load and store actions that replace a target's defaults.
 constexpr uint8_t kCommandLoadActionDontCare = 2;
 constexpr uint8_t kCommandStoreActionDontCare = 3;
@@ -131,6 +138,195 @@ struct DrawProcedural
     int32_t vertexCount;
     int32_t instanceCount;
     int32_t propertySheetIndex;
+};
+struct DrawProceduralIndexed
+{
+    GfxBuffer* indexBuffer; // null: the index count draws unindexed
+    Matrix4x4f matrix;
+    int32_t materialIndex;
+    int32_t shaderPass;
+    int32_t topology;
+    int32_t indexCount;
+    int32_t instanceCount;
+    int32_t propertySheetIndex;
+};
+struct DrawProceduralIndirect
+{
+    Matrix4x4f matrix;
+    int32_t materialIndex;
+    int32_t shaderPass;
+    int32_t topology;
+    uint32_t argumentBuffer;
+    int32_t argumentOffset;
+    int32_t propertySheetIndex;
+};
+struct DrawProceduralIndexedIndirect
+{
+    GfxBuffer* indexBuffer;
+    Matrix4x4f matrix;
+    int32_t materialIndex;
+    int32_t shaderPass;
+    int32_t topology;
+    uint32_t argumentBuffer;
+    int32_t argumentOffset;
+    int32_t propertySheetIndex;
+};
+struct DrawMeshInstancedIndirect
+{
+    int32_t materialIndex;
+    int16_t subMeshIndex;
+    int16_t shaderPass;
+    uint32_t argumentBuffer;
+    int32_t argumentOffset;
+    int32_t propertySheetIndex; // -1: none
+    int32_t drawNodeIndex;
+};
+// The head of the compute values; byteCount bytes follow.
+struct SetComputeParams
+{
+    int32_t computeShader; // instance ID
+    int32_t nameID;
+    int32_t byteCount;
+};
+struct SetComputeTextureParam
+{
+    int32_t computeShader;
+    int32_t kernel;
+    int32_t nameID;
+    int32_t textureInstanceID; // 0: the reference below names the texture
+    int32_t referenceType;
+    int32_t referenceNameID;
+    int32_t mipLevel;
+};
+struct SetComputeBufferParam
+{
+    int32_t computeShader;
+    int32_t kernel;
+    int32_t nameID;
+    uint32_t buffer;
+};
+struct DispatchCompute
+{
+    int32_t computeShader;
+    int32_t kernel;
+    int32_t groupsX, groupsY, groupsZ;
+    uint32_t argumentBuffer; // 0: a direct dispatch of the group counts
+    int32_t argumentOffset;
+};
+struct CopyCounterValue
+{
+    ComputeBuffer* source;
+    ComputeBuffer* destination;
+    uint32_t destinationOffset;
+    uint32_t padding;
+};
+struct SetRandomWriteTargetTexture
+{
+    int32_t slot;
+    CommandTargetRef target;
+};
+struct SetRandomWriteTargetBuffer
+{
+    int32_t slot;
+    uint8_t keepCounter;
+    uint8_t padding[3];
+    ComputeBuffer* buffer;
+};
+// Copy modes.
+enum class CommandCopyMode : int32_t
+{
+    Whole = 1,
+    Element = 2,
+    ElementAndMip = 3,
+    Region = 4,
+};
+struct CopyTexture
+{
+    CommandTargetRef source;
+    int32_t sourceElement;
+    int32_t sourceMip;
+    int32_t sourceX, sourceY;
+    int32_t width, height;
+    CommandTargetRef destination;
+    int32_t destinationElement;
+    int32_t destinationMip;
+    int32_t destinationX, destinationY;
+    int32_t mode; // CommandCopyMode
+};
+struct ConvertTexture
+{
+    int32_t sourceIndex;
+    int32_t sourceElement;
+    int32_t destinationIndex;
+    int32_t destinationElement;
+};
+struct IssuePluginEvent
+{
+    CommandPluginCallback callback;
+    int32_t eventID;
+    int32_t padding;
+};
+struct IssuePluginEventAndData
+{
+    CommandPluginCallback callback;
+    int32_t eventID;
+    int32_t padding;
+    void* data;
+};
+// A plug-in blit's source or destination: a reference by type and name, or an object.
+struct PluginBlitTarget
+{
+    int32_t type;
+    int32_t nameID;
+    int32_t instanceID;
+};
+struct IssuePluginCustomBlit
+{
+    CommandPluginCallback callback;
+    uint32_t command;
+    PluginBlitTarget source;
+    PluginBlitTarget destination;
+    uint32_t argument;
+    uint32_t flags;
+    uint32_t padding;
+};
+struct IssuePluginTextureUpdate
+{
+    CommandPluginCallback callback;
+    uint32_t firstValue;
+    uint32_t secondValue;
+    uint8_t selector; // set: the two values are one 64-bit value, else the first is a texture ID
+    uint8_t padding[7];
+};
+// CreateGPUFence and WaitOnGPUFence.
+struct GPUFenceCommand
+{
+    GPUFence* fence;
+    int32_t first;  // creation: the fence kind; waits do not read it
+    int32_t second; // creation: the device's insertion value; waits: the synchronisation stage
+};
+struct RequestBufferAsyncReadback
+{
+    ComputeBuffer* buffer;
+    int32_t size;
+    int32_t offset;
+    ScriptingGCHandle callback;
+};
+struct RequestTextureAsyncReadback
+{
+    Texture* texture;
+    int32_t mip;
+    int32_t x, y, z;
+    int32_t width, height, depth;
+    int32_t graphicsFormat;
+    ScriptingGCHandle callback;
+};
+struct SetGlobalConstantBuffer
+{
+    uint32_t buffer;
+    int32_t nameID;
+    int32_t offset;
+    int32_t size;
 };
 struct DrawMeshInstanced
 {
@@ -269,7 +465,40 @@ static_assert(sizeof(RenderingCommandPayload::DrawRenderer) == 12);
 static_assert(sizeof(RenderingCommandPayload::DrawMesh) == 80 &&
               offsetof(RenderingCommandPayload::DrawMesh, propertySheetIndex) == 72);
 static_assert(sizeof(RenderingCommandPayload::DrawProcedural) == 88);
+static_assert(sizeof(RenderingCommandPayload::DrawProceduralIndexed) == 96 &&
+              offsetof(RenderingCommandPayload::DrawProceduralIndexed, materialIndex) == 72);
+static_assert(sizeof(RenderingCommandPayload::DrawProceduralIndirect) == 88 &&
+              offsetof(RenderingCommandPayload::DrawProceduralIndirect, argumentBuffer) == 76);
+static_assert(sizeof(RenderingCommandPayload::DrawProceduralIndexedIndirect) == 96 &&
+              offsetof(RenderingCommandPayload::DrawProceduralIndexedIndirect, argumentBuffer) == 84);
 static_assert(sizeof(RenderingCommandPayload::DrawMeshInstanced) == 16);
+static_assert(sizeof(RenderingCommandPayload::DrawMeshInstancedIndirect) == 24 &&
+              offsetof(RenderingCommandPayload::DrawMeshInstancedIndirect, propertySheetIndex) == 16);
+static_assert(sizeof(RenderingCommandPayload::SetComputeParams) == 12);
+static_assert(sizeof(RenderingCommandPayload::SetComputeTextureParam) == 28);
+static_assert(sizeof(RenderingCommandPayload::SetComputeBufferParam) == 16);
+static_assert(sizeof(RenderingCommandPayload::DispatchCompute) == 28);
+static_assert(sizeof(RenderingCommandPayload::CopyCounterValue) == 24);
+static_assert(sizeof(RenderingCommandPayload::SetRandomWriteTargetTexture) == 16);
+static_assert(sizeof(RenderingCommandPayload::SetRandomWriteTargetBuffer) == 16 &&
+              offsetof(RenderingCommandPayload::SetRandomWriteTargetBuffer, buffer) == 8);
+static_assert(sizeof(RenderingCommandPayload::CopyTexture) == 68 &&
+              offsetof(RenderingCommandPayload::CopyTexture, destination) == 36 &&
+              offsetof(RenderingCommandPayload::CopyTexture, mode) == 64);
+static_assert(sizeof(RenderingCommandPayload::ConvertTexture) == 16);
+static_assert(sizeof(RenderingCommandPayload::IssuePluginEvent) == 16);
+static_assert(sizeof(RenderingCommandPayload::IssuePluginEventAndData) == 24);
+static_assert(sizeof(RenderingCommandPayload::IssuePluginCustomBlit) == 48 &&
+              offsetof(RenderingCommandPayload::IssuePluginCustomBlit, destination) == 24 &&
+              offsetof(RenderingCommandPayload::IssuePluginCustomBlit, flags) == 40);
+static_assert(sizeof(RenderingCommandPayload::IssuePluginTextureUpdate) == 24);
+static_assert(sizeof(RenderingCommandPayload::GPUFenceCommand) == 16);
+static_assert(sizeof(ScriptingGCHandle) == 24, "the callback record of the readback kinds");
+static_assert(sizeof(RenderingCommandPayload::RequestBufferAsyncReadback) == 40 &&
+              offsetof(RenderingCommandPayload::RequestBufferAsyncReadback, callback) == 16);
+static_assert(sizeof(RenderingCommandPayload::RequestTextureAsyncReadback) == 64 &&
+              offsetof(RenderingCommandPayload::RequestTextureAsyncReadback, callback) == 40);
+static_assert(sizeof(RenderingCommandPayload::SetGlobalConstantBuffer) == 16);
 static_assert(sizeof(RenderingCommandPayload::SetRenderTarget) == 28);
 static_assert(sizeof(RenderingCommandPayload::SetRTBuffers) == 144 &&
               offsetof(RenderingCommandPayload::SetRTBuffers, depth) == 100 &&
