@@ -1,10 +1,12 @@
 // Command buffers on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe): a
 // camera's buffer at "after opaque" that draws meshes into a temporary target and blits it to the
 // camera's target gives the picture of the same draws made directly; a buffer's passes, by index or
-// all of them, with a bad index reported once.
+// all of them, with a bad index reported once; an instanced draw of quads gives the picture of the
+// quads drawn one by one; texture copies read back through a blit; procedural draws counted.
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
@@ -19,6 +21,7 @@
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
+#include <tuple>
 #include <vector>
 
 namespace
@@ -37,6 +40,8 @@ protected:
             m_MadeManager = true;
         }
         LoadBuiltin("Internal-Blit.shader");
+        // The capability record is final once the device is made: the engine's callback runs then.
+        UpdateInstancingCaps();
     }
     void TearDown() override
     {
@@ -46,6 +51,7 @@ protected:
         if (m_MadeManager)
             CleanupRenderBufferManager();
         ForwardLoopGLESTest::TearDown();
+        UpdateInstancingCaps();
     }
     // A square of side `side` around the origin, its corners coloured red, green, blue and white.
     Mesh& MakeSquare(float side)
@@ -185,4 +191,155 @@ TEST_F(CommandBufferGLESTest, AllPassesDrawForMinusOneAndAPassOutOfRangeIsReport
         EXPECT_EQ(CountLogEntries(m_Log, "RenderingCommandBuffer: invalid pass index 7 in DrawMesh"), c.messages);
         queue.Clear();
     }
+}
+
+TEST_F(CommandBufferGLESTest, AnInstancedDrawOfQuadsGivesThePictureOfTheQuadsDrawnOneByOne)
+{
+    Mesh& square = MakeSquare(0.25f);
+    Material& material = MakeMaterial(LoadBuiltin("Unlit-VertexColor.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    material.SetEnableInstancingVariants(true);
+    const Vector2f places[4] = {Vector2f(-0.75f, 0.5f), Vector2f(-0.25f, -0.5f), Vector2f(0.25f, 0.5f),
+                                Vector2f(0.75f, -0.5f)};
+    Matrix4x4f matrices[4];
+    for (int i = 0; i < 4; ++i)
+        matrices[i] = At(places[i].x, places[i].y);
+    ShaderPropertySheet instances(kMemTempAlloc);
+    instances.SetArrayProperty(FastPropertyName::ToID("quarn_ObjectToWorldArray"), ShaderPropertyKind::Matrix, matrices, 4);
+
+    Camera& camera = MakeOrthoCamera("Cam");
+    RenderingCommandBuffer instanced;
+    instanced.AddDrawMeshInstanced(&square, 0, &material, -1, instances);
+    camera.AddCommandBuffer(kCameraEventAfterForwardOpaque, &instanced);
+    m_Log.Clear();
+    const uint32_t before = m_GLES->GetStats().drawCalls;
+    RenderFrame();
+    const uint32_t instancedDraws = m_GLES->GetStats().drawCalls - before;
+    const BackBufferImage once = ReadBack();
+    camera.RemoveAllCommandBuffers();
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        ADD_FAILURE() << entry.message;
+
+    RenderingCommandBuffer single;
+    for (const Matrix4x4f& matrix : matrices)
+        single.AddDrawMesh(&square, matrix, &material, 0, -1, nullptr);
+    camera.AddCommandBuffer(kCameraEventAfterForwardOpaque, &single);
+    const uint32_t beforeSingle = m_GLES->GetStats().drawCalls;
+    RenderFrame();
+    const uint32_t singleDraws = m_GLES->GetStats().drawCalls - beforeSingle;
+    const BackBufferImage oneByOne = ReadBack();
+    camera.RemoveAllCommandBuffers();
+
+    EXPECT_EQ(singleDraws - instancedDraws, 3u) << "four quads in one draw";
+    EXPECT_TRUE(ImagesWithin(once, oneByOne, 2));
+    for (const Vector2f& place : places)
+        EXPECT_FALSE(PixelsWithin(WorldPixel(place.x, place.y), 0x000000FFu, 20)) << place.x << " " << place.y;
+    EXPECT_TRUE(PixelsWithin(WorldPixel(0.0f, 0.0f), 0x000000FFu));
+
+    // A material without instancing draws nothing and says why, once.
+    material.SetEnableInstancingVariants(false);
+    material.SetName("NotInstanced");
+    camera.AddCommandBuffer(kCameraEventAfterForwardOpaque, &instanced);
+    m_Log.Clear();
+    RenderFrame();
+    RenderFrame();
+    EXPECT_TRUE(PixelsWithin(WorldPixel(places[0].x, places[0].y), 0x000000FFu));
+    EXPECT_EQ(CountLogEntries(m_Log, "CommandBuffer: material 'NotInstanced' cannot be used with DrawMeshInstanced "
+                                     "because it doesn't enable instancing."),
+              1u);
+    camera.RemoveAllCommandBuffers();
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("instanced command buffer", __FILE__, __LINE__));
+}
+
+TEST_F(CommandBufferGLESTest, CopiesOfATemporaryReadBackThroughABlitWholeOrAsARegion)
+{
+    const int32_t width = static_cast<int32_t>(m_BackBufferSize.x);
+    const int32_t height = static_cast<int32_t>(m_BackBufferSize.y);
+    const int32_t red = FastPropertyName::ToID("_CommandBufferCopyRed");
+    const int32_t blue = FastPropertyName::ToID("_CommandBufferCopyBlue");
+    RenderTargetIdentifier redTarget, blueTarget, cameraTarget;
+    redTarget.nameID = red;
+    blueTarget.nameID = blue;
+    cameraTarget.type = CommandTargetType::kCameraTarget;
+    struct Case
+    {
+        const char* what;
+        bool region;
+        uint32_t left, right;
+    };
+    Camera& camera = MakeOrthoCamera("Cam");
+    for (const Case& c : {Case{"whole", false, 0xFF0000FFu, 0xFF0000FFu}, Case{"left half", true, 0xFF0000FFu, 0x0000FFFFu}})
+    {
+        SCOPED_TRACE(c.what);
+        RenderingCommandBuffer buffer;
+        const float redColor[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+        const float blueColor[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        for (const auto& [name, target, colour] : {std::tuple{red, redTarget, redColor}, std::tuple{blue, blueTarget, blueColor}})
+        {
+            buffer.AddGetTemporaryRT(name, width, height, 0, 0, kRTFormatRGBA8UNorm, 1, false, 0, false);
+            buffer.AddSetRenderTarget(target, 0, 0, 0, 0);
+            buffer.AddClearRenderTarget(false, true, colour, 1.0f);
+        }
+        if (c.region)
+            buffer.AddCopyTexture(redTarget, 0, 0, 0, 0, width / 2, height, blueTarget, 0, 0, 0, 0);
+        else
+            buffer.AddCopyTexture(redTarget, blueTarget);
+        const float unit[2] = {1.0f, 1.0f};
+        const float zero[2] = {0.0f, 0.0f};
+        buffer.AddBlit(nullptr, &blueTarget, cameraTarget, nullptr, -1, unit, zero, 0, 0);
+        camera.AddCommandBuffer(kCameraEventAfterEverything, &buffer);
+        m_Log.Clear();
+        RenderFrame();
+        camera.RemoveAllCommandBuffers();
+        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+            ADD_FAILURE() << entry.message;
+        EXPECT_TRUE(PixelsWithin(Pixel(0.25f, 0.5f), c.left)) << std::hex << Pixel(0.25f, 0.5f);
+        EXPECT_TRUE(PixelsWithin(Pixel(0.75f, 0.5f), c.right)) << std::hex << Pixel(0.75f, 0.5f);
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("copy command buffer", __FILE__, __LINE__));
+}
+
+TEST_F(CommandBufferGLESTest, ProceduralDrawsDrawEveryPassOrTheOneGivenAndReportABadPassOnce)
+{
+    BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Unlit-VertexColor.shader");
+    source.resourceName = "Test-TwoPassProcedural.shader";
+    source.shaderName = "Test/TwoPassProcedural";
+    source.passes.push_back(source.passes[0]);
+    Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    struct Case
+    {
+        const char* what;
+        bool indexed;
+        int32_t pass;
+        uint32_t draws;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"procedural, every pass", false, -1, 2, nullptr},
+        {"procedural, pass 1", false, 1, 1, nullptr},
+        {"procedural, pass 7", false, 7, 0, "RenderingCommandBuffer: invalid pass index 7 in DrawProcedural"},
+        {"indexed without indices, every pass", true, -1, 2, nullptr},
+        {"indexed, pass 5", true, 5, 0, "RenderingCommandBuffer: invalid pass index 5 in DrawProceduralIndexed"},
+    };
+    ShaderPassContext& context = GetShaderPassContextOrFallback();
+    RenderNodeQueue queue(kMemTempAlloc);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RenderingCommandBuffer buffer;
+        if (c.indexed)
+            buffer.AddDrawProceduralIndexed(nullptr, At(0.0f, 0.0f), &material, c.pass, 0, 6, 2, nullptr);
+        else
+            buffer.AddDrawProcedural(At(0.0f, 0.0f), &material, c.pass, 0, 6, 2, nullptr);
+        m_Log.Clear();
+        const uint32_t before = m_GLES->GetStats().drawCalls;
+        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        EXPECT_EQ(m_GLES->GetStats().drawCalls - before, 2 * c.draws);
+        if (c.message != nullptr)
+            EXPECT_EQ(CountLogEntries(m_Log, c.message), 1u);
+        else
+            for (const CapturedLogEntry& entry : m_Log.GetEntries())
+                ADD_FAILURE() << entry.message;
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("procedural command buffer", __FILE__, __LINE__));
 }

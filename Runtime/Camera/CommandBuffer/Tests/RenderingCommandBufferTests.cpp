@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -81,6 +82,11 @@ protected:
     void SetUp() override
     {
         CameraRenderTest::SetUp();
+        // Render textures of every format up to 4096 texels, whatever test ran before.
+        RenderTextureCaps& rt = GetGraphicsCaps().m_RenderTextures;
+        rt.maxSize = 4096;
+        for (uint32_t& usages : GetGraphicsCaps().m_FormatUsages)
+            usages = ~0u;
         if (GetRenderBufferManager() == nullptr)
         {
             InitializeRenderBufferManager();
@@ -99,6 +105,7 @@ protected:
         if (m_MadeManager)
             CleanupRenderBufferManager();
         SetCommandBufferBuiltinTargetSource(nullptr);
+        GetGraphicsCaps().Reset();
         CameraRenderTest::TearDown();
     }
     RenderTexture& MakeTexture(int32_t width = 32, int32_t height = 16)
