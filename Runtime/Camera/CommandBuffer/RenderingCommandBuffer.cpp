@@ -780,3 +780,133 @@ void RenderingCommandBuffer::AddRequestAsyncReadback(Texture* texture, int32_t m
     m_ScriptCallbacks.push_back(callback);
     WriteCommand(RenderingCommandType::RequestTextureAsyncReadback, command);
 }
+
+void RenderingCommandBuffer::AddDrawOcclusionMesh(const RenderingCommandPayload::Rect& rect)
+{
+    WriteCommand(RenderingCommandType::DrawOcclusionMesh, rect);
+}
+
+void RenderingCommandBuffer::AddSetViewport(const RenderingCommandPayload::Rect& rect)
+{
+    WriteCommand(RenderingCommandType::SetViewport, rect);
+}
+
+void RenderingCommandBuffer::AddEnableScissor(const RenderingCommandPayload::Rect& rect)
+{
+    WriteCommand(RenderingCommandType::EnableScissor, rect);
+}
+
+void RenderingCommandBuffer::AddDisableScissor()
+{
+    WriteCommand(static_cast<int32_t>(RenderingCommandType::DisableScissor), nullptr, 0, 4);
+}
+
+void RenderingCommandBuffer::AddSetSinglePassStereo(int32_t mode)
+{
+    WriteCommand(RenderingCommandType::SetSinglePassStereo, RenderingCommandPayload::NameID{mode});
+}
+
+void RenderingCommandBuffer::AddSetViewProjectionMatrices(const Matrix4x4f* view, const Matrix4x4f* projection)
+{
+    RenderingCommandPayload::SetViewProjectionMatrices command{};
+    command.view = view != nullptr ? *view : Matrix4x4f::Identity;
+    command.projection = projection != nullptr ? *projection : Matrix4x4f::Identity;
+    command.setView = view != nullptr ? 1 : 0;
+    command.setProjection = projection != nullptr ? 1 : 0;
+    WriteCommand(RenderingCommandType::SetViewProjectionMatrices, command);
+}
+
+void RenderingCommandBuffer::AddSetGlobalDepthBias(float bias, float slopeBias)
+{
+    WriteCommand(RenderingCommandType::SetGlobalDepthBias, RenderingCommandPayload::SetGlobalDepthBias{bias, slopeBias});
+}
+
+void RenderingCommandBuffer::AddSetInvertCulling(bool invert)
+{
+    WriteCommand(RenderingCommandType::SetInvertCulling, RenderingCommandPayload::SetInvertCulling{uint8_t(invert ? 1 : 0)});
+}
+
+void RenderingCommandBuffer::AddSetGlobalMatrix(int32_t nameID, const Matrix4x4f& value)
+{
+    WriteCommand(RenderingCommandType::SetGlobalMatrix, RenderingCommandPayload::SetGlobalMatrix{nameID, value});
+}
+
+void RenderingCommandBuffer::AddSetGlobalBuffer(int32_t nameID, const ComputeBuffer* buffer)
+{
+    WriteCommand(RenderingCommandType::SetGlobalBuffer,
+                 RenderingCommandPayload::SetGlobalBuffer{nameID, RenderingCommandBufferCpp::HandleOf(buffer)});
+}
+
+void RenderingCommandBuffer::WriteGlobalArray(RenderingCommandType kind, int32_t nameID, const void* values,
+                                              int32_t count, size_t elementSize)
+{
+    count = values != nullptr ? std::max(count, 0) : 0;
+    const RenderingCommandPayload::SetGlobalArray head{nameID, count};
+    dynamic_array<uint8_t> payload(kMemTempAlloc);
+    payload.resize_uninitialized(sizeof(head) + static_cast<size_t>(count) * elementSize);
+    memcpy(payload.data(), &head, sizeof(head));
+    if (count > 0)
+        memcpy(payload.data() + sizeof(head), values, static_cast<size_t>(count) * elementSize);
+    WriteCommand(static_cast<int32_t>(kind), payload.data(), payload.size(), RenderingCommandAlignment(kind));
+}
+
+void RenderingCommandBuffer::AddSetGlobalFloatArray(int32_t nameID, const float* values, int32_t count)
+{
+    WriteGlobalArray(RenderingCommandType::SetGlobalFloatArray, nameID, values, count, sizeof(float));
+}
+
+void RenderingCommandBuffer::AddSetGlobalVectorArray(int32_t nameID, const Vector4f* values, int32_t count)
+{
+    WriteGlobalArray(RenderingCommandType::SetGlobalVectorArray, nameID, values, count, 4 * sizeof(float));
+}
+
+void RenderingCommandBuffer::AddSetGlobalMatrixArray(int32_t nameID, const Matrix4x4f* values, int32_t count)
+{
+    WriteGlobalArray(RenderingCommandType::SetGlobalMatrixArray, nameID, values, count, sizeof(Matrix4x4f));
+}
+
+void RenderingCommandBuffer::AddSetGlobalConstantBuffer(const ComputeBuffer* buffer, int32_t nameID, int32_t offset,
+                                                        int32_t size)
+{
+    WriteCommand(RenderingCommandType::SetGlobalConstantBuffer,
+                 RenderingCommandPayload::SetGlobalConstantBuffer{RenderingCommandBufferCpp::HandleOf(buffer), nameID,
+                                                                  offset, size});
+}
+
+void RenderingCommandBuffer::AddSetShaderKeyword(int32_t keywordIndex, bool enable)
+{
+    RenderingCommandPayload::SetShaderKeyword command{};
+    command.keywordIndex = keywordIndex;
+    command.enable = enable ? 1 : 0;
+    WriteCommand(RenderingCommandType::SetShaderKeyword, command);
+}
+
+void RenderingCommandBuffer::AddSetShadowSamplingMode(const RenderTargetIdentifier& shadowMap, int32_t mode)
+{
+    WriteCommand(RenderingCommandType::SetShadowSamplingMode,
+                 RenderingCommandPayload::SetShadowSamplingMode{TargetRef(AddRenderTarget(shadowMap.instanceID), shadowMap),
+                                                                mode});
+}
+
+void RenderingCommandBuffer::AddGenerateMips(const RenderTexture* texture)
+{
+    WriteCommand(RenderingCommandType::GenerateMips,
+                 RenderingCommandPayload::NameID{RenderingCommandBufferCpp::InstanceIDOf(texture)});
+}
+
+void RenderingCommandBuffer::AddResolveAntiAliasedSurface(const RenderTexture* source, const RenderTexture* target)
+{
+    using namespace RenderingCommandBufferCpp;
+    WriteCommand(RenderingCommandType::ResolveAntiAliasedSurface,
+                 RenderingCommandPayload::ResolveAntiAliasedSurface{InstanceIDOf(source), InstanceIDOf(target)});
+}
+
+void RenderingCommandBuffer::AddBeginSample(const void* sampler)
+{
+    WriteCommand(RenderingCommandType::BeginSample, RenderingCommandPayload::Sample{sampler});
+}
+
+void RenderingCommandBuffer::AddEndSample(const void* sampler)
+{
+    WriteCommand(RenderingCommandType::EndSample, RenderingCommandPayload::Sample{sampler});
+}

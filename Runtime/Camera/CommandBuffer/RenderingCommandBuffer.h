@@ -23,6 +23,7 @@ class ComputeBuffer;
 class ComputeShader;
 class GfxBuffer;
 class Material;
+struct Vector4f;
 class Mesh;
 class RenderNodeQueue;
 class RenderTexture;
@@ -186,6 +187,32 @@ public:
     void AddCreateGPUFence(GPUFence& fence, int32_t kind, int32_t stage);
     void AddWaitOnGPUFence(GPUFence& fence, int32_t stage);
 
+    // Device state: viewport and scissor rectangles, the stereo mode, view and projection, depth
+    // bias, culling inversion.
+    void AddDrawOcclusionMesh(const RenderingCommandPayload::Rect& rect);
+    void AddSetViewport(const RenderingCommandPayload::Rect& rect);
+    void AddEnableScissor(const RenderingCommandPayload::Rect& rect);
+    void AddDisableScissor();
+    void AddSetSinglePassStereo(int32_t mode);
+    void AddSetViewProjectionMatrices(const Matrix4x4f* view, const Matrix4x4f* projection);
+    void AddSetGlobalDepthBias(float bias, float slopeBias);
+    void AddSetInvertCulling(bool invert);
+    // Global values of the pass context (arrays: count elements of 1, 4 or 16 floats).
+    void AddSetGlobalMatrix(int32_t nameID, const Matrix4x4f& value);
+    void AddSetGlobalBuffer(int32_t nameID, const ComputeBuffer* buffer);
+    void AddSetGlobalFloatArray(int32_t nameID, const float* values, int32_t count);
+    void AddSetGlobalVectorArray(int32_t nameID, const Vector4f* values, int32_t count);
+    void AddSetGlobalMatrixArray(int32_t nameID, const Matrix4x4f* values, int32_t count);
+    void AddSetGlobalConstantBuffer(const ComputeBuffer* buffer, int32_t nameID, int32_t offset, int32_t size);
+    void AddSetShaderKeyword(int32_t keywordIndex, bool enable);
+    // Render textures: the shadow-map sampling mode, mips, resolving (no target: into the source).
+    void AddSetShadowSamplingMode(const RenderTargetIdentifier& shadowMap, int32_t mode);
+    void AddGenerateMips(const RenderTexture* texture);
+    void AddResolveAntiAliasedSurface(const RenderTexture* source, const RenderTexture* target);
+    // Profiler samples: recorded for the stream's readers, nothing at execution.
+    void AddBeginSample(const void* sampler);
+    void AddEndSample(const void* sampler);
+
     // Readback requests; the buffer owns the callback record (released by Clear) and the request
     // completes into the callback's object.
     void AddRequestAsyncReadback(ComputeBuffer* buffer, int32_t size, int32_t offset, const ScriptingGCHandle& callback);
@@ -241,6 +268,8 @@ private:
     void ReleaseFencesAndCallbacks();
     int32_t RegisterDrawMaterialAndSheet(const Material* material, const ShaderPropertySheet* properties,
                                          int32_t& sheetIndex);
+    void WriteGlobalArray(RenderingCommandType kind, int32_t nameID, const void* values, int32_t count,
+                          size_t elementSize);
     void WriteCopyTexture(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination,
                           RenderingCommandPayload::CopyTexture command);
     CommandTargetRef TargetRef(int32_t listIndex, const RenderTargetIdentifier& identifier) const

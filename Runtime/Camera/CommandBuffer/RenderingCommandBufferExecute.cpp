@@ -221,6 +221,7 @@ private:
     Texture* PluginTextureOf(const RenderingCommandPayload::PluginBlitTarget& target, const char* label);
     void IssuePluginCustomBlit(const RenderingCommandPayload::IssuePluginCustomBlit& command);
     void RequestReadback(const ScriptingGCHandle& callback, AsyncGPUReadbackHandle request);
+    void SetShadowSamplingMode(const RenderingCommandPayload::SetShadowSamplingMode& command);
     void SetRenderTarget(const RenderingCommandPayload::SetRenderTarget& command);
     void SetRTBuffers(const RenderingCommandPayload::SetRTBuffers& command);
     void Blit(const RenderingCommandPayload::Blit& command);
@@ -536,6 +537,21 @@ void Executor::IssuePluginCustomBlit(const RenderingCommandPayload::IssuePluginC
     description.argument = command.argument;
     description.flags = command.flags;
     m_Device.IssuePluginCustomBlit(command.callback, &description);
+}
+
+void Executor::SetShadowSamplingMode(const RenderingCommandPayload::SetShadowSamplingMode& command)
+{
+    RenderTexture* texture = m_State.GetRenderTarget(command.target.index);
+    if (!m_State.GetAndCheckRT(command.target.type, command.target.nameID, "Shadowmap", texture) || texture == nullptr ||
+        !IsDepthFormat(texture->GetGraphicsFormat()))
+        return;
+    texture->SetShadowSamplingMode(command.mode);
+    // Only the last shadow map is put back at the end, with the filter mode it had here first.
+    if (changes.shadowMap != texture)
+        changes.shadowMapFilterMode = texture->GetFilterMode();
+    changes.shadowMap = texture;
+    if (command.mode == 1)
+        texture->SetFilterMode(0);
 }
 
 void Executor::RequestReadback(const ScriptingGCHandle& callback, AsyncGPUReadbackHandle request)
@@ -989,6 +1005,26 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
     case RenderingCommandType::SetInvertCulling:
         m_Device.SetUserBackfaceMode(Read<RenderingCommandPayload::SetInvertCulling>(payload).invert != 0);
         break;
+    case RenderingCommandType::SetShadowSamplingMode:
+        SetShadowSamplingMode(Read<RenderingCommandPayload::SetShadowSamplingMode>(payload));
+        break;
+    case RenderingCommandType::ResolveAntiAliasedSurface:
+    {
+        const auto command = Read<RenderingCommandPayload::ResolveAntiAliasedSurface>(payload);
+        RenderTexture* source = PPtr<RenderTexture>(command.source).Resolve();
+        RenderTexture* target = command.target != 0 ? PPtr<RenderTexture>(command.target).Resolve() : nullptr;
+        if (source != nullptr && target != nullptr)
+            RenderTexture::ResolveAA(*source, *target);
+        else if (source != nullptr && command.target == 0)
+            source->ResolveAA();
+        break;
+    }
+    case RenderingCommandType::SetGlobalConstantBuffer:
+    {
+        const auto command = Read<RenderingCommandPayload::SetGlobalConstantBuffer>(payload);
+        m_Context.properties.SetConstantBuffer(command.nameID, command.buffer, command.offset, command.size, 0);
+        break;
+    }
     case RenderingCommandType::GenerateMips:
         if (auto* texture = PPtr<RenderTexture>(Read<RenderingCommandPayload::NameID>(payload).nameID).Resolve())
             texture->GenerateMips();

@@ -321,6 +321,20 @@ struct RequestTextureAsyncReadback
     int32_t graphicsFormat;
     ScriptingGCHandle callback;
 };
+struct ResolveAntiAliasedSurface
+{
+    int32_t source;
+    int32_t target; // 0: into the source
+};
+struct SetShadowSamplingMode
+{
+    CommandTargetRef target;
+    int32_t mode;
+};
+struct Sample
+{
+    const void* sampler;
+};
 struct SetGlobalConstantBuffer
 {
     uint32_t buffer;
@@ -499,6 +513,8 @@ static_assert(sizeof(RenderingCommandPayload::RequestBufferAsyncReadback) == 40 
 static_assert(sizeof(RenderingCommandPayload::RequestTextureAsyncReadback) == 64 &&
               offsetof(RenderingCommandPayload::RequestTextureAsyncReadback, callback) == 40);
 static_assert(sizeof(RenderingCommandPayload::SetGlobalConstantBuffer) == 16);
+static_assert(sizeof(RenderingCommandPayload::SetShadowSamplingMode) == 16);
+static_assert(sizeof(RenderingCommandPayload::ResolveAntiAliasedSurface) == 8);
 static_assert(sizeof(RenderingCommandPayload::SetRenderTarget) == 28);
 static_assert(sizeof(RenderingCommandPayload::SetRTBuffers) == 144 &&
               offsetof(RenderingCommandPayload::SetRTBuffers, depth) == 100 &&

@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,34 @@ TEST_F(CommandKindsTest, EachRecorderWritesItsKindsPayloadWhereTheReaderFindsIt)
              EXPECT_EQ(c.destination.nameID, 4);
              EXPECT_EQ(c.flags, 11u);
          }},
+        {"vector array of three", Kind::SetGlobalVectorArray, 8 + 3 * 16,
+         [](RenderingCommandBuffer& b) {
+             const Vector4f values[3] = {Vector4f(1, 2, 3, 4), Vector4f(5, 6, 7, 8), Vector4f(9, 10, 11, 12)};
+             b.AddSetGlobalVectorArray(8, values, 3);
+         },
+         [](const RenderingCommandBuffer& b) {
+             float last = 0.0f;
+             memcpy(&last, b.GetCommands().GetData() + Walk(b)[0].offset + 8 + 2 * 16 + 12, 4);
+             EXPECT_EQ(last, 12.0f);
+         }},
+        {"view without projection", Kind::SetViewProjectionMatrices, 132,
+         [&](RenderingCommandBuffer& b) { b.AddSetViewProjectionMatrices(&matrix, nullptr); },
+         [](const RenderingCommandBuffer& b) {
+             const auto c = Only<RenderingCommandPayload::SetViewProjectionMatrices>(b, Kind::SetViewProjectionMatrices);
+             EXPECT_EQ(c.setView, 1);
+             EXPECT_EQ(c.setProjection, 0);
+             EXPECT_EQ(c.view.Get(2, 3), 3.0f);
+         }},
+        {"profiler sample", Kind::BeginSample, 8,
+         [&](RenderingCommandBuffer& b) { b.AddBeginSample(&anchor); },
+         [&](const RenderingCommandBuffer& b) {
+             EXPECT_EQ(Only<RenderingCommandPayload::Sample>(b, Kind::BeginSample).sampler, &anchor);
+         }},
+        {"resolve into the source", Kind::ResolveAntiAliasedSurface, 8,
+         [](RenderingCommandBuffer& b) { b.AddResolveAntiAliasedSurface(nullptr, nullptr); },
+         [](const RenderingCommandBuffer& b) {
+             EXPECT_EQ(Only<RenderingCommandPayload::ResolveAntiAliasedSurface>(b, Kind::ResolveAntiAliasedSurface).target, 0);
+         }},
     };
     for (const Case& c : cases)
     {
@@ -368,6 +397,41 @@ TEST_F(CommandKindsTest, ABufferHoldsAReferenceOfEachFenceItInsertsAndItsCallbac
 }
 
 // --- execution ---
+
+TEST_F(CommandKindsTest, StateCommandsChangeTheDeviceAndPassContextAndTheDeviceStateIsPutBack)
+{
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0.0f, 0.0f, -9.0f));
+    const Matrix4x4f before = m_Kinds.GetViewMatrix();
+    m_Kinds.DisableScissor();
+    const int32_t arrayName = FastPropertyName::ToID("_CommandKindsMatrices");
+    const Matrix4x4f matrices[2] = {view, Matrix4x4f::Identity};
+    // A plug-in event in the middle sees the buffer's state.
+    bool scissorDuring = false;
+    float viewDuring = 0.0f;
+    std::pair<bool*, float*> seen{&scissorDuring, &viewDuring};
+    RenderingCommandBuffer buffer;
+    buffer.AddEnableScissor({1, 2, 3, 4});
+    buffer.AddSetViewProjectionMatrices(&view, nullptr);
+    buffer.AddSetGlobalMatrixArray(arrayName, matrices, 2);
+    buffer.AddSetShaderKeyword(70, true);
+    buffer.AddBeginSample(nullptr);
+    buffer.AddEndSample(nullptr);
+    buffer.AddIssuePluginEventAndData(
+        [](int32_t, void* data) {
+            auto* probe = static_cast<std::pair<bool*, float*>*>(data);
+            *probe->first = GetGfxDevice().IsScissorEnabled();
+            *probe->second = GetGfxDevice().GetViewMatrix().Get(2, 3);
+        },
+        0, &seen);
+    Execute(buffer);
+    EXPECT_TRUE(scissorDuring);
+    EXPECT_EQ(viewDuring, -9.0f);
+    EXPECT_FALSE(m_Kinds.IsScissorEnabled()) << "the scissor as it was";
+    EXPECT_EQ(m_Kinds.GetViewMatrix().Get(2, 3), before.Get(2, 3)) << "the view as it was";
+    EXPECT_TRUE(m_Context.properties.HasProperty(arrayName));
+    EXPECT_TRUE(m_Context.keywords.IsEnabled(70)) << "keywords are the pass context's, not restored";
+}
 
 TEST_F(CommandKindsTest, RandomWriteTargetsBindTheirTextureOrBufferAndATextureWithoutRandomWriteBindsNothing)
 {
