@@ -15,12 +15,14 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -340,6 +342,48 @@ TEST_F(CommandBufferGLESTest, ProceduralDrawsDrawEveryPassOrTheOneGivenAndReport
         else
             for (const CapturedLogEntry& entry : m_Log.GetEntries())
                 ADD_FAILURE() << entry.message;
+    }
+
+    // Indirect draws whose argument buffer the device cannot use are refused with a message and draw
+    // nothing: a procedural draw by the draw layer's check, an instanced mesh draw by the executor.
+    ComputeBuffer arguments(5, 4, kComputeBufferIndirectArguments, 0);
+    Mesh& square = MakeSquare(0.5f);
+    material.SetEnableInstancingVariants(true);
+    struct IndirectCase
+    {
+        const char* what;
+        void (*record)(RenderingCommandBuffer&, Material&, Mesh&, const ComputeBuffer&);
+        const char* message;
+        size_t messages;
+    };
+    const IndirectCase indirect[] = {
+        {"procedural indirect",
+         [](RenderingCommandBuffer& b, Material& m, Mesh&, const ComputeBuffer& a) {
+             b.AddDrawProceduralIndirect(Matrix4x4f::Identity, &m, -1, 0, a, 0, nullptr);
+         },
+         "Graphics.DrawProcedural", 4},
+        {"instanced mesh indirect",
+         [](RenderingCommandBuffer& b, Material& m, Mesh& mesh, const ComputeBuffer& a) {
+             b.AddDrawMeshInstancedIndirect(&mesh, 0, &m, 0, a, 0, nullptr);
+         },
+         "DrawMeshInstancedIndirect argument buffer", 1},
+    };
+    for (const IndirectCase& c : indirect)
+    {
+        SCOPED_TRACE(c.what);
+        RenderingCommandBuffer buffer;
+        buffer.SetName(c.what);
+        c.record(buffer, material, square, arguments);
+        m_Log.Clear();
+        const uint32_t before = m_GLES->GetStats().drawCalls;
+        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        queue.Clear();
+        EXPECT_EQ(m_GLES->GetStats().drawCalls, before);
+        size_t found = 0;
+        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+            found += std::strstr(entry.message.c_str(), c.message) != nullptr ? 1 : 0;
+        EXPECT_EQ(found, c.messages) << "the draw layer's refusal each pass and time, the executor's once";
     }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("procedural command buffer", __FILE__, __LINE__));
 }
