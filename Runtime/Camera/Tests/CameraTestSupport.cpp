@@ -1,11 +1,8 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
-#include "Runtime/Camera/Tests/TestGUIElement.h"
-
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
@@ -18,19 +15,6 @@ Vector2f TestScreen()
     return s_Screen;
 }
 
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        StartupOptions options;
-        options.registerExtraClasses = [] { TestGUIElement::RegisterClass("Test"); };
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
-        GetMessageHandler().ResolveCallbacks();
-    }
-};
-
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 const char* const kCameraComponents[] = {"Transform", "Camera", nullptr};
 } // namespace CameraTestSupportCpp
 
