@@ -2,10 +2,26 @@
 // callbacks resolved. A binary that links the camera fixtures without this file starts up on its own.
 #include "Runtime/Camera/Tests/TestGUIElement.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Misc/EngineStartup.h"
 
 #include <gtest/gtest.h>
+
+// Defined beside the environment that registers it, so every binary with the environment links.
+QUARN_IMPLEMENT_OBJECT(TestGUIElement, 940133, "", TypeFlags::None)
+
+void TestGUIElement::RenderGUIElement(const Rectf&, Camera&)
+{
+    RenderLog().push_back(GetGameObject().GetName());
+}
+
+std::vector<std::string>& TestGUIElement::RenderLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
 
 namespace CameraTestEnvironmentCpp
 {
