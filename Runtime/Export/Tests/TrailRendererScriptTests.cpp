@@ -34,7 +34,7 @@ TEST_F(TrailRendererScriptTest, ClearFromScriptEmptiesTheEngineTrailAndItsBounds
     trail->AddPoint(Vector3f(1, 0, 0), 0.0f);
     trail->AddPoint(Vector3f(2, 0, 0), 0.1f);
     ASSERT_EQ(trail->GetPointCount(), 2);
-    // A move not yet handed to the trail: the clear takes it first, so its point goes too.
+    // A move the trail has not seen: the clear takes it first, so its point goes too.
     gameObject.QueryTransform()->SetPosition(Vector3f(5, 0, 0));
     script->Clear();
     EXPECT_EQ(trail->GetPointCount(), 0);
