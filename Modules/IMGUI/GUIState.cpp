@@ -193,7 +193,7 @@ InputEventType GUIState::FilteredEventType() const
             return type;
         return InputEventType::Ignore;
     }
-    if (!m_CanvasGUIState.m_GUIClipState.m_MouseInside)
+    if (!m_CanvasGUIState.m_GUIClipState.IsMouseInside())
     {
         switch (type)
         {
@@ -216,7 +216,7 @@ InputEventType GUIState::GetTypeForControl(int32_t controlID) const
     if (hot == 0)
         return FilteredEventType();
     const InputEventType type = m_CurrentEvent->type;
-    const bool inside = m_CanvasGUIState.m_GUIClipState.m_MouseInside;
+    const bool inside = m_CanvasGUIState.m_GUIClipState.IsMouseInside();
     if (static_cast<int32_t>(type) > static_cast<int32_t>(InputEventType::MouseLeaveWindow))
         return type;
     if (GUIStateCpp::IsMouseType(type))

@@ -5,6 +5,7 @@
 // The script API always works on GetGUIState(): the state of the display on top of the stack.
 //
 // Threads: main thread; the states and the display stack are globals without locks.
+#include "Modules/IMGUI/GUIClip.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Rectf.h"
@@ -63,13 +64,6 @@ struct GUISharedState
     int32_t m_HotControl = 0;     // holds mouse capture; 0 none
     bool m_HoverAllowed = true;
     bool m_ScriptsReloading = false;
-};
-
-// What the clip stack tells the filtering: whether the mouse is inside the visible area of the
-// current clip (inside while no clip narrows the display).
-struct GUIClipState
-{
-    bool m_MouseInside = true;
 };
 
 struct CanvasGUIState

@@ -90,6 +90,8 @@ public:
             return false;
         // The state of the dispatched display is the one the script API works on.
         PushGUIDisplay(display);
+        GUIClipState& clip = state->m_CanvasGUIState.m_GUIClipState;
+        clip.BeginClipPass(state->GetCurrentEvent());
         state->EnterOnGUI(static_cast<ControlIDList*>(idList));
         Scripting::QuarnEngine::GUIUtilityProxy::BeginGUI(skinMode, instanceID, layoutFlag);
         ScriptingInvocation invocation(behaviour->GetInstance(), method);
@@ -103,6 +105,7 @@ public:
         {
             const bool handled = Scripting::QuarnEngine::GUIUtilityProxy::EndGUIFromException(
                 reinterpret_cast<ScriptingObjectPtr>(exception));
+            clip.ClearStack();
             state->LeaveOnGUI();
             if (!handled)
                 ScriptingLogException(exception, instanceID, nullptr, true);
@@ -111,6 +114,7 @@ public:
         {
             Scripting::QuarnEngine::GUIUtilityProxy::EndGUI(layoutFlag);
             state->LeaveOnGUI();
+            clip.EndClipPass(state->GetCurrentEvent());
             used = state->GetCurrentEvent().type == InputEventType::Used;
         }
         PopGUIDisplay();

@@ -222,9 +222,9 @@ void set_systemCopyBuffer(ScriptingStringPtr value)
 
 void Internal_ExitGUI()
 {
-    // The pass's clip ends with it: the next pass starts unclipped.
+    // The pass's clip levels end with it.
     if (GUIState* state = CurrentState())
-        state->m_CanvasGUIState.m_GUIClipState = GUIClipState();
+        state->m_CanvasGUIState.m_GUIClipState.ClearStack();
 }
 } // namespace GUIUtilityBindings
 

@@ -32,9 +32,19 @@ protected:
         PopGUIDisplay();
         m_State->m_KeyboardControl = 0;
         m_State->m_Enabled = 1;
-        m_State->m_CanvasGUIState.m_GUIClipState.m_MouseInside = true;
+        m_State->m_CanvasGUIState.m_GUIClipState = GUIClipState();
         GetGUISharedState().m_HotControl = 0;
         SetGUIStateCallbacks(GUIStateCallbacks());
+    }
+    // The mouse at (5, 5) inside or outside the one clip level of a pass.
+    void PutMouseInClip(bool inside)
+    {
+        GUIClipState& clip = m_State->m_CanvasGUIState.m_GUIClipState;
+        InputEvent& event = m_State->GetCurrentEvent();
+        event.mousePosition = Vector2f(5.0f, 5.0f);
+        clip.BeginClipPass(event);
+        clip.Push(event, inside ? Rectf(0, 0, 10, 10) : Rectf(50, 50, 10, 10), Vector2f(), Vector2f(), false);
+        ASSERT_EQ(clip.IsMouseInside(), inside);
     }
     // One OnGUI pass of the list for an event of the type: the ids of the hints, in order.
     std::vector<int32_t> Pass(ControlIDList& list, InputEventType type, const std::vector<int32_t>& hints,
@@ -220,7 +230,7 @@ TEST_F(GUIStateTest, ADisabledGUIReadsInputAsIgnoredButTheRawTypeStays)
 TEST_F(GUIStateTest, UnderCaptureADragOutsideTheClipReachesOnlyTheHotControl)
 {
     GetGUISharedState().m_HotControl = 40;
-    m_State->m_CanvasGUIState.m_GUIClipState.m_MouseInside = false;
+    PutMouseInClip(false);
     m_State->m_KeyboardControl = 41;
     struct Case
     {
@@ -242,12 +252,12 @@ TEST_F(GUIStateTest, UnderCaptureADragOutsideTheClipReachesOnlyTheHotControl)
         EXPECT_EQ(m_State->GetTypeForControl(c.control), c.expected)
             << static_cast<int>(c.type) << " for " << c.control;
     }
-    m_State->m_CanvasGUIState.m_GUIClipState.m_MouseInside = true;
+    PutMouseInClip(true);
     m_State->GetCurrentEvent().type = InputEventType::MouseDrag;
     EXPECT_EQ(m_State->GetTypeForControl(41), InputEventType::MouseDrag) << "inside the clip every control sees it";
     // Without capture a mouse-down outside the clip reads ignored for all.
     GetGUISharedState().m_HotControl = 0;
-    m_State->m_CanvasGUIState.m_GUIClipState.m_MouseInside = false;
+    PutMouseInClip(false);
     m_State->GetCurrentEvent().type = InputEventType::MouseDown;
     EXPECT_EQ(m_State->GetTypeForControl(41), InputEventType::Ignore);
 }

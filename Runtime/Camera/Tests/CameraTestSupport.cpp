@@ -1,28 +1,10 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
-#include "Runtime/Camera/Tests/TestGUIElement.h"
-
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-
-// Defined beside the environment that registers it, so every binary with the environment links.
-QUARN_IMPLEMENT_OBJECT(TestGUIElement, 940133, "", TypeFlags::None)
-
-void TestGUIElement::RenderGUIElement(const Rectf&, Camera&)
-{
-    RenderLog().push_back(GetGameObject().GetName());
-}
-
-std::vector<std::string>& TestGUIElement::RenderLog()
-{
-    static std::vector<std::string> log;
-    return log;
-}
 
 namespace CameraTestSupportCpp
 {
@@ -33,19 +15,6 @@ Vector2f TestScreen()
     return s_Screen;
 }
 
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        StartupOptions options;
-        options.registerExtraClasses = [] { TestGUIElement::RegisterClass("Test"); };
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
-        GetMessageHandler().ResolveCallbacks();
-    }
-};
-
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 const char* const kCameraComponents[] = {"Transform", "Camera", nullptr};
 } // namespace CameraTestSupportCpp
 

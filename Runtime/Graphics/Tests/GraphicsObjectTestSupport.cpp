@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
 
@@ -18,10 +20,17 @@ public:
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 } // namespace GraphicsObjectTestSupportCpp
 
+// A game object goes with its components: destroyed alone, it would leave its renderers in the
+// scene for the next test's cameras to cull and draw.
 void GraphicsObjectTest::TearDown()
 {
     for (int32_t instanceID : m_Made)
         if (Object* object = InstanceIDToObject(instanceID))
-            DestroySingleObject(object);
+        {
+            if (object->Is<GameObject>())
+                DestroyObjectHighLevel(object);
+            else
+                DestroySingleObject(object);
+        }
     m_Made.clear();
 }

@@ -110,6 +110,7 @@
 #include "ScriptAPI/Core/Touch.h"
 #include "ScriptAPI/Core/TouchScreenKeyboard.h"
 #include "ScriptAPI/Core/TrackedReference.h"
+#include "ScriptAPI/Core/TrailRenderer.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/UIElements/Scheduler.h"
 #include "ScriptAPI/Core/UIElements/StyleSheet.h"

@@ -110,6 +110,7 @@
 #include "ScriptAPI/Core/Touch.h"
 #include "ScriptAPI/Core/TouchScreenKeyboard.h"
 #include "ScriptAPI/Core/TrackedReference.h"
+#include "ScriptAPI/Core/TrailRenderer.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/UIElements/Scheduler.h"
 #include "ScriptAPI/Core/UIElements/StyleSheet.h"
@@ -540,6 +541,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::TrackedReference::Equals>("Equals", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::TrackedReference::GetHashCode>("GetHashCode", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_TrailRenderer(Image* image)
+    {
+        DefineClass<::QuarnEngine::TrailRenderer>(image, "QuarnEngine", "TrailRenderer")
+            .Constructor()
+            .Method<&::QuarnEngine::TrailRenderer::Clear>("Clear");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_UIElements_ScheduledItem(Image* image)
     {
         DefineClass<::QuarnEngine::UIElements::ScheduledItem>(image, "QuarnEngine.UIElements", "ScheduledItem")
@@ -701,6 +708,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_TouchScreenKeyboard(image);
         Define_QuarnEngine_TouchScreenKeyboard_Status(image);
         Define_QuarnEngine_TrackedReference(image);
+        Define_QuarnEngine_TrailRenderer(image);
         Define_QuarnEngine_UIElements_ScheduledItem(image);
         Define_QuarnEngine_UIElements_Scheduler(image);
         Define_QuarnEngine_UIElements_StyleSheet(image);

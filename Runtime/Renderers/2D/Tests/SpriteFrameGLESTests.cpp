@@ -205,6 +205,15 @@ protected:
         std::vector<uint32_t> indices;
         for (uint32_t i = 0; i < queue.GetNodeCount(); ++i)
             indices.push_back(i);
+        // Another test's renderer left in the scene would reach the sprite draw as a sprite node.
+        for (uint32_t i = 0; i < queue.GetNodeCount(); ++i)
+            if (queue.GetNode(i).renderer->GetRendererType() != RendererType::SpriteRenderer)
+            {
+                ADD_FAILURE() << "a " << GetRendererTypeName(queue.GetNode(i).renderer->GetRendererType())
+                              << " is in the scene";
+                queue.Clear();
+                return {};
+            }
         m_NodeCount = indices.size();
         const uint32_t before = device->GetStats().drawCalls;
         const uint32_t channels = ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color) |
