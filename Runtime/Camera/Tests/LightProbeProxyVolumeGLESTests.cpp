@@ -5,14 +5,18 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/Tests/LightProbeTestSupport.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace LightProbeTestSupport;
@@ -87,6 +91,39 @@ namespace
 {
 const std::vector<Vector3f> kVolumeProbeColours = {
     {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}};
+
+// Colours a pixel with the constant term of the proxy volume's red, green and blue planes at its
+// world position: the volume's box mapped to 0..1, each plane a quarter of the texture's width, and x
+// kept half a texel inside a plane so that the planes do not bleed into each other; magenta where
+// the volume parameters say disabled.
+const char* const kProbeVolumeColourSource =
+    "#version 300 es\n#ifdef VERTEX\n"
+    "uniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
+    "in highp vec4 _glesVertex;\nout highp vec3 vWorld;\n"
+    "void main() {\n"
+    "  highp vec4 world = quarn_ObjectToWorld * _glesVertex; vWorld = world.xyz;\n"
+    "  gl_Position = quarn_MatrixVP * world;\n"
+    "}\n#endif\n#ifdef FRAGMENT\n"
+    "uniform highp sampler3D quarn_ProbeVolumeSH;\nuniform highp mat4 quarn_ProbeVolumeWorldToObject;\n"
+    "uniform highp vec4 quarn_ProbeVolumeMin;\nuniform highp vec4 quarn_ProbeVolumeSizeInv;\n"
+    "uniform highp vec4 quarn_ProbeVolumeParams;\n"
+    "in highp vec3 vWorld;\nout highp vec4 fragColor;\n"
+    "void main() {\n"
+    "  highp vec3 p = (quarn_ProbeVolumeWorldToObject * vec4(vWorld, 1.0)).xyz;\n"
+    "  highp vec3 t = (p - quarn_ProbeVolumeMin.xyz) * quarn_ProbeVolumeSizeInv.xyz;\n"
+    "  highp float edge = 0.5 * quarn_ProbeVolumeParams.z;\n"
+    "  highp float u = clamp(0.25 * t.x, edge, 0.25 - edge);\n"
+    "  highp vec4 sampled = vec4(texture(quarn_ProbeVolumeSH, vec3(u, t.yz)).w,\n"
+    "                            texture(quarn_ProbeVolumeSH, vec3(u + 0.25, t.yz)).w,\n"
+    "                            texture(quarn_ProbeVolumeSH, vec3(u + 0.5, t.yz)).w, 1.0);\n"
+    "  fragColor = quarn_ProbeVolumeParams.x > 0.5 ? sampled : vec4(1.0, 0.0, 1.0, 1.0);\n"
+    "}\n#endif\n";
+
+uint32_t ToRGBA8(const Vector3f& c)
+{
+    auto channel = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return (channel(c.x) << 24) | (channel(c.y) << 16) | (channel(c.z) << 8) | 0xFFu;
+}
 
 class LightProbeProxyVolumeGLESTest : public ForwardLoopGLESTest
 {
@@ -223,4 +260,48 @@ TEST_F(LightProbeProxyVolumeGLESTest, UpdatesRunOnlyWhenDirtyAndGridsOf125CellsT
     EXPECT_TRUE(volume.IsDirty());
     volume.Release();
     EXPECT_EQ(FindLiveObject(first), nullptr);
+}
+
+// The forward loop binds a node's volume from the frame's table: a quad across the two-cell box,
+// drawn with a shader that reads the volume's texture, shows the left cell's colour at its left
+// end and the right cell's at its right end; a quad without a volume reads the disabled default.
+TEST_F(LightProbeProxyVolumeGLESTest, AQuadInTheVolumeShowsEachCellsColourAtItsEnd)
+{
+    LightProbeProxyVolume volume(*m_Object->QueryTransform(), m_Object->GetInstanceID());
+    UseTwoCellBox(volume);
+    volume.UpdateVolume(0, true);
+    ASSERT_NE(volume.GetCombinedTexture(), 0);
+    // The OpenGL ES device is not among the renderer kinds the manager enables volumes for, so no
+    // renderer finds its volume by look-up here: the table keeps the volume's record all the same,
+    // and the quad's node names it directly.
+    GetLightProbeProxyVolumeManager().RegisterVolume(volume);
+
+    MakeOrthoCamera("Ortho");
+    BuiltinShaderSource source;
+    source.resourceName = "Test-ProbeVolumeColour.shader";
+    source.identifier = 0;
+    source.shaderName = "Test/ProbeVolumeColour";
+    BuiltinShaderPass pass;
+    pass.source = kProbeVolumeColourSource;
+    pass.depthTest = 4.0f; // less or equal
+    pass.depthWrite = true;
+    source.passes.push_back(pass);
+    Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1, 1, 1, 1));
+    QuadRenderer& inside = AddQuad(material, QuadShape{-0.6f, -0.38f, 0.6f, -0.22f, 4.9f});
+    inside.m_ProxyVolumeIndex = 0;
+    QuadRenderer& outside = AddQuad(material, QuadShape{-0.6f, 0.2f, 0.6f, 0.4f, 4.9f});
+    RenderFrame();
+    GetLightProbeProxyVolumeManager().UnregisterVolume(volume);
+
+    const uint32_t left = WorldPixel(-0.55f, -0.3f);
+    const uint32_t right = WorldPixel(0.55f, -0.3f);
+    const uint32_t leftColour = ToRGBA8(Expected(Vector3f(-0.3f, -0.3f, 4.9f)));
+    const uint32_t rightColour = ToRGBA8(Expected(Vector3f(0.3f, -0.3f, 4.9f)));
+    ASSERT_FALSE(PixelsWithin(leftColour, rightColour)) << "the two cells must differ for the test to tell";
+    EXPECT_TRUE(PixelsWithin(left, leftColour)) << std::hex << left << " " << leftColour;
+    EXPECT_TRUE(PixelsWithin(right, rightColour)) << std::hex << right << " " << rightColour;
+    // The quad drawn after it without a volume gets the disabled default.
+    EXPECT_EQ(outside.m_ProxyVolumeIndex, -1);
+    EXPECT_EQ(WorldPixel(0.0f, 0.3f), 0xFF00FFFFu);
+    volume.Release();
 }

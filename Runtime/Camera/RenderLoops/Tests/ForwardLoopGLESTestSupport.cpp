@@ -158,6 +158,7 @@ int32_t QuadRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRe
     // Drawn in world space: the light tests place the node's own box there too.
     node.localToWorld = Matrix4x4f::Identity;
     node.localAABB = node.worldAABB;
+    node.lightProbeProxyVolumeIndex = m_ProxyVolumeIndex;
     return index;
 }
 

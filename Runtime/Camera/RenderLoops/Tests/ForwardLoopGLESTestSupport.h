@@ -85,6 +85,7 @@ public:
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
     QuadShape m_Shape;
     bool m_Batchable;
+    int16_t m_ProxyVolumeIndex = -1; // the node's light-probe proxy volume in the frame's table
 };
 
 // Two 0xRRGGBBAA pixels agree within tolerance (of 255) in every channel; alpha only when asked.
