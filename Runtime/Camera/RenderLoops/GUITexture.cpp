@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"

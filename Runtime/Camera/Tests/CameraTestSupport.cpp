@@ -4,10 +4,25 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+
+// Defined beside the environment that registers it, so every binary with the environment links.
+QUARN_IMPLEMENT_OBJECT(TestGUIElement, 940133, "", TypeFlags::None)
+
+void TestGUIElement::RenderGUIElement(const Rectf&, Camera&)
+{
+    RenderLog().push_back(GetGameObject().GetName());
+}
+
+std::vector<std::string>& TestGUIElement::RenderLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
 
 namespace CameraTestSupportCpp
 {

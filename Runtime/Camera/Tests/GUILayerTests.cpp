@@ -2,26 +2,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Camera/Tests/TestGUIElement.h"
 
 #include <string>
 #include <vector>
-
-QUARN_IMPLEMENT_OBJECT(TestGUIElement, 940133, "", TypeFlags::None)
-
-void TestGUIElement::RenderGUIElement(const Rectf&, Camera&)
-{
-    RenderLog().push_back(GetGameObject().GetName());
-}
-
-std::vector<std::string>& TestGUIElement::RenderLog()
-{
-    static std::vector<std::string> log;
-    return log;
-}
 
 namespace
 {

@@ -73,7 +73,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.Font", 5},
     {"QuarnEngine.GameObject", 20},
     {"QuarnEngine.Gizmos", 7},
-    {"QuarnEngine.GL", 8},
+    {"QuarnEngine.GL", 9},
     {"QuarnEngine.Gradient", 4},
     {"QuarnEngine.Graphics", 6},
     {"QuarnEngine.GUI", 16},

@@ -1,8 +1,9 @@
 // The deferred shading loop on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe):
 // a perspective camera draws "Diffuse" quads under ambient light, a directional and two point lights on
 // the forward path and on the deferred shading path, and the two pictures agree within 2 of 255; the
-// G-buffer holds the encodings the test works out; one and four render jobs draw the same G-buffer and
-// picture; bad input draws what it can without throwing.
+// G-buffer holds the encodings the test works out, with a fifth target starting at one for a
+// shadow-mask light; one and four render jobs draw the same G-buffer and picture; bad input draws what
+// it can without throwing.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -355,6 +356,45 @@ TEST_F(DeferredShadingGLESTest, TheGBufferHoldsAlbedoNormalAndAmbientAtItsPixels
     EXPECT_EQ(Pixel(0.02f, 0.02f) & 0xFFFFFF00u, 0u);
 }
 
+// A mixed shadow-mask light asks for the fifth target: it starts at (1, 1, 1, 1), so a pixel no
+// surface wrote there reads unshadowed, while the other targets start at zero.
+TEST_F(DeferredShadingGLESTest, AShadowmaskLightAddsAFifthTargetThatStartsUnshadowed)
+{
+    ScopedActiveColorSpace space(0);
+    ASSERT_GE(GetGraphicsCaps().m_SupportedRenderTargetCount, kGBufferSlotCount);
+    AddQuad(*m_Diffuse, QuadShape{-1.0f, -1.0f, 1.0f, 1.0f, 4.0f});
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1), 0.5f);
+    LightBakingOutput baking;
+    baking.isBaked = true;
+    baking.occlusionMaskChannel = 0;
+    baking.lightmapBakeMode.lightmapBakeType = LightBakeType::kMixed;
+    baking.lightmapBakeMode.mixedLightingMode = MixedLightingMode::kShadowmask;
+    sun.SetBakingOutput(baking);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        camera.SetAllowHDR(hdr);
+        RenderFrame();
+        ASSERT_TRUE(s_Captured.made[kGBufferShadowmaskSlot]) << "the fifth target";
+        const TextureImage& mask = s_Captured.slots[kGBufferShadowmaskSlot];
+        ASSERT_EQ(mask.width, s_Captured.slots[0].width);
+        ASSERT_EQ(mask.height, s_Captured.slots[0].height);
+        const int32_t corners[4][2] = {{2, 2}, {mask.width - 3, 2}, {2, mask.height - 3}, {mask.width - 3, mask.height - 3}};
+        for (const auto& [x, y] : corners)
+        {
+            EXPECT_EQ(mask.At(x, y), 0xFFFFFFFFu) << "outside the quad at " << x << ", " << y;
+            EXPECT_EQ(s_Captured.slots[0].At(x, y), 0u) << "the albedo target starts at zero";
+        }
+        // The quad's own surface leaves no occlusion either.
+        EXPECT_EQ(mask.At(mask.width / 2, mask.height / 2), 0xFFFFFFFFu);
+        EXPECT_NE(s_Captured.slots[0].At(mask.width / 2, mask.height / 2), 0u);
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowmask target", __FILE__, __LINE__));
+}
+
 TEST_F(DeferredShadingGLESTest, OneAndFourRenderJobsDrawTheSameGBufferAndPicture)
 {
     ScopedActiveColorSpace space(0);
@@ -515,3 +555,4 @@ TEST_F(DeferredShadingGLESTest, ShadowedSunlightAgreesWithForwardAwayFromShadowE
     EXPECT_EQ(differing, 0) << "of " << compared << " pixels away from edges";
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed deferred frames", __FILE__, __LINE__));
 }
+
