@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
@@ -262,19 +263,23 @@ TEST_F(LightProbeProxyVolumeGLESTest, UpdatesRunOnlyWhenDirtyAndGridsOf125CellsT
     EXPECT_EQ(FindLiveObject(first), nullptr);
 }
 
-// The forward loop binds a node's volume from the frame's table: a quad across the two-cell box,
-// drawn with a shader that reads the volume's texture, shows the left cell's colour at its left
-// end and the right cell's at its right end; a quad without a volume reads the disabled default.
+// The camera's render updates the volume on this device and the forward loop binds it: a quad that
+// uses the volume, drawn with a shader that reads the volume's texture, shows the left cell's colour
+// at its left end and the right cell's at its right end; a quad without a volume reads the disabled
+// default.
 TEST_F(LightProbeProxyVolumeGLESTest, AQuadInTheVolumeShowsEachCellsColourAtItsEnd)
 {
     LightProbeProxyVolume volume(*m_Object->QueryTransform(), m_Object->GetInstanceID());
     UseTwoCellBox(volume);
-    volume.UpdateVolume(0, true);
-    ASSERT_NE(volume.GetCombinedTexture(), 0);
-    // The OpenGL ES device is not among the renderer kinds the manager enables volumes for, so no
-    // renderer finds its volume by look-up here: the table keeps the volume's record all the same,
-    // and the quad's node names it directly.
-    GetLightProbeProxyVolumeManager().RegisterVolume(volume);
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    settings->Reset();
+    m_Made.push_back(settings->GetInstanceID());
+    for (int32_t tier = 0; tier < 3; ++tier)
+        settings->GetTierSettingsForEdit(tier).enableLPPV = true;
+    GraphicsSettings* previous = GetGraphicsSettingsPtr();
+    SetManagerInContext(kGraphicsSettingsSlot, settings);
+    LightProbeProxyVolumeManager& manager = GetLightProbeProxyVolumeManager();
+    manager.RegisterVolume(volume);
 
     MakeOrthoCamera("Ortho");
     BuiltinShaderSource source;
@@ -288,10 +293,13 @@ TEST_F(LightProbeProxyVolumeGLESTest, AQuadInTheVolumeShowsEachCellsColourAtItsE
     source.passes.push_back(pass);
     Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1, 1, 1, 1));
     QuadRenderer& inside = AddQuad(material, QuadShape{-0.6f, -0.38f, 0.6f, -0.22f, 4.9f});
-    inside.m_ProxyVolumeIndex = 0;
-    QuadRenderer& outside = AddQuad(material, QuadShape{-0.6f, 0.2f, 0.6f, 0.4f, 4.9f});
+    inside.m_ProxyVolumeGameObject = m_Object->GetInstanceID();
+    AddQuad(material, QuadShape{-0.6f, 0.2f, 0.6f, 0.4f, 4.9f});
     RenderFrame();
-    GetLightProbeProxyVolumeManager().UnregisterVolume(volume);
+    EXPECT_TRUE(manager.IsEnabled()) << "the OpenGL ES device samples float 3D textures";
+    EXPECT_NE(volume.GetCombinedTexture(), 0) << "the render computed the volume";
+    manager.UnregisterVolume(volume);
+    SetManagerInContext(kGraphicsSettingsSlot, previous);
 
     const uint32_t left = WorldPixel(-0.55f, -0.3f);
     const uint32_t right = WorldPixel(0.55f, -0.3f);
@@ -301,7 +309,6 @@ TEST_F(LightProbeProxyVolumeGLESTest, AQuadInTheVolumeShowsEachCellsColourAtItsE
     EXPECT_TRUE(PixelsWithin(left, leftColour)) << std::hex << left << " " << leftColour;
     EXPECT_TRUE(PixelsWithin(right, rightColour)) << std::hex << right << " " << rightColour;
     // The quad drawn after it without a volume gets the disabled default.
-    EXPECT_EQ(outside.m_ProxyVolumeIndex, -1);
     EXPECT_EQ(WorldPixel(0.0f, 0.3f), 0xFF00FFFFu);
     volume.Release();
 }
