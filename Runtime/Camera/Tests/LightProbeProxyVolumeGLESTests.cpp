@@ -8,6 +8,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/Camera/Tests/LightProbeGLESTestSupport.h"
 #include "Runtime/Camera/Tests/LightProbeTestSupport.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -126,28 +127,15 @@ uint32_t ToRGBA8(const Vector3f& c)
     return (channel(c.x) << 24) | (channel(c.y) << 16) | (channel(c.z) << 8) | 0xFFu;
 }
 
-class LightProbeProxyVolumeGLESTest : public ForwardLoopGLESTest
+class LightProbeProxyVolumeGLESTest : public ProbeSetGLESTest
 {
 protected:
+    LightProbeProxyVolumeGLESTest() : ProbeSetGLESTest(kVolumeProbeColours) {}
     void SetUp() override
     {
-        ForwardLoopGLESTest::SetUp();
-        if (IsSkipped())
+        ProbeSetGLESTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
-        m_Positions = BipyramidPositions();
-        m_Inner = BipyramidTetrahedra();
-        m_Probes = Object::Produce<LightProbes>();
-        m_Probes->Reset();
-        m_Made.push_back(m_Probes->GetInstanceID());
-        dynamic_array<SphericalHarmonicsL2> coefficients(kMemTempAlloc);
-        dynamic_array<LightProbeOcclusion> occlusion(kMemTempAlloc);
-        MakeConstantProbes(kVolumeProbeColours, coefficients, occlusion);
-        ASSERT_TRUE(m_Probes->SetData(MakeProbeData(m_Positions, m_Inner), coefficients, occlusion));
-        m_Lightmaps = Object::Produce<LightmapSettings>();
-        m_Lightmaps->Reset();
-        m_Made.push_back(m_Lightmaps->GetInstanceID());
-        m_Lightmaps->SetLightProbes(PPtr<Object>(m_Probes));
-        SetManagerInContext(kLightmapSettingsSlot, m_Lightmaps);
         static const char* const kParts[] = {"Transform", nullptr};
         m_Object = &CreateActiveGameObjectWithComponents("Volume", kParts);
     }
@@ -155,8 +143,7 @@ protected:
     {
         if (m_Object != nullptr)
             DestroyObjectHighLevel(m_Object);
-        SetManagerInContext(kLightmapSettingsSlot, nullptr);
-        ForwardLoopGLESTest::TearDown();
+        ProbeSetGLESTest::TearDown();
     }
 
     // A custom box of two cells along x at y -0.3, z 5 (inside the bipyramid's lower tetrahedron).
@@ -172,20 +159,7 @@ protected:
         settings.probePositionMode = ProxyVolumeProbePositionMode::CellCenter;
     }
 
-    Vector3f Expected(const Vector3f& p) const
-    {
-        const std::vector<float> w = ExpectedProbeWeights(m_Positions, m_Inner, p);
-        Vector3f colour(0.0f, 0.0f, 0.0f);
-        for (size_t i = 0; i < w.size(); ++i)
-            colour = colour + kVolumeProbeColours[i] * w[i];
-        return colour;
-    }
-
-    LightmapSettings* m_Lightmaps = nullptr;
-    LightProbes* m_Probes = nullptr;
     GameObject* m_Object = nullptr;
-    std::vector<Vector3f> m_Positions;
-    std::vector<std::array<int32_t, 4>> m_Inner;
 };
 } // namespace
 
@@ -206,7 +180,7 @@ TEST_F(LightProbeProxyVolumeGLESTest, TwoCellsTakeTheProbeColoursBlendedAtTheirC
     for (int32_t cell = 0; cell < 2; ++cell)
     {
         SCOPED_TRACE(cell);
-        const Vector3f expected = Expected(Vector3f(cell == 0 ? -0.3f : 0.3f, -0.3f, 4.9f));
+        const Vector3f expected = BlendedProbeColour(Vector3f(cell == 0 ? -0.3f : 0.3f, -0.3f, 4.9f));
         // Plane k's texel of cell x is column 2 k + x; only the constant term is set, so each texel's
         // last value is the channel's colour and the others are 0.
         for (int plane = 0; plane < 3; ++plane)
@@ -303,8 +277,8 @@ TEST_F(LightProbeProxyVolumeGLESTest, AQuadInTheVolumeShowsEachCellsColourAtItsE
 
     const uint32_t left = WorldPixel(-0.55f, -0.3f);
     const uint32_t right = WorldPixel(0.55f, -0.3f);
-    const uint32_t leftColour = ToRGBA8(Expected(Vector3f(-0.3f, -0.3f, 4.9f)));
-    const uint32_t rightColour = ToRGBA8(Expected(Vector3f(0.3f, -0.3f, 4.9f)));
+    const uint32_t leftColour = ToRGBA8(BlendedProbeColour(Vector3f(-0.3f, -0.3f, 4.9f)));
+    const uint32_t rightColour = ToRGBA8(BlendedProbeColour(Vector3f(0.3f, -0.3f, 4.9f)));
     ASSERT_FALSE(PixelsWithin(leftColour, rightColour)) << "the two cells must differ for the test to tell";
     EXPECT_TRUE(PixelsWithin(left, leftColour)) << std::hex << left << " " << leftColour;
     EXPECT_TRUE(PixelsWithin(right, rightColour)) << std::hex << right << " " << rightColour;
