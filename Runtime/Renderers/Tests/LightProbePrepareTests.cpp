@@ -61,6 +61,28 @@ protected:
         SetGfxDevice(m_Previous);
     }
 
+    // A triangle a hundredth of a unit wide: its renderer's bounds sample the probes at one point.
+    Mesh& MakeTinyTriangle()
+    {
+        Mesh& mesh = MakeLoose<Mesh>();
+        const Vector3f corners[3] = {{0, 0, 0}, {0.01f, 0, 0}, {0, 0.01f, 0}};
+        mesh.SetVertices(corners, 3);
+        const uint32_t indices[3] = {0, 1, 2};
+        mesh.SetIndices(indices, 3, 0, MeshTopology::Triangles);
+        return mesh;
+    }
+    // A cull of one list without LOD groups; the test adds its nodes.
+    static TestCull OneListCull()
+    {
+        TestCull cull;
+        cull.nodes.resize(1);
+        cull.bounds.resize(1);
+        cull.visible.resize(1);
+        cull.lodMasks = {0};
+        cull.lodFades = {0.0f};
+        return cull;
+    }
+
     GfxDeviceNull m_Device;
     GfxDevice* m_Previous = nullptr;
     Object* m_PreviousSettings = nullptr;
@@ -80,17 +102,8 @@ using namespace LightProbePrepareTestsLocal;
 TEST_F(LightProbePrepareTest, TenThousandRenderersFindTheSameCellsOnOneAndSevenWorkers)
 {
     Material& material = MakeLoose<Material>();
-    Mesh& mesh = MakeLoose<Mesh>();
-    const Vector3f corners[3] = {{0, 0, 0}, {0.01f, 0, 0}, {0, 0.01f, 0}};
-    mesh.SetVertices(corners, 3);
-    const uint32_t indices[3] = {0, 1, 2};
-    mesh.SetIndices(indices, 3, 0, MeshTopology::Triangles);
-    TestCull cull;
-    cull.nodes.resize(1);
-    cull.bounds.resize(1);
-    cull.visible.resize(1);
-    cull.lodMasks = {0};
-    cull.lodFades = {0.0f};
+    Mesh& mesh = MakeTinyTriangle();
+    TestCull cull = OneListCull();
     static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
     constexpr int kRenderers = 10000;
     std::unordered_map<const BaseRenderer*, size_t> slots;
@@ -159,11 +172,7 @@ TEST_F(LightProbePrepareTest, TenThousandRenderersFindTheSameCellsOnOneAndSevenW
 TEST_F(LightProbePrepareTest, RenderersUsingAProxyVolumeTakeTheirOwnOrTheirOverridesVolume)
 {
     Material& material = MakeLoose<Material>();
-    Mesh& mesh = MakeLoose<Mesh>();
-    const Vector3f corners[3] = {{0, 0, 0}, {0.01f, 0, 0}, {0, 0.01f, 0}};
-    mesh.SetVertices(corners, 3);
-    const uint32_t indices[3] = {0, 1, 2};
-    mesh.SetIndices(indices, 3, 0, MeshTopology::Triangles);
+    Mesh& mesh = MakeTinyTriangle();
     static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
     enum class Expect
     {
@@ -199,12 +208,7 @@ TEST_F(LightProbePrepareTest, RenderersUsingAProxyVolumeTakeTheirOwnOrTheirOverr
     m_Objects.push_back(&overrideObject);
     const int32_t overrideIndex = manager.AddVolume(record, 1000, overrideObject.GetInstanceID());
 
-    TestCull cull;
-    cull.nodes.resize(1);
-    cull.bounds.resize(1);
-    cull.visible.resize(1);
-    cull.lodMasks = {0};
-    cull.lodFades = {0.0f};
+    TestCull cull = OneListCull();
     std::vector<const BaseRenderer*> renderers;
     std::vector<int32_t> expected;
     for (const Case& c : cases)

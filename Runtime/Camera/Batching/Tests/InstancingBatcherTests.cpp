@@ -167,6 +167,15 @@ TestParams ColourfulBuffer(int32_t elements)
                               {"_Edge", 0, 1, 4, 96}});
     return test;
 }
+
+// The colourful buffer of two elements and a second buffer, which turns draw-time sizing off: the
+// batch holds two instances.
+TestParams TwoInstanceBuffers()
+{
+    TestParams test = ColourfulBuffer(2);
+    test.AddInstancingBuffer("QuarnInstancing_More", 160, "MoreArray", 16, 10, {{"_More", 0, 1, 4, 0}});
+    return test;
+}
 } // namespace InstancingBatcherTestsLocal
 using namespace InstancingBatcherTestsLocal;
 
@@ -471,8 +480,7 @@ TEST_F(InstancingBatcherTest, AFailedSetupSkipsRunsUntilTheNextThatNeedsSetup)
 {
     // The declared two elements limit the batches (a second buffer turns draw-time sizing off).
     ScopedInstancingCaps caps(kGfxRendererD3D11, 65536);
-    TestParams test = ColourfulBuffer(2);
-    test.AddInstancingBuffer("QuarnInstancing_More", 160, "MoreArray", 16, 10, {{"_More", 0, 1, 4, 0}});
+    TestParams test = TwoInstanceBuffers();
     InstancingBatcher batcher;
     test.Prepare(batcher);
     ASSERT_EQ(batcher.GetMaxInstances(), 2u);
@@ -518,8 +526,7 @@ TEST_F(InstancingBatcherTest, ExplicitArraysDrawInChunksOfTheBatchWithTheSheetsS
 {
     // The declared two elements limit the chunks (a second buffer turns draw-time sizing off).
     ScopedInstancingCaps caps(kGfxRendererD3D11, 65536);
-    TestParams test = ColourfulBuffer(2);
-    test.AddInstancingBuffer("QuarnInstancing_More", 160, "MoreArray", 16, 10, {{"_More", 0, 1, 4, 0}});
+    TestParams test = TwoInstanceBuffers();
     test.params->AddValueParam("_Shared", 0, 0, 0, 4, -1, -1, nullptr);
     InstancingBatcher batcher;
     test.Prepare(batcher);
@@ -568,8 +575,7 @@ TEST_F(InstancingBatcherTest, ExplicitArraysDrawInChunksOfTheBatchWithTheSheetsS
 TEST_F(InstancingBatcherTest, ABatchGroupNodeDrawsItsVisibleInstancesInstanced)
 {
     ScopedInstancingCaps caps(kGfxRendererD3D11, 65536);
-    TestParams test = ColourfulBuffer(2);
-    test.AddInstancingBuffer("QuarnInstancing_More", 160, "MoreArray", 16, 10, {{"_More", 0, 1, 4, 0}});
+    TestParams test = TwoInstanceBuffers();
     InstancingBatcher batcher;
     test.Prepare(batcher);
     ASSERT_EQ(batcher.GetMaxInstances(), 2u);
