@@ -20,6 +20,12 @@
 #include <vector>
 
 class BatchRendererGroup;
+class GfxDevice;
+class MeshRenderingData;
+class RenderNodeQueue;
+class ShaderPropertySheet;
+struct RenderNodeRunContext;
+struct RenderNodeRunEntry;
 
 struct BatchVisibility
 {
@@ -59,15 +65,66 @@ using BatchScriptCullingFunction = void (*)(int32_t scriptObjectHandle, BatchCul
                                             const LODParameters* lod);
 void SetBatchScriptCullingFunction(BatchScriptCullingFunction function);
 
-// The renderer of one batch (type 13): its mesh and its place in the group list.
+// The renderer of one batch (type 13): its mesh, materials and sheets and its place in the group
+// list. Its node draws the visible instances of the batch, each with its element of the instance
+// sheet's "quarn_ObjectToWorldArray".
 class InstancedMeshRenderer final : public BaseRenderer
 {
 public:
     InstancedMeshRenderer() : BaseRenderer(RendererType::BatchRendererGroup) {}
+    ~InstancedMeshRenderer() override;
+    int32_t GetMaterialCount() const override { return static_cast<int32_t>(materials.size()); }
+    int32_t GetMaterialInstanceID(int32_t slot) const override;
+    // One reference each; null for none. The shared sheet holds the batch's values for every
+    // instance (the node's custom properties); the instance sheet its per-instance arrays.
+    void SetSharedProperties(ShaderPropertySheet* sheet);
+    void SetInstanceProperties(ShaderPropertySheet* sheet);
+    ShaderPropertySheet* GetSharedProperties() const { return m_SharedProperties; }
+    ShaderPropertySheet* GetInstanceProperties() const { return m_InstanceProperties; }
+    // The mesh's rendering data on the current device, made (uploading the mesh) on the main thread;
+    // null without a live mesh or a device. GetCurrentMeshData is the job's side: what the main thread
+    // made at the start of the preparation (the preparation's begin step), null when nothing was.
+    MeshRenderingData* GetMeshData();
+    MeshRenderingData* GetCurrentMeshData() const;
+
     int32_t meshInstanceID = 0;
     int32_t groupIndex = -1;
     int32_t batchIndex = -1;
+    int32_t proxyVolumeInstanceID = 0;
+    int32_t lightProbeHint = -1;
+    dynamic_array<int32_t> materials{kMemRenderer};
+
+private:
+    void DropMeshData();
+    ShaderPropertySheet* m_SharedProperties = nullptr;
+    ShaderPropertySheet* m_InstanceProperties = nullptr;
+    MeshRenderingData* m_MeshData = nullptr;
+    GfxDevice* m_MeshDataDevice = nullptr;
 };
+
+// A batch node's custom data: the mesh's rendering data and the instance sheet (one reference
+// each), the batch's visible instance indices in the culling context, and its place.
+struct BatchRenderNodeData
+{
+    MeshRenderingData* mesh = nullptr;
+    ShaderPropertySheet* instanceProperties = nullptr;
+    const int32_t* visibleIndices = nullptr;
+    int32_t visibleCount = 0;
+    int32_t groupIndex = -1;
+    int32_t batchIndex = -1;
+    uint8_t oddNegativeScale = 0;
+};
+
+// The batch nodes' draws: every visible instance drawn once with its world matrix; a run drawn
+// instanced with the visible-index list when the pass is instanced (else one by one); the clean-up
+// releases the node's references.
+void DrawBatchRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels, int32_t subMeshIndex);
+void DrawBatchRenderNodesInstanced(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t entryCount,
+                                   uint32_t vertexChannels, const RenderNodeRunContext& context);
+void CleanupBatchRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex);
+// Registers type 13's node preparation (main thread and jobs, with prepareBegin and the context's
+// release). Main thread, at start-up.
+void RegisterBatchRendererGroupCallbacks();
 
 class BatchRendererGroup
 {

@@ -132,6 +132,7 @@ void RegisterCullingStatics()
     CreateRendererUpdateManager();
     CreateIntermediateRendererPools();
     RegisterIntermediateRendererSteps();
+    RegisterBatchRendererGroupCallbacks();
     SetRendererLightmapIndexFunction(&RendererLightmapIndexSlot);
     PlayerLoopCallback* slots = GetPlayerLoopStepTable().callbacks;
     slots[kPostLateUpdateUpdateAllRenderers] = &UpdateAllRenderersStep;

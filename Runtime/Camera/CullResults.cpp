@@ -101,6 +101,7 @@ void CullResults::FreeLists()
         }
         if (record->listBounds != nullptr)
             FreeWithLabel(record->listBounds, kMemTempJobAlloc);
+        ReleaseBatchCullingContext(record->batchCulling);
         QUARN_DELETE(record, kMemTempJobAlloc);
     }
     shadowCasters.clear();

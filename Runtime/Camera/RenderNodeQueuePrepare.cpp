@@ -225,11 +225,12 @@ RenderNodeQueuePrepareContext* RenderNodeQueuePrepareContext::Begin(CullResults&
     // The cull's lists are complete before anything reads them.
     SyncFence(results.sceneCullingFence);
     SyncFence(results.visibilityFilteringFence);
-    return Begin(results, results.output, flags, queue);
+    return Begin(results, results.output, flags, queue, results.batchCulling);
 }
 
 RenderNodeQueuePrepareContext* RenderNodeQueuePrepareContext::Begin(CullResults& results, const CullingOutput& output,
-                                                                    uint32_t flags, RenderNodeQueue& queue)
+                                                                    uint32_t flags, RenderNodeQueue& queue,
+                                                                    BatchCullingContextSet* batchCulling)
 {
     using namespace RenderNodeQueuePrepareCpp;
     CreateMarkers();
@@ -252,6 +253,7 @@ RenderNodeQueuePrepareContext* RenderNodeQueuePrepareContext::Begin(CullResults&
     context->flags = flags;
     context->replacementRender = results.replacementShader != nullptr;
     context->totalEntries = total;
+    context->batchCulling = batchCulling;
 
     // Nodes left from an earlier preparation are released before their records are overwritten, so
     // their material and property-sheet references are not lost.

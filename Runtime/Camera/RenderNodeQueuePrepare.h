@@ -17,6 +17,7 @@
 #include <typeinfo>
 
 class CullResults;
+struct BatchCullingContextSet;
 struct RenderNodeQueuePrepareContext;
 
 // Fewest visible entries one preparation job takes.
@@ -94,6 +95,8 @@ struct RenderNodeQueuePrepareContext
     bool replacementRender = false;
     void* typeData[kRendererTypeCount] = {};
     uint32_t totalEntries = 0;
+    // The batch renderer groups' answers for this cull (null without groups).
+    BatchCullingContextSet* batchCulling = nullptr;
 
     // Null when nothing is visible (the queue keeps its content); otherwise the context with the jobs
     // scheduled. Main thread. The visible entries of every cull list but list 5 are taken as one sequence,
@@ -103,9 +106,10 @@ struct RenderNodeQueuePrepareContext
     // deferred.
     static RenderNodeQueuePrepareContext* Begin(CullResults& results, uint32_t flags, RenderNodeQueue& queue);
     // The same over other visible lists of the cull's renderer lists (a light's shadow casters), whose
-    // fences the caller has completed; the output must outlive End.
+    // fences the caller has completed, with the groups' answers of that cull; the output must outlive
+    // End.
     static RenderNodeQueuePrepareContext* Begin(CullResults& results, const CullingOutput& output, uint32_t flags,
-                                                RenderNodeQueue& queue);
+                                                RenderNodeQueue& queue, BatchCullingContextSet* batchCulling);
     // Waits for the jobs, prepares the deferred entries, trims the node array and frees the context.
     // True when the node count differs from before. Main thread. A merge step moves the blocks' nodes
     // together in block order; the main thread then prepares the deferred entries after them, job by job,

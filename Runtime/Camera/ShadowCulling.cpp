@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
@@ -287,6 +288,9 @@ void ScheduleRecord(CullResults& results, ShadowCasterCullResult& record, const 
     for (int32_t p = 0; p < planeCount; ++p)
         data.wholeFrustumPlanes.planes[p] = planes[p];
 
+    // The groups answer for the light's planes; the queue of its casters keeps a reference of its own.
+    record.batchCulling = CullBatchRendererGroups(planeCount, planes, results.parameters.lodParameters,
+                                                  results.parameters.sceneCullingMask);
     const int32_t listCount = results.parameters.rendererListCount;
     record.listCount = listCount;
     record.visible = static_cast<VisibleIndexList*>(AllocateWithLabel(

@@ -22,6 +22,7 @@
 
 class CullResults;
 class SharedLightData;
+struct BatchCullingContextSet;
 
 constexpr int kMaxShadowCasterPlanes = 10;
 constexpr int kMaxShadowPlaneSetPlanes = 16;
@@ -120,6 +121,7 @@ struct ShadowCasterCullResult
     MinMaxAABB* listBounds = nullptr; // per list; only with computeShadowCasterBounds
     SceneCullingParameters parameters; // the light's caster planes, layer mode None
     JobFence fence;
+    BatchCullingContextSet* batchCulling = nullptr; // the groups' answers for the light's planes; one reference
 };
 
 // One cascade as the cascade-mask step reads it.

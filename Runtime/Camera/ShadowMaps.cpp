@@ -404,7 +404,8 @@ ShadowMapJobHeader* ShadowMaps::PrepareShadowMap(CullResults& results, const Act
         CullingOutput casters;
         casters.visible = record.visible;
         casters.listCount = record.listCount;
-        RenderNodeQueuePrepareContext::End(RenderNodeQueuePrepareContext::Begin(results, casters, 0, header->m_Nodes));
+        RenderNodeQueuePrepareContext::End(
+            RenderNodeQueuePrepareContext::Begin(results, casters, 0, header->m_Nodes, record.batchCulling));
     }
     if (header->m_Nodes.GetNodeCount() == 0)
     {

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
+#include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
@@ -781,10 +782,22 @@ bool Renderer::FillCommonRenderNode(RenderNode& node, RenderNodeDataCursor& curs
         FlattenSharedMaterials(*this, cursor, node);
     FillNodeCustomProperties(node, cursor);
     if (computeProbes)
-        FillRenderNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeLookupHint, -1, node);
+        FillRenderNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeLookupHint, GetProxyVolumeIndex(), node);
     else
         ClearRenderNodeProbes(node);
     return true;
+}
+
+int32_t Renderer::GetProxyVolumeIndex() const
+{
+    // The camera's render makes the manager before any preparation; a job never makes it.
+    const LightProbeProxyVolumeManager* manager = GetLightProbeProxyVolumeManagerPtr();
+    if (manager == nullptr)
+        return -1;
+    const GameObject* gameObject = GetGameObjectPtr();
+    return manager->GetRendererProbeVolumeIndex(GetDataBlock().rendererFlags,
+                                                gameObject != nullptr ? gameObject->GetInstanceID() : 0,
+                                                m_LightProbeVolumeOverride.GetInstanceID());
 }
 
 void Renderer::FillNodeCustomProperties(RenderNode& node, RenderNodeDataCursor& cursor) const

@@ -228,6 +228,9 @@ protected:
     bool FillCommonRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade, bool computeProbes,
                               bool onJob);
     void SetLocalBounds(const AABB& bounds);
+    // This frame's proxy volume of a renderer using one (its own game object's, else its override's);
+    // -1 for none.
+    int32_t GetProxyVolumeIndex() const;
 
 private:
     void SwapAnchorReference(int32_t anchorInstanceID);

@@ -341,6 +341,11 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
         LightmapSTStateCache lightmapST(batcher);
         LODFadeStateCache lodFade(batcher);
         ForwardReflectionProbes reflectionProbes(batcher, passContext, loop.m_Context->m_SharedData, nodes);
+        ProbeVolumeStateCache probeVolume(batcher, passContext);
+        const bool probePositions = (loop.m_LightingEnvironment.flags & LightingEnvironmentFlags::kHasProbePositions) != 0;
+        const SharedRendererScene* scene = loop.m_Context->m_SharedData;
+        const LightProbeProxyVolumeRecord* volumes = scene != nullptr ? scene->lightProbeProxyVolumes.data() : nullptr;
+        const size_t volumeCount = scene != nullptr ? scene->lightProbeProxyVolumes.size() : 0;
         static const ActiveLights kNoLights(kMemTempAlloc);
         const ActiveLights& lights =
             loop.m_Context->m_SharedData != nullptr ? loop.m_Context->m_SharedData->activeLights.lights : kNoLights;
@@ -498,6 +503,11 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                                                       block.Fades()[light]);
                     SetupShadowMask(device, scratch.m_NoShadowmask, loop, added.light, state.batch.lightmapIndices,
                                     passContext);
+                    // An unshadowed additive light reads no volume.
+                    const bool shadowed = added.light != nullptr && added.light->m_Shadows.m_Type != kLightShadowsNone;
+                    if (probePositions)
+                        probeVolume.SetFromTable(volumes, volumeCount, shadowed ? node.lightProbeProxyVolumeIndex : -1,
+                                                 static_cast<LightProbeMode>(block.lightingKind));
                     if ((loop.m_Flags & ForwardLoopFlags::kShadows) != 0)
                         ApplyDrawShadows(device, loop, node, &added, passContext);
                     batcher.DrawImmediate(passContext, facts, &ApplyMaterialPass, &apply, object.nodeIndex,
@@ -505,6 +515,9 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                 }
                 continue;
             }
+            if (probePositions)
+                probeVolume.SetFromTable(volumes, volumeCount, node.lightProbeProxyVolumeIndex,
+                                         static_cast<LightProbeMode>(block.lightingKind));
             if (changed || probeTexturesChanged)
             {
                 const bool instancing = (material->flags & SharedMaterialData::kInstancing) != 0;

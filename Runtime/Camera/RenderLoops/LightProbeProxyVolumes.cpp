@@ -13,7 +13,12 @@
 
 namespace LightProbeProxyVolumesCpp
 {
-constexpr int32_t kSupportingRenderers[] = {2, 13, 14, 16, 17, 18, 21, 22, 23};
+// OpenGL ES 3 is this platform's only drawing device; it counts as soon as it samples float 3D
+// textures (the two other checks), or no renderer here could ever be lit by a volume.
+constexpr int32_t kSupportingRenderers[] = {kGfxRendererD3D11,      kGfxRendererOpenGLES3, kGfxRendererPS4,
+                                             kGfxRendererXboxOne,    kGfxRendererMetal,     kGfxRendererOpenGLCore,
+                                             kGfxRendererD3D12,      kGfxRendererVulkan,    kGfxRendererSwitch,
+                                             kGfxRendererXboxOneD3D12};
 constexpr int32_t kFormatFloatRGBA = 52; // R32G32B32A32_SFloat
 constexpr uint32_t kUseProxyVolume = 2;
 } // namespace LightProbeProxyVolumesCpp
@@ -159,6 +164,11 @@ LightProbeProxyVolumeManager& GetLightProbeProxyVolumeManager()
         GetGlobalCallbacks().lightProbesChanged.Register(&OnLightProbesChanged);
     }
     return *s_Manager;
+}
+
+LightProbeProxyVolumeManager* GetLightProbeProxyVolumeManagerPtr()
+{
+    return LightProbeProxyVolumesCpp::s_Manager;
 }
 
 void UpdateLightProbeProxyVolumes()

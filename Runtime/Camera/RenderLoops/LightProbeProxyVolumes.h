@@ -59,8 +59,8 @@ public:
     void NotifyLightProbesChanged(bool playing);
 
     // The start of the manager's per-frame update: no records; enabled when the scene has probes,
-    // the device type is one of 2, 13, 14, 16, 17, 18, 21, 22 and 23 with 3D textures and format
-    // 52, and the tier turns proxy volumes on.
+    // the device type is one of 2, 11, 13, 14, 16, 17, 18, 21, 22 and 23 with 3D textures and
+    // format 52, and the tier turns proxy volumes on.
     void ResetProbeVolumes(const ProbeVolumeSupport& support);
     // An active volume's record for this frame (the volume's and its game object's instance IDs);
     // its index.
@@ -92,6 +92,8 @@ private:
 
 // The engine's manager, made on first use, when it starts following "lightProbesChanged". Main thread.
 LightProbeProxyVolumeManager& GetLightProbeProxyVolumeManager();
+// The manager when made (null before): what preparation jobs read, which must not make it.
+LightProbeProxyVolumeManager* GetLightProbeProxyVolumeManagerPtr();
 // The camera's per-render update of the engine's manager with the running engine's support
 // answers, and the copy of its table into a cull's snapshot (the render-loop functions' hooks).
 void UpdateLightProbeProxyVolumes();

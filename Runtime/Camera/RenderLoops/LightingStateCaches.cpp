@@ -413,6 +413,26 @@ void ProbeVolumeStateCache::Set(const ProbeVolumeRecord& volume, int32_t volumeI
     Write(volume, mode, enabled);
 }
 
+void ProbeVolumeStateCache::SetFromTable(const LightProbeProxyVolumeRecord* records, size_t recordCount,
+                                         int32_t volumeIndex, LightProbeMode mode)
+{
+    if (volumeIndex < 0 || static_cast<size_t>(volumeIndex) >= recordCount)
+    {
+        Set(ProbeVolumeRecord(), -1, mode, false);
+        return;
+    }
+    const LightProbeProxyVolumeRecord& record = records[volumeIndex];
+    ProbeVolumeRecord volume;
+    volume.minimum = record.boundsMin;
+    volume.halfSize = (record.boundsMax - record.boundsMin) * 0.5f;
+    volume.flag = record.flags[0] ? 1 : 0;
+    volume.sizeFactor = record.scale;
+    volume.worldToObject = record.worldToVolume;
+    volume.textures[0] = record.textures[0];
+    volume.textures[1] = record.textures[1];
+    Set(volume, volumeIndex, mode, true);
+}
+
 void ProbeVolumeStateCache::Write(const ProbeVolumeRecord& volume, LightProbeMode mode, bool enabled)
 {
     using namespace LightingStateCachesCpp;

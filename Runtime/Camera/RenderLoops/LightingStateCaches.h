@@ -7,6 +7,7 @@
 //
 // Threads: one set of caches per batcher; the environment is read-only while loops run.
 #include "Runtime/Camera/LightProbeInterpolation.h"
+#include "Runtime/Camera/LightProbeProxyVolumeRecord.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -160,6 +161,10 @@ class ProbeVolumeStateCache
 public:
     ProbeVolumeStateCache(DrawBatcher& batcher, ShaderPassContext& passContext);
     void Set(const ProbeVolumeRecord& volume, int32_t volumeIndex, LightProbeMode mode, bool enabled);
+    // A node's volume from the frame's table: the record at volumeIndex, enabled; the default
+    // volume, disabled, when the index names no record (-1 for a node without a volume).
+    void SetFromTable(const LightProbeProxyVolumeRecord* records, size_t recordCount, int32_t volumeIndex,
+                      LightProbeMode mode);
 
 private:
     void Write(const ProbeVolumeRecord& volume, LightProbeMode mode, bool enabled);

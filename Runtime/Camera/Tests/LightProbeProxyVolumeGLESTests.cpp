@@ -4,15 +4,21 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/Camera/Tests/LightProbeGLESTestSupport.h"
 #include "Runtime/Camera/Tests/LightProbeTestSupport.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace LightProbeTestSupport;
@@ -88,28 +94,48 @@ namespace
 const std::vector<Vector3f> kVolumeProbeColours = {
     {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}};
 
-class LightProbeProxyVolumeGLESTest : public ForwardLoopGLESTest
+// Colours a pixel with the constant term of the proxy volume's red, green and blue planes at its
+// world position: the volume's box mapped to 0..1, each plane a quarter of the texture's width, and x
+// kept half a texel inside a plane so that the planes do not bleed into each other; magenta where
+// the volume parameters say disabled.
+const char* const kProbeVolumeColourSource =
+    "#version 300 es\n#ifdef VERTEX\n"
+    "uniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
+    "in highp vec4 _glesVertex;\nout highp vec3 vWorld;\n"
+    "void main() {\n"
+    "  highp vec4 world = quarn_ObjectToWorld * _glesVertex; vWorld = world.xyz;\n"
+    "  gl_Position = quarn_MatrixVP * world;\n"
+    "}\n#endif\n#ifdef FRAGMENT\n"
+    "uniform highp sampler3D quarn_ProbeVolumeSH;\nuniform highp mat4 quarn_ProbeVolumeWorldToObject;\n"
+    "uniform highp vec4 quarn_ProbeVolumeMin;\nuniform highp vec4 quarn_ProbeVolumeSizeInv;\n"
+    "uniform highp vec4 quarn_ProbeVolumeParams;\n"
+    "in highp vec3 vWorld;\nout highp vec4 fragColor;\n"
+    "void main() {\n"
+    "  highp vec3 p = (quarn_ProbeVolumeWorldToObject * vec4(vWorld, 1.0)).xyz;\n"
+    "  highp vec3 t = (p - quarn_ProbeVolumeMin.xyz) * quarn_ProbeVolumeSizeInv.xyz;\n"
+    "  highp float edge = 0.5 * quarn_ProbeVolumeParams.z;\n"
+    "  highp float u = clamp(0.25 * t.x, edge, 0.25 - edge);\n"
+    "  highp vec4 sampled = vec4(texture(quarn_ProbeVolumeSH, vec3(u, t.yz)).w,\n"
+    "                            texture(quarn_ProbeVolumeSH, vec3(u + 0.25, t.yz)).w,\n"
+    "                            texture(quarn_ProbeVolumeSH, vec3(u + 0.5, t.yz)).w, 1.0);\n"
+    "  fragColor = quarn_ProbeVolumeParams.x > 0.5 ? sampled : vec4(1.0, 0.0, 1.0, 1.0);\n"
+    "}\n#endif\n";
+
+uint32_t ToRGBA8(const Vector3f& c)
+{
+    auto channel = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return (channel(c.x) << 24) | (channel(c.y) << 16) | (channel(c.z) << 8) | 0xFFu;
+}
+
+class LightProbeProxyVolumeGLESTest : public ProbeSetGLESTest
 {
 protected:
+    LightProbeProxyVolumeGLESTest() : ProbeSetGLESTest(kVolumeProbeColours) {}
     void SetUp() override
     {
-        ForwardLoopGLESTest::SetUp();
-        if (IsSkipped())
+        ProbeSetGLESTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
-        m_Positions = BipyramidPositions();
-        m_Inner = BipyramidTetrahedra();
-        m_Probes = Object::Produce<LightProbes>();
-        m_Probes->Reset();
-        m_Made.push_back(m_Probes->GetInstanceID());
-        dynamic_array<SphericalHarmonicsL2> coefficients(kMemTempAlloc);
-        dynamic_array<LightProbeOcclusion> occlusion(kMemTempAlloc);
-        MakeConstantProbes(kVolumeProbeColours, coefficients, occlusion);
-        ASSERT_TRUE(m_Probes->SetData(MakeProbeData(m_Positions, m_Inner), coefficients, occlusion));
-        m_Lightmaps = Object::Produce<LightmapSettings>();
-        m_Lightmaps->Reset();
-        m_Made.push_back(m_Lightmaps->GetInstanceID());
-        m_Lightmaps->SetLightProbes(PPtr<Object>(m_Probes));
-        SetManagerInContext(kLightmapSettingsSlot, m_Lightmaps);
         static const char* const kParts[] = {"Transform", nullptr};
         m_Object = &CreateActiveGameObjectWithComponents("Volume", kParts);
     }
@@ -117,8 +143,7 @@ protected:
     {
         if (m_Object != nullptr)
             DestroyObjectHighLevel(m_Object);
-        SetManagerInContext(kLightmapSettingsSlot, nullptr);
-        ForwardLoopGLESTest::TearDown();
+        ProbeSetGLESTest::TearDown();
     }
 
     // A custom box of two cells along x at y -0.3, z 5 (inside the bipyramid's lower tetrahedron).
@@ -134,20 +159,7 @@ protected:
         settings.probePositionMode = ProxyVolumeProbePositionMode::CellCenter;
     }
 
-    Vector3f Expected(const Vector3f& p) const
-    {
-        const std::vector<float> w = ExpectedProbeWeights(m_Positions, m_Inner, p);
-        Vector3f colour(0.0f, 0.0f, 0.0f);
-        for (size_t i = 0; i < w.size(); ++i)
-            colour = colour + kVolumeProbeColours[i] * w[i];
-        return colour;
-    }
-
-    LightmapSettings* m_Lightmaps = nullptr;
-    LightProbes* m_Probes = nullptr;
     GameObject* m_Object = nullptr;
-    std::vector<Vector3f> m_Positions;
-    std::vector<std::array<int32_t, 4>> m_Inner;
 };
 } // namespace
 
@@ -168,7 +180,7 @@ TEST_F(LightProbeProxyVolumeGLESTest, TwoCellsTakeTheProbeColoursBlendedAtTheirC
     for (int32_t cell = 0; cell < 2; ++cell)
     {
         SCOPED_TRACE(cell);
-        const Vector3f expected = Expected(Vector3f(cell == 0 ? -0.3f : 0.3f, -0.3f, 4.9f));
+        const Vector3f expected = BlendedProbeColour(Vector3f(cell == 0 ? -0.3f : 0.3f, -0.3f, 4.9f));
         // Plane k's texel of cell x is column 2 k + x; only the constant term is set, so each texel's
         // last value is the channel's colour and the others are 0.
         for (int plane = 0; plane < 3; ++plane)
@@ -223,4 +235,54 @@ TEST_F(LightProbeProxyVolumeGLESTest, UpdatesRunOnlyWhenDirtyAndGridsOf125CellsT
     EXPECT_TRUE(volume.IsDirty());
     volume.Release();
     EXPECT_EQ(FindLiveObject(first), nullptr);
+}
+
+// The camera's render updates the volume on this device and the forward loop binds it: a quad that
+// uses the volume, drawn with a shader that reads the volume's texture, shows the left cell's colour
+// at its left end and the right cell's at its right end; a quad without a volume reads the disabled
+// default.
+TEST_F(LightProbeProxyVolumeGLESTest, AQuadInTheVolumeShowsEachCellsColourAtItsEnd)
+{
+    LightProbeProxyVolume volume(*m_Object->QueryTransform(), m_Object->GetInstanceID());
+    UseTwoCellBox(volume);
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    settings->Reset();
+    m_Made.push_back(settings->GetInstanceID());
+    for (int32_t tier = 0; tier < 3; ++tier)
+        settings->GetTierSettingsForEdit(tier).enableLPPV = true;
+    GraphicsSettings* previous = GetGraphicsSettingsPtr();
+    SetManagerInContext(kGraphicsSettingsSlot, settings);
+    LightProbeProxyVolumeManager& manager = GetLightProbeProxyVolumeManager();
+    manager.RegisterVolume(volume);
+
+    MakeOrthoCamera("Ortho");
+    BuiltinShaderSource source;
+    source.resourceName = "Test-ProbeVolumeColour.shader";
+    source.identifier = 0;
+    source.shaderName = "Test/ProbeVolumeColour";
+    BuiltinShaderPass pass;
+    pass.source = kProbeVolumeColourSource;
+    pass.depthTest = 4.0f; // less or equal
+    pass.depthWrite = true;
+    source.passes.push_back(pass);
+    Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1, 1, 1, 1));
+    QuadRenderer& inside = AddQuad(material, QuadShape{-0.6f, -0.38f, 0.6f, -0.22f, 4.9f});
+    inside.m_ProxyVolumeGameObject = m_Object->GetInstanceID();
+    AddQuad(material, QuadShape{-0.6f, 0.2f, 0.6f, 0.4f, 4.9f});
+    RenderFrame();
+    EXPECT_TRUE(manager.IsEnabled()) << "the OpenGL ES device samples float 3D textures";
+    EXPECT_NE(volume.GetCombinedTexture(), 0) << "the render computed the volume";
+    manager.UnregisterVolume(volume);
+    SetManagerInContext(kGraphicsSettingsSlot, previous);
+
+    const uint32_t left = WorldPixel(-0.55f, -0.3f);
+    const uint32_t right = WorldPixel(0.55f, -0.3f);
+    const uint32_t leftColour = ToRGBA8(BlendedProbeColour(Vector3f(-0.3f, -0.3f, 4.9f)));
+    const uint32_t rightColour = ToRGBA8(BlendedProbeColour(Vector3f(0.3f, -0.3f, 4.9f)));
+    ASSERT_FALSE(PixelsWithin(leftColour, rightColour)) << "the two cells must differ for the test to tell";
+    EXPECT_TRUE(PixelsWithin(left, leftColour)) << std::hex << left << " " << leftColour;
+    EXPECT_TRUE(PixelsWithin(right, rightColour)) << std::hex << right << " " << rightColour;
+    // The quad drawn after it without a volume gets the disabled default.
+    EXPECT_EQ(WorldPixel(0.0f, 0.3f), 0xFF00FFFFu);
+    volume.Release();
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Tests/LightProbeGLESTestSupport.h"
 #include "Runtime/Camera/Tests/LightProbeTestSupport.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -47,13 +48,14 @@ public:
     int32_t m_Hint = -1;
 };
 
-class LightProbesGLESTest : public ForwardLoopGLESTest
+class LightProbesGLESTest : public ProbeSetGLESTest
 {
 protected:
+    LightProbesGLESTest() : ProbeSetGLESTest(kProbeColours) {}
     void SetUp() override
     {
-        ForwardLoopGLESTest::SetUp();
-        if (HasFatalFailure())
+        ProbeSetGLESTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
         m_Settings = Object::Produce<RenderSettings>();
         m_Settings->Reset();
@@ -71,29 +73,13 @@ protected:
         m_Settings->ApplySettings();
         m_Diffuse = &MakeMaterial(LoadBuiltin("Normal-Diffuse.shader"), kProbeAlbedo);
         m_Diffuse->SetTexture(FastPropertyName::ToID("_MainTex"), GetWhiteTexture()->GetInstanceID());
-
-        m_Positions = BipyramidPositions();
-        m_Inner = BipyramidTetrahedra();
-        m_Probes = Object::Produce<LightProbes>();
-        m_Probes->Reset();
-        m_Made.push_back(m_Probes->GetInstanceID());
-        dynamic_array<SphericalHarmonicsL2> coefficients(kMemTempAlloc);
-        dynamic_array<LightProbeOcclusion> occlusion(kMemTempAlloc);
-        MakeConstantProbes(kProbeColours, coefficients, occlusion);
-        ASSERT_TRUE(m_Probes->SetData(MakeProbeData(m_Positions, m_Inner), coefficients, occlusion));
-        m_Lightmaps = Object::Produce<LightmapSettings>();
-        m_Lightmaps->Reset();
-        m_Made.push_back(m_Lightmaps->GetInstanceID());
-        m_Lightmaps->SetLightProbes(PPtr<Object>(m_Probes));
-        SetManagerInContext(kLightmapSettingsSlot, m_Lightmaps);
     }
     void TearDown() override
     {
-        SetManagerInContext(kLightmapSettingsSlot, nullptr);
         SetManagerInContext(kRenderSettingsSlot, nullptr);
         SetManagerInContext(kQualitySettingsSlot, nullptr);
         ResetBuiltinTextures();
-        ForwardLoopGLESTest::TearDown();
+        ProbeSetGLESTest::TearDown();
     }
     // A small quad drawn at (x, y) on screen whose node samples the probes at `sample`.
     ProbeQuadRenderer& AddProbeQuad(float x, float y, const Vector3f& sample)
@@ -108,21 +94,14 @@ protected:
     // albedo x the probes' colours blended with the test's own weights at p.
     uint32_t Expected(const Vector3f& p) const
     {
-        const std::vector<float> w = ExpectedProbeWeights(m_Positions, m_Inner, p);
-        Vector3f colour(0.0f, 0.0f, 0.0f);
-        for (size_t i = 0; i < w.size(); ++i)
-            colour = colour + kProbeColours[i] * w[i];
+        const Vector3f colour = BlendedProbeColour(p);
         auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
         return byte(kProbeAlbedo.r * colour.x) << 24 | byte(kProbeAlbedo.g * colour.y) << 16 | byte(kProbeAlbedo.b * colour.z) << 8 | 0xFFu;
     }
 
     RenderSettings* m_Settings = nullptr;
     QualitySettings* m_Quality = nullptr;
-    LightmapSettings* m_Lightmaps = nullptr;
-    LightProbes* m_Probes = nullptr;
     Material* m_Diffuse = nullptr;
-    std::vector<Vector3f> m_Positions;
-    std::vector<std::array<int32_t, 4>> m_Inner;
 };
 } // namespace LightProbesGLESTestsLocal
 using namespace LightProbesGLESTestsLocal;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
@@ -655,4 +656,38 @@ TEST_F(ShadowCasterCullingTest, ACullMakesItsShadowContextOnlyWhileSomeLightHasS
     EXPECT_TRUE(results.hasShadowCullData);
     ASSERT_EQ(results.shadowCasters.size(), 1u);
     EXPECT_EQ(Casters(results, sun).size(), 1u);
+}
+
+namespace ShadowCullingTests
+{
+std::vector<int32_t> s_GroupPlaneCounts;
+JobFence CountGroupPlanes(BatchRendererGroup&, BatchCullingContext& record, const LODParameters&)
+{
+    s_GroupPlaneCounts.push_back(record.planeCount);
+    return JobFence();
+}
+} // namespace ShadowCullingTests
+
+// Batch renderer groups cull once for the camera and once more with each shadowed light's caster
+// planes; the light's record keeps that answer until the cull results go.
+TEST_F(ShadowCasterCullingTest, ShadowedLightsCullTheBatchGroupsWithTheirOwnPlanes)
+{
+    s_GroupPlaneCounts.clear();
+    Camera& camera = MakeCamera("camera");
+    MakeLight(LightType::kDirectional, Vector3f(0, 0, 0), kDownAndForward);
+    MakeRenderer(AABB(Vector3f(0, 20, 10), Vector3f(1, 1, 1)));
+    BatchRendererGroup group(&CountGroupPlanes);
+    group.AddBatch(1, 4, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    {
+        CullResults results;
+        Cull(camera, results);
+        ASSERT_EQ(results.shadowCasters.size(), 1u);
+        const ShadowCasterCullResult& record = *results.shadowCasters[0];
+        ASSERT_NE(record.batchCulling, nullptr);
+        ASSERT_NE(record.batchCulling, results.batchCulling);
+        EXPECT_EQ(record.batchCulling->records[0].planeCount, record.parameters.cullingPlaneCount);
+        ASSERT_EQ(s_GroupPlaneCounts.size(), 2u) << "the camera's cull and the light's";
+        EXPECT_EQ(s_GroupPlaneCounts[1], record.parameters.cullingPlaneCount);
+    }
+    s_GroupPlaneCounts.clear();
 }

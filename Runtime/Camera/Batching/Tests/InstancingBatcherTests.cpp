@@ -2,6 +2,7 @@
 // pass's parameters (its limit, layout and property list, its two warnings), which renderer sheets
 // may travel per instance, buffer sizing, and how runs of instances are split into batches and draws.
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
 
 #include "Runtime/Camera/Batching/Tests/BatchRenderingTestSupport.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
@@ -164,6 +165,15 @@ TestParams ColourfulBuffer(int32_t elements)
                               {"_Tint", 0, 1, 4, 64},
                               {"_Glow", 0, 1, 4, 80},
                               {"_Edge", 0, 1, 4, 96}});
+    return test;
+}
+
+// The colourful buffer of two elements and a second buffer, which turns draw-time sizing off: the
+// batch holds two instances.
+TestParams TwoInstanceBuffers()
+{
+    TestParams test = ColourfulBuffer(2);
+    test.AddInstancingBuffer("QuarnInstancing_More", 160, "MoreArray", 16, 10, {{"_More", 0, 1, 4, 0}});
     return test;
 }
 } // namespace InstancingBatcherTestsLocal
@@ -470,8 +480,7 @@ TEST_F(InstancingBatcherTest, AFailedSetupSkipsRunsUntilTheNextThatNeedsSetup)
 {
     // The declared two elements limit the batches (a second buffer turns draw-time sizing off).
     ScopedInstancingCaps caps(kGfxRendererD3D11, 65536);
-    TestParams test = ColourfulBuffer(2);
-    test.AddInstancingBuffer("QuarnInstancing_More", 160, "MoreArray", 16, 10, {{"_More", 0, 1, 4, 0}});
+    TestParams test = TwoInstanceBuffers();
     InstancingBatcher batcher;
     test.Prepare(batcher);
     ASSERT_EQ(batcher.GetMaxInstances(), 2u);
@@ -517,8 +526,7 @@ TEST_F(InstancingBatcherTest, ExplicitArraysDrawInChunksOfTheBatchWithTheSheetsS
 {
     // The declared two elements limit the chunks (a second buffer turns draw-time sizing off).
     ScopedInstancingCaps caps(kGfxRendererD3D11, 65536);
-    TestParams test = ColourfulBuffer(2);
-    test.AddInstancingBuffer("QuarnInstancing_More", 160, "MoreArray", 16, 10, {{"_More", 0, 1, 4, 0}});
+    TestParams test = TwoInstanceBuffers();
     test.params->AddValueParam("_Shared", 0, 0, 0, 4, -1, -1, nullptr);
     InstancingBatcher batcher;
     test.Prepare(batcher);
@@ -560,6 +568,55 @@ TEST_F(InstancingBatcherTest, ExplicitArraysDrawInChunksOfTheBatchWithTheSheetsS
         EXPECT_EQ(translation, 2.0f) << "the second chunk's first instance: element 2, or the list's third index";
     }
     mesh->Release();
+}
+
+// A batch renderer group's node in an instanced pass draws exactly its visible instances (4, 0, 2 of
+// five) instanced, in chunks of the batch, each instance with its element of the instance sheet.
+TEST_F(InstancingBatcherTest, ABatchGroupNodeDrawsItsVisibleInstancesInstanced)
+{
+    ScopedInstancingCaps caps(kGfxRendererD3D11, 65536);
+    TestParams test = TwoInstanceBuffers();
+    InstancingBatcher batcher;
+    test.Prepare(batcher);
+    ASSERT_EQ(batcher.GetMaxInstances(), 2u);
+    Mesh& quad = MakeTestMesh(4, 0, {Quad()});
+    ShaderPropertySheet instances(kMemTempAlloc);
+    Matrix4x4f matrices[5];
+    for (int i = 0; i < 5; ++i)
+        matrices[i].SetTranslate(Vector3f(float(i), 0.0f, 0.0f));
+    instances.SetArrayProperty(PropertyID("quarn_ObjectToWorldArray"), ShaderPropertyKind::Matrix, matrices, 5);
+    const int32_t visible[3] = {4, 0, 2};
+    BatchRenderNodeData data;
+    data.mesh = MeshRenderingData::Create(m_Device, quad, kMemRenderer);
+    ASSERT_NE(data.mesh, nullptr);
+    data.instanceProperties = &instances;
+    data.visibleIndices = visible;
+    data.visibleCount = 3;
+    RenderNode node{};
+    node.localToWorld = Matrix4x4f::Identity;
+    node.customData = &data;
+    m_Queue.GetNodeArray().push_back(node);
+    RenderNodeRunContext context;
+    context.device = &m_Device;
+    context.instancing = &batcher;
+    const RenderNodeRunEntry entry{0, 0, {0, 0}};
+    DrawBatchRenderNodesInstanced(m_Queue, &entry, 1, 0x1, context);
+    EXPECT_EQ(DrawnInstanceCounts(), (std::vector<uint32_t>{2, 1}));
+    ASSERT_EQ(m_Device.updates.size(), 2u);
+    const float expectedFirst[2] = {4.0f, 2.0f};
+    for (size_t chunk = 0; chunk < 2; ++chunk)
+    {
+        float translation = 0.0f;
+        memcpy(&translation, m_Device.updates[chunk].bytes[0].data() + 12 * 4, 4);
+        EXPECT_EQ(translation, expectedFirst[chunk]) << "chunk " << chunk << "'s first instance";
+    }
+    // A visible count of 0 draws nothing.
+    m_Device.ClearRecords();
+    data.visibleCount = 0;
+    DrawBatchRenderNodesInstanced(m_Queue, &entry, 1, 0x1, context);
+    EXPECT_TRUE(m_Device.draws.empty());
+    m_Queue.GetNodeArray().clear();
+    data.mesh->Release();
 }
 
 TEST_F(InstancingBatcherTest, DefaultBuffersAreFilledOnlyWhereBuffersAreSizedAtDrawTime)

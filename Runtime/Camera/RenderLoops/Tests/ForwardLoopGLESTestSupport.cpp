@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
@@ -158,6 +159,10 @@ int32_t QuadRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRe
     // Drawn in world space: the light tests place the node's own box there too.
     node.localToWorld = Matrix4x4f::Identity;
     node.localAABB = node.worldAABB;
+    const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManagerPtr();
+    if (m_ProxyVolumeGameObject != 0 && volumes != nullptr)
+        node.lightProbeProxyVolumeIndex = static_cast<int16_t>(volumes->GetRendererProbeVolumeIndex(
+            2u << RendererFlags::kLightProbeUsageShift, m_ProxyVolumeGameObject, 0));
     return index;
 }
 

@@ -85,6 +85,9 @@ public:
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
     QuadShape m_Shape;
     bool m_Batchable;
+    // Non-zero: the quad uses a proxy volume, that game object's in the frame's table (found as a
+    // renderer's is).
+    int32_t m_ProxyVolumeGameObject = 0;
 };
 
 // Two 0xRRGGBBAA pixels agree within tolerance (of 255) in every channel; alpha only when asked.

@@ -46,7 +46,8 @@ TEST(LightProbeProxyVolumes, TheFrameUsesThemOnlyWithProbesASupportingDeviceAndT
     const Case cases[] = {
         {"everything", [](ProbeVolumeSupport&) {}, true},
         {"no light probes", [](ProbeVolumeSupport& s) { s.sceneHasLightProbes = false; }, false},
-        {"OpenGL ES 3", [](ProbeVolumeSupport& s) { s.rendererType = 11; }, false},
+        {"OpenGL ES 3", [](ProbeVolumeSupport& s) { s.rendererType = 11; }, true},
+        {"OpenGL ES 2", [](ProbeVolumeSupport& s) { s.rendererType = 8; }, false},
         {"Metal", [](ProbeVolumeSupport& s) { s.rendererType = 16; }, true},
         {"the null device", [](ProbeVolumeSupport& s) { s.rendererType = 4; }, false},
         {"no 3D textures", [](ProbeVolumeSupport& s) { s.has3DTextures = false; }, false},
