@@ -54,10 +54,8 @@ protected:
         m_Previous = GetUncheckedGfxDevice();
         SetGfxDevice(m_Device);
         ASSERT_TRUE(GetGraphicsCaps().m_HasComputeShaders);
-        // The player's resolver: names the programs declare resolve only once registered.
+        // The player's resolver, which registers the names only the programs declare.
         SetGfxPropertyNameResolver(&FastPropertyName::ToID);
-        for (const char* name : {"Params", "_Add", "Sums"})
-            FastPropertyName registered(name);
     }
     void TearDown() override
     {

@@ -580,10 +580,8 @@ protected:
         if (m_Device == nullptr)
             return;
         ASSERT_TRUE(GetGraphicsCaps().m_HasComputeShaders);
-        // The player's resolver: names the programs declare resolve only once registered.
+        // The player's resolver, which registers the names only the programs declare.
         SetGfxPropertyNameResolver(&FastPropertyName::ToID);
-        for (const char* name : {"Indices", "Params", "_Add", "Sums"})
-            ID(name);
     }
     void TearDown() override
     {
