@@ -428,8 +428,8 @@ void CheckBuiltinComputeShaders()
                     {"Internal-BlendShape.compute", 3, 2, "BlendShapeNormalsTangents"}};
     for (const auto& e : expected)
     {
-        const ComputeShader* shader = DynamicObjectCast<ComputeShader>(
-            GetBuiltinResource(ComputeShader::GetTypeStatic(), core::string(e.name)));
+        const ComputeShader* shader =
+            DynamicObjectCast<ComputeShader>(GetBuiltinResource(ComputeShader::GetTypeStatic(), core::string(e.name)));
         if (shader == nullptr || shader->GetVariants().empty())
             Fail(60, "a built-in compute shader is missing from the default resources");
         const ComputeShaderVariant& variant = shader->GetVariants()[0];

@@ -443,6 +443,21 @@ TEST_F(ComputeShaderDispatch, GroupCountsAreCheckedAfterTheKernelWasBound)
     EXPECT_FALSE(shader.SetBufferParam(-1, ID("Data"), nullptr, false));
 }
 
+TEST_F(ComputeShaderDispatch, ADispatchOnAGivenDeviceBindsAndDispatchesThereAndNotOnTheMainThreadDevice)
+{
+    ComputeShader& shader = Make(false);
+    KindDevice given(ComputeShader::kRendererMetal, 0);
+    m_Device->computeLog.clear();
+    ASSERT_TRUE(DispatchComputeShader(given, shader, 0, 2, 1, 1, &m_Globals));
+    for (const char* call : {"SetComputeProgram", "UploadComputeConstants", "SetComputeResources", "DispatchCompute "})
+    {
+        EXPECT_EQ(given.CountLog(call), 1u) << call;
+        EXPECT_EQ(m_Device->CountLog(call), 0u) << call;
+    }
+    EXPECT_FALSE(DispatchComputeShader(given, shader, 0, 0, 1, 1, &m_Globals));
+    EXPECT_EQ(given.CountLog("DispatchCompute "), 1u);
+}
+
 TEST_F(ComputeShaderDispatch, AnUnsetTextureFailsOnceLoudlyThenSilentlyAndAnUnsetCounterBufferDoesNotBlock)
 {
     ComputeShader& shader = Make(true);

@@ -198,9 +198,18 @@ TEST_F(ComputeSkinningGLES, AMeshSkinnedOnComputeEqualsTheCPUSkinningForEveryBon
     // 100 vertices of two bones with normals is kernel 9 in two groups; 64 and 65 end a group exactly
     // and one vertex past it.
     const Case cases[] = {
-        {2, 6, 100}, {1, 3, 64}, {1, 6, 65}, {1, 10, 100}, {2, 3, 100}, {2, 10, 100},
-        {4, 3, 100}, {4, 6, 100}, {4, 10, 130}, {kVariableBonesPerVertex, 3, 100},
-        {kVariableBonesPerVertex, 6, 100}, {kVariableBonesPerVertex, 10, 100},
+        {2, 6, 100},
+        {1, 3, 64},
+        {1, 6, 65},
+        {1, 10, 100},
+        {2, 3, 100},
+        {2, 10, 100},
+        {4, 3, 100},
+        {4, 6, 100},
+        {4, 10, 130},
+        {kVariableBonesPerVertex, 3, 100},
+        {kVariableBonesPerVertex, 6, 100},
+        {kVariableBonesPerVertex, 10, 100},
     };
     for (const Case& c : cases)
     {
