@@ -27,6 +27,7 @@
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
@@ -945,9 +946,17 @@ TEST(PlayerStartup, StartsWithoutDefaultResourcesAndReportsBuiltinLookupsWhenThe
             if (GetBuiltinResource(settings, core::string("Arial.ttf")) != nullptr ||
                 !log.HasEntryContaining("The resource Arial.ttf could not be loaded from the resource file!"))
                 std::_Exit(5);
+            // The device's skinning shaders are looked up in the default resources.
+            if (FindBuiltinComputeShader(kSkinningComputeShaderName) != nullptr ||
+                !log.HasEntryContaining("The resource Internal-Skinning.compute could not be loaded from the "
+                                        "resource file!"))
+                std::_Exit(7);
             RunCleanup(StartupStage::EngineNoGraphics);
             if (IsBatchDeleteThreadRunning() || GetBuiltinResourceCount() != 0)
                 std::_Exit(6);
+            log.Clear();
+            if (FindBuiltinComputeShader(kSkinningComputeShaderName) != nullptr || !log.GetEntries().empty())
+                std::_Exit(8);
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");

@@ -93,6 +93,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -413,6 +414,34 @@ void CheckDefaultFont(const std::string& data)
         Fail(30, "the built-in font does not cache a glyph");
 }
 
+// The base device's skinning and blend-shape compute shaders in the default resources: one GLSL ES 3.10
+// variant each (renderer 11, level 3) of every kernel, in kernel order.
+void CheckBuiltinComputeShaders()
+{
+    const struct
+    {
+        const char* name;
+        size_t kernels;
+        size_t named;
+        const char* kernelName;
+    } expected[] = {{"Internal-Skinning.compute", 16, 9, "Skin2Normals"},
+                    {"Internal-BlendShape.compute", 3, 2, "BlendShapeNormalsTangents"}};
+    for (const auto& e : expected)
+    {
+        const ComputeShader* shader =
+            DynamicObjectCast<ComputeShader>(GetBuiltinResource(ComputeShader::GetTypeStatic(), core::string(e.name)));
+        if (shader == nullptr || shader->GetVariants().empty())
+            Fail(60, "a built-in compute shader is missing from the default resources");
+        const ComputeShaderVariant& variant = shader->GetVariants()[0];
+        bool coded = variant.kernels.size() == e.kernels;
+        for (const ComputeShaderKernel& kernel : variant.kernels)
+            coded = coded && !kernel.code.empty() && kernel.threadGroupSize[0] == 64;
+        if (variant.targetRenderer != 11 || variant.targetLevel != 3 || !coded ||
+            std::string(FastPropertyName::GetName(variant.kernels[e.named].name)) != e.kernelName)
+            Fail(61, "a built-in compute shader lacks its GLSL ES 3.10 kernels");
+    }
+}
+
 // The arrival zone prefab's effect as the bundle holds it: the child turned z up, the particle system
 // with the table's settings and its renderer.
 void CheckArrivalEffect(GameObject& zone)
@@ -637,6 +666,7 @@ void CheckArrivalEffect(GameObject& zone)
     CheckSpriteFixture();
     CheckSampleFont();
     CheckDefaultFont(data);
+    CheckBuiltinComputeShaders();
     CheckSampleAnimation(*bundle, *static_cast<GameObject*>(bundle->FindAsset("ArrivalZone", GameObject::GetTypeStatic())));
     UnloadAssetBundle(*bundle, true);
     if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))

@@ -29,6 +29,7 @@ namespace GfxDeviceGLESComputeProgramsCpp
 {
 constexpr uint32_t kTargetTextureBit = 0x80000000u;
 constexpr uint32_t kUnitLowMask = 0xFFFFu;
+constexpr int32_t kNoPropertyID = -1;
 
 bool HasCompute()
 {
@@ -208,6 +209,10 @@ void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgram* program, Comp
 
     for (const GpuProgramParams::BufferParameter& buffer : params.GetBufferParams())
     {
+        // The reflection lists every storage binding below the highest, used or not; one without a
+        // name is bound by nothing and must not be asked for at dispatch.
+        if (buffer.nameID == kNoPropertyID)
+            continue;
         // The reflection knows a counter's binding only: counters start the counter block.
         const int32_t counterBinding = buffer.value;
         const int32_t counterOffset = counterBinding >= 0 ? 0 : -1;

@@ -63,6 +63,8 @@
 #include "Runtime/Graphics/ShaderClearQuad.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureCopy.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/ComputeShaderBuiltins.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -582,6 +584,12 @@ Shader* FindBuiltinShader(const char* name)
     return static_cast<Shader*>(GetBuiltinResource(Shader::GetTypeStatic(), name));
 }
 
+// The base device skins on the GPU with the compute shaders of the default resource file.
+ComputeShader* FindBuiltinComputeShaderAsset(const char* name)
+{
+    return static_cast<ComputeShader*>(GetBuiltinResource(ComputeShader::GetTypeStatic(), name));
+}
+
 // Spot lights without a cookie of their own use this one.
 Texture2D* FindBuiltinTexture2D(const char* name)
 {
@@ -613,6 +621,7 @@ bool InitializeEngineGraphics()
     // missing file makes that lookup report and give null without stopping the start-up.
     InitializeBuiltinResources();
     Shader::SetShaderResourceLookup(&FindBuiltinShader);
+    SetComputeShaderResourceLookup(&FindBuiltinComputeShaderAsset);
     TextRendering::SetDefaultFontLookup(&FindDefaultFont);
     RenderSettings::SetTextureResourceLookup(&FindBuiltinTexture2D);
     Shader::InitializeGlobalMaximumLOD();
@@ -645,6 +654,7 @@ bool CleanupEngineGraphics()
     CleanupCustomRenderTextureManager();
     Shader::CleanupDefaultShaders();
     Shader::SetShaderResourceLookup(nullptr);
+    SetComputeShaderResourceLookup(nullptr);
     TextRendering::SetDefaultFontLookup(nullptr);
     RenderSettings::SetTextureResourceLookup(nullptr);
     ClearBuiltinResources();

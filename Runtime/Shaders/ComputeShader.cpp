@@ -669,7 +669,7 @@ void ComputeShader::FillFromGlobals(int32_t kernel, const ShaderPassContext& con
     }
 }
 
-bool ComputeShader::PrepareDispatch(int32_t kernel, const ShaderPassContext* context)
+bool ComputeShader::PrepareDispatch(int32_t kernel, const ShaderPassContext* context, GfxDevice* target)
 {
     using namespace ComputeShaderCpp;
     QUARN_FAIL_RETURN_IF(!HasCompute(), false, "Platform does not support compute shaders", GetInstanceID());
@@ -678,7 +678,7 @@ bool ComputeShader::PrepareDispatch(int32_t kernel, const ShaderPassContext* con
     ComputeShaderKernelState& state = m_Kernels[kernel];
     QUARN_FAIL_RETURN_IF(state.program == nullptr, false, Format("Kernel at index (%i) is invalid", kernel).c_str(),
                          GetInstanceID());
-    GfxDevice& device = Device();
+    GfxDevice& device = target != nullptr ? *target : Device();
     device.SetComputeProgram(state.program);
 
     const int32_t cbCount = ConstantBufferCount();
@@ -800,8 +800,14 @@ void ComputeShader::FinishDispatch(int32_t kernel)
 bool DispatchComputeShader(ComputeShader& shader, int32_t kernel, int32_t groupsX, int32_t groupsY, int32_t groupsZ,
                            const ShaderPassContext* context)
 {
+    return DispatchComputeShader(GetGfxDevice(), shader, kernel, groupsX, groupsY, groupsZ, context);
+}
+
+bool DispatchComputeShader(GfxDevice& device, ComputeShader& shader, int32_t kernel, int32_t groupsX, int32_t groupsY,
+                           int32_t groupsZ, const ShaderPassContext* context)
+{
     using namespace ComputeShaderCpp;
-    if (!shader.PrepareDispatch(kernel, context))
+    if (!shader.PrepareDispatch(kernel, context, &device))
         return false;
     QUARN_FAIL_RETURN_IF(groupsX < 1 || groupsY < 1 || groupsZ < 1, false, "Thread group size must be above zero",
                          shader.GetInstanceID());
@@ -811,7 +817,7 @@ bool DispatchComputeShader(ComputeShader& shader, int32_t kernel, int32_t groups
                          "Thread group count is above the maximum allowed limit. Maximum allowed thread group count "
                          "is 65535.",
                          shader.GetInstanceID());
-    GetGfxDevice().DispatchCompute(shader.GetKernelState(kernel).program, groupsX, groupsY, groupsZ);
+    device.DispatchCompute(shader.GetKernelState(kernel).program, groupsX, groupsY, groupsZ);
     shader.FinishDispatch(kernel);
     return true;
 }

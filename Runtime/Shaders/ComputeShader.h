@@ -128,8 +128,10 @@ public:
                          bool fromGlobals, bool checkRandomWrite);
     bool SetBufferParam(int32_t kernel, int32_t nameID, ComputeBufferID* buffer, bool fromGlobals);
     // Fills what was not set from the context's sheet (null: the shared pass context), checks the
-    // kernel's bindings, uploads the constants and binds the resources.
-    bool PrepareDispatch(int32_t kernel, const ShaderPassContext* context);
+    // kernel's bindings, uploads the constants and binds the resources on the device (null: the
+    // main-thread device, which made the kernels' programs; another must stand for it, as the
+    // threaded client does).
+    bool PrepareDispatch(int32_t kernel, const ShaderPassContext* context, GfxDevice* device = nullptr);
     bool ValidateKernelBindings(int32_t kernel) const;
     // Clears the dirty bits of the constant buffers the kernel binds.
     void FinishDispatch(int32_t kernel);
@@ -168,5 +170,8 @@ private:
 // group count is out of range (checked after the kernel's resources were bound).
 bool DispatchComputeShader(ComputeShader& shader, int32_t kernel, int32_t groupsX, int32_t groupsY, int32_t groupsZ,
                            const ShaderPassContext* context = nullptr);
+// The same on the given device (see PrepareDispatch).
+bool DispatchComputeShader(GfxDevice& device, ComputeShader& shader, int32_t kernel, int32_t groupsX, int32_t groupsY,
+                           int32_t groupsZ, const ShaderPassContext* context = nullptr);
 bool DispatchComputeShaderIndirect(ComputeShader& shader, int32_t kernel, ComputeBufferID* arguments, uint32_t offset,
                                    const ShaderPassContext* context = nullptr);

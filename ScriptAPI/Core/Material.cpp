@@ -1,6 +1,7 @@
 #include "ScriptAPI/Core/Material.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/ComputeBuffer.h"
 #include "ScriptAPI/Core/Shader.h"
 #include "ScriptAPI/Core/Texture.h"
 #include "ScriptAPI/Core/Vector4.h"
@@ -29,6 +30,7 @@ QUARN_MATERIAL_NATIVE(s_GetVector, GetVectorImpl_Injected, "(System.Int32,QuarnE
 QUARN_MATERIAL_NATIVE(s_SetVector, SetVectorImpl_Injected, "(System.Int32,QuarnEngine.Vector4&)");
 QUARN_MATERIAL_NATIVE(s_GetTexture, GetTextureImpl, "(System.Int32)");
 QUARN_MATERIAL_NATIVE(s_SetTexture, SetTextureImpl, "(System.Int32,QuarnEngine.Texture)");
+QUARN_MATERIAL_NATIVE(s_SetBuffer, SetBufferImpl, "(System.Int32,QuarnEngine.ComputeBuffer)");
 QUARN_MATERIAL_NATIVE(s_GetScaleOffset, GetTextureScaleAndOffsetImpl_Injected, "(System.Int32,QuarnEngine.Vector4&)");
 QUARN_MATERIAL_NATIVE(s_SetOffset, SetTextureOffsetImpl_Injected, "(System.Int32,QuarnEngine.Vector2&)");
 QUARN_MATERIAL_NATIVE(s_SetScale, SetTextureScaleImpl_Injected, "(System.Int32,QuarnEngine.Vector2&)");
@@ -182,6 +184,16 @@ void Material::SetTexture(ScriptRuntime::Ref<System::String> name, ScriptRuntime
 void Material::SetTexture(int32_t nameID, ScriptRuntime::Ref<Texture> value)
 {
     MaterialCpp::s_SetTexture.Get()(this, nameID, value.Get());
+}
+
+void Material::SetBuffer(ScriptRuntime::Ref<System::String> name, ScriptRuntime::Ref<ComputeBuffer> value)
+{
+    SetBuffer(Shader::PropertyToID(name), value);
+}
+
+void Material::SetBuffer(int32_t nameID, ScriptRuntime::Ref<ComputeBuffer> value)
+{
+    MaterialCpp::s_SetBuffer.Get()(this, nameID, value.Get());
 }
 
 ScriptRuntime::Ref<Texture> Material::get_mainTexture()

@@ -1,9 +1,9 @@
 #pragma once
-// QuarnEngine.Material: the script face of an engine material: float, colour, vector and texture properties by name
-// (turned into an identifier on each call with Shader.PropertyToID) and by identifier, texture scale and offset,
-// keywords and keyword lists, tags, the shader, the render queue and the pass set for immediate drawing; made from a
-// shader or as a copy of another material. A missing property reads 0, a clear colour, a zero vector, null or the
-// identity scale and offset. A destroyed material raises NullReferenceException. Main thread.
+// QuarnEngine.Material: the script face of an engine material: float, colour, vector, texture and compute-buffer
+// properties by name (turned into an identifier on each call with Shader.PropertyToID) and by identifier, texture
+// scale and offset, keywords and keyword lists, tags, the shader, the render queue and the pass set for immediate
+// drawing; made from a shader or as a copy of another material. A missing property reads 0, a clear colour, a zero
+// vector, null or the identity scale and offset. A destroyed material raises NullReferenceException. Main thread.
 //
 // QuarnEngine.MaterialPropertyBlock: per-renderer property overrides (Renderer.SetPropertyBlock copies them); the block
 // owns a native sheet from construction until Dispose or its finaliser.
@@ -16,6 +16,7 @@
 
 namespace QuarnEngine
 {
+class ComputeBuffer;
 class Shader;
 class Texture;
 
@@ -49,6 +50,9 @@ public:
     ScriptRuntime::Ref<Texture> GetTexture(int32_t nameID);
     void SetTexture(ScriptRuntime::Ref<System::String> name, ScriptRuntime::Ref<Texture> value);
     void SetTexture(int32_t nameID, ScriptRuntime::Ref<Texture> value);
+    // The buffer the material's passes read under the name (null or a released buffer: none).
+    void SetBuffer(ScriptRuntime::Ref<System::String> name, ScriptRuntime::Ref<ComputeBuffer> value);
+    void SetBuffer(int32_t nameID, ScriptRuntime::Ref<ComputeBuffer> value);
     // "_MainTex".
     ScriptRuntime::Ref<Texture> get_mainTexture();
     void set_mainTexture(ScriptRuntime::Ref<Texture> value);

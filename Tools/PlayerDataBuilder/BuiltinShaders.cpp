@@ -1137,8 +1137,9 @@ bool RunValidator(const std::string& text, const char* extension, std::string* e
 
 // --- the built-in compute shaders: 64 vertices a group, the property names the device binds ---
 
-// Bone blending. The vertex stream: position, then the normal and the tangent (with its sign) when
-// the kernel skins them, 32-bit floats. The skin: 1 bone, its index; 2 and 4 bones, the weights'
+// Bone blending, with the CPU skinning's arithmetic (directions are blended, not normalized). The
+// vertex stream: position, then the normal and the tangent (with its sign) when the kernel skins them,
+// 32-bit floats. The skin: 1 bone, its index; 2 and 4 bones, the weights'
 // bits then the indices; a variable count, vertex count + 1 start offsets into the entries that
 // follow them, each entry the bone index in bits 0-15 and the weight as UNorm16 in bits 16-31.
 std::string SkinningKernelText(int32_t bones, bool normals, bool tangents)
@@ -1214,11 +1215,11 @@ void main()
     Write3(at, (m * vec4(Read3(at), 1.0)).xyz);
     highp uint next = at + 3u;
 #ifdef SKIN_NORMALS
-    Write3(next, normalize(mat3(m) * Read3(next)));
+    Write3(next, mat3(m) * Read3(next));
     next += 3u;
 #endif
 #ifdef SKIN_TANGENTS
-    Write3(next, normalize(mat3(m) * Read3(next)));
+    Write3(next, mat3(m) * Read3(next));
     outFloats[next + 3u] = sourceFloats[next + 3u];
 #endif
 }
@@ -1333,18 +1334,32 @@ const std::vector<BuiltinComputeShaderSource>& GetBuiltinComputeShaderSources()
     using namespace BuiltinShadersCpp;
     static const std::vector<BuiltinComputeShaderSource> sources = []
     {
-        BuiltinComputeShaderSource skinning{"Internal-Skinning.compute", 300, {}};
+        const char* const channelNames[4] = {"", "Normals", "Tangents", "NormalsTangents"};
+        BuiltinComputeShaderSource skinning{"Internal-Skinning.compute", 300, {}, {}};
         for (int32_t bones : {0, 1, 2, 4})
         {
+            const std::string boneName = bones == 0 ? "Variable" : std::to_string(bones);
             for (int32_t channels = 0; channels < 4; ++channels)
+            {
                 skinning.kernels.push_back(SkinningKernelText(bones, (channels & 1) != 0, (channels & 2) != 0));
+                skinning.kernelNames.push_back("Skin" + boneName + channelNames[channels]);
+            }
         }
-        BuiltinComputeShaderSource blendShape{"Internal-BlendShape.compute", 301, {}};
+        BuiltinComputeShaderSource blendShape{"Internal-BlendShape.compute", 301, {}, {}};
         blendShape.kernels = {BlendShapeKernelText(false, false), BlendShapeKernelText(true, false),
                               BlendShapeKernelText(true, true)};
+        blendShape.kernelNames = {"BlendShape", "BlendShapeNormals", "BlendShapeNormalsTangents"};
         return std::vector<BuiltinComputeShaderSource>{skinning, blendShape};
     }();
     return sources;
+}
+
+std::vector<ComputeKernelSource> BuiltinComputeKernels(const BuiltinComputeShaderSource& source)
+{
+    std::vector<ComputeKernelSource> kernels;
+    for (size_t k = 0; k < source.kernels.size() && k < source.kernelNames.size(); ++k)
+        kernels.push_back({source.kernelNames[k], source.kernels[k]});
+    return kernels;
 }
 
 BuiltinShaderSource DistanceFieldShaderSource()

@@ -4,6 +4,8 @@
 // blob holds one LZ4 chunk for the OpenGL ES 3 compiler platform. Every source is checked with
 // glslangValidator before it is written, so a broken built-in fails the build. Main thread, with the
 // object model started.
+#include "Tools/PlayerDataBuilder/ComputeShaderAsset.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -96,14 +98,17 @@ bool ValidateGlslSource(const std::string& source, std::string* error);
 // compute text, one text per kernel in kernel order ("Internal-Skinning.compute": variable, 1, 2 and
 // 4 bones, each with positions, normals, tangents, both; "Internal-BlendShape.compute": positions,
 // with normals, with both), 64 vertices a group, the buffers and values named as the device binds
-// them. The data build checks every kernel; the texts are not stored in the resource file, which has
-// no compute-shader objects.
+// them. The data build checks every kernel and stores each shader in the resource file as a compute
+// shader asset of one GLSL ES 3.10 variant, its kernels named as kernelNames says.
 struct BuiltinComputeShaderSource
 {
     const char* resourceName;
     int64_t identifier; // its row of the built-in resource table
     std::vector<std::string> kernels;
+    std::vector<std::string> kernelNames; // one a kernel, in kernel order
 };
 const std::vector<BuiltinComputeShaderSource>& GetBuiltinComputeShaderSources();
+// The source's kernels as the compute shader asset takes them.
+std::vector<ComputeKernelSource> BuiltinComputeKernels(const BuiltinComputeShaderSource& source);
 // Runs glslangValidator over a compute text.
 bool ValidateGlslComputeSource(const std::string& source, std::string* error);

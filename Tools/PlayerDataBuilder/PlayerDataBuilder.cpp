@@ -33,6 +33,7 @@
 #include "ScriptAPI/Core/Transform.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -186,17 +187,38 @@ constexpr int64_t kFirstIdentifierAfterMeshes = 10770;
 // Every shader of the post-processing stack is named below this folder.
 constexpr const char* kPostProcessingShaderFolder = "Hidden/Post FX/";
 
-bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, ScriptMapper& registry,
-                        bool omitPostProcessing, std::string* error)
+// The base device's compute shaders, checked, at their table identifiers: their kernels become device
+// programs only when the device first skins on the GPU.
+bool PlanBuiltinComputeShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, std::string* error)
 {
     for (const BuiltinComputeShaderSource& source : GetBuiltinComputeShaderSources())
     {
         for (const std::string& kernel : source.kernels)
             if (!ValidateGlslComputeSource(kernel, error))
                 return false;
+        ComputeShader& shader = objects.Make<ComputeShader>();
+        const std::string name(source.resourceName);
+        shader.SetName(name.substr(0, name.rfind('.')).c_str());
+        AddGlslComputeVariant(shader, BuiltinComputeKernels(source));
+        file.AddAt(shader, source.identifier, catalog);
     }
+    return true;
+}
+// The compute shaders' identifiers lie between the shaders' below and the font's.
+constexpr int64_t kFirstIdentifierAfterComputeShaders = kDefaultFontShaderID;
+
+bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& catalog, ScriptMapper& registry,
+                        bool omitPostProcessing, std::string* error)
+{
+    bool computePlanned = false;
     for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
     {
+        if (!computePlanned && source.identifier >= kFirstIdentifierAfterComputeShaders)
+        {
+            if (!PlanBuiltinComputeShaders(file, objects, catalog, error))
+                return false;
+            computePlanned = true;
+        }
         if (omitPostProcessing && source.shaderName.starts_with(kPostProcessingShaderFolder))
             continue;
         for (const BuiltinShaderPass& pass : source.passes)
@@ -225,7 +247,7 @@ bool PlanBuiltinShaders(PlannedFile& file, MadeObjects& objects, DataCatalog& ca
         file.writtenData[&shader] = WriteBuiltinShaderData(shader, source);
         file.AddAt(shader, source.identifier, catalog);
     }
-    return true;
+    return computePlanned || PlanBuiltinComputeShaders(file, objects, catalog, error);
 }
 // The built-in rendering features whose shaders the graphics settings name, from the default resources:
 // a camera on a deferred path or asking for motion vectors finds its material through them.

@@ -1,6 +1,7 @@
 // Compute shaders and buffers driven from script code on the OpenGL ES device over Mesa's llvmpipe at
 // ES 3.2: a kernel found by name adds a vector set by name to a buffer filled from a script array,
-// the sums read back through the engine buffer; an unknown kernel and a released buffer raise.
+// the sums read back through the engine buffer; an unknown kernel and a released buffer raise; a
+// material holds the device handle of a buffer set from script.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
@@ -15,6 +16,9 @@
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/ComputeBuffer.h"
 #include "ScriptAPI/Core/ComputeShader.h"
 #include "StandIns/ScriptRuntime/Array.h"
@@ -50,10 +54,8 @@ protected:
         m_Previous = GetUncheckedGfxDevice();
         SetGfxDevice(m_Device);
         ASSERT_TRUE(GetGraphicsCaps().m_HasComputeShaders);
-        // The player's resolver: names the programs declare resolve only once registered.
+        // The player's resolver, which registers the names only the programs declare.
         SetGfxPropertyNameResolver(&FastPropertyName::ToID);
-        for (const char* name : {"Params", "_Add", "Sums"})
-            FastPropertyName registered(name);
     }
     void TearDown() override
     {
@@ -161,5 +163,46 @@ TEST_F(ComputeShaderScriptTest, AnUnknownKernelAReleasedBufferAndBadUploadsRaise
     const ScriptAPIFixtures::Raised bound = RaisedBy([&] { shader->SetBuffer(0, Text("Sums"), buffer); });
     EXPECT_EQ(bound.className, "ArgumentNullException");
     EXPECT_EQ(bound.paramName, "buffer");
+}
+
+// The buffer handle the material's sheet holds under the name; -1 without a buffer entry.
+int64_t SheetBuffer(::Material& material, int32_t nameID)
+{
+    const ShaderPropertySheet& sheet = material.GetProperties();
+    const int32_t offset = sheet.FindPropertyOffset(nameID, ShaderPropertyKind::Buffer);
+    if (offset < 0)
+        return -1;
+    uint32_t handle = 0;
+    std::memcpy(&handle, sheet.GetValues() + offset, sizeof(handle));
+    return handle;
+}
+
+TEST_F(ComputeShaderScriptTest, AMaterialHoldsTheDeviceHandleOfABufferSetByNameOrIDAndNoneForANullOrReleasedOne)
+{
+    ::Material* native = ::Material::CreateMaterial("Buffers");
+    Keep(native);
+    Ref<QuarnEngine::Material> material = WrapperOf<QuarnEngine::Material>(native);
+    Ref<QuarnEngine::ComputeBuffer> first = ScriptRuntime::New<QuarnEngine::ComputeBuffer>(8, 4);
+    Ref<QuarnEngine::ComputeBuffer> second = ScriptRuntime::New<QuarnEngine::ComputeBuffer>(8, 16);
+    const int32_t points = FastPropertyName("_Points").index;
+    const int32_t extra = FastPropertyName("_Extra").index;
+    const uint32_t firstHandle = GetComputeBufferIDValue(NativeOf(first)->GetBufferHandle());
+    const uint32_t secondHandle = GetComputeBufferIDValue(NativeOf(second)->GetBufferHandle());
+    ASSERT_NE(firstHandle, 0u);
+    ASSERT_NE(firstHandle, secondHandle);
+
+    material->SetBuffer(Text("_Points"), first);
+    material->SetBuffer(extra, second);
+    EXPECT_EQ(SheetBuffer(*native, points), firstHandle);
+    EXPECT_EQ(SheetBuffer(*native, extra), secondHandle);
+    material->SetBuffer(points, second);
+    EXPECT_EQ(SheetBuffer(*native, points), secondHandle) << "a second buffer replaces the first";
+
+    material->SetBuffer(Text("_Extra"), Ref<QuarnEngine::ComputeBuffer>());
+    EXPECT_EQ(SheetBuffer(*native, extra), 0);
+    second->Release();
+    material->SetBuffer(points, second);
+    EXPECT_EQ(SheetBuffer(*native, points), 0) << "a released buffer has no device buffer to read";
+    first->Release();
 }
 } // namespace ComputeShaderScriptTests

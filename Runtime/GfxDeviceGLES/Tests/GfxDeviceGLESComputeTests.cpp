@@ -672,13 +672,12 @@ TEST_F(ComputeProgramTest, ResolvingFillsTheKernelsListsFromTheProgramOrKeepsThe
     ASSERT_EQ(constantBuffers.buffers[0].params.size(), 2u);
     ASSERT_EQ(values.params.size(), 1u);
     EXPECT_EQ(values.params[0].name, FastPropertyName::ToID("scale"));
-    // Storage bindings 0 and 1 hold no block: nameless entries keep the list in binding order.
-    ASSERT_EQ(kernel.inBuffers.size(), 3u);
-    EXPECT_EQ(kernel.inBuffers[0].name, -1);
-    EXPECT_EQ(kernel.inBuffers[1].name, -1);
-    EXPECT_EQ(kernel.inBuffers[2].name, data);
-    EXPECT_EQ(kernel.inBuffers[2].bindPoint, 2);
-    EXPECT_EQ(kernel.inBuffers[2].counterBinding, -1);
+    // Storage bindings 0 and 1 hold no block: the kernel has no buffer for them, which nothing could
+    // set and a dispatch would wait for.
+    ASSERT_EQ(kernel.inBuffers.size(), 1u);
+    EXPECT_EQ(kernel.inBuffers[0].name, data);
+    EXPECT_EQ(kernel.inBuffers[0].bindPoint, 2);
+    EXPECT_EQ(kernel.inBuffers[0].counterBinding, -1);
     ASSERT_EQ(kernel.textures.size(), 1u);
     EXPECT_EQ(kernel.textures[0].name, kept);
     ASSERT_EQ(kernel.builtinSamplers.size(), 1u);

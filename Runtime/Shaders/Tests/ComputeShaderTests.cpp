@@ -443,6 +443,21 @@ TEST_F(ComputeShaderDispatch, GroupCountsAreCheckedAfterTheKernelWasBound)
     EXPECT_FALSE(shader.SetBufferParam(-1, ID("Data"), nullptr, false));
 }
 
+TEST_F(ComputeShaderDispatch, ADispatchOnAGivenDeviceBindsAndDispatchesThereAndNotOnTheMainThreadDevice)
+{
+    ComputeShader& shader = Make(false);
+    KindDevice given(ComputeShader::kRendererMetal, 0);
+    m_Device->computeLog.clear();
+    ASSERT_TRUE(DispatchComputeShader(given, shader, 0, 2, 1, 1, &m_Globals));
+    for (const char* call : {"SetComputeProgram", "UploadComputeConstants", "SetComputeResources", "DispatchCompute "})
+    {
+        EXPECT_EQ(given.CountLog(call), 1u) << call;
+        EXPECT_EQ(m_Device->CountLog(call), 0u) << call;
+    }
+    EXPECT_FALSE(DispatchComputeShader(given, shader, 0, 0, 1, 1, &m_Globals));
+    EXPECT_EQ(given.CountLog("DispatchCompute "), 1u);
+}
+
 TEST_F(ComputeShaderDispatch, AnUnsetTextureFailsOnceLoudlyThenSilentlyAndAnUnsetCounterBufferDoesNotBlock)
 {
     ComputeShader& shader = Make(true);
@@ -563,6 +578,13 @@ constexpr const char* kAddKernel = "#version 310 es\n"
                                    "layout(std430, binding = 0) buffer Sums { vec4 sums[]; };\n"
                                    "void main() { sums[gl_GlobalInvocationID.x] += _Add; }\n";
 
+// Its one storage buffer at binding 2 (bindings 0 and 1 unused), named nowhere but in the program.
+constexpr const char* kFarBindingKernel =
+    "#version 310 es\n"
+    "layout(local_size_x = 64) in;\n"
+    "layout(std430, binding = 2) buffer ProgramNamedDoubles { uint doubles[]; };\n"
+    "void main() { doubles[gl_GlobalInvocationID.x] = 2u * gl_GlobalInvocationID.x; }\n";
+
 class ComputeShaderGLES : public RenderTextureGLESDeviceTest
 {
 protected:
@@ -573,10 +595,8 @@ protected:
         if (m_Device == nullptr)
             return;
         ASSERT_TRUE(GetGraphicsCaps().m_HasComputeShaders);
-        // The player's resolver: names the programs declare resolve only once registered.
+        // The player's resolver, which registers the names only the programs declare.
         SetGfxPropertyNameResolver(&FastPropertyName::ToID);
-        for (const char* name : {"Indices", "Params", "_Add", "Sums"})
-            ID(name);
     }
     void TearDown() override
     {
@@ -645,5 +665,27 @@ TEST_F(ComputeShaderGLES, AVectorSetOnTheShaderReachesTheKernelThroughItsConstan
     const std::vector<float> read = Read<float>(sums, 4096);
     for (size_t i = 0; i < read.size(); ++i)
         ASSERT_FLOAT_EQ(read[i], start[i] + add[i % 4]) << i;
+}
+TEST_F(ComputeShaderGLES, ABufferNamedOnlyByTheProgramAtALaterBindingIsBoundByNameAndDispatched)
+{
+    LogCapture log;
+    ComputeShader& shader = Load({{"Doubles", kFarBindingKernel}});
+    const int32_t kernel = shader.FindKernel(ID("Doubles"));
+    ASSERT_EQ(kernel, 0);
+    const ComputeShaderKernel& record = shader.GetActiveVariant()->kernels[0];
+    ASSERT_EQ(record.inBuffers.size(), 1u) << "the unused bindings below it are no buffers of the kernel";
+    EXPECT_EQ(record.inBuffers[0].bindPoint, 2);
+    EXPECT_STREQ(FastPropertyName::GetName(record.inBuffers[0].name), "ProgramNamedDoubles");
+
+    ComputeBuffer doubles(128, 4, kComputeBufferStructured, 0);
+    const std::vector<uint32_t> zeros(128, 0);
+    doubles.SetData(zeros.data(), zeros.size() * 4, 0);
+    EXPECT_TRUE(shader.SetBufferParam(kernel, ID("ProgramNamedDoubles"), doubles.GetBufferHandle(), false));
+    ASSERT_TRUE(DispatchComputeShader(shader, kernel, 2, 1, 1));
+    std::vector<uint32_t> expected(128);
+    for (uint32_t i = 0; i < 128; ++i)
+        expected[i] = 2 * i;
+    EXPECT_EQ(Read<uint32_t>(doubles, 128), expected);
+    EXPECT_FALSE(log.HasEntryContaining("is not set"));
 }
 } // namespace ComputeShaderTests
