@@ -1,5 +1,5 @@
 #pragma once
-// QuarnEngine.Material: the script face of an engine material: float, colour, vector and texture properties by name
+// QuarnEngine.Material: the script face of an engine material: float, colour, vector, matrix and texture properties by name
 // (turned into an identifier on each call with Shader.PropertyToID) and by identifier, texture scale and offset,
 // keywords and keyword lists, tags, the shader, the render queue and the pass set for immediate drawing; made from a
 // shader or as a copy of another material. A missing property reads 0, a clear colour, a zero vector, null or the
@@ -8,6 +8,7 @@
 // QuarnEngine.MaterialPropertyBlock: per-renderer property overrides (Renderer.SetPropertyBlock copies them); the block
 // owns a native sheet from construction until Dispose or its finaliser.
 #include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/Object.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector4.h"
@@ -42,6 +43,8 @@ public:
     Vector4 GetVector(int32_t nameID);
     void SetVector(ScriptRuntime::Ref<System::String> name, Vector4 value);
     void SetVector(int32_t nameID, Vector4 value);
+    void SetMatrix(ScriptRuntime::Ref<System::String> name, Matrix4x4 value);
+    void SetMatrix(int32_t nameID, Matrix4x4 value);
     // "_Color".
     Color get_color();
     void set_color(Color value);
