@@ -24,7 +24,7 @@ constexpr const char* kObjectName = "Goal Label";
 constexpr const char* kText = "Goal";
 constexpr float kFontSize = 20.0f;
 // Above the zone's centre, in world units.
-constexpr float kRise = 4.0f;
+constexpr float kRise = 6.0f;
 constexpr float kWidth = 12.0f;
 constexpr float kHeight = 4.0f;
 
