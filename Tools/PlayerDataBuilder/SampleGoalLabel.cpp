@@ -95,7 +95,11 @@ bool AddTo(const SampleLevel& level, const SampleFont::Assets& font, MadeObjects
     Ref<QuarnEngine::RectTransform> rect = label->AddComponent<QuarnEngine::RectTransform>();
     rect->SetParent(ScriptOf<QuarnEngine::GameObject>(*level.sceneRoots.front())->get_transform(), false);
     rect->set_sizeDelta(QuarnEngine::Vector2{kWidth, kHeight});
-    rect->set_position(QuarnEngine::Vector3{zone.x, zone.y + kRise, Brenvik::LevelObjectLoader::kRootZ});
+    // The level scene's root stands at the origin: the place in the world is the local one, which the
+    // stored rectangle keeps as its anchored position (its parent has no rectangle) and depth.
+    const QuarnEngine::Vector3 place{zone.x, zone.y + kRise, Brenvik::LevelObjectLoader::kRootZ};
+    rect->set_localPosition(place);
+    rect->set_anchoredPosition(QuarnEngine::Vector2{place.x, place.y});
     label->AddComponent<QuarnEngine::MeshFilter>();
     // The renderer draws the scene material before the text wakes: the text keeps a material over its
     // font's atlas.
