@@ -29,7 +29,7 @@ protected:
 };
 } // namespace
 
-TEST_F(TextSceneShaderTest, FaceCullingFollowsItsPropertyAndOnlyTheMirroredQuadIsCulled)
+TEST_F(TextSceneShaderTest, FaceCullingFollowsItsPropertyAndCullsOneOfTheTwoWindings)
 {
     Material& material = TextMaterial();
     const int32_t cull = FastPropertyName::ToID(SU::s_keywords[SU::kCullModeName]);
