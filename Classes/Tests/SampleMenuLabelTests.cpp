@@ -10,6 +10,7 @@
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/FrameDriver/FrameCapture.h"
+#include "Classes/Tests/GlyphCoverage.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Packages/Veldtype/components/VeldtypeTextUI.h"
@@ -23,9 +24,6 @@
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
 
 #include <gtest/gtest.h>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -133,163 +131,44 @@ void CheckLabel(FILE* out, const Ref<Veldtype::VeldtypeTextUI>& label)
     fprintf(out, "\n");
 }
 
-// Pixels kept from the glyph boxes; a channel's allowed difference.
-constexpr int32_t kEdge = 1;
-constexpr int kChannelTolerance = 2;
-
-// One value a pixel of the frame, top row first.
-struct PixelMap
+// The label's visible characters on the screen, which is the overlay canvas's world space, y up.
+std::vector<GlyphCoverage::ScreenGlyph> GlyphsOnScreen(const Ref<Veldtype::VeldtypeTextUI>& label)
 {
-    int32_t width = 0, height = 0;
-    std::vector<uint8_t> values;
-    uint8_t At(int32_t x, int32_t y) const
+    const Ref<QuarnEngine::Transform> transform = label->get_transform();
+    const float screenScale = transform->get_lossyScale().y;
+    const Veldtype::VLD_TextInfo& info = *label->m_textInfo;
+    std::vector<GlyphCoverage::ScreenGlyph> glyphs;
+    for (int32_t i = 0; i < info.characterCount; ++i)
     {
-        return x < 0 || y < 0 || x >= width || y >= height ? 0 : values[static_cast<size_t>(y) * width + x];
+        const Veldtype::VLD_CharacterInfo& c = info.characterInfo[static_cast<size_t>(i)];
+        if (!c.isVisible)
+            continue;
+        const Vector3 pen = transform->TransformPoint(Vector3{c.origin, c.baseLine, 0.0f});
+        const Vector3 low = transform->TransformPoint(c.bottomLeft);
+        const Vector3 high = transform->TransformPoint(c.topRight);
+        glyphs.push_back({static_cast<uint32_t>(c.character), pen.x, pen.y, c.pointSize * screenScale, low.x, low.y, high.x, high.y});
     }
-    void Raise(int32_t x, int32_t y, uint8_t value)
-    {
-        if (x >= 0 && y >= 0 && x < width && y < height)
-        {
-            uint8_t& v = values[static_cast<size_t>(y) * width + x];
-            v = std::max(v, value);
-        }
-    }
-};
-
-// FreeType's own coverage of the label's visible characters at their on-screen size and pen positions
-// (unhinted, as the atlas was made), and the screen rectangles of their glyph quads; the screen is the
-// overlay canvas's world space, y up.
-class LabelReference
-{
-public:
-    LabelReference()
-    {
-        FT_Init_FreeType(&m_Library);
-        FT_New_Face(m_Library, SampleFont::kFontFile, 0, &m_Face);
-    }
-    ~LabelReference()
-    {
-        FT_Done_Face(m_Face);
-        FT_Done_FreeType(m_Library);
-    }
-    LabelReference(const LabelReference&) = delete;
-    LabelReference& operator=(const LabelReference&) = delete;
-
-    bool Ready() const { return m_Face != nullptr; }
-
-    void Cover(PixelMap& coverage, PixelMap& boxes, const Ref<Veldtype::VeldtypeTextUI>& label) const
-    {
-        const Ref<QuarnEngine::Transform> transform = label->get_transform();
-        const float screenScale = transform->get_lossyScale().y;
-        const Veldtype::VLD_TextInfo& info = *label->m_textInfo;
-        for (int32_t i = 0; i < info.characterCount; ++i)
-        {
-            const Veldtype::VLD_CharacterInfo& c = info.characterInfo[static_cast<size_t>(i)];
-            if (!c.isVisible)
-                continue;
-            const Vector3 pen = transform->TransformPoint(Vector3{c.origin, c.baseLine, 0.0f});
-            const float pixels = c.pointSize * screenScale;
-            FT_Set_Char_Size(m_Face, 0, static_cast<FT_F26Dot6>(std::lround(pixels * 64.0f)), 72, 72);
-            // The pen in 26.6, y up as FreeType's: the whole pixels go to the bitmap's place, the rest
-            // to the outline.
-            const long penX = std::lround(pen.x * 64.0f);
-            const long penUp = std::lround(pen.y * 64.0f);
-            FT_Vector delta{penX & 63, penUp & 63};
-            FT_Set_Transform(m_Face, nullptr, &delta);
-            if (FT_Load_Char(m_Face, c.character, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
-                continue;
-            const FT_GlyphSlot slot = m_Face->glyph;
-            const int32_t left = static_cast<int32_t>(penX >> 6) + slot->bitmap_left;
-            const int32_t topUp = static_cast<int32_t>(penUp >> 6) + slot->bitmap_top;
-            for (uint32_t row = 0; row < slot->bitmap.rows; ++row)
-                for (uint32_t column = 0; column < slot->bitmap.width; ++column)
-                    coverage.Raise(left + static_cast<int32_t>(column), coverage.height - topUp + static_cast<int32_t>(row),
-                                   slot->bitmap.buffer[row * static_cast<uint32_t>(slot->bitmap.pitch) + column]);
-            // The glyph's quad, widened to whole pixels and by the edge.
-            const Vector3 low = transform->TransformPoint(c.bottomLeft);
-            const Vector3 high = transform->TransformPoint(c.topRight);
-            for (int32_t y = static_cast<int32_t>(std::floor(boxes.height - high.y)) - kEdge;
-                 y < static_cast<int32_t>(std::ceil(boxes.height - low.y)) + kEdge; ++y)
-                for (int32_t x = static_cast<int32_t>(std::floor(low.x)) - kEdge;
-                     x < static_cast<int32_t>(std::ceil(high.x)) + kEdge; ++x)
-                    boxes.Raise(x, y, 1);
-        }
-        FT_Set_Transform(m_Face, nullptr, nullptr);
-    }
-
-private:
-    FT_Library m_Library = nullptr;
-    FT_Face m_Face = nullptr;
-};
-
-bool Near(const uint8_t* rgba, const int (&colour)[3])
-{
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(rgba[c] - colour[c]) > kChannelTolerance)
-            return false;
-    return true;
+    return glyphs;
 }
 
-// The label against FreeType in the drawn frame: its colour at pixels fully covered away from the
-// outlines, the colour behind it at pixels around its glyphs that no widened glyph box reaches and at
-// pixels of the boxes that FreeType leaves empty away from the outlines.
-void CheckLabelPixels(const Ref<Veldtype::VeldtypeTextUI>& label, const LabelReference& reference, const int (&behind)[3],
-                      const int (&behindElse)[3])
+// The label against FreeType in the drawn frame.
+void CheckLabelPixels(const Ref<Veldtype::VeldtypeTextUI>& label, const GlyphCoverage::Reference& reference,
+                      const int (&behind)[3], const int (&behindElse)[3])
 {
-    PixelMap coverage{g_Frame.width, g_Frame.height, std::vector<uint8_t>(static_cast<size_t>(g_Frame.width) * g_Frame.height)};
-    PixelMap boxes = coverage;
-    reference.Cover(coverage, boxes, label);
+    GlyphCoverage::PixelMap coverage(g_Frame.width, g_Frame.height);
+    GlyphCoverage::PixelMap boxes = coverage;
+    reference.Cover(coverage, boxes, GlyphsOnScreen(label));
     const QuarnEngine::Color colour = label->get_color();
     const int face[3] = {static_cast<int>(std::lround(colour.r * 255.0f)), static_cast<int>(std::lround(colour.g * 255.0f)),
                          static_cast<int>(std::lround(colour.b * 255.0f))};
-    int32_t left = g_Frame.width, top = g_Frame.height, right = 0, bottom = 0;
-    for (int32_t y = 0; y < g_Frame.height; ++y)
-        for (int32_t x = 0; x < g_Frame.width; ++x)
-            if (boxes.At(x, y) != 0)
-            {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + 1);
-                bottom = std::max(bottom, y + 1);
-            }
-    const std::string name = label->get_text()->ToUtf8();
-    int faceCompared = 0, faceOff = 0, behindCompared = 0, behindOff = 0;
-    // Around the label's glyphs: its boxes' bounds widened by four pixels, inside the frame.
-    for (int32_t y = std::max(top - 4, 0); y < std::min(bottom + 4, g_Frame.height); ++y)
-        for (int32_t x = std::max(left - 4, 0); x < std::min(right + 4, g_Frame.width); ++x)
-        {
-            const uint8_t* pixel = &g_Frame.rgba[(static_cast<size_t>(y) * g_Frame.width + x) * 4];
-            // Empty, its four neighbours at most half covered: inside a glyph's box but a pixel or more
-            // from its outline, where the box shows nothing of its own.
-            const bool empty = coverage.At(x, y) == 0 && coverage.At(x - 1, y) < 128 && coverage.At(x + 1, y) < 128 &&
-                               coverage.At(x, y - 1) < 128 && coverage.At(x, y + 1) < 128;
-            if (boxes.At(x, y) == 0 || empty)
-            {
-                ++behindCompared;
-                behindOff += Near(pixel, behind) || Near(pixel, behindElse) ? 0 : 1;
-                continue;
-            }
-            // Fully covered, its four neighbours at least half: the outline lies a pixel or more from
-            // the pixel's centre along both axes.
-            const bool inside = coverage.At(x, y) == 255 && coverage.At(x - 1, y) >= 128 && coverage.At(x + 1, y) >= 128 &&
-                                coverage.At(x, y - 1) >= 128 && coverage.At(x, y + 1) >= 128;
-            if (!inside)
-                continue;
-            ++faceCompared;
-            if (!Near(pixel, face))
-            {
-                ++faceOff;
-                fprintf(stderr, "\"%s\" at (%d, %d): %d %d %d, not the label colour\n", name.c_str(), x, y, pixel[0],
-                        pixel[1], pixel[2]);
-            }
-        }
-    fprintf(stderr, "\"%s\": %d glyph pixels compared, %d off; %d pixels around compared, %d off\n", name.c_str(),
-            faceCompared, faceOff, behindCompared, behindOff);
-    if (faceCompared == 0 || behindCompared == 0)
+    const GlyphCoverage::Counts counts = GlyphCoverage::Compare({g_Frame.rgba.data(), g_Frame.width, g_Frame.height, 4},
+                                                                coverage, boxes, face, behind, behindElse,
+                                                                label->get_text()->ToUtf8());
+    if (counts.faceCompared == 0 || counts.behindCompared == 0)
         Finish(12, "a label leaves no pixels to compare");
-    if (faceOff != 0)
+    if (counts.faceOff != 0)
         Finish(13, "a label's glyph pixels are not its colour where FreeType covers them");
-    if (behindOff != 0)
+    if (counts.behindOff != 0)
         Finish(14, "pixels off a label's glyphs are not the colour behind it");
 }
 
@@ -299,7 +178,7 @@ void CheckTheFrame(const Ref<System::Array<Veldtype::VeldtypeTextUI>>& labels)
         return;
     if (!g_Frame.read || g_Frame.width != 1280 || g_Frame.height != 720)
         Finish(11, "the menu frame was not read back at 1280 x 720");
-    const LabelReference reference;
+    const GlyphCoverage::Reference reference(SampleFont::kFontFile);
     if (!reference.Ready())
         Finish(16, "FreeType cannot read the sample's font");
     // The start button's and the toggle's labels lie partly on their controls' tap images, untinted (no

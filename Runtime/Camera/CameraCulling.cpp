@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CameraScriptDelegates.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
@@ -262,6 +263,7 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
             MessageData data;
             gameObject->SendMessageAny(kOnPreCull, data);
         }
+        FireScriptCameraDelegate(*this, CameraScriptDelegate::PreCull);
         if (renderManager != nullptr && renderManager->GetCurrentCamera() != current)
             renderManager->SetCurrentCamera(current);
         const bool activeAndEnabled = GetGameObjectPtr() != nullptr && IsActive() && GetEnabled();

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/CameraScriptDelegates.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
@@ -117,24 +118,6 @@ void SendToGameObject(Camera& camera, const MessageIdentifier& message)
         MessageData data;
         gameObject->SendMessageAny(message, data);
     }
-}
-
-// The script side's static camera delegate ("Camera.onPreRender", "Camera.onPostRender") with the
-// camera, while scripting runs.
-void FireScriptCameraDelegate(Camera& camera, bool preRender)
-{
-    ScriptingManager* scripting = GetScriptingManagerPtr();
-    if (scripting == nullptr || scripting->IsBeingDestroyed())
-        return;
-    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
-    ScriptingMethodPtr method = classes == nullptr      ? nullptr
-                                : preRender             ? classes->cameraFireOnPreRender
-                                                        : classes->cameraFireOnPostRender;
-    if (method == nullptr)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.AddObject(GetOrCreateScriptingWrapper(&camera));
-    invocation.InvokeIfValid();
 }
 
 // The device state a custom render saves and writes back.
@@ -549,7 +532,7 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
         SendToGameObject(*this, kOnPreRender);
         if (target != m_State.targetTexture.m_InstanceID)
             SetViewportFromRect(GetRoundedPixelRect());
-        FireScriptCameraDelegate(*this, true);
+        FireScriptCameraDelegate(*this, CameraScriptDelegate::PreRender);
         if (!wasHidden)
             SetHideFlags(GetHideFlags() & ~kHideFlagRendering);
         if (scene != nullptr)
@@ -658,7 +641,7 @@ void Camera::DoRender(CullResults& results, uint32_t flags, const PerformRenderF
     if ((flags & CameraRenderFlags::kNoScriptMessages) == 0)
     {
         CameraRenderCpp::SendToGameObject(*this, kOnPostRender);
-        CameraRenderCpp::FireScriptCameraDelegate(*this, false);
+        FireScriptCameraDelegate(*this, CameraScriptDelegate::PostRender);
     }
     GetGfxDevice().SetNegativeScaleFlip(false);
 }

@@ -28,6 +28,7 @@ QUARN_MATERIAL_NATIVE(s_GetColor, GetColorImpl_Injected, "(System.Int32,QuarnEng
 QUARN_MATERIAL_NATIVE(s_SetColor, SetColorImpl_Injected, "(System.Int32,QuarnEngine.Color&)");
 QUARN_MATERIAL_NATIVE(s_GetVector, GetVectorImpl_Injected, "(System.Int32,QuarnEngine.Vector4&)");
 QUARN_MATERIAL_NATIVE(s_SetVector, SetVectorImpl_Injected, "(System.Int32,QuarnEngine.Vector4&)");
+QUARN_MATERIAL_NATIVE(s_SetMatrix, SetMatrixImpl_Injected, "(System.Int32,QuarnEngine.Matrix4x4&)");
 QUARN_MATERIAL_NATIVE(s_GetTexture, GetTextureImpl, "(System.Int32)");
 QUARN_MATERIAL_NATIVE(s_SetTexture, SetTextureImpl, "(System.Int32,QuarnEngine.Texture)");
 QUARN_MATERIAL_NATIVE(s_SetBuffer, SetBufferImpl, "(System.Int32,QuarnEngine.ComputeBuffer)");
@@ -50,7 +51,7 @@ QUARN_MATERIAL_NATIVE(s_SetShader, set_shader, "(QuarnEngine.Shader)");
 #undef QUARN_MATERIAL_NATIVE
 
 // Value types cross as the engine's records of the same layout.
-static_assert(sizeof(Color) == 16 && sizeof(Vector2) == 8 && sizeof(Vector4) == 16,
+static_assert(sizeof(Color) == 16 && sizeof(Vector2) == 8 && sizeof(Vector4) == 16 && sizeof(Matrix4x4) == 64,
               "value types cross to the material natives as plain floats");
 template <class Native, class Script> Native* Raw(Script& value)
 {
@@ -154,6 +155,16 @@ void Material::SetVector(ScriptRuntime::Ref<System::String> name, Vector4 value)
 void Material::SetVector(int32_t nameID, Vector4 value)
 {
     MaterialCpp::s_SetVector.Get()(this, nameID, Raw<Vector4f>(value));
+}
+
+void Material::SetMatrix(ScriptRuntime::Ref<System::String> name, Matrix4x4 value)
+{
+    SetMatrix(Shader::PropertyToID(name), value);
+}
+
+void Material::SetMatrix(int32_t nameID, Matrix4x4 value)
+{
+    MaterialCpp::s_SetMatrix.Get()(this, nameID, Raw<Matrix4x4f>(value));
 }
 
 Color Material::get_color()

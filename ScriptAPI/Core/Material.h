@@ -1,13 +1,14 @@
 #pragma once
-// QuarnEngine.Material: the script face of an engine material: float, colour, vector, texture and compute-buffer
-// properties by name (turned into an identifier on each call with Shader.PropertyToID) and by identifier, texture
-// scale and offset, keywords and keyword lists, tags, the shader, the render queue and the pass set for immediate
-// drawing; made from a shader or as a copy of another material. A missing property reads 0, a clear colour, a zero
-// vector, null or the identity scale and offset. A destroyed material raises NullReferenceException. Main thread.
+// QuarnEngine.Material: the script face of an engine material: float, colour, vector, matrix, texture and
+// compute-buffer properties by name (an identifier through Shader.PropertyToID on each call) and by identifier, texture
+// scale and offset, keywords, tags, the shader, the render queue and the pass set for immediate drawing; made from a
+// shader or as a copy. A missing property reads 0, a clear colour, a zero vector, null or the identity scale and
+// offset. A destroyed material raises NullReferenceException. Main thread.
 //
 // QuarnEngine.MaterialPropertyBlock: per-renderer property overrides (Renderer.SetPropertyBlock copies them); the block
 // owns a native sheet from construction until Dispose or its finaliser.
 #include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/Object.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector4.h"
@@ -43,6 +44,8 @@ public:
     Vector4 GetVector(int32_t nameID);
     void SetVector(ScriptRuntime::Ref<System::String> name, Vector4 value);
     void SetVector(int32_t nameID, Vector4 value);
+    void SetMatrix(ScriptRuntime::Ref<System::String> name, Matrix4x4 value);
+    void SetMatrix(int32_t nameID, Matrix4x4 value);
     // "_Color".
     Color get_color();
     void set_color(Color value);

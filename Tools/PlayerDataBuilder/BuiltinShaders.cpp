@@ -3,6 +3,7 @@
 #include "Modules/UI/UIShaderNames.h"
 #include "Packages/PostProcessing/Shaders/PostProcessingShaders.h"
 #include "Packages/Veldtype/Shaders/VeldtypeShaders.h"
+#include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
@@ -1375,6 +1376,26 @@ BuiltinShaderSource DistanceFieldShaderSource()
             Veldtype::Shaders::DistanceFieldColorProperties(), Veldtype::Shaders::DistanceFieldTextureProperties(), floats};
 }
 
+BuiltinShaderSource DistanceField3DShaderSource()
+{
+    using namespace BuiltinShadersCpp;
+    using Veldtype::VLD_ShaderUtilities;
+    namespace VeldtypeShaders = Veldtype::Shaders;
+    BuiltinShaderPass pass = Pass("Default", VeldtypeShaders::DistanceFieldText3D(VeldtypeShaders::Mask3D::None));
+    pass.variants.push_back({{VLD_ShaderUtilities::s_keywords[VLD_ShaderUtilities::kKeywordMaskSoft]},
+                             VeldtypeShaders::DistanceFieldText3D(VeldtypeShaders::Mask3D::Soft)});
+    pass.variants.push_back({{VLD_ShaderUtilities::s_keywords[VLD_ShaderUtilities::kKeywordMaskHard]},
+                             VeldtypeShaders::DistanceFieldText3D(VeldtypeShaders::Mask3D::Hard)});
+    pass.srcBlend = 5.0f;   // source alpha
+    pass.destBlend = 10.0f; // one minus source alpha
+    pass.depthTest = VeldtypeShaders::kDepthTestLessEqual;
+    pass.depthTestProperty = VLD_ShaderUtilities::s_keywords[VLD_ShaderUtilities::kZTestModeName];
+    pass.cullingProperty = VLD_ShaderUtilities::s_keywords[VLD_ShaderUtilities::kCullModeName];
+    return {"Veldtype-DistanceField3D.shader", 0, VeldtypeShaders::kDistanceField3DShaderName, {pass},
+            VeldtypeShaders::DistanceFieldColorProperties(), VeldtypeShaders::DistanceFieldTextureProperties(),
+            VeldtypeShaders::DistanceField3DFloatProperties()};
+}
+
 BuiltinShaderSource SpriteShaderSource()
 {
     using namespace BuiltinShadersCpp;
@@ -1491,7 +1512,7 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
         pass.m_State.zWrite = Const(built.depthWrite ? 1.0f : 0.0f);
         pass.m_State.zTest = Named(built.depthTest, built.depthTestProperty);
         pass.m_State.zClip = Const(1.0f);
-        pass.m_State.culling = Const(0.0f);
+        pass.m_State.culling = Named(0.0f, built.cullingProperty);
         pass.m_State.stencilReadMask = Named(255.0f, built.stencilReadMaskProperty);
         pass.m_State.stencilWriteMask = Named(255.0f, built.stencilWriteMaskProperty);
         pass.m_State.stencilRef = Named(0.0f, built.stencilReferenceProperty);

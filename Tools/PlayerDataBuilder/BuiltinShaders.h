@@ -31,6 +31,7 @@ struct BuiltinShaderPass
     // Render-state values read from properties by name at draw time (the material's, then the
     // globals), the constants above standing where a name is empty.
     std::string depthTestProperty;
+    std::string cullingProperty; // no culling where it is empty
     std::string colorMaskProperty;
     std::string stencilReferenceProperty;
     std::string stencilReadMaskProperty;
@@ -69,6 +70,10 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources();
 // the font asset's material that draws with it (straight alpha over the target, the UI passes' depth
 // test and stencil properties, a clipped variant under the UI's clipping keyword).
 BuiltinShaderSource DistanceFieldShaderSource();
+// The text mesh package's distance-field shader for texts in the scene: straight alpha over the target,
+// no depth write, its depth test and face culling from the materials' properties, its soft and hard
+// masking variants. No built-in resource: written beside the materials that draw with it.
+BuiltinShaderSource DistanceField3DShaderSource();
 // The text mesh package's sprite shader for the inline sprites of canvas text, with the same state and
 // clipped variant: no built-in resource, written beside the font (the sprite assets' default
 // materials find it by name).

@@ -50,6 +50,7 @@
 #include "Tools/PlayerDataBuilder/SamplePostProcessing.h"
 #include "Tools/PlayerDataBuilder/SampleSounds.h"
 #include "Tools/PlayerDataBuilder/SampleFont.h"
+#include "Tools/PlayerDataBuilder/SampleGoalLabel.h"
 #include "Tools/PlayerDataBuilder/SampleMenuFixtures.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
@@ -587,6 +588,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     SampleSky sky;
     SampleAnimation::Assets animation;
     SampleFont::Assets font;
+    SampleGoalLabel::Assets goalLabel;
     Object* postProcessingProfile = nullptr;
     if (sample)
     {
@@ -621,6 +623,12 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
             return false;
         }
         sky = MakeSampleSky(objects);
+        if (options.goalLabel && !SampleGoalLabel::AddTo(level, font, objects, goalLabel, fontError))
+        {
+            if (error != nullptr)
+                *error = fontError;
+            return false;
+        }
     }
     // Every script class a component was made of has its asset now (made on first use).
     std::vector<Object*> scriptAssets;
@@ -703,6 +711,11 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         resourceFile.Add(*font.spriteShader, catalog);
         resourceFile.writtenData[font.spriteShader] = WriteBuiltinShaderData(*font.spriteShader, SpriteShaderSource());
         shaders.AddShader(*font.spriteShader);
+        if (goalLabel.shader != nullptr)
+        {
+            resourceFile.Add(goalLabel.assets, catalog);
+            resourceFile.writtenData[goalLabel.shader] = WriteBuiltinShaderData(*goalLabel.shader, DistanceField3DShaderSource());
+        }
         // A loaded scene's script components wake by descending instance ID, and the IDs follow the
         // path IDs: the scene lists its objects last made first, so that they wake in the order the
         // level scene builder makes them, as the scenes it makes in code do.

@@ -2,7 +2,7 @@
 //                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>]
 //                    [-post-processing identity|grey|without-profile] [-omit-post-processing-shaders]
 //                    [-omit-particles] [-omit-sounds] [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
-//                    [-menu-fixtures]
+//                    [-menu-fixtures] [-goal-label]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. "-omit-particles" leaves the arrival zone's particle effect out,
 // "-omit-sounds" the audio manager, the sounds and the audio controller. "-post-processing" gives the
@@ -10,7 +10,8 @@
 // the tests, without a profile); "-omit-post-processing-shaders" leaves the stack's shaders out.
 // "-graphics-apis" gives the build's graphics API list as engine renderer numbers separated by commas
 // ("" for an empty list; 11,8 without it). "-menu-fixtures" adds the player tests' controls to the
-// sample menu's canvas (SampleMenuFixtures.h). Exit status 0 on success, 1 with a message otherwise.
+// sample menu's canvas (SampleMenuFixtures.h); "-goal-label" the 3D "Goal" label above the arrival zone
+// to the level scene (SampleGoalLabel.h). Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
                         "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-post-processing identity|grey] [-omit-post-processing-shaders] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
-                        "[-graphics-apis <n,n,...>] [-menu-scenes] [-menu-fixtures]\n",
+                        "[-graphics-apis <n,n,...>] [-menu-scenes] [-menu-fixtures] [-goal-label]\n",
                 argv[0]);
         return 1;
     }
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
             options.omitPostProcessingShaders = true;
         else if (strcmp(argv[i], "-omit-particles") == 0)
             options.omitParticles = true;
+        else if (strcmp(argv[i], "-goal-label") == 0)
+            options.goalLabel = true;
         else if (strcmp(argv[i], "-omit-sounds") == 0)
             options.omitSounds = true;
         else if (strcmp(argv[i], "-boot-scene-only") == 0)

@@ -852,6 +852,7 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
             .Method<&::Veldtype::VLD_Text::ClearSubMeshObjects>("ClearSubMeshObjects", kMethodPublic | kMethodVirtual)
             .Method<static_cast<void (::Veldtype::VLD_Text::*)()>(&::Veldtype::VLD_Text::ClearMesh)>("ClearMesh", kMethodPublic | kMethodVirtual)
             .Method<static_cast<void (::Veldtype::VLD_Text::*)(bool)>(&::Veldtype::VLD_Text::ClearMesh)>("ClearMesh", kMethodPublic | kMethodVirtual)
+            .Method<&::Veldtype::VLD_Text::UpdateTextForRendering>("UpdateTextForRendering")
             .Method<&::Veldtype::VLD_Text::ConvertInputToCodePoints>("ConvertInputToCodePoints")
             .Method<static_cast<void (::Veldtype::VLD_Text::*)(::ScriptRuntime::Ref<::System::String>)>(&::Veldtype::VLD_Text::SetTextDirect)>("SetTextDirect")
             .Method<static_cast<void (::Veldtype::VLD_Text::*)(::ScriptRuntime::Ref<::System::String>, bool)>(&::Veldtype::VLD_Text::SetTextDirect)>("SetTextDirect")

@@ -24,11 +24,6 @@ namespace
 class MaterialManagerTest : public VeldtypeTest
 {
 public:
-    static int32_t Id(int32_t property)
-    {
-        SU::GetShaderPropertyIDs();
-        return SU::s_propertyIds[static_cast<size_t>(property)];
-    }
     // A material with the stencil properties, as the distance-field shader declares them.
     Ref<Material> StencilMaterial(const char* name)
     {
@@ -45,24 +40,6 @@ public:
         material->SetFloat(Id(SU::kTextureWidth), static_cast<float>(atlasSize));
         material->SetFloat(Id(SU::kTextureHeight), static_cast<float>(atlasSize));
         return material;
-    }
-    Ref<QuarnEngine::GameObject> Node(const char* name, Ref<QuarnEngine::GameObject> parent)
-    {
-        Ref<QuarnEngine::GameObject> object = ScriptRuntime::New<QuarnEngine::GameObject>(S(name));
-        object->AddComponent<QuarnEngine::RectTransform>();
-        if (parent)
-            object->get_transform()->SetParent(parent->get_transform());
-        else
-            m_Made.push_back(object);
-        return object;
-    }
-    // A mask with its image under the parent.
-    Ref<QuarnEngine::GameObject> MaskNode(const char* name, Ref<QuarnEngine::GameObject> parent)
-    {
-        Ref<QuarnEngine::GameObject> object = Node(name, parent);
-        object->AddComponent<QuarnEngine::UI::Image>();
-        object->AddComponent<QuarnEngine::UI::Mask>();
-        return object;
     }
 };
 } // namespace

@@ -11,7 +11,9 @@
 #include "Packages/Veldtype/components/VeldtypeTextUI.h"
 #include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
 #include "ScriptAPI/Core/Camera.h"
+#include "Runtime/Shaders/Material.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
+#include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Mask.h"
@@ -19,11 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace VeldtypeTests
 {
 using QuarnEngine::Material;
+using QuarnEngine::Matrix4x4;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using QuarnEngine::Vector4;
@@ -79,32 +85,10 @@ public:
         VeldtypeTest::TearDown();
     }
 
-    static int32_t Id(int32_t property)
-    {
-        SU::GetShaderPropertyIDs();
-        return SU::s_propertyIds[static_cast<size_t>(property)];
-    }
     static void Frame()
     {
         QuarnEngine::Canvas::SendWillRenderCanvases();
         QuarnEngine::Camera::FireOnPreCull(Ref<QuarnEngine::Camera>());
-    }
-    Ref<QuarnEngine::GameObject> Node(const char* name, Ref<QuarnEngine::GameObject> parent)
-    {
-        Ref<QuarnEngine::GameObject> object = ScriptRuntime::New<QuarnEngine::GameObject>(S(name));
-        object->AddComponent<QuarnEngine::RectTransform>();
-        if (parent)
-            object->get_transform()->SetParent(parent->get_transform());
-        else
-            m_Made.push_back(object);
-        return object;
-    }
-    Ref<QuarnEngine::GameObject> MaskNode(const char* name, Ref<QuarnEngine::GameObject> parent)
-    {
-        Ref<QuarnEngine::GameObject> object = Node(name, parent);
-        object->AddComponent<QuarnEngine::UI::Image>();
-        object->AddComponent<QuarnEngine::UI::Mask>();
-        return object;
     }
     Ref<VeldtypeTextUI> Label(const char* text, Ref<QuarnEngine::GameObject> parent = nullptr)
     {
@@ -355,5 +339,82 @@ TEST_F(TextMaterialsTest, The3DLayoutInputsKeepAutoSizingAndAZeroScaleZeroesTheD
         EXPECT_EQ((*scene->m_textInfo->meshInfo[0].texCoords1)[r.vertexIndex].y, 0.0f) << i;
     }
     EXPECT_EQ(visible, 3);
+}
+
+// The x and y extremes of what a mesh info draws (its used positions).
+struct Span
+{
+    float left, bottom, right, top;
+};
+Span SpanOf(const Veldtype::VLD_MeshInfo& info)
+{
+    Span span{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int32_t i = 0; i < info.usedVertexCount; ++i)
+    {
+        const Vector3 p = (*info.positions)[i];
+        span = Span{std::min(span.left, p.x), std::min(span.bottom, p.y), std::max(span.right, p.x), std::max(span.top, p.y)};
+    }
+    return span;
+}
+
+TEST_F(TextMaterialsTest, TheBoundsOfATextTakeInTheCharactersItsSubMeshesDraw)
+{
+    const std::vector<Ref<Veldtype::VLD_Text>> texts = {Label("A\u03A9"), Text3D("A\u03A9")};
+    for (const Ref<Veldtype::VLD_Text>& text : texts)
+    {
+        SCOPED_TRACE(text->get_gameObject()->get_name()->ToUtf8());
+        ASSERT_EQ(text->m_textInfo->materialCount, 2);
+        const Span own = SpanOf(text->m_textInfo->meshInfo[0]);
+        const Span greek = SpanOf(text->m_textInfo->meshInfo[1]);
+        ASSERT_LT(own.right, greek.right) << "the omega follows the A";
+        const QuarnEngine::Bounds bounds = text->get_bounds();
+        EXPECT_FLOAT_EQ(bounds.get_min().x, std::min(own.left, greek.left));
+        EXPECT_FLOAT_EQ(bounds.get_max().x, greek.right);
+        EXPECT_FLOAT_EQ(bounds.get_min().y, std::min(own.bottom, greek.bottom));
+        EXPECT_FLOAT_EQ(bounds.get_max().y, std::max(own.top, greek.top));
+        EXPECT_EQ(bounds.get_size().z, 0.0f);
+
+        // Back to one material: the unused child's empty mesh does not reach the origin.
+        text->set_text(S("A"));
+        Frame();
+        const Span alone = SpanOf(text->m_textInfo->meshInfo[0]);
+        EXPECT_FLOAT_EQ(text->get_bounds().get_max().x, alone.right);
+        EXPECT_FLOAT_EQ(text->get_bounds().get_min().x, alone.left);
+    }
+}
+
+TEST_F(TextMaterialsTest, TheEnvironmentMatrixRotatesByTheMaterialsAnglesOnlyWithAnEnvironmentTexture)
+{
+    Ref<QuarnEngine::Texture2D> environment = ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::RGBA32, false);
+    m_Assets.push_back(environment);
+    Ref<VeldtypeTextUI> label = Label("Ab");
+    Ref<VeldtypeText> scene = Text3D("Ab");
+    const Matrix4x4 zero{};
+    for (const Ref<Material>& material : {label->m_sharedMaterial, scene->m_sharedMaterial})
+        material->SetVector(Id(SU::kEnvMatrixRotation), Vector4{0.0f, 90.0f, 0.0f, 0.0f});
+    label->UpdateEnvMapMatrix();
+    scene->UpdateEnvMapMatrix();
+    EXPECT_TRUE(label->EnvMapMatrix().Equals(zero)) << "no environment texture: nothing";
+    EXPECT_TRUE(scene->EnvMapMatrix().Equals(zero));
+
+    for (const Ref<Material>& material : {label->m_sharedMaterial, scene->m_sharedMaterial})
+    {
+        // A shader with an environment texture declares it.
+        static_cast<::Material*>(material->GetCachedPtr())->GetSavedPropertiesForWrite().m_TexEnvs[Id(SU::kEnvCube)];
+        material->SetTexture(Id(SU::kEnvCube), environment);
+    }
+    label->UpdateEnvMapMatrix();
+    scene->UpdateEnvMapMatrix();
+    for (const Matrix4x4& matrix : {label->EnvMapMatrix(), scene->EnvMapMatrix()})
+    {
+        const Vector3 x = matrix.MultiplyVector(Vector3{1.0f, 0.0f, 0.0f});
+        EXPECT_NEAR(x.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(x.z, -1.0f, 1e-6f) << "a quarter turn about y";
+        EXPECT_NEAR(matrix.MultiplyPoint(Vector3{0.0f, 2.0f, 0.0f}).y, 2.0f, 1e-6f) << "no translation, no scale";
+    }
+    const dynamic_array<Matrix4x4f> written =
+        static_cast<::Material*>(scene->m_sharedMaterial->GetCachedPtr())->GetProperties().GetMatrixArray(Id(SU::kEnvMatrix));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(std::memcmp(&written[0], &scene->EnvMapMatrix(), sizeof(Matrix4x4)), 0) << "the material holds the matrix";
 }
 } // namespace VeldtypeTests

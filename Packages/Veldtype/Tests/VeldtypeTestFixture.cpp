@@ -1,7 +1,11 @@
 #include "Packages/Veldtype/Tests/VeldtypeTestFixture.h"
 
+#include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
+#include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
 #include "ScriptAPI/Core/Shader.h"
+#include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Mask.h"
 
 namespace VeldtypeTests
 {
@@ -27,6 +31,31 @@ Ref<QuarnEngine::Material> VeldtypeTest::MakeMaterial(const char* name)
     material->set_name(S(name));
     m_Assets.push_back(material);
     return material;
+}
+
+int32_t VeldtypeTest::Id(int32_t property)
+{
+    Veldtype::VLD_ShaderUtilities::GetShaderPropertyIDs();
+    return Veldtype::VLD_ShaderUtilities::s_propertyIds[static_cast<size_t>(property)];
+}
+
+Ref<QuarnEngine::GameObject> VeldtypeTest::Node(const char* name, Ref<QuarnEngine::GameObject> parent)
+{
+    Ref<QuarnEngine::GameObject> object = ScriptRuntime::New<QuarnEngine::GameObject>(S(name));
+    object->AddComponent<QuarnEngine::RectTransform>();
+    if (parent)
+        object->get_transform()->SetParent(parent->get_transform());
+    else
+        m_Made.push_back(object);
+    return object;
+}
+
+Ref<QuarnEngine::GameObject> VeldtypeTest::MaskNode(const char* name, Ref<QuarnEngine::GameObject> parent)
+{
+    Ref<QuarnEngine::GameObject> object = Node(name, parent);
+    object->AddComponent<QuarnEngine::UI::Image>();
+    object->AddComponent<QuarnEngine::UI::Mask>();
+    return object;
 }
 
 Ref<VLD_FontAsset> VeldtypeTest::MakeFont(const char* name, std::initializer_list<GlyphRow> glyphs)

@@ -1,6 +1,7 @@
 #include "Packages/Veldtype/components/VLD_SubMesh.h"
 
 #include "Packages/Veldtype/components/VLD_MaterialManager.h"
+#include "Packages/Veldtype/components/VLD_SubMeshSlots.h"
 #include "Packages/Veldtype/components/VeldtypeText.h"
 #include "Packages/Veldtype/components/VeldtypeTextUI.h"
 #include "Packages/Veldtype/util/VLD_Math.h"
@@ -23,11 +24,6 @@ using ScriptRuntime::Ref;
 bool SubAlive(const Ref<QuarnEngine::Object>& object)
 {
     return static_cast<bool>(object);
-}
-
-bool SubSameInstance(const Ref<QuarnEngine::Object>& a, const Ref<QuarnEngine::Object>& b)
-{
-    return SubAlive(a) && SubAlive(b) && a->GetInstanceID() == b->GetInstanceID();
 }
 
 Ref<System::String> ChildName(const char* prefix, const MaterialReference& reference)
@@ -147,36 +143,18 @@ Ref<QuarnEngine::BoxCollider> VLD_SubMesh::get_boxCollider()
 
 void VLD_SubMesh::set_material(Ref<Material> value)
 {
-    if (SubAlive(m_sharedMaterial) && SubSameInstance(m_sharedMaterial, value))
-        return;
-    m_material = value;
-    m_sharedMaterial = value;
-    m_padding = GetPaddingForMaterial();
-    MarkVerticesDirty();
-    MarkMaterialDirty();
+    VLD_SubMeshSlots::Members<VLD_SubMesh>::SetMaterial(*this, value);
 }
 
 void VLD_SubMesh::set_fallbackMaterial(Ref<Material> value)
 {
-    if (QuarnEngine::Object::op_Equality(m_fallbackMaterial, value))
-        return;
-    if (SubAlive(m_fallbackMaterial))
-        VLD_MaterialManager::ReleaseFallbackReference(m_fallbackMaterial);
-    m_fallbackMaterial = value;
-    VLD_MaterialManager::RetainFallbackMaterial(value);
-    SetSharedMaterial(value);
+    VLD_SubMeshSlots::Members<VLD_SubMesh>::SetFallbackMaterial(*this, value);
 }
 
 Ref<Material> VLD_SubMesh::GetMaterial(Ref<Material> material)
 {
     get_renderer();
-    if (!SubAlive(m_material) || !SubSameInstance(m_material, material))
-        m_material = CreateMaterialInstance(material);
-    m_sharedMaterial = m_material;
-    m_padding = GetPaddingForMaterial();
-    MarkVerticesDirty();
-    MarkMaterialDirty();
-    return m_sharedMaterial;
+    return VLD_SubMeshSlots::Members<VLD_SubMesh>::GetMaterial(*this, material);
 }
 
 Ref<Material> VLD_SubMesh::GetSharedMaterial()
@@ -239,14 +217,6 @@ void VLD_SubMesh::DestroySelf()
     QuarnEngine::Object::Destroy(get_gameObject(), 1.0f);
 }
 
-void VLD_SubMesh::ReleaseFallback()
-{
-    if (!SubAlive(m_fallbackMaterial))
-        return;
-    VLD_MaterialManager::ReleaseFallbackReference(m_fallbackMaterial);
-    m_fallbackMaterial = nullptr;
-}
-
 void VLD_SubMesh::OnEnable()
 {
     get_meshFilter()->set_sharedMesh(get_mesh());
@@ -262,14 +232,14 @@ void VLD_SubMesh::OnDisable()
 {
     if (SubAlive(m_meshFilter))
         m_meshFilter->set_sharedMesh(nullptr);
-    ReleaseFallback();
+    VLD_SubMeshSlots::Members<VLD_SubMesh>::ReleaseFallback(*this);
 }
 
 void VLD_SubMesh::OnDestroy()
 {
     if (SubAlive(m_mesh))
         QuarnEngine::Object::DestroyImmediate(m_mesh);
-    ReleaseFallback();
+    VLD_SubMeshSlots::Members<VLD_SubMesh>::ReleaseFallback(*this);
 }
 
 // ---- Canvas sub-mesh --------------------------------------------------------------------------------
@@ -317,35 +287,17 @@ Ref<QuarnEngine::Mesh> VLD_SubMeshUI::get_mesh()
 
 void VLD_SubMeshUI::set_material(Ref<Material> value)
 {
-    if (SubAlive(m_sharedMaterial) && SubSameInstance(m_sharedMaterial, value))
-        return;
-    m_material = value;
-    m_sharedMaterial = value;
-    m_padding = GetPaddingForMaterial();
-    SetVerticesDirty();
-    SetMaterialDirty();
+    VLD_SubMeshSlots::Members<VLD_SubMeshUI>::SetMaterial(*this, value);
 }
 
 void VLD_SubMeshUI::set_fallbackMaterial(Ref<Material> value)
 {
-    if (QuarnEngine::Object::op_Equality(m_fallbackMaterial, value))
-        return;
-    if (SubAlive(m_fallbackMaterial))
-        VLD_MaterialManager::ReleaseFallbackReference(m_fallbackMaterial);
-    m_fallbackMaterial = value;
-    VLD_MaterialManager::RetainFallbackMaterial(value);
-    SetSharedMaterial(value);
+    VLD_SubMeshSlots::Members<VLD_SubMeshUI>::SetFallbackMaterial(*this, value);
 }
 
 Ref<Material> VLD_SubMeshUI::GetMaterial(Ref<Material> material)
 {
-    if (!SubAlive(m_material) || !SubSameInstance(m_material, material))
-        m_material = CreateMaterialInstance(material);
-    m_sharedMaterial = m_material;
-    m_padding = GetPaddingForMaterial();
-    SetVerticesDirty();
-    SetMaterialDirty();
-    return m_sharedMaterial;
+    return VLD_SubMeshSlots::Members<VLD_SubMeshUI>::GetMaterial(*this, material);
 }
 
 Ref<Material> VLD_SubMeshUI::GetSharedMaterial()
@@ -461,14 +413,6 @@ void VLD_SubMeshUI::SyncPivot()
     get_rectTransform()->set_pivot(m_textComponent->get_rectTransform()->get_pivot());
 }
 
-void VLD_SubMeshUI::ReleaseFallback()
-{
-    if (!SubAlive(m_fallbackMaterial))
-        return;
-    VLD_MaterialManager::ReleaseFallbackReference(m_fallbackMaterial);
-    m_fallbackMaterial = nullptr;
-}
-
 void VLD_SubMeshUI::ReleaseMask()
 {
     if (!SubAlive(m_MaskMaterial))
@@ -489,7 +433,7 @@ void VLD_SubMeshUI::OnDisable()
 {
     QuarnEngine::UI::CanvasUpdateRegistry::UnregisterForRebuild(Ref<QuarnEngine::UI::ICanvasElement>(this));
     ReleaseMask();
-    ReleaseFallback();
+    VLD_SubMeshSlots::Members<VLD_SubMeshUI>::ReleaseFallback(*this);
     MaskableGraphic::OnDisable();
 }
 
@@ -498,7 +442,7 @@ void VLD_SubMeshUI::OnDestroy()
     if (SubAlive(m_mesh))
         QuarnEngine::Object::DestroyImmediate(m_mesh);
     ReleaseMask();
-    ReleaseFallback();
+    VLD_SubMeshSlots::Members<VLD_SubMeshUI>::ReleaseFallback(*this);
     RecalculateClipping();
 }
 

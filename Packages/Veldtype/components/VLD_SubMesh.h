@@ -25,6 +25,10 @@ namespace Veldtype
 {
 class VeldtypeText;
 class VeldtypeTextUI;
+namespace VLD_SubMeshSlots
+{
+template <class S> struct Members;
+}
 
 class SCRIPT_ATTR(RequireComponent(typeof(QuarnEngine::MeshRenderer))) SCRIPT_ATTR(RequireComponent(typeof(QuarnEngine::MeshFilter)))
     VLD_SubMesh : public QuarnEngine::MonoBehaviour
@@ -85,7 +89,7 @@ protected:
     void OnDestroy();
 
 private:
-    SCRIPT_HIDDEN void ReleaseFallback();
+    friend struct VLD_SubMeshSlots::Members<VLD_SubMesh>;
 
     ScriptRuntime::Ref<VLD_FontAsset> m_fontAsset;
     ScriptRuntime::Ref<VLD_SpriteAsset> m_spriteAsset;
@@ -174,7 +178,7 @@ protected:
     void UpdateGeometry() override;
 
 private:
-    SCRIPT_HIDDEN void ReleaseFallback();
+    friend struct VLD_SubMeshSlots::Members<VLD_SubMeshUI>;
     SCRIPT_HIDDEN void ReleaseMask();
 
     ScriptRuntime::Ref<VLD_FontAsset> m_fontAsset;

@@ -2,8 +2,11 @@
 // The slots of a text's sub-mesh objects (slot 0 unused: the text draws material 0 itself), shared by
 // the 3D and the canvas text over their own sub-mesh class: creating the object of a material index on
 // first need and keeping its material in step with the material reference, switching the objects on
-// and off, and walking them up to the first empty slot. Main thread.
+// and off, and walking them up to the first empty slot; and the material operations the two sub-mesh
+// kinds do alike over their own fields. Main thread.
+#include "Packages/Veldtype/components/VLD_MaterialManager.h"
 #include "Packages/Veldtype/util/MaterialReference.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Mesh.h"
 
@@ -12,12 +15,93 @@
 
 namespace Veldtype::VLD_SubMeshSlots
 {
+// The material operations of sub-mesh kind S (a friend of it).
+template <class S> struct Members
+{
+    using MaterialRef = ScriptRuntime::Ref<QuarnEngine::Material>;
+
+    // The `material` setter: the value becomes the drawn and the instance material, unless it is the
+    // one drawn already.
+    static void SetMaterial(S& subMesh, const MaterialRef& value)
+    {
+        if (SameInstance(subMesh.m_sharedMaterial, value))
+            return;
+        subMesh.m_material = value;
+        subMesh.m_sharedMaterial = value;
+        subMesh.m_padding = subMesh.GetPaddingForMaterial();
+        Redraw(subMesh);
+    }
+
+    // An instance of the material (made when the one held is another), drawn from then on.
+    static MaterialRef GetMaterial(S& subMesh, const MaterialRef& material)
+    {
+        if (!SameInstance(subMesh.m_material, material))
+            subMesh.m_material = S::CreateMaterialInstance(material);
+        subMesh.m_sharedMaterial = subMesh.m_material;
+        subMesh.m_padding = subMesh.GetPaddingForMaterial();
+        Redraw(subMesh);
+        return subMesh.m_sharedMaterial;
+    }
+
+    // The `fallbackMaterial` setter: the old one released once and the new one retained once, then
+    // drawn; the one held already changes nothing.
+    static void SetFallbackMaterial(S& subMesh, const MaterialRef& value)
+    {
+        if (QuarnEngine::Object::op_Equality(subMesh.m_fallbackMaterial, value))
+            return;
+        if (static_cast<bool>(subMesh.m_fallbackMaterial))
+            VLD_MaterialManager::ReleaseFallbackReference(subMesh.m_fallbackMaterial);
+        subMesh.m_fallbackMaterial = value;
+        VLD_MaterialManager::RetainFallbackMaterial(value);
+        subMesh.SetSharedMaterial(value);
+    }
+
+    static void ReleaseFallback(S& subMesh)
+    {
+        if (!static_cast<bool>(subMesh.m_fallbackMaterial))
+            return;
+        VLD_MaterialManager::ReleaseFallbackReference(subMesh.m_fallbackMaterial);
+        subMesh.m_fallbackMaterial = nullptr;
+    }
+
+private:
+    static bool SameInstance(const MaterialRef& a, const MaterialRef& b)
+    {
+        return static_cast<bool>(a) && static_cast<bool>(b) && a->GetInstanceID() == b->GetInstanceID();
+    }
+    // The 3D kind marks through its own operations, the canvas kind through the graphic's.
+    static void Redraw(S& subMesh)
+    {
+        if constexpr (requires { subMesh.MarkVerticesDirty(); })
+        {
+            subMesh.MarkVerticesDirty();
+            subMesh.MarkMaterialDirty();
+        }
+        else
+        {
+            subMesh.SetVerticesDirty();
+            subMesh.SetMaterialDirty();
+        }
+    }
+};
+
 inline int32_t NextPowerOfTwo(int32_t v)
 {
     int32_t p = 1;
     while (p < v)
         p <<= 1;
     return p;
+}
+
+// The sub-mesh objects below the owner (inactive ones left out) into slots 1 and up, the slots grown
+// to hold them.
+template <class S> void Collect(std::vector<ScriptRuntime::Ref<S>>& slots, const ScriptRuntime::Ref<QuarnEngine::GameObject>& owner)
+{
+    ScriptRuntime::Ref<System::Array<S>> children = owner->template GetComponentsInChildren<S>(false);
+    if (static_cast<int32_t>(slots.size()) < children->Length() + 1)
+        slots.resize(static_cast<size_t>(NextPowerOfTwo(children->Length() + 1)));
+    for (int32_t i = 0; i < children->Length(); ++i)
+        slots[static_cast<size_t>(i + 1)] = (*children)[i];
 }
 
 // Calls f(object, index) for slots 1, 2, ... up to the first empty one.

@@ -1,5 +1,5 @@
 // The material operations the two text components share: the shared and instance material arrays over
-// the text and its sub-mesh objects, the padding, and the perspective filter.
+// the text and its sub-mesh objects, the padding, the perspective filter and the environment rotation.
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
 
@@ -130,5 +130,20 @@ void VLD_Text::SetPerspectiveCorrection()
     VLD_ShaderUtilities::GetShaderPropertyIDs();
     m_sharedMaterial->SetFloat(VLD_ShaderUtilities::s_propertyIds[VLD_ShaderUtilities::kPerspectiveFilter],
                                m_isOrthographic ? 0.0f : 0.875f);
+}
+
+void VLD_Text::UpdateEnvMapMatrix(QuarnEngine::Matrix4x4& envMapMatrix)
+{
+    if (!static_cast<bool>(m_sharedMaterial) || !VLD_ShaderUtilities::HasProperty(m_sharedMaterial, VLD_ShaderUtilities::kEnvCube))
+        return;
+    VLD_ShaderUtilities::GetShaderPropertyIDs();
+    const auto& ids = VLD_ShaderUtilities::s_propertyIds;
+    if (!static_cast<bool>(m_sharedMaterial->GetTexture(ids[VLD_ShaderUtilities::kEnvCube])))
+        return;
+    const QuarnEngine::Vector4 euler = m_sharedMaterial->GetVector(ids[VLD_ShaderUtilities::kEnvMatrixRotation]);
+    envMapMatrix = QuarnEngine::Matrix4x4::TRS(QuarnEngine::Vector3{0.0f, 0.0f, 0.0f},
+                                                QuarnEngine::Quaternion::Euler(euler.x, euler.y, euler.z),
+                                                QuarnEngine::Vector3{1.0f, 1.0f, 1.0f});
+    m_sharedMaterial->SetMatrix(ids[VLD_ShaderUtilities::kEnvMatrix], envMapMatrix);
 }
 } // namespace Veldtype

@@ -102,31 +102,10 @@ void VeldtypeText::Awake()
         m_meshFilter = get_gameObject()->AddComponent<QuarnEngine::MeshFilter>();
     get_mesh();
     m_meshFilter->set_hideFlags(static_cast<QuarnEngine::HideFlags>(kHideInInspector));
-    LoadDefaultSettings();
-    LoadFontAsset();
-    VLD_StyleSheet::get_instance();
-    if (m_charBuffer.empty())
-        m_charBuffer.assign(static_cast<size_t>(m_initialBufferSize), 0);
-    m_cachedTextElement = ScriptRuntime::New<VLD_Glyph>();
-    if (m_textInfo == nullptr)
-        m_textInfo = std::make_shared<VLD_TextInfo>();
-    if (!Alive3D(m_fontAsset))
-    {
-        QuarnEngine::Debug::LogWarning(System::String::FromUtf8(std::string(VeldtypeTextUI::kNoFontBefore) +
-                                                                get_gameObject()->get_name()->ToUtf8() +
-                                                                VeldtypeTextUI::kNoFontAfter),
-                                       Ref<QuarnEngine::Object>(this));
+    if (!LoadForStartUp(m_initialBufferSize))
         return;
-    }
-    Ref<System::Array<VLD_SubMesh>> children = get_gameObject()->GetComponentsInChildren<VLD_SubMesh>(false);
-    if (static_cast<int32_t>(m_subTextObjects.size()) < children->Length() + 1)
-        m_subTextObjects.resize(static_cast<size_t>(VLD_SubMeshSlots::NextPowerOfTwo(children->Length() + 1)));
-    for (int32_t i = 0; i < children->Length(); ++i)
-        m_subTextObjects[static_cast<size_t>(i + 1)] = (*children)[i];
-    m_propertiesChanged = true;
-    m_sizeRecalcRequired = true;
-    m_isAwake = true;
-    m_inputParsingRequired = true;
+    VLD_SubMeshSlots::Collect(m_subTextObjects, get_gameObject());
+    MarkAwake();
 }
 
 void VeldtypeText::OnEnable()
@@ -218,10 +197,7 @@ void VeldtypeText::LoadFontAsset()
             m_fontAsset = QuarnEngine::Resources::Load<VLD_FontAsset>(System::String::FromUtf8(VLD_ResourcePaths::kDefaultFontAsset));
         if (!Alive3D(m_fontAsset))
         {
-            QuarnEngine::Debug::LogWarning(System::String::FromUtf8(std::string(VeldtypeTextUI::kNoFontBefore) +
-                                                                    get_gameObject()->get_name()->ToUtf8() +
-                                                                    VeldtypeTextUI::kNoFontAfter),
-                                           Ref<QuarnEngine::Object>(this));
+            WarnWithoutFontAsset();
             return;
         }
         if (m_fontAsset->characterLookup() == nullptr)
@@ -411,79 +387,12 @@ void VeldtypeText::SetMaterialDirty()
     PushMaterial();
 }
 
-void VeldtypeText::Rebuild(QuarnEngine::UI::CanvasUpdate update)
+void VeldtypeText::BeforeRebuildPass()
 {
-    if (IsDestroyed())
+    if (!m_isMaskUpdateRequired)
         return;
-    if (update == QuarnEngine::UI::CanvasUpdate::PreRender)
-    {
-        UpdateTextForRendering();
-        m_verticesAlreadyDirty = false;
-        m_layoutAlreadyDirty = false;
-        if (m_isMaterialDirty)
-        {
-            PushMaterial();
-            m_isMaterialDirty = false;
-        }
-    }
-    else if (update == QuarnEngine::UI::CanvasUpdate::Prelayout && m_autoSizeTextContainer && Alive3D(m_rectTransform))
-    {
-        constexpr float kUnbounded = std::numeric_limits<float>::infinity();
-        m_rectTransform->set_sizeDelta(GetPreferredValues(kUnbounded, kUnbounded));
-    }
-}
-
-void VeldtypeText::UpdateTextForRendering()
-{
-    if (!m_isAwake && !m_ignoreActiveState && !IsActive())
-        return;
-    m_autoSizePassCount = 0;
-    if (!m_propertiesChanged && !m_isLayoutDirty)
-        return;
-    if (m_isMaskUpdateRequired)
-    {
-        UpdateMask();
-        m_isMaskUpdateRequired = false;
-    }
-    if (m_checkPaddingRequired)
-        UpdateMeshPadding();
-    if (m_inputParsingRequired || m_isTextTruncated)
-        ConvertInputToCodePoints();
-    if (m_enableAutoSizing)
-        m_fontSize = std::clamp(m_fontSizeBase, m_fontSizeMin, m_fontSizeMax);
-    m_maxFontSize = m_fontSizeMax;
-    m_minFontSize = m_fontSizeMin;
-    m_lineSpacingDelta = 0.0f;
-    m_charWidthAdjDelta = 0.0f;
-    m_isCharacterWrappingEnabled = false;
-    m_isTextTruncated = false;
-    m_propertiesChanged = false;
-    m_isLayoutDirty = false;
-    m_ignoreActiveState = false;
-    BuildTextGeometry();
-}
-
-void VeldtypeText::ForceMeshUpdate()
-{
-    m_propertiesChanged = true;
-    UpdateTextForRendering();
-}
-
-void VeldtypeText::ForceMeshUpdate(bool)
-{
-    m_ignoreActiveState = true;
-    ForceMeshUpdate();
-}
-
-VLD_TextInfo* VeldtypeText::GetTextInfo(Ref<System::String> text)
-{
-    StringToCodePoints(text);
-    PrepareCharacters(m_charBuffer);
-    m_renderMode = VLD_TextRenderFlags::DontRender;
-    ComputeMarginSize();
-    BuildTextGeometry();
-    m_renderMode = VLD_TextRenderFlags::Render;
-    return m_textInfo.get();
+    UpdateMask();
+    m_isMaskUpdateRequired = false;
 }
 
 Ref<System::Array<QuarnEngine::Vector3>> VeldtypeText::GetTextContainerLocalCorners()
@@ -494,16 +403,6 @@ Ref<System::Array<QuarnEngine::Vector3>> VeldtypeText::GetTextContainerLocalCorn
     for (int32_t i = 0; i < 4; ++i)
         m_textContainerLocalCorners[static_cast<size_t>(i)] = (*m_rectTransformCorners)[i];
     return m_rectTransformCorners;
-}
-
-void VeldtypeText::ComputeMarginSize()
-{
-    if (!Alive3D(m_rectTransform))
-        return;
-    const QuarnEngine::Rect rect = m_rectTransform->get_rect();
-    m_marginWidth = rect.get_width() - m_margin.x - m_margin.z;
-    m_marginHeight = rect.get_height() - m_margin.y - m_margin.w;
-    GetTextContainerLocalCorners();
 }
 
 // ---- Layout input -----------------------------------------------------------------------------------
@@ -621,23 +520,7 @@ float VeldtypeText::GlyphRenderScale(float scale)
 
 void VeldtypeText::UpdateDistanceFieldScale(float scale)
 {
-    if (m_textInfo == nullptr)
-        return;
-    const int32_t count = std::min(m_textInfo->characterCount, static_cast<int32_t>(m_textInfo->characterInfo.size()));
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const VLD_CharacterInfo& r = m_textInfo->characterInfo[static_cast<size_t>(i)];
-        if (!r.isVisible || r.elementType != VLD_TextElementType::Character)
-            continue;
-        float v = scale * r.scale * (1.0f - m_charWidthAdjDelta);
-        if (!r.usesAlternateTypeface && HasStyle(r.style, VLD_FontStyles::Bold))
-            v = -v;
-        if (r.materialReferenceIndex < 0 || r.materialReferenceIndex >= static_cast<int32_t>(m_textInfo->meshInfo.size()))
-            continue;
-        VLD_MeshInfo& info = m_textInfo->meshInfo[static_cast<size_t>(r.materialReferenceIndex)];
-        for (int32_t k = 0; k < 4; ++k)
-            (*info.texCoords1)[r.vertexIndex + k].y = v;
-    }
+    WriteDistanceFieldScale(scale);
     UploadAll(kScaleChannel3D);
 }
 

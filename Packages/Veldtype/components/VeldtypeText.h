@@ -45,24 +45,25 @@ public:
     void SetLayoutDirty() override;
     void SetVerticesDirty() override;
     void SetMaterialDirty() override;
-    void Rebuild(QuarnEngine::UI::CanvasUpdate update) override;
-    void UpdateTextForRendering();
-    void ForceMeshUpdate() override;
-    void ForceMeshUpdate(bool ignoreActiveState) override;
-    SCRIPT_HIDDEN VLD_TextInfo* GetTextInfo(ScriptRuntime::Ref<System::String> text) override;
-    void ComputeMarginSize() override;
+    void Rebuild(QuarnEngine::UI::CanvasUpdate update) override { RunRebuildStage(update); }
+    void ForceMeshUpdate() override { ForceTextUpdate(false); }
+    void ForceMeshUpdate(bool) override { ForceTextUpdate(true); }
+    SCRIPT_HIDDEN VLD_TextInfo* GetTextInfo(ScriptRuntime::Ref<System::String> text) override { return LayOutForTextInfo(text); }
+    void ComputeMarginSize() override { ComputeMarginSizeOfRectangle(); }
     ScriptRuntime::Ref<System::Array<QuarnEngine::Vector3>> GetTextContainerLocalCorners() override;
 
     void LoadFontAsset() override;
     void ReloadFontAsset() { LoadFontAsset(); }
     // The renderer's shared material becomes the text's when they differ.
-    void PushMaterial();
+    void PushMaterial() override;
     void SetFaceColor(QuarnEngine::Color32 color) override;
     void SetOutlineColor(QuarnEngine::Color32 color) override;
     void SetOutlineThickness(float thickness) override;
     // Overlay: no depth test, drawn in the overlay queue.
     void SetShaderDepth() override;
     void SetCulling() override;
+    void UpdateEnvMapMatrix() { VLD_Text::UpdateEnvMapMatrix(m_envMapMatrix); }
+    SCRIPT_HIDDEN const QuarnEngine::Matrix4x4& EnvMapMatrix() const { return m_envMapMatrix; }
     void SetMask(int32_t type);
     void SetMask(int32_t type, QuarnEngine::Vector4 maskCoords);
     void SetMask(int32_t type, QuarnEngine::Vector4 maskCoords, float softnessX, float softnessY);
@@ -120,6 +121,8 @@ protected:
     void OnCanvasHierarchyChanged() override {}
 
     SCRIPT_HIDDEN bool Is3D() const override { return true; }
+    // An animation's mask change reaches the material before the pass lays out.
+    SCRIPT_HIDDEN void BeforeRebuildPass() override;
     SCRIPT_HIDDEN float LayoutFontScaleFactor() override { return m_isOrthographic ? 1.0f : 0.1f; }
     SCRIPT_HIDDEN float GlyphRenderScale(float scale) override;
     SCRIPT_HIDDEN void ClearLaidOutMesh(bool uploadGeometry) override { ClearMesh(uploadGeometry); }

@@ -81,30 +81,10 @@ void VeldtypeTextUI::Awake()
         m_mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
         m_mesh->set_hideFlags(static_cast<QuarnEngine::HideFlags>(61));
     }
-    LoadDefaultSettings();
-    LoadFontAsset();
-    VLD_StyleSheet::get_instance();
-    if (m_charBuffer.empty())
-        m_charBuffer.assign(static_cast<size_t>(m_initialBufferSize), 0);
-    m_cachedTextElement = ScriptRuntime::New<VLD_Glyph>();
-    if (m_textInfo == nullptr)
-        m_textInfo = std::make_shared<VLD_TextInfo>();
-    if (m_fontAsset.IsNull())
-    {
-        QuarnEngine::Debug::LogWarning(
-            System::String::FromUtf8(std::string(kNoFontBefore) + get_gameObject()->get_name()->ToUtf8() + kNoFontAfter),
-            Ref<QuarnEngine::Object>(this));
+    if (!LoadForStartUp(m_initialBufferSize))
         return;
-    }
-    Ref<System::Array<VLD_SubMeshUI>> children = get_gameObject()->GetComponentsInChildren<VLD_SubMeshUI>(false);
-    if (static_cast<int32_t>(m_subTextObjects.size()) < children->Length() + 1)
-        m_subTextObjects.resize(static_cast<size_t>(VLD_SubMeshSlots::NextPowerOfTwo(children->Length() + 1)));
-    for (int32_t i = 0; i < children->Length(); ++i)
-        m_subTextObjects[static_cast<size_t>(i + 1)] = (*children)[i];
-    m_propertiesChanged = true;
-    m_sizeRecalcRequired = true;
-    m_isAwake = true;
-    m_inputParsingRequired = true;
+    VLD_SubMeshSlots::Collect(m_subTextObjects, get_gameObject());
+    MarkAwake();
 }
 
 void VeldtypeTextUI::OnEnable()
@@ -181,9 +161,7 @@ void VeldtypeTextUI::LoadFontAsset()
             m_fontAsset = QuarnEngine::Resources::Load<VLD_FontAsset>(System::String::FromUtf8(VLD_ResourcePaths::kDefaultFontAsset));
         if (m_fontAsset.IsNull())
         {
-            QuarnEngine::Debug::LogWarning(System::String::FromUtf8(std::string(kNoFontBefore) +
-                                                                    get_gameObject()->get_name()->ToUtf8() + kNoFontAfter),
-                                           Ref<QuarnEngine::Object>(this));
+            WarnWithoutFontAsset();
             return;
         }
         if (m_fontAsset->characterLookup() == nullptr)
@@ -287,84 +265,11 @@ void VeldtypeTextUI::set_autoSizeTextContainer(bool value)
     }
 }
 
-void VeldtypeTextUI::Rebuild(CanvasUpdate update)
+bool VeldtypeTextUI::FindCanvasForRebuild()
 {
-    if (IsDestroyed())
-        return;
-    if (update == CanvasUpdate::PreRender)
-    {
-        UpdateTextForRendering();
-        // Cleared with its vertex twin, so that a later size change reaches the parent layout again.
-        m_verticesAlreadyDirty = false;
-        m_layoutAlreadyDirty = false;
-        if (m_isMaterialDirty)
-        {
-            PushMaterial();
-            m_isMaterialDirty = false;
-        }
-    }
-    else if (update == CanvasUpdate::Prelayout && m_autoSizeTextContainer)
-    {
-        constexpr float kUnbounded = std::numeric_limits<float>::infinity();
-        const QuarnEngine::Vector2 size = GetPreferredValues(kUnbounded, kUnbounded);
-        m_rectTransform->set_sizeDelta(size);
-    }
-}
-
-void VeldtypeTextUI::UpdateTextForRendering()
-{
-    if (!m_isAwake && !m_ignoreActiveState && !IsActive())
-        return;
-    if (m_canvas.IsNull())
-    {
-        m_canvas = get_canvas();
-        if (m_canvas.IsNull())
-            return;
-    }
-    m_autoSizePassCount = 0;
-    if (!m_propertiesChanged && !m_isLayoutDirty)
-        return;
-    if (m_checkPaddingRequired)
-        UpdateMeshPadding();
-    if (m_inputParsingRequired || m_isTextTruncated)
-        ConvertInputToCodePoints();
-    if (m_enableAutoSizing)
-        m_fontSize = std::clamp(m_fontSizeBase, m_fontSizeMin, m_fontSizeMax);
-    m_maxFontSize = m_fontSizeMax;
-    m_minFontSize = m_fontSizeMin;
-    m_lineSpacingDelta = 0.0f;
-    m_charWidthAdjDelta = 0.0f;
-    m_isCharacterWrappingEnabled = false;
-    m_isTextTruncated = false;
-    m_propertiesChanged = false;
-    m_isLayoutDirty = false;
-    m_ignoreActiveState = false;
-    BuildTextGeometry();
-}
-
-void VeldtypeTextUI::ForceMeshUpdate()
-{
-    m_propertiesChanged = true;
-    UpdateTextForRendering();
-}
-
-void VeldtypeTextUI::ForceMeshUpdate(bool)
-{
-    m_ignoreActiveState = true;
-    ForceMeshUpdate();
-}
-
-VLD_TextInfo* VeldtypeTextUI::GetTextInfo(Ref<System::String> text)
-{
-    StringToCodePoints(text);
-    PrepareCharacters(m_charBuffer);
-    m_renderMode = VLD_TextRenderFlags::DontRender;
-    ComputeMarginSize();
     if (m_canvas.IsNull())
         m_canvas = get_canvas();
-    BuildTextGeometry();
-    m_renderMode = VLD_TextRenderFlags::Render;
-    return m_textInfo.get();
+    return !m_canvas.IsNull();
 }
 
 Ref<System::Array<Vector3>> VeldtypeTextUI::GetTextContainerLocalCorners()
@@ -375,16 +280,6 @@ Ref<System::Array<Vector3>> VeldtypeTextUI::GetTextContainerLocalCorners()
     for (int32_t i = 0; i < 4; ++i)
         m_textContainerLocalCorners[static_cast<size_t>(i)] = (*m_rectTransformCorners)[i];
     return m_rectTransformCorners;
-}
-
-void VeldtypeTextUI::ComputeMarginSize()
-{
-    if (m_rectTransform.IsNull())
-        return;
-    const QuarnEngine::Rect rect = m_rectTransform->get_rect();
-    m_marginWidth = rect.get_width() - m_margin.x - m_margin.z;
-    m_marginHeight = rect.get_height() - m_margin.y - m_margin.w;
-    GetTextContainerLocalCorners();
 }
 
 // ---- Layout input -----------------------------------------------------------------------------------
@@ -535,24 +430,7 @@ void VeldtypeTextUI::UpdateDistanceFieldScale(float scale)
         if (m_canvas.IsNull())
             return;
     }
-    const float s = CanvasAdjustedScale(scale == 0.0f ? 1.0f : scale);
-    if (m_textInfo == nullptr)
-        return;
-    const int32_t count = std::min(m_textInfo->characterCount, static_cast<int32_t>(m_textInfo->characterInfo.size()));
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const VLD_CharacterInfo& r = m_textInfo->characterInfo[static_cast<size_t>(i)];
-        if (!r.isVisible || r.elementType != VLD_TextElementType::Character)
-            continue;
-        float v = s * r.scale * (1.0f - m_charWidthAdjDelta);
-        if (!r.usesAlternateTypeface && HasStyle(r.style, VLD_FontStyles::Bold))
-            v = -v;
-        if (r.materialReferenceIndex < 0 || r.materialReferenceIndex >= static_cast<int32_t>(m_textInfo->meshInfo.size()))
-            continue;
-        VLD_MeshInfo& info = m_textInfo->meshInfo[static_cast<size_t>(r.materialReferenceIndex)];
-        for (int32_t k = 0; k < 4; ++k)
-            (*info.texCoords1)[r.vertexIndex + k].y = v;
-    }
+    WriteDistanceFieldScale(CanvasAdjustedScale(scale == 0.0f ? 1.0f : scale));
     UploadMesh(kScaleChannel);
 }
 
@@ -621,29 +499,6 @@ void VeldtypeTextUI::ResizeFirstMeshInfo(int32_t count)
     m_textInfo->meshInfo[0].Resize(count);
     if (Alive(get_canvasRenderer()))
         m_canvasRenderer->SetMesh(m_textInfo->meshInfo[0].mesh);
-}
-
-// The box of mesh info 0's used positions, which are the mesh's (no sub-mesh objects widen it).
-QuarnEngine::Bounds VeldtypeTextUI::GetCompoundBounds()
-{
-    if (m_textInfo == nullptr || m_textInfo->meshInfo.empty() || m_textInfo->meshInfo[0].positions.IsNull())
-        return QuarnEngine::Bounds{};
-    const VLD_MeshInfo& info = m_textInfo->meshInfo[0];
-    const int32_t used = std::min(info.usedVertexCount, info.positions->Length());
-    if (used == 0)
-        return QuarnEngine::Bounds{};
-    Vector3 low = (*info.positions)[0];
-    Vector3 high = low;
-    for (int32_t i = 1; i < used; ++i)
-    {
-        const Vector3 p = (*info.positions)[i];
-        low = Vector3{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = Vector3{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
-    QuarnEngine::Bounds bounds{};
-    bounds.m_Center = (low + high) / 2.0f;
-    bounds.m_Extents = Vector3{(high.x - low.x) / 2.0f, (high.y - low.y) / 2.0f, 0.0f};
-    return bounds;
 }
 
 void VeldtypeTextUI::AdjustLineOffset(int32_t startIndex, int32_t endIndex, float offset)

@@ -30,7 +30,7 @@ public:
     void SetLayoutDirty() override;
     void SetVerticesDirty() override;
     void SetMaterialDirty() override;
-    void Rebuild(QuarnEngine::UI::CanvasUpdate update) override;
+    void Rebuild(QuarnEngine::UI::CanvasUpdate update) override { RunRebuildStage(update); }
 
     bool get_autoSizeTextContainer() override { return m_autoSizeTextContainer; }
     void set_autoSizeTextContainer(bool value) override;
@@ -42,7 +42,7 @@ public:
     void LoadFontAsset() override;
     void ReloadFontAsset() { LoadFontAsset(); }
     // The canvas renderer draws material 0 with the material's atlas.
-    void PushMaterial();
+    void PushMaterial() override;
 
     // Material operations: an instance of the given material while it is not the instance in use.
     ScriptRuntime::Ref<QuarnEngine::Material> GetMaterial(ScriptRuntime::Ref<QuarnEngine::Material> material) override;
@@ -53,6 +53,8 @@ public:
     // No depth test on a screen-space overlay canvas or for an overlay text.
     void SetShaderDepth() override;
     void SetCulling() override;
+    void UpdateEnvMapMatrix() { VLD_Text::UpdateEnvMapMatrix(m_envMapMatrix); }
+    SCRIPT_HIDDEN const QuarnEngine::Matrix4x4& EnvMapMatrix() const { return m_envMapMatrix; }
     // The clip rectangle of the rectangle inside its margins, widened by the material's softness.
     void UpdateMask();
     SCRIPT_HIDDEN void EnableMasking() override;
@@ -71,13 +73,10 @@ public:
     SCRIPT_HIDDEN ScriptRuntime::Ref<VLD_SubMeshUI> SubMeshObject(int32_t index);
 
     ScriptRuntime::Ref<System::Array<QuarnEngine::Vector3>> GetTextContainerLocalCorners() override;
-    void ForceMeshUpdate() override;
-    void ForceMeshUpdate(bool ignoreActiveState) override;
-    // The pass that turns changed properties into a mesh; nothing when nothing changed.
-    void UpdateTextForRendering();
-    SCRIPT_HIDDEN VLD_TextInfo* GetTextInfo(ScriptRuntime::Ref<System::String> text) override;
-    void ComputeMarginSize() override;
-    QuarnEngine::Bounds GetCompoundBounds() override;
+    void ForceMeshUpdate() override { ForceTextUpdate(false); }
+    void ForceMeshUpdate(bool) override { ForceTextUpdate(true); }
+    SCRIPT_HIDDEN VLD_TextInfo* GetTextInfo(ScriptRuntime::Ref<System::String> text) override { return LayOutForTextInfo(text); }
+    void ComputeMarginSize() override { ComputeMarginSizeOfRectangle(); }
     SCRIPT_HIDDEN void AdjustLineOffset(int32_t startIndex, int32_t endIndex, float offset) override;
     void UpdateGeometry(ScriptRuntime::Ref<QuarnEngine::Mesh> mesh, int32_t index) override;
     // The game object's sprite animator, added on first use.
@@ -112,9 +111,6 @@ public:
 
     SCRIPT_HIDDEN float LastLossyScaleY() const { return m_lastLossyScaleY; }
     // Fixed texts of the font load's warnings and message.
-    SCRIPT_HIDDEN static constexpr const char* kNoFontBefore = "Text object \"";
-    SCRIPT_HIDDEN static constexpr const char* kNoFontAfter =
-        "\" has no font asset and none is set as the default or found in the resources: it draws nothing.";
     SCRIPT_HIDDEN static constexpr const char* kNoMaterialFont = "The font asset \"";
     SCRIPT_HIDDEN static constexpr const char* kNoMaterialObject = "\" of text object \"";
     SCRIPT_HIDDEN static constexpr const char* kNoMaterialEnd = "\" has no material: the text keeps its current material.";
@@ -131,6 +127,8 @@ protected:
     void OnDidApplyAnimationProperties() override;
 
     SCRIPT_HIDDEN float GlyphRenderScale(float scale) override;
+    // The pass needs a canvas: fetched when there is none.
+    SCRIPT_HIDDEN bool FindCanvasForRebuild() override;
     SCRIPT_HIDDEN void HandOverMeshes() override;
     SCRIPT_HIDDEN float SubMeshPadding(int32_t index) override;
     SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Mesh> PrepareSubMesh(int32_t index, const MaterialReference& reference,

@@ -148,6 +148,10 @@ public:
     static constexpr int32_t kMaterialReferenceSlots = 32;
     // Appended to a material instance's name.
     SCRIPT_HIDDEN static constexpr const char* kInstanceSuffix = " (Instance)";
+    // The warning of a text without a font asset: before and after the object's name.
+    SCRIPT_HIDDEN static constexpr const char* kNoFontBefore = "Text object \"";
+    SCRIPT_HIDDEN static constexpr const char* kNoFontAfter =
+        "\" has no font asset and none is set as the default or found in the resources: it draws nothing.";
 
     void Ctor();
 
@@ -392,6 +396,9 @@ public:
     virtual void UpdateMeshPadding();
     // The perspective filter: none for an orthographic text.
     void SetPerspectiveCorrection();
+    // With an environment texture on the shared material: the rotation of its Euler angles into the
+    // component's matrix and the material's environment matrix.
+    SCRIPT_HIDDEN void UpdateEnvMapMatrix(QuarnEngine::Matrix4x4& envMapMatrix);
     virtual void CrossFadeColorHook(QuarnEngine::Color color, float duration, bool ignoreTimeScale, bool useAlpha) {}
     virtual void CrossFadeAlphaHook(float alpha, float duration, bool ignoreTimeScale) {}
     // Binds every character of the buffer to a glyph (its font, a weight variant, the fallbacks, the
@@ -412,7 +419,10 @@ public:
     // sizing may restart it), then aligns the lines and writes the quads and decorations into the mesh
     // infos and hands them to the mesh. Without a font asset it warns and builds nothing.
     virtual void BuildTextGeometry();
-    virtual QuarnEngine::Bounds GetCompoundBounds() { return QuarnEngine::Bounds{}; }
+    // The box, flat in z, of what the text's meshes draw: the used positions of every mesh info, the
+    // text's own and its sub-mesh objects' (the unused quads at the origin left out); empty bounds
+    // when nothing is drawn.
+    virtual QuarnEngine::Bounds GetCompoundBounds();
     // The size the prepared characters take at the font size inside the margin size, without geometry;
     // its own automatic size search runs unless ignored, bounded by the recursion count.
     virtual QuarnEngine::Vector2 CalculatePreferredValues(float fontSize, QuarnEngine::Vector2 marginSize,
@@ -425,6 +435,33 @@ public:
     virtual void ClearSubMeshObjects() {}
     virtual void ClearMesh() {}
     virtual void ClearMesh(bool uploadGeometry) {}
+
+    // Start-up both components share once their sibling components are in place: the defaults, the
+    // font, the style sheet, the buffers and records; false, with the warning, without a font asset.
+    SCRIPT_HIDDEN bool LoadForStartUp(int32_t initialBufferSize);
+    // Awake: every later start-up, enabling and disabling step runs.
+    SCRIPT_HIDDEN void MarkAwake();
+    SCRIPT_HIDDEN void WarnWithoutFontAsset();
+    // The distance-field scale `scale` (signed for bold drawn from the regular face) into the second
+    // texture coordinates of every visible character's vertices; the meshes are not touched.
+    SCRIPT_HIDDEN void WriteDistanceFieldScale(float scale);
+    // The rebuild both components run. The pass that turns changed properties into a mesh: nothing
+    // unless the text is awake (or told to ignore its state) and something changed.
+    void UpdateTextForRendering();
+    // ForceMeshUpdate: the pass with the properties marked changed, the active state ignored when asked.
+    SCRIPT_HIDDEN void ForceTextUpdate(bool ignoreActiveState);
+    // GetTextInfo: another string laid out without drawing; m_text stays as it is.
+    SCRIPT_HIDDEN VLD_TextInfo* LayOutForTextInfo(ScriptRuntime::Ref<System::String> text);
+    // ComputeMarginSize: the rectangle inside the margins, and its corners refreshed.
+    SCRIPT_HIDDEN void ComputeMarginSizeOfRectangle();
+    // Rebuild: the pass and the material push at the pre-render stage, the preferred size into the
+    // rectangle at the pre-layout stage when the text sizes its container.
+    SCRIPT_HIDDEN void RunRebuildStage(QuarnEngine::UI::CanvasUpdate update);
+    // Where the components' rebuilds differ: the canvas the pass needs (false: none, no pass), what runs
+    // before a pass that lays out, and how the material reaches the renderer.
+    SCRIPT_HIDDEN virtual bool FindCanvasForRebuild() { return true; }
+    SCRIPT_HIDDEN virtual void BeforeRebuildPass() {}
+    SCRIPT_HIDDEN virtual void PushMaterial() {}
 
     // The pass's second phase over the records as the first left them: alignment, texture mapping,
     // visibility limits, quads, words and decorations, the totals and the hand-over.

@@ -633,6 +633,32 @@ QuarnEngine::Bounds VLD_Text::get_bounds()
     return m_mesh.IsNull() ? QuarnEngine::Bounds{} : GetCompoundBounds();
 }
 
+QuarnEngine::Bounds VLD_Text::GetCompoundBounds()
+{
+    using QuarnEngine::Vector3;
+    bool any = false;
+    Vector3 low{};
+    Vector3 high{};
+    for (int32_t k = 0; k < MaterialCount() && k < static_cast<int32_t>(m_textInfo->meshInfo.size()); ++k)
+    {
+        const VLD_MeshInfo& info = m_textInfo->meshInfo[static_cast<size_t>(k)];
+        const int32_t used = info.positions.IsNull() ? 0 : std::min(info.usedVertexCount, info.positions->Length());
+        for (int32_t i = 0; i < used; ++i)
+        {
+            const Vector3 p = (*info.positions)[i];
+            low = any ? Vector3{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)} : p;
+            high = any ? Vector3{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)} : p;
+            any = true;
+        }
+    }
+    if (!any)
+        return QuarnEngine::Bounds{};
+    QuarnEngine::Bounds bounds{};
+    bounds.m_Center = (low + high) / 2.0f;
+    bounds.m_Extents = Vector3{(high.x - low.x) / 2.0f, (high.y - low.y) / 2.0f, 0.0f};
+    return bounds;
+}
+
 QuarnEngine::Bounds VLD_Text::get_textBounds()
 {
     return m_textInfo == nullptr ? QuarnEngine::Bounds{} : GetTextBounds();

@@ -484,6 +484,10 @@ TEST_F(CameraScriptTest, CameraEventsCallTheirHandlersOnlyWhenOneIsAttached)
 namespace CameraScriptTests
 {
 std::vector<std::string> s_Delegates;
+void RecordPreCull(Ref<ScriptCamera>)
+{
+    s_Delegates.push_back("onPreCull");
+}
 void RecordPreRender(Ref<ScriptCamera>)
 {
     s_Delegates.push_back("onPreRender");
@@ -493,7 +497,7 @@ void RecordPostRender(Ref<ScriptCamera>)
     s_Delegates.push_back("onPostRender");
 }
 
-TEST_F(CameraScriptTest, RenderingACameraFiresTheStaticPreAndPostRenderDelegatesOnce)
+TEST_F(CameraScriptTest, RenderingACameraFiresTheStaticPreCullPreRenderAndPostRenderDelegatesOnceInThatOrder)
 {
     GfxDeviceNull device(kGfxRendererOpenGLES3);
     GfxDevice* previous = GetUncheckedGfxDevice();
@@ -501,12 +505,15 @@ TEST_F(CameraScriptTest, RenderingACameraFiresTheStaticPreAndPostRenderDelegates
     Camera& camera = MakeCamera("Rendering");
     camera.SetAllowHDR(false);
     s_Delegates.clear();
+    const Ref<System::Action<Ref<ScriptCamera>>> cull = ScriptCamera::onPreCull;
     const Ref<System::Action<Ref<ScriptCamera>>> pre = ScriptCamera::onPreRender;
     const Ref<System::Action<Ref<ScriptCamera>>> post = ScriptCamera::onPostRender;
+    ScriptCamera::onPreCull = System::Action<Ref<ScriptCamera>>::Static<&RecordPreCull>();
     ScriptCamera::onPreRender = System::Action<Ref<ScriptCamera>>::Static<&RecordPreRender>();
     ScriptCamera::onPostRender = System::Action<Ref<ScriptCamera>>::Static<&RecordPostRender>();
     camera.CustomRender(CameraRenderFlags::kSetViewport, nullptr, 0, Camera::DefaultPerformRenderFunction::Instance());
-    EXPECT_EQ(s_Delegates, (std::vector<std::string>{"onPreRender", "onPostRender"}));
+    EXPECT_EQ(s_Delegates, (std::vector<std::string>{"onPreCull", "onPreRender", "onPostRender"}));
+    ScriptCamera::onPreCull = cull;
     ScriptCamera::onPreRender = pre;
     ScriptCamera::onPostRender = post;
     SetGfxDevice(previous);

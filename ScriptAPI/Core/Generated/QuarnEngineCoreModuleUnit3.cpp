@@ -772,6 +772,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<static_cast<::QuarnEngine::Vector4 (::QuarnEngine::Material::*)(int)>(&::QuarnEngine::Material::GetVector)>("GetVector")
             .Method<static_cast<void (::QuarnEngine::Material::*)(::ScriptRuntime::Ref<::System::String>, ::QuarnEngine::Vector4)>(&::QuarnEngine::Material::SetVector)>("SetVector")
             .Method<static_cast<void (::QuarnEngine::Material::*)(int, ::QuarnEngine::Vector4)>(&::QuarnEngine::Material::SetVector)>("SetVector")
+            .Method<static_cast<void (::QuarnEngine::Material::*)(::ScriptRuntime::Ref<::System::String>, ::QuarnEngine::Matrix4x4)>(&::QuarnEngine::Material::SetMatrix)>("SetMatrix")
+            .Method<static_cast<void (::QuarnEngine::Material::*)(int, ::QuarnEngine::Matrix4x4)>(&::QuarnEngine::Material::SetMatrix)>("SetMatrix")
             .Method<&::QuarnEngine::Material::get_color>("get_color")
             .Method<&::QuarnEngine::Material::set_color>("set_color")
             .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Texture> (::QuarnEngine::Material::*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::Material::GetTexture)>("GetTexture")
