@@ -18,6 +18,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -704,15 +705,12 @@ void RenderDeferredFinalPass(DeferredRenderLoop& loop, Material& material, Rende
     else if (Texture2D* white = GetWhiteTexture())
         SetGlobalRenderTexture(passContext, GetPropertyIDs().lightBuffer, *white);
     camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    LoadDeferredOrtho(device, camera);
-    if (material.ApplyPass(device, 0, kDeferredFinalPass, passContext))
-        DrawDeferredQuadAllEyes(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetProjectionNear() * 1.001f);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
-    device.SetWorldMatrix(savedWorld);
+    {
+        SavedDeviceMatrices saved(device);
+        LoadDeferredOrtho(device, camera);
+        if (material.ApplyPass(device, 0, kDeferredFinalPass, passContext))
+            DrawDeferredQuadAllEyes(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetProjectionNear() * 1.001f);
+    }
     camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
     device.SetSRGBWrite(srgb);
 }

@@ -14,7 +14,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightVolumeMeshes.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
@@ -25,6 +28,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -556,3 +560,152 @@ TEST_F(DeferredShadingGLESTest, ShadowedSunlightAgreesWithForwardAwayFromShadowE
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed deferred frames", __FILE__, __LINE__));
 }
 
+namespace DeferredShadingGLESTestsCpp
+{
+const char* const kProbeComponents[] = {"Transform", "ReflectionProbe", nullptr};
+const ColorRGBAf kProbeColour(0.25f, 0.5f, 0.75f, 1.0f);
+const ColorRGBAf kSkyColour(0.6f, 0.3f, 0.1f, 1.0f);
+constexpr float kPlaneDepth = 6.0f;
+// The probe box's side nearest the view axis, in world x.
+constexpr float kBoxInnerX = -0.5f;
+
+class DeferredReflectionsGLESTest : public DeferredShadingGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        DeferredShadingGLESTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        BuiltinShaderSettings& entry = m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderDeferredReflections);
+        entry.m_Mode = 1;
+        entry.m_Shader.instanceID = LoadBuiltin("Internal-DeferredReflections.shader").GetInstanceID();
+        Mesh* box = Object::Produce<Mesh>();
+        box->Reset();
+        BuildUnitCubeMesh(*box);
+        m_Made.push_back(box->GetInstanceID());
+        ReflectionProbeBoxMeshID() = box->GetInstanceID();
+        m_PreviousSky = GetReflectionProbes()->GetDefaultReflection();
+        m_PreviousSkyIntensity = GetReflectionProbes()->GetDefaultReflectionIntensity();
+    }
+    void TearDown() override
+    {
+        if (ReflectionProbes* probes = GetReflectionProbes())
+        {
+            for (GameObject* probe : m_Probes)
+                DestroyObjectHighLevel(probe);
+            probes->SetDefaultReflection(m_PreviousSky, m_PreviousSkyIntensity);
+        }
+        m_Probes.clear();
+        ReflectionProbeBoxMeshID() = 0;
+        DeferredShadingGLESTest::TearDown();
+    }
+    // An 8 x 8 cube of one colour on every face.
+    Cubemap& MakeCube(const ColorRGBAf& colour)
+    {
+        constexpr int32_t kSize = 8;
+        Cubemap* cube = Object::Produce<Cubemap>();
+        cube->Reset();
+        EXPECT_TRUE(cube->InitTexture(kSize, kSize, kTexFormatRGBA32, 0));
+        cube->SetIsReadable(true);
+        m_Made.push_back(cube->GetInstanceID());
+        const std::vector<ColorRGBAf> pixels(kSize * kSize, colour);
+        for (int32_t face = 0; face < 6; ++face)
+            cube->SetPixels(0, 0, kSize, kSize, pixels.data(), static_cast<int32_t>(pixels.size()), 0, face);
+        cube->Apply(false, false);
+        return *cube;
+    }
+    ReflectionProbe& MakeProbe(const Vector3f& centre, const Vector3f& size, Cubemap& cube)
+    {
+        GameObject& gameObject = CreateActiveGameObjectWithComponents("probe", kProbeComponents);
+        m_Probes.push_back(&gameObject);
+        gameObject.QueryTransform()->SetPosition(centre);
+        ReflectionProbe& probe = *gameObject.QueryComponent<ReflectionProbe>();
+        probe.SetMode(static_cast<int32_t>(ReflectionProbeMode::kCustom));
+        probe.SetCustomBakedTexture(&cube);
+        probe.SetBoxSize(size);
+        probe.SetBlendDistance(0.0f);
+        GetReflectionProbes()->UpdateProbeData();
+        return probe;
+    }
+
+    std::vector<GameObject*> m_Probes;
+    int32_t m_PreviousSky = 0;
+    float m_PreviousSkyIntensity = 1.0f;
+};
+
+// The albedo lit by the ambient light and reflecting the cube's colour.
+uint32_t Reflecting(const ColorRGBAf& cube)
+{
+    return static_cast<uint32_t>(Byte(kAlbedo.r * (kAmbient + cube.r))) << 24 |
+           static_cast<uint32_t>(Byte(kAlbedo.g * (kAmbient + cube.g))) << 16 |
+           static_cast<uint32_t>(Byte(kAlbedo.b * (kAmbient + cube.b))) << 8 | 0xFFu;
+}
+} // namespace DeferredShadingGLESTestsCpp
+
+// A probe box around the left half of a back plane: the pixels inside reflect the probe's cube, those
+// outside the default reflection, for each way the box can be drawn and in LDR and HDR.
+TEST_F(DeferredReflectionsGLESTest, PixelsInsideAProbeBoxReflectItsCubeAndTheRestTheDefault)
+{
+    ScopedActiveColorSpace space(0);
+    AddQuad(*m_Diffuse, QuadShape{-6.0f, -3.5f, 6.0f, 3.5f, kPlaneDepth});
+    GetReflectionProbes()->SetDefaultReflection(MakeCube(kSkyColour).GetInstanceID(), 1.0f);
+    Cubemap& cube = MakeCube(kProbeColour);
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    struct BoxCase
+    {
+        const char* name;
+        float nearZ, farZ;
+        ProbeBoxDraw draw;
+    };
+    const BoxCase cases[] = {
+        {"between the planes", kPlaneDepth - 1.0f, kPlaneDepth + 1.0f, ProbeBoxDraw::MarkedBox},
+        {"reaching the camera", -1.0f, kPlaneDepth + 1.0f, ProbeBoxDraw::BackFacesInside},
+        {"past the far plane", kPlaneDepth - 1.0f, 2000.0f, ProbeBoxDraw::FrontFaces},
+        {"across both planes", -2000.0f, 2000.0f, ProbeBoxDraw::Quad},
+    };
+    const float leftX = -4.0f;
+    const float halfHeight = 4.0f;
+    for (const BoxCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Vector3f centre(0.5f * (leftX + kBoxInnerX), 0.0f, 0.5f * (c.nearZ + c.farZ));
+        const Vector3f size(kBoxInnerX - leftX, 2.0f * halfHeight, c.farZ - c.nearZ);
+        const ProbeBoxFacts facts =
+            GetProbeBoxFacts(centre, size * 0.5f, 0.0f, Vector3f(0, 0, 0), Vector3f(0, 0, 1), camera.GetNear(), camera.GetFar());
+        ASSERT_EQ(facts.draw, c.draw);
+        MakeProbe(centre, size, cube);
+        for (bool hdr : {false, true})
+        {
+            SCOPED_TRACE(hdr ? "HDR" : "LDR");
+            camera.SetAllowHDR(hdr);
+            ClearBackBuffer();
+            RenderFrame();
+            const float innerEdge = ScreenX(kBoxInnerX, kPlaneDepth);
+            const float outerEdge = ScreenX(leftX, kPlaneDepth);
+            const float margin = 3.0f / m_BackBufferSize.x;
+            int32_t inside = 0, outside = 0;
+            for (int32_t iy = 1; iy < 16; ++iy)
+                for (int32_t ix = 1; ix < 16; ++ix)
+                {
+                    const float fx = static_cast<float>(ix) / 16.0f;
+                    const float fy = static_cast<float>(iy) / 16.0f;
+                    if (std::fabs(fx - innerEdge) < margin || std::fabs(fx - outerEdge) < margin)
+                        continue;
+                    const bool inBox = outerEdge < fx && fx < innerEdge;
+                    const uint32_t expected = Reflecting(inBox ? kProbeColour : kSkyColour);
+                    const uint32_t pixel = Pixel(fx, fy);
+                    EXPECT_TRUE(PixelsWithin(pixel, expected, kTolerance, false))
+                        << (inBox ? "inside" : "outside") << " at " << fx << ", " << fy << ": " << std::hex << pixel
+                        << " expected " << expected;
+                    (inBox ? inside : outside) += 1;
+                }
+            EXPECT_GT(inside, 50);
+            EXPECT_GT(outside, 50);
+        }
+        DestroyObjectHighLevel(m_Probes.back());
+        m_Probes.pop_back();
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("deferred reflections", __FILE__, __LINE__));
+}
