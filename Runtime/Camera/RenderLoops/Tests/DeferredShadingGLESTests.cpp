@@ -95,8 +95,30 @@ struct CapturedGBuffer
     TextureImage slots[kGBufferSlotCount];
     bool made[kGBufferSlotCount] = {};
     size_t forwardCount = 0;
+    int32_t stencil = -1; // the bound target's at its centre once the loop returned
 };
 CapturedGBuffer s_Captured;
+
+// The stencil of the target bound for drawing, at the viewport's centre (-1 when it cannot be read).
+int32_t ReadStencilAtCentre()
+{
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint draw = 0, previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw));
+    uint8_t stencil = 0;
+    glReadPixels(viewport[0] + viewport[2] / 2, viewport[1] + viewport[3] / 2, 1, 1, GL_STENCIL_INDEX,
+                 GL_UNSIGNED_BYTE, &stencil);
+    const bool readable = glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return readable ? stencil : -1;
+}
+
 
 void RenderAndCaptureGBuffer(RenderLoopContext& context, const RenderObjectList& opaque, RenderObjectList& forward,
                              CullResults& cullResults, DeferredOutputs& outputs)
@@ -104,6 +126,7 @@ void RenderAndCaptureGBuffer(RenderLoopContext& context, const RenderObjectList&
     DoDeferredRenderLoop(context, opaque, forward, cullResults, outputs);
     s_Captured = CapturedGBuffer();
     s_Captured.forwardCount = forward.size();
+    s_Captured.stencil = ReadStencilAtCentre();
 
 
     CameraStackRenderingState* stack = GetRenderManagerPtr()->GetCurrentStackState();
@@ -708,4 +731,72 @@ TEST_F(DeferredReflectionsGLESTest, PixelsInsideAProbeBoxReflectItsCubeAndTheRes
         m_Probes.pop_back();
     }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("deferred reflections", __FILE__, __LINE__));
+}
+
+// The G-buffer marks the covered pixels in the camera's stencil, objects without lightmaps with one
+// bit more; a camera that asks for it finds that stencil cleared once the lights are drawn.
+TEST_F(DeferredShadingGLESTest, TheStencilIsClearedAfterLightingWhenTheCameraAsks)
+{
+    ScopedActiveColorSpace space(0);
+    MakeLitScene();
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    const int32_t covered = static_cast<int32_t>(GBufferStencil::kCovered | GBufferStencil::kNotLightmapped);
+    for (bool hdr : {false, true})
+        for (bool clear : {false, true})
+        {
+            SCOPED_TRACE(hdr ? "HDR" : "LDR");
+            SCOPED_TRACE(clear ? "cleared" : "kept");
+            camera.SetAllowHDR(hdr);
+            camera.SetClearStencilAfterLightingPass(clear);
+            s_Captured = CapturedGBuffer();
+            RenderFrame();
+            EXPECT_EQ(s_Captured.stencil, clear ? 0 : covered);
+        }
+}
+
+// The camera's opaque sort mode orders the G-buffer and pre-pass draws: by distance, front to back,
+// unless it asks for no distance sort; then the material order alone rules (the later made first).
+TEST_F(DeferredShadingGLESTest, TheCameraSortModeOrdersTheDeferredDraws)
+{
+    ScopedActiveColorSpace space(0);
+    m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderLegacyDeferredLighting).m_Shader.instanceID =
+        LoadBuiltin("Internal-PrePassLighting.shader").GetInstanceID();
+    InstallPrePassRenderLoop();
+    std::vector<const QuadShape*> nearToFar;
+    for (float z : {2.0f, 20.0f, 200.0f})
+    {
+        Material& material = MakeMaterial(*m_Diffuse->GetShader(), kAlbedo);
+        material.SetTexture(FastPropertyName::ToID("_MainTex"), GetWhiteTexture()->GetInstanceID());
+        nearToFar.push_back(&AddQuad(material, QuadShape{-0.1f * z, -0.1f * z, 0.1f * z, 0.1f * z, z}).m_Shape);
+    }
+    const std::vector<const QuadShape*> farToNear(nearToFar.rbegin(), nearToFar.rend());
+    Camera& camera = MakePerspectiveCamera(false);
+    struct Case
+    {
+        OpaqueSortMode mode;
+        const std::vector<const QuadShape*>* order;
+    };
+    const Case cases[] = {{OpaqueSortMode::Default, &nearToFar},
+                          {OpaqueSortMode::FrontToBack, &nearToFar},
+                          {OpaqueSortMode::NoDistanceSort, &farToNear}};
+    for (RenderingPath path : {RenderingPath::DeferredShading, RenderingPath::LightPrePass})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(path == RenderingPath::DeferredShading ? "deferred shading" : "light pre-pass");
+            SCOPED_TRACE(static_cast<int32_t>(c.mode));
+            camera.SetRenderingPath(static_cast<int32_t>(path));
+            camera.SetOpaqueSortMode(c.mode);
+            GetQuadDrawCounts() = QuadDrawCounts();
+            RenderFrame();
+            // The loop's draws come last, after the camera's depth texture pass with its own order;
+            // the pre-pass draws its objects twice, base and final passes, in the same order.
+            std::vector<const QuadShape*> expected = *c.order;
+            if (path == RenderingPath::LightPrePass)
+                expected.insert(expected.end(), c.order->begin(), c.order->end());
+            const std::vector<const QuadShape*>& drawn = GetQuadDrawCounts().drawOrder;
+            ASSERT_GE(drawn.size(), expected.size());
+            EXPECT_EQ(std::vector<const QuadShape*>(drawn.end() - static_cast<std::ptrdiff_t>(expected.size()), drawn.end()),
+                      expected);
+        }
 }
