@@ -52,6 +52,15 @@ enum CameraClearFlags : uint32_t
     kCameraClearNothing = 4,
 };
 
+// How a camera's opaque objects are ordered: by distance (front to back) unless the device removes
+// hidden surfaces itself, always by distance, or never (their lightmap and material grouping alone).
+enum class OpaqueSortMode : int32_t
+{
+    Default = 0,
+    FrontToBack = 1,
+    NoDistanceSort = 2,
+};
+
 enum CameraProjectionMode : int32_t
 {
     kCameraProjectionExplicit = 0,
@@ -310,9 +319,14 @@ public:
     bool GetAllowDynamicResolution() const { return m_State.allowDynamicResolution; }
     int32_t GetRenderingPath() const { return m_State.renderingPath; }
     void SetRenderingPath(int32_t path) { m_State.renderingPath = path; }
+    OpaqueSortMode GetOpaqueSortMode() const { return m_State.opaqueSortMode; }
+    void SetOpaqueSortMode(OpaqueSortMode mode) { m_State.opaqueSortMode = mode; }
+    // The deferred paths clear the stencil their G-buffer marks once the lights are drawn.
+    bool GetClearStencilAfterLightingPass() const { return m_State.clearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_State.clearStencilAfterLightingPass = clear; }
     // The path the camera really renders with: the stored choice, or the graphics settings' tier path
     // for -1; deferred paths need their capability, a perspective projection and no oblique near
-    // plane, else forward. No device here supports a deferred path, so this is forward.
+    // plane, else forward.
     int32_t CalculateRenderingPath() const;
     int32_t GetTargetDisplay() const { return 0; } // one display on this platform
     int32_t GetTargetEye() const { return m_State.targetEye; }
@@ -639,6 +653,8 @@ private:
         uint32_t depthTextureMode = 0;
         int32_t cameraType = 1;
         uint64_t sceneCullingMaskOverride = 0;
+        OpaqueSortMode opaqueSortMode = OpaqueSortMode::Default;
+        bool clearStencilAfterLightingPass = false;
     };
 
     void SetDirty();

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderNodes/DrawUtil.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
@@ -177,25 +178,6 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLight&
     }
     DrawDeferredQuad(device, camera, light.screenRects[0], kNoStereoEye, depth);
 }
-
-struct SavedMatrices
-{
-    explicit SavedMatrices(GfxDevice& device)
-        : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()),
-          m_Projection(device.GetProjectionMatrix())
-    {
-    }
-    ~SavedMatrices()
-    {
-        m_Device.SetViewMatrix(m_View);
-        m_Device.SetProjectionMatrix(m_Projection);
-        m_Device.SetWorldMatrix(m_World);
-    }
-    SavedMatrices(const SavedMatrices&) = delete;
-    SavedMatrices& operator=(const SavedMatrices&) = delete;
-    GfxDevice& m_Device;
-    Matrix4x4f m_World, m_View, m_Projection;
-};
 
 void SetStencil(GfxDevice& device, const LightStencil& stencil)
 {
@@ -450,7 +432,7 @@ void DrawDeferredLight(const DeferredLightPass& how, const DeferredLightEntry& e
     const uint32_t excluded = GetLightStencilExcludeBits(light.cullingMask, *how.layers);
     if (how.shadingSteps && asQuad && device.GetInvertProjectionMatrix())
         device.SetForceCullMode(CullMode::Off);
-    SavedMatrices saved(device);
+    SavedDeviceMatrices saved(device);
     if (asQuad)
         LoadDeferredOrtho(device, camera);
     else
@@ -577,7 +559,7 @@ void RenderDeferredLighting(DeferredRenderLoop& loop, Material& material, const 
     device.SetUserBackfaceMode(false);
     const DeviceStencilState* stencilOff = device.CreateStencilState(StencilOff());
     {
-        SavedMatrices saved(device);
+        SavedDeviceMatrices saved(device);
         device.SetViewMatrix(loop.m_Context->m_WorldToCamera);
         device.SetWorldMatrix(Matrix4x4f::Identity);
         camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RenderNodes/DrawUtil.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
@@ -138,25 +139,6 @@ void SetStencilDefault(GfxDevice& device)
     device.SetStencilState(device.CreateStencilState(desc), 0);
 }
 
-struct SavedMatrices
-{
-    explicit SavedMatrices(GfxDevice& device)
-        : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()),
-          m_Projection(device.GetProjectionMatrix())
-    {
-    }
-    ~SavedMatrices()
-    {
-        m_Device.SetViewMatrix(m_View);
-        m_Device.SetProjectionMatrix(m_Projection);
-        m_Device.SetWorldMatrix(m_World);
-    }
-    SavedMatrices(const SavedMatrices&) = delete;
-    SavedMatrices& operator=(const SavedMatrices&) = delete;
-    GfxDevice& m_Device;
-    Matrix4x4f m_World, m_View, m_Projection;
-};
-
 void SetCube(Material& material, TextureID texture, const Vector4f& hdr)
 {
     ShaderPropertySheet& sheet = GetShaderPassContextOrFallback().properties;
@@ -257,7 +239,7 @@ RenderTexture* RenderDeferredReflections(DeferredRenderLoop& loop, Material& mat
     material.SetFloat(ids.dstBlend, kBlendZero);
     if (skyResolves)
     {
-        SavedMatrices saved(device);
+        SavedDeviceMatrices saved(device);
         LoadDeferredOrtho(device, *camera);
         if (material.ApplyPass(device, 0, kProbePass, passContext))
         {
@@ -302,7 +284,7 @@ RenderTexture* RenderDeferredReflections(DeferredRenderLoop& loop, Material& mat
         material.SetVector(ids.secondPosition, Vector4f(0.0f, 0.0f, 0.0f, facts.blendDistance));
         const bool asQuad = facts.draw == ProbeBoxDraw::Quad;
         material.SetFloat(ids.lightAsQuad, asQuad ? 1.0f : 0.0f);
-        SavedMatrices saved(device);
+        SavedDeviceMatrices saved(device);
         if (asQuad)
             LoadDeferredOrtho(device, *camera);
         else
@@ -380,7 +362,7 @@ void ReflectionsToEmissive(DeferredRenderLoop& loop, Material& material, RenderT
     RenderTexture* cameraTarget = camera->GetCurrentTargetTexture();
     RenderSurfaceBase* depth = cameraTarget != nullptr ? cameraTarget->GetDepthSurface().object : nullptr;
     SetActiveRenderTargets(1, &color, depth, emissionTarget, 0, -1, 0, kRTCallerKeepViewport);
-    SavedMatrices saved(device);
+    SavedDeviceMatrices saved(device);
     LoadDeferredOrtho(device, *camera);
     if (material.ApplyPass(device, 0, kEmissivePass, passContext))
         DrawDeferredQuadAllEyes(device, *camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f),

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -290,13 +291,11 @@ uint32_t GetGBufferStencilReference(const RenderNode& node, const LayerStencilBi
     return reference;
 }
 
-bool DeferredSortsByDistance(int32_t opaqueSortMode, bool hiddenSurfaceRemoval)
+bool DeferredSortsByDistance(OpaqueSortMode mode, bool hiddenSurfaceRemoval)
 {
-    constexpr int32_t kSortByDistance = 1;
-    constexpr int32_t kNoDistanceSort = 2;
-    if (opaqueSortMode == kSortByDistance)
+    if (mode == OpaqueSortMode::FrontToBack)
         return true;
-    if (opaqueSortMode == kNoDistanceSort)
+    if (mode == OpaqueSortMode::NoDistanceSort)
         return false;
     return !hiddenSurfaceRemoval;
 }
@@ -704,15 +703,12 @@ void RenderDeferredFinalPass(DeferredRenderLoop& loop, Material& material, Rende
     else if (Texture2D* white = GetWhiteTexture())
         SetGlobalRenderTexture(passContext, GetPropertyIDs().lightBuffer, *white);
     camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    LoadDeferredOrtho(device, camera);
-    if (material.ApplyPass(device, 0, kDeferredFinalPass, passContext))
-        DrawDeferredQuadAllEyes(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetProjectionNear() * 1.001f);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
-    device.SetWorldMatrix(savedWorld);
+    {
+        SavedDeviceMatrices saved(device);
+        LoadDeferredOrtho(device, camera);
+        if (material.ApplyPass(device, 0, kDeferredFinalPass, passContext))
+            DrawDeferredQuadAllEyes(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetProjectionNear() * 1.001f);
+    }
     camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
     device.SetSRGBWrite(srgb);
 }
@@ -786,7 +782,7 @@ void DoDeferredRenderLoop(RenderLoopContext& context, const RenderObjectList& op
     for (const ActiveLight& light : lights.lights)
         masks.push_back(light.cullingMask);
     loop->m_ExcludedLayers = ComputeExcludedLayerMask(masks.data(), masks.size());
-    SortAndPrepareDeferredObjects(*loop, DeferredSortsByDistance(0, false));
+    SortAndPrepareDeferredObjects(*loop, DeferredSortsByDistance(camera->GetOpaqueSortMode(), kHiddenSurfaceRemoval));
 
     if (settings != nullptr)
     {
@@ -875,6 +871,8 @@ void DoDeferredRenderLoop(RenderLoopContext& context, const RenderObjectList& op
     }
     RenderSurfaceBase* color = ColorOf(target);
     SetActiveRenderTargets(1, &color, DepthOf(target, nullptr), target, 0, -1, 0, kRTCallerKeepViewport);
+    if (camera->GetClearStencilAfterLightingPass())
+        device.Clear(kGfxClearStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     device.SetViewMatrix(context.m_WorldToCamera);
     device.SetUserBackfaceMode(false);
     SetOddNegativeScale(device, false);

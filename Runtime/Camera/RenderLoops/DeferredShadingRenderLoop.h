@@ -89,9 +89,11 @@ bool IsDeferredShadowReceiver(const RenderObjectData& object, const RenderNode& 
 // maximum): grown by a box, and padded by 0.01 on every side once complete.
 void GrowDeferredReceiverBounds(float bounds[6], const AABB& box);
 void PadDeferredReceiverBounds(float bounds[6]);
-// Distance sorting for a camera's opaque sort mode (0 default: unless the device removes hidden
-// surfaces, 1 always, 2 never).
-bool DeferredSortsByDistance(int32_t opaqueSortMode, bool hiddenSurfaceRemoval);
+enum class OpaqueSortMode : int32_t;
+// Distance sorting for a camera's opaque sort mode.
+bool DeferredSortsByDistance(OpaqueSortMode mode, bool hiddenSurfaceRemoval);
+// No device here removes hidden surfaces itself.
+inline constexpr bool kHiddenSurfaceRemoval = false;
 // The camera's ambient sky colour as the G-buffer and lights take it: linear in linear colour space.
 Vector4f AmbientForColorSpace(const Vector4f& color, bool linear);
 

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -190,9 +191,7 @@ void RenderCameraMotion(GfxDevice& device, Material& material, const Camera& cam
                         const CameraMotionMatrices& matrices, int32_t pass, ShaderPassContext& passContext)
 {
     const PropertyIDs& ids = GetPropertyIDs();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    SavedDeviceMatrices saved(device);
     const float nearPlane = camera.GetProjectionNear();
     const float farPlane = camera.GetProjectionFar();
     Matrix4x4f ortho;
@@ -213,9 +212,6 @@ void RenderCameraMotion(GfxDevice& device, Material& material, const Camera& cam
         }
         device.ImmediateEnd();
     }
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
-    device.SetWorldMatrix(savedWorld);
 }
 } // namespace MotionVectorRenderLoopCpp
 

@@ -550,7 +550,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
     state.objects = opaque;
     PrePassObjectSorter sorter;
     sorter.nodes = context.m_Nodes->GetNodes();
-    sorter.distanceSort = true;
+    sorter.distanceSort = DeferredSortsByDistance(state.camera->GetOpaqueSortMode(), kHiddenSurfaceRemoval);
     qsort_internal(state.objects.data(), state.objects.data() + state.objects.size(),
                    static_cast<ptrdiff_t>(state.objects.size()), sorter);
     if (const RenderSettings* settings = GetRenderSettingsPtr())
@@ -572,6 +572,8 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
     {
         RenderTexture* lightBuffer = RenderPrePassLighting(state, *normals);
         passContext.applyStencilState = true;
+        if (state.camera->GetClearStencilAfterLightingPass())
+            device.Clear(kGfxClearStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
         RenderPrePassFinal(state, lightBuffer);
     }
     else

@@ -14,17 +14,21 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightVolumeMeshes.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
-#include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/Camera/RenderLoops/Tests/DeferredGLESTestSupport.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -44,9 +48,7 @@
 
 namespace DeferredShadingGLESTestsCpp
 {
-const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
-constexpr float kAmbient = 0.3f;
-constexpr int32_t kTolerance = 2;
+using namespace DeferredGLESTestSupport;
 
 // A colour texture read back as RGBA8, bottom row first.
 struct TextureImage
@@ -70,18 +72,7 @@ TextureImage ReadTexture(const RenderTexture* texture)
     image.width = texture->GetWidth();
     image.height = texture->GetHeight();
     image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
-    const auto name = static_cast<GLuint>(
-        reinterpret_cast<uintptr_t>(GetGfxDevice().GetNativeTexturePointer(texture->GetTextureID())));
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-        glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteFramebuffers(1, &framebuffer);
+    ReadRenderTexture(*texture, 0, 0, image.width, image.height, image.rgba.data());
     return image;
 }
 
@@ -91,8 +82,30 @@ struct CapturedGBuffer
     TextureImage slots[kGBufferSlotCount];
     bool made[kGBufferSlotCount] = {};
     size_t forwardCount = 0;
+    int32_t stencil = -1; // the bound target's at its centre once the loop returned
 };
 CapturedGBuffer s_Captured;
+
+// The stencil of the target bound for drawing, at the viewport's centre (-1 when it cannot be read).
+int32_t ReadStencilAtCentre()
+{
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint draw = 0, previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw));
+    uint8_t stencil = 0;
+    glReadPixels(viewport[0] + viewport[2] / 2, viewport[1] + viewport[3] / 2, 1, 1, GL_STENCIL_INDEX,
+                 GL_UNSIGNED_BYTE, &stencil);
+    const bool readable = glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return readable ? stencil : -1;
+}
+
 
 void RenderAndCaptureGBuffer(RenderLoopContext& context, const RenderObjectList& opaque, RenderObjectList& forward,
                              CullResults& cullResults, DeferredOutputs& outputs)
@@ -100,6 +113,7 @@ void RenderAndCaptureGBuffer(RenderLoopContext& context, const RenderObjectList&
     DoDeferredRenderLoop(context, opaque, forward, cullResults, outputs);
     s_Captured = CapturedGBuffer();
     s_Captured.forwardCount = forward.size();
+    s_Captured.stencil = ReadStencilAtCentre();
 
 
     CameraStackRenderingState* stack = GetRenderManagerPtr()->GetCurrentStackState();
@@ -118,119 +132,16 @@ int Channel(uint32_t pixel, int channel)
     return static_cast<int>((pixel >> (24 - 8 * channel)) & 0xFF);
 }
 
-int Byte(float value)
-{
-    return static_cast<int>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-// A rotation turning +Z (a light's forward axis) onto the unit direction.
-Quaternionf FacingAlong(const Vector3f& direction)
-{
-    const Vector3f z(0.0f, 0.0f, 1.0f);
-    const Vector3f axis = Cross(z, direction);
-    const float w = 1.0f + Dot(z, direction);
-    return Normalize(Quaternionf(axis.x, axis.y, axis.z, w));
-}
-
-class DeferredShadingGLESTest : public ForwardLoopGLESTest
+class DeferredShadingGLESTest : public DeferredGLESTest
 {
 protected:
     void SetUp() override
     {
-        ForwardLoopGLESTest::SetUp();
+        DeferredGLESTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_MadePassContext = GetShaderPassContext() == nullptr;
-        if (m_MadePassContext)
-            CreateShaderPassContext();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        m_SavedShadingSupport = caps.m_SupportsDeferredShading;
-        m_SavedLightingSupport = caps.m_SupportsDeferredLighting;
-        caps.UpdateRenderPathSupport(0);
-        ASSERT_TRUE(caps.m_SupportsDeferredShading) << "the GLES device on Mesa draws four targets";
-
-        m_Settings = Object::Produce<RenderSettings>();
-        m_Settings->Reset();
-        m_Made.push_back(m_Settings->GetInstanceID());
-        SetManagerInContext(kRenderSettingsSlot, m_Settings);
-        const ColorRGBAf ambient(kAmbient, kAmbient, kAmbient, 1.0f);
-        m_Settings->SetAmbientMode(AmbientMode::kFlat);
-        m_Settings->SetAmbientColors(ambient, ambient, ambient);
-        m_Settings->UpdateAmbientProbe();
-        m_Quality = Object::Produce<QualitySettings>();
-        m_Quality->Reset();
-        m_Made.push_back(m_Quality->GetInstanceID());
-        SetManagerInContext(kQualitySettingsSlot, m_Quality);
-        CreateBuiltinTextures();
-        m_Settings->ApplySettings();
-
-        m_Graphics = Object::Produce<GraphicsSettings>();
-        m_Graphics->Reset();
-        m_Made.push_back(m_Graphics->GetInstanceID());
-        m_PreviousGraphics = GetGraphicsSettingsPtr();
-        SetManagerInContext(kGraphicsSettingsSlot, m_Graphics);
-        BuiltinShaderSettings& shading = m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderDeferredShading);
-        shading.m_Shader.instanceID = LoadBuiltin("Internal-DeferredShading.shader").GetInstanceID();
-        m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderDeferredReflections).m_Mode = 0;
         GetRenderLoopPhases().deferred = &RenderAndCaptureGBuffer;
         s_Captured = CapturedGBuffer();
-
-        // The light volumes as the data builder makes them.
-        for (int32_t kind = 0; kind < static_cast<int32_t>(LightVolumeMesh::Count); ++kind)
-        {
-            Mesh* mesh = Object::Produce<Mesh>();
-            mesh->Reset();
-            BuildLightVolumeMesh(static_cast<LightVolumeMesh>(kind), *mesh);
-            m_Made.push_back(mesh->GetInstanceID());
-            LightVolumeMeshID(static_cast<LightVolumeMesh>(kind)) = mesh->GetInstanceID();
-        }
-        // The camera stack copies the deferred path's intermediate target into the back buffer with it.
-        LoadBuiltin("Internal-Blit.shader");
-        m_Diffuse = &MakeMaterial(LoadBuiltin("Normal-Diffuse.shader"), kAlbedo);
-        m_Diffuse->SetTexture(FastPropertyName::ToID("_MainTex"), GetWhiteTexture()->GetInstanceID());
-    }
-    void TearDown() override
-    {
-        ReleaseDeferredShadingMaterials();
-        ReleasePrePassLightingMaterial();
-        if (m_Graphics != nullptr)
-        {
-            SetManagerInContext(kRenderSettingsSlot, nullptr);
-            SetManagerInContext(kQualitySettingsSlot, nullptr);
-            SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
-            ResetBuiltinTextures();
-            GraphicsCaps& caps = GetGraphicsCaps();
-            caps.m_SupportsDeferredShading = m_SavedShadingSupport;
-            caps.m_SupportsDeferredLighting = m_SavedLightingSupport;
-        }
-        ForwardLoopGLESTest::TearDown();
-        if (m_MadePassContext)
-            DestroyShaderPassContext();
-    }
-
-    Light& MakeLight(LightType type, const Vector3f& position, const Vector3f& forward, const ColorRGBAf& color,
-                     float intensity, float range = 10.0f)
-    {
-        GameObject& object = CreateActiveGameObjectWithComponents("light", kLightObjectComponents);
-        CameraTest::m_Made.push_back(&object);
-        object.QueryTransform()->SetPositionAndRotation(position, FacingAlong(forward));
-        Light& light = *object.QueryComponent<Light>();
-        light.SetType(type);
-        light.SetColor(color);
-        light.SetIntensity(intensity);
-        light.SetRange(range);
-        GetLightManagerPtr()->EnsureLightUpToDate(light);
-        return light;
-    }
-
-    // A perspective camera of 60 degrees at the origin looking along +Z.
-    Camera& MakePerspectiveCamera(bool hdr)
-    {
-        Camera& camera = MakeOrthoCamera("deferred");
-        camera.SetOrthographic(false);
-        camera.SetFieldOfView(60.0f);
-        camera.SetAllowHDR(hdr);
-        return camera;
     }
 
     // A back plane, two quads before it, ambient light, a directional light and two point lights.
@@ -245,13 +156,6 @@ protected:
                   1.2f, 4.0f);
         MakeLight(LightType::kPoint, Vector3f(1.5f, -0.5f, 4.0f), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f),
                   1.0f, 3.0f);
-    }
-
-    // Magenta over the back buffer, so a frame that draws nothing there shows.
-    void ClearBackBuffer()
-    {
-        RenderTexture::SetActive(nullptr);
-        m_GLES->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
     }
 
     // The fraction of the picture's width a world x at view depth z falls on.
@@ -270,15 +174,6 @@ protected:
                 ++count;
         return count;
     }
-
-    RenderSettings* m_Settings = nullptr;
-    QualitySettings* m_Quality = nullptr;
-    GraphicsSettings* m_Graphics = nullptr;
-    GraphicsSettings* m_PreviousGraphics = nullptr;
-    Material* m_Diffuse = nullptr;
-    bool m_MadePassContext = false;
-    bool m_SavedShadingSupport = false;
-    bool m_SavedLightingSupport = false;
 };
 } // namespace DeferredShadingGLESTestsCpp
 
@@ -288,8 +183,6 @@ TEST_F(DeferredShadingGLESTest, ForwardDeferredShadingAndLegacyDeferredDrawTheSa
 {
     ScopedActiveColorSpace space(0);
     MakeLitScene();
-    m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderLegacyDeferredLighting).m_Shader.instanceID =
-        LoadBuiltin("Internal-PrePassLighting.shader").GetInstanceID();
     ASSERT_TRUE(GetGraphicsCaps().m_SupportsDeferredLighting);
     InstallPrePassRenderLoop();
     Camera& camera = MakePerspectiveCamera(false);
@@ -502,57 +395,275 @@ TEST_F(DeferredShadingGLESTest, ALightWhoseCookieWasDestroyedIsDrawnWithoutItAnd
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("destroyed cookie", __FILE__, __LINE__));
 }
 
-// Pixels more than two pixels away from any place where the forward picture changes sharply (a shadow
-// edge or a quad's border) agree.
+// A shadowed sun over a plane with a caster in front: both deferred paths take the sun's shadow as the
+// forward passes do, so the pictures agree away from the shadow's edges, and the shadow is there.
 TEST_F(DeferredShadingGLESTest, ShadowedSunlightAgreesWithForwardAwayFromShadowEdges)
 {
     ScopedActiveColorSpace space(0);
-    AddQuad(*m_Diffuse, QuadShape{-6.0f, -3.5f, 6.0f, 3.5f, 6.0f});
+    AddQuad(*m_Diffuse, QuadShape{-8.0f, -5.0f, 8.0f, 5.0f, 6.0f});
     AddQuad(*m_Diffuse, QuadShape{-0.4f, -0.4f, 0.4f, 0.4f, 3.5f});
     const Vector3f direction = Normalize(Vector3f(0.35f, -0.25f, 1.0f));
     Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), direction, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
     sun.SetShadowType(kLightShadowsHard);
     sun.SetShadowBias(0.05f);
     sun.SetShadowNormalBias(0.0f);
-    GetLightManagerPtr()->EnsureLightUpToDate(sun);
     m_Quality->SetShadowDistance(10.0f);
     for (int32_t tier = 0; tier < 3; ++tier)
         m_Graphics->GetTierSettingsForEdit(tier).useCascadedShadowMaps = true;
     BuiltinShaderSettings& collect = m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderScreenSpaceShadows);
     collect.m_Shader.instanceID = LoadBuiltin("Internal-ScreenSpaceShadows.shader").GetInstanceID();
+    InstallPrePassRenderLoop();
     Camera& camera = MakePerspectiveCamera(false);
-    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::Forward));
-    RenderFrame();
-    const BackBufferImage forward = ReadBack();
-    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
-    ClearBackBuffer();
-    RenderFrame();
-    const BackBufferImage deferred = ReadBack();
-    const int32_t w = forward.width, h = forward.height;
-    auto at = [&](const BackBufferImage& image, int32_t x, int32_t y, int32_t c) {
-        return static_cast<int>(image.pixels[(static_cast<size_t>(y) * w + x) * 4 + c]);
+    // The legacy path's 8-bit light buffer holds 2^-light: a dimmer sun keeps its steps small.
+    struct Case
+    {
+        const char* what;
+        RenderingPath path;
+        bool hdr;
+        float intensity;
     };
-    int compared = 0, differing = 0, darkened = 0;
-    for (int32_t y = 2; y < h - 2; ++y)
-        for (int32_t x = 2; x < w - 2; ++x)
-        {
-            bool edge = false;
-            for (int32_t dy = -2; dy <= 2 && !edge; ++dy)
-                for (int32_t dx = -2; dx <= 2 && !edge; ++dx)
-                    for (int32_t c = 0; c < 3 && !edge; ++c)
-                        edge = std::abs(at(forward, x + dx, y + dy, c) - at(forward, x, y, c)) > 8;
-            if (edge)
-                continue;
-            ++compared;
-            bool differs = false;
-            for (int32_t c = 0; c < 3; ++c)
-                differs = differs || std::abs(at(forward, x, y, c) - at(deferred, x, y, c)) > kTolerance;
-            differing += differs ? 1 : 0;
-            darkened += at(forward, x, y, 0) <= Byte(kAlbedo.r * kAmbient) + kTolerance ? 1 : 0;
-        }
-    EXPECT_GT(compared, w * h / 2);
-    EXPECT_GT(darkened, 100) << "the caster's shadow lies on the plane";
-    EXPECT_EQ(differing, 0) << "of " << compared << " pixels away from edges";
+    const Case cases[] = {
+        {"deferred shading", RenderingPath::DeferredShading, false, 0.8f},
+        {"light pre-pass", RenderingPath::LightPrePass, false, 0.4f},
+        {"light pre-pass, HDR", RenderingPath::LightPrePass, true, 0.4f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        sun.SetIntensity(c.intensity);
+        GetLightManagerPtr()->EnsureLightUpToDate(sun);
+        camera.SetAllowHDR(c.hdr);
+        camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::Forward));
+        RenderFrame();
+        const BackBufferImage forward = ReadBack();
+        camera.SetRenderingPath(static_cast<int32_t>(c.path));
+        ClearBackBuffer();
+        m_GLES->gpuSections.clear();
+        RenderFrame();
+        const char* finalPass = c.path == RenderingPath::LightPrePass ? "begin:RenderPrePass.FinalPass"
+                                                                      : "begin:RenderDeferred.GBuffer";
+        EXPECT_NE(std::find(m_GLES->gpuSections.begin(), m_GLES->gpuSections.end(), finalPass), m_GLES->gpuSections.end());
+        const EdgeFreeComparison comparison =
+            CompareAwayFromEdges(forward, ReadBack(), kTolerance, Byte(kAlbedo.r * kAmbient) + kTolerance);
+        EXPECT_GT(comparison.compared, forward.width * forward.height / 2);
+        EXPECT_GT(comparison.dark, 100) << "the caster's shadow lies on the plane";
+        EXPECT_EQ(comparison.differing, 0) << "of " << comparison.compared << " pixels away from edges";
+    }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed deferred frames", __FILE__, __LINE__));
 }
 
+namespace DeferredShadingGLESTestsCpp
+{
+const char* const kProbeComponents[] = {"Transform", "ReflectionProbe", nullptr};
+const ColorRGBAf kProbeColour(0.25f, 0.5f, 0.75f, 1.0f);
+const ColorRGBAf kSkyColour(0.6f, 0.3f, 0.1f, 1.0f);
+constexpr float kPlaneDepth = 6.0f;
+// The probe box's side nearest the view axis, in world x.
+constexpr float kBoxInnerX = -0.5f;
+
+class DeferredReflectionsGLESTest : public DeferredShadingGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        DeferredShadingGLESTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        BuiltinShaderSettings& entry = m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderDeferredReflections);
+        entry.m_Mode = 1;
+        entry.m_Shader.instanceID = LoadBuiltin("Internal-DeferredReflections.shader").GetInstanceID();
+        Mesh* box = Object::Produce<Mesh>();
+        box->Reset();
+        BuildUnitCubeMesh(*box);
+        m_Made.push_back(box->GetInstanceID());
+        ReflectionProbeBoxMeshID() = box->GetInstanceID();
+        m_PreviousSky = GetReflectionProbes()->GetDefaultReflection();
+        m_PreviousSkyIntensity = GetReflectionProbes()->GetDefaultReflectionIntensity();
+    }
+    void TearDown() override
+    {
+        if (ReflectionProbes* probes = GetReflectionProbes())
+        {
+            for (GameObject* probe : m_Probes)
+                DestroyObjectHighLevel(probe);
+            probes->SetDefaultReflection(m_PreviousSky, m_PreviousSkyIntensity);
+        }
+        m_Probes.clear();
+        ReflectionProbeBoxMeshID() = 0;
+        DeferredShadingGLESTest::TearDown();
+    }
+    // An 8 x 8 cube of one colour on every face.
+    Cubemap& MakeCube(const ColorRGBAf& colour)
+    {
+        constexpr int32_t kSize = 8;
+        Cubemap* cube = Object::Produce<Cubemap>();
+        cube->Reset();
+        EXPECT_TRUE(cube->InitTexture(kSize, kSize, kTexFormatRGBA32, 0));
+        cube->SetIsReadable(true);
+        m_Made.push_back(cube->GetInstanceID());
+        const std::vector<ColorRGBAf> pixels(kSize * kSize, colour);
+        for (int32_t face = 0; face < 6; ++face)
+            cube->SetPixels(0, 0, kSize, kSize, pixels.data(), static_cast<int32_t>(pixels.size()), 0, face);
+        cube->Apply(false, false);
+        return *cube;
+    }
+    ReflectionProbe& MakeProbe(const Vector3f& centre, const Vector3f& size, Cubemap& cube)
+    {
+        GameObject& gameObject = CreateActiveGameObjectWithComponents("probe", kProbeComponents);
+        m_Probes.push_back(&gameObject);
+        gameObject.QueryTransform()->SetPosition(centre);
+        ReflectionProbe& probe = *gameObject.QueryComponent<ReflectionProbe>();
+        probe.SetMode(static_cast<int32_t>(ReflectionProbeMode::kCustom));
+        probe.SetCustomBakedTexture(&cube);
+        probe.SetBoxSize(size);
+        probe.SetBlendDistance(0.0f);
+        GetReflectionProbes()->UpdateProbeData();
+        return probe;
+    }
+
+    std::vector<GameObject*> m_Probes;
+    int32_t m_PreviousSky = 0;
+    float m_PreviousSkyIntensity = 1.0f;
+};
+
+// The albedo lit by the ambient light and reflecting the cube's colour.
+uint32_t Reflecting(const ColorRGBAf& cube)
+{
+    return static_cast<uint32_t>(Byte(kAlbedo.r * (kAmbient + cube.r))) << 24 |
+           static_cast<uint32_t>(Byte(kAlbedo.g * (kAmbient + cube.g))) << 16 |
+           static_cast<uint32_t>(Byte(kAlbedo.b * (kAmbient + cube.b))) << 8 | 0xFFu;
+}
+} // namespace DeferredShadingGLESTestsCpp
+
+// A probe box around the left half of a back plane: the pixels inside reflect the probe's cube, those
+// outside the default reflection, for each way the box can be drawn and in LDR and HDR.
+TEST_F(DeferredReflectionsGLESTest, PixelsInsideAProbeBoxReflectItsCubeAndTheRestTheDefault)
+{
+    ScopedActiveColorSpace space(0);
+    AddQuad(*m_Diffuse, QuadShape{-6.0f, -3.5f, 6.0f, 3.5f, kPlaneDepth});
+    GetReflectionProbes()->SetDefaultReflection(MakeCube(kSkyColour).GetInstanceID(), 1.0f);
+    Cubemap& cube = MakeCube(kProbeColour);
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    struct BoxCase
+    {
+        const char* name;
+        float nearZ, farZ;
+        ProbeBoxDraw draw;
+    };
+    const BoxCase cases[] = {
+        {"between the planes", kPlaneDepth - 1.0f, kPlaneDepth + 1.0f, ProbeBoxDraw::MarkedBox},
+        {"reaching the camera", -1.0f, kPlaneDepth + 1.0f, ProbeBoxDraw::BackFacesInside},
+        {"past the far plane", kPlaneDepth - 1.0f, 2000.0f, ProbeBoxDraw::FrontFaces},
+        {"across both planes", -2000.0f, 2000.0f, ProbeBoxDraw::Quad},
+    };
+    const float leftX = -4.0f;
+    const float halfHeight = 4.0f;
+    for (const BoxCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Vector3f centre(0.5f * (leftX + kBoxInnerX), 0.0f, 0.5f * (c.nearZ + c.farZ));
+        const Vector3f size(kBoxInnerX - leftX, 2.0f * halfHeight, c.farZ - c.nearZ);
+        const ProbeBoxFacts facts =
+            GetProbeBoxFacts(centre, size * 0.5f, 0.0f, Vector3f(0, 0, 0), Vector3f(0, 0, 1), camera.GetNear(), camera.GetFar());
+        ASSERT_EQ(facts.draw, c.draw);
+        MakeProbe(centre, size, cube);
+        for (bool hdr : {false, true})
+        {
+            SCOPED_TRACE(hdr ? "HDR" : "LDR");
+            camera.SetAllowHDR(hdr);
+            ClearBackBuffer();
+            RenderFrame();
+            const float innerEdge = ScreenX(kBoxInnerX, kPlaneDepth);
+            const float outerEdge = ScreenX(leftX, kPlaneDepth);
+            const float margin = 3.0f / m_BackBufferSize.x;
+            int32_t inside = 0, outside = 0;
+            for (int32_t iy = 1; iy < 16; ++iy)
+                for (int32_t ix = 1; ix < 16; ++ix)
+                {
+                    const float fx = static_cast<float>(ix) / 16.0f;
+                    const float fy = static_cast<float>(iy) / 16.0f;
+                    if (std::fabs(fx - innerEdge) < margin || std::fabs(fx - outerEdge) < margin)
+                        continue;
+                    const bool inBox = outerEdge < fx && fx < innerEdge;
+                    const uint32_t expected = Reflecting(inBox ? kProbeColour : kSkyColour);
+                    const uint32_t pixel = Pixel(fx, fy);
+                    EXPECT_TRUE(PixelsWithin(pixel, expected, kTolerance, false))
+                        << (inBox ? "inside" : "outside") << " at " << fx << ", " << fy << ": " << std::hex << pixel
+                        << " expected " << expected;
+                    (inBox ? inside : outside) += 1;
+                }
+            EXPECT_GT(inside, 50);
+            EXPECT_GT(outside, 50);
+        }
+        DestroyObjectHighLevel(m_Probes.back());
+        m_Probes.pop_back();
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("deferred reflections", __FILE__, __LINE__));
+}
+
+// The G-buffer marks the covered pixels in the camera's stencil, objects without lightmaps with one
+// bit more; a camera that asks for it finds that stencil cleared once the lights are drawn.
+TEST_F(DeferredShadingGLESTest, TheStencilIsClearedAfterLightingWhenTheCameraAsks)
+{
+    ScopedActiveColorSpace space(0);
+    MakeLitScene();
+    Camera& camera = MakePerspectiveCamera(false);
+    camera.SetRenderingPath(static_cast<int32_t>(RenderingPath::DeferredShading));
+    const int32_t covered = static_cast<int32_t>(GBufferStencil::kCovered | GBufferStencil::kNotLightmapped);
+    for (bool hdr : {false, true})
+        for (bool clear : {false, true})
+        {
+            SCOPED_TRACE(hdr ? "HDR" : "LDR");
+            SCOPED_TRACE(clear ? "cleared" : "kept");
+            camera.SetAllowHDR(hdr);
+            camera.SetClearStencilAfterLightingPass(clear);
+            s_Captured = CapturedGBuffer();
+            RenderFrame();
+            EXPECT_EQ(s_Captured.stencil, clear ? 0 : covered);
+        }
+}
+
+// The camera's opaque sort mode orders the G-buffer and pre-pass draws: by distance, front to back,
+// unless it asks for no distance sort; then the material order alone rules (the later made first).
+TEST_F(DeferredShadingGLESTest, TheCameraSortModeOrdersTheDeferredDraws)
+{
+    ScopedActiveColorSpace space(0);
+    InstallPrePassRenderLoop();
+    std::vector<const QuadShape*> nearToFar;
+    for (float z : {2.0f, 20.0f, 200.0f})
+    {
+        Material& material = MakeMaterial(*m_Diffuse->GetShader(), kAlbedo);
+        material.SetTexture(FastPropertyName::ToID("_MainTex"), GetWhiteTexture()->GetInstanceID());
+        nearToFar.push_back(&AddQuad(material, QuadShape{-0.1f * z, -0.1f * z, 0.1f * z, 0.1f * z, z}).m_Shape);
+    }
+    const std::vector<const QuadShape*> farToNear(nearToFar.rbegin(), nearToFar.rend());
+    Camera& camera = MakePerspectiveCamera(false);
+    struct Case
+    {
+        OpaqueSortMode mode;
+        const std::vector<const QuadShape*>* order;
+    };
+    const Case cases[] = {{OpaqueSortMode::Default, &nearToFar},
+                          {OpaqueSortMode::FrontToBack, &nearToFar},
+                          {OpaqueSortMode::NoDistanceSort, &farToNear}};
+    for (RenderingPath path : {RenderingPath::DeferredShading, RenderingPath::LightPrePass})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(path == RenderingPath::DeferredShading ? "deferred shading" : "light pre-pass");
+            SCOPED_TRACE(static_cast<int32_t>(c.mode));
+            camera.SetRenderingPath(static_cast<int32_t>(path));
+            camera.SetOpaqueSortMode(c.mode);
+            GetQuadDrawCounts() = QuadDrawCounts();
+            RenderFrame();
+            // The loop's draws come last, after the camera's depth texture pass with its own order;
+            // the pre-pass draws its objects twice, base and final passes, in the same order.
+            std::vector<const QuadShape*> expected = *c.order;
+            if (path == RenderingPath::LightPrePass)
+                expected.insert(expected.end(), c.order->begin(), c.order->end());
+            const std::vector<const QuadShape*>& drawn = GetQuadDrawCounts().drawOrder;
+            ASSERT_GE(drawn.size(), expected.size());
+            EXPECT_EQ(std::vector<const QuadShape*>(drawn.end() - static_cast<std::ptrdiff_t>(expected.size()), drawn.end()),
+                      expected);
+        }
+}

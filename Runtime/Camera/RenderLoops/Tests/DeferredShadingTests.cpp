@@ -1,6 +1,7 @@
 // The deferred loops' decisions as tables: the layer stencil bits and G-buffer stencil references, the
 // G-buffer draw order and its distance sorting, each light's volume, stencil and blend, and the
 // reflection probes' box draws and order.
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
@@ -102,13 +103,15 @@ TEST(DeferredShadingSort, DistanceSortsOnlyWhereTheSortModeAsks)
 {
     struct Case
     {
-        int32_t mode;
+        OpaqueSortMode mode;
         bool hiddenSurfaceRemoval;
         bool sorts;
-    } cases[] = {{0, false, true}, {0, true, false}, {1, true, true}, {1, false, true}, {2, false, false}};
+    } cases[] = {{OpaqueSortMode::Default, false, true},        {OpaqueSortMode::Default, true, false},
+                 {OpaqueSortMode::FrontToBack, true, true},     {OpaqueSortMode::FrontToBack, false, true},
+                 {OpaqueSortMode::NoDistanceSort, false, false}};
     for (const Case& c : cases)
         EXPECT_EQ(DeferredSortsByDistance(c.mode, c.hiddenSurfaceRemoval), c.sorts)
-            << "mode " << c.mode << " removal " << c.hiddenSurfaceRemoval;
+            << "mode " << static_cast<int32_t>(c.mode) << " removal " << c.hiddenSurfaceRemoval;
 }
 
 TEST(DeferredShadingSort, WithoutDistanceSortingEqualObjectsKeepMaterialOrder)

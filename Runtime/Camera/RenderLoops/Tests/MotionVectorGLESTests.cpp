@@ -3,7 +3,7 @@
 // texture is read back (as floats) while the camera renders, and its pixels are compared with the
 // screen motion the test computes from the previous and the current view-projection.
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
-#include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/Camera/RenderLoops/Tests/DeferredGLESTestSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -62,18 +62,8 @@ void CaptureMotionTexture()
     s_Captured.width = texture->GetWidth();
     s_Captured.height = texture->GetHeight();
     s_Captured.rgba.assign(static_cast<size_t>(s_Captured.width) * s_Captured.height * 4, 0.0f);
-    const auto name = static_cast<GLuint>(
-        reinterpret_cast<uintptr_t>(GetGfxDevice().GetNativeTexturePointer(texture->GetTextureID())));
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-    EXPECT_EQ(glCheckFramebufferStatus(GL_READ_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    glReadPixels(0, 0, s_Captured.width, s_Captured.height, GL_RGBA, GL_FLOAT, s_Captured.rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteFramebuffers(1, &framebuffer);
+    EXPECT_TRUE(DeferredGLESTestSupport::ReadRenderTexture(*texture, 0, 0, s_Captured.width, s_Captured.height,
+                                                           s_Captured.rgba.data()));
 }
 
 void RenderAndCaptureMotionVectors(RenderLoopContext& context, CullResults& cullResults)
@@ -110,23 +100,15 @@ BuiltinShaderSource QuadShaderSource(bool ownMotion)
     return source;
 }
 
-class MotionVectorGLESTest : public ForwardLoopGLESTest
+// Over the deferred fixture for its settings and pass context; the camera here draws forward.
+class MotionVectorGLESTest : public DeferredGLESTestSupport::DeferredGLESTest
 {
 protected:
     void SetUp() override
     {
-        ForwardLoopGLESTest::SetUp();
+        DeferredGLESTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The shared pass context the engine's graphics start-up makes (the depth texture needs it).
-        m_MadePassContext = GetShaderPassContext() == nullptr;
-        if (m_MadePassContext)
-            CreateShaderPassContext();
-        m_Graphics = Object::Produce<GraphicsSettings>();
-        m_Graphics->Reset();
-        m_Made.push_back(m_Graphics->GetInstanceID());
-        m_PreviousGraphics = GetGraphicsSettingsPtr();
-        SetManagerInContext(kGraphicsSettingsSlot, m_Graphics);
         UseMotionShader(FindBuiltinSource("Internal-MotionVectors.shader"));
         GetRenderLoopPhases().motionVectors = &RenderAndCaptureMotionVectors;
         s_Captured = MotionImage();
@@ -136,11 +118,7 @@ protected:
     {
         ReleaseMotionVectorMaterial();
         SetMotionVectorDynamicBatching(true);
-        if (m_Graphics != nullptr)
-            SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
-        ForwardLoopGLESTest::TearDown();
-        if (m_MadePassContext)
-            DestroyShaderPassContext();
+        DeferredGLESTest::TearDown();
     }
 
     void UseMotionShader(const BuiltinShaderSource& source)
@@ -218,10 +196,7 @@ protected:
                               static_cast<int32_t>(fy * static_cast<float>(s_Captured.height)), previousOffset);
     }
 
-    GraphicsSettings* m_Graphics = nullptr;
-    GraphicsSettings* m_PreviousGraphics = nullptr;
     Shader* m_Quad = nullptr;
-    bool m_MadePassContext = false;
     Matrix4x4f m_PreviousVP;
     Matrix4x4f m_CurrentVP;
 };

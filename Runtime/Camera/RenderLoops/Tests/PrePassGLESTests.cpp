@@ -5,7 +5,7 @@
 // lights or without the lighting shader the picture is the ambient's.
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightVolumeMeshes.h"
-#include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/Camera/RenderLoops/Tests/DeferredGLESTestSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -38,8 +38,7 @@
 
 namespace PrePassGLESTestsCpp
 {
-const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
-constexpr float kAmbient = 0.3f;
+using namespace DeferredGLESTestSupport;
 
 // The light buffer as the loop left it, read while the camera renders.
 struct LightBufferCapture
@@ -66,29 +65,17 @@ void CaptureLightBuffer()
     s_CapturedLightBuffer.height = texture->GetHeight();
     s_CapturedLightBuffer.format = texture->GetColorFormat();
     s_CapturedLightBuffer.name = texture->GetName();
-    const auto name = static_cast<GLuint>(
-        reinterpret_cast<uintptr_t>(GetGfxDevice().GetNativeTexturePointer(texture->GetTextureID())));
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    const int32_t x = s_CapturedLightBuffer.width / 2, y = s_CapturedLightBuffer.height / 2;
+    // Float read-backs of an 8-bit target are not allowed: bytes there.
+    if (s_CapturedLightBuffer.format == kPrePassLDRFormat)
     {
-        // Float read-backs of an 8-bit target are not allowed: bytes there.
-        if (s_CapturedLightBuffer.format == kPrePassLDRFormat)
-        {
-            uint8_t rgba[4] = {};
-            glReadPixels(s_CapturedLightBuffer.width / 2, s_CapturedLightBuffer.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            for (int32_t c = 0; c < 4; ++c)
-                s_CapturedLightBuffer.centre[c] = static_cast<float>(rgba[c]) / 255.0f;
-        }
-        else
-            glReadPixels(s_CapturedLightBuffer.width / 2, s_CapturedLightBuffer.height / 2, 1, 1, GL_RGBA, GL_FLOAT, s_CapturedLightBuffer.centre);
+        uint8_t rgba[4] = {};
+        ReadRenderTexture(*texture, x, y, 1, 1, rgba);
+        for (int32_t c = 0; c < 4; ++c)
+            s_CapturedLightBuffer.centre[c] = static_cast<float>(rgba[c]) / 255.0f;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteFramebuffers(1, &framebuffer);
+    else
+        ReadRenderTexture(*texture, x, y, 1, 1, s_CapturedLightBuffer.centre);
 }
 
 void RenderAndCapture(RenderLoopContext& context, const RenderObjectList& opaque, RenderObjectList& leftovers,
@@ -98,93 +85,16 @@ void RenderAndCapture(RenderLoopContext& context, const RenderObjectList& opaque
     CaptureLightBuffer();
 }
 
-// A rotation turning +Z (a light's forward axis) onto the unit direction.
-Quaternionf FacingAlong(const Vector3f& direction)
-{
-    const Vector3f z(0.0f, 0.0f, 1.0f);
-    const Vector3f axis = Cross(z, direction);
-    const float w = 1.0f + Dot(z, direction);
-    return Normalize(Quaternionf(axis.x, axis.y, axis.z, w));
-}
-
-class PrePassGLESTest : public ForwardLoopGLESTest
+class PrePassGLESTest : public DeferredGLESTest
 {
 protected:
     void SetUp() override
     {
-        ForwardLoopGLESTest::SetUp();
+        DeferredGLESTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_MadePassContext = GetShaderPassContext() == nullptr;
-        if (m_MadePassContext)
-            CreateShaderPassContext();
-        m_Settings = Object::Produce<RenderSettings>();
-        m_Settings->Reset();
-        m_Made.push_back(m_Settings->GetInstanceID());
-        SetManagerInContext(kRenderSettingsSlot, m_Settings);
-        const ColorRGBAf ambient(kAmbient, kAmbient, kAmbient, 1.0f);
-        m_Settings->SetAmbientMode(AmbientMode::kFlat);
-        m_Settings->SetAmbientColors(ambient, ambient, ambient);
-        m_Settings->UpdateAmbientProbe();
-        m_Quality = Object::Produce<QualitySettings>();
-        m_Quality->Reset();
-        m_Made.push_back(m_Quality->GetInstanceID());
-        SetManagerInContext(kQualitySettingsSlot, m_Quality);
-        CreateBuiltinTextures();
-        m_Settings->ApplySettings();
-        m_Graphics = Object::Produce<GraphicsSettings>();
-        m_Graphics->Reset();
-        m_Made.push_back(m_Graphics->GetInstanceID());
-        m_PreviousGraphics = GetGraphicsSettingsPtr();
-        SetManagerInContext(kGraphicsSettingsSlot, m_Graphics);
-        BuiltinShaderSettings& entry = m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderLegacyDeferredLighting);
-        entry.m_Shader.instanceID = LoadBuiltin("Internal-PrePassLighting.shader").GetInstanceID();
-        m_SupportedBefore = GetGraphicsCaps().m_SupportsDeferredLighting;
-        GetGraphicsCaps().m_SupportsDeferredLighting = true;
         GetRenderLoopPhases().lightPrePass = &RenderAndCapture;
-        // The light volumes as the data builder makes them.
-        for (int32_t kind = 0; kind < static_cast<int32_t>(LightVolumeMesh::Count); ++kind)
-        {
-            Mesh* mesh = Object::Produce<Mesh>();
-            mesh->Reset();
-            BuildLightVolumeMesh(static_cast<LightVolumeMesh>(kind), *mesh);
-            m_Made.push_back(mesh->GetInstanceID());
-            LightVolumeMeshID(static_cast<LightVolumeMesh>(kind)) = mesh->GetInstanceID();
-        }
         s_CapturedLightBuffer = LightBufferCapture();
-        // The deferred camera draws into the stack's intermediate, which the blit copies out.
-        LoadBuiltin("Internal-Blit.shader");
-        m_Diffuse = &MakeMaterial(LoadBuiltin("Normal-Diffuse.shader"), kAlbedo);
-        m_Diffuse->SetTexture(FastPropertyName::ToID("_MainTex"), GetWhiteTexture()->GetInstanceID());
-    }
-    void TearDown() override
-    {
-        ReleasePrePassLightingMaterial();
-        GetGraphicsCaps().m_SupportsDeferredLighting = m_SupportedBefore;
-        if (m_Graphics != nullptr)
-            SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
-        SetManagerInContext(kRenderSettingsSlot, nullptr);
-        SetManagerInContext(kQualitySettingsSlot, nullptr);
-        ResetBuiltinTextures();
-        ForwardLoopGLESTest::TearDown();
-        if (m_MadePassContext)
-            DestroyShaderPassContext();
-    }
-
-    Light& MakeLight(LightType type, const Vector3f& position, const Vector3f& forward, const ColorRGBAf& color,
-                     float intensity, float range)
-    {
-        GameObject& object = CreateActiveGameObjectWithComponents("light", kLightObjectComponents);
-        CameraTest::m_Made.push_back(&object);
-        object.QueryTransform()->SetPositionAndRotation(position, FacingAlong(forward));
-        Light& light = *object.QueryComponent<Light>();
-        light.SetType(type);
-        light.SetColor(color);
-        light.SetIntensity(intensity);
-        light.SetRange(range);
-        light.SetRenderMode(LightRenderMode::kImportant);
-        GetLightManagerPtr()->EnsureLightUpToDate(light);
-        return light;
     }
 
     Camera& MakePrePassCamera(bool hdr)
@@ -240,13 +150,6 @@ protected:
                m_GLES->gpuSections.end();
     }
 
-    RenderSettings* m_Settings = nullptr;
-    QualitySettings* m_Quality = nullptr;
-    GraphicsSettings* m_Graphics = nullptr;
-    GraphicsSettings* m_PreviousGraphics = nullptr;
-    Material* m_Diffuse = nullptr;
-    bool m_MadePassContext = false;
-    bool m_SupportedBefore = false;
 };
 } // namespace PrePassGLESTestsCpp
 
@@ -379,67 +282,4 @@ TEST_F(PrePassGLESTest, AnUnlitObjectAmongDiffuseOnesKeepsItsOwnColour)
                     << std::hex << Pixel(0.5f, 0.5f) << " against " << expected;
             }
     }
-}
-
-// A shadowed sun over a plane with a caster in front: the light buffer takes the sun's shadow as the
-// forward passes do, so the two pictures agree away from the shadow's edges, and the shadow is there.
-TEST_F(PrePassGLESTest, ShadowedSunlightAgreesWithForwardAwayFromShadowEdges)
-{
-    ScopedActiveColorSpace space(0);
-    AddQuad(*m_Diffuse, QuadShape{-8.0f, -5.0f, 8.0f, 5.0f, 6.0f});
-    AddQuad(*m_Diffuse, QuadShape{-0.4f, -0.4f, 0.4f, 0.4f, 3.5f});
-    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), Normalize(Vector3f(0.35f, -0.25f, 1.0f)),
-                           ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.4f, 10.0f);
-    sun.SetShadowType(kLightShadowsHard);
-    sun.SetShadowBias(0.05f);
-    sun.SetShadowNormalBias(0.0f);
-    GetLightManagerPtr()->EnsureLightUpToDate(sun);
-    m_Quality->SetShadowDistance(10.0f);
-    for (int32_t tier = 0; tier < 3; ++tier)
-        m_Graphics->GetTierSettingsForEdit(tier).useCascadedShadowMaps = true;
-    BuiltinShaderSettings& collect = m_Graphics->GetBuiltinShaderSettingsForEdit(kBuiltinShaderScreenSpaceShadows);
-    collect.m_Shader.instanceID = LoadBuiltin("Internal-ScreenSpaceShadows.shader").GetInstanceID();
-    Camera& camera = MakePrePassCamera(false);
-    for (bool hdr : {false, true})
-    {
-        SCOPED_TRACE(hdr ? "high dynamic range" : "low dynamic range");
-        SetHDR(camera, hdr);
-        camera.SetRenderingPath(kRenderingPathForward);
-        RenderFrame();
-        const BackBufferImage forward = ReadBack();
-        RenderTexture::SetActive(nullptr);
-        m_GLES->Clear(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
-        m_GLES->gpuSections.clear();
-        camera.SetRenderingPath(kRenderingPathDeferredLighting);
-        RenderFrame();
-        ASSERT_TRUE(RanPrePass());
-        const BackBufferImage prePass = ReadBack();
-        const int32_t w = forward.width, h = forward.height;
-        auto at = [&](const BackBufferImage& image, int32_t x, int32_t y, int32_t c) {
-            return static_cast<int>(image.pixels[(static_cast<size_t>(y) * w + x) * 4 + c]);
-        };
-        const int shadowed = static_cast<int>(kAlbedo.r * kAmbient * 255.0f + 0.5f) + 2;
-        int compared = 0, differing = 0, darkened = 0;
-        for (int32_t y = 2; y < h - 2; ++y)
-            for (int32_t x = 2; x < w - 2; ++x)
-            {
-                bool edge = false;
-                for (int32_t dy = -2; dy <= 2 && !edge; ++dy)
-                    for (int32_t dx = -2; dx <= 2 && !edge; ++dx)
-                        for (int32_t c = 0; c < 3 && !edge; ++c)
-                            edge = std::abs(at(forward, x + dx, y + dy, c) - at(forward, x, y, c)) > 8;
-                if (edge)
-                    continue;
-                ++compared;
-                bool differs = false;
-                for (int32_t c = 0; c < 3; ++c)
-                    differs = differs || std::abs(at(forward, x, y, c) - at(prePass, x, y, c)) > 2;
-                differing += differs ? 1 : 0;
-                darkened += at(forward, x, y, 0) <= shadowed ? 1 : 0;
-            }
-        EXPECT_GT(compared, w * h / 2);
-        EXPECT_GT(darkened, 100) << "the caster's shadow lies on the plane";
-        EXPECT_EQ(differing, 0) << "of " << compared << " pixels away from edges";
-    }
-    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed pre-pass frames", __FILE__, __LINE__));
 }
