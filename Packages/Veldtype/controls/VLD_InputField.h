@@ -1,13 +1,12 @@
 #pragma once
 // VLD_InputField: the text mesh package's editable text box. It keeps the edited string itself and
 // shows it through a canvas text (plus a zero-width suffix, so the end of the text has a character
-// record of its own) inside a viewport rectangle. Selections are kept twice: as indices into the string
-// and as indices into the text's laid-out characters, both read shifted by the input method's
-// composition. Keys, characters and the clipboard edit the string under nine validation modes; the caret
-// and the selection are drawn on a caret object placed before the text; scrolling moves the text inside
-// the viewport (a field without a viewport is never scrolled). Editing starts at the late update after a
-// select, click or submit; on a platform with an on-screen keyboard typed text arrives only through the
-// keyboard, read back every late update. Main thread.
+// record of its own) inside a viewport. Selections are kept as string indices and as indices into the
+// text's laid-out characters, both read shifted by the input method's composition. Keys, characters and
+// the clipboard edit under nine validation modes; caret and selection are drawn on a caret object before
+// the text; scrolling moves the text inside the viewport (never without one). Editing starts at the late
+// update after a select, click or submit; with an on-screen keyboard typed text arrives only through it,
+// read back every late update. Main thread.
 #include "Packages/Veldtype/controls/VLD_InputValidator.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "ScriptAPI/Core/Events/GenericEvents.h"
