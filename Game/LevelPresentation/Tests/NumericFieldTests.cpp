@@ -4,6 +4,10 @@
 #include "Game/LevelPresentation/NumericField.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/RectTransform.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "StandIns/UIKit/Keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,17 @@ public:
         Ref<QuarnEngine::GameObject> object = Make("field");
         object->SetActive(false);
         input = object->AddComponent<VLD_InputField>();
+        // A text with a font asset: the field edits only with one, and only under an event system.
+        Make("events")->AddComponent<QuarnEngine::UI::EventSystem>();
+        Ref<QuarnEngine::GameObject> label = Make("label");
+        label->AddComponent<QuarnEngine::RectTransform>();
+        label->get_transform()->SetParent(object->get_transform());
+        Ref<Veldtype::VLD_Text> text = label->AddComponent<Veldtype::VLD_Text>();
+        font = ScriptRuntime::Cast<Veldtype::VLD_FontAsset>(
+            QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<Veldtype::VLD_FontAsset>()).Get());
+        font->SetFaceInfo(ScriptRuntime::New<Veldtype::VLD_FaceInfo>());
+        text->set_font(font);
+        input->set_textComponent(text);
         plus = Make("plus")->AddComponent<QuarnEngine::UI::Button>();
         field = object->AddComponent<NumericField>();
         field->input = input;
@@ -46,13 +61,28 @@ public:
     void TearDown() override
     {
         s_Heard.clear();
+        if (font)
+            QuarnEngine::Object::DestroyImmediate(font);
         MenuSceneFixture::TearDown();
     }
     std::string Shown() { return input->get_text()->ToUtf8(); }
+    // The player taps the field, types the text over what it shows and presses return.
+    void Type(const char* typed)
+    {
+        input->ActivateInputField();
+        RunFrames(1);
+        ScriptedKeyboard* keyboard = ScriptedKeyboard::Shown();
+        ASSERT_NE(keyboard, nullptr);
+        keyboard->SetText(core::string(typed, kMemUtility));
+        keyboard->PressReturn();
+        RunFrames(1);
+        ASSERT_EQ(ScriptedKeyboard::Shown(), nullptr);
+    }
 
     Ref<VLD_InputField> input;
     Ref<QuarnEngine::UI::Button> plus;
     Ref<NumericField> field;
+    Ref<Veldtype::VLD_FontAsset> font;
 };
 
 TEST_F(NumericFieldTest, TenPressesOfPlusReachTheMaximumAndFurtherPressesRaiseTheEventsAgain)
@@ -90,8 +120,7 @@ TEST_F(NumericFieldTest, TypedTextsThatAreNotPlainNumbersPutTheShownValueBack)
         SCOPED_TRACE(c.typed);
         field->SetValue(0.5f);
         s_Heard.clear();
-        input->set_text(Text(c.typed));
-        input->EndEdit();
+        Type(c.typed);
         EXPECT_EQ(field->get_Value(), c.value);
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(s_Heard.empty(), !c.parses);
@@ -102,7 +131,7 @@ TEST_F(NumericFieldTest, ASelectionAppliesTheTextAsTheEndOfAnEditDoes)
 {
     field->SetValue(0.5f);
     input->set_text(Text("0.4"));
-    input->SelectText(0, 2);
+    input->get_onTextSelection()->Invoke(input->get_text().Get(), 0, 2);
     EXPECT_EQ(field->get_Value(), 0.4f);
 }
 

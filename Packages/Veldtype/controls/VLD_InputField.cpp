@@ -1,46 +1,1363 @@
 #include "Packages/Veldtype/controls/VLD_InputField.h"
 
+#include "Packages/Veldtype/controls/VLD_InputFieldStrings.h"
+#include "ScriptAPI/Core/Application.h"
+#include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/IMGUI/GUIUtility.h"
+#include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "StandIns/ScriptRuntime/Char.h"
+#include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/Regex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace Veldtype
 {
+using QuarnEngine::Color;
+using QuarnEngine::Vector2;
+using ScriptRuntime::Ref;
+namespace Strings = VLD_InputFieldStrings;
+using Strings::ViewOf;
+
+namespace
+{
+constexpr int32_t kKeyKeypadEnter = 271;
+constexpr int32_t kKeyUp = 273;
+constexpr int32_t kKeyDown = 274;
+constexpr int32_t kKeyRight = 275;
+constexpr int32_t kKeyLeft = 276;
+constexpr int32_t kKeyHome = 278;
+constexpr int32_t kKeyEnd = 279;
+constexpr int32_t kKeyPageUp = 280;
+constexpr int32_t kKeyPageDown = 281;
+// The macOS platforms, whose shortcut modifier is command.
+constexpr int32_t kPlatformOSXEditor = 0;
+constexpr int32_t kPlatformOSXPlayer = 1;
+// The platforms whose on-screen keyboard can hide its own text line.
+constexpr int32_t kPlatformIPhone = 8;
+constexpr int32_t kPlatformAndroid = 11;
+constexpr int32_t kPlatformTvOS = 31;
+constexpr char16_t kDelete = 127;
+constexpr float kFarthestCaretDistance = 32767.0f;
+
+bool IsAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsAsciiLetter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool Contains(std::u16string_view text, std::u16string_view what)
+{
+    return text.find(what) != std::u16string_view::npos;
+}
+
+bool IsWordSeparator(char16_t c)
+{
+    return std::find(std::begin(Strings::kWordSeparators), std::end(Strings::kWordSeparators), c) != std::end(Strings::kWordSeparators);
+}
+} // namespace
+
 void VLD_InputField::Ctor()
 {
-    m_OnValueChanged = ScriptRuntime::New<TextEvent>();
-    m_OnEndEdit = ScriptRuntime::New<TextEvent>();
-    m_OnTextSelection = ScriptRuntime::New<SelectionEvent>();
+    m_asteriskChar = u'*';
+    m_regexValue = System::String::Empty();
+    m_globalPointSize = 14.0f;
+    m_scrollSensitivity = 1.0f;
+    m_onEndEdit = ScriptRuntime::New<TextEvent>();
+    m_onSubmit = ScriptRuntime::New<TextEvent>();
+    m_onSelect = ScriptRuntime::New<TextEvent>();
+    m_onDeselect = ScriptRuntime::New<TextEvent>();
+    m_onTextSelection = ScriptRuntime::New<SelectionEvent>();
+    m_onEndTextSelection = ScriptRuntime::New<SelectionEvent>();
+    m_onValueChanged = ScriptRuntime::New<TextEvent>();
+    m_caretColor = Color{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
+    m_selectionColor = Color{168.0f / 255.0f, 206.0f / 255.0f, 1.0f, 192.0f / 255.0f};
+    m_text = System::String::Empty();
+    m_caretBlinkRate = 0.85f;
+    m_caretWidth = 1;
+    m_richText = true;
+    m_selectAllOnFocus = true;
+    m_resetOnDeactivation = true;
+    m_restoreTextOnEscape = true;
+    m_richTextEditingAllowed = true;
+    m_processingEvent = ScriptRuntime::New<QuarnEngine::Event>();
+    m_doubleClickDelay = kDoubleClickDelay;
+    m_textAtActivation = System::String::Empty();
+    Selectable::Ctor();
 }
 
-ScriptRuntime::Ref<System::String> VLD_InputField::get_text()
+// ---- Records and indices ----
+
+const VLD_TextInfo* VLD_InputField::Info()
 {
-    return m_Text.IsNull() ? System::String::Empty() : m_Text;
+    if (!m_textComponent || m_textComponent->m_textInfo == nullptr)
+        return nullptr;
+    return m_textComponent->m_textInfo.get();
 }
 
-void VLD_InputField::set_text(ScriptRuntime::Ref<System::String> value)
+int32_t VLD_InputField::CharacterCount()
 {
-    Set(value, true);
+    const VLD_TextInfo* info = Info();
+    return info == nullptr ? 0 : std::min(info->characterCount, static_cast<int32_t>(info->characterInfo.size()));
 }
 
-void VLD_InputField::SetTextWithoutNotify(ScriptRuntime::Ref<System::String> value)
+int32_t VLD_InputField::ClampCaret(int32_t value)
 {
-    Set(value, false);
+    return std::max(0, std::min(value, CharacterCount() - 1));
 }
 
-void VLD_InputField::EndEdit()
+int32_t VLD_InputField::CompositionLength()
 {
-    m_OnEndEdit->Invoke(get_text().Get());
+    Ref<System::String> composition = QuarnEngine::Input::get_compositionString();
+    return composition.IsNull() ? 0 : composition->GetLength();
 }
 
-void VLD_InputField::SelectText(int32_t start, int32_t end)
+int32_t VLD_InputField::GetStringIndexFromCaretPosition(int32_t caretPosition)
 {
-    m_OnTextSelection->Invoke(get_text().Get(), start, end);
+    // Without records there is no character to read: the start of the string stands for every caret.
+    if (CharacterCount() == 0)
+        return 0;
+    return Info()->characterInfo[static_cast<size_t>(ClampCaret(caretPosition))].index;
 }
 
-void VLD_InputField::Set(ScriptRuntime::Ref<System::String> value, bool notify)
+int32_t VLD_InputField::GetCaretPositionFromStringIndex(int32_t stringIndex)
 {
-    ScriptRuntime::Ref<System::String> text = value.IsNull() ? System::String::Empty() : value;
-    if (get_text()->View() == text->View())
+    const int32_t count = CharacterCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (Info()->characterInfo[static_cast<size_t>(i)].index >= stringIndex)
+            return i;
+    return count;
+}
+
+void VLD_InputField::set_caretPosition(int32_t value)
+{
+    set_selectionAnchorPosition(value);
+    set_selectionFocusPosition(value);
+    m_isStringPositionDirty = true;
+}
+
+void VLD_InputField::set_selectionAnchorPosition(int32_t value)
+{
+    if (CompositionLength() != 0)
         return;
-    m_Text = text;
-    if (notify)
-        m_OnValueChanged->Invoke(m_Text.Get());
+    SetCaretAnchorInternal(value);
+    m_isStringPositionDirty = true;
+}
+
+void VLD_InputField::set_selectionFocusPosition(int32_t value)
+{
+    if (CompositionLength() != 0)
+        return;
+    SetCaretFocusInternal(value);
+    m_isStringPositionDirty = true;
+}
+
+void VLD_InputField::set_stringPosition(int32_t value)
+{
+    set_selectionStringAnchorPosition(value);
+    set_selectionStringFocusPosition(value);
+}
+
+void VLD_InputField::set_selectionStringAnchorPosition(int32_t value)
+{
+    if (CompositionLength() != 0)
+        return;
+    SetStringAnchorInternal(value);
+}
+
+void VLD_InputField::set_selectionStringFocusPosition(int32_t value)
+{
+    if (CompositionLength() != 0)
+        return;
+    SetStringFocusInternal(value);
+}
+
+// ---- Properties ----
+
+void VLD_InputField::set_text(Ref<System::String> value)
+{
+    // A null is unequal to every string, the empty one too: it is compared before it is replaced.
+    if (!value.IsNull() && ViewOf(m_text) == value->View() && !m_text.IsNull())
+        return;
+    m_text = value.IsNull() ? System::String::Empty() : value;
+    if (m_softKeyboard)
+        m_softKeyboard->set_text(m_text);
+    if (m_stringAnchor > TextLength())
+        m_stringAnchor = m_stringFocus = TextLength();
+    ScrollTextToPosition(0.0f);
+    m_forceViewportAdjustment = true;
+    RaiseValueChanged();
+    UpdateLabel();
+}
+
+void VLD_InputField::set_caretBlinkRate(float value)
+{
+    if (m_caretBlinkRate == value)
+        return;
+    m_caretBlinkRate = value;
+    if (m_allowInput)
+        StartCaretBlink();
+}
+
+void VLD_InputField::set_caretWidth(int32_t value)
+{
+    if (m_caretWidth == value)
+        return;
+    m_caretWidth = value;
+    MarkCaretGeometryDirty();
+}
+
+void VLD_InputField::set_textViewport(Ref<QuarnEngine::RectTransform> value)
+{
+    if (!QuarnEngine::Object::op_Equality(m_textViewport, value))
+        m_textViewport = value;
+}
+
+void VLD_InputField::set_textComponent(Ref<VLD_Text> value)
+{
+    if (!QuarnEngine::Object::op_Equality(m_textComponent, value))
+        m_textComponent = value;
+}
+
+void VLD_InputField::set_placeholder(Ref<QuarnEngine::UI::Graphic> value)
+{
+    if (!QuarnEngine::Object::op_Equality(m_placeholder, value))
+        m_placeholder = value;
+}
+
+void VLD_InputField::set_verticalScrollbar(Ref<QuarnEngine::UI::Scrollbar> value)
+{
+    using Listener = System::Action<float>;
+    if (m_verticalScrollbar)
+        m_verticalScrollbar->get_onValueChanged()->RemoveListener(
+            Listener::Bind<&VLD_InputField::OnScrollbarValueChanged>(this));
+    if (!QuarnEngine::Object::op_Equality(m_verticalScrollbar, value))
+        m_verticalScrollbar = value;
+    if (m_verticalScrollbar)
+        m_verticalScrollbar->get_onValueChanged()->AddListener(
+            Listener::Bind<&VLD_InputField::OnScrollbarValueChanged>(this));
+}
+
+void VLD_InputField::set_scrollSensitivity(float value)
+{
+    if (m_scrollSensitivity == value)
+        return;
+    m_scrollSensitivity = value;
+    MarkCaretGeometryDirty();
+}
+
+Color VLD_InputField::get_caretColor()
+{
+    if (m_customCaretColor || !m_textComponent)
+        return m_caretColor;
+    return m_textComponent->get_color();
+}
+
+void VLD_InputField::set_caretColor(Color value)
+{
+    if (m_caretColor.r == value.r && m_caretColor.g == value.g && m_caretColor.b == value.b && m_caretColor.a == value.a)
+        return;
+    m_caretColor = value;
+    MarkCaretGeometryDirty();
+}
+
+void VLD_InputField::set_customCaretColor(bool value)
+{
+    if (m_customCaretColor == value)
+        return;
+    m_customCaretColor = value;
+    MarkCaretGeometryDirty();
+}
+
+void VLD_InputField::set_selectionColor(Color value)
+{
+    if (m_selectionColor.r == value.r && m_selectionColor.g == value.g && m_selectionColor.b == value.b &&
+        m_selectionColor.a == value.a)
+        return;
+    m_selectionColor = value;
+    MarkCaretGeometryDirty();
+}
+
+void VLD_InputField::set_characterLimit(int32_t value)
+{
+    value = std::max(0, value);
+    if (m_characterLimit == value)
+        return;
+    m_characterLimit = value;
+    UpdateLabel();
+}
+
+void VLD_InputField::set_pointSize(float value)
+{
+    value = std::max(0.0f, value);
+    if (m_globalPointSize == value)
+        return;
+    m_globalPointSize = value;
+    ApplyPointSize(value);
+    UpdateLabel();
+}
+
+void VLD_InputField::set_fontAsset(Ref<VLD_FontAsset> value)
+{
+    if (QuarnEngine::Object::op_Equality(m_globalFontAsset, value))
+        return;
+    m_globalFontAsset = value;
+    ApplyFontAsset(value);
+    UpdateLabel();
+}
+
+void VLD_InputField::set_contentType(VLD_InputContentType value)
+{
+    if (m_contentType == value)
+        return;
+    m_contentType = value;
+    ApplyContentType();
+}
+
+void VLD_InputField::set_lineType(VLD_InputLineType value)
+{
+    if (m_lineType != value)
+    {
+        m_lineType = value;
+        ApplyWrapModeToText();
+    }
+    SetCustomUnlessContentTypeIn({VLD_InputContentType::Standard, VLD_InputContentType::Autocorrected});
+}
+
+void VLD_InputField::set_inputType(VLD_InputType value)
+{
+    if (m_inputType == value)
+        return;
+    m_inputType = value;
+    SetContentTypeCustom();
+}
+
+void VLD_InputField::set_keyboardType(int32_t value)
+{
+    if (m_keyboardType == value)
+        return;
+    m_keyboardType = value;
+    SetContentTypeCustom();
+}
+
+void VLD_InputField::set_characterValidation(VLD_CharacterValidation value)
+{
+    if (m_characterValidation == value)
+        return;
+    m_characterValidation = value;
+    SetContentTypeCustom();
+}
+
+void VLD_InputField::set_inputValidator(Ref<VLD_InputValidator> value)
+{
+    if (QuarnEngine::Object::op_Equality(m_inputValidator, value))
+        return;
+    m_inputValidator = value;
+    SetContentTypeCustom();
+}
+
+void VLD_InputField::set_richText(bool value)
+{
+    m_richText = value;
+    ApplyRichTextModeToText();
+}
+
+void VLD_InputField::set_asteriskChar(char16_t value)
+{
+    if (m_asteriskChar == value)
+        return;
+    m_asteriskChar = value;
+    UpdateLabel();
+}
+
+Ref<QuarnEngine::Mesh> VLD_InputField::get_mesh()
+{
+    if (!m_mesh)
+        m_mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
+    return m_mesh;
+}
+
+bool VLD_InputField::get_hideMobileInput()
+{
+    switch (static_cast<int32_t>(QuarnEngine::Application::get_platform()))
+    {
+    case kPlatformIPhone:
+    case kPlatformAndroid:
+    case kPlatformTvOS:
+        return m_hideMobileInput;
+    default:
+        return true;
+    }
+}
+
+Ref<System::String> VLD_InputField::get_clipboard()
+{
+    return QuarnEngine::GUIUtility::get_systemCopyBuffer();
+}
+
+void VLD_InputField::set_clipboard(Ref<System::String> value)
+{
+    QuarnEngine::GUIUtility::set_systemCopyBuffer(value);
+}
+
+// ---- Content types and the text's settings ----
+
+void VLD_InputField::SetContentTypeCustom()
+{
+    if (m_contentType != VLD_InputContentType::Custom)
+        set_contentType(VLD_InputContentType::Custom);
+}
+
+void VLD_InputField::SetCustomUnlessContentTypeIn(std::initializer_list<VLD_InputContentType> allowed)
+{
+    if (m_contentType == VLD_InputContentType::Custom)
+        return;
+    for (VLD_InputContentType type : allowed)
+        if (m_contentType == type)
+            return;
+    SetContentTypeCustom();
+}
+
+void VLD_InputField::ApplyContentType()
+{
+    struct Preset
+    {
+        bool singleLine;
+        VLD_InputType input;
+        int32_t keyboard;
+        VLD_CharacterValidation validation;
+    };
+    using V = VLD_CharacterValidation;
+    static constexpr Preset kPresets[9] = {
+        {false, VLD_InputType::Standard, 0, V::None},     {false, VLD_InputType::AutoCorrect, 0, V::None},
+        {true, VLD_InputType::Standard, 4, V::Integer},   {true, VLD_InputType::Standard, 2, V::Decimal},
+        {true, VLD_InputType::Standard, 1, V::Alphanumeric}, {true, VLD_InputType::Standard, 0, V::PersonName},
+        {true, VLD_InputType::Standard, 7, V::EmailAddress}, {true, VLD_InputType::Password, 0, V::None},
+        {true, VLD_InputType::Password, 4, V::Digit},
+    };
+    const int32_t type = static_cast<int32_t>(m_contentType);
+    if (type < 0 || type >= 9)
+        return;
+    const Preset& preset = kPresets[type];
+    if (preset.singleLine)
+    {
+        m_lineType = VLD_InputLineType::SingleLine;
+        if (m_textComponent)
+            m_textComponent->set_enableWordWrapping(false);
+    }
+    m_inputType = preset.input;
+    m_keyboardType = preset.keyboard;
+    m_characterValidation = preset.validation;
+}
+
+void VLD_InputField::ApplyWrapModeToText()
+{
+    if (m_textComponent)
+        m_textComponent->set_enableWordWrapping(m_lineType != VLD_InputLineType::SingleLine);
+}
+
+void VLD_InputField::ApplyRichTextModeToText()
+{
+    if (m_textComponent)
+        m_textComponent->set_richText(m_richText);
+}
+
+void VLD_InputField::ApplyPointSize(float size)
+{
+    if (Ref<VLD_Text> placeholder = ScriptRuntime::As<VLD_Text>(m_placeholder); placeholder)
+        placeholder->set_fontSize(size);
+    if (m_textComponent)
+        m_textComponent->set_fontSize(size);
+}
+
+void VLD_InputField::ApplyFontAsset(const Ref<VLD_FontAsset>& asset)
+{
+    if (Ref<VLD_Text> placeholder = ScriptRuntime::As<VLD_Text>(m_placeholder); placeholder)
+        placeholder->set_font(asset);
+    if (m_textComponent)
+        m_textComponent->set_font(asset);
+}
+
+// ---- Events and the label ----
+
+void VLD_InputField::RaiseValueChanged()
+{
+    if (m_onValueChanged)
+        m_onValueChanged->Invoke(get_text().Get());
+}
+
+void VLD_InputField::RaiseSubmit()
+{
+    if (m_onSubmit)
+        m_onSubmit->Invoke(get_text().Get());
+}
+
+void VLD_InputField::RaiseEndEdit()
+{
+    if (m_onEndEdit)
+        m_onEndEdit->Invoke(get_text().Get());
+}
+
+void VLD_InputField::RaiseSelect()
+{
+    if (m_onSelect)
+        m_onSelect->Invoke(get_text().Get());
+}
+
+void VLD_InputField::RaiseDeselect()
+{
+    if (m_onDeselect)
+        m_onDeselect->Invoke(get_text().Get());
+}
+
+void VLD_InputField::RaiseTextSelection()
+{
+    m_textSelectionRaised = true;
+    if (m_onTextSelection)
+        m_onTextSelection->Invoke(get_text().Get(), StringAnchorInternal(), StringFocusInternal());
+}
+
+void VLD_InputField::RaiseEndTextSelection()
+{
+    if (!m_textSelectionRaised)
+        return;
+    m_textSelectionRaised = false;
+    if (m_onEndTextSelection)
+        m_onEndTextSelection->Invoke(get_text().Get(), StringAnchorInternal(), StringFocusInternal());
+}
+
+void VLD_InputField::RaiseValueChangedAndUpdateLabel()
+{
+    RaiseValueChanged();
+    UpdateLabel();
+}
+
+void VLD_InputField::MarkCaretGeometryDirty()
+{
+    QuarnEngine::UI::CanvasUpdateRegistry::RegisterForGraphicRebuild(Ref<QuarnEngine::UI::ICanvasElement>(this));
+}
+
+void VLD_InputField::UpdateLabel()
+{
+    // The text's dirty-vertices notice calls back here: the label set below must not start another.
+    if (!m_textComponent || !m_textComponent->get_font() || m_isUpdatingLabel)
+        return;
+    m_isUpdatingLabel = true;
+    std::u16string shown(ViewOf(m_text));
+    const Ref<System::String> composition = QuarnEngine::Input::get_compositionString();
+    if (!composition.IsNull() && composition->GetLength() > 0)
+        shown.insert(static_cast<size_t>(ClampString(m_stringAnchor)), composition->View());
+    const bool empty = shown.empty();
+    if (m_inputType == VLD_InputType::Password)
+        shown.assign(shown.size(), m_asteriskChar);
+    if (m_placeholder)
+        m_placeholder->set_enabled(empty);
+    if (!empty)
+        ShowCaret();
+    shown.push_back(Strings::kLabelSuffix);
+    m_textComponent->set_text(System::String::New(shown));
+    MarkCaretGeometryDirty();
+    m_isScrollbarUpdateRequired = true;
+    m_isUpdatingLabel = false;
+}
+
+void VLD_InputField::OnTextComponentChanged(Ref<System::Object> changed)
+{
+    if (!m_textComponent || changed.Get() != static_cast<System::Object*>(m_textComponent.Get()) ||
+        !QuarnEngine::Application::get_isPlaying())
+        return;
+    m_caretAnchor = ClampCaret(GetCaretPositionFromStringIndex(StringAnchorInternal()));
+    m_caretFocus = ClampCaret(GetCaretPositionFromStringIndex(StringFocusInternal()));
+}
+
+// ---- The key pump ----
+
+void VLD_InputField::OnUpdateSelected(Ref<BaseEventData> eventData)
+{
+    if (!m_allowInput)
+        return;
+    if (!m_processingEvent)
+        m_processingEvent = ScriptRuntime::New<QuarnEngine::Event>();
+    bool consumed = false;
+    bool finished = false;
+    while (QuarnEngine::Event::PopEvent(m_processingEvent))
+    {
+        const QuarnEngine::EventType type = m_processingEvent->get_rawType();
+        if (type == QuarnEngine::EventType::KeyDown)
+        {
+            if (KeyPressed(m_processingEvent) == VLD_InputEditResult::Finish)
+            {
+                RaiseSubmit();
+                DeactivateInputField();
+                UpdateLabel();
+                finished = true;
+                break;
+            }
+            consumed = true;
+        }
+        else if ((type == QuarnEngine::EventType::ValidateCommand || type == QuarnEngine::EventType::ExecuteCommand) &&
+                 ViewOf(m_processingEvent->get_commandName()) == Strings::kSelectAllCommand)
+        {
+            SelectAll();
+            consumed = true;
+        }
+    }
+    if (consumed && !finished)
+        UpdateLabel();
+    if (eventData)
+        eventData->Use();
+}
+
+VLD_InputEditResult VLD_InputField::KeyPressed(Ref<QuarnEngine::Event> evt)
+{
+    using QuarnEngine::EventModifiers;
+    const int32_t modifiers = static_cast<int32_t>(evt->get_modifiers());
+    const int32_t platform = static_cast<int32_t>(QuarnEngine::Application::get_platform());
+    const bool mac = platform == kPlatformOSXEditor || platform == kPlatformOSXPlayer;
+    const int32_t ctrlFlag = static_cast<int32_t>(mac ? EventModifiers::Command : EventModifiers::Control);
+    const bool ctrl = (modifiers & ctrlFlag) != 0;
+    const bool shift = (modifiers & static_cast<int32_t>(EventModifiers::Shift)) != 0;
+    const bool alt = (modifiers & static_cast<int32_t>(EventModifiers::Alt)) != 0;
+    const bool ctrlOnly = ctrl && !shift && !alt;
+    using QuarnEngine::KeyCode;
+    switch (static_cast<int32_t>(evt->get_keyCode()))
+    {
+    case static_cast<int32_t>(KeyCode::Backspace):
+        Backspace();
+        return VLD_InputEditResult::Continue;
+    case static_cast<int32_t>(KeyCode::Delete):
+        ForwardDelete();
+        return VLD_InputEditResult::Continue;
+    case kKeyHome:
+        MoveToStartOfLine(shift, ctrl);
+        return VLD_InputEditResult::Continue;
+    case kKeyEnd:
+        MoveToEndOfLine(shift, ctrl);
+        return VLD_InputEditResult::Continue;
+    case static_cast<int32_t>(KeyCode::A):
+        if (ctrlOnly)
+        {
+            SelectAll();
+            return VLD_InputEditResult::Continue;
+        }
+        break;
+    case static_cast<int32_t>(KeyCode::C):
+        if (ctrlOnly)
+        {
+            Copy();
+            return VLD_InputEditResult::Continue;
+        }
+        break;
+    case static_cast<int32_t>(KeyCode::V):
+        if (ctrlOnly)
+        {
+            Append(get_clipboard());
+            return VLD_InputEditResult::Continue;
+        }
+        break;
+    case static_cast<int32_t>(KeyCode::X):
+        if (ctrlOnly)
+        {
+            Copy();
+            DeleteSelection();
+            RaiseValueChangedAndUpdateLabel();
+            return VLD_InputEditResult::Continue;
+        }
+        break;
+    case kKeyLeft:
+        MoveLeft(shift, ctrl);
+        return VLD_InputEditResult::Continue;
+    case kKeyRight:
+        MoveRight(shift, ctrl);
+        return VLD_InputEditResult::Continue;
+    case kKeyUp:
+        MoveUp(shift, true);
+        return VLD_InputEditResult::Continue;
+    case kKeyDown:
+        MoveDown(shift, true);
+        return VLD_InputEditResult::Continue;
+    case kKeyPageUp:
+        MovePageUp(shift, true);
+        return VLD_InputEditResult::Continue;
+    case kKeyPageDown:
+        MovePageDown(shift, true);
+        return VLD_InputEditResult::Continue;
+    case static_cast<int32_t>(KeyCode::Return):
+    case kKeyKeypadEnter:
+        if (m_lineType != VLD_InputLineType::MultiLineNewline)
+            return VLD_InputEditResult::Finish;
+        break;
+    case static_cast<int32_t>(KeyCode::Escape):
+        m_wasCanceled = true;
+        return VLD_InputEditResult::Finish;
+    default:
+        break;
+    }
+
+    char16_t c = evt->get_character();
+    if (!get_multiLine())
+    {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            return VLD_InputEditResult::Continue;
+        if (c == Strings::kEndOfText)
+            c = u'\n';
+    }
+    else if (c == u'\r' || c == Strings::kEndOfText)
+        c = u'\n';
+    if (IsValidCharacter(c))
+        Append(c);
+    if (c == 0 && CompositionLength() > 0)
+        UpdateLabel();
+    return VLD_InputEditResult::Continue;
+}
+
+void VLD_InputField::Copy()
+{
+    set_clipboard(m_inputType == VLD_InputType::Password ? System::String::Empty() : GetSelectedText());
+}
+
+bool VLD_InputField::IsValidCharacter(char16_t c)
+{
+    if (c == kDelete)
+        return false;
+    if (c == u'\t' || c == u'\n')
+        return true;
+    if (!m_textComponent || !m_textComponent->get_font())
+        return false;
+    return m_textComponent->get_font()->HasCharacter(c, true);
+}
+
+bool VLD_InputField::IsInPlaceEditing()
+{
+    return !QuarnEngine::TouchScreenKeyboard::get_isSupported();
+}
+
+// ---- Typing and the filter ----
+
+void VLD_InputField::Append(Ref<System::String> input)
+{
+    if (m_readOnly || !IsInPlaceEditing() || input.IsNull())
+        return;
+    for (char16_t c : std::u16string(input->View()))
+        if (c >= u' ' || c == u'\t' || c == u'\n' || c == u'\r')
+            Append(c);
+}
+
+void VLD_InputField::Append(char16_t input)
+{
+    if (m_readOnly || !IsInPlaceEditing())
+        return;
+    if (m_onValidateInput)
+        input = m_onValidateInput->Invoke(get_text(), StringAnchorInternal(), input);
+    else if (m_characterValidation == VLD_CharacterValidation::CustomValidator)
+    {
+        // The validator puts the character into the text itself.
+        if (ValidateCharacter(get_text(), StringAnchorInternal(), input) == 0)
+            return;
+        RaiseValueChangedAndUpdateLabel();
+        return;
+    }
+    else if (m_characterValidation != VLD_CharacterValidation::None)
+        input = ValidateCharacter(get_text(), StringAnchorInternal(), input);
+    if (input != 0)
+        Insert(input);
+}
+
+void VLD_InputField::Insert(char16_t c)
+{
+    if (m_readOnly)
+        return;
+    DeleteSelection();
+    if (m_characterLimit > 0 && TextLength() >= m_characterLimit)
+        return;
+    std::u16string text(ViewOf(m_text));
+    text.insert(static_cast<size_t>(ClampString(m_stringAnchor)), 1, c);
+    m_text = System::String::New(text);
+    SetBothStrings(StringAnchorInternal() + 1);
+    RaiseValueChanged();
+}
+
+char16_t VLD_InputField::ValidateCharacter(Ref<System::String> text, int32_t pos, char16_t ch)
+{
+    if (m_characterValidation == VLD_CharacterValidation::None || !get_enabled())
+        return ch;
+    const std::u16string_view t = ViewOf(text);
+    const int32_t length = static_cast<int32_t>(t.size());
+    const char16_t before = length == 0 ? u' ' : t[static_cast<size_t>(std::clamp(pos, 0, length - 1))];
+    const char16_t after = length == 0 ? u'\n' : t[static_cast<size_t>(std::clamp(pos + 1, 0, length - 1))];
+    const auto spaceOrApostrophe = [](char16_t c) { return c == u' ' || c == Strings::kApostrophe; };
+    switch (m_characterValidation)
+    {
+    case VLD_CharacterValidation::Digit:
+        return IsAsciiDigit(ch) ? ch : 0;
+    case VLD_CharacterValidation::Integer:
+    case VLD_CharacterValidation::Decimal:
+        if (pos == 0 && !t.empty() && t[0] == u'-')
+            return 0;
+        if (IsAsciiDigit(ch))
+            return ch;
+        if (ch == u'-' && (pos == 0 || StringAnchorInternal() == 0 || StringFocusInternal() == 0))
+            return ch;
+        if (ch == u'.' && m_characterValidation == VLD_CharacterValidation::Decimal && !Contains(t, Strings::kDecimalPointMarker))
+            return ch;
+        return 0;
+    case VLD_CharacterValidation::Alphanumeric:
+        return IsAsciiDigit(ch) || IsAsciiLetter(ch) ? ch : 0;
+    case VLD_CharacterValidation::PersonName:
+        if (System::Char::IsLetter(ch))
+        {
+            if (System::Char::IsLower(ch) && before == u' ')
+                return System::Char::ToUpper(ch);
+            if (System::Char::IsUpper(ch) && !spaceOrApostrophe(before))
+                return System::Char::ToLower(ch);
+            return ch;
+        }
+        if (ch == u' ')
+            return !spaceOrApostrophe(before) && !spaceOrApostrophe(after) ? ch : 0;
+        if (ch == Strings::kApostrophe)
+            return !spaceOrApostrophe(before) && after != Strings::kApostrophe && !Contains(t, Strings::kApostropheMarker) ? ch : 0;
+        return 0;
+    case VLD_CharacterValidation::Regex:
+        try
+        {
+            const char16_t one[1] = {ch};
+            return System::Text::RegularExpressions::Regex::IsMatch(System::String::New(std::u16string_view(one, 1)),
+                                                                     m_regexValue)
+                       ? ch
+                       : 0;
+        }
+        catch (const ScriptRuntime::ManagedException&)
+        {
+            // A pattern the matcher does not accept lets nothing through.
+            return 0;
+        }
+    case VLD_CharacterValidation::EmailAddress:
+        if (IsAsciiDigit(ch) || IsAsciiLetter(ch))
+            return ch;
+        if (ch == u'@' && !Contains(t, u"@"))
+            return ch;
+        if (Contains(Strings::kEmailSpecialCharacters, std::u16string_view(&ch, 1)))
+            return ch;
+        if (ch == u'.' && (t.empty() || (before != u'.' && after != u'.')))
+            return ch;
+        return 0;
+    case VLD_CharacterValidation::CustomValidator:
+    {
+        if (!m_inputValidator)
+            return 0;
+        Ref<System::String> rewritten = text;
+        int32_t position = pos;
+        const char16_t result = m_inputValidator->Validate(rewritten, position, ch);
+        m_text = rewritten.IsNull() ? System::String::Empty() : rewritten;
+        SetBothStrings(position);
+        return result;
+    }
+    default:
+        return 0;
+    }
+}
+
+// ---- Deleting ----
+
+void VLD_InputField::ReplaceText(std::u16string_view text)
+{
+    m_text = System::String::New(text);
+}
+
+void VLD_InputField::DeleteSelection()
+{
+    if (m_readOnly || !HasSelection())
+        return;
+    const std::u16string_view text = ViewOf(m_text);
+    const auto cut = [&](int32_t from, int32_t to)
+    {
+        from = ClampString(from);
+        to = std::max(from, ClampString(to));
+        std::u16string result(text.substr(0, static_cast<size_t>(from)));
+        result.append(text.substr(static_cast<size_t>(to)));
+        ReplaceText(result);
+    };
+    if (m_richTextEditingAllowed || m_isSelectAll)
+    {
+        const int32_t anchor = StringAnchorInternal();
+        const int32_t focus = StringFocusInternal();
+        cut(std::min(anchor, focus), std::max(anchor, focus));
+        if (anchor < focus)
+            m_stringFocus = m_stringAnchor;
+        else
+            m_stringAnchor = m_stringFocus;
+        m_isSelectAll = false;
+        return;
+    }
+    m_stringAnchor = GetStringIndexFromCaretPosition(m_caretAnchor);
+    m_stringFocus = GetStringIndexFromCaretPosition(m_caretFocus);
+    if (CaretAnchorInternal() < CaretFocusInternal())
+    {
+        cut(m_stringAnchor, m_stringFocus);
+        m_stringFocus = m_stringAnchor;
+        m_caretFocus = ClampCaret(CaretAnchorInternal());
+    }
+    else
+    {
+        cut(m_stringFocus, m_stringAnchor);
+        m_stringAnchor = m_stringFocus;
+        m_caretAnchor = ClampCaret(CaretFocusInternal());
+    }
+}
+
+void VLD_InputField::Backspace()
+{
+    if (m_readOnly)
+        return;
+    if (HasSelection())
+    {
+        DeleteSelection();
+        RaiseValueChangedAndUpdateLabel();
+        return;
+    }
+    std::u16string text(ViewOf(m_text));
+    if (m_richTextEditingAllowed)
+    {
+        const int32_t anchor = StringAnchorInternal();
+        if (anchor <= 0)
+            return;
+        if (anchor - 1 < static_cast<int32_t>(text.size()))
+            text.erase(static_cast<size_t>(anchor - 1), 1);
+        ReplaceText(text);
+        SetBothStrings(anchor - 1);
+        m_isLastKeyBackspace = true;
+        RaiseValueChangedAndUpdateLabel();
+        return;
+    }
+    if (CaretAnchorInternal() > 0)
+    {
+        const int32_t at = GetStringIndexFromCaretPosition(CaretAnchorInternal() - 1);
+        if (at >= 0 && at < static_cast<int32_t>(text.size()))
+            text.erase(static_cast<size_t>(at), 1);
+        ReplaceText(text);
+        SetBothCarets(CaretAnchorInternal() - 1);
+        SetBothStrings(GetStringIndexFromCaretPosition(m_caretAnchor));
+    }
+    m_isLastKeyBackspace = true;
+    RaiseValueChangedAndUpdateLabel();
+}
+
+void VLD_InputField::ForwardDelete()
+{
+    if (m_readOnly)
+        return;
+    if (HasSelection())
+    {
+        DeleteSelection();
+        RaiseValueChangedAndUpdateLabel();
+        return;
+    }
+    std::u16string text(ViewOf(m_text));
+    if (m_richTextEditingAllowed)
+    {
+        const int32_t anchor = StringAnchorInternal();
+        if (anchor < 0 || anchor >= TextLength())
+            return;
+        text.erase(static_cast<size_t>(anchor), 1);
+        ReplaceText(text);
+        RaiseValueChangedAndUpdateLabel();
+        return;
+    }
+    if (CaretAnchorInternal() >= CharacterCount() - 1)
+        return;
+    SetBothStrings(GetStringIndexFromCaretPosition(CaretAnchorInternal()));
+    if (m_stringAnchor < static_cast<int32_t>(text.size()))
+        text.erase(static_cast<size_t>(m_stringAnchor), 1);
+    ReplaceText(text);
+    RaiseValueChangedAndUpdateLabel();
+}
+
+Ref<System::String> VLD_InputField::GetSelectedText()
+{
+    if (!HasSelection())
+        return System::String::Empty();
+    const int32_t from = ClampString(std::min(StringAnchorInternal(), StringFocusInternal()));
+    const int32_t to = ClampString(std::max(StringAnchorInternal(), StringFocusInternal()));
+    return System::String::New(ViewOf(m_text).substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+}
+
+// ---- Caret motion ----
+
+void VLD_InputField::SelectAll()
+{
+    m_isSelectAll = true;
+    m_stringAnchor = TextLength();
+    m_stringFocus = 0;
+}
+
+void VLD_InputField::OnFocus()
+{
+    if (m_selectAllOnFocus)
+        SelectAll();
+}
+
+void VLD_InputField::MoveTextStart(bool shift)
+{
+    if (m_richTextEditingAllowed)
+    {
+        if (shift)
+            SetStringFocusInternal(0);
+        else
+        {
+            SetStringAnchorInternal(0);
+            m_stringFocus = m_stringAnchor;
+        }
+    }
+    else if (shift)
+    {
+        m_caretFocus = 0;
+        SetStringFocusInternal(GetStringIndexFromCaretPosition(0));
+    }
+    else
+    {
+        SetBothCarets(0);
+        SetBothStrings(GetStringIndexFromCaretPosition(0));
+    }
+    UpdateLabel();
+}
+
+void VLD_InputField::MoveTextEnd(bool shift)
+{
+    if (m_richTextEditingAllowed)
+    {
+        if (shift)
+            SetStringFocusInternal(TextLength());
+        else
+        {
+            SetStringAnchorInternal(TextLength());
+            m_stringFocus = m_stringAnchor;
+        }
+    }
+    else
+    {
+        const int32_t target = std::max(0, CharacterCount() - 1);
+        if (shift)
+        {
+            m_caretFocus = target;
+            SetStringFocusInternal(GetStringIndexFromCaretPosition(target));
+        }
+        else
+        {
+            SetBothCarets(target);
+            SetBothStrings(GetStringIndexFromCaretPosition(target));
+        }
+    }
+    UpdateLabel();
+}
+
+void VLD_InputField::MoveLeft(bool shift, bool ctrl)
+{
+    if (HasSelection() && !shift)
+    {
+        SetBothStrings(std::min(StringAnchorInternal(), StringFocusInternal()));
+        SetBothCarets(GetCaretPositionFromStringIndex(StringFocusInternal()));
+        return;
+    }
+    int32_t target;
+    if (ctrl)
+        target = FindPrevWordBegin();
+    else if (m_richTextEditingAllowed)
+        target = StringFocusInternal() - 1;
+    else
+        target = GetStringIndexFromCaretPosition(CaretFocusInternal() - 1);
+    if (shift)
+    {
+        SetStringFocusInternal(target);
+        SetCaretFocusInternal(GetCaretPositionFromStringIndex(StringFocusInternal()));
+    }
+    else
+    {
+        SetBothStrings(target);
+        SetBothCarets(GetCaretPositionFromStringIndex(StringFocusInternal()));
+    }
+}
+
+void VLD_InputField::MoveRight(bool shift, bool ctrl)
+{
+    if (HasSelection() && !shift)
+    {
+        SetBothStrings(std::max(StringAnchorInternal(), StringFocusInternal()));
+        SetBothCarets(GetCaretPositionFromStringIndex(StringFocusInternal()));
+        return;
+    }
+    int32_t target;
+    if (ctrl)
+        target = FindNextWordBegin();
+    else if (m_richTextEditingAllowed)
+        target = StringFocusInternal() + 1;
+    else
+        target = GetStringIndexFromCaretPosition(CaretFocusInternal() + 1);
+    if (shift)
+    {
+        SetStringFocusInternal(target);
+        SetCaretFocusInternal(GetCaretPositionFromStringIndex(StringFocusInternal()));
+    }
+    else
+    {
+        SetBothStrings(target);
+        SetBothCarets(GetCaretPositionFromStringIndex(StringFocusInternal()));
+    }
+}
+
+int32_t VLD_InputField::FindNextWordBegin()
+{
+    const int32_t length = TextLength();
+    if (StringFocusInternal() + 1 >= length)
+        return length;
+    const std::u16string_view text = ViewOf(m_text);
+    for (int32_t i = std::max(0, StringFocusInternal() + 1); i < length; ++i)
+        if (IsWordSeparator(text[static_cast<size_t>(i)]))
+            return i + 1;
+    return length;
+}
+
+int32_t VLD_InputField::FindPrevWordBegin()
+{
+    if (StringFocusInternal() - 2 < 0)
+        return 0;
+    const std::u16string_view text = ViewOf(m_text);
+    for (int32_t i = std::min(StringFocusInternal() - 2, TextLength() - 1); i >= 0; --i)
+        if (IsWordSeparator(text[static_cast<size_t>(i)]))
+            return i + 1;
+    return 0;
+}
+
+void VLD_InputField::ApplyVerticalTarget(bool shift, int32_t target)
+{
+    if (shift)
+    {
+        SetCaretFocusInternal(target);
+        SetStringFocusInternal(GetStringIndexFromCaretPosition(m_caretFocus));
+    }
+    else
+    {
+        SetBothCarets(target);
+        SetBothStrings(GetStringIndexFromCaretPosition(m_caretAnchor));
+    }
+}
+
+void VLD_InputField::MoveUp(bool shift, bool goToFirstChar)
+{
+    if (HasSelection() && !shift)
+        SetBothCarets(std::min(CaretAnchorInternal(), CaretFocusInternal()));
+    ApplyVerticalTarget(shift, get_multiLine() ? FindCharacterOnLineAbove(CaretFocusInternal(), goToFirstChar) : 0);
+}
+
+void VLD_InputField::MoveDown(bool shift, bool goToLastChar)
+{
+    if (HasSelection() && !shift)
+        SetBothCarets(std::max(CaretAnchorInternal(), CaretFocusInternal()));
+    ApplyVerticalTarget(shift, get_multiLine() ? FindCharacterOnLineBelow(CaretFocusInternal(), goToLastChar)
+                                               : CharacterCount() - 1);
+}
+
+void VLD_InputField::MovePageUp(bool shift, bool goToFirstChar)
+{
+    if (HasSelection() && !shift)
+        SetBothCarets(std::min(CaretAnchorInternal(), CaretFocusInternal()));
+    ApplyVerticalTarget(shift, get_multiLine() ? FindCharacterPageUp(CaretFocusInternal(), goToFirstChar) : 0);
+    if (m_lineType != VLD_InputLineType::SingleLine)
+        ScrollPage(true);
+}
+
+void VLD_InputField::MovePageDown(bool shift, bool goToLastChar)
+{
+    if (HasSelection() && !shift)
+        SetBothCarets(std::max(CaretAnchorInternal(), CaretFocusInternal()));
+    ApplyVerticalTarget(shift, get_multiLine() ? FindCharacterPageDown(CaretFocusInternal(), goToLastChar)
+                                               : CharacterCount() - 1);
+    if (m_lineType != VLD_InputLineType::SingleLine)
+        ScrollPage(false);
+}
+
+void VLD_InputField::ScrollPage(bool up)
+{
+    // Without a viewport the text is never scrolled.
+    if (!m_textComponent || !m_textViewport)
+        return;
+    Ref<QuarnEngine::RectTransform> textRect = m_textComponent->get_rectTransform();
+    const QuarnEngine::Rect viewport = m_textViewport->get_rect();
+    const float h = viewport.m_Height;
+    const QuarnEngine::Bounds bounds = m_textComponent->get_textBounds();
+    float offset;
+    if (up)
+    {
+        const float textTop = textRect->get_position().y + bounds.get_max().y;
+        const float viewportTop = m_textViewport->get_position().y + viewport.get_yMax();
+        offset = viewportTop > textTop + h ? h : viewportTop - textTop;
+    }
+    else
+    {
+        const float textBottom = textRect->get_position().y + bounds.get_min().y;
+        const float viewportBottom = m_textViewport->get_position().y + viewport.get_yMin();
+        offset = viewportBottom > textBottom + h ? h : viewportBottom - textBottom;
+    }
+    const Vector2 at = textRect->get_anchoredPosition();
+    textRect->set_anchoredPosition(Vector2{at.x, at.y + offset});
+    SyncCaretRectWithText();
+    m_isScrollbarUpdateRequired = true;
+}
+
+void VLD_InputField::MoveToStartOfLine(bool shift, bool ctrl)
+{
+    const VLD_TextInfo* info = Info();
+    if (CharacterCount() == 0 || info->lineInfo.empty())
+        return;
+    const int32_t line = std::clamp(info->characterInfo[static_cast<size_t>(ClampCaret(CaretAnchorInternal()))].lineNumber,
+                                    0, static_cast<int32_t>(info->lineInfo.size()) - 1);
+    const int32_t target = ctrl ? 0 : info->lineInfo[static_cast<size_t>(line)].firstCharacterIndex;
+    const int32_t index = GetStringIndexFromCaretPosition(target);
+    if (shift)
+        SetStringFocusInternal(index);
+    else
+    {
+        SetStringAnchorInternal(index);
+        m_stringFocus = m_stringAnchor;
+    }
+    UpdateLabel();
+}
+
+void VLD_InputField::MoveToEndOfLine(bool shift, bool ctrl)
+{
+    const VLD_TextInfo* info = Info();
+    if (CharacterCount() == 0 || info->lineInfo.empty())
+        return;
+    const int32_t line = std::clamp(info->characterInfo[static_cast<size_t>(ClampCaret(CaretAnchorInternal()))].lineNumber,
+                                    0, static_cast<int32_t>(info->lineInfo.size()) - 1);
+    const int32_t target = ctrl ? CharacterCount() - 1 : info->lineInfo[static_cast<size_t>(line)].lastCharacterIndex;
+    const int32_t index = GetStringIndexFromCaretPosition(target);
+    if (shift)
+        SetStringFocusInternal(index);
+    else
+    {
+        SetStringAnchorInternal(index);
+        m_stringFocus = m_stringAnchor;
+    }
+    UpdateLabel();
+}
+
+// ---- The vertical searches ----
+
+int32_t VLD_InputField::NearestOnRange(int32_t start, int32_t end, float x)
+{
+    const std::vector<VLD_CharacterInfo>& characters = Info()->characterInfo;
+    end = std::min(end, static_cast<int32_t>(characters.size()));
+    float best = kFarthestCaretDistance;
+    int32_t bestIndex = -1;
+    float bestRatio = 0.0f;
+    for (int32_t i = std::max(0, start); i < end; ++i)
+    {
+        const float o = characters[static_cast<size_t>(i)].origin;
+        const float a = characters[static_cast<size_t>(i)].xAdvance;
+        // A character without width holds the point only at its origin.
+        const float ratio = a != o ? (x - o) / (a - o) : (x < o ? -1.0f : (x > o ? 2.0f : 0.0f));
+        if (ratio >= 0.0f && ratio <= 1.0f)
+            return ratio < 0.5f ? i : i + 1;
+        if (std::fabs(x - o) < best)
+        {
+            best = std::fabs(x - o);
+            bestIndex = i;
+            bestRatio = ratio;
+        }
+    }
+    if (bestIndex == -1)
+        return end;
+    return bestRatio >= 0.5f ? bestIndex + 1 : bestIndex;
+}
+
+int32_t VLD_InputField::FindCharacterOnLineAbove(int32_t caret, bool goToFirstChar)
+{
+    const int32_t count = CharacterCount();
+    if (count == 0)
+        return 0;
+    if (caret >= count)
+        caret = count - 1;
+    caret = std::max(0, caret);
+    const VLD_TextInfo& info = *Info();
+    const VLD_CharacterInfo& at = info.characterInfo[static_cast<size_t>(caret)];
+    const int32_t line = at.lineNumber;
+    if (line <= 0 || line >= static_cast<int32_t>(info.lineInfo.size()))
+        return goToFirstChar ? 0 : caret;
+    return NearestOnRange(info.lineInfo[static_cast<size_t>(line - 1)].firstCharacterIndex,
+                          info.lineInfo[static_cast<size_t>(line)].firstCharacterIndex - 1, at.origin);
+}
+
+int32_t VLD_InputField::FindCharacterOnLineBelow(int32_t caret, bool goToLastChar)
+{
+    const int32_t count = CharacterCount();
+    if (count == 0)
+        return 0;
+    if (caret >= count)
+        return count - 1;
+    caret = std::max(0, caret);
+    const VLD_TextInfo& info = *Info();
+    const VLD_CharacterInfo& at = info.characterInfo[static_cast<size_t>(caret)];
+    const int32_t line = at.lineNumber;
+    const int32_t lines = std::min(info.lineCount, static_cast<int32_t>(info.lineInfo.size()));
+    if (line + 1 >= lines)
+        return goToLastChar ? count - 1 : caret;
+    const VLD_LineInfo& next = info.lineInfo[static_cast<size_t>(line + 1)];
+    return NearestOnRange(next.firstCharacterIndex, next.lastCharacterIndex, at.origin);
+}
+
+int32_t VLD_InputField::FindCharacterPageUp(int32_t caret, bool goToFirstChar)
+{
+    const int32_t count = CharacterCount();
+    if (count == 0)
+        return 0;
+    if (caret >= count)
+        caret = count - 1;
+    caret = std::max(0, caret);
+    const VLD_TextInfo& info = *Info();
+    const VLD_CharacterInfo& at = info.characterInfo[static_cast<size_t>(caret)];
+    const int32_t line = at.lineNumber;
+    if (line <= 0 || line >= static_cast<int32_t>(info.lineInfo.size()))
+        return goToFirstChar ? 0 : caret;
+    const float h = m_textViewport ? m_textViewport->get_rect().m_Height : 0.0f;
+    const float baseline = info.lineInfo[static_cast<size_t>(line)].baseline;
+    int32_t target = 0;
+    for (int32_t l = line - 1; l >= 1; --l)
+        if (info.lineInfo[static_cast<size_t>(l)].baseline > baseline + h)
+        {
+            target = l;
+            break;
+        }
+    const VLD_LineInfo& found = info.lineInfo[static_cast<size_t>(target)];
+    return NearestOnRange(found.firstCharacterIndex, found.lastCharacterIndex, at.origin);
+}
+
+int32_t VLD_InputField::FindCharacterPageDown(int32_t caret, bool goToLastChar)
+{
+    const int32_t count = CharacterCount();
+    if (count == 0)
+        return 0;
+    if (caret >= count)
+        return count - 1;
+    caret = std::max(0, caret);
+    const VLD_TextInfo& info = *Info();
+    const VLD_CharacterInfo& at = info.characterInfo[static_cast<size_t>(caret)];
+    const int32_t line = at.lineNumber;
+    const int32_t lines = std::min(info.lineCount, static_cast<int32_t>(info.lineInfo.size()));
+    if (line + 1 >= lines)
+        return goToLastChar ? count - 1 : caret;
+    const float h = m_textViewport ? m_textViewport->get_rect().m_Height : 0.0f;
+    const float baseline = info.lineInfo[static_cast<size_t>(line)].baseline;
+    int32_t target = line + 1;
+    for (; target < lines - 1; ++target)
+        if (info.lineInfo[static_cast<size_t>(target)].baseline < baseline - h)
+            break;
+    const VLD_LineInfo& found = info.lineInfo[static_cast<size_t>(target)];
+    return NearestOnRange(found.firstCharacterIndex, found.lastCharacterIndex, at.origin);
 }
 } // namespace Veldtype
