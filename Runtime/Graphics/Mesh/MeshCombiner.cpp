@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Matrix3x3f.h"
@@ -387,12 +388,9 @@ void CombineMeshes(const dynamic_array<MeshCombineInstance>& instances, Mesh& ta
                    bool useMatrices)
 {
     using namespace MeshCombinerCpp;
-    if (!target.GetIsReadable())
-    {
-        ErrorStringObject(Format("Cannot combine into mesh that does not allow access: %s", target.GetName()).c_str(),
-                          target.GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!target.GetIsReadable(),
+                              Format("Cannot combine into mesh that does not allow access: %s", target.GetName()).c_str(),
+                              target.GetInstanceID());
     IndexFormat format = target.GetIndexFormat();
     dynamic_array<MeshCombineInstance> valid(kMemTempAlloc);
     for (size_t i = 0; i < instances.size(); ++i)
@@ -404,13 +402,10 @@ void CombineMeshes(const dynamic_array<MeshCombineInstance>& instances, Mesh& ta
             WarningString(Format("Combine mesh instance %zu is null.", i).c_str());
             continue;
         }
-        if (mesh == &target)
-        {
-            ErrorStringObject(
-                Format("Cannot combine into a mesh that is also in the CombineInstances input: %s", target.GetName()).c_str(),
-                target.GetInstanceID());
-            return;
-        }
+        QUARN_FAIL_RETURN_VOID_IF(
+            mesh == &target,
+            Format("Cannot combine into a mesh that is also in the CombineInstances input: %s", target.GetName()).c_str(),
+            target.GetInstanceID());
         if (instance.subMeshIndex < 0 || instance.subMeshIndex >= mesh->GetSubMeshCount())
         {
             WarningStringObject(

@@ -1,13 +1,10 @@
 #pragma once
-// Mesh combining: several meshes (or one sub-mesh of each) appended into one target mesh, their
-// vertices optionally moved into the target's space by each instance's matrix, their indices offset
-// to the appended vertices (reversed under a mirroring matrix) into one sub-mesh or one per instance,
-// and their bind poses, bone influences and bone name hashes concatenated. Channels an instance lacks
-// get fixed values (normal (0, 1, 0), tangent (1, 0, 0, 1), white, or the nearest lower UV set);
-// lightmap scale-offsets move UV1 and UV2. StaticBatching builds a static batch's mesh in the two
-// halves, from records that name the meshes by instance ID.
-//
-// Threads: main thread.
+// Mesh combining: meshes (or one sub-mesh of each) appended into one target, vertices optionally moved
+// by each instance's matrix, indices offset to them (reversed under a mirroring matrix) into one
+// sub-mesh or one per instance, skin data concatenated. Channels an instance lacks get fixed values
+// (normal (0, 1, 0), tangent (1, 0, 0, 1), white, the nearest lower UV set); lightmap scale-offsets
+// move UV1 and UV2. StaticBatching builds a static batch's mesh in two halves from records naming
+// meshes by instance ID. Main thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
