@@ -2311,6 +2311,16 @@ void Register_QuarnEngine_Mesh__ClearImpl()
     ScriptingRegisterBinding("QuarnEngine.Mesh::ClearImpl", reinterpret_cast<const void*>(&MeshBindings::ClearImpl));
 }
 
+void Register_QuarnEngine_Mesh__CombineMeshesImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::CombineMeshesImpl", reinterpret_cast<const void*>(&MeshBindings::CombineMeshesImpl));
+}
+
+void Register_QuarnEngine_Mesh__GetArrayFromChannelImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::GetArrayFromChannelImpl", reinterpret_cast<const void*>(&MeshBindings::GetArrayFromChannelImpl));
+}
+
 void Register_QuarnEngine_Mesh__Internal_Create()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::Internal_Create", reinterpret_cast<const void*>(&MeshBindings::Internal_Create));
@@ -4146,6 +4156,16 @@ void Register_QuarnEngine_SpriteRenderer__get_sprite()
     ScriptingRegisterBinding("QuarnEngine.SpriteRenderer::get_sprite", reinterpret_cast<const void*>(&SpriteRendererBindings::get_sprite));
 }
 
+void Register_QuarnEngine_StaticBatchingHelper__InternalCombineIndices()
+{
+    ScriptingRegisterBinding("QuarnEngine.StaticBatchingHelper::InternalCombineIndices", reinterpret_cast<const void*>(&StaticBatchingHelperBindings::InternalCombineIndices));
+}
+
+void Register_QuarnEngine_StaticBatchingHelper__InternalCombineVertices()
+{
+    ScriptingRegisterBinding("QuarnEngine.StaticBatchingHelper::InternalCombineVertices", reinterpret_cast<const void*>(&StaticBatchingHelperBindings::InternalCombineVertices));
+}
+
 void Register_QuarnEngine_SystemInfo__HasRenderTextureNative()
 {
     ScriptingRegisterBinding("QuarnEngine.SystemInfo::HasRenderTextureNative", reinterpret_cast<const void*>(&SystemInfoBindings::HasRenderTextureNative));
@@ -5211,6 +5231,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__GetIndicesImpl();
     Register_QuarnEngine_Mesh__GetTrianglesImpl();
     Register_QuarnEngine_Mesh__ClearImpl();
+    Register_QuarnEngine_Mesh__CombineMeshesImpl();
+    Register_QuarnEngine_Mesh__GetArrayFromChannelImpl();
     Register_QuarnEngine_Mesh__Internal_Create();
     Register_QuarnEngine_Mesh__MarkDynamicImpl();
     Register_QuarnEngine_Mesh__PrintErrorCantAccessChannel();
@@ -5578,6 +5600,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Sprite__get_uv();
     Register_QuarnEngine_Sprite__get_vertices();
     Register_QuarnEngine_SpriteRenderer__get_sprite();
+    Register_QuarnEngine_StaticBatchingHelper__InternalCombineIndices();
+    Register_QuarnEngine_StaticBatchingHelper__InternalCombineVertices();
     Register_QuarnEngine_SystemInfo__HasRenderTextureNative();
     Register_QuarnEngine_SystemInfo__IsFormatSupported();
     Register_QuarnEngine_SystemInfo__SupportsComputeShaders();

@@ -415,7 +415,7 @@ RenderTexture* CameraStackRenderingState::GetTarget(bool forSource) const
         case kCameraStackTargetIntermediate:
             if (!forSource && IsLastCameraOfStack())
                 return key.targetTexture;
-            return intermediate.Get(eyeIndex);
+            return intermediate.GetEye(eyeIndex);
         default:
             return GetStereoTarget(forSource);
     }
@@ -426,7 +426,7 @@ RenderTexture* CameraStackRenderingState::GetStereoTarget(bool forSource) const
     switch (targetType)
     {
         case kCameraStackTargetEyeThroughMSAAIntermediate:
-            return intermediate.Get(eyeIndex);
+            return intermediate.GetEye(eyeIndex);
         case kCameraStackTargetEyeDirect:
             return EyeTexture(eyeIndex);
         case kCameraStackTargetEyeThroughIntermediate:
@@ -434,7 +434,7 @@ RenderTexture* CameraStackRenderingState::GetStereoTarget(bool forSource) const
             const bool eyeCamera = currentCamera != nullptr &&
                                    (currentCamera == leftEyeCamera || currentCamera == rightEyeCamera);
             if (forSource || (!eyeCamera && !IsLastCameraOfStack()))
-                return intermediate.Get(eyeIndex);
+                return intermediate.GetEye(eyeIndex);
             return EyeTexture(eyeIndex);
         }
         default:
@@ -518,7 +518,7 @@ RenderTexture* CameraStackRenderingState::GetOrCreateStackTarget()
     if (!intermediate.IsAllocated())
         intermediate.Allocate(MakeIntermediateDesc(),
                               s_XRModule != nullptr && s_XRModule->UsesOneTextureForBothEyes());
-    return intermediate.Get(eyeIndex);
+    return intermediate.GetEye(eyeIndex);
 }
 
 RenderTexture* CameraStackRenderingState::GetOrCreateBuiltinRenderTexture(int32_t type, int32_t width, int32_t height,
@@ -575,7 +575,7 @@ RenderTexture* CameraStackRenderingState::GetBuiltinRenderTexture(int32_t type) 
 
 void CameraStackRenderingState::CopyIntermediateToFinalTarget(ShaderPassContext* passContext)
 {
-    RenderTexture* source = intermediate.Get(eyeIndex);
+    RenderTexture* source = intermediate.GetEye(eyeIndex);
     if (targetType != kCameraStackTargetIntermediate || source == nullptr || !IsLastCameraOfStack())
         return;
     RenderTexture* destination = GetCurrentFinalTarget();
@@ -624,7 +624,7 @@ void CameraStackRenderingState::FinishStereoStack()
 {
     if (s_XRModule == nullptr || !IsStereoType(targetType))
         return;
-    s_XRModule->TakeStackIntermediate(intermediate.Get(0), intermediate.GetRight(),
+    s_XRModule->TakeStackIntermediate(intermediate.GetEye(0), intermediate.GetRight(),
                                       targetType == kCameraStackTargetEyeThroughMSAAIntermediate);
     s_XRModule->SetCurrentCamera(currentCamera);
     s_XRModule->StackEyeRenderingComplete();
@@ -659,7 +659,7 @@ CameraRenderingScope::~CameraRenderingScope()
     // Given back, the intermediate is destroyed: the camera must not keep it as its target.
     Camera* camera = m_State.firstCamera;
     if (camera != nullptr && m_State.intermediate.IsAllocated() &&
-        (camera->GetCurrentTargetTexture() == m_State.intermediate.Get(0) ||
+        (camera->GetCurrentTargetTexture() == m_State.intermediate.GetEye(0) ||
          camera->GetCurrentTargetTexture() == m_State.intermediate.GetRight()))
         camera->SetCurrentTargetTexture(camera->GetTargetTexture());
     m_State.ReleaseTextures();

@@ -195,7 +195,7 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
         }
         // The intermediate goes back to the pool: the stack's final target is bound in its place
         // (the last camera copied the intermediate there).
-        RenderTexture* intermediate = state.intermediate.Get(state.eyeIndex);
+        RenderTexture* intermediate = state.intermediate.GetEye(state.eyeIndex);
         if (intermediate != nullptr && RenderTexture::GetActive() == intermediate)
             RenderTexture::SetActive(state.GetCurrentFinalTarget());
         state.FinishStereoStack();

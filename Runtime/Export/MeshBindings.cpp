@@ -1,11 +1,16 @@
 // The natives of the script class QuarnEngine.Mesh: a new mesh for its script object, the vertex count,
 // and the channels as arrays converted to and from the mesh's stored formats; a channel the mesh lacks
 // reads as zeros; the sub-meshes' indices set with their topology and read back as indices or as a
-// triangle list. Bone channels are set through bone weights, not here. A null receiver or a destroyed
-// mesh raises NullReferenceException. Main thread.
+// triangle list; meshes combined into the receiver. Bone channels are set through bone weights, not
+// here. A null receiver or a destroyed mesh raises NullReferenceException. The static batching
+// helper's two natives build a batch's combined mesh from the script's records, read in place.
+// Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshCombiner.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Scripting/ScriptingStringArgument.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -63,6 +68,30 @@ size_t CountOf(ScriptingArrayPtr values, int32_t arraySize)
     return static_cast<size_t>(arraySize < 0 ? 0 : (arraySize < length ? arraySize : length));
 }
 
+// The script's CombineInstance as it passes it.
+struct ScriptCombineInstance
+{
+    int32_t meshID;
+    int32_t subMeshIndex;
+    Matrix4x4f transform;
+    Vector4f lightmapScaleOffset;
+    Vector4f realtimeLightmapScaleOffset;
+};
+static_assert(sizeof(ScriptCombineInstance) == 104, "the script's combine instance is 104 bytes");
+
+// The script array's elements as records, borrowed for the call (never freed here); null is empty.
+template <class T> dynamic_array<T> ViewOf(ScriptingArrayPtr array)
+{
+    dynamic_array<T> view(kMemTempAlloc);
+    const int32_t length = ScriptingArrayLength(array);
+    if (length > 0)
+    {
+        T* first = static_cast<T*>(ScriptingArrayGetElementAddress(array, sizeof(T), 0));
+        view.wrap_external(first, first + length);
+    }
+    return view;
+}
+
 ScriptingArrayPtr IntArrayOf(const dynamic_array<uint32_t>& values)
 {
     ScriptingArrayPtr array =
@@ -71,6 +100,44 @@ ScriptingArrayPtr IntArrayOf(const dynamic_array<uint32_t>& values)
         std::memcpy(ScriptingArrayGetElementAddress(array, sizeof(int32_t), 0), values.data(),
                     values.size() * sizeof(uint32_t));
     return array;
+}
+// How a channel comes out to script code: the element class and size, and the format converted to.
+struct ChannelElements
+{
+    ScriptingClassPtr elementClass = nullptr;
+    int32_t size = 0;
+    VertexChannelFormat format;
+};
+
+// Colours as Color32 (a non-zero type) or four floats; any other channel as Vector2, 3 or 4 floats.
+bool ChooseElements(int32_t channel, int32_t format, int32_t dim, ChannelElements& out)
+{
+    if (channel < 0 || channel >= kChannelCount)
+        return false;
+    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    const uint8_t kFloats = static_cast<uint8_t>(VertexFormat::Float32);
+    if (channel == kColor && format != 0)
+        out = {classes != nullptr ? classes->color32 : nullptr, 4, {static_cast<uint8_t>(VertexFormat::UNorm8), 4}};
+    else if (channel == kColor)
+        out = {classes != nullptr ? classes->color : nullptr, static_cast<int32_t>(sizeof(ColorRGBAf)), {kFloats, 4}};
+    else if (dim == 2)
+        out = {classes != nullptr ? classes->vector2 : nullptr, static_cast<int32_t>(sizeof(Vector2f)), {kFloats, 2}};
+    else if (dim == 3)
+        out = {classes != nullptr ? classes->vector3 : nullptr, static_cast<int32_t>(sizeof(Vector3f)), {kFloats, 3}};
+    else if (dim == 4)
+        out = {classes != nullptr ? classes->vector4 : nullptr, static_cast<int32_t>(sizeof(Vector4f)), {kFloats, 4}};
+    else
+        return false;
+    return true;
+}
+
+// The channel converted into the array's first count elements; a channel the mesh lacks leaves them.
+void FillFromChannel(const Mesh& mesh, int32_t channel, const ChannelElements& elements, ScriptingArrayPtr array,
+                     int32_t count)
+{
+    if (count > 0)
+        mesh.GetChannel(static_cast<VertexAttribute>(channel), elements.format,
+                        ScriptingArrayGetElementAddress(array, elements.size, 0));
 }
 } // namespace MeshBindingsCpp
 
@@ -153,50 +220,56 @@ void SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t fo
 ScriptingArrayPtr GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim)
 {
     const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
-    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    ChannelElements elements;
+    if (!ChooseElements(channel, format, dim, elements))
+        return nullptr;
     const int32_t count = mesh.GetVertexCount();
-    if (channel < 0 || channel >= kChannelCount)
-        return nullptr;
-    const VertexAttribute attribute = static_cast<VertexAttribute>(channel);
-    if (channel == kColor && format != 0)
-    {
-        ScriptingArrayPtr array = NewArray(classes != nullptr ? classes->color32 : nullptr, 4, count);
-        if (count > 0)
-            mesh.GetChannel(attribute, {static_cast<uint8_t>(VertexFormat::UNorm8), 4},
-                            ScriptingArrayGetElementAddress(array, 4, 0));
-        return array;
-    }
-    ScriptingClassPtr elementClass = nullptr;
-    int32_t elementSize = 0;
-    if (channel == kColor)
-    {
-        elementClass = classes != nullptr ? classes->color : nullptr;
-        elementSize = sizeof(ColorRGBAf);
-        dim = 4;
-    }
-    else if (dim == 2)
-    {
-        elementClass = classes != nullptr ? classes->vector2 : nullptr;
-        elementSize = sizeof(Vector2f);
-    }
-    else if (dim == 3)
-    {
-        elementClass = classes != nullptr ? classes->vector3 : nullptr;
-        elementSize = sizeof(Vector3f);
-    }
-    else if (dim == 4)
-    {
-        elementClass = classes != nullptr ? classes->vector4 : nullptr;
-        elementSize = sizeof(Vector4f);
-    }
-    else
-        return nullptr;
-    ScriptingArrayPtr array = NewArray(elementClass, elementSize, count);
-    if (count > 0)
-        mesh.GetChannel(attribute, {static_cast<uint8_t>(VertexFormat::Float32), static_cast<uint8_t>(dim)},
-                        ScriptingArrayGetElementAddress(array, elementSize, 0));
+    ScriptingArrayPtr array = NewArray(elements.elementClass, elements.size, count);
+    FillFromChannel(mesh, channel, elements, array, count);
     return array;
 }
+
+void GetArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim,
+                             ScriptingArrayPtr values)
+{
+    const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    ChannelElements elements;
+    if (!ChooseElements(channel, format, dim, elements) || values == nullptr)
+        return;
+    const int32_t count = mesh.GetVertexCount();
+    // A shorter array than the vertex count is refused: the channel would not fit.
+    QUARN_FAIL_RETURN_VOID_IF(ScriptingArrayLength(values) < count,
+                              Format("Mesh '%s': the array holds %d elements, fewer than the %d vertices", mesh.GetName(),
+                                     ScriptingArrayLength(values), count)
+                                  .c_str());
+    if (count > 0)
+        std::memset(ScriptingArrayGetElementAddress(values, elements.size, 0), 0, static_cast<size_t>(elements.size) * count);
+    FillFromChannel(mesh, channel, elements, values, count);
+}
+
+void CombineMeshesImpl(ScriptingObjectPtr self, ScriptingArrayPtr combine, bool mergeSubMeshes, bool useMatrices,
+                       bool hasLightmapData)
+{
+    Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    const dynamic_array<ScriptCombineInstance> records = ViewOf<ScriptCombineInstance>(combine);
+    dynamic_array<MeshCombineInstance> instances(kMemTempAlloc);
+    instances.reserve(records.size());
+    for (const ScriptCombineInstance& record : records)
+    {
+        MeshCombineInstance instance;
+        instance.mesh = PPtr<Mesh>(record.meshID).Resolve();
+        instance.subMeshIndex = record.subMeshIndex;
+        instance.transform = record.transform;
+        if (hasLightmapData)
+        {
+            instance.lightmapScaleOffset = record.lightmapScaleOffset;
+            instance.realtimeLightmapScaleOffset = record.realtimeLightmapScaleOffset;
+        }
+        instances.push_back(instance);
+    }
+    CombineMeshes(instances, mesh, mergeSubMeshes, useMatrices);
+}
+
 int32_t get_subMeshCount(ScriptingObjectPtr self)
 {
     return GetNativeOfScriptObject<Mesh>(self).GetSubMeshCount();
@@ -304,3 +377,28 @@ void SetIndicesImpl(ScriptingObjectPtr self, int32_t submesh, int32_t topology, 
         mesh.RecalculateBounds();
 }
 } // namespace MeshBindings
+
+namespace StaticBatchingHelperBindings
+{
+using namespace MeshBindingsCpp;
+
+ScriptingObjectPtr InternalCombineVertices(ScriptingArrayPtr meshes, ScriptingStringPtr name)
+{
+    const dynamic_array<StaticBatchMeshRecord> records = ViewOf<StaticBatchMeshRecord>(meshes);
+    ScriptingStringArgument meshName(name);
+    Mesh* combined = StaticBatching::CombineVertices(records, meshName.ToCoreString());
+    return combined != nullptr ? GetOrCreateScriptingWrapper(combined) : nullptr;
+}
+
+void InternalCombineIndices(ScriptingArrayPtr subMeshes, ScriptingObjectPtr combinedMesh)
+{
+    // The script side always hands the mesh the vertex half made; without one the call raises as every
+    // mesh native does.
+    Mesh& combined = GetNativeOfScriptObject<Mesh>(combinedMesh);
+    const dynamic_array<StaticBatchSubMeshRecord> records = ViewOf<StaticBatchSubMeshRecord>(subMeshes);
+    StaticBatching::CombineIndices(records, combined);
+    combined.SetIsReadable(false);
+    combined.SetKeepIndices(true);
+    combined.AwakeFromLoad(AwakeFromLoadMode::Default);
+}
+} // namespace StaticBatchingHelperBindings

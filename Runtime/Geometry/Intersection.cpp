@@ -128,6 +128,39 @@ int PackPlanesForSimd(const Plane* planes, int count, PlaneBlock* blocks)
     return blockCount * 4;
 }
 
+bool IntersectsAnyOfFourAABBs(const FourAABBLanes& centers, const FourAABBLanes& extents, const AABB* boxes,
+                              size_t count)
+{
+#if defined(__SSE2__)
+    const __m128 signBits = _mm_set1_ps(-0.0f);
+    const __m128 cx = _mm_load_ps(centers.x), cy = _mm_load_ps(centers.y), cz = _mm_load_ps(centers.z);
+    const __m128 ex = _mm_load_ps(extents.x), ey = _mm_load_ps(extents.y), ez = _mm_load_ps(extents.z);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector3f& c = boxes[i].m_Center;
+        const Vector3f& e = boxes[i].m_Extent;
+        // Ordered comparisons: a NaN lane compares false.
+        const __m128 inX = _mm_cmple_ps(_mm_andnot_ps(signBits, _mm_sub_ps(cx, _mm_set1_ps(c.x))), _mm_add_ps(ex, _mm_set1_ps(e.x)));
+        const __m128 inY = _mm_cmple_ps(_mm_andnot_ps(signBits, _mm_sub_ps(cy, _mm_set1_ps(c.y))), _mm_add_ps(ey, _mm_set1_ps(e.y)));
+        const __m128 inZ = _mm_cmple_ps(_mm_andnot_ps(signBits, _mm_sub_ps(cz, _mm_set1_ps(c.z))), _mm_add_ps(ez, _mm_set1_ps(e.z)));
+        if (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(inX, inY), inZ)) != 0)
+            return true;
+    }
+#else
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector3f& c = boxes[i].m_Center;
+        const Vector3f& e = boxes[i].m_Extent;
+        for (int lane = 0; lane < 4; ++lane)
+            if (std::fabs(centers.x[lane] - c.x) <= extents.x[lane] + e.x &&
+                std::fabs(centers.y[lane] - c.y) <= extents.y[lane] + e.y &&
+                std::fabs(centers.z[lane] - c.z) <= extents.z[lane] + e.z)
+                return true;
+    }
+#endif
+    return false;
+}
+
 bool IntersectAABBPlanesSoA(const AABB& box, const PlaneBlock* blocks, int packedCount)
 {
     const Vector3f& c = box.m_Center;

@@ -8,6 +8,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Matrix4x4f;
@@ -86,6 +87,17 @@ bool CapsuleInSphere(const Capsule& capsule, const Sphere& sphere);
 
 // Boxes that only touch do not intersect; the inclusive form says they do.
 bool IntersectAABBAABB(const AABB& a, const AABB& b);
+// Four boxes as lanes: centres and extents, each axis's four values together.
+struct alignas(16) FourAABBLanes
+{
+    float x[4];
+    float y[4];
+    float z[4];
+};
+// Whether any of the count boxes overlaps any of the four: per axis |centre difference| <= extent sum,
+// so touching boxes overlap and a NaN never does.
+bool IntersectsAnyOfFourAABBs(const FourAABBLanes& centers, const FourAABBLanes& extents, const AABB* boxes,
+                              size_t count);
 bool IntersectAABBAABBInclusive(const AABB& a, const AABB& b);
 bool IntersectMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b);
 // When the boxes overlap, their common box.

@@ -1,7 +1,10 @@
 #include "Runtime/Renderers/RendererAnimationBindings.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Renderers/TrailRenderer/TrailRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -25,6 +28,52 @@ constexpr uint32_t kKindShift = 30;
 MaterialSlotBinding* s_Slots = nullptr;
 MaterialPropertyBinding* s_Properties = nullptr;
 GenericBinding* s_Generic = nullptr;
+SpriteBinding* s_Sprite = nullptr;
+GenericBinding* s_LineWidth = nullptr;
+GenericBinding* s_TrailWidth = nullptr;
+constexpr const char* kSpritePath = "m_Sprite";
+constexpr const char* kWidthPath = "m_Parameters.widthMultiplier";
+
+float GetLineWidth(Object& target)
+{
+    return static_cast<LineRenderer&>(target).GetParameters().widthMultiplier;
+}
+
+void SetLineWidth(Object& target, float value)
+{
+    static_cast<LineRenderer&>(target).GetWritableParameters().widthMultiplier = value;
+}
+
+float GetTrailWidth(Object& target)
+{
+    return static_cast<TrailRenderer&>(target).GetParameters().widthMultiplier;
+}
+
+void SetTrailWidth(Object& target, float value)
+{
+    static_cast<TrailRenderer&>(target).GetWritableParameters().widthMultiplier = value;
+}
+
+// Makes one class's binding and registers it; nothing without a module or when it exists.
+template <class Binding, class Make>
+void RegisterOne(Binding*& slot, const TypeRecord* type, int32_t kind, Make make)
+{
+    IAnimationModule* module = GetAnimationModule();
+    if (module == nullptr || slot != nullptr)
+        return;
+    slot = make();
+    module->RegisterBinding(type, kind, slot);
+}
+
+template <class Binding> void UnregisterOne(Binding*& slot, int32_t kind)
+{
+    if (slot == nullptr)
+        return;
+    if (IAnimationModule* module = GetAnimationModule())
+        module->UnregisterBinding(kind);
+    QUARN_DELETE(slot, kMemAnimation);
+    slot = nullptr;
+}
 
 Renderer& AsRenderer(Object& target)
 {
@@ -213,6 +262,71 @@ int32_t MaterialPropertyBinding::FindAttribute(const char* attribute, bool refer
 const char* MaterialPropertyBinding::GetValueType(int32_t boundIndex) const
 {
     return boundIndex >= 0 && static_cast<size_t>(boundIndex) < m_Bound.size() ? "float" : nullptr;
+}
+
+void SpriteBinding::SetReferenceValue(Object& target, int32_t boundIndex, int32_t instanceID) const
+{
+    if (boundIndex == 0)
+        static_cast<SpriteRenderer&>(target).SetSprite(PPtr<Sprite>(instanceID));
+}
+
+int32_t SpriteBinding::GetReferenceValue(Object& target, int32_t boundIndex) const
+{
+    return boundIndex == 0 ? static_cast<SpriteRenderer&>(target).GetSprite().GetInstanceID() : 0;
+}
+
+int32_t SpriteBinding::FindAttribute(const char* attribute, bool referenceCurve) const
+{
+    return referenceCurve && attribute != nullptr && std::strcmp(attribute, kSpritePath) == 0 ? 0 : -1;
+}
+
+const char* SpriteBinding::GetValueType(int32_t boundIndex) const
+{
+    return boundIndex == 0 ? "PPtr<Sprite>" : nullptr;
+}
+
+GenericBinding* CreateLineWidthBinding()
+{
+    GenericBinding* binding = QUARN_NEW(GenericBinding, kMemAnimation);
+    binding->Register(kWidthPath, &GetLineWidth, &SetLineWidth);
+    return binding;
+}
+
+GenericBinding* CreateTrailWidthBinding()
+{
+    GenericBinding* binding = QUARN_NEW(GenericBinding, kMemAnimation);
+    binding->Register(kWidthPath, &GetTrailWidth, &SetTrailWidth);
+    return binding;
+}
+
+void CreateSpriteBinding()
+{
+    RegisterOne(s_Sprite, SpriteRenderer::GetTypeStatic(), kSpriteKind, [] { return QUARN_NEW(SpriteBinding, kMemAnimation); });
+}
+
+void DestroySpriteBinding()
+{
+    UnregisterOne(s_Sprite, kSpriteKind);
+}
+
+void CreateLineWidthBindingForClass()
+{
+    RegisterOne(s_LineWidth, LineRenderer::GetTypeStatic(), kLineWidthKind, &CreateLineWidthBinding);
+}
+
+void DestroyLineWidthBindingForClass()
+{
+    UnregisterOne(s_LineWidth, kLineWidthKind);
+}
+
+void CreateTrailWidthBindingForClass()
+{
+    RegisterOne(s_TrailWidth, TrailRenderer::GetTypeStatic(), kTrailWidthKind, &CreateTrailWidthBinding);
+}
+
+void DestroyTrailWidthBindingForClass()
+{
+    UnregisterOne(s_TrailWidth, kTrailWidthKind);
 }
 
 GenericBinding* CreateGenericBinding()

@@ -1,5 +1,6 @@
 #include "Runtime/Renderers/SpriteRenderer.h"
 
+#include "Runtime/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Renderers/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -238,11 +239,13 @@ void SpriteRenderer::InitializeClass()
     SpriteRendererCpp::s_Source.getSpriteOutline = &SpriteRendererCpp::GetSpriteOutlineOf;
     SpriteRendererCpp::s_Source.generateTiledOutline = &SpriteRendererCpp::GenerateTiledOutlineOf;
     SetSpriteRendererSource(&SpriteRendererCpp::s_Source);
+    RendererAnimationBindings::CreateSpriteBinding();
     RegisterSpriteInstancingSource();
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    RendererAnimationBindings::DestroySpriteBinding();
     if (GetSpriteRendererSource() == &SpriteRendererCpp::s_Source)
         SetSpriteRendererSource(nullptr);
     SetInstancedSpriteSource(InstancedSpriteSource());

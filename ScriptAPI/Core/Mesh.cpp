@@ -41,6 +41,11 @@ constinit InternalCall<Types::QuarnEngine_Mesh__RecalculateBoundsImpl> s_Recalcu
     "QuarnEngine.Mesh::RecalculateBoundsImpl()");
 constinit InternalCall<Types::QuarnEngine_Mesh__RecalculateNormalsImpl> s_RecalculateNormals(
     "QuarnEngine.Mesh::RecalculateNormalsImpl()");
+constinit InternalCall<Types::QuarnEngine_Mesh__GetArrayFromChannelImpl> s_GetArrayFromChannel(
+    "QuarnEngine.Mesh::GetArrayFromChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
+    "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32,System.Array)");
+constinit InternalCall<Types::QuarnEngine_Mesh__CombineMeshesImpl> s_CombineMeshes(
+    "QuarnEngine.Mesh::CombineMeshesImpl(QuarnEngine.CombineInstance[],System.Boolean,System.Boolean,System.Boolean)");
 
 // Texture-coordinate sets a mesh can hold.
 constexpr int32_t kTexCoordSets = 8;
@@ -286,5 +291,30 @@ void Mesh::RecalculateNormals()
 MeshTopology Mesh::GetTopology(int32_t submesh)
 {
     return static_cast<MeshTopology>(s_GetTopology.Get()(this, submesh));
+}
+void Mesh::GetUVs(int32_t channel, ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> uvs)
+{
+    if (uvs.IsNull())
+        ScriptRuntime::ThrowArgumentNull("uvs");
+    if (channel < 0 || channel >= kTexCoordSets)
+    {
+        Debug::LogError(SCRIPT_STR("The uv index is invalid. Must be in the range 0 to 7."));
+        return;
+    }
+    uvs->Clear();
+    const Rendering::VertexAttribute attribute = static_cast<Rendering::VertexAttribute>(ChannelOf(Rendering::VertexAttribute::TexCoord0) + channel);
+    if (!CanAccess(attribute))
+        return;
+    ScriptRuntime::Ref<System::Array<Vector3>> values = System::Array<Vector3>::New(get_vertexCount());
+    s_GetArrayFromChannel.Get()(this, ChannelOf(attribute), kFloatChannel, 3, values->Object());
+    uvs->EnsureCapacity(values->Length());
+    for (int32_t i = 0; i < values->Length(); ++i)
+        uvs->Add((*values)[i]);
+}
+
+void Mesh::CombineMeshes(ScriptRuntime::Ref<System::Array<CombineInstance>> combine, bool mergeSubMeshes,
+                         bool useMatrices, bool hasLightmapData)
+{
+    s_CombineMeshes.Get()(this, ArrayOf(combine), mergeSubMeshes, useMatrices, hasLightmapData);
 }
 } // namespace QuarnEngine

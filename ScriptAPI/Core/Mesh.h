@@ -5,8 +5,9 @@
 // the channel). A mesh that is not readable logs the channel it was asked for and reads empty, writes
 // nothing. A destroyed mesh raises NullReferenceException. Sub-mesh indices are set with their topology and read back as stored or as
 // triangles (sub-mesh -1: every sub-mesh's in order); a sub-mesh out of range logs and reads empty.
-// Main thread.
+// Meshes (or one sub-mesh of each) combine into this one. Main thread.
 #include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/Object.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -46,6 +47,20 @@ enum class MeshTopology : int32_t
     Lines = 3,
     LineStrip = 4,
     Points = 5,
+};
+
+class Mesh;
+
+// One input of a combine: the mesh (by instance ID), its sub-mesh, the matrix into the target's space
+// and the lightmap scale-offsets of its second and third texture-coordinate sets.
+struct CombineInstance
+{
+    SCRIPT_STRUCT(CombineInstance)
+    int32_t m_MeshInstanceID;
+    int32_t m_SubMeshIndex;
+    Matrix4x4 m_Transform;
+    Vector4 m_LightmapScaleOffset;
+    Vector4 m_RealtimeLightmapScaleOffset;
 };
 
 class Mesh : public Object
@@ -103,6 +118,13 @@ public:
     void RecalculateBounds();
     void RecalculateNormals();
     MeshTopology GetTopology(int32_t submesh);
+    // Texture-coordinate set 0..7 as three components (missing components and a missing set read as
+    // zeros) into the list, replacing its contents.
+    void GetUVs(int32_t channel, ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> uvs);
+    // The instances' vertices (moved by their matrices when asked) and indices, into one sub-mesh or one
+    // per instance; the scale-offsets are read only with lightmap data.
+    void CombineMeshes(ScriptRuntime::Ref<System::Array<CombineInstance>> combine, bool mergeSubMeshes,
+                       bool useMatrices, bool hasLightmapData);
 
 private:
     SCRIPT_HIDDEN bool CanAccess(Rendering::VertexAttribute channel);

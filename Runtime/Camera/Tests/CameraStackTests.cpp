@@ -224,7 +224,7 @@ TEST_F(CameraStackTest, TargetTypeFollowsTargetHDRAndMSAA)
         if (c.type == kCameraStackTargetIntermediate)
         {
             ASSERT_NE(stackTarget, nullptr);
-            EXPECT_EQ(stackTarget, state.intermediate.Get(0));
+            EXPECT_EQ(stackTarget, state.intermediate.GetEye(0));
             EXPECT_EQ(IsHDRFormat(stackTarget->GetColorFormat()), state.hdr);
             EXPECT_EQ(state.GetCurrentSourceTarget(), stackTarget);
             EXPECT_EQ(state.GetCurrentFinalTarget(), stackTarget) << "not the last camera";
@@ -549,7 +549,7 @@ TEST_F(CameraStackTest, StereoStacksRenderToTheEyeTexturesDirectlyOrThroughAnInt
         {
             if (texture != nullptr && texture == xr.eyes[0])
                 return 'E';
-            if (texture != nullptr && texture == state.intermediate.Get(0))
+            if (texture != nullptr && texture == state.intermediate.GetEye(0))
                 return 'I';
             return '_';
         };
@@ -561,9 +561,9 @@ TEST_F(CameraStackTest, StereoStacksRenderToTheEyeTexturesDirectlyOrThroughAnInt
             targets += name(state.GetCurrentFinalTarget());
         }
         EXPECT_EQ(targets, c.targets);
-        if (state.intermediate.IsAllocated() && state.intermediate.Get(0) != nullptr)
+        if (state.intermediate.IsAllocated() && state.intermediate.GetEye(0) != nullptr)
         {
-            const RenderTextureDescriptor& desc = state.intermediate.Get(0)->GetRenderTextureDesc();
+            const RenderTextureDescriptor& desc = state.intermediate.GetEye(0)->GetRenderTextureDesc();
             const Rectf viewport = last.GetNormalizedViewportRect();
             EXPECT_EQ(desc.width, static_cast<int32_t>(std::floor(viewport.width * 100 + 0.5f)));
             EXPECT_EQ(desc.height, 80);
@@ -577,7 +577,7 @@ TEST_F(CameraStackTest, StereoStacksRenderToTheEyeTexturesDirectlyOrThroughAnInt
         state.FinishStereoStack();
         EXPECT_EQ(xr.completed, 1);
         EXPECT_EQ(xr.lastCamera, &last);
-        EXPECT_EQ(xr.handed[0], state.intermediate.Get(0));
+        EXPECT_EQ(xr.handed[0], state.intermediate.GetEye(0));
         EXPECT_EQ(xr.handedArray, c.type == kCameraStackTargetEyeThroughMSAAIntermediate);
         state.ReleaseTextures();
         last.RemoveAllCommandBuffers();
@@ -672,4 +672,48 @@ TEST_F(CameraStackTest, StereoStacksFindEyeCamerasAndSizeTheirTemporariesByTheEy
     SetCameraXRModule(&xr);
     xr.active = false;
     EXPECT_FALSE(both.GetStereoEnabled());
+}
+
+TEST_F(CameraStackTest, StereoTexturesTakeOneOrTwoTemporariesByUsageAndGiveThemBack)
+{
+    const uint32_t before = GetTemporaryRenderTextureLiveCount();
+    struct Case
+    {
+        int32_t stereoUsage;
+        bool oneTextureForBothEyes;
+        bool two;
+    };
+    const Case cases[] = {{0, false, false}, {1, true, true}, {3, true, false}, {3, false, true}, {2, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stereoUsage);
+        RenderTextureDescriptor desc;
+        desc.width = desc.height = 8;
+        desc.stereoUsage = c.stereoUsage;
+        {
+            StereoRenderTexture pair;
+            EXPECT_TRUE(pair.IsEmpty());
+            pair.Allocate(desc, c.oneTextureForBothEyes);
+            ASSERT_FALSE(pair.IsEmpty());
+            EXPECT_EQ(pair.GetRight() != nullptr, c.two);
+            EXPECT_EQ(pair.GetEye(1), c.two ? pair.GetRight() : pair.GetEye(0)) << "one texture answers both eyes";
+            EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), before + (c.two ? 2u : 1u));
+        }
+        EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), before) << "destruction gives the textures back";
+    }
+
+    // A second release logs once, on the second call.
+    StereoRenderTexture pair;
+    RenderTextureDescriptor desc;
+    desc.width = desc.height = 8;
+    pair.Allocate(desc, false);
+    m_Log.Clear();
+    pair.Release();
+    EXPECT_TRUE(pair.IsEmpty());
+    EXPECT_FALSE(m_Log.HasEntryContaining("Can't release a temp StereoRenderTexture that is not allocated."));
+    pair.Release();
+    size_t errors = 0;
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        errors += std::string(entry.message.c_str()).find("Can't release a temp StereoRenderTexture") != std::string::npos;
+    EXPECT_EQ(errors, 1u);
 }

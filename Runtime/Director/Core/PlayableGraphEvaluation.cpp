@@ -172,16 +172,6 @@ bool EvaluationVisit(PlayableVisitContext& context)
     return true;
 }
 
-bool ProcessVisit(PlayableVisitContext& context)
-{
-    const PlayableFrameInfo& frame = *context.m_Frame;
-    Playable& playable = *context.m_Playable;
-    if (frame.m_ParentDelay > 0.0 || playable.GetPlayState() != kPlaybackPlaying)
-        return false;
-    playable.ProcessFrame(context.m_EntryPort, frame, frame.m_PlayerData);
-    return true;
-}
-
 // The walk from an output's source, entered through the output's source port (as the process pass and
 // the cycle check enter it), with the whole delta and weight 1.
 PlayableVisitContext TraverseFromOutput(PlayableVisitor& visitor, PlayableFrameInfo& frame, Playable& source,
@@ -301,6 +291,16 @@ void EvaluateGraphManually(PlayableGraph& graph, uint64_t audioPosition, uint32_
     graph.AdvanceFrameIndex();
 }
 
+bool ProcessPlayingPlayableVisitor(PlayableVisitContext& context)
+{
+    const PlayableFrameInfo& frame = *context.m_Frame;
+    Playable& playable = *context.m_Playable;
+    if (frame.m_ParentDelay > 0.0 || playable.GetPlayState() != kPlaybackPlaying)
+        return false;
+    playable.ProcessFrame(context.m_EntryPort, frame, frame.m_PlayerData);
+    return true;
+}
+
 void ProcessScriptOutputs(PlayableOutput* const* outputs, size_t count)
 {
     using namespace PlayableGraphEvaluationCpp;
@@ -322,7 +322,7 @@ void ProcessScriptOutputs(PlayableOutput* const* outputs, size_t count)
         frame.m_Delta = graph.GetLastDelta();
         frame.m_PlayerData = output->GetUserData();
         frame.m_Output = output;
-        PlayableVisitor visitor{&ProcessVisit, true};
+        PlayableVisitor visitor{&ProcessPlayingPlayableVisitor, true};
         TraverseFromOutput(visitor, frame, *source, *output);
     }
 }

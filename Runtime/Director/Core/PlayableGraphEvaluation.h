@@ -76,5 +76,8 @@ void EvaluateGraph(PlayableGraph& graph, EvaluationKind kind, uint64_t audioPosi
 // The manual evaluation: a pass of its own frame index, then the outputs finished, their stage
 // callbacks run, notifications delivered and destroyed playables flushed.
 void EvaluateGraphManually(PlayableGraph& graph, uint64_t audioPosition, uint32_t sampleRate, double delta);
+// The process pass's visitor: a playing playable outside any delay gets ProcessFrame (entry port, frame,
+// the frame's player data) and the walk goes on below it; anything else is not processed.
+bool ProcessPlayingPlayableVisitor(PlayableVisitContext& context);
 // The script outputs' stage callback: "ProcessFrame" of every playing playable under each output.
 void ProcessScriptOutputs(PlayableOutput* const* outputs, size_t count);

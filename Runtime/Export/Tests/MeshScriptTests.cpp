@@ -1,7 +1,9 @@
 // Meshes and mesh filters from script code over their natives: a new mesh, positions and colours as
 // arrays and lists, the colour count rule, the filter's own copy, and
 // the null rules, sub-mesh indices set and read back as indices and as triangles, positions and
-// texture coordinates from lists, and bounds and area-weighted normals recalculated.
+// texture coordinates from lists, and bounds and area-weighted normals recalculated; channels read out
+// converted (UVs widened, colours packed and unpacked), meshes combined from script records, and the
+// static batching helper's two halves matching a combine of the same meshes.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -9,10 +11,13 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/MeshFilter.h"
+#include "ScriptAPI/Core/StaticBatchingHelper.h"
+#include "Runtime/Graphics/Mesh/MeshCombiner.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -320,5 +325,118 @@ TEST_F(MeshScriptTest, ChannelRowsReachTheMeshSettersAndAnUnreadableMeshRefusesT
     EXPECT_TRUE(m_Log.HasEntryContaining("Not allowed to access normals on mesh"));
     EXPECT_TRUE(native.GetSharedMeshData().m_VertexData.HasChannel(::VertexAttribute::Normal))
         << "the access check stops the row before the mesh";
+}
+
+namespace
+{
+QuarnEngine::Matrix4x4 Translation(float x)
+{
+    QuarnEngine::Matrix4x4 m = QuarnEngine::Matrix4x4::get_identity();
+    m.m03 = x;
+    return m;
+}
+
+// A unit quad, two triangles, with a two-component UV0.
+Ref<ScriptMesh> QuadMesh(Ref<ScriptMesh> mesh)
+{
+    Ref<System::Array<Vector3>> points = System::Array<Vector3>::New(4);
+    (*points)[1] = Vector3{1, 0, 0};
+    (*points)[2] = Vector3{1, 1, 0};
+    (*points)[3] = Vector3{0, 1, 0};
+    mesh->set_vertices(points);
+    Ref<System::Array<Vector2>> uv = System::Array<Vector2>::New(4);
+    (*uv)[2] = Vector2{1, 1};
+    mesh->set_uv(uv);
+    mesh->SetTriangles(Ints({0, 1, 2, 0, 2, 3}), 0);
+    return mesh;
+}
+} // namespace
+
+TEST_F(MeshScriptTest, ChannelsReadOutConvertedAndMinusOneIsNoChannel)
+{
+    Ref<ScriptMesh> mesh = QuadMesh(NewMesh());
+    ScriptingObjectPtr self = mesh.Get();
+    EXPECT_FALSE(MeshBindings::HasChannel(self, -1));
+
+    // UV0 stored with two components reads as Vector3 with z = 0.
+    Ref<System::Collections::Generic::List<Vector3>> uvs = ScriptRuntime::New<System::Collections::Generic::List<Vector3>>();
+    mesh->GetUVs(0, uvs);
+    ASSERT_EQ(uvs->Count(), 4);
+    EXPECT_EQ((*uvs)[2], (Vector3{1, 1, 0}));
+    mesh->GetUVs(3, uvs);
+    ASSERT_EQ(uvs->Count(), 4) << "a missing set reads as zeros";
+    EXPECT_EQ((*uvs)[2], (Vector3{0, 0, 0}));
+
+    // Float colours come out packed; packed colours come out as k / 255.
+    Ref<System::Array<Color>> colors = System::Array<Color>::New(4);
+    (*colors)[1] = Color{1.0f, 0.5f, 0.0f, 1.0f};
+    mesh->set_colors(colors);
+    const int32_t kColor = static_cast<int32_t>(VertexAttribute::Color);
+    ScriptingArrayPtr packed = MeshBindings::GetAllocArrayFromChannelImpl(self, kColor, 1, 4);
+    ASSERT_EQ(ScriptingArrayLength(packed), 4);
+    const ColorRGBA32 second = *static_cast<const ColorRGBA32*>(ScriptingArrayGetElementAddress(packed, 4, 1));
+    EXPECT_EQ(second, ColorRGBA32(255, 128, 0, 255));
+    const ColorRGBA32 bytes[4] = {ColorRGBA32(51, 0, 0, 255), ColorRGBA32(0, 0, 0, 0), ColorRGBA32(0, 0, 0, 0),
+                                  ColorRGBA32(0, 0, 0, 0)};
+    GetNativeOfScriptObject<::Mesh>(self).SetColors32(bytes, 4);
+    ScriptingArrayPtr floats = System::Array<Color>::New(4)->Object();
+    MeshBindings::GetArrayFromChannelImpl(self, kColor, 0, 4, floats);
+    const Color first = *static_cast<const Color*>(ScriptingArrayGetElementAddress(floats, sizeof(Color), 0));
+    EXPECT_EQ(first.r, 51.0f / 255.0f);
+    EXPECT_EQ(first.a, 1.0f);
+
+    // An array shorter than the vertex count is refused and left as it was.
+    ScriptingArrayPtr shorter = System::Array<Vector3>::New(2)->Object();
+    MeshBindings::GetArrayFromChannelImpl(self, static_cast<int32_t>(VertexAttribute::Position), 0, 3, shorter);
+    EXPECT_TRUE(m_Log.HasEntryContaining("fewer than the 4 vertices"));
+    EXPECT_EQ(MeshBindings::GetAllocArrayFromChannelImpl(self, static_cast<int32_t>(VertexAttribute::Position), 0, 5),
+              nullptr)
+        << "no array for another dimension";
+}
+
+TEST_F(MeshScriptTest, StaticBatchingHalvesMakeTheMeshACombineOfTheSameInstancesMakes)
+{
+    Ref<ScriptMesh> meshes[3] = {QuadMesh(NewMesh()), QuadMesh(NewMesh()), QuadMesh(NewMesh())};
+    // The same instances through the script's CombineMeshes.
+    Ref<System::Array<QuarnEngine::CombineInstance>> combine = System::Array<QuarnEngine::CombineInstance>::New(3);
+    Ref<System::Array<QuarnEngine::MeshSubsetCombineUtility::MeshInstance>> records =
+        System::Array<QuarnEngine::MeshSubsetCombineUtility::MeshInstance>::New(3);
+    Ref<System::Array<QuarnEngine::MeshSubsetCombineUtility::SubMeshInstance>> subMeshes =
+        System::Array<QuarnEngine::MeshSubsetCombineUtility::SubMeshInstance>::New(3);
+    const QuarnEngine::Vector4 identity{1, 1, 0, 0};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const int32_t id = meshes[i]->GetInstanceID();
+        (*combine)[i] = {id, 0, Translation(2.0f * i), identity, identity};
+        (*records)[i] = {id, 0, 0, Translation(2.0f * i), identity, identity};
+        (*subMeshes)[i] = {id, 4 * i, 0, 0, Translation(2.0f * i)};
+    }
+    Ref<ScriptMesh> expected = NewMesh();
+    expected->CombineMeshes(combine, false, true, true);
+    ASSERT_EQ(expected->get_vertexCount(), 12);
+
+    Ref<ScriptMesh> batch =
+        QuarnEngine::StaticBatchingHelper::InternalCombineVertices(records, SCRIPT_STR("Batch"));
+    ASSERT_FALSE(batch.IsNull());
+    Keep(&GetNativeOfScriptObject<::Mesh>(batch.Get()));
+    const ::Mesh& made = GetNativeOfScriptObject<::Mesh>(batch.Get());
+    const ::Mesh& reference = GetNativeOfScriptObject<::Mesh>(expected.Get());
+    EXPECT_STREQ(made.GetName(), "Batch");
+    EXPECT_EQ(made.GetVertexCount(), reference.GetVertexCount());
+    EXPECT_EQ(made.GetVertices()[9], reference.GetVertices()[9]);
+    QuarnEngine::StaticBatchingHelper::InternalCombineIndices(subMeshes, batch);
+    ASSERT_EQ(made.GetSubMeshCount(), reference.GetSubMeshCount());
+    for (int32_t s = 0; s < made.GetSubMeshCount(); ++s)
+    {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(made.GetSubMesh(s).firstVertex, reference.GetSubMesh(s).firstVertex);
+        EXPECT_EQ(made.GetSubMesh(s).vertexCount, reference.GetSubMesh(s).vertexCount);
+        EXPECT_EQ(made.GetSubMesh(s).indexCount, reference.GetSubMesh(s).indexCount);
+    }
+    EXPECT_FALSE(made.GetIsReadable()) << "the batch keeps only what draws need";
+
+    // A null record array counts as empty: no mesh.
+    EXPECT_TRUE(QuarnEngine::StaticBatchingHelper::InternalCombineVertices(nullptr, SCRIPT_STR("None"))
+                    .IsNull());
 }
 } // namespace MeshScriptTests

@@ -1,7 +1,8 @@
 // A render pipeline of script code named in the graphics settings: a camera rendered alone goes to
 // the asset's pipeline (made once and kept) instead of the built-in loops and still runs its last
 // event; a camera rendered from inside the pipeline is reported once and rendered anyway; unsetting
-// the asset brings the built-in loops back and cleaning up makes the next call build a new pipeline.
+// the asset brings the built-in loops back and cleaning up makes the next call build a new pipeline;
+// default materials are asked from the asset's getters.
 #include "Runtime/Export/Tests/ScriptSceneFixture.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -11,11 +12,14 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScriptableRenderLoop/RenderPipelineDefaultMaterials.h"
 #include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
 #include "Runtime/Export/Tests/RenderPipelineTestScripts.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
 #include "ScriptAPI/Core/Camera.h"
 
 #include <string>
@@ -61,12 +65,14 @@ protected:
         CountingPipeline::s_LastCameraCount = 0;
         CountingPipeline::s_RenderFromInside = false;
         CountingPipelineAsset::s_Created = 0;
+        CountingPipelineAsset::s_DefaultMaterial = nullptr;
         s_PreRenders = 0;
     }
     void TearDown() override
     {
         QuarnEngine::Rendering::RenderPipelineManager::CleanupRenderPipeline();
         CountingPipeline::s_Inner = nullptr;
+        CountingPipelineAsset::s_DefaultMaterial = nullptr;
         ScriptCamera::onPreRender = nullptr;
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->SetCurrentCamera(nullptr);
@@ -155,5 +161,28 @@ TEST_F(RenderPipelineScriptTest, RenderingACameraFromInsideThePipelineIsReported
         EXPECT_FALSE(ScriptableRenderContext::IsInsideRenderPipeline());
     }
     EXPECT_EQ(CountContaining(m_Log, "Recursive rendering is not supported in SRP"), 1u);
+}
+
+TEST_F(RenderPipelineScriptTest, DefaultMaterialsComeFromTheAssetsGettersAndAreNullWithoutThem)
+{
+    for (int32_t kind = 0; kind < kRenderPipelineMaterialKindCount; ++kind)
+        EXPECT_EQ(GetRenderPipelineDefaultMaterial(kind), nullptr) << "no asset: " << kind;
+    ::Material* material = ::Material::CreateMaterial("Pipeline Default", nullptr);
+    Keep(material);
+    CountingPipelineAsset::s_DefaultMaterial =
+        Ref<QuarnEngine::Material>::FromObject(GetOrCreateScriptingWrapper(material));
+    UseAsset();
+    struct Case
+    {
+        int32_t kind;
+        ::Material* expected;
+    };
+    const Case cases[] = {{0, material}, {4, nullptr} /* the class has no such getter */, {7, nullptr}, {8, nullptr}, {-1, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetRenderPipelineDefaultMaterial(c.kind), c.expected) << c.kind;
+    EXPECT_EQ(GetRenderPipelineDefaultMaterialID(0), material->GetInstanceID());
+    EXPECT_STREQ(GetRenderPipelineMaterialGetter(6), "get_defaultUIETC1SupportedMaterial");
+    CountingPipelineAsset::s_DefaultMaterial = nullptr;
+    EXPECT_EQ(GetRenderPipelineDefaultMaterial(0), nullptr) << "a null answer";
 }
 } // namespace RenderPipelineScriptTests

@@ -1,9 +1,10 @@
 #pragma once
 // Script classes the render-pipeline tests name in the graphics settings: an asset whose pipeline
 // counts its calls and the cameras handed to it, and renders another camera from inside itself once when
-// asked. The module "RenderPipelineTests.dll" is generated from this header
+// asked; the asset supplies a default material (and no other default-material getter). The module "RenderPipelineTests.dll" is generated from this header
 // (Tests/Generated/RenderPipelineTestScripts.cpp).
 #include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Rendering/RenderPipeline.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -47,8 +48,10 @@ public:
         ++s_Created;
         return ScriptRuntime::New<CountingPipeline>();
     }
+    ScriptRuntime::Ref<QuarnEngine::Material> get_defaultMaterial() { return s_DefaultMaterial; }
 
     static inline int32_t s_Created = 0;
+    static inline ScriptRuntime::Ref<QuarnEngine::Material> s_DefaultMaterial;
 };
 
 void RegisterRenderPipelineTestScripts();

@@ -1,5 +1,5 @@
 // The yes/no tests and hit distances against hand-computed cases: planes (plain, masked, packed),
-// boxes, spheres, capsules, rays, segments and triangles; the packed plane tests agree with the plain
+// boxes (one against four at once too), spheres, capsules, rays, segments and triangles; the packed plane tests agree with the plain
 // ones on random boxes and spheres.
 #include "Runtime/Geometry/Intersection.h"
 
@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <vector>
 
 namespace IntersectionTests
 {
@@ -282,3 +284,31 @@ TEST(IntersectionRays, TrianglesFromEitherSideIncludingTheBorder)
     EXPECT_FLOAT_EQ(Geometry::TriangleArea3D(a, b, c), 8.0f);
 }
 } // namespace IntersectionTests
+
+TEST(Intersection, AnyOfFourBoxesOverlapsByTheTable)
+{
+    using namespace Geometry;
+    // Four unit boxes (extent 0.5) at x = 0, 10, 20, 30.
+    const FourAABBLanes centers = {{0, 10, 20, 30}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    const FourAABBLanes extents = {{0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        std::vector<AABB> boxes;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"touching on one face", {AABB(Vector3f(1, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))}, true},
+        {"count 0", {}, false},
+        {"first box overlaps only the fourth", {AABB(Vector3f(30.2f, 0.1f, 0), Vector3f(0.1f, 0.1f, 0.1f))}, true},
+        {"apart on one axis only", {AABB(Vector3f(0, 1.01f, 0), Vector3f(0.5f, 0.5f, 0.5f))}, false},
+        {"later box overlaps", {AABB(Vector3f(5, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(10, 0, 0.9f), Vector3f(1, 1, 1))}, true},
+        {"NaN centre never overlaps", {AABB(Vector3f(nan, 0, 0), Vector3f(100, 100, 100))}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IntersectsAnyOfFourAABBs(centers, extents, c.boxes.data(), c.boxes.size()), c.overlaps);
+    }
+}

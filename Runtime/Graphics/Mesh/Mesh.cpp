@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/BillboardParams.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Graphics/Mesh/VertexKernels.h"
@@ -44,6 +45,7 @@ void ReleaseSharedMeshData(SharedMeshData* data)
 
 void Mesh::InitializeClass()
 {
+    RegisterBillboardNames();
     GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
     hooks.recycleDynamicGeometryBuffers = &MeshTransientHooksCpp::EndTransientFrame;
     hooks.releaseDynamicGeometryBuffers = &MeshTransientHooksCpp::ReleaseTransientBuffers;

@@ -252,6 +252,8 @@ public:
     // The script-visible upload: converts channels the device cannot read, uploads, and frees the CPU
     // copy of a mesh that is no longer readable (unless it has bone data or keeps them).
     void UploadMeshData(bool markNoLongerReadable);
+    // Re-stores the channels the device cannot read in formats it can (values converted).
+    void ConvertToSupportedVertexFormats();
     void MarkDynamic();
     // The device buffers for a draw, uploading first when the CPU data is dirty; with a second mesh
     // its streams follow (at most 8 in all, else logged and false).
@@ -304,6 +306,8 @@ public:
     const BlendShapeData& GetBlendShapes() const { return m_SharedData->m_BlendShapes; }
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetBoneNameHashes(const uint32_t* hashes, size_t count) { m_BoneNameHashes.assign(hashes, hashes + count); }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     // Replaces the blend shapes (the combiner's and the importer's form); the bounds are the caller's.
     void SetBlendShapes(const BlendShapeData& shapes);
 

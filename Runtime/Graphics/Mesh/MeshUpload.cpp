@@ -244,6 +244,20 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
     if (markNoLongerReadable)
         m_IsReadable = false;
     ClearCaches();
+    ConvertToSupportedVertexFormats();
+    if ((m_DirtyFlags & (kMeshVerticesDirty | kMeshIndicesDirty)) != 0)
+        UploadBuffers();
+    if (m_IsReadable || m_SharedData->HasBoneWeights())
+        return; // CPU skinning reads the vertices
+    UnshareMeshData();
+    if (!m_KeepVertices)
+        m_SharedData->m_VertexData.Deallocate();
+    if (!m_KeepIndices)
+        m_SharedData->m_IndexBuffer.clear_dealloc();
+}
+
+void Mesh::ConvertToSupportedVertexFormats()
+{
     VertexData& vertices = m_SharedData->m_VertexData;
     VertexChannelFormats formats{};
     uint32_t changed = 0;
@@ -254,15 +268,6 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
         VertexData& own = m_SharedData->m_VertexData;
         own.Resize(own.GetVertexCount(), changed, changed, GetStreamPlacement(own.GetChannelMask()), formats);
     }
-    if ((m_DirtyFlags & (kMeshVerticesDirty | kMeshIndicesDirty)) != 0)
-        UploadBuffers();
-    if (m_IsReadable || m_SharedData->HasBoneWeights())
-        return; // CPU skinning reads the vertices
-    UnshareMeshData();
-    if (!m_KeepVertices)
-        m_SharedData->m_VertexData.Deallocate();
-    if (!m_KeepIndices)
-        m_SharedData->m_IndexBuffer.clear_dealloc();
 }
 
 void Mesh::MarkDynamic()

@@ -1,7 +1,8 @@
 // A mesh drawn for real: four coloured triangles (three in a triangle-list sub-mesh, one in a strip
 // sub-mesh drawn from its uploaded triangle list) in the OpenGL ES device's buffers on Mesa's
 // llvmpipe, bound through the mesh's cached declaration, drawn sub-mesh by sub-mesh with the mesh's
-// draw ranges and read back; the same mesh read from a file through the upload manager.
+// draw ranges and read back; the same mesh read from a file through the upload manager; two cubes
+// combined into one mesh draw the pixels of the two drawn one after the other.
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -10,12 +11,14 @@
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESFirstFrame.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshCombiner.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/EulerConversion.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/TestFolders.h"
 
@@ -133,7 +136,9 @@ protected:
     }
 
     // The mesh's sub-meshes drawn over the clear colour, and the frame read back.
-    std::vector<uint8_t> DrawMesh(Mesh& drawn)
+    std::vector<uint8_t> DrawMesh(Mesh& drawn) { return DrawMeshes({&drawn}); }
+    // The meshes one after the other, each sub-mesh by sub-mesh, over one clear.
+    std::vector<uint8_t> DrawMeshes(std::initializer_list<Mesh*> meshes)
     {
         device->InvalidateState();
         if (!BindProgram())
@@ -142,13 +147,20 @@ protected:
         device->SetViewport(RectInt{0, 0, kSize, kSize});
         SetStates();
         device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        for (Mesh* drawn : meshes)
+            if (!DrawSubMeshes(*drawn))
+                return {};
+        return Read(0, 0, kSize, kSize);
+    }
+    bool DrawSubMeshes(Mesh& drawn)
+    {
         MeshVertexStreams streams;
         if (!drawn.GetVertexBufferStreams(*device, streams) || streams.streamCount != 1)
-            return {};
+            return false;
         const uint32_t channels = ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color);
         VertexDeclaration* declaration = drawn.GetVertexFormatForChannels(*device, channels);
         if (declaration == nullptr)
-            return {};
+            return false;
         for (int32_t s = 0; s < drawn.GetSubMeshCount(); ++s)
         {
             const SubMeshDrawRange range = drawn.GetSubMeshDrawRange(s, true); // strips from their triangle list
@@ -162,7 +174,7 @@ protected:
             device->DrawBuffers(streams.indexBuffer, draw.topology, streams.vertexBuffers, streams.strides,
                                 streams.streamCount, &draw, 1, declaration);
         }
-        return Read(0, 0, kSize, kSize);
+        return true;
     }
 
     Mesh* mesh = nullptr;
@@ -205,6 +217,46 @@ bool BuildTriangles(Mesh& built)
     const uint32_t strip[3] = {9, 10, 11}; // uploaded as its triangle list
     return built.SetIndices(list, 9, 0, MeshTopology::Triangles) &&
            built.SetIndices(strip, 3, 1, MeshTopology::TriangleStrip);
+}
+
+// A cube of half-size 0.25 about the origin, each face its own colour, moved by the matrix (identity:
+// as the combiner's input).
+void BuildCube(Mesh& built, const Matrix4x4f& move)
+{
+    const ColorRGBA32 faces[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                  {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    std::vector<Vector3f> positions;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint32_t> indices;
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        const int32_t axis = face / 2;
+        const float side = face % 2 == 0 ? 0.25f : -0.25f;
+        const uint32_t first = static_cast<uint32_t>(positions.size());
+        const float corners[4][2] = {{-0.25f, -0.25f}, {0.25f, -0.25f}, {0.25f, 0.25f}, {-0.25f, 0.25f}};
+        for (const auto& corner : corners)
+        {
+            float p[3];
+            p[axis] = side;
+            p[(axis + 1) % 3] = corner[0];
+            p[(axis + 2) % 3] = corner[1];
+            positions.push_back(move.MultiplyPoint3(Vector3f(p[0], p[1], p[2])));
+            colors.push_back(faces[face]);
+        }
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    built.Reset();
+    built.SetVertices(positions.data(), positions.size());
+    built.SetChannel(VertexAttribute::Color, {static_cast<uint8_t>(VertexFormat::UNorm8), 4}, colors.data(), colors.size());
+    built.SetIndices(indices.data(), indices.size(), 0, MeshTopology::Triangles);
+}
+
+// Turned so that three faces show, and moved left or right.
+Matrix4x4f CubePlacement(float x)
+{
+    Matrix4x4f turn;
+    turn.SetTRS(Vector3f(x, 0.1f, 0.0f), EulerToQuaternion(Vector3f(0.6f, 0.7f, 0.0f), EulerOrder::ZXY), Vector3f(1, 1, 1));
+    return turn;
 }
 } // namespace MeshDrawGLESTestsCpp
 
@@ -423,4 +475,46 @@ TEST_F(MeshDrawTest, StreamedMeshesKeepTheirCpuCopyAndTakeTheDevicesFormatsAsThe
     }
     EXPECT_EQ(GetAsyncUploadManager()->GetUnfinishedCount(), 0);
     EXPECT_TRUE(device->GetApi().CheckErrors("streamed mesh kinds", __FILE__, __LINE__));
+}
+
+TEST_F(MeshDrawTest, TwoCombinedCubesDrawThePixelsOfTheTwoDrawnSeparately)
+{
+    const Matrix4x4f placements[2] = {CubePlacement(-0.45f), CubePlacement(0.4f)};
+    Mesh* cube = Object::Produce<Mesh>();
+    Mesh* left = Object::Produce<Mesh>();
+    Mesh* right = Object::Produce<Mesh>();
+    mesh = Object::Produce<Mesh>(); // the combined one
+    mesh->Reset();
+    BuildCube(*cube, Matrix4x4f());
+    BuildCube(*left, placements[0]);
+    BuildCube(*right, placements[1]);
+    dynamic_array<MeshCombineInstance> instances(kMemTempAlloc);
+    for (const Matrix4x4f& placement : placements)
+    {
+        MeshCombineInstance instance;
+        instance.mesh = cube;
+        instance.transform = placement;
+        instances.push_back(instance);
+    }
+    CombineMeshes(instances, *mesh, true, true);
+    ASSERT_EQ(mesh->GetVertexCount(), 48);
+
+    const std::vector<uint8_t> separate = DrawMeshes({left, right});
+    const std::vector<uint8_t> combined = DrawMesh(*mesh);
+    for (Mesh* made : {cube, left, right})
+    {
+        made->ReleaseDeviceBuffers();
+        DestroySingleObject(made);
+    }
+    ASSERT_FALSE(separate.empty());
+    ASSERT_EQ(combined.size(), separate.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < combined.size(); ++i)
+        differing += combined[i] != separate[i];
+    EXPECT_EQ(differing, 0u);
+    size_t cubePixels = 0;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+            cubePixels += At(combined, x, y) != 0x336699FFu;
+    EXPECT_GT(cubePixels, static_cast<size_t>(kSize * kSize / 8)) << "both cubes show";
 }

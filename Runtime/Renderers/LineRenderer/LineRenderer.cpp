@@ -1,5 +1,6 @@
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 
+#include "Runtime/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -225,11 +226,13 @@ LineRenderer::~LineRenderer()
 void LineRenderer::InitializeClass()
 {
     GetRendererTypeVisibilityCallbacks(RendererType::LineRenderer).Register(&OnLinesVisible);
+    RendererAnimationBindings::CreateLineWidthBindingForClass();
 }
 
 void LineRenderer::CleanupClass()
 {
     GetRendererTypeVisibilityCallbacks(RendererType::LineRenderer).Unregister(&OnLinesVisible);
+    RendererAnimationBindings::DestroyLineWidthBindingForClass();
 }
 
 void LineRenderer::RegisterUpdateCallbacks()

@@ -1,8 +1,12 @@
 // The renderers' animation bindings: the material-slot and material-property paths as the table of
 // the edge cases gives them, slots past the material count, property overrides written through the
-// renderer's own sheet (a sheet a node holds is copied first), and the two generic properties.
+// renderer's own sheet (a sheet a node holds is copied first), the two generic properties, the sprite
+// renderer's sprite reference, and the line and trail width written into a copy of shared parameters.
+#include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/RendererAnimationBindings.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Renderers/TrailRenderer/TrailRenderer.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -10,6 +14,7 @@
 #include "Runtime/Utilities/CRC32.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace RendererAnimationBindings;
@@ -154,5 +159,70 @@ TEST_F(RendererAnimationBindingsTest, ReceiveShadowsAndSortingOrderRoundAsTheTab
         binding->SetFloatValue(renderer, order, c.value);
         EXPECT_EQ(renderer.GetSortingOrder(), c.order) << c.value;
         EXPECT_EQ(binding->GetFloatValue(renderer, order), float(c.order)) << c.value;
+    }
+}
+
+TEST_F(RendererAnimationBindingsTest, SpriteBindsOnlyObjectCurvesOnItsPathAndTheSameSpriteChangesNothing)
+{
+    SpriteBinding binding;
+    struct Case
+    {
+        const char* path;
+        bool reference;
+        bool binds;
+    };
+    const Case cases[] = {{"m_Sprite", true, true}, {"m_Sprite", false, false}, {"m_Color", true, false},
+                          {"m_Sprite.x", true, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(binding.FindAttribute(c.path, c.reference) == 0, c.binds) << c.path << " " << c.reference;
+    EXPECT_STREQ(binding.GetValueType(0), "PPtr<Sprite>");
+
+    SpriteRenderer& renderer = MakeLoose<SpriteRenderer>();
+    Sprite& sprite = MakeLoose<Sprite>();
+    const int32_t bound = binding.FindAttribute("m_Sprite", true);
+    binding.SetReferenceValue(renderer, bound, sprite.GetInstanceID());
+    EXPECT_EQ(binding.GetReferenceValue(renderer, bound), sprite.GetInstanceID());
+    renderer.SetSize(Vector2f(7, 7));
+    binding.SetReferenceValue(renderer, bound, sprite.GetInstanceID());
+    EXPECT_EQ(renderer.GetSize(), Vector2f(7, 7)) << "the same sprite again changes nothing";
+    EXPECT_EQ(binding.GetFloatValue(renderer, bound), 0.0f);
+}
+
+TEST_F(RendererAnimationBindingsTest, WidthOfSharedLineParametersChangesOnlyTheAnimatedRenderer)
+{
+    using Deleter = void (*)(GenericBinding*);
+    const Deleter free = [](GenericBinding* b) { QUARN_DELETE(b, kMemAnimation); };
+    struct Case
+    {
+        const char* name;
+        std::function<Renderer&()> make;
+        GenericBinding* (*create)();
+        std::function<const LineParameters&(Renderer&)> parameters;
+    };
+    const Case cases[] = {
+        {"line", [this]() -> Renderer& { return MakeLoose<LineRenderer>(); },
+         &CreateLineWidthBinding, [](Renderer& r) -> const LineParameters& { return static_cast<LineRenderer&>(r).GetParameters(); }},
+        {"trail", [this]() -> Renderer& { return MakeLoose<TrailRenderer>(); },
+         &CreateTrailWidthBinding, [](Renderer& r) -> const LineParameters& { return static_cast<TrailRenderer&>(r).GetParameters(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<GenericBinding, Deleter> binding(c.create(), free);
+        Renderer& renderer = c.make();
+        const int32_t width = binding->FindAttribute("m_Parameters.widthMultiplier", false);
+        ASSERT_GE(width, 0);
+        EXPECT_LT(binding->FindAttribute("m_Parameters.widthMultiplier", true), 0) << "float curves only";
+        EXPECT_EQ(binding->GetFloatValue(renderer, width), 1.0f);
+        // Another holder (a second renderer or a geometry job) shares the block.
+        const LineParameters& shared = c.parameters(renderer);
+        shared.AddRef();
+        binding->SetFloatValue(renderer, width, 2.5f);
+        EXPECT_EQ(binding->GetFloatValue(renderer, width), 2.5f);
+        EXPECT_NE(&c.parameters(renderer), &shared) << "copied on write";
+        EXPECT_EQ(shared.widthMultiplier, 1.0f) << "the other holder's width stays";
+        shared.Release();
+        binding->SetFloatValue(renderer, width, 3.0f);
+        EXPECT_EQ(c.parameters(renderer).widthMultiplier, 3.0f);
     }
 }

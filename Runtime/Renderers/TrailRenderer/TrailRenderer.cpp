@@ -1,5 +1,6 @@
 #include "Runtime/Renderers/TrailRenderer/TrailRenderer.h"
 
+#include "Runtime/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -289,11 +290,13 @@ void TrailRenderer::InitializeClass()
         if (s_AddPointSystem < 0)
             s_AddPointSystem = dispatch->RegisterSystem(kAddPointSystemName, kAddPointInterest);
     GetRendererTypeVisibilityCallbacks(RendererType::TrailRenderer).Register(&OnTrailsVisible);
+    RendererAnimationBindings::CreateTrailWidthBindingForClass();
 }
 
 void TrailRenderer::CleanupClass()
 {
     GetRendererTypeVisibilityCallbacks(RendererType::TrailRenderer).Unregister(&OnTrailsVisible);
+    RendererAnimationBindings::DestroyTrailWidthBindingForClass();
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
         dispatch->UnregisterSystem(s_AddPointSystem);
     s_AddPointSystem = -1;

@@ -963,6 +963,10 @@ using QuarnEngine_Mesh__GetIndicesImpl = ScriptingArrayPtr(ScriptingObjectPtr se
 using QuarnEngine_Mesh__GetTrianglesImpl = ScriptingArrayPtr(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex);
 // QuarnEngine.Mesh::ClearImpl
 using QuarnEngine_Mesh__ClearImpl = void(ScriptingObjectPtr self, bool keepVertexLayout);
+// QuarnEngine.Mesh::CombineMeshesImpl
+using QuarnEngine_Mesh__CombineMeshesImpl = void(ScriptingObjectPtr self, ScriptingArrayPtr combine, bool mergeSubMeshes, bool useMatrices, bool hasLightmapData);
+// QuarnEngine.Mesh::GetArrayFromChannelImpl
+using QuarnEngine_Mesh__GetArrayFromChannelImpl = void(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim, ScriptingArrayPtr values);
 // QuarnEngine.Mesh::Internal_Create
 using QuarnEngine_Mesh__Internal_Create = void(ScriptingObjectPtr self);
 // QuarnEngine.Mesh::MarkDynamicImpl
@@ -1697,6 +1701,10 @@ using QuarnEngine_Sprite__get_uv = ScriptingArrayPtr(ScriptingObjectPtr self);
 using QuarnEngine_Sprite__get_vertices = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.SpriteRenderer::get_sprite
 using QuarnEngine_SpriteRenderer__get_sprite = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.StaticBatchingHelper::InternalCombineIndices
+using QuarnEngine_StaticBatchingHelper__InternalCombineIndices = void(ScriptingArrayPtr subMeshes, ScriptingObjectPtr combinedMesh);
+// QuarnEngine.StaticBatchingHelper::InternalCombineVertices
+using QuarnEngine_StaticBatchingHelper__InternalCombineVertices = ScriptingObjectPtr(ScriptingArrayPtr meshes, ScriptingStringPtr name);
 // QuarnEngine.SystemInfo::HasRenderTextureNative
 using QuarnEngine_SystemInfo__HasRenderTextureNative = bool(int32_t format);
 // QuarnEngine.SystemInfo::IsFormatSupported
@@ -2639,6 +2647,8 @@ ScriptBindingTypes::QuarnEngine_Mesh__get_vertexCount get_vertexCount;
 ScriptBindingTypes::QuarnEngine_Mesh__GetIndicesImpl GetIndicesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__GetTrianglesImpl GetTrianglesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__ClearImpl ClearImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__CombineMeshesImpl CombineMeshesImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__GetArrayFromChannelImpl GetArrayFromChannelImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__Internal_Create Internal_Create;
 ScriptBindingTypes::QuarnEngine_Mesh__MarkDynamicImpl MarkDynamicImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__PrintErrorCantAccessChannel PrintErrorCantAccessChannel;
@@ -3203,6 +3213,12 @@ namespace SpriteRendererBindings
 {
 ScriptBindingTypes::QuarnEngine_SpriteRenderer__get_sprite get_sprite;
 } // namespace SpriteRendererBindings
+
+namespace StaticBatchingHelperBindings
+{
+ScriptBindingTypes::QuarnEngine_StaticBatchingHelper__InternalCombineIndices InternalCombineIndices;
+ScriptBindingTypes::QuarnEngine_StaticBatchingHelper__InternalCombineVertices InternalCombineVertices;
+} // namespace StaticBatchingHelperBindings
 
 namespace SystemInfoBindings
 {

@@ -361,6 +361,14 @@ uint32_t GetInstancingBufferFlags(const SerializedConstantBuffer& buffer, int32_
     return flags;
 }
 
+uint32_t GetPerDrawInstancingLayout(const SerializedConstantBuffer& buffer, int32_t& recordSize)
+{
+    int32_t arraySize = 0;
+    const uint32_t flags = GetInstancingBufferFlags(buffer, arraySize);
+    recordSize = flags != 0 && buffer.structParams.size() == 1 ? buffer.structParams[0].structSize : 0;
+    return flags;
+}
+
 void BuildMaterialBufferLayout(ShaderLabShader& form, ShaderMaterialLayout& layout, const char* shaderName)
 {
     Examiner(form, layout, shaderName).Run();

@@ -85,6 +85,9 @@ enum InstancingBufferFlags : uint32_t
 // the matrices it carries at their fixed offsets, with kInstancingUnknownLayout for anything else.
 // `arraySize` gets the struct's array size.
 uint32_t GetInstancingBufferFlags(const SerializedConstantBuffer& buffer, int32_t& arraySize);
+// The same flags for a shader program's analysis, with the per-instance record's byte size (0 when the
+// flags are 0 or the buffer holds no single struct).
+uint32_t GetPerDrawInstancingLayout(const SerializedConstantBuffer& buffer, int32_t& recordSize);
 
 // The stored parameters of one variant, kept from its record.
 struct SubProgramParameters

@@ -384,6 +384,11 @@ TEST_F(MaterialBufferLayoutTest, InstancingBufferFlagsFollowTheMatricesAtTheirOf
          {MatrixParam("quarn_ObjectToWorldArray", 64)},
          false,
          kInstancingUnknownLayout},
+        {"the inverse at 80",
+         "QuarnInstancing_PerDraw0",
+         {MatrixParam("quarn_ObjectToWorldArray", 0), MatrixParam("quarn_WorldToObjectArray", 80)},
+         false,
+         kInstancingObjectToWorld | kInstancingUnknownLayout},
         {"another member",
          "QuarnInstancing_PerDraw0",
          {MatrixParam("quarn_ObjectToWorldArray", 0)},
@@ -401,9 +406,13 @@ TEST_F(MaterialBufferLayoutTest, InstancingBufferFlagsFollowTheMatricesAtTheirOf
         if (c.extraVector)
             element.vectorMembers.push_back(VectorParam("_Tint", 256, 4));
         buffer.structParams.push_back(element);
+        buffer.structParams.back().structSize = 128;
         int32_t arraySize = -1;
         EXPECT_EQ(GetInstancingBufferFlags(buffer, arraySize), c.flags);
         EXPECT_EQ(arraySize, c.flags == 0 ? 0 : 16);
+        int32_t recordSize = -1;
+        EXPECT_EQ(GetPerDrawInstancingLayout(buffer, recordSize), c.flags);
+        EXPECT_EQ(recordSize, c.flags == 0 ? 0 : 128) << "another buffer name: size 0";
     }
 
     SerializedConstantBuffer twoStructs = BufferParam("QuarnInstancing_PerDraw0", 4096, {});

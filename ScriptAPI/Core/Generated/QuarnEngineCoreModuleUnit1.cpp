@@ -99,6 +99,7 @@
 #include "ScriptAPI/Core/SpriteAtlas.h"
 #include "ScriptAPI/Core/SpriteRenderer.h"
 #include "ScriptAPI/Core/StackTraceUtility.h"
+#include "ScriptAPI/Core/StaticBatchingHelper.h"
 #include "ScriptAPI/Core/SystemInfo.h"
 #include "ScriptAPI/Core/TextAsset.h"
 #include "ScriptAPI/Core/Texture.h"

@@ -99,6 +99,7 @@
 #include "ScriptAPI/Core/SpriteAtlas.h"
 #include "ScriptAPI/Core/SpriteRenderer.h"
 #include "ScriptAPI/Core/StackTraceUtility.h"
+#include "ScriptAPI/Core/StaticBatchingHelper.h"
 #include "ScriptAPI/Core/SystemInfo.h"
 #include "ScriptAPI/Core/TextAsset.h"
 #include "ScriptAPI/Core/Texture.h"
@@ -374,6 +375,39 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         DefineClass<::QuarnEngine::ClassLibraryInitializer>(image, "QuarnEngine", "ClassLibraryInitializer")
             .Constructor()
             .Method<&::QuarnEngine::ClassLibraryInitializer::Init>("Init");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_MeshSubsetCombineUtility(Image* image)
+    {
+        DefineClass<::QuarnEngine::MeshSubsetCombineUtility>(image, "QuarnEngine", "MeshSubsetCombineUtility")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_MeshSubsetCombineUtility_MeshInstance(Image* image)
+    {
+        DefineClass<::QuarnEngine::MeshSubsetCombineUtility::MeshInstance>(image, "", "MeshInstance")
+            .NestedIn(ClassOf<::QuarnEngine::MeshSubsetCombineUtility>())
+            .Field("meshInstanceID", &::QuarnEngine::MeshSubsetCombineUtility::MeshInstance::meshInstanceID)
+            .Field("rendererInstanceID", &::QuarnEngine::MeshSubsetCombineUtility::MeshInstance::rendererInstanceID)
+            .Field("additionalVertexStreamsMeshInstanceID", &::QuarnEngine::MeshSubsetCombineUtility::MeshInstance::additionalVertexStreamsMeshInstanceID)
+            .Field("transform", &::QuarnEngine::MeshSubsetCombineUtility::MeshInstance::transform)
+            .Field("lightmapScaleOffset", &::QuarnEngine::MeshSubsetCombineUtility::MeshInstance::lightmapScaleOffset)
+            .Field("realtimeLightmapScaleOffset", &::QuarnEngine::MeshSubsetCombineUtility::MeshInstance::realtimeLightmapScaleOffset);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_MeshSubsetCombineUtility_SubMeshInstance(Image* image)
+    {
+        DefineClass<::QuarnEngine::MeshSubsetCombineUtility::SubMeshInstance>(image, "", "SubMeshInstance")
+            .NestedIn(ClassOf<::QuarnEngine::MeshSubsetCombineUtility>())
+            .Field("meshInstanceID", &::QuarnEngine::MeshSubsetCombineUtility::SubMeshInstance::meshInstanceID)
+            .Field("vertexOffset", &::QuarnEngine::MeshSubsetCombineUtility::SubMeshInstance::vertexOffset)
+            .Field("gameObjectInstanceID", &::QuarnEngine::MeshSubsetCombineUtility::SubMeshInstance::gameObjectInstanceID)
+            .Field("subMeshIndex", &::QuarnEngine::MeshSubsetCombineUtility::SubMeshInstance::subMeshIndex)
+            .Field("transform", &::QuarnEngine::MeshSubsetCombineUtility::SubMeshInstance::transform);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_StaticBatchingHelper(Image* image)
+    {
+        DefineClass<::QuarnEngine::StaticBatchingHelper>(image, "QuarnEngine", "StaticBatchingHelper")
+            .Constructor()
+            .Method<&::QuarnEngine::StaticBatchingHelper::InternalCombineVertices>("InternalCombineVertices")
+            .Method<&::QuarnEngine::StaticBatchingHelper::InternalCombineIndices>("InternalCombineIndices");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_OperatingSystemFamily(Image* image)
     {
@@ -696,6 +730,10 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_SpriteRenderer(image);
         Define_QuarnEngine_StackTraceUtility(image);
         Define_QuarnEngine_ClassLibraryInitializer(image);
+        Define_QuarnEngine_MeshSubsetCombineUtility(image);
+        Define_QuarnEngine_MeshSubsetCombineUtility_MeshInstance(image);
+        Define_QuarnEngine_MeshSubsetCombineUtility_SubMeshInstance(image);
+        Define_QuarnEngine_StaticBatchingHelper(image);
         Define_QuarnEngine_OperatingSystemFamily(image);
         Define_QuarnEngine_DeviceType(image);
         Define_QuarnEngine_Rendering_GraphicsDeviceType(image);

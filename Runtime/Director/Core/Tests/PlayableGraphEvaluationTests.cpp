@@ -1,6 +1,7 @@
 // The evaluation walk over small graphs: weights, speeds, delays and play states combine along the
 // way, each playable advances once per frame index, wrap modes hold, cycles are found once and a
-// graph evaluated from inside its own evaluation is refused.
+// graph evaluated from inside its own evaluation is refused; the process visitor takes only playing
+// playables outside any delay.
 #include "Runtime/Director/Core/PlayableGraphEvaluation.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -32,8 +33,18 @@ public:
             m_OnPrepare();
     }
     void OnPlayStateChanged(int32_t state) override { m_States.push_back(state); }
+    void ProcessFrame(int32_t port, const PlayableFrameInfo& frame, ScriptingObjectPtr playerData) override
+    {
+        ++m_Processed;
+        m_ProcessedPort = port;
+        m_ProcessedData = playerData;
+        static_cast<void>(frame);
+    }
 
     int32_t m_Prepared = 0;
+    int32_t m_Processed = 0;
+    int32_t m_ProcessedPort = -1;
+    ScriptingObjectPtr m_ProcessedData = nullptr;
     double m_Delta = -1.0;
     float m_EffectiveWeight = -1.0f;
     float m_LocalWeight = -1.0f;
@@ -230,5 +241,48 @@ TEST_F(PlayableGraphEvaluationTest, WarnsOnEveryPassWhenTheGraphHasNoOutputs)
     LogCapture log;
     EvaluateGraph(*bare, EvaluationKind::kRegular, 0, 0, false, 0.1);
     EXPECT_TRUE(log.HasEntryContaining("PlayableGraph being evaluated with no outputs. Playables will not be updated"));
+}
+
+TEST_F(PlayableGraphEvaluationTest, ProcessVisitorProcessesOnlyPlayingPlayablesOutsideDelays)
+{
+    struct Case
+    {
+        const char* name;
+        double ownDelay;
+        bool paused;
+        double accumulatedDelay;
+        bool processed;
+    };
+    const Case cases[] = {
+        {"playing, no delay", 0.0, false, 0.0, true},
+        {"delayed itself (play state 2)", 0.5, false, 0.0, false},
+        {"paused", 0.0, true, 0.0, false},
+        {"under an accumulated delay", 0.0, false, 0.25, false},
+    };
+    int marker = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingPlayable& playable = Make();
+        if (c.paused)
+            playable.Pause();
+        else
+            playable.Play();
+        playable.SetDelay(c.ownDelay);
+        PlayableFrameInfo frame;
+        frame.m_ParentDelay = c.accumulatedDelay;
+        frame.m_PlayerData = reinterpret_cast<ScriptingObjectPtr>(&marker);
+        PlayableVisitContext context;
+        context.m_Frame = &frame;
+        context.m_Playable = &playable;
+        context.m_EntryPort = 2;
+        EXPECT_EQ(ProcessPlayingPlayableVisitor(context), c.processed);
+        EXPECT_EQ(playable.m_Processed, c.processed ? 1 : 0);
+        if (c.processed)
+        {
+            EXPECT_EQ(playable.m_ProcessedPort, 2);
+            EXPECT_EQ(playable.m_ProcessedData, frame.m_PlayerData);
+        }
+    }
 }
 } // namespace PlayableGraphEvaluationTests

@@ -3,6 +3,7 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/ScriptPlayableOutput.h"
+#include "Runtime/Director/Core/TexturePlayableOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +115,22 @@ TEST_F(PlayableOutputTests, ConnectsThroughGraphWhenBothSidesAgree)
     EXPECT_EQ(dst->GetInputCount(), 2);
     EXPECT_TRUE(m_Graph->Connect(src, 0, nullptr, 0)) << "no destination: nothing to do";
     EXPECT_EQ(src->GetOutput(0), dst);
+}
+
+TEST_F(PlayableOutputTests, TextureOutputTargetIsClearedBySetTargetZeroAndByTeardown)
+{
+    TexturePlayableOutput output(*m_Graph);
+    EXPECT_EQ(output.GetKind(), kPlayableOutputTexture);
+    EXPECT_EQ(output.GetTarget(), 0);
+    output.SetTarget(41);
+    EXPECT_EQ(output.GetTarget(), 41);
+    output.SetTarget(0);
+    EXPECT_EQ(output.GetTarget(), 0) << "no target";
+    output.SetTarget(41);
+    output.BindTarget(nullptr);
+    EXPECT_EQ(output.GetTarget(), 0) << "nothing bound: no target";
+    output.SetTarget(41);
+    output.OnDestroy();
+    EXPECT_EQ(output.GetTarget(), 0) << "the graph going away clears it";
+    output.Destroy();
 }

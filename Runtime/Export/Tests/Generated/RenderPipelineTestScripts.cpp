@@ -26,8 +26,10 @@ template <> struct ScriptRuntime::ScriptRegistration<RenderPipelineTestScriptsRe
     {
         DefineClass<::RenderPipelineTestScripts::CountingPipelineAsset>(image, "RenderPipelineTestScripts", "CountingPipelineAsset")
             .StaticField("s_Created", &::RenderPipelineTestScripts::CountingPipelineAsset::s_Created)
+            .StaticField("s_DefaultMaterial", &::RenderPipelineTestScripts::CountingPipelineAsset::s_DefaultMaterial)
             .Constructor()
-            .Method<&::RenderPipelineTestScripts::CountingPipelineAsset::InternalCreatePipeline>("InternalCreatePipeline", kMethodPublic | kMethodVirtual);
+            .Method<&::RenderPipelineTestScripts::CountingPipelineAsset::InternalCreatePipeline>("InternalCreatePipeline", kMethodPublic | kMethodVirtual)
+            .Method<&::RenderPipelineTestScripts::CountingPipelineAsset::get_defaultMaterial>("get_defaultMaterial");
     }
     static void Register(Image* image)
     {
