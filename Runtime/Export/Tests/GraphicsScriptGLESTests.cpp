@@ -268,6 +268,33 @@ TEST_F(GraphicsScriptGLESTest, BlitThroughAnInvertingMaterialWritesTheInvertedPi
     const std::vector<uint8_t> untouched = ReadBack(source);
     EXPECT_TRUE(Pixel(At(untouched, 128, 128), Near(At(untouched, 128, 128), 0.2f, 0.4f, 0.6f))) << "the source kept";
 }
+TEST_F(GraphicsScriptGLESTest, BlitOfAnImageTextureCopiesItsPixelsThroughTheCopyMaterial)
+{
+    LoadBuiltin("Internal-Blit.shader");
+    Ref<QuarnEngine::Texture2D> texture =
+        ScriptRuntime::New<QuarnEngine::Texture2D>(8, 8, QuarnEngine::TextureFormat::RGBA32, false);
+    Keep(&GetNativeOfScriptObject<::Texture2D>(texture.Get()));
+    auto colours = System::Array<QuarnEngine::Color32>::New(8 * 8);
+    for (int32_t i = 0; i < 8 * 8; ++i)
+        (*colours)[i] = QuarnEngine::Color32{51, 204, 102, 255};
+    texture->SetPixels32(colours, 0);
+    texture->Apply();
+    Ref<ScriptRenderTexture> destination = MakeTarget();
+    ScriptRenderTexture::set_active(destination);
+    GL::Clear(true, true, QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    ScriptRenderTexture::set_active(Ref<ScriptRenderTexture>());
+
+    Graphics::Blit(texture, destination);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("image blit", __FILE__, __LINE__));
+    const std::vector<uint8_t> pixels = ReadBack(destination);
+    for (int32_t y : {0, 128, 255})
+        for (int32_t x : {0, 128, 255})
+        {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            EXPECT_TRUE(Pixel(At(pixels, x, y), Near(At(pixels, x, y), 0.2f, 0.8f, 0.4f)));
+        }
+}
+
 TEST_F(GraphicsScriptGLESTest, AScriptMadeSpriteIsDrawnAsItsRectangleByASpriteRenderer)
 {
     // The camera renders through an intermediate target, copied into its own by the blit shader.
