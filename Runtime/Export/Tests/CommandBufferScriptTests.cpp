@@ -200,3 +200,54 @@ TEST_F(CommandBufferScriptTest, ReleasingTheScriptBufferLeavesAnotherHoldersRefe
     EXPECT_EQ(raised.paramName, "_quarn_self");
     native->Release();
 }
+
+TEST_F(CommandBufferScriptTest, MultiTargetArraysAreReadInPlaceAndATextureBlitSourceBecomesTypeTwenty)
+{
+    using QuarnEngine::Rendering::CommandBuffer;
+    using ScriptIdentifier = QuarnEngine::Rendering::RenderTargetIdentifier;
+    ScriptRuntime::Ref<CommandBuffer> buffer = ScriptRuntime::New<CommandBuffer>();
+    RenderingCommandBuffer& native = *NativeOf(buffer);
+    auto colors = System::Array<ScriptIdentifier>::New(2);
+    (*colors)[0] = ScriptIdentifier{7, 11, 0, 0, -1, 0};
+    (*colors)[1] = ScriptIdentifier{0, -1, 4242, 0, -1, 0};
+    auto loads = System::Array<int32_t>::New(1); // shorter than the colours: the rest record 0
+    (*loads)[0] = 2;
+    RenderTargetIdentifier depth;
+    depth.type = 3;
+    struct Case
+    {
+        const char* name;
+        bool withLoads;
+        uint8_t firstLoad;
+    };
+    for (const Case& c : {Case{"loads", true, 2}, Case{"no arrays", false, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        buffer->Clear();
+        CommandBufferBindings::SetRenderTargetMulti_Internal_Injected(
+            buffer.Get(), colors->Object(), &depth, c.withLoads ? loads->Object() : nullptr, nullptr, 2, 3);
+        const auto command = FirstPayload<RenderingCommandPayload::SetRTBuffers>(native, RenderingCommandType::SetRTBuffers);
+        EXPECT_EQ(command.colorCount, 2);
+        EXPECT_EQ(command.colorTypes[0], 7);
+        EXPECT_EQ(command.colorNameIDs[0], 11);
+        EXPECT_EQ(native.GetRenderTargets()[command.colorIndices[1]], 4242);
+        EXPECT_EQ(command.colorTypes[2], -1) << "entries past the count";
+        EXPECT_EQ(command.colorLoads[0], c.firstLoad);
+        EXPECT_EQ(command.colorLoads[1], 0);
+        EXPECT_EQ(command.colorStores[0], 0);
+        EXPECT_EQ(command.depth.type, 3);
+        EXPECT_EQ(command.depthLoad, 2);
+        EXPECT_EQ(command.depthStore, 3);
+    }
+
+    buffer->Clear();
+    const Vector2f scale(2.0f, 3.0f), offset(0.5f, 0.25f);
+    CommandBufferBindings::Blit_Texture_Injected(buffer.Get(), nullptr, &depth, nullptr, -1, &scale, &offset, 1, 2);
+    const auto blit = FirstPayload<RenderingCommandPayload::Blit>(native, RenderingCommandType::Blit);
+    EXPECT_EQ(blit.source.type, 20);
+    EXPECT_EQ(blit.source.nameID, -1);
+    EXPECT_EQ(blit.scale[1], 3.0f);
+    EXPECT_EQ(blit.offset[0], 0.5f);
+    EXPECT_EQ(blit.sourceDepthSlice, 1);
+    EXPECT_EQ(blit.destinationDepthSlice, 2);
+}
