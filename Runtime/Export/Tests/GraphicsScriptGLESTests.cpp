@@ -245,6 +245,47 @@ TEST_F(GraphicsScriptGLESTest, AGLQuadUnderTheOrthographicMatrixFillsItsRectangl
     }
 }
 
+TEST_F(GraphicsScriptGLESTest, AGLTriangleCoversThePixelsBelowItsDiagonalOnly)
+{
+    Ref<ScriptRenderTexture> target = MakeTarget();
+    Ref<ScriptMaterial> material = MakeMaterial("Test/VertexColours", kVertexColourSource, false);
+    ScriptRenderTexture::set_active(target);
+    GL::Clear(true, true, QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+
+    GL::PushMatrix();
+    GL::LoadOrtho();
+    ASSERT_TRUE(material->SetPass(0));
+    GL::Begin(GL::TRIANGLES);
+    // The lower right half of the square 0.25 .. 0.75, in one colour: x - 64 >= y - 64 in pixels.
+    const float corners[3][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}};
+    for (const auto& corner : corners)
+    {
+        GL::Color(QuarnEngine::Color{1.0f, 0.5f, 0.0f, 1.0f});
+        GL::Vertex3(corner[0], corner[1], 0.0f);
+    }
+    GL::End();
+    GL::PopMatrix();
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("GL triangle", __FILE__, __LINE__));
+
+    const std::vector<uint8_t> pixels = ReadBack(target);
+    struct Probe
+    {
+        int32_t x, y;
+        bool inside;
+    };
+    for (const Probe probe : {Probe{70, 66, true}, Probe{188, 66, true}, Probe{188, 180, true}, Probe{150, 100, true},
+                              Probe{66, 70, false}, Probe{100, 150, false}, Probe{66, 188, false}, Probe{200, 200, false},
+                              Probe{30, 30, false}})
+    {
+        SCOPED_TRACE(testing::Message() << probe.x << ", " << probe.y);
+        const std::vector<int> pixel = At(pixels, probe.x, probe.y);
+        if (probe.inside)
+            EXPECT_TRUE(Pixel(pixel, Near(pixel, 1.0f, 0.5f, 0.0f)));
+        else
+            EXPECT_EQ(pixel, (std::vector<int>{0, 0, 0}));
+    }
+}
+
 TEST_F(GraphicsScriptGLESTest, BlitThroughAnInvertingMaterialWritesTheInvertedPixels)
 {
     Ref<ScriptRenderTexture> source = MakeTarget();
