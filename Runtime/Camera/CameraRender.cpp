@@ -396,16 +396,10 @@ void Camera::SetCameraShaderProps(ShaderPassContext* passContext, const CameraRe
 
     device.SetBuiltinParamVector(kShaderVecWorldSpaceCameraPos,
                                  Vector4f(matrices.position.x, matrices.position.y, matrices.position.z, 0.0f));
-    Matrix4x4f flipZ;
-    flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    Matrix4x4f worldToCamera;
-    MultiplyMatrices4x4(flipZ, matrices.worldToCamera, &worldToCamera);
-    Matrix4x4f cameraToWorld;
-    InvertAffineMatrix(worldToCamera, &cameraToWorld);
-    device.SetBuiltinParamMatrix(kShaderMatWorldToCamera, worldToCamera);
-    device.SetBuiltinParamMatrix(kShaderMatCameraToWorld, cameraToWorld);
+    SetCameraSpaceBuiltins(device, matrices.worldToCamera);
     if (passContext != nullptr)
     {
+        const Matrix4x4f& worldToCamera = device.GetBuiltinParamMatrix(kShaderMatWorldToCamera);
         Matrix4x4f flipY;
         flipY.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
         Matrix4x4f reflection;

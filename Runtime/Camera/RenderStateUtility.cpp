@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 
 #include <cmath>
@@ -117,6 +118,26 @@ void UpdateViewProjectionAndFrustumPlanes(GfxDevice& device)
     ExtractProjectionPlanes(viewProjection, planes);
     for (int i = 0; i < 6; ++i)
         device.SetBuiltinParamVector(kShaderVecCameraWorldClipPlanes0 + i, planes[i]);
+}
+
+Matrix4x4f SetCameraSpaceBuiltins(GfxDevice& device, const Matrix4x4f& view)
+{
+    Matrix4x4f flipZ;
+    flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    Matrix4x4f worldToCamera;
+    MultiplyMatrices4x4(flipZ, view, &worldToCamera);
+    Matrix4x4f cameraToWorld;
+    InvertAffineMatrix(worldToCamera, &cameraToWorld);
+    device.SetBuiltinParamMatrix(kShaderMatWorldToCamera, worldToCamera);
+    device.SetBuiltinParamMatrix(kShaderMatCameraToWorld, cameraToWorld);
+    return cameraToWorld;
+}
+
+void UpdateCameraDerivedBuiltins(GfxDevice& device)
+{
+    const Vector3f position = SetCameraSpaceBuiltins(device, device.GetViewMatrix()).GetPosition();
+    device.SetBuiltinParamVector(kShaderVecWorldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
+    UpdateViewProjectionAndFrustumPlanes(device);
 }
 
 // The caller's projection is what is saved: setting it recomputes the device projection from it, so

@@ -31,6 +31,12 @@ void ExtractProjectionPlanes(const Matrix4x4f& matrix, Vector4f (&planes)[6]);
 void ExtractProjectionPlanesSafeFar(const Matrix4x4f& matrix, Vector4f (&planes)[6]);
 // Stores the six planes of projection x view in the device's built-in camera clip planes.
 void UpdateViewProjectionAndFrustumPlanes(GfxDevice& device);
+// The built-in world-to-camera (z flipped to face forward) and camera-to-world matrices of a view
+// matrix; returns the camera-to-world matrix.
+Matrix4x4f SetCameraSpaceBuiltins(GfxDevice& device, const Matrix4x4f& view);
+// The camera built-ins that follow from the device's current view and projection: camera position,
+// camera-space matrices and frustum planes (for code that set the matrices without a camera).
+void UpdateCameraDerivedBuiltins(GfxDevice& device);
 
 // Restores the device's projection, then view, then world matrix when the scope ends.
 class SavedDeviceMatrices

@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -27,15 +28,19 @@
 
 namespace GraphicsBindingsCpp
 {
-// Blits read and write render textures only; another texture kind raises.
-RenderTexture* TextureOf(ScriptingObjectPtr texture)
+// The engine object behind an optional argument: null for none or a destroyed object.
+template <class T> T* OptionalNative(ScriptingObjectPtr wrapper)
 {
-    if (texture == nullptr)
-        return nullptr;
-    Object* object = ScriptingObjectWithIntPtrField<Object>(texture).GetPtr();
+    return wrapper != nullptr ? ScriptingObjectWithIntPtrField<T>(wrapper).GetPtr() : nullptr;
+}
+
+// Blits write render textures only (the script argument is typed so); another texture kind raises.
+RenderTexture* TargetOf(ScriptingObjectPtr texture)
+{
+    Object* object = OptionalNative<Object>(texture);
     RenderTexture* rt = DynamicObjectCast<RenderTexture>(object);
     if (object != nullptr && rt == nullptr)
-        ScriptingRaiseArgumentException("Graphics.Blit: the source must be a render texture.");
+        ScriptingRaiseArgumentException("Graphics.Blit: the destination must be a render texture.");
     return rt;
 }
 
@@ -87,12 +92,6 @@ void TakeActions(RenderSurfaceBase* surface, uint8_t& load, uint8_t& store)
     surface->storeAction = kStoreActionStore;
 }
 
-// The engine object behind an optional argument: null for none or a destroyed object.
-template <class T> T* OptionalNative(ScriptingObjectPtr wrapper)
-{
-    return wrapper != nullptr ? ScriptingObjectWithIntPtrField<T>(wrapper).GetPtr() : nullptr;
-}
-
 int32_t InstanceIDOf(const Object* object)
 {
     return object != nullptr ? object->GetInstanceID() : 0;
@@ -114,7 +113,9 @@ void Internal_SetMRTSimple_Injected(ScriptingArrayPtr colorBuffers, const Script
                                     int32_t mipLevel, int32_t face, int32_t depthSlice)
 {
     using namespace GraphicsBindingsCpp;
-    const int32_t count = colorBuffers != nullptr ? static_cast<int32_t>(ScriptingArrayLength(colorBuffers)) : 0;
+    if (colorBuffers == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("color"));
+    const int32_t count = static_cast<int32_t>(ScriptingArrayLength(colorBuffers));
     const ScriptingRenderBuffer* colors =
         count > 0 ? static_cast<const ScriptingRenderBuffer*>(
                         ScriptingArrayGetElementAddress(colorBuffers, sizeof(ScriptingRenderBuffer), 0))
@@ -149,26 +150,37 @@ void Internal_SetMRTSimple_Injected(ScriptingArrayPtr colorBuffers, const Script
     ApplyRenderTargetSetup(setup, rt, 0);
 }
 
-// A plain copy of source into dest (null: the back buffer); an array source fills every slice.
+// A plain copy of source into dest (null: the back buffer); an array source fills every slice. A
+// texture that is not a render texture goes through the copy material.
 void Blit2(ScriptingObjectPtr source, ScriptingObjectPtr dest)
 {
-    RenderTexture* from = GraphicsBindingsCpp::TextureOf(source);
-    ImageFilters::BlitTexture(GetShaderPassContextOrFallback(), from, GraphicsBindingsCpp::TextureOf(dest), -1,
-                              GraphicsBindingsCpp::DestinationSliceFor(from), Vector2f(1.0f, 1.0f),
-                              Vector2f(0.0f, 0.0f), BlitFlags::kBindDestination);
+    using namespace GraphicsBindingsCpp;
+    Texture* from = OptionalNative<Texture>(source);
+    RenderTexture* to = TargetOf(dest);
+    RenderTexture* fromTarget = DynamicObjectCast<RenderTexture>(from);
+    if (from == nullptr || fromTarget != nullptr)
+    {
+        ImageFilters::BlitTexture(GetShaderPassContextOrFallback(), fromTarget, to, -1, DestinationSliceFor(from),
+                                  Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), BlitFlags::kBindDestination);
+        return;
+    }
+    if (Material* copy = GetBlitMaterial(BlitMaterialKind::Copy))
+        ImageFilters::Blit(GetShaderPassContextOrFallback(), from, to, DestinationSliceFor(from), *copy, -1,
+                           BlitFlags::kBindDestination | BlitFlags::kSetMainTexture, -1, Vector2f(1.0f, 1.0f),
+                           Vector2f(0.0f, 0.0f));
 }
 
 // The material's pass (-1 every pass) from source into dest; setRT false draws into the active target.
 void Internal_BlitMaterial5(ScriptingObjectPtr source, ScriptingObjectPtr dest, ScriptingObjectPtr mat, int32_t pass,
                             bool setRT)
 {
-    Material* material = mat != nullptr ? ScriptingObjectWithIntPtrField<Material>(mat).GetPtr() : nullptr;
+    using namespace GraphicsBindingsCpp;
+    Material* material = OptionalNative<Material>(mat);
     if (material == nullptr)
-        ScriptingRaiseSystemException("ArgumentNullException", "Value cannot be null.\nParameter name: mat");
-    RenderTexture* from = GraphicsBindingsCpp::TextureOf(source);
-    ImageFilters::Blit(GetShaderPassContextOrFallback(), from, GraphicsBindingsCpp::TextureOf(dest),
-                       GraphicsBindingsCpp::DestinationSliceFor(from), *material, pass,
-                       setRT ? BlitFlags::kBindDestination : 0u, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("mat"));
+    Texture* from = OptionalNative<Texture>(source);
+    ImageFilters::Blit(GetShaderPassContextOrFallback(), from, TargetOf(dest), DestinationSliceFor(from), *material,
+                       pass, setRT ? BlitFlags::kBindDestination : 0u, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
 
 // One textured quad over the screen rectangle, handed to the GUI repaint's quads; a null or

@@ -28,6 +28,7 @@ void ShaderPassContext::CopyFrom(const ShaderPassContext& other)
     keywords = other.keywords;
     properties.CopyFrom(other.properties);
     applyStencilState = other.applyStencilState;
+    commandBufferExecuting = other.commandBufferExecuting;
 }
 
 ShaderPassContext* GetShaderPassContext()

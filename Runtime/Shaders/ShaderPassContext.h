@@ -15,6 +15,7 @@ struct ShaderPassContext
     ShaderKeywordSet keywords;
     ShaderPropertySheet properties;
     bool applyStencilState = true; // pass application sets the stencil state object only while set
+    uint8_t commandBufferExecuting = 0; // 1 while a command buffer executes against this context
 
     ShaderPassContext();
     void CopyFrom(const ShaderPassContext& other);

@@ -11,8 +11,10 @@
 #include "Runtime/Camera/RenderNodes/DrawUtil.h"
 #include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
 #include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
+#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxExecutionQueue.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/AsyncGPUReadbackManaged.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -994,6 +996,7 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
         }
         else if (command.setView != 0)
             m_Device.SetViewMatrix(command.view);
+        UpdateCameraDerivedBuiltins(m_Device);
         break;
     }
     case RenderingCommandType::SetGlobalDepthBias:
@@ -1058,6 +1061,9 @@ void RenderingCommandBuffer::ExecuteCommands(ShaderPassContext& passContext, Ren
     GfxDevice& device = GetGfxDevice();
     SavedDeviceState saved;
     saved.Save(device);
+    const uint8_t savedExecuting = passContext.commandBufferExecuting;
+    passContext.commandBufferExecuting = 1;
+    SetExecutionQueue(device, queueType);
     const bool asyncQueue = queueType != kCommandBufferQueueGraphics;
     if (asyncQueue && (m_ExecutionFlags & kCommandBufferExecutionAsyncCompute) == 0)
         ReportLogEntryOnce(Format("CommandBuffer '%s' is being executed on an async compute queue but does not have "
@@ -1104,6 +1110,8 @@ void RenderingCommandBuffer::ExecuteCommands(ShaderPassContext& passContext, Ren
             break;
         previous = kindCode;
     }
+    if (asyncQueue)
+        SetExecutionQueue(device, kCommandBufferQueueGraphics);
     if (keepState)
         return;
     const Changes& changes = executor.changes;
@@ -1120,6 +1128,7 @@ void RenderingCommandBuffer::ExecuteCommands(ShaderPassContext& passContext, Ren
         SetActiveRenderTargets(static_cast<uint32_t>(saved.colorCount), colors, saved.depth.object, saved.activeTexture,
                                0, saved.cubeFace, 0, 0);
     }
+    passContext.commandBufferExecuting = savedExecuting;
     device.SetGlobalDepthBias(saved.depthBias, saved.slopeBias);
     if (changes.scissor)
     {
@@ -1131,4 +1140,5 @@ void RenderingCommandBuffer::ExecuteCommands(ShaderPassContext& passContext, Ren
     device.SetProjectionMatrix(saved.projection);
     device.SetViewMatrix(saved.view);
     device.SetWorldMatrix(saved.world);
+    UpdateCameraDerivedBuiltins(device);
 }

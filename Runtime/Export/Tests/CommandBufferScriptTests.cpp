@@ -4,10 +4,19 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandPayloads.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Core/Rendering/CommandBuffer.h"
+
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace CommandBufferScriptTestsLocal
 {
@@ -52,4 +61,193 @@ TEST_F(CommandBufferScriptTest, ScriptCallsRecordIntoTheNativeBufferAndAReleased
     });
     EXPECT_EQ(noMesh.className, "ArgumentNullException");
     EXPECT_EQ(noMesh.paramName, "mesh");
+}
+
+namespace CommandBufferScriptTestsLocal
+{
+// The payload of a buffer's first command, which the tests below record alone.
+template <class Payload> Payload FirstPayload(const RenderingCommandBuffer& buffer, RenderingCommandType kind)
+{
+    const uint8_t* data = buffer.GetCommands().GetData();
+    int32_t recorded = -1;
+    memcpy(&recorded, data, sizeof(recorded));
+    EXPECT_EQ(recorded, static_cast<int32_t>(kind));
+    const size_t alignment = RenderingCommandAlignment(kind);
+    const size_t offset = (sizeof(int32_t) + alignment - 1) / alignment * alignment;
+    Payload payload;
+    memcpy(&payload, data + offset, sizeof(payload));
+    return payload;
+}
+} // namespace CommandBufferScriptTestsLocal
+
+TEST_F(CommandBufferScriptTest, EveryNativeOfAReleasedBufferRaisesForSelfAndMissingDrawnObjectsByTheirNames)
+{
+    using QuarnEngine::Rendering::CommandBuffer;
+    ScriptRuntime::Ref<CommandBuffer> released = ScriptRuntime::New<CommandBuffer>();
+    released->Release();
+    ScriptRuntime::Ref<CommandBuffer> live = ScriptRuntime::New<CommandBuffer>();
+    const Matrix4x4f identity = Matrix4x4f::Identity;
+    const RenderTargetIdentifier target;
+    const Vector2f one(1.0f, 1.0f), zero(0.0f, 0.0f);
+    const ColorRGBAf black(0, 0, 0, 1);
+    const Vector4f vector(1, 2, 3, 4);
+    struct Case
+    {
+        const char* name;
+        const char* paramName;
+        std::function<void(ScriptingObjectPtr self)> call;
+    };
+    namespace B = CommandBufferBindings;
+    const std::vector<Case> cases = {
+        {"ReleaseBuffer", "_quarn_self", [](ScriptingObjectPtr s) { B::ReleaseBuffer(s); }},
+        {"set_name", "_quarn_self", [](ScriptingObjectPtr s) { B::set_name(s, nullptr); }},
+        {"Clear", "_quarn_self", [](ScriptingObjectPtr s) { B::Clear(s); }},
+        {"ValidateAgainstExecutionFlags", "_quarn_self", [](ScriptingObjectPtr s) { B::ValidateAgainstExecutionFlags(s); }},
+        {"Internal_DrawMesh_Injected", "_quarn_self",
+         [&](ScriptingObjectPtr s) { B::Internal_DrawMesh_Injected(s, nullptr, &identity, nullptr, 0, -1, nullptr); }},
+        {"Internal_DrawRenderer", "_quarn_self",
+         [](ScriptingObjectPtr s) { B::Internal_DrawRenderer(s, nullptr, nullptr, 0, -1); }},
+        {"Blit_Texture_Injected", "_quarn_self",
+         [&](ScriptingObjectPtr s) { B::Blit_Texture_Injected(s, nullptr, &target, nullptr, -1, &one, &zero, 0, 0); }},
+        {"Blit_Identifier_Injected", "_quarn_self",
+         [&](ScriptingObjectPtr s) { B::Blit_Identifier_Injected(s, &target, &target, nullptr, -1, &one, &zero, 0, 0); }},
+        {"ClearRenderTarget_Injected", "_quarn_self",
+         [&](ScriptingObjectPtr s) { B::ClearRenderTarget_Injected(s, true, true, &black, 1.0f); }},
+        {"GetTemporaryRT", "_quarn_self",
+         [](ScriptingObjectPtr s) { B::GetTemporaryRT(s, 1, 8, 8, 0, 0, 8, 1, false, 0, false); }},
+        {"ReleaseTemporaryRT", "_quarn_self", [](ScriptingObjectPtr s) { B::ReleaseTemporaryRT(s, 1); }},
+        {"SetGlobalFloat", "_quarn_self", [](ScriptingObjectPtr s) { B::SetGlobalFloat(s, 1, 2.0f); }},
+        {"SetGlobalVector_Injected", "_quarn_self", [&](ScriptingObjectPtr s) { B::SetGlobalVector_Injected(s, 1, &vector); }},
+        {"SetGlobalTexture_Impl", "_quarn_self", [&](ScriptingObjectPtr s) { B::SetGlobalTexture_Impl(s, 1, &target); }},
+        {"SetRenderTargetSingle_Internal_Injected", "_quarn_self",
+         [&](ScriptingObjectPtr s) { B::SetRenderTargetSingle_Internal_Injected(s, &target, 0, 0, 0, 0); }},
+        {"SetRenderTargetMulti_Internal_Injected", "_quarn_self",
+         [&](ScriptingObjectPtr s) { B::SetRenderTargetMulti_Internal_Injected(s, nullptr, &target, nullptr, nullptr, 0, 0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ScriptAPIFixtures::Raised raised = ScriptAPIFixtures::RaisedBy([&] { c.call(released.Get()); });
+        EXPECT_EQ(raised.className, "ArgumentNullException");
+        EXPECT_EQ(raised.paramName, c.paramName);
+    }
+    // On a live buffer the drawn object is checked after self, and nothing is recorded.
+    const std::vector<Case> missing = {
+        {"mesh", "mesh",
+         [&](ScriptingObjectPtr s) { B::Internal_DrawMesh_Injected(s, nullptr, &identity, nullptr, 0, -1, nullptr); }},
+        {"renderer", "renderer", [](ScriptingObjectPtr s) { B::Internal_DrawRenderer(s, nullptr, nullptr, 0, -1); }},
+    };
+    for (const Case& c : missing)
+    {
+        SCOPED_TRACE(c.name);
+        const ScriptAPIFixtures::Raised raised = ScriptAPIFixtures::RaisedBy([&] { c.call(live.Get()); });
+        EXPECT_EQ(raised.className, "ArgumentNullException");
+        EXPECT_EQ(raised.paramName, c.paramName);
+        EXPECT_TRUE(NativeOf(live)->IsEmpty());
+    }
+}
+
+TEST_F(CommandBufferScriptTest, TemporaryDepthBitsBecomeDepthModesAndClearsCombineTheirFlags)
+{
+    using QuarnEngine::Rendering::CommandBuffer;
+    ScriptRuntime::Ref<CommandBuffer> buffer = ScriptRuntime::New<CommandBuffer>();
+    RenderingCommandBuffer& native = *NativeOf(buffer);
+    const std::pair<int32_t, int32_t> depths[] = {{0, 0}, {-3, 0}, {16, 1}, {24, 2}, {32, 2}};
+    for (const auto& [bits, mode] : depths)
+    {
+        SCOPED_TRACE(bits);
+        buffer->Clear();
+        CommandBufferBindings::GetTemporaryRT(buffer.Get(), 7, 16, 8, bits, 1, 8, 1, false, 0, false);
+        const auto command = FirstPayload<RenderingCommandPayload::GetTemporaryRT>(native, RenderingCommandType::GetTemporaryRT);
+        EXPECT_EQ(command.desc.depthFormat, mode);
+        EXPECT_EQ(command.nameID, 7);
+        EXPECT_EQ(command.filterMode, 1);
+    }
+    struct ClearCase
+    {
+        bool depth, color;
+        int32_t flags;
+    };
+    const ColorRGBAf color(0.25f, 0.5f, 0.75f, 1.0f);
+    for (const ClearCase& c : {ClearCase{true, true, 7}, ClearCase{true, false, 6}, ClearCase{false, true, 1},
+                               ClearCase{false, false, 0}})
+    {
+        SCOPED_TRACE(c.flags);
+        buffer->Clear();
+        CommandBufferBindings::ClearRenderTarget_Injected(buffer.Get(), c.depth, c.color, &color, 0.5f);
+        const auto command =
+            FirstPayload<RenderingCommandPayload::ClearRenderTarget>(native, RenderingCommandType::ClearRenderTarget);
+        EXPECT_EQ(command.clearFlags, c.flags);
+        EXPECT_EQ(command.color[2], 0.75f);
+        EXPECT_EQ(command.depth, 0.5f);
+        EXPECT_EQ(command.stencil, 0);
+    }
+}
+
+TEST_F(CommandBufferScriptTest, ReleasingTheScriptBufferLeavesAnotherHoldersReferenceAlive)
+{
+    using QuarnEngine::Rendering::CommandBuffer;
+    ScriptRuntime::Ref<CommandBuffer> buffer = ScriptRuntime::New<CommandBuffer>();
+    RenderingCommandBuffer* native = NativeOf(buffer);
+    buffer->set_name(System::String::FromUtf8("Held"));
+    native->AddRef(); // a camera's hold
+    EXPECT_TRUE(buffer->ValidateAgainstExecutionFlags());
+    buffer->Release();
+    EXPECT_EQ(native->GetRefCount(), 1);
+    EXPECT_EQ(native->GetName(), core::string("Held")) << "still usable by its other holder";
+    const ScriptAPIFixtures::Raised raised =
+        ScriptAPIFixtures::RaisedBy([&] { CommandBufferBindings::ValidateAgainstExecutionFlags(buffer.Get()); });
+    EXPECT_EQ(raised.paramName, "_quarn_self");
+    native->Release();
+}
+
+TEST_F(CommandBufferScriptTest, MultiTargetArraysAreReadInPlaceAndATextureBlitSourceBecomesTypeTwenty)
+{
+    using QuarnEngine::Rendering::CommandBuffer;
+    using ScriptIdentifier = QuarnEngine::Rendering::RenderTargetIdentifier;
+    ScriptRuntime::Ref<CommandBuffer> buffer = ScriptRuntime::New<CommandBuffer>();
+    RenderingCommandBuffer& native = *NativeOf(buffer);
+    auto colors = System::Array<ScriptIdentifier>::New(2);
+    (*colors)[0] = ScriptIdentifier{7, 11, 0, 0, -1, 0};
+    (*colors)[1] = ScriptIdentifier{0, -1, 4242, 0, -1, 0};
+    auto loads = System::Array<int32_t>::New(1); // shorter than the colours: the rest record 0
+    (*loads)[0] = 2;
+    RenderTargetIdentifier depth;
+    depth.type = 3;
+    struct Case
+    {
+        const char* name;
+        bool withLoads;
+        uint8_t firstLoad;
+    };
+    for (const Case& c : {Case{"loads", true, 2}, Case{"no arrays", false, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        buffer->Clear();
+        CommandBufferBindings::SetRenderTargetMulti_Internal_Injected(
+            buffer.Get(), colors->Object(), &depth, c.withLoads ? loads->Object() : nullptr, nullptr, 2, 3);
+        const auto command = FirstPayload<RenderingCommandPayload::SetRTBuffers>(native, RenderingCommandType::SetRTBuffers);
+        EXPECT_EQ(command.colorCount, 2);
+        EXPECT_EQ(command.colorTypes[0], 7);
+        EXPECT_EQ(command.colorNameIDs[0], 11);
+        EXPECT_EQ(native.GetRenderTargets()[command.colorIndices[1]], 4242);
+        EXPECT_EQ(command.colorTypes[2], -1) << "entries past the count";
+        EXPECT_EQ(command.colorLoads[0], c.firstLoad);
+        EXPECT_EQ(command.colorLoads[1], 0);
+        EXPECT_EQ(command.colorStores[0], 0);
+        EXPECT_EQ(command.depth.type, 3);
+        EXPECT_EQ(command.depthLoad, 2);
+        EXPECT_EQ(command.depthStore, 3);
+    }
+
+    buffer->Clear();
+    const Vector2f scale(2.0f, 3.0f), offset(0.5f, 0.25f);
+    CommandBufferBindings::Blit_Texture_Injected(buffer.Get(), nullptr, &depth, nullptr, -1, &scale, &offset, 1, 2);
+    const auto blit = FirstPayload<RenderingCommandPayload::Blit>(native, RenderingCommandType::Blit);
+    EXPECT_EQ(blit.source.type, 20);
+    EXPECT_EQ(blit.source.nameID, -1);
+    EXPECT_EQ(blit.scale[1], 3.0f);
+    EXPECT_EQ(blit.offset[0], 0.5f);
+    EXPECT_EQ(blit.sourceDepthSlice, 1);
+    EXPECT_EQ(blit.destinationDepthSlice, 2);
 }

@@ -22,7 +22,12 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/Rendering/CommandBuffer.h"
 #include "ScriptAPI/Core/GL.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Sprite.h"
@@ -245,6 +250,47 @@ TEST_F(GraphicsScriptGLESTest, AGLQuadUnderTheOrthographicMatrixFillsItsRectangl
     }
 }
 
+TEST_F(GraphicsScriptGLESTest, AGLTriangleCoversThePixelsBelowItsDiagonalOnly)
+{
+    Ref<ScriptRenderTexture> target = MakeTarget();
+    Ref<ScriptMaterial> material = MakeMaterial("Test/VertexColours", kVertexColourSource, false);
+    ScriptRenderTexture::set_active(target);
+    GL::Clear(true, true, QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+
+    GL::PushMatrix();
+    GL::LoadOrtho();
+    ASSERT_TRUE(material->SetPass(0));
+    GL::Begin(GL::TRIANGLES);
+    // The lower right half of the square 0.25 .. 0.75, in one colour: x - 64 >= y - 64 in pixels.
+    const float corners[3][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}};
+    for (const auto& corner : corners)
+    {
+        GL::Color(QuarnEngine::Color{1.0f, 0.5f, 0.0f, 1.0f});
+        GL::Vertex3(corner[0], corner[1], 0.0f);
+    }
+    GL::End();
+    GL::PopMatrix();
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("GL triangle", __FILE__, __LINE__));
+
+    const std::vector<uint8_t> pixels = ReadBack(target);
+    struct Probe
+    {
+        int32_t x, y;
+        bool inside;
+    };
+    for (const Probe probe : {Probe{70, 66, true}, Probe{188, 66, true}, Probe{188, 180, true}, Probe{150, 100, true},
+                              Probe{66, 70, false}, Probe{100, 150, false}, Probe{66, 188, false}, Probe{200, 200, false},
+                              Probe{30, 30, false}})
+    {
+        SCOPED_TRACE(testing::Message() << probe.x << ", " << probe.y);
+        const std::vector<int> pixel = At(pixels, probe.x, probe.y);
+        if (probe.inside)
+            EXPECT_TRUE(Pixel(pixel, Near(pixel, 1.0f, 0.5f, 0.0f)));
+        else
+            EXPECT_EQ(pixel, (std::vector<int>{0, 0, 0}));
+    }
+}
+
 TEST_F(GraphicsScriptGLESTest, BlitThroughAnInvertingMaterialWritesTheInvertedPixels)
 {
     Ref<ScriptRenderTexture> source = MakeTarget();
@@ -268,6 +314,33 @@ TEST_F(GraphicsScriptGLESTest, BlitThroughAnInvertingMaterialWritesTheInvertedPi
     const std::vector<uint8_t> untouched = ReadBack(source);
     EXPECT_TRUE(Pixel(At(untouched, 128, 128), Near(At(untouched, 128, 128), 0.2f, 0.4f, 0.6f))) << "the source kept";
 }
+TEST_F(GraphicsScriptGLESTest, BlitOfAnImageTextureCopiesItsPixelsThroughTheCopyMaterial)
+{
+    LoadBuiltin("Internal-Blit.shader");
+    Ref<QuarnEngine::Texture2D> texture =
+        ScriptRuntime::New<QuarnEngine::Texture2D>(8, 8, QuarnEngine::TextureFormat::RGBA32, false);
+    Keep(&GetNativeOfScriptObject<::Texture2D>(texture.Get()));
+    auto colours = System::Array<QuarnEngine::Color32>::New(8 * 8);
+    for (int32_t i = 0; i < 8 * 8; ++i)
+        (*colours)[i] = QuarnEngine::Color32{51, 204, 102, 255};
+    texture->SetPixels32(colours, 0);
+    texture->Apply();
+    Ref<ScriptRenderTexture> destination = MakeTarget();
+    ScriptRenderTexture::set_active(destination);
+    GL::Clear(true, true, QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    ScriptRenderTexture::set_active(Ref<ScriptRenderTexture>());
+
+    Graphics::Blit(texture, destination);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("image blit", __FILE__, __LINE__));
+    const std::vector<uint8_t> pixels = ReadBack(destination);
+    for (int32_t y : {0, 128, 255})
+        for (int32_t x : {0, 128, 255})
+        {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            EXPECT_TRUE(Pixel(At(pixels, x, y), Near(At(pixels, x, y), 0.2f, 0.8f, 0.4f)));
+        }
+}
+
 TEST_F(GraphicsScriptGLESTest, AScriptMadeSpriteIsDrawnAsItsRectangleByASpriteRenderer)
 {
     // The camera renders through an intermediate target, copied into its own by the blit shader.
@@ -321,5 +394,89 @@ TEST_F(GraphicsScriptGLESTest, AScriptMadeSpriteIsDrawnAsItsRectangleByASpriteRe
         EXPECT_EQ(At(pixels, at, 128), (std::vector<int>{0, 0, 0})) << "beside the sprite";
         EXPECT_EQ(At(pixels, 128, at), (std::vector<int>{0, 0, 0})) << "above or below the sprite";
     }
+}
+
+TEST_F(GraphicsScriptGLESTest, ACommandBufferBuiltThroughTheNativesDrawsWhatTheEngineRecordersDraw)
+{
+    LoadBuiltin("Internal-Blit.shader");
+    Ref<QuarnEngine::Texture2D> texture =
+        ScriptRuntime::New<QuarnEngine::Texture2D>(8, 8, QuarnEngine::TextureFormat::RGBA32, false);
+    ::Texture2D& nativeTexture = GetNativeOfScriptObject<::Texture2D>(texture.Get());
+    Keep(&nativeTexture);
+    auto colours = System::Array<QuarnEngine::Color32>::New(8 * 8);
+    for (int32_t i = 0; i < 8 * 8; ++i)
+        (*colours)[i] = QuarnEngine::Color32{51, 204, 102, 255};
+    texture->SetPixels32(colours, 0);
+    texture->Apply();
+    Ref<ScriptMaterial> material = MakeMaterial("Test/VertexColours", kVertexColourSource, false);
+    ::Material& nativeMaterial = GetNativeOfScriptObject<::Material>(material.Get());
+
+    // One triangle over the lower right half of the units -1 .. 1, in red.
+    Ref<QuarnEngine::Mesh> mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
+    ::Mesh& nativeMesh = GetNativeOfScriptObject<::Mesh>(mesh.Get());
+    Keep(&nativeMesh);
+    auto vertices = System::Array<QuarnEngine::Vector3>::New(3);
+    (*vertices)[0] = QuarnEngine::Vector3{-1.0f, -1.0f, 0.0f};
+    (*vertices)[1] = QuarnEngine::Vector3{1.0f, -1.0f, 0.0f};
+    (*vertices)[2] = QuarnEngine::Vector3{1.0f, 1.0f, 0.0f};
+    mesh->set_vertices(vertices);
+    auto meshColours = System::Array<QuarnEngine::Color>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*meshColours)[i] = QuarnEngine::Color{1.0f, 0.0f, 0.0f, 1.0f};
+    mesh->set_colors(meshColours);
+    auto triangle = System::Array<int32_t>::New(3);
+    (*triangle)[0] = 0; // clockwise as the camera sees it
+    (*triangle)[1] = 2;
+    (*triangle)[2] = 1;
+    mesh->SetTriangles(triangle, 0);
+
+    Ref<QuarnEngine::GameObject> eye = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("camera"));
+    Keep(&GetNativeOfScriptObject<::GameObject>(eye.Get()));
+    eye->get_transform()->set_position(QuarnEngine::Vector3{0.0f, 0.0f, -10.0f});
+    Ref<QuarnEngine::Camera> camera = eye->AddComponent<QuarnEngine::Camera>();
+    ::Camera& nativeCamera = GetNativeOfScriptObject<::Camera>(camera.Get());
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(2.0f); // 64 pixels a unit
+    camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
+    camera->set_backgroundColor(QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    const auto event = QuarnEngine::Rendering::CameraEvent::AfterEverything;
+    auto render = [&](Ref<ScriptRenderTexture> target)
+    {
+        camera->set_targetTexture(target);
+        camera->Render();
+        camera->set_targetTexture(Ref<ScriptRenderTexture>());
+        EXPECT_TRUE(m_GLES->GetApi().CheckErrors("command buffer frame", __FILE__, __LINE__));
+        return ReadBack(target);
+    };
+
+    using ScriptBuffer = QuarnEngine::Rendering::CommandBuffer;
+    Ref<ScriptBuffer> scripted = ScriptRuntime::New<ScriptBuffer>();
+    QuarnEngine::Rendering::RenderTargetIdentifier cameraTarget;
+    cameraTarget.Ctor(QuarnEngine::Rendering::BuiltinRenderTextureType::CurrentActive);
+    scripted->ClearRenderTarget(true, true, QuarnEngine::Color{0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
+    scripted->Blit(texture, cameraTarget);
+    QuarnEngine::Matrix4x4 identity{};
+    std::memcpy(&identity, &Matrix4x4f::Identity, sizeof(identity));
+    scripted->DrawMesh(mesh, identity, material);
+    camera->AddCommandBuffer(event, scripted);
+    const std::vector<uint8_t> fromScript = render(MakeTarget());
+    camera->RemoveCommandBuffer(event, scripted);
+
+    RenderingCommandBuffer* recorded = RenderingCommandBuffer::Create(kMemRenderer);
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    recorded->AddClearRenderTarget(true, true, blue, 1.0f);
+    const float scale[2] = {1.0f, 1.0f}, offset[2] = {0.0f, 0.0f};
+    RenderTargetIdentifier engineTarget;
+    engineTarget.type = static_cast<int32_t>(QuarnEngine::Rendering::BuiltinRenderTextureType::CurrentActive);
+    recorded->AddBlit(&nativeTexture, nullptr, engineTarget, nullptr, -1, scale, offset, 0, 0);
+    recorded->AddDrawMesh(&nativeMesh, Matrix4x4f::Identity, &nativeMaterial, 0, -1, nullptr);
+    nativeCamera.AddCommandBuffer(static_cast<int32_t>(event), recorded);
+    const std::vector<uint8_t> fromEngine = render(MakeTarget());
+    nativeCamera.RemoveCommandBuffer(static_cast<int32_t>(event), recorded);
+    recorded->Release();
+
+    EXPECT_EQ(At(fromScript, 180, 70), (std::vector<int>{255, 0, 0})) << "the mesh over the blit";
+    EXPECT_EQ(At(fromScript, 70, 180), (std::vector<int>{51, 204, 102})) << "the blit beside the mesh";
+    EXPECT_TRUE(fromScript == fromEngine) << "the same pixels from both recordings";
 }
 } // namespace GraphicsScriptGLESTests

@@ -521,6 +521,7 @@ TEST_F(GraphicsScriptNativesTest, EveryRefusalGivesItsTextOnceAndTheScriptGoesOn
     {
         Error,
         ArgumentException,
+        ArgumentNullException, // the text is the argument's name
         QuarnException,
     };
     ::Shader& shader = MakeShader("Test/TwoPasses", 2);
@@ -566,6 +567,9 @@ TEST_F(GraphicsScriptNativesTest, EveryRefusalGivesItsTextOnceAndTheScriptGoesOn
         {"Trying to copy properties from null material.", Kind::Error,
          [&] { material->CopyPropertiesFromMaterial(Ref<ScriptMaterial>()); }},
         {"Invalid mode for GL.Begin: 3", Kind::ArgumentException, [] { GL::Begin(3); }},
+        {"color", Kind::ArgumentNullException,
+         [&] { Graphics::SetRenderTarget(Ref<System::Array<QuarnEngine::RenderBuffer>>(), depth); }},
+        {"mat", Kind::ArgumentNullException, [&] { Graphics::Blit(readable, target, Ref<ScriptMaterial>(), 0); }},
         {"Graphics.SetRenderTarget called with empty (or null) color RenderBuffer array.", Kind::ArgumentException,
          [&] { Graphics::SetRenderTarget(colors({}), depth); }},
         {"Graphics.SetRenderTarget called with bad depth RenderBuffer.", Kind::ArgumentException,
@@ -648,6 +652,10 @@ TEST_F(GraphicsScriptNativesTest, EveryRefusalGivesItsTextOnceAndTheScriptGoesOn
         case Kind::ArgumentException:
             EXPECT_EQ(raised.className, "ArgumentException");
             EXPECT_EQ(raised.message, c.text);
+            break;
+        case Kind::ArgumentNullException:
+            EXPECT_EQ(raised.className, "ArgumentNullException");
+            EXPECT_EQ(raised.paramName, c.text);
             break;
         case Kind::QuarnException:
             EXPECT_EQ(raised.className, "QuarnException");

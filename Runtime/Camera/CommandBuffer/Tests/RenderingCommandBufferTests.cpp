@@ -6,8 +6,11 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxExecutionQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -467,6 +470,74 @@ TEST_F(CommandBufferTest, OffTheGraphicsQueueDrawsAreReportedAndGlobalValuesAreN
     EXPECT_EQ(CountLogEntriesContaining(m_Log, "not suitable to be executed in async compute"), 1u);
     EXPECT_EQ(CountLogEntriesContaining(m_Log, "(command type: DrawMesh)"), 1u);
     EXPECT_EQ(CountLogEntriesContaining(m_Log, "does not have the CommandBufferExecutionFlag"), 0u);
+}
+
+namespace
+{
+// What a plug-in event sees of the execution it runs in.
+struct ExecutionProbe
+{
+    const ShaderPassContext* context = nullptr;
+    uint8_t executing = 0;
+    int32_t queue = 0;
+    static void Record(int32_t, void* data)
+    {
+        auto* probe = static_cast<ExecutionProbe*>(data);
+        probe->executing = probe->context->commandBufferExecuting;
+        probe->queue = GetExecutionQueue(GetGfxDevice());
+    }
+};
+} // namespace
+
+TEST_F(CommandBufferTest, TheContextIsMarkedExecutingAndTheQueueSwitchedForTheLengthOfTheBuffer)
+{
+    struct Case
+    {
+        bool keepState;
+        int32_t queueType;
+        uint8_t executingAfter;
+    };
+    // Keeping the state keeps the executing mark too; the queue goes back to graphics either way.
+    for (const Case& c : {Case{false, kCommandBufferQueueGraphics, 0}, Case{false, 1, 0}, Case{true, 1, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.keepState << " " << c.queueType);
+        m_Context.commandBufferExecuting = 0;
+        ExecutionProbe probe;
+        probe.context = &m_Context;
+        RenderingCommandBuffer buffer;
+        buffer.SetExecutionFlags(kCommandBufferExecutionAsyncCompute);
+        buffer.AddIssuePluginEventAndData(&ExecutionProbe::Record, 0, &probe);
+        Execute(buffer, c.keepState, c.queueType);
+        EXPECT_EQ(probe.executing, 1);
+        EXPECT_EQ(probe.queue, c.queueType);
+        EXPECT_EQ(m_Context.commandBufferExecuting, c.executingAfter);
+        EXPECT_EQ(GetExecutionQueue(GetGfxDevice()), kGfxExecutionQueueGraphics);
+    }
+}
+
+TEST_F(CommandBufferTest, CameraBuiltinsFollowTheViewABufferSetAndTheViewPutBack)
+{
+    Matrix4x4f before;
+    before.SetTranslate(Vector3f(-1, -2, -3)); // a camera at (1, 2, 3)
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(-10, 0, 0)); // a camera at (10, 0, 0)
+    for (bool keep : {false, true})
+    {
+        SCOPED_TRACE(keep);
+        m_Device.SetViewMatrix(before);
+        UpdateCameraDerivedBuiltins(m_Device);
+        RenderingCommandBuffer buffer;
+        buffer.AddSetViewProjectionMatrices(&moved, nullptr);
+        Execute(buffer, keep);
+        const Vector4f position = m_Device.GetBuiltinParamVector(kShaderVecWorldSpaceCameraPos);
+        const Vector3f expected = keep ? Vector3f(10, 0, 0) : Vector3f(1, 2, 3);
+        EXPECT_FLOAT_EQ(position.x, expected.x);
+        EXPECT_FLOAT_EQ(position.y, expected.y);
+        EXPECT_FLOAT_EQ(position.z, expected.z);
+        const Matrix4x4f& cameraToWorld = m_Device.GetBuiltinParamMatrix(kShaderMatCameraToWorld);
+        EXPECT_FLOAT_EQ(cameraToWorld.Get(0, 3), expected.x);
+        EXPECT_FLOAT_EQ(cameraToWorld.Get(2, 2), -1.0f) << "camera space looks down -z";
+    }
 }
 
 // --- state ---
