@@ -151,6 +151,7 @@ struct GLState
     std::array<GLint, kUnits> samplers{};
     GLint activeUnit = 0;
     std::array<GLint, kAttributes * 8> attributes{};
+    std::array<GLfloat, kAttributes * 4> constantAttributes{}; // what a disabled attribute reads
     std::array<GLint, 16> enables{};
     std::array<GLint, 8> blend{};
     std::array<GLfloat, 4> blendColor{};
@@ -220,6 +221,8 @@ GLState ReadState()
         glGetVertexAttribPointerv(static_cast<GLuint>(a), GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
         // The offset is kept beside the enable flag's slot: offsets in these buffers fit an int.
         v[0] = v[0] != 0 ? 1 + static_cast<GLint>(reinterpret_cast<uintptr_t>(pointer)) : 0;
+        if (v[0] == 0)
+            glGetVertexAttribfv(static_cast<GLuint>(a), GL_CURRENT_VERTEX_ATTRIB, &s.constantAttributes[a * 4]);
     }
     for (size_t i = 0; i < std::size(kEnables); ++i)
         s.enables[i] = glIsEnabled(kEnables[i]);
@@ -447,13 +450,17 @@ void RecordState()
         std::array<GLint, 8> now, before;
         std::copy_n(&s.attributes[a * 8], 8, now.begin());
         std::copy_n(&b.attributes[a * 8], 8, before.begin());
-        if (!Changed(now, before))
+        std::array<GLfloat, 4> constant, constantBefore;
+        std::copy_n(&s.constantAttributes[a * 4], 4, constant.begin());
+        std::copy_n(&b.constantAttributes[a * 4], 4, constantBefore.begin());
+        if (!Changed(now, before) && !Changed(constant, constantBefore))
             continue;
-        r.push_back([a, v = now] {
+        r.push_back([a, v = now, constant] {
             const GLuint index = static_cast<GLuint>(a);
             if (v[0] == 0)
             {
                 glDisableVertexAttribArray(index);
+                glVertexAttrib4fv(index, constant.data());
                 return;
             }
             glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(v[1]));
@@ -482,8 +489,7 @@ void RecordState()
         *last = std::move(uniforms);
     else
         s_LastUniforms.emplace_back(program, std::move(uniforms));
-    if (s.activeUnit != b.activeUnit || true)
-        r.push_back([u = s.activeUnit] { glActiveTexture(static_cast<GLenum>(u)); });
+    r.push_back([u = s.activeUnit] { glActiveTexture(static_cast<GLenum>(u)); });
     s_Last = s;
     s_HaveLast = true;
 }
