@@ -407,7 +407,7 @@ void CustomRenderTextureManager::UpdateTextures(const std::vector<int32_t>& text
                 drew = true;
             }
         }
-        texture->CountUpdate();
+        texture->IncrementUpdateCount();
         if (drew)
             RenderTexture::SetActive(previous);
     }

@@ -3,9 +3,12 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/BillboardParams.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cmath>
 
@@ -138,6 +141,15 @@ void UpdateCameraDerivedBuiltins(GfxDevice& device)
     const Vector3f position = SetCameraSpaceBuiltins(device, device.GetViewMatrix()).GetPosition();
     device.SetBuiltinParamVector(kShaderVecWorldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
     UpdateViewProjectionAndFrustumPlanes(device);
+}
+
+void UpdateBillboardCameraParams(GfxDevice& device, ShaderPassContext& context)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool faceCameraPosition = quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+    const Vector4f position = device.GetBuiltinParamVector(kShaderVecWorldSpaceCameraPos);
+    SetBillboardParams(context.keywords, device, faceCameraPosition, device.GetViewMatrix(),
+                       Vector3f(position.x, position.y, position.z));
 }
 
 // The caller's projection is what is saved: setting it recomputes the device projection from it, so

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class GfxDevice;
+struct ShaderPassContext;
 
 // Projection = orthographic (x .. x + width, y .. y + height, -1 .. 100); the view becomes identity
 // when setView.
@@ -37,6 +38,9 @@ Matrix4x4f SetCameraSpaceBuiltins(GfxDevice& device, const Matrix4x4f& view);
 // The camera built-ins that follow from the device's current view and projection: camera position,
 // camera-space matrices and frustum planes (for code that set the matrices without a camera).
 void UpdateCameraDerivedBuiltins(GfxDevice& device);
+// The billboard built-ins and keyword of the device's current view and camera position, facing the
+// camera position as the current quality level says.
+void UpdateBillboardCameraParams(GfxDevice& device, ShaderPassContext& context);
 
 // Restores the device's projection, then view, then world matrix when the scope ends.
 class SavedDeviceMatrices

@@ -126,9 +126,6 @@ public:
     // Bit i: cube face i is updated.
     uint32_t GetCubemapFaceMask() const { return m_CubemapFaceMask; }
     void SetCubemapFaceMask(uint32_t mask) { m_CubemapFaceMask = mask; }
-    // Updates the manager ran (also those that drew nothing).
-    int32_t GetUpdateCount() const { return m_UpdateCount; }
-    void CountUpdate() { ++m_UpdateCount; }
     // Before an update of a double-buffered texture: the texture takes what the last pass wrote into
     // the second buffer, so the pass reads the latest contents through the texture.
     void SwapBuffers() { CopySecondBufferBack(); }
@@ -187,5 +184,4 @@ private:
     float m_UpdatePeriod = 0.0f;
     uint32_t m_CubemapFaceMask = 0x3F;
     ColorRGBAf m_InitializationColor{1.0f, 1.0f, 1.0f, 1.0f};
-    int32_t m_UpdateCount = 0;
 };

@@ -133,6 +133,10 @@ public:
     // The asynchronous upload's read of the pixels ended, well or not (the reader thread).
     void OnAsyncReadDone() { m_AsyncReadDone.store(1, std::memory_order_release); }
     bool IsAsyncReadDone() const { return m_AsyncReadDone.load(std::memory_order_acquire) != 0; }
+    // Counts changes of the contents (pixel writes, copies and blits into it, updates), so that a
+    // reader can tell whether what it took from the texture is stale.
+    int32_t GetUpdateCount() const { return m_UpdateCount; }
+    void IncrementUpdateCount() { ++m_UpdateCount; }
     // Describes the texture in an asynchronous upload request (every field but the views' data and
     // the total size); false when the kind has nothing to stream.
     virtual bool FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32_t mipSkip, bool notify);
@@ -182,6 +186,7 @@ protected:
     float m_TexelSizeX = 1.0f;
     float m_TexelSizeY = 1.0f;
     int32_t m_MipCount = 1;
+    int32_t m_UpdateCount = 0;
     StreamingInfo m_StreamData;
     // The queued upload of the streamed pixels (an AsyncUploadRequestHandle); null: none queued.
     AsyncUploadCommand* m_StreamedUploadCommand = nullptr;

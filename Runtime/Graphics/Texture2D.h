@@ -131,8 +131,6 @@ public:
     bool UploadStreamedPixels();
     // A view of one level of one image; false without CPU pixels or outside the chain.
     bool GetImageReference(int32_t image, int32_t mip, ImageReference& out);
-    // Pixel writes count here.
-    int32_t GetUpdateCount() const { return m_UpdateCount; }
 
     // --- pixel access (Texture2DPixels.cpp) ---
     // ReadPixels flags: any bit of 0 to 7 flips the written rectangle vertically, any bit of 8 to 15
@@ -220,7 +218,6 @@ protected:
     void LeaveStreaming();
 
     SharedTextureData* m_TexData = nullptr;
-    int32_t m_UpdateCount = 0;
     int32_t m_TextureDimension = kTexDim2D;
     int32_t m_Width = 0;
     int32_t m_Height = 0;

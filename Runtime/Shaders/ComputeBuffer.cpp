@@ -1,5 +1,8 @@
 #include "Runtime/Shaders/ComputeBuffer.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -24,7 +27,21 @@ constexpr uint32_t kTargetConstant = 0x200;
 constexpr uint32_t kTargetNotStructuredMask = kTargetRaw | kTargetIndirect | kTargetConstant;
 
 std::atomic<uint32_t> s_LastBufferID{0};
+
+using DeviceBufferMap = core::hash_map<uint32_t, GfxBuffer*>;
+// Never destroyed, so buffers released during static destruction still find it.
+DeviceBufferMap& DeviceBuffers()
+{
+    static DeviceBufferMap& map = *QUARN_NEW_ARGS(DeviceBufferMap, kMemGfxDevice, kMemGfxDevice);
+    return map;
+}
 } // namespace ComputeBufferCpp
+
+GfxBuffer* FindComputeDeviceBuffer(uint32_t id)
+{
+    GfxBuffer* const* buffer = ComputeBufferCpp::DeviceBuffers().find_value(id);
+    return buffer != nullptr ? *buffer : nullptr;
+}
 
 uint32_t CreateComputeBufferID()
 {
@@ -65,6 +82,7 @@ ComputeBuffer::~ComputeBuffer()
 {
     if (m_DeviceBuffer != nullptr)
     {
+        ComputeBufferCpp::DeviceBuffers().erase(m_BufferID);
         GetGfxDevice().ReleaseBuffer(m_DeviceBuffer);
         m_DeviceBuffer = nullptr;
     }
@@ -92,7 +110,10 @@ void ComputeBuffer::CreateGpuBuffer()
     GfxDevice& device = GetGfxDevice();
     m_DeviceBuffer = device.CreateBuffer(desc);
     if (m_DeviceBuffer != nullptr)
+    {
         device.SetBufferData(m_DeviceBuffer, nullptr, 0);
+        ComputeBufferCpp::DeviceBuffers()[m_BufferID] = m_DeviceBuffer;
+    }
 }
 
 bool ComputeBuffer::HasDeviceBuffer() const

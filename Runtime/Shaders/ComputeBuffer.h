@@ -67,6 +67,9 @@ private:
 // A compute buffer's ID from the process-wide counter, and its return.
 uint32_t CreateComputeBufferID();
 void FreeComputeBufferID(uint32_t id);
+// The device buffer of the live compute buffer with the ID, or null (an ID that names no buffer, or
+// a buffer without a device buffer); main thread. Recorded commands carry IDs, not buffers.
+GfxBuffer* FindComputeDeviceBuffer(uint32_t id);
 
 // The byte count an upload of count elements of elementSize bytes at element startIndex may write,
 // or 0 with the refusal's message in error (its first word the caller's name) when it may not.

@@ -637,6 +637,13 @@ void RenderingCommandBuffer::WriteCopyTexture(const RenderTargetIdentifier& sour
     WriteCommand(RenderingCommandType::CopyTexture, command);
 }
 
+void RenderingCommandBuffer::AddIncrementUpdateCount(const RenderTargetIdentifier& texture)
+{
+    RenderingCommandPayload::IncrementUpdateCount command{};
+    command.target = TargetRef(AddTexture(texture.instanceID), texture);
+    WriteCommand(RenderingCommandType::IncrementUpdateCount, command);
+}
+
 void RenderingCommandBuffer::AddCopyTexture(const RenderTargetIdentifier& source,
                                             const RenderTargetIdentifier& destination)
 {

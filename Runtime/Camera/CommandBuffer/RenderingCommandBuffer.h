@@ -172,6 +172,9 @@ public:
     void AddCopyTexture(const RenderTargetIdentifier& source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
                         int32_t sourceY, int32_t width, int32_t height, const RenderTargetIdentifier& destination,
                         int32_t destinationElement, int32_t destinationMip, int32_t destinationX, int32_t destinationY);
+    // Marks the texture's contents as changed (its update count), for writes the buffer makes outside
+    // the commands that count their own.
+    void AddIncrementUpdateCount(const RenderTargetIdentifier& texture);
     void AddConvertTexture(const Texture* source, int32_t sourceElement, const Texture* destination,
                            int32_t destinationElement);
 

@@ -220,6 +220,7 @@ private:
     void SetRandomWriteTargetTexture(const RenderingCommandPayload::SetRandomWriteTargetTexture& command);
     Texture* CopyTextureOf(const CommandTargetRef& ref, const char* label, bool create);
     void CopyTexture(const RenderingCommandPayload::CopyTexture& command);
+    void IncrementUpdateCount(const RenderingCommandPayload::IncrementUpdateCount& command);
     Texture* PluginTextureOf(const RenderingCommandPayload::PluginBlitTarget& target, const char* label);
     void IssuePluginCustomBlit(const RenderingCommandPayload::IssuePluginCustomBlit& command);
     void RequestReadback(const ScriptingGCHandle& callback, AsyncGPUReadbackHandle request);
@@ -488,6 +489,20 @@ void Executor::CopyTexture(const RenderingCommandPayload::CopyTexture& command)
                       command.destinationX, command.destinationY);
         break;
     }
+    destination->IncrementUpdateCount();
+}
+
+void Executor::IncrementUpdateCount(const RenderingCommandPayload::IncrementUpdateCount& command)
+{
+    Texture* texture = m_State.GetTexture(command.target.index);
+    if (texture == nullptr && command.target.type != CommandTargetType::kActive)
+    {
+        RenderTexture* resolved = nullptr;
+        m_State.GetAndCheckRT(command.target.type, command.target.nameID, "Blit source", resolved);
+        texture = resolved;
+    }
+    if (texture != nullptr)
+        texture->IncrementUpdateCount();
 }
 
 // The plug-in blit's description: the source texture's ID, the destination surface (its depth surface
@@ -669,6 +684,8 @@ void Executor::Blit(const RenderingCommandPayload::Blit& command)
             ImageFilters::BlitTexture(m_Context, sourceTarget, destination, command.sourceDepthSlice, destinationSlice,
                                       scale, offset, flags | BlitFlags::kSetMainTexture);
     }
+    if (destination != nullptr)
+        destination->IncrementUpdateCount();
     changes.renderTargets = true;
 }
 
@@ -997,6 +1014,7 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
         else if (command.setView != 0)
             m_Device.SetViewMatrix(command.view);
         UpdateCameraDerivedBuiltins(m_Device);
+        UpdateBillboardCameraParams(m_Device, m_Context);
         break;
     }
     case RenderingCommandType::SetGlobalDepthBias:
@@ -1028,6 +1046,9 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
         m_Context.properties.SetConstantBuffer(command.nameID, command.buffer, command.offset, command.size, 0);
         break;
     }
+    case RenderingCommandType::IncrementUpdateCount:
+        IncrementUpdateCount(Read<RenderingCommandPayload::IncrementUpdateCount>(payload));
+        break;
     case RenderingCommandType::GenerateMips:
         if (auto* texture = PPtr<RenderTexture>(Read<RenderingCommandPayload::NameID>(payload).nameID).Resolve())
             texture->GenerateMips();
@@ -1141,4 +1162,5 @@ void RenderingCommandBuffer::ExecuteCommands(ShaderPassContext& passContext, Ren
     device.SetViewMatrix(saved.view);
     device.SetWorldMatrix(saved.world);
     UpdateCameraDerivedBuiltins(device);
+    UpdateBillboardCameraParams(device, passContext);
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogType.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -42,7 +43,7 @@ BaseRenderer* RendererOfObject(int32_t instanceID)
     return instanceID != 0 ? dynamic_cast<BaseRenderer*>(PPtr<Object>(instanceID).Resolve()) : nullptr;
 }
 CommandBufferRendererResolver s_RendererResolver = &RendererOfObject;
-CommandBufferArgumentBufferResolver s_ArgumentBufferResolver = nullptr;
+CommandBufferArgumentBufferResolver s_ArgumentBufferResolver = &FindComputeDeviceBuffer;
 } // namespace RenderingCommandBufferStateCpp
 
 CommandBufferArgumentBufferResolver SetCommandBufferArgumentBufferResolver(CommandBufferArgumentBufferResolver resolver)

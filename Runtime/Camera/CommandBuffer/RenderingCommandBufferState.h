@@ -28,8 +28,8 @@ CommandBufferBuiltinTargetSource SetCommandBufferBuiltinTargetSource(CommandBuff
 // it is a renderer. Renderers that are no engine objects (tests) give their own.
 using CommandBufferRendererResolver = BaseRenderer* (*)(int32_t instanceID);
 CommandBufferRendererResolver SetCommandBufferRendererResolver(CommandBufferRendererResolver resolver);
-// The device buffer an indirect mesh draw reads its arguments from, by compute buffer ID; none by
-// default (the devices here keep no such lookup). Returns the previous resolver.
+// The device buffer an indirect mesh draw reads its arguments from, by compute buffer ID; by default
+// the live compute buffer's. Returns the previous resolver.
 using CommandBufferArgumentBufferResolver = GfxBuffer* (*)(uint32_t computeBufferID);
 CommandBufferArgumentBufferResolver SetCommandBufferArgumentBufferResolver(CommandBufferArgumentBufferResolver resolver);
 GfxBuffer* GetCommandBufferArgumentBuffer(uint32_t computeBufferID);

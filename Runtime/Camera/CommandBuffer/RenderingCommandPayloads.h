@@ -473,6 +473,7 @@ struct TargetOnly
 {
     CommandTargetRef target;
 };
+using IncrementUpdateCount = TargetOnly;
 } // namespace RenderingCommandPayload
 
 static_assert(sizeof(RenderingCommandPayload::DrawRenderer) == 12);

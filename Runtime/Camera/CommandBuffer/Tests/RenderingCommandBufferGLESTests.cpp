@@ -2,7 +2,8 @@
 // camera's buffer at "after opaque" that draws meshes into a temporary target and blits it to the
 // camera's target gives the picture of the same draws made directly; a buffer's passes, by index or
 // all of them, with a bad index reported once; an instanced draw of quads gives the picture of the
-// quads drawn one by one; texture copies read back through a blit; procedural draws counted.
+// quads drawn one by one, and an indirect one as many layers as its argument buffer asks; texture
+// copies read back through a blit; procedural draws counted.
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -12,12 +13,16 @@
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodes/DrawUtil.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShaderData.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
@@ -252,6 +257,57 @@ TEST_F(CommandBufferGLESTest, AnInstancedDrawOfQuadsGivesThePictureOfTheQuadsDra
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("instanced command buffer", __FILE__, __LINE__));
 }
 
+// Additive and without a depth test, so that every instance drawn adds its colour.
+TEST_F(CommandBufferGLESTest, AnIndirectInstancedDrawDrawsAsManyInstancesAsItsArgumentBufferSays)
+{
+    if (!GetGraphicsCaps().m_HasComputeShaders || !m_GLES->GetApi().GetCaps().hasIndirectDraw)
+        GTEST_SKIP() << "the context has no compute buffers or indirect draws";
+    BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Unlit-VertexColor.shader");
+    source.resourceName = "Test-AdditiveIndirect.shader";
+    source.shaderName = "Test/AdditiveIndirect";
+    source.passes[0].depthTest = 8.0f; // always
+    source.passes[0].depthWrite = false;
+    Shader& shader = LoadShader(source, [](Shader& written) {
+        SerializedShaderRTBlendState& blend = written.GetParsedForm()->m_SubShaders[0].m_Passes[0].m_State.rtBlend[0];
+        blend.srcBlend.val = 1.0f;  // one
+        blend.destBlend.val = 1.0f; // one
+    });
+    Material& material = MakeMaterial(shader, ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f));
+    material.SetEnableInstancingVariants(true);
+    Mesh& square = MakeSquare(0.5f);
+    constexpr uint32_t kInstances = 2;
+    ComputeBuffer arguments(5, 4, kComputeBufferIndirectArguments, 0);
+    ASSERT_TRUE(arguments.HasDeviceBuffer());
+    const uint32_t words[5] = {6, kInstances, 0, 0, 0};
+    arguments.SetData(words, sizeof(words), 0);
+
+    // The direct draw before the indirect one sets the object matrix the instances share.
+    Camera& camera = MakeOrthoCamera("Cam");
+    RenderingCommandBuffer indirect;
+    indirect.SetName("Indirect");
+    indirect.AddDrawMesh(&square, At(0.0f, 0.0f), &material, 0, -1, nullptr);
+    indirect.AddDrawMeshInstancedIndirect(&square, 0, &material, 0, arguments, 0, nullptr);
+    camera.AddCommandBuffer(kCameraEventAfterForwardOpaque, &indirect);
+    m_Log.Clear();
+    RenderFrame();
+    const BackBufferImage fromArguments = ReadBack();
+    camera.RemoveAllCommandBuffers();
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        ADD_FAILURE() << entry.message;
+
+    RenderingCommandBuffer direct;
+    for (uint32_t i = 0; i <= kInstances; ++i)
+        direct.AddDrawMesh(&square, At(0.0f, 0.0f), &material, 0, -1, nullptr);
+    camera.AddCommandBuffer(kCameraEventAfterForwardOpaque, &direct);
+    RenderFrame();
+    const BackBufferImage oneByOne = ReadBack();
+    camera.RemoveAllCommandBuffers();
+
+    EXPECT_TRUE(ImagesWithin(fromArguments, oneByOne, 2));
+    EXPECT_FALSE(PixelsWithin(WorldPixel(0.0f, 0.0f), 0x000000FFu, 20)) << "the square is drawn";
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("indirect command buffer", __FILE__, __LINE__));
+}
+
 TEST_F(CommandBufferGLESTest, CopiesOfATemporaryReadBackThroughABlitWholeOrAsARegion)
 {
     const int32_t width = static_cast<int32_t>(m_BackBufferSize.x);
@@ -345,7 +401,8 @@ TEST_F(CommandBufferGLESTest, ProceduralDrawsDrawEveryPassOrTheOneGivenAndReport
     }
 
     // Indirect draws whose argument buffer the device cannot use are refused with a message and draw
-    // nothing: a procedural draw by the draw layer's check, an instanced mesh draw by the executor.
+    // nothing: a procedural draw by the draw layer's check, an instanced mesh draw whose buffer is gone
+    // by the executor.
     ComputeBuffer arguments(5, 4, kComputeBufferIndirectArguments, 0);
     Mesh& square = MakeSquare(0.5f);
     material.SetEnableInstancingVariants(true);
@@ -362,9 +419,10 @@ TEST_F(CommandBufferGLESTest, ProceduralDrawsDrawEveryPassOrTheOneGivenAndReport
              b.AddDrawProceduralIndirect(Matrix4x4f::Identity, &m, -1, 0, a, 0, nullptr);
          },
          "Graphics.DrawProcedural", 4},
-        {"instanced mesh indirect",
-         [](RenderingCommandBuffer& b, Material& m, Mesh& mesh, const ComputeBuffer& a) {
-             b.AddDrawMeshInstancedIndirect(&mesh, 0, &m, 0, a, 0, nullptr);
+        {"instanced mesh indirect from a released buffer",
+         [](RenderingCommandBuffer& b, Material& m, Mesh& mesh, const ComputeBuffer&) {
+             const ComputeBuffer released(5, 4, kComputeBufferIndirectArguments, 0);
+             b.AddDrawMeshInstancedIndirect(&mesh, 0, &m, 0, released, 0, nullptr);
          },
          "DrawMeshInstancedIndirect argument buffer", 1},
     };

@@ -7,11 +7,14 @@
 
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncGPUReadbackManaged.h"
 #include "Runtime/Graphics/GPUFenceManager.h"
+#include "Runtime/Graphics/Mesh/BillboardParams.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -306,6 +309,13 @@ TEST_F(CommandKindsTest, EachRecorderWritesItsKindsPayloadWhereTheReaderFindsIt)
              EXPECT_EQ(c.destinationY, 7);
              EXPECT_EQ(b.GetTextures()[c.destination.index], 12) << "both copy ends name m_Textures";
          }},
+        {"update count", Kind::IncrementUpdateCount, 12,
+         [](RenderingCommandBuffer& b) { b.AddIncrementUpdateCount(Identifier(0, 21, 13)); },
+         [](const RenderingCommandBuffer& b) {
+             const auto c = Only<RenderingCommandPayload::IncrementUpdateCount>(b, Kind::IncrementUpdateCount);
+             EXPECT_EQ(c.target.nameID, 21);
+             EXPECT_EQ(b.GetTextures()[c.target.index], 13) << "the texture goes to m_Textures";
+         }},
         {"conversion", Kind::ConvertTexture, 16,
          [](RenderingCommandBuffer& b) { b.AddConvertTexture(nullptr, 1, nullptr, 2); },
          [](const RenderingCommandBuffer& b) {
@@ -433,6 +443,53 @@ TEST_F(CommandKindsTest, StateCommandsChangeTheDeviceAndPassContextAndTheDeviceS
     EXPECT_TRUE(m_Context.keywords.IsEnabled(70)) << "keywords are the pass context's, not restored";
 }
 
+TEST_F(CommandKindsTest, BillboardVectorsFollowTheBuffersViewAndThenTheRestoredOne)
+{
+    // Views about the up axis, so each has its own side vector.
+    Matrix4x4f saved;
+    saved.SetBasisTransposed(Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0));
+    saved.Get(2, 3) = -4.0f;
+    Matrix4x4f buffered;
+    buffered.SetTranslate(Vector3f(0.0f, 0.0f, -9.0f));
+    m_Kinds.SetViewMatrix(saved);
+    UpdateCameraDerivedBuiltins(m_Kinds);
+    const Vector4f stale(9.0f, 9.0f, 9.0f, 9.0f);
+    for (int32_t index : {kShaderVecBillboardTangent, kShaderVecBillboardNormal, kShaderVecBillboardCameraParams})
+        m_Kinds.SetBuiltinParamVector(index, stale);
+    Vector4f sideDuring;
+    RenderingCommandBuffer buffer;
+    buffer.AddSetViewProjectionMatrices(&buffered, nullptr);
+    buffer.AddIssuePluginEventAndData(
+        [](int32_t, void* data) {
+            *static_cast<Vector4f*>(data) = GetGfxDevice().GetBuiltinParamVector(kShaderVecBillboardTangent);
+        },
+        0, &sideDuring);
+    Execute(buffer);
+    const auto expectSide = [](const Vector4f& actual, const Matrix4x4f& view) {
+        const Vector3f side = ComputeBillboardVectors(view).side;
+        EXPECT_NEAR(actual.x, side.x, 1e-5f);
+        EXPECT_NEAR(actual.y, side.y, 1e-5f);
+        EXPECT_NEAR(actual.z, side.z, 1e-5f);
+        EXPECT_EQ(actual.w, 0.0f);
+    };
+    {
+        SCOPED_TRACE("during the buffer");
+        expectSide(sideDuring, buffered);
+    }
+    {
+        SCOPED_TRACE("after the restore");
+        expectSide(m_Kinds.GetBuiltinParamVector(kShaderVecBillboardTangent), saved);
+        const Vector3f facing = ComputeBillboardVectors(saved).facing;
+        EXPECT_NEAR(m_Kinds.GetBuiltinParamVector(kShaderVecBillboardNormal).x, facing.x, 1e-5f);
+        EXPECT_NEAR(m_Kinds.GetBuiltinParamVector(kShaderVecBillboardNormal).z, facing.z, 1e-5f);
+        const Vector4f camera = m_Kinds.GetBuiltinParamVector(kShaderVecBillboardCameraParams);
+        const Vector4f position = m_Kinds.GetBuiltinParamVector(kShaderVecWorldSpaceCameraPos);
+        EXPECT_EQ(Vector3f(camera.x, camera.y, camera.z), Vector3f(position.x, position.y, position.z))
+            << "the restored camera position";
+        EXPECT_NEAR(camera.w, ComputeBillboardVectors(saved).angle, 1e-5f);
+    }
+}
+
 TEST_F(CommandKindsTest, RandomWriteTargetsBindTheirTextureOrBufferAndATextureWithoutRandomWriteBindsNothing)
 {
     RenderTexture& writable = MakeTexture(true);
@@ -514,6 +571,64 @@ TEST_F(CommandKindsTest, ARefusedReadbackRunsItsCallbackAtOnceAndAnAcceptedOneRe
     GetAsyncGPUReadbackManager()->CompleteAll();
     if (madeManager)
         CleanupAsyncGPUReadbackManaged();
+}
+
+TEST_F(CommandKindsTest, BlitsCopiesAndIncrementsCountAsUpdatesOfTheTextureWritten)
+{
+    RenderTexture& source = MakeTexture();
+    RenderTexture& target = MakeTexture();
+    const RenderTargetIdentifier sourceID = Identifier(0, -1, source.GetInstanceID());
+    const RenderTargetIdentifier targetID = Identifier(0, -1, target.GetInstanceID());
+    const float unit[2] = {1.0f, 1.0f};
+    const float zero[2] = {0.0f, 0.0f};
+    struct Case
+    {
+        const char* what;
+        std::function<void(RenderingCommandBuffer&)> record;
+        int32_t targetUpdates;
+        int32_t sourceUpdates;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"increment of a listed texture", [&](RenderingCommandBuffer& b) { b.AddIncrementUpdateCount(targetID); }, 1, 0,
+         nullptr},
+        {"two increments",
+         [&](RenderingCommandBuffer& b) {
+             b.AddIncrementUpdateCount(targetID);
+             b.AddIncrementUpdateCount(targetID);
+         },
+         2, 0, nullptr},
+        // The active target (the target here) is not looked up for an increment.
+        {"increment of the active target",
+         [&](RenderingCommandBuffer& b) { b.AddIncrementUpdateCount(Identifier(CommandTargetType::kActive)); }, 0, 0,
+         nullptr},
+        {"increment of a missing temporary",
+         [&](RenderingCommandBuffer& b) {
+             b.AddIncrementUpdateCount(Identifier(0, FastPropertyName::ToID("_NoCountedTexture")));
+         },
+         0, 0, "temporary render texture _NoCountedTexture not found while executing Counted (Blit source)"},
+        {"blit into it",
+         [&](RenderingCommandBuffer& b) { b.AddBlit(&source, nullptr, targetID, nullptr, -1, unit, zero, 0, 0); }, 1, 0,
+         nullptr},
+        {"copy into it", [&](RenderingCommandBuffer& b) { b.AddCopyTexture(sourceID, targetID); }, 1, 0, nullptr},
+        {"copy out of it", [&](RenderingCommandBuffer& b) { b.AddCopyTexture(targetID, sourceID); }, 0, 1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RenderTexture::SetActive(&target);
+        RenderingCommandBuffer buffer;
+        buffer.SetName("Counted");
+        c.record(buffer);
+        const int32_t sourceBefore = source.GetUpdateCount();
+        const int32_t targetBefore = target.GetUpdateCount();
+        m_Log.Clear();
+        Execute(buffer);
+        EXPECT_EQ(target.GetUpdateCount() - targetBefore, c.targetUpdates);
+        EXPECT_EQ(source.GetUpdateCount() - sourceBefore, c.sourceUpdates) << "only the texture written counts";
+        if (c.message != nullptr)
+            EXPECT_EQ(CountLogEntriesContaining(m_Log, c.message), 1u);
+    }
 }
 
 TEST_F(CommandKindsTest, DispatchesOfAMissingShaderAndCopiesOfMissingTexturesDoNothing)
