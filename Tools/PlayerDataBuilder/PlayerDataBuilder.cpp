@@ -52,6 +52,7 @@
 #include "Tools/PlayerDataBuilder/SampleFont.h"
 #include "Tools/PlayerDataBuilder/SampleGoalLabel.h"
 #include "Tools/PlayerDataBuilder/SampleMenuFixtures.h"
+#include "Tools/PlayerDataBuilder/SampleMenuInputField.h"
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
@@ -622,6 +623,10 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
                 *error = fontError;
             return false;
         }
+        if (options.menuInputField)
+            for (GameObject* root : menuRoots)
+                if (std::string(root->GetName()) == "Level List")
+                    SampleMenuInputField::AddTo(*root, font);
         sky = MakeSampleSky(objects);
         if (options.goalLabel && !SampleGoalLabel::AddTo(level, font, objects, goalLabel, fontError))
         {

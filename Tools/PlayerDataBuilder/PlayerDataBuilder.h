@@ -63,6 +63,8 @@ struct PlayerDataOptions
     bool menuScenes = false;
     // The sample menu's canvas with the test controls of SampleMenuFixtures.h.
     bool menuFixtures = false;
+    // The sample menu's canvas with the integer input field of SampleMenuInputField.h.
+    bool menuInputField = false;
     // The level scene with the 3D "Goal" label above the arrival zone (SampleGoalLabel.h).
     bool goalLabel = false;
     // Images a test's own script modules register, listed by the script manager after the game's:

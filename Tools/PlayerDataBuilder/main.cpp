@@ -2,7 +2,7 @@
 //                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>]
 //                    [-post-processing identity|grey|without-profile] [-omit-post-processing-shaders]
 //                    [-omit-particles] [-omit-sounds] [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
-//                    [-menu-fixtures] [-goal-label]
+//                    [-menu-fixtures] [-menu-input-field] [-goal-label]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. "-omit-particles" leaves the arrival zone's particle effect out,
 // "-omit-sounds" the audio manager, the sounds and the audio controller. "-post-processing" gives the
@@ -10,7 +10,8 @@
 // the tests, without a profile); "-omit-post-processing-shaders" leaves the stack's shaders out.
 // "-graphics-apis" gives the build's graphics API list as engine renderer numbers separated by commas
 // ("" for an empty list; 11,8 without it). "-menu-fixtures" adds the player tests' controls to the
-// sample menu's canvas (SampleMenuFixtures.h); "-goal-label" the 3D "Goal" label above the arrival zone
+// sample menu's canvas (SampleMenuFixtures.h), "-menu-input-field" an integer input field
+// (SampleMenuInputField.h); "-goal-label" the 3D "Goal" label above the arrival zone
 // to the level scene (SampleGoalLabel.h). Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
                         "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-post-processing identity|grey] [-omit-post-processing-shaders] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
-                        "[-graphics-apis <n,n,...>] [-menu-scenes] [-menu-fixtures] [-goal-label]\n",
+                        "[-graphics-apis <n,n,...>] [-menu-scenes] [-menu-fixtures] [-menu-input-field] [-goal-label]\n",
                 argv[0]);
         return 1;
     }
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
             options.menuScenes = true;
         else if (strcmp(argv[i], "-menu-fixtures") == 0)
             options.menuFixtures = true;
+        else if (strcmp(argv[i], "-menu-input-field") == 0)
+            options.menuInputField = true;
         else
         {
             fprintf(stderr, "%s: unknown option '%s'\n", argv[0], argv[i]);
