@@ -7,6 +7,7 @@
 #include "Runtime/Camera/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/GUITexture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/GUITextureQueue.h"
@@ -199,6 +200,9 @@ void Internal_DrawTexture(const ScriptBindingRecords::DrawTextureArguments* args
     const Rectf sourceRect(copy.sourceRect[0], copy.sourceRect[1], copy.sourceRect[2], copy.sourceRect[3]);
     const ColorRGBAf color(copy.color[0], copy.color[1], copy.color[2], copy.color[3]);
     GUITextureQueue::Add(screenRect, texture->GetInstanceID());
+    // Without a graphics device (a host that only records the GUI) there is nothing to draw into.
+    if (GetUncheckedGfxDevice() == nullptr)
+        return;
     DrawGUITexture(screenRect, texture, sourceRect, copy.leftBorder, copy.rightBorder, copy.topBorder,
                    copy.bottomBorder, ToColorRGBA32(color),
                    Vector4f(copy.borderWidths[0], copy.borderWidths[1], copy.borderWidths[2], copy.borderWidths[3]),
