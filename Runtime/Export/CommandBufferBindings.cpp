@@ -85,7 +85,8 @@ void Clear(ScriptingObjectPtr self)
     BufferOf(self).Clear();
 }
 
-bool ValidateAgainstExecutionFlags(ScriptingObjectPtr self)
+// Every buffer runs wherever it is asked to: the flags are not consulted.
+bool ValidateAgainstExecutionFlags(ScriptingObjectPtr self, int32_t /*requiredFlags*/, int32_t /*invalidFlags*/)
 {
     BufferOf(self);
     return true;

@@ -1,11 +1,13 @@
 // The natives of the script class QuarnEngine.Graphics: render buffers made the active targets after
 // the checks scripts rely on (Graphics.SetRenderTarget), Graphics.Blit's copy and material forms,
-// meshes drawn for one frame (Graphics.DrawMesh), and the GUI's textured quad
+// meshes drawn for one frame (Graphics.DrawMesh), and a texture drawn at once over a screen rectangle
 // (Graphics.Internal_DrawTexture). Main thread.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/GUITexture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/GUITextureQueue.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 
 #include <algorithm>
 
@@ -183,14 +186,29 @@ void Internal_BlitMaterial5(ScriptingObjectPtr source, ScriptingObjectPtr dest, 
                        pass, setRT ? BlitFlags::kBindDestination : 0u, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
 
-// One textured quad over the screen rectangle, handed to the GUI repaint's quads; a null or
-// destroyed texture draws nothing.
-void Internal_DrawTexture(const Rectf* screenRect, ScriptingObjectPtr texture)
+// The record is copied and its two script objects made engine objects (null or destroyed: none). A
+// missing texture draws nothing; each drawn texture joins the GUI repaint's quads.
+void Internal_DrawTexture(const ScriptBindingRecords::DrawTextureArguments* args)
 {
-    Texture* native = texture != nullptr ? ScriptingObjectWithIntPtrField<Texture>(texture).GetPtr() : nullptr;
-    if (native == nullptr)
+    using namespace GraphicsBindingsCpp;
+    const ScriptBindingRecords::DrawTextureArguments copy = *args;
+    Texture* texture = OptionalNative<Texture>(static_cast<ScriptingObjectPtr>(copy.texture));
+    Material* material = OptionalNative<Material>(static_cast<ScriptingObjectPtr>(copy.material));
+    if (texture == nullptr)
         return;
-    GUITextureQueue::Add(*screenRect, native->GetInstanceID());
+    const Rectf screenRect(copy.screenRect[0], copy.screenRect[1], copy.screenRect[2], copy.screenRect[3]);
+    const Rectf sourceRect(copy.sourceRect[0], copy.sourceRect[1], copy.sourceRect[2], copy.sourceRect[3]);
+    const ColorRGBAf color(copy.color[0], copy.color[1], copy.color[2], copy.color[3]);
+    GUITextureQueue::Add(screenRect, texture->GetInstanceID());
+    // Without a graphics device (a host that only records the GUI) there is nothing to draw into.
+    if (GetUncheckedGfxDevice() == nullptr)
+        return;
+    DrawGUITexture(screenRect, texture, sourceRect, copy.leftBorder, copy.rightBorder, copy.topBorder,
+                   copy.bottomBorder, ToColorRGBA32(color),
+                   Vector4f(copy.borderWidths[0], copy.borderWidths[1], copy.borderWidths[2], copy.borderWidths[3]),
+                   Vector4f(copy.cornerRadiuses[0], copy.cornerRadiuses[1], copy.cornerRadiuses[2],
+                            copy.cornerRadiuses[3]),
+                   material, copy.pass);
 }
 
 int32_t Internal_GetMaxDrawMeshInstanceCount()

@@ -1,6 +1,7 @@
 #pragma once
-// The textured quads the immediate-mode GUI drew (GUI.DrawTexture through its native): each quad's
-// screen rectangle and texture instance ID, in draw order. A display's repaint starts it afresh, so
+// The textures drawn at once over screen rectangles (Graphics.Internal_DrawTexture, which the
+// immediate-mode GUI draws with): each quad's screen rectangle and texture instance ID, in draw order.
+// A display's repaint starts it afresh, so
 // between repaints it holds the quads of the latest one; the queue keeps the latest kMaxQuads only.
 // Main thread.
 #include "Runtime/Math/Rectf.h"

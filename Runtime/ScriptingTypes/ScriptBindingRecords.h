@@ -44,4 +44,25 @@ struct RenderTargetIdentifier
     int32_t cubeFace;
     int32_t depthSlice;
 };
+
+// One texture drawn at once over a screen rectangle (the script Internal_DrawTextureArguments): the
+// screen and source rectangles (x, y, width, height), the pixel borders, the colour, the rounded
+// rectangle's border widths and corner radii, the material's pass, then the texture's and the
+// material's script objects (the native makes them engine pointers). 120 bytes.
+struct DrawTextureArguments
+{
+    float screenRect[4];
+    float sourceRect[4];
+    int32_t leftBorder;
+    int32_t rightBorder;
+    int32_t topBorder;
+    int32_t bottomBorder;
+    float color[4];
+    float borderWidths[4];
+    float cornerRadiuses[4];
+    int32_t pass;
+    void* texture;
+    void* material;
+};
+static_assert(sizeof(DrawTextureArguments) == 120, "scripts hand the draw-texture record over whole");
 } // namespace ScriptBindingRecords

@@ -1,10 +1,14 @@
 #include "ScriptAPI/Core/Graphics.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/RenderTexture.h"
+#include "ScriptAPI/Core/Texture.h"
+
+#include <cstddef>
 
 namespace QuarnEngine
 {
@@ -28,6 +32,23 @@ constinit InternalCall<Types::QuarnEngine_Graphics__Internal_DrawMesh_Injected> 
     "QuarnEngine.Material,System.Int32,QuarnEngine.Camera,QuarnEngine.MaterialPropertyBlock,"
     "QuarnEngine.Rendering.ShadowCastingMode,System.Boolean,QuarnEngine.Transform,"
     "QuarnEngine.Rendering.LightProbeUsage,QuarnEngine.LightProbeProxyVolume)");
+constinit InternalCall<Types::QuarnEngine_Graphics__Internal_DrawTexture> s_DrawTexture(
+    "QuarnEngine.Graphics::Internal_DrawTexture(QuarnEngine.Internal_DrawTextureArguments&)");
+using DrawTextureRecord = ScriptBindingRecords::DrawTextureArguments;
+static_assert(sizeof(Internal_DrawTextureArguments) == sizeof(DrawTextureRecord) &&
+                  offsetof(Internal_DrawTextureArguments, sourceRect) == offsetof(DrawTextureRecord, sourceRect) &&
+                  offsetof(Internal_DrawTextureArguments, leftBorder) == offsetof(DrawTextureRecord, leftBorder) &&
+                  offsetof(Internal_DrawTextureArguments, color) == offsetof(DrawTextureRecord, color) &&
+                  offsetof(Internal_DrawTextureArguments, borderWidths) == offsetof(DrawTextureRecord, borderWidths) &&
+                  offsetof(Internal_DrawTextureArguments, cornerRadiuses) ==
+                      offsetof(DrawTextureRecord, cornerRadiuses) &&
+                  offsetof(Internal_DrawTextureArguments, pass) == offsetof(DrawTextureRecord, pass) &&
+                  offsetof(Internal_DrawTextureArguments, texture) == offsetof(DrawTextureRecord, texture) &&
+                  offsetof(Internal_DrawTextureArguments, mat) == offsetof(DrawTextureRecord, material),
+              "scripts hand the draw-texture record over by address");
+constexpr float kDefaultTextureColor = 0.501960814f;
+const Rect kFullSourceRect{0.0f, 0.0f, 1.0f, 1.0f};
+
 // The engine's shadow-casting modes and light-probe usage the two forms pass.
 constexpr int32_t kShadowCastingOff = 0;
 constexpr int32_t kShadowCastingOn = 1;
@@ -86,6 +107,53 @@ void Graphics::SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffe
 void Graphics::SetRenderTarget(ScriptRuntime::Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer)
 {
     GraphicsCpp::SetTargets(colorBuffers, depthBuffer, 0, CubemapFace::Unknown, 0);
+}
+
+void Graphics::DrawTextureImpl(Rect screenRect, ScriptRuntime::Ref<Texture> texture, Rect sourceRect,
+                               int32_t leftBorder, int32_t rightBorder, int32_t topBorder, int32_t bottomBorder,
+                               Color color, ScriptRuntime::Ref<Material> mat, int32_t pass)
+{
+    Internal_DrawTextureArguments args{};
+    args.screenRect = screenRect;
+    args.sourceRect = sourceRect;
+    args.leftBorder = leftBorder;
+    args.rightBorder = rightBorder;
+    args.topBorder = topBorder;
+    args.bottomBorder = bottomBorder;
+    args.color = color;
+    args.pass = pass;
+    args.texture = texture;
+    args.mat = mat;
+    GraphicsCpp::s_DrawTexture.Get()(reinterpret_cast<const GraphicsCpp::DrawTextureRecord*>(&args));
+}
+
+void Graphics::DrawTexture(Rect screenRect, ScriptRuntime::Ref<Texture> texture, Rect sourceRect, int32_t leftBorder,
+                           int32_t rightBorder, int32_t topBorder, int32_t bottomBorder,
+                           ScriptRuntime::Ref<Material> mat, int32_t pass)
+{
+    using GraphicsCpp::kDefaultTextureColor;
+    DrawTextureImpl(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder,
+                    Color{kDefaultTextureColor, kDefaultTextureColor, kDefaultTextureColor, kDefaultTextureColor}, mat,
+                    pass);
+}
+
+void Graphics::DrawTexture(Rect screenRect, ScriptRuntime::Ref<Texture> texture, int32_t leftBorder,
+                           int32_t rightBorder, int32_t topBorder, int32_t bottomBorder,
+                           ScriptRuntime::Ref<Material> mat, int32_t pass)
+{
+    DrawTexture(screenRect, texture, GraphicsCpp::kFullSourceRect, leftBorder, rightBorder, topBorder, bottomBorder,
+                mat, pass);
+}
+
+void Graphics::DrawTexture(Rect screenRect, ScriptRuntime::Ref<Texture> texture, ScriptRuntime::Ref<Material> mat,
+                           int32_t pass)
+{
+    DrawTexture(screenRect, texture, 0, 0, 0, 0, mat, pass);
+}
+
+void Graphics::DrawTexture(Rect screenRect, ScriptRuntime::Ref<Texture> texture, ScriptRuntime::Ref<Material> mat)
+{
+    DrawTexture(screenRect, texture, mat, -1);
 }
 
 void Graphics::Blit(ScriptRuntime::Ref<Texture> source, ScriptRuntime::Ref<RenderTexture> dest)

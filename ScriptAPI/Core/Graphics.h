@@ -4,7 +4,10 @@
 // Graphics.DrawMesh (a mesh drawn in this frame only), and QuarnEngine.RenderBuffer, one surface of a
 // render texture. Bad buffers raise ArgumentException.
 // Main thread.
+#include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Matrix4x4.h"
+#include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/Vector4.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -39,6 +42,26 @@ struct RenderBuffer
     void* GetNativeRenderBufferPtr() const { return m_BufferPtr; }
 };
 
+// One texture drawn at once, as the native reads it (120 bytes): the rectangles, pixel borders,
+// colour, the rounded rectangle's border widths and corner radii (zero from Graphics), the pass, the
+// texture and the material.
+struct Internal_DrawTextureArguments
+{
+    SCRIPT_STRUCT(Internal_DrawTextureArguments)
+    Rect screenRect;
+    Rect sourceRect;
+    int32_t leftBorder;
+    int32_t rightBorder;
+    int32_t topBorder;
+    int32_t bottomBorder;
+    Color color;
+    Vector4 borderWidths;
+    Vector4 cornerRadiuses;
+    int32_t pass;
+    ScriptRuntime::Ref<Texture> texture;
+    ScriptRuntime::Ref<Material> mat;
+};
+
 class Graphics : public System::Object
 {
     SCRIPT_CLASS(Graphics, System::Object)
@@ -51,6 +74,22 @@ public:
                                 int32_t depthSlice);
     static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer);
     static void SetRenderTarget(ScriptRuntime::Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer);
+    // The texture's source rectangle (0..1) over the screen rectangle (GUI pixels, y down) in the active
+    // target at once, with pixel borders (a nine-slice grid), the colour, and the material's pass (null:
+    // the GUI texture material; -1 every pass). A null texture draws nothing.
+    static void DrawTextureImpl(Rect screenRect, ScriptRuntime::Ref<Texture> texture, Rect sourceRect,
+                                int32_t leftBorder, int32_t rightBorder, int32_t topBorder, int32_t bottomBorder,
+                                Color color, ScriptRuntime::Ref<Material> mat, int32_t pass);
+    // The forms below draw with the default colour, half grey at half alpha.
+    static void DrawTexture(Rect screenRect, ScriptRuntime::Ref<Texture> texture, Rect sourceRect, int32_t leftBorder,
+                            int32_t rightBorder, int32_t topBorder, int32_t bottomBorder,
+                            ScriptRuntime::Ref<Material> mat, int32_t pass);
+    static void DrawTexture(Rect screenRect, ScriptRuntime::Ref<Texture> texture, int32_t leftBorder,
+                            int32_t rightBorder, int32_t topBorder, int32_t bottomBorder,
+                            ScriptRuntime::Ref<Material> mat, int32_t pass);
+    static void DrawTexture(Rect screenRect, ScriptRuntime::Ref<Texture> texture, ScriptRuntime::Ref<Material> mat,
+                            int32_t pass);
+    static void DrawTexture(Rect screenRect, ScriptRuntime::Ref<Texture> texture, ScriptRuntime::Ref<Material> mat);
     // Copies source into dest (null: the back buffer); with a material, draws its pass (-1: every pass)
     // with source as "_MainTex". A null material raises ArgumentNullException.
     static void Blit(ScriptRuntime::Ref<Texture> source, ScriptRuntime::Ref<RenderTexture> dest);

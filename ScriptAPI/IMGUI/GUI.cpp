@@ -1,18 +1,13 @@
 #include "ScriptAPI/IMGUI/GUI.h"
 
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Core/Graphics.h"
+#include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Texture.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 
 namespace QuarnEngine
 {
 using ScriptRuntime::Ref;
-
-namespace GUICpp
-{
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Graphics__Internal_DrawTexture> s_DrawTexture(
-    "QuarnEngine.Graphics::Internal_DrawTexture(QuarnEngine.Rect&,QuarnEngine.Texture)");
-} // namespace GUICpp
 
 bool GUI::Button(Rect position, Ref<System::String> text)
 {
@@ -54,9 +49,10 @@ bool GUI::Toggle(Rect position, bool value, Ref<System::String> text, Ref<GUISty
     return GUIRecording::RecordClickable(GUICallKind::Toggle, position, text, style) ? !value : value;
 }
 
-// The script rectangle is the native's Rectf.
+// The whole image stretched over the rectangle, untinted, with the GUI texture material.
 void GUI::DrawTexture(Rect position, Ref<Texture> image)
 {
-    GUICpp::s_DrawTexture.Get()(reinterpret_cast<const Rectf*>(&position), image.Get());
+    Graphics::DrawTextureImpl(position, image, Rect{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0, Color{1.0f, 1.0f, 1.0f, 1.0f},
+                              Ref<Material>(), -1);
 }
 } // namespace QuarnEngine

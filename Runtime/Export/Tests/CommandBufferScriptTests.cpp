@@ -44,7 +44,15 @@ TEST_F(CommandBufferScriptTest, ScriptCallsRecordIntoTheNativeBufferAndAReleased
     buffer->ReleaseTemporaryRT(5);
     EXPECT_EQ(native->GetName(), core::string("Glow"));
     EXPECT_FALSE(native->IsEmpty());
-    EXPECT_TRUE(buffer->ValidateAgainstExecutionFlags());
+    using QuarnEngine::Rendering::CommandBufferExecutionFlags;
+    // The flags are not consulted: every pair answers true.
+    const CommandBufferExecutionFlags pairs[][2] = {
+        {CommandBufferExecutionFlags::None, CommandBufferExecutionFlags::None},
+        {CommandBufferExecutionFlags::AsyncCompute, CommandBufferExecutionFlags::None},
+        {CommandBufferExecutionFlags::None, CommandBufferExecutionFlags::AsyncCompute},
+    };
+    for (const auto& pair : pairs)
+        EXPECT_TRUE(buffer->ValidateAgainstExecutionFlags(pair[0], pair[1]));
     buffer->Clear();
     EXPECT_TRUE(native->IsEmpty());
 
@@ -102,7 +110,7 @@ TEST_F(CommandBufferScriptTest, EveryNativeOfAReleasedBufferRaisesForSelfAndMiss
         {"ReleaseBuffer", "_quarn_self", [](ScriptingObjectPtr s) { B::ReleaseBuffer(s); }},
         {"set_name", "_quarn_self", [](ScriptingObjectPtr s) { B::set_name(s, nullptr); }},
         {"Clear", "_quarn_self", [](ScriptingObjectPtr s) { B::Clear(s); }},
-        {"ValidateAgainstExecutionFlags", "_quarn_self", [](ScriptingObjectPtr s) { B::ValidateAgainstExecutionFlags(s); }},
+        {"ValidateAgainstExecutionFlags", "_quarn_self", [](ScriptingObjectPtr s) { B::ValidateAgainstExecutionFlags(s, 0, 2); }},
         {"Internal_DrawMesh_Injected", "_quarn_self",
          [&](ScriptingObjectPtr s) { B::Internal_DrawMesh_Injected(s, nullptr, &identity, nullptr, 0, -1, nullptr); }},
         {"Internal_DrawRenderer", "_quarn_self",
@@ -191,12 +199,13 @@ TEST_F(CommandBufferScriptTest, ReleasingTheScriptBufferLeavesAnotherHoldersRefe
     RenderingCommandBuffer* native = NativeOf(buffer);
     buffer->set_name(System::String::FromUtf8("Held"));
     native->AddRef(); // a camera's hold
-    EXPECT_TRUE(buffer->ValidateAgainstExecutionFlags());
+    EXPECT_TRUE(buffer->ValidateAgainstExecutionFlags(QuarnEngine::Rendering::CommandBufferExecutionFlags::None,
+                                                      QuarnEngine::Rendering::CommandBufferExecutionFlags::None));
     buffer->Release();
     EXPECT_EQ(native->GetRefCount(), 1);
     EXPECT_EQ(native->GetName(), core::string("Held")) << "still usable by its other holder";
     const ScriptAPIFixtures::Raised raised =
-        ScriptAPIFixtures::RaisedBy([&] { CommandBufferBindings::ValidateAgainstExecutionFlags(buffer.Get()); });
+        ScriptAPIFixtures::RaisedBy([&] { CommandBufferBindings::ValidateAgainstExecutionFlags(buffer.Get(), 0, 0); });
     EXPECT_EQ(raised.paramName, "_quarn_self");
     native->Release();
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -478,5 +479,47 @@ TEST_F(GraphicsScriptGLESTest, ACommandBufferBuiltThroughTheNativesDrawsWhatTheE
     EXPECT_EQ(At(fromScript, 180, 70), (std::vector<int>{255, 0, 0})) << "the mesh over the blit";
     EXPECT_EQ(At(fromScript, 70, 180), (std::vector<int>{51, 204, 102})) << "the blit beside the mesh";
     EXPECT_TRUE(fromScript == fromEngine) << "the same pixels from both recordings";
+}
+
+// Graphics.DrawTexture in GUI pixels (y down) into the active target: a white texture times the
+// default colour (128 grey) fills exactly the rectangle; rows are read back bottom first.
+TEST_F(GraphicsScriptGLESTest, DrawTextureOfAWhiteTextureCoversExactlyTheRectanglesPixels)
+{
+    Ref<QuarnEngine::Texture2D> texture =
+        ScriptRuntime::New<QuarnEngine::Texture2D>(4, 4, QuarnEngine::TextureFormat::RGBA32, false);
+    Keep(&GetNativeOfScriptObject<::Texture2D>(texture.Get()));
+    auto colours = System::Array<QuarnEngine::Color32>::New(4 * 4);
+    for (int32_t i = 0; i < 4 * 4; ++i)
+        (*colours)[i] = QuarnEngine::Color32{255, 255, 255, 255};
+    texture->SetPixels32(colours, 0);
+    texture->Apply();
+    Ref<ScriptMaterial> material = MakeMaterial("Test/TexturedTimesColour", kSpriteSource, true);
+    Ref<ScriptRenderTexture> target = MakeTarget();
+    ScriptRenderTexture::set_active(target);
+    GL::Clear(true, true, QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    Matrix4x4f guiToClip;
+    guiToClip.SetOrtho(0.0f, static_cast<float>(kSide), static_cast<float>(kSide), 0.0f, -1.0f, 100.0f);
+    m_GLES->SetProjectionMatrix(guiToClip);
+    m_GLES->SetViewMatrix(Matrix4x4f::Identity);
+    m_GLES->SetWorldMatrix(Matrix4x4f::Identity);
+
+    Graphics::DrawTexture(QuarnEngine::Rect{40.0f, 30.0f, 100.0f, 60.0f}, texture, material);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("draw texture", __FILE__, __LINE__));
+
+    const std::vector<uint8_t> pixels = ReadBack(target);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x)
+        {
+            const int32_t guiRow = kSide - 1 - y;
+            const bool inside = x >= 40 && x < 140 && guiRow >= 30 && guiRow < 90;
+            const std::vector<int> pixel = At(pixels, x, y);
+            if (inside ? !Near(pixel, 0.501960814f, 0.501960814f, 0.501960814f, 1) : pixel != std::vector<int>{0, 0, 0})
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+    const std::vector<uint8_t>& p = pixels;
+    EXPECT_TRUE(Pixel(At(p, 40, kSide - 1 - 30), Near(At(p, 40, kSide - 1 - 30), 0.5f, 0.5f, 0.5f, 2)))
+        << "the rectangle's top left pixel";
 }
 } // namespace GraphicsScriptGLESTests

@@ -45,6 +45,9 @@
 #include "ScriptAPI/Core/RenderTexture.h"
 #include "ScriptAPI/Core/Shader.h"
 #include "ScriptAPI/Core/Texture2D.h"
+
+#include <cstddef>
+#include <cstring>
 #include "StandIns/ScriptRuntime/InternalCalls.h"
 
 #include <functional>
@@ -677,5 +680,45 @@ TEST_F(GraphicsScriptNativesTest, EveryRefusalGivesItsTextOnceAndTheScriptGoesOn
     EXPECT_EQ(surfaces.CallsOf(RecordingGfxDevice::Call::Kind::SetRenderTargets).back().targets.colorCount, 8u);
     target->Release();
     SetGfxDevice(&m_Device);
+}
+
+// Graphics.DrawTexture's record as the native reads it: each field found at its byte offset in an
+// image of the script struct, the two object references 8-byte aligned after the pass.
+TEST(GraphicsDrawTextureRecord, EachFieldSitsAtTheNativesOffsetInTheScriptStruct)
+{
+    QuarnEngine::Internal_DrawTextureArguments args{};
+    args.screenRect = QuarnEngine::Rect{1.0f, 2.0f, 3.0f, 4.0f};
+    args.sourceRect = QuarnEngine::Rect{5.0f, 6.0f, 7.0f, 8.0f};
+    args.leftBorder = 9;
+    args.rightBorder = 10;
+    args.topBorder = 11;
+    args.bottomBorder = 12;
+    args.color = QuarnEngine::Color{13.0f, 14.0f, 15.0f, 16.0f};
+    args.borderWidths = QuarnEngine::Vector4{17.0f, 18.0f, 19.0f, 20.0f};
+    args.cornerRadiuses = QuarnEngine::Vector4{21.0f, 22.0f, 23.0f, 24.0f};
+    args.pass = 25;
+    ASSERT_EQ(sizeof(args), 120u);
+    unsigned char image[sizeof(args)];
+    std::memcpy(image, &args, sizeof(args));
+    auto floatAt = [&](size_t offset) {
+        float value;
+        std::memcpy(&value, image + offset, sizeof(value));
+        return value;
+    };
+    auto intAt = [&](size_t offset) {
+        int32_t value;
+        std::memcpy(&value, image + offset, sizeof(value));
+        return value;
+    };
+    // The four rect, colour and vector floats from offset 0 (1 .. 8) and 48 (13 .. 24).
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(floatAt(4 * i), static_cast<float>(i + 1)) << "float " << i;
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(intAt(32 + 4 * i), 9 + i) << "border " << i;
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(floatAt(48 + 4 * i), static_cast<float>(13 + i)) << "float " << 13 + i;
+    EXPECT_EQ(intAt(96), 25);
+    EXPECT_EQ(offsetof(QuarnEngine::Internal_DrawTextureArguments, texture), 104u);
+    EXPECT_EQ(offsetof(QuarnEngine::Internal_DrawTextureArguments, mat), 112u);
 }
 } // namespace GraphicsScriptNativesTests

@@ -35,6 +35,7 @@ struct PlayableHandleTag;
 struct PlayableOutputHandleTag;
 struct RenderTextureDescriptor;
 struct RenderTargetIdentifier;
+namespace ScriptBindingRecords { struct DrawTextureArguments; }
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -740,7 +741,7 @@ using QuarnEngine_Graphics__Internal_BlitMaterial5 = void(ScriptingObjectPtr sou
 // QuarnEngine.Graphics::Internal_DrawMesh_Injected
 using QuarnEngine_Graphics__Internal_DrawMesh_Injected = void(ScriptingObjectPtr mesh, int32_t submeshIndex, const Matrix4x4f* matrix, ScriptingObjectPtr material, int32_t layer, ScriptingObjectPtr camera, ScriptingObjectPtr properties, int32_t castShadows, bool receiveShadows, ScriptingObjectPtr probeAnchor, int32_t lightProbeUsage, ScriptingObjectPtr lightProbeProxyVolume);
 // QuarnEngine.Graphics::Internal_DrawTexture
-using QuarnEngine_Graphics__Internal_DrawTexture = void(const Rectf* screenRect, ScriptingObjectPtr texture);
+using QuarnEngine_Graphics__Internal_DrawTexture = void(const ScriptBindingRecords::DrawTextureArguments* args);
 // QuarnEngine.Graphics::Internal_SetMRTSimple_Injected
 using QuarnEngine_Graphics__Internal_SetMRTSimple_Injected = void(ScriptingArrayPtr colorBuffers, const ScriptingRenderBuffer* depthBuffer, int32_t mipLevel, int32_t face, int32_t depthSlice);
 // QuarnEngine.GUI::set_changed
@@ -1442,7 +1443,7 @@ using QuarnEngine_Renderer__GetMaterialArray = ScriptingArrayPtr(ScriptingObject
 // QuarnEngine.Renderer::GetSharedMaterialArray
 using QuarnEngine_Renderer__GetSharedMaterialArray = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.Rendering.CommandBuffer::ValidateAgainstExecutionFlags
-using QuarnEngine_Rendering_CommandBuffer__ValidateAgainstExecutionFlags = bool(ScriptingObjectPtr self);
+using QuarnEngine_Rendering_CommandBuffer__ValidateAgainstExecutionFlags = bool(ScriptingObjectPtr self, int32_t requiredFlags, int32_t invalidFlags);
 // QuarnEngine.Rendering.CommandBuffer::InitBuffer
 using QuarnEngine_Rendering_CommandBuffer__InitBuffer = void*();
 // QuarnEngine.Rendering.CommandBuffer::Blit_Identifier_Injected

@@ -24,7 +24,9 @@ QUARN_COMMAND_BUFFER_NATIVE(s_Init, InitBuffer, "()");
 QUARN_COMMAND_BUFFER_NATIVE(s_Release, ReleaseBuffer, "()");
 QUARN_COMMAND_BUFFER_NATIVE(s_SetName, set_name, "(System.String)");
 QUARN_COMMAND_BUFFER_NATIVE(s_Clear, Clear, "()");
-QUARN_COMMAND_BUFFER_NATIVE(s_Validate, ValidateAgainstExecutionFlags, "()");
+QUARN_COMMAND_BUFFER_NATIVE(s_Validate, ValidateAgainstExecutionFlags,
+                            "(QuarnEngine.Rendering.CommandBufferExecutionFlags,"
+                            "QuarnEngine.Rendering.CommandBufferExecutionFlags)");
 QUARN_COMMAND_BUFFER_NATIVE(s_DrawMesh, Internal_DrawMesh_Injected,
                             "(QuarnEngine.Mesh,QuarnEngine.Matrix4x4&,QuarnEngine.Material,System.Int32,System.Int32,"
                             "QuarnEngine.MaterialPropertyBlock)");
@@ -129,9 +131,11 @@ void CommandBuffer::Clear()
     CommandBufferNatives::s_Clear.Get()(this);
 }
 
-bool CommandBuffer::ValidateAgainstExecutionFlags()
+bool CommandBuffer::ValidateAgainstExecutionFlags(CommandBufferExecutionFlags requiredFlags,
+                                                  CommandBufferExecutionFlags invalidFlags)
 {
-    return CommandBufferNatives::s_Validate.Get()(this);
+    return CommandBufferNatives::s_Validate.Get()(this, static_cast<int32_t>(requiredFlags),
+                                                 static_cast<int32_t>(invalidFlags));
 }
 
 void CommandBuffer::DrawMesh(ScriptRuntime::Ref<Mesh> mesh, Matrix4x4 matrix, ScriptRuntime::Ref<Material> material,

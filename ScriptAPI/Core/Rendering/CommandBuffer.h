@@ -32,6 +32,13 @@ enum class BuiltinRenderTextureType : int32_t
     DepthNormals = 4,
 };
 
+// Where a buffer may run: any queue, or an asynchronous compute queue.
+enum class CommandBufferExecutionFlags : int32_t
+{
+    None = 0,
+    AsyncCompute = 2,
+};
+
 // Where the events of a camera's loop run their buffers (the engine's camera event indices).
 enum class CameraEvent : int32_t
 {
@@ -110,7 +117,8 @@ public:
     void SetGlobalVector(int32_t nameID, Vector4 value);
     void SetGlobalTexture(int32_t nameID, RenderTargetIdentifier value);
     // Always true for a live buffer.
-    bool ValidateAgainstExecutionFlags();
+    bool ValidateAgainstExecutionFlags(CommandBufferExecutionFlags requiredFlags,
+                                       CommandBufferExecutionFlags invalidFlags);
 
 private:
     void* m_Ptr = nullptr;
@@ -120,3 +128,4 @@ private:
 
 SCRIPT_ENUM(QuarnEngine::Rendering::BuiltinRenderTextureType)
 SCRIPT_ENUM(QuarnEngine::Rendering::CameraEvent)
+SCRIPT_ENUM(QuarnEngine::Rendering::CommandBufferExecutionFlags)
