@@ -13,7 +13,10 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace System
 {
@@ -371,6 +374,29 @@ void DeferCount(System::Object* object)
 
 namespace Detail
 {
+namespace
+{
+constexpr size_t kSharedRefStripes = 64;
+std::array<std::mutex, kSharedRefStripes> g_SharedRefLocks;
+
+std::mutex& SharedRefLockOf(const void* location)
+{
+    // Neighbouring fields of one object fall on different stripes.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(location) >> 3;
+    return g_SharedRefLocks[(address ^ (address >> 6)) % kSharedRefStripes];
+}
+} // namespace
+
+void LockSharedRef(const void* location) noexcept
+{
+    SharedRefLockOf(location).lock();
+}
+
+void UnlockSharedRef(const void* location) noexcept
+{
+    SharedRefLockOf(location).unlock();
+}
+
 void ReleaseOwnerLastReference(System::Object* object)
 {
     const uint32_t flags = PrefixOf(object)->flags.load(std::memory_order_acquire);

@@ -16,6 +16,23 @@ namespace ScriptRuntime
 [[noreturn]] void ThrowNullReference();
 void* CastToInterface(System::Object* object, Class* interfaceClass);
 
+namespace Detail
+{
+// A lock per shared Ref location (striped by address). Reading the pointer and counting it happen
+// under it, and so does every interlocked store, so no thread counts an object that another thread
+// swapped out, released and destroyed in between.
+void LockSharedRef(const void* location) noexcept;
+void UnlockSharedRef(const void* location) noexcept;
+struct SharedRefGuard
+{
+    explicit SharedRefGuard(const void* location) noexcept : m_Location(location) { LockSharedRef(location); }
+    ~SharedRefGuard() { UnlockSharedRef(m_Location); }
+    SharedRefGuard(const SharedRefGuard&) = delete;
+    SharedRefGuard& operator=(const SharedRefGuard&) = delete;
+    const void* m_Location;
+};
+} // namespace Detail
+
 // Start of the managed object behind a pointer of any managed kind.
 template <class T> System::Object* ObjectOf(T* pointer)
 {
@@ -162,16 +179,19 @@ public:
 
     void Reset() noexcept { Assign(nullptr); }
 
-    // Interlocked access to a Ref shared between threads (a field that several threads update).
-    // An object read here stays valid because objects die only at their releasing thread's safe
-    // point, and a count added before then keeps them alive.
+    // Interlocked access to a Ref shared between threads (a field that several threads update). Only
+    // these two touch such a field while other threads may: a plain assignment there is a race.
     Ref LoadAtomic() const noexcept
     {
-        System::Object* object =
-            std::atomic_ref<System::Object*>(const_cast<System::Object*&>(m_Object)).load(std::memory_order_acquire);
-        Ref ref;
-        ref.Assign(object);
-        return ref;
+        System::Object* object;
+        {
+            Detail::SharedRefGuard guard(&m_Object);
+            object = std::atomic_ref<System::Object*>(const_cast<System::Object*&>(m_Object))
+                         .load(std::memory_order_acquire);
+            if (object)
+                AddReference(object);
+        }
+        return Adopt(object);
     }
     // Interlocked.CompareExchange: stores value when the reference still is comparand and returns
     // what it held before (compare to comparand to see whether the store happened). The stored
@@ -182,14 +202,17 @@ public:
         if (desired)
             AddReference(desired);
         System::Object* expected = comparand.m_Object;
-        if (std::atomic_ref<System::Object*>(m_Object).compare_exchange_strong(
-                expected, desired, std::memory_order_acq_rel, std::memory_order_acquire))
-            return Adopt(expected);
-        if (desired)
+        bool stored;
+        {
+            Detail::SharedRefGuard guard(&m_Object);
+            stored = std::atomic_ref<System::Object*>(m_Object).compare_exchange_strong(
+                expected, desired, std::memory_order_acq_rel, std::memory_order_acquire);
+            if (!stored && expected)
+                AddReference(expected); // the result's count, taken while the field still holds its own
+        }
+        if (!stored && desired)
             ReleaseReference(desired);
-        Ref current;
-        current.Assign(expected);
-        return current;
+        return Adopt(expected);
     }
 
     friend bool operator==(const Ref& ref, std::nullptr_t) { return ref.IsScriptNull(); }

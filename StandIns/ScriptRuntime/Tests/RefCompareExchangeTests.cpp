@@ -88,7 +88,6 @@ TEST_F(RefCompareExchangeTest, ConcurrentDelegateCombinesLoseNoDelegate)
     constexpr int kThreads = 4;
     constexpr int kPerThread = 150;
     Ref<System::Action<>> field;
-    std::atomic<int> finished{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back(
@@ -109,10 +108,6 @@ TEST_F(RefCompareExchangeTest, ConcurrentDelegateCombinesLoseNoDelegate)
                         current = std::move(seen);
                     }
                 }
-                // Objects another thread may still be reading die only once every thread stopped.
-                finished.fetch_add(1);
-                while (finished.load() < kThreads)
-                    std::this_thread::yield();
                 DrainDeferredReleases();
             });
     for (std::thread& thread : threads)
@@ -123,6 +118,48 @@ TEST_F(RefCompareExchangeTest, ConcurrentDelegateCombinesLoseNoDelegate)
     field->Invoke();
     EXPECT_EQ(g_Calls.load(), kThreads * kPerThread);
     EXPECT_EQ(GetReferenceCount(field.GetObject()), 1); // the field's count only
+}
+
+// Threads that swap objects into one field and free what they swapped out at once (their own safe
+// point) never count an object after it died: reading the field and counting what it holds is one
+// step for every other thread.
+TEST_F(RefCompareExchangeTest, SwappedOutObjectsFreedAtOnceAreNeverCountedByOtherThreads)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 3000;
+    Ref<System::Action<>> field = System::Action<>::Static<&CountCall>();
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                AttachCurrentThread();
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                    std::this_thread::yield();
+                for (int i = 0; i < kPerThread; ++i)
+                {
+                    Ref<System::Action<>> seen = field.LoadAtomic();
+                    for (;;)
+                    {
+                        Ref<System::Action<>> previous =
+                            CompareExchange(field, System::Action<>::Static<&CountCall>(), seen);
+                        if (previous.GetObject() == seen.GetObject())
+                            break;
+                        seen = std::move(previous);
+                    }
+                    seen = nullptr;
+                    DrainDeferredReleases();
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    DrainDeferredReleases();
+    EXPECT_EQ(GetReferenceCount(field.GetObject()), 1);
+    g_Calls = 0;
+    field->Invoke();
+    EXPECT_EQ(g_Calls.load(), 1);
 }
 
 // Threads that make the first array of a class at once share one array class record (a spare one
