@@ -36,6 +36,8 @@ namespace
 class CommandBufferGLESTest : public ForwardLoopGLESTest
 {
 protected:
+    CommandBufferGLESTest() = default;
+    explicit CommandBufferGLESTest(GLContextLevel level) : ForwardLoopGLESTest(level) {}
     void SetUp() override
     {
         ForwardLoopGLESTest::SetUp();
@@ -85,6 +87,13 @@ protected:
 
     std::vector<Mesh*> m_Meshes;
     bool m_MadeManager = false;
+};
+
+// The device at ES 3.2 rather than the player's ES 3.0: compute buffers and indirect draws exist.
+class CommandBufferES32GLESTest : public CommandBufferGLESTest
+{
+protected:
+    CommandBufferES32GLESTest() : CommandBufferGLESTest(kGfxLevelES32) {}
 };
 
 bool ImagesWithin(const BackBufferImage& a, const BackBufferImage& b, int tolerance)
@@ -257,11 +266,12 @@ TEST_F(CommandBufferGLESTest, AnInstancedDrawOfQuadsGivesThePictureOfTheQuadsDra
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("instanced command buffer", __FILE__, __LINE__));
 }
 
-// Additive and without a depth test, so that every instance drawn adds its colour.
-TEST_F(CommandBufferGLESTest, AnIndirectInstancedDrawDrawsAsManyInstancesAsItsArgumentBufferSays)
+// Additive and without a depth test, so that every instance drawn adds its colour: the picture
+// tells how many instances the argument buffer's count gave.
+TEST_F(CommandBufferES32GLESTest, AnIndirectInstancedDrawDrawsAsManyInstancesAsItsArgumentBufferSays)
 {
-    if (!GetGraphicsCaps().m_HasComputeShaders || !m_GLES->GetApi().GetCaps().hasIndirectDraw)
-        GTEST_SKIP() << "the context has no compute buffers or indirect draws";
+    ASSERT_TRUE(GetGraphicsCaps().m_HasComputeShaders);
+    ASSERT_TRUE(m_GLES->GetApi().GetCaps().hasIndirectDraw);
     BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Unlit-VertexColor.shader");
     source.resourceName = "Test-AdditiveIndirect.shader";
     source.shaderName = "Test/AdditiveIndirect";
@@ -275,36 +285,44 @@ TEST_F(CommandBufferGLESTest, AnIndirectInstancedDrawDrawsAsManyInstancesAsItsAr
     Material& material = MakeMaterial(shader, ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f));
     material.SetEnableInstancingVariants(true);
     Mesh& square = MakeSquare(0.5f);
-    constexpr uint32_t kInstances = 2;
-    ComputeBuffer arguments(5, 4, kComputeBufferIndirectArguments, 0);
-    ASSERT_TRUE(arguments.HasDeviceBuffer());
-    const uint32_t words[5] = {6, kInstances, 0, 0, 0};
-    arguments.SetData(words, sizeof(words), 0);
-
-    // The direct draw before the indirect one sets the object matrix the instances share.
     Camera& camera = MakeOrthoCamera("Cam");
-    RenderingCommandBuffer indirect;
-    indirect.SetName("Indirect");
-    indirect.AddDrawMesh(&square, At(0.0f, 0.0f), &material, 0, -1, nullptr);
-    indirect.AddDrawMeshInstancedIndirect(&square, 0, &material, 0, arguments, 0, nullptr);
-    camera.AddCommandBuffer(kCameraEventAfterForwardOpaque, &indirect);
-    m_Log.Clear();
-    RenderFrame();
-    const BackBufferImage fromArguments = ReadBack();
-    camera.RemoveAllCommandBuffers();
-    for (const CapturedLogEntry& entry : m_Log.GetEntries())
-        ADD_FAILURE() << entry.message;
+    for (const uint32_t instances : {2u, 0u, 1u})
+    {
+        SCOPED_TRACE(instances);
+        ComputeBuffer arguments(5, 4, kComputeBufferIndirectArguments, 0);
+        ASSERT_TRUE(arguments.HasDeviceBuffer());
+        const uint32_t words[5] = {6, instances, 0, 0, 0};
+        arguments.SetData(words, sizeof(words), 0);
 
-    RenderingCommandBuffer direct;
-    for (uint32_t i = 0; i <= kInstances; ++i)
-        direct.AddDrawMesh(&square, At(0.0f, 0.0f), &material, 0, -1, nullptr);
-    camera.AddCommandBuffer(kCameraEventAfterForwardOpaque, &direct);
-    RenderFrame();
-    const BackBufferImage oneByOne = ReadBack();
-    camera.RemoveAllCommandBuffers();
+        // The direct draw before the indirect one sets the object matrix the instances share.
+        RenderingCommandBuffer indirect;
+        indirect.SetName("Indirect");
+        indirect.AddDrawMesh(&square, At(0.0f, 0.0f), &material, 0, -1, nullptr);
+        indirect.AddDrawMeshInstancedIndirect(&square, 0, &material, 0, arguments, 0, nullptr);
+        camera.AddCommandBuffer(kCameraEventAfterForwardOpaque, &indirect);
+        m_Log.Clear();
+        RenderFrame();
+        const BackBufferImage fromArguments = ReadBack();
+        const uint32_t centre = WorldPixel(0.0f, 0.0f);
+        camera.RemoveAllCommandBuffers();
+        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+            ADD_FAILURE() << entry.message;
 
-    EXPECT_TRUE(ImagesWithin(fromArguments, oneByOne, 2));
-    EXPECT_FALSE(PixelsWithin(WorldPixel(0.0f, 0.0f), 0x000000FFu, 20)) << "the square is drawn";
+        // One layer more and one fewer than the arguments ask for give other pictures.
+        auto layered = [&](uint32_t layers) {
+            RenderingCommandBuffer direct;
+            for (uint32_t i = 0; i < layers; ++i)
+                direct.AddDrawMesh(&square, At(0.0f, 0.0f), &material, 0, -1, nullptr);
+            camera.AddCommandBuffer(kCameraEventAfterForwardOpaque, &direct);
+            RenderFrame();
+            camera.RemoveAllCommandBuffers();
+            return ReadBack();
+        };
+        EXPECT_TRUE(ImagesWithin(fromArguments, layered(instances + 1), 2));
+        EXPECT_FALSE(ImagesWithin(fromArguments, layered(instances + 2), 2));
+        EXPECT_FALSE(ImagesWithin(fromArguments, layered(instances), 2));
+        EXPECT_FALSE(PixelsWithin(centre, 0x000000FFu, 20)) << "the square is drawn";
+    }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("indirect command buffer", __FILE__, __LINE__));
 }
 

@@ -175,9 +175,17 @@ void ForwardLoopGLESTest::SetUp()
         ShaderTags::Initialize();
     GetQuadDrawCounts() = QuadDrawCounts();
     ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+    const GLContextLevel level = m_RequestedLevel != kGfxLevelNone
+                                     ? m_RequestedLevel
+                                     : GetGLContextLevelForRenderer(kGfxRendererOpenGLES3, GetSelectedGraphicsAPI());
     m_GLES = QUARN_NEW(JobCountGLESDevice, kMemGfxDevice);
-    if (!m_GLES->Init(GetGLContextLevelForRenderer(kGfxRendererOpenGLES3, GetSelectedGraphicsAPI())))
+    // The probe lowers a level the context lacks: a fixture that asked for one must have it.
+    const bool made = m_GLES->Init(level);
+    if (!made || (m_RequestedLevel != kGfxLevelNone && m_GLES->GetDeviceLevel() != m_RequestedLevel))
     {
+        if (made)
+            ADD_FAILURE() << "the context gives" << GetGLContextLevelName(m_GLES->GetDeviceLevel()) << ", not"
+                          << GetGLContextLevelName(m_RequestedLevel);
         QUARN_DELETE(m_GLES, kMemGfxDevice);
         m_GLES = nullptr;
     }

@@ -6,6 +6,7 @@
 // can bring a batch callback (one draw for a run) or draw one by one.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
+#include "Runtime/GfxDeviceGLES/GLContextLevel.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include <cstdint>
@@ -111,6 +112,10 @@ struct BackBufferImage
 class ForwardLoopGLESTest : public CameraRenderTest
 {
 protected:
+    ForwardLoopGLESTest() = default;
+    // A fixture of a higher level than the player's (compute buffers and indirect draws come with
+    // ES 3.1) names it; the same Mesa context serves every level.
+    explicit ForwardLoopGLESTest(GLContextLevel level) : m_RequestedLevel(level) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -139,4 +144,5 @@ protected:
     Vector2f m_BackBufferSize;
     CameraScreenSizeSource m_ScreenSource = nullptr;
     RenderLoopPhases m_SavedPhases;
+    GLContextLevel m_RequestedLevel = kGfxLevelNone; // none: the level the player's API choice gives
 };
