@@ -219,6 +219,7 @@ struct UniformContext
     GpuProgramParams& params;
     dynamic_array<int32_t>* names;
     bool instancingEnabled;
+    bool samplerUnitsAreLocations = false;
 };
 
 // A member of an instanced struct array: false when it is skipped; otherwise name, location and
@@ -283,6 +284,29 @@ bool ResolveStructMember(UniformContext& context, int32_t block, core::string& n
     return true;
 }
 
+// With explicit uniform locations a shader may place each sampler at the location of its unit;
+// a location GL chose may lie past the last unit, and then every sampler's unit is counted instead.
+bool SamplerLocationsAreUnits(ApiGLES& api, uint32_t program, int32_t uniformCount)
+{
+    if (!api.GetCaps().hasES31OrCore43)
+        return false;
+    const int32_t units = GetGraphicsCaps().m_MaxTextureUnits;
+    char buffer[kNameCapacity];
+    for (int32_t i = 0; i < uniformCount; ++i)
+    {
+        int32_t length = 0;
+        int32_t size = 0;
+        uint32_t type = 0;
+        api.glGetActiveUniform(program, static_cast<uint32_t>(i), kNameCapacity, &length, &size, &type, buffer);
+        if (GetSamplerDimension(api.GetFormatTables(), type) == -1)
+            continue;
+        const int32_t location = api.glGetUniformLocation(program, buffer);
+        if (location < 0 || location + std::max(size, 1) > units)
+            return false;
+    }
+    return true;
+}
+
 void ReflectSampler(UniformContext& context, uint32_t type, const core::string& name, int32_t location,
                     uint32_t uniformIndex, int32_t& samplerCounter, UniformIndexTableGLES* table)
 {
@@ -290,7 +314,7 @@ void ReflectSampler(UniformContext& context, uint32_t type, const core::string& 
     const int32_t dimension = GetSamplerDimension(api.GetFormatTables(), type);
     if (dimension != -1)
     {
-        const int32_t unit = api.GetCaps().hasES31OrCore43 ? location : samplerCounter;
+        const int32_t unit = context.samplerUnitsAreLocations ? location : samplerCounter;
         api.glUniform1i(location, unit);
         if (dimension == kSamplerDimensionBuffer)
             context.params.AddBufferParam(name.c_str(), unit | kBufferSamplerBit, -1, context.names);
@@ -402,6 +426,7 @@ void ReflectGlslProgramParameters(ApiGLES& api, uint32_t program, GpuProgramPara
     int32_t samplerCounter = 0;
     int32_t uniformCount = 0;
     api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniformCount);
+    context.samplerUnitsAreLocations = SamplerLocationsAreUnits(api, program, uniformCount);
     char buffer[kNameCapacity];
     for (int32_t i = 0; i < uniformCount; ++i)
     {

@@ -1,6 +1,7 @@
 // Two cube textures of their own colours bound to the two built-in reflection cube samplers of one
 // program, drawn once and read back: each half of the target shows its own sampler's cube, at ES 3.0
-// (units counted) and at ES 3.2 (units the shader may declare), with and without declared bindings.
+// (units counted) and at ES 3.2 (units the shader may declare), with and without declared bindings,
+// and with the samplers' locations past the last texture unit.
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
@@ -18,9 +19,12 @@ constexpr int32_t kTargetFormat = 8;
 constexpr int32_t kGLES30 = kSelectedGraphicsAPIOpenGLES3;
 constexpr int32_t kGLES32 = 6;
 
-// Uniforms ahead of the samplers give the samplers locations other than their counted units.
-std::string CubeProgram(const char* version, const char* binding0, const char* binding1)
+// Uniforms ahead of the samplers give the samplers locations other than their counted units; an
+// _Extra array of `extras` vectors moves them further.
+std::string CubeProgram(const char* version, const char* binding0, const char* binding1, int32_t extras)
 {
+    const std::string extra = extras > 1 ? "_Extra[" + std::to_string(extras - 1) + "]" : "_Extra";
+    const std::string extraSize = extras > 1 ? "[" + std::to_string(extras) + "]" : "";
     return std::string(version) +
            "\n#ifdef VERTEX\n"
            "in highp vec4 _glesVertex;\n"
@@ -29,7 +33,7 @@ std::string CubeProgram(const char* version, const char* binding0, const char* b
            "#ifdef FRAGMENT\n"
            "uniform highp vec4 quarn_SpecCube0_HDR;\n"
            "uniform highp vec4 quarn_SpecCube1_HDR;\n"
-           "uniform highp vec4 _Extra;\n" +
+           "uniform highp vec4 _Extra" + extraSize + ";\n" +
            binding0 + "uniform mediump samplerCube quarn_SpecCube0;\n" + binding1 +
            "uniform mediump samplerCube quarn_SpecCube1;\n"
            "out mediump vec4 fragColor;\n"
@@ -37,7 +41,7 @@ std::string CubeProgram(const char* version, const char* binding0, const char* b
            "    highp vec3 d = vec3(1.0, 0.0, 0.0);\n"
            "    mediump vec4 c0 = texture(quarn_SpecCube0, d) * quarn_SpecCube0_HDR.x;\n"
            "    mediump vec4 c1 = texture(quarn_SpecCube1, d) * quarn_SpecCube1_HDR.x;\n"
-           "    fragColor = (gl_FragCoord.x < 8.0 ? c0 : c1) + _Extra;\n"
+           "    fragColor = (gl_FragCoord.x < 8.0 ? c0 : c1) + " + extra + ";\n"
            "}\n"
            "#endif\n";
 }
@@ -128,11 +132,14 @@ TEST_F(BuiltinCubeSamplersTest, EachBuiltinCubeSamplerShowsTheCubeBoundForIt)
         const char* version;
         const char* binding0;
         const char* binding1;
+        int32_t extras;
     };
     const Case cases[] = {
-        {"ES 3.0, counted units", BuiltinCubeSamplersGLESTestsLocal::kGLES30, "#version 300 es", "", ""},
-        {"ES 3.2, no declared units", BuiltinCubeSamplersGLESTestsLocal::kGLES32, "#version 310 es", "", ""},
-        {"ES 3.2, declared units 3 and 5", BuiltinCubeSamplersGLESTestsLocal::kGLES32, "#version 310 es", "layout(binding = 3) ", "layout(binding = 5) "},
+        {"ES 3.0, counted units", BuiltinCubeSamplersGLESTestsLocal::kGLES30, "#version 300 es", "", "", 1},
+        {"ES 3.2, no declared units", BuiltinCubeSamplersGLESTestsLocal::kGLES32, "#version 310 es", "", "", 1},
+        {"ES 3.2, declared units 3 and 5", BuiltinCubeSamplersGLESTestsLocal::kGLES32, "#version 310 es", "layout(binding = 3) ", "layout(binding = 5) ", 1},
+        {"ES 3.0, locations past the units", BuiltinCubeSamplersGLESTestsLocal::kGLES30, "#version 300 es", "", "", 40},
+        {"ES 3.2, locations past the units", BuiltinCubeSamplersGLESTestsLocal::kGLES32, "#version 310 es", "", "", 40},
     };
     constexpr uint32_t kFirst = 0xFF2010FFu;
     constexpr uint32_t kSecond = 0x10E040FFu;
@@ -141,16 +148,16 @@ TEST_F(BuiltinCubeSamplersTest, EachBuiltinCubeSamplerShowsTheCubeBoundForIt)
         SCOPED_TRACE(c.what);
         Restart(c.api);
         ASSERT_NE(device, nullptr);
-        GlslGpuProgramGLES& program = programs.Make(BuiltinCubeSamplersGLESTestsLocal::CubeProgram(c.version, c.binding0, c.binding1), "Cubes");
+        GlslGpuProgramGLES& program = programs.Make(BuiltinCubeSamplersGLESTestsLocal::CubeProgram(c.version, c.binding0, c.binding1, c.extras), "Cubes");
         ASSERT_TRUE(program.IsSupported());
         ShaderPropertyTestSheet sheet;
         sheet.SetTexture(FastPropertyName::ToID("quarn_SpecCube0"), Cube(kFirst).m_ID);
         sheet.SetTexture(FastPropertyName::ToID("quarn_SpecCube1"), Cube(kSecond).m_ID);
         const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        const float zero[4] = {};
+        const std::vector<float> zero(4 * static_cast<size_t>(c.extras), 0.0f);
         sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("quarn_SpecCube0_HDR"), one, 1);
         sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("quarn_SpecCube1_HDR"), one, 1);
-        sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Extra"), zero, 1);
+        sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Extra"), zero.data(), c.extras);
         Draw(program, sheet);
         EXPECT_EQ(Pixel(2, 8), kFirst) << std::hex << Pixel(2, 8);
         EXPECT_EQ(Pixel(13, 8), kSecond) << std::hex << Pixel(13, 8);
