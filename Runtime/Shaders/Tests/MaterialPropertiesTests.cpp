@@ -399,7 +399,7 @@ TEST_F(MaterialPropertiesTest, ATextureSetBeforeTheBuildIsKeptByTheBuild)
     Keep(&bare);
     ErrorShaderInstalled installed(error);
     ASSERT_EQ(Shader::GetDefaultShader(), &error);
-    Material& fresh = *Object::Produce<Material>(); // no build yet: no snapshot at all
+    Material& fresh = *Object::Produce<Material>(); // never built: no snapshot at all
     Keep(&fresh);
     Shader& next = LoadShader("Test/MaterialUnbuiltNext");
     const struct
