@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScreenSpaceShadows.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -149,6 +150,7 @@ void Camera::InitializeClass()
 
 void Camera::CleanupClass()
 {
+    ScreenSpaceShadows::CleanupScreenSpaceShadows();
     LightCameraAnimationBindings::DestroyCamera();
     UninstallCameraGrabPassHost();
     RenderBufferManager::SetCurrentCameraSizeHook(nullptr);

@@ -599,6 +599,13 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
     }
     if (!m_IsCustomRendering)
         m_CurrentTargetTexture = rememberedTarget;
+    else if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
+             stack != nullptr && stack->intermediate.IsAllocated() &&
+             (m_CurrentTargetTexture == stack->intermediate.GetEye(0) ||
+              m_CurrentTargetTexture == stack->intermediate.GetRight()))
+        // The intermediate went into the stack's final target at the image-effect step: the GUI layer
+        // and the after-everything buffers (their camera target) draw into that target.
+        m_CurrentTargetTexture = stack->GetCurrentFinalTarget();
     m_IsRendering = false;
     if (postSteps)
     {

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
+#include "Runtime/GfxDevice/GfxViewProjectionScope.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -137,8 +138,7 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
     mask->SetName("Screenspace ShadowMap");
     RenderTexture::SetActive(mask);
     device.Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 1.0f, 0.0f), 1.0f, 0);
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    GfxViewProjectionScope savedMatrices(device);
     Matrix4x4f ortho;
     ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
     device.SetProjectionMatrix(ortho);
@@ -190,8 +190,7 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
         device.ImmediateVertex(corner[0], corner[1], 0.1f);
     }
     device.ImmediateEnd();
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
+    savedMatrices.Restore();
 
     if (!stereo)
         ReleaseTemporaryRenderTexture(cascadedMap);

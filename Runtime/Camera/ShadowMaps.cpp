@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
+#include "Runtime/GfxDevice/GfxViewProjectionScope.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -468,8 +469,7 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
     const ShadowLightValues& light = header.m_LightValues;
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool minusOneToOne = caps.m_KeepsDeviceClipSpace;
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    GfxViewProjectionScope savedMatrices(device);
     if (light.type == LightType::kDirectional)
         device.SetBuiltinParamVector(kShaderVecWorldSpaceLightPos0,
                                      Vector4f(-light.forward.x, -light.forward.y, -light.forward.z, 0.0f));
@@ -566,8 +566,7 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
         RunSplitJobs(device, header, 0, passContext);
         events.ExecuteCommandBuffers(kLightEventAfterShadowMapPass, ShadowMapPass::kSpot, passContext);
     }
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
+    savedMatrices.Restore();
     const uint32_t fullMask = light.type == LightType::kDirectional ? ShadowMapPass::kDirectionalAll
                               : light.type == LightType::kPoint     ? ShadowMapPass::kPointAll
                                                                     : ShadowMapPass::kSpot;
@@ -579,8 +578,7 @@ void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& 
                                    int32_t end, ShaderPassContext& passContext)
 {
     using namespace ShadowMapsCpp;
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    GfxViewProjectionScope savedMatrices(device);
     struct SortItem
     {
         uint64_t key;
@@ -682,7 +680,4 @@ void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& 
     device.SetBuiltinParamVector(kShaderVecLightShadowBias, bias);
     device.SetForceCullMode(CullMode::Unknown);
     SetOddNegativeScale(device, false);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
-    device.UpdateViewProjectionMatrix();
 }

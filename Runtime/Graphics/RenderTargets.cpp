@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/GfxDevice/GfxViewProjectionScope.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -359,8 +360,7 @@ void ClearWithQuad(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& col
     ClearQuadShader* shader = s_ClearQuadShader;
     if (shader == nullptr || shader->GetPassCount() < kClearShaderPassCount)
         return;
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    GfxViewProjectionScope savedMatrices(device);
     Matrix4x4f ortho;
     ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
     device.SetViewMatrix(Matrix4x4f::Identity);
@@ -375,9 +375,6 @@ void ClearWithQuad(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& col
     device.ImmediateVertex(1.0f, 1.0f, z);
     device.ImmediateVertex(1.0f, 0.0f, z);
     device.ImmediateEnd();
-
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
 }
 } // namespace RenderTargetsCpp
 

@@ -26,6 +26,21 @@ namespace TextureCopyCpp
 {
 TextureConversionDraw s_ConversionDraw = nullptr;
 
+// A device copy defines the destination's texels. A render texture not activated since its creation
+// still holds its surfaces' "don't care" load, which its first activation would apply to the
+// copied texels (discarding or, on devices that avoid discards, clearing them).
+void KeepCopiedTexels(Texture* dst)
+{
+    auto* target = dynamic_cast<RenderTexture*>(dst);
+    if (target == nullptr)
+        return;
+    // The copy writes the surface behind the texture: the depth surface of a depth-format texture.
+    RenderSurfaceBase* surface =
+        target->HasDepthColorFormat() ? target->GetDepthSurface().object : target->GetColorSurface().object;
+    if (surface != nullptr && (surface->flags & kSurfaceMemoryless) == 0)
+        surface->loadAction = kLoadActionLoad;
+}
+
 // One element's CPU pixels (mip 0 first, each mip after the other) and their texture format.
 struct ElementData
 {
@@ -213,7 +228,10 @@ bool CopyTexture(Texture* src, Texture* dst)
                    dstVolume->GetDataSize()))
         return false;
     if (GfxDevice* device = GetUncheckedGfxDevice())
+    {
         device->CopyTexture(src->GetTextureID(), dst->GetTextureID());
+        KeepCopiedTexels(dst);
+    }
     return true;
 }
 
@@ -257,8 +275,11 @@ bool CopyTexture(Texture* src, int32_t srcElement, int32_t srcMip, Texture* dst,
             BlitterBlit(from, to, 0);
     }
     if (GfxDevice* device = GetUncheckedGfxDevice())
+    {
         device->CopyTextureElement(src->GetTextureID(), srcElement, srcMip, dst->GetTextureID(),
                                    dstElement, dstMip);
+        KeepCopiedTexels(dst);
+    }
     return true;
 }
 
@@ -306,15 +327,21 @@ bool CopyTexture(Texture* src, int32_t srcElement, int32_t srcMip, int32_t srcX,
     if (renderTexture == nullptr || !renderTexture->HasDepthColorFormat())
     {
         if (device != nullptr)
+        {
             device->CopyTextureRegion(src->GetTextureID(), srcElement, srcMip, srcX, srcY, srcWidth,
                                       srcHeight, dst->GetTextureID(), dstElement, dstMip, dstX,
                                       dstY);
+            KeepCopiedTexels(dst);
+        }
         return true;
     }
     QUARN_FAIL_RETURN_IF(srcWidth != sw || srcHeight != sh || dstX != 0 || dstY != 0, false,
                          "Graphics.CopyTexture called with depth resource with region not fitting whole subresource", id);
     if (device != nullptr)
+    {
         device->CopyTextureElement(src->GetTextureID(), srcElement, srcMip, dst->GetTextureID(), dstElement, dstMip);
+        KeepCopiedTexels(dst);
+    }
     return true;
 }
 

@@ -604,12 +604,16 @@ int32_t Material::GetTexture(int32_t propertyID)
 
 void Material::SetTexture(int32_t propertyID, int32_t textureInstanceID)
 {
+    // Built first: a build adds the shader's texture entries to the saved table, which must then take
+    // the texture, or the next build would put the shader's default back.
+    const bool buildable = HasRuntimeForm(GetShaderOrErrorShader()) || GetShaderOrErrorShader() == nullptr;
+    if (buildable)
+        BuildPropertiesIfNeeded();
     auto saved = m_SavedProperties.m_TexEnvs.find(propertyID);
     if (saved != m_SavedProperties.m_TexEnvs.end())
         saved->second.m_Texture.instanceID = textureInstanceID;
-    if (HasRuntimeForm(GetShaderOrErrorShader()) || GetShaderOrErrorShader() == nullptr)
+    if (buildable)
     {
-        BuildPropertiesIfNeeded();
         UnshareData();
         ShaderPropertySheet& sheet = m_SharedData->properties;
         ShaderTextureName name(propertyID);

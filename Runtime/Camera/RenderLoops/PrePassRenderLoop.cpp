@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
+#include "Runtime/GfxDevice/GfxViewProjectionScope.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -357,8 +358,7 @@ RenderTexture* RenderPrePassLighting(PrePassState& state, RenderTexture& normals
     device.SetSRGBWrite(false);
     device.SetUserBackfaceMode(false);
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    GfxViewProjectionScope savedMatrices(device);
     device.SetViewMatrix(state.context->m_WorldToCamera);
     device.SetWorldMatrix(Matrix4x4f::Identity);
     camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);
@@ -388,8 +388,7 @@ RenderTexture* RenderPrePassLighting(PrePassState& state, RenderTexture& normals
         }
     }
     camera.ExecuteCommandBuffers(kCameraEventAfterLighting);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
+    savedMatrices.Restore();
     device.SetWorldMatrix(savedWorld);
     device.SetSRGBWrite(srgbWrite);
     if (shadowsOn)

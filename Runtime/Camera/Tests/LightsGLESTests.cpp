@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace LightsGLESTests
 {
@@ -410,6 +411,37 @@ TEST_F(LightsGLESTest, WithScreenSpaceShadowsOffACascadedLightCastsNothingAndWar
     int mismatches = 0;
     ClassifyPlane(scene, Vector3f(), true, forward, lit, lit, mismatches);
     EXPECT_EQ(mismatches, 0);
+}
+
+// The screen-space collect material lives past the frames that use it; the camera class's clean-up
+// destroys it, so a later start-up never finds a stale one.
+TEST_F(LightsGLESTest, TheCameraClassCleanupDestroysTheScreenSpaceShadowCollector)
+{
+    ScopedActiveColorSpace space(0);
+    const ShadowScene scene;
+    AddShadowScene(scene);
+    MakeOrthoCamera("collected");
+    const Vector3f forward = Normalize(Vector3f(0.35f, -0.25f, 1.0f));
+    Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), forward, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
+    sun.SetShadowType(kLightShadowsHard);
+    GetLightManagerPtr()->EnsureLightUpToDate(sun);
+    m_Quality->SetShadowDistance(8.0f);
+    m_Quality->SetShadowCascades(2);
+    ScopedPassContext passContext;
+    UseCascadedShadowMaps(1);
+    RenderFrame();
+    auto collectors = []()
+    {
+        dynamic_array<Object*> materials(kMemTempAlloc);
+        FindObjectsOfType(Material::GetTypeStatic(), materials);
+        return std::count_if(materials.begin(), materials.end(), [](const Object* material)
+                             { return std::string(material->GetName()) == "Screenspace shadow collector"; });
+    };
+    ASSERT_EQ(collectors(), 1);
+    Camera::CleanupClass();
+    const auto left = collectors();
+    Camera::InitializeClass();
+    EXPECT_EQ(left, 0);
 }
 
 TEST_F(LightsGLESTest, LocalLightsCastTheCastersShadow)

@@ -2,6 +2,7 @@
 // feed and the saved built-in state, on the null device.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include "Runtime/GfxDevice/GfxViewProjectionScope.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Math/MatrixInverse.h"
@@ -257,6 +258,51 @@ TEST_F(BuiltinMatricesTest, DerivesTheInverseViewViewProjectionAndWorldViewFromT
     viewProjection = device.GetDeviceProjectionMatrix();
     viewProjection *= view;
     EXPECT_TRUE(SameBits(device.GetBuiltinParamMatrix(kShaderMatViewProj), viewProjection));
+}
+
+// A pass drawing with its own view and projection leaves the caller's view, projection, device
+// projection and view-projection as they were, on leaving the scope or at an early restore (after
+// which leaving the scope changes nothing more).
+TEST_F(BuiltinMatricesTest, TheViewProjectionScopePutsBackBothMatricesAndTheirProduct)
+{
+    Matrix4x4f view;
+    view.SetTRInverse(Vector3f(1.0f, 2.0f, 10.0f), Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+    Matrix4x4f passProjection;
+    passProjection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+    Matrix4x4f callerView;
+    callerView.SetTranslate(Vector3f(0.0f, 0.0f, -3.0f));
+    for (const bool earlyRestore : {false, true})
+    {
+        SCOPED_TRACE(earlyRestore ? "early restore" : "scope exit");
+        device.SetProjectionMatrix(Perspective());
+        device.SetViewMatrix(view);
+        const Matrix4x4f viewProjection = device.GetBuiltinParamMatrix(kShaderMatViewProj);
+        const Matrix4x4f deviceProjection = device.GetDeviceProjectionMatrix();
+        auto expectRestored = [&]()
+        {
+            EXPECT_TRUE(SameBits(device.GetViewMatrix(), view));
+            EXPECT_TRUE(SameBits(device.GetProjectionMatrix(), Perspective()));
+            EXPECT_TRUE(SameBits(device.GetDeviceProjectionMatrix(), deviceProjection));
+            EXPECT_TRUE(SameBits(device.GetBuiltinParamMatrix(kShaderMatViewProj), viewProjection))
+                << "the view-projection holds the caller's projection, not the pass's";
+        };
+        {
+            GfxViewProjectionScope saved(device);
+            device.SetViewMatrix(Matrix4x4f::Identity);
+            device.SetProjectionMatrix(passProjection);
+            device.UpdateViewProjectionMatrix();
+            if (earlyRestore)
+            {
+                saved.Restore();
+                expectRestored();
+                device.SetViewMatrix(callerView);
+            }
+        }
+        if (earlyRestore)
+            EXPECT_TRUE(SameBits(device.GetViewMatrix(), callerView)) << "a restored scope stays restored";
+        else
+            expectRestored();
+    }
 }
 
 TEST_F(BuiltinMatricesTest, MarksWhatEachSetterChanged)

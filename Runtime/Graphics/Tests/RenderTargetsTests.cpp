@@ -320,8 +320,12 @@ TEST_F(RenderTargetsTest, ClearsUseTheDeviceInsideTheViewportOrTheClearShadersQu
 
     Matrix4x4f view;
     view.SetOrtho(-2.0f, 2.0f, -2.0f, 2.0f, 0.5f, 9.0f);
+    Matrix4x4f callerProjection;
+    callerProjection.SetOrtho(-3.0f, 3.0f, -1.0f, 1.0f, 0.25f, 20.0f);
+    m_Surfaces.SetProjectionMatrix(callerProjection);
     m_Surfaces.SetViewMatrix(view);
     const Matrix4x4f projection = m_Surfaces.GetProjectionMatrix();
+    const Matrix4x4f viewProjection = m_Surfaces.GetBuiltinParamMatrix(kShaderMatViewProj);
     BlitToCurrentTarget(kGfxClearColor | kGfxClearDepth, color, 0, 0.005f);
     EXPECT_EQ(m_Surfaces.CallsOf(Kind::Clear).size(), 3u) << "no device clear on the quad path";
     ASSERT_EQ(shader.applied, std::vector<int32_t>{3});
@@ -340,6 +344,8 @@ TEST_F(RenderTargetsTest, ClearsUseTheDeviceInsideTheViewportOrTheClearShadersQu
     EXPECT_EQ(std::memcmp(&draw.projection, &ortho, sizeof(Matrix4x4f)), 0);
     EXPECT_EQ(std::memcmp(&m_Surfaces.GetViewMatrix(), &view, sizeof(Matrix4x4f)), 0) << "view restored";
     EXPECT_EQ(std::memcmp(&m_Surfaces.GetProjectionMatrix(), &projection, sizeof(Matrix4x4f)), 0);
+    EXPECT_EQ(std::memcmp(&m_Surfaces.GetBuiltinParamMatrix(kShaderMatViewProj), &viewProjection, sizeof(Matrix4x4f)), 0)
+        << "the view-projection is the caller's, not the quad's projection times the caller's view";
 
     BlitToCurrentTarget(kGfxClearColor, color, 0, -1.0f);
     EXPECT_EQ(m_Surfaces.immediateDraws.back().vertices[0].z, 1.0f) << "z at most 1";

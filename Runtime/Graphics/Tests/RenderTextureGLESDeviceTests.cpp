@@ -1,7 +1,8 @@
 // Render textures on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe): a clear
 // rendered into one and read back through the device, its GL objects gone after release, a second
-// creation at a new size, the clear of the current target after SetActive, and a pooled temporary
-// texture keeping its surfaces across hand-outs.
+// creation at a new size, the clear of the current target after SetActive, a copy into a new texture
+// kept through its first activation, and a pooled temporary texture keeping its surfaces across
+// hand-outs.
 #include "Runtime/Graphics/RenderTexture.h"
 
 #include "Runtime/Graphics/RenderTargets.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Graphics/RenderTargets.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/Graphics/Tests/RenderTextureGLESDeviceTest.h"
+#include "Runtime/Graphics/TextureCopy.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/MemoryPool.h"
@@ -110,6 +112,45 @@ TEST_F(RenderTextureGLESDeviceTest, BlitToCurrentTargetClearsTheActiveTextureCol
     // Back to the back buffer: nothing active, the texture stays as it was.
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+}
+
+// A new render texture that a copy fills before its first activation keeps the copied texels: its
+// creation's "don't care" load must not discard (on this device: clear) them when it becomes the
+// target, whether the whole texture, an element or a region was copied.
+TEST_F(RenderTextureGLESDeviceTest, ACopyIntoANewTextureSurvivesItsFirstActivation)
+{
+    RenderTexture& source = MakeLoose<RenderTexture>();
+    source.SetWidth(16);
+    source.SetHeight(8);
+    ASSERT_TRUE(RenderTexture::SetActive(&source));
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    const struct
+    {
+        const char* name;
+        bool (*copy)(Texture& from, Texture& to);
+    } cases[] = {
+        {"whole", [](Texture& from, Texture& to) { return CopyTexture(&from, &to); }},
+        {"element", [](Texture& from, Texture& to) { return CopyTexture(&from, 0, &to, 0); }},
+        {"region", [](Texture& from, Texture& to) { return CopyTexture(&from, 0, 0, 0, 0, 16, 8, &to, 0, 0, 0, 0); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderTexture& copy = MakeLoose<RenderTexture>();
+        copy.SetWidth(16);
+        copy.SetHeight(8);
+        ASSERT_TRUE(copy.Create());
+        ASSERT_TRUE(c.copy(source, copy));
+        ASSERT_TRUE(RenderTexture::SetActive(&copy));
+        const std::vector<uint8_t> pixels = Read(16, 8);
+        for (size_t i = 0; i < pixels.size(); i += 4)
+        {
+            ASSERT_EQ(pixels[i], 0xFF) << "pixel " << i / 4;
+            ASSERT_EQ(pixels[i + 1], 0x00);
+            ASSERT_EQ(pixels[i + 3], 0xFF);
+        }
+    }
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
 }
 
 // A pooled temporary texture keeps its GL surfaces across hand-outs: 100 frames of take, draw, read

@@ -390,6 +390,37 @@ TEST_F(MaterialPropertiesTest, SettersFollowTheShaderWhenItIsDestroyedOrTheError
     EXPECT_EQ(material.GetColor(color), ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
+// A texture set before the material's sheet is built for its shader (a fresh material, or one the
+// error shader has just come to) reads back, and stays through the next build.
+TEST_F(MaterialPropertiesTest, ATextureSetBeforeTheBuildIsKeptByTheBuild)
+{
+    Shader& error = LoadShader("Test/MaterialUnbuiltError", "Overlay");
+    Material& bare = *Material::CreateMaterial("Unbuilt bare");
+    Keep(&bare);
+    ErrorShaderInstalled installed(error);
+    ASSERT_EQ(Shader::GetDefaultShader(), &error);
+    Material& fresh = *Object::Produce<Material>(); // never built: no snapshot at all
+    Keep(&fresh);
+    Shader& next = LoadShader("Test/MaterialUnbuiltNext");
+    const struct
+    {
+        const char* name;
+        Material& material;
+        int32_t texture;
+    } cases[] = {{"a fresh material", fresh, 424242}, {"a bare material the error shader came to", bare, 434343}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture capture;
+        c.material.SetTexture(mainTex, c.texture);
+        EXPECT_EQ(c.material.GetTexture(mainTex), c.texture);
+        EXPECT_EQ(c.material.GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture.instanceID, c.texture);
+        c.material.SetShader(&next);
+        EXPECT_EQ(c.material.GetTexture(mainTex), c.texture) << "the next build keeps it";
+        EXPECT_FALSE(capture.HasEntryContaining("doesn't have"));
+    }
+}
+
 // A destroyed object is deleted on the batch-delete thread while the main thread reads the default
 // shader's ID: the ID is forgotten during the clean-up on the main thread, before the deletion.
 TEST_F(MaterialPropertiesTest, TheDefaultShadersIDIsForgottenBeforeItsDeletion)

@@ -1,0 +1,35 @@
+#pragma once
+// GfxViewProjectionScope: saves the device's view and projection on entry and puts both back on
+// exit, for a pass that draws with matrices of its own. The projection goes back first: setting the
+// view recomputes the view-projection from the device projection then held, so the opposite order
+// would leave the pass's projection inside the restored view-projection. Setting the view also resets
+// the world matrix to identity, as any view change does. Restore() puts them back early, for a pass
+// whose later steps (command buffers of an after-event) see the caller's matrices. Main thread (the
+// device's caller).
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+class GfxViewProjectionScope
+{
+public:
+    explicit GfxViewProjectionScope(GfxDevice& device)
+        : m_Device(device), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
+    {
+    }
+    ~GfxViewProjectionScope() { Restore(); }
+    void Restore()
+    {
+        if (m_Restored)
+            return;
+        m_Restored = true;
+        m_Device.SetProjectionMatrix(m_Projection);
+        m_Device.SetViewMatrix(m_View);
+    }
+    GfxViewProjectionScope(const GfxViewProjectionScope&) = delete;
+    GfxViewProjectionScope& operator=(const GfxViewProjectionScope&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    const Matrix4x4f m_View;
+    const Matrix4x4f m_Projection;
+    bool m_Restored = false;
+};
