@@ -113,9 +113,7 @@ TEST(MenuScenes, AClickedMenuButtonLoadsTheSecondSceneBehindTheOverlayAndItsSequ
         {
             NameRun("menu scenes");
             MakeRunFolder("-menu-scenes");
-            RunStart start;
-            start.loadFirstScene = &PlayTheMenuAndExit;
-            RunPlayerUntilTheTestEnds(start);
+            RunPlayerUntilTheTestEnds({.loadFirstScene = &PlayTheMenuAndExit});
         },
         testing::ExitedWithCode(0), "");
 }

@@ -135,11 +135,9 @@ TEST(PlayerDirectorScene, PreparesAndProcessesTheGraphASceneComponentOwnsOnceAFr
     EXPECT_EXIT(
         {
             NameRun("director scene");
-            RunStart start;
-            start.folder = ApplicationFolder();
-            start.initNoGraphics = &InitWithTheTestModule;
-            start.loadFirstScene = &StepTheSceneAndExit;
-            RunPlayerUntilTheTestEnds(start);
+            RunPlayerUntilTheTestEnds({.loadFirstScene = &StepTheSceneAndExit,
+                                       .initNoGraphics = &InitWithTheTestModule,
+                                       .folder = ApplicationFolder()});
         },
         testing::ExitedWithCode(0), "");
     RunCommand("rm -rf '" + ApplicationFolder() + "'");

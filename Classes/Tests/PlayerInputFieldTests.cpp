@@ -27,9 +27,6 @@ using QuarnEngine::Vector3;
 using ScriptRuntime::Ref;
 using SampleMenuInputField::kField;
 
-// The headless screen; the menu canvas over it, one unit a pixel, its origin at the centre.
-constexpr float kWidth = 1280.0f;
-constexpr float kHeight = 720.0f;
 // The frame the test starts hearing the field in (the menu is up from its fifth frame), the tap's
 // first frame (it ends in the next), the frames of the typing and of return, and the last frame.
 constexpr int kHearFrame = 8;
@@ -138,14 +135,12 @@ void StartTheMenu()
 
 std::string Script()
 {
-    const int x = static_cast<int>(kWidth / 2.0f + kField.x);
-    const int y = static_cast<int>(kHeight / 2.0f - kField.y);
     char typing[128];
     std::snprintf(typing, sizeof(typing), "%.3f keyboard type %s\n%.3f keyboard return\n", TouchScriptTime(kTypeFrame),
                   kTyped, TouchScriptTime(kReturnFrame));
     return "# a tap on the field, then typing on the keyboard it opens\n" +
-           TouchScriptLine(kTapFrame, 1, TouchPhase::Began, x, y) + TouchScriptLine(kTapFrame + 1, 1, TouchPhase::Ended, x, y) +
-           typing;
+           CanvasTouchLine(kTapFrame, 1, TouchPhase::Began, kField.x, kField.y) +
+           CanvasTouchLine(kTapFrame + 1, 1, TouchPhase::Ended, kField.x, kField.y) + typing;
 }
 
 void RunTheMenu()
@@ -153,10 +148,7 @@ void RunTheMenu()
     NameRun("player input field");
     const std::string script = MakeRunFolder("-menu-input-field") + "/typing.touches";
     std::ofstream(script) << Script();
-    RunStart start;
-    start.options = {"-frames", "100", "-touchscript", script};
-    start.loadFirstScene = &StartTheMenu;
-    RunPlayerUntilTheTestEnds(start);
+    RunPlayerUntilTheTestEnds({.options = {"-frames", "100", "-touchscript", script}, .loadFirstScene = &StartTheMenu});
 }
 
 TEST(PlayerInputField, ATapAndTheKeyboardLeaveTheValidatedTextOneEndOfEditAndTheLabelsQuads)

@@ -14,12 +14,15 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <png.h>
 #include <poll.h>
@@ -52,6 +55,12 @@ std::vector<std::string> PlayerEnvironment(const std::string& program)
 std::string PlayerHome(const std::string& program)
 {
     return program.substr(0, program.rfind('/')) + "/home";
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 ProcessResult RunCommand(const std::string& command)
@@ -368,6 +377,12 @@ std::string TouchScriptLine(int frame, int touch, TouchPhase phase, int x, int y
     char line[96];
     std::snprintf(line, sizeof(line), "%.3f %d %d %d %d\n", TouchScriptTime(frame), touch, static_cast<int>(phase), x, y);
     return line;
+}
+
+std::string CanvasTouchLine(int frame, int touch, TouchPhase phase, float x, float y)
+{
+    return TouchScriptLine(frame, touch, phase, static_cast<int>(std::lround(kHeadlessWidth * 0.5f + x)),
+                           static_cast<int>(std::lround(kHeadlessHeight * 0.5f - y)));
 }
 
 bool TruncateFile(const std::string& path, long keep)

@@ -33,6 +33,9 @@ std::string PlayerCommand(const std::string& program);
 std::vector<std::string> PlayerEnvironment(const std::string& program);
 std::string PlayerHome(const std::string& program);
 
+// The file's bytes; empty when it does not read.
+std::string ReadFileBytes(const std::string& path);
+
 // A saved PNG frame as 8-bit RGB rows, top first; empty when the file does not read.
 std::vector<uint8_t> ReadRgb(const std::string& path, int32_t& width, int32_t& height);
 
@@ -173,6 +176,12 @@ private:
 double TouchScriptTime(int frame);
 // A touch script line: the touch in the phase at that view point (from the top left) in the frame.
 std::string TouchScriptLine(int frame, int touch, TouchPhase phase, int x, int y);
+// The headless screen, in pixels (one a view point).
+constexpr int32_t kHeadlessWidth = 1280;
+constexpr int32_t kHeadlessHeight = 720;
+// The same at a point of an overlay canvas on the headless screen (one unit a pixel, the origin at the
+// screen's centre, y up), at the nearest view point.
+std::string CanvasTouchLine(int frame, int touch, TouchPhase phase, float x, float y);
 
 // Cuts the file to its first `keep` bytes (negative: that many bytes before the end of its metadata,
 // whose size the header holds big-endian in its first four bytes).

@@ -175,9 +175,7 @@ TEST(PlayerStartup, AnswersScreenDpiFromTheDeviceProfileWhenStarted)
     folders.cachesPath = caches.c_str();
     folders.documentsPath = documents.c_str();
     SetApplicationFolders(folders);
-    RunStart start;
-    start.loadFirstScene = loadFirstScene;
-    FinishRun(RunPlayer(start));
+    FinishRun(RunPlayer({.loadFirstScene = loadFirstScene}));
 }
 
 // The game's quit as the player's frames see it: Application.Quit with this code (none when

@@ -42,8 +42,8 @@ using QuarnEngine::UI::EventTriggerType;
 using ScriptRuntime::Ref;
 
 // The headless screen and the menu canvas over it: one canvas unit a pixel, the origin at its centre.
-constexpr float kWidth = 1280.0f;
-constexpr float kHeight = 720.0f;
+constexpr float kWidth = kHeadlessWidth;
+constexpr float kHeight = kHeadlessHeight;
 // The label: 300 x 60 units centred here, its text on the middle of its left edge at the font's
 // default size, so the link's four letters lie in its left third.
 constexpr float kLabelX = -400.0f;
@@ -207,13 +207,10 @@ void StartTheMenu()
     LoadFirstScene();
 }
 
-// A touch beginning in `frame` and ending in the next at a canvas point (view points from the top left).
+// A touch beginning in `frame` and ending in the next at a canvas point.
 std::string Tap(int frame, int touch, float x, float y)
 {
-    const int viewX = static_cast<int>(kWidth / 2.0f + x);
-    const int viewY = static_cast<int>(kHeight / 2.0f - y);
-    return TouchScriptLine(frame, touch, TouchPhase::Began, viewX, viewY) +
-           TouchScriptLine(frame + 1, touch, TouchPhase::Ended, viewX, viewY);
+    return CanvasTouchLine(frame, touch, TouchPhase::Began, x, y) + CanvasTouchLine(frame + 1, touch, TouchPhase::Ended, x, y);
 }
 
 void RunTheMenu()
@@ -223,10 +220,7 @@ void RunTheMenu()
     std::ofstream(script) << "# on the link, on the label beside it, on the sprite, beside the sprite\n"
                           << Tap(kTapFrames[0], 1, kOnLinkX, kLabelY) << Tap(kTapFrames[1], 2, kBesideLinkX, kLabelY)
                           << Tap(kTapFrames[2], 3, kSpriteX, kSpriteY) << Tap(kTapFrames[3], 4, kBesideSpriteX, kSpriteY);
-    RunStart start;
-    start.options = {"-frames", "100", "-touchscript", script};
-    start.loadFirstScene = &StartTheMenu;
-    RunPlayerUntilTheTestEnds(start);
+    RunPlayerUntilTheTestEnds({.options = {"-frames", "100", "-touchscript", script}, .loadFirstScene = &StartTheMenu});
 }
 
 TEST(PlayerTaps, ReachALinkThroughTheTextHitTestsAndASpriteThroughThePhysics2DRayCaster)

@@ -46,12 +46,6 @@ std::string BuildScript()
     return path != nullptr ? path : "";
 }
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The run to the built bridge with both frames saved into the folder.
 ProcessResult RunToTheBuiltBridge(const InstalledPlayer& player, const std::string& frames)
 {
@@ -111,7 +105,7 @@ TEST(SamplePostProcessing, GreyFramesHoldTheUngradedLumaAndIdentityFramesTheUngr
         ASSERT_EQ(height, 720);
         ASSERT_EQ(ungraded.size(), greyed.size());
         ASSERT_EQ(ungraded.size(), same.size());
-        EXPECT_TRUE(ReadBytes(grey.frames + "/" + name) == ReadBytes(greyAgain.frames + "/" + name))
+        EXPECT_TRUE(ReadFileBytes(grey.frames + "/" + name) == ReadFileBytes(greyAgain.frames + "/" + name))
             << "two graded runs differ";
         int notGrey = 0;
         int offLuma = 0;
@@ -161,9 +155,9 @@ TEST(SamplePostProcessing, WithoutAProfileTheFrameIsUntouchedAndAMissingShaderIs
     const ProcessResult withoutShadersRun = run(withoutShaders, "-post-processing grey -omit-post-processing-shaders");
     ASSERT_NE(plainRun.output.find("Run summary: "), std::string::npos) << plainRun.output;
     ASSERT_NE(withoutProfileRun.output.find("Run summary: "), std::string::npos) << withoutProfileRun.output;
-    const std::string frame = ReadBytes(plain.folder + "/start.png");
+    const std::string frame = ReadFileBytes(plain.folder + "/start.png");
     EXPECT_FALSE(frame.empty());
-    EXPECT_TRUE(frame == ReadBytes(withoutProfile.folder + "/start.png")) << "the behaviour without a profile changed the frame";
+    EXPECT_TRUE(frame == ReadFileBytes(withoutProfile.folder + "/start.png")) << "the behaviour without a profile changed the frame";
 
     const std::string& output = withoutShadersRun.output;
     EXPECT_NE(output.find("Run summary: "), std::string::npos) << output;
@@ -301,10 +295,8 @@ void PlayTheGradedLevelAndExit()
     // Into the level by the sample's two clicks, then nothing more: no drag while the frames are the test's.
     const std::string script = MakeRunFolder("-post-processing identity") + "/clicks.txt";
     std::ofstream(script) << "click " << kSampleLevelToggle << "\nclick " << kSampleLevelStart << "\nwait 100000\n";
-    RunStart start;
-    start.options = {"-frames", "100000", "-buildscript", script};
-    start.loadFirstScene = &PlayTheGradedLevelAndExit;
-    RunPlayerUntilTheTestEnds(start);
+    RunPlayerUntilTheTestEnds({.options = {"-frames", "100000", "-buildscript", script},
+                               .loadFirstScene = &PlayTheGradedLevelAndExit});
 }
 
 TEST(SamplePostProcessing, TheIdentityTableIsBakedOnceReadsBackAsTheIdentityAndIsBakedAgainWhenChangedOrLost)

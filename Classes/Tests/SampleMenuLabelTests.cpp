@@ -221,12 +221,6 @@ void RunTheMenu()
     RunPlayerUntilTheTestEnds(start);
 }
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string VerticesFile(int run)
 {
     return TestFolders::ScratchFolder() + "/sample-menu-label-vertices-" + std::to_string(run) + ".txt";
@@ -244,7 +238,7 @@ TEST(SampleMenuLabels, DrawFourVerticesForEachVisibleCharacterAsFreeTypeCoversTh
                 RunTheMenu();
             },
             testing::ExitedWithCode(0), "");
-        runs[run] = ReadText(VerticesFile(run));
+        runs[run] = ReadFileBytes(VerticesFile(run));
         std::remove(VerticesFile(run).c_str());
     }
     EXPECT_NE(runs[0].find("1 The Gap"), std::string::npos) << runs[0];

@@ -445,15 +445,7 @@ void RunTheMenu(void (*check)())
 {
     NameRun("sample menu layout");
     MakeRunFolder();
-    RunStart start;
-    start.loadFirstScene = check;
-    RunPlayerUntilTheTestEnds(start);
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RunPlayerUntilTheTestEnds({.loadFirstScene = check});
 }
 
 // The file a run writes its positions to, in the scratch folder that the test process and its
@@ -474,7 +466,7 @@ TEST(SampleMenuLayout, PlacesTheHeadersAndLevelItemsByTheColumnsAndTheScalerAndE
                 RunTheMenu(&CheckTheMenuAndExit);
             },
             testing::ExitedWithCode(0), "");
-        runs[run] = ReadText(PositionsFile(run));
+        runs[run] = ReadFileBytes(PositionsFile(run));
         std::remove(PositionsFile(run).c_str());
     }
     EXPECT_FALSE(runs[0].empty());

@@ -184,10 +184,8 @@ void PlayTheSoundsAndExit()
     NameRun("sample sounds");
     g_Sound = MakeRunFolder() + "/sound.wav";
     // The player's own option reading: stepped frames and the WAV-file output.
-    RunStart start;
-    start.options = {"-nographics", "-frames", "100000", "-audio-wav", g_Sound};
-    start.loadFirstScene = &PlayTheSoundsAndExit;
-    RunPlayerUntilTheTestEnds(start);
+    RunPlayerUntilTheTestEnds({.options = {"-nographics", "-frames", "100000", "-audio-wav", g_Sound},
+                               .loadFirstScene = &PlayTheSoundsAndExit});
 }
 
 TEST(SampleSounds, EveryPlayOfTheSampleDataStartsInTheSteppedFileAtItsFramesBlockWithSilenceAround)
