@@ -179,8 +179,8 @@ std::string TouchScriptLine(int frame, int touch, TouchPhase phase, int x, int y
 // The headless screen, in pixels (one a view point).
 constexpr int32_t kHeadlessWidth = 1280;
 constexpr int32_t kHeadlessHeight = 720;
-// The same at a point of an overlay canvas on the headless screen (one unit a pixel, the origin at the
-// screen's centre, y up), at the nearest view point.
+// A touch script line at a point of an overlay canvas on the headless screen (one unit a pixel, the
+// origin at the screen's centre, y up): at the nearest view point.
 std::string CanvasTouchLine(int frame, int touch, TouchPhase phase, float x, float y);
 
 // Cuts the file to its first `keep` bytes (negative: that many bytes before the end of its metadata,
