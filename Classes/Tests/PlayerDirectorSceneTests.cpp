@@ -6,7 +6,6 @@
 // frames after the first (the director gives no time on the first frame after the time reset that the
 // first scene's load makes).
 #include "Classes/PlayerShell.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Classes/Tests/PlayerTestScripts.h"
 #include "Generated/ScriptBindingRegistration.h"
@@ -14,8 +13,6 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "Tests/TestFolders.h"
@@ -44,13 +41,6 @@ std::string ApplicationFolder()
     return TestFolders::ScratchFolder() + "/director-scene";
 }
 
-[[noreturn]] void Finish(int status, const char* why = nullptr)
-{
-    if (why != nullptr)
-        fprintf(stderr, "director scene: %s\n", why);
-    std::_Exit(status);
-}
-
 // The player's script modules, then the test modules (the scene's component is of the second, whose
 // image the written script manager lists; its base and the counting behaviour are of the first).
 void RegisterModulesAndTheTestModules()
@@ -76,14 +66,15 @@ void AddTheGraphOwner(QuarnEngine::GameObject& boot)
 // test component, written as the data builder writes it, with the test module registered.
 [[noreturn]] void WriteTheDataAndExit()
 {
+    NameRun("director scene");
     const std::string folder = ApplicationFolder();
     RunCommand("rm -rf '" + folder + "'");
     if (mkdir(folder.c_str(), 0755) != 0 || mkdir((folder + "/Data").c_str(), 0755) != 0)
-        Finish(2, "cannot make the application folder");
+        FinishRun(2, "cannot make the application folder");
     if (!RunStartup(StartupStage::ObjectModel))
-        Finish(3, "the object model did not start");
+        FinishRun(3, "the object model did not start");
     if (!StartScriptRuntimeWithTheTestModule())
-        Finish(4, "the script runtime did not start");
+        FinishRun(4, "the script runtime did not start");
     PlayerDataOptions options;
     options.bootSceneOnly = true;
     options.extraImages = {"PlayableTests.dll", "PlayerTests.dll"};
@@ -96,9 +87,9 @@ void AddTheGraphOwner(QuarnEngine::GameObject& boot)
     if (!written)
     {
         fprintf(stderr, "%s\n", error.c_str());
-        Finish(5, "the data folder was not written");
+        FinishRun(5, "the data folder was not written");
     }
-    Finish(0);
+    FinishRun(0);
 }
 
 // The script manager opens its images while the player starts without graphics, so the test module
@@ -107,7 +98,7 @@ void AddTheGraphOwner(QuarnEngine::GameObject& boot)
 void InitWithTheTestModule(const char* applicationFolder)
 {
     if (!StartScriptRuntimeWithTheTestModule())
-        Finish(6, "the script runtime did not start");
+        FinishRun(6, "the script runtime did not start");
     InitPlayerNoGraphics(applicationFolder);
 }
 
@@ -116,36 +107,25 @@ void StepTheSceneAndExit()
 {
     LogCapture log;
     LoadFirstScene();
-    FakeLoopClock clock;
+    SteppedFrames frames(kFrameSeconds);
     ScriptRuntime::Ref<SceneGraphOwner> owner = ScriptOn<SceneGraphOwner>("Boot");
     if (!owner || !owner->m_Counter)
-        Finish(7, "the boot scene's object lacks the graph owner, or its Awake made no graph");
-    for (int frame = 0; frame < kFrames; ++frame)
-    {
-        clock.Advance(kFrameSeconds);
-        PlayerLoop();
-    }
+        FinishRun(7, "the boot scene's object lacks the graph owner, or its Awake made no graph");
+    frames.Step(kFrames);
     const int32_t prepared = owner->m_Counter->m_Prepared;
     const int32_t processed = owner->m_Counter->m_Processed;
     const double localTime = owner->m_Playable.GetTime();
     fprintf(stderr, "after %d frames: PrepareFrame %d, ProcessFrame %d, local time %.6f, delta %.6f\n", kFrames,
             prepared, processed, localTime, static_cast<double>(GetTimeManager().GetDeltaTime()));
     if (prepared != kFrames || processed != kFrames)
-        Finish(8, "the playable was not prepared and processed once a frame");
+        FinishRun(8, "the playable was not prepared and processed once a frame");
     // The first scene's load resets the time manager, and the director manager hears the reset: the
     // first frame after it gives the graphs no time (while the time manager's own first delta is the
     // nominal 0.02 s), so the playable is prepared on every frame but advanced by the later ones only.
     if (std::fabs(localTime - (kFrames - 1) * kFrameSeconds) > 1e-5)
-        Finish(9, "the playable's local time is not the deltas of the frames after the first");
-    for (const CapturedLogEntry& entry : log.GetEntries())
-    {
-        if (entry.type == LogType::Error || entry.type == LogType::Exception || entry.type == LogType::Assert)
-        {
-            fprintf(stderr, "logged: %s\n", entry.message.c_str());
-            Finish(10, "the run logged an error");
-        }
-    }
-    Finish(0);
+        FinishRun(9, "the playable's local time is not the deltas of the frames after the first");
+    FinishRunOnLoggedErrors(log, 10);
+    FinishRun(0);
 }
 
 TEST(PlayerDirectorScene, PreparesAndProcessesTheGraphASceneComponentOwnsOnceAFrameWhenThePlayerStepsFrames)
@@ -154,12 +134,10 @@ TEST(PlayerDirectorScene, PreparesAndProcessesTheGraphASceneComponentOwnsOnceAFr
     EXPECT_EXIT(WriteTheDataAndExit(), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
-            const std::string folder = ApplicationFolder();
-            PlayerShellCalls calls = PlayerShellCalls::Default();
-            calls.initNoGraphics = &InitWithTheTestModule;
-            calls.loadFirstScene = &StepTheSceneAndExit;
-            QuarnAppController controller(folder.c_str(), calls);
-            Finish(RunApplicationMain(controller) == 0 ? 100 : 101, "the player ended before the test did");
+            NameRun("director scene");
+            RunPlayerUntilTheTestEnds({.loadFirstScene = &StepTheSceneAndExit,
+                                       .initNoGraphics = &InitWithTheTestModule,
+                                       .folder = ApplicationFolder()});
         },
         testing::ExitedWithCode(0), "");
     RunCommand("rm -rf '" + ApplicationFolder() + "'");

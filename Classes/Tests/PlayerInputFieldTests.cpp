@@ -4,13 +4,10 @@
 // leave the field with "123" and one end of edit carrying it, and the field's label draws one quad for
 // each of the three digits (the canvas renderer's mesh is the label's buffer).
 #include "Classes/PlayerShell.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Packages/Veldtype/components/VeldtypeTextUI.h"
 #include "Packages/Veldtype/controls/VLD_InputField.h"
-#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
-#include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "StandIns/UIKit/Keyboard.h"
 #include "Tools/PlayerDataBuilder/SampleMenuInputField.h"
@@ -18,11 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace PlayerInputFieldTests
@@ -32,9 +27,6 @@ using QuarnEngine::Vector3;
 using ScriptRuntime::Ref;
 using SampleMenuInputField::kField;
 
-// The headless screen; the menu canvas over it, one unit a pixel, its origin at the centre.
-constexpr float kWidth = 1280.0f;
-constexpr float kHeight = 720.0f;
 // The frame the test starts hearing the field in (the menu is up from its fifth frame), the tap's
 // first frame (it ends in the next), the frames of the typing and of return, and the last frame.
 constexpr int kHearFrame = 8;
@@ -45,29 +37,17 @@ constexpr int kLastFrame = 60;
 constexpr const char* kTyped = "12a3";
 constexpr const char* kValidated = "123";
 
-std::string g_Folder;
-std::vector<const char*> g_Argv;
-std::string g_Script;
-PlayerLoopCallback g_RenderingStep = nullptr;
 int g_Frame = 0;
 Ref<Veldtype::VLD_InputField> g_Field;
 std::vector<std::string> g_EndEdits;
-
-[[noreturn]] void Finish(int status, const char* why = nullptr)
-{
-    if (why != nullptr)
-        fprintf(stderr, "player input field: %s\n", why);
-    RunCommand("rm -rf '" + g_Folder + "'");
-    std::_Exit(status);
-}
 
 void HearTheField()
 {
     g_Field = ScriptOn<Veldtype::VLD_InputField>(SampleMenuInputField::kObjectName);
     if (!g_Field)
-        Finish(3, "the menu has no input field");
+        FinishRun(3, "the menu has no input field");
     if (g_Field->get_characterValidation() != Veldtype::VLD_CharacterValidation::Integer || !g_Field->get_textComponent())
-        Finish(4, "the field is not an integer field with its label");
+        FinishRun(4, "the field is not an integer field with its label");
     g_Field->get_onEndEdit()->AddListener(
         System::Action<System::String*>::FromLambda([](System::String* text) { g_EndEdits.push_back(text->ToUtf8()); }));
 }
@@ -85,7 +65,7 @@ void CheckTheLabel()
 {
     const Ref<Veldtype::VeldtypeTextUI> label = ScriptRuntime::As<Veldtype::VeldtypeTextUI>(g_Field->get_textComponent());
     if (!label || label->m_textInfo == nullptr || label->m_textInfo->meshInfo.empty())
-        Finish(8, "the field's label is not a laid-out canvas text");
+        FinishRun(8, "the field's label is not a laid-out canvas text");
     const Veldtype::VLD_TextInfo& info = *label->m_textInfo;
     std::string visible;
     for (int32_t i = 0; i < info.characterCount; ++i)
@@ -93,14 +73,14 @@ void CheckTheLabel()
             visible.push_back(static_cast<char>(info.characterInfo[static_cast<size_t>(i)].character));
     fprintf(stderr, "the label shows \"%s\"\n", visible.c_str());
     if (visible != kValidated)
-        Finish(9, "the label's visible characters are not the validated text");
+        FinishRun(9, "the label's visible characters are not the validated text");
     const SharedMeshData* data = static_cast<::CanvasRenderer*>(label->get_canvasRenderer()->GetCachedPtr())->GetMeshData();
     if (data == nullptr)
-        Finish(10, "the label's canvas renderer holds no mesh");
+        FinishRun(10, "the label's canvas renderer holds no mesh");
     const VertexData& vertices = data->m_VertexData;
     const Veldtype::VLD_MeshInfo& buffer = info.meshInfo[0];
     if (static_cast<int32_t>(vertices.GetVertexCount()) != buffer.positions->Length())
-        Finish(11, "the canvas renderer's mesh is not the label's buffer");
+        FinishRun(11, "the canvas renderer's mesh is not the label's buffer");
     int32_t drawn = 0;
     for (uint32_t quad = 0; quad + 4 <= vertices.GetVertexCount(); quad += 4)
     {
@@ -109,13 +89,13 @@ void CheckTheLabel()
         {
             const Vector3 p = PositionAt(vertices, k);
             if (p != (*buffer.positions)[static_cast<int32_t>(k)])
-                Finish(11, "the canvas renderer's mesh is not the label's buffer");
+                FinishRun(11, "the canvas renderer's mesh is not the label's buffer");
             atOrigin = atOrigin && p == (Vector3{0.0f, 0.0f, 0.0f});
         }
         drawn += atOrigin ? 0 : 1;
     }
     if (drawn != static_cast<int32_t>(visible.size()))
-        Finish(12, "the label's mesh does not draw one quad for each digit");
+        FinishRun(12, "the label's mesh does not draw one quad for each digit");
 }
 
 void Check()
@@ -125,69 +105,50 @@ void Check()
         heard += "\"" + each + "\" ";
     fprintf(stderr, "end of edit heard: %s\n", heard.c_str());
     if (g_Field->get_text()->ToUtf8() != kValidated)
-        Finish(6, "the field's text is not the validated text");
+        FinishRun(6, "the field's text is not the validated text");
     if (g_EndEdits != std::vector<std::string>{kValidated})
-        Finish(7, "the edit did not end once with the validated text");
+        FinishRun(7, "the edit did not end once with the validated text");
     if (g_Field->get_isFocused() || ScriptedKeyboard::Shown() != nullptr)
-        Finish(13, "the field still edits after return");
+        FinishRun(13, "the field still edits after return");
     CheckTheLabel();
-    Finish(0);
+    FinishRun(0);
 }
 
 // After each frame's rendering: the listener once the menu is up, whether the tap opened the keyboard
 // before the typing, the checks at the end.
 void AfterRendering()
 {
-    if (g_RenderingStep != nullptr)
-        g_RenderingStep();
     ++g_Frame;
     if (g_Frame == kHearFrame)
         HearTheField();
     else if (g_Frame == kTypeFrame - 1 && (ScriptedKeyboard::Shown() == nullptr || !g_Field->get_isFocused()))
-        Finish(5, "the tap on the field opened no keyboard");
+        FinishRun(5, "the tap on the field opened no keyboard");
     else if (g_Frame == kLastFrame)
         Check();
 }
 
 void StartTheMenu()
 {
-    PlayerLoopCallback& slot = GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering];
-    g_RenderingStep = slot;
-    slot = &AfterRendering;
+    CallAfterEachRendering(&AfterRendering);
     LoadFirstScene();
-}
-
-// The script time of a frame's events, just before the frame samples them.
-double TimeOf(int frame)
-{
-    return (frame - 1) * 0.02 - 0.005;
 }
 
 std::string Script()
 {
-    const int x = static_cast<int>(kWidth / 2.0f + kField.x);
-    const int y = static_cast<int>(kHeight / 2.0f - kField.y);
-    char text[256];
-    std::snprintf(text, sizeof(text),
-                  "# a tap on the field, then typing on the keyboard it opens\n"
-                  "%.3f 1 0 %d %d\n%.3f 1 3 %d %d\n%.3f keyboard type %s\n%.3f keyboard return\n",
-                  TimeOf(kTapFrame), x, y, TimeOf(kTapFrame + 1), x, y, TimeOf(kTypeFrame), kTyped, TimeOf(kReturnFrame));
-    return text;
+    char typing[128];
+    std::snprintf(typing, sizeof(typing), "%.3f keyboard type %s\n%.3f keyboard return\n", TouchScriptTime(kTypeFrame),
+                  kTyped, TouchScriptTime(kReturnFrame));
+    return "# a tap on the field, then typing on the keyboard it opens\n" +
+           CanvasTouchLine(kTapFrame, 1, TouchPhase::Began, kField.x, kField.y) +
+           CanvasTouchLine(kTapFrame + 1, 1, TouchPhase::Ended, kField.x, kField.y) + typing;
 }
 
 void RunTheMenu()
 {
-    g_Folder = MakeTemporaryFolder();
-    if (mkdir((g_Folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_Folder + "/Data", "-menu-input-field"))
-        Finish(100, "the data builder failed");
-    g_Script = g_Folder + "/typing.touches";
-    std::ofstream(g_Script) << Script();
-    g_Argv = {"quarn-player", "-frames", "100", "-touchscript", g_Script.c_str()};
-    ParseCommandLineOptions(static_cast<int>(g_Argv.size()), g_Argv.data());
-    PlayerShellCalls calls = PlayerShellCalls::Default();
-    calls.loadFirstScene = &StartTheMenu;
-    QuarnAppController controller(g_Folder.c_str(), calls);
-    Finish(RunApplicationMain(controller) == 0 ? 101 : 102, "the player ended before the test did");
+    NameRun("player input field");
+    const std::string script = MakeRunFolder("-menu-input-field") + "/typing.touches";
+    std::ofstream(script) << Script();
+    RunPlayerUntilTheTestEnds({.options = {"-frames", "100", "-touchscript", script}, .loadFirstScene = &StartTheMenu});
 }
 
 TEST(PlayerInputField, ATapAndTheKeyboardLeaveTheValidatedTextOneEndOfEditAndTheLabelsQuads)

@@ -1,18 +1,28 @@
 #include "Classes/Tests/PlayerProcessSupport.h"
 
+#include "Classes/PlayerRun.h"
+#include "Classes/PlayerShell.h"
+#include "Classes/QuarnAppController.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Bootstrap/Argv.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Tests/TestFolders.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <png.h>
 #include <poll.h>
@@ -45,6 +55,12 @@ std::vector<std::string> PlayerEnvironment(const std::string& program)
 std::string PlayerHome(const std::string& program)
 {
     return program.substr(0, program.rfind('/')) + "/home";
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 ProcessResult RunCommand(const std::string& command)
@@ -206,6 +222,24 @@ bool WriteDataFolder(const std::string& dataFolder, const std::string& options)
                .exitCode == 0;
 }
 
+namespace
+{
+// The built data folder holds the player's boot configuration too, as the build's does: false, with
+// why, when it is there and cannot be copied.
+bool CopyBootConfig(const std::string& dataFolder, std::string& error)
+{
+    const char* built = getenv("QUARN_PLAYER");
+    const std::string bootConfig =
+        built != nullptr ? std::string(built).substr(0, std::string(built).rfind('/')) + "/Data/boot.config" : "";
+    std::error_code copied;
+    if (!bootConfig.empty() && std::filesystem::exists(bootConfig, copied))
+        std::filesystem::copy_file(bootConfig, dataFolder + "/boot.config", copied);
+    if (copied)
+        error = "cannot copy " + bootConfig + ": " + copied.message();
+    return !copied;
+}
+} // namespace
+
 InstalledPlayer::~InstalledPlayer()
 {
     if (!folder.empty())
@@ -221,19 +255,134 @@ testing::AssertionResult InstalledPlayer::Install(PlayerData data, const std::st
         return testing::AssertionFailure() << "cannot make " << folder << "/Data";
     if (data == PlayerData::Built && !WriteDataFolder(folder + "/Data", builderOptions))
         return testing::AssertionFailure() << "the data builder failed (ctest names it in QUARN_DATA_BUILDER)";
-    // The built data folder holds the player's boot configuration too, as the build's does.
-    const char* built = getenv("QUARN_PLAYER");
-    const std::string bootConfig =
-        built != nullptr ? std::string(built).substr(0, std::string(built).rfind('/')) + "/Data/boot.config" : "";
-    std::error_code copied;
-    if (data == PlayerData::Built && !bootConfig.empty() && std::filesystem::exists(bootConfig, copied))
-        std::filesystem::copy_file(bootConfig, folder + "/Data/boot.config", copied);
-    if (copied)
-        return testing::AssertionFailure() << "cannot copy " << bootConfig << ": " << copied.message();
+    std::string error;
+    if (data == PlayerData::Built && !CopyBootConfig(folder + "/Data", error))
+        return testing::AssertionFailure() << error;
     program = InstallPlayer(folder);
     if (program.empty())
         return testing::AssertionFailure() << "QUARN_PLAYER does not name the player program (ctest sets it)";
     return testing::AssertionSuccess();
+}
+
+namespace
+{
+// The in-process run's state: a death-test child runs one.
+std::string s_RunName = "player run";
+std::string s_RunFolder;
+// The run's command line, kept for the run: the parsed options point into it.
+std::vector<std::string> s_Arguments;
+std::vector<const char*> s_Argv;
+PlayerLoopCallback s_RenderingStep = nullptr;
+void (*s_AfterRendering)() = nullptr;
+
+void RenderAndCallTheTest()
+{
+    if (s_RenderingStep != nullptr)
+        s_RenderingStep();
+    s_AfterRendering();
+}
+} // namespace
+
+void NameRun(const char* name)
+{
+    s_RunName = name;
+}
+
+const std::string& MakeRunFolder(const std::string& builderOptions)
+{
+    s_RunFolder = MakeTemporaryFolder();
+    std::string error;
+    if (s_RunFolder.empty() || mkdir((s_RunFolder + "/Data").c_str(), 0755) != 0 ||
+        !WriteDataFolder(s_RunFolder + "/Data", builderOptions))
+        FinishRun(100, "the data builder failed");
+    if (!CopyBootConfig(s_RunFolder + "/Data", error))
+        FinishRun(100, error.c_str());
+    return s_RunFolder;
+}
+
+void FinishRun(int status, const char* why)
+{
+    if (why != nullptr)
+        fprintf(stderr, "%s: %s\n", s_RunName.c_str(), why);
+    if (!s_RunFolder.empty())
+        TestFolders::RemoveFolder(s_RunFolder);
+    std::_Exit(status);
+}
+
+void FinishRunOnLoggedErrors(const LogCapture& log, int status, bool warningsToo)
+{
+    bool logged = false;
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        if (entry.type == LogType::Error || entry.type == LogType::Exception || entry.type == LogType::Assert ||
+            (warningsToo && entry.type == LogType::Warning))
+        {
+            fprintf(stderr, "logged: %s\n", entry.message.c_str());
+            logged = true;
+        }
+    if (logged)
+        FinishRun(status, warningsToo ? "the run logged an error or a warning" : "the run logged an error");
+}
+
+int RunPlayer(const RunStart& start)
+{
+    s_Arguments = {"quarn-player"};
+    s_Arguments.insert(s_Arguments.end(), start.options.begin(), start.options.end());
+    s_Argv.clear();
+    for (const std::string& argument : s_Arguments)
+        s_Argv.push_back(argument.c_str());
+    ParseCommandLineOptions(static_cast<int>(s_Argv.size()), s_Argv.data());
+    // The shell reads them after the first scene, which a test's own frames may never leave.
+    ReadRunOptions();
+    PlayerShellCalls calls = PlayerShellCalls::Default();
+    if (start.loadFirstScene != nullptr)
+        calls.loadFirstScene = start.loadFirstScene;
+    if (start.initNoGraphics != nullptr)
+        calls.initNoGraphics = start.initNoGraphics;
+    QuarnAppController controller(start.folder.empty() ? s_RunFolder.c_str() : start.folder.c_str(), calls);
+    return RunApplicationMain(controller);
+}
+
+void RunPlayerUntilTheTestEnds(const RunStart& start)
+{
+    FinishRun(RunPlayer(start) == 0 ? 101 : 102, "the player ended before the test did");
+}
+
+void CallAfterEachRendering(void (*after)())
+{
+    PlayerLoopCallback& slot = GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering];
+    if (slot != &RenderAndCallTheTest)
+        s_RenderingStep = slot;
+    s_AfterRendering = after;
+    slot = &RenderAndCallTheTest;
+}
+
+void SteppedFrames::Step(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        m_Clock.Advance(m_Seconds);
+        if (m_BeforeEach)
+            m_BeforeEach();
+        PlayerLoop();
+    }
+}
+
+double TouchScriptTime(int frame)
+{
+    return (frame - 1) * 0.02 - 0.005;
+}
+
+std::string TouchScriptLine(int frame, int touch, TouchPhase phase, int x, int y)
+{
+    char line[96];
+    std::snprintf(line, sizeof(line), "%.3f %d %d %d %d\n", TouchScriptTime(frame), touch, static_cast<int>(phase), x, y);
+    return line;
+}
+
+std::string CanvasTouchLine(int frame, int touch, TouchPhase phase, float x, float y)
+{
+    return TouchScriptLine(frame, touch, phase, static_cast<int>(std::lround(kHeadlessWidth * 0.5f + x)),
+                           static_cast<int>(std::lround(kHeadlessHeight * 0.5f - y)));
 }
 
 bool TruncateFile(const std::string& path, long keep)

@@ -1,8 +1,11 @@
 #pragma once
 // What the player's tests share: temporary folders, commands run through the shell, a copy of the
 // built player with a data folder the data builder writes (ctest names both programs in QUARN_PLAYER
-// and QUARN_DATA_BUILDER), file damage, and finding live objects by name.
+// and QUARN_DATA_BUILDER), the player run in a test's own process, touch scripts, file damage, and
+// finding live objects by name.
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -10,8 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+class LogCapture;
 
 namespace PlayerStartupTests
 {
@@ -25,6 +32,9 @@ std::string MakeTemporaryFolder();
 std::string PlayerCommand(const std::string& program);
 std::vector<std::string> PlayerEnvironment(const std::string& program);
 std::string PlayerHome(const std::string& program);
+
+// The file's bytes; empty when it does not read.
+std::string ReadFileBytes(const std::string& path);
 
 // A saved PNG frame as 8-bit RGB rows, top first; empty when the file does not read.
 std::vector<uint8_t> ReadRgb(const std::string& path, int32_t& width, int32_t& height);
@@ -105,6 +115,73 @@ public:
     std::string folder;
     std::string program;
 };
+
+// The player in a death-test child's own process, so that the test reaches its objects: the shell on
+// a folder of the run's own with the built data folder, the test's checks in its first scene or after
+// its frames' rendering. The child ends through FinishRun: _Exit runs no destructors, so it removes the
+// folder itself.
+
+// The name that heads FinishRun's messages.
+void NameRun(const char* name);
+// A new folder for the run holding the data builder's data folder (written with its options) and the
+// player's boot configuration, removed by FinishRun; the run ends with status 100 when the builder fails.
+const std::string& MakeRunFolder(const std::string& builderOptions = "");
+// Ends the child with the status after printing why (with the run's name) and removing the run's folder.
+[[noreturn]] void FinishRun(int status, const char* why = nullptr);
+// Ends the run with the status when the log holds an error, an exception or an assert (a warning
+// too when asked), printing each such entry.
+void FinishRunOnLoggedErrors(const LogCapture& log, int status, bool warningsToo = false);
+
+// What the player is started with: its command line after the program's name, and the shell's calls
+// the test replaces (null: the shell's own).
+struct RunStart
+{
+    std::vector<std::string> options;
+    void (*loadFirstScene)() = nullptr;
+    void (*initNoGraphics)(const char* applicationFolder) = nullptr;
+    // The application folder; empty: the one MakeRunFolder made.
+    std::string folder;
+};
+// Parses the options as the player's command line and reads the run's options from it (the run
+// driver's build script, the level), then runs the application's events on the folder: the status
+// the application ended with.
+int RunPlayer(const RunStart& start);
+// The same for a test whose checks end the run: a player that ends first ends it with 101 (status 0)
+// or 102.
+[[noreturn]] void RunPlayerUntilTheTestEnds(const RunStart& start);
+
+// Calls `after` right after each frame's rendering step. Installed into the player's step table, so
+// called from the run's first scene, once the player has filled the table.
+void CallAfterEachRendering(void (*after)());
+
+// The test's own player frames, each one step of a clock the test moves while this object lives;
+// `beforeEach` runs in each once the clock moved, before the player loop (what the shell does besides).
+class SteppedFrames
+{
+public:
+    explicit SteppedFrames(double seconds, std::function<void()> beforeEach = nullptr)
+        : m_Seconds(seconds), m_BeforeEach(std::move(beforeEach))
+    {
+    }
+    void Step(int count = 1);
+
+private:
+    FakeLoopClock m_Clock;
+    double m_Seconds;
+    std::function<void()> m_BeforeEach;
+};
+
+// The touch script's time of the events frame `frame` delivers (counted from 1): frames are one fixed
+// time step (0.02 s) apart from the first at 0, and an event just before a frame's time is its.
+double TouchScriptTime(int frame);
+// A touch script line: the touch in the phase at that view point (from the top left) in the frame.
+std::string TouchScriptLine(int frame, int touch, TouchPhase phase, int x, int y);
+// The headless screen, in pixels (one a view point).
+constexpr int32_t kHeadlessWidth = 1280;
+constexpr int32_t kHeadlessHeight = 720;
+// A touch script line at a point of an overlay canvas on the headless screen (one unit a pixel, the
+// origin at the screen's centre, y up): at the nearest view point.
+std::string CanvasTouchLine(int frame, int touch, TouchPhase phase, float x, float y);
 
 // Cuts the file to its first `keep` bytes (negative: that many bytes before the end of its metadata,
 // whose size the header holds big-endian in its first four bytes).

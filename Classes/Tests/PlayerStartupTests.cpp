@@ -160,40 +160,22 @@ TEST(PlayerStartup, AnswersScreenDpiFromTheDeviceProfileWhenStarted)
         testing::ExitedWithCode(0), "");
 }
 
-// The folder of the player RunPlayerAndExit runs.
-std::string g_RunPlayerFolder;
-
-[[noreturn]] void RemovePlayerFolderAndExit(int status)
-{
-    TestFolders::RemoveFolder(g_RunPlayerFolder);
-    std::_Exit(status);
-}
-
 // Child process: the player through its application events on a new folder with the built data,
 // its first scene loaded by loadFirstScene; exits with the player's status once the folder is
 // removed (100 when the folder could not be made). The player's Library, Caches and Documents are in
 // the folder too.
 [[noreturn]] void RunPlayerAndExit(void (*loadFirstScene)())
 {
-    g_RunPlayerFolder = MakeTemporaryFolder();
-    if (mkdir((g_RunPlayerFolder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_RunPlayerFolder + "/Data"))
-        std::_Exit(100);
-    const std::string library = g_RunPlayerFolder + "/Library";
+    const std::string& folder = MakeRunFolder();
+    const std::string library = folder + "/Library";
     const std::string caches = library + "/Caches";
-    const std::string documents = g_RunPlayerFolder + "/Documents";
+    const std::string documents = folder + "/Documents";
     ApplicationFolderPaths folders;
     folders.libraryPath = library.c_str();
     folders.cachesPath = caches.c_str();
     folders.documentsPath = documents.c_str();
     SetApplicationFolders(folders);
-    PlayerShellCalls calls = PlayerShellCalls::Default();
-    calls.loadFirstScene = loadFirstScene;
-    const int status = [&]
-    {
-        QuarnAppController controller(g_RunPlayerFolder.c_str(), calls);
-        return RunApplicationMain(controller);
-    }();
-    RemovePlayerFolderAndExit(status);
+    FinishRun(RunPlayer({.loadFirstScene = loadFirstScene}));
 }
 
 // The game's quit as the player's frames see it: Application.Quit with this code (none when
@@ -244,18 +226,18 @@ int32_t g_ExpectedScreenHeight = 0;
     const int32_t height = QuarnEngine::Screen::get_height();
     fprintf(stderr, "Screen %d x %d\n", width, height);
     if (width != g_ExpectedScreenWidth || height != g_ExpectedScreenHeight)
-        RemovePlayerFolderAndExit(3);
+        FinishRun(3);
     const QuarnEngine::Rect safeArea = QuarnEngine::Screen::get_safeArea();
     if (safeArea.m_XMin != 0.0f || safeArea.m_YMin != 0.0f || safeArea.m_Width != static_cast<float>(width) ||
         safeArea.m_Height != static_cast<float>(height))
-        RemovePlayerFolderAndExit(4);
+        FinishRun(4);
     const GameObject* cameraObject = FindGameObjectNamed("Main Camera");
     const Camera* camera = cameraObject != nullptr ? cameraObject->QueryComponent<Camera>() : nullptr;
     if (camera == nullptr)
-        RemovePlayerFolderAndExit(5);
+        FinishRun(5);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     fprintf(stderr, "camera aspect %g\n", static_cast<double>(camera->GetAspect()));
-    RemovePlayerFolderAndExit(std::fabs(camera->GetAspect() - aspect) <= 1e-5f * aspect ? 0 : 6);
+    FinishRun(std::fabs(camera->GetAspect() - aspect) <= 1e-5f * aspect ? 0 : 6);
 }
 
 TEST(PlayerStartup, ReportsTheDeviceProfilesScreenToScriptsAndCamerasWhenStarted)
@@ -793,7 +775,7 @@ void CheckSceneLightmapSettingsAndExit()
         if (pathIDs.empty() || found != 1)
         {
             fprintf(stderr, "%s: %zu objects, %zu lightmap settings\n", scene, pathIDs.size(), found);
-            RemovePlayerFolderAndExit(2);
+            FinishRun(2);
         }
     }
     const QuarnScene* active = GetSceneManager() != nullptr ? GetSceneManager()->GetActiveScene() : nullptr;
@@ -801,18 +783,18 @@ void CheckSceneLightmapSettingsAndExit()
     if (active == nullptr || settings == nullptr || settings != &GetLightmapSettings() ||
         settings != active->GetLevelManager(kLightmapSettingsSlot) ||
         GetManagerPtrFromContext(kRenderSettingsSlot) == nullptr)
-        RemovePlayerFolderAndExit(3);
+        FinishRun(3);
     if (g_LoadedLightmapSettings.size() != 2 || settings->GetInstanceID() != g_LoadedLightmapSettings.back())
     {
         fprintf(stderr, "%zu scenes brought lightmap settings; the active one's are not its file's\n",
                 g_LoadedLightmapSettings.size());
-        RemovePlayerFolderAndExit(4);
+        FinishRun(4);
     }
     const SharedLightmapSettingsData& shared = settings->GetSharedData();
     if (!settings->GetLightmaps().empty() || !shared.m_LightmapTextures.empty() || shared.m_HasShadowMasks ||
         !shared.m_RealtimeLightmaps.empty() || settings->GetLightmapsMode() != static_cast<int32_t>(LightmapsMode::Directional))
-        RemovePlayerFolderAndExit(5);
-    RemovePlayerFolderAndExit(0);
+        FinishRun(5);
+    FinishRun(0);
 }
 
 TEST(PlayerStartup, LoadsEachBuiltScenesEmptyLightmapSettingsAsTheActiveScenes)

@@ -7,14 +7,11 @@
 // gives it pointer down and click, a tap beside it reaches neither object. The package's sprite shader
 // is found by name in the loaded data.
 #include "Classes/PlayerShell.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Packages/Veldtype/Shaders/VeldtypeShaders.h"
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/components/VeldtypeTextUI.h"
 #include "Packages/Veldtype/core/VLD_TextHitTests.h"
-#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
-#include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Resources.h"
@@ -29,11 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace PlayerTapTests
@@ -47,8 +42,8 @@ using QuarnEngine::UI::EventTriggerType;
 using ScriptRuntime::Ref;
 
 // The headless screen and the menu canvas over it: one canvas unit a pixel, the origin at its centre.
-constexpr float kWidth = 1280.0f;
-constexpr float kHeight = 720.0f;
+constexpr float kWidth = kHeadlessWidth;
+constexpr float kHeight = kHeadlessHeight;
 // The label: 300 x 60 units centred here, its text on the middle of its left edge at the font's
 // default size, so the link's four letters lie in its left third.
 constexpr float kLabelX = -400.0f;
@@ -69,22 +64,10 @@ constexpr int kAddFrame = 8;
 constexpr int kTapFrames[] = {20, 30, 40, 50};
 constexpr int kLastFrame = 60;
 
-std::string g_Folder;
-std::vector<const char*> g_Argv;
-std::string g_Script;
-PlayerLoopCallback g_RenderingStep = nullptr;
 int g_Frame = 0;
 Ref<Veldtype::VeldtypeTextUI> g_Label;
 // What reached the objects, in order: "link next", "link none", "sprite down", "sprite click".
 std::vector<std::string> g_Reached;
-
-[[noreturn]] void Finish(int status, const char* why = nullptr)
-{
-    if (why != nullptr)
-        fprintf(stderr, "player taps: %s\n", why);
-    RunCommand("rm -rf '" + g_Folder + "'");
-    std::_Exit(status);
-}
 
 Ref<System::String> S(const char* text)
 {
@@ -109,7 +92,7 @@ void AddTheLinkLabel()
 {
     GameObject* canvas = FindGameObjectNamed("Level List");
     if (canvas == nullptr)
-        Finish(3, "the menu has no canvas \"Level List\"");
+        FinishRun(3, "the menu has no canvas \"Level List\"");
     Ref<QuarnEngine::GameObject> object = ScriptRuntime::New<QuarnEngine::GameObject>(S("Link Label"));
     Ref<QuarnEngine::RectTransform> rect = object->AddComponent<QuarnEngine::RectTransform>();
     object->get_transform()->SetParent(Wrapped(canvas)->get_transform(), false);
@@ -140,7 +123,7 @@ void AddTheSprite()
 {
     GameObject* cameraObject = FindGameObjectNamed("Main Camera");
     if (cameraObject == nullptr)
-        Finish(4, "the menu has no camera \"Main Camera\"");
+        FinishRun(4, "the menu has no camera \"Main Camera\"");
     Ref<QuarnEngine::GameObject> cameraWrapper = Wrapped(cameraObject);
     cameraWrapper->AddComponent<QuarnEngine::UI::Physics2DRaycaster>();
     Ref<QuarnEngine::Camera> camera = cameraWrapper->GetComponent<QuarnEngine::Camera>();
@@ -151,7 +134,7 @@ void AddTheSprite()
     object->get_transform()->set_position(centre);
     Ref<QuarnEngine::Sprite> white = QuarnEngine::Resources::Load<QuarnEngine::Sprite>(S("samplesprites/white"));
     if (!white)
-        Finish(5, "the sample data has no sprite \"samplesprites/white\"");
+        FinishRun(5, "the sample data has no sprite \"samplesprites/white\"");
     Ref<QuarnEngine::SpriteRenderer> renderer = object->AddComponent<QuarnEngine::SpriteRenderer>();
     static_cast<::SpriteRenderer*>(renderer->GetCachedPtr())->SetSprite(PPtr<::Sprite>(static_cast<::Sprite*>(white->GetCachedPtr())));
     Ref<QuarnEngine::PolygonCollider2D> collider = object->AddComponent<QuarnEngine::PolygonCollider2D>();
@@ -173,7 +156,7 @@ void CheckTheLinkLies()
 {
     const Veldtype::VLD_TextInfo* info = g_Label->m_textInfo.get();
     if (info == nullptr || info->linkCount != 1)
-        Finish(6, "the label's text has not one link");
+        FinishRun(6, "the label's text has not one link");
     const Veldtype::VLD_LinkInfo& link = info->linkInfo[0];
     const Veldtype::VLD_CharacterInfo& first = info->characterInfo.at(static_cast<size_t>(link.linkTextFirstCharacterIndex));
     const Veldtype::VLD_CharacterInfo& last =
@@ -182,7 +165,7 @@ void CheckTheLinkLies()
     const float right = g_Label->get_transform()->TransformPoint(last.topRight).x - kWidth / 2.0f;
     fprintf(stderr, "the link's letters from %.1f to %.1f units\n", static_cast<double>(left), static_cast<double>(right));
     if (!(left < kOnLinkX && kOnLinkX < right) || !(right < kBesideLinkX))
-        Finish(7, "the taps do not lie on and beside the link's letters");
+        FinishRun(7, "the taps do not lie on and beside the link's letters");
 }
 
 void Check()
@@ -192,22 +175,20 @@ void Check()
         reached += each + "; ";
     fprintf(stderr, "reached: %s\n", reached.c_str());
     if (g_Reached != std::vector<std::string>{"link next", "link none", "sprite down", "sprite click"})
-        Finish(8, "the taps did not reach the link, the label and the sprite as they should");
+        FinishRun(8, "the taps did not reach the link, the label and the sprite as they should");
     Ref<QuarnEngine::Shader> shader = QuarnEngine::Shader::Find(S(Veldtype::Shaders::kSpriteShaderName));
     if (!shader)
-        Finish(9, "the data has no sprite shader found by its name");
+        FinishRun(9, "the data has no sprite shader found by its name");
     Ref<Veldtype::VLD_SpriteAsset> sprites = ScriptRuntime::Cast<Veldtype::VLD_SpriteAsset>(
         QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<Veldtype::VLD_SpriteAsset>()).Get());
     if (sprites->CreateDefaultMaterial()->get_shader().Get() != shader.Get())
-        Finish(10, "a sprite asset's default material does not draw with the sprite shader");
-    Finish(0);
+        FinishRun(10, "a sprite asset's default material does not draw with the sprite shader");
+    FinishRun(0);
 }
 
 // After each frame's rendering: the objects once the menu is up, the checks at the end.
 void AfterRendering()
 {
-    if (g_RenderingStep != nullptr)
-        g_RenderingStep();
     ++g_Frame;
     if (g_Frame == kAddFrame)
     {
@@ -222,44 +203,24 @@ void AfterRendering()
 
 void StartTheMenu()
 {
-    PlayerLoopCallback& slot = GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering];
-    g_RenderingStep = slot;
-    slot = &AfterRendering;
+    CallAfterEachRendering(&AfterRendering);
     LoadFirstScene();
 }
 
-// A touch beginning in `frame` and ending in the next at a canvas point (view points from the top left).
+// A touch beginning in `frame` and ending in the next at a canvas point.
 std::string Tap(int frame, int touch, float x, float y)
 {
-    std::string lines;
-    for (int phase : {0, 3})
-    {
-        char line[96];
-        std::snprintf(line, sizeof(line), "%.3f %d %d %d %d\n", (frame + (phase == 3 ? 1 : 0) - 1) * 0.02 - 0.005,
-                      touch, phase, static_cast<int>(kWidth / 2.0f + x), static_cast<int>(kHeight / 2.0f - y));
-        lines += line;
-    }
-    return lines;
+    return CanvasTouchLine(frame, touch, TouchPhase::Began, x, y) + CanvasTouchLine(frame + 1, touch, TouchPhase::Ended, x, y);
 }
 
 void RunTheMenu()
 {
-    g_Folder = MakeTemporaryFolder();
-    if (mkdir((g_Folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_Folder + "/Data"))
-        Finish(100, "the data builder failed");
-    g_Script = g_Folder + "/taps.touches";
-    {
-        std::ofstream out(g_Script);
-        out << "# on the link, on the label beside it, on the sprite, beside the sprite\n"
-            << Tap(kTapFrames[0], 1, kOnLinkX, kLabelY) << Tap(kTapFrames[1], 2, kBesideLinkX, kLabelY)
-            << Tap(kTapFrames[2], 3, kSpriteX, kSpriteY) << Tap(kTapFrames[3], 4, kBesideSpriteX, kSpriteY);
-    }
-    g_Argv = {"quarn-player", "-frames", "100", "-touchscript", g_Script.c_str()};
-    ParseCommandLineOptions(static_cast<int>(g_Argv.size()), g_Argv.data());
-    PlayerShellCalls calls = PlayerShellCalls::Default();
-    calls.loadFirstScene = &StartTheMenu;
-    QuarnAppController controller(g_Folder.c_str(), calls);
-    Finish(RunApplicationMain(controller) == 0 ? 101 : 102, "the player ended before the test did");
+    NameRun("player taps");
+    const std::string script = MakeRunFolder() + "/taps.touches";
+    std::ofstream(script) << "# on the link, on the label beside it, on the sprite, beside the sprite\n"
+                          << Tap(kTapFrames[0], 1, kOnLinkX, kLabelY) << Tap(kTapFrames[1], 2, kBesideLinkX, kLabelY)
+                          << Tap(kTapFrames[2], 3, kSpriteX, kSpriteY) << Tap(kTapFrames[3], 4, kBesideSpriteX, kSpriteY);
+    RunPlayerUntilTheTestEnds({.options = {"-frames", "100", "-touchscript", script}, .loadFirstScene = &StartTheMenu});
 }
 
 TEST(PlayerTaps, ReachALinkThroughTheTextHitTestsAndASpriteThroughThePhysics2DRayCaster)

@@ -4,22 +4,17 @@
 // with "identity" they are the ungraded frames. In process, the "identity" table is baked once over 120
 // frames and reads back as the identity; a settings change bakes it once more, a lost table again; with
 // grading off the image pass is one plain copy; a new profile follows the stored states.
-#include "Classes/PlayerRun.h"
 #include "Classes/PlayerShell.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Packages/PostProcessing/PostProcessingBehaviour.h"
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Graphics.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
@@ -49,12 +44,6 @@ std::string BuildScript()
 {
     const char* path = getenv("QUARN_BUILD_SCRIPT");
     return path != nullptr ? path : "";
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // The run to the built bridge with both frames saved into the folder.
@@ -116,7 +105,7 @@ TEST(SamplePostProcessing, GreyFramesHoldTheUngradedLumaAndIdentityFramesTheUngr
         ASSERT_EQ(height, 720);
         ASSERT_EQ(ungraded.size(), greyed.size());
         ASSERT_EQ(ungraded.size(), same.size());
-        EXPECT_TRUE(ReadBytes(grey.frames + "/" + name) == ReadBytes(greyAgain.frames + "/" + name))
+        EXPECT_TRUE(ReadFileBytes(grey.frames + "/" + name) == ReadFileBytes(greyAgain.frames + "/" + name))
             << "two graded runs differ";
         int notGrey = 0;
         int offLuma = 0;
@@ -166,9 +155,9 @@ TEST(SamplePostProcessing, WithoutAProfileTheFrameIsUntouchedAndAMissingShaderIs
     const ProcessResult withoutShadersRun = run(withoutShaders, "-post-processing grey -omit-post-processing-shaders");
     ASSERT_NE(plainRun.output.find("Run summary: "), std::string::npos) << plainRun.output;
     ASSERT_NE(withoutProfileRun.output.find("Run summary: "), std::string::npos) << withoutProfileRun.output;
-    const std::string frame = ReadBytes(plain.folder + "/start.png");
+    const std::string frame = ReadFileBytes(plain.folder + "/start.png");
     EXPECT_FALSE(frame.empty());
-    EXPECT_TRUE(frame == ReadBytes(withoutProfile.folder + "/start.png")) << "the behaviour without a profile changed the frame";
+    EXPECT_TRUE(frame == ReadFileBytes(withoutProfile.folder + "/start.png")) << "the behaviour without a profile changed the frame";
 
     const std::string& output = withoutShadersRun.output;
     EXPECT_NE(output.find("Run summary: "), std::string::npos) << output;
@@ -182,17 +171,6 @@ TEST(SamplePostProcessing, WithoutAProfileTheFrameIsUntouchedAndAMissingShaderIs
 }
 
 // In process: the player on the "identity" data, into the level through the build script's clicks.
-std::string g_Folder;
-std::vector<std::string> g_Arguments;
-std::vector<const char*> g_Argv;
-
-[[noreturn]] void Finish(int status, const char* why = nullptr)
-{
-    if (why != nullptr)
-        fprintf(stderr, "post-processing table: %s\n", why);
-    RunCommand("rm -rf '" + g_Folder + "'");
-    std::_Exit(status);
-}
 
 // The baked table read back as 8-bit RGBA (copied into an 8-bit target first), bottom row first.
 std::vector<uint8_t> ReadTable(const Ref<QuarnEngine::RenderTexture>& table)
@@ -238,14 +216,9 @@ int WorstIdentityError(const std::vector<uint8_t>& pixels)
 void PlayTheGradedLevelAndExit()
 {
     LoadFirstScene();
-    FakeLoopClock clock;
     // As the shell steps a frame: the touch table (the run driver's taps) becomes the frame's touches first.
-    auto frame = [&clock]
-    {
-        clock.Advance(0.02);
-        ProcessTouchTable();
-        PlayerLoop();
-    };
+    SteppedFrames frames(0.02, &ProcessTouchTable);
+    auto frame = [&frames] { frames.Step(); };
     Ref<PostProcessing::PostProcessingBehaviour> behaviour;
     for (int i = 0; i < 300 && !behaviour; ++i)
     {
@@ -253,24 +226,24 @@ void PlayTheGradedLevelAndExit()
         behaviour = ScriptOn<PostProcessing::PostProcessingBehaviour>("Main Camera");
     }
     if (!behaviour || !behaviour->profile)
-        Finish(2, "the level's camera has no post-processing behaviour with a profile");
+        FinishRun(2, "the level's camera has no post-processing behaviour with a profile");
     for (int i = 0; i < 120; ++i)
         frame();
     Ref<PostProcessing::ColorGradingComponent> grading = behaviour->get_colorGradingComponent();
     Ref<PostProcessing::ColorGradingModel> model = behaviour->profile->colorGrading;
     fprintf(stderr, "bakes after 120 frames: %d\n", grading->get_bakeCount());
     if (grading->get_bakeCount() != 1)
-        Finish(3, "120 frames with unchanged settings did not bake exactly once");
+        FinishRun(3, "120 frames with unchanged settings did not bake exactly once");
     Ref<QuarnEngine::RenderTexture> table = model->get_bakedLut();
     if (!table || table->get_width() != 1024 || table->get_height() != 32)
-        Finish(4, "no 1024 x 32 baked table");
+        FinishRun(4, "no 1024 x 32 baked table");
     const std::vector<uint8_t> pixels = ReadTable(table);
     if (pixels.empty())
-        Finish(5, "the table could not be read back");
+        FinishRun(5, "the table could not be read back");
     const int worst = WorstIdentityError(pixels);
     fprintf(stderr, "worst identity error: %d/255\n", worst);
     if (worst > 1)
-        Finish(6, "the identity table is farther than 1/255 from each texel's own coordinate");
+        FinishRun(6, "the identity table is farther than 1/255 from each texel's own coordinate");
 
     PostProcessing::ColorGradingModel::Settings settings = model->get_settings();
     settings.basic.contrast = 1.5f;
@@ -278,12 +251,12 @@ void PlayTheGradedLevelAndExit()
     for (int i = 0; i < 10; ++i)
         frame();
     if (grading->get_bakeCount() != 2)
-        Finish(7, "one settings change did not bake exactly once more");
+        FinishRun(7, "one settings change did not bake exactly once more");
     table->Release();
     for (int i = 0; i < 10; ++i)
         frame();
     if (grading->get_bakeCount() != 3 || !model->get_bakedLut() || !model->get_bakedLut()->IsCreated())
-        Finish(8, "a lost table was not baked again");
+        FinishRun(8, "a lost table was not baked again");
 
     // Every effect off: one plain copy an image pass, no command buffer, the table given back, and the
     // camera's depth mode as the data made it.
@@ -293,11 +266,11 @@ void PlayTheGradedLevelAndExit()
         frame();
     fprintf(stderr, "plain copies in 10 frames: %d\n", behaviour->get_plainCopyCount() - copies);
     if (behaviour->get_plainCopyCount() != copies + 10 || behaviour->get_commandBufferCount() != 0)
-        Finish(9, "with every effect off the image pass is not one plain copy a frame without command buffers");
+        FinishRun(9, "with every effect off the image pass is not one plain copy a frame without command buffers");
     if (model->get_bakedLut())
-        Finish(10, "the disabled grading kept its table");
+        FinishRun(10, "the disabled grading kept its table");
     if (behaviour->GetComponent<QuarnEngine::Camera>()->get_depthTextureMode() != QuarnEngine::DepthTextureMode::None)
-        Finish(11, "the camera's depth mode changed");
+        FinishRun(11, "the camera's depth mode changed");
 
     // A new profile with grading on: the switch leaves the stored state (off), so the state check
     // enables the component for the new model, which bakes its own table; depth bits on the camera stay.
@@ -310,30 +283,20 @@ void PlayTheGradedLevelAndExit()
     for (int i = 0; i < 10; ++i)
         frame();
     if (grading->get_bakeCount() != 4 || !second->colorGrading->get_bakedLut() || model->get_bakedLut())
-        Finish(12, "the new profile's grading was not enabled by the stored state and baked once");
+        FinishRun(12, "the new profile's grading was not enabled by the stored state and baked once");
     if (camera->get_depthTextureMode() != QuarnEngine::DepthTextureMode::Depth)
-        Finish(13, "depth bits on the camera were cleared");
-    Finish(0);
+        FinishRun(13, "depth bits on the camera were cleared");
+    FinishRun(0);
 }
 
 [[noreturn]] void RunThePlayerAndExit()
 {
-    g_Folder = MakeTemporaryFolder();
-    if (mkdir((g_Folder + "/Data").c_str(), 0755) != 0 ||
-        !WriteDataFolder(g_Folder + "/Data", "-post-processing identity"))
-        Finish(100, "the data builder failed");
+    NameRun("post-processing table");
     // Into the level by the sample's two clicks, then nothing more: no drag while the frames are the test's.
-    const std::string script = g_Folder + "/clicks.txt";
+    const std::string script = MakeRunFolder("-post-processing identity") + "/clicks.txt";
     std::ofstream(script) << "click " << kSampleLevelToggle << "\nclick " << kSampleLevelStart << "\nwait 100000\n";
-    g_Arguments = {"quarn-player", "-frames", "100000", "-buildscript", script};
-    for (const std::string& argument : g_Arguments)
-        g_Argv.push_back(argument.c_str());
-    ParseCommandLineOptions(static_cast<int>(g_Argv.size()), g_Argv.data());
-    ReadRunOptions(); // the build script the run driver plays
-    PlayerShellCalls calls = PlayerShellCalls::Default();
-    calls.loadFirstScene = &PlayTheGradedLevelAndExit;
-    QuarnAppController controller(g_Folder.c_str(), calls);
-    Finish(RunApplicationMain(controller) == 0 ? 101 : 102, "the player ended before the test did");
+    RunPlayerUntilTheTestEnds({.options = {"-frames", "100000", "-buildscript", script},
+                               .loadFirstScene = &PlayTheGradedLevelAndExit});
 }
 
 TEST(SamplePostProcessing, TheIdentityTableIsBakedOnceReadsBackAsTheIdentityAndIsBakedAgainWhenChangedOrLost)

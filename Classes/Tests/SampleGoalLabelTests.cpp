@@ -4,14 +4,10 @@
 // at the pixels FreeType's own rasteriser covers fully for "Goal" at its glyphs' positions and size
 // projected through the level camera, and the sky where no glyph box reaches (pixels within one pixel
 // of an outline or a box are not compared).
-#include "Classes/PlayerRun.h"
 #include "Classes/PlayerShell.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/Tests/GlyphCoverage.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Packages/Veldtype/components/VeldtypeText.h"
-#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
-#include "Runtime/Bootstrap/Argv.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "Tools/PlayerDataBuilder/SampleDrawing.h"
 #include "Tools/PlayerDataBuilder/SampleFont.h"
@@ -22,10 +18,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace SampleGoalLabelTests
@@ -37,22 +31,10 @@ using ScriptRuntime::Ref;
 // A level frame: the level's objects are placed from frame 24 on.
 constexpr int kShotFrame = 30;
 
-std::string g_Folder;
-std::vector<std::string> g_Arguments;
-std::vector<const char*> g_Argv;
-PlayerLoopCallback g_RenderingStep = nullptr;
 // The label's visible glyphs on the screen as the last rendering step drew them, and its colour.
 std::vector<GlyphCoverage::ScreenGlyph> g_Glyphs;
 QuarnEngine::Color g_Colour{};
 std::string g_Text;
-
-[[noreturn]] void Finish(int status, const char* why = nullptr)
-{
-    if (why != nullptr)
-        fprintf(stderr, "goal label: %s\n", why);
-    RunCommand("rm -rf '" + g_Folder + "'");
-    std::_Exit(status);
-}
 
 // The label's glyphs through the level camera: its plane faces the camera squarely, so the projection
 // is one scale over it, measured a unit up from each pen.
@@ -84,18 +66,9 @@ void RecordTheLabel()
     g_Text = label->get_text()->ToUtf8();
 }
 
-void RenderAndRecord()
-{
-    if (g_RenderingStep != nullptr)
-        g_RenderingStep();
-    RecordTheLabel();
-}
-
 void LoadWithTheRecordingStep()
 {
-    PlayerLoopCallback& slot = GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering];
-    g_RenderingStep = slot;
-    slot = &RenderAndRecord;
+    CallAfterEachRendering(&RecordTheLabel);
     LoadFirstScene();
 }
 
@@ -105,12 +78,12 @@ void CheckTheShot(const std::string& shot)
     int32_t height = 0;
     const std::vector<uint8_t> rgb = ReadRgb(shot, width, height);
     if (rgb.empty() || width != 1280 || height != 720)
-        Finish(3, "no 1280 x 720 level frame was saved");
+        FinishRun(3, "no 1280 x 720 level frame was saved");
     if (g_Text != SampleGoalLabel::kText || g_Glyphs.size() != 4)
-        Finish(4, "the level frame drew no four-character goal label");
+        FinishRun(4, "the level frame drew no four-character goal label");
     const GlyphCoverage::Reference reference(SampleFont::kFontFile);
     if (!reference.Ready())
-        Finish(5, "FreeType cannot read the sample's font");
+        FinishRun(5, "FreeType cannot read the sample's font");
     GlyphCoverage::PixelMap coverage(width, height);
     GlyphCoverage::PixelMap boxes = coverage;
     reference.Cover(coverage, boxes, g_Glyphs);
@@ -120,35 +93,28 @@ void CheckTheShot(const std::string& shot)
     const GlyphCoverage::Counts counts =
         GlyphCoverage::Compare({rgb.data(), width, height, 3}, coverage, boxes, face, sky, sky, g_Text);
     if (counts.faceCompared < 100 || counts.behindCompared < 100)
-        Finish(6, "the label leaves too few pixels to compare");
+        FinishRun(6, "the label leaves too few pixels to compare");
     if (counts.faceOff != 0)
-        Finish(7, "the label's glyph pixels are not its colour where FreeType covers them");
+        FinishRun(7, "the label's glyph pixels are not its colour where FreeType covers them");
     if (counts.behindOff != 0)
-        Finish(8, "pixels off the label's glyphs are not the sky");
+        FinishRun(8, "pixels off the label's glyphs are not the sky");
 }
 
 [[noreturn]] void RunTheLevelAndExit()
 {
-    g_Folder = MakeTemporaryFolder();
-    if (mkdir((g_Folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_Folder + "/Data", "-goal-label"))
-        Finish(100, "the data builder failed");
+    NameRun("goal label");
+    const std::string folder = MakeRunFolder("-goal-label");
     // Into the level by the sample's two clicks, then nothing more.
-    const std::string script = g_Folder + "/clicks.txt";
+    const std::string script = folder + "/clicks.txt";
     std::ofstream(script) << "click " << kSampleLevelToggle << "\nclick " << kSampleLevelStart << "\nwait 100000\n";
-    const std::string shot = g_Folder + "/goal.png";
-    g_Arguments = {"quarn-player", "-frames", std::to_string(kShotFrame), "-buildscript", script,
-                   "-screenshot", std::to_string(kShotFrame), shot};
-    for (const std::string& argument : g_Arguments)
-        g_Argv.push_back(argument.c_str());
-    ParseCommandLineOptions(static_cast<int>(g_Argv.size()), g_Argv.data());
-    ReadRunOptions();
-    PlayerShellCalls calls = PlayerShellCalls::Default();
-    calls.loadFirstScene = &LoadWithTheRecordingStep;
-    QuarnAppController controller(g_Folder.c_str(), calls);
-    if (RunApplicationMain(controller) != 0)
-        Finish(2, "the run failed");
+    const std::string shot = folder + "/goal.png";
+    RunStart start;
+    start.options = {"-frames", std::to_string(kShotFrame), "-buildscript", script, "-screenshot", std::to_string(kShotFrame), shot};
+    start.loadFirstScene = &LoadWithTheRecordingStep;
+    if (RunPlayer(start) != 0)
+        FinishRun(2, "the run failed");
     CheckTheShot(shot);
-    Finish(0);
+    FinishRun(0);
 }
 
 TEST(SampleGoalLabel, TheLevelFrameShowsTheLabelAsFreeTypeCoversItThroughTheLevelCameraOverTheSky)

@@ -691,12 +691,6 @@ std::string SampleBuildScript()
     return path != nullptr ? path : "";
 }
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void WriteText(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -834,8 +828,6 @@ void ExpectTheSavedFontAtlas(const std::string& output, const std::string& path)
     EXPECT_GT(covered, 100u);
 }
 
-std::string ReadBytes(const std::string& path);
-
 // The label's font as the data builder makes the built-in one: DejaVu Sans at 16, one texel of padding.
 constexpr const char* kLabelFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -861,7 +853,7 @@ constexpr const char* kLabelFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuS
     impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
     impl.m_CharacterPadding = 1;
     impl.m_FontNames.push_back(core::string("Arial", kMemFont));
-    for (char byte : ReadBytes(kLabelFontFile))
+    for (char byte : ReadFileBytes(kLabelFontFile))
         impl.m_FontData.push_back(byte);
     font->AwakeFromLoad(AwakeFromLoadMode::Default);
     TextRendering::TextGenerator generator;
@@ -1044,17 +1036,11 @@ ChassisPixels FindChassisPixels(const DecodedImage& image)
     return found;
 }
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The TGA holds the PNG's pixels exactly (bottom row first, B, G, R); the JPEG, read by libjpeg, holds
 // them within what its compression changes on the frame's flat areas and edges.
 void ExpectTheOtherFormatsShowTheFrame(const std::string& folder, const DecodedImage& png)
 {
-    const std::string tga = ReadBytes(folder + "/built.tga");
+    const std::string tga = ReadFileBytes(folder + "/built.tga");
     ASSERT_EQ(tga.size(), 18u + png.rgb.size());
     EXPECT_EQ(static_cast<uint8_t>(tga[16]), 24) << "frames have no alpha";
     size_t differing = 0;
@@ -1070,7 +1056,7 @@ void ExpectTheOtherFormatsShowTheFrame(const std::string& folder, const DecodedI
         }
     EXPECT_EQ(differing, 0u);
 
-    const std::string jpegBytes = ReadBytes(folder + "/built.jpg");
+    const std::string jpegBytes = ReadFileBytes(folder + "/built.jpg");
     const ImageTestFiles::DecodedJpeg jpeg =
         ImageTestFiles::ReadJpeg(std::vector<uint8_t>(jpegBytes.begin(), jpegBytes.end()));
     ASSERT_TRUE(jpeg.ok);
@@ -1093,7 +1079,7 @@ void ExpectTheOtherFormatsShowTheFrame(const std::string& folder, const DecodedI
 [[noreturn]] void LoadTheFrameIntoATextureAndExit(const std::string& path, const DecodedImage& frame)
 {
     RunStartup(StartupStage::ObjectModel);
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = ReadFileBytes(path);
     Texture2D* texture = Object::Produce<Texture2D>();
     texture->Reset();
     if (!texture->InitTexture(4, 4, kTexFormatRGB24, 0, 1, -1) ||
@@ -1249,7 +1235,7 @@ struct WavFile
 WavFile ReadWav(const std::string& path)
 {
     WavFile wav;
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = ReadFileBytes(path);
     if (bytes.size() < 44)
         return wav;
     wav.fileSize = bytes.size();
@@ -1487,15 +1473,15 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
     for (const char* name : {"start.png", "built.png", "end.png", "font-atlas.png"})
         for (size_t i = 1; i < frameFolders.size(); ++i)
         {
-            const std::string a = ReadBytes(frameFolders[0] + "/" + name);
+            const std::string a = ReadFileBytes(frameFolders[0] + "/" + name);
             EXPECT_FALSE(a.empty()) << name;
-            EXPECT_TRUE(a == ReadBytes(frameFolders[i] + "/" + name)) << name << " differs in " << frameFolders[i];
+            EXPECT_TRUE(a == ReadFileBytes(frameFolders[i] + "/" + name)) << name << " differs in " << frameFolders[i];
         }
 
     // The same sound, byte for byte, from every run that wrote it, whatever the job workers.
-    const std::string sound = ReadBytes(soundFiles[0]);
+    const std::string sound = ReadFileBytes(soundFiles[0]);
     for (size_t i = 1; i < soundFiles.size(); ++i)
-        EXPECT_TRUE(sound == ReadBytes(soundFiles[i])) << soundFiles[i] << " differs from " << soundFiles[0];
+        EXPECT_TRUE(sound == ReadFileBytes(soundFiles[i])) << soundFiles[i] << " differs from " << soundFiles[0];
     ExpectTheSampleRunsSound(soundFiles[0], runFrames);
 
     // What the frames show, at points of the world through the camera's projection.
@@ -1655,7 +1641,7 @@ TEST_F(SampleRun, WritesSilenceWithoutABuildScriptAndASoundFewerForADragFewer)
     ExpectWavHeaderAndLength(quiet, kFrames);
     EXPECT_TRUE(std::all_of(quiet.samples.begin(), quiet.samples.end(), [](int16_t sample) { return sample == 0; }));
 
-    std::string script = ReadText(SampleBuildScript());
+    std::string script = ReadFileBytes(SampleBuildScript());
     const std::string removed = "drag 5,1.5 right-anchor\n";
     const size_t at = script.find(removed);
     ASSERT_NE(at, std::string::npos) << script;
@@ -1817,9 +1803,9 @@ TEST(SampleRunData, DataWithoutTheParticleEffectDrawsTheSameFramesAndDrivesTheSa
     // The effect's renderer draws nothing: the same frames, byte for byte.
     for (const char* name : {"start.png", "built.png", "end.png", "font-atlas.png"})
     {
-        const std::string drawn = ReadBytes(withFrames + "/" + name);
+        const std::string drawn = ReadFileBytes(withFrames + "/" + name);
         EXPECT_FALSE(drawn.empty()) << name;
-        EXPECT_TRUE(drawn == ReadBytes(withoutFrames + "/" + name)) << name << " differs without the particles";
+        EXPECT_TRUE(drawn == ReadFileBytes(withoutFrames + "/" + name)) << name << " differs without the particles";
     }
 }
 
@@ -1861,9 +1847,9 @@ TEST(SampleRunData, DataWithoutTheSoundsDrawsTheSameFramesAndDrivesTheSameRun)
     EXPECT_EQ(ParticleLine(withRun.output), ParticleLine(withoutRun.output));
     for (const char* name : {"start.png", "built.png", "end.png", "font-atlas.png"})
     {
-        const std::string drawn = ReadBytes(withFrames + "/" + name);
+        const std::string drawn = ReadFileBytes(withFrames + "/" + name);
         EXPECT_FALSE(drawn.empty()) << name;
-        EXPECT_TRUE(drawn == ReadBytes(withoutFrames + "/" + name)) << name << " differs without the sounds";
+        EXPECT_TRUE(drawn == ReadFileBytes(withoutFrames + "/" + name)) << name << " differs without the sounds";
     }
 }
 
@@ -1950,7 +1936,7 @@ int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
         return fprintf(stderr, "no 1280 x 720 start.png:\n%s\n", run.output.c_str()), 3;
 
     // The level file's placements.
-    const std::string raw = ReadText(player.folder + "/Data/Raw/Levels/sample.level");
+    const std::string raw = ReadFileBytes(player.folder + "/Data/Raw/Levels/sample.level");
     Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(raw.size()));
     std::copy(raw.begin(), raw.end(), bytes->Data());
     Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> level;
@@ -2093,10 +2079,10 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
     }
     for (const char* name : {"menu.png", "start.png", "built.png"})
     {
-        const std::string drawn = ReadBytes(frameFolders[0] + "/" + name);
+        const std::string drawn = ReadFileBytes(frameFolders[0] + "/" + name);
         ASSERT_FALSE(drawn.empty()) << name;
         for (size_t i = 1; i < frameFolders.size(); ++i)
-            EXPECT_TRUE(drawn == ReadBytes(frameFolders[i] + "/" + name)) << name << " differs in " << cases[i].option;
+            EXPECT_TRUE(drawn == ReadFileBytes(frameFolders[i] + "/" + name)) << name << " differs in " << cases[i].option;
     }
 }
 
@@ -2104,7 +2090,7 @@ TEST_F(SampleRun, LeavesAGapWhenOneRoadDragIsLeftOutAndTheVehiclesFallBelowTheRo
 {
     // The road's last link, from (4, 0) to the right anchor, left out: the truss still reaches the
     // anchor, but nothing drivable spans the last third of the gap.
-    std::string script = ReadText(SampleBuildScript());
+    std::string script = ReadFileBytes(SampleBuildScript());
     const std::string lastRoad = "drag 4,0 right-anchor\n";
     ASSERT_NE(script.find(lastRoad), std::string::npos);
     script.erase(script.find(lastRoad), lastRoad.size());
@@ -2135,7 +2121,7 @@ TEST_F(SampleRun, LeavesAGapWhenOneRoadDragIsLeftOutAndTheVehiclesFallBelowTheRo
 TEST_F(SampleRun, ClicksOfThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcomeAsItIs)
 {
     // After every other drag the level scene's pause button, then its resume button.
-    const std::string script = ReadText(SampleBuildScript());
+    const std::string script = ReadFileBytes(SampleBuildScript());
     std::istringstream lines(script);
     std::string paused;
     int drags = 0;
@@ -2160,7 +2146,7 @@ TEST_F(SampleRun, ClicksOfThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcome
 // Bad input: an error naming the file (and line), status 1 and no outcome.
 TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
 {
-    const std::string level = ReadText(m_Player.folder + "/Data/Raw/Levels/sample.level");
+    const std::string level = ReadFileBytes(m_Player.folder + "/Data/Raw/Levels/sample.level");
     ASSERT_GT(level.size(), 16u);
     const TestCertificateAuthority authority;
     const TestServerIdentity trusted = authority.Issue("localhost");
@@ -2224,7 +2210,7 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
     // The menu with the test controls, among them a button under another image and one off the screen.
     ASSERT_TRUE(WriteDataFolder(m_Player.folder + "/Data", "-menu-fixtures"));
     const std::string level = m_Player.folder + "/Data/Raw/Levels/sample.level";
-    const std::string good = ReadText(level);
+    const std::string good = ReadFileBytes(level);
     ASSERT_GT(good.size(), 16u);
     const std::string script = m_Player.folder + "/bad.txt";
     struct Case
@@ -2324,7 +2310,7 @@ TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLev
 // The save image in the file as the game reads it; Ok only for a whole image.
 Brenvik::ModelFileResult ReadSaveFile(const std::string& path, Ref<KolvaneProtocolBuffersModel::ModelRootMessage>& image)
 {
-    const std::string raw = ReadText(path);
+    const std::string raw = ReadFileBytes(path);
     Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(raw.size()));
     std::copy(raw.begin(), raw.end(), bytes->Data());
     return Brenvik::SaveDataSerializer::Deserialize(bytes, ScriptRuntime::Out(image));
@@ -2354,7 +2340,7 @@ int StopTheRunBySigtermAndCheckTheSaveFile(InstalledPlayer& player)
         return fprintf(stderr, "the player could not be installed\n"), 2;
     const std::string home = player.folder + "/home";
     const std::string saveFile = home + "/data/quarn3d/Documents/progress.sav";
-    std::string script = ReadText(SampleBuildScript());
+    std::string script = ReadFileBytes(SampleBuildScript());
     const std::string start = "start 1500\n";
     if (script.find(start) == std::string::npos)
         return fprintf(stderr, "the sample's build script does not end with \"%s\"\n", "start 1500"), 3;

@@ -30,8 +30,8 @@ using namespace PlayerStartupTests;
 
 // A frame after the menu scene's first canvas rebuild.
 constexpr int kMenuFrame = 5;
-constexpr int32_t kWidth = 1280;
-constexpr int32_t kHeight = 720;
+constexpr int32_t kWidth = kHeadlessWidth;
+constexpr int32_t kHeight = kHeadlessHeight;
 // The sample menu's canvas scaler: reference resolution, matched half by width and half by height.
 constexpr float kReferenceWidth = 1280.0f;
 constexpr float kReferenceHeight = 720.0f;
@@ -167,39 +167,27 @@ PixelRect PixelsOf(const Box& box, float scale)
                      static_cast<int32_t>(std::lround(top + box.height * scale))};
 }
 
-// The touch script's point (view points from the top left, one a pixel) at a canvas position.
-std::string ViewPoint(float x, float y)
-{
-    return std::to_string(static_cast<int>(std::lround(kWidth * 0.5f + x))) + " " +
-           std::to_string(static_cast<int>(std::lround(kHeight * 0.5f - y)));
-}
-
-std::string TouchLine(int frame, int touch, int phase, float x, float y)
-{
-    char seconds[32];
-    std::snprintf(seconds, sizeof(seconds), "%.3f", (frame - 1) * 0.02 - 0.005);
-    return std::string(seconds) + " " + std::to_string(touch) + " " + std::to_string(phase) + " " + ViewPoint(x, y) + "\n";
-}
-
 std::string FixtureTouches()
 {
     using namespace SampleMenuFixtures;
     std::string script = "# the start button held, the slider's handle dragged, its track pressed, the list flung\n";
     // The start button's centre (the level item's backdrop offset), then away over nothing.
-    script += TouchLine(10, 1, 0, kBackdropX, 0.0f) + TouchLine(26, 1, 1, kBackdropX, -290.0f) +
-              TouchLine(27, 1, 3, kBackdropX, -290.0f);
+    script += CanvasTouchLine(10, 1, TouchPhase::Began, kBackdropX, 0.0f) +
+              CanvasTouchLine(26, 1, TouchPhase::Moved, kBackdropX, -290.0f) +
+              CanvasTouchLine(27, 1, TouchPhase::Ended, kBackdropX, -290.0f);
     const float sliderLeft = kSlider.x - kSlider.width * 0.5f;
     const float handle = sliderLeft + kSliderValue * kSlider.width;
-    script += TouchLine(30, 2, 0, handle + 5.0f, kSlider.y);
+    script += CanvasTouchLine(30, 2, TouchPhase::Began, handle + 5.0f, kSlider.y);
     for (int i = 1; i <= 5; ++i)
-        script += TouchLine(30 + i, 2, 1, handle + 5.0f + 10.0f * i, kSlider.y);
-    script += TouchLine(36, 2, 3, handle + 55.0f, kSlider.y);
-    script += TouchLine(42, 3, 0, sliderLeft + 40.0f, kSlider.y) + TouchLine(43, 3, 3, sliderLeft + 40.0f, kSlider.y);
+        script += CanvasTouchLine(30 + i, 2, TouchPhase::Moved, handle + 5.0f + 10.0f * i, kSlider.y);
+    script += CanvasTouchLine(36, 2, TouchPhase::Ended, handle + 55.0f, kSlider.y);
+    script += CanvasTouchLine(42, 3, TouchPhase::Began, sliderLeft + 40.0f, kSlider.y) +
+              CanvasTouchLine(43, 3, TouchPhase::Ended, sliderLeft + 40.0f, kSlider.y);
     const float listY = kScrollView.y - 70.0f;
-    script += TouchLine(50, 4, 0, kScrollView.x, listY);
+    script += CanvasTouchLine(50, 4, TouchPhase::Began, kScrollView.x, listY);
     for (int i = 1; i <= kListMoves; ++i)
-        script += TouchLine(50 + i, 4, 1, kScrollView.x, listY + kListStep * i);
-    script += TouchLine(51 + kListMoves, 4, 3, kScrollView.x, listY + kListStep * kListMoves);
+        script += CanvasTouchLine(50 + i, 4, TouchPhase::Moved, kScrollView.x, listY + kListStep * i);
+    script += CanvasTouchLine(51 + kListMoves, 4, TouchPhase::Ended, kScrollView.x, listY + kListStep * kListMoves);
     return script;
 }
 

@@ -8,17 +8,12 @@
 // and the colour behind it (its control's tap image, the background) where FreeType covers nothing and
 // where no glyph box reaches; pixels within one pixel of an outline or of a box are not compared.
 #include "Classes/PlayerShell.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/FrameDriver/FrameCapture.h"
 #include "Classes/Tests/GlyphCoverage.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Packages/Veldtype/components/VeldtypeTextUI.h"
-#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
-#include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Tests/TestFolders.h"
 #include "Tools/PlayerDataBuilder/SampleFont.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
@@ -28,12 +23,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace SampleMenuLabelTests
@@ -42,10 +35,8 @@ using namespace PlayerStartupTests;
 using QuarnEngine::Vector3;
 using ScriptRuntime::Ref;
 
-std::string g_Folder;
 std::string g_VerticesFile;
 bool g_WithoutGraphics = false;
-std::vector<const char*> g_Argv;
 
 // The frame the last rendering step drew, read back right after it (as -screenshot reads it), when asked.
 struct DrawnFrame
@@ -57,23 +48,12 @@ struct DrawnFrame
     bool read = false;
 };
 DrawnFrame g_Frame;
-PlayerLoopCallback g_RenderingStep = nullptr;
 
-void RenderAndRead()
+void ReadTheDrawnFrame()
 {
-    if (g_RenderingStep != nullptr)
-        g_RenderingStep();
     if (g_Frame.wanted)
         g_Frame.read = ReadDeviceBackBuffer(g_Frame.rgba, g_Frame.width, g_Frame.height);
     g_Frame.wanted = false;
-}
-
-[[noreturn]] void Finish(int status, const char* why = nullptr)
-{
-    if (why != nullptr)
-        fprintf(stderr, "sample menu labels: %s\n", why);
-    RunCommand("rm -rf '" + g_Folder + "'");
-    std::_Exit(status);
 }
 
 Vector3 PositionAt(const VertexData& vertices, uint32_t index)
@@ -88,13 +68,13 @@ void CheckLabel(FILE* out, const Ref<Veldtype::VeldtypeTextUI>& label)
 {
     if (!label->m_isAwake || label->m_fontAsset.IsNull() ||
         label->m_fontAsset->get_name()->ToUtf8() != SampleFont::kAssetName)
-        Finish(3, "a label is not awake on the sample's font asset");
+        FinishRun(3, "a label is not awake on the sample's font asset");
     if (label->get_color() != (QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f}))
-        Finish(4, "a label is not white");
+        FinishRun(4, "a label is not white");
     const SharedMeshData* data =
         static_cast<::CanvasRenderer*>(label->get_canvasRenderer()->GetCachedPtr())->GetMeshData();
     if (data == nullptr)
-        Finish(5, "a label's canvas renderer holds no mesh");
+        FinishRun(5, "a label's canvas renderer holds no mesh");
     const VertexData& vertices = data->m_VertexData;
     const Veldtype::VLD_TextInfo& info = *label->m_textInfo;
     int32_t visible = 0;
@@ -104,7 +84,7 @@ void CheckLabel(FILE* out, const Ref<Veldtype::VeldtypeTextUI>& label)
     // the unused quads at the origin.
     const Veldtype::VLD_MeshInfo& buffer = info.meshInfo[0];
     if (static_cast<int32_t>(vertices.GetVertexCount()) != buffer.positions->Length())
-        Finish(6, "the canvas renderer's mesh is not the label's buffer");
+        FinishRun(6, "the canvas renderer's mesh is not the label's buffer");
     int32_t drawn = 0;
     for (uint32_t quad = 0; quad < vertices.GetVertexCount(); quad += 4)
     {
@@ -113,15 +93,15 @@ void CheckLabel(FILE* out, const Ref<Veldtype::VeldtypeTextUI>& label)
         {
             const Vector3 p = PositionAt(vertices, k);
             if (p != (*buffer.positions)[static_cast<int32_t>(k)])
-                Finish(6, "the canvas renderer's mesh is not the label's buffer");
+                FinishRun(6, "the canvas renderer's mesh is not the label's buffer");
             atOrigin = atOrigin && p == (Vector3{0.0f, 0.0f, 0.0f});
         }
         drawn += atOrigin ? 0 : 1;
     }
     if (drawn != visible)
-        Finish(7, "the mesh does not draw one quad for each visible character");
+        FinishRun(7, "the mesh does not draw one quad for each visible character");
     if (visible == 0)
-        Finish(8, "a label draws no character");
+        FinishRun(8, "a label draws no character");
     fprintf(out, "%s %d", label->get_text()->ToUtf8().c_str(), visible);
     for (uint32_t index = 0; index < static_cast<uint32_t>(4 * visible); ++index)
     {
@@ -165,11 +145,11 @@ void CheckLabelPixels(const Ref<Veldtype::VeldtypeTextUI>& label, const GlyphCov
                                                                 coverage, boxes, face, behind, behindElse,
                                                                 label->get_text()->ToUtf8());
     if (counts.faceCompared == 0 || counts.behindCompared == 0)
-        Finish(12, "a label leaves no pixels to compare");
+        FinishRun(12, "a label leaves no pixels to compare");
     if (counts.faceOff != 0)
-        Finish(13, "a label's glyph pixels are not its colour where FreeType covers them");
+        FinishRun(13, "a label's glyph pixels are not its colour where FreeType covers them");
     if (counts.behindOff != 0)
-        Finish(14, "pixels off a label's glyphs are not the colour behind it");
+        FinishRun(14, "pixels off a label's glyphs are not the colour behind it");
 }
 
 void CheckTheFrame(const Ref<System::Array<Veldtype::VeldtypeTextUI>>& labels)
@@ -177,10 +157,10 @@ void CheckTheFrame(const Ref<System::Array<Veldtype::VeldtypeTextUI>>& labels)
     if (g_WithoutGraphics)
         return;
     if (!g_Frame.read || g_Frame.width != 1280 || g_Frame.height != 720)
-        Finish(11, "the menu frame was not read back at 1280 x 720");
+        FinishRun(11, "the menu frame was not read back at 1280 x 720");
     const GlyphCoverage::Reference reference(SampleFont::kFontFile);
     if (!reference.Ready())
-        Finish(16, "FreeType cannot read the sample's font");
+        FinishRun(16, "FreeType cannot read the sample's font");
     // The start button's and the toggle's labels lie partly on their controls' tap images, untinted (no
     // finger has touched them), and partly on what lies behind those (the start backdrop, the
     // background); the level's label on the background.
@@ -206,58 +186,39 @@ void CheckTheFrame(const Ref<System::Array<Veldtype::VeldtypeTextUI>>& labels)
 
 void CheckTheLabelsAndExit()
 {
-    // The read-back after the rendering step, put in its slot once the player has filled the table.
-    PlayerLoopCallback& slot = GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering];
-    g_RenderingStep = slot;
-    slot = &RenderAndRead;
+    CallAfterEachRendering(&ReadTheDrawnFrame);
     LoadFirstScene();
-    FakeLoopClock clock;
-    auto frame = [&clock]
-    {
-        clock.Advance(1.0 / 60.0);
-        PlayerLoop();
-    };
+    SteppedFrames frames(1.0 / 60.0);
     for (int i = 0; i < 300 && FindGameObjectNamed("sample") == nullptr; ++i)
-        frame();
+        frames.Step();
     g_Frame.wanted = true;
-    frame();
+    frames.Step();
     GameObject* item = FindGameObjectNamed("sample");
     if (item == nullptr)
-        Finish(2, "the list builder added no level item");
+        FinishRun(2, "the list builder added no level item");
     Ref<QuarnEngine::GameObject> itemObject = ScriptRuntime::As<QuarnEngine::GameObject>(GetOrCreateScriptingWrapper(item));
     Ref<System::Array<Veldtype::VeldtypeTextUI>> labels = itemObject->GetComponentsInChildren<Veldtype::VeldtypeTextUI>();
     if (labels.IsNull() || labels->Length() != 3)
-        Finish(9, "the level item does not carry three text mesh labels");
+        FinishRun(9, "the level item does not carry three text mesh labels");
     FILE* out = fopen(g_VerticesFile.c_str(), "w");
     if (out == nullptr)
-        Finish(10, "the vertices file cannot be written");
+        FinishRun(10, "the vertices file cannot be written");
     for (const auto& label : *labels)
         CheckLabel(out, label);
     fclose(out);
     CheckTheFrame(labels);
-    Finish(0);
+    FinishRun(0);
 }
 
 void RunTheMenu()
 {
-    g_Folder = MakeTemporaryFolder();
-    if (mkdir((g_Folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_Folder + "/Data"))
-        Finish(100, "the data builder failed");
+    NameRun("sample menu labels");
+    MakeRunFolder();
+    RunStart start;
     if (g_WithoutGraphics)
-    {
-        g_Argv = {"quarn-player", "-nographics"};
-        ParseCommandLineOptions(static_cast<int>(g_Argv.size()), g_Argv.data());
-    }
-    PlayerShellCalls calls = PlayerShellCalls::Default();
-    calls.loadFirstScene = &CheckTheLabelsAndExit;
-    QuarnAppController controller(g_Folder.c_str(), calls);
-    Finish(RunApplicationMain(controller) == 0 ? 101 : 102, "the player ended before the test did");
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        start.options = {"-nographics"};
+    start.loadFirstScene = &CheckTheLabelsAndExit;
+    RunPlayerUntilTheTestEnds(start);
 }
 
 std::string VerticesFile(int run)
@@ -277,7 +238,7 @@ TEST(SampleMenuLabels, DrawFourVerticesForEachVisibleCharacterAsFreeTypeCoversTh
                 RunTheMenu();
             },
             testing::ExitedWithCode(0), "");
-        runs[run] = ReadText(VerticesFile(run));
+        runs[run] = ReadFileBytes(VerticesFile(run));
         std::remove(VerticesFile(run).c_str());
     }
     EXPECT_NE(runs[0].find("1 The Gap"), std::string::npos) << runs[0];

@@ -9,12 +9,9 @@
 // button pressed (its image's renderer at the pressed tint), lifted it clicks the button once and shows
 // it selected (the press selected it).
 #include "Classes/PlayerShell.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/Core/Screen.h"
@@ -35,12 +32,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace SampleMenuLayoutTests
@@ -51,17 +46,8 @@ using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using ScriptRuntime::Ref;
 
-std::string g_Folder;
 // Where the child writes the positions it checked, one line per rectangle.
 std::string g_PositionsFile;
-
-[[noreturn]] void Finish(int status, const char* why = nullptr)
-{
-    if (why != nullptr)
-        fprintf(stderr, "sample menu layout: %s\n", why);
-    RunCommand("rm -rf '" + g_Folder + "'");
-    std::_Exit(status);
-}
 
 Ref<RectTransform> RectChild(const Ref<RectTransform>& parent, int32_t index)
 {
@@ -111,14 +97,14 @@ struct Checker
     {
         // The column anchors what it places at its top left corner.
         if (rect->get_anchorMin() != (Vector2{0.0f, 1.0f}) || rect->get_anchorMax() != (Vector2{0.0f, 1.0f}))
-            Finish(9, "a rectangle was not placed by its column");
+            FinishRun(9, "a rectangle was not placed by its column");
         const Vector3 position = rect->get_position();
         const std::string name = rect->get_name()->ToUtf8();
         fprintf(out, "%s %.4f %.4f\n", name.c_str(), static_cast<double>(position.x), static_cast<double>(position.y));
         fprintf(stderr, "%s at (%.3f, %.3f), computed (%.3f, %.3f)\n", name.c_str(), static_cast<double>(position.x),
                 static_cast<double>(position.y), static_cast<double>(expected.x), static_cast<double>(expected.y));
         if (std::fabs(position.x - expected.x) > 1e-3f || std::fabs(position.y - expected.y) > 1e-3f)
-            Finish(10, "a rectangle is not where the column's rules put it");
+            FinishRun(10, "a rectangle is not where the column's rules put it");
         ++checked;
     }
 
@@ -131,7 +117,7 @@ struct Checker
             sizes.push_back(RectChild(column, i)->get_sizeDelta());
         const Column computed = StackCentred(sizes, spacing);
         if (std::fabs(column->get_sizeDelta().y - computed.height) > 1e-3f)
-            Finish(11, "a column is not as tall as its children and spacings");
+            FinishRun(11, "a column is not as tall as its children and spacings");
         for (int32_t i = 0; i < column->get_childCount(); ++i)
         {
             const Vector3 expected{centre.x + computed.centres[i].x * factor, centre.y + computed.centres[i].y * factor, centre.z};
@@ -149,22 +135,18 @@ void VisitHeader(Checker& checker, const Ref<RectTransform>& header, Vector3 cen
     Ref<QuarnEngine::UI::VerticalLayoutGroup> group =
         levels ? levels->GetComponent<QuarnEngine::UI::VerticalLayoutGroup>() : Ref<QuarnEngine::UI::VerticalLayoutGroup>();
     if (!group || levels->get_anchoredPosition() != (Vector2{0.0f, 0.0f}))
-        Finish(12, "a header has no levels column at its centre");
+        FinishRun(12, "a header has no levels column at its centre");
     checker.Stack(levels, centre, group->get_spacing(), nullptr);
 }
 
-// One player frame of 1/60 s.
-void Frame(FakeLoopClock& clock)
-{
-    clock.Advance(1.0 / 60.0);
-    PlayerLoop();
-}
+// The player's frames of 1/60 s.
+constexpr double kFrameSeconds = 1.0 / 60.0;
 
 void CheckTheMenuAndExit()
 {
     LoadFirstScene();
-    FakeLoopClock clock;
-    auto frame = [&clock] { Frame(clock); };
+    SteppedFrames player(kFrameSeconds);
+    auto frame = [&player] { player.Step(); };
     // The list builder adds the items over the menu's first frames; then a frame lays them out.
     for (int i = 0; i < 300 && FindGameObjectNamed("sample") == nullptr; ++i)
         frame();
@@ -175,32 +157,32 @@ void CheckTheMenuAndExit()
     Ref<QuarnEngine::UI::VerticalLayoutGroup> headerGroup = ScriptOn<QuarnEngine::UI::VerticalLayoutGroup>("Headers");
     Ref<RectTransform> headers = headerGroup ? ScriptRuntime::As<RectTransform>(headerGroup->get_transform()) : Ref<RectTransform>();
     if (!canvas || !scaler || !headers || !headerGroup)
-        Finish(2, "the menu has no scaled list canvas or no headers column");
+        FinishRun(2, "the menu has no scaled list canvas or no headers column");
     if (FindGameObjectNamed("sample") == nullptr)
-        Finish(8, "the list builder added no level item");
+        FinishRun(8, "the list builder added no level item");
     const Vector2 screen{static_cast<float>(QuarnEngine::Screen::get_width()), static_cast<float>(QuarnEngine::Screen::get_height())};
     if (screen != (Vector2{1280.0f, 720.0f}))
-        Finish(3, "the headless screen is not 1280 x 720");
+        FinishRun(3, "the headless screen is not 1280 x 720");
 
     Checker checker;
     checker.factor = ScreenSizeFactor(screen, scaler->get_referenceResolution(), scaler->get_matchWidthOrHeight());
     if (std::fabs(canvas->get_scaleFactor() - checker.factor) > 1e-5f)
-        Finish(4, "the canvas does not scale by the scaler's factor for the screen");
+        FinishRun(4, "the canvas does not scale by the scaler's factor for the screen");
     // The overlay canvas covers the screen: its centre is the screen's, the headers column at its centre.
     Ref<RectTransform> canvasRect = ScriptRuntime::As<RectTransform>(canvas->get_transform());
     const Vector3 canvasCentre = canvasRect->get_position();
     if (std::fabs(canvasCentre.x - screen.x * 0.5f) > 1e-3f || std::fabs(canvasCentre.y - screen.y * 0.5f) > 1e-3f ||
         headers->get_anchoredPosition() != (Vector2{0.0f, 0.0f}))
-        Finish(5, "the list canvas is not centred on the screen or the headers column not on it");
+        FinishRun(5, "the list canvas is not centred on the screen or the headers column not on it");
     checker.out = fopen(g_PositionsFile.c_str(), "w");
     if (checker.out == nullptr)
-        Finish(6, "the positions file cannot be written");
+        FinishRun(6, "the positions file cannot be written");
     checker.Stack(headers, canvasCentre, headerGroup->get_spacing(), &VisitHeader);
     fclose(checker.out);
     // One header ("Crossings") holding one level item ("sample").
     if (checker.checked != 2)
-        Finish(7, "the menu does not hold one header with one level item");
-    Finish(0);
+        FinishRun(7, "the menu does not hold one header with one level item");
+    FinishRun(0);
 }
 
 // Whatever the menu's raw image behind the start button holds: one vertex per position, its 32-bit colour.
@@ -249,7 +231,7 @@ void CheckShadowAndQuad(const std::vector<UploadedVertex>& uploaded, const Quarn
                         const uint8_t (&color)[4])
 {
     if (uploaded.size() != 12)
-        Finish(21, "the renderer does not hold the shadow's and the quad's six vertices each");
+        FinishRun(21, "the renderer does not hold the shadow's and the quad's six vertices each");
     bool corners[2][2] = {};
     for (size_t i = 6; i < 12; ++i)
     {
@@ -257,16 +239,16 @@ void CheckShadowAndQuad(const std::vector<UploadedVertex>& uploaded, const Quarn
         const bool left = p.x == rect.get_xMin(), right = p.x == rect.get_xMax();
         const bool bottom = p.y == rect.get_yMin(), top = p.y == rect.get_yMax();
         if ((!left && !right) || (!bottom && !top) || p.z != 0.0f)
-            Finish(22, "a quad vertex is not on a corner of the image's rectangle");
+            FinishRun(22, "a quad vertex is not on a corner of the image's rectangle");
         corners[right ? 1 : 0][top ? 1 : 0] = true;
         if (std::memcmp(uploaded[i].color, color, 4) != 0)
-            Finish(23, "a quad vertex is not in the image's colour");
+            FinishRun(23, "a quad vertex is not in the image's colour");
         const Vector3 s = uploaded[i - 6].position;
         if (s.x != p.x + offset.x || s.y != p.y + offset.y || s.z != p.z)
-            Finish(24, "a shadow vertex is not its quad vertex moved by the shadow's offset");
+            FinishRun(24, "a shadow vertex is not its quad vertex moved by the shadow's offset");
     }
     if (!(corners[0][0] && corners[0][1] && corners[1][0] && corners[1][1]))
-        Finish(25, "the quad does not reach all four corners");
+        FinishRun(25, "the quad does not reach all four corners");
 }
 
 template <class T> Ref<T> ScriptOnObject(GameObject& owner)
@@ -280,7 +262,7 @@ template <class T> Ref<T> ScriptOnObject(GameObject& owner)
 
 // The built level item's object at the path below the list canvas (the prefab's lies under an inactive
 // root), after the frames the list builder takes to make it; null when it never comes.
-Ref<QuarnEngine::Transform> FindBuilt(const std::string& path, FakeLoopClock& clock, int& frames)
+Ref<QuarnEngine::Transform> FindBuilt(const std::string& path, SteppedFrames& player, int& frames)
 {
     const size_t rootEnd = path.find('/');
     auto find = [&path, rootEnd]
@@ -295,7 +277,7 @@ Ref<QuarnEngine::Transform> FindBuilt(const std::string& path, FakeLoopClock& cl
     Ref<QuarnEngine::Transform> found;
     while (!found && frames < 300)
     {
-        Frame(clock);
+        player.Step();
         ++frames;
         found = find();
     }
@@ -305,21 +287,21 @@ Ref<QuarnEngine::Transform> FindBuilt(const std::string& path, FakeLoopClock& cl
 void CheckTheBackdropAndExit()
 {
     LoadFirstScene();
-    FakeLoopClock clock;
-    auto frame = [&clock] { Frame(clock); };
+    SteppedFrames player(kFrameSeconds);
+    auto frame = [&player] { player.Step(); };
     // The list builder makes the level item in one of the menu's first frames.
     int frames = 0;
-    Ref<QuarnEngine::Transform> found = FindBuilt(kSampleLevelStartBackdrop, clock, frames);
+    Ref<QuarnEngine::Transform> found = FindBuilt(kSampleLevelStartBackdrop, player, frames);
     if (!found)
-        Finish(20, "the menu built no level item with a start backdrop");
+        FinishRun(20, "the menu built no level item with a start backdrop");
     GameObject& backdrop = *static_cast<GameObject*>(found->get_gameObject()->GetCachedPtr());
     Ref<QuarnEngine::UI::RawImage> image = ScriptOnObject<QuarnEngine::UI::RawImage>(backdrop);
     Ref<QuarnEngine::UI::Shadow> shadow = ScriptOnObject<QuarnEngine::UI::Shadow>(backdrop);
     if (!image || !shadow || !image->get_canvasRenderer())
-        Finish(26, "the start backdrop has no raw image, shadow or canvas renderer");
+        FinishRun(26, "the start backdrop has no raw image, shadow or canvas renderer");
     const Vector2 offset = shadow->get_effectDistance();
     if (offset != (Vector2{kStartBackdropShadowX, kStartBackdropShadowY}))
-        Finish(27, "the shadow's offset is not the one the data builder set");
+        FinishRun(27, "the shadow's offset is not the one the data builder set");
     auto& renderer = *static_cast<::CanvasRenderer*>(image->get_canvasRenderer()->GetCachedPtr());
     const QuarnEngine::Rect rect = image->get_rectTransform()->get_rect();
     auto color32 = [](QuarnEngine::Color c, uint8_t (&out)[4])
@@ -332,33 +314,33 @@ void CheckTheBackdropAndExit()
     const QuarnEngine::Color stored = image->get_color();
     if (stored != (QuarnEngine::Color{kStartBackdropColor[0], kStartBackdropColor[1], kStartBackdropColor[2],
                                       kStartBackdropColor[3]}))
-        Finish(33, "the raw image's colour is not the one the data builder set");
+        FinishRun(33, "the raw image's colour is not the one the data builder set");
     color32(stored, color);
 
     // The builder makes the item at the end of a frame, after that frame's canvas rebuild: the image's
     // first frame is the next one.
     if (renderer.GetMeshData() != nullptr)
-        Finish(34, "the renderer holds a mesh before the image's first frame");
+        FinishRun(34, "the renderer holds a mesh before the image's first frame");
     frame();
     std::vector<UploadedVertex> uploaded;
     SharedMeshData* first = renderer.GetMeshData();
     if (first == nullptr || !ReadUploaded(*first, uploaded))
-        Finish(28, "the renderer holds no mesh with positions and colours after the image's first frame");
+        FinishRun(28, "the renderer holds no mesh with positions and colours after the image's first frame");
     CheckShadowAndQuad(uploaded, rect, offset, color);
     // Held, so that a new upload cannot reuse its address.
     first->Acquire();
     frame();
     if (renderer.GetMeshData() != first)
-        Finish(29, "an unchanged frame uploaded a new mesh");
+        FinishRun(29, "an unchanged frame uploaded a new mesh");
 
     const QuarnEngine::Color changed{0.2f, 0.4f, 1.0f, 1.0f};
     image->set_color(changed);
     if (renderer.GetMeshData() != first)
-        Finish(30, "the colour change uploaded before the frame");
+        FinishRun(30, "the colour change uploaded before the frame");
     frame();
     SharedMeshData* second = renderer.GetMeshData();
     if (second == first || second == nullptr || !ReadUploaded(*second, uploaded))
-        Finish(31, "the frame after the colour change uploaded no new mesh");
+        FinishRun(31, "the frame after the colour change uploaded no new mesh");
     first->Release();
     color32(changed, color);
     CheckShadowAndQuad(uploaded, rect, offset, color);
@@ -367,12 +349,12 @@ void CheckTheBackdropAndExit()
     const bool reuploaded = renderer.GetMeshData() != second;
     second->Release();
     if (reuploaded)
-        Finish(32, "the second frame after the colour change uploaded again");
+        FinishRun(32, "the second frame after the colour change uploaded again");
     fprintf(stderr, "start backdrop made in frame %d: %zu vertices at (%.1f, %.1f) to (%.1f, %.1f), shadow by (%.1f, %.1f)\n",
             frames, uploaded.size(), static_cast<double>(rect.get_xMin()), static_cast<double>(rect.get_yMin()),
             static_cast<double>(rect.get_xMax()), static_cast<double>(rect.get_yMax()), static_cast<double>(offset.x),
             static_cast<double>(offset.y));
-    Finish(0);
+    FinishRun(0);
 }
 
 int g_Clicks = 0;
@@ -391,23 +373,23 @@ void TapTheStartButtonAndExit()
 {
     using QuarnEngine::UI::Button;
     LoadFirstScene();
-    FakeLoopClock clock;
+    SteppedFrames player(kFrameSeconds);
     int frames = 0;
-    Ref<QuarnEngine::Transform> found = FindBuilt(kSampleLevelStart, clock, frames);
+    Ref<QuarnEngine::Transform> found = FindBuilt(kSampleLevelStart, player, frames);
     if (!found)
-        Finish(40, "the menu built no level item with a start button");
+        FinishRun(40, "the menu built no level item with a start button");
     // A frame lays the new item out.
-    Frame(clock);
+    player.Step();
     GameObject& start = *static_cast<GameObject*>(found->get_gameObject()->GetCachedPtr());
     Ref<Button> button = ScriptOnObject<Button>(start);
     Ref<QuarnEngine::UI::Image> image = button ? ScriptRuntime::As<QuarnEngine::UI::Image>(button->get_targetGraphic())
                                                : Ref<QuarnEngine::UI::Image>();
     if (!button || !image || !image->get_canvasRenderer())
-        Finish(41, "the start button tints no image of its own");
+        FinishRun(41, "the start button tints no image of its own");
     Ref<QuarnEngine::CanvasRenderer> renderer = image->get_canvasRenderer();
     const QuarnEngine::UI::ColorBlock colors = button->get_colors();
     if (button->get_currentSelectionState() != Button::SelectionState::Normal || !SameColor(renderer->GetColor(), colors.m_NormalColor))
-        Finish(42, "the untouched button is not normal in its normal tint");
+        FinishRun(42, "the untouched button is not normal in its normal tint");
     button->get_onClick()->AddListener(System::Action<>::Static<&CountClick>());
 
     // The overlay canvas's world space is the screen's pixels.
@@ -417,9 +399,9 @@ void TapTheStartButtonAndExit()
     auto touch = [&](TouchPhase phase)
     { RecordTouch(0, phase, TouchType::Direct, centre.x, centre.y, 1, static_cast<double>(frames) / 60.0); };
     // The shell makes the table the frame's touches before each frame.
-    auto touchFrame = [&clock] {
+    auto touchFrame = [&player] {
         ProcessTouchTable();
-        Frame(clock);
+        player.Step();
     };
     touch(TouchPhase::Began);
     // Ten frames held: past the 0.1 s fade at 60 frames a second.
@@ -431,49 +413,39 @@ void TapTheStartButtonAndExit()
             static_cast<double>(pressed.b), static_cast<double>(pressed.a), static_cast<double>(image->get_color().r),
             static_cast<double>(image->get_color().g), static_cast<double>(image->get_color().b));
     if (button->get_currentSelectionState() != Button::SelectionState::Pressed)
-        Finish(43, "the held button is not pressed");
+        FinishRun(43, "the held button is not pressed");
     const float m = colors.m_ColorMultiplier;
     const QuarnEngine::Color tint{colors.m_PressedColor.r * m, colors.m_PressedColor.g * m, colors.m_PressedColor.b * m,
                                   colors.m_PressedColor.a * m};
     if (!SameColor(pressed, tint))
-        Finish(44, "the held button's renderer is not at the pressed tint");
+        FinishRun(44, "the held button's renderer is not at the pressed tint");
     // What the vertices show: the graphic's colour times the renderer's.
     const QuarnEngine::Color shown{pressed.r * image->get_color().r, pressed.g * image->get_color().g,
                                    pressed.b * image->get_color().b, pressed.a * image->get_color().a};
     const QuarnEngine::Color expected{kStartColor[0] * tint.r, kStartColor[1] * tint.g, kStartColor[2] * tint.b, kStartColor[3] * tint.a};
     if (!SameColor(shown, expected))
-        Finish(45, "the held button does not show its image's colour under the pressed tint");
+        FinishRun(45, "the held button does not show its image's colour under the pressed tint");
     if (g_Clicks != 0)
-        Finish(46, "the button clicked before the finger lifted");
+        FinishRun(46, "the button clicked before the finger lifted");
 
     touch(TouchPhase::Ended);
     for (int i = 0; i < 10; ++i)
         touchFrame();
     if (g_Clicks != 1)
-        Finish(47, "the lifted finger did not click the button once");
+        FinishRun(47, "the lifted finger did not click the button once");
     const QuarnEngine::Color after = renderer->GetColor();
     if (button->get_currentSelectionState() != Button::SelectionState::Selected ||
         !SameColor(after, QuarnEngine::Color{colors.m_SelectedColor.r * m, colors.m_SelectedColor.g * m,
                                              colors.m_SelectedColor.b * m, colors.m_SelectedColor.a * m}))
-        Finish(48, "the released button is not selected in its selected tint");
-    Finish(0);
+        FinishRun(48, "the released button is not selected in its selected tint");
+    FinishRun(0);
 }
 
 void RunTheMenu(void (*check)())
 {
-    g_Folder = MakeTemporaryFolder();
-    if (mkdir((g_Folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_Folder + "/Data"))
-        Finish(100, "the data builder failed");
-    PlayerShellCalls calls = PlayerShellCalls::Default();
-    calls.loadFirstScene = check;
-    QuarnAppController controller(g_Folder.c_str(), calls);
-    Finish(RunApplicationMain(controller) == 0 ? 101 : 102, "the player ended before the test did");
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    NameRun("sample menu layout");
+    MakeRunFolder();
+    RunPlayerUntilTheTestEnds({.loadFirstScene = check});
 }
 
 // The file a run writes its positions to, in the scratch folder that the test process and its
@@ -494,7 +466,7 @@ TEST(SampleMenuLayout, PlacesTheHeadersAndLevelItemsByTheColumnsAndTheScalerAndE
                 RunTheMenu(&CheckTheMenuAndExit);
             },
             testing::ExitedWithCode(0), "");
-        runs[run] = ReadText(PositionsFile(run));
+        runs[run] = ReadFileBytes(PositionsFile(run));
         std::remove(PositionsFile(run).c_str());
     }
     EXPECT_FALSE(runs[0].empty());

@@ -7,14 +7,10 @@
 // its sample on), and silence before the first play, between the sounds and after the last one ends.
 #include "Classes/PlayerAudio.h"
 #include "Classes/PlayerShell.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
-#include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "ScriptAPI/Audio/AudioSettings.h"
 #include "Tools/PlayerDataBuilder/SampleSounds.h"
 
@@ -28,7 +24,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace SampleSoundTests
@@ -42,18 +37,7 @@ constexpr int64_t kBlock = 1024;
 // Frames between two plays: longer than the longest sound (0.8 s) and a block.
 constexpr int kPlayGap = 45;
 
-std::string g_Folder;
 std::string g_Sound;
-std::vector<std::string> g_Arguments;
-std::vector<const char*> g_Argv;
-
-[[noreturn]] void Finish(int status, const char* why = nullptr)
-{
-    if (why != nullptr)
-        fprintf(stderr, "sample sounds: %s\n", why);
-    RunCommand("rm -rf '" + g_Folder + "'");
-    std::_Exit(status);
-}
 
 // The left channel of the file's interleaved 16-bit stereo samples, or empty.
 std::vector<int16_t> ReadLeftChannel(const std::string& path)
@@ -95,32 +79,31 @@ void PlayTheSoundsAndExit()
 {
     LogCapture log;
     LoadFirstScene();
-    FakeLoopClock clock;
     int64_t frames = 0;
-    auto frame = [&]
-    {
-        ++frames;
-        if (GetPreloadManager().HasPendingOperations())
-            GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        AdvancePlayerAudioClock(frames, kFramePeriod);
-        clock.Advance(kFramePeriod);
-        PlayerLoop();
-    };
+    SteppedFrames player(kFramePeriod,
+                         [&frames]
+                         {
+                             ++frames;
+                             if (GetPreloadManager().HasPendingOperations())
+                                 GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+                             AdvancePlayerAudioClock(frames, kFramePeriod);
+                         });
+    auto frame = [&player] { player.Step(); };
     // The boot scene's services, then the menu scene with the listener on its main camera.
     for (int i = 0; i < 200 && FindGameObjectNamed("Main Camera") == nullptr; ++i)
         frame();
     for (int i = 0; i < 5; ++i)
         frame();
     if (FindGameObjectNamed("Main Camera") == nullptr || !AudioController::get_ExistingInstance())
-        Finish(2, "no menu scene with its camera, or no audio controller");
+        FinishRun(2, "no menu scene with its camera, or no audio controller");
     if (!AudioController::clockFollowsDspTime)
-        Finish(3, "the controller's clock does not follow the DSP clock in a stepped run");
+        FinishRun(3, "the controller's clock does not follow the DSP clock in a stepped run");
 
     std::vector<Play> plays;
     for (const SampleSounds::SoundSpec& sound : SampleSounds::Sounds())
     {
         if (!AudioController::Play(System::String::FromUtf8(sound.id)))
-            Finish(4, "a sound of the sample's data did not play");
+            FinishRun(4, "a sound of the sample's data did not play");
         plays.push_back({sound.id, frames});
         for (int i = 0; i < kPlayGap; ++i)
             frame();
@@ -131,31 +114,31 @@ void PlayTheSoundsAndExit()
     const char* const scheduled = SampleSounds::Sounds().front().id;
     if (!AudioController::PlayAtDspTime(System::String::FromUtf8(scheduled), static_cast<double>(at) / 48000.0,
                                         ScriptRuntime::Ref<QuarnEngine::Transform>(), QuarnEngine::Vector3{}, 1.0f, 0.0f))
-        Finish(5, "the DSP-time play did not play");
+        FinishRun(5, "the DSP-time play did not play");
     plays.push_back({scheduled, frames, at});
     for (int i = 0; i < 2 * kPlayGap; ++i)
         frame();
     const std::vector<AudioController::PlayRecord> playLog = AudioController::PlayLog();
     if (!FinishPlayerAudioFile(g_Sound))
-        Finish(6, "the sound file was not written");
+        FinishRun(6, "the sound file was not written");
 
     // Every play the controller logged is one of the test's, in order.
     if (playLog.size() != plays.size())
     {
         fprintf(stderr, "%zu plays logged, %zu made\n", playLog.size(), plays.size());
-        Finish(7, "the play log does not hold the test's plays");
+        FinishRun(7, "the play log does not hold the test's plays");
     }
     const std::vector<int16_t> left = ReadLeftChannel(g_Sound);
     const int64_t length = static_cast<int64_t>(left.size());
     if (length != (frames * kSamplesPerFrame + kBlock - 1) / kBlock * kBlock)
-        Finish(8, "the file does not cover every frame up to whole blocks");
+        FinishRun(8, "the file does not cover every frame up to whole blocks");
     int64_t quietFrom = 0;
     for (size_t i = 0; i < plays.size(); ++i)
     {
         const Play& play = plays[i];
         if (playLog[i].entryID != play.id ||
             (i > 0 && playLog[i].frame - playLog[i - 1].frame != play.frame - plays[i - 1].frame))
-            Finish(9, "the play log names another id or frame");
+            FinishRun(9, "the play log names another id or frame");
         const int64_t frameSample = play.frame * kSamplesPerFrame;
         const int64_t start = FirstSound(left, quietFrom);
         fprintf(stderr, "%s after frame %lld: sound from sample %lld (frame's %lld)\n", play.id.c_str(),
@@ -164,11 +147,11 @@ void PlayTheSoundsAndExit()
         if (play.dspSample >= 0)
         {
             if (start < play.dspSample || start > play.dspSample + 4)
-                Finish(10, "the DSP-time play does not start at its sample");
+                FinishRun(10, "the DSP-time play does not start at its sample");
         }
         else if (const int64_t block = start / kBlock * kBlock;
                  block <= frameSample - kBlock || block > frameSample || start - block > 4)
-            Finish(11, "a play does not start at the block its frame mixes next");
+            FinishRun(11, "a play does not start at the block its frame mixes next");
         const SampleSounds::SoundSpec* spec = nullptr;
         for (const SampleSounds::SoundSpec& sound : SampleSounds::Sounds())
             if (play.id == sound.id)
@@ -179,7 +162,7 @@ void PlayTheSoundsAndExit()
             loudest = std::max(loudest, std::abs(static_cast<int>(left[static_cast<size_t>(s)])));
         // The centre pan gives each channel 0.71 of a sound, and the short ones decay during their attack.
         if (loudest < static_cast<int>(spec->level * 32767.0f * 0.25f) || loudest >= 32767)
-            Finish(12, "a sound is far quieter than it was made, or at full scale");
+            FinishRun(12, "a sound is far quieter than it was made, or at full scale");
         // The decoded stream's tail may run a little past the sound's length.
         quietFrom = end + kBlock;
         const int64_t next = i + 1 < plays.size()
@@ -187,36 +170,22 @@ void PlayTheSoundsAndExit()
                                                                 : plays[i + 1].frame * kSamplesPerFrame - kBlock)
                                  : length;
         if (!SilentBetween(left, quietFrom, next))
-            Finish(13, "sound between two plays, or after the last one ended");
+            FinishRun(13, "sound between two plays, or after the last one ended");
     }
     if (!SilentBetween(left, 0, plays.front().frame * kSamplesPerFrame - kBlock))
-        Finish(14, "sound before the first play");
-    for (const CapturedLogEntry& entry : log.GetEntries())
-        if (entry.type == LogType::Error || entry.type == LogType::Exception || entry.type == LogType::Assert ||
-            entry.type == LogType::Warning)
-        {
-            fprintf(stderr, "logged: %s\n", entry.message.c_str());
-            Finish(15, "the run logged an error or a warning");
-        }
-    Finish(0);
+        FinishRun(14, "sound before the first play");
+    FinishRunOnLoggedErrors(log, 15, true);
+    FinishRun(0);
 }
 
 // Child process: the sample data, the player's options, then the player with the test's first scene.
 [[noreturn]] void RunThePlayerAndExit()
 {
-    g_Folder = MakeTemporaryFolder();
-    if (mkdir((g_Folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_Folder + "/Data"))
-        Finish(100, "the data builder failed");
-    g_Sound = g_Folder + "/sound.wav";
+    NameRun("sample sounds");
+    g_Sound = MakeRunFolder() + "/sound.wav";
     // The player's own option reading: stepped frames and the WAV-file output.
-    g_Arguments = {"quarn-player", "-nographics", "-frames", "100000", "-audio-wav", g_Sound};
-    for (const std::string& argument : g_Arguments)
-        g_Argv.push_back(argument.c_str());
-    ParseCommandLineOptions(static_cast<int>(g_Argv.size()), g_Argv.data());
-    PlayerShellCalls calls = PlayerShellCalls::Default();
-    calls.loadFirstScene = &PlayTheSoundsAndExit;
-    QuarnAppController controller(g_Folder.c_str(), calls);
-    Finish(RunApplicationMain(controller) == 0 ? 101 : 102, "the player ended before the test did");
+    RunPlayerUntilTheTestEnds({.options = {"-nographics", "-frames", "100000", "-audio-wav", g_Sound},
+                               .loadFirstScene = &PlayTheSoundsAndExit});
 }
 
 TEST(SampleSounds, EveryPlayOfTheSampleDataStartsInTheSteppedFileAtItsFramesBlockWithSilenceAround)

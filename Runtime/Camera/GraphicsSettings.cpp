@@ -1,5 +1,6 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScriptableRenderLoop/RenderPipelineDefaultMaterials.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -50,6 +51,12 @@ GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode) : 
 void GraphicsSettings::InitializeClass()
 {
     CreateRenderManager();
+    SetPipelineDefaultMaterialSource(&GetRenderPipelineDefaultMaterialID);
+}
+
+void GraphicsSettings::CleanupClass()
+{
+    SetPipelineDefaultMaterialSource(nullptr);
 }
 
 // The stored order differs from the type numbering for 2 and 3, and for 4 and 5.

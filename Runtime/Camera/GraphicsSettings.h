@@ -134,8 +134,10 @@ class GraphicsSettings final : public GlobalGameManager
 public:
     GraphicsSettings(MemLabelId label, ObjectCreationMode mode);
     // The class's start-up hook: the render manager exists from here on (the camera class's
-    // clean-up destroys it).
+    // clean-up destroys it), and the default materials are asked from the active render pipeline
+    // asset first; its clean-up takes that source away again.
     static void InitializeClass();
+    static void CleanupClass();
 
     // Every mode 1 (shaders kept), no preloaded collections, the tiers zeroed, the default sorting.
     void Reset() override;
@@ -155,6 +157,7 @@ public:
     // 0 when none is requested; else the active render pipeline's sprite material when it supplies
     // one, else the stored one (instance IDs).
     int32_t GetDefaultSpriteMaterial(bool noneRequested = false) const;
+    void SetStoredDefaultSpriteMaterial(int32_t instanceID) { m_SpritesDefaultMaterial.instanceID = instanceID; }
     int32_t GetCustomRenderPipeline() const { return m_CustomRenderPipeline.instanceID; }
     // The render-pipeline asset by instance ID (0: the built-in render loops).
     void SetCustomRenderPipeline(int32_t instanceID) { m_CustomRenderPipeline.instanceID = instanceID; }
@@ -179,8 +182,8 @@ public:
     // The installed one is ShaderVariantCollection::WarmUp (objects of other classes are passed over).
     static void SetVariantCollectionWarmUp(VariantCollectionWarmUp warmUp);
     static VariantCollectionWarmUp GetVariantCollectionWarmUp();
-    // The active render pipeline's default material of a kind (instance ID, 0 none). Nothing on this
-    // host makes a scriptable pipeline, so none is installed there.
+    // The active render pipeline's default material of a kind (instance ID, 0 none); the class's
+    // initialisation installs the render pipeline asset's getters (RenderPipelineDefaultMaterials.h).
     using PipelineDefaultMaterialSource = int32_t (*)(int32_t kind);
     static void SetPipelineDefaultMaterialSource(PipelineDefaultMaterialSource source);
     // Told when a read changes a light flag, with the linear-intensity setting then in force: the

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/ScriptableRenderLoop/RenderPipelineDefaultMaterials.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -344,7 +345,8 @@ TEST_F(GraphicsSettingsTest, PreloadingWarmsLoadedCollectionsAndTheSpriteMateria
     s_PipelineMaterial = first->GetInstanceID();
     EXPECT_EQ(settings.GetDefaultSpriteMaterial(), first->GetInstanceID());
     EXPECT_EQ(settings.GetDefaultSpriteMaterial(true), 0) << "none requested";
-    GraphicsSettings::SetPipelineDefaultMaterialSource(nullptr);
+    // The class's own source back, as the start-up installed it.
+    GraphicsSettings::SetPipelineDefaultMaterialSource(&GetRenderPipelineDefaultMaterialID);
 
     DestroySingleObject(first);
     DestroySingleObject(second);

@@ -2,7 +2,7 @@
 // the asset's pipeline (made once and kept) instead of the built-in loops and still runs its last
 // event; a camera rendered from inside the pipeline is reported once and rendered anyway; unsetting
 // the asset brings the built-in loops back and cleaning up makes the next call build a new pipeline;
-// default materials are asked from the asset's getters.
+// default materials are asked from the asset's getters, which the start-up makes the graphics settings' source.
 #include "Runtime/Export/Tests/ScriptSceneFixture.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -66,6 +66,7 @@ protected:
         CountingPipeline::s_RenderFromInside = false;
         CountingPipelineAsset::s_Created = 0;
         CountingPipelineAsset::s_DefaultMaterial = nullptr;
+        CountingPipelineAsset::s_Default2DMaterial = nullptr;
         s_PreRenders = 0;
     }
     void TearDown() override
@@ -73,6 +74,7 @@ protected:
         QuarnEngine::Rendering::RenderPipelineManager::CleanupRenderPipeline();
         CountingPipeline::s_Inner = nullptr;
         CountingPipelineAsset::s_DefaultMaterial = nullptr;
+        CountingPipelineAsset::s_Default2DMaterial = nullptr;
         ScriptCamera::onPreRender = nullptr;
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->SetCurrentCamera(nullptr);
@@ -184,5 +186,28 @@ TEST_F(RenderPipelineScriptTest, DefaultMaterialsComeFromTheAssetsGettersAndAreN
     EXPECT_STREQ(GetRenderPipelineMaterialGetter(6), "get_defaultUIETC1SupportedMaterial");
     CountingPipelineAsset::s_DefaultMaterial = nullptr;
     EXPECT_EQ(GetRenderPipelineDefaultMaterial(0), nullptr) << "a null answer";
+}
+// The start-up installed the asset's getters as the graphics settings' source: the default sprite
+// material is the pipeline's 2D material while the asset set supplies one, the stored built-in one
+// without an asset or when the asset answers none.
+TEST_F(RenderPipelineScriptTest, AfterStartUpTheSettingsAnswerThePipelines2DMaterialAndTheStoredOneWithout)
+{
+    ::Material* builtin = ::Material::CreateMaterial("Sprites-Default", nullptr);
+    ::Material* pipeline = ::Material::CreateMaterial("Pipeline 2D", nullptr);
+    Keep(builtin);
+    Keep(pipeline);
+    m_Settings->SetStoredDefaultSpriteMaterial(builtin->GetInstanceID());
+    CountingPipelineAsset::s_Default2DMaterial =
+        Ref<QuarnEngine::Material>::FromObject(GetOrCreateScriptingWrapper(pipeline));
+    EXPECT_EQ(m_Settings->GetDefaultSpriteMaterial(), builtin->GetInstanceID()) << "no asset set";
+    UseAsset();
+    EXPECT_EQ(m_Settings->GetDefaultSpriteMaterial(), pipeline->GetInstanceID());
+    EXPECT_EQ(m_Settings->GetDefaultSpriteMaterial(true), 0) << "none requested";
+    CountingPipelineAsset::s_Default2DMaterial = nullptr;
+    EXPECT_EQ(m_Settings->GetDefaultSpriteMaterial(), builtin->GetInstanceID()) << "the asset answers none";
+    CountingPipelineAsset::s_Default2DMaterial =
+        Ref<QuarnEngine::Material>::FromObject(GetOrCreateScriptingWrapper(pipeline));
+    m_Settings->SetCustomRenderPipeline(0);
+    EXPECT_EQ(m_Settings->GetDefaultSpriteMaterial(), builtin->GetInstanceID()) << "the asset unset";
 }
 } // namespace RenderPipelineScriptTests

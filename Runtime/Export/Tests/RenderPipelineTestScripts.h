@@ -1,7 +1,8 @@
 #pragma once
 // Script classes the render-pipeline tests name in the graphics settings: an asset whose pipeline
 // counts its calls and the cameras handed to it, and renders another camera from inside itself once when
-// asked; the asset supplies a default material (and no other default-material getter). The module "RenderPipelineTests.dll" is generated from this header
+// asked; the asset supplies a default material and a default 2D material (and no other default-material
+// getter). The module "RenderPipelineTests.dll" is generated from this header
 // (Tests/Generated/RenderPipelineTestScripts.cpp).
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Material.h"
@@ -49,9 +50,11 @@ public:
         return ScriptRuntime::New<CountingPipeline>();
     }
     ScriptRuntime::Ref<QuarnEngine::Material> get_defaultMaterial() { return s_DefaultMaterial; }
+    ScriptRuntime::Ref<QuarnEngine::Material> get_default2DMaterial() { return s_Default2DMaterial; }
 
     static inline int32_t s_Created = 0;
     static inline ScriptRuntime::Ref<QuarnEngine::Material> s_DefaultMaterial;
+    static inline ScriptRuntime::Ref<QuarnEngine::Material> s_Default2DMaterial;
 };
 
 void RegisterRenderPipelineTestScripts();

@@ -27,9 +27,11 @@ template <> struct ScriptRuntime::ScriptRegistration<RenderPipelineTestScriptsRe
         DefineClass<::RenderPipelineTestScripts::CountingPipelineAsset>(image, "RenderPipelineTestScripts", "CountingPipelineAsset")
             .StaticField("s_Created", &::RenderPipelineTestScripts::CountingPipelineAsset::s_Created)
             .StaticField("s_DefaultMaterial", &::RenderPipelineTestScripts::CountingPipelineAsset::s_DefaultMaterial)
+            .StaticField("s_Default2DMaterial", &::RenderPipelineTestScripts::CountingPipelineAsset::s_Default2DMaterial)
             .Constructor()
             .Method<&::RenderPipelineTestScripts::CountingPipelineAsset::InternalCreatePipeline>("InternalCreatePipeline", kMethodPublic | kMethodVirtual)
-            .Method<&::RenderPipelineTestScripts::CountingPipelineAsset::get_defaultMaterial>("get_defaultMaterial");
+            .Method<&::RenderPipelineTestScripts::CountingPipelineAsset::get_defaultMaterial>("get_defaultMaterial")
+            .Method<&::RenderPipelineTestScripts::CountingPipelineAsset::get_default2DMaterial>("get_default2DMaterial");
     }
     static void Register(Image* image)
     {
