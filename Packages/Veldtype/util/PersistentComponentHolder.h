@@ -4,7 +4,7 @@
 // lives (as a T, or the invalid-cast error for another type) and make a new one after it was destroyed.
 // After MarkQuitting every call returns none and nothing is made again. The quitting flag and the held
 // reference are read without the lock; creation runs under it, so concurrent first requests make one
-// component. Creating calls the engine, so a call that may create runs on the main thread.
+// component (a request for another type that lost that race raises UtilitiesException). Creating calls the engine, so a call that may create runs on the main thread.
 #include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
@@ -44,19 +44,18 @@ public:
             return ScriptRuntime::Cast<T>(held);
         const std::lock_guard<std::mutex> hold(s_lock);
         const ScriptRuntime::Ref<System::Type> type = ScriptRuntime::TypeOf<T>();
-        ScriptRuntime::Ref<QuarnEngine::Component> held = s_instance.LoadAtomic();
-        const bool none = QuarnEngine::Object::op_Equality(held, nullptr);
+        const ScriptRuntime::Ref<QuarnEngine::Component> seen = s_instance.LoadAtomic();
+        const bool none = QuarnEngine::Object::op_Equality(seen, nullptr);
         UtilitiesException::Require(none || s_instanceType.Get() == type.Get(), kOtherTypeHeld);
-        if (none)
-        {
-            s_instanceType = type;
-            auto host = ScriptRuntime::New<QuarnEngine::GameObject>();
-            held = host->AddComponent<T>();
-            Replace(held);
-            host->set_name(System::String::FromUtf8(type->get_FullName()->ToUtf8() + kNameSuffix));
-            QuarnEngine::Object::DontDestroyOnLoad(host);
-        }
-        return ScriptRuntime::Cast<T>(held);
+        if (!none)
+            return ScriptRuntime::Cast<T>(seen);
+        s_instanceType = type;
+        auto host = ScriptRuntime::New<QuarnEngine::GameObject>();
+        const ScriptRuntime::Ref<QuarnEngine::Component> made = host->AddComponent<T>();
+        s_instance.CompareExchange(made, seen); // every writer holds s_lock, so this store always happens
+        host->set_name(System::String::FromUtf8(type->get_FullName()->ToUtf8() + kNameSuffix));
+        QuarnEngine::Object::DontDestroyOnLoad(host);
+        return ScriptRuntime::Cast<T>(made);
     }
 
     static void MarkQuitting() { s_isQuitting.store(true, std::memory_order_seq_cst); }
@@ -65,18 +64,6 @@ public:
     static constexpr const char* kOtherTypeHeld = "The held component was made for another type.";
 
 private:
-    static void Replace(const ScriptRuntime::Ref<QuarnEngine::Component>& value)
-    {
-        ScriptRuntime::Ref<QuarnEngine::Component> seen = s_instance.LoadAtomic();
-        for (;;)
-        {
-            ScriptRuntime::Ref<QuarnEngine::Component> previous = s_instance.CompareExchange(value, seen);
-            if (previous.GetObject() == seen.GetObject())
-                return;
-            seen = previous;
-        }
-    }
-
     static inline ScriptRuntime::Ref<QuarnEngine::Component> s_instance;
     static inline ScriptRuntime::Ref<System::Type> s_instanceType;
     static inline std::mutex s_lock;
