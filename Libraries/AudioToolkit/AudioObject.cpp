@@ -3,6 +3,7 @@
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/AudioMessages.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
+#include "Packages/Veldtype/util/VLD_GenericHelpers.h"
 #include "ScriptAPI/Audio/AudioSettings.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -517,11 +518,11 @@ void AudioObject::SwitchSources()
         AddSecondarySource();
     if (!secondarySource)
         return;
-    std::swap(primarySource, secondarySource);
-    std::swap(variant, secondaryVariant);
-    std::swap(primaryEnvelope, secondaryEnvelope);
-    std::swap(primaryFade, secondaryFade);
-    std::swap(primaryWasPlaying, secondaryWasPlaying);
+    Veldtype::Swap(primarySource, secondarySource);
+    Veldtype::Swap(variant, secondaryVariant);
+    Veldtype::Swap(primaryEnvelope, secondaryEnvelope);
+    Veldtype::Swap(primaryFade, secondaryFade);
+    Veldtype::Swap(primaryWasPlaying, secondaryWasPlaying);
     sourcesSwapped = !sourcesSwapped;
 }
 

@@ -1,7 +1,9 @@
 // CSV tables read into rows (quoting, byte-order mark, short rows, a header naming a column twice) and
 // the typed readers over a row's cells.
 #include "Libraries/Plugins/Data/CsvRow.h"
+#include "Libraries/Plugins/Data/LineRecord.h"
 #include "Libraries/Plugins/Data/TableRowReader.h"
+#include "Packages/Veldtype/util/VLD_GenericHelpers.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/LogSink/LogCapture.h"
 
@@ -199,5 +201,42 @@ TEST_F(TableRowReaderTest, TryGetValueConvertsAsTheGeneralConversionDoes)
     Ref<System::String> text;
     EXPECT_TRUE(TableRowReader::TryGetValue(CellRow("a"), m_Cell, text));
     EXPECT_EQ(text->ToUtf8(), "a");
+}
+
+TEST_F(TableRowReaderTest, TryGetEnumReadsAMemberInAnyCaseAndOtherwiseFalseAndZero)
+{
+    using OstrevanPlugins::LineRecordKind;
+    struct Case
+    {
+        const char* cell;
+        bool read;
+        LineRecordKind value;
+    };
+    const Case cases[] = {
+        {"segment", true, LineRecordKind::Segment},  {"AREA", true, LineRecordKind::Area},
+        {" Point ", true, LineRecordKind::Point},     {"point, segment", true, LineRecordKind::Area},
+        {"2", true, LineRecordKind::Segment},         {"Curve", false, LineRecordKind::None},
+        {"", false, LineRecordKind::None},            {"Point,", false, LineRecordKind::None},
+        {"99999999999", false, LineRecordKind::None},
+    };
+    for (const Case& c : cases)
+    {
+        LineRecordKind value = LineRecordKind::Point;
+        EXPECT_EQ(Veldtype::TryGetEnum(CellRow(c.cell), m_Cell, value), c.read) << '"' << c.cell << '"';
+        EXPECT_EQ(value, c.value) << '"' << c.cell << '"';
+    }
+    LineRecordKind value = LineRecordKind::Point;
+    EXPECT_FALSE(Veldtype::TryGetEnum(CellRow("Point"), System::String::FromUtf8("Missing"), value))
+        << "a column the header lacks has no text";
+    EXPECT_EQ(value, LineRecordKind::None);
+    try
+    {
+        Veldtype::TryGetEnum(Ref<CsvRow>(), m_Cell, value);
+        ADD_FAILURE() << "a missing reader reads nothing";
+    }
+    catch (const ScriptRuntime::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is<System::NullReferenceException>());
+    }
 }
 } // namespace PluginsTests

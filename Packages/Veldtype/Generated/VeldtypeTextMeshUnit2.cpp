@@ -32,10 +32,14 @@
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "Packages/Veldtype/core/VLD_TextHitTests.h"
 #include "Packages/Veldtype/core/VLD_TextInfo.h"
+#include "Packages/Veldtype/util/AudioToolkitGenericBase.h"
+#include "Packages/Veldtype/util/DeferredCall.h"
 #include "Packages/Veldtype/util/MaterialReference.h"
+#include "Packages/Veldtype/util/PersistentComponentHolder.h"
 #include "Packages/Veldtype/util/VLD_CharacterCodes.h"
 #include "Packages/Veldtype/util/VLD_CompareExtensions.h"
 #include "Packages/Veldtype/util/VLD_EventList.h"
+#include "Packages/Veldtype/util/VLD_GenericHelpers.h"
 #include "Packages/Veldtype/util/VLD_Math.h"
 #include "Packages/Veldtype/util/VLD_ObjectPool.h"
 #include "Packages/Veldtype/util/VLD_PropertySetters.h"
@@ -600,6 +604,11 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
             .Constructor()
             .Method<&::Veldtype::VLD_PhoneNumberValidator::Validate>("Validate", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_Veldtype_UtilitiesException(Image* image)
+    {
+        DefineClass<::Veldtype::UtilitiesException>(image, "Veldtype", "UtilitiesException")
+            .Constructor<&::Veldtype::UtilitiesException::Ctor>();
+    }
     [[gnu::noinline]] static void Define_Veldtype_VLD_KindEventArgs(Image* image)
     {
         DefineClass<::Veldtype::VLD_KindEventArgs>(image, "Veldtype", "VLD_KindEventArgs")
@@ -627,6 +636,7 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
         Define_Veldtype_VLD_SelectionCaret(image);
         Define_Veldtype_VLD_ScrollbarSelectionTracker(image);
         Define_Veldtype_VLD_PhoneNumberValidator(image);
+        Define_Veldtype_UtilitiesException(image);
         Define_Veldtype_VLD_KindEventArgs(image);
     }
 };
