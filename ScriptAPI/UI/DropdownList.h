@@ -59,7 +59,8 @@ void FlipWhereOutside(const ScriptRuntime::Ref<RectTransform>& list, const Scrip
 // Item `index` of `count`, stacked from the top of the content.
 void PlaceItem(const ScriptRuntime::Ref<RectTransform>& item, const ItemSlots& slots, int32_t index, int32_t count);
 // A full-canvas object under the root canvas sorted just below the list's canvas, with a fully
-// transparent image (and the canvas renderer a graphic is hit through); no ray caster and no click yet.
+// transparent image (and the canvas renderer a graphic is hit through); the caller adds the ray caster
+// and the click.
 ScriptRuntime::Ref<GameObject> MakeBlockerBody(ScriptRuntime::Ref<System::String> name, const ScriptRuntime::Ref<Canvas>& rootCanvas,
                                                const ScriptRuntime::Ref<GameObject>& list);
 // The option index of a chosen item: its place among its parent's children less the item template at
