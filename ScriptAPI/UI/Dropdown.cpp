@@ -28,8 +28,6 @@ using ScriptRuntime::Ref;
 
 namespace DropdownCpp
 {
-constexpr int32_t kAxisCount = 2;
-
 // The first canvas on the object or above it, inactive objects included; none at the top.
 Ref<Canvas> CanvasAtOrAbove(Ref<Transform> transform)
 {
@@ -205,14 +203,24 @@ void Dropdown::ValidateTemplate()
     Ref<Toggle> itemToggle = m_Template->GetComponentInChildren<Toggle>();
 
     const char* problem = nullptr;
-    if (!itemToggle || itemToggle->get_transform() == Ref<Transform>(m_Template))
+    switch (DropdownList::CheckTemplate(m_Template, itemToggle, m_ItemText ? m_ItemText->get_transform() : Ref<Transform>(),
+                                        m_ItemImage ? m_ItemImage->get_transform() : Ref<Transform>()))
+    {
+    case DropdownList::TemplateFault::None:
+        break;
+    case DropdownList::TemplateFault::NoItem:
         problem = "The drop-down's template has no item: a child of the template must carry a Toggle.";
-    else if (!ScriptRuntime::Is<RectTransform>(itemToggle->get_transform()->get_parent()))
+        break;
+    case DropdownList::TemplateFault::ItemParentNotRect:
         problem = "The drop-down's template is not valid: the parent of the item's Toggle must be a rectangle.";
-    else if (m_ItemText && !m_ItemText->get_transform()->IsChildOf(itemToggle->get_transform()))
+        break;
+    case DropdownList::TemplateFault::TextOutsideItem:
         problem = "The drop-down's template is not valid: the item text must be on the item or below it.";
-    else if (m_ItemImage && !m_ItemImage->get_transform()->IsChildOf(itemToggle->get_transform()))
+        break;
+    case DropdownList::TemplateFault::ImageOutsideItem:
         problem = "The drop-down's template is not valid: the item image must be on the item or below it.";
+        break;
+    }
     if (problem != nullptr)
     {
         Debug::LogError(System::String::FromUtf8(problem), Ref<QuarnEngine::Object>(m_Template));
@@ -226,11 +234,8 @@ void Dropdown::ValidateTemplate()
     item->set_toggle(itemToggle);
     item->set_rectTransform(ScriptRuntime::Cast<RectTransform>(itemToggle->get_transform()));
 
-    Ref<Canvas> popupCanvas = GetOrAdd<Canvas>(templateObject);
-    popupCanvas->set_overrideSorting(true);
-    popupCanvas->set_sortingOrder(kListSortingOrder);
+    DropdownList::PrepareListCanvas(templateObject);
     CopyRaycasters(templateObject);
-    GetOrAdd<CanvasGroup>(templateObject);
     templateObject->SetActive(false);
     m_ValidTemplate = true;
 }
@@ -296,12 +301,7 @@ void Dropdown::Show()
     Ref<RectTransform> contentRect = ScriptRuntime::Cast<RectTransform>(content->get_transform());
     itemTemplate->get_rectTransform()->get_gameObject()->SetActive(true);
 
-    const Rect contentBounds = contentRect->get_rect();
-    const Rect itemBounds = itemTemplate->get_rectTransform()->get_rect();
-    const Vector3 itemPosition = itemTemplate->get_rectTransform()->get_localPosition();
-    const Vector2 offsetMin = itemBounds.get_min() - contentBounds.get_min() + Vector2{itemPosition.x, itemPosition.y};
-    const Vector2 offsetMax = itemBounds.get_max() - contentBounds.get_max() + Vector2{itemPosition.x, itemPosition.y};
-    const Vector2 itemSize{itemBounds.get_width(), itemBounds.get_height()};
+    const DropdownList::ItemSlots slots = DropdownList::MeasureItemTemplate(contentRect, itemTemplate->get_rectTransform());
 
     m_Items->Clear();
     Ref<Toggle> previous;
@@ -319,71 +319,15 @@ void Dropdown::Show()
         if (toggle->get_isOn())
             toggle->Select();
         if (previous)
-        {
-            Navigation previousNavigation = previous->get_navigation();
-            previousNavigation.m_Mode = NavigationMode::Explicit;
-            previousNavigation.m_SelectOnDown = toggle;
-            previousNavigation.m_SelectOnRight = toggle;
-            previous->set_navigation(previousNavigation);
-            Navigation navigation = toggle->get_navigation();
-            navigation.m_Mode = NavigationMode::Explicit;
-            navigation.m_SelectOnUp = previous;
-            navigation.m_SelectOnLeft = previous;
-            toggle->set_navigation(navigation);
-        }
+            DropdownList::LinkNeighbours(previous, toggle);
         previous = toggle;
     }
 
-    Vector2 contentSize = contentRect->get_sizeDelta();
-    contentSize.y = itemSize.y * static_cast<float>(m_Items->Count()) + offsetMin.y - offsetMax.y;
-    contentRect->set_sizeDelta(contentSize);
-    const float extraSpace = listRect->get_rect().get_height() - contentRect->get_rect().get_height();
-    if (extraSpace > 0.0f)
-    {
-        Vector2 listSize = listRect->get_sizeDelta();
-        listSize.y -= extraSpace;
-        listRect->set_sizeDelta(listSize);
-    }
-
-    // Mirrored on an axis where a corner leaves the root canvas, so a list below the drop-down that
-    // would run off the bottom opens above it.
-    Ref<System::Array<Vector3>> corners = System::Array<Vector3>::New(4);
-    listRect->GetWorldCorners(corners);
-    Ref<RectTransform> rootRect = ScriptRuntime::Cast<RectTransform>(rootCanvas->get_transform());
-    const Rect rootBounds = rootRect->get_rect();
-    for (int32_t axis = 0; axis < DropdownCpp::kAxisCount; ++axis)
-    {
-        bool outside = false;
-        for (int32_t i = 0; i < 4 && !outside; ++i)
-        {
-            const Vector3 corner = rootRect->InverseTransformPoint((*corners)[i]);
-            const float value = axis == 0 ? corner.x : corner.y;
-            const float minimum = axis == 0 ? rootBounds.get_min().x : rootBounds.get_min().y;
-            const float maximum = axis == 0 ? rootBounds.get_max().x : rootBounds.get_max().y;
-            outside = (value < minimum && !Mathf::Approximately(value, minimum)) ||
-                      (value > maximum && !Mathf::Approximately(value, maximum));
-        }
-        if (outside)
-            RectTransformUtility::FlipLayoutOnAxis(listRect, axis, false, false);
-    }
-
+    DropdownList::FitToItems(contentRect, listRect, slots, m_Items->Count());
+    DropdownList::FlipWhereOutside(listRect, rootCanvas);
     const int32_t itemCount = m_Items->Count();
     for (int32_t i = 0; i < itemCount; ++i)
-    {
-        Ref<RectTransform> itemRect = (*m_Items)[i]->get_rectTransform();
-        Vector2 anchorMin = itemRect->get_anchorMin();
-        Vector2 anchorMax = itemRect->get_anchorMax();
-        anchorMin.y = 0.0f;
-        anchorMax.y = 0.0f;
-        itemRect->set_anchorMin(anchorMin);
-        itemRect->set_anchorMax(anchorMax);
-        Vector2 position = itemRect->get_anchoredPosition();
-        position.y = offsetMin.y + itemSize.y * static_cast<float>(itemCount - 1 - i) + itemSize.y * itemRect->get_pivot().y;
-        itemRect->set_anchoredPosition(position);
-        Vector2 size = itemRect->get_sizeDelta();
-        size.y = itemSize.y;
-        itemRect->set_sizeDelta(size);
-    }
+        DropdownList::PlaceItem((*m_Items)[i]->get_rectTransform(), slots, i, itemCount);
 
     AlphaFadeList(m_ListFadeDuration, 0.0f, 1.0f);
     templateObject->SetActive(false);
@@ -393,24 +337,8 @@ void Dropdown::Show()
 
 Ref<GameObject> Dropdown::CreateBlocker(Ref<Canvas> rootCanvas)
 {
-    Ref<GameObject> blocker = ScriptRuntime::New<GameObject>(SCRIPT_STR("Blocker"));
-    Ref<RectTransform> blockerRect = blocker->AddComponent<RectTransform>();
-    blockerRect->SetParent(rootCanvas->get_transform(), false);
-    blockerRect->set_anchorMin(Vector2{0.0f, 0.0f});
-    blockerRect->set_anchorMax(Vector2{1.0f, 1.0f});
-    blockerRect->set_sizeDelta(Vector2{0.0f, 0.0f});
-
-    Ref<Canvas> blockerCanvas = blocker->AddComponent<Canvas>();
-    blockerCanvas->set_overrideSorting(true);
-    Ref<Canvas> listCanvas = m_DropdownList->GetComponent<Canvas>();
-    blockerCanvas->set_sortingLayerID(listCanvas->get_sortingLayerID());
-    blockerCanvas->set_sortingOrder(listCanvas->get_sortingOrder() - 1);
+    Ref<GameObject> blocker = DropdownList::MakeBlockerBody(SCRIPT_STR("Blocker"), rootCanvas, m_DropdownList);
     CopyRaycasters(blocker);
-
-    // A graphic is hit only through its canvas renderer, which adding a graphic does not bring along.
-    blocker->AddComponent<CanvasRenderer>();
-    Ref<Image> blockerImage = blocker->AddComponent<Image>();
-    blockerImage->set_color(Color{0.0f, 0.0f, 0.0f, 0.0f});
     Ref<Button> blockerButton = blocker->AddComponent<Button>();
     blockerButton->get_onClick()->AddListener(System::Action<>::Bind<&Dropdown::Hide>(this));
     return blocker;
@@ -462,17 +390,7 @@ void Dropdown::OnItemChosen(Ref<Toggle> toggle)
 {
     if (!toggle->get_isOn())
         toggle->set_isOn(true);
-    Ref<Transform> parent = toggle->get_transform()->get_parent();
-    int32_t index = -1;
-    for (int32_t i = 0; parent && i < parent->get_childCount(); ++i)
-    {
-        if (parent->GetChild(i) == toggle->get_transform())
-        {
-            // The content's first child is the item template.
-            index = i - 1;
-            break;
-        }
-    }
+    const int32_t index = DropdownList::ChosenIndex(toggle);
     if (index < 0)
         return;
     set_value(index);
@@ -494,18 +412,14 @@ void Dropdown::AlphaFadeList(float duration, float start, float end)
 
 void Dropdown::SetAlpha(float alpha)
 {
-    if (!m_DropdownList)
-        return;
-    if (Ref<CanvasGroup> group = m_DropdownList->GetComponent<CanvasGroup>())
-        group->set_alpha(alpha);
+    DropdownList::SetListAlpha(m_DropdownList, alpha);
 }
 
 void Dropdown::Hide()
 {
     if (m_DropdownList)
     {
-        Ref<CanvasGroup> group = m_DropdownList->GetComponent<CanvasGroup>();
-        AlphaFadeList(m_ListFadeDuration, group ? group->get_alpha() : 1.0f, 0.0f);
+        AlphaFadeList(m_ListFadeDuration, DropdownList::ListAlpha(m_DropdownList), 0.0f);
         if (IsActive())
             StartCoroutine(DelayedDestroyList(m_ListFadeDuration));
     }

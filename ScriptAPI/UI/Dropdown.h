@@ -10,6 +10,7 @@
 #include "ScriptAPI/Core/Events/GenericEvents.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/Core/Sprite.h"
+#include "ScriptAPI/UI/DropdownList.h"
 #include "ScriptAPI/UI/Selectable.h"
 #include "ScriptAPI/UI/TweenDriver.h"
 #include "StandIns/ScriptRuntime/Enumerator.h"
@@ -101,8 +102,7 @@ public:
     using OptionList = OptionDataList::OptionList;
     using ItemList = System::Collections::Generic::List<DropdownItem>;
 
-    // The sorting order the prepared template's canvas takes; the blocker sorts one below the list.
-    static constexpr int32_t kListSortingOrder = 30000;
+    static constexpr int32_t kListSortingOrder = DropdownList::kListSortingOrder;
 
     void Ctor();
 
@@ -180,7 +180,7 @@ private:
     SCRIPT_ATTR(SerializeField) int32_t m_Value = 0;
     SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<OptionDataList> m_Options;
     SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<DropdownEvent> m_OnValueChanged;
-    SCRIPT_ATTR(SerializeField) float m_ListFadeDuration = 0.15f;
+    SCRIPT_ATTR(SerializeField) float m_ListFadeDuration = DropdownList::kFadeDuration;
 
     ScriptRuntime::Ref<GameObject> m_DropdownList;
     ScriptRuntime::Ref<GameObject> m_Blocker;

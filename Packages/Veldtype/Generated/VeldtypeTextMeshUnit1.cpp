@@ -21,6 +21,7 @@
 #include "Packages/Veldtype/components/VLD_UpdateRegistry.h"
 #include "Packages/Veldtype/components/VeldtypeText.h"
 #include "Packages/Veldtype/components/VeldtypeTextUI.h"
+#include "Packages/Veldtype/controls/VLD_DefaultControls.h"
 #include "Packages/Veldtype/controls/VLD_Dropdown.h"
 #include "Packages/Veldtype/controls/VLD_InputField.h"
 #include "Packages/Veldtype/controls/VLD_InputFieldStrings.h"

@@ -21,6 +21,7 @@
 #include "Packages/Veldtype/components/VLD_UpdateRegistry.h"
 #include "Packages/Veldtype/components/VeldtypeText.h"
 #include "Packages/Veldtype/components/VeldtypeTextUI.h"
+#include "Packages/Veldtype/controls/VLD_DefaultControls.h"
 #include "Packages/Veldtype/controls/VLD_Dropdown.h"
 #include "Packages/Veldtype/controls/VLD_InputField.h"
 #include "Packages/Veldtype/controls/VLD_InputFieldStrings.h"
@@ -241,39 +242,118 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
     [[gnu::noinline]] static void Define_Veldtype_VLD_DropdownOption(Image* image)
     {
         DefineClass<::Veldtype::VLD_DropdownOption>(image, "Veldtype", "VLD_DropdownOption")
+            .Attribute<::System::SerializableAttribute>()
             .Field("m_Text", &::Veldtype::VLD_DropdownOption::m_Text, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
             .Field("m_Image", &::Veldtype::VLD_DropdownOption::m_Image, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
             .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)()>(&::Veldtype::VLD_DropdownOption::Ctor)>()
             .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)(::ScriptRuntime::Ref<::System::String>)>(&::Veldtype::VLD_DropdownOption::Ctor)>()
+            .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)(::ScriptRuntime::Ref<::QuarnEngine::Sprite>)>(&::Veldtype::VLD_DropdownOption::Ctor)>()
             .Constructor<static_cast<void (::Veldtype::VLD_DropdownOption::*)(::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::Sprite>)>(&::Veldtype::VLD_DropdownOption::Ctor)>()
             .Method<&::Veldtype::VLD_DropdownOption::get_text>("get_text")
             .Method<&::Veldtype::VLD_DropdownOption::set_text>("set_text")
             .Method<&::Veldtype::VLD_DropdownOption::get_image>("get_image")
             .Method<&::Veldtype::VLD_DropdownOption::set_image>("set_image");
     }
+    [[gnu::noinline]] static void Define_Veldtype_VLD_DropdownOptionList(Image* image)
+    {
+        DefineClass<::Veldtype::VLD_DropdownOptionList>(image, "Veldtype", "VLD_DropdownOptionList")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Options", &::Veldtype::VLD_DropdownOptionList::m_Options, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
+            .Constructor()
+            .Method<&::Veldtype::VLD_DropdownOptionList::get_options>("get_options")
+            .Method<&::Veldtype::VLD_DropdownOptionList::set_options>("set_options");
+    }
+    [[gnu::noinline]] static void Define_Veldtype_VLD_DropdownItem(Image* image)
+    {
+        DefineClass<::Veldtype::VLD_DropdownItem>(image, "Veldtype", "VLD_DropdownItem")
+            .Interface<::QuarnEngine::UI::IPointerEnterHandler>()
+            .Interface<::QuarnEngine::UI::ICancelHandler>()
+            .Field("m_Text", &::Veldtype::VLD_DropdownItem::m_Text, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
+            .Field("m_Image", &::Veldtype::VLD_DropdownItem::m_Image, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
+            .Field("m_RectTransform", &::Veldtype::VLD_DropdownItem::m_RectTransform, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
+            .Field("m_Toggle", &::Veldtype::VLD_DropdownItem::m_Toggle, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
+            .Constructor()
+            .Method<&::Veldtype::VLD_DropdownItem::get_text>("get_text")
+            .Method<&::Veldtype::VLD_DropdownItem::set_text>("set_text")
+            .Method<&::Veldtype::VLD_DropdownItem::get_image>("get_image")
+            .Method<&::Veldtype::VLD_DropdownItem::set_image>("set_image")
+            .Method<&::Veldtype::VLD_DropdownItem::get_rectTransform>("get_rectTransform")
+            .Method<&::Veldtype::VLD_DropdownItem::set_rectTransform>("set_rectTransform")
+            .Method<&::Veldtype::VLD_DropdownItem::get_toggle>("get_toggle")
+            .Method<&::Veldtype::VLD_DropdownItem::set_toggle>("set_toggle")
+            .Method<&::Veldtype::VLD_DropdownItem::OnPointerEnter>("OnPointerEnter", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Veldtype::VLD_DropdownItem::OnCancel>("OnCancel", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     [[gnu::noinline]] static void Define_Veldtype_VLD_Dropdown(Image* image)
     {
         DefineClass<::Veldtype::VLD_Dropdown>(image, "Veldtype", "VLD_Dropdown")
+            .Interface<::QuarnEngine::UI::IPointerClickHandler>()
+            .Interface<::QuarnEngine::UI::ISubmitHandler>()
+            .Interface<::QuarnEngine::UI::ICancelHandler>()
+            .Field("m_Template", &::Veldtype::VLD_Dropdown::m_Template, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
             .Field("m_CaptionText", &::Veldtype::VLD_Dropdown::m_CaptionText, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
             .Field("m_CaptionImage", &::Veldtype::VLD_Dropdown::m_CaptionImage, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
+            .Field("m_ItemText", &::Veldtype::VLD_Dropdown::m_ItemText, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
+            .Field("m_ItemImage", &::Veldtype::VLD_Dropdown::m_ItemImage, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
             .Field("m_Value", &::Veldtype::VLD_Dropdown::m_Value, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
             .Field("m_Options", &::Veldtype::VLD_Dropdown::m_Options, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
             .Field("m_OnValueChanged", &::Veldtype::VLD_Dropdown::m_OnValueChanged, kFieldPrivate)
+            .WithAttribute<::QuarnEngine::SerializeField>()
+            .Field("m_ListObject", &::Veldtype::VLD_Dropdown::m_ListObject, kFieldPrivate)
+            .Field("m_Blocker", &::Veldtype::VLD_Dropdown::m_Blocker, kFieldPrivate)
+            .Field("m_Items", &::Veldtype::VLD_Dropdown::m_Items, kFieldPrivate)
+            .Field("m_ValidTemplate", &::Veldtype::VLD_Dropdown::m_ValidTemplate, kFieldPrivate)
+            .StaticField("s_NoOptionData", &::Veldtype::VLD_Dropdown::s_NoOptionData, kFieldPrivate)
             .Constructor()
+            .Method<&::Veldtype::VLD_Dropdown::get_template>("get_template")
+            .Method<&::Veldtype::VLD_Dropdown::set_template>("set_template")
+            .Method<&::Veldtype::VLD_Dropdown::get_captionText>("get_captionText")
+            .Method<&::Veldtype::VLD_Dropdown::set_captionText>("set_captionText")
+            .Method<&::Veldtype::VLD_Dropdown::get_captionImage>("get_captionImage")
+            .Method<&::Veldtype::VLD_Dropdown::set_captionImage>("set_captionImage")
+            .Method<&::Veldtype::VLD_Dropdown::get_itemText>("get_itemText")
+            .Method<&::Veldtype::VLD_Dropdown::set_itemText>("set_itemText")
+            .Method<&::Veldtype::VLD_Dropdown::get_itemImage>("get_itemImage")
+            .Method<&::Veldtype::VLD_Dropdown::set_itemImage>("set_itemImage")
             .Method<&::Veldtype::VLD_Dropdown::get_options>("get_options")
             .Method<&::Veldtype::VLD_Dropdown::set_options>("set_options")
-            .Method<&::Veldtype::VLD_Dropdown::AddOptions>("AddOptions")
+            .Method<static_cast<void (::Veldtype::VLD_Dropdown::*)(::ScriptRuntime::Ref<::System::Collections::Generic::List<::Veldtype::VLD_DropdownOption>>)>(&::Veldtype::VLD_Dropdown::AddOptions)>("AddOptions")
+            .Method<static_cast<void (::Veldtype::VLD_Dropdown::*)(::ScriptRuntime::Ref<::System::Collections::Generic::List<::System::String>>)>(&::Veldtype::VLD_Dropdown::AddOptions)>("AddOptions")
+            .Method<static_cast<void (::Veldtype::VLD_Dropdown::*)(::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::Sprite>>)>(&::Veldtype::VLD_Dropdown::AddOptions)>("AddOptions")
             .Method<&::Veldtype::VLD_Dropdown::ClearOptions>("ClearOptions")
             .Method<&::Veldtype::VLD_Dropdown::get_value>("get_value")
             .Method<&::Veldtype::VLD_Dropdown::set_value>("set_value")
             .Method<&::Veldtype::VLD_Dropdown::SetValueWithoutNotify>("SetValueWithoutNotify")
             .Method<&::Veldtype::VLD_Dropdown::RefreshShownValue>("RefreshShownValue")
-            .Method<&::Veldtype::VLD_Dropdown::get_captionText>("get_captionText")
-            .Method<&::Veldtype::VLD_Dropdown::set_captionText>("set_captionText")
-            .Method<&::Veldtype::VLD_Dropdown::get_captionImage>("get_captionImage")
-            .Method<&::Veldtype::VLD_Dropdown::set_captionImage>("set_captionImage")
             .Method<&::Veldtype::VLD_Dropdown::get_onValueChanged>("get_onValueChanged")
-            .Method<&::Veldtype::VLD_Dropdown::set_onValueChanged>("set_onValueChanged");
+            .Method<&::Veldtype::VLD_Dropdown::set_onValueChanged>("set_onValueChanged")
+            .Method<&::Veldtype::VLD_Dropdown::get_isExpanded>("get_isExpanded")
+            .Method<&::Veldtype::VLD_Dropdown::Show>("Show")
+            .Method<&::Veldtype::VLD_Dropdown::Hide>("Hide")
+            .Method<&::Veldtype::VLD_Dropdown::OnPointerClick>("OnPointerClick", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Veldtype::VLD_Dropdown::OnSubmit>("OnSubmit", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Veldtype::VLD_Dropdown::OnCancel>("OnCancel", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Veldtype::VLD_Dropdown::Awake>("Awake", kMethodFamily | kMethodVirtual)
+            .Method<&::Veldtype::VLD_Dropdown::CreateBlocker>("CreateBlocker", kMethodFamily | kMethodVirtual)
+            .Method<&::Veldtype::VLD_Dropdown::DestroyBlocker>("DestroyBlocker", kMethodFamily | kMethodVirtual)
+            .Method<&::Veldtype::VLD_Dropdown::CreateDropdownList>("CreateDropdownList", kMethodFamily | kMethodVirtual)
+            .Method<&::Veldtype::VLD_Dropdown::DestroyDropdownList>("DestroyDropdownList", kMethodFamily | kMethodVirtual)
+            .Method<&::Veldtype::VLD_Dropdown::CreateItem>("CreateItem", kMethodFamily | kMethodVirtual)
+            .Method<&::Veldtype::VLD_Dropdown::DestroyItem>("DestroyItem", kMethodFamily | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Veldtype_VLD_InputValidator(Image* image)
     {
@@ -625,6 +705,8 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
         Define_Veldtype_VeldtypeText(image);
         Define_Veldtype_VeldtypeTextUI(image);
         Define_Veldtype_VLD_DropdownOption(image);
+        Define_Veldtype_VLD_DropdownOptionList(image);
+        Define_Veldtype_VLD_DropdownItem(image);
         Define_Veldtype_VLD_Dropdown(image);
         Define_Veldtype_VLD_InputValidator(image);
         Define_Veldtype_VLD_InputContentType(image);

@@ -7,6 +7,7 @@
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "Packages/Veldtype/util/VLD_PropertySetters.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
+#include "Runtime/Export/Tests/EventTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Physics/PhysicsModuleScripts.h"
@@ -26,10 +27,12 @@ namespace
 class Environment : public testing::Environment
 {
 public:
-    // The physics module first: the sub-meshes' colliders are its classes.
+    // The physics module first: the sub-meshes' colliders are its classes. The event test scripts give
+    // the dropdown's taps their scripted input.
     void SetUp() override
     {
-        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterPhysicsModuleScripts, &Veldtype::RegisterVeldtypeScripts}));
+        ASSERT_TRUE(StartScriptTestRuntime(
+            {&QuarnEngine::RegisterPhysicsModuleScripts, &Veldtype::RegisterVeldtypeScripts, &EventTestScripts::RegisterEventTestScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

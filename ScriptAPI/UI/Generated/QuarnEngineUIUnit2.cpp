@@ -5,6 +5,7 @@
 #include "ScriptAPI/UI/CanvasScaler.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/Dropdown.h"
+#include "ScriptAPI/UI/DropdownList.h"
 #include "ScriptAPI/UI/EventSystems/BaseInput.h"
 #include "ScriptAPI/UI/EventSystems/BaseInputModule.h"
 #include "ScriptAPI/UI/EventSystems/EventData.h"
