@@ -1821,6 +1821,16 @@ void Register_QuarnEngine_GUILayer__HitTest_Injected()
     ScriptingRegisterBinding("QuarnEngine.GUILayer::HitTest_Injected", reinterpret_cast<const void*>(&GUILayerBindings::HitTest_Injected));
 }
 
+void Register_QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_GetCursorFlashOffset", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_GetCursorFlashOffset));
+}
+
+void Register_QuarnEngine_GUIStyle__SetDefaultFont()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&GUIStyleBindings::SetDefaultFont));
+}
+
 void Register_QuarnEngine_GUIUtility__GetControlID_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.GUIUtility::GetControlID_Injected", reinterpret_cast<const void*>(&GUIUtilityBindings::GetControlID_Injected));
@@ -5188,6 +5198,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_GUIClip__SetMatrix_Injected();
     Register_QuarnEngine_GUIClip__get_visibleRect_Injected();
     Register_QuarnEngine_GUILayer__HitTest_Injected();
+    Register_QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset();
+    Register_QuarnEngine_GUIStyle__SetDefaultFont();
     Register_QuarnEngine_GUIUtility__GetControlID_Injected();
     Register_QuarnEngine_GUIUtility__Internal_GetHotControl();
     Register_QuarnEngine_GUIUtility__Internal_GetKeyboardControl();

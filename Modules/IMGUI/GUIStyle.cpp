@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/ITextRendering.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderLoops/GUITexture.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -60,7 +63,7 @@ void DrawWhiteQuad(const Rectf& rect, const ColorRGBAf& color)
 // Content outside the rect fades out through the clip texture.
 void SetClipRect(const Rectf& rect)
 {
-    (void)rect;
+    GetGfxDevice().SetBuiltinParamMatrix(kShaderMatGUIClipTexture, GUIClipState::ClipTextureMatrix(rect));
 }
 
 const GUIClipState& ClipOf(const GUIState& state)
@@ -206,7 +209,8 @@ GUIContentLayout GUIStyle::LayoutContent(const Rectf& r, Vector2f image, Vector2
     GUIContentLayout layout;
     const GUIImagePosition position = GetImagePosition();
     float width = 0.0f, height = 0.0f;
-    const auto scaleImage = [&image](float k) {
+    const auto scaleImage = [&image](float k)
+    {
         image.x = std::floor(image.x * k + 0.5f);
         image.y = std::floor(image.y * k + 0.5f);
     };
@@ -267,7 +271,8 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& rect, const NativeGUICo
 {
     using namespace GUIStyleCpp;
     const ColorRGBAf imageTint = HalvedWhenDisabled(MultiplyGUIColors(state.m_Color, state.m_ContentColor), state);
-    ColorRGBAf textColor = MultiplyGUIColors(MultiplyGUIColors(state.m_Color, state.m_ContentColor), styleState.m_TextColor);
+    ColorRGBAf textColor =
+        MultiplyGUIColors(MultiplyGUIColors(state.m_Color, state.m_ContentColor), styleState.m_TextColor);
     textColor = HalvedWhenDisabled(textColor, state);
     const GUIImagePosition position = GetImagePosition();
 
@@ -289,8 +294,7 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& rect, const NativeGUICo
 
     const GUIClipState& clip = ClipOf(state);
     bool clipped = false;
-    if (ClipsContent() &&
-        (placed.contentSize.x > contentRect.width || placed.contentSize.y > contentRect.height))
+    if (ClipsContent() && (placed.contentSize.x > contentRect.width || placed.contentSize.y > contentRect.height))
     {
         const float cx = contentRect.x + m_ContentOffset.x + m_ClipOffset.x;
         const float cy = contentRect.y + m_ContentOffset.y + m_ClipOffset.y;
@@ -349,13 +353,12 @@ void GUIStyle::DrawCursor(GUIState& state, const Rectf& rect, const NativeGUICon
     if (state.m_Enabled == 0)
         return;
     const Vector2f p = GetCursorPixelPosition(state, rect, content, index) - m_ClipOffset;
-    GUIStyleCpp::DrawWhiteQuad(Rectf(p.x, p.y, 1.0f, GetLineHeight()),
-                               MultiplyGUIColors(cursorColor, state.m_Color));
+    GUIStyleCpp::DrawWhiteQuad(Rectf(p.x, p.y, 1.0f, GetLineHeight()), MultiplyGUIColors(cursorColor, state.m_Color));
 }
 
-void GUIStyle::DrawWithTextSelection(GUIState& state, const Rectf& rect, const NativeGUIContent& content,
-                                     bool isHover, bool isActive, bool on, bool hasKeyboardFocus, bool asComposition,
-                                     int32_t first, int32_t last, const ColorRGBAf& cursorColor,
+void GUIStyle::DrawWithTextSelection(GUIState& state, const Rectf& rect, const NativeGUIContent& content, bool isHover,
+                                     bool isActive, bool on, bool hasKeyboardFocus, bool asComposition, int32_t first,
+                                     int32_t last, const ColorRGBAf& cursorColor,
                                      const ColorRGBAf& selectionColor) const
 {
     const Rectf drawRect = FixedAndSnapped(rect);
@@ -389,8 +392,8 @@ Rectf GUIStyle::BeginSelectionClip(const GUIState& state, const Rectf& rect) con
     return clipRect;
 }
 
-void GUIStyle::DrawSelection(GUIState& state, const Rectf& rect, const NativeGUIContent& content, int32_t a,
-                             int32_t b, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const
+void GUIStyle::DrawSelection(GUIState& state, const Rectf& rect, const NativeGUIContent& content, int32_t a, int32_t b,
+                             const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const
 {
     using namespace GUIStyleCpp;
     if (state.m_Enabled == 0)
@@ -423,14 +426,15 @@ void GUIStyle::DrawSelection(GUIState& state, const Rectf& rect, const NativeGUI
         ClipToVisibleRect(state);
 }
 
-void GUIStyle::DrawCompositionUnderline(GUIState& state, const Rectf& rect, const NativeGUIContent& content,
-                                        int32_t a, int32_t b, const GUIStyleState& styleState) const
+void GUIStyle::DrawCompositionUnderline(GUIState& state, const Rectf& rect, const NativeGUIContent& content, int32_t a,
+                                        int32_t b, const GUIStyleState& styleState) const
 {
     using namespace GUIStyleCpp;
     if (state.m_Enabled == 0)
         return;
     const Rectf c = BeginSelectionClip(state, rect);
-    const ColorRGBAf color = MultiplyGUIColors(MultiplyGUIColors(styleState.m_TextColor, state.m_Color), state.m_ContentColor);
+    const ColorRGBAf color =
+        MultiplyGUIColors(MultiplyGUIColors(styleState.m_TextColor, state.m_Color), state.m_ContentColor);
     const float d = GetLineHeight();
     const float w = std::max(d * 0.03f, 1.0f);
     const float offset = d * 0.95f - w;

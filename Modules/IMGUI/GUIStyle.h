@@ -153,8 +153,8 @@ struct GUIStyle
     // Drawing (Repaint only).
     const GUIStyleState& SelectStyleState(const GUIState& state, bool isHover, bool isActive, bool on,
                                           bool hasKeyboardFocus) const;
-    void Draw(GUIState& state, const Rectf& rect, const NativeGUIContent& content, bool isHover, bool isActive,
-              bool on, bool hasKeyboardFocus) const;
+    void Draw(GUIState& state, const Rectf& rect, const NativeGUIContent& content, bool isHover, bool isActive, bool on,
+              bool hasKeyboardFocus) const;
     void DrawForControl(GUIState& state, const Rectf& rect, const NativeGUIContent& content, int32_t controlID,
                         bool on) const;
     void DrawCursor(GUIState& state, const Rectf& rect, const NativeGUIContent& content, int32_t index,

@@ -47,8 +47,9 @@ int32_t s_BuiltinFont = 0;
 Vector2f ImageSize(const NativeGUIContent& content)
 {
     const Texture* image = GetGUIContentImage(content);
-    return image != nullptr ? Vector2f(static_cast<float>(image->GetDataWidth()), static_cast<float>(image->GetDataHeight()))
-                            : Vector2f(0.0f, 0.0f);
+    return image != nullptr
+               ? Vector2f(static_cast<float>(image->GetDataWidth()), static_cast<float>(image->GetDataHeight()))
+               : Vector2f(0.0f, 0.0f);
 }
 
 Vector2f TextSize(TextRendering::TextMeshGenerator* layout)
@@ -165,9 +166,8 @@ TextRendering::TextMeshGenerator* GetGUITextLayout(const Rectf& rect, const Nati
         }
     }
     return module->GetTextMeshGenerator(content.text.GetText(), content.text.GetLength(), font, alignment,
-                                        kAlignmentFromAnchor, richText, kPixelCorrect,
-                                        ToBytes(color), fontSize, wrapWidth, kTabSize, kLineSpacing, scale, fontStyle,
-                                        kLayoutLifetime);
+                                        kAlignmentFromAnchor, richText, kPixelCorrect, ToBytes(color), fontSize,
+                                        wrapWidth, kTabSize, kLineSpacing, scale, fontStyle, kLayoutLifetime);
 }
 
 namespace GUIStyleTextCpp
@@ -204,8 +204,8 @@ TextRendering::TextMeshGenerator* GUIStyle::LayoutForDrawing(const GUIState& sta
                                                              const ColorRGBAf& color) const
 {
     using namespace GUIStyleTextCpp;
-    return GetGUITextLayout(LayoutRect(rect, m_Padding), content, GetFont(), m_Alignment, m_WordWrap, m_RichText,
-                            color, RequestedFontSize(*this), PixelScale(state), GetImagePosition(), m_FontStyle);
+    return GetGUITextLayout(LayoutRect(rect, m_Padding), content, GetFont(), m_Alignment, m_WordWrap, m_RichText, color,
+                            RequestedFontSize(*this), PixelScale(state), GetImagePosition(), m_FontStyle);
 }
 
 void DrawGUITextLayout(const Rectf& textRect, TextRendering::TextMeshGenerator& layout)
@@ -255,11 +255,13 @@ Vector2f GUIStyle::CalcSizeWithConstraints(const GUIState& state, const NativeGU
     Vector2f image = position != GUIImagePosition::TextAlone ? ImageSize(content) : Vector2f(0.0f, 0.0f);
     const float maxW = constraints.x, maxH = constraints.y;
     // Scales the image to the width (or height) keeping its aspect.
-    const auto toWidth = [&image](float width) {
+    const auto toWidth = [&image](float width)
+    {
         image.y *= width / image.x;
         image.x = width;
     };
-    const auto toHeight = [&image](float height) {
+    const auto toHeight = [&image](float height)
+    {
         image.x *= height / image.y;
         image.y = height;
     };
@@ -296,14 +298,18 @@ Vector2f GUIStyle::CalcSizeWithConstraints(const GUIState& state, const NativeGU
         }
         size = Vector2f(std::max(text.x, image.x), text.y + image.y);
         break;
-    case GUIImagePosition::ImageAlone: size = image; break;
-    default: size = text; break;
+    case GUIImagePosition::ImageAlone:
+        size = image;
+        break;
+    default:
+        size = text;
+        break;
     }
     if (position != GUIImagePosition::ImageAlone && content.image == 0 && !hasText)
         size = Vector2f(0.0f, GetLineHeight());
-    return Vector2f(m_FixedWidth != 0.0f ? m_FixedWidth : size.x + static_cast<float>(m_Padding.m_Left + m_Padding.m_Right),
-                    m_FixedHeight != 0.0f ? m_FixedHeight
-                                          : size.y + static_cast<float>(m_Padding.m_Top + m_Padding.m_Bottom));
+    return Vector2f(
+        m_FixedWidth != 0.0f ? m_FixedWidth : size.x + static_cast<float>(m_Padding.m_Left + m_Padding.m_Right),
+        m_FixedHeight != 0.0f ? m_FixedHeight : size.y + static_cast<float>(m_Padding.m_Top + m_Padding.m_Bottom));
 }
 
 float GUIStyle::CalcHeight(const GUIState& state, const NativeGUIContent& content, float width) const
@@ -316,10 +322,17 @@ float GUIStyle::CalcHeight(const GUIState& state, const NativeGUIContent& conten
     float height = textHeight;
     switch (GetImagePosition())
     {
-    case GUIImagePosition::ImageLeftOfText: height = std::max(textHeight, imageHeight); break;
-    case GUIImagePosition::ImageAboveText: height = textHeight + imageHeight; break;
-    case GUIImagePosition::ImageAlone: height = imageHeight; break;
-    default: break;
+    case GUIImagePosition::ImageLeftOfText:
+        height = std::max(textHeight, imageHeight);
+        break;
+    case GUIImagePosition::ImageAboveText:
+        height = textHeight + imageHeight;
+        break;
+    case GUIImagePosition::ImageAlone:
+        height = imageHeight;
+        break;
+    default:
+        break;
     }
     return height + static_cast<float>(m_Padding.m_Top + m_Padding.m_Bottom);
 }
@@ -346,7 +359,9 @@ void GUIStyle::CalcMinMaxWidth(const GUIState& state, const NativeGUIContent& co
     if (imageWidth > 0.0f)
         switch (GetImagePosition())
         {
-        case GUIImagePosition::ImageAlone: minWidth = maxWidth = imageWidth; break;
+        case GUIImagePosition::ImageAlone:
+            minWidth = maxWidth = imageWidth;
+            break;
         case GUIImagePosition::ImageAboveText:
             minWidth = std::max(minWidth, imageWidth);
             maxWidth = std::max(maxWidth, imageWidth);
@@ -355,7 +370,8 @@ void GUIStyle::CalcMinMaxWidth(const GUIState& state, const NativeGUIContent& co
             minWidth += imageWidth;
             maxWidth += imageWidth;
             break;
-        default: break;
+        default:
+            break;
         }
     const float padding = static_cast<float>(m_Padding.m_Left + m_Padding.m_Right);
     minWidth += padding;
@@ -369,7 +385,8 @@ Vector2f GUIStyle::GetCursorPixelPosition(const GUIState& state, const Rectf& re
     if (layout == nullptr)
         return Vector2f(0.0f, 0.0f);
     const int32_t capped = std::clamp(index, 0, std::min(content.text.GetLength(), GUIStyleTextCpp::kMaxCursorIndex));
-    const Vector2f p = GetTextRenderingModule()->GetCursorPosition(*layout, PadRect(rect, m_Padding), capped);
+    const Vector2f p =
+        GetTextRenderingModule()->GetCursorPosition(*layout, GUIStyleTextCpp::LayoutRect(rect, m_Padding), capped);
     return p + m_ContentOffset + m_ClipOffset;
 }
 
@@ -380,7 +397,8 @@ int32_t GUIStyle::GetCursorStringIndex(const GUIState& state, const Rectf& rect,
     if (layout == nullptr)
         return 0;
     const Vector2f local = position - (m_ContentOffset + m_ClipOffset);
-    return std::max(0, GetTextRenderingModule()->GetCursorIndex(*layout, PadRect(rect, m_Padding), local));
+    return std::max(
+        0, GetTextRenderingModule()->GetCursorIndex(*layout, GUIStyleTextCpp::LayoutRect(rect, m_Padding), local));
 }
 
 core::string GUIStyle::GetSelectedRenderedText(const GUIState& state, const Rectf& rect,

@@ -33,9 +33,9 @@ protected:
         m_State = GetGUIStateOfDisplay(5); // a display the other tests leave alone
         ASSERT_NE(m_State, nullptr);
         PushGUIDisplay(5);
-        SetGUIStyleQuadObserver([](const GUIStyleQuad& quad, void* self) {
-            static_cast<GUIStyleTest*>(self)->m_Quads.push_back(quad);
-        }, this);
+        SetGUIStyleQuadObserver([](const GUIStyleQuad& quad, void* self)
+                                { static_cast<GUIStyleTest*>(self)->m_Quads.push_back(quad); },
+                                this);
         m_Font = &MakeBoxFont();
         SetGUIDefaultFont(m_Font->GetInstanceID());
     }
@@ -103,19 +103,21 @@ TEST_F(GUIStyleTest, StoresItsFieldsInTheirOrderAndStartsWithTheDefaults)
     generate.Transfer(style, "Base");
     std::vector<std::string> types;
     EXPECT_EQ(StoredFields(tree, 1, &types),
-              (std::vector<std::string>{"m_Name", "m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal",
-                                        "m_OnHover", "m_OnActive", "m_OnFocused", "m_Border", "m_Margin",
-                                        "m_Padding", "m_Overflow", "m_Font", "m_FontSize", "m_FontStyle",
-                                        "m_Alignment", "m_WordWrap", "m_RichText", "m_TextClipping",
+              (std::vector<std::string>{"m_Name",          "m_Normal",        "m_Hover",      "m_Active",
+                                        "m_Focused",       "m_OnNormal",      "m_OnHover",    "m_OnActive",
+                                        "m_OnFocused",     "m_Border",        "m_Margin",     "m_Padding",
+                                        "m_Overflow",      "m_Font",          "m_FontSize",   "m_FontStyle",
+                                        "m_Alignment",     "m_WordWrap",      "m_RichText",   "m_TextClipping",
                                         "m_ImagePosition", "m_ContentOffset", "m_FixedWidth", "m_FixedHeight",
-                                        "m_StretchWidth", "m_StretchHeight"}));
+                                        "m_StretchWidth",  "m_StretchHeight"}));
     EXPECT_EQ(types[1], "GUIStyleState");
     EXPECT_EQ(types[9], "RectOffset");
     EXPECT_EQ(types[13], "PPtr<Font>");
-    const std::vector<std::string> level2 = StoredFields(tree, 2, &types);
+    std::vector<std::string> stateTypes;
+    const std::vector<std::string> level2 = StoredFields(tree, 2, &stateTypes);
     EXPECT_EQ(std::vector<std::string>(level2.begin() + 1, level2.begin() + 3),
               (std::vector<std::string>{"m_Background", "m_TextColor"}));
-    EXPECT_EQ(types[1], "PPtr<Texture2D>");
+    EXPECT_EQ(stateTypes[1], "PPtr<Texture2D>");
 
     EXPECT_TRUE(style.m_Name.empty());
     for (int32_t i = 0; i < kGUIStyleStateCount; ++i)
@@ -305,7 +307,8 @@ TEST_F(GUIStyleTest, ClippedContentOutsideTheVisibleRectDrawsNothing)
     Texture2D& image = MakeSizedTexture(8, 8);
     GUIStyle style;
     style.m_TextClipping = static_cast<int32_t>(GUITextClipping::Clip);
-    // The text (60 wide) overflows the 20-wide rect, so the content is clipped to it.
+    style.m_ImagePosition = static_cast<int32_t>(GUIImagePosition::ImageAboveText);
+    // The text (60 wide) under the image overflows the 20-wide rect, so the content is clipped to it.
     const NativeGUIContent content = Content("abcdef", &image);
     style.Draw(*m_State, Rectf(50.0f, 50.0f, 20.0f, 20.0f), content, false, false, false, false);
     EXPECT_EQ(m_Quads.size(), 1u) << "inside the visible rect the image draws";

@@ -768,6 +768,10 @@ using QuarnEngine_GUIClip__SetMatrix_Injected = void(const Matrix4x4f* matrix);
 using QuarnEngine_GUIClip__get_visibleRect_Injected = void(Rectf* result);
 // QuarnEngine.GUILayer::HitTest_Injected
 using QuarnEngine_GUILayer__HitTest_Injected = ScriptingObjectPtr(ScriptingObjectPtr self, const Vector3f* screenPosition);
+// QuarnEngine.GUIStyle::Internal_GetCursorFlashOffset
+using QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset = float();
+// QuarnEngine.GUIStyle::SetDefaultFont
+using QuarnEngine_GUIStyle__SetDefaultFont = void(ScriptingObjectPtr font);
 // QuarnEngine.GUIUtility::GetControlID_Injected
 using QuarnEngine_GUIUtility__GetControlID_Injected = int32_t(int32_t hint, int32_t focusType, const Rectf* rect);
 // QuarnEngine.GUIUtility::Internal_GetHotControl
@@ -2525,6 +2529,12 @@ namespace GUILayerBindings
 {
 ScriptBindingTypes::QuarnEngine_GUILayer__HitTest_Injected HitTest_Injected;
 } // namespace GUILayerBindings
+
+namespace GUIStyleBindings
+{
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset Internal_GetCursorFlashOffset;
+ScriptBindingTypes::QuarnEngine_GUIStyle__SetDefaultFont SetDefaultFont;
+} // namespace GUIStyleBindings
 
 namespace GUIUtilityBindings
 {
