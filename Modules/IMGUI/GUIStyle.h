@@ -1,12 +1,10 @@
 #pragma once
-// The native GUI style: how a control looks (eight states with a background and a text colour each,
-// border, margin, padding and overflow offsets, font settings, alignment, wrapping, clipping, image
-// position, offsets and fixed sizes), and what it does with that: drawing a control in a rect
-// (background, then text and image) or for a control id (hover, active and keyboard focus worked out
-// from the current GUI state, tooltips recorded), a text cursor, a selection or a composition
-// underline, and measuring content (size, height for a width, minimum and maximum width, line
-// height, cursor position and index). Every quad goes through DrawGUITexture with the GUI's clip
-// materials; text comes from the text module's cached layouts. Drawing is only meant for Repaint.
+// The native GUI style: eight states (background and text colour each), border, margin, padding and
+// overflow, font settings, alignment, wrapping, clipping, image position, offsets and fixed sizes; and
+// what it does with them: draw a control in a rect or for a control id (hover, active and focus from
+// the current GUI state, tooltips recorded), a cursor, a selection or a composition underline, and
+// measure content. Quads go through DrawGUITexture with the GUI's clip material; text comes from the
+// text module's cached layouts. Drawing is meant for Repaint only.
 //
 // Threads: main thread; every operation reads the current GUIState.
 #include "Modules/IMGUI/NativeGUIContent.h"
@@ -19,6 +17,7 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class GUIState;

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -115,8 +116,8 @@ TextRendering::Font* GUIStyle::GetFont() const
         s_BuiltinFont = module->GetDefaultFontID();
         builtin = module->FindFont(s_BuiltinFont);
     }
-    if (builtin == nullptr)
-        LogString("Couldn't load default font or font material!");
+    QUARN_LOG_RETURN_IF(builtin == nullptr, nullptr, kLogMessage, "Couldn't load default font or font material!",
+                        __FILE__, __LINE__);
     return builtin;
 }
 
