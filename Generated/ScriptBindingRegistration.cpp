@@ -1761,14 +1761,74 @@ void Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected()
     ScriptingRegisterBinding("QuarnEngine.Graphics::Internal_SetMRTSimple_Injected", reinterpret_cast<const void*>(&GraphicsBindings::Internal_SetMRTSimple_Injected));
 }
 
+void Register_QuarnEngine_GUI__get_usePageScrollbars()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::get_usePageScrollbars", reinterpret_cast<const void*>(&GUIBindings::get_usePageScrollbars));
+}
+
+void Register_QuarnEngine_GUI__InternalRepaintEditorWindow()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::InternalRepaintEditorWindow", reinterpret_cast<const void*>(&GUIBindings::InternalRepaintEditorWindow));
+}
+
 void Register_QuarnEngine_GUI__set_changed()
 {
     ScriptingRegisterBinding("QuarnEngine.GUI::set_changed", reinterpret_cast<const void*>(&GUIBindings::set_changed));
 }
 
+void Register_QuarnEngine_GUI__get_blendMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::get_blendMaterial", reinterpret_cast<const void*>(&GUIBindings::get_blendMaterial));
+}
+
+void Register_QuarnEngine_GUI__get_blitMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::get_blitMaterial", reinterpret_cast<const void*>(&GUIBindings::get_blitMaterial));
+}
+
+void Register_QuarnEngine_GUI__get_roundedRectMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::get_roundedRectMaterial", reinterpret_cast<const void*>(&GUIBindings::get_roundedRectMaterial));
+}
+
+void Register_QuarnEngine_GUIClip__GetMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIClip::GetMatrix_Injected", reinterpret_cast<const void*>(&GUIClipBindings::GetMatrix_Injected));
+}
+
+void Register_QuarnEngine_GUIClip__Internal_Pop()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIClip::Internal_Pop", reinterpret_cast<const void*>(&GUIClipBindings::Internal_Pop));
+}
+
+void Register_QuarnEngine_GUIClip__Internal_Push_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIClip::Internal_Push_Injected", reinterpret_cast<const void*>(&GUIClipBindings::Internal_Push_Injected));
+}
+
+void Register_QuarnEngine_GUIClip__SetMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIClip::SetMatrix_Injected", reinterpret_cast<const void*>(&GUIClipBindings::SetMatrix_Injected));
+}
+
+void Register_QuarnEngine_GUIClip__get_visibleRect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIClip::get_visibleRect_Injected", reinterpret_cast<const void*>(&GUIClipBindings::get_visibleRect_Injected));
+}
+
 void Register_QuarnEngine_GUILayer__HitTest_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.GUILayer::HitTest_Injected", reinterpret_cast<const void*>(&GUILayerBindings::HitTest_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_GetCursorFlashOffset", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_GetCursorFlashOffset));
+}
+
+void Register_QuarnEngine_GUIStyle__SetDefaultFont()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&GUIStyleBindings::SetDefaultFont));
 }
 
 void Register_QuarnEngine_GUIUtility__GetControlID_Injected()
@@ -1789,6 +1849,11 @@ void Register_QuarnEngine_GUIUtility__Internal_GetKeyboardControl()
 void Register_QuarnEngine_GUIUtility__get_guiDepth()
 {
     ScriptingRegisterBinding("QuarnEngine.GUIUtility::get_guiDepth", reinterpret_cast<const void*>(&GUIUtilityBindings::get_guiDepth));
+}
+
+void Register_QuarnEngine_GUIUtility__Internal_GetDefaultSkin()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::Internal_GetDefaultSkin", reinterpret_cast<const void*>(&GUIUtilityBindings::Internal_GetDefaultSkin));
 }
 
 void Register_QuarnEngine_GUIUtility__get_pixelsPerPoint()
@@ -5121,12 +5186,25 @@ void RegisterAllBindings()
     Register_QuarnEngine_Graphics__Internal_DrawMesh_Injected();
     Register_QuarnEngine_Graphics__Internal_DrawTexture();
     Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected();
+    Register_QuarnEngine_GUI__get_usePageScrollbars();
+    Register_QuarnEngine_GUI__InternalRepaintEditorWindow();
     Register_QuarnEngine_GUI__set_changed();
+    Register_QuarnEngine_GUI__get_blendMaterial();
+    Register_QuarnEngine_GUI__get_blitMaterial();
+    Register_QuarnEngine_GUI__get_roundedRectMaterial();
+    Register_QuarnEngine_GUIClip__GetMatrix_Injected();
+    Register_QuarnEngine_GUIClip__Internal_Pop();
+    Register_QuarnEngine_GUIClip__Internal_Push_Injected();
+    Register_QuarnEngine_GUIClip__SetMatrix_Injected();
+    Register_QuarnEngine_GUIClip__get_visibleRect_Injected();
     Register_QuarnEngine_GUILayer__HitTest_Injected();
+    Register_QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset();
+    Register_QuarnEngine_GUIStyle__SetDefaultFont();
     Register_QuarnEngine_GUIUtility__GetControlID_Injected();
     Register_QuarnEngine_GUIUtility__Internal_GetHotControl();
     Register_QuarnEngine_GUIUtility__Internal_GetKeyboardControl();
     Register_QuarnEngine_GUIUtility__get_guiDepth();
+    Register_QuarnEngine_GUIUtility__Internal_GetDefaultSkin();
     Register_QuarnEngine_GUIUtility__get_pixelsPerPoint();
     Register_QuarnEngine_GUIUtility__get_systemCopyBuffer();
     Register_QuarnEngine_GUIUtility__Internal_ExitGUI();

@@ -1,8 +1,15 @@
 #include "Modules/IMGUI/GUIClip.h"
 
+#include "Modules/IMGUI/GUIDrawingResources.h"
 #include "Runtime/Camera/RenderLoops/GUITexture.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Math/MatrixInverse.h"
+#include "Runtime/Math/MatrixOperations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,8 +79,9 @@ GUIClipState::GUIClipState() : m_Stack(kMemInput)
 {
 }
 
-void GUIClipState::BeginClipPass(InputEvent& event)
+void GUIClipState::BeginClipPass(InputEvent& event, float pixelsPerPoint)
 {
+    m_PixelsPerPoint = pixelsPerPoint > 0.0f ? pixelsPerPoint : 1.0f;
     m_AbsoluteMouse = event.mousePosition;
     m_AbsolutePreviousMouse = event.mousePosition - event.delta;
     m_UserMatrix.SetIdentity();
@@ -235,4 +243,81 @@ void GUIClipState::Apply(InputEvent& event)
     // A scroll wheel's delta is in wheel steps, not positions.
     if (event.type != InputEventType::ScrollWheel)
         event.delta = UnclipPoint(m_AbsoluteMouse) - UnclipPoint(m_AbsolutePreviousMouse);
+    if (event.type == InputEventType::Repaint)
+        SetUpDevice(event);
+}
+
+void GUIClipState::SetUpDevice(const InputEvent& event)
+{
+    using namespace GUIClipCpp;
+    if (!IsGfxDevice())
+        return;
+    const GUIClipEntry& level = m_Stack.empty() ? kGUIDefaultClipEntry : m_Stack.back();
+    float targetWidth = 0.0f, targetHeight = 0.0f;
+    if (const RenderTexture* target = RenderTexture::GetActive())
+    {
+        targetWidth = static_cast<float>(target->GetWidth());
+        targetHeight = static_cast<float>(target->GetHeight());
+    }
+    else if (const ScreenManager* screen = GetScreenManagerPtr())
+    {
+        const Rectf display = screen->GetDisplayRect(event.displayIndex);
+        targetWidth = display.width;
+        targetHeight = display.height;
+    }
+    SetGUIScreenSize(targetWidth, targetHeight);
+    // Nothing can land on an empty target, and its size would divide below.
+    if (!(targetWidth > 0.0f && targetHeight > 0.0f))
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewport(RectInt{0, 0, static_cast<int32_t>(targetWidth), static_cast<int32_t>(targetHeight)});
+
+    const float sx = std::max(level.rect.width, 0.0f) / targetWidth;
+    const float sy = std::max(level.rect.height, 0.0f) / targetHeight;
+    const Vector2f p = MapPoint(m_EffectiveMatrix, Vector2f(level.rect.x - level.renderOffset.x,
+                                                              level.rect.y - level.renderOffset.y));
+    const Vector2f q = MapPoint(m_EffectiveMatrix, Vector2f(-level.scrollOffset.x, -level.scrollOffset.y));
+    Matrix4x4f translate, scale, scaled, levelMatrix;
+    translate.SetTranslate(Vector3f(sx * p.x, sy * p.y, 0.0f));
+    scale.SetScale(Vector3f(sx, sy, 1.0f));
+    MultiplyMatrices4x4(translate, scale, &scaled);
+    MultiplyMatrices4x4(scaled, m_EffectiveMatrix, &levelMatrix);
+
+    const float left = sx * q.x;
+    const float top = sy * q.y;
+    Matrix4x4f ortho, projection, inverse;
+    ortho.SetOrtho(left, left + level.rect.width / m_PixelsPerPoint, top + level.rect.height / m_PixelsPerPoint, top,
+                   -1.0f, 100.0f);
+    MultiplyMatrices4x4(ortho, levelMatrix, &projection);
+    if (!InvertMatrix4x4Full(projection, &inverse))
+        inverse.SetIdentity();
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(Matrix4x4f::Identity);
+    // GUI vertices are written in the level's coordinates: no object transform of a renderer applies.
+    device.SetWorldMatrix(Matrix4x4f::Identity);
+    SetGUIMatrices(projection, inverse);
+
+    device.SetBuiltinParamMatrix(kShaderMatGUIClipTexture, ClipTextureMatrix(m_VisibleRect));
+}
+
+Matrix4x4f GUIClipState::ClipTextureMatrix(const Rectf& rect)
+{
+    const Rectf snapped = SnapRectToPixels(rect);
+    const float inner = static_cast<float>(kGUIClipTextureSize - 2) / static_cast<float>(kGUIClipTextureSize);
+    const float border = 1.0f / static_cast<float>(kGUIClipTextureSize);
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    // An empty side sends every point to coordinate 0, a border texel: an infinite scale would give
+    // NaN at position 0, which samples anything.
+    const auto axis = [&](int32_t row, float start, float extent)
+    {
+        matrix.Get(row, row) = extent > 0.0f ? inner / extent : 0.0f;
+        matrix.Get(row, 3) = extent > 0.0f ? border - start * matrix.Get(row, row) : 0.0f;
+    };
+    axis(0, snapped.x, snapped.width);
+    axis(1, snapped.y, snapped.height);
+    matrix.Get(2, 2) = 0.0f;
+    matrix.Get(2, 3) = 1.0f;
+    matrix.Get(3, 3) = 1.0f;
+    return matrix;
 }

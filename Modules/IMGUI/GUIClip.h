@@ -26,6 +26,10 @@ struct GUIClipEntry
 
 // The area an empty stack covers.
 constexpr Rectf kGUITopmostRect(-10000.0f, -10000.0f, 40000.0f, 40000.0f);
+// The level device set-up uses with an empty stack: the topmost rect, scrolled so that local and
+// absolute coordinates agree.
+constexpr GUIClipEntry kGUIDefaultClipEntry{kGUITopmostRect, kGUITopmostRect, Vector2f(10000.0f, 10000.0f),
+                                             Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)};
 // The mouse-inside flag's values.
 constexpr int32_t kGUIMouseOutside = 0;
 constexpr int32_t kGUIMouseInside = -1;
@@ -37,8 +41,10 @@ public:
 
     // Around one OnGUI call: the begin takes the event's mouse as the absolute one and starts an empty
     // stack under identity matrices; the end reports and drops levels left pushed (unless the event is
-    // Ignore or Used) and gives the event its absolute mouse position and delta back.
-    void BeginClipPass(InputEvent& event);
+    // Ignore or Used) and gives the event its absolute mouse position and delta back. During a repaint
+    // every change of the stack or the matrix sets up the device for the current level, with the
+    // pass's target pixels per GUI point.
+    void BeginClipPass(InputEvent& event, float pixelsPerPoint = 1.0f);
     void EndClipPass(InputEvent& event);
     // Empties the stack without a message (a pass ended by a script exception).
     void ClearStack() { m_Stack.clear_dealloc(); }
@@ -64,9 +70,15 @@ public:
     size_t GetDepth() const { return m_Stack.size(); }
     const GUIClipEntry& GetTopEntry() const { return m_Stack.back(); }
 
+    // The matrix that maps the rect (snapped to device pixels) onto texture coordinates 1/16 to 15/16,
+    // the inner texels of the GUI clip texture; an empty side maps every point onto the border.
+    static Matrix4x4f ClipTextureMatrix(const Rectf& rect);
+
 private:
     // Everything derived from the stack and the matrix, for the event.
     void Apply(InputEvent& event);
+    // The device's viewport, matrices and clip-texture matrix for the current level.
+    void SetUpDevice(const InputEvent& event);
     void DropUnbalancedLevels(InputEventType type);
 
     dynamic_array<GUIClipEntry> m_Stack;
@@ -78,5 +90,6 @@ private:
     Vector2f m_AbsolutePreviousMouse;
     Rectf m_VisibleRect;
     float m_Scale = 1.0f;
+    float m_PixelsPerPoint = 1.0f;
     int32_t m_MouseInside = kGUIMouseInside;
 };

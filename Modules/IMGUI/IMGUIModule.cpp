@@ -1,5 +1,6 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 
+#include "Modules/IMGUI/GUIDrawingResources.h"
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/Generated/IMGUIScriptingClasses.h"
@@ -91,7 +92,7 @@ public:
         // The state of the dispatched display is the one the script API works on.
         PushGUIDisplay(display);
         GUIClipState& clip = state->m_CanvasGUIState.m_GUIClipState;
-        clip.BeginClipPass(state->GetCurrentEvent());
+        clip.BeginClipPass(state->GetCurrentEvent(), state->m_PixelsPerPoint);
         state->EnterOnGUI(static_cast<ControlIDList*>(idList));
         Scripting::QuarnEngine::GUIUtilityProxy::BeginGUI(skinMode, instanceID, layoutFlag);
         ScriptingInvocation invocation(behaviour->GetInstance(), method);
@@ -183,6 +184,7 @@ void Cleanup()
         return;
     DestroyNativeGUIContents();
     DestroyGUIStates();
+    ClearGUIDrawingResources();
     QUARN_DELETE(s_Manager, kMemInput);
     s_Manager = nullptr;
     GlobalCallbacks& global = GetGlobalCallbacks();

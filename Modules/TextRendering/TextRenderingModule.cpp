@@ -5,9 +5,11 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Modules/TextRendering/TextRenderingNotifications.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
@@ -135,6 +137,54 @@ core::string TextRenderingModule::GetSelectedText(TextMeshGenerator& entry, int3
 dynamic_array<Rectf> TextRenderingModule::GetLinkRects(TextMeshGenerator& entry, const Rectf& rect)
 {
     return TextRendering::GetLinkRects(entry, rect);
+}
+
+Vector2f TextRenderingModule::GetTextSize(TextMeshGenerator& entry)
+{
+    return Vector2f(entry.bounds.width, entry.bounds.height);
+}
+
+int32_t TextRenderingModule::GetTextFont(TextMeshGenerator& entry)
+{
+    return entry.font;
+}
+
+Vector2f TextRenderingModule::GetTextAnchorPoint(TextMeshGenerator& entry, const Rectf& rect)
+{
+    return TextRendering::GetTextAnchorPoint(entry, rect);
+}
+
+void TextRenderingModule::RenderText(TextMeshGenerator& entry, GfxDevice& device)
+{
+    constexpr uint32_t kPositionColorUV = (1u << 0) | (1u << 3) | (1u << 4);
+    for (size_t subMesh = 0; subMesh < entry.glyphCounts.size(); ++subMesh)
+        RenderTextMeshGenerator(entry, device, kPositionColorUV, static_cast<int32_t>(subMesh));
+}
+
+Font* TextRenderingModule::FindFont(int32_t instanceID)
+{
+    return instanceID != 0 ? DynamicObjectCast<Font>(InstanceIDToObject(instanceID)) : nullptr;
+}
+
+int32_t TextRenderingModule::GetDefaultFontID()
+{
+    Font* font = TextRendering::GetDefaultFont();
+    return font != nullptr ? font->GetInstanceID() : 0;
+}
+
+float TextRenderingModule::GetFontLineSpacing(Font& font)
+{
+    return font.m_LineSpacing;
+}
+
+int32_t TextRenderingModule::GetFontSize(Font& font)
+{
+    return font.m_FontSize;
+}
+
+Texture* TextRenderingModule::GetFontTexture(Font& font)
+{
+    return DynamicObjectCast<Texture>(InstanceIDToObject(font.GetTexture()));
 }
 } // namespace TextRendering
 

@@ -25,6 +25,15 @@ public:
                                       float width) override;
     core::string GetSelectedText(TextMeshGenerator& entry, int32_t a, int32_t b) override;
     dynamic_array<Rectf> GetLinkRects(TextMeshGenerator& entry, const Rectf& rect) override;
+    Vector2f GetTextSize(TextMeshGenerator& entry) override;
+    int32_t GetTextFont(TextMeshGenerator& entry) override;
+    Vector2f GetTextAnchorPoint(TextMeshGenerator& entry, const Rectf& rect) override;
+    void RenderText(TextMeshGenerator& entry, GfxDevice& device) override;
+    Font* FindFont(int32_t instanceID) override;
+    int32_t GetDefaultFontID() override;
+    float GetFontLineSpacing(Font& font) override;
+    int32_t GetFontSize(Font& font) override;
+    Texture* GetFontTexture(Font& font) override;
 };
 } // namespace TextRendering
 

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+class GfxDevice;
+class Texture;
+
 namespace TextRendering
 {
 class Font;
@@ -42,6 +45,23 @@ public:
     virtual core::string GetSelectedText(TextMeshGenerator& entry, int32_t a, int32_t b) = 0;
     // The entry's link rectangles placed in the rectangle.
     virtual dynamic_array<Rectf> GetLinkRects(TextMeshGenerator& entry, const Rectf& rect) = 0;
+
+    // The entry's size, the font it was made with (instance ID) and where its layout origin lies in
+    // the rectangle for its anchor.
+    virtual Vector2f GetTextSize(TextMeshGenerator& entry) = 0;
+    virtual int32_t GetTextFont(TextMeshGenerator& entry) = 0;
+    virtual Vector2f GetTextAnchorPoint(TextMeshGenerator& entry, const Rectf& rect) = 0;
+    // Draws every sub-mesh of the entry with the device's current pass and matrices.
+    virtual void RenderText(TextMeshGenerator& entry, GfxDevice& device) = 0;
+
+    // The font of the instance ID, null when it is none or not a font.
+    virtual Font* FindFont(int32_t instanceID) = 0;
+    // The built-in default font's instance ID, 0 when there is none.
+    virtual int32_t GetDefaultFontID() = 0;
+    virtual float GetFontLineSpacing(Font& font) = 0;
+    virtual int32_t GetFontSize(Font& font) = 0;
+    // The glyph texture, null when the font has none.
+    virtual Texture* GetFontTexture(Font& font) = 0;
 };
 } // namespace TextRendering
 

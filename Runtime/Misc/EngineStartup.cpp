@@ -2,6 +2,7 @@
 
 #include "Generated/EngineClassRegistration.h"
 #include "Generated/ModuleRegistration.h"
+#include "Modules/IMGUI/GUIDrawingResources.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/Allocator/DebugAllocator.h"
@@ -603,6 +604,15 @@ TextRendering::Font* FindDefaultFont()
         GetBuiltinResource(TextRendering::Font::GetTypeStatic(), core::string("Arial.ttf")));
 }
 
+// The GUI's default skin; asked by entry first, so that default resources without one log nothing here.
+Object* FindBuiltinGUISkin(const char* name)
+{
+    const TypeRecord* type = MonoBehaviour::GetTypeStatic();
+    if (GetBuiltinResourceInstanceID(type, name) == 0)
+        return nullptr;
+    return GetBuiltinResource(type, core::string(name));
+}
+
 // Makes both graphics operations idempotent; set once the graphics sequence has run.
 bool s_GraphicsInitialized = false;
 } // namespace EngineGraphicsCpp
@@ -623,6 +633,7 @@ bool InitializeEngineGraphics()
     Shader::SetShaderResourceLookup(&FindBuiltinShader);
     SetComputeShaderResourceLookup(&FindBuiltinComputeShaderAsset);
     TextRendering::SetDefaultFontLookup(&FindDefaultFont);
+    SetBuiltinGUISkinLookup(&FindBuiltinGUISkin);
     RenderSettings::SetTextureResourceLookup(&FindBuiltinTexture2D);
     Shader::InitializeGlobalMaximumLOD();
     Shader::RegisterPlayerLoopSteps();
@@ -656,6 +667,7 @@ bool CleanupEngineGraphics()
     Shader::SetShaderResourceLookup(nullptr);
     SetComputeShaderResourceLookup(nullptr);
     TextRendering::SetDefaultFontLookup(nullptr);
+    SetBuiltinGUISkinLookup(nullptr);
     RenderSettings::SetTextureResourceLookup(nullptr);
     ClearBuiltinResources();
     EngineGraphicsCpp::s_GraphicsInitialized = false;

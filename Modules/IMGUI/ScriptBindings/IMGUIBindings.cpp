@@ -1,10 +1,15 @@
 // The natives of the GUI's script classes Event, GUIUtility and GUI: each works on the GUI state of the
 // display being dispatched (an event on the state of its own display). Main thread.
+#include "Modules/IMGUI/GUIDrawingResources.h"
 #include "Modules/IMGUI/GUIState.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "StandIns/UIKit/Pasteboard.h"
 
@@ -220,6 +225,15 @@ void set_systemCopyBuffer(ScriptingStringPtr value)
     SetPasteboardText(value != nullptr ? ScriptingStringToCoreString(value) : core::string(kMemTempAlloc));
 }
 
+// The skin mode is not used: the player has one skin.
+ScriptingObjectPtr Internal_GetDefaultSkin(int32_t skinMode)
+{
+    static_cast<void>(skinMode);
+    Object* skin = LoadBuiltinGUISkin();
+    QUARN_FAIL_RETURN_IF(skin == nullptr, nullptr, "Failed to find default skin in editor resources!");
+    return GetOrCreateScriptingWrapper(skin);
+}
+
 void Internal_ExitGUI()
 {
     // The pass's clip levels end with it.
@@ -228,8 +242,71 @@ void Internal_ExitGUI()
 }
 } // namespace GUIUtilityBindings
 
+namespace GUIClipBindings
+{
+using IMGUIBindingsCpp::CurrentState;
+
+// Outside a GUI state the matrix reads as identity and the visible rect as empty.
+void GetMatrix_Injected(Matrix4x4f* result)
+{
+    GUIState* state = CurrentState();
+    *result = state != nullptr ? state->m_CanvasGUIState.m_GUIClipState.GetUserMatrix() : Matrix4x4f::Identity;
+}
+
+void SetMatrix_Injected(const Matrix4x4f* matrix)
+{
+    if (GUIState* state = CurrentState())
+        state->m_CanvasGUIState.m_GUIClipState.SetUserMatrix(state->GetCurrentEvent(), *matrix);
+}
+
+void Internal_Push_Injected(const Rectf* screenRect, const Vector2f* scrollOffset, const Vector2f* renderOffset,
+                            bool resetOffset)
+{
+    if (GUIState* state = CurrentState())
+        state->m_CanvasGUIState.m_GUIClipState.Push(state->GetCurrentEvent(), *screenRect, *scrollOffset,
+                                                    *renderOffset, resetOffset);
+}
+
+void Internal_Pop()
+{
+    if (GUIState* state = CurrentState())
+        state->m_CanvasGUIState.m_GUIClipState.Pop(state->GetCurrentEvent());
+}
+
+void get_visibleRect_Injected(Rectf* result)
+{
+    GUIState* state = CurrentState();
+    *result = state != nullptr ? state->m_CanvasGUIState.m_GUIClipState.GetVisibleRect() : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+}
+} // namespace GUIClipBindings
+
 namespace GUIBindings
 {
+bool get_usePageScrollbars()
+{
+    return true;
+}
+
+// The player has no editor windows.
+void InternalRepaintEditorWindow()
+{
+}
+
+ScriptingObjectPtr get_blitMaterial()
+{
+    return GetOrCreateScriptingWrapper(GUIBlitMaterial());
+}
+
+ScriptingObjectPtr get_blendMaterial()
+{
+    return GetOrCreateScriptingWrapper(GUITextureClipMaterial());
+}
+
+ScriptingObjectPtr get_roundedRectMaterial()
+{
+    return GetOrCreateScriptingWrapper(GUIRoundedRectMaterial());
+}
+
 void set_changed(bool value)
 {
     if (GUIState* state = IMGUIBindingsCpp::CurrentState())

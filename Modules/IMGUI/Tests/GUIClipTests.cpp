@@ -4,6 +4,11 @@
 // their messages, and the absolute mouse given back at the end of the pass.
 #include "Modules/IMGUI/GUIClip.h"
 
+#include "Runtime/Camera/RenderLoops/GUITexture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/MatrixOperations.h"
 
@@ -160,6 +165,146 @@ TEST(GUIClipTest, AResetLevelUndoesTheMatrixScaleAndTranslation)
     // The mouse maps through the matrix's inverse, then into the level.
     EXPECT_FLOAT_EQ(event.mousePosition.x, (250.0f - 50.0f) / 2.0f - (level.rect.x + level.scrollOffset.x));
     EXPECT_FLOAT_EQ(event.mousePosition.y, (140.0f - 40.0f) / 2.0f - (level.rect.y + level.scrollOffset.y));
+    clip.Pop(event);
+    clip.EndClipPass(event);
+}
+
+// The matrix times (x, y, 0, 1): the clip texture's coordinates of a GUI point.
+Vector2f ClipCoordinates(const Matrix4x4f& m, float x, float y)
+{
+    return Vector2f(m.Get(0, 0) * x + m.Get(0, 1) * y + m.Get(0, 3), m.Get(1, 0) * x + m.Get(1, 1) * y + m.Get(1, 3));
+}
+
+TEST(GUIClipTest, TheClipTextureMatrixMapsTheVisibleRectOntoTheInnerTexels)
+{
+    for (const Rectf& rect : {Rectf(20.0f, 30.0f, 100.0f, 50.0f), Rectf(-40.0f, 0.0f, 7.0f, 300.0f)})
+    {
+        SCOPED_TRACE(testing::Message() << rect.x << " " << rect.y << " " << rect.width << " " << rect.height);
+        const Matrix4x4f m = GUIClipState::ClipTextureMatrix(rect);
+        const Vector2f first = ClipCoordinates(m, rect.x, rect.y);
+        const Vector2f last = ClipCoordinates(m, rect.x + rect.width, rect.y + rect.height);
+        EXPECT_FLOAT_EQ(first.x, 1.0f / 16.0f);
+        EXPECT_FLOAT_EQ(first.y, 1.0f / 16.0f);
+        EXPECT_FLOAT_EQ(last.x, 15.0f / 16.0f);
+        EXPECT_FLOAT_EQ(last.y, 15.0f / 16.0f);
+        EXPECT_EQ(m.Get(2, 2), 0.0f);
+        EXPECT_EQ(m.Get(2, 3), 1.0f);
+        EXPECT_EQ(m.Get(3, 3), 1.0f);
+    }
+    // An empty visible rect (a zero-size level's) sends every point, its own corner too, onto the border.
+    const Matrix4x4f empty = GUIClipState::ClipTextureMatrix(Rectf(0.0f, 0.0f, 0.0f, 0.0f));
+    for (const Vector2f& point : {Vector2f(0.0f, 0.0f), Vector2f(-5.0f, 12.0f), Vector2f(300.0f, 300.0f)})
+        EXPECT_EQ(ClipCoordinates(empty, point.x, point.y), Vector2f(0.0f, 0.0f));
+}
+
+class GUIClipRepaintTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        ResetScreenState();
+        m_MadeScreen = GetScreenManagerPtr() == nullptr;
+        if (m_MadeScreen)
+            CreateScreenManager();
+        SetCurrentResolution(800, 600);
+    }
+    void TearDown() override
+    {
+        if (m_MadeScreen)
+            DestroyScreenManager();
+        ResetScreenState();
+        SetGUIMatrices(Matrix4x4f::Identity, Matrix4x4f::Identity);
+        SetGUIScreenSize(0.0f, 0.0f);
+        SetGfxDevice(m_PreviousDevice);
+    }
+    // The target pixel (from the top left) the device draws a GUI point at.
+    Vector2f PixelOf(float x, float y) const
+    {
+        const Matrix4x4f& p = m_Device.GetProjectionMatrix();
+        const float cx = p.Get(0, 0) * x + p.Get(0, 1) * y + p.Get(0, 3);
+        const float cy = p.Get(1, 0) * x + p.Get(1, 1) * y + p.Get(1, 3);
+        return Vector2f((cx + 1.0f) * 0.5f * 800.0f, (1.0f - cy) * 0.5f * 600.0f);
+    }
+
+    RecordingGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    bool m_MadeScreen = false;
+};
+
+TEST_F(GUIClipRepaintTest, ARepaintDrawsALevelsLocalPointsAtItsPlaceWithItsClipTextureMatrix)
+{
+    struct Case
+    {
+        const char* what;
+        Level level;
+        float pixelsPerPoint;
+        Vector3f matrixScale;
+        Vector2f local;
+        Vector2f pixel;
+    };
+    const Case cases[] = {
+        {"local (10, 5) of a level at (100, 50)", kParent, 1.0f, kNoScale, Vector2f(10.0f, 5.0f),
+         Vector2f(110.0f, 55.0f)},
+        {"a scrolled level moves its content", {Rectf(100.0f, 50.0f, 200.0f, 100.0f), Vector2f(-40.0f, -20.0f)}, 1.0f,
+         kNoScale, Vector2f(50.0f, 30.0f), Vector2f(110.0f, 60.0f)},
+        {"two pixels a point double everything", kParent, 2.0f, kNoScale, Vector2f(10.0f, 5.0f),
+         Vector2f(220.0f, 110.0f)},
+        {"the GUI matrix scales the level's place", kParent, 1.0f, Vector3f(2.0f, 2.0f, 1.0f), Vector2f(10.0f, 5.0f),
+         Vector2f(220.0f, 110.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GUIClipState clip;
+        InputEvent event;
+        event.type = InputEventType::Repaint;
+        clip.BeginClipPass(event, c.pixelsPerPoint);
+        if (!(c.matrixScale == kNoScale))
+        {
+            Matrix4x4f matrix;
+            matrix.SetScale(c.matrixScale);
+            clip.SetUserMatrix(event, matrix);
+        }
+        clip.Push(event, c.level.rect, c.level.scroll, Vector2f(0.0f, 0.0f), false);
+
+        const Vector2f pixel = PixelOf(c.local.x, c.local.y);
+        EXPECT_NEAR(pixel.x, c.pixel.x, 0.01f);
+        EXPECT_NEAR(pixel.y, c.pixel.y, 0.01f);
+        EXPECT_TRUE(CompareApproximately(m_Device.GetViewMatrix(), Matrix4x4f::Identity, 0.0f));
+        const RectInt viewport = m_Device.GetViewport();
+        EXPECT_EQ(viewport.width, 800);
+        EXPECT_EQ(viewport.height, 600);
+        const Matrix4x4f& clipMatrix = m_Device.GetBuiltinParamMatrix(kShaderMatGUIClipTexture);
+        const Rectf& visible = clip.GetVisibleRect();
+        const Vector2f first = ClipCoordinates(clipMatrix, visible.x, visible.y);
+        const Vector2f last = ClipCoordinates(clipMatrix, visible.x + visible.width, visible.y + visible.height);
+        EXPECT_NEAR(first.x, 1.0f / 16.0f, 1e-5f);
+        EXPECT_NEAR(first.y, 1.0f / 16.0f, 1e-5f);
+        EXPECT_NEAR(last.x, 15.0f / 16.0f, 1e-5f);
+        EXPECT_NEAR(last.y, 15.0f / 16.0f, 1e-5f);
+
+        clip.Pop(event);
+        // With the stack empty local points are absolute ones.
+        const Vector2f absolute = PixelOf(c.local.x, c.local.y);
+        EXPECT_NEAR(absolute.x, c.local.x * c.pixelsPerPoint * c.matrixScale.x, 0.01f);
+        EXPECT_NEAR(absolute.y, c.local.y * c.pixelsPerPoint * c.matrixScale.y, 0.01f);
+        clip.EndClipPass(event);
+    }
+}
+
+TEST_F(GUIClipRepaintTest, OtherEventsLeaveTheDeviceAlone)
+{
+    const Matrix4x4f projection = m_Device.GetProjectionMatrix();
+    const Matrix4x4f clipMatrix = m_Device.GetBuiltinParamMatrix(kShaderMatGUIClipTexture);
+    GUIClipState clip;
+    InputEvent event;
+    event.type = InputEventType::MouseDown;
+    clip.BeginClipPass(event);
+    clip.Push(event, kParent.rect, kParent.scroll, Vector2f(0.0f, 0.0f), false);
+    EXPECT_TRUE(CompareApproximately(m_Device.GetProjectionMatrix(), projection, 0.0f));
+    EXPECT_TRUE(CompareApproximately(m_Device.GetBuiltinParamMatrix(kShaderMatGUIClipTexture), clipMatrix, 0.0f));
     clip.Pop(event);
     clip.EndClipPass(event);
 }

@@ -2,6 +2,9 @@
 // event is used), the keyboard walk behind Tab and Shift+Tab, mouse capture with its script
 // callbacks, and the event types script code and single controls read.
 #include "Modules/IMGUI/GUIState.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Math/MatrixOperations.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 #include <gtest/gtest.h>
 
@@ -260,5 +263,42 @@ TEST_F(GUIStateTest, UnderCaptureADragOutsideTheClipReachesOnlyTheHotControl)
     PutMouseInClip(false);
     m_State->GetCurrentEvent().type = InputEventType::MouseDown;
     EXPECT_EQ(m_State->GetTypeForControl(41), InputEventType::Ignore);
+}
+TEST_F(GUIStateTest, TheGUIClipNativesWorkOnTheCurrentStatesClipStack)
+{
+    GUIClipState& clip = m_State->m_CanvasGUIState.m_GUIClipState;
+    InputEvent& event = m_State->GetCurrentEvent();
+    event.type = InputEventType::MouseMove;
+    event.mousePosition = Vector2f(110.0f, 60.0f);
+    clip.BeginClipPass(event);
+    const Rectf rect(100.0f, 50.0f, 200.0f, 100.0f);
+    const Vector2f none(0.0f, 0.0f);
+    GUIClipBindings::Internal_Push_Injected(&rect, &none, &none, false);
+    EXPECT_EQ(clip.GetDepth(), 1u);
+    EXPECT_EQ(event.mousePosition, Vector2f(10.0f, 10.0f));
+    Rectf visible;
+    GUIClipBindings::get_visibleRect_Injected(&visible);
+    EXPECT_EQ(visible, Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(2.0f, 2.0f, 1.0f));
+    GUIClipBindings::SetMatrix_Injected(&scale);
+    Matrix4x4f read;
+    GUIClipBindings::GetMatrix_Injected(&read);
+    EXPECT_TRUE(CompareApproximately(read, scale, 0.0f));
+    Matrix4x4f flat;
+    flat.SetScale(Vector3f(2.0f, 2.0f, 0.0f));
+    LogCapture log;
+    GUIClipBindings::SetMatrix_Injected(&flat);
+    EXPECT_TRUE(log.HasEntryContaining("Ignoring invalid matrix assinged to GUI.matrix"));
+    GUIClipBindings::GetMatrix_Injected(&read);
+    EXPECT_TRUE(CompareApproximately(read, scale, 0.0f)) << "the refused matrix is not taken";
+
+    GUIClipBindings::Internal_Pop();
+    EXPECT_EQ(clip.GetDepth(), 0u);
+    log.Clear();
+    GUIClipBindings::Internal_Pop();
+    EXPECT_TRUE(log.HasEntryContaining("Invalid GUIClip stack popping"));
+    clip.EndClipPass(event);
 }
 } // namespace GUIStateTests

@@ -744,10 +744,34 @@ using QuarnEngine_Graphics__Internal_DrawMesh_Injected = void(ScriptingObjectPtr
 using QuarnEngine_Graphics__Internal_DrawTexture = void(const ScriptBindingRecords::DrawTextureArguments* args);
 // QuarnEngine.Graphics::Internal_SetMRTSimple_Injected
 using QuarnEngine_Graphics__Internal_SetMRTSimple_Injected = void(ScriptingArrayPtr colorBuffers, const ScriptingRenderBuffer* depthBuffer, int32_t mipLevel, int32_t face, int32_t depthSlice);
+// QuarnEngine.GUI::get_usePageScrollbars
+using QuarnEngine_GUI__get_usePageScrollbars = bool();
+// QuarnEngine.GUI::InternalRepaintEditorWindow
+using QuarnEngine_GUI__InternalRepaintEditorWindow = void();
 // QuarnEngine.GUI::set_changed
 using QuarnEngine_GUI__set_changed = void(bool value);
+// QuarnEngine.GUI::get_blendMaterial
+using QuarnEngine_GUI__get_blendMaterial = ScriptingObjectPtr();
+// QuarnEngine.GUI::get_blitMaterial
+using QuarnEngine_GUI__get_blitMaterial = ScriptingObjectPtr();
+// QuarnEngine.GUI::get_roundedRectMaterial
+using QuarnEngine_GUI__get_roundedRectMaterial = ScriptingObjectPtr();
+// QuarnEngine.GUIClip::GetMatrix_Injected
+using QuarnEngine_GUIClip__GetMatrix_Injected = void(Matrix4x4f* result);
+// QuarnEngine.GUIClip::Internal_Pop
+using QuarnEngine_GUIClip__Internal_Pop = void();
+// QuarnEngine.GUIClip::Internal_Push_Injected
+using QuarnEngine_GUIClip__Internal_Push_Injected = void(const Rectf* screenRect, const Vector2f* scrollOffset, const Vector2f* renderOffset, bool resetOffset);
+// QuarnEngine.GUIClip::SetMatrix_Injected
+using QuarnEngine_GUIClip__SetMatrix_Injected = void(const Matrix4x4f* matrix);
+// QuarnEngine.GUIClip::get_visibleRect_Injected
+using QuarnEngine_GUIClip__get_visibleRect_Injected = void(Rectf* result);
 // QuarnEngine.GUILayer::HitTest_Injected
 using QuarnEngine_GUILayer__HitTest_Injected = ScriptingObjectPtr(ScriptingObjectPtr self, const Vector3f* screenPosition);
+// QuarnEngine.GUIStyle::Internal_GetCursorFlashOffset
+using QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset = float();
+// QuarnEngine.GUIStyle::SetDefaultFont
+using QuarnEngine_GUIStyle__SetDefaultFont = void(ScriptingObjectPtr font);
 // QuarnEngine.GUIUtility::GetControlID_Injected
 using QuarnEngine_GUIUtility__GetControlID_Injected = int32_t(int32_t hint, int32_t focusType, const Rectf* rect);
 // QuarnEngine.GUIUtility::Internal_GetHotControl
@@ -756,6 +780,8 @@ using QuarnEngine_GUIUtility__Internal_GetHotControl = int32_t();
 using QuarnEngine_GUIUtility__Internal_GetKeyboardControl = int32_t();
 // QuarnEngine.GUIUtility::get_guiDepth
 using QuarnEngine_GUIUtility__get_guiDepth = int32_t();
+// QuarnEngine.GUIUtility::Internal_GetDefaultSkin
+using QuarnEngine_GUIUtility__Internal_GetDefaultSkin = ScriptingObjectPtr(int32_t skinMode);
 // QuarnEngine.GUIUtility::get_pixelsPerPoint
 using QuarnEngine_GUIUtility__get_pixelsPerPoint = float();
 // QuarnEngine.GUIUtility::get_systemCopyBuffer
@@ -2482,13 +2508,33 @@ ScriptBindingTypes::QuarnEngine_Graphics__Internal_SetMRTSimple_Injected Interna
 
 namespace GUIBindings
 {
+ScriptBindingTypes::QuarnEngine_GUI__get_usePageScrollbars get_usePageScrollbars;
+ScriptBindingTypes::QuarnEngine_GUI__InternalRepaintEditorWindow InternalRepaintEditorWindow;
 ScriptBindingTypes::QuarnEngine_GUI__set_changed set_changed;
+ScriptBindingTypes::QuarnEngine_GUI__get_blendMaterial get_blendMaterial;
+ScriptBindingTypes::QuarnEngine_GUI__get_blitMaterial get_blitMaterial;
+ScriptBindingTypes::QuarnEngine_GUI__get_roundedRectMaterial get_roundedRectMaterial;
 } // namespace GUIBindings
+
+namespace GUIClipBindings
+{
+ScriptBindingTypes::QuarnEngine_GUIClip__GetMatrix_Injected GetMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_GUIClip__Internal_Pop Internal_Pop;
+ScriptBindingTypes::QuarnEngine_GUIClip__Internal_Push_Injected Internal_Push_Injected;
+ScriptBindingTypes::QuarnEngine_GUIClip__SetMatrix_Injected SetMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_GUIClip__get_visibleRect_Injected get_visibleRect_Injected;
+} // namespace GUIClipBindings
 
 namespace GUILayerBindings
 {
 ScriptBindingTypes::QuarnEngine_GUILayer__HitTest_Injected HitTest_Injected;
 } // namespace GUILayerBindings
+
+namespace GUIStyleBindings
+{
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset Internal_GetCursorFlashOffset;
+ScriptBindingTypes::QuarnEngine_GUIStyle__SetDefaultFont SetDefaultFont;
+} // namespace GUIStyleBindings
 
 namespace GUIUtilityBindings
 {
@@ -2496,6 +2542,7 @@ ScriptBindingTypes::QuarnEngine_GUIUtility__GetControlID_Injected GetControlID_I
 ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_GetHotControl Internal_GetHotControl;
 ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_GetKeyboardControl Internal_GetKeyboardControl;
 ScriptBindingTypes::QuarnEngine_GUIUtility__get_guiDepth get_guiDepth;
+ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_GetDefaultSkin Internal_GetDefaultSkin;
 ScriptBindingTypes::QuarnEngine_GUIUtility__get_pixelsPerPoint get_pixelsPerPoint;
 ScriptBindingTypes::QuarnEngine_GUIUtility__get_systemCopyBuffer get_systemCopyBuffer;
 ScriptBindingTypes::QuarnEngine_GUIUtility__Internal_ExitGUI Internal_ExitGUI;

@@ -1,0 +1,434 @@
+// Native GUI styles: the stored field order, which state a control is drawn in, the quads a style
+// hands to the GUI texture drawing (background with its border and overflow, image beside text,
+// clipped content, cursors), and measuring with the text tests' box font (every letter 10 wide, line
+// spacing 12 at size 10).
+#include "Modules/IMGUI/GUIStyle.h"
+
+#include "Modules/IMGUI/GUIState.h"
+#include "Modules/TextRendering/Tests/TextTestSupport.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/BaseClasses/Serialize/TypeTree.h"
+#include "Runtime/Camera/RenderLoops/GUITexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GUIStyleTests
+{
+using TextRendering::Font;
+
+class GUIStyleTest : public TextTests::TextCacheTest
+{
+protected:
+    void SetUp() override
+    {
+        TextCacheTest::SetUp();
+        ASSERT_TRUE(HaveGUIStates()) << "the binary's environment loads the GUI module";
+        m_PreviousModule = GetTextRenderingModule();
+        SetTextRenderingModule(&m_Module);
+        m_State = GetGUIStateOfDisplay(5); // a display the other tests leave alone
+        ASSERT_NE(m_State, nullptr);
+        PushGUIDisplay(5);
+        SetGUIStyleQuadObserver([](const GUIStyleQuad& quad, void* self)
+                                { static_cast<GUIStyleTest*>(self)->m_Quads.push_back(quad); },
+                                this);
+        m_Font = &MakeBoxFont();
+        SetGUIDefaultFont(m_Font->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        SetGUIStyleQuadObserver(nullptr, nullptr);
+        SetGUIDefaultFont(0);
+        PopGUIDisplay();
+        m_State->m_Enabled = 1;
+        m_State->m_KeyboardControl = 0;
+        m_State->m_CanvasGUIState.m_GUIClipState = GUIClipState();
+        GetGUISharedState().m_HotControl = 0;
+        SetTextRenderingModule(m_PreviousModule);
+        TextCacheTest::TearDown();
+    }
+    Texture2D& MakeSizedTexture(int32_t width, int32_t height)
+    {
+        Texture2D& texture = MakeTexture();
+        EXPECT_TRUE(texture.InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1));
+        return texture;
+    }
+    NativeGUIContent Content(const char* text, const Texture* image = nullptr)
+    {
+        NativeGUIContent content;
+        content.text.Assign(text, std::char_traits<char>::length(text));
+        content.image = image != nullptr ? image->GetInstanceID() : 0;
+        return content;
+    }
+    // One visible level covering (0, 0, 100, 100) for the current event.
+    void ClipTo100()
+    {
+        GUIClipState& clip = m_State->m_CanvasGUIState.m_GUIClipState;
+        InputEvent& event = m_State->GetCurrentEvent();
+        clip.BeginClipPass(event);
+        clip.Push(event, Rectf(0.0f, 0.0f, 100.0f, 100.0f), Vector2f(0, 0), Vector2f(0, 0), false);
+    }
+
+    TextRendering::TextRenderingModule m_Module;
+    TextRendering::ITextRendering* m_PreviousModule = nullptr;
+    GUIState* m_State = nullptr;
+    Font* m_Font = nullptr;
+    std::vector<GUIStyleQuad> m_Quads;
+};
+
+// The names of the fields directly under the root, in stored order.
+std::vector<std::string> StoredFields(const TypeTree& tree, int level, std::vector<std::string>* types = nullptr)
+{
+    std::vector<std::string> names;
+    const TypeTreeData& data = tree.GetData();
+    for (const TypeTreeNode& node : data.m_Nodes)
+        if (node.m_Level == level)
+        {
+            names.push_back(TypeTree_GetString(data, node.m_NameStrOffset));
+            if (types != nullptr)
+                types->push_back(TypeTree_GetString(data, node.m_TypeStrOffset));
+        }
+    return names;
+}
+
+TEST_F(GUIStyleTest, StoresItsFieldsInTheirOrderAndStartsWithTheDefaults)
+{
+    GUIStyle style;
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree generate(tree, 0, &style, sizeof(style));
+    generate.Transfer(style, "Base");
+    std::vector<std::string> types;
+    EXPECT_EQ(StoredFields(tree, 1, &types),
+              (std::vector<std::string>{"m_Name",          "m_Normal",        "m_Hover",      "m_Active",
+                                        "m_Focused",       "m_OnNormal",      "m_OnHover",    "m_OnActive",
+                                        "m_OnFocused",     "m_Border",        "m_Margin",     "m_Padding",
+                                        "m_Overflow",      "m_Font",          "m_FontSize",   "m_FontStyle",
+                                        "m_Alignment",     "m_WordWrap",      "m_RichText",   "m_TextClipping",
+                                        "m_ImagePosition", "m_ContentOffset", "m_FixedWidth", "m_FixedHeight",
+                                        "m_StretchWidth",  "m_StretchHeight"}));
+    EXPECT_EQ(types[1], "GUIStyleState");
+    EXPECT_EQ(types[9], "RectOffset");
+    EXPECT_EQ(types[13], "PPtr<Font>");
+    std::vector<std::string> stateTypes;
+    const std::vector<std::string> level2 = StoredFields(tree, 2, &stateTypes);
+    EXPECT_EQ(std::vector<std::string>(level2.begin() + 1, level2.begin() + 3),
+              (std::vector<std::string>{"m_Background", "m_TextColor"}));
+    EXPECT_EQ(stateTypes[1], "PPtr<Texture2D>");
+
+    EXPECT_TRUE(style.m_Name.empty());
+    for (int32_t i = 0; i < kGUIStyleStateCount; ++i)
+    {
+        EXPECT_FALSE(style.GetStyleState(i)->HasBackground());
+        EXPECT_EQ(style.GetStyleState(i)->m_TextColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+    EXPECT_TRUE(style.m_RichText);
+    EXPECT_TRUE(style.m_StretchWidth);
+    EXPECT_FALSE(style.m_StretchHeight);
+    EXPECT_FALSE(style.m_WordWrap);
+    EXPECT_EQ(style.GetStyleState(8), nullptr);
+    EXPECT_EQ(style.GetRectOffset(2), &style.m_Padding);
+    EXPECT_EQ(style.GetRectOffset(4), nullptr);
+}
+
+TEST_F(GUIStyleTest, ABoxBackgroundIsOneNineSliceQuadOverTheRectAndNoBackgroundIsNone)
+{
+    Texture2D& background = MakeSizedTexture(64, 64);
+    GUIStyle box;
+    box.m_Normal.m_Background = &background;
+    box.m_Border = RectOffset{4, 4, 4, 4};
+    const NativeGUIContent empty = Content("");
+    box.Draw(*m_State, Rectf(10.0f, 20.0f, 100.0f, 50.0f), empty, false, false, false, false);
+    ASSERT_EQ(m_Quads.size(), 1u);
+    const GUIStyleQuad& quad = m_Quads[0];
+    EXPECT_EQ(quad.rect, Rectf(10.0f, 20.0f, 100.0f, 50.0f));
+    EXPECT_EQ(quad.texture, &background);
+    EXPECT_EQ(quad.border, box.m_Border);
+    EXPECT_EQ(quad.color, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+
+    // The geometry DrawGUITexture writes for those arguments: the grid's columns at the rect's edges
+    // and 4 in from them, its texture columns 4 texels in.
+    GUITextureVertex vertices[kGUITextureGridVertexCount];
+    uint16_t indices[kGUITextureGridIndexCount];
+    ASSERT_EQ(BuildGUITextureGeometry(quad.rect, background.GetTexelSize(), 64, 64, Rectf(0, 0, 1, 1),
+                                      quad.border.m_Left, quad.border.m_Right, quad.border.m_Top, quad.border.m_Bottom,
+                                      ToColorRGBA32(quad.color), vertices, indices),
+              kGUITextureGridVertexCount);
+    const float columns[4] = {10.0f, 14.0f, 106.0f, 110.0f};
+    const float rows[4] = {70.0f, 66.0f, 24.0f, 20.0f};
+    const float us[4] = {0.0f, 0.0625f, 0.9375f, 1.0f};
+    for (uint32_t k = 0; k < kGUITextureGridVertexCount; ++k)
+    {
+        EXPECT_FLOAT_EQ(vertices[k].x, columns[k % 4]) << k;
+        EXPECT_FLOAT_EQ(vertices[k].y, rows[k / 4]) << k;
+        EXPECT_FLOAT_EQ(vertices[k].u, us[k % 4]) << k;
+    }
+    EXPECT_EQ(std::vector<uint16_t>(indices + 30, indices + 36), (std::vector<uint16_t>{6, 10, 7, 7, 10, 11}));
+
+    // Overflow grows the quad around the rect.
+    m_Quads.clear();
+    box.m_Overflow = RectOffset{1, 2, 3, 4};
+    box.Draw(*m_State, Rectf(10.0f, 20.0f, 100.0f, 50.0f), empty, false, false, false, false);
+    ASSERT_EQ(m_Quads.size(), 1u);
+    EXPECT_EQ(m_Quads[0].rect, Rectf(9.0f, 17.0f, 103.0f, 57.0f));
+
+    m_Quads.clear();
+    GUIStyle bare;
+    bare.Draw(*m_State, Rectf(10.0f, 20.0f, 100.0f, 50.0f), empty, true, true, true, true);
+    EXPECT_TRUE(m_Quads.empty());
+}
+
+TEST_F(GUIStyleTest, TheStateDrawnFollowsHoverActiveFocusOnAndEnabled)
+{
+    Texture2D& normal = MakeSizedTexture(8, 8);
+    Texture2D& hover = MakeSizedTexture(8, 8);
+    Texture2D& active = MakeSizedTexture(8, 8);
+    Texture2D& focused = MakeSizedTexture(8, 8);
+    Texture2D& onNormal = MakeSizedTexture(8, 8);
+    Texture2D& onHover = MakeSizedTexture(8, 8);
+    enum Has
+    {
+        kHover = 1,
+        kActive = 2,
+        kFocused = 4,
+        kOnNormal = 8,
+        kOnHover = 16,
+    };
+    struct Case
+    {
+        const char* what;
+        int has;
+        bool enabled, isHover, isActive, on, focus;
+        Texture2D* drawn;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"normal", kHover | kActive | kFocused, true, false, false, false, false, &normal, 1.0f},
+        {"hover", kHover, true, true, false, false, false, &hover, 1.0f},
+        {"hover without a background shows normal", 0, true, true, false, false, false, &normal, 1.0f},
+        {"active needs hover", kHover | kActive, true, false, true, false, false, &normal, 1.0f},
+        {"hover and active", kHover | kActive, true, true, true, false, false, &active, 1.0f},
+        {"focus", kHover | kFocused, true, false, false, false, true, &focused, 1.0f},
+        {"focus without a focused background shows hover", kHover, true, false, false, false, true, &hover, 1.0f},
+        {"focus with neither shows normal", 0, true, false, false, false, true, &normal, 1.0f},
+        {"disabled draws normal at half alpha", kHover | kActive, false, true, true, false, false, &normal, 0.5f},
+        {"on and disabled draws on-normal at half alpha", kOnNormal | kOnHover, false, true, false, true, false,
+         &onNormal, 0.5f},
+        {"on hover", kOnNormal | kOnHover, true, true, false, true, false, &onHover, 1.0f},
+        {"on without an on hover shows on-normal", kOnNormal, true, true, false, true, false, &onNormal, 1.0f},
+        {"on without any on background shows normal", 0, true, false, false, true, false, &normal, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GUIStyle style;
+        style.m_Normal.m_Background = &normal;
+        style.m_Hover.m_Background = (c.has & kHover) != 0 ? &hover : nullptr;
+        style.m_Active.m_Background = (c.has & kActive) != 0 ? &active : nullptr;
+        style.m_Focused.m_Background = (c.has & kFocused) != 0 ? &focused : nullptr;
+        style.m_OnNormal.m_Background = (c.has & kOnNormal) != 0 ? &onNormal : nullptr;
+        style.m_OnHover.m_Background = (c.has & kOnHover) != 0 ? &onHover : nullptr;
+        m_State->m_Enabled = c.enabled ? 1 : 0;
+        m_Quads.clear();
+        style.Draw(*m_State, Rectf(0.0f, 0.0f, 20.0f, 20.0f), Content(""), c.isHover, c.isActive, c.on, c.focus);
+        ASSERT_EQ(m_Quads.size(), 1u);
+        EXPECT_EQ(m_Quads[0].texture, c.drawn);
+        EXPECT_FLOAT_EQ(m_Quads[0].color.a, c.alpha);
+    }
+}
+
+TEST_F(GUIStyleTest, AControlIsHoveredAndActiveFromTheMouseAndTheHotControlAndRecordsItsTooltip)
+{
+    Texture2D& normal = MakeSizedTexture(8, 8);
+    Texture2D& hover = MakeSizedTexture(8, 8);
+    Texture2D& active = MakeSizedTexture(8, 8);
+    GUIStyle style;
+    style.m_Normal.m_Background = &normal;
+    style.m_Hover.m_Background = &hover;
+    style.m_Active.m_Background = &active;
+    NativeGUIContent content = Content("");
+    content.tooltip.Assign("tip", 3);
+    const Rectf rect(10.0f, 10.0f, 20.0f, 20.0f);
+    struct Case
+    {
+        const char* what;
+        Vector2f mouse;
+        int32_t hot;
+        Texture2D* drawn;
+        bool tooltip;
+    };
+    const Case cases[] = {
+        {"over, nothing hot: hover", Vector2f(15.0f, 15.0f), 0, &hover, true},
+        {"over and hot: active", Vector2f(15.0f, 15.0f), 7, &active, true},
+        {"over, another control hot: normal", Vector2f(15.0f, 15.0f), 9, &normal, true},
+        {"the right edge is outside", Vector2f(30.0f, 15.0f), 0, &normal, false},
+        {"hot but outside: normal, tooltip kept", Vector2f(50.0f, 50.0f), 7, &normal, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_State->SetMouseTooltip(nullptr, 0);
+        m_State->GetCurrentEvent().mousePosition = c.mouse;
+        GetGUISharedState().m_HotControl = c.hot;
+        m_Quads.clear();
+        style.DrawForControl(*m_State, rect, content, 7, false);
+        ASSERT_EQ(m_Quads.size(), 1u);
+        EXPECT_EQ(m_Quads[0].texture, c.drawn);
+        EXPECT_EQ(m_State->GetMouseTooltip() != nullptr, c.tooltip);
+    }
+}
+
+TEST_F(GUIStyleTest, ImageLeftOfTextHalvesATallImageAndLeavesAOnePointGap)
+{
+    GUIStyle style;
+    style.m_ImagePosition = static_cast<int32_t>(GUIImagePosition::ImageLeftOfText);
+    const GUIContentLayout layout =
+        style.LayoutContent(Rectf(0.0f, 0.0f, 200.0f, 32.0f), Vector2f(64.0f, 64.0f), Vector2f(50.0f, 12.0f));
+    EXPECT_EQ(layout.imageRect, Rectf(0.0f, 0.0f, 32.0f, 32.0f));
+    EXPECT_EQ(layout.textRect, Rectf(33.0f, 10.0f, 50.0f, 12.0f));
+    EXPECT_EQ(layout.contentSize, Vector2f(82.0f, 32.0f));
+
+    // Drawn: the image quad in the padded rect at that size.
+    Texture2D& image = MakeSizedTexture(64, 64);
+    style.m_Padding = RectOffset{2, 2, 4, 4};
+    style.Draw(*m_State, Rectf(10.0f, 10.0f, 200.0f, 40.0f), Content("ab", &image), false, false, false, false);
+    ASSERT_EQ(m_Quads.size(), 1u);
+    EXPECT_EQ(m_Quads[0].texture, &image);
+    EXPECT_EQ(m_Quads[0].rect, Rectf(12.0f, 14.0f, 32.0f, 32.0f));
+    EXPECT_EQ(m_Quads[0].border, RectOffset());
+}
+
+TEST_F(GUIStyleTest, ClippedContentOutsideTheVisibleRectDrawsNothing)
+{
+    ClipTo100();
+    Texture2D& image = MakeSizedTexture(8, 8);
+    GUIStyle style;
+    style.m_TextClipping = static_cast<int32_t>(GUITextClipping::Clip);
+    style.m_ImagePosition = static_cast<int32_t>(GUIImagePosition::ImageAboveText);
+    // The text (60 wide) under the image overflows the 20-wide rect, so the content is clipped to it.
+    const NativeGUIContent content = Content("abcdef", &image);
+    style.Draw(*m_State, Rectf(50.0f, 50.0f, 20.0f, 20.0f), content, false, false, false, false);
+    EXPECT_EQ(m_Quads.size(), 1u) << "inside the visible rect the image draws";
+    m_Quads.clear();
+    style.Draw(*m_State, Rectf(200.0f, 200.0f, 20.0f, 20.0f), content, false, false, false, false);
+    EXPECT_TRUE(m_Quads.empty());
+    // Without clipping the content draws wherever it is; the clip texture hides it.
+    style.m_TextClipping = static_cast<int32_t>(GUITextClipping::Overflow);
+    style.Draw(*m_State, Rectf(200.0f, 200.0f, 20.0f, 20.0f), content, false, false, false, false);
+    EXPECT_EQ(m_Quads.size(), 1u);
+}
+
+TEST_F(GUIStyleTest, CursorsAndSelectionsAreWhiteQuadsOneLineHigh)
+{
+    GUIStyle style;
+    const NativeGUIContent content = Content("abc");
+    const Rectf rect(0.0f, 0.0f, 25.0f, 20.0f);
+    const ColorRGBAf cursor(1.0f, 0.0f, 0.0f, 1.0f);
+    const ColorRGBAf selection(0.0f, 0.0f, 1.0f, 0.5f);
+    const float end = style.GetCursorPixelPosition(*m_State, rect, content, 3).x;
+    ASSERT_GE(end, rect.x + rect.width) << "the text's end lies past the right edge";
+
+    // The cursor at the end moves 1 point left so that it shows.
+    style.DrawWithTextSelection(*m_State, rect, content, false, false, false, true, false, 3, 3, cursor, selection);
+    ASSERT_EQ(m_Quads.size(), 1u);
+    EXPECT_EQ(m_Quads[0].rect, Rectf(end - 1.0f, 0.0f, 1.0f, 12.0f));
+    EXPECT_EQ(m_Quads[0].color, cursor);
+
+    // A selection on one line spans its characters and one point more.
+    m_Quads.clear();
+    style.DrawWithTextSelection(*m_State, rect, content, false, false, false, true, false, 2, 0, cursor, selection);
+    ASSERT_EQ(m_Quads.size(), 1u);
+    EXPECT_EQ(m_Quads[0].rect, Rectf(0.0f, 0.0f, 21.0f, 12.0f));
+    EXPECT_EQ(m_Quads[0].color, selection);
+
+    // Without keyboard focus neither shows; a plain cursor does not move left.
+    m_Quads.clear();
+    style.DrawWithTextSelection(*m_State, rect, content, false, false, false, false, false, 3, 3, cursor, selection);
+    EXPECT_TRUE(m_Quads.empty());
+    style.DrawCursor(*m_State, rect, content, 3, cursor);
+    ASSERT_EQ(m_Quads.size(), 1u);
+    EXPECT_EQ(m_Quads[0].rect, Rectf(end, 0.0f, 1.0f, 12.0f));
+    m_Quads.clear();
+    m_State->m_Enabled = 0;
+    style.DrawCursor(*m_State, rect, content, 3, cursor);
+    EXPECT_TRUE(m_Quads.empty());
+}
+
+TEST_F(GUIStyleTest, LineHeightScalesTheFontsLineSpacingBySizeUpTo500)
+{
+    Font& font = MakeFont();
+    font.m_FontSize = 14;
+    font.m_LineSpacing = 16.0f;
+    GUIStyle style;
+    style.m_Font.instanceID = font.GetInstanceID();
+    const struct
+    {
+        int32_t size;
+        float height;
+    } cases[] = {{0, 16.0f}, {-3, 16.0f}, {28, 32.0f}, {7, 8.0f}, {1000, 500.0f * 16.0f / 14.0f}};
+    for (const auto& c : cases)
+    {
+        style.m_FontSize = c.size;
+        EXPECT_FLOAT_EQ(style.GetLineHeight(), c.height) << c.size;
+    }
+    // The style without a font of its own takes the default GUI font.
+    GUIStyle fallback;
+    EXPECT_FLOAT_EQ(fallback.GetLineHeight(), TextTests::kBoxLineSpacing);
+    EXPECT_EQ(fallback.GetFont(), m_Font);
+}
+
+TEST_F(GUIStyleTest, MeasuresContentWithPaddingImagesWrappingAndFixedSizes)
+{
+    GUIStyle style;
+    style.m_Padding = RectOffset{1, 2, 3, 4};
+    EXPECT_EQ(style.CalcSize(*m_State, Content("")), Vector2f(3.0f, TextTests::kBoxLineSpacing + 7.0f))
+        << "empty content is one line high and 0 wide";
+    EXPECT_EQ(style.CalcSize(*m_State, Content("abcd")).x, 43.0f);
+    Texture2D& image = MakeSizedTexture(20, 30);
+    EXPECT_EQ(style.CalcSize(*m_State, Content("abcd", &image)), Vector2f(63.0f, 37.0f));
+    // A height limit scales the image down keeping its aspect.
+    EXPECT_EQ(style.CalcSizeWithConstraints(*m_State, Content("", &image), Vector2f(0.0f, 15.0f)),
+              Vector2f(13.0f, 22.0f));
+    EXPECT_FLOAT_EQ(style.CalcHeight(*m_State, Content("", &image), 100.0f), 37.0f);
+
+    float minWidth = 0.0f, maxWidth = 0.0f;
+    style.CalcMinMaxWidth(*m_State, Content("abcdefgh"), minWidth, maxWidth);
+    EXPECT_EQ(minWidth, 83.0f);
+    EXPECT_EQ(maxWidth, 83.0f);
+    style.m_WordWrap = true;
+    style.CalcMinMaxWidth(*m_State, Content("abcdefgh"), minWidth, maxWidth);
+    EXPECT_EQ(minWidth, 35.0f) << "word wrap reports 32 plus padding";
+    EXPECT_EQ(maxWidth, 83.0f);
+    style.CalcMinMaxWidth(*m_State, Content("ab"), minWidth, maxWidth);
+    EXPECT_EQ(minWidth, 23.0f) << "text narrower than 32 keeps its width";
+
+    style.m_FixedWidth = 40.0f;
+    style.m_FixedHeight = 20.0f;
+    EXPECT_EQ(style.CalcSize(*m_State, Content("")), Vector2f(40.0f, 20.0f));
+    EXPECT_EQ(style.CalcSize(*m_State, Content("abcdefghijkl", &image)), Vector2f(40.0f, 20.0f));
+    EXPECT_FLOAT_EQ(style.CalcHeight(*m_State, Content("abc"), 10.0f), 20.0f);
+    style.CalcMinMaxWidth(*m_State, Content("abcdefgh"), minWidth, maxWidth);
+    EXPECT_EQ(minWidth, 40.0f);
+    EXPECT_EQ(maxWidth, 40.0f);
+}
+
+TEST_F(GUIStyleTest, CursorQueriesPlaceIndicesPastTheTextAfterItsLastCharacter)
+{
+    GUIStyle style;
+    style.m_Padding = RectOffset{5, 0, 2, 0};
+    style.m_ContentOffset = Vector2f(1.0f, 0.0f);
+    const NativeGUIContent content = Content("abc");
+    const Rectf rect(10.0f, 20.0f, 100.0f, 30.0f);
+    const Vector2f last = style.GetCursorPixelPosition(*m_State, rect, content, 3);
+    EXPECT_EQ(last.x, 10.0f + 5.0f + 1.0f + 30.0f);
+    EXPECT_EQ(style.GetCursorPixelPosition(*m_State, rect, content, 50), last);
+    EXPECT_EQ(style.GetCursorPixelPosition(*m_State, rect, content, -4),
+              style.GetCursorPixelPosition(*m_State, rect, content, 0));
+    EXPECT_EQ(style.GetCursorStringIndex(*m_State, rect, content, Vector2f(last.x + 40.0f, last.y + 2.0f)), 3);
+    EXPECT_EQ(style.GetCursorStringIndex(*m_State, rect, content, Vector2f(0.0f, last.y + 2.0f)), 0);
+    EXPECT_EQ(style.GetSelectedRenderedText(*m_State, rect, content, 3, 1), "bc");
+}
+} // namespace GUIStyleTests
