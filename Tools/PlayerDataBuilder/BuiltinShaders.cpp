@@ -1006,6 +1006,79 @@ std::string UIDefaultText(bool etc1, const std::vector<std::string>& keywords)
     return text;
 }
 
+// The immediate-mode GUI's shaders: the texel tinted by the vertex colour and "_Color", its alpha
+// times the clip texture sampled at the GUI position through the clip-texture matrix, which is 0
+// outside the visible rect. GUI textures hold gamma colours: in a linear colour space
+// "_ManualTex2SRGB" is 1 and the texel is encoded to sRGB by hand, as the target expects.
+enum class GUIShaderKind
+{
+    Texture,     // a texel of any texture
+    Text,        // the font atlas's single channel as coverage of the vertex colour
+    RoundedRect, // a texel inside a rounded rectangle or its border
+};
+
+std::string GUIClipText(GUIShaderKind kind)
+{
+    std::string text = std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+                       "uniform highp mat4 quarn_GUIClipTextureMatrix;\nuniform mediump vec4 _Color;\n"
+                       "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
+                       "out mediump vec4 vColor;\nout highp vec2 vUV;\nout highp vec2 vClipUV;\nout highp vec2 vGUI;\n"
+                       "void main() {\nhighp vec4 gui = quarn_ObjectToWorld * _glesVertex;\n"
+                       "vColor = _glesColor * _Color; vUV = _glesMultiTexCoord0; vGUI = gui.xy;\n"
+                       "vClipUV = (quarn_GUIClipTextureMatrix * gui).xy;\n"
+                       "gl_Position = quarn_MatrixVP * gui;\n}\n#endif\n"
+                       "#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nuniform lowp sampler2D _GUIClipTexture;\n";
+    if (kind != GUIShaderKind::Text)
+        text += "uniform mediump float _ManualTex2SRGB;\n";
+    if (kind == GUIShaderKind::RoundedRect)
+        text += "uniform highp vec4 _Rect;\nuniform highp vec4 _BorderWidths;\nuniform highp vec4 _CornerRadiuses;\n";
+    text += "in mediump vec4 vColor;\nin highp vec2 vUV;\nin highp vec2 vClipUV;\nin highp vec2 vGUI;\n"
+            "out mediump vec4 fragColor;\n";
+    if (kind == GUIShaderKind::RoundedRect)
+        // The signed distance to a rectangle (x, y, w, h) whose corner at the point's quadrant is rounded
+        // (radii: top left, top right, bottom right, bottom left; y grows downward).
+        text += "highp float RoundedDistance(highp vec2 p, highp vec4 r, highp vec4 radii) {\n"
+                "highp vec2 half_ = r.zw * 0.5;\nhighp vec2 d = p - (r.xy + half_);\n"
+                "highp float radius = d.y < 0.0 ? (d.x < 0.0 ? radii.x : radii.y) : (d.x < 0.0 ? radii.w : radii.z);\n"
+                "highp vec2 q = abs(d) - half_ + radius;\n"
+                "return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;\n}\n"
+                "highp float Coverage(highp float distance) {\n"
+                "return clamp(0.5 - distance / max(fwidth(distance), 0.0001), 0.0, 1.0);\n}\n";
+    text += "void main() {\n";
+    if (kind == GUIShaderKind::Text)
+        text += "mediump vec4 c = vec4(vColor.rgb, vColor.a * texture(_MainTex, vUV).a);\n";
+    else
+        text += "mediump vec4 texel = texture(_MainTex, vUV);\n"
+                "if (_ManualTex2SRGB == 1.0) {\n"
+                "mediump vec3 low = texel.rgb * 12.92;\n"
+                "mediump vec3 high = 1.055 * pow(max(texel.rgb, vec3(0.0)), vec3(1.0 / 2.4)) - 0.055;\n"
+                "texel.rgb = mix(high, low, vec3(lessThanEqual(texel.rgb, vec3(0.0031308))));\n}\n"
+                "mediump vec4 c = texel * vColor;\n";
+    if (kind == GUIShaderKind::RoundedRect)
+        text += "highp vec4 inner = vec4(_Rect.xy + _BorderWidths.xy, _Rect.zw - _BorderWidths.xy - _BorderWidths.zw);\n"
+                "highp vec4 innerRadii = max(_CornerRadiuses - max(_BorderWidths.xyzw, _BorderWidths.yzwx), vec4(0.0));\n"
+                "highp float outside = Coverage(RoundedDistance(vGUI, _Rect, _CornerRadiuses));\n"
+                "highp float hole = inner.z > 0.0 && inner.w > 0.0 ? Coverage(RoundedDistance(vGUI, inner, innerRadii)) : 0.0;\n"
+                "c.a *= outside * (1.0 - hole);\n";
+    text += "c.a *= texture(_GUIClipTexture, vClipUV).a;\nfragColor = c;\n}\n#endif\n";
+    return text;
+}
+
+BuiltinShaderSource GUIShaderSource(const char* resourceName, int64_t identifier, const char* shaderName,
+                                    GUIShaderKind kind)
+{
+    BuiltinShaderPass pass = Pass("", GUIClipText(kind));
+    pass.srcBlend = 5.0f;   // source alpha
+    pass.destBlend = 10.0f; // one minus source alpha
+    BuiltinShaderSource source{resourceName, identifier, shaderName, {pass}, {"_Color"}, {"_MainTex"}};
+    if (kind != GUIShaderKind::Text)
+        source.floatProperties.push_back({"_ManualTex2SRGB", 0.0f});
+    if (kind == GUIShaderKind::RoundedRect)
+        for (const char* name : {"_Rect", "_BorderWidths", "_CornerRadiuses"})
+            source.colorProperties.push_back(name);
+    return source;
+}
+
 // Straight alpha over the target, with the depth test and the stencil and colour mask the UI's
 // drawing steps and masks set by name.
 void UseUIPassState(BuiltinShaderPass& pass)
@@ -1322,6 +1395,12 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         PostProcessingSource("PostProcessing-LutGenerator.shader", 91, 1),
         PostProcessingSource("PostProcessing-Blit.shader", 92, 2),
         {"Font.shader", 10101, "GUI/Text Shader", {PremultipliedBlendPass(FontText())}, {}, {"_MainTex"}},
+        GUIShaderSource("Internal-GUITextureClip.shader", 9001, "Hidden/Internal-GUITextureClip", GUIShaderKind::Texture),
+        GUIShaderSource("Internal-GUITextureClipText.shader", 9002, "Hidden/Internal-GUITextureClipText",
+                        GUIShaderKind::Text),
+        GUIShaderSource("Internal-GUITextureBlit.shader", 9004, "Hidden/Internal-GUITextureBlit", GUIShaderKind::Texture),
+        GUIShaderSource("Internal-GUIRoundedRect.shader", 9005, "Hidden/Internal-GUIRoundedRect",
+                        GUIShaderKind::RoundedRect),
         {"UI-Default.shader", 10770, UIShaderNames::kDefaultShader, UIDefaultPasses(false), {"_Color"}, {"_MainTex"},
          UIStencilProperties()},
         {"UI-DefaultETC1.shader", 10771, UIShaderNames::kDefaultETC1Shader, UIDefaultPasses(true), {"_Color"},
