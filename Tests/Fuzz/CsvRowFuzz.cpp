@@ -2,11 +2,13 @@
 // row readers. Checks that nothing crashes or reads outside the bytes; that there are no more rows than
 // records after the header, each on a later line than the one before; that every header name finds a
 // cell or none; that a header naming a column twice gives no rows; that the flag reader always answers;
-// that a failed number read leaves 0; that an integer read also reads as the same double; and that a
-// column the header lacks gives the default.
+// that a failed number read leaves 0; that an integer read also reads as the same double; that a
+// failed enumeration read leaves 0; and that a column the header lacks gives the default.
 #include "Libraries/Plugins/Data/CsvRow.h"
 #include "Libraries/Plugins/Data/CsvTable.h"
+#include "Libraries/Plugins/Data/LineRecord.h"
 #include "Libraries/Plugins/Data/TableRowReader.h"
+#include "Packages/Veldtype/util/VLD_GenericHelpers.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 
@@ -59,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(TableRowReader::TryGetDoubleOr(row, name, value, 7.0) == readNumber);
             int64_t wide = -1;
             TableRowReader::TryGetValue(row, name, wide);
+            OstrevanPlugins::LineRecordKind kind = OstrevanPlugins::LineRecordKind::Point;
+            FUZZ_CHECK(Veldtype::TryGetEnum(row, name, kind) || kind == OstrevanPlugins::LineRecordKind{});
         }
         double value = -1;
         FUZZ_CHECK(!TableRowReader::TryGetDoubleOr(row, absent, value, 7.0) && value == 7.0);
