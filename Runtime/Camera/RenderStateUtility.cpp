@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxViewProjectionScope.h"
 #include "Runtime/Graphics/Mesh/BillboardParams.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -162,8 +163,7 @@ SavedDeviceMatrices::SavedDeviceMatrices(GfxDevice& device)
 
 SavedDeviceMatrices::~SavedDeviceMatrices()
 {
-    m_Device.SetProjectionMatrix(m_Projection);
-    m_Device.SetViewMatrix(m_View);
+    RestoreViewProjection(m_Device, m_View, m_Projection);
     m_Device.SetWorldMatrix(m_World);
     UpdateViewProjectionAndFrustumPlanes(m_Device);
 }
@@ -175,8 +175,7 @@ SavedViewProjection::SavedViewProjection(GfxDevice& device)
 
 SavedViewProjection::~SavedViewProjection()
 {
-    m_Device.SetProjectionMatrix(m_Projection);
-    m_Device.SetViewMatrix(m_View);
+    RestoreViewProjection(m_Device, m_View, m_Projection);
     UpdateViewProjectionAndFrustumPlanes(m_Device);
 }
 

@@ -58,7 +58,7 @@ private:
     Matrix4x4f m_Projection;
 };
 
-// Restores the device's projection, then view matrix when the scope ends.
+// Restores the device's projection, then view matrix (RestoreViewProjection) when the scope ends.
 class SavedViewProjection
 {
 public:

@@ -8,6 +8,13 @@
 // device's caller).
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+// Puts a saved view and projection back in the one order that leaves the view-projection right.
+inline void RestoreViewProjection(GfxDevice& device, const Matrix4x4f& view, const Matrix4x4f& projection)
+{
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+}
+
 class GfxViewProjectionScope
 {
 public:
@@ -21,8 +28,7 @@ public:
         if (m_Restored)
             return;
         m_Restored = true;
-        m_Device.SetProjectionMatrix(m_Projection);
-        m_Device.SetViewMatrix(m_View);
+        RestoreViewProjection(m_Device, m_View, m_Projection);
     }
     GfxViewProjectionScope(const GfxViewProjectionScope&) = delete;
     GfxViewProjectionScope& operator=(const GfxViewProjectionScope&) = delete;
