@@ -6,6 +6,7 @@
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Field.h"
 #include "StandIns/ScriptRuntime/String.h"
+#include "Runtime/Utilities/WordCompare.h"
 
 #include <cstring>
 #include <limits>
@@ -59,21 +60,7 @@ std::string_view Trimmed(std::string_view text)
 
 bool SameName(std::string_view a, std::string_view b, bool ignoreCase)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        char x = a[i];
-        char y = b[i];
-        if (ignoreCase)
-        {
-            x = x >= 'A' && x <= 'Z' ? static_cast<char>(x - 'A' + 'a') : x;
-            y = y >= 'A' && y <= 'Z' ? static_cast<char>(y - 'A' + 'a') : y;
-        }
-        if (x != y)
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && (ignoreCase ? StrNICmp(a.data(), b.data(), a.size()) == 0 : a == b);
 }
 
 struct UnderlyingRange
