@@ -1761,9 +1761,24 @@ void Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected()
     ScriptingRegisterBinding("QuarnEngine.Graphics::Internal_SetMRTSimple_Injected", reinterpret_cast<const void*>(&GraphicsBindings::Internal_SetMRTSimple_Injected));
 }
 
+void Register_QuarnEngine_GUI__HasMouseControl()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::HasMouseControl", reinterpret_cast<const void*>(&GUIBindings::HasMouseControl));
+}
+
 void Register_QuarnEngine_GUI__get_usePageScrollbars()
 {
     ScriptingRegisterBinding("QuarnEngine.GUI::get_usePageScrollbars", reinterpret_cast<const void*>(&GUIBindings::get_usePageScrollbars));
+}
+
+void Register_QuarnEngine_GUI__get_depth()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::get_depth", reinterpret_cast<const void*>(&GUIBindings::get_depth));
+}
+
+void Register_QuarnEngine_GUI__GrabMouseControl()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::GrabMouseControl", reinterpret_cast<const void*>(&GUIBindings::GrabMouseControl));
 }
 
 void Register_QuarnEngine_GUI__InternalRepaintEditorWindow()
@@ -1771,9 +1786,39 @@ void Register_QuarnEngine_GUI__InternalRepaintEditorWindow()
     ScriptingRegisterBinding("QuarnEngine.GUI::InternalRepaintEditorWindow", reinterpret_cast<const void*>(&GUIBindings::InternalRepaintEditorWindow));
 }
 
+void Register_QuarnEngine_GUI__ReleaseMouseControl()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::ReleaseMouseControl", reinterpret_cast<const void*>(&GUIBindings::ReleaseMouseControl));
+}
+
+void Register_QuarnEngine_GUI__get_color_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::get_color_Injected", reinterpret_cast<const void*>(&GUIBindings::get_color_Injected));
+}
+
 void Register_QuarnEngine_GUI__set_changed()
 {
     ScriptingRegisterBinding("QuarnEngine.GUI::set_changed", reinterpret_cast<const void*>(&GUIBindings::set_changed));
+}
+
+void Register_QuarnEngine_GUI__set_color_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::set_color_Injected", reinterpret_cast<const void*>(&GUIBindings::set_color_Injected));
+}
+
+void Register_QuarnEngine_GUI__set_contentColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::set_contentColor_Injected", reinterpret_cast<const void*>(&GUIBindings::set_contentColor_Injected));
+}
+
+void Register_QuarnEngine_GUI__set_depth()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::set_depth", reinterpret_cast<const void*>(&GUIBindings::set_depth));
+}
+
+void Register_QuarnEngine_GUI__set_enabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::set_enabled", reinterpret_cast<const void*>(&GUIBindings::set_enabled));
 }
 
 void Register_QuarnEngine_GUI__get_blendMaterial()
@@ -1821,14 +1866,254 @@ void Register_QuarnEngine_GUILayer__HitTest_Injected()
     ScriptingRegisterBinding("QuarnEngine.GUILayer::HitTest_Injected", reinterpret_cast<const void*>(&GUILayerBindings::HitTest_Injected));
 }
 
+void Register_QuarnEngine_GUISettings__Internal_GetCursorFlashSpeed()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed", reinterpret_cast<const void*>(&GUISettingsBindings::Internal_GetCursorFlashSpeed));
+}
+
+void Register_QuarnEngine_GUIStyle__get_stretchHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_stretchHeight", reinterpret_cast<const void*>(&GUIStyleBindings::get_stretchHeight));
+}
+
+void Register_QuarnEngine_GUIStyle__get_stretchWidth()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_stretchWidth", reinterpret_cast<const void*>(&GUIStyleBindings::get_stretchWidth));
+}
+
+void Register_QuarnEngine_GUIStyle__get_wordWrap()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_wordWrap", reinterpret_cast<const void*>(&GUIStyleBindings::get_wordWrap));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_GetCursorStringIndex_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_GetCursorStringIndex_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_GetCursorStringIndex_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__GetRectOffsetPtr()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::GetRectOffsetPtr", reinterpret_cast<const void*>(&GUIStyleBindings::GetRectOffsetPtr));
+}
+
+void Register_QuarnEngine_GUIStyle__GetStyleStatePtr()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::GetStyleStatePtr", reinterpret_cast<const void*>(&GUIStyleBindings::GetStyleStatePtr));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_Copy()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_Copy", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_Copy));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_Create", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_Create));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_CalcHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_CalcHeight", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_CalcHeight));
+}
+
 void Register_QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset()
 {
     ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_GetCursorFlashOffset", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_GetCursorFlashOffset));
 }
 
+void Register_QuarnEngine_GUIStyle__Internal_GetLineHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_GetLineHeight", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_GetLineHeight));
+}
+
+void Register_QuarnEngine_GUIStyle__get_fixedHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_fixedHeight", reinterpret_cast<const void*>(&GUIStyleBindings::get_fixedHeight));
+}
+
+void Register_QuarnEngine_GUIStyle__get_fixedWidth()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_fixedWidth", reinterpret_cast<const void*>(&GUIStyleBindings::get_fixedWidth));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_GetSelectedRenderedText_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_GetSelectedRenderedText_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_GetSelectedRenderedText_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__get_name()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_name", reinterpret_cast<const void*>(&GUIStyleBindings::get_name));
+}
+
+void Register_QuarnEngine_GUIStyle__AssignRectOffset()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::AssignRectOffset", reinterpret_cast<const void*>(&GUIStyleBindings::AssignRectOffset));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_CalcMinMaxWidth_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_CalcMinMaxWidth_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_CalcMinMaxWidth_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_CalcSizeWithConstraints_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_CalcSizeWithConstraints_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_CalcSizeWithConstraints_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_CalcSize_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_CalcSize_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_CalcSize_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_Destroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_Destroy", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_Destroy));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_Draw2_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_Draw2_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_Draw2_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_DrawCursor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_DrawCursor_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_DrawCursor_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_DrawWithTextSelection_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_DrawWithTextSelection_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_DrawWithTextSelection_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_Draw_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_Draw_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_Draw_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__Internal_GetCursorPixelPosition_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::Internal_GetCursorPixelPosition_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::Internal_GetCursorPixelPosition_Injected));
+}
+
 void Register_QuarnEngine_GUIStyle__SetDefaultFont()
 {
     ScriptingRegisterBinding("QuarnEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&GUIStyleBindings::SetDefaultFont));
+}
+
+void Register_QuarnEngine_GUIStyle__SetMouseTooltip_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::SetMouseTooltip_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::SetMouseTooltip_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__get_contentOffset_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_contentOffset_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::get_contentOffset_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__set_Internal_clipOffset_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_Internal_clipOffset_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::set_Internal_clipOffset_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__set_alignment()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_alignment", reinterpret_cast<const void*>(&GUIStyleBindings::set_alignment));
+}
+
+void Register_QuarnEngine_GUIStyle__set_clipping()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_clipping", reinterpret_cast<const void*>(&GUIStyleBindings::set_clipping));
+}
+
+void Register_QuarnEngine_GUIStyle__set_contentOffset_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_contentOffset_Injected", reinterpret_cast<const void*>(&GUIStyleBindings::set_contentOffset_Injected));
+}
+
+void Register_QuarnEngine_GUIStyle__set_fixedHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_fixedHeight", reinterpret_cast<const void*>(&GUIStyleBindings::set_fixedHeight));
+}
+
+void Register_QuarnEngine_GUIStyle__set_fontSize()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_fontSize", reinterpret_cast<const void*>(&GUIStyleBindings::set_fontSize));
+}
+
+void Register_QuarnEngine_GUIStyle__set_fontStyle()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_fontStyle", reinterpret_cast<const void*>(&GUIStyleBindings::set_fontStyle));
+}
+
+void Register_QuarnEngine_GUIStyle__set_name()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_name", reinterpret_cast<const void*>(&GUIStyleBindings::set_name));
+}
+
+void Register_QuarnEngine_GUIStyle__set_stretchHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_stretchHeight", reinterpret_cast<const void*>(&GUIStyleBindings::set_stretchHeight));
+}
+
+void Register_QuarnEngine_GUIStyle__set_stretchWidth()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_stretchWidth", reinterpret_cast<const void*>(&GUIStyleBindings::set_stretchWidth));
+}
+
+void Register_QuarnEngine_GUIStyle__set_wordWrap()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::set_wordWrap", reinterpret_cast<const void*>(&GUIStyleBindings::set_wordWrap));
+}
+
+void Register_QuarnEngine_GUIStyle__get_font()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_font", reinterpret_cast<const void*>(&GUIStyleBindings::get_font));
+}
+
+void Register_QuarnEngine_GUIStyle__get_imagePosition()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_imagePosition", reinterpret_cast<const void*>(&GUIStyleBindings::get_imagePosition));
+}
+
+void Register_QuarnEngine_GUIStyle__get_alignment()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_alignment", reinterpret_cast<const void*>(&GUIStyleBindings::get_alignment));
+}
+
+void Register_QuarnEngine_GUIStyle__get_fontSize()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_fontSize", reinterpret_cast<const void*>(&GUIStyleBindings::get_fontSize));
+}
+
+void Register_QuarnEngine_GUIStyle__get_fontStyle()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyle::get_fontStyle", reinterpret_cast<const void*>(&GUIStyleBindings::get_fontStyle));
+}
+
+void Register_QuarnEngine_GUIStyleState__Init()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyleState::Init", reinterpret_cast<const void*>(&GUIStyleStateBindings::Init));
+}
+
+void Register_QuarnEngine_GUIStyleState__Cleanup()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyleState::Cleanup", reinterpret_cast<const void*>(&GUIStyleStateBindings::Cleanup));
+}
+
+void Register_QuarnEngine_GUIStyleState__set_background()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyleState::set_background", reinterpret_cast<const void*>(&GUIStyleStateBindings::set_background));
+}
+
+void Register_QuarnEngine_GUIStyleState__set_textColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyleState::set_textColor_Injected", reinterpret_cast<const void*>(&GUIStyleStateBindings::set_textColor_Injected));
+}
+
+void Register_QuarnEngine_GUIStyleState__get_textColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIStyleState::get_textColor_Injected", reinterpret_cast<const void*>(&GUIStyleStateBindings::get_textColor_Injected));
 }
 
 void Register_QuarnEngine_GUIUtility__GetControlID_Injected()
@@ -3349,6 +3634,56 @@ void Register_QuarnEngine_Random__get_state_Injected()
 void Register_QuarnEngine_Random__set_state_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Random::set_state_Injected", reinterpret_cast<const void*>(&RandomBindings::set_state_Injected));
+}
+
+void Register_QuarnEngine_RectOffset__get_bottom()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectOffset::get_bottom", reinterpret_cast<const void*>(&RectOffsetBindings::get_bottom));
+}
+
+void Register_QuarnEngine_RectOffset__get_horizontal()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectOffset::get_horizontal", reinterpret_cast<const void*>(&RectOffsetBindings::get_horizontal));
+}
+
+void Register_QuarnEngine_RectOffset__get_left()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectOffset::get_left", reinterpret_cast<const void*>(&RectOffsetBindings::get_left));
+}
+
+void Register_QuarnEngine_RectOffset__get_right()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectOffset::get_right", reinterpret_cast<const void*>(&RectOffsetBindings::get_right));
+}
+
+void Register_QuarnEngine_RectOffset__get_top()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectOffset::get_top", reinterpret_cast<const void*>(&RectOffsetBindings::get_top));
+}
+
+void Register_QuarnEngine_RectOffset__get_vertical()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectOffset::get_vertical", reinterpret_cast<const void*>(&RectOffsetBindings::get_vertical));
+}
+
+void Register_QuarnEngine_RectOffset__set_bottom()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectOffset::set_bottom", reinterpret_cast<const void*>(&RectOffsetBindings::set_bottom));
+}
+
+void Register_QuarnEngine_RectOffset__set_left()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectOffset::set_left", reinterpret_cast<const void*>(&RectOffsetBindings::set_left));
+}
+
+void Register_QuarnEngine_RectOffset__set_right()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectOffset::set_right", reinterpret_cast<const void*>(&RectOffsetBindings::set_right));
+}
+
+void Register_QuarnEngine_RectOffset__set_top()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectOffset::set_top", reinterpret_cast<const void*>(&RectOffsetBindings::set_top));
 }
 
 void Register_QuarnEngine_RectTransform__get_anchorMax_Injected()
@@ -5186,9 +5521,18 @@ void RegisterAllBindings()
     Register_QuarnEngine_Graphics__Internal_DrawMesh_Injected();
     Register_QuarnEngine_Graphics__Internal_DrawTexture();
     Register_QuarnEngine_Graphics__Internal_SetMRTSimple_Injected();
+    Register_QuarnEngine_GUI__HasMouseControl();
     Register_QuarnEngine_GUI__get_usePageScrollbars();
+    Register_QuarnEngine_GUI__get_depth();
+    Register_QuarnEngine_GUI__GrabMouseControl();
     Register_QuarnEngine_GUI__InternalRepaintEditorWindow();
+    Register_QuarnEngine_GUI__ReleaseMouseControl();
+    Register_QuarnEngine_GUI__get_color_Injected();
     Register_QuarnEngine_GUI__set_changed();
+    Register_QuarnEngine_GUI__set_color_Injected();
+    Register_QuarnEngine_GUI__set_contentColor_Injected();
+    Register_QuarnEngine_GUI__set_depth();
+    Register_QuarnEngine_GUI__set_enabled();
     Register_QuarnEngine_GUI__get_blendMaterial();
     Register_QuarnEngine_GUI__get_blitMaterial();
     Register_QuarnEngine_GUI__get_roundedRectMaterial();
@@ -5198,8 +5542,56 @@ void RegisterAllBindings()
     Register_QuarnEngine_GUIClip__SetMatrix_Injected();
     Register_QuarnEngine_GUIClip__get_visibleRect_Injected();
     Register_QuarnEngine_GUILayer__HitTest_Injected();
+    Register_QuarnEngine_GUISettings__Internal_GetCursorFlashSpeed();
+    Register_QuarnEngine_GUIStyle__get_stretchHeight();
+    Register_QuarnEngine_GUIStyle__get_stretchWidth();
+    Register_QuarnEngine_GUIStyle__get_wordWrap();
+    Register_QuarnEngine_GUIStyle__Internal_GetCursorStringIndex_Injected();
+    Register_QuarnEngine_GUIStyle__GetRectOffsetPtr();
+    Register_QuarnEngine_GUIStyle__GetStyleStatePtr();
+    Register_QuarnEngine_GUIStyle__Internal_Copy();
+    Register_QuarnEngine_GUIStyle__Internal_Create();
+    Register_QuarnEngine_GUIStyle__Internal_CalcHeight();
     Register_QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset();
+    Register_QuarnEngine_GUIStyle__Internal_GetLineHeight();
+    Register_QuarnEngine_GUIStyle__get_fixedHeight();
+    Register_QuarnEngine_GUIStyle__get_fixedWidth();
+    Register_QuarnEngine_GUIStyle__Internal_GetSelectedRenderedText_Injected();
+    Register_QuarnEngine_GUIStyle__get_name();
+    Register_QuarnEngine_GUIStyle__AssignRectOffset();
+    Register_QuarnEngine_GUIStyle__Internal_CalcMinMaxWidth_Injected();
+    Register_QuarnEngine_GUIStyle__Internal_CalcSizeWithConstraints_Injected();
+    Register_QuarnEngine_GUIStyle__Internal_CalcSize_Injected();
+    Register_QuarnEngine_GUIStyle__Internal_Destroy();
+    Register_QuarnEngine_GUIStyle__Internal_Draw2_Injected();
+    Register_QuarnEngine_GUIStyle__Internal_DrawCursor_Injected();
+    Register_QuarnEngine_GUIStyle__Internal_DrawWithTextSelection_Injected();
+    Register_QuarnEngine_GUIStyle__Internal_Draw_Injected();
+    Register_QuarnEngine_GUIStyle__Internal_GetCursorPixelPosition_Injected();
     Register_QuarnEngine_GUIStyle__SetDefaultFont();
+    Register_QuarnEngine_GUIStyle__SetMouseTooltip_Injected();
+    Register_QuarnEngine_GUIStyle__get_contentOffset_Injected();
+    Register_QuarnEngine_GUIStyle__set_Internal_clipOffset_Injected();
+    Register_QuarnEngine_GUIStyle__set_alignment();
+    Register_QuarnEngine_GUIStyle__set_clipping();
+    Register_QuarnEngine_GUIStyle__set_contentOffset_Injected();
+    Register_QuarnEngine_GUIStyle__set_fixedHeight();
+    Register_QuarnEngine_GUIStyle__set_fontSize();
+    Register_QuarnEngine_GUIStyle__set_fontStyle();
+    Register_QuarnEngine_GUIStyle__set_name();
+    Register_QuarnEngine_GUIStyle__set_stretchHeight();
+    Register_QuarnEngine_GUIStyle__set_stretchWidth();
+    Register_QuarnEngine_GUIStyle__set_wordWrap();
+    Register_QuarnEngine_GUIStyle__get_font();
+    Register_QuarnEngine_GUIStyle__get_imagePosition();
+    Register_QuarnEngine_GUIStyle__get_alignment();
+    Register_QuarnEngine_GUIStyle__get_fontSize();
+    Register_QuarnEngine_GUIStyle__get_fontStyle();
+    Register_QuarnEngine_GUIStyleState__Init();
+    Register_QuarnEngine_GUIStyleState__Cleanup();
+    Register_QuarnEngine_GUIStyleState__set_background();
+    Register_QuarnEngine_GUIStyleState__set_textColor_Injected();
+    Register_QuarnEngine_GUIStyleState__get_textColor_Injected();
     Register_QuarnEngine_GUIUtility__GetControlID_Injected();
     Register_QuarnEngine_GUIUtility__Internal_GetHotControl();
     Register_QuarnEngine_GUIUtility__Internal_GetKeyboardControl();
@@ -5504,6 +5896,16 @@ void RegisterAllBindings()
     Register_QuarnEngine_Random__get_onUnitSphere_Injected();
     Register_QuarnEngine_Random__get_state_Injected();
     Register_QuarnEngine_Random__set_state_Injected();
+    Register_QuarnEngine_RectOffset__get_bottom();
+    Register_QuarnEngine_RectOffset__get_horizontal();
+    Register_QuarnEngine_RectOffset__get_left();
+    Register_QuarnEngine_RectOffset__get_right();
+    Register_QuarnEngine_RectOffset__get_top();
+    Register_QuarnEngine_RectOffset__get_vertical();
+    Register_QuarnEngine_RectOffset__set_bottom();
+    Register_QuarnEngine_RectOffset__set_left();
+    Register_QuarnEngine_RectOffset__set_right();
+    Register_QuarnEngine_RectOffset__set_top();
     Register_QuarnEngine_RectTransform__get_anchorMax_Injected();
     Register_QuarnEngine_RectTransform__get_anchorMin_Injected();
     Register_QuarnEngine_RectTransform__get_anchoredPosition_Injected();

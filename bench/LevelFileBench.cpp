@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
+#include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "bench/CheckResult.h"
@@ -95,6 +96,7 @@ LevelData& Shared()
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterTextRenderingModuleScripts();
         QuarnEngine::RegisterUIModuleScripts();
         QuarnEngine::RegisterIMGUIModuleScripts();
         QuarnEngine::UI::RegisterUIScripts();

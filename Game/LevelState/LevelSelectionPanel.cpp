@@ -72,8 +72,8 @@ DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout curs
         if (GUI::Button(Rect{paging.m_XMin, paging.m_YMin, cell, height}, PanelText(CatalogTexts::kPanelPrevious), buttonStyle))
             step = -1;
         Ref<QuarnEngine::GUIStyle> bold = ScriptRuntime::New<QuarnEngine::GUIStyle>(OstrevanDiagnostics::DebugGuiStyles::get_Label());
-        bold->m_FontStyle = QuarnEngine::FontStyle::Bold;
-        bold->m_Alignment = QuarnEngine::TextAnchor::MiddleCenter;
+        bold->set_fontStyle(QuarnEngine::FontStyle::Bold);
+        bold->set_alignment(QuarnEngine::TextAnchor::MiddleCenter);
         GUI::Label(Rect{paging.m_XMin + cell, paging.m_YMin, 6.0f * cell, height}, group->key, bold);
         if (GUI::Button(Rect{paging.m_XMin + 7.0f * cell, paging.m_YMin, cell, height}, PanelText(CatalogTexts::kPanelNext), buttonStyle))
             step = 1;

@@ -11,9 +11,9 @@ constexpr float kFontUnits = 12.0f;
 ScriptRuntime::Ref<QuarnEngine::GUIStyle> MakeStyle(const char* name, QuarnEngine::TextAnchor alignment)
 {
     ScriptRuntime::Ref<QuarnEngine::GUIStyle> style = ScriptRuntime::New<QuarnEngine::GUIStyle>();
-    style->m_Name = System::String::FromUtf8(name);
-    style->m_Alignment = alignment;
-    style->m_FontSize = static_cast<int32_t>(kFontUnits * DebugGuiScale::get_Factor());
+    style->set_name(System::String::FromUtf8(name));
+    style->set_alignment(alignment);
+    style->set_fontSize(static_cast<int32_t>(kFontUnits * DebugGuiScale::get_Factor()));
     return style;
 }
 } // namespace

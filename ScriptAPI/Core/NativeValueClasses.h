@@ -68,16 +68,34 @@ private:
     void* m_Ptr = nullptr;
 };
 
+// Owns its native value, or borrows one inside a source object (a GUI style's border, margin,
+// padding or overflow) and keeps that source alive; only an owning offset frees its value.
 class RectOffset final : public System::Object
 {
     SCRIPT_CLASS(RectOffset, System::Object)
 
 public:
     void Ctor();
+    void Ctor(ScriptRuntime::Ref<System::Object> source, void* borrowed);
     ~RectOffset() override;
     SCRIPT_HIDDEN ::RectOffset* GetNative() const { return static_cast<::RectOffset*>(m_Ptr); }
 
+    int32_t get_left();
+    void set_left(int32_t value);
+    int32_t get_right();
+    void set_right(int32_t value);
+    int32_t get_top();
+    void set_top(int32_t value);
+    int32_t get_bottom();
+    void set_bottom(int32_t value);
+    // left + right, top + bottom.
+    int32_t get_horizontal();
+    int32_t get_vertical();
+
 private:
     void* m_Ptr = nullptr;
+    ScriptRuntime::Ref<System::Object> m_SourceStyle;
+    // Kept apart from m_SourceStyle: a collected cycle clears that reference before this finaliser runs.
+    bool m_Borrowed = false;
 };
 } // namespace QuarnEngine

@@ -46,8 +46,8 @@ void Record(GUICallKind kind, const Rect& rect, const std::string& text, const S
     if (calls.size() >= kMaxCalls)
         calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(kMaxCalls / 2));
     calls.push_back(GUIDrawCall{kind, rect, text, style});
-    if (style && style->m_Normal)
-        calls.back().textColor = style->m_Normal->m_TextColor;
+    if (style)
+        calls.back().textColor = style->get_normal()->get_textColor();
 }
 } // namespace
 

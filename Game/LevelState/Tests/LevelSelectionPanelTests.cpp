@@ -77,8 +77,8 @@ TEST_F(LevelSelectionPanelTest, PagingRoundsBothWaysAndShowsTheGroupKeyInBold)
     EXPECT_EQ(key.kind, GUICallKind::Label);
     EXPECT_EQ(key.text, "C");
     ASSERT_FALSE(key.style.IsNull());
-    EXPECT_EQ(key.style->m_FontStyle, QuarnEngine::FontStyle::Bold);
-    EXPECT_EQ(key.style->m_Alignment, QuarnEngine::TextAnchor::MiddleCenter);
+    EXPECT_EQ(key.style->get_fontStyle(), QuarnEngine::FontStyle::Bold);
+    EXPECT_EQ(key.style->get_alignment(), QuarnEngine::TextAnchor::MiddleCenter);
     const float cell = 0.875f * 0.125f * 800.0f;
     EXPECT_FLOAT_EQ(key.rect.m_XMin, 5.0f + cell);
     EXPECT_FLOAT_EQ(key.rect.m_Width, 6.0f * cell);

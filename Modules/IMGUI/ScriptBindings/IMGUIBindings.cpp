@@ -312,4 +312,59 @@ void set_changed(bool value)
     if (GUIState* state = IMGUIBindingsCpp::CurrentState())
         state->SetChanged(value);
 }
+
+// Outside a GUI state the colour reads as white, the depth as 0 and no control holds the mouse.
+void get_color_Injected(ColorRGBAf* result)
+{
+    GUIState* state = IMGUIBindingsCpp::CurrentState();
+    *result = state != nullptr ? state->m_Color : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void set_color_Injected(const ColorRGBAf* value)
+{
+    if (GUIState* state = IMGUIBindingsCpp::CurrentState())
+        state->m_Color = *value;
+}
+
+void set_contentColor_Injected(const ColorRGBAf* value)
+{
+    if (GUIState* state = IMGUIBindingsCpp::CurrentState())
+        state->m_ContentColor = *value;
+}
+
+void set_enabled(bool value)
+{
+    if (GUIState* state = IMGUIBindingsCpp::CurrentState())
+        state->m_Enabled = value ? 1 : 0;
+}
+
+int32_t get_depth()
+{
+    GUIState* state = IMGUIBindingsCpp::CurrentState();
+    return state != nullptr ? state->m_Depth : 0;
+}
+
+void set_depth(int32_t value)
+{
+    if (GUIState* state = IMGUIBindingsCpp::CurrentState())
+        state->m_Depth = value;
+}
+
+void GrabMouseControl(int32_t id)
+{
+    if (GUIState* state = IMGUIBindingsCpp::CurrentState())
+        state->SetHotControl(id);
+}
+
+bool HasMouseControl(int32_t control)
+{
+    GUIState* state = IMGUIBindingsCpp::CurrentState();
+    return state != nullptr && state->GetHotControl() == control;
+}
+
+void ReleaseMouseControl()
+{
+    if (GUIState* state = IMGUIBindingsCpp::CurrentState())
+        state->SetHotControl(0);
+}
 } // namespace GUIBindings

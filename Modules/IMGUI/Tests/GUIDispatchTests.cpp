@@ -26,10 +26,12 @@
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/IMGUI/Event.h"
 #include "ScriptAPI/IMGUI/GUI.h"
+#include "ScriptAPI/IMGUI/GUIClip.h"
 #include "ScriptAPI/IMGUI/GUIContent.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/IMGUI/GUIUtility.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
+#include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/UIKit/TouchScript.h"
 
@@ -56,6 +58,7 @@ public:
         GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterTextRenderingModuleScripts();
         QuarnEngine::RegisterIMGUIModuleScripts();
         IMGUITests::RegisterIMGUITestScripts();
         IMGUITests::RegisterInputLegacyTestScripts();
@@ -672,6 +675,52 @@ TEST_F(GUIDispatchTest, NativeContentCopiesTheScriptContentIntoARingOfFourRecord
         EXPECT_EQ(record.image, 0);
         EXPECT_EQ(CountEntriesContaining(m_Log, "GUIContent is null. Use GUIContent.none."), attempt);
     }
+}
+
+// The GUI class's pass state is the current native GUI state: tint colours, depth, the enabled flag, the
+// mouse capture, the GUI matrix; GUIClip pushes and pops its clip stack.
+TEST_F(GUIDispatchTest, TheGUIClassAndGUIClipReadAndSetTheCurrentGUIState)
+{
+    using QuarnEngine::GUI;
+    using QuarnEngine::GUIClip;
+    GUIState& state = GetGUIState();
+    GUI::set_color(QuarnEngine::Color{0.5f, 0.25f, 1.0f, 1.0f});
+    EXPECT_FLOAT_EQ(state.m_Color.r, 0.5f);
+    EXPECT_FLOAT_EQ(GUI::get_color().g, 0.25f);
+    GUI::set_contentColor(QuarnEngine::Color{0.0f, 1.0f, 0.0f, 0.5f});
+    EXPECT_FLOAT_EQ(state.m_ContentColor.a, 0.5f);
+    GUI::set_color(QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    GUI::set_contentColor(QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    GUI::set_depth(3);
+    EXPECT_EQ(GUI::get_depth(), 3);
+    GUI::set_depth(0);
+    GUI::set_enabled(false);
+    EXPECT_EQ(state.m_Enabled, 0);
+    GUI::set_enabled(true);
+    EXPECT_EQ(state.m_Enabled, 1);
+
+    GUI::GrabMouseControl(12);
+    EXPECT_TRUE(GUI::HasMouseControl(12));
+    EXPECT_FALSE(GUI::HasMouseControl(13));
+    EXPECT_EQ(GUIUtility::get_hotControl(), 12);
+    GUI::ReleaseMouseControl();
+    EXPECT_FALSE(GUI::HasMouseControl(12));
+    EXPECT_EQ(GUIUtility::get_hotControl(), 0);
+
+    QuarnEngine::Matrix4x4 moved = QuarnEngine::Matrix4x4::get_identity();
+    moved.m03 = 10.0f;
+    GUI::set_userMatrix(moved);
+    EXPECT_FLOAT_EQ(GUI::get_userMatrix().m03, 10.0f);
+    EXPECT_FLOAT_EQ(GUIClip::GetMatrix().m11, 1.0f);
+    GUI::set_userMatrix(QuarnEngine::Matrix4x4::get_identity());
+    EXPECT_FLOAT_EQ(GUI::get_userMatrix().m03, 0.0f);
+
+    GUIClip::PushClip(QuarnEngine::Rect{10.0f, 20.0f, 30.0f, 40.0f}, QuarnEngine::Vector2{0.0f, 0.0f},
+                      QuarnEngine::Vector2{0.0f, 0.0f}, false);
+    EXPECT_FLOAT_EQ(GUIClip::get_visibleRect().m_Width, 30.0f);
+    EXPECT_FLOAT_EQ(GUIClip::get_visibleRect().m_Height, 40.0f);
+    GUIClip::PopClip();
+    state.m_CanvasGUIState.m_GUIClipState.ClearStack();
 }
 
 // The control state store behind GUIUtility.GetControlState: one object per id, of the type last asked for.

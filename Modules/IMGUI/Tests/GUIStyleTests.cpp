@@ -1,7 +1,9 @@
 // Native GUI styles: the stored field order, which state a control is drawn in, the quads a style
 // hands to the GUI texture drawing (background with its border and overflow, image beside text,
 // clipped content, cursors), and measuring with the text tests' box font (every letter 10 wide, line
-// spacing 12 at size 10).
+// spacing 12 at size 10). Then the script handles over them: the cached state and offset wrappers that
+// borrow a style's blocks, line-height rounding, whether a height depends on the width, which native
+// draw a control id picks, and the caret blink.
 #include "Modules/IMGUI/GUIStyle.h"
 
 #include "Modules/IMGUI/GUIState.h"
@@ -11,6 +13,9 @@
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Runtime/Camera/RenderLoops/GUITexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "ScriptAPI/IMGUI/GUIStyle.h"
+#include "StandIns/ScriptRuntime/GarbageCollector.h"
 
 #include <gtest/gtest.h>
 
@@ -430,5 +435,174 @@ TEST_F(GUIStyleTest, CursorQueriesPlaceIndicesPastTheTextAfterItsLastCharacter)
     EXPECT_EQ(style.GetCursorStringIndex(*m_State, rect, content, Vector2f(last.x + 40.0f, last.y + 2.0f)), 3);
     EXPECT_EQ(style.GetCursorStringIndex(*m_State, rect, content, Vector2f(0.0f, last.y + 2.0f)), 0);
     EXPECT_EQ(style.GetSelectedRenderedText(*m_State, rect, content, 3, 1), "bc");
+}
+// The native style behind a script style.
+::GUIStyle& NativeStyleOf(const ScriptRuntime::Ref<QuarnEngine::GUIStyle>& style)
+{
+    return *ScriptingObjectWithIntPtrField<::GUIStyle>(style.Get()).GetPtr();
+}
+
+void Collect()
+{
+    ScriptRuntime::DrainDeferredReleases();
+    ScriptRuntime::CollectGarbage();
+}
+
+TEST_F(GUIStyleTest, AScriptStylesStatesAndOffsetsAreCachedWrappersOverItsBlocksThatKeepItAlive)
+{
+    using ScriptRuntime::Ref;
+    Ref<QuarnEngine::GUIStyle> style = ScriptRuntime::New<QuarnEngine::GUIStyle>();
+    Ref<QuarnEngine::GUIStyleState> normal = style->get_normal();
+    EXPECT_EQ(style->get_normal().Get(), normal.Get()) << "two reads, one wrapper";
+    EXPECT_NE(style->get_hover().Get(), normal.Get());
+    Ref<QuarnEngine::RectOffset> margin = style->get_margin();
+    EXPECT_EQ(style->get_margin().Get(), margin.Get());
+    ::GUIStyle& native = NativeStyleOf(style);
+    normal->set_textColor(QuarnEngine::Color{0.25f, 0.5f, 0.75f, 1.0f});
+    EXPECT_FLOAT_EQ(native.m_Normal.m_TextColor.b, 0.75f) << "the wrapper writes the style's own state";
+    style->get_onActive()->set_textColor(QuarnEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_FLOAT_EQ(native.m_OnActive.m_TextColor.r, 1.0f);
+    margin->set_left(3);
+    style->get_padding()->set_bottom(4);
+    EXPECT_EQ(native.m_Margin.m_Left, 3);
+    EXPECT_EQ(native.m_Padding.m_Bottom, 4);
+
+    Ref<QuarnEngine::RectOffset> given = ScriptRuntime::New<QuarnEngine::RectOffset>();
+    given->set_top(9);
+    style->set_margin(given);
+    EXPECT_EQ(style->get_margin().Get(), margin.Get()) << "the wrapper keeps pointing at the style's block";
+    EXPECT_EQ(margin->get_top(), 9);
+    EXPECT_EQ(margin->get_left(), 0) << "the whole offset was copied";
+    EXPECT_EQ(margin->get_vertical(), 9);
+
+    // Held only through its wrappers, the style and its native blocks stay.
+    style = Ref<QuarnEngine::GUIStyle>();
+    Collect();
+    EXPECT_FLOAT_EQ(normal->get_textColor().b, 0.75f);
+    EXPECT_EQ(margin->get_top(), 9);
+    // Then the style and its wrappers go together; each native block is freed once, by the style.
+    normal = Ref<QuarnEngine::GUIStyleState>();
+    margin = Ref<QuarnEngine::RectOffset>();
+    Collect();
+}
+
+TEST_F(GUIStyleTest, ABorrowedStateFreesNothingWhenCollectedAndAStandAloneStateHasItsOwn)
+{
+    using ScriptRuntime::Ref;
+    ::GUIStyle native;
+    Ref<QuarnEngine::GUIStyleState> borrowed = ScriptRuntime::New<QuarnEngine::GUIStyleState>(
+        Ref<QuarnEngine::GUIStyle>(), static_cast<void*>(&native.m_Hover));
+    borrowed->set_textColor(QuarnEngine::Color{0.0f, 1.0f, 0.0f, 1.0f});
+    borrowed = Ref<QuarnEngine::GUIStyleState>();
+    Collect();
+    EXPECT_FLOAT_EQ(native.m_Hover.m_TextColor.g, 1.0f) << "the state inside the style is untouched";
+
+    Ref<QuarnEngine::GUIStyleState> own = ScriptRuntime::New<QuarnEngine::GUIStyleState>();
+    const QuarnEngine::Color start = own->get_textColor();
+    EXPECT_FLOAT_EQ(start.r + start.g + start.b, 0.0f);
+    EXPECT_FLOAT_EQ(start.a, 1.0f);
+    own->set_textColor(QuarnEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+    EXPECT_FLOAT_EQ(own->get_textColor().r, 0.5f);
+    own = Ref<QuarnEngine::GUIStyleState>();
+    Collect();
+}
+
+TEST_F(GUIStyleTest, AScriptStylesLineHeightIsTheNativeOneRoundedHalvesToEven)
+{
+    Font& font = MakeFont();
+    font.m_FontSize = 14;
+    SetGUIDefaultFont(font.GetInstanceID());
+    ScriptRuntime::Ref<QuarnEngine::GUIStyle> style = ScriptRuntime::New<QuarnEngine::GUIStyle>();
+    const struct
+    {
+        float spacing;
+        float rounded;
+    } cases[] = {{14.5f, 14.0f}, {15.5f, 16.0f}, {14.4f, 14.0f}, {14.6f, 15.0f}, {16.0f, 16.0f}};
+    for (const auto& c : cases)
+    {
+        font.m_LineSpacing = c.spacing;
+        EXPECT_FLOAT_EQ(style->get_lineHeight(), c.rounded) << c.spacing;
+    }
+}
+
+TEST_F(GUIStyleTest, OnlyAWrappingStyleWithoutFixedHeightThatShowsTextDependsOnWidth)
+{
+    using QuarnEngine::ImagePosition;
+    const struct
+    {
+        const char* what;
+        float fixedHeight;
+        bool wordWrap;
+        ImagePosition image;
+        bool depends;
+    } cases[] = {
+        {"wrapping text", 0.0f, true, ImagePosition::ImageLeft, true},
+        {"wrapping text alone", 0.0f, true, ImagePosition::TextOnly, true},
+        {"a fixed height", 20.0f, true, ImagePosition::ImageLeft, false},
+        {"no wrapping", 0.0f, false, ImagePosition::ImageLeft, false},
+        {"an image only", 0.0f, true, ImagePosition::ImageOnly, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScriptRuntime::Ref<QuarnEngine::GUIStyle> style = ScriptRuntime::New<QuarnEngine::GUIStyle>();
+        style->set_fixedHeight(c.fixedHeight);
+        style->set_wordWrap(c.wordWrap);
+        NativeStyleOf(style).m_ImagePosition = static_cast<int32_t>(c.image);
+        EXPECT_EQ(style->HeightDependsOnWidth(), c.depends);
+    }
+}
+
+TEST_F(GUIStyleTest, AScriptDrawForIdMinusOneUsesTheGivenFlagsAndForAnyOtherIdTheGUIState)
+{
+    Texture2D& normal = MakeSizedTexture(8, 8);
+    Texture2D& hover = MakeSizedTexture(8, 8);
+    ScriptRuntime::Ref<QuarnEngine::GUIStyle> style = ScriptRuntime::New<QuarnEngine::GUIStyle>();
+    NativeStyleOf(style).m_Normal.m_Background = &normal;
+    NativeStyleOf(style).m_Hover.m_Background = &hover;
+    const struct
+    {
+        const char* what;
+        int32_t id;
+        bool hover;
+        Vector2f mouse;
+        Texture2D* drawn;
+    } cases[] = {
+        {"no id: hover as asked, the mouse far away", -1, true, Vector2f(500.0f, 500.0f), &hover},
+        {"no id: not hovered as asked, the mouse over it", -1, false, Vector2f(5.0f, 5.0f), &normal},
+        {"an id: the mouse far away is no hover", 7, true, Vector2f(500.0f, 500.0f), &normal},
+        {"an id: the mouse over it hovers", 7, false, Vector2f(5.0f, 5.0f), &hover},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_State->GetCurrentEvent().mousePosition = c.mouse;
+        ClipTo100();
+        m_Quads.clear();
+        style->Draw(QuarnEngine::Rect{0.0f, 0.0f, 20.0f, 20.0f}, QuarnEngine::GUIContent::get_emptyContent(), c.id,
+                    false, c.hover);
+        ASSERT_EQ(m_Quads.size(), 1u);
+        EXPECT_EQ(m_Quads[0].texture, c.drawn);
+    }
+}
+
+TEST(GUIStyleCaret, TheCaretIsTransparentInTheSecondHalfOfEachPeriodAndAlwaysVisibleWithPeriodZero)
+{
+    const QuarnEngine::Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    const struct
+    {
+        float period;
+        float elapsed;
+        bool visible;
+    } cases[] = {
+        {2.0f, 0.0f, true}, {2.0f, 0.99f, true}, {2.0f, 1.0f, false}, {2.0f, 1.5f, false},
+        {2.0f, 2.25f, true}, {2.0f, 5.5f, false}, {0.0f, 1.5f, true}, {0.0f, 7.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        const QuarnEngine::Color color = QuarnEngine::GUIStyle::CaretColorAt(c.period, c.elapsed, white);
+        EXPECT_FLOAT_EQ(color.a, c.visible ? 1.0f : 0.0f) << c.period << " " << c.elapsed;
+        EXPECT_FLOAT_EQ(color.r, c.visible ? 1.0f : 0.0f) << "transparent black";
+    }
 }
 } // namespace GUIStyleTests

@@ -79,7 +79,7 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     using namespace ScriptBindingListTests;
     const ScriptBindingRow* rows = GetScriptBindingRows();
     const size_t count = GetScriptBindingRowCount();
-    ASSERT_EQ(count, 1278u);
+    ASSERT_EQ(count, 1282u);
 
     std::set<std::string> names;
     std::set<const void*> natives;
@@ -107,10 +107,10 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
             EXPECT_TRUE(natives.insert(rows[i].native).second) << "a native shared with another binding";
         }
     }
-    EXPECT_EQ(getters, 358u);
+    EXPECT_EQ(getters, 362u);
     EXPECT_EQ(setters, 205u);
-    EXPECT_EQ(injected, 316u);
-    EXPECT_EQ(engineNamespace, 1273u);
+    EXPECT_EQ(injected, 317u);
+    EXPECT_EQ(engineNamespace, 1277u);
     EXPECT_EQ(count - engineNamespace, 5u);
 
     // 164 runs, each class once, in the expected order and size (a class split in two would show as

@@ -744,12 +744,30 @@ using QuarnEngine_Graphics__Internal_DrawMesh_Injected = void(ScriptingObjectPtr
 using QuarnEngine_Graphics__Internal_DrawTexture = void(const ScriptBindingRecords::DrawTextureArguments* args);
 // QuarnEngine.Graphics::Internal_SetMRTSimple_Injected
 using QuarnEngine_Graphics__Internal_SetMRTSimple_Injected = void(ScriptingArrayPtr colorBuffers, const ScriptingRenderBuffer* depthBuffer, int32_t mipLevel, int32_t face, int32_t depthSlice);
+// QuarnEngine.GUI::HasMouseControl
+using QuarnEngine_GUI__HasMouseControl = bool(int32_t control);
 // QuarnEngine.GUI::get_usePageScrollbars
 using QuarnEngine_GUI__get_usePageScrollbars = bool();
+// QuarnEngine.GUI::get_depth
+using QuarnEngine_GUI__get_depth = int32_t();
+// QuarnEngine.GUI::GrabMouseControl
+using QuarnEngine_GUI__GrabMouseControl = void(int32_t id);
 // QuarnEngine.GUI::InternalRepaintEditorWindow
 using QuarnEngine_GUI__InternalRepaintEditorWindow = void();
+// QuarnEngine.GUI::ReleaseMouseControl
+using QuarnEngine_GUI__ReleaseMouseControl = void();
+// QuarnEngine.GUI::get_color_Injected
+using QuarnEngine_GUI__get_color_Injected = void(ColorRGBAf* result);
 // QuarnEngine.GUI::set_changed
 using QuarnEngine_GUI__set_changed = void(bool value);
+// QuarnEngine.GUI::set_color_Injected
+using QuarnEngine_GUI__set_color_Injected = void(const ColorRGBAf* value);
+// QuarnEngine.GUI::set_contentColor_Injected
+using QuarnEngine_GUI__set_contentColor_Injected = void(const ColorRGBAf* value);
+// QuarnEngine.GUI::set_depth
+using QuarnEngine_GUI__set_depth = void(int32_t value);
+// QuarnEngine.GUI::set_enabled
+using QuarnEngine_GUI__set_enabled = void(bool value);
 // QuarnEngine.GUI::get_blendMaterial
 using QuarnEngine_GUI__get_blendMaterial = ScriptingObjectPtr();
 // QuarnEngine.GUI::get_blitMaterial
@@ -768,10 +786,106 @@ using QuarnEngine_GUIClip__SetMatrix_Injected = void(const Matrix4x4f* matrix);
 using QuarnEngine_GUIClip__get_visibleRect_Injected = void(Rectf* result);
 // QuarnEngine.GUILayer::HitTest_Injected
 using QuarnEngine_GUILayer__HitTest_Injected = ScriptingObjectPtr(ScriptingObjectPtr self, const Vector3f* screenPosition);
+// QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed
+using QuarnEngine_GUISettings__Internal_GetCursorFlashSpeed = float();
+// QuarnEngine.GUIStyle::get_stretchHeight
+using QuarnEngine_GUIStyle__get_stretchHeight = bool(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::get_stretchWidth
+using QuarnEngine_GUIStyle__get_stretchWidth = bool(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::get_wordWrap
+using QuarnEngine_GUIStyle__get_wordWrap = bool(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::Internal_GetCursorStringIndex_Injected
+using QuarnEngine_GUIStyle__Internal_GetCursorStringIndex_Injected = int32_t(ScriptingObjectPtr self, const Rectf* position, ScriptingObjectPtr content, const Vector2f* cursorPixelPosition);
+// QuarnEngine.GUIStyle::GetRectOffsetPtr
+using QuarnEngine_GUIStyle__GetRectOffsetPtr = void*(ScriptingObjectPtr self, int32_t index);
+// QuarnEngine.GUIStyle::GetStyleStatePtr
+using QuarnEngine_GUIStyle__GetStyleStatePtr = void*(ScriptingObjectPtr self, int32_t index);
+// QuarnEngine.GUIStyle::Internal_Copy
+using QuarnEngine_GUIStyle__Internal_Copy = void*(ScriptingObjectPtr self, ScriptingObjectPtr other);
+// QuarnEngine.GUIStyle::Internal_Create
+using QuarnEngine_GUIStyle__Internal_Create = void*(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::Internal_CalcHeight
+using QuarnEngine_GUIStyle__Internal_CalcHeight = float(ScriptingObjectPtr self, ScriptingObjectPtr content, float width);
 // QuarnEngine.GUIStyle::Internal_GetCursorFlashOffset
 using QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset = float();
+// QuarnEngine.GUIStyle::Internal_GetLineHeight
+using QuarnEngine_GUIStyle__Internal_GetLineHeight = float(void* target);
+// QuarnEngine.GUIStyle::get_fixedHeight
+using QuarnEngine_GUIStyle__get_fixedHeight = float(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::get_fixedWidth
+using QuarnEngine_GUIStyle__get_fixedWidth = float(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::Internal_GetSelectedRenderedText_Injected
+using QuarnEngine_GUIStyle__Internal_GetSelectedRenderedText_Injected = ScriptingStringPtr(ScriptingObjectPtr self, const Rectf* position, ScriptingObjectPtr content, int32_t first, int32_t last);
+// QuarnEngine.GUIStyle::get_name
+using QuarnEngine_GUIStyle__get_name = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::AssignRectOffset
+using QuarnEngine_GUIStyle__AssignRectOffset = void(ScriptingObjectPtr self, int32_t index, void* source);
+// QuarnEngine.GUIStyle::Internal_CalcMinMaxWidth_Injected
+using QuarnEngine_GUIStyle__Internal_CalcMinMaxWidth_Injected = void(ScriptingObjectPtr self, ScriptingObjectPtr content, Vector2f* result);
+// QuarnEngine.GUIStyle::Internal_CalcSizeWithConstraints_Injected
+using QuarnEngine_GUIStyle__Internal_CalcSizeWithConstraints_Injected = void(ScriptingObjectPtr self, ScriptingObjectPtr content, const Vector2f* constraints, Vector2f* result);
+// QuarnEngine.GUIStyle::Internal_CalcSize_Injected
+using QuarnEngine_GUIStyle__Internal_CalcSize_Injected = void(ScriptingObjectPtr self, ScriptingObjectPtr content, Vector2f* result);
+// QuarnEngine.GUIStyle::Internal_Destroy
+using QuarnEngine_GUIStyle__Internal_Destroy = void(void* target);
+// QuarnEngine.GUIStyle::Internal_Draw2_Injected
+using QuarnEngine_GUIStyle__Internal_Draw2_Injected = void(ScriptingObjectPtr self, const Rectf* position, ScriptingObjectPtr content, int32_t controlID, bool on);
+// QuarnEngine.GUIStyle::Internal_DrawCursor_Injected
+using QuarnEngine_GUIStyle__Internal_DrawCursor_Injected = void(ScriptingObjectPtr self, const Rectf* position, ScriptingObjectPtr content, int32_t index, const ColorRGBAf* cursorColor);
+// QuarnEngine.GUIStyle::Internal_DrawWithTextSelection_Injected
+using QuarnEngine_GUIStyle__Internal_DrawWithTextSelection_Injected = void(ScriptingObjectPtr self, const Rectf* position, ScriptingObjectPtr content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition, int32_t first, int32_t last, const ColorRGBAf* cursorColor, const ColorRGBAf* selectionColor);
+// QuarnEngine.GUIStyle::Internal_Draw_Injected
+using QuarnEngine_GUIStyle__Internal_Draw_Injected = void(ScriptingObjectPtr self, const Rectf* position, ScriptingObjectPtr content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+// QuarnEngine.GUIStyle::Internal_GetCursorPixelPosition_Injected
+using QuarnEngine_GUIStyle__Internal_GetCursorPixelPosition_Injected = void(ScriptingObjectPtr self, const Rectf* position, ScriptingObjectPtr content, int32_t index, Vector2f* result);
 // QuarnEngine.GUIStyle::SetDefaultFont
 using QuarnEngine_GUIStyle__SetDefaultFont = void(ScriptingObjectPtr font);
+// QuarnEngine.GUIStyle::SetMouseTooltip_Injected
+using QuarnEngine_GUIStyle__SetMouseTooltip_Injected = void(ScriptingStringPtr tooltip, const Rectf* screenRect);
+// QuarnEngine.GUIStyle::get_contentOffset_Injected
+using QuarnEngine_GUIStyle__get_contentOffset_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.GUIStyle::set_Internal_clipOffset_Injected
+using QuarnEngine_GUIStyle__set_Internal_clipOffset_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.GUIStyle::set_alignment
+using QuarnEngine_GUIStyle__set_alignment = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.GUIStyle::set_clipping
+using QuarnEngine_GUIStyle__set_clipping = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.GUIStyle::set_contentOffset_Injected
+using QuarnEngine_GUIStyle__set_contentOffset_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.GUIStyle::set_fixedHeight
+using QuarnEngine_GUIStyle__set_fixedHeight = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.GUIStyle::set_fontSize
+using QuarnEngine_GUIStyle__set_fontSize = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.GUIStyle::set_fontStyle
+using QuarnEngine_GUIStyle__set_fontStyle = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.GUIStyle::set_name
+using QuarnEngine_GUIStyle__set_name = void(ScriptingObjectPtr self, ScriptingStringPtr value);
+// QuarnEngine.GUIStyle::set_stretchHeight
+using QuarnEngine_GUIStyle__set_stretchHeight = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.GUIStyle::set_stretchWidth
+using QuarnEngine_GUIStyle__set_stretchWidth = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.GUIStyle::set_wordWrap
+using QuarnEngine_GUIStyle__set_wordWrap = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.GUIStyle::get_font
+using QuarnEngine_GUIStyle__get_font = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::get_imagePosition
+using QuarnEngine_GUIStyle__get_imagePosition = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::get_alignment
+using QuarnEngine_GUIStyle__get_alignment = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::get_fontSize
+using QuarnEngine_GUIStyle__get_fontSize = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyle::get_fontStyle
+using QuarnEngine_GUIStyle__get_fontStyle = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyleState::Init
+using QuarnEngine_GUIStyleState__Init = void*();
+// QuarnEngine.GUIStyleState::Cleanup
+using QuarnEngine_GUIStyleState__Cleanup = void(ScriptingObjectPtr self);
+// QuarnEngine.GUIStyleState::set_background
+using QuarnEngine_GUIStyleState__set_background = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
+// QuarnEngine.GUIStyleState::set_textColor_Injected
+using QuarnEngine_GUIStyleState__set_textColor_Injected = void(ScriptingObjectPtr self, const ColorRGBAf* value);
+// QuarnEngine.GUIStyleState::get_textColor_Injected
+using QuarnEngine_GUIStyleState__get_textColor_Injected = void(ScriptingObjectPtr self, ColorRGBAf* result);
 // QuarnEngine.GUIUtility::GetControlID_Injected
 using QuarnEngine_GUIUtility__GetControlID_Injected = int32_t(int32_t hint, int32_t focusType, const Rectf* rect);
 // QuarnEngine.GUIUtility::Internal_GetHotControl
@@ -1380,6 +1494,26 @@ using QuarnEngine_Random__get_onUnitSphere_Injected = void(Vector3f* result);
 using QuarnEngine_Random__get_state_Injected = void(Rand* result);
 // QuarnEngine.Random::set_state_Injected
 using QuarnEngine_Random__set_state_Injected = void(const Rand* value);
+// QuarnEngine.RectOffset::get_bottom
+using QuarnEngine_RectOffset__get_bottom = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.RectOffset::get_horizontal
+using QuarnEngine_RectOffset__get_horizontal = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.RectOffset::get_left
+using QuarnEngine_RectOffset__get_left = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.RectOffset::get_right
+using QuarnEngine_RectOffset__get_right = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.RectOffset::get_top
+using QuarnEngine_RectOffset__get_top = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.RectOffset::get_vertical
+using QuarnEngine_RectOffset__get_vertical = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.RectOffset::set_bottom
+using QuarnEngine_RectOffset__set_bottom = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.RectOffset::set_left
+using QuarnEngine_RectOffset__set_left = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.RectOffset::set_right
+using QuarnEngine_RectOffset__set_right = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.RectOffset::set_top
+using QuarnEngine_RectOffset__set_top = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.RectTransform::get_anchorMax_Injected
 using QuarnEngine_RectTransform__get_anchorMax_Injected = void(ScriptingObjectPtr self, Vector2f* result);
 // QuarnEngine.RectTransform::get_anchorMin_Injected
@@ -2508,9 +2642,18 @@ ScriptBindingTypes::QuarnEngine_Graphics__Internal_SetMRTSimple_Injected Interna
 
 namespace GUIBindings
 {
+ScriptBindingTypes::QuarnEngine_GUI__HasMouseControl HasMouseControl;
 ScriptBindingTypes::QuarnEngine_GUI__get_usePageScrollbars get_usePageScrollbars;
+ScriptBindingTypes::QuarnEngine_GUI__get_depth get_depth;
+ScriptBindingTypes::QuarnEngine_GUI__GrabMouseControl GrabMouseControl;
 ScriptBindingTypes::QuarnEngine_GUI__InternalRepaintEditorWindow InternalRepaintEditorWindow;
+ScriptBindingTypes::QuarnEngine_GUI__ReleaseMouseControl ReleaseMouseControl;
+ScriptBindingTypes::QuarnEngine_GUI__get_color_Injected get_color_Injected;
 ScriptBindingTypes::QuarnEngine_GUI__set_changed set_changed;
+ScriptBindingTypes::QuarnEngine_GUI__set_color_Injected set_color_Injected;
+ScriptBindingTypes::QuarnEngine_GUI__set_contentColor_Injected set_contentColor_Injected;
+ScriptBindingTypes::QuarnEngine_GUI__set_depth set_depth;
+ScriptBindingTypes::QuarnEngine_GUI__set_enabled set_enabled;
 ScriptBindingTypes::QuarnEngine_GUI__get_blendMaterial get_blendMaterial;
 ScriptBindingTypes::QuarnEngine_GUI__get_blitMaterial get_blitMaterial;
 ScriptBindingTypes::QuarnEngine_GUI__get_roundedRectMaterial get_roundedRectMaterial;
@@ -2530,11 +2673,67 @@ namespace GUILayerBindings
 ScriptBindingTypes::QuarnEngine_GUILayer__HitTest_Injected HitTest_Injected;
 } // namespace GUILayerBindings
 
+namespace GUISettingsBindings
+{
+ScriptBindingTypes::QuarnEngine_GUISettings__Internal_GetCursorFlashSpeed Internal_GetCursorFlashSpeed;
+} // namespace GUISettingsBindings
+
 namespace GUIStyleBindings
 {
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_stretchHeight get_stretchHeight;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_stretchWidth get_stretchWidth;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_wordWrap get_wordWrap;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_GetCursorStringIndex_Injected Internal_GetCursorStringIndex_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__GetRectOffsetPtr GetRectOffsetPtr;
+ScriptBindingTypes::QuarnEngine_GUIStyle__GetStyleStatePtr GetStyleStatePtr;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_Copy Internal_Copy;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_Create Internal_Create;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_CalcHeight Internal_CalcHeight;
 ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_GetCursorFlashOffset Internal_GetCursorFlashOffset;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_GetLineHeight Internal_GetLineHeight;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_fixedHeight get_fixedHeight;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_fixedWidth get_fixedWidth;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_GetSelectedRenderedText_Injected Internal_GetSelectedRenderedText_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_name get_name;
+ScriptBindingTypes::QuarnEngine_GUIStyle__AssignRectOffset AssignRectOffset;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_CalcMinMaxWidth_Injected Internal_CalcMinMaxWidth_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_CalcSizeWithConstraints_Injected Internal_CalcSizeWithConstraints_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_CalcSize_Injected Internal_CalcSize_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_Destroy Internal_Destroy;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_Draw2_Injected Internal_Draw2_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_DrawCursor_Injected Internal_DrawCursor_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_DrawWithTextSelection_Injected Internal_DrawWithTextSelection_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_Draw_Injected Internal_Draw_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__Internal_GetCursorPixelPosition_Injected Internal_GetCursorPixelPosition_Injected;
 ScriptBindingTypes::QuarnEngine_GUIStyle__SetDefaultFont SetDefaultFont;
+ScriptBindingTypes::QuarnEngine_GUIStyle__SetMouseTooltip_Injected SetMouseTooltip_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_contentOffset_Injected get_contentOffset_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_Internal_clipOffset_Injected set_Internal_clipOffset_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_alignment set_alignment;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_clipping set_clipping;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_contentOffset_Injected set_contentOffset_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_fixedHeight set_fixedHeight;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_fontSize set_fontSize;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_fontStyle set_fontStyle;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_name set_name;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_stretchHeight set_stretchHeight;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_stretchWidth set_stretchWidth;
+ScriptBindingTypes::QuarnEngine_GUIStyle__set_wordWrap set_wordWrap;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_font get_font;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_imagePosition get_imagePosition;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_alignment get_alignment;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_fontSize get_fontSize;
+ScriptBindingTypes::QuarnEngine_GUIStyle__get_fontStyle get_fontStyle;
 } // namespace GUIStyleBindings
+
+namespace GUIStyleStateBindings
+{
+ScriptBindingTypes::QuarnEngine_GUIStyleState__Init Init;
+ScriptBindingTypes::QuarnEngine_GUIStyleState__Cleanup Cleanup;
+ScriptBindingTypes::QuarnEngine_GUIStyleState__set_background set_background;
+ScriptBindingTypes::QuarnEngine_GUIStyleState__set_textColor_Injected set_textColor_Injected;
+ScriptBindingTypes::QuarnEngine_GUIStyleState__get_textColor_Injected get_textColor_Injected;
+} // namespace GUIStyleStateBindings
 
 namespace GUIUtilityBindings
 {
@@ -3011,6 +3210,20 @@ ScriptBindingTypes::QuarnEngine_Random__get_onUnitSphere_Injected get_onUnitSphe
 ScriptBindingTypes::QuarnEngine_Random__get_state_Injected get_state_Injected;
 ScriptBindingTypes::QuarnEngine_Random__set_state_Injected set_state_Injected;
 } // namespace RandomBindings
+
+namespace RectOffsetBindings
+{
+ScriptBindingTypes::QuarnEngine_RectOffset__get_bottom get_bottom;
+ScriptBindingTypes::QuarnEngine_RectOffset__get_horizontal get_horizontal;
+ScriptBindingTypes::QuarnEngine_RectOffset__get_left get_left;
+ScriptBindingTypes::QuarnEngine_RectOffset__get_right get_right;
+ScriptBindingTypes::QuarnEngine_RectOffset__get_top get_top;
+ScriptBindingTypes::QuarnEngine_RectOffset__get_vertical get_vertical;
+ScriptBindingTypes::QuarnEngine_RectOffset__set_bottom set_bottom;
+ScriptBindingTypes::QuarnEngine_RectOffset__set_left set_left;
+ScriptBindingTypes::QuarnEngine_RectOffset__set_right set_right;
+ScriptBindingTypes::QuarnEngine_RectOffset__set_top set_top;
+} // namespace RectOffsetBindings
 
 namespace RectTransformBindings
 {
