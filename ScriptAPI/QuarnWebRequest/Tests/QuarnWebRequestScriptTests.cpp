@@ -330,7 +330,9 @@ TEST_F(QuarnWebRequestProgressTest, OperationProgressCountsTheUploadWhenAPostIsP
 
     const std::vector<float> download = Values(watcher->downloadProgress);
     const std::vector<float> operation = Values(watcher->progress);
+    const std::vector<float> downloadAfter = Values(watcher->downloadProgressAfter);
     ASSERT_EQ(download.size(), operation.size());
+    ASSERT_EQ(download.size(), downloadAfter.size());
     ASSERT_FALSE(operation.empty());
     EXPECT_TRUE(std::is_sorted(operation.begin(), operation.end())) << "the operation's progress fell";
     // The server reads the whole body before it echoes it: while the echo arrives, the upload's half of
@@ -340,6 +342,9 @@ TEST_F(QuarnWebRequestProgressTest, OperationProgressCountsTheUploadWhenAPostIsP
         if (download[i] > 0.0f && download[i] < 1.0f)
         {
             ++whileEchoing;
+            // A piece that arrived between the frame's reads says nothing about their agreement.
+            if (downloadAfter[i] != download[i])
+                continue;
             EXPECT_GT(operation[i], 0.5f) << "frame " << i << ": download " << download[i];
             EXPECT_LT(operation[i], 1.0f) << "frame " << i;
         }

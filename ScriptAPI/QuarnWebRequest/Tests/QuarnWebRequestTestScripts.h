@@ -66,12 +66,16 @@ public:
                                   ScriptRuntime::New<Networking::UploadHandlerRaw>(upload));
         downloadProgress = ScriptRuntime::New<System::Collections::Generic::List<float>>();
         progress = ScriptRuntime::New<System::Collections::Generic::List<float>>();
+        downloadProgressAfter = ScriptRuntime::New<System::Collections::Generic::List<float>>();
         ScriptRuntime::Ref<Networking::QuarnWebRequestAsyncOperation> operation = request->SendWebRequest();
         do
         {
             co_yield nullptr;
+            // The transfer runs on its own thread: the download progress read again after the
+            // operation's tells whether the two reads saw the same moment.
             downloadProgress->Add(request->get_downloadProgress());
             progress->Add(operation->get_progress());
+            downloadProgressAfter->Add(request->get_downloadProgress());
         } while (!request->get_isDone());
         co_yield operation;
         m_ResponseCode = request->get_responseCode();
@@ -84,6 +88,7 @@ public:
     ScriptRuntime::Ref<System::Array<uint8_t>> upload;
     ScriptRuntime::Ref<System::Collections::Generic::List<float>> downloadProgress;
     ScriptRuntime::Ref<System::Collections::Generic::List<float>> progress;
+    ScriptRuntime::Ref<System::Collections::Generic::List<float>> downloadProgressAfter;
     bool m_Finished = false;
     int64_t m_ResponseCode = 0;
     ScriptRuntime::Ref<System::Array<uint8_t>> m_Data;

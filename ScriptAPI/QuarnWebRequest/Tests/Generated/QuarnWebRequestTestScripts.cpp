@@ -31,6 +31,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnWebRequestTestScriptsR
             .Field("upload", &::QuarnWebRequestTestScripts::ProgressWatcher::upload)
             .Field("downloadProgress", &::QuarnWebRequestTestScripts::ProgressWatcher::downloadProgress)
             .Field("progress", &::QuarnWebRequestTestScripts::ProgressWatcher::progress)
+            .Field("downloadProgressAfter", &::QuarnWebRequestTestScripts::ProgressWatcher::downloadProgressAfter)
             .Field("m_Finished", &::QuarnWebRequestTestScripts::ProgressWatcher::m_Finished)
             .Field("m_ResponseCode", &::QuarnWebRequestTestScripts::ProgressWatcher::m_ResponseCode)
             .Field("m_Data", &::QuarnWebRequestTestScripts::ProgressWatcher::m_Data)
