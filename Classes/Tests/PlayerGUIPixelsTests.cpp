@@ -50,6 +50,8 @@ using ScriptRuntime::Ref;
 constexpr int kCheckedFrame = 3;
 constexpr int32_t kWidth = kHeadlessWidth;
 constexpr int32_t kHeight = kHeadlessHeight;
+// Points a snapped GUI position may lie from the pixel corner it was snapped to.
+constexpr float kSnapRoundTrip = 0.01f;
 // The camera's clear colour, the one RawTargetGLES::Clear clears to.
 constexpr float kSky[3] = {0.2f, 0.4f, 0.6f};
 
@@ -297,13 +299,22 @@ void CheckTheFrame()
         FinishRun(3, "the frame's repaint did not draw the box, the label and the box in the level");
     if (g_Drawn[0].vertices.size() != kGUITextureGridVertexCount || g_Drawn[1].vertices.empty())
         FinishRun(4, "the box is not a nine-slice grid, or the label has no glyphs");
+    // The box's grid: its columns and rows at the rect's edges and its borders inside them (within the
+    // round trip of pixel snapping through the projection and its inverse).
+    const RecordedDraw& box = g_Drawn[0];
+    const float columns[4] = {kBox[0], kBox[0] + kBorder, kBox[0] + kBox[2] - kBorder, kBox[0] + kBox[2]};
+    const float rows[4] = {kBox[1] + kBox[3], kBox[1] + kBox[3] - kBorder, kBox[1] + kBorder, kBox[1]};
+    for (size_t k = 0; k < box.vertices.size(); ++k)
+        if (std::fabs(box.vertices[k].x - columns[k % 4]) > kSnapRoundTrip ||
+            std::fabs(box.vertices[k].y - rows[k / 4]) > kSnapRoundTrip)
+            FinishRun(4, "the box's grid does not lie on its rect and borders");
     // The level's box reaches left of the level's visible rect: its grid's left column lies 60 points
     // left of the level's edge.
     const RecordedDraw& clipped = g_Drawn[2];
     float leftmost = clipped.vertices[0].x;
     for (const GUITextureVertex& v : clipped.vertices)
         leftmost = std::min(leftmost, v.x);
-    if (leftmost != kClippedBox[0] || clipped.clipLeft != static_cast<int32_t>(kLevel[0]))
+    if (std::fabs(leftmost - kClippedBox[0]) > kSnapRoundTrip || clipped.clipLeft != static_cast<int32_t>(kLevel[0]))
         FinishRun(5, "the level's box does not start left of the level's visible rect");
 
     const std::string path = ApplicationFolder() + "/gui.png";
