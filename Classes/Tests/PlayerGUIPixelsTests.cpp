@@ -91,16 +91,20 @@ std::string ApplicationFolder()
     return TestFolders::ScratchFolder() + "/gui-pixels";
 }
 
+int32_t OnScreen(float pixel, int32_t size)
+{
+    return static_cast<int32_t>(std::clamp(pixel, 0.0f, static_cast<float>(size)));
+}
+
 void Record(RecordedDraw draw, Texture* texture)
 {
     std::memcpy(draw.clipFromGUI, GetGfxDevice().GetProjectionMatrix().m_Data, sizeof(draw.clipFromGUI));
     Rectf pixels;
     SnapRectToPixels(GetGUIState().m_CanvasGUIState.m_GUIClipState.GetVisibleRect(), &pixels);
-    const auto clamp = [](float v, int32_t high) { return static_cast<int32_t>(std::clamp(v, 0.0f, static_cast<float>(high))); };
-    draw.clipLeft = clamp(std::min(pixels.x, pixels.x + pixels.width), kWidth);
-    draw.clipRight = clamp(std::max(pixels.x, pixels.x + pixels.width), kWidth);
-    draw.clipBottom = clamp(std::min(pixels.y, pixels.y + pixels.height), kHeight);
-    draw.clipTop = clamp(std::max(pixels.y, pixels.y + pixels.height), kHeight);
+    draw.clipLeft = OnScreen(std::min(pixels.x, pixels.x + pixels.width), kWidth);
+    draw.clipRight = OnScreen(std::max(pixels.x, pixels.x + pixels.width), kWidth);
+    draw.clipBottom = OnScreen(std::min(pixels.y, pixels.y + pixels.height), kHeight);
+    draw.clipTop = OnScreen(std::max(pixels.y, pixels.y + pixels.height), kHeight);
     draw.texture = texture->GetInstanceID();
     g_Drawing.push_back(std::move(draw));
 }
@@ -109,6 +113,7 @@ void OnQuad(const GUIStyleQuad& quad, void*)
 {
     if (quad.texture == nullptr || quad.material == nullptr)
         return;
+    // The grid the draw builds from these arguments, while the pass's pixel snapping holds.
     RecordedDraw draw;
     draw.vertices.resize(kGUITextureGridVertexCount);
     draw.indices.resize(kGUITextureGridIndexCount);
@@ -128,8 +133,8 @@ void OnText(const GUIStyleText& text, void*)
     RecordedDraw draw;
     draw.text = true;
     for (const TextRendering::TextLayoutVertex& v : text.layout->vertices)
-        draw.vertices.push_back({v.position.x + text.origin.x, v.position.y + text.origin.y, v.position.z, v.color,
-                                 v.uv.x, v.uv.y});
+        draw.vertices.push_back(
+            {v.position.x + text.origin.x, v.position.y + text.origin.y, v.position.z, v.color, v.uv.x, v.uv.y});
     // The device draws the glyphs as quads: the triangles (c, c + 1, c + 2) and (c + 2, c + 3, c).
     for (uint16_t c = 0; c + 3u < draw.vertices.size(); c = static_cast<uint16_t>(c + 4))
         for (uint16_t k : {0, 1, 2, 2, 3, 0})
@@ -250,7 +255,8 @@ std::vector<uint8_t> DrawTheReference()
                 glUniformMatrix4fv(glGetUniformLocation(program, "clipFromGUI"), 1, GL_FALSE, draw.clipFromGUI);
                 glUniform1i(glGetUniformLocation(program, "text"), draw.text ? 1 : 0);
                 glBindTexture(GL_TEXTURE_2D, textures[draw.texture]);
-                glScissor(draw.clipLeft, draw.clipBottom, draw.clipRight - draw.clipLeft, draw.clipTop - draw.clipBottom);
+                glScissor(draw.clipLeft, draw.clipBottom, draw.clipRight - draw.clipLeft,
+                          draw.clipTop - draw.clipBottom);
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indices.size()), GL_UNSIGNED_SHORT, nullptr);
             }
             frame = RawMeshSceneGLES::ReadFrame(target.Framebuffer(), kWidth, kHeight);
@@ -348,8 +354,8 @@ void CheckTheFrame()
     const int32_t boxX = static_cast<int32_t>(kBox[0]), boxY = static_cast<int32_t>(kBox[1]);
     const int32_t levelX = static_cast<int32_t>(kLevel[0]), levelY = static_cast<int32_t>(kLevel[1]);
     const int32_t inLevelY = levelY + static_cast<int32_t>(kClippedBox[1]);
-    if (!PixelIs(rgb, 5, 5, sky) || !PixelIs(rgb, boxX + 1, boxY + 1, frame) || !PixelIs(rgb, boxX + 8, boxY + 100, centre) ||
-        !PixelIs(rgb, boxX - 1, boxY + 1, sky))
+    if (!PixelIs(rgb, 5, 5, sky) || !PixelIs(rgb, boxX + 1, boxY + 1, frame) ||
+        !PixelIs(rgb, boxX + 8, boxY + 100, centre) || !PixelIs(rgb, boxX - 1, boxY + 1, sky))
         FinishRun(10, "the box does not show its frame and centre over the sky");
     if (!PixelIs(rgb, levelX - 30, inLevelY + 20, sky) || !PixelIs(rgb, levelX - 1, inLevelY + 1, sky) ||
         !PixelIs(rgb, levelX, inLevelY + 1, frame) || !PixelIs(rgb, levelX + 30, inLevelY + 20, centre))

@@ -60,7 +60,8 @@ void GUIBoxAndLabel::MakeStyles()
     native->m_Border = RectOffset{kBorder, kBorder, kBorder, kBorder};
 
     m_Label = ScriptRuntime::New<QuarnEngine::GUIStyle>();
-    m_Label->get_normal()->set_textColor(QuarnEngine::Color{kLabelColour[0], kLabelColour[1], kLabelColour[2], kLabelColour[3]});
+    m_Label->get_normal()->set_textColor(
+        QuarnEngine::Color{kLabelColour[0], kLabelColour[1], kLabelColour[2], kLabelColour[3]});
     m_Label->set_alignment(QuarnEngine::TextAnchor::MiddleLeft);
 }
 
