@@ -7,16 +7,12 @@
 // first scene's load makes).
 #include "Classes/PlayerShell.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
+#include "Classes/Tests/PlayerTestModules.h"
 #include "Classes/Tests/PlayerTestScripts.h"
-#include "Generated/ScriptBindingRegistration.h"
-#include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "Tests/TestFolders.h"
-#include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 namespace PlayerDirectorSceneTests
 {
@@ -41,65 +36,9 @@ std::string ApplicationFolder()
     return TestFolders::ScratchFolder() + "/director-scene";
 }
 
-// The player's script modules, then the test modules (the scene's component is of the second, whose
-// image the written script manager lists; its base and the counting behaviour are of the first).
-void RegisterModulesAndTheTestModules()
-{
-    RegisterScriptModules();
-    PlayableTestScripts::RegisterPlayableTestScripts();
-    PlayerTestScripts::RegisterPlayerTestScripts();
-}
-
-bool StartScriptRuntimeWithTheTestModule()
-{
-    SetScriptingRuntimeLists(ScriptingRuntimeLists{&RegisterAllBindings, &RegisterModulesAndTheTestModules});
-    const char* const scriptArguments[] = {""};
-    return InitializeScriptingRuntime("", "", 1, scriptArguments);
-}
-
 void AddTheGraphOwner(QuarnEngine::GameObject& boot)
 {
     boot.AddComponent<SceneGraphOwner>();
-}
-
-// Child process: the data builder's smallest folder (the boot scene alone), its "Boot" object with the
-// test component, written as the data builder writes it, with the test module registered.
-[[noreturn]] void WriteTheDataAndExit()
-{
-    NameRun("director scene");
-    const std::string folder = ApplicationFolder();
-    RunCommand("rm -rf '" + folder + "'");
-    if (mkdir(folder.c_str(), 0755) != 0 || mkdir((folder + "/Data").c_str(), 0755) != 0)
-        FinishRun(2, "cannot make the application folder");
-    if (!RunStartup(StartupStage::ObjectModel))
-        FinishRun(3, "the object model did not start");
-    if (!StartScriptRuntimeWithTheTestModule())
-        FinishRun(4, "the script runtime did not start");
-    PlayerDataOptions options;
-    options.bootSceneOnly = true;
-    options.extraImages = {"PlayableTests.dll", "PlayerTests.dll"};
-    options.fillBootObject = &AddTheGraphOwner;
-    std::string error;
-    const bool written = WritePlayerDataFolder(folder + "/Data", options, &error);
-    RunCleanup(StartupStage::ObjectModel);
-    CleanupScriptingRuntime();
-    RunCleanup(StartupStage::Static);
-    if (!written)
-    {
-        fprintf(stderr, "%s\n", error.c_str());
-        FinishRun(5, "the data folder was not written");
-    }
-    FinishRun(0);
-}
-
-// The script manager opens its images while the player starts without graphics, so the test module
-// is registered before: the runtime starts here with both lists, and the player's own start finds it
-// started and every class in place (the lists run on a process's first start only).
-void InitWithTheTestModule(const char* applicationFolder)
-{
-    if (!StartScriptRuntimeWithTheTestModule())
-        FinishRun(6, "the script runtime did not start");
-    InitPlayerNoGraphics(applicationFolder);
 }
 
 // The player's first scene, then the test's own frames of 0.02 s under a clock it moves; exits.
@@ -131,12 +70,17 @@ void StepTheSceneAndExit()
 TEST(PlayerDirectorScene, PreparesAndProcessesTheGraphASceneComponentOwnsOnceAFrameWhenThePlayerStepsFrames)
 {
     // Nothing runs here before the children: each re-runs the test up to its own statement.
-    EXPECT_EXIT(WriteTheDataAndExit(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            NameRun("director scene");
+            PlayerTestModules::WriteBootSceneDataAndExit(ApplicationFolder(), &AddTheGraphOwner);
+        },
+        testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
             NameRun("director scene");
             RunPlayerUntilTheTestEnds({.loadFirstScene = &StepTheSceneAndExit,
-                                       .initNoGraphics = &InitWithTheTestModule,
+                                       .initNoGraphics = &PlayerTestModules::InitPlayerNoGraphics,
                                        .folder = ApplicationFolder()});
         },
         testing::ExitedWithCode(0), "");

@@ -3,6 +3,11 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Export/Tests/PlayableHandleCasts.h"
+#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "ScriptAPI/IMGUI/Event.h"
+#include "ScriptAPI/IMGUI/GUIClip.h"
+#include "ScriptAPI/IMGUI/GUIContent.h"
 
 namespace PlayerTestScripts
 {
@@ -21,5 +26,59 @@ void SceneGraphOwner::Awake()
 void SceneGraphOwner::OnDestroy()
 {
     GetDirectorManager().DestroyGraph(AsEngine<PlayableGraphHandle>(m_Graph));
+}
+
+namespace
+{
+QuarnEngine::Rect RectOf(const float (&r)[4])
+{
+    return QuarnEngine::Rect{r[0], r[1], r[2], r[3]};
+}
+} // namespace
+
+void GUIBoxAndLabel::MakeStyles()
+{
+    using namespace GUIBoxAndLabelLayout;
+    using QuarnEngine::Color32;
+    m_Background = ScriptRuntime::New<QuarnEngine::Texture2D>(kSize, kSize, QuarnEngine::TextureFormat::RGBA32, false);
+    m_Background->set_filterMode(QuarnEngine::FilterMode::Point);
+    ScriptRuntime::Ref<System::Array<Color32>> texels = System::Array<Color32>::New(kSize * kSize);
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            const bool frame = x < kBorder || y < kBorder || x >= kSize - kBorder || y >= kSize - kBorder;
+            const uint8_t* c = frame ? kFrame : kCentre;
+            (*texels)[y * kSize + x] = Color32{c[0], c[1], c[2], c[3]};
+        }
+    m_Background->SetPixels32(texels);
+    m_Background->Apply(false);
+
+    m_Box = ScriptRuntime::New<QuarnEngine::GUIStyle>();
+    m_Box->get_normal()->set_background(m_Background);
+    // The script side has no border accessor: the nine-slice border goes straight into the native style.
+    ::GUIStyle* native = ScriptingObjectWithIntPtrField<::GUIStyle>(m_Box.Get()).GetPtr();
+    native->m_Border = RectOffset{kBorder, kBorder, kBorder, kBorder};
+
+    m_Label = ScriptRuntime::New<QuarnEngine::GUIStyle>();
+    m_Label->get_normal()->set_textColor(
+        QuarnEngine::Color{kLabelColour[0], kLabelColour[1], kLabelColour[2], kLabelColour[3]});
+    m_Label->set_alignment(QuarnEngine::TextAnchor::MiddleLeft);
+}
+
+void GUIBoxAndLabel::OnGUI()
+{
+    using namespace GUIBoxAndLabelLayout;
+    if (QuarnEngine::Event::get_current()->get_type() != QuarnEngine::EventType::Repaint)
+        return;
+    if (m_Box.IsNull())
+        MakeStyles();
+    ++m_Repaints;
+    m_Box->Draw(RectOf(kBox), QuarnEngine::GUIContent::get_none(), false, false, false, false);
+    m_Label->Draw(RectOf(kLabel), QuarnEngine::GUIContent::TempText(System::String::FromUtf8(kLabelText)), false, false,
+                  false, false);
+    const QuarnEngine::Vector2 zero{0.0f, 0.0f};
+    QuarnEngine::GUIClip::PushClip(RectOf(kLevel), zero, zero, false);
+    m_Box->Draw(RectOf(kClippedBox), QuarnEngine::GUIContent::get_none(), false, false, false, false);
+    QuarnEngine::GUIClip::PopClip();
 }
 } // namespace PlayerTestScripts

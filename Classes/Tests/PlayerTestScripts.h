@@ -2,10 +2,16 @@
 // Script classes of the player's own test scenes (image "PlayerTests.dll", after the playable tests'
 // "PlayableTests.dll", whose graph owner it extends): a component that owns a playable graph it has
 // the director manager make in its Awake, filled with the counting script playable behind a script
-// output, played in game time, and destroyed with the component. The module is generated from this
-// header (Tests/Generated/PlayerTestScripts.cpp).
+// output, played in game time, and destroyed with the component; and a behaviour drawing a bordered
+// box and a label in its OnGUI. The module is generated from this header
+// (Tests/Generated/PlayerTestScripts.cpp).
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Texture2D.h"
+#include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
 
 namespace PlayerTestScripts
 {
@@ -16,6 +22,43 @@ class SceneGraphOwner : public PlayableTestScripts::GraphOwnerComponent
 private:
     void Awake();
     void OnDestroy();
+};
+
+// What GUIBoxAndLabel draws, in GUI points (one a pixel on the headless screen, y down).
+namespace GUIBoxAndLabelLayout
+{
+// The background: kSize x kSize texels, a frame kBorder texels wide around the centre; drawn as a
+// nine-slice grid with borders of kBorder points.
+constexpr int32_t kSize = 16;
+constexpr int32_t kBorder = 4;
+constexpr uint8_t kFrame[4] = {200, 40, 40, 255};
+constexpr uint8_t kCentre[4] = {230, 220, 160, 255};
+constexpr float kBox[4] = {40.0f, 30.0f, 240.0f, 120.0f}; // x, y, width, height
+constexpr float kLabel[4] = {60.0f, 70.0f, 200.0f, 40.0f};
+constexpr float kLabelColour[4] = {0.1f, 0.1f, 0.45f, 1.0f};
+constexpr const char* kLabelText = "Quarn GUI pixels";
+// A clip level, and a box in it whose left half lies left of the level's visible rect.
+constexpr float kLevel[4] = {400.0f, 200.0f, 200.0f, 100.0f};
+constexpr float kClippedBox[4] = {-60.0f, 20.0f, 120.0f, 40.0f};
+} // namespace GUIBoxAndLabelLayout
+
+// Draws on repaint passes only, through its own styles (made on the first pass): the box style's
+// background behind GUIBoxAndLabelLayout::kBox, the label style's text, and the box style again in
+// the clip level.
+class GUIBoxAndLabel : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(GUIBoxAndLabel, QuarnEngine::MonoBehaviour)
+
+public:
+    ScriptRuntime::Ref<QuarnEngine::Texture2D> m_Background;
+    ScriptRuntime::Ref<QuarnEngine::GUIStyle> m_Box;
+    ScriptRuntime::Ref<QuarnEngine::GUIStyle> m_Label;
+    int32_t m_Repaints = 0;
+
+    void OnGUI();
+
+private:
+    void MakeStyles();
 };
 
 void RegisterPlayerTestScripts();

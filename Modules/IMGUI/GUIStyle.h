@@ -228,6 +228,18 @@ struct GUIStyleQuad
 using GUIStyleQuadObserver = void (*)(const GUIStyleQuad& quad, void* userData);
 void SetGUIStyleQuadObserver(GUIStyleQuadObserver observer, void* userData);
 
+// Every text layout a style draws passes here on its way to the device: its vertices are drawn moved
+// to the origin, sampling the font texture; tests install an observer to see them (null removes it).
+struct GUIStyleText
+{
+    const TextRendering::TextMeshGenerator* layout = nullptr;
+    Vector2f origin;
+    Texture* fontTexture = nullptr;
+    Material* material = nullptr;
+};
+using GUIStyleTextObserver = void (*)(const GUIStyleText& text, void* userData);
+void SetGUIStyleTextObserver(GUIStyleTextObserver observer, void* userData);
+
 template <class TransferFunction> void GUIStyleState::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_Background, "m_Background");

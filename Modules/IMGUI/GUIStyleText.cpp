@@ -23,6 +23,18 @@
 
 namespace GUIStyleTextCpp
 {
+struct TextObserver
+{
+    GUIStyleTextObserver observer = nullptr;
+    void* userData = nullptr;
+};
+
+TextObserver& GetTextObserver()
+{
+    static TextObserver observer;
+    return observer;
+}
+
 // The text module's fixed request settings: pixel-correct placement, tab size, line spacing, and how
 // many frames an unused layout stays cached.
 constexpr bool kPixelCorrect = true;
@@ -209,6 +221,11 @@ TextRendering::TextMeshGenerator* GUIStyle::LayoutForDrawing(const GUIState& sta
                             RequestedFontSize(*this), PixelScale(state), GetImagePosition(), m_FontStyle);
 }
 
+void SetGUIStyleTextObserver(GUIStyleTextObserver observer, void* userData)
+{
+    GUIStyleTextCpp::GetTextObserver() = {observer, userData};
+}
+
 void DrawGUITextLayout(const Rectf& textRect, TextRendering::TextMeshGenerator& layout)
 {
     using namespace GUIStyleTextCpp;
@@ -217,10 +234,14 @@ void DrawGUITextLayout(const Rectf& textRect, TextRendering::TextMeshGenerator& 
     if (module == nullptr || material == nullptr)
         return;
     material->SetColor(GetNames().color, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    Texture* fontTexture = nullptr;
     if (TextRendering::Font* font = module->FindFont(module->GetTextFont(layout)))
-        if (Texture* texture = module->GetFontTexture(*font))
-            material->SetTexture(GetNames().mainTex, texture->GetInstanceID());
+        fontTexture = module->GetFontTexture(*font);
+    if (fontTexture != nullptr)
+        material->SetTexture(GetNames().mainTex, fontTexture->GetInstanceID());
     const Vector2f origin = SnapPointToPixels(module->GetTextAnchorPoint(layout, textRect));
+    if (const TextObserver& observer = GetTextObserver(); observer.observer != nullptr)
+        observer.observer(GUIStyleText{&layout, origin, fontTexture, material}, observer.userData);
 
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();

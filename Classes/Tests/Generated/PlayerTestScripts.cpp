@@ -18,9 +18,21 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayerTestScriptsRegistrati
             .Method<&::PlayerTestScripts::SceneGraphOwner::Awake>("Awake", kMethodPrivate)
             .Method<&::PlayerTestScripts::SceneGraphOwner::OnDestroy>("OnDestroy", kMethodPrivate);
     }
+    [[gnu::noinline]] static void Define_PlayerTestScripts_GUIBoxAndLabel(Image* image)
+    {
+        DefineClass<::PlayerTestScripts::GUIBoxAndLabel>(image, "PlayerTestScripts", "GUIBoxAndLabel")
+            .Field("m_Background", &::PlayerTestScripts::GUIBoxAndLabel::m_Background)
+            .Field("m_Box", &::PlayerTestScripts::GUIBoxAndLabel::m_Box)
+            .Field("m_Label", &::PlayerTestScripts::GUIBoxAndLabel::m_Label)
+            .Field("m_Repaints", &::PlayerTestScripts::GUIBoxAndLabel::m_Repaints)
+            .Constructor()
+            .Method<&::PlayerTestScripts::GUIBoxAndLabel::OnGUI>("OnGUI")
+            .Method<&::PlayerTestScripts::GUIBoxAndLabel::MakeStyles>("MakeStyles", kMethodPrivate);
+    }
     static void Register(Image* image)
     {
         Define_PlayerTestScripts_SceneGraphOwner(image);
+        Define_PlayerTestScripts_GUIBoxAndLabel(image);
     }
 };
 
