@@ -229,54 +229,6 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineIMGUIModuleRegis
             .Method<&::QuarnEngine::GUIStyle::StateAt>("StateAt", kMethodPrivate)
             .Method<&::QuarnEngine::GUIStyle::OffsetAt>("OffsetAt", kMethodPrivate);
     }
-    [[gnu::noinline]] static void Define_QuarnEngine_GUI(Image* image)
-    {
-        DefineClass<::QuarnEngine::GUI>(image, "QuarnEngine", "GUI")
-            .StaticField("scrollControlId", &::QuarnEngine::GUI::scrollControlId)
-            .StaticField("activeTextInputId", &::QuarnEngine::GUI::activeTextInputId)
-            .StaticField("scrollBarTroughSide", &::QuarnEngine::GUI::scrollBarTroughSide)
-            .Constructor()
-            .Method<static_cast<bool (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::Button)>("Button")
-            .Method<static_cast<bool (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Button)>("Button")
-            .Method<static_cast<void (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::Label)>("Label")
-            .Method<static_cast<void (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Label)>("Label")
-            .Method<static_cast<::ScriptRuntime::Ref<::System::String> (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::TextField)>("TextField")
-            .Method<static_cast<::ScriptRuntime::Ref<::System::String> (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::TextField)>("TextField")
-            .Method<static_cast<bool (*)(::QuarnEngine::Rect, bool, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::Toggle)>("Toggle")
-            .Method<static_cast<bool (*)(::QuarnEngine::Rect, bool, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Toggle)>("Toggle")
-            .Method<&::QuarnEngine::GUI::DrawTexture>("DrawTexture")
-            .Method<&::QuarnEngine::GUI::get_color>("get_color")
-            .Method<&::QuarnEngine::GUI::set_color>("set_color")
-            .Method<&::QuarnEngine::GUI::set_contentColor>("set_contentColor")
-            .Method<&::QuarnEngine::GUI::set_changed>("set_changed")
-            .Method<&::QuarnEngine::GUI::set_enabled>("set_enabled")
-            .Method<&::QuarnEngine::GUI::get_depth>("get_depth")
-            .Method<&::QuarnEngine::GUI::set_depth>("set_depth")
-            .Method<&::QuarnEngine::GUI::get_usePageScrollbars>("get_usePageScrollbars")
-            .Method<&::QuarnEngine::GUI::get_blendMaterial>("get_blendMaterial")
-            .Method<&::QuarnEngine::GUI::get_blitMaterial>("get_blitMaterial")
-            .Method<&::QuarnEngine::GUI::get_roundedRectMaterial>("get_roundedRectMaterial")
-            .Method<&::QuarnEngine::GUI::GrabMouseControl>("GrabMouseControl")
-            .Method<&::QuarnEngine::GUI::HasMouseControl>("HasMouseControl")
-            .Method<&::QuarnEngine::GUI::ReleaseMouseControl>("ReleaseMouseControl")
-            .Method<&::QuarnEngine::GUI::InternalRepaintEditorWindow>("InternalRepaintEditorWindow")
-            .Method<&::QuarnEngine::GUI::get_userMatrix>("get_userMatrix")
-            .Method<&::QuarnEngine::GUI::set_userMatrix>("set_userMatrix")
-            .Method<&::QuarnEngine::GUI::get_scrollBarTroughSide>("get_scrollBarTroughSide")
-            .Method<&::QuarnEngine::GUI::set_scrollBarTroughSide>("set_scrollBarTroughSide");
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_GUIClip(Image* image)
-    {
-        DefineClass<::QuarnEngine::GUIClip>(image, "QuarnEngine", "GUIClip")
-            .Constructor()
-            .Method<&::QuarnEngine::GUIClip::get_visibleRect>("get_visibleRect")
-            .Method<&::QuarnEngine::GUIClip::PushClip>("PushClip")
-            .Method<&::QuarnEngine::GUIClip::PopClip>("PopClip")
-            .Method<&::QuarnEngine::GUIClip::GetMatrix>("GetMatrix")
-            .Method<&::QuarnEngine::GUIClip::SetMatrix>("SetMatrix")
-            .Method<&::QuarnEngine::GUIClip::Internal_Push>("Internal_Push")
-            .Method<&::QuarnEngine::GUIClip::Internal_Pop>("Internal_Pop");
-    }
     [[gnu::noinline]] static void Define_QuarnEngine_FocusType(Image* image)
     {
         DefineClass<::QuarnEngine::FocusType>(image, "QuarnEngine", "FocusType")
@@ -334,6 +286,74 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineIMGUIModuleRegis
             .Method<&::QuarnEngine::GUIUtility::set_systemCopyBuffer>("set_systemCopyBuffer")
             .Method<&::QuarnEngine::GUIUtility::RequireInsideOnGUI>("RequireInsideOnGUI");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_GUI(Image* image)
+    {
+        DefineClass<::QuarnEngine::GUI>(image, "QuarnEngine", "GUI")
+            .StaticField("scrollControlId", &::QuarnEngine::GUI::scrollControlId)
+            .StaticField("activeTextInputId", &::QuarnEngine::GUI::activeTextInputId)
+            .StaticField("scrollBarTroughSide", &::QuarnEngine::GUI::scrollBarTroughSide)
+            .StaticField("nextStepTime", &::QuarnEngine::GUI::nextStepTime)
+            .StaticField("boxHint", &::QuarnEngine::GUI::boxHint)
+            .StaticField("buttonHint", &::QuarnEngine::GUI::buttonHint)
+            .StaticField("holdButtonHint", &::QuarnEngine::GUI::holdButtonHint)
+            .StaticField("checkboxHint", &::QuarnEngine::GUI::checkboxHint)
+            .StaticField("sliderHint", &::QuarnEngine::GUI::sliderHint)
+            .StaticField("clipGroupHint", &::QuarnEngine::GUI::clipGroupHint)
+            .StaticField("scrollAreaHint", &::QuarnEngine::GUI::scrollAreaHint)
+            .Constructor()
+            .Method<static_cast<void (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::Label)>("Label")
+            .Method<static_cast<void (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Label)>("Label")
+            .Method<static_cast<void (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::QuarnEngine::GUIContent>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Label)>("Label")
+            .Method<&::QuarnEngine::GUI::DrawLabel>("DrawLabel")
+            .Method<static_cast<void (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::DrawBox)>("DrawBox")
+            .Method<static_cast<void (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::QuarnEngine::GUIContent>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::DrawBox)>("DrawBox")
+            .Method<static_cast<bool (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::Button)>("Button")
+            .Method<static_cast<bool (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Button)>("Button")
+            .Method<static_cast<bool (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::QuarnEngine::GUIContent>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Button)>("Button")
+            .Method<&::QuarnEngine::GUI::ButtonWithId>("ButtonWithId")
+            .Method<static_cast<bool (*)(::QuarnEngine::Rect, bool, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::Checkbox)>("Checkbox")
+            .Method<static_cast<bool (*)(::QuarnEngine::Rect, bool, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Checkbox)>("Checkbox")
+            .Method<static_cast<bool (*)(::QuarnEngine::Rect, bool, ::ScriptRuntime::Ref<::QuarnEngine::GUIContent>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::Checkbox)>("Checkbox")
+            .Method<&::QuarnEngine::GUI::HoldButton>("HoldButton")
+            .Method<&::QuarnEngine::GUI::HandleClickControlAtMouse>("HandleClickControlAtMouse")
+            .Method<&::QuarnEngine::GUI::HandleClickControl>("HandleClickControl")
+            .Method<static_cast<::ScriptRuntime::Ref<::System::String> (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::TextInput)>("TextInput")
+            .Method<static_cast<::ScriptRuntime::Ref<::System::String> (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUI::TextInput)>("TextInput")
+            .Method<&::QuarnEngine::GUI::DrawTexture>("DrawTexture")
+            .Method<&::QuarnEngine::GUI::get_color>("get_color")
+            .Method<&::QuarnEngine::GUI::set_color>("set_color")
+            .Method<&::QuarnEngine::GUI::set_contentColor>("set_contentColor")
+            .Method<&::QuarnEngine::GUI::set_changed>("set_changed")
+            .Method<&::QuarnEngine::GUI::set_enabled>("set_enabled")
+            .Method<&::QuarnEngine::GUI::get_depth>("get_depth")
+            .Method<&::QuarnEngine::GUI::set_depth>("set_depth")
+            .Method<&::QuarnEngine::GUI::get_usePageScrollbars>("get_usePageScrollbars")
+            .Method<&::QuarnEngine::GUI::get_blendMaterial>("get_blendMaterial")
+            .Method<&::QuarnEngine::GUI::get_blitMaterial>("get_blitMaterial")
+            .Method<&::QuarnEngine::GUI::get_roundedRectMaterial>("get_roundedRectMaterial")
+            .Method<&::QuarnEngine::GUI::GrabMouseControl>("GrabMouseControl")
+            .Method<&::QuarnEngine::GUI::HasMouseControl>("HasMouseControl")
+            .Method<&::QuarnEngine::GUI::ReleaseMouseControl>("ReleaseMouseControl")
+            .Method<&::QuarnEngine::GUI::InternalRepaintEditorWindow>("InternalRepaintEditorWindow")
+            .Method<&::QuarnEngine::GUI::get_userMatrix>("get_userMatrix")
+            .Method<&::QuarnEngine::GUI::set_userMatrix>("set_userMatrix")
+            .Method<&::QuarnEngine::GUI::get_scrollBarTroughSide>("get_scrollBarTroughSide")
+            .Method<&::QuarnEngine::GUI::set_scrollBarTroughSide>("set_scrollBarTroughSide")
+            .Method<&::QuarnEngine::GUI::get_nextStepTime>("get_nextStepTime")
+            .Method<&::QuarnEngine::GUI::set_nextStepTime>("set_nextStepTime");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_GUIClip(Image* image)
+    {
+        DefineClass<::QuarnEngine::GUIClip>(image, "QuarnEngine", "GUIClip")
+            .Constructor()
+            .Method<&::QuarnEngine::GUIClip::get_visibleRect>("get_visibleRect")
+            .Method<&::QuarnEngine::GUIClip::PushClip>("PushClip")
+            .Method<&::QuarnEngine::GUIClip::PopClip>("PopClip")
+            .Method<&::QuarnEngine::GUIClip::GetMatrix>("GetMatrix")
+            .Method<&::QuarnEngine::GUIClip::SetMatrix>("SetMatrix")
+            .Method<&::QuarnEngine::GUIClip::Internal_Push>("Internal_Push")
+            .Method<&::QuarnEngine::GUIClip::Internal_Pop>("Internal_Pop");
+    }
     static void Register(Image* image)
     {
         Define_QuarnEngine_ControlStateStore(image);
@@ -345,12 +365,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineIMGUIModuleRegis
         Define_QuarnEngine_TextClipping(image);
         Define_QuarnEngine_GUIStyleState(image);
         Define_QuarnEngine_GUIStyle(image);
-        Define_QuarnEngine_GUI(image);
-        Define_QuarnEngine_GUIClip(image);
         Define_QuarnEngine_FocusType(image);
         Define_QuarnEngine_ExitPassException(image);
         Define_QuarnEngine_GUITargetAttribute(image);
         Define_QuarnEngine_GUIUtility(image);
+        Define_QuarnEngine_GUI(image);
+        Define_QuarnEngine_GUIClip(image);
     }
 };
 
