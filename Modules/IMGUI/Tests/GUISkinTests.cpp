@@ -7,11 +7,20 @@
 #include "Modules/IMGUI/GUIDrawingResources.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/MonoSerialization/TransferScriptingObject.h"
+#include "Runtime/MonoSerialization/TransferScriptingTraits.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Utilities/WordCompare.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -291,5 +300,105 @@ TEST_F(GUISkinTest, ANullOrDestroyedCurrentSkinInstallsTheBuiltinSkin)
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { GUISkin::GetCurrentSkin(); }).className, "ArgumentException")
         << "outside OnGUI";
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { GUISkin::SetCurrentSkin(nullptr); }).className, "ArgumentException");
+}
+using ByteBuffer = dynamic_array<uint8_t>;
+
+::GUIStyle& NativeOf(const Ref<GUIStyle>& style)
+{
+    return *ScriptingObjectWithIntPtrField<::GUIStyle>(style.Get()).GetPtr();
+}
+
+// A native style whose every stored field differs from the defaults and from its neighbours.
+void Distinguish(::GUIStyle& style, int32_t seed)
+{
+    style.m_Name = core::string(("style " + std::to_string(seed)).c_str());
+    for (int32_t i = 0; i < ::GUIStyle::kStateCount; ++i)
+        style.StateAt(i)->m_TextColor = ColorRGBAf(0.125f * i, 0.01f * seed, 0.5f, 1.0f - 0.0625f * i);
+    int32_t next = seed * 100;
+    for (RectOffset* offset : {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow})
+        *offset = RectOffset{++next, ++next, ++next, ++next};
+    style.m_Alignment = 7;
+    style.m_WordWrap = true;
+    style.m_RichText = false;
+    style.m_TextClipping = 1;
+    style.m_ImagePosition = 2;
+    style.m_ContentOffset = Vector2f(3.5f, -4.5f);
+    style.m_FixedWidth = 61.0f + seed;
+    style.m_FixedHeight = 17.0f + seed;
+    style.m_FontSize = 13 + seed;
+    style.m_FontStyle = 3;
+    style.m_StretchWidth = false;
+    style.m_StretchHeight = true;
+}
+
+ByteBuffer WrittenNatively(::GUIStyle& style)
+{
+    ByteBuffer bytes(kMemTempAlloc);
+    StreamedBinaryWrite write;
+    MemoryCacheWriter sink(bytes);
+    write.GetCachedWriter().InitWrite(sink);
+    style.Transfer(write);
+    write.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+ByteBuffer WrittenThroughTheRow(System::Object* object)
+{
+    ByteBuffer bytes(kMemTempAlloc);
+    StreamedBinaryWrite write;
+    MemoryCacheWriter sink(bytes);
+    write.GetCachedWriter().InitWrite(sink);
+    TransferScriptingObject(write, object, ScriptingObjectGetClass(object));
+    write.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+void ReadThroughTheRow(System::Object* object, const ByteBuffer& bytes)
+{
+    StreamedBinaryRead read(0, kMemTempAlloc);
+    MemoryCacheReader source(bytes);
+    read.GetCachedReader().InitRead(source, 0, bytes.size());
+    TransferScriptingObject(read, object, ScriptingObjectGetClass(object));
+    read.GetCachedReader().End();
+}
+
+TEST_F(GUISkinTest, AStyleWrittenNativelyReadsBackThroughTheScriptStyleRowFieldForField)
+{
+    ASSERT_NE(GetTransferScriptingTraits(kTransferKindStreamedBinaryRead), nullptr);
+    ASSERT_EQ(GetTransferScriptingTraits(kTransferKindStreamedBinaryRead)->entries.size(), 33u)
+        << "the GUI module installs the style row";
+    Ref<GUISkin> written = MakeSkin("written");
+    Ref<GUISkin> read = MakeSkin("read");
+    ASSERT_FALSE(written.IsNull());
+    ASSERT_FALSE(read.IsNull());
+    ::GUIStyle& box = NativeOf(written->get_box());
+    Distinguish(box, 1);
+    const ByteBuffer native = WrittenNatively(box);
+    ByteBuffer skin = WrittenThroughTheRow(written.Get());
+    const auto at = std::search(skin.begin(), skin.end(), native.begin(), native.end());
+    ASSERT_NE(at, skin.end()) << "the row writes the native style's bytes";
+
+    // The box's bytes replaced by those of another native style: the row reads them into the box.
+    ::GUIStyle other;
+    Distinguish(other, 2);
+    const ByteBuffer otherBytes = WrittenNatively(other);
+    ASSERT_EQ(otherBytes.size(), native.size());
+    std::copy(otherBytes.begin(), otherBytes.end(), at);
+    ReadThroughTheRow(read.Get(), skin);
+    ::GUIStyle& got = NativeOf(read->get_box());
+    EXPECT_EQ(WrittenNatively(got), otherBytes);
+    EXPECT_EQ(std::string(got.m_Name.c_str()), "style 2");
+    for (int32_t i = 0; i < ::GUIStyle::kStateCount; ++i)
+        EXPECT_EQ(got.StateAt(i)->m_TextColor, other.StateAt(i)->m_TextColor) << "state " << i;
+    EXPECT_EQ(got.m_Overflow.m_Bottom, other.m_Overflow.m_Bottom);
+    EXPECT_EQ(got.m_Alignment, 7);
+    EXPECT_EQ(got.m_FontSize, 15);
+    EXPECT_EQ(got.m_FontStyle, 3);
+    EXPECT_EQ(got.m_ImagePosition, 2);
+    EXPECT_EQ(got.m_FixedWidth, 63.0f);
+    EXPECT_EQ(got.m_FixedHeight, 19.0f);
+    EXPECT_FALSE(got.m_RichText);
+    EXPECT_FALSE(got.m_StretchWidth);
+    EXPECT_TRUE(got.m_StretchHeight);
 }
 } // namespace GUISkinTests
