@@ -7,6 +7,7 @@
 #include "ScriptAPI/IMGUI/GUIClip.h"
 #include "ScriptAPI/IMGUI/Event.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
+#include "ScriptAPI/IMGUI/GUISkin.h"
 
 #include <string>
 
@@ -69,8 +70,37 @@ enum class SkinSlot
     TextField,
 };
 
-Ref<GUIStyle> SkinStyle(SkinSlot)
+// Whether the built-in skin was asked for and missing (asked once: a miss logs an error).
+bool s_BuiltinSkinMissing = false;
+
+// The current skin's style of the slot; before any skin is current, the built-in skin becomes current;
+// without one, the empty style.
+Ref<GUIStyle> SkinStyle(SkinSlot slot)
 {
+    Ref<GUISkin> skin = GUISkin::CurrentSkinOrNull();
+    if (!skin && !s_BuiltinSkinMissing)
+    {
+        skin = GUISkin::GetDefaultSkin();
+        if (skin)
+            GUISkin::ApplySkin(skin);
+        else
+            s_BuiltinSkinMissing = true;
+    }
+    if (!skin)
+        return GUIStyle::get_emptyStyle();
+    switch (slot)
+    {
+    case SkinSlot::Label:
+        return skin->get_label();
+    case SkinSlot::Box:
+        return skin->get_box();
+    case SkinSlot::Button:
+        return skin->get_button();
+    case SkinSlot::Toggle:
+        return skin->get_toggle();
+    case SkinSlot::TextField:
+        return skin->get_textField();
+    }
     return GUIStyle::get_emptyStyle();
 }
 
@@ -406,6 +436,16 @@ void GUI::ReleaseMouseControl()
 void GUI::InternalRepaintEditorWindow()
 {
     GUICpp::s_InternalRepaintEditorWindow();
+}
+
+Ref<GUISkin> GUI::get_currentSkin()
+{
+    return GUISkin::GetCurrentSkin();
+}
+
+void GUI::set_currentSkin(Ref<GUISkin> value)
+{
+    GUISkin::SetCurrentSkin(value);
 }
 
 Matrix4x4 GUI::get_userMatrix()

@@ -17,6 +17,7 @@
 
 namespace QuarnEngine
 {
+class GUISkin;
 class Material;
 class Texture;
 
@@ -99,6 +100,10 @@ public:
     static bool HasMouseControl(int32_t id);
     static void ReleaseMouseControl();
     static void InternalRepaintEditorWindow();
+    // The skin of the controls without a style; a null or destroyed skin installs the built-in one.
+    // Outside an OnGUI pass both raise ArgumentException.
+    static ScriptRuntime::Ref<GUISkin> get_currentSkin();
+    static void set_currentSkin(ScriptRuntime::Ref<GUISkin> value);
     // The matrix that transforms all GUI drawing and input of the pass (GUIClip's).
     static Matrix4x4 get_userMatrix();
     static void set_userMatrix(Matrix4x4 value);
