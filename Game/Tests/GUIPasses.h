@@ -6,6 +6,8 @@
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
@@ -26,11 +28,20 @@ inline void EnsureModule()
     }
 }
 
-// A repaint, then every queued event.
+// A repaint, then every queued event; the repaint's drawing goes to a null graphics device when the
+// test has none.
 inline void Run()
 {
+    GfxDevice* made = IsGfxDevice() ? nullptr : CreateNullGfxDevice(kGfxRendererNull);
+    if (made != nullptr)
+        SetGfxDevice(made);
     GetGUIManager()->RepaintDisplay(0);
     GetGUIManager()->ProcessQueuedEvents();
+    if (made != nullptr)
+    {
+        SetGfxDevice(nullptr);
+        QUARN_DELETE(made, kMemGfxDevice);
+    }
 }
 
 // Runs body in the passes of a host behaviour (the host's game object made by the test).

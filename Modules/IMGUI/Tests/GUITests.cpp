@@ -6,6 +6,8 @@
 
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/Tests/GUIDispatchFixture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "ScriptAPI/IMGUI/Event.h"
 #include "ScriptAPI/IMGUI/GUIClip.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
@@ -87,6 +89,9 @@ protected:
     void SetUp() override
     {
         GUIDispatchTest::SetUp();
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        m_Device = CreateNullGfxDevice(kGfxRendererNull);
+        SetGfxDevice(m_Device);
         GameObject& gameObject = MakeGameObject("controls");
         WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<IMGUITests::GUIControlProbe>();
         GUIRecording::Clear();
@@ -98,6 +103,8 @@ protected:
         GetGUIState().m_SharedState->m_HotControl = 0;
         GUIRecording::Clear();
         GUIRecording::ClearInput();
+        SetGfxDevice(m_PreviousDevice);
+        QUARN_DELETE(m_Device, kMemGfxDevice);
         GUIDispatchTest::TearDown();
     }
     // The control's steps while the queued inputs are dispatched, then (with repaint) one repaint.
@@ -130,6 +137,9 @@ protected:
         return steps;
     }
     static Ref<GUIStyle> Style() { return GUIStyle::get_emptyStyle(); }
+
+    GfxDevice* m_PreviousDevice = nullptr;
+    GfxDevice* m_Device = nullptr;
 };
 
 // Button: true on the mouse-up inside after a press inside, on an activation key with keyboard focus.
@@ -181,8 +191,7 @@ TEST_F(GUIControlTest, AButtonAnswersItsEventSequences)
             [&] {
                 GUI::set_enabled(c.enabled);
                 buttonId = GUIUtility::GetControlID(GUI::buttonHint, FocusType::Passive, kControl);
-                if (c.focused)
-                    GUIUtility::set_keyboardControl(buttonId);
+                GUIUtility::set_keyboardControl(c.focused ? buttonId : 0);
                 return GUI::ButtonWithId(kControl, buttonId, GUIContent::TempText(T("Go")), Style());
             },
             c.inputs);
