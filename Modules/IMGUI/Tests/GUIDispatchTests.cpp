@@ -15,6 +15,8 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/GUITextureQueue.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -509,23 +511,33 @@ TEST_F(GUIDispatchTest, ATouchScriptReachesOnGUIAsMouseEventsInOrder)
     EXPECT_THAT(seen, ElementsAre("MouseDown 200,80", "MouseDrag 240,100", "MouseDrag 280,120", "MouseUp 280,120"));
 }
 
-TEST_F(GUIDispatchTest, TheRecordedControlsDrawAndAnswerOnTheRepaintPassOnly)
+TEST_F(GUIDispatchTest, TheRecordedButtonDrawsOnTheRepaintAndItsClickArrivesAsQueuedEvents)
 {
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    GfxDevice* device = CreateNullGfxDevice(kGfxRendererNull);
+    SetGfxDevice(device);
     Ref<GUIProbe> probe = Add("A");
     probe->m_Button = System::String::FromUtf8("Go");
     QuarnEngine::GUIRecording::Clear();
     QuarnEngine::GUIRecording::ClickOnce("Go");
-    Queue(InputEventType::MouseDown);
+    Queue(InputEventType::KeyDown);
     GetGUIManager()->ProcessQueuedEvents();
     EXPECT_TRUE(QuarnEngine::GUIRecording::Calls().empty()) << "layout and input passes draw nothing";
+    GetGUIEventManager().Clear();
     GetGUIManager()->RepaintDisplay(0);
     ASSERT_EQ(QuarnEngine::GUIRecording::Calls().size(), 1u);
+    EXPECT_THAT(QueuedTypes(), ElementsAre(InputEventType::MouseDown, InputEventType::MouseUp));
+    GetGUIManager()->ProcessQueuedEvents();
     std::vector<std::string> clicks;
     for (const GUICallRecord& call : Record::s_Calls)
         clicks.push_back(std::string(TypeName(call.type)) + (call.clicked ? " clicked" : ""));
-    EXPECT_THAT(clicks, ElementsAre("Layout", "MouseDown", "Layout", "Repaint clicked"));
+    EXPECT_THAT(clicks, ElementsAre("Layout", "KeyDown", "Layout", "Repaint", "Layout", "MouseDown", "Layout",
+                                    "MouseUp clicked"));
+    EXPECT_TRUE(QueuedTypes().empty()) << "the button used the press and the release";
     QuarnEngine::GUIRecording::Clear();
     QuarnEngine::GUIRecording::ClearInput();
+    SetGfxDevice(previous);
+    QUARN_DELETE(device, kMemGfxDevice);
 }
 // A script content's native form: its text, tooltip and texture copied into one of four reused
 // records; a null content reads as empty and warns every time.
