@@ -7,6 +7,7 @@
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Utilities/ModuleRegistry.h"

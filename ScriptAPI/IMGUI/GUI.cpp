@@ -118,7 +118,7 @@ bool IsCommitKey(const Ref<Event>& current)
     return key == static_cast<int32_t>(KeyCode::Return) || key == kKeypadEnter;
 }
 
-// The text input being edited (0 none) and the text typed into it so far; one at a time, as keyboard
+// The text input being edited (0 none) and the characters typed into it; one at a time, as keyboard
 // focus is.
 int32_t s_EditingId = 0;
 std::u16string s_Typed;
@@ -298,7 +298,13 @@ Ref<System::String> GUI::TextInput(Rect position, Ref<System::String> text, Ref<
     const int32_t id = GUIUtility::GetControlID(0, FocusType::Keyboard, position);
     GUIUtility::RequireInsideOnGUI();
     const Ref<Event> current = Event::get_current();
-    const bool editing = GUICpp::s_EditingId == id && GUIUtility::get_keyboardControl() == id;
+    // Focus by a press or by Tab starts a fresh edit.
+    const bool editing = GUIUtility::get_keyboardControl() == id;
+    if (editing && GUICpp::s_EditingId != id)
+    {
+        GUICpp::s_EditingId = id;
+        GUICpp::s_Typed.clear();
+    }
     switch (current->get_type())
     {
     case EventType::MouseDown:
