@@ -77,7 +77,7 @@ DebugGuiLayout NamedFlagStore::DrawDebugGui(bool draw, DebugGuiLayout cursor)
         const QuarnEngine::Rect row = DebugGuiLayout::NextRow(cursor, height);
         Ref<NamedOptionMessage> flag = (*Flags)[i];
         if (draw && flag)
-            flag->Flag = QuarnEngine::GUI::Toggle(row, flag->Flag, flag->Name);
+            flag->Flag = QuarnEngine::GUI::Checkbox(row, flag->Flag, flag->Name);
     }
     return cursor;
 }

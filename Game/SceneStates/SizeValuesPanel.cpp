@@ -56,10 +56,10 @@ DebugGuiLayout SizeValuesPanel::DrawDebugRows(bool expanded, DebugGuiLayout curs
         const float height = OstrevanDiagnostics::DebugGuiScale::get_RowHeight();
         Ref<System::String> width = SizeValuesPanelCpp::NumberText(editedWidth);
         editedWidth =
-            Edited(width, QuarnEngine::GUI::TextField(DebugGuiLayout::NextRow(cursor, height), width), editedWidth);
+            Edited(width, QuarnEngine::GUI::TextInput(DebugGuiLayout::NextRow(cursor, height), width), editedWidth);
         Ref<System::String> heightText = SizeValuesPanelCpp::NumberText(editedHeight);
         editedHeight = Edited(
-            heightText, QuarnEngine::GUI::TextField(DebugGuiLayout::NextRow(cursor, height), heightText), editedHeight);
+            heightText, QuarnEngine::GUI::TextInput(DebugGuiLayout::NextRow(cursor, height), heightText), editedHeight);
         if (QuarnEngine::GUI::Button(DebugGuiLayout::NextRow(cursor, height), System::String::FromUtf8("Apply size")))
         {
             get_Model()->get_Layout()->FirstValue = editedWidth;

@@ -174,13 +174,13 @@ DebugGuiLayout FrameRateDisplay::DrawSettings(bool expanded, DebugGuiLayout curs
     Rect right{};
     halves(DebugGuiLayout::NextRow(cursor, height), left, right);
     QuarnEngine::GUI::Label(left, System::String::FromUtf8("History lines"));
-    historySize = ParseInt(QuarnEngine::GUI::TextField(right, System::String::FromUtf8(std::to_string(historySize))), 1);
+    historySize = ParseInt(QuarnEngine::GUI::TextInput(right, System::String::FromUtf8(std::to_string(historySize))), 1);
     halves(DebugGuiLayout::NextRow(cursor, height), left, right);
     QuarnEngine::GUI::Label(left, System::String::FromUtf8("Update interval (s)"));
     char interval[32];
     std::snprintf(interval, sizeof interval, "%g", updateInterval);
-    updateInterval = ParseFloat(QuarnEngine::GUI::TextField(right, System::String::FromUtf8(interval)), 0.2f);
-    useSmoothDeltaTime = QuarnEngine::GUI::Toggle(DebugGuiLayout::NextRow(cursor, height), useSmoothDeltaTime,
+    updateInterval = ParseFloat(QuarnEngine::GUI::TextInput(right, System::String::FromUtf8(interval)), 0.2f);
+    useSmoothDeltaTime = QuarnEngine::GUI::Checkbox(DebugGuiLayout::NextRow(cursor, height), useSmoothDeltaTime,
                                                   System::String::FromUtf8("Smoothed frame time"));
     return cursor;
 }

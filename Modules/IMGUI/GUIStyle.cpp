@@ -132,10 +132,14 @@ Texture* GUIStyleState::GetBackground() const
 
 GUIStyleState* GUIStyle::GetStyleState(int32_t index)
 {
-    GUIStyleState* const states[kGUIStyleStateCount] = {&m_Normal,   &m_Hover,   &m_Active,   &m_Focused,
-                                                        &m_OnNormal, &m_OnHover, &m_OnActive, &m_OnFocused};
-    return index >= 0 && index < kGUIStyleStateCount ? states[index] : nullptr;
+    return StateAt(index);
 }
+
+// The direct-memory transfer reads and writes a script style's native style as GUIStyleData.
+static_assert(sizeof(GUIStyleState) == sizeof(GUIStyleStateData));
+static_assert(sizeof(PPtr<Texture2D>) == sizeof(int32_t) && sizeof(GUIFontReference) == sizeof(int32_t));
+static_assert(sizeof(GUIStyle) == sizeof(GUIStyleData));
+static_assert(kGUIStyleStateCount == GUIStyle::kStateCount);
 
 RectOffset* GUIStyle::GetRectOffset(int32_t index)
 {

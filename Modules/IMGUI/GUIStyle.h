@@ -8,6 +8,7 @@
 //
 // Threads: main thread; every operation reads the current GUIState.
 #include "Modules/IMGUI/NativeGUIContent.h"
+#include "Runtime/MonoSerialization/GUIStyleLayout.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
@@ -65,17 +66,11 @@ template <> struct TransferValueTraits<GUIFontReference> : DefaultTransferTraits
     }
 };
 
-struct GUIStyleState
+struct GUIStyleState : GUIStyleStateFields<PPtr<Texture2D>>
 {
-    PPtr<Texture2D> m_Background;
-    ColorRGBAf m_TextColor{0.0f, 0.0f, 0.0f, 1.0f};
-
     // The background texture when its reference resolves to one.
     Texture* GetBackground() const;
     bool HasBackground() const { return GetBackground() != nullptr; }
-
-    static const char* GetTypeString() { return "GUIStyleState"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // The state order of GetStyleState (and of the script's GetStyleStatePtr).
@@ -119,30 +114,10 @@ struct GUIContentLayout
     Vector2f contentSize;
 };
 
-struct GUIStyle
+// The fields and their stored form are the direct-memory transfer's style layout, so that a script
+// style's native pointer is read and written there as this style.
+struct GUIStyle : GUIStyleFields<GUIStyleState, GUIFontReference>
 {
-    core::string m_Name;
-    GUIStyleState m_Normal, m_Hover, m_Active, m_Focused;
-    GUIStyleState m_OnNormal, m_OnHover, m_OnActive, m_OnFocused;
-    RectOffset m_Border, m_Margin, m_Padding, m_Overflow;
-    GUIFontReference m_Font;
-    int32_t m_Alignment = 0;
-    bool m_WordWrap = false;
-    bool m_RichText = true;
-    int32_t m_TextClipping = 0;
-    int32_t m_ImagePosition = 0;
-    Vector2f m_ContentOffset{0.0f, 0.0f};
-    Vector2f m_ClipOffset{0.0f, 0.0f}; // not stored
-    float m_FixedWidth = 0.0f;
-    float m_FixedHeight = 0.0f;
-    int32_t m_FontSize = 0;
-    int32_t m_FontStyle = 0;
-    bool m_StretchWidth = true;
-    bool m_StretchHeight = false;
-
-    static const char* GetTypeString() { return "GUIStyle"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-
     GUIImagePosition GetImagePosition() const { return static_cast<GUIImagePosition>(m_ImagePosition); }
     bool ClipsContent() const { return m_TextClipping != static_cast<int32_t>(GUITextClipping::Overflow); }
     // Null out of range.
@@ -239,41 +214,3 @@ struct GUIStyleText
 };
 using GUIStyleTextObserver = void (*)(const GUIStyleText& text, void* userData);
 void SetGUIStyleTextObserver(GUIStyleTextObserver observer, void* userData);
-
-template <class TransferFunction> void GUIStyleState::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_Background, "m_Background");
-    transfer.Transfer(m_TextColor, "m_TextColor");
-}
-
-template <class TransferFunction> void GUIStyle::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_Name, "m_Name");
-    transfer.Transfer(m_Normal, "m_Normal");
-    transfer.Transfer(m_Hover, "m_Hover");
-    transfer.Transfer(m_Active, "m_Active");
-    transfer.Transfer(m_Focused, "m_Focused");
-    transfer.Transfer(m_OnNormal, "m_OnNormal");
-    transfer.Transfer(m_OnHover, "m_OnHover");
-    transfer.Transfer(m_OnActive, "m_OnActive");
-    transfer.Transfer(m_OnFocused, "m_OnFocused");
-    transfer.Transfer(m_Border, "m_Border");
-    transfer.Transfer(m_Margin, "m_Margin");
-    transfer.Transfer(m_Padding, "m_Padding");
-    transfer.Transfer(m_Overflow, "m_Overflow");
-    transfer.Transfer(m_Font, "m_Font");
-    transfer.Transfer(m_FontSize, "m_FontSize");
-    transfer.Transfer(m_FontStyle, "m_FontStyle");
-    transfer.Transfer(m_Alignment, "m_Alignment");
-    transfer.Transfer(m_WordWrap, "m_WordWrap");
-    transfer.Transfer(m_RichText, "m_RichText");
-    transfer.Align();
-    transfer.Transfer(m_TextClipping, "m_TextClipping");
-    transfer.Transfer(m_ImagePosition, "m_ImagePosition");
-    transfer.Transfer(m_ContentOffset, "m_ContentOffset");
-    transfer.Transfer(m_FixedWidth, "m_FixedWidth");
-    transfer.Transfer(m_FixedHeight, "m_FixedHeight");
-    transfer.Transfer(m_StretchWidth, "m_StretchWidth");
-    transfer.Transfer(m_StretchHeight, "m_StretchHeight");
-    transfer.Align();
-}

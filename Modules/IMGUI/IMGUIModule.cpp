@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
@@ -146,6 +147,16 @@ public:
 
 GUIModule* s_Module = nullptr;
 
+// Gives the direct-memory transfer its GUI style row: script styles' fields are stored through their
+// native styles.
+class StyleProvider final : public IIMGUIStyleProvider
+{
+public:
+    ScriptingClassPtr GetGUIStyleClass() override { return GetIMGUIScriptingClasses()->guiStyle; }
+};
+
+StyleProvider s_StyleProvider;
+
 void Initialize()
 {
     if (s_Module != nullptr)
@@ -161,6 +172,7 @@ void Initialize()
     callbacks.removeCapture = &RemoveCapture;
     callbacks.markGUIChanged = &MarkGUIChanged;
     SetGUIStateCallbacks(callbacks);
+    SetIMGUIStyleRowInstalled(true);
     GlobalCallbacks& global = GetGlobalCallbacks();
     if (!global.beforeDomainUnload.IsRegistered(&ScriptsWillReload))
         global.beforeDomainUnload.Register(&ScriptsWillReload);
@@ -191,6 +203,7 @@ void Cleanup()
     global.beforeDomainUnload.Unregister(&ScriptsWillReload);
     global.didInitializeScripting.Unregister(&ScriptsDidReload);
     SetGUIStateCallbacks(GUIStateCallbacks());
+    SetIMGUIStyleRowInstalled(false);
     PlayerLoopStepTable& table = GetPlayerLoopStepTable();
     if (table.callbacks[kPreUpdateIMGUISendQueuedEvents] == &ProcessQueuedEvents)
         table.callbacks[kPreUpdateIMGUISendQueuedEvents] = nullptr;
@@ -211,6 +224,14 @@ GUIManager* GetGUIManager()
 bool IsModuleLoaded_IMGUI()
 {
     return IMGUIModuleCpp::s_Module != nullptr;
+}
+
+void SetIMGUIStyleRowInstalled(bool installed)
+{
+    if (installed)
+        SetIMGUIStyleProvider(&IMGUIModuleCpp::s_StyleProvider);
+    else if (GetIMGUIStyleProvider() == &IMGUIModuleCpp::s_StyleProvider)
+        SetIMGUIStyleProvider(nullptr);
 }
 
 void RegisterModule_IMGUI()

@@ -5,8 +5,9 @@
 // m_StretchHeight. After the name a style always takes 344 bytes in the streamed form.
 //
 // This is the value the GUI style's script object holds behind its native pointer (offset 16) as far
-// as serialization sees it; the GUI module that owns the full style is not part of this build, so the
-// style row appears only when a GUI interface is installed (SetIMGUIStyleProvider).
+// as serialization sees it: the native style of the GUI module is laid out the same (it derives from
+// the same fields), and the style row appears only when a GUI interface is installed
+// (SetIMGUIStyleProvider; the GUI module installs one).
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/RectOffset.h"
@@ -28,10 +29,12 @@ template <const char* kTypeName> struct StyleObjectReference
 inline constexpr char kTexture2DReferenceType[] = "PPtr<Texture2D>";
 inline constexpr char kFontReferenceType[] = "PPtr<Font>";
 
-struct GUIStyleState
+// The stored fields of a style state, over the reference type of its background.
+template <class BackgroundReference> struct GUIStyleStateFields
 {
-    StyleObjectReference<kTexture2DReferenceType> m_Background;
+    BackgroundReference m_Background;
     ColorRGBAf m_TextColor = ColorRGBAf(0, 0, 0, 1);
+
     static const char* GetTypeString() { return "GUIStyleState"; }
     template <class T> void Transfer(T& transfer)
     {
@@ -40,37 +43,52 @@ struct GUIStyleState
     }
 };
 
-struct GUIStyleData
+// The fields of a style in the native style's memory order, with one transfer in the serialized order.
+// The native style (Modules/IMGUI/GUIStyle.h) derives from it over its own state and font reference
+// types, which hold one instance ID each, so that a script style's native pointer reads as GUIStyleData.
+template <class State, class FontReference> struct GUIStyleFields
 {
     core::string m_Name{kMemDefault};
-    GUIStyleState m_States[8];
-    RectOffset m_Border;
-    RectOffset m_Margin;
-    RectOffset m_Padding;
-    RectOffset m_Overflow;
-    StyleObjectReference<kFontReferenceType> m_Font;
-    int32_t m_FontSize = 0;
-    int32_t m_FontStyle = 0;
+    State m_Normal, m_Hover, m_Active, m_Focused;
+    State m_OnNormal, m_OnHover, m_OnActive, m_OnFocused;
+    RectOffset m_Border, m_Margin, m_Padding, m_Overflow;
+    FontReference m_Font;
     int32_t m_Alignment = 0;
     bool m_WordWrap = false;
     bool m_RichText = true;
     int32_t m_TextClipping = 0;
     int32_t m_ImagePosition = 0;
     Vector2f m_ContentOffset = Vector2f(0, 0);
+    Vector2f m_ClipOffset = Vector2f(0, 0); // not stored
     float m_FixedWidth = 0;
     float m_FixedHeight = 0;
+    int32_t m_FontSize = 0;
+    int32_t m_FontStyle = 0;
     bool m_StretchWidth = true;
     bool m_StretchHeight = false;
+
+    static constexpr int32_t kStateCount = 8;
+    // The states in order, m_Normal to m_OnFocused; null out of range.
+    State* StateAt(int32_t index)
+    {
+        State* const states[kStateCount] = {&m_Normal,   &m_Hover,   &m_Active,   &m_Focused,
+                                            &m_OnNormal, &m_OnHover, &m_OnActive, &m_OnFocused};
+        return index >= 0 && index < kStateCount ? states[index] : nullptr;
+    }
 
     static const char* GetTypeString() { return "GUIStyle"; }
     template <class T> void Transfer(T& transfer)
     {
-        static const char* const kStateNames[8] = {"m_Normal",   "m_Hover",   "m_Active",   "m_Focused",
-                                                   "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
         transfer.Transfer(m_Name, "m_Name");
         transfer.Align();
-        for (int i = 0; i < 8; ++i)
-            transfer.Transfer(m_States[i], kStateNames[i]);
+        transfer.Transfer(m_Normal, "m_Normal");
+        transfer.Transfer(m_Hover, "m_Hover");
+        transfer.Transfer(m_Active, "m_Active");
+        transfer.Transfer(m_Focused, "m_Focused");
+        transfer.Transfer(m_OnNormal, "m_OnNormal");
+        transfer.Transfer(m_OnHover, "m_OnHover");
+        transfer.Transfer(m_OnActive, "m_OnActive");
+        transfer.Transfer(m_OnFocused, "m_OnFocused");
         transfer.Transfer(m_Border, "m_Border");
         transfer.Transfer(m_Margin, "m_Margin");
         transfer.Transfer(m_Padding, "m_Padding");
@@ -91,12 +109,17 @@ struct GUIStyleData
         transfer.Transfer(m_StretchHeight, "m_StretchHeight");
         transfer.Align();
     }
+};
 
+using GUIStyleStateData = GUIStyleStateFields<StyleObjectReference<kTexture2DReferenceType>>;
+
+struct GUIStyleData : GUIStyleFields<GUIStyleStateData, StyleObjectReference<kFontReferenceType>>
+{
     // The nine references in the order the remapping visits them: the eight backgrounds, the font.
     template <class Visit> void ForEachReference(Visit visit)
     {
-        for (GUIStyleState& state : m_States)
-            visit(state.m_Background.instanceID);
+        for (int32_t i = 0; i < kStateCount; ++i)
+            visit(StateAt(i)->m_Background.instanceID);
         visit(m_Font.instanceID);
     }
 };

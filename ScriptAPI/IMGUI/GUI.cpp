@@ -5,7 +5,11 @@
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Texture.h"
 #include "ScriptAPI/IMGUI/GUIClip.h"
+#include "ScriptAPI/IMGUI/Event.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
+#include "ScriptAPI/IMGUI/GUISkin.h"
+
+#include <string>
 
 namespace QuarnEngine
 {
@@ -47,44 +51,314 @@ Ref<Material> MaterialOf(ScriptingObjectPtr wrapper)
 
 using ScriptRuntime::Ref;
 
-bool GUI::Button(Rect position, Ref<System::String> text)
+namespace GUICpp
 {
-    return Button(position, text, Ref<GUIStyle>());
+// A key that activates a focused click control, and the ones a text input edits with.
+constexpr int32_t kKeypadEnter = 271;
+constexpr int32_t kModifierBits = static_cast<int32_t>(EventModifiers::Shift) |
+                                  static_cast<int32_t>(EventModifiers::Control) |
+                                  static_cast<int32_t>(EventModifiers::Alt) |
+                                  static_cast<int32_t>(EventModifiers::Command);
+
+// The skin slot a control without a style draws with.
+enum class SkinSlot
+{
+    Label,
+    Box,
+    Button,
+    Toggle,
+    TextField,
+};
+
+// Whether the built-in skin was asked for and missing (asked once: a miss logs an error).
+bool s_BuiltinSkinMissing = false;
+
+// The current skin's style of the slot; before any skin is current, the built-in skin becomes current;
+// without one, the empty style.
+Ref<GUIStyle> SkinStyle(SkinSlot slot)
+{
+    Ref<GUISkin> skin = GUISkin::CurrentSkinOrNull();
+    if (!skin && !s_BuiltinSkinMissing)
+    {
+        skin = GUISkin::GetDefaultSkin();
+        if (skin)
+            GUISkin::ApplySkin(skin);
+        else
+            s_BuiltinSkinMissing = true;
+    }
+    if (!skin)
+        return GUIStyle::get_emptyStyle();
+    switch (slot)
+    {
+    case SkinSlot::Label:
+        return skin->get_label();
+    case SkinSlot::Box:
+        return skin->get_box();
+    case SkinSlot::Button:
+        return skin->get_button();
+    case SkinSlot::Toggle:
+        return skin->get_toggle();
+    case SkinSlot::TextField:
+        return skin->get_textField();
+    }
+    return GUIStyle::get_emptyStyle();
 }
 
-bool GUI::Button(Rect position, Ref<System::String> text, Ref<GUIStyle> style)
+bool IsActivationKey(const Ref<Event>& current)
 {
-    return GUIRecording::RecordClickable(GUICallKind::Button, position, text, style);
+    const int32_t key = static_cast<int32_t>(current->get_keyCode());
+    const bool activating =
+        key == static_cast<int32_t>(KeyCode::Space) || key == static_cast<int32_t>(KeyCode::Return) || key == kKeypadEnter;
+    return activating && (static_cast<int32_t>(current->get_modifiers()) & kModifierBits) == 0;
 }
+
+bool IsCommitKey(const Ref<Event>& current)
+{
+    const int32_t key = static_cast<int32_t>(current->get_keyCode());
+    return key == static_cast<int32_t>(KeyCode::Return) || key == kKeypadEnter;
+}
+
+// The text input being edited (0 none) and the characters typed into it; one at a time, as keyboard
+// focus is.
+int32_t s_EditingId = 0;
+std::u16string s_Typed;
+} // namespace GUICpp
 
 void GUI::Label(Rect position, Ref<System::String> text)
 {
-    Label(position, text, Ref<GUIStyle>());
+    Label(position, GUIContent::TempText(text), GUICpp::SkinStyle(GUICpp::SkinSlot::Label));
 }
 
 void GUI::Label(Rect position, Ref<System::String> text, Ref<GUIStyle> style)
 {
-    GUIRecording::RecordLabel(position, text, style);
+    Label(position, GUIContent::TempText(text), style);
 }
 
-Ref<System::String> GUI::TextField(Rect position, Ref<System::String> text)
+void GUI::Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
 {
-    return TextField(position, text, Ref<GUIStyle>());
+    GUIUtility::RequireInsideOnGUI();
+    DrawLabel(content, style, position);
 }
 
-Ref<System::String> GUI::TextField(Rect position, Ref<System::String> text, Ref<GUIStyle> style)
+void GUI::DrawLabel(Ref<GUIContent> content, Ref<GUIStyle> style, Rect position)
 {
-    return GUIRecording::RecordTextField(position, text, style);
+    const Ref<Event> current = Event::get_current();
+    if (current->get_type() != EventType::Repaint)
+        return;
+    style->Draw(position, content, false, false, false, false);
+    GUIRecording::Record(GUICallKind::Label, position, content, style);
+    const Ref<System::String> tooltip = content->get_tooltip();
+    if (tooltip.IsNull() || tooltip->GetLength() == 0)
+        return;
+    const Vector2 mouse = current->get_mousePosition();
+    if (position.Contains(mouse) && GUIClip::get_visibleRect().Contains(mouse))
+        GUIStyle::SetMouseTooltip(tooltip, position);
 }
 
-bool GUI::Toggle(Rect position, bool value, Ref<System::String> text)
+void GUI::DrawBox(Rect position, Ref<System::String> text)
 {
-    return Toggle(position, value, text, Ref<GUIStyle>());
+    DrawBox(position, GUIContent::TempText(text), GUICpp::SkinStyle(GUICpp::SkinSlot::Box));
 }
 
-bool GUI::Toggle(Rect position, bool value, Ref<System::String> text, Ref<GUIStyle> style)
+void GUI::DrawBox(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
 {
-    return GUIRecording::RecordClickable(GUICallKind::Toggle, position, text, style) ? !value : value;
+    GUIUtility::RequireInsideOnGUI();
+    const int32_t id = GUIUtility::GetControlID(boxHint, FocusType::Passive);
+    if (Event::get_current()->get_type() != EventType::Repaint)
+        return;
+    style->Draw(position, content, id);
+    GUIRecording::Record(GUICallKind::Box, position, content, style);
+}
+
+bool GUI::Button(Rect position, Ref<System::String> text)
+{
+    return Button(position, GUIContent::TempText(text), GUICpp::SkinStyle(GUICpp::SkinSlot::Button));
+}
+
+bool GUI::Button(Rect position, Ref<System::String> text, Ref<GUIStyle> style)
+{
+    return Button(position, GUIContent::TempText(text), style);
+}
+
+bool GUI::Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    const int32_t id = GUIUtility::GetControlID(buttonHint, FocusType::Passive, position);
+    return ButtonWithId(position, id, content, style);
+}
+
+bool GUI::ButtonWithId(Rect position, int32_t id, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    GUIUtility::RequireInsideOnGUI();
+    GUIRecording::Record(GUICallKind::Button, position, content, style);
+    return HandleClickControlAtMouse(position, id, false, content, style);
+}
+
+bool GUI::Checkbox(Rect position, bool value, Ref<System::String> text)
+{
+    return Checkbox(position, value, GUIContent::TempText(text), GUICpp::SkinStyle(GUICpp::SkinSlot::Toggle));
+}
+
+bool GUI::Checkbox(Rect position, bool value, Ref<System::String> text, Ref<GUIStyle> style)
+{
+    return Checkbox(position, value, GUIContent::TempText(text), style);
+}
+
+bool GUI::Checkbox(Rect position, bool value, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    GUIUtility::RequireInsideOnGUI();
+    const int32_t id = GUIUtility::GetControlID(checkboxHint, FocusType::Passive, position);
+    GUIRecording::Record(GUICallKind::Checkbox, position, content, style);
+    return HandleClickControlAtMouse(position, id, value, content, style);
+}
+
+bool GUI::HoldButton(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, FocusType focus)
+{
+    GUIUtility::RequireInsideOnGUI();
+    const int32_t id = GUIUtility::GetControlID(holdButtonHint, focus, position);
+    const Ref<Event> current = Event::get_current();
+    const bool inside = position.Contains(current->get_mousePosition());
+    switch (current->GetTypeForControl(id))
+    {
+    case EventType::MouseDown:
+        if (inside)
+        {
+            GUIUtility::set_hotControl(id);
+            current->Use();
+        }
+        return false;
+    case EventType::MouseUp:
+        if (GUIUtility::get_hotControl() != id)
+            return false;
+        GUIUtility::set_hotControl(0);
+        current->Use();
+        return inside;
+    case EventType::Repaint:
+        style->Draw(position, content, id, false, inside);
+        GUIRecording::Record(GUICallKind::HoldButton, position, content, style);
+        return GUIUtility::get_hotControl() == id && inside;
+    default:
+        return false;
+    }
+}
+
+bool GUI::HandleClickControlAtMouse(Rect position, int32_t id, bool on, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    const bool hover = position.Contains(Event::get_current()->get_mousePosition());
+    return HandleClickControl(position, id, on, hover, content, style);
+}
+
+bool GUI::HandleClickControl(Rect position, int32_t id, bool on, bool hover, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    const Ref<Event> current = Event::get_current();
+    const bool inside = position.Contains(current->get_mousePosition());
+    switch (current->get_type())
+    {
+    case EventType::MouseDown:
+        if (inside)
+        {
+            GrabMouseControl(id);
+            current->Use();
+        }
+        return on;
+    case EventType::MouseUp:
+        if (!HasMouseControl(id))
+            return on;
+        ReleaseMouseControl();
+        current->Use();
+        if (!inside)
+            return on;
+        set_changed(true);
+        return !on;
+    case EventType::MouseDrag:
+        if (HasMouseControl(id))
+            current->Use();
+        return on;
+    case EventType::KeyDown:
+        if (!GUICpp::IsActivationKey(current) || GUIUtility::get_keyboardControl() != id)
+            return on;
+        current->Use();
+        set_changed(true);
+        return !on;
+    case EventType::Repaint:
+        style->Draw(position, content, id, on, hover);
+        return on;
+    default:
+        return on;
+    }
+}
+
+Ref<System::String> GUI::TextInput(Rect position, Ref<System::String> text)
+{
+    return TextInput(position, text, GUICpp::SkinStyle(GUICpp::SkinSlot::TextField));
+}
+
+Ref<System::String> GUI::TextInput(Rect position, Ref<System::String> text, Ref<GUIStyle> style)
+{
+    Ref<GUIContent> content = GUIContent::TempText(text);
+    const int32_t id = GUIUtility::GetControlID(0, FocusType::Keyboard, position);
+    GUIUtility::RequireInsideOnGUI();
+    const Ref<Event> current = Event::get_current();
+    // Focus by a press or by Tab starts a fresh edit.
+    const bool editing = GUIUtility::get_keyboardControl() == id;
+    if (editing && GUICpp::s_EditingId != id)
+    {
+        GUICpp::s_EditingId = id;
+        GUICpp::s_Typed.clear();
+    }
+    switch (current->get_type())
+    {
+    case EventType::MouseDown:
+        if (position.Contains(current->get_mousePosition()))
+        {
+            GUIUtility::set_hotControl(id);
+            GUIUtility::set_keyboardControl(id);
+            GUICpp::s_EditingId = id;
+            GUICpp::s_Typed.clear();
+            current->Use();
+        }
+        break;
+    case EventType::MouseUp:
+        if (GUIUtility::get_hotControl() == id)
+        {
+            GUIUtility::set_hotControl(0);
+            current->Use();
+        }
+        break;
+    case EventType::KeyDown:
+    {
+        if (!editing)
+            break;
+        const char16_t typed = current->get_character();
+        if (GUICpp::IsCommitKey(current))
+        {
+            text = System::String::New(GUICpp::s_Typed);
+            GUICpp::s_EditingId = 0;
+            GUICpp::s_Typed.clear();
+            GUIUtility::set_keyboardControl(0);
+            set_changed(true);
+        }
+        else if (current->get_keyCode() == KeyCode::Backspace)
+        {
+            if (!GUICpp::s_Typed.empty())
+                GUICpp::s_Typed.pop_back();
+        }
+        else if (typed == u'\t' || typed == u'\n' || typed == 0)
+            break;
+        else
+            GUICpp::s_Typed.push_back(typed);
+        current->Use();
+        break;
+    }
+    case EventType::Repaint:
+        if (editing)
+            content->set_text(System::String::New(GUICpp::s_Typed));
+        style->Draw(position, content, id, false);
+        GUIRecording::Record(GUICallKind::TextInput, position, GUIContent::TempText(text), style);
+        break;
+    default:
+        break;
+    }
+    return text;
 }
 
 // The whole image stretched over the rectangle, untinted, with the GUI texture material.
@@ -168,6 +442,16 @@ void GUI::ReleaseMouseControl()
 void GUI::InternalRepaintEditorWindow()
 {
     GUICpp::s_InternalRepaintEditorWindow();
+}
+
+Ref<GUISkin> GUI::get_currentSkin()
+{
+    return GUISkin::GetCurrentSkin();
+}
+
+void GUI::set_currentSkin(Ref<GUISkin> value)
+{
+    GUISkin::SetCurrentSkin(value);
 }
 
 Matrix4x4 GUI::get_userMatrix()

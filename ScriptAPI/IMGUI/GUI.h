@@ -1,36 +1,82 @@
 #pragma once
-// QuarnEngine.GUI, the immediate-mode GUI: buttons, labels, text fields and toggles in a
-// rectangle, with or without a style, and textured quads. Controls are not drawn on this host: each
-// call is recorded and the player's input is answered by the drawn text (ScriptAPI/IMGUI/GUIRecording.h);
-// a texture goes to the engine's GUI quads (Runtime/Graphics/GUITextureQueue.h). The state of the running
-// pass (tint colours, enabled and changed flags, depth, the mouse capture, the GUI matrix) is the native
-// GUI state of the display being dispatched, read and set through the natives. Main thread.
+// QuarnEngine.GUI, the immediate-mode GUI's controls. A control function does all of one control for
+// the event at hand: it reserves its control id (the same ids in the same order on every event type),
+// reacts to the event, draws on a repaint and returns its value. Between events only the native GUI
+// state remembers anything: the hot control (mouse capture) and the keyboard control. The state of the
+// running pass (tint colours, enabled and changed flags, depth, the mouse capture, the GUI matrix) is
+// the native GUI state of the display being dispatched, read and set through the natives; a texture
+// goes to the engine's GUI quads (Runtime/Graphics/GUITextureQueue.h). Main thread.
 #include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/IMGUI/GUIContent.h"
 #include "ScriptAPI/IMGUI/GUIStyle.h"
+#include "ScriptAPI/IMGUI/GUIUtility.h"
+#include "StandIns/ScriptRuntime/DateTime.h"
+
+#include <cstdint>
 
 namespace QuarnEngine
 {
+class GUISkin;
 class Material;
 class Texture;
+
+namespace GUIControlHints
+{
+// FNV-1a of the name, as an int.
+constexpr int32_t HashOf(const char* name)
+{
+    uint32_t hash = 2166136261u;
+    for (; *name != '\0'; ++name)
+        hash = (hash ^ static_cast<uint8_t>(*name)) * 16777619u;
+    return static_cast<int32_t>(hash);
+}
+} // namespace GUIControlHints
 
 class GUI final : public System::Object
 {
     SCRIPT_CLASS(GUI, System::Object)
 
 public:
-    // Whether the button was clicked.
-    static bool Button(Rect position, ScriptRuntime::Ref<System::String> text);
-    static bool Button(Rect position, ScriptRuntime::Ref<System::String> text, ScriptRuntime::Ref<GUIStyle> style);
+    // Controls without a style take the current skin's label, box, button or toggle style; the string
+    // forms wrap their text in the shared temporary content (GUIContent::TempText).
     static void Label(Rect position, ScriptRuntime::Ref<System::String> text);
     static void Label(Rect position, ScriptRuntime::Ref<System::String> text, ScriptRuntime::Ref<GUIStyle> style);
-    // The edited text (the text itself when not edited).
-    static ScriptRuntime::Ref<System::String> TextField(Rect position, ScriptRuntime::Ref<System::String> text);
-    static ScriptRuntime::Ref<System::String> TextField(Rect position, ScriptRuntime::Ref<System::String> text,
-                                                        ScriptRuntime::Ref<GUIStyle> style);
+    static void Label(Rect position, ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style);
+    // The drawing and tooltip half of a label: draws on a repaint and registers a tooltip when the mouse
+    // is inside the rect and the visible rect of the innermost clip.
+    static void DrawLabel(ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style, Rect position);
+    // Reserves its id on every event type, draws on a repaint.
+    static void DrawBox(Rect position, ScriptRuntime::Ref<System::String> text);
+    static void DrawBox(Rect position, ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style);
+    // True on the mouse-up inside after a press inside, or on space, return or keypad enter with
+    // keyboard focus.
+    static bool Button(Rect position, ScriptRuntime::Ref<System::String> text);
+    static bool Button(Rect position, ScriptRuntime::Ref<System::String> text, ScriptRuntime::Ref<GUIStyle> style);
+    static bool Button(Rect position, ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style);
+    // A button for an id the caller reserved.
+    static bool ButtonWithId(Rect position, int32_t id, ScriptRuntime::Ref<GUIContent> content,
+                             ScriptRuntime::Ref<GUIStyle> style);
     // The value, flipped by a click.
-    static bool Toggle(Rect position, bool value, ScriptRuntime::Ref<System::String> text);
-    static bool Toggle(Rect position, bool value, ScriptRuntime::Ref<System::String> text, ScriptRuntime::Ref<GUIStyle> style);
+    static bool Checkbox(Rect position, bool value, ScriptRuntime::Ref<System::String> text);
+    static bool Checkbox(Rect position, bool value, ScriptRuntime::Ref<System::String> text,
+                         ScriptRuntime::Ref<GUIStyle> style);
+    static bool Checkbox(Rect position, bool value, ScriptRuntime::Ref<GUIContent> content,
+                         ScriptRuntime::Ref<GUIStyle> style);
+    // True on each repaint while it holds the mouse with the mouse inside, and on the release inside.
+    static bool HoldButton(Rect position, ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style,
+                           FocusType focus);
+    // The shared click handling: hover is whether the event's mouse lies in the rect.
+    static bool HandleClickControlAtMouse(Rect position, int32_t id, bool on, ScriptRuntime::Ref<GUIContent> content,
+                                          ScriptRuntime::Ref<GUIStyle> style);
+    static bool HandleClickControl(Rect position, int32_t id, bool on, bool hover,
+                                   ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style);
+    // The single-line text input: reserves its keyboard-focus id and returns the text. Editing takes a
+    // press inside (keyboard focus), typed characters and backspace, and hands the typed text back
+    // whole on return or keypad enter, setting changed.
+    static ScriptRuntime::Ref<System::String> TextInput(Rect position, ScriptRuntime::Ref<System::String> text);
+    static ScriptRuntime::Ref<System::String> TextInput(Rect position, ScriptRuntime::Ref<System::String> text,
+                                                        ScriptRuntime::Ref<GUIStyle> style);
     // The texture stretched over the rectangle; a null texture draws nothing.
     static void DrawTexture(Rect position, ScriptRuntime::Ref<Texture> image);
 
@@ -54,16 +100,33 @@ public:
     static bool HasMouseControl(int32_t id);
     static void ReleaseMouseControl();
     static void InternalRepaintEditorWindow();
+    // The skin of the controls without a style; a null or destroyed skin installs the built-in one.
+    // Outside an OnGUI pass both raise ArgumentException.
+    static ScriptRuntime::Ref<GUISkin> get_currentSkin();
+    static void set_currentSkin(ScriptRuntime::Ref<GUISkin> value);
     // The matrix that transforms all GUI drawing and input of the pass (GUIClip's).
     static Matrix4x4 get_userMatrix();
     static void set_userMatrix(Matrix4x4 value);
     static int32_t get_scrollBarTroughSide() { return scrollBarTroughSide; }
     static void set_scrollBarTroughSide(int32_t value) { scrollBarTroughSide = value; }
 
+    static System::DateTime get_nextStepTime() { return nextStepTime; }
+    static void set_nextStepTime(System::DateTime value) { nextStepTime = value; }
+
     // The scroll bar whose step button is held (0 none), the text input that owns the on-screen
     // keyboard (-1 none), and the side of the thumb the last trough press fell on.
     static inline int32_t scrollControlId = 0;
     static inline int32_t activeTextInputId = -1;
     static inline int32_t scrollBarTroughSide = 0;
+    // When a held scroll-bar step button or slider trough steps again.
+    static inline System::DateTime nextStepTime = System::DateTime::get_Now();
+    // The control-kind hints of the control ids: distinct hashes of one name per kind.
+    static inline int32_t boxHint = GUIControlHints::HashOf("Box");
+    static inline int32_t buttonHint = GUIControlHints::HashOf("Button");
+    static inline int32_t holdButtonHint = GUIControlHints::HashOf("HoldButton");
+    static inline int32_t checkboxHint = GUIControlHints::HashOf("Checkbox");
+    static inline int32_t sliderHint = GUIControlHints::HashOf("Slider");
+    static inline int32_t clipGroupHint = GUIControlHints::HashOf("BeginClipGroup");
+    static inline int32_t scrollAreaHint = GUIControlHints::HashOf("BeginScrollArea");
 };
 } // namespace QuarnEngine

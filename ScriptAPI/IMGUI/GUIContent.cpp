@@ -41,7 +41,7 @@ Ref<GUIContent> GUIContent::TempText(Ref<System::String> text)
         s_Text = ScriptRuntime::New<GUIContent>();
     }
     s_Text->m_Text = text;
-    s_Text->m_Tooltip = System::String::FromUtf8("");
+    s_Text->m_Tooltip = System::String::Empty();
     return s_Text;
 }
 

@@ -1,5 +1,6 @@
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 
+#include "Runtime/Input/GUIEventManager.h"
 #include "ScriptAPI/IMGUI/Event.h"
 #include "ScriptAPI/IMGUI/GUIUtility.h"
 
@@ -12,11 +13,18 @@ namespace GUIRecording
 {
 namespace
 {
+struct Waiting
+{
+    std::string text;
+    // A click types nothing.
+    bool edit = false;
+    std::string newText;
+};
+
 struct State
 {
     std::vector<GUIDrawCall> calls;
-    std::vector<std::string> clicks;
-    std::vector<std::pair<std::string, std::string>> edits;
+    std::vector<Waiting> waiting;
 };
 
 State& TheState()
@@ -25,30 +33,46 @@ State& TheState()
     return state;
 }
 
-// A call made outside every OnGUI pass (directly) or during a repaint pass is recorded and answered; the
-// layout and input passes of the dispatch draw nothing, so they record nothing and answer nothing.
-bool IsRecordingPass()
+bool IsClickable(GUICallKind kind)
 {
-    if (GUIUtility::get_guiDepth() < 1)
-        return true;
-    const ScriptRuntime::Ref<Event> current = Event::get_current();
-    return current.IsNull() || current->get_rawType() == EventType::Repaint;
+    return kind == GUICallKind::Button || kind == GUICallKind::Checkbox || kind == GUICallKind::HoldButton;
 }
 
-std::string TextOf(const ScriptRuntime::Ref<System::String>& text)
+bool Answers(const GUIDrawCall& call, bool edit)
 {
-    return text.IsNull() ? std::string() : text->ToUtf8();
+    return edit ? call.kind == GUICallKind::TextInput : IsClickable(call.kind);
 }
 
-void Record(GUICallKind kind, const Rect& rect, const std::string& text, const ScriptRuntime::Ref<GUIStyle>& style)
+void QueueMouse(InputEventType type, const Rect& rect)
 {
-    std::vector<GUIDrawCall>& calls = TheState().calls;
-    if (calls.size() >= kMaxCalls)
-        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(kMaxCalls / 2));
-    calls.push_back(GUIDrawCall{kind, rect, text, style});
-    if (style)
-        calls.back().textColor = style->get_normal()->get_textColor();
+    InputEvent event(0);
+    event.type = type;
+    event.mousePosition = Vector2f(rect.m_XMin + rect.m_Width * 0.5f, rect.m_YMin + rect.m_Height * 0.5f);
+    event.clickCount = 1;
+    GetGUIEventManager().QueueEvent(event);
 }
+
+void QueueKey(int32_t keyCode, uint16_t character)
+{
+    InputEvent event(0);
+    event.type = InputEventType::KeyDown;
+    event.keyCode = keyCode;
+    event.character = character;
+    GetGUIEventManager().QueueEvent(event);
+}
+
+void Queue(const GUIDrawCall& call, const Waiting& input)
+{
+    QueueMouse(InputEventType::MouseDown, call.rect);
+    QueueMouse(InputEventType::MouseUp, call.rect);
+    if (!input.edit)
+        return;
+    const ScriptRuntime::Ref<System::String> typed = System::String::FromUtf8(input.newText);
+    for (const char16_t unit : typed->View())
+        QueueKey(0, static_cast<uint16_t>(unit));
+    QueueKey(static_cast<int32_t>(KeyCode::Return), 0);
+}
+
 } // namespace
 
 const std::vector<GUIDrawCall>& Calls()
@@ -63,55 +87,42 @@ void Clear()
 
 void ClickOnce(const std::string& text)
 {
-    TheState().clicks.push_back(text);
+    TheState().waiting.push_back(Waiting{text, false, std::string()});
 }
 
 void EditOnce(const std::string& text, const std::string& newText)
 {
-    TheState().edits.emplace_back(text, newText);
+    TheState().waiting.push_back(Waiting{text, true, newText});
 }
 
 void ClearInput()
 {
-    TheState().clicks.clear();
-    TheState().edits.clear();
+    TheState().waiting.clear();
 }
 
-bool RecordClickable(GUICallKind kind, const Rect& rect, const ScriptRuntime::Ref<System::String>& text,
-                     const ScriptRuntime::Ref<GUIStyle>& style)
+void Record(GUICallKind kind, const Rect& rect, const ScriptRuntime::Ref<GUIContent>& content,
+            const ScriptRuntime::Ref<GUIStyle>& style)
 {
-    if (!IsRecordingPass())
-        return false;
-    const std::string drawn = TextOf(text);
-    Record(kind, rect, drawn, style);
-    std::vector<std::string>& clicks = TheState().clicks;
-    const auto found = std::find(clicks.begin(), clicks.end(), drawn);
-    if (found == clicks.end())
-        return false;
-    clicks.erase(found);
-    return true;
-}
-
-ScriptRuntime::Ref<System::String> RecordTextField(const Rect& rect, const ScriptRuntime::Ref<System::String>& text,
-                                                   const ScriptRuntime::Ref<GUIStyle>& style)
-{
-    if (!IsRecordingPass())
-        return text;
-    const std::string drawn = TextOf(text);
-    Record(GUICallKind::TextField, rect, drawn, style);
-    auto& edits = TheState().edits;
-    const auto found = std::find_if(edits.begin(), edits.end(), [&](const auto& edit) { return edit.first == drawn; });
-    if (found == edits.end())
-        return text;
-    ScriptRuntime::Ref<System::String> edited = System::String::FromUtf8(found->second);
-    edits.erase(found);
-    return edited;
-}
-
-void RecordLabel(const Rect& rect, const ScriptRuntime::Ref<System::String>& text, const ScriptRuntime::Ref<GUIStyle>& style)
-{
-    if (IsRecordingPass())
-        Record(GUICallKind::Label, rect, TextOf(text), style);
+    const ScriptRuntime::Ref<Event> current = Event::get_current();
+    if (current.IsNull() || current->get_rawType() != EventType::Repaint)
+        return;
+    State& state = TheState();
+    if (state.calls.size() >= kMaxCalls)
+        state.calls.erase(state.calls.begin(), state.calls.begin() + static_cast<std::ptrdiff_t>(kMaxCalls / 2));
+    GUIDrawCall call{kind, rect, std::string(), style};
+    if (!content.IsNull() && !content->get_text().IsNull())
+        call.text = content->get_text()->ToUtf8();
+    if (!style.IsNull())
+        call.textColor = style->get_normal()->get_textColor();
+    state.calls.push_back(call);
+    const auto waiting = std::find_if(state.waiting.begin(), state.waiting.end(), [&](const Waiting& input) {
+        return Answers(call, input.edit) && input.text == call.text;
+    });
+    if (waiting == state.waiting.end())
+        return;
+    const Waiting input = *waiting;
+    state.waiting.erase(waiting);
+    Queue(call, input);
 }
 } // namespace GUIRecording
 } // namespace QuarnEngine

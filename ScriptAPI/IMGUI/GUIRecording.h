@@ -1,11 +1,14 @@
 #pragma once
-// What the immediate-mode GUI did on this host, where nothing is drawn: every GUI call is recorded (its
-// kind, rectangle, text and style), and the player's input is answered by the drawn text: a button or
-// toggle whose text was marked clicked reports a click once, a text field whose drawn text has an edit
-// waiting returns the edit once. Inside the GUI dispatch only repaint passes record and answer (a direct
-// call outside every pass does too). The record keeps the latest calls only (kMaxCalls). Main thread.
-#include "ScriptAPI/IMGUI/GUIStyle.h"
+// A test aid over the real GUI events: every control drawn on a repaint is recorded (its kind,
+// rectangle, text and style), and a click or an edit asked for waits for the next repaint that draws a
+// control of its text, then goes into the GUI event queue (Runtime/Input/GUIEventManager.h) as real
+// input for the next dispatch: a mouse down and a mouse up at the control's centre for a click, and for
+// an edit that click followed by a key down per typed character and a return. Rectangles are the
+// controls' own, which are the screen's at the top level of a pass. The record keeps the latest calls
+// only (kMaxCalls). Main thread.
 #include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/IMGUI/GUIContent.h"
+#include "ScriptAPI/IMGUI/GUIStyle.h"
 
 #include <cstddef>
 #include <string>
@@ -15,10 +18,12 @@ namespace QuarnEngine
 {
 enum class GUICallKind
 {
-    Button,
     Label,
-    TextField,
-    Toggle,
+    Box,
+    Button,
+    Checkbox,
+    HoldButton,
+    TextInput,
 };
 
 struct GUIDrawCall
@@ -26,9 +31,8 @@ struct GUIDrawCall
     GUICallKind kind = GUICallKind::Label;
     Rect rect{0, 0, 0, 0};
     std::string text;
-    // Null for the default style.
     ScriptRuntime::Ref<GUIStyle> style;
-    // The style's normal text colour when the call was made (a shared style changes between calls).
+    // The style's normal text colour when the control was drawn (a shared style changes between calls).
     Color textColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
@@ -38,19 +42,16 @@ constexpr size_t kMaxCalls = 4096;
 
 const std::vector<GUIDrawCall>& Calls();
 void Clear();
-// The next button or toggle drawn with this text reports a click.
+// A click on the next button, checkbox or hold button drawn with this text.
 void ClickOnce(const std::string& text);
-// The next text field drawn with this text returns newText.
+// An edit of the next text input drawn showing this text that types newText over it.
 void EditOnce(const std::string& text, const std::string& newText);
-// Forgets the clicks and edits that were not answered.
+// Forgets the clicks and edits still waiting for their control (events already queued stay queued).
 void ClearInput();
 
-// For the GUI calls: records the call; whether a click on this text was waiting (then consumed).
-bool RecordClickable(GUICallKind kind, const Rect& rect, const ScriptRuntime::Ref<System::String>& text,
-                     const ScriptRuntime::Ref<GUIStyle>& style);
-// Records the call; the waiting edit of this text (then consumed), else the text itself.
-ScriptRuntime::Ref<System::String> RecordTextField(const Rect& rect, const ScriptRuntime::Ref<System::String>& text,
-                                                   const ScriptRuntime::Ref<GUIStyle>& style);
-void RecordLabel(const Rect& rect, const ScriptRuntime::Ref<System::String>& text, const ScriptRuntime::Ref<GUIStyle>& style);
+// For the controls: records a control drawn on a repaint (nothing on other events) and queues the
+// waiting click or edit of its text.
+void Record(GUICallKind kind, const Rect& rect, const ScriptRuntime::Ref<GUIContent>& content,
+            const ScriptRuntime::Ref<GUIStyle>& style);
 } // namespace GUIRecording
 } // namespace QuarnEngine

@@ -8,6 +8,7 @@
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Camera/RenderLoops/LightVolumeMeshes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+#include "Tools/PlayerDataBuilder/DefaultSkin.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 #include "Tools/PlayerDataBuilder/MenuScenes.h"
 #include "Tools/PlayerDataBuilder/SampleAnimation.h"
@@ -301,6 +303,15 @@ QualitySettings& SampleQualitySettings(MadeObjects& objects)
 // The script manager the player loads into slot 5, started here too, so that the scripts' classes
 // resolve while their components are made and written: the engine's main assembly, the engine's
 // module assemblies (marked as such), then the game's images.
+// The GUI style row of the script data, installed for one build.
+struct StyleRowScope
+{
+    StyleRowScope() { SetIMGUIStyleRowInstalled(true); }
+    ~StyleRowScope() { SetIMGUIStyleRowInstalled(false); }
+    StyleRowScope(const StyleRowScope&) = delete;
+    StyleRowScope& operator=(const StyleRowScope&) = delete;
+};
+
 MonoManager& StartScriptManager(MadeObjects& objects, const std::vector<std::string>& extraImages)
 {
     MonoManager& manager = objects.Make<MonoManager>();
@@ -565,6 +576,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         options.scenes = MenuSceneList();
     const bool sample = !options.bootSceneOnly && !options.menuScenes;
     MadeObjects objects;
+    // Script fields of type GUIStyle are written as the player, whose GUI module installs the row, reads them.
+    const StyleRowScope styleRow;
     MonoManager& scripts = StartScriptManager(objects, options.extraImages);
     const SampleLevel level = sample ? MakeSampleLevel(objects) : SampleLevel();
     // The sample's materials use the built-in unlit vertex-colour shader and, for the lit ground, the
@@ -743,6 +756,16 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     if (!PlanBuiltinShaders(defaultResources, objects, catalog, shaders, options.omitPostProcessingShaders, error))
         return false;
     NameBuiltinFeatureShaders(*graphicsSettings, shaders);
+    Object* defaultFont = nullptr;
+    for (const auto& [object, pathID] : defaultResources.objects)
+        if (pathID == kDefaultFontID)
+            defaultFont = object;
+    if (defaultFont == nullptr || !PlanDefaultSkin(defaultResources, objects, catalog, *defaultFont, error))
+    {
+        if (defaultFont == nullptr && error != nullptr)
+            *error = "the default resources have no default font for the GUI skin";
+        return false;
+    }
     files.push_back(&defaultResources);
 
     bool written = true;

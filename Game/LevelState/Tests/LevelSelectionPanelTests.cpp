@@ -1,9 +1,10 @@
-// The level selection's developer panel, drawn through the recording GUI whose clicks are answered by the
-// drawn text: paging round both ways, the status button's cycle, the bulk buttons (the set keeps a higher
+// The level selection's developer panel, drawn in real GUI passes whose clicks the recording test aid
+// queues at the drawn buttons: paging round both ways, the status button's cycle, the bulk buttons (the set keeps a higher
 // status), the collapsed panel and the empty catalogue.
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
 #include "Game/Tests/DebugPanelTestScripts.h"
+#include "Game/Tests/GUIPasses.h"
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -33,22 +34,24 @@ public:
     void SetUp() override
     {
         CatalogSceneFixture::SetUp();
-        GUIRecording::Clear();
-        GUIRecording::ClearInput();
+        GUIPasses::EnsureModule();
+        GUIPasses::Reset();
+        Make("gui")->AddComponent<GUIPassHost>();
     }
     void TearDown() override
     {
-        GUIRecording::Clear();
-        GUIRecording::ClearInput();
+        GUIPasses::Reset();
         CatalogSceneFixture::TearDown();
     }
-    // Draws the panel once, with a click on the button of that text when given.
+    // Draws the panel in the passes of one repaint, with a click on the first button of that text when
+    // given.
     DebugGuiLayout Draw(bool expanded, const char* click = nullptr)
     {
         GUIRecording::Clear();
         if (click != nullptr)
             GUIRecording::ClickOnce(click);
-        DebugGuiLayout cursor = m_Selection->DrawDebugPanel(expanded, DebugGuiLayout{5.0f, 10.0f, 800.0f});
+        DebugGuiLayout cursor{};
+        GUIPasses::RunWith([&] { cursor = m_Selection->DrawDebugPanel(expanded, DebugGuiLayout{5.0f, 10.0f, 800.0f}); });
         GUIRecording::ClearInput();
         return cursor;
     }
@@ -143,20 +146,15 @@ TEST_F(LevelSelectionPanelTest, TheCursorMovesDownOneRowPerLineAndKeepsItsLeftEd
 TEST_F(LevelSelectionPanelTest, TheOverlaysGUIPassThroughTheGUIModulePagesAndCyclesTheStatus)
 {
     Build({LevelOf("a1", "A", 0), LevelOf("b1", "B", 0)});
-    if (!IsModuleLoaded_IMGUI())
-    {
-        RegisterModule_IMGUI();
-        InitializeModules();
-    }
     ASSERT_NE(GetGUIModule(), nullptr);
     Ref<PanelOverlay> overlay = Make("overlay")->AddComponent<PanelOverlay>();
     overlay->panel = Ref<OstrevanDiagnostics::IDebugPanel>(m_Selection.Get());
     ASSERT_NE(overlay->GetCachedPtr(), nullptr);
-    // Through the GUI manager: a layout pass, then the repaint that draws and answers the click.
+    // Through the GUI manager: the repaint that draws and queues the click, then the click's events.
     const auto pass = [&](const char* click) {
         GUIRecording::Clear();
         GUIRecording::ClickOnce(click);
-        GetGUIManager()->RepaintDisplay(0);
+        GUIPasses::Run();
         GUIRecording::ClearInput();
     };
     pass(CatalogTexts::kPanelPrevious);

@@ -1,7 +1,8 @@
 // The named flags over the save image: reads never add, of two flags of one name the first is read and
-// written, the developer overlay's toggle switches a flag that the next save keeps through a restart, and
+// written, the developer overlay's checkbox, clicked in real GUI passes, switches a flag that the next save keeps through a restart, and
 // a measuring pass advances the cursor by the same rows without drawing.
 #include "Game/Saves/NamedFlagStore.h"
+#include "Game/Tests/GUIPasses.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
@@ -35,14 +36,14 @@ public:
     void SetUp() override
     {
         SaveStoreFixture::SetUp();
-        GUIRecording::Clear();
-        GUIRecording::ClearInput();
+        GUIPasses::EnsureModule();
+        GUIPasses::Reset();
+        Make("gui")->AddComponent<GUIPassHost>();
         StartSession();
     }
     void TearDown() override
     {
-        GUIRecording::Clear();
-        GUIRecording::ClearInput();
+        GUIPasses::Reset();
         SaveStoreFixture::TearDown();
     }
     void StartSession()
@@ -67,6 +68,13 @@ public:
         flag->Name = S(name);
         flag->Flag = value;
         m_Store->get_Data()->NamedOptions->Add(flag);
+    }
+    // The overlay's rows drawn in the GUI passes of one repaint and the input it queued.
+    DebugGuiLayout Draw(bool draw, DebugGuiLayout start)
+    {
+        DebugGuiLayout cursor = start;
+        GUIPasses::RunWith([&] { cursor = m_Flags->DrawDebugGui(draw, start); });
+        return cursor;
     }
     std::vector<std::pair<std::string, bool>> Image()
     {
@@ -104,23 +112,23 @@ TEST_F(NamedFlagStoreTest, ReadsNeverAddAndOnlyTheFirstFlagOfANameCounts)
     EXPECT_EQ(Image(), (Flags{{"seen", false}, {"twice", true}, {"twice", true}})) << "and written, nothing appended";
 }
 
-TEST_F(NamedFlagStoreTest, AFlagSwitchedByTheOverlayToggleIsKeptThroughARestart)
+TEST_F(NamedFlagStoreTest, AFlagSwitchedByTheOverlayCheckboxIsKeptThroughARestart)
 {
     m_Flags->SetFlag(S("intro done"), false);
     m_Flags->SetFlag(S("hint shown"), true);
     GUIRecording::ClickOnce("intro done");
-    const DebugGuiLayout cursor = m_Flags->DrawDebugGui(true, DebugGuiLayout{5.0f, 10.0f, 400.0f});
+    const DebugGuiLayout cursor = Draw(true, DebugGuiLayout{5.0f, 10.0f, 400.0f});
     const std::vector<QuarnEngine::GUIDrawCall>& calls = GUIRecording::Calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].kind, GUICallKind::Label);
     EXPECT_EQ(calls[0].text, NamedFlagStore::kHeading);
-    EXPECT_EQ(calls[1].kind, GUICallKind::Toggle);
+    EXPECT_EQ(calls[1].kind, GUICallKind::Checkbox);
     EXPECT_EQ(calls[1].text, "intro done");
     EXPECT_EQ(calls[2].text, "hint shown");
     const float row = OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight();
     EXPECT_FLOAT_EQ(calls[1].rect.get_y(), 10.0f + row);
     EXPECT_FLOAT_EQ(cursor.y, 10.0f + 3.0f * row);
-    EXPECT_TRUE(m_Flags->GetFlag(S("intro done"))) << "the toggle's result is stored back";
+    EXPECT_TRUE(m_Flags->GetFlag(S("intro done"))) << "the checkbox's result is stored back";
     EXPECT_TRUE(m_Flags->GetFlag(S("hint shown")));
 
     ASSERT_TRUE(m_Store->Save());
@@ -135,11 +143,11 @@ TEST_F(NamedFlagStoreTest, MeasuringAdvancesTheSameRowsAndDrawsNothing)
     m_Flags->SetFlag(S("a"), true);
     m_Flags->SetFlag(S("b"), false);
     GUIRecording::ClickOnce("b");
-    const DebugGuiLayout measured = m_Flags->DrawDebugGui(false, DebugGuiLayout{0.0f, 0.0f, 400.0f});
+    const DebugGuiLayout measured = Draw(false, DebugGuiLayout{0.0f, 0.0f, 400.0f});
     EXPECT_TRUE(GUIRecording::Calls().empty());
-    EXPECT_FALSE(m_Flags->GetFlag(S("b"))) << "no toggle, no change";
+    EXPECT_FALSE(m_Flags->GetFlag(S("b"))) << "no checkbox, no change";
     GUIRecording::ClearInput();
-    const DebugGuiLayout drawn = m_Flags->DrawDebugGui(true, DebugGuiLayout{0.0f, 0.0f, 400.0f});
+    const DebugGuiLayout drawn = Draw(true, DebugGuiLayout{0.0f, 0.0f, 400.0f});
     EXPECT_FLOAT_EQ(measured.y, drawn.y);
     EXPECT_FALSE(m_Flags->GetFlag(S("b")));
 }

@@ -4,6 +4,7 @@
 #include "Game/Events/GameEvent.h"
 #include "Game/LevelRuntime/BodyStateLogger.h"
 #include "Game/SceneStates/SizeValuesPanel.h"
+#include "Game/Tests/GUIPasses.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
@@ -59,12 +60,16 @@ TEST_F(SceneComponentTest, TheSizePanelEditsAndAppliesAndRefusesAWidthThatIsNoNu
     EXPECT_FALSE(SizeValuesPanel::AsPlayableEntry(System::String::FromUtf8("text")));
     panel->editedWidth = 3.0f;
     panel->editedHeight = 4.0f;
-    Recording::Clear();
+    GUIPasses::EnsureModule();
+    GUIPasses::Reset();
+    Make("gui")->AddComponent<GUIPassHost>();
     Recording::EditOnce("3", "wide");
     Recording::EditOnce("4", "6.5");
     Recording::ClickOnce("Apply size");
     const float row = OstrevanDiagnostics::DebugGuiScale::get_RowHeight();
-    OstrevanDiagnostics::DebugGuiLayout cursor = panel->DrawDebugRows(true, {0.0f, 10.0f, 100.0f});
+    // Drawn in real GUI passes: the edits and the click are queued at the drawn fields and button.
+    OstrevanDiagnostics::DebugGuiLayout cursor{};
+    GUIPasses::RunWith([&] { cursor = panel->DrawDebugRows(true, {0.0f, 10.0f, 100.0f}); });
     EXPECT_FLOAT_EQ(cursor.y, 10.0f + 3.0f * row + SizeValuesPanel::kGap);
     EXPECT_FLOAT_EQ(panel->editedWidth, 3.0f) << "not a number: kept";
     EXPECT_EQ(CountLogged("\"wide\" is not a number"), 1);
@@ -74,9 +79,10 @@ TEST_F(SceneComponentTest, TheSizePanelEditsAndAppliesAndRefusesAWidthThatIsNoNu
     EXPECT_FLOAT_EQ(panel->HalfSize().y, 3.25f);
 
     Recording::Clear();
-    cursor = panel->DrawDebugRows(false, {0.0f, 10.0f, 100.0f});
+    GUIPasses::RunWith([&] { cursor = panel->DrawDebugRows(false, {0.0f, 10.0f, 100.0f}); });
     EXPECT_FLOAT_EQ(cursor.y, 10.0f + SizeValuesPanel::kGap);
     EXPECT_TRUE(Recording::Calls().empty()) << "collapsed: no rows";
+    GUIPasses::Reset();
 }
 } // namespace SmallComponentTests
 } // namespace GameTests

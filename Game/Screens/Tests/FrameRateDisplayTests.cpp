@@ -1,8 +1,9 @@
 // The frame-rate display: its ring of readings drawn newest first and fading, a frame time of 0 keeping
 // the rate, the anchor moving the label at the next pass, the toggle, a history size of 0 drawing
 // nothing, and the extremes not tracked while the developer console is enabled (whose file entries it
-// shows as labels).
+// shows as labels); drawn in real GUI passes, its settings edited through real clicks and keys.
 #include "Game/Screens/FrameRateDisplay.h"
+#include "Game/Tests/GUIPasses.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/Diagnostics/DeveloperConsole.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
@@ -29,6 +30,10 @@ public:
     void SetUp() override
     {
         SimulationSceneFixture::SetUp();
+        GUIPasses::EnsureModule();
+        GUIPasses::Reset();
+        // Without a layout pass: one OnGUI call, one reading, per repaint.
+        Make("gui")->AddComponent<GUIPassHost>()->set_useGUILayout(false);
         m_Display = Make("frame rate")->AddComponent<FrameRateDisplay>();
         m_Display->useSmoothDeltaTime = false; // the frame's own time: the fixture's frames are 0.02 s
         m_Display->updateInterval = 0.0f;
@@ -37,16 +42,17 @@ public:
     {
         m_Display = nullptr;
         QuarnEngine::Time::set_timeScale(1.0f);
-        QuarnEngine::GUIRecording::Clear();
+        GUIPasses::Reset();
         SimulationSceneFixture::TearDown();
     }
-    // One frame at that time scale (a scale of 0.5 halves the frame time), then a drawing pass; its labels.
+    // One frame at that time scale (a scale of 0.5 halves the frame time), then a repaint of the
+    // (disabled, so undispatched) display through the host; its labels.
     std::vector<GUIDrawCall> Pass(float timeScale = 1.0f)
     {
         QuarnEngine::Time::set_timeScale(timeScale);
         RunFrame();
         QuarnEngine::GUIRecording::Clear();
-        m_Display->OnGUI();
+        GUIPasses::RunWith([&] { m_Display->OnGUI(); });
         std::vector<GUIDrawCall> labels;
         for (const GUIDrawCall& call : QuarnEngine::GUIRecording::Calls())
             if (call.kind == GUICallKind::Label)
@@ -178,7 +184,7 @@ TEST_F(FrameRateDisplayTest, TheConsoleShowsItsFileEntriesAsLabels)
     console->AddFileEntry(System::String::FromUtf8("settings.json"), true, System::String::FromUtf8("3 values"));
     console->AddFileEntry(System::String::FromUtf8("levels.bin"), false, Ref<System::String>());
     QuarnEngine::GUIRecording::Clear();
-    console->OnGUI();
+    GUIPasses::Run(); // the console's own passes
     std::vector<std::string> texts;
     for (const GUIDrawCall& call : QuarnEngine::GUIRecording::Calls())
         texts.push_back(call.text);
@@ -202,13 +208,15 @@ TEST_F(FrameRateDisplayTest, TheSettingsRowsTakeTheEditedValuesAndFallBackOnText
         m_Display->updateInterval = 0.25f;
         QuarnEngine::GUIRecording::EditOnce("2", c.history);
         QuarnEngine::GUIRecording::EditOnce("0.25", c.interval);
-        const OstrevanDiagnostics::DebugGuiLayout end = m_Display->DrawSettings(true, {0.0f, 10.0f, 400.0f});
+        OstrevanDiagnostics::DebugGuiLayout end{};
+        GUIPasses::RunWith([&] { end = m_Display->DrawSettings(true, {0.0f, 10.0f, 400.0f}); });
         EXPECT_EQ(m_Display->historySize, c.historySize);
         EXPECT_FLOAT_EQ(m_Display->updateInterval, c.updateInterval);
         EXPECT_GT(end.y, 10.0f);
         QuarnEngine::GUIRecording::ClearInput();
     }
-    const OstrevanDiagnostics::DebugGuiLayout unchanged = m_Display->DrawSettings(false, {0.0f, 10.0f, 400.0f});
+    OstrevanDiagnostics::DebugGuiLayout unchanged{};
+    GUIPasses::RunWith([&] { unchanged = m_Display->DrawSettings(false, {0.0f, 10.0f, 400.0f}); });
     EXPECT_EQ(unchanged.y, 10.0f);
 }
 } // namespace GameTests

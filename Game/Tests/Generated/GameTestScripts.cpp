@@ -48,6 +48,12 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Constructor()
             .Method<&::GameTests::PanelOverlay::OnGUI>("OnGUI");
     }
+    [[gnu::noinline]] static void Define_GameTests_GUIPassHost(Image* image)
+    {
+        DefineClass<::GameTests::GUIPassHost>(image, "GameTests", "GUIPassHost")
+            .Constructor()
+            .Method<&::GameTests::GUIPassHost::OnGUI>("OnGUI");
+    }
     [[gnu::noinline]] static void Define_GameTests_RecordingStateListener(Image* image)
     {
         DefineClass<::GameTests::RecordingStateListener>(image, "GameTests", "RecordingStateListener")
@@ -387,6 +393,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
     {
         Define_GameTests_RecordingReceiver(image);
         Define_GameTests_PanelOverlay(image);
+        Define_GameTests_GUIPassHost(image);
         Define_GameTests_RecordingStateListener(image);
         Define_GameTests_ManualSwitchState(image);
         Define_GameTests_CountingResettable(image);

@@ -7,6 +7,7 @@
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/NativeGUIContent.h"
+#include "Modules/IMGUI/Tests/GUIDispatchFixture.h"
 #include "Modules/IMGUI/Tests/IMGUITestScripts.h"
 #include "Modules/IMGUI/Tests/InputLegacyTestScripts.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -14,6 +15,8 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/GUITextureQueue.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -69,94 +72,6 @@ public:
     void TearDown() override { CleanupModules(); }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
-const char* TypeName(int32_t type)
-{
-    switch (static_cast<InputEventType>(type))
-    {
-    case InputEventType::MouseDown:
-        return "MouseDown";
-    case InputEventType::MouseUp:
-        return "MouseUp";
-    case InputEventType::MouseMove:
-        return "MouseMove";
-    case InputEventType::MouseDrag:
-        return "MouseDrag";
-    case InputEventType::KeyDown:
-        return "KeyDown";
-    case InputEventType::Repaint:
-        return "Repaint";
-    case InputEventType::Layout:
-        return "Layout";
-    case InputEventType::Used:
-        return "Used";
-    default:
-        return "other";
-    }
-}
-
-class GUIDispatchTest : public ScriptAPIFixtures::ScriptAPIFixture
-{
-protected:
-    GUIDispatchTest()
-        : ScriptAPIFixture({"QuarnEngine.IMGUIModule.dll", "QuarnEngine.InputLegacyModule.dll", "IMGUITests.dll"})
-    {
-    }
-
-    void SetUp() override
-    {
-        ScriptAPIFixture::SetUp();
-        ASSERT_NE(GetGUIManager(), nullptr);
-        Record::s_Calls.clear();
-        GetGUIEventManager().Clear();
-    }
-    void TearDown() override
-    {
-        GetGUIEventManager().Clear();
-        ScriptAPIFixture::TearDown();
-    }
-
-    Ref<GUIProbe> Add(const char* label, int32_t depth = 0, bool layout = true)
-    {
-        GameObject& gameObject = MakeGameObject(label);
-        Ref<GUIProbe> probe = WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<GUIProbe>();
-        EXPECT_FALSE(probe.IsNull());
-        probe->m_Label = System::String::FromUtf8(label);
-        probe->m_Depth = depth;
-        Native(probe)->SetUseGUILayout(layout);
-        return probe;
-    }
-    static ::MonoBehaviour* Native(const Ref<GUIProbe>& probe)
-    {
-        return static_cast<::MonoBehaviour*>(probe->GetCachedPtr());
-    }
-    static void Queue(InputEventType type, int32_t display = 0, uint16_t character = 0, int32_t modifiers = 0)
-    {
-        InputEvent event(display);
-        event.type = type;
-        event.character = character;
-        event.modifiers = modifiers;
-        GetGUIEventManager().QueueEvent(event);
-    }
-    // "label:type" per OnGUI call since the last read.
-    static std::vector<std::string> Calls()
-    {
-        std::vector<std::string> calls;
-        for (const GUICallRecord& call : Record::s_Calls)
-            calls.push_back(call.label + ":" + TypeName(call.type));
-        Record::s_Calls.clear();
-        return calls;
-    }
-    static std::vector<InputEventType> QueuedTypes()
-    {
-        std::vector<InputEventType> types;
-        const GUIEventManager& queue = GetGUIEventManager();
-        for (size_t i = 0; i < queue.GetEventCount(); ++i)
-            types.push_back(queue.GetEventAt(i).type);
-        return types;
-    }
-    static int32_t KeyboardControl() { return GetGUIManager()->GetKeyboardState(0).keyboardControl; }
-};
 
 TEST_F(GUIDispatchTest, QueuedEventsRunALayoutPassThenTheEventAndOnlyUsedOnesLeaveTheQueue)
 {
@@ -596,23 +511,33 @@ TEST_F(GUIDispatchTest, ATouchScriptReachesOnGUIAsMouseEventsInOrder)
     EXPECT_THAT(seen, ElementsAre("MouseDown 200,80", "MouseDrag 240,100", "MouseDrag 280,120", "MouseUp 280,120"));
 }
 
-TEST_F(GUIDispatchTest, TheRecordedControlsDrawAndAnswerOnTheRepaintPassOnly)
+TEST_F(GUIDispatchTest, TheRecordedButtonDrawsOnTheRepaintAndItsClickArrivesAsQueuedEvents)
 {
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    GfxDevice* device = CreateNullGfxDevice(kGfxRendererNull);
+    SetGfxDevice(device);
     Ref<GUIProbe> probe = Add("A");
     probe->m_Button = System::String::FromUtf8("Go");
     QuarnEngine::GUIRecording::Clear();
     QuarnEngine::GUIRecording::ClickOnce("Go");
-    Queue(InputEventType::MouseDown);
+    Queue(InputEventType::KeyDown);
     GetGUIManager()->ProcessQueuedEvents();
     EXPECT_TRUE(QuarnEngine::GUIRecording::Calls().empty()) << "layout and input passes draw nothing";
+    GetGUIEventManager().Clear();
     GetGUIManager()->RepaintDisplay(0);
     ASSERT_EQ(QuarnEngine::GUIRecording::Calls().size(), 1u);
+    EXPECT_THAT(QueuedTypes(), ElementsAre(InputEventType::MouseDown, InputEventType::MouseUp));
+    GetGUIManager()->ProcessQueuedEvents();
     std::vector<std::string> clicks;
     for (const GUICallRecord& call : Record::s_Calls)
         clicks.push_back(std::string(TypeName(call.type)) + (call.clicked ? " clicked" : ""));
-    EXPECT_THAT(clicks, ElementsAre("Layout", "MouseDown", "Layout", "Repaint clicked"));
+    EXPECT_THAT(clicks, ElementsAre("Layout", "KeyDown", "Layout", "Repaint", "Layout", "MouseDown", "Layout",
+                                    "MouseUp clicked"));
+    EXPECT_TRUE(QueuedTypes().empty()) << "the button used the press and the release";
     QuarnEngine::GUIRecording::Clear();
     QuarnEngine::GUIRecording::ClearInput();
+    SetGfxDevice(previous);
+    QUARN_DELETE(device, kMemGfxDevice);
 }
 // A script content's native form: its text, tooltip and texture copied into one of four reused
 // records; a null content reads as empty and warns every time.

@@ -52,6 +52,12 @@ void GUIProbe::OnGUI()
         event.type = InputEventType::Used;
 }
 
+void GUIControlProbe::OnGUI()
+{
+    if (GUIControlBody())
+        GUIControlBody()();
+}
+
 void GUIOnDisplays::OnGUI()
 {
     GUICallRecord call;

@@ -9,6 +9,7 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,21 @@ public:
 
     void OnGUI();
 };
+
+// The controls under test: each OnGUI call runs the body the test set (GUIControlBody).
+class GUIControlProbe : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(GUIControlProbe, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnGUI();
+};
+
+inline std::function<void()>& GUIControlBody()
+{
+    static std::function<void()> body;
+    return body;
+}
 
 // Runs for displays 1 and 3 only.
 class GUIOnDisplays : public QuarnEngine::MonoBehaviour

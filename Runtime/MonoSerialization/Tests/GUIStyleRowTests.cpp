@@ -115,7 +115,7 @@ TEST_F(GUIStyleRow, RoundTripsStylesInTheirFixedLayoutAndCallsTheHookAfterReadin
     style.m_WordWrap = false;
     style.m_RichText = true;
     style.m_Padding.m_Top = 3;
-    style.m_States[2].m_TextColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1);
+    style.StateAt(2)->m_TextColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1);
     written->m_After = 5;
     ByteBuffer bytes(kMemTest);
     WriteScriptObject(written, bytes);
@@ -134,7 +134,7 @@ TEST_F(GUIStyleRow, RoundTripsStylesInTheirFixedLayoutAndCallsTheHookAfterReadin
     EXPECT_EQ(read->m_Style->GetNative()->m_Name, "box");
     EXPECT_EQ(read->m_Style->GetNative()->m_FontSize, 14);
     EXPECT_EQ(read->m_Style->GetNative()->m_Padding.m_Top, 3);
-    EXPECT_EQ(read->m_Style->GetNative()->m_States[2].m_TextColor.g, 0.5f);
+    EXPECT_EQ(read->m_Style->GetNative()->StateAt(2)->m_TextColor.g, 0.5f);
     EXPECT_EQ(read->m_Style->m_AfterDeserializeCount, 1);
     EXPECT_EQ(read->m_After, 5);
 
@@ -153,7 +153,7 @@ TEST_F(GUIStyleRow, VisitsTheEightBackgroundsThenTheFontWhenRemapped)
     styled->m_Style = ScriptRuntime::New<GUIStyle>();
     GUIStyleData& style = *styled->m_Style->GetNative();
     for (int i = 0; i < 8; ++i)
-        style.m_States[i].m_Background.instanceID = 2 * (i + 1);
+        style.StateAt(i)->m_Background.instanceID = 2 * (i + 1);
     style.m_Font.instanceID = 100;
     StyleReferenceFunctor functor;
     RemapPPtrTransfer remap(0, true);
@@ -164,6 +164,6 @@ TEST_F(GUIStyleRow, VisitsTheEightBackgroundsThenTheFontWhenRemapped)
     for (size_t i = 0; i < 9; ++i)
         EXPECT_EQ(functor.m_Seen[i], expected[i]) << "reference " << i;
     EXPECT_EQ(style.m_Font.instanceID, 1100);
-    EXPECT_EQ(style.m_States[7].m_Background.instanceID, 1016);
+    EXPECT_EQ(style.StateAt(7)->m_Background.instanceID, 1016);
 }
 } // namespace DirectMemoryTests

@@ -27,6 +27,12 @@ template <> struct ScriptRuntime::ScriptRegistration<IMGUITestScriptsRegistratio
             .Constructor()
             .Method<&::IMGUITests::GUIProbe::OnGUI>("OnGUI");
     }
+    [[gnu::noinline]] static void Define_IMGUITests_GUIControlProbe(Image* image)
+    {
+        DefineClass<::IMGUITests::GUIControlProbe>(image, "IMGUITests", "GUIControlProbe")
+            .Constructor()
+            .Method<&::IMGUITests::GUIControlProbe::OnGUI>("OnGUI");
+    }
     [[gnu::noinline]] static void Define_IMGUITests_GUIOnDisplays(Image* image)
     {
         DefineClass<::IMGUITests::GUIOnDisplays>(image, "IMGUITests", "GUIOnDisplays")
@@ -49,6 +55,7 @@ template <> struct ScriptRuntime::ScriptRegistration<IMGUITestScriptsRegistratio
     static void Register(Image* image)
     {
         Define_IMGUITests_GUIProbe(image);
+        Define_IMGUITests_GUIControlProbe(image);
         Define_IMGUITests_GUIOnDisplays(image);
         Define_IMGUITests_TextInputState(image);
         Define_IMGUITests_ScrollAreaState(image);
