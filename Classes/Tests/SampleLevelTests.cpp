@@ -5,12 +5,15 @@
 // stops the player with status 1, names the file and gives no outcome; the progress a run made is in
 // the save file after SIGTERM stopped the player mid-run.
 #include "Classes/Tests/PlayerProcessSupport.h"
+#include "Modules/IMGUI/GUIDrawingResources.h"
+#include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "ScriptAPI/IMGUI/GUISkin.h"
 #include "ScriptAPI/UI/CanvasScaler.h"
 #include "ScriptAPI/UI/LayoutElement.h"
 #include "ScriptAPI/UI/LayoutGroup.h"
@@ -92,6 +95,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -414,6 +418,33 @@ void CheckDefaultFont(const std::string& data)
         Fail(30, "the built-in font does not cache a glyph");
 }
 
+// The built-in GUI skin: a GUISkin at its entry whose font is the default font, whose slots are styles
+// named by their keys, and whose box draws over a nine-slice texture of its own with light text.
+void CheckDefaultSkin()
+{
+    ::Object* host = GetBuiltinResource(MonoBehaviour::GetTypeStatic(), core::string(kBuiltinGUISkinResource));
+    ScriptRuntime::Ref<QuarnEngine::GUISkin> skin =
+        host != nullptr ? ScriptRuntime::As<QuarnEngine::GUISkin>(ScriptRuntime::Ref<System::Object>(GetOrCreateScriptingWrapper(host)))
+                        : ScriptRuntime::Ref<QuarnEngine::GUISkin>();
+    if (skin.IsNull())
+        Fail(62, "the default resources have no GUI skin at GameSkin/GameSkin.guiskin");
+    ScriptRuntime::Ref<QuarnEngine::Font> font = skin->get_font();
+    if (font.IsNull() || font->GetCachedPtr() != TextRendering::GetDefaultFont())
+        Fail(63, "the default GUI skin's font is not the built-in default font");
+    for (int32_t slot = 0; slot < QuarnEngine::GUISkin::kBuiltinSlotCount; ++slot)
+    {
+        const char* key = QuarnEngine::GUISkin::BuiltinKey(slot);
+        ScriptRuntime::Ref<QuarnEngine::GUIStyle> style = skin->LookupStyle(System::String::FromUtf8(key));
+        if (style.IsNull() || style->get_name()->ToUtf8() != key)
+            Fail(64, "a built-in style of the default GUI skin is missing or misnamed");
+    }
+    const ::GUIStyle& box = *ScriptingObjectWithIntPtrField<::GUIStyle>(skin->get_box().Get()).GetPtr();
+    const Texture2D* background = dynamic_cast<const Texture2D*>(box.m_Normal.GetBackground());
+    if (background == nullptr || background->GetDataWidth() != 8 || box.m_Border.m_Left != 2 ||
+        box.m_Normal.m_TextColor.r < 0.5f)
+        Fail(65, "the default GUI skin's box has no nine-slice background or no light text");
+}
+
 // The base device's skinning and blend-shape compute shaders in the default resources: one GLSL ES 3.10
 // variant each (renderer 11, level 3) of every kernel, in kernel order.
 void CheckBuiltinComputeShaders()
@@ -666,6 +697,7 @@ void CheckArrivalEffect(GameObject& zone)
     CheckSpriteFixture();
     CheckSampleFont();
     CheckDefaultFont(data);
+    CheckDefaultSkin();
     CheckBuiltinComputeShaders();
     CheckSampleAnimation(*bundle, *static_cast<GameObject*>(bundle->FindAsset("ArrivalZone", GameObject::GetTypeStatic())));
     UnloadAssetBundle(*bundle, true);
