@@ -5,6 +5,7 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Generated/ScriptModuleRegistration.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
@@ -154,6 +155,12 @@ void InitPlayerNoGraphics(const char* applicationFolder)
     char managedFolder[PATH_MAX + 16];
     snprintf(managedFolder, sizeof(managedFolder), "%s/Managed", dataFolder);
     const char* const scriptArguments[] = {""};
+    // The folder the player runs on is its bundle: the script side's data and streaming-assets paths
+    // (the level's prefab bundle among them) must name the Data folder the engine reads, not the one
+    // beside whatever program hosts the player.
+    ApplicationFolderPaths folders;
+    folders.bundlePath = applicationFolder;
+    SetApplicationFolders(folders);
     InstallScriptingRuntimeLists();
     InstallColorGamutSource();
     RegisterRunHostNatives();

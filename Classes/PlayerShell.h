@@ -18,8 +18,8 @@
 // the settings bundle's preference defaults. True when the boot configuration came from the file.
 bool InitPlayerRuntime(int argc, char** argv, const char* applicationFolder);
 
-// Starts the player without graphics on applicationFolder + "/Data" and mounts the asset catalog
-// as "res:"; exits with status 1 on failure.
+// Starts the player without graphics on applicationFolder + "/Data" (the folder becomes the
+// application's bundle) and mounts the asset catalog as "res:"; exits with status 1 on failure.
 void InitPlayerNoGraphics(const char* applicationFolder);
 
 // Starts graphics (the device the shell's rendering API asks for; on this host the null device

@@ -3,7 +3,8 @@
 // sample's two clicks, and the frame -screenshot saves on the OpenGL ES device holds the label's colour
 // at the pixels FreeType's own rasteriser covers fully for "Goal" at its glyphs' positions and size
 // projected through the level camera, and the sky where no glyph box reaches (pixels within one pixel
-// of an outline or a box are not compared).
+// of an outline or a box are not compared); the run into the level logs no error.
+#include "Classes/PlayerRunSummary.h"
 #include "Classes/PlayerShell.h"
 #include "Classes/Tests/GlyphCoverage.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
@@ -113,6 +114,10 @@ void CheckTheShot(const std::string& shot)
     start.loadFirstScene = &LoadWithTheRecordingStep;
     if (RunPlayer(start) != 0)
         FinishRun(2, "the run failed");
+    // The level's objects come from the run folder's own prefab bundle, read through that folder's
+    // scripts: the run summary's error count stays 0.
+    if (GetRunSummaryErrorCount() != 0)
+        FinishRun(9, ("the run into the level logged " + std::to_string(GetRunSummaryErrorCount()) + " errors").c_str());
     CheckTheShot(shot);
     FinishRun(0);
 }

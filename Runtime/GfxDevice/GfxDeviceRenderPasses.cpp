@@ -54,6 +54,17 @@ bool IsValidIndex(int32_t index, uint32_t count)
 {
     return index >= 0 && static_cast<uint32_t>(index) < count;
 }
+
+// A bound surface is rendered into with the setup's own actions: what was pending for its next
+// activation (a new surface's "don't care") no longer applies, or that activation would discard the
+// texels a direct bind drew. Memoryless surfaces keep theirs.
+void TakePendingActions(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || (surface->flags & kSurfaceMemoryless) != 0)
+        return;
+    surface->loadAction = kLoadActionLoad;
+    surface->storeAction = kStoreActionStore;
+}
 } // namespace GfxDeviceRenderPassesCpp
 
 void GfxDevice::InitRenderPasses()
@@ -80,6 +91,9 @@ void GfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
     m_CurrentMipLevel = setup.mipLevel;
     m_CurrentDepthSlice = setup.depthSlice;
     m_StateChanged = true;
+    for (uint32_t i = 0; i < setup.colorCount; ++i)
+        GfxDeviceRenderPassesCpp::TakePendingActions(setup.color[i]);
+    GfxDeviceRenderPassesCpp::TakePendingActions(setup.depth);
     SetRenderTargetsImpl(setup);
 }
 

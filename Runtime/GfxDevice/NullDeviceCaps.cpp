@@ -45,6 +45,12 @@ void FillNullDeviceCaps(GraphicsCaps& caps, bool linearColorSpace)
     caps.m_CanRenderToFormatsWithoutRenderTextureFormat = true;
     caps.m_Has32BitIndexBuffer = true; // buffers are plain memory
     caps.m_UpdatesTexturesThroughImage = true; // no GPU textures to write a sub-image into
+    // Textures are plain memory too: the limits of a large device, so that no size or layer count a
+    // real device takes is refused (the built-in array defaults among them).
+    caps.m_MaxTextureSize = kNullDeviceMaxTextureSize;
+    caps.m_MaxCubeMapSize = kNullDeviceMaxTextureSize;
+    caps.m_MaxRenderBufferSize = kNullDeviceMaxTextureSize;
+    caps.m_MaxTextureArraySlices = kNullDeviceMaxTextureArraySlices;
     // Projections in the 0 to 1 depth range, nearest at 0.
     caps.m_UsesReverseZ = false;
     caps.m_KeepsDeviceClipSpace = false;
@@ -58,7 +64,7 @@ void FillNullDeviceCaps(GraphicsCaps& caps, bool linearColorSpace)
     caps.m_DefaultFormats[kDefaultFormatVideo] = 141;                      // YUV2
     // Surfaces are plain memory: every kind of render texture, none of them multisampled.
     RenderTextureCaps& rt = caps.m_RenderTextures;
-    rt.maxSize = 16384;
+    rt.maxSize = kNullDeviceMaxTextureSize;
     rt.has3DTextures = rt.has3DRenderTextures = rt.has2DArrayTextures = rt.hasCubeArrayTextures = true;
     rt.hasDepthCubeTextures = rt.hasNativeDepth = rt.hasNativeShadowMap = rt.hasDepthOfColorTexture = true;
 }

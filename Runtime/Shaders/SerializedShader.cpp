@@ -44,6 +44,13 @@ bool IsNullDevice()
     return GetGraphicsCaps().m_RendererType == kGfxRendererNull;
 }
 
+// The null device draws nothing, so it keeps the programs of the platform it reads (the blob's first):
+// a shader, its passes and its properties stay as a real device would see them.
+bool KeepsProgramType(int32_t gpuProgramType)
+{
+    return IsNullDevice() || IsGpuProgramTypeSupported(gpuProgramType);
+}
+
 bool MatchesName(Shader& shader, const char* name)
 {
     if (shader.GetNameString() == name)
@@ -89,7 +96,7 @@ SubProgram* BuildSubProgram(const SerializedSubProgram& record, dynamic_array<in
 
 SubProgram* BuildFromRecord(const SerializedSubProgram& record, dynamic_array<int32_t>& passProperties, Shader* shader)
 {
-    if (!IsGpuProgramTypeSupported(record.gpuProgramType))
+    if (!KeepsProgramType(record.gpuProgramType))
         return nullptr;
     static const core::string kEmpty;
     SubProgram* built =
@@ -114,13 +121,13 @@ SubProgram* BuildSubProgram(const SerializedSubProgram& record, dynamic_array<in
         return nullptr;
     if (record.blobIndex == 0xFFFFFFFFu)
         return BuildFromRecord(record, passProperties, shader);
-    if (record.gpuProgramType != 0 && !IsGpuProgramTypeSupported(record.gpuProgramType))
+    if (record.gpuProgramType != 0 && !KeepsProgramType(record.gpuProgramType))
         return nullptr;
     const uint8_t* entry = nullptr;
     size_t size = 0;
     if (shader != nullptr && shader->GetProgramBlob(record.blobIndex, entry, size))
     {
-        if (!IsGpuProgramTypeSupported(GetGpuProgramTypeFromBlob(entry, size)))
+        if (!KeepsProgramType(GetGpuProgramTypeFromBlob(entry, size)))
             return nullptr;
         ShaderKeywordSpace& space = shader->GetKeywordSpace();
         SerializedSubProgram* parsed =

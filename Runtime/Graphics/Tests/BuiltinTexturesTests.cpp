@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/NullDeviceCaps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/SharedTextureData.h"
@@ -297,6 +298,21 @@ TEST_F(BuiltinTexturesTest, ADeviceWithEveryKindGetsTheVolumeAndArrayDefaultsAnd
         if (call.propertyID == property && call.texture == mask->GetTextureID() && call.dimension == kTexDim3D)
             bound = true;
     EXPECT_TRUE(bound) << "slot 19 binds the 3D dither mask";
+}
+
+// The null device (runs without a graphics API) keeps every texture kind in memory: its limits take
+// every built-in texture, the array defaults among them, without an error.
+TEST_F(BuiltinTexturesTest, TheNullDevicesCapabilitiesTakeEveryBuiltinWithoutAnError)
+{
+    FillNullDeviceCaps(GetGraphicsCaps(), false);
+    LogCapture capture;
+    Create();
+    for (const CapturedLogEntry& entry : capture.GetEntries())
+        ADD_FAILURE() << "logged: " << entry.message.c_str();
+    for (const char* name : BuiltinTexturesTestsCpp::kNames)
+        EXPECT_NE(FindBuiltinTextureOfAnyKind(name), nullptr) << name;
+    EXPECT_NE(GetDefaultTextureID(kTexDim2DArray), TextureID());
+    EXPECT_NE(GetDefaultTextureID(kTexDimCubeArray), TextureID());
 }
 
 TEST_F(BuiltinTexturesTest, AttenuationFormatFollowsTheDeviceAndFallsBackWithAWarning)

@@ -1,8 +1,8 @@
 // Render textures on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe): a clear
 // rendered into one and read back through the device, its GL objects gone after release, a second
 // creation at a new size, the clear of the current target after SetActive, a copy into a new texture
-// kept through its first activation, and a pooled temporary texture keeping its surfaces across
-// hand-outs.
+// and a draw through a direct bind kept through its first activation, and a pooled temporary texture
+// keeping its surfaces across hand-outs.
 #include "Runtime/Graphics/RenderTexture.h"
 
 #include "Runtime/Graphics/RenderTargets.h"
@@ -149,6 +149,34 @@ TEST_F(RenderTextureGLESDeviceTest, ACopyIntoANewTextureSurvivesItsFirstActivati
             ASSERT_EQ(pixels[i + 1], 0x00);
             ASSERT_EQ(pixels[i + 3], 0xFF);
         }
+    }
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+}
+
+// A new render texture drawn into through a direct bind of its surfaces (the device's SetRenderTargets)
+// before its first activation keeps what was drawn: the bind took its creation's "don't care" load,
+// so the activation after it loads the texels instead of discarding (on this device: clearing) them.
+TEST_F(RenderTextureGLESDeviceTest, ADirectBindBeforeTheFirstActivationKeepsWhatWasDrawn)
+{
+    RenderTexture& texture = MakeLoose<RenderTexture>();
+    texture.SetWidth(16);
+    texture.SetHeight(8);
+    ASSERT_TRUE(texture.Create());
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    setup.color[0] = texture.GetColorSurface().object;
+    setup.depth = texture.GetDepthSurface().object;
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    // Another target in between, so that the activation binds the texture anew.
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    ASSERT_TRUE(RenderTexture::SetActive(&texture));
+    const std::vector<uint8_t> pixels = Read(16, 8);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        ASSERT_EQ(pixels[i], 0x00) << "pixel " << i / 4;
+        ASSERT_EQ(pixels[i + 1], 0xFF);
+        ASSERT_EQ(pixels[i + 3], 0xFF);
     }
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
 }

@@ -1,6 +1,8 @@
 // Shaders: the stored form through the transfer backends, the runtime form built from it
 // (subshaders, passes, fallbacks, queues, shadow casters), the default form an unusable shader
 // shows, and the recheck queue.
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullDeviceCaps.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +221,36 @@ TEST_F(ShaderTest, EveryUnsupportedSubshaderShowsTheDefaultFormWithTheMessages)
         << text.c_str();
     EXPECT_TRUE(Contains(text, "WARNING: Shader Unsupported: 'Test/Unsupported' - Setting to default shader.\n"))
         << text.c_str();
+}
+
+// The null device (runs without a graphics API) draws nothing but keeps the programs of the platform
+// the shaders were written for: every built-in shader, read as the data builder writes it, keeps its
+// passes with both stages and logs no unsupported pass.
+TEST_F(ShaderTest, OnTheNullDeviceEveryBuiltinShaderKeepsItsStagesWithoutAWarning)
+{
+    FillNullDeviceCaps(GetGraphicsCaps(), false);
+    std::vector<BuiltinShaderSource> sources = GetBuiltinShaderSources();
+    sources.push_back(DistanceFieldShaderSource());
+    for (const BuiltinShaderSource& source : sources)
+    {
+        SCOPED_TRACE(source.shaderName);
+        Shader& written = MakeLoose<Shader>();
+        FillBuiltinShader(written, source);
+        const std::vector<uint8_t> data = WriteBuiltinShaderData(written, source);
+        ByteBuffer bytes(kMemTempAlloc);
+        bytes.assign(data.begin(), data.end());
+        LogCapture capture;
+        Shader& shader = MakeLoose<Shader>();
+        ASSERT_EQ(ReadObject(shader, bytes), bytes.size());
+        shader.PrepareLoadedData();
+        shader.AwakeFromLoad(AwakeFromLoadMode::Default);
+        ASSERT_TRUE(shader.IsSupported());
+        const ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+        EXPECT_NE(pass->GetProgram(kProgramSlotVertex), nullptr);
+        EXPECT_NE(pass->GetProgram(kProgramSlotFragment), nullptr);
+        EXPECT_EQ(capture.GetConsoleText(), "");
+    }
+    GetGraphicsCaps().Reset();
 }
 
 TEST_F(ShaderTest, LonelyGrabPassRemovesItsSubshaderWithTheAllPassesLines)
