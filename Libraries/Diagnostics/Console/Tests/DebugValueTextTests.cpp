@@ -6,7 +6,7 @@
 #include "Libraries/Diagnostics/Console/DebugParameterEntry.h"
 #include "Libraries/Diagnostics/Console/DebugPropertyEntry.h"
 #include "Libraries/Diagnostics/Console/DebugValueText.h"
-#include "Libraries/Diagnostics/Tests/DebugEntryTestScripts.h"
+#include "Libraries/Diagnostics/Console/Tests/DebugEntryTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Vector2.h"
