@@ -2,7 +2,7 @@
 // Script classes of the developer panel tests: an overlay whose OnGUI draws one panel (expanded, from
 // the top left of an 800-unit column) and keeps the cursor the panel returned, and a host whose OnGUI
 // runs the GUI code the running test set (GUIPassBody).
-#include "Libraries/Diagnostics/DebugPanel.h"
+#include "Libraries/Diagnostics/DebugGui/DebugPanel.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "Game/Saves/NamedFlagStore.h"
 #include "Game/Tests/GUIPasses.h"
 #include "Game/Tests/SaveStoreFixture.h"
-#include "Libraries/Diagnostics/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 
 #include <gtest/gtest.h>
