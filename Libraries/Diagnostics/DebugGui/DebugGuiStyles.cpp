@@ -120,7 +120,8 @@ Ref<Texture2D> ReplaceBackground(Ref<Texture2D>& held, float grey, float opacity
     return held;
 }
 
-Ref<GUIStyle> MakeSlot(const Slot& slot, const SkinStyles& skin, float opacity, float alpha)
+// Without backgrounds the boxes keep their source's (no texture made).
+Ref<GUIStyle> MakeSlot(const Slot& slot, const SkinStyles& skin, float opacity, float alpha, bool withBackgrounds)
 {
     Ref<GUIStyle> style;
     if (slot.source == Source::None)
@@ -142,6 +143,8 @@ Ref<GUIStyle> MakeSlot(const Slot& slot, const SkinStyles& skin, float opacity, 
         style->set_clipping(QuarnEngine::TextClipping::Clip);
     if (slot.pressedWhite)
         style->get_active()->set_textColor(Color{1.0f, 1.0f, 1.0f, alpha});
+    if (!withBackgrounds)
+        return style;
     if (slot.background == Background::Panel)
         style->get_normal()->set_background(
             ReplaceBackground(DebugGuiStyles::consolePanelBackground, kPanelGrey, opacity));
@@ -178,6 +181,8 @@ float DebugGuiStyles::TextAlpha(float opacity)
 Ref<Texture2D> DebugGuiStyles::MakeTexture(Color colour)
 {
     Ref<Texture2D> texture = ScriptRuntime::New<Texture2D>(1, 1, QuarnEngine::TextureFormat::RGBA32, false);
+    // Held by the styles for the process's life, which the unloading of unused assets cannot see.
+    texture->set_hideFlags(QuarnEngine::HideFlags::HideAndDontSave);
     Ref<System::Array<Color>> pixels = System::Array<Color>::New(1);
     (*pixels)[0] = colour;
     texture->SetPixels(pixels);
@@ -193,7 +198,7 @@ void DebugGuiStyles::Create()
         {
             if (!skin)
                 skin = StandInSkin();
-            *slot.style = MakeSlot(slot, *skin, 1.0f, 1.0f);
+            *slot.style = MakeSlot(slot, *skin, 1.0f, 1.0f, false);
         }
 }
 
@@ -203,7 +208,7 @@ void DebugGuiStyles::Build(float opacity, Ref<GUIStyle> skinLabel, Ref<GUIStyle>
     const SkinStyles skin{skinLabel, skinBox, skinTextField, skinButton};
     const float alpha = TextAlpha(opacity);
     for (const Slot& slot : kSlots)
-        *slot.style = MakeSlot(slot, skin, opacity, alpha);
+        *slot.style = MakeSlot(slot, skin, opacity, alpha, true);
     if (!skinBox.IsNull())
         skinBox->set_fontSize(DebugGuiScale::get_LabelFontSize());
 }

@@ -6,8 +6,8 @@
 // opacity changes); the skin's box is changed in place. Text colours carry the text alpha (1 / ((1/o - 1)
 // x 0.25 + 1), 0 at opacity 0), the boxes' 1 x 1 backgrounds the opacity itself; the previous build's
 // backgrounds are destroyed. A slot still empty when a panel asks for it is made at once, opaque, from
-// stand-ins of the skin's styles (a left-aligned label, a centred button), so no panel meets a null style.
-// Main thread.
+// stand-ins of the skin's styles (a left-aligned label, a centred button) and without a background
+// texture, so no panel meets a null style. Main thread.
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/IMGUI/GUIStyle.h"
@@ -19,7 +19,7 @@ class DebugGuiStyles final : public System::Object
     SCRIPT_CLASS(DebugGuiStyles, System::Object)
 
 public:
-    // Makes the empty slots, opaque, from the stand-in skin styles.
+    // Makes the empty slots, opaque, from the stand-in skin styles, the boxes without backgrounds.
     static void Create();
     // Makes every slot anew; a null skin style is copied as the engine's empty style.
     static void Build(float opacity, ScriptRuntime::Ref<QuarnEngine::GUIStyle> skinLabel,
@@ -27,7 +27,7 @@ public:
                       ScriptRuntime::Ref<QuarnEngine::GUIStyle> skinTextField,
                       ScriptRuntime::Ref<QuarnEngine::GUIStyle> skinButton);
     static float TextAlpha(float opacity);
-    // A readable 1 x 1 texture of the colour, uploaded.
+    // A readable 1 x 1 texture of the colour, uploaded, never unloaded as unused.
     static ScriptRuntime::Ref<QuarnEngine::Texture2D> MakeTexture(QuarnEngine::Color colour);
 
     static ScriptRuntime::Ref<QuarnEngine::GUIStyle> get_Label();
