@@ -131,7 +131,7 @@ TEST_F(LevelSelectionPanelTest, TheCursorMovesDownOneRowPerLineAndKeepsItsLeftEd
 {
     Build({LevelOf("a1", "A", 0), LevelOf("a2", "A", 0), LevelOf("b1", "B", 0)});
     const float dpi = QuarnEngine::Screen::get_dpi();
-    const float row = 20.0f * (dpi > 0.0f ? dpi / 160.0f : 1.0f);
+    const float row = 20.0f * (dpi == 0.0f ? 1.0f : dpi / 117.5f);
     EXPECT_FLOAT_EQ(OstrevanDiagnostics::DebugGuiScale::get_RowHeight(), row);
     const DebugGuiLayout cursor = Draw(true);
     EXPECT_FLOAT_EQ(cursor.y, 10.0f + 4.0f * row) << "paging, bulk buttons and two entries";

@@ -85,8 +85,11 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Field("x", &::OstrevanDiagnostics::DebugGuiLayout::x)
             .Field("y", &::OstrevanDiagnostics::DebugGuiLayout::y)
             .Field("width", &::OstrevanDiagnostics::DebugGuiLayout::width)
-            .Method<&::OstrevanDiagnostics::DebugGuiLayout::NextRow>("NextRow")
-            .Method<&::OstrevanDiagnostics::DebugGuiLayout::Indent>("Indent");
+            .Method<static_cast<::QuarnEngine::Rect (*)(::OstrevanDiagnostics::DebugGuiLayout &, float)>(&::OstrevanDiagnostics::DebugGuiLayout::NextRow)>("NextRow")
+            .Method<static_cast<::QuarnEngine::Rect (*)(::OstrevanDiagnostics::DebugGuiLayout &, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>, ::ScriptRuntime::Ref<::QuarnEngine::GUIContent>)>(&::OstrevanDiagnostics::DebugGuiLayout::NextRow)>("NextRow")
+            .Method<static_cast<::QuarnEngine::Rect (*)(::OstrevanDiagnostics::DebugGuiLayout &, ::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>, ::ScriptRuntime::Ref<::System::String>)>(&::OstrevanDiagnostics::DebugGuiLayout::NextRow)>("NextRow")
+            .Method<&::OstrevanDiagnostics::DebugGuiLayout::Indent>("Indent")
+            .Method<&::OstrevanDiagnostics::DebugGuiLayout::RectTo>("RectTo");
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_ConsoleFileEntry(Image* image)
     {
@@ -112,17 +115,44 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Constructor()
             .Method<&::OstrevanDiagnostics::DebugGuiScale::get_Factor>("get_Factor")
             .Method<&::OstrevanDiagnostics::DebugGuiScale::get_RowHeight>("get_RowHeight")
-            .Method<&::OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight>("get_LargeRowHeight");
+            .Method<&::OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight>("get_LargeRowHeight")
+            .Method<&::OstrevanDiagnostics::DebugGuiScale::get_Spacing>("get_Spacing")
+            .Method<&::OstrevanDiagnostics::DebugGuiScale::get_SpacingPixels>("get_SpacingPixels")
+            .Method<&::OstrevanDiagnostics::DebugGuiScale::get_HeaderFontSize>("get_HeaderFontSize")
+            .Method<&::OstrevanDiagnostics::DebugGuiScale::get_LabelFontSize>("get_LabelFontSize")
+            .Method<&::OstrevanDiagnostics::DebugGuiScale::get_LogFontSize>("get_LogFontSize")
+            .Method<&::OstrevanDiagnostics::DebugGuiScale::get_FieldFontSize>("get_FieldFontSize");
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugGuiStyles(Image* image)
     {
         DefineClass<::OstrevanDiagnostics::DebugGuiStyles>(image, "OstrevanDiagnostics", "DebugGuiStyles")
             .StaticField("label", &::OstrevanDiagnostics::DebugGuiStyles::label)
+            .StaticField("textField", &::OstrevanDiagnostics::DebugGuiStyles::textField)
             .StaticField("button", &::OstrevanDiagnostics::DebugGuiStyles::button)
+            .StaticField("logLine", &::OstrevanDiagnostics::DebugGuiStyles::logLine)
+            .StaticField("resultCaption", &::OstrevanDiagnostics::DebugGuiStyles::resultCaption)
+            .StaticField("resultValue", &::OstrevanDiagnostics::DebugGuiStyles::resultValue)
+            .StaticField("memberName", &::OstrevanDiagnostics::DebugGuiStyles::memberName)
+            .StaticField("memberValue", &::OstrevanDiagnostics::DebugGuiStyles::memberValue)
+            .StaticField("consolePanelBox", &::OstrevanDiagnostics::DebugGuiStyles::consolePanelBox)
+            .StaticField("consoleSectionBox", &::OstrevanDiagnostics::DebugGuiStyles::consoleSectionBox)
+            .StaticField("consolePanelBackground", &::OstrevanDiagnostics::DebugGuiStyles::consolePanelBackground)
+            .StaticField("consoleSectionBackground", &::OstrevanDiagnostics::DebugGuiStyles::consoleSectionBackground)
             .Constructor()
             .Method<&::OstrevanDiagnostics::DebugGuiStyles::Create>("Create")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::Build>("Build")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::TextAlpha>("TextAlpha")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::MakeTexture>("MakeTexture")
             .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_Label>("get_Label")
-            .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_Button>("get_Button");
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_TextField>("get_TextField")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_Button>("get_Button")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_LogLine>("get_LogLine")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_ResultCaption>("get_ResultCaption")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_ResultValue>("get_ResultValue")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_MemberName>("get_MemberName")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_MemberValue>("get_MemberValue")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_ConsolePanelBox>("get_ConsolePanelBox")
+            .Method<&::OstrevanDiagnostics::DebugGuiStyles::get_ConsoleSectionBox>("get_ConsoleSectionBox");
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_IDebugPanel(Image* image)
     {
