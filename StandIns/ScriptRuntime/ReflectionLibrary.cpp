@@ -1,6 +1,8 @@
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
+#include "StandIns/ScriptRuntime/PropertyInfo.h"
 #include "StandIns/ScriptRuntime/String.h"
 
 namespace ScriptRuntime
@@ -19,6 +21,8 @@ using System::Reflection::BindingFlags;
 using System::Reflection::FieldInfo;
 using System::Reflection::MemberInfo;
 using System::Reflection::MethodInfo;
+using System::Reflection::ParameterInfo;
+using System::Reflection::PropertyInfo;
 template <class T> using ArrayOf = Ref<System::Array<T>>;
 using Name = Ref<System::String>;
 
@@ -74,6 +78,24 @@ void RegisterMembers(Image* corlib)
         .Method<&MethodInfo::get_IsVirtual>("get_IsVirtual")
         .Method<&MethodInfo::get_IsAbstract>("get_IsAbstract")
         .Method<&MethodInfo::Invoke>("Invoke");
+    DefineClass<ParameterInfo>(corlib, "System.Reflection", "ParameterInfo")
+        .Method<&ParameterInfo::GetParameters>("GetParameters")
+        .Method<&ParameterInfo::get_Name>("get_Name", kOverride)
+        .Method<&ParameterInfo::get_DeclaringType>("get_DeclaringType", kOverride)
+        .Method<&ParameterInfo::get_ParameterType>("get_ParameterType")
+        .Method<&ParameterInfo::get_Position>("get_Position")
+        .Method<&ParameterInfo::get_Member>("get_Member");
+    DefineClass<PropertyInfo>(corlib, "System.Reflection", "PropertyInfo")
+        .Method<&PropertyInfo::GetProperties>("GetProperties")
+        .Method<&PropertyInfo::ForGetter>("ForGetter")
+        .Method<&PropertyInfo::get_Name>("get_Name", kOverride)
+        .Method<&PropertyInfo::get_DeclaringType>("get_DeclaringType", kOverride)
+        .Method<&PropertyInfo::get_PropertyType>("get_PropertyType")
+        .Method<&PropertyInfo::get_CanRead>("get_CanRead")
+        .Method<&PropertyInfo::get_CanWrite>("get_CanWrite")
+        .Method<&PropertyInfo::GetGetMethod>("GetGetMethod")
+        .Method<&PropertyInfo::GetSetMethod>("GetSetMethod")
+        .Method<&PropertyInfo::GetValue>("GetValue");
 }
 
 void RegisterType(Image* corlib)

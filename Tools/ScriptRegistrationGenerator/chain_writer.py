@@ -63,7 +63,32 @@ def _chain(model, image="image"):
         lines += _attribute_calls(method.attributes, "WithAttribute")
     if model.parameters:  # a dependent chain names its member templates as such
         lines = [re.sub(r"^\.(\w+)<", r".template \1<", line) for line in lines]
-    return "        " + "\n            ".join(lines) + ";\n"
+    return "        " + "\n            ".join(lines) + ";\n" + _parameter_descriptions(model)
+
+
+def _parameter_descriptions(model):
+    """The names and attributes of described parameters, kept beside the method records (ParameterInfo.h).
+    A class template's description returns its chain, so its methods describe none."""
+    if model.parameters:
+        return ""
+    out = []
+    for method in model.methods:
+        if not method.parameters:
+            continue
+        record = f"::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<{method.pointer}>())"
+        out.append(f"        {{\n            const ::ScriptRuntime::Method* method = {record};\n")
+        for position, parameter in enumerate(method.parameters):
+            out.append(f"            ::ScriptRuntime::DescribeParameter(method, {position}, {_string(parameter.name)});\n")
+            for a in parameter.attributes:
+                arguments = "".join(f", {argument}" for argument in a.arguments)
+                out.append(f"            ::ScriptRuntime::DescribeParameterAttribute<{cpp(a.cpp)}>(method, {position}{arguments});\n")
+        out.append("        }\n")
+    return "".join(out)
+
+
+def describes_parameters(models):
+    """Whether a unit's classes describe parameters, so that it includes ParameterInfo.h."""
+    return any(method.parameters for model in models if not model.parameters for method in model.methods)
 
 
 def _declarable(script_type):
@@ -189,7 +214,10 @@ def _registration_unit(first_lines, headers, declarations, tag, models, function
     names = tag.split("::")[0]
     out = list(first_lines)
     out += [f'#include "{header}"\n' for header in headers]
-    out.append('\n#include "StandIns/ScriptRuntime/ScriptRuntime.h"\n\n')
+    out.append('\n#include "StandIns/ScriptRuntime/ScriptRuntime.h"\n')
+    if describes_parameters(models):
+        out.append('#include "StandIns/ScriptRuntime/ParameterInfo.h"\n')
+    out.append("\n")
     out.append(f"namespace {names}\n{{\n" + "".join(f"{line}\n" for line in declarations) + f"}} // namespace {names}\n\n")
     if models:
         out += _registration_struct(tag, models)

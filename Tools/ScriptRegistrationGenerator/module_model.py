@@ -63,11 +63,20 @@ class FieldModel:
 
 
 @dataclass
+class ParameterModel:
+    name: str
+    attributes: list
+
+
+@dataclass
 class MethodModel:
     name: str
     pointer: str  # "&::Sample::Mover::Update", or a static_cast picking one overload
     flags: list
     attributes: list
+    # Described for methods that carry attributes or whose parameters do (what reflection over marked members
+    # reads); empty for the rest, whose parameters are known by type alone.
+    parameters: list = field(default_factory=list)
 
 
 @dataclass
@@ -563,8 +572,14 @@ class ModuleModelBuilder:
             if _has_child(cursor, CursorKind.CXX_FINAL_ATTR) or self._seals_interface_method(script_type, cursor,
                                                                                               interfaces):
                 flags.append("kMethodFinal")
-        model.methods.append(MethodModel(self._method_name(script_type, cursor, markers), pointer, flags,
-                                         self._attributes(cursor, markers, script_type)))
+        attributes = self._attributes(cursor, markers, script_type)
+        arguments = list(cursor.get_arguments())
+        parameter_attributes = [self._attributes(a, self._markers(a), script_type) for a in arguments]
+        described = []
+        if attributes or any(parameter_attributes):
+            described = [ParameterModel(a.spelling, uses) for a, uses in zip(arguments, parameter_attributes)]
+        model.methods.append(MethodModel(self._method_name(script_type, cursor, markers), pointer, flags, attributes,
+                                         described))
 
     # Override names ---------------------------------------------------------------------------------
     def _method_name(self, script_type, cursor, markers):

@@ -55,6 +55,7 @@
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Object.h"
+#include "ScriptAPI/Core/ParameterDefaultAttribute.h"
 #include "ScriptAPI/Core/Playables/Notifications.h"
 #include "ScriptAPI/Core/Playables/Playable.h"
 #include "ScriptAPI/Core/Playables/PlayableAsset.h"

@@ -697,6 +697,56 @@ class RegisteredShapes(GeneratorTest):
             DefineClass<::Cases::Late>(image, "Cases", "Late")
             .Constructor();"""])
 
+    def test_parameters_of_marked_methods_are_described_by_name_with_their_own_attributes(self):
+        text, _ = self.generate("""
+            class NoteAttribute : public System::Attribute
+            {
+                SCRIPT_CLASS(NoteAttribute, System::Attribute)
+
+            public:
+                void Ctor(int32_t weight);
+            };
+
+            class Tool : public System::Object
+            {
+                SCRIPT_CLASS(Tool, System::Object)
+
+            public:
+                SCRIPT_ATTR(Note(1)) void Run(int32_t count, Ref<System::String> label);
+                void Plain(int32_t count);
+                static void Start(SCRIPT_ATTR(Note(2)) float weight);
+            };
+            """)
+        self.assertIn('#include "StandIns/ScriptRuntime/ParameterInfo.h"\n', text)
+        self.assertEqual(_chains(text)[1], textwrap.dedent("""\
+            DefineClass<::Cases::Tool>(image, "Cases", "Tool")
+            .Constructor()
+            .Method<&::Cases::Tool::Run>("Run")
+            .WithAttribute<::Cases::NoteAttribute>(1)
+            .Method<&::Cases::Tool::Plain>("Plain")
+            .Method<&::Cases::Tool::Start>("Start");
+            {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::Cases::Tool::Run>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "count");
+            ::ScriptRuntime::DescribeParameter(method, 1, "label");
+            }
+            {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::Cases::Tool::Start>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "weight");
+            ::ScriptRuntime::DescribeParameterAttribute<::Cases::NoteAttribute>(method, 0, 2);
+            }"""))
+        plain, _ = self.generate("""
+            class Quiet : public System::Object
+            {
+                SCRIPT_CLASS(Quiet, System::Object)
+
+            public:
+                void Plain(int32_t count);
+            };
+            """)
+        self.assertNotIn("ParameterInfo.h", plain)
+        self.assertNotIn("DescribeParameter", plain)
+
     def test_typeof_argument_names_the_type_lazily(self):
         text, _ = self.generate("""
             class NeedsAttribute : public System::Attribute

@@ -1,0 +1,23 @@
+#pragma once
+// DebugFieldEntry: what the developer console keeps for one field a component marks for it: the field,
+// the marking attribute, the field's type and the text of the value last shown. Main thread.
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace OstrevanDiagnostics
+{
+class DebugFieldEntry final : public System::Object
+{
+    SCRIPT_CLASS(DebugFieldEntry, System::Object)
+
+public:
+    void Ctor(ScriptRuntime::Ref<System::Reflection::FieldInfo> field, ScriptRuntime::Ref<System::Attribute> marking,
+              ScriptRuntime::Ref<System::Type> fieldType);
+    // Every field has a value to show.
+    bool get_HasValue();
+
+    ScriptRuntime::Ref<System::Reflection::FieldInfo> member;
+    ScriptRuntime::Ref<System::Attribute> attribute;
+    ScriptRuntime::Ref<System::Type> valueType;
+    ScriptRuntime::Ref<System::String> valueText;
+};
+} // namespace OstrevanDiagnostics

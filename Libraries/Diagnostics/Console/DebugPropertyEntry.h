@@ -1,0 +1,24 @@
+#pragma once
+// DebugPropertyEntry: what the developer console keeps for one property a component marks for it: the
+// property, the marking attribute, the property's type and the text of the value last shown. Main thread.
+#include "StandIns/ScriptRuntime/PropertyInfo.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace OstrevanDiagnostics
+{
+class DebugPropertyEntry final : public System::Object
+{
+    SCRIPT_CLASS(DebugPropertyEntry, System::Object)
+
+public:
+    void Ctor(ScriptRuntime::Ref<System::Reflection::PropertyInfo> property,
+              ScriptRuntime::Ref<System::Attribute> marking, ScriptRuntime::Ref<System::Type> propertyType);
+    // Every property has a value to show.
+    bool get_HasValue();
+
+    ScriptRuntime::Ref<System::Reflection::PropertyInfo> member;
+    ScriptRuntime::Ref<System::Attribute> attribute;
+    ScriptRuntime::Ref<System::Type> valueType;
+    ScriptRuntime::Ref<System::String> valueText;
+};
+} // namespace OstrevanDiagnostics
