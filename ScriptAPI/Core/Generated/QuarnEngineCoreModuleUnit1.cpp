@@ -128,6 +128,7 @@
 #include "ScriptAPI/Core/iOS/Device.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace QuarnEngineCoreModuleRegistration
 {
@@ -923,6 +924,15 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Application::Internal_ApplicationWantsToQuit>("Internal_ApplicationWantsToQuit", kMethodPrivate)
             .Method<&::QuarnEngine::Application::Internal_ApplicationQuit>("Internal_ApplicationQuit", kMethodPrivate)
             .Method<&::QuarnEngine::Application::InvokeOnBeforeRender>("InvokeOnBeforeRender", kMethodPrivate);
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<static_cast<void (*)(::ScriptRuntime::Ref<::System::Func<void (::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::String>, ::QuarnEngine::LogType)>>)>(&::QuarnEngine::Application::RegisterLogCallback)>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "handler");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<static_cast<void (*)(::ScriptRuntime::Ref<::System::Func<void (::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::String>, ::QuarnEngine::LogType)>>, bool)>(&::QuarnEngine::Application::RegisterLogCallback)>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "handler");
+            ::ScriptRuntime::DescribeParameter(method, 1, "threaded");
+        }
     }
     [[gnu::noinline]] static void Define_QuarnEngine_Assertions_AssertionException(Image* image)
     {

@@ -128,6 +128,7 @@
 #include "ScriptAPI/Core/iOS/Device.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace QuarnEngineCoreModuleRegistration
 {
@@ -965,6 +966,10 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::MonoBehaviour::set_useGUILayout>("set_useGUILayout")
             .Method<&::QuarnEngine::MonoBehaviour::GetScriptClassName>("GetScriptClassName")
             .Method<&::QuarnEngine::MonoBehaviour::print>("print");
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::MonoBehaviour::StartCoroutine_Auto>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "routine");
+        }
     }
     [[gnu::noinline]] static void Define_QuarnEngine_AnimationCurve(Image* image)
     {

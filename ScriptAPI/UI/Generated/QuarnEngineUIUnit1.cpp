@@ -51,6 +51,7 @@
 #include "ScriptAPI/UI/VertexHelper.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace QuarnEngineUIRegistration
 {
@@ -198,6 +199,14 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIRegistration::
             .Method<&::QuarnEngine::UI::PointerEventData::get_enterEventCamera>("get_enterEventCamera")
             .Method<&::QuarnEngine::UI::PointerEventData::get_pressEventCamera>("get_pressEventCamera")
             .Method<&::QuarnEngine::UI::PointerEventData::ToString>("ToString", kMethodPublic | kMethodVirtual);
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::UI::PointerEventData::set_worldPosition>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::UI::PointerEventData::set_worldNormal>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_PointerEventData_InputButton(Image* image)
     {

@@ -51,6 +51,7 @@
 #include "ScriptAPI/UI/VertexHelper.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace QuarnEngineUIRegistration
 {
@@ -115,6 +116,10 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIRegistration::
             .Method<&::QuarnEngine::UI::EventTrigger::OnEndDrag>("OnEndDrag", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::QuarnEngine::UI::EventTrigger::OnSubmit>("OnSubmit", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::QuarnEngine::UI::EventTrigger::OnCancel>("OnCancel", kMethodPublic | kMethodVirtual | kMethodFinal);
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::UI::EventTrigger::set_delegates>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Misc(Image* image)
     {
@@ -281,6 +286,10 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIRegistration::
             .Method<static_cast<void (::QuarnEngine::UI::StandaloneInputModule::*)()>(&::QuarnEngine::UI::StandaloneInputModule::ProcessMouseEvent)>("ProcessMouseEvent", kMethodFamily)
             .Method<static_cast<void (::QuarnEngine::UI::StandaloneInputModule::*)(int)>(&::QuarnEngine::UI::StandaloneInputModule::ProcessMouseEvent)>("ProcessMouseEvent", kMethodFamily)
             .Method<&::QuarnEngine::UI::StandaloneInputModule::ProcessMousePress>("ProcessMousePress", kMethodFamily);
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::UI::StandaloneInputModule::set_allowActivationOnMobileDevice>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_TouchInputModule(Image* image)
     {
@@ -306,6 +315,10 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIRegistration::
             .Method<&::QuarnEngine::UI::TouchInputModule::Process>("Process", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::TouchInputModule::ToString>("ToString", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::UI::TouchInputModule::UseFakeInput>("UseFakeInput");
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::UI::TouchInputModule::set_allowActivationOnStandalone>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_FontData(Image* image)
     {
@@ -521,6 +534,10 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIRegistration::
             .Method<&::QuarnEngine::UI::Image::TrackImage>("TrackImage", kMethodPrivate)
             .Method<&::QuarnEngine::UI::Image::UnTrackImage>("UnTrackImage", kMethodPrivate)
             .Method<&::QuarnEngine::UI::Image::RebuildImage>("RebuildImage", kMethodPrivate);
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::UI::Image::set_eventAlphaThreshold>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_Image_Type(Image* image)
     {
@@ -853,6 +870,10 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIRegistration::
             .Method<&::QuarnEngine::UI::InputField::GetCharacterIndexFromPosition>("GetCharacterIndexFromPosition", kMethodFamily)
             .Method<&::QuarnEngine::UI::InputField::ScreenToLocal>("ScreenToLocal", kMethodFamily)
             .Method<&::QuarnEngine::UI::InputField::GetSelectedString>("GetSelectedString", kMethodFamily);
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::UI::InputField::set_onValueChange>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
     }
     [[gnu::noinline]] static void Define_QuarnEngine_UI_InputField_ContentType(Image* image)
     {

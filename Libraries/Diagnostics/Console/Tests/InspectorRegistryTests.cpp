@@ -3,6 +3,9 @@
 // objects found by tag, and how a draw method is called to draw and to measure.
 #include "Libraries/Diagnostics/Console/InspectorRegistry.h"
 #include "Libraries/Diagnostics/Console/Tests/InspectorTestScripts.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "ScriptAPI/Core/GameObject.h"
 
@@ -60,12 +63,28 @@ class InspectorTest : public ScriptAPIFixtures::ScriptAPIFixture
 public:
     InspectorTest() : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "Ostrevan.Diagnostics.dll", "DiagnosticsTests.dll"}) {}
 
+    static void SetUpTestSuite()
+    {
+        static const bool s_Registered = (RegisterDiagnosticsTestScripts(), true);
+        (void)s_Registered;
+    }
+
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        m_Tags = Object::Produce<TagManager>(); // the built-in tags
+        m_Tags->Reset();
+        SetManagerInContext(kTagManagerSlot, m_Tags);
+    }
+
     void TearDown() override
     {
         for (Ref<GameObject>& go : m_Objects)
             if (go)
                 QuarnEngine::Object::DestroyImmediate(go);
         m_Objects.clear();
+        SetManagerInContext(kTagManagerSlot, nullptr);
+        DestroySingleObject(m_Tags);
         ScriptAPIFixture::TearDown();
     }
 
@@ -97,6 +116,7 @@ public:
     }
 
     std::vector<Ref<GameObject>> m_Objects;
+    TagManager* m_Tags = nullptr;
 };
 } // namespace
 
@@ -224,7 +244,8 @@ TEST_F(InspectorTest, TheRegistryKeepsRebuildsAndIgnoresObjectsAsTheirStateSays)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        c.run(*this);
+        const ScriptAPIFixtures::Raised raised = ScriptAPIFixtures::RaisedBy([&] { c.run(*this); });
+        EXPECT_EQ(raised.className, "") << raised.message;
         for (Ref<GameObject>& go : m_Objects)
             QuarnEngine::Object::DestroyImmediate(go);
         m_Objects.clear();
@@ -234,15 +255,15 @@ TEST_F(InspectorTest, TheRegistryKeepsRebuildsAndIgnoresObjectsAsTheirStateSays)
 TEST_F(InspectorTest, MissingArgumentsAndUndefinedTagsRaise)
 {
     const ScriptAPIFixtures::Raised noList = ScriptAPIFixtures::RaisedBy([] { New<InspectorRegistry>(Ref<List<System::String>>()); });
-    EXPECT_EQ(noList.className, "System.ArgumentNullException");
+    EXPECT_EQ(noList.className, "ArgumentNullException");
     const ScriptAPIFixtures::Raised noObject = ScriptAPIFixtures::RaisedBy([] { InspectedObject::Create(Ref<GameObject>()); });
-    EXPECT_EQ(noObject.className, "System.ArgumentNullException");
+    EXPECT_EQ(noObject.className, "ArgumentNullException");
     EXPECT_EQ(noObject.paramName, "InspectedObject needs a live game object");
     Ref<GameObject> gone = Make("gone");
     QuarnEngine::Object::DestroyImmediate(gone);
-    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { InspectedObject::Create(gone); }).className, "System.ArgumentNullException");
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { InspectedObject::Create(gone); }).className, "ArgumentNullException");
     Ref<InspectorRegistry> registry = RegistryOf({"GameController", "No Such Tag"});
-    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { registry->GetAll(); }).className, "QuarnEngine.QuarnException");
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { registry->GetAll(); }).className, "QuarnException");
 }
 
 TEST_F(InspectorTest, DrawMethodsDrawWithTheFlagAndMeasureWithoutIt)
