@@ -6,7 +6,7 @@
 // developer panel that pages through the catalogue's groups and sets each entry's progress by hand. Its
 // initialisation waits for the level catalogue. Main thread.
 #include "Game/LevelCatalog/PlayableEntry.h"
-#include "Libraries/Diagnostics/DebugPanel.h"
+#include "Libraries/Diagnostics/DebugGui/DebugPanel.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/SceneManager.h"

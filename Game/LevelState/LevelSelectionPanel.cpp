@@ -6,8 +6,8 @@
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelCatalog/LevelStatuses.h"
-#include "Libraries/Diagnostics/DebugGuiScale.h"
-#include "Libraries/Diagnostics/DebugGuiStyles.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
 #include "ScriptAPI/IMGUI/GUI.h"
 
 namespace Brenvik

@@ -1,6 +1,6 @@
 #include "Game/Localization/LanguageSelector.h"
 
-#include "Libraries/Diagnostics/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Debug.h"

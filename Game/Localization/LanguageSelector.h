@@ -5,7 +5,7 @@
 // Works through the scene's TextAssetLocalization. Main thread.
 #include "Game/Localization/LocalizationService.h"
 #include "Game/Settings/GameSettings.h"
-#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 
 namespace Brenvik
 {

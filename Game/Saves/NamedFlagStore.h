@@ -5,7 +5,7 @@
 // first is read and written. The developer overlay draws the flags as toggles a tester can switch.
 // Main thread.
 #include "Game/Saves/SaveGameStore.h"
-#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 
 namespace Brenvik
 {

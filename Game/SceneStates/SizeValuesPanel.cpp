@@ -1,6 +1,6 @@
 #include "Game/SceneStates/SizeValuesPanel.h"
 
-#include "Libraries/Diagnostics/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
 #include "ScriptAPI/Core/Debug.h"

@@ -3,7 +3,7 @@
 // height (a text that is not a number is refused with an error and the value keeps its number) and a
 // button writes both into the layout, which must be loaded. Drawn through the developer GUI. Main thread.
 #include "Game/LevelCatalog/PlayableEntry.h"
-#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 #include "Libraries/StandardScripts/Models/ModelView.h"
 
 namespace Brenvik

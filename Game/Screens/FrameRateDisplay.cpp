@@ -1,7 +1,7 @@
 #include "Game/Screens/FrameRateDisplay.h"
 
-#include "Libraries/Diagnostics/DebugGuiScale.h"
-#include "Libraries/Diagnostics/DeveloperConsole.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
+#include "Libraries/Diagnostics/Console/DeveloperConsole.h"
 #include "ScriptAPI/IMGUI/GUI.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/Core/Time.h"

@@ -4,7 +4,7 @@
 // (the newest opaque at the anchor), one reading at most every updateInterval seconds of game time, and
 // the highest and lowest rate, not tracked while the developer console is enabled. It starts disabled;
 // Toggle shows and hides it. A historySize below 1 draws nothing and leaves the ring as it is. Main thread.
-#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/IMGUI/GUIStyle.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Script class of the developer panel tests: an overlay whose OnGUI draws one panel (expanded, from the
 // top left of an 800-unit column) and keeps the cursor the panel returned.
-#include "Libraries/Diagnostics/DebugPanel.h"
+#include "Libraries/Diagnostics/DebugGui/DebugPanel.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace GameTests

@@ -9,7 +9,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
-#include "Libraries/Diagnostics/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/Core/Screen.h"
 

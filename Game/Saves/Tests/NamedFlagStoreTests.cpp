@@ -3,7 +3,7 @@
 // a measuring pass advances the cursor by the same rows without drawing.
 #include "Game/Saves/NamedFlagStore.h"
 #include "Game/Tests/SaveStoreFixture.h"
-#include "Libraries/Diagnostics/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 
 #include <gtest/gtest.h>

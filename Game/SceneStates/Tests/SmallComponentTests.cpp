@@ -5,7 +5,7 @@
 #include "Game/LevelRuntime/BodyStateLogger.h"
 #include "Game/SceneStates/SizeValuesPanel.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "Libraries/Diagnostics/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/Core/GameObject.h"

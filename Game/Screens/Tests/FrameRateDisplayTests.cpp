@@ -4,7 +4,7 @@
 // shows as labels).
 #include "Game/Screens/FrameRateDisplay.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "Libraries/Diagnostics/DeveloperConsole.h"
+#include "Libraries/Diagnostics/Console/DeveloperConsole.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/Core/Time.h"

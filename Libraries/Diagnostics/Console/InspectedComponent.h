@@ -16,7 +16,7 @@
 #include "Libraries/Diagnostics/Console/DebugMethodEntry.h"
 #include "Libraries/Diagnostics/Console/DebugPropertyEntry.h"
 #include "Libraries/Diagnostics/Console/InspectorAttributes.h"
-#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"

@@ -3,7 +3,7 @@
 // fields, properties, static members, overrides and base classes, draw methods of good and bad
 // signatures) and one without any marker.
 #include "Libraries/Diagnostics/Console/InspectorAttributes.h"
-#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace DiagnosticsTests

@@ -3,7 +3,7 @@
 // ({path, loaded, text}) and shows each as a label row of the developer GUI while enabled. While it is
 // enabled the game's own readings (frame-rate extremes) are suspended: the console's drawing is not the
 // game's. Main thread.
-#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "StandIns/ScriptRuntime/List.h"
 

@@ -1,4 +1,4 @@
-#include "Libraries/Diagnostics/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 
 #include "ScriptAPI/Core/Screen.h"
 

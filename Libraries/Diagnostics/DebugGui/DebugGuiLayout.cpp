@@ -1,4 +1,4 @@
-#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 
 namespace OstrevanDiagnostics
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A panel of the developer overlay: the overlay calls it with whether it is expanded and its layout
 // cursor, and goes on with the cursor it returns. Main thread.
-#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 
 namespace OstrevanDiagnostics
 {

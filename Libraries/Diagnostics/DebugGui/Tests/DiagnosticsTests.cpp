@@ -1,13 +1,10 @@
 // The developer GUI's layout cursor (rows and indents), its scale from the screen's density (the device
 // profile's, none, and another) and its shared styles, made once.
-#include "Libraries/Diagnostics/DebugGuiLayout.h"
-#include "Libraries/Diagnostics/DebugGuiScale.h"
-#include "Libraries/Diagnostics/DebugGuiStyles.h"
-#include "Libraries/Diagnostics/DiagnosticsModule.h"
-#include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
@@ -15,19 +12,6 @@
 
 namespace DiagnosticsTests
 {
-namespace
-{
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(StartScriptTestRuntime({&Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts}));
-    }
-};
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-} // namespace
-
 using OstrevanDiagnostics::DebugGuiLayout;
 using OstrevanDiagnostics::DebugGuiScale;
 using OstrevanDiagnostics::DebugGuiStyles;

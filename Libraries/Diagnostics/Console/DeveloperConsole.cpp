@@ -1,7 +1,7 @@
-#include "Libraries/Diagnostics/DeveloperConsole.h"
+#include "Libraries/Diagnostics/Console/DeveloperConsole.h"
 
-#include "Libraries/Diagnostics/DebugGuiScale.h"
-#include "Libraries/Diagnostics/DebugGuiStyles.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
 #include "ScriptAPI/IMGUI/GUI.h"
 #include "ScriptAPI/Core/Screen.h"
 

@@ -1,6 +1,6 @@
-#include "Libraries/Diagnostics/DebugGuiStyles.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
 
-#include "Libraries/Diagnostics/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 
 namespace OstrevanDiagnostics
 {
