@@ -22,7 +22,6 @@ namespace InspectedComponentCpp
 {
 constexpr BindingFlags kEveryMember =
     BindingFlags::Instance | BindingFlags::Static | BindingFlags::Public | BindingFlags::NonPublic;
-
 } // namespace InspectedComponentCpp
 
 Ref<InspectedComponent> InspectedComponent::Create(Ref<QuarnEngine::Component> component, Ref<GameObject> gameObject)
@@ -74,6 +73,15 @@ bool InspectedComponent::IsDrawMethod(Ref<MethodInfo> method, Ref<GameObject> ga
     if (count == 2 && (*parameters)[1]->get_ParameterType() != TypeOf<bool>())
         return false;
     return method->get_ReturnType() == layoutType;
+}
+
+Ref<System::Array<System::Object>> InspectedComponent::BuildArguments(Ref<DebugMethodEntry> method)
+{
+    Ref<List<DebugParameterEntry>> parameters = method->parameters;
+    Ref<System::Array<System::Object>> arguments = System::Array<System::Object>::New(parameters->Count());
+    for (int32_t i = 0; i < parameters->Count(); ++i)
+        (*arguments)[i] = (*parameters)[i]->get_Value();
+    return arguments;
 }
 
 DebugGuiLayout InspectedComponent::Draw(Ref<DebugDrawMethodEntry> drawMethod, DebugGuiLayout layout, bool draw)

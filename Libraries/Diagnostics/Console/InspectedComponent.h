@@ -40,6 +40,9 @@ public:
     // Whether the method is a draw method the console may call on the game object.
     static bool IsDrawMethod(ScriptRuntime::Ref<System::Reflection::MethodInfo> method,
                              ScriptRuntime::Ref<QuarnEngine::GameObject> gameObject);
+    // The arguments of a call of the method: each parameter's text read as its type (DebugValueText.Parse),
+    // in order. A text that does not read raises Parse's error, so nothing is called.
+    static ScriptRuntime::Ref<System::Array<System::Object>> BuildArguments(ScriptRuntime::Ref<DebugMethodEntry> method);
     // Runs a draw method on the component: (layout, draw), or the layout alone for a one-parameter method,
     // and gives the layout it returns. What the method raises leaves wrapped in TargetInvocationException.
     DebugGuiLayout Draw(ScriptRuntime::Ref<DebugDrawMethodEntry> drawMethod, DebugGuiLayout layout, bool draw);

@@ -288,3 +288,27 @@ TEST_F(InspectorTest, DrawMethodsDrawWithTheFlagAndMeasureWithoutIt)
     EXPECT_EQ(probe->draws, 3);
 }
 } // namespace DiagnosticsTests
+
+namespace DiagnosticsTests
+{
+TEST_F(InspectorTest, CallableMethodsKeepTheirParametersAndReadTheirTextsAsArguments)
+{
+    Ref<GameObject> go = Make("called");
+    Ref<Probe> probe = go->AddComponent<Probe>();
+    Ref<InspectedComponent> record = InspectedComponent::Create(probe, go);
+    ASSERT_EQ(record->methods->Count(), 3);
+    Ref<OstrevanDiagnostics::DebugMethodEntry> twice = (*record->methods)[1];
+    ASSERT_EQ(twice->parameters->Count(), 1);
+    Ref<OstrevanDiagnostics::DebugParameterEntry> value = (*twice->parameters)[0];
+    EXPECT_EQ(value->parameterName->ToUtf8(), "value");
+    EXPECT_TRUE(value->parameterType == ScriptRuntime::TypeOf<int32_t>());
+    EXPECT_EQ(value->text->ToUtf8(), "0");
+    EXPECT_TRUE(twice->returnType == ScriptRuntime::TypeOf<int32_t>());
+    value->text = SCRIPT_STR(" 21 ");
+    Ref<System::Object> result = twice->method->Invoke(probe, InspectedComponent::BuildArguments(twice));
+    EXPECT_EQ(ScriptRuntime::Unbox<int32_t>(result.Get()), 42);
+    value->text = SCRIPT_STR("4.5");
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { InspectedComponent::BuildArguments(twice); }).className, "FormatException");
+    EXPECT_EQ(InspectedComponent::BuildArguments((*record->methods)[0])->Length(), 0) << "Total takes none";
+}
+} // namespace DiagnosticsTests
