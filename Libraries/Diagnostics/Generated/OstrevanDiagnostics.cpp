@@ -148,6 +148,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Method<&::OstrevanDiagnostics::InspectedComponent::Create>("Create")
             .Method<&::OstrevanDiagnostics::InspectedComponent::ShownMarker>("ShownMarker")
             .Method<&::OstrevanDiagnostics::InspectedComponent::IsDrawMethod>("IsDrawMethod")
+            .Method<&::OstrevanDiagnostics::InspectedComponent::BuildArguments>("BuildArguments")
             .Method<&::OstrevanDiagnostics::InspectedComponent::Draw>("Draw")
             .Method<&::OstrevanDiagnostics::InspectedComponent::AddMethod>("AddMethod", kMethodPrivate)
             .Method<&::OstrevanDiagnostics::InspectedComponent::AddField>("AddField", kMethodPrivate)
