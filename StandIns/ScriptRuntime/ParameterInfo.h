@@ -12,6 +12,7 @@
 #include "StandIns/ScriptRuntime/Ref.h"
 
 #include <cstdint>
+#include <new>
 
 namespace ScriptRuntime
 {

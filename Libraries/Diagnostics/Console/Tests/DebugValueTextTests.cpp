@@ -6,7 +6,7 @@
 #include "Libraries/Diagnostics/Console/DebugParameterEntry.h"
 #include "Libraries/Diagnostics/Console/DebugPropertyEntry.h"
 #include "Libraries/Diagnostics/Console/DebugValueText.h"
-#include "Libraries/Diagnostics/Tests/DebugEntryTestScripts.h"
+#include "Libraries/Diagnostics/Console/Tests/DebugEntryTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Vector2.h"
@@ -236,5 +236,36 @@ TEST_F(DebugValueTextTest, EntriesOfAMarkedComponentKeepTheirMembersAndStartWith
 
     const Ref<DebugDrawMethodEntry> draw = ScriptRuntime::New<DebugDrawMethodEntry>(reset);
     EXPECT_TRUE(draw->method == reset);
+}
+TEST_F(DebugValueTextTest, PropertiesPairGettersWithTheirSettersAndReadThroughTheGetter)
+{
+    namespace Reflection = System::Reflection;
+    const Ref<QuarnEngine::GameObject> lamp = WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("Lamp"));
+    const Ref<System::Array<Reflection::PropertyInfo>> properties = Reflection::PropertyInfo::GetProperties(
+        TypeOf<QuarnEngine::GameObject>(), Reflection::BindingFlags::Instance | Reflection::BindingFlags::Public);
+    Ref<Reflection::PropertyInfo> name;
+    Ref<Reflection::PropertyInfo> active;
+    for (int32_t i = 0; i < properties->Length(); ++i)
+    {
+        const std::string found = Utf8((*properties)[i]->get_Name());
+        if (found == "name")
+            name = (*properties)[i];
+        if (found == "activeInHierarchy")
+            active = (*properties)[i];
+    }
+    ASSERT_FALSE(name.IsNull());
+    ASSERT_FALSE(active.IsNull());
+    EXPECT_TRUE(name->get_PropertyType() == TypeOf<System::String>());
+    EXPECT_TRUE(name->get_DeclaringType() == TypeOf<QuarnEngine::Object>());
+    EXPECT_TRUE(name->get_CanWrite());
+    EXPECT_EQ(Utf8(name->GetSetMethod()->get_Name()), "set_name");
+    EXPECT_EQ(Utf8(ScriptRuntime::Cast<System::String>(name->GetValue(lamp))), "Lamp");
+    EXPECT_FALSE(active->get_CanWrite());
+    EXPECT_TRUE(active->GetSetMethod().IsNull());
+    EXPECT_TRUE(active->get_PropertyType() == TypeOf<bool>());
+    // A method with parameters, or without a result, is no getter.
+    EXPECT_TRUE(
+        Reflection::PropertyInfo::ForGetter(TypeOf<QuarnEngine::GameObject>()->GetMethod(Text("SetActive"))).IsNull());
+    EXPECT_TRUE(Reflection::PropertyInfo::ForGetter(Ref<Reflection::MethodInfo>()).IsNull());
 }
 } // namespace DiagnosticsTests
