@@ -97,7 +97,8 @@ DebugGuiLayout InspectedComponent::Draw(Ref<DebugDrawMethodEntry> drawMethod, De
 
 void InspectedComponent::AddMethod(Ref<MethodInfo> method, Ref<GameObject> gameObject)
 {
-    if (Ref<DebugShowAttribute> marker = ShownMarker(method, TypeOf<DebugMethodAttribute>(), IsInherited(method), gameObject);
+    if (Ref<DebugShowAttribute> marker =
+            ShownMarker(method, TypeOf<DebugMethodAttribute>(), IsInherited(method), gameObject);
         !marker.IsNull())
     {
         Ref<System::Array<ParameterInfo>> reflected = ParameterInfo::GetParameters(method);
@@ -112,7 +113,8 @@ void InspectedComponent::AddMethod(Ref<MethodInfo> method, Ref<GameObject> gameO
 
 void InspectedComponent::AddField(Ref<FieldInfo> field, Ref<GameObject> gameObject)
 {
-    if (Ref<DebugShowAttribute> marker = ShownMarker(field, TypeOf<DebugMemberAttribute>(), IsInherited(field), gameObject);
+    if (Ref<DebugShowAttribute> marker =
+            ShownMarker(field, TypeOf<DebugMemberAttribute>(), IsInherited(field), gameObject);
         !marker.IsNull())
         fields->Add(New<DebugFieldEntry>(field, marker, field->get_FieldType()));
 }

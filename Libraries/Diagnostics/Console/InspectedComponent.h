@@ -35,14 +35,16 @@ public:
     // The first marker of that class on the member (its overridden members' included) when the member rules
     // list it on the game object, else null. inherited: declared by a base of the component's class.
     static ScriptRuntime::Ref<DebugShowAttribute> ShownMarker(ScriptRuntime::Ref<System::Reflection::MemberInfo> member,
-                                                              ScriptRuntime::Ref<System::Type> markerType, bool inherited,
+                                                              ScriptRuntime::Ref<System::Type> markerType,
+                                                              bool inherited,
                                                               ScriptRuntime::Ref<QuarnEngine::GameObject> gameObject);
     // Whether the method is a draw method the console may call on the game object.
     static bool IsDrawMethod(ScriptRuntime::Ref<System::Reflection::MethodInfo> method,
                              ScriptRuntime::Ref<QuarnEngine::GameObject> gameObject);
     // The arguments of a call of the method: each parameter's text read as its type (DebugValueText.Parse),
     // in order. A text that does not read raises Parse's error, so nothing is called.
-    static ScriptRuntime::Ref<System::Array<System::Object>> BuildArguments(ScriptRuntime::Ref<DebugMethodEntry> method);
+    static ScriptRuntime::Ref<System::Array<System::Object>>
+    BuildArguments(ScriptRuntime::Ref<DebugMethodEntry> method);
     // Runs a draw method on the component: (layout, draw), or the layout alone for a one-parameter method,
     // and gives the layout it returns. What the method raises leaves wrapped in TargetInvocationException.
     DebugGuiLayout Draw(ScriptRuntime::Ref<DebugDrawMethodEntry> drawMethod, DebugGuiLayout layout, bool draw);
@@ -57,8 +59,10 @@ public:
     float nameWidth = 0.0f;
 
 private:
-    void AddMethod(ScriptRuntime::Ref<System::Reflection::MethodInfo> method, ScriptRuntime::Ref<QuarnEngine::GameObject> gameObject);
-    void AddField(ScriptRuntime::Ref<System::Reflection::FieldInfo> field, ScriptRuntime::Ref<QuarnEngine::GameObject> gameObject);
+    void AddMethod(ScriptRuntime::Ref<System::Reflection::MethodInfo> method,
+                   ScriptRuntime::Ref<QuarnEngine::GameObject> gameObject);
+    void AddField(ScriptRuntime::Ref<System::Reflection::FieldInfo> field,
+                  ScriptRuntime::Ref<QuarnEngine::GameObject> gameObject);
     void AddProperty(ScriptRuntime::Ref<System::Reflection::PropertyInfo> property,
                      ScriptRuntime::Ref<QuarnEngine::GameObject> gameObject);
     bool IsInherited(ScriptRuntime::Ref<System::Reflection::MemberInfo> member);

@@ -31,12 +31,24 @@ public:
 class SCRIPT_ATTR(AttributeUsage(448, false, true)) DebugMemberAttribute final : public DebugShowAttribute
 {
     SCRIPT_CLASS(DebugMemberAttribute, DebugShowAttribute)
+
+public:
+    void Ctor(bool showWhenInactive_, bool showInherited_)
+    {
+        DebugShowAttribute::Ctor(showWhenInactive_, showInherited_);
+    }
 };
 
 // On methods (AttributeTargets.Method).
 class SCRIPT_ATTR(AttributeUsage(64, false, true)) DebugMethodAttribute final : public DebugShowAttribute
 {
     SCRIPT_CLASS(DebugMethodAttribute, DebugShowAttribute)
+
+public:
+    void Ctor(bool showWhenInactive_, bool showInherited_)
+    {
+        DebugShowAttribute::Ctor(showWhenInactive_, showInherited_);
+    }
 };
 
 // On draw methods (AttributeTargets.Method).

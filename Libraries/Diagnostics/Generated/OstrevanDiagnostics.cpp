@@ -120,12 +120,14 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugMemberAttribute(Image* image)
     {
         DefineClass<::OstrevanDiagnostics::DebugMemberAttribute>(image, "OstrevanDiagnostics", "DebugMemberAttribute")
-            .Attribute<::System::AttributeUsageAttribute>(448, false, true);
+            .Attribute<::System::AttributeUsageAttribute>(448, false, true)
+            .Constructor<&::OstrevanDiagnostics::DebugMemberAttribute::Ctor>();
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugMethodAttribute(Image* image)
     {
         DefineClass<::OstrevanDiagnostics::DebugMethodAttribute>(image, "OstrevanDiagnostics", "DebugMethodAttribute")
-            .Attribute<::System::AttributeUsageAttribute>(64, false, true);
+            .Attribute<::System::AttributeUsageAttribute>(64, false, true)
+            .Constructor<&::OstrevanDiagnostics::DebugMethodAttribute::Ctor>();
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugDrawAttribute(Image* image)
     {

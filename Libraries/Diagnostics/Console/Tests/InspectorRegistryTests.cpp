@@ -61,7 +61,10 @@ Listed ListedOf(const Ref<InspectedComponent>& record)
 class InspectorTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 public:
-    InspectorTest() : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "Ostrevan.Diagnostics.dll", "DiagnosticsTests.dll"}) {}
+    InspectorTest()
+        : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "Ostrevan.Diagnostics.dll", "DiagnosticsTests.dll"})
+    {
+    }
 
     static void SetUpTestSuite()
     {
@@ -136,13 +139,20 @@ TEST_F(InspectorTest, MembersAreFoundByTheirMarkersOverTheRuntimesReflection)
     // callable; the two draw methods of the right signatures. Inactive: the field shown only while
     // active and the draw methods drop out. ProbeBase alone: its own fields, the private one included.
     const Case cases[] = {
-        {"derived, active", true, true,
+        {"derived, active",
+         true,
+         true,
          {Strings{"whileActive", "instances", "baseShared"}, Strings{"Level", "Instances"},
           Strings{"Total", "Twice", "Both"}, Strings{"DrawRows", "DrawPlain"}}},
-        {"derived, inactive", true, false,
+        {"derived, inactive",
+         true,
+         false,
          {Strings{"instances", "baseShared"}, Strings{"Level", "Instances"}, Strings{"Total", "Twice", "Both"},
           Strings{}}},
-        {"base alone", false, true, {Strings{"baseShared", "baseOwn", "basePrivate"}, Strings{}, Strings{"Total"}, Strings{}}},
+        {"base alone",
+         false,
+         true,
+         {Strings{"baseShared", "baseOwn", "basePrivate"}, Strings{}, Strings{"Total"}, Strings{}}},
     };
     for (const Case& c : cases)
     {
@@ -175,7 +185,8 @@ TEST_F(InspectorTest, TheRegistryKeepsRebuildsAndIgnoresObjectsAsTheirStateSays)
     };
     const Case cases[] = {
         {"an active object without markers is ignored for good",
-         [](InspectorTest& test) {
+         [](InspectorTest& test)
+         {
              Ref<GameObject> go = test.Make("unmarked", kGameControllerTag);
              go->AddComponent<UnmarkedProbe>();
              Ref<InspectorRegistry> registry = RegistryOf({"GameController"});
@@ -186,7 +197,8 @@ TEST_F(InspectorTest, TheRegistryKeepsRebuildsAndIgnoresObjectsAsTheirStateSays)
              EXPECT_EQ(registry->ignored->Count(), 1);
          }},
         {"an inactive object without markers is tried again",
-         [](InspectorTest& test) {
+         [](InspectorTest& test)
+         {
              Ref<GameObject> go = test.Make("unmarked, inactive", kGameControllerTag, false);
              go->AddComponent<UnmarkedProbe>();
              Ref<InspectorRegistry> registry = RegistryOf({"GameController"});
@@ -199,7 +211,8 @@ TEST_F(InspectorTest, TheRegistryKeepsRebuildsAndIgnoresObjectsAsTheirStateSays)
              EXPECT_FALSE(EntryOf(registry, go)->wasActive);
          }},
         {"an active-state flip rebuilds the entry",
-         [](InspectorTest& test) {
+         [](InspectorTest& test)
+         {
              Ref<GameObject> go = test.Make("flipping", kGameControllerTag);
              go->AddComponent<Probe>();
              Ref<InspectorRegistry> registry = RegistryOf({"GameController"});
@@ -219,7 +232,8 @@ TEST_F(InspectorTest, TheRegistryKeepsRebuildsAndIgnoresObjectsAsTheirStateSays)
              EXPECT_EQ(ListedOf((*(*registry->GetAll())[0]->components)[0]).fields.size(), 3u);
          }},
         {"two tags of one object give one entry",
-         [](InspectorTest& test) {
+         [](InspectorTest& test)
+         {
              Ref<GameObject> go = test.Make("twice", kGameControllerTag);
              go->AddComponent<Probe>();
              Ref<GameObject> other = test.Make("player", kPlayerTag);
@@ -231,7 +245,8 @@ TEST_F(InspectorTest, TheRegistryKeepsRebuildsAndIgnoresObjectsAsTheirStateSays)
              EXPECT_TRUE((*all)[1]->gameObject == other);
          }},
         {"components without markers are left out of the object's record",
-         [](InspectorTest& test) {
+         [](InspectorTest& test)
+         {
              Ref<GameObject> go = test.Make("mixed", kGameControllerTag);
              go->AddComponent<UnmarkedProbe>();
              Ref<Probe> probe = go->AddComponent<Probe>();
@@ -254,9 +269,11 @@ TEST_F(InspectorTest, TheRegistryKeepsRebuildsAndIgnoresObjectsAsTheirStateSays)
 
 TEST_F(InspectorTest, MissingArgumentsAndUndefinedTagsRaise)
 {
-    const ScriptAPIFixtures::Raised noList = ScriptAPIFixtures::RaisedBy([] { New<InspectorRegistry>(Ref<List<System::String>>()); });
+    const ScriptAPIFixtures::Raised noList =
+        ScriptAPIFixtures::RaisedBy([] { New<InspectorRegistry>(Ref<List<System::String>>()); });
     EXPECT_EQ(noList.className, "ArgumentNullException");
-    const ScriptAPIFixtures::Raised noObject = ScriptAPIFixtures::RaisedBy([] { InspectedObject::Create(Ref<GameObject>()); });
+    const ScriptAPIFixtures::Raised noObject =
+        ScriptAPIFixtures::RaisedBy([] { InspectedObject::Create(Ref<GameObject>()); });
     EXPECT_EQ(noObject.className, "ArgumentNullException");
     EXPECT_EQ(noObject.paramName, "InspectedObject needs a live game object");
     Ref<GameObject> gone = Make("gone");
@@ -308,7 +325,8 @@ TEST_F(InspectorTest, CallableMethodsKeepTheirParametersAndReadTheirTextsAsArgum
     Ref<System::Object> result = twice->method->Invoke(probe, InspectedComponent::BuildArguments(twice));
     EXPECT_EQ(ScriptRuntime::Unbox<int32_t>(result.Get()), 42);
     value->text = SCRIPT_STR("4.5");
-    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { InspectedComponent::BuildArguments(twice); }).className, "FormatException");
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { InspectedComponent::BuildArguments(twice); }).className,
+              "FormatException");
     EXPECT_EQ(InspectedComponent::BuildArguments((*record->methods)[0])->Length(), 0) << "Total takes none";
 }
 } // namespace DiagnosticsTests

@@ -48,7 +48,10 @@ public:
     SCRIPT_ATTR(DebugMember(true, true)) static int32_t get_Instances() { return instances; }
     SCRIPT_ATTR(DebugMethod(true, true)) static int32_t Twice(int32_t value) { return 2 * value; }
     // Marked both ways: callable only.
-    SCRIPT_ATTR(DebugMethod(true, true)) SCRIPT_ATTR(DebugDraw) DebugGuiLayout Both(DebugGuiLayout layout) { return layout; }
+    SCRIPT_ATTR(DebugMethod(true, true)) SCRIPT_ATTR(DebugDraw) DebugGuiLayout Both(DebugGuiLayout layout)
+    {
+        return layout;
+    }
     SCRIPT_ATTR(DebugDraw) DebugGuiLayout DrawRows(DebugGuiLayout layout, bool draw);
     SCRIPT_ATTR(DebugDraw) DebugGuiLayout DrawPlain(DebugGuiLayout layout);
     SCRIPT_ATTR(DebugDraw) DebugGuiLayout DrawCounted(DebugGuiLayout layout, int32_t rows)
