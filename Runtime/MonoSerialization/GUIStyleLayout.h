@@ -1,13 +1,10 @@
 #pragma once
 // The serialized layout of an immediate-mode GUI style, shared by every backend of script fields: the
-// name, eight states (background texture reference and text colour), four offsets, the font
-// reference and the scalar settings, with aligns after the name, after m_RichText and after
-// m_StretchHeight. After the name a style always takes 344 bytes in the streamed form.
-//
-// This is the value the GUI style's script object holds behind its native pointer (offset 16) as far
-// as serialization sees it: the native style of the GUI module is laid out the same (it derives from
-// the same fields), and the style row appears only when a GUI interface is installed
-// (SetIMGUIStyleProvider; the GUI module installs one).
+// name, eight states (background texture reference and text colour), four offsets, the font reference
+// and the scalar settings, aligned after the name, m_RichText and m_StretchHeight (344 bytes after the
+// name when streamed). The style's script object holds this value behind its native pointer (offset 16):
+// the GUI module's native style derives from the same fields, and the style row appears only while a GUI
+// interface is installed (SetIMGUIStyleProvider; the GUI module installs one).
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/RectOffset.h"

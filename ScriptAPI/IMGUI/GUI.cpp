@@ -145,7 +145,7 @@ void GUI::DrawLabel(Ref<GUIContent> content, Ref<GUIStyle> style, Rect position)
     const Ref<Event> current = Event::get_current();
     if (current->get_type() != EventType::Repaint)
         return;
-    style->Draw(position, content, false, false, false, false);
+    style->Draw(position, content, kGUINoControlID);
     GUIRecording::Record(GUICallKind::Label, position, content, style);
     const Ref<System::String> tooltip = content->get_tooltip();
     if (tooltip.IsNull() || tooltip->GetLength() == 0)

@@ -1,14 +1,11 @@
 #pragma once
 // QuarnEngine.GUISkin and QuarnEngine.GUISettings: the look of the immediate-mode GUI. A skin is a saved
-// script object holding a default font, one style per built-in control role (20 slots), any number of
-// custom styles and the text-editing settings. Its style table maps names to styles without regard to
-// letter case: the built-in slots under fixed keys (each slot's style is renamed to its key), then the
-// custom styles under their own names, a later entry replacing an earlier one of an equal name. The
-// table is rebuilt on enable and on every change, and built by the first lookup before that.
-//
-// Exactly one skin is active: activating one makes its font the default font of style drawing. The
-// current skin of the GUI pass (what controls without a style use) is kept here too; a null or
-// destroyed skin installs the built-in default skin. Main thread.
+// script object: a default font, one style per built-in control role (20 slots), custom styles and the
+// text-editing settings. Its style table ignores letter case: the slots under fixed keys (each slot's
+// style renamed to its key), then the custom styles, a later name replacing an earlier equal one; rebuilt
+// on enable and every change. Activating a skin makes its font the default of style drawing. The pass's
+// current skin (for controls without a style) is kept here; a null or destroyed one installs the built-in
+// default skin. Main thread.
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
 #include "ScriptAPI/Core/SerializationAttributes.h"

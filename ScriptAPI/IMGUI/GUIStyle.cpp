@@ -418,7 +418,7 @@ void GUIStyle::Draw(Rect position, Ref<GUIContent> content, bool isHover, bool i
 
 void GUIStyle::Draw(Rect position, Ref<GUIContent> content, int32_t controlID)
 {
-    DrawForControl(position, content, controlID, false, false, false, false);
+    Draw(position, content, controlID, false);
 }
 
 void GUIStyle::Draw(Rect position, Ref<GUIContent> content, int32_t controlID, bool on)
@@ -434,8 +434,7 @@ void GUIStyle::Draw(Rect position, Ref<GUIContent> content, int32_t controlID, b
 void GUIStyle::DrawForControl(Rect position, Ref<GUIContent> content, int32_t controlID, bool isHover, bool isActive,
                               bool on, bool hasKeyboardFocus)
 {
-    constexpr int32_t kNoControl = -1;
-    if (controlID == kNoControl)
+    if (controlID == kGUINoControlID)
         Internal_Draw(position, content, isHover, isActive, on, hasKeyboardFocus);
     else
         Internal_Draw2(position, content, controlID, on);

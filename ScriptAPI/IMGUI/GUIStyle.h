@@ -64,6 +64,9 @@ private:
     bool m_Borrowed = false;
 };
 
+// The control id of drawing that belongs to no control: the style draws with explicit state flags.
+inline constexpr int32_t kGUINoControlID = -1;
+
 class GUIStyle final : public System::Object
 {
     SCRIPT_CLASS(GUIStyle, System::Object)
@@ -120,7 +123,7 @@ public:
     void Draw(Rect position, ScriptRuntime::Ref<GUIContent> content, int32_t controlID);
     void Draw(Rect position, ScriptRuntime::Ref<GUIContent> content, int32_t controlID, bool on);
     void Draw(Rect position, ScriptRuntime::Ref<GUIContent> content, int32_t controlID, bool on, bool hover);
-    // Control id -1 draws with the given flags; any other id lets the native side work out hover,
+    // Control id kGUINoControlID draws with the given flags; any other id lets the native side work out hover,
     // active and keyboard focus from the GUI state.
     void DrawForControl(Rect position, ScriptRuntime::Ref<GUIContent> content, int32_t controlID, bool isHover,
                         bool isActive, bool on, bool hasKeyboardFocus);

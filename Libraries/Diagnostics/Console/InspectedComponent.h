@@ -1,16 +1,11 @@
 #pragma once
 // InspectedComponent: what the developer console shows of one script component: its marked fields,
-// properties (marked on their getters), callable methods and draw methods, found through the runtime's
-// reflection over the component's run-time class, with the block's last bottom edge and the width of
-// its member-name column (both 0 until the console draws it).
-//
-// The member search takes instance and static members, public and not, the bases' too except their
-// private ones. A field, property or method is listed when it carries its marker (DebugMemberAttribute,
-// or DebugMethodAttribute for methods; a marker of an overridden method counts), unless it is inherited
-// and the marker lacks showInherited, or the game object is inactive and the marker lacks
-// showWhenInactive. A method that is not listed as callable is a draw method when it carries
-// DebugDrawAttribute, the game object is active and it takes (DebugGuiLayout) or (DebugGuiLayout, bool)
-// and returns DebugGuiLayout. Main thread.
+// properties (marked on their getters), callable methods and draw methods, found by reflection over its
+// run-time class (instance and static, public and not, bases' too except their privates), with the
+// block's last bottom edge and its name column's width (0 until drawn). A member is listed when it carries
+// its marker (an overridden method's counts) unless inherited without showInherited or on an inactive
+// object without showWhenInactive. An unlisted method is a draw method when it carries DebugDrawAttribute,
+// the object is active and it maps (DebugGuiLayout[, bool]) to DebugGuiLayout. Main thread.
 #include "Libraries/Diagnostics/Console/DebugDrawMethodEntry.h"
 #include "Libraries/Diagnostics/Console/DebugFieldEntry.h"
 #include "Libraries/Diagnostics/Console/DebugMethodEntry.h"

@@ -1,13 +1,10 @@
 #pragma once
-// The developer GUI's shared styles, drawn with by the console, the inspector and the game's debug panels:
-// label, text field, button, log line, the two result styles, the two member styles, and the console's
-// panel and section boxes. Build makes all of them anew from the skin's label, box, text-field and button
-// styles at the console's opacity (the console's first GUI pass, and again when the screen size or the
-// opacity changes); the skin's box is changed in place. Text colours carry the text alpha (1 / ((1/o - 1)
-// x 0.25 + 1), 0 at opacity 0), the boxes' 1 x 1 backgrounds the opacity itself; the previous build's
-// backgrounds are destroyed. A slot still empty when a panel asks for it is made at once, opaque, from
-// stand-ins of the skin's styles (a left-aligned label, a centred button) and without a background
-// texture, so no panel meets a null style. Main thread.
+// The developer GUI's shared styles (label, text field, button, log line, two result and two member
+// styles, the console's panel and section boxes). Build makes them anew from the skin's label, box,
+// text-field and button styles at the console's opacity, changing the skin's box in place: text alpha
+// 1 / ((1/o - 1) x 0.25 + 1) (0 at opacity 0), 1 x 1 box backgrounds at the opacity, the previous
+// backgrounds destroyed. A slot still empty when a panel asks for it is made at once, opaque, from
+// stand-ins of the skin's styles without a background, so no panel meets a null style. Main thread.
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/IMGUI/GUIStyle.h"
