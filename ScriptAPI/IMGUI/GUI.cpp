@@ -43,7 +43,7 @@ constinit InternalCall<QuarnEngine_GUI__ReleaseMouseControl>
 constinit InternalCall<QuarnEngine_GUI__InternalRepaintEditorWindow>
     s_InternalRepaintEditorWindow("QuarnEngine.GUI::InternalRepaintEditorWindow()");
 
-Ref<Material> MaterialOf(ScriptingObjectPtr wrapper)
+ScriptRuntime::Ref<Material> MaterialOf(ScriptingObjectPtr wrapper)
 {
     return ScriptRuntime::As<Material>(ScriptRuntime::Ref<System::Object>(wrapper));
 }

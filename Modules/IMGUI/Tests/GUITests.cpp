@@ -7,6 +7,7 @@
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/Tests/GUIDispatchFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "ScriptAPI/IMGUI/Event.h"
 #include "ScriptAPI/IMGUI/GUIClip.h"
