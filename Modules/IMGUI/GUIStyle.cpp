@@ -38,6 +38,9 @@ ColorRGBAf HalvedWhenDisabled(ColorRGBAf color, const GUIState& state)
 
 void DrawQuad(const Rectf& rect, Texture* texture, const RectOffset& border, const ColorRGBAf& color)
 {
+    // Without a device (a headless run) nothing is drawn, and nothing is handed to the observer.
+    if (!IsGfxDevice())
+        return;
     GUIStyleQuad quad;
     quad.rect = rect;
     quad.texture = texture;
@@ -63,6 +66,8 @@ void DrawWhiteQuad(const Rectf& rect, const ColorRGBAf& color)
 // Content outside the rect fades out through the clip texture.
 void SetClipRect(const Rectf& rect)
 {
+    if (!IsGfxDevice())
+        return;
     GetGfxDevice().SetBuiltinParamMatrix(kShaderMatGUIClipTexture, GUIClipState::ClipTextureMatrix(rect));
 }
 

@@ -231,7 +231,7 @@ void DrawGUITextLayout(const Rectf& textRect, TextRendering::TextMeshGenerator& 
     using namespace GUIStyleTextCpp;
     TextRendering::ITextRendering* module = GetTextRenderingModule();
     Material* material = GUITextClipMaterial();
-    if (module == nullptr || material == nullptr)
+    if (module == nullptr || material == nullptr || !IsGfxDevice())
         return;
     material->SetColor(GetNames().color, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     Texture* fontTexture = nullptr;

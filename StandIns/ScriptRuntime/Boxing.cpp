@@ -7,8 +7,10 @@
 #include "StandIns/ScriptRuntime/Method.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
+#include "StandIns/ScriptRuntime/TextFormatting.h"
 
 #include <cstring>
+#include <string>
 
 namespace ScriptRuntime
 {
@@ -22,7 +24,12 @@ Ref<System::String> BoxedValue::ToString()
 {
     const Method* method = GetClass()->FindMethod("ToString", 0);
     if (method == nullptr || method->IsStatic())
+    {
+        std::string text;
+        if (FormatPlainValueToUtf8(this, {}, text))
+            return System::String::FromUtf8(text);
         return System::Object::ToString();
+    }
     System::Exception* exception = nullptr;
     System::Object* text = InvokeMethod(method, this, nullptr, nullptr, &exception);
     if (exception != nullptr)

@@ -20,7 +20,9 @@ class BoxedValue final : public System::Object
 public:
     ~BoxedValue() override; // runs the value type's destructor on the data when it has one
     // The value's own text when its class registers a parameterless ToString (a script struct's),
-    // so a boxed vector logs as "(1.00, 2.00, 3.00)" rather than its class name.
+    // so a boxed vector logs as "(1.00, 2.00, 3.00)" rather than its class name; numbers, booleans,
+    // characters and enumerations read as the class library's invariant text ("42", "1.5", "True",
+    // the member's name); other values as their class name.
     ScriptRuntime::Ref<System::String> ToString() override;
     // Boxes of one class are equal when their values are: floating-point numbers by value (NaN equals
     // NaN, 0 equals -0), everything else by its bytes (references in a struct by identity).

@@ -403,35 +403,50 @@ void FormatSegments(std::u16string_view format, int32_t argumentCount, core::str
 
 namespace ScriptRuntime
 {
-std::string FormatValueToUtf8(System::Object* value, std::string_view format)
+bool FormatPlainValueToUtf8(System::Object* value, std::string_view format, std::string& text)
 {
     using namespace TextFormattingCpp;
     if (value == nullptr)
-        return std::string();
+    {
+        text.clear();
+        return true;
+    }
     Class* cls = value->GetClass();
     if (cls == GetCorlibClass(CorlibClass::String))
-        return static_cast<System::String*>(value)->ToUtf8();
-    if (cls != nullptr && cls->IsValueType())
     {
-        const void* data = UnboxAddress(value);
-        int64_t signedValue = 0;
-        uint64_t unsignedValue = 0;
-        bool isSigned = true;
-        if (cls->IsEnum())
-            return EnumText(cls, data, format);
-        if (ReadInteger(cls, data, signedValue, unsignedValue, isSigned))
-            return isSigned ? FormatInt64(signedValue, format) : FormatUInt64(unsignedValue, format);
-        if (cls == GetCorlibClass(CorlibClass::Single))
-            return FormatSingleToUtf8(*static_cast<const float*>(data), format);
-        if (cls == GetCorlibClass(CorlibClass::Double))
-            return FormatDoubleToUtf8(*static_cast<const double*>(data), format);
-        if (cls == GetCorlibClass(CorlibClass::Boolean))
-            return *static_cast<const bool*>(data) ? "True" : "False";
-        if (cls == GetCorlibClass(CorlibClass::Char))
-            return Utf16ToUtf8(std::u16string_view(static_cast<const char16_t*>(data), 1));
+        text = static_cast<System::String*>(value)->ToUtf8();
+        return true;
     }
-    Ref<System::String> text = value->ToString();
-    return text ? text->ToUtf8() : std::string();
+    if (cls == nullptr || !cls->IsValueType())
+        return false;
+    const void* data = UnboxAddress(value);
+    int64_t signedValue = 0;
+    uint64_t unsignedValue = 0;
+    bool isSigned = true;
+    if (cls->IsEnum())
+        text = EnumText(cls, data, format);
+    else if (ReadInteger(cls, data, signedValue, unsignedValue, isSigned))
+        text = isSigned ? FormatInt64(signedValue, format) : FormatUInt64(unsignedValue, format);
+    else if (cls == GetCorlibClass(CorlibClass::Single))
+        text = FormatSingleToUtf8(*static_cast<const float*>(data), format);
+    else if (cls == GetCorlibClass(CorlibClass::Double))
+        text = FormatDoubleToUtf8(*static_cast<const double*>(data), format);
+    else if (cls == GetCorlibClass(CorlibClass::Boolean))
+        text = *static_cast<const bool*>(data) ? "True" : "False";
+    else if (cls == GetCorlibClass(CorlibClass::Char))
+        text = Utf16ToUtf8(std::u16string_view(static_cast<const char16_t*>(data), 1));
+    else
+        return false;
+    return true;
+}
+
+std::string FormatValueToUtf8(System::Object* value, std::string_view format)
+{
+    std::string text;
+    if (FormatPlainValueToUtf8(value, format, text))
+        return text;
+    Ref<System::String> own = value->ToString();
+    return own ? own->ToUtf8() : std::string();
 }
 
 std::string FormatDoubleToUtf8(double value, std::string_view format)

@@ -34,6 +34,9 @@ Ref<System::String> FormatComposite(const System::String* format, const System::
 //
 // One value's text as a placeholder with that format shows it (UTF-8).
 std::string FormatValueToUtf8(System::Object* value, std::string_view format);
+// The same for the kinds above other than "anything else": false (text untouched) for those, so a
+// box's own ToString can use it without coming back to itself.
+bool FormatPlainValueToUtf8(System::Object* value, std::string_view format, std::string& text);
 // The same for a double or a float, without boxing it (for writers of many numbers).
 std::string FormatDoubleToUtf8(double value, std::string_view format);
 std::string FormatSingleToUtf8(float value, std::string_view format);

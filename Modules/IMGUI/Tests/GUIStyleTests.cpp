@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Runtime/Camera/RenderLoops/GUITexture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "ScriptAPI/IMGUI/GUIStyle.h"
@@ -359,6 +360,37 @@ TEST_F(GUIStyleTest, CursorsAndSelectionsAreWhiteQuadsOneLineHigh)
     m_Quads.clear();
     m_State->m_Enabled = 0;
     style.DrawCursor(*m_State, rect, content, 3, cursor);
+    EXPECT_TRUE(m_Quads.empty());
+}
+
+// A headless run has no graphics device: every draw of a style, its background, image, text, cursor,
+// selection and clipped content, does nothing (and hands nothing to draw) rather than crash.
+TEST_F(GUIStyleTest, WithoutAGraphicsDeviceDrawingDrawsNothing)
+{
+    ASSERT_TRUE(IsGfxDevice()) << "the binary's environment installs a device";
+    Texture2D& background = MakeSizedTexture(8, 8);
+    Texture2D& image = MakeSizedTexture(8, 8);
+    GUIStyle style;
+    style.m_Normal.m_Background = &background;
+    style.m_TextClipping = static_cast<int32_t>(GUITextClipping::Clip);
+    const NativeGUIContent content = Content("abcdef", &image);
+    const Rectf rect(0.0f, 0.0f, 20.0f, 20.0f);
+    const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+    const auto drawAll = [&]
+    {
+        style.Draw(*m_State, rect, content, false, false, false, false);
+        style.DrawWithTextSelection(*m_State, rect, content, false, false, false, true, false, 1, 4, white, white);
+        style.DrawWithTextSelection(*m_State, rect, content, false, false, false, true, true, 0, 3, white, white);
+        style.DrawCursor(*m_State, rect, content, 2, white);
+    };
+    drawAll();
+    ASSERT_FALSE(m_Quads.empty()) << "with a device the same draws hand quads on";
+
+    m_Quads.clear();
+    GfxDevice* device = GetUncheckedGfxDevice();
+    SetGfxDevice(nullptr);
+    drawAll();
+    SetGfxDevice(device);
     EXPECT_TRUE(m_Quads.empty());
 }
 

@@ -83,6 +83,46 @@ TEST_F(TextFormatting, BoxedValuesFormatLikeTheClassLibraryUnderTheInvariantCult
               "Job.Worker 3");
 }
 
+// A boxed value's own ToString reads as the value's text, the same as an unformatted placeholder; a
+// struct without a ToString of its own still reads as its class name.
+TEST_F(TextFormatting, BoxedValuesToStringGiveTheValueText)
+{
+    struct Case
+    {
+        Ref<System::Object> value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Box(int32_t(-42)), "-42"},
+        {Box(int32_t(0)), "0"},
+        {Box(int64_t(-9000000000)), "-9000000000"},
+        {Box(uint64_t(18446744073709551615ull)), "18446744073709551615"},
+        {Box(uint8_t(200)), "200"},
+        {Box(int8_t(-128)), "-128"},
+        {Box(int16_t(-300)), "-300"},
+        {Box(uint16_t(65535)), "65535"},
+        {Box(uint32_t(4000000000u)), "4000000000"},
+        {Box(1.5f), "1.5"},
+        {Box(0.1f), "0.1"},
+        {Box(1e7f), "1E+07"},
+        {Box(0.1), "0.1"},
+        {Box(-2.5), "-2.5"},
+        {Box(0.00001), "1E-05"},
+        {Box(true), "True"},
+        {Box(false), "False"},
+        {Box(char16_t(u'Q')), "Q"},
+        {Box(Sample::MoverState::Moving), "Moving"},
+        {Box(static_cast<Sample::MoverState>(7)), "7"},
+        {Box(Sample::Vector2{1.0f, 2.0f}), "Sample.Vector2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(c.value->ToString()->ToUtf8(), c.expected);
+        EXPECT_EQ(ScriptRuntime::FormatValueToUtf8(c.value.Get(), ""), c.expected);
+    }
+}
+
 TEST_F(TextFormatting, MalformedPlaceholdersAndMissingArgumentsRaiseFormatException)
 {
     const char* bad[] = {"{1}", "{", "}", "{0", "{x}", "{0,}", "{0:{}", "a}b", "{-1}"};
