@@ -35,7 +35,6 @@ namespace GUIRecording = QuarnEngine::GUIRecording;
 constexpr int32_t kShift = 1;
 constexpr int32_t kSpace = 32;
 constexpr int32_t kReturn = 13;
-constexpr int32_t kKeypadEnter = 271;
 const Rect kControl{0.0f, 0.0f, 100.0f, 20.0f};
 
 Ref<System::String> T(const char* text)
@@ -175,7 +174,7 @@ TEST_F(GUIControlTest, AButtonAnswersItsEventSequences)
         {"a release without the press", {Release(10, 10)}, false, true, {{EventType::MouseUp, false, false, false, 0}}},
         {"space", {Key(kSpace)}, true, true, {{EventType::KeyDown, true, true, true, 0}}},
         {"return", {Key(kReturn)}, true, true, {{EventType::KeyDown, true, true, true, 0}}},
-        {"keypad enter", {Key(kKeypadEnter)}, true, true, {{EventType::KeyDown, true, true, true, 0}}},
+        {"keypad enter", {Key(static_cast<int32_t>(QuarnEngine::KeyCode::KeypadEnter))}, true, true, {{EventType::KeyDown, true, true, true, 0}}},
         {"shift and space", {Key(kSpace, kShift)}, true, true, {{EventType::KeyDown, false, false, false, 0}}},
         {"space without keyboard focus", {Key(kSpace)}, false, true, {{EventType::KeyDown, false, false, false, 0}}},
         {"a disabled GUI",
