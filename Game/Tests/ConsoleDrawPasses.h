@@ -32,7 +32,8 @@ public:
 
     // The passes of one repaint, with a click on the first control of that text when given. With
     // drawInEvents false the events after the repaint are only measured (the repaint still draws, so the
-    // recording queues the click at the drawn control).
+    // recording queues the click at the drawn control). Events no control used stay in the GUI event
+    // queue; they are dropped afterwards so that they do not reach the next run.
     void Run(OstrevanDiagnostics::DebugGuiLayout at, const char* click = nullptr, bool drawInEvents = true)
     {
         QuarnEngine::GUIRecording::Clear();
@@ -40,6 +41,7 @@ public:
             QuarnEngine::GUIRecording::ClickOnce(click);
         GUIPasses::RunWith([&] { Pass(at, drawInEvents); });
         QuarnEngine::GUIRecording::ClearInput();
+        GetGUIEventManager().Clear();
     }
 
     ScriptRuntime::Ref<OstrevanDiagnostics::InspectedComponent> record;

@@ -209,6 +209,27 @@ TEST_F(GUIControlTest, AButtonAnswersItsEventSequences)
     }
 }
 
+// The activation keys a focused control compares against are the codes the key events carry: the
+// keypad's enter is not return.
+TEST_F(GUIControlTest, TheActivationKeysAreTheCodesOfTheirKeyEvents)
+{
+    struct Case
+    {
+        const char* key;
+        QuarnEngine::KeyCode code;
+    };
+    const Case cases[] = {
+        {"space", QuarnEngine::KeyCode::Space},
+        {"return", QuarnEngine::KeyCode::Return},
+        {"[enter]", QuarnEngine::KeyCode::KeypadEnter},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(QuarnEngine::Event::KeyboardEvent(T(c.key))->get_keyCode(), c.code);
+    }
+}
+
 TEST_F(GUIControlTest, OutsideAPassEveryControlRaisesAndTheButtonHasReservedItsIdFirst)
 {
     const auto raised = [](const std::function<void()>& call) { return ScriptAPIFixtures::RaisedBy(call).className; };
