@@ -27,9 +27,8 @@ public:
     void Ctor();
     void AddFileEntry(ScriptRuntime::Ref<System::String> path, bool loaded, ScriptRuntime::Ref<System::String> text);
     // The console's draw method: one label row per entry ("path: loaded" or "path: missing", then its text
-    // when there is one). It takes the layout alone, so the console's measuring call, at width 0, reaches it
-    // too: a layout without width only counts the rows (the labels are not clipped, so a label drawn there
-    // would show at the screen's left edge).
+    // when there is one). It takes the layout alone, so the console's measuring call, at width 0, runs it
+    // too: a layout without width only counts the rows, and measuring draws nothing.
     SCRIPT_ATTR(DebugDraw) DebugGuiLayout DrawFileEntries(DebugGuiLayout layout);
 
     ScriptRuntime::Ref<System::Collections::Generic::List<ConsoleFileEntry>> files;
