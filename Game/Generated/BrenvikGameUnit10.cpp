@@ -496,6 +496,7 @@
 #include "Game/Vehicles/VehicleBodySet.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace BrenvikGameRegistration
 {
@@ -636,7 +637,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::FrameRateDisplay::set_shown>("set_shown")
             .Method<&::Brenvik::FrameRateDisplay::get_frameRate>("get_frameRate")
             .Method<&::Brenvik::FrameRateDisplay::set_frameRate>("set_frameRate")
-            .Method<&::Brenvik::FrameRateDisplay::DrawSettings>("DrawSettings");
+            .Method<&::Brenvik::FrameRateDisplay::DrawSettings>("DrawSettings")
+            .Method<&::Brenvik::FrameRateDisplay::DrawConsoleRows>("DrawConsoleRows")
+            .WithAttribute<::OstrevanDiagnostics::DebugDrawAttribute>();
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::Brenvik::FrameRateDisplay::DrawConsoleRows>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "layout");
+            ::ScriptRuntime::DescribeParameter(method, 1, "draw");
+        }
     }
     [[gnu::noinline]] static void Define_Brenvik_Preset(Image* image)
     {

@@ -496,6 +496,7 @@
 #include "Game/Vehicles/VehicleBodySet.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace BrenvikGameRegistration
 {
@@ -565,8 +566,15 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::LevelSelection::set_PendingSelection>("set_PendingSelection")
             .Method<&::Brenvik::LevelSelection::TotalLevelScore>("TotalLevelScore")
             .Method<&::Brenvik::LevelSelection::DrawDebugPanel>("DrawDebugPanel", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::LevelSelection::DrawConsoleRows>("DrawConsoleRows")
+            .WithAttribute<::OstrevanDiagnostics::DebugDrawAttribute>()
             .Method<&::Brenvik::LevelSelection::OnSceneLoaded>("OnSceneLoaded")
             .Method<&::Brenvik::LevelSelection::SelectAfter>("SelectAfter");
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::Brenvik::LevelSelection::DrawConsoleRows>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "layout");
+            ::ScriptRuntime::DescribeParameter(method, 1, "draw");
+        }
     }
     [[gnu::noinline]] static void Define_Brenvik_SideEntry(Image* image)
     {

@@ -496,6 +496,7 @@
 #include "Game/Vehicles/VehicleBodySet.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace BrenvikGameRegistration
 {
@@ -799,7 +800,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::LanguageSelector::RegionPart>("RegionPart")
             .Method<&::Brenvik::LanguageSelector::LanguageNameFromLocale>("LanguageNameFromLocale")
             .Method<&::Brenvik::LanguageSelector::DrawDebugRows>("DrawDebugRows")
+            .Method<&::Brenvik::LanguageSelector::DrawConsoleRows>("DrawConsoleRows")
+            .WithAttribute<::OstrevanDiagnostics::DebugDrawAttribute>()
             .Method<&::Brenvik::LanguageSelector::InitializeSteps>("InitializeSteps", kMethodPrivate);
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::Brenvik::LanguageSelector::DrawConsoleRows>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "layout");
+            ::ScriptRuntime::DescribeParameter(method, 1, "draw");
+        }
     }
     [[gnu::noinline]] static void Define_Brenvik_AchievementListBuilder(Image* image)
     {

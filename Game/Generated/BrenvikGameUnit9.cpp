@@ -496,6 +496,7 @@
 #include "Game/Vehicles/VehicleBodySet.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace BrenvikGameRegistration
 {
@@ -953,7 +954,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::NamedFlagStore::HasFlag>("HasFlag")
             .Method<&::Brenvik::NamedFlagStore::GetFlag>("GetFlag")
             .Method<&::Brenvik::NamedFlagStore::DrawDebugGui>("DrawDebugGui")
+            .Method<&::Brenvik::NamedFlagStore::DrawConsoleRows>("DrawConsoleRows")
+            .WithAttribute<::OstrevanDiagnostics::DebugDrawAttribute>()
             .Method<&::Brenvik::NamedFlagStore::InitializeSteps>("InitializeSteps", kMethodPrivate);
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::Brenvik::NamedFlagStore::DrawConsoleRows>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "layout");
+            ::ScriptRuntime::DescribeParameter(method, 1, "draw");
+        }
     }
     [[gnu::noinline]] static void Define_Brenvik_SaveDataSerializer(Image* image)
     {
@@ -1430,7 +1438,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::SizeValuesPanel::HalfSize>("HalfSize")
             .Method<&::Brenvik::SizeValuesPanel::DrawDebugRows>("DrawDebugRows")
+            .Method<&::Brenvik::SizeValuesPanel::DrawConsoleRows>("DrawConsoleRows")
+            .WithAttribute<::OstrevanDiagnostics::DebugDrawAttribute>()
             .Method<&::Brenvik::SizeValuesPanel::AsPlayableEntry>("AsPlayableEntry");
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::Brenvik::SizeValuesPanel::DrawConsoleRows>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "layout");
+            ::ScriptRuntime::DescribeParameter(method, 1, "draw");
+        }
     }
     [[gnu::noinline]] static void Define_Brenvik_SizeValuesRecord(Image* image)
     {

@@ -6,6 +6,7 @@
 // developer panel that pages through the catalogue's groups and sets each entry's progress by hand. Its
 // initialisation waits for the level catalogue. Main thread.
 #include "Game/LevelCatalog/PlayableEntry.h"
+#include "Libraries/Diagnostics/Console/InspectorAttributes.h"
 #include "Libraries/Diagnostics/DebugGui/DebugPanel.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
@@ -41,6 +42,9 @@ public:
     // The developer panel: the group's key with paging buttons (when expanded), the bulk set and clear
     // buttons, then one row per entry with its status button (when expanded).
     OstrevanDiagnostics::DebugGuiLayout DrawDebugPanel(bool expanded, OstrevanDiagnostics::DebugGuiLayout cursor) override;
+    // The expanded panel as the console's draw method: with draw false the rows are only counted.
+    SCRIPT_ATTR(DebugDraw)
+    OstrevanDiagnostics::DebugGuiLayout DrawConsoleRows(OstrevanDiagnostics::DebugGuiLayout layout, bool draw);
 
     void OnSceneLoaded(QuarnEngine::SceneManagement::Scene scene, QuarnEngine::SceneManagement::LoadSceneMode mode);
     // Waits delay seconds when above Mathf.Epsilon, then selects the value; the delayed selection's routine
@@ -52,5 +56,10 @@ public:
     Ref<System::Object> selected;
     Ref<System::Object> pendingSelection;
     Ref<QuarnEngine::SceneManagement::SceneManager::SceneLoadedAction> sceneLoadedHandler;
+
+private:
+    // The panel's rows both draw methods walk; GUI calls only with draw, so measuring acts on no click.
+    SCRIPT_HIDDEN OstrevanDiagnostics::DebugGuiLayout PanelRows(bool expanded, bool draw,
+                                                                OstrevanDiagnostics::DebugGuiLayout cursor);
 };
 } // namespace Brenvik

@@ -53,6 +53,16 @@ Ref<System::String> EntryLabel(const Ref<CatalogEntry>& entry)
 
 DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout cursor)
 {
+    return PanelRows(expanded, true, cursor);
+}
+
+DebugGuiLayout LevelSelection::DrawConsoleRows(DebugGuiLayout layout, bool draw)
+{
+    return PanelRows(true, draw, layout);
+}
+
+DebugGuiLayout LevelSelection::PanelRows(bool expanded, bool draw, DebugGuiLayout cursor)
+{
     Ref<LevelCatalog> catalog = LevelCatalog::get_Instance();
     Ref<List<LevelGroup>> groups = catalog->groups;
     const int32_t count = groups->Count();
@@ -64,8 +74,9 @@ DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout curs
     const float height = OstrevanDiagnostics::DebugGuiScale::get_RowHeight();
     Ref<QuarnEngine::GUIStyle> buttonStyle = OstrevanDiagnostics::DebugGuiStyles::get_Button();
 
+    const bool shown = expanded && draw;
     const Rect paging = DebugGuiLayout::NextRow(cursor, height);
-    if (expanded)
+    if (shown)
     {
         const float cell = kCellShare * paging.m_Width;
         int32_t step = 0;
@@ -83,14 +94,16 @@ DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout curs
     Ref<List<CatalogEntry>> entries = group->entries;
     const Rect bulk = DebugGuiLayout::NextRow(cursor, height);
     const float half = bulk.m_Width / 2.0f;
-    if (GUI::Button(Rect{bulk.m_XMin, bulk.m_YMin, half, height}, PanelText(CatalogTexts::kPanelSolveAll), buttonStyle))
+    if (draw &&
+        GUI::Button(Rect{bulk.m_XMin, bulk.m_YMin, half, height}, PanelText(CatalogTexts::kPanelSolveAll), buttonStyle))
         for (int32_t i = 0; i < entries->Count(); ++i)
             if (Ref<CatalogEntry> entry = (*entries)[i]; !entry.IsNull())
             {
                 store->SetStatus(entry->id, LevelStatuses::kSolved, false);
                 RaiseTracker(tracker, entry);
             }
-    if (GUI::Button(Rect{bulk.m_XMin + half, bulk.m_YMin, half, height}, PanelText(CatalogTexts::kPanelClearAll), buttonStyle))
+    if (draw &&
+        GUI::Button(Rect{bulk.m_XMin + half, bulk.m_YMin, half, height}, PanelText(CatalogTexts::kPanelClearAll), buttonStyle))
         for (int32_t i = 0; i < entries->Count(); ++i)
             if (Ref<CatalogEntry> entry = (*entries)[i]; !entry.IsNull())
                 store->ClearStatus(entry->id);
@@ -100,7 +113,7 @@ DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout curs
         Ref<CatalogEntry> entry = (*entries)[i];
         DebugGuiLayout::Indent(cursor, kEntryIndent);
         const Rect row = DebugGuiLayout::NextRow(cursor, height);
-        if (expanded && !entry.IsNull())
+        if (shown && !entry.IsNull())
         {
             const float rowHalf = row.m_Width / 2.0f;
             GUI::Label(Rect{row.m_XMin, row.m_YMin, rowHalf, height}, EntryLabel(entry), OstrevanDiagnostics::DebugGuiStyles::get_Label());

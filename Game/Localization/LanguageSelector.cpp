@@ -118,16 +118,22 @@ Ref<System::String> LanguageSelector::LanguageNameFromLocale(Ref<System::String>
 
 OstrevanDiagnostics::DebugGuiLayout LanguageSelector::DrawDebugRows(OstrevanDiagnostics::DebugGuiLayout cursor)
 {
+    return DrawConsoleRows(cursor, true);
+}
+
+OstrevanDiagnostics::DebugGuiLayout LanguageSelector::DrawConsoleRows(OstrevanDiagnostics::DebugGuiLayout layout,
+                                                                      bool draw)
+{
     if (!localization)
-        return cursor;
+        return layout;
     for (int32_t i = 0; i < localization->LoadedSources->Count(); ++i)
     {
         Ref<LanguageSource> source = (*localization->LoadedSources)[i];
         const QuarnEngine::Rect row =
-            OstrevanDiagnostics::DebugGuiLayout::NextRow(cursor, OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight());
-        if (QuarnEngine::GUI::Button(row, source->name))
+            OstrevanDiagnostics::DebugGuiLayout::NextRow(layout, OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight());
+        if (draw && QuarnEngine::GUI::Button(row, source->name))
             localization->SetLanguage(source->name);
     }
-    return cursor;
+    return layout;
 }
 } // namespace Brenvik

@@ -5,6 +5,7 @@
 // Works through the scene's TextAssetLocalization. Main thread.
 #include "Game/Localization/LocalizationService.h"
 #include "Game/Settings/GameSettings.h"
+#include "Libraries/Diagnostics/Console/InspectorAttributes.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 
 namespace Brenvik
@@ -38,7 +39,11 @@ public:
     static Ref<System::String> LanguagePart(Ref<System::String> locale);
     static Ref<System::String> RegionPart(Ref<System::String> locale);
     static Ref<System::String> LanguageNameFromLocale(Ref<System::String> locale, bool traditionalFlag);
+    // One large button row a loaded language; a click selects it.
     OstrevanDiagnostics::DebugGuiLayout DrawDebugRows(OstrevanDiagnostics::DebugGuiLayout cursor);
+    // The same rows as the console's draw method: with draw false the rows are only counted.
+    SCRIPT_ATTR(DebugDraw)
+    OstrevanDiagnostics::DebugGuiLayout DrawConsoleRows(OstrevanDiagnostics::DebugGuiLayout layout, bool draw);
 
     Ref<System::String> fallbackLanguage;
     Ref<GameSettings> settings;

@@ -81,4 +81,9 @@ DebugGuiLayout NamedFlagStore::DrawDebugGui(bool draw, DebugGuiLayout cursor)
     }
     return cursor;
 }
+
+DebugGuiLayout NamedFlagStore::DrawConsoleRows(DebugGuiLayout layout, bool draw)
+{
+    return DrawDebugGui(draw, layout);
+}
 } // namespace Brenvik

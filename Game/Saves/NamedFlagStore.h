@@ -5,6 +5,7 @@
 // first is read and written. The developer overlay draws the flags as toggles a tester can switch.
 // Main thread.
 #include "Game/Saves/SaveGameStore.h"
+#include "Libraries/Diagnostics/Console/InspectorAttributes.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 
 namespace Brenvik
@@ -30,6 +31,9 @@ public:
     // A heading row, then one toggle row a flag in list order, its result stored back; with draw false
     // only the rows are counted. Returns the cursor below the last row.
     OstrevanDiagnostics::DebugGuiLayout DrawDebugGui(bool draw, OstrevanDiagnostics::DebugGuiLayout cursor);
+    // The same rows as the console's draw method.
+    SCRIPT_ATTR(DebugDraw)
+    OstrevanDiagnostics::DebugGuiLayout DrawConsoleRows(OstrevanDiagnostics::DebugGuiLayout layout, bool draw);
 
     // The save image's list; null until the initialisation took it over.
     Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::NamedOptionMessage>> Flags;

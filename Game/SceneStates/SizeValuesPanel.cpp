@@ -51,19 +51,33 @@ float SizeValuesPanel::Edited(Ref<System::String> shown, Ref<System::String> edi
 
 DebugGuiLayout SizeValuesPanel::DrawDebugRows(bool expanded, DebugGuiLayout cursor)
 {
+    return Rows(expanded, true, cursor);
+}
+
+DebugGuiLayout SizeValuesPanel::DrawConsoleRows(DebugGuiLayout layout, bool draw)
+{
+    return Rows(true, draw, layout);
+}
+
+DebugGuiLayout SizeValuesPanel::Rows(bool expanded, bool draw, DebugGuiLayout cursor)
+{
     if (expanded)
     {
         const float height = OstrevanDiagnostics::DebugGuiScale::get_RowHeight();
-        Ref<System::String> width = SizeValuesPanelCpp::NumberText(editedWidth);
-        editedWidth =
-            Edited(width, QuarnEngine::GUI::TextInput(DebugGuiLayout::NextRow(cursor, height), width), editedWidth);
-        Ref<System::String> heightText = SizeValuesPanelCpp::NumberText(editedHeight);
-        editedHeight = Edited(
-            heightText, QuarnEngine::GUI::TextInput(DebugGuiLayout::NextRow(cursor, height), heightText), editedHeight);
-        if (QuarnEngine::GUI::Button(DebugGuiLayout::NextRow(cursor, height), System::String::FromUtf8("Apply size")))
+        const QuarnEngine::Rect widthRow = DebugGuiLayout::NextRow(cursor, height);
+        const QuarnEngine::Rect heightRow = DebugGuiLayout::NextRow(cursor, height);
+        const QuarnEngine::Rect applyRow = DebugGuiLayout::NextRow(cursor, height);
+        if (draw)
         {
-            get_Model()->get_Layout()->FirstValue = editedWidth;
-            get_Model()->get_Layout()->SecondValue = editedHeight;
+            Ref<System::String> width = SizeValuesPanelCpp::NumberText(editedWidth);
+            editedWidth = Edited(width, QuarnEngine::GUI::TextInput(widthRow, width), editedWidth);
+            Ref<System::String> heightText = SizeValuesPanelCpp::NumberText(editedHeight);
+            editedHeight = Edited(heightText, QuarnEngine::GUI::TextInput(heightRow, heightText), editedHeight);
+            if (QuarnEngine::GUI::Button(applyRow, System::String::FromUtf8("Apply size")))
+            {
+                get_Model()->get_Layout()->FirstValue = editedWidth;
+                get_Model()->get_Layout()->SecondValue = editedHeight;
+            }
         }
     }
     cursor.y += kGap;

@@ -1,7 +1,7 @@
 #include "Game/Screens/FrameRateDisplay.h"
 
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
-#include "Libraries/Diagnostics/Console/DeveloperConsole.h"
+#include "Libraries/Diagnostics/Console/DebugConsole.h"
 #include "ScriptAPI/IMGUI/GUI.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/Core/Time.h"
@@ -121,8 +121,8 @@ void FrameRateDisplay::TakeReading()
     if (t > 0.0f)
         frameRate = 1.0f / t;
     // While the console is open the frames are the console's, not the game's.
-    if (!OstrevanDiagnostics::DeveloperConsole::DoesInstanceExist() ||
-        !OstrevanDiagnostics::DeveloperConsole::get_ExistingInstance()->get_enabled())
+    if (!OstrevanDiagnostics::DebugConsole::DoesInstanceExist() ||
+        !OstrevanDiagnostics::DebugConsole::get_ExistingInstance()->get_enabled())
     {
         if (maxRate == -1.0f || frameRate > maxRate)
             maxRate = frameRate;
@@ -163,8 +163,11 @@ void FrameRateDisplay::DrawLines()
 
 DebugGuiLayout FrameRateDisplay::DrawSettings(bool expanded, DebugGuiLayout cursor)
 {
-    if (!expanded)
-        return cursor;
+    return expanded ? DrawConsoleRows(cursor, true) : cursor;
+}
+
+DebugGuiLayout FrameRateDisplay::DrawConsoleRows(DebugGuiLayout layout, bool draw)
+{
     const float height = OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight();
     auto halves = [](const Rect& row, Rect& left, Rect& right) {
         left = LineRect(row.get_x(), row.get_y(), row.get_width() * 0.5f, row.get_height());
@@ -172,16 +175,25 @@ DebugGuiLayout FrameRateDisplay::DrawSettings(bool expanded, DebugGuiLayout curs
     };
     Rect left{};
     Rect right{};
-    halves(DebugGuiLayout::NextRow(cursor, height), left, right);
-    QuarnEngine::GUI::Label(left, System::String::FromUtf8("History lines"));
-    historySize = ParseInt(QuarnEngine::GUI::TextInput(right, System::String::FromUtf8(std::to_string(historySize))), 1);
-    halves(DebugGuiLayout::NextRow(cursor, height), left, right);
-    QuarnEngine::GUI::Label(left, System::String::FromUtf8("Update interval (s)"));
-    char interval[32];
-    std::snprintf(interval, sizeof interval, "%g", updateInterval);
-    updateInterval = ParseFloat(QuarnEngine::GUI::TextInput(right, System::String::FromUtf8(interval)), 0.2f);
-    useSmoothDeltaTime = QuarnEngine::GUI::Checkbox(DebugGuiLayout::NextRow(cursor, height), useSmoothDeltaTime,
-                                                  System::String::FromUtf8("Smoothed frame time"));
-    return cursor;
+    halves(DebugGuiLayout::NextRow(layout, height), left, right);
+    if (draw)
+    {
+        QuarnEngine::GUI::Label(left, System::String::FromUtf8("History lines"));
+        historySize =
+            ParseInt(QuarnEngine::GUI::TextInput(right, System::String::FromUtf8(std::to_string(historySize))), 1);
+    }
+    halves(DebugGuiLayout::NextRow(layout, height), left, right);
+    if (draw)
+    {
+        QuarnEngine::GUI::Label(left, System::String::FromUtf8("Update interval (s)"));
+        char interval[32];
+        std::snprintf(interval, sizeof interval, "%g", updateInterval);
+        updateInterval = ParseFloat(QuarnEngine::GUI::TextInput(right, System::String::FromUtf8(interval)), 0.2f);
+    }
+    const Rect smoothing = DebugGuiLayout::NextRow(layout, height);
+    if (draw)
+        useSmoothDeltaTime =
+            QuarnEngine::GUI::Checkbox(smoothing, useSmoothDeltaTime, System::String::FromUtf8("Smoothed frame time"));
+    return layout;
 }
 } // namespace Brenvik

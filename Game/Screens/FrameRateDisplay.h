@@ -4,6 +4,7 @@
 // (the newest opaque at the anchor), one reading at most every updateInterval seconds of game time, and
 // the highest and lowest rate, not tracked while the developer console is enabled. It starts disabled;
 // Toggle shows and hides it. A historySize below 1 draws nothing and leaves the ring as it is. Main thread.
+#include "Libraries/Diagnostics/Console/InspectorAttributes.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
@@ -35,6 +36,9 @@ public:
     void set_frameRate(float value) { frameRate = value; }
     // The developer console's settings rows, when expanded: history size, update interval, smoothing.
     OstrevanDiagnostics::DebugGuiLayout DrawSettings(bool expanded, OstrevanDiagnostics::DebugGuiLayout cursor);
+    // The settings rows as the console's draw method: with draw false the rows are only counted.
+    SCRIPT_ATTR(DebugDraw)
+    OstrevanDiagnostics::DebugGuiLayout DrawConsoleRows(OstrevanDiagnostics::DebugGuiLayout layout, bool draw);
 
     int32_t anchor = 1; // 1-3 along the top (left, right, centre), 4-6 along the bottom
     QuarnEngine::Color color{1.0f, 1.0f, 1.0f, 1.0f};

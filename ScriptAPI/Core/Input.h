@@ -59,6 +59,7 @@ enum class KeyCode : int32_t
     Y = 121,
     Z = 122,
     Delete = 127,
+    KeypadEnter = 271,
     Up = 273,
     Down = 274,
     Right = 275,

@@ -54,8 +54,7 @@ using ScriptRuntime::Ref;
 
 namespace GUICpp
 {
-// A key that activates a focused click control, and the ones a text input edits with.
-constexpr int32_t kKeypadEnter = 271;
+// The modifier keys that keep a key from activating a focused click control.
 constexpr int32_t kModifierBits = static_cast<int32_t>(EventModifiers::Shift) |
                                   static_cast<int32_t>(EventModifiers::Control) |
                                   static_cast<int32_t>(EventModifiers::Alt) |
@@ -113,16 +112,15 @@ Ref<GUIStyle> SkinStyle(SkinSlot slot)
 
 bool IsActivationKey(const Ref<Event>& current)
 {
-    const int32_t key = static_cast<int32_t>(current->get_keyCode());
-    const bool activating =
-        key == static_cast<int32_t>(KeyCode::Space) || key == static_cast<int32_t>(KeyCode::Return) || key == kKeypadEnter;
+    const KeyCode key = current->get_keyCode();
+    const bool activating = key == KeyCode::Space || key == KeyCode::Return || key == KeyCode::KeypadEnter;
     return activating && (static_cast<int32_t>(current->get_modifiers()) & kModifierBits) == 0;
 }
 
 bool IsCommitKey(const Ref<Event>& current)
 {
-    const int32_t key = static_cast<int32_t>(current->get_keyCode());
-    return key == static_cast<int32_t>(KeyCode::Return) || key == kKeypadEnter;
+    const KeyCode key = current->get_keyCode();
+    return key == KeyCode::Return || key == KeyCode::KeypadEnter;
 }
 
 // The text input being edited (0 none) and the characters typed into it; one at a time, as keyboard

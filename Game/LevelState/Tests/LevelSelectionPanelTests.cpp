@@ -1,8 +1,9 @@
 // The level selection's developer panel, drawn in real GUI passes whose clicks the recording test aid
 // queues at the drawn buttons: paging round both ways, the status button's cycle, the bulk buttons (the set keeps a higher
-// status), the collapsed panel and the empty catalogue.
+// status), the collapsed panel and the empty catalogue; the expanded panel as the console's draw method.
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
+#include "Game/Tests/ConsoleDrawPasses.h"
 #include "Game/Tests/DebugPanelTestScripts.h"
 #include "Game/Tests/GUIPasses.h"
 #include "Modules/IMGUI/GUIManager.h"
@@ -176,6 +177,26 @@ TEST_F(LevelSelectionPanelTest, AnEmptyCatalogueDrawsNothing)
     const DebugGuiLayout cursor = Draw(true);
     EXPECT_FLOAT_EQ(cursor.y, 10.0f);
     EXPECT_TRUE(GUIRecording::Calls().empty());
+}
+// As the console runs its draw method: expanded, measured and drawn in every pass; measuring draws
+// nothing and answers no click, the status button's click cycles once.
+TEST_F(LevelSelectionPanelTest, AsTheConsolesDrawMethodTheExpandedPanelIsMeasuredWithoutControlsAndAClickActsOnce)
+{
+    Build({LevelOf("a1", "A", 0), LevelOf("a2", "A", 1)});
+    ConsoleDrawPasses passes(m_Selection);
+    ASSERT_EQ(passes.DrawMethodName(), "DrawConsoleRows");
+    const DebugGuiLayout at{5.0f, 10.0f, 800.0f};
+    const char* unsolved = CatalogTexts::kPanelStatusNames[0];
+    passes.Run(at, unsolved, false);
+    EXPECT_EQ(StatusOf("a1"), 0) << "measuring answers no click";
+    passes.Run(at, unsolved, true);
+    EXPECT_EQ(StatusOf("a1"), 1) << "one step of the cycle";
+    EXPECT_EQ(StatusOf("a2"), 0);
+    EXPECT_FLOAT_EQ(passes.drawn, 4.0f * OstrevanDiagnostics::DebugGuiScale::get_RowHeight())
+        << "paging, bulk and two entry rows";
+    EXPECT_EQ(passes.largestDifference, 0.0f);
+    EXPECT_EQ(passes.eventsUsedWhileMeasuring, 0);
+    EXPECT_EQ(passes.controlsDrawnWhileMeasuring, 0);
 }
 } // namespace LevelSelectionPanelTests
 } // namespace GameTests

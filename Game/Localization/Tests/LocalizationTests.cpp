@@ -1,15 +1,19 @@
 // Language tables and the localization service: the text format's rows, fields, quotes and keys; the key
 // variants by device; the missing key and the missing table; the service's language names, its one
-// loading of the text assets and its choice of English at start.
+// loading of the text assets and its choice of English at start; the selector's language buttons as the
+// developer console's draw method.
 #include "Game/Localization/LanguageSelector.h"
 #include "Game/Localization/LanguageTable.h"
 #include "Game/Localization/LocalizationService.h"
+#include "Game/Tests/ConsoleDrawPasses.h"
+#include "Game/Tests/GUIPasses.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +339,37 @@ TEST_F(LocalizationTest, LocalesGiveTheGamesLanguageNames)
         EXPECT_EQ(LanguageSelector::LanguageNameFromLocale(Text(c.locale), c.traditionalFlag)->ToUtf8(), c.name);
         EXPECT_EQ(CountOf(log, LogType::Log), c.logs);
     }
+}
+// As the console runs the selector's draw method: one large button a loaded language, measured
+// without controls; a click selects that language, and only in the drawing call.
+TEST_F(LocalizationTest, AsTheConsolesDrawMethodTheSelectorsButtonsAreMeasuredWithoutControlsAndAClickSelects)
+{
+    GUIPasses::EnsureModule();
+    GUIPasses::Reset();
+    Make("gui")->AddComponent<GUIPassHost>();
+    MakeSettings("English");
+    Ref<QuarnEngine::GameObject> go = Make("texts");
+    go->SetActive(false);
+    Ref<TextAssetLocalization> service = go->AddComponent<TextAssetLocalization>();
+    for (const char* language : {"English", "German"})
+        service->languageSources->Add(Source(language, Asset(language, "@yes\tyes")));
+    Ref<Brenvik::LanguageSelector> selector = go->AddComponent<Brenvik::LanguageSelector>();
+    go->SetActive(true);
+    RunFrames(10);
+    ASSERT_EQ(service->get_CurrentLanguageName()->ToUtf8(), "English");
+
+    ConsoleDrawPasses passes(selector);
+    ASSERT_EQ(passes.DrawMethodName(), "DrawConsoleRows");
+    const OstrevanDiagnostics::DebugGuiLayout at{5.0f, 10.0f, 400.0f};
+    passes.Run(at, "German", false);
+    EXPECT_EQ(service->get_CurrentLanguageName()->ToUtf8(), "English") << "measuring answers no click";
+    passes.Run(at, "German", true);
+    EXPECT_EQ(service->get_CurrentLanguageName()->ToUtf8(), "German");
+    EXPECT_FLOAT_EQ(passes.drawn, 2.0f * OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight());
+    EXPECT_EQ(passes.largestDifference, 0.0f);
+    EXPECT_EQ(passes.eventsUsedWhileMeasuring, 0);
+    EXPECT_EQ(passes.controlsDrawnWhileMeasuring, 0);
+    GUIPasses::Reset();
 }
 } // namespace LocalizationTests
 } // namespace GameTests

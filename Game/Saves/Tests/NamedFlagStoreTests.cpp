@@ -1,7 +1,8 @@
 // The named flags over the save image: reads never add, of two flags of one name the first is read and
 // written, the developer overlay's checkbox, clicked in real GUI passes, switches a flag that the next save keeps through a restart, and
-// a measuring pass advances the cursor by the same rows without drawing.
+// a measuring pass advances the cursor by the same rows without drawing, also as the console's draw method.
 #include "Game/Saves/NamedFlagStore.h"
+#include "Game/Tests/ConsoleDrawPasses.h"
 #include "Game/Tests/GUIPasses.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
@@ -150,6 +151,23 @@ TEST_F(NamedFlagStoreTest, MeasuringAdvancesTheSameRowsAndDrawsNothing)
     const DebugGuiLayout drawn = Draw(true, DebugGuiLayout{0.0f, 0.0f, 400.0f});
     EXPECT_FLOAT_EQ(measured.y, drawn.y);
     EXPECT_FALSE(m_Flags->GetFlag(S("b")));
+}
+// As the console runs its draw method: measured and drawn in every pass, the click switching once.
+TEST_F(NamedFlagStoreTest, AsTheConsolesDrawMethodMeasuringDrawsNothingAndTheCheckboxSwitchesOnce)
+{
+    m_Flags->SetFlag(S("a"), true);
+    m_Flags->SetFlag(S("b"), false);
+    ConsoleDrawPasses passes(m_Flags);
+    ASSERT_EQ(passes.DrawMethodName(), "DrawConsoleRows");
+    const DebugGuiLayout at{5.0f, 10.0f, 400.0f};
+    passes.Run(at, "b", false);
+    EXPECT_FALSE(m_Flags->GetFlag(S("b"))) << "measuring answers no click";
+    passes.Run(at, "b", true);
+    EXPECT_TRUE(m_Flags->GetFlag(S("b"))) << "switched once";
+    EXPECT_FLOAT_EQ(passes.drawn, 3.0f * OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight());
+    EXPECT_EQ(passes.largestDifference, 0.0f);
+    EXPECT_EQ(passes.eventsUsedWhileMeasuring, 0);
+    EXPECT_EQ(passes.controlsDrawnWhileMeasuring, 0);
 }
 } // namespace NamedFlagStoreTests
 } // namespace GameTests

@@ -1,10 +1,11 @@
 // The frame-rate display: its ring of readings drawn newest first and fading, a frame time of 0 keeping
 // the rate, the anchor moving the label at the next pass, the toggle, a history size of 0 drawing
-// nothing, and the extremes not tracked while the developer console is enabled (whose file entries it
-// shows as labels); drawn in real GUI passes, its settings edited through real clicks and keys.
+// nothing, and the extremes not tracked while the developer console is enabled; the console's file
+// entries as labels; drawn in real GUI passes, its settings edited through real clicks and keys.
 #include "Game/Screens/FrameRateDisplay.h"
 #include "Game/Tests/GUIPasses.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Libraries/Diagnostics/Console/DebugConsole.h"
 #include "Libraries/Diagnostics/Console/DeveloperConsole.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/Core/Screen.h"
@@ -18,6 +19,7 @@
 namespace GameTests
 {
 using Brenvik::FrameRateDisplay;
+using OstrevanDiagnostics::DebugConsole;
 using OstrevanDiagnostics::DeveloperConsole;
 using QuarnEngine::GUICallKind;
 using QuarnEngine::GUIDrawCall;
@@ -164,7 +166,8 @@ TEST_F(FrameRateDisplayTest, HistorySizeZeroDrawsNothingAndLeavesTheRingAlone)
 TEST_F(FrameRateDisplayTest, MinAndMaxStayWhileTheConsoleIsEnabled)
 {
     Pass();
-    Ref<DeveloperConsole> console = Make("console")->AddComponent<DeveloperConsole>();
+    Ref<DebugConsole> console = Make("console")->AddComponent<DebugConsole>();
+    console->set_enabled(true); // the console wakes hidden
     Pass(0.5f);
     Pass(2.0f);
     EXPECT_FLOAT_EQ(m_Display->maxRate, 50.0f);
@@ -184,7 +187,7 @@ TEST_F(FrameRateDisplayTest, TheConsoleShowsItsFileEntriesAsLabels)
     console->AddFileEntry(System::String::FromUtf8("settings.json"), true, System::String::FromUtf8("3 values"));
     console->AddFileEntry(System::String::FromUtf8("levels.bin"), false, Ref<System::String>());
     QuarnEngine::GUIRecording::Clear();
-    GUIPasses::Run(); // the console's own passes
+    GUIPasses::RunWith([&] { console->DrawFileEntries({0.0f, 0.0f, 400.0f}); });
     std::vector<std::string> texts;
     for (const GUIDrawCall& call : QuarnEngine::GUIRecording::Calls())
         texts.push_back(call.text);

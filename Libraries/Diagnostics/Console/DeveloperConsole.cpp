@@ -3,7 +3,6 @@
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
 #include "ScriptAPI/IMGUI/GUI.h"
-#include "ScriptAPI/Core/Screen.h"
 
 #include <string>
 
@@ -26,26 +25,28 @@ void DeveloperConsole::AddFileEntry(Ref<System::String> path, bool loaded, Ref<S
     files->Add(entry);
 }
 
-void DeveloperConsole::OnGUI()
+DebugGuiLayout DeveloperConsole::DrawFileEntries(DebugGuiLayout layout)
 {
-    DebugGuiLayout cursor{0.0f, 0.0f, static_cast<float>(QuarnEngine::Screen::get_width())};
-    DrawFileEntries(cursor);
-}
-
-DebugGuiLayout DeveloperConsole::DrawFileEntries(DebugGuiLayout cursor)
-{
-    DebugGuiStyles::Create();
+    const bool draw = layout.width > 0.0f;
+    if (draw)
+        DebugGuiStyles::Create();
+    const float height = DebugGuiScale::get_RowHeight();
     for (int32_t i = 0; i < files->Count(); ++i)
     {
         const Ref<ConsoleFileEntry>& entry = (*files)[i];
-        const std::string path = entry->path ? entry->path->ToUtf8() : std::string();
-        QuarnEngine::GUI::Label(DebugGuiLayout::NextRow(cursor, DebugGuiScale::get_RowHeight()),
-                                System::String::FromUtf8(path + (entry->loaded ? ": loaded" : ": missing")),
-                                DebugGuiStyles::get_Label());
-        if (!System::String::IsNullOrEmpty(entry->text.Get()))
-            QuarnEngine::GUI::Label(DebugGuiLayout::NextRow(cursor, DebugGuiScale::get_RowHeight()), entry->text,
+        const QuarnEngine::Rect row = DebugGuiLayout::NextRow(layout, height);
+        if (draw)
+        {
+            const std::string path = entry->path ? entry->path->ToUtf8() : std::string();
+            QuarnEngine::GUI::Label(row, System::String::FromUtf8(path + (entry->loaded ? ": loaded" : ": missing")),
                                     DebugGuiStyles::get_Label());
+        }
+        if (System::String::IsNullOrEmpty(entry->text.Get()))
+            continue;
+        const QuarnEngine::Rect textRow = DebugGuiLayout::NextRow(layout, height);
+        if (draw)
+            QuarnEngine::GUI::Label(textRow, entry->text, DebugGuiStyles::get_Label());
     }
-    return cursor;
+    return layout;
 }
 } // namespace OstrevanDiagnostics

@@ -1,8 +1,8 @@
 #pragma once
-// DeveloperConsole: the developer console, one a scene. It keeps the file entries other components add
-// ({path, loaded, text}) and shows each as a label row of the developer GUI while enabled. While it is
-// enabled the game's own readings (frame-rate extremes) are suspended: the console's drawing is not the
-// game's. Main thread.
+// DeveloperConsole: the file list of the developer console, one a scene. It keeps the file entries other
+// components add ({path, loaded, text}); the console (DebugConsole) shows them through the marked
+// DrawFileEntries, a label row each. Main thread.
+#include "Libraries/Diagnostics/Console/InspectorAttributes.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "StandIns/ScriptRuntime/List.h"
@@ -26,9 +26,10 @@ class DeveloperConsole final : public Ostrevan::SingletonMonoBehaviour<Developer
 public:
     void Ctor();
     void AddFileEntry(ScriptRuntime::Ref<System::String> path, bool loaded, ScriptRuntime::Ref<System::String> text);
-    void OnGUI();
-    // One label row per entry ("path: loaded" or "path: missing", then its text when there is one).
-    DebugGuiLayout DrawFileEntries(DebugGuiLayout cursor);
+    // The console's draw method: one label row per entry ("path: loaded" or "path: missing", then its text
+    // when there is one). It takes the layout alone, so the console's measuring call, at width 0, runs it
+    // too: a layout without width only counts the rows, and measuring draws nothing.
+    SCRIPT_ATTR(DebugDraw) DebugGuiLayout DrawFileEntries(DebugGuiLayout layout);
 
     ScriptRuntime::Ref<System::Collections::Generic::List<ConsoleFileEntry>> files;
 };

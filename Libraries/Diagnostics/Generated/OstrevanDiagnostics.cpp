@@ -19,6 +19,7 @@
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace OstrevanDiagnosticsRegistration
 {
@@ -257,8 +258,12 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Field("files", &::OstrevanDiagnostics::DeveloperConsole::files)
             .Constructor()
             .Method<&::OstrevanDiagnostics::DeveloperConsole::AddFileEntry>("AddFileEntry")
-            .Method<&::OstrevanDiagnostics::DeveloperConsole::OnGUI>("OnGUI")
-            .Method<&::OstrevanDiagnostics::DeveloperConsole::DrawFileEntries>("DrawFileEntries");
+            .Method<&::OstrevanDiagnostics::DeveloperConsole::DrawFileEntries>("DrawFileEntries")
+            .WithAttribute<::OstrevanDiagnostics::DebugDrawAttribute>();
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::OstrevanDiagnostics::DeveloperConsole::DrawFileEntries>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "layout");
+        }
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugGuiScale(Image* image)
     {

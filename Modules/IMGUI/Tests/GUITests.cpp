@@ -35,7 +35,6 @@ namespace GUIRecording = QuarnEngine::GUIRecording;
 constexpr int32_t kShift = 1;
 constexpr int32_t kSpace = 32;
 constexpr int32_t kReturn = 13;
-constexpr int32_t kKeypadEnter = 271;
 const Rect kControl{0.0f, 0.0f, 100.0f, 20.0f};
 
 Ref<System::String> T(const char* text)
@@ -175,7 +174,7 @@ TEST_F(GUIControlTest, AButtonAnswersItsEventSequences)
         {"a release without the press", {Release(10, 10)}, false, true, {{EventType::MouseUp, false, false, false, 0}}},
         {"space", {Key(kSpace)}, true, true, {{EventType::KeyDown, true, true, true, 0}}},
         {"return", {Key(kReturn)}, true, true, {{EventType::KeyDown, true, true, true, 0}}},
-        {"keypad enter", {Key(kKeypadEnter)}, true, true, {{EventType::KeyDown, true, true, true, 0}}},
+        {"keypad enter", {Key(static_cast<int32_t>(QuarnEngine::KeyCode::KeypadEnter))}, true, true, {{EventType::KeyDown, true, true, true, 0}}},
         {"shift and space", {Key(kSpace, kShift)}, true, true, {{EventType::KeyDown, false, false, false, 0}}},
         {"space without keyboard focus", {Key(kSpace)}, false, true, {{EventType::KeyDown, false, false, false, 0}}},
         {"a disabled GUI",
@@ -207,6 +206,27 @@ TEST_F(GUIControlTest, AButtonAnswersItsEventSequences)
             EXPECT_EQ(steps[i].hot, c.expected[i].hot == -1 ? buttonId : c.expected[i].hot);
         }
         GetGUIEventManager().Clear();
+    }
+}
+
+// The activation keys a focused control compares against are the codes the key events carry: the
+// keypad's enter is not return.
+TEST_F(GUIControlTest, TheActivationKeysAreTheCodesOfTheirKeyEvents)
+{
+    struct Case
+    {
+        const char* key;
+        QuarnEngine::KeyCode code;
+    };
+    const Case cases[] = {
+        {"space", QuarnEngine::KeyCode::Space},
+        {"return", QuarnEngine::KeyCode::Return},
+        {"[enter]", QuarnEngine::KeyCode::KeypadEnter},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(QuarnEngine::Event::KeyboardEvent(T(c.key))->get_keyCode(), c.code);
     }
 }
 

@@ -23,7 +23,6 @@ using Strings::ViewOf;
 
 namespace
 {
-constexpr int32_t kKeyKeypadEnter = 271;
 constexpr int32_t kKeyUp = 273;
 constexpr int32_t kKeyDown = 274;
 constexpr int32_t kKeyRight = 275;
@@ -689,7 +688,7 @@ VLD_InputEditResult VLD_InputField::KeyPressed(Ref<QuarnEngine::Event> evt)
         MovePageDown(shift, true);
         return VLD_InputEditResult::Continue;
     case static_cast<int32_t>(KeyCode::Return):
-    case kKeyKeypadEnter:
+    case static_cast<int32_t>(KeyCode::KeypadEnter):
         if (m_lineType != VLD_InputLineType::MultiLineNewline)
             return VLD_InputEditResult::Finish;
         break;

@@ -567,6 +567,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .EnumValue("Y", ::QuarnEngine::KeyCode::Y)
             .EnumValue("Z", ::QuarnEngine::KeyCode::Z)
             .EnumValue("Delete", ::QuarnEngine::KeyCode::Delete)
+            .EnumValue("KeypadEnter", ::QuarnEngine::KeyCode::KeypadEnter)
             .EnumValue("Up", ::QuarnEngine::KeyCode::Up)
             .EnumValue("Down", ::QuarnEngine::KeyCode::Down)
             .EnumValue("Right", ::QuarnEngine::KeyCode::Right)
