@@ -121,7 +121,8 @@ TEST(FileCacherRead, KeepsEveryOpenCursorsBlockWhileCursorsNest)
     {
         SCOPED_TRACE(c.name);
         FileCacherRead cacher(kMemTest, core::string(path.c_str()), kBlock, c.readAhead);
-        auto readElsewhere = [&] {
+        auto readElsewhere = [&]
+        {
             CachedReader passing;
             passing.InitRead(cacher, c.elsewhere * kBlock + 64, 64);
             uint32_t value = 0;
