@@ -306,6 +306,23 @@ bool PixelIs(const std::vector<uint8_t>& rgb, int32_t x, int32_t y, const int (&
     return true;
 }
 
+// The checked frame saved as the player saves frames (a PNG file in the application folder) and
+// read back: RGB rows, top first.
+std::vector<uint8_t> SaveTheCheckedFrame(const char* fileName)
+{
+    const std::string path = ApplicationFolder() + "/" + fileName;
+    FrameCapture capture;
+    capture.SetRequests({ScreenshotRequest{kCheckedFrame, path}});
+    capture.CaptureFrame(kCheckedFrame);
+    if (capture.GetSavedCount() != 1)
+        FinishRun(6, "the frame was not saved");
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb = ReadRgb(path, width, height);
+    if (width != kWidth || height != kHeight)
+        FinishRun(7, "the saved frame does not read back at the headless size");
+    return rgb;
+}
+
 void CheckTheFrame()
 {
     // The box's background grid, the label's glyphs, the box in the level.
@@ -331,16 +348,7 @@ void CheckTheFrame()
     if (std::fabs(leftmost - kClippedBox[0]) > kSnapRoundTrip || clipped.clipLeft != static_cast<int32_t>(kLevel[0]))
         FinishRun(5, "the level's box does not start left of the level's visible rect");
 
-    const std::string path = ApplicationFolder() + "/gui.png";
-    FrameCapture capture;
-    capture.SetRequests({ScreenshotRequest{kCheckedFrame, path}});
-    capture.CaptureFrame(kCheckedFrame);
-    if (capture.GetSavedCount() != 1)
-        FinishRun(6, "the frame was not saved");
-    int32_t width = 0, height = 0;
-    const std::vector<uint8_t> rgb = ReadRgb(path, width, height);
-    if (width != kWidth || height != kHeight)
-        FinishRun(7, "the saved frame does not read back at the headless size");
+    const std::vector<uint8_t> rgb = SaveTheCheckedFrame("gui.png");
 
     const std::vector<uint8_t> reference = DrawTheReference();
     if (reference.empty())
@@ -389,6 +397,16 @@ Ref<System::String> S(const char* text)
     return System::String::FromUtf8(text);
 }
 
+// A camera clearing to the sky that renders no objects: the frame is the sky and the GUI.
+void AddTheSkyCamera()
+{
+    Ref<QuarnEngine::GameObject> cameraObject = ScriptRuntime::New<QuarnEngine::GameObject>(S("GUI Camera"));
+    Ref<QuarnEngine::Camera> camera = cameraObject->AddComponent<QuarnEngine::Camera>();
+    camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
+    camera->set_backgroundColor(QuarnEngine::Color{kSky[0], kSky[1], kSky[2], 1.0f});
+    camera->set_cullingMask(0);
+}
+
 void StartTheGUI()
 {
     static LogCapture log;
@@ -397,19 +415,17 @@ void StartTheGUI()
     SetGUIStyleQuadObserver(&OnQuad, nullptr);
     SetGUIStyleTextObserver(&OnText, nullptr);
     CallAfterEachRendering(&AfterRendering);
-    Ref<QuarnEngine::GameObject> cameraObject = ScriptRuntime::New<QuarnEngine::GameObject>(S("GUI Camera"));
-    Ref<QuarnEngine::Camera> camera = cameraObject->AddComponent<QuarnEngine::Camera>();
-    camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
-    camera->set_backgroundColor(QuarnEngine::Color{kSky[0], kSky[1], kSky[2], 1.0f});
-    camera->set_cullingMask(0);
+    AddTheSkyCamera();
     Ref<QuarnEngine::GameObject> gui = ScriptRuntime::New<QuarnEngine::GameObject>(S("GUI"));
     if (gui->AddComponent<PlayerTestScripts::GUIBoxAndLabel>().IsNull())
         FinishRun(2, "the GUI behaviour could not be added");
 }
 
-TEST(PlayerGUIPixels, AnOnGUIBoxAndLabelInTheFrameEqualTheRecordedQuadsDrawnThroughGLAndClipToTheLevel)
+// The boot scene's data written, then the player run on it from the given start; the children exit
+// with the checks' status. Nothing runs here before the children: each re-runs the test up to its own
+// statement.
+void RunTheGUIPlayer(void (*loadFirstScene)())
 {
-    // Nothing runs here before the children: each re-runs the test up to its own statement.
     EXPECT_EXIT(
         {
             NameRun("GUI pixels");
@@ -420,12 +436,17 @@ TEST(PlayerGUIPixels, AnOnGUIBoxAndLabelInTheFrameEqualTheRecordedQuadsDrawnThro
         {
             NameRun("GUI pixels");
             RunPlayerUntilTheTestEnds({.options = {"-frames", "100"},
-                                       .loadFirstScene = &StartTheGUI,
+                                       .loadFirstScene = loadFirstScene,
                                        .initNoGraphics = &PlayerTestModules::InitPlayerNoGraphics,
                                        .folder = ApplicationFolder()});
         },
         testing::ExitedWithCode(0), "");
     RunCommand("rm -rf '" + ApplicationFolder() + "'");
+}
+
+TEST(PlayerGUIPixels, AnOnGUIBoxAndLabelInTheFrameEqualTheRecordedQuadsDrawnThroughGLAndClipToTheLevel)
+{
+    RunTheGUIPlayer(&StartTheGUI);
 }
 
 namespace DeveloperPanel
@@ -551,16 +572,7 @@ void CheckTheFrame()
         if (g_Drawn[i].texture != look.background || !SnapsTo(g_Drawn[i].rect, Snapped(rows[i])))
             FinishRun(5, "a button's background is not the skin's normal button background on its row");
 
-    const std::string path = ApplicationFolder() + "/panel.png";
-    FrameCapture capture;
-    capture.SetRequests({ScreenshotRequest{kCheckedFrame, path}});
-    capture.CaptureFrame(kCheckedFrame);
-    if (capture.GetSavedCount() != 1)
-        FinishRun(6, "the frame was not saved");
-    int32_t savedWidth = 0, savedHeight = 0;
-    const std::vector<uint8_t> rgb = ReadRgb(path, savedWidth, savedHeight);
-    if (savedWidth != kWidth || savedHeight != kHeight)
-        FinishRun(7, "the saved frame does not read back at the headless size");
+    const std::vector<uint8_t> rgb = SaveTheCheckedFrame("panel.png");
 
     int sky[3];
     for (int c = 0; c < 3; ++c)
@@ -623,11 +635,7 @@ void StartThePanel()
     LoadFirstScene();
     SetGUIStyleQuadObserver(&OnBackground, nullptr);
     CallAfterEachRendering(&AfterRendering);
-    Ref<QuarnEngine::GameObject> cameraObject = ScriptRuntime::New<QuarnEngine::GameObject>(S("GUI Camera"));
-    Ref<QuarnEngine::Camera> camera = cameraObject->AddComponent<QuarnEngine::Camera>();
-    camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
-    camera->set_backgroundColor(QuarnEngine::Color{kSky[0], kSky[1], kSky[2], 1.0f});
-    camera->set_cullingMask(0);
+    AddTheSkyCamera();
     Ref<QuarnEngine::GameObject> panel = ScriptRuntime::New<QuarnEngine::GameObject>(S("Developer Panel"));
     g_Panel = panel->AddComponent<PlayerTestScripts::GUIDeveloperPanel>();
     if (g_Panel.IsNull())
@@ -637,21 +645,6 @@ void StartThePanel()
 
 TEST(PlayerGUIPixels, TwoStylelessButtonsInDebugGuiLayoutRowsShowTheDefaultSkinsButtonOverTheClearColour)
 {
-    EXPECT_EXIT(
-        {
-            NameRun("GUI pixels");
-            PlayerTestModules::WriteBootSceneDataAndExit(ApplicationFolder(), nullptr);
-        },
-        testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(
-        {
-            NameRun("GUI pixels");
-            RunPlayerUntilTheTestEnds({.options = {"-frames", "100"},
-                                       .loadFirstScene = &DeveloperPanel::StartThePanel,
-                                       .initNoGraphics = &PlayerTestModules::InitPlayerNoGraphics,
-                                       .folder = ApplicationFolder()});
-        },
-        testing::ExitedWithCode(0), "");
-    RunCommand("rm -rf '" + ApplicationFolder() + "'");
+    RunTheGUIPlayer(&DeveloperPanel::StartThePanel);
 }
 } // namespace PlayerGUIPixelsTests
