@@ -7,11 +7,17 @@
 // visible rect in pixels; the frame is saved as the player saves frames (a PNG file) and compared with
 // the recorded quads drawn straight through GL, beside the engine: every channel within 2. The half
 // outside box shows only inside the level.
+// A developer panel's column in the frame: two style-less GUI::Buttons in the rows DebugGuiLayout hands
+// out draw the default skin's button, read from the skin itself: each row shows the fill of the
+// button's normal background texture and glyph pixels in its normal text colour, and outside the
+// column the clear colour stays.
 #include "Classes/FrameDriver/FrameCapture.h"
 #include "Classes/PlayerShell.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Classes/Tests/PlayerTestModules.h"
 #include "Classes/Tests/PlayerTestScripts.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
@@ -24,8 +30,10 @@
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/IMGUI/GUISkin.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "Tests/TestFolders.h"
 
@@ -298,6 +306,23 @@ bool PixelIs(const std::vector<uint8_t>& rgb, int32_t x, int32_t y, const int (&
     return true;
 }
 
+// The checked frame saved as the player saves frames (a PNG file in the application folder) and
+// read back: RGB rows, top first.
+std::vector<uint8_t> SaveTheCheckedFrame(const char* fileName)
+{
+    const std::string path = ApplicationFolder() + "/" + fileName;
+    FrameCapture capture;
+    capture.SetRequests({ScreenshotRequest{kCheckedFrame, path}});
+    capture.CaptureFrame(kCheckedFrame);
+    if (capture.GetSavedCount() != 1)
+        FinishRun(6, "the frame was not saved");
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb = ReadRgb(path, width, height);
+    if (width != kWidth || height != kHeight)
+        FinishRun(7, "the saved frame does not read back at the headless size");
+    return rgb;
+}
+
 void CheckTheFrame()
 {
     // The box's background grid, the label's glyphs, the box in the level.
@@ -323,16 +348,7 @@ void CheckTheFrame()
     if (std::fabs(leftmost - kClippedBox[0]) > kSnapRoundTrip || clipped.clipLeft != static_cast<int32_t>(kLevel[0]))
         FinishRun(5, "the level's box does not start left of the level's visible rect");
 
-    const std::string path = ApplicationFolder() + "/gui.png";
-    FrameCapture capture;
-    capture.SetRequests({ScreenshotRequest{kCheckedFrame, path}});
-    capture.CaptureFrame(kCheckedFrame);
-    if (capture.GetSavedCount() != 1)
-        FinishRun(6, "the frame was not saved");
-    int32_t width = 0, height = 0;
-    const std::vector<uint8_t> rgb = ReadRgb(path, width, height);
-    if (width != kWidth || height != kHeight)
-        FinishRun(7, "the saved frame does not read back at the headless size");
+    const std::vector<uint8_t> rgb = SaveTheCheckedFrame("gui.png");
 
     const std::vector<uint8_t> reference = DrawTheReference();
     if (reference.empty())
@@ -381,6 +397,16 @@ Ref<System::String> S(const char* text)
     return System::String::FromUtf8(text);
 }
 
+// A camera clearing to the sky that renders no objects: the frame is the sky and the GUI.
+void AddTheSkyCamera()
+{
+    Ref<QuarnEngine::GameObject> cameraObject = ScriptRuntime::New<QuarnEngine::GameObject>(S("GUI Camera"));
+    Ref<QuarnEngine::Camera> camera = cameraObject->AddComponent<QuarnEngine::Camera>();
+    camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
+    camera->set_backgroundColor(QuarnEngine::Color{kSky[0], kSky[1], kSky[2], 1.0f});
+    camera->set_cullingMask(0);
+}
+
 void StartTheGUI()
 {
     static LogCapture log;
@@ -389,19 +415,17 @@ void StartTheGUI()
     SetGUIStyleQuadObserver(&OnQuad, nullptr);
     SetGUIStyleTextObserver(&OnText, nullptr);
     CallAfterEachRendering(&AfterRendering);
-    Ref<QuarnEngine::GameObject> cameraObject = ScriptRuntime::New<QuarnEngine::GameObject>(S("GUI Camera"));
-    Ref<QuarnEngine::Camera> camera = cameraObject->AddComponent<QuarnEngine::Camera>();
-    camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
-    camera->set_backgroundColor(QuarnEngine::Color{kSky[0], kSky[1], kSky[2], 1.0f});
-    camera->set_cullingMask(0);
+    AddTheSkyCamera();
     Ref<QuarnEngine::GameObject> gui = ScriptRuntime::New<QuarnEngine::GameObject>(S("GUI"));
     if (gui->AddComponent<PlayerTestScripts::GUIBoxAndLabel>().IsNull())
         FinishRun(2, "the GUI behaviour could not be added");
 }
 
-TEST(PlayerGUIPixels, AnOnGUIBoxAndLabelInTheFrameEqualTheRecordedQuadsDrawnThroughGLAndClipToTheLevel)
+// The boot scene's data written, then the player run on it from the given start; the children exit
+// with the checks' status. Nothing runs here before the children: each re-runs the test up to its own
+// statement.
+void RunTheGUIPlayer(void (*loadFirstScene)())
 {
-    // Nothing runs here before the children: each re-runs the test up to its own statement.
     EXPECT_EXIT(
         {
             NameRun("GUI pixels");
@@ -412,11 +436,215 @@ TEST(PlayerGUIPixels, AnOnGUIBoxAndLabelInTheFrameEqualTheRecordedQuadsDrawnThro
         {
             NameRun("GUI pixels");
             RunPlayerUntilTheTestEnds({.options = {"-frames", "100"},
-                                       .loadFirstScene = &StartTheGUI,
+                                       .loadFirstScene = loadFirstScene,
                                        .initNoGraphics = &PlayerTestModules::InitPlayerNoGraphics,
                                        .folder = ApplicationFolder()});
         },
         testing::ExitedWithCode(0), "");
     RunCommand("rm -rf '" + ApplicationFolder() + "'");
+}
+
+TEST(PlayerGUIPixels, AnOnGUIBoxAndLabelInTheFrameEqualTheRecordedQuadsDrawnThroughGLAndClipToTheLevel)
+{
+    RunTheGUIPlayer(&StartTheGUI);
+}
+
+namespace DeveloperPanel
+{
+namespace Layout = PlayerTestScripts::GUIDeveloperPanelLayout;
+
+// Pixels of a row of text at full glyph coverage: its stems give dozens; fewer means no text was drawn.
+constexpr int32_t kLeastGlyphPixels = 20;
+
+// A background a style drew: its texture and rect in GUI points.
+struct DrawnBackground
+{
+    int32_t texture = 0;
+    Rectf rect;
+};
+
+std::vector<DrawnBackground> g_Backgrounds; // the frame being drawn
+std::vector<DrawnBackground> g_Drawn;       // the last frame drawn
+int g_Frame = 0;
+LogCapture* g_Log = nullptr;
+Ref<PlayerTestScripts::GUIDeveloperPanel> g_Panel;
+
+void OnBackground(const GUIStyleQuad& quad, void*)
+{
+    if (quad.texture != nullptr)
+        g_Backgrounds.push_back({quad.texture->GetInstanceID(), quad.rect});
+}
+
+// The default skin's button: the colour its normal background's centre texel gives over the sky,
+// and its normal text colour, as bytes.
+struct ButtonLook
+{
+    int32_t background = 0;
+    int fill[3] = {};
+    int text[3] = {};
+    RectOffset border;  // of the nine-slice background
+    RectOffset padding; // the text lies inside it
+};
+
+ButtonLook ReadTheSkinsButton()
+{
+    Ref<QuarnEngine::GUISkin> skin = QuarnEngine::GUISkin::GetDefaultSkin();
+    if (skin.IsNull() || skin->get_button().IsNull())
+        FinishRun(20, "the player has no default skin with a button style");
+    const ::GUIStyle& button = *ScriptingObjectWithIntPtrField<::GUIStyle>(skin->get_button().Get()).GetPtr();
+    const Texture2D* texture = dynamic_cast<const Texture2D*>(button.m_Normal.GetBackground());
+    const SharedTextureData* data = texture != nullptr ? texture->GetTextureData() : nullptr;
+    if (data == nullptr || !data->HasStorage() || data->GetFormat() != kTexFormatRGBA32)
+        FinishRun(21, "the default skin's button background keeps no RGBA32 pixels");
+    ButtonLook look;
+    look.background = texture->GetInstanceID();
+    look.border = button.m_Border;
+    look.padding = button.m_Padding;
+    const int32_t width = data->GetWidth();
+    const uint8_t* centre = data->GetData() + (static_cast<size_t>(data->GetHeight() / 2) * width + width / 2) * 4;
+    const float alpha = centre[3] / 255.0f;
+    const ColorRGBA32 text = ToColorRGBA32(button.m_Normal.m_TextColor);
+    const uint8_t textBytes[3] = {text.r, text.g, text.b};
+    for (int c = 0; c < 3; ++c)
+    {
+        look.fill[c] = static_cast<int>(std::lround(centre[c] * alpha + kSky[c] * 255.0f * (1.0f - alpha)));
+        look.text[c] = textBytes[c];
+    }
+    return look;
+}
+
+Rectf Native(const QuarnEngine::Rect& rect)
+{
+    return Rectf(rect.get_x(), rect.get_y(), rect.get_width(), rect.get_height());
+}
+
+bool Same(const Rectf& a, const Rectf& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The rect with its edges on the nearest pixel corners (one pixel a point), as the pass snaps them.
+Rectf Snapped(const Rectf& rect)
+{
+    const float left = std::round(rect.x), top = std::round(rect.y);
+    return Rectf(left, top, std::round(rect.x + rect.width) - left, std::round(rect.y + rect.height) - top);
+}
+
+bool SnapsTo(const Rectf& drawn, const Rectf& pixels)
+{
+    return std::fabs(drawn.x - pixels.x) <= kSnapRoundTrip && std::fabs(drawn.y - pixels.y) <= kSnapRoundTrip &&
+           std::fabs(drawn.x + drawn.width - pixels.x - pixels.width) <= kSnapRoundTrip &&
+           std::fabs(drawn.y + drawn.height - pixels.y - pixels.height) <= kSnapRoundTrip;
+}
+
+bool Near(const uint8_t* pixel, const int (&colour)[3])
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(pixel[c] - colour[c]) > RawMeshSceneGLES::kChannelTolerance)
+            return false;
+    return true;
+}
+
+// Pixels of the saved frame inside the rect (GUI points, one a pixel) near the colour.
+int32_t CountNear(const std::vector<uint8_t>& rgb, const Rectf& rect, const int (&colour)[3])
+{
+    int32_t count = 0;
+    for (int32_t y = static_cast<int32_t>(rect.y); y < static_cast<int32_t>(rect.y + rect.height); ++y)
+        for (int32_t x = static_cast<int32_t>(rect.x); x < static_cast<int32_t>(rect.x + rect.width); ++x)
+            count += Near(rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3, colour) ? 1 : 0;
+    return count;
+}
+
+void CheckTheFrame()
+{
+    const ButtonLook look = ReadTheSkinsButton();
+    // The rows DebugGuiLayout gives a panel's cursor, as the behaviour drew them.
+    OstrevanDiagnostics::DebugGuiLayout cursor{Layout::kLeft, Layout::kTop, Layout::kWidth};
+    const float height = OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight();
+    const Rectf rows[Layout::kButtonCount] = {Native(OstrevanDiagnostics::DebugGuiLayout::NextRow(cursor, height)),
+                                              Native(OstrevanDiagnostics::DebugGuiLayout::NextRow(cursor, height))};
+    if (g_Panel.IsNull() || g_Panel->m_Repaints == 0 || !Same(Native(g_Panel->m_FirstRow), rows[0]) ||
+        !Same(Native(g_Panel->m_SecondRow), rows[1]))
+        FinishRun(3, "the panel did not repaint its buttons in the rows DebugGuiLayout hands out");
+    if (g_Drawn.size() != static_cast<size_t>(Layout::kButtonCount))
+        FinishRun(4, "the frame did not draw one background for each button");
+    for (int32_t i = 0; i < Layout::kButtonCount; ++i)
+        if (g_Drawn[i].texture != look.background || !SnapsTo(g_Drawn[i].rect, Snapped(rows[i])))
+            FinishRun(5, "a button's background is not the skin's normal button background on its row");
+
+    const std::vector<uint8_t> rgb = SaveTheCheckedFrame("panel.png");
+
+    int sky[3];
+    for (int c = 0; c < 3; ++c)
+        sky[c] = static_cast<int>(std::lround(kSky[c] * 255.0f));
+    // Each row inside the background's slice border: the fill in the strips between the border and
+    // the padding, where no text reaches, and the text's glyphs in the skin's text colour.
+    if (look.padding.m_Left <= look.border.m_Left || look.padding.m_Right <= look.border.m_Right)
+        FinishRun(8, "the skin's button leaves no fill between its border and its text");
+    for (int32_t i = 0; i < Layout::kButtonCount; ++i)
+    {
+        const Rectf row = Snapped(rows[i]);
+        const Rectf inner(row.x + look.border.m_Left, row.y + look.border.m_Top,
+                          row.width - look.border.m_Left - look.border.m_Right,
+                          row.height - look.border.m_Top - look.border.m_Bottom);
+        const Rectf strips[2] = {
+            {inner.x, inner.y, static_cast<float>(look.padding.m_Left - look.border.m_Left), inner.height},
+            {row.x + row.width - look.padding.m_Right, inner.y,
+             static_cast<float>(look.padding.m_Right - look.border.m_Right), inner.height}};
+        for (const Rectf& strip : strips)
+            if (CountNear(rgb, strip, look.fill) != static_cast<int32_t>(strip.width * strip.height))
+                FinishRun(9, "a button does not show the skin's button background colour");
+        const int32_t glyphPixels = CountNear(rgb, inner, look.text);
+        fprintf(stderr, "button %d: fill (%d, %d, %d) beside its text, %d pixels in the text colour (%d, %d, %d)\n", i,
+                look.fill[0], look.fill[1], look.fill[2], glyphPixels, look.text[0], look.text[1], look.text[2]);
+        if (glyphPixels < kLeastGlyphPixels)
+            FinishRun(10, "a button shows no text in the skin's button text colour");
+        if (CountNear(rgb, inner, sky) != 0)
+            FinishRun(11, "the clear colour shows inside a button");
+    }
+    // Around the column: a band above, below, left and right, all the clear colour.
+    const float band = 6.0f;
+    const Rectf first = Snapped(rows[0]), last = Snapped(rows[Layout::kButtonCount - 1]);
+    const Rectf column(first.x, first.y, first.width, last.y + last.height - first.y);
+    const Rectf around[] = {
+        {column.x - band, column.y - band, column.width + 2 * band, band},
+        {column.x - band, column.y + column.height, column.width + 2 * band, band},
+        {column.x - band, column.y, band, column.height},
+        {column.x + column.width, column.y, band, column.height},
+    };
+    for (const Rectf& outside : around)
+        if (CountNear(rgb, outside, sky) != static_cast<int32_t>(outside.width * outside.height))
+            FinishRun(12, "outside the buttons the frame is not the clear colour");
+    FinishRunOnLoggedErrors(*g_Log, 13);
+    FinishRun(0);
+}
+
+void AfterRendering()
+{
+    ++g_Frame;
+    g_Drawn.swap(g_Backgrounds);
+    g_Backgrounds.clear();
+    if (g_Frame == kCheckedFrame)
+        CheckTheFrame();
+}
+
+void StartThePanel()
+{
+    static LogCapture log;
+    g_Log = &log;
+    LoadFirstScene();
+    SetGUIStyleQuadObserver(&OnBackground, nullptr);
+    CallAfterEachRendering(&AfterRendering);
+    AddTheSkyCamera();
+    Ref<QuarnEngine::GameObject> panel = ScriptRuntime::New<QuarnEngine::GameObject>(S("Developer Panel"));
+    g_Panel = panel->AddComponent<PlayerTestScripts::GUIDeveloperPanel>();
+    if (g_Panel.IsNull())
+        FinishRun(2, "the panel behaviour could not be added");
+}
+} // namespace DeveloperPanel
+
+TEST(PlayerGUIPixels, TwoStylelessButtonsInDebugGuiLayoutRowsShowTheDefaultSkinsButtonOverTheClearColour)
+{
+    RunTheGUIPlayer(&DeveloperPanel::StartThePanel);
 }
 } // namespace PlayerGUIPixelsTests

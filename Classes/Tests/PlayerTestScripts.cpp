@@ -1,11 +1,14 @@
 #include "Classes/Tests/PlayerTestScripts.h"
 
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Export/Tests/PlayableHandleCasts.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "ScriptAPI/IMGUI/Event.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 #include "ScriptAPI/IMGUI/GUIClip.h"
 #include "ScriptAPI/IMGUI/GUIContent.h"
 
@@ -80,5 +83,22 @@ void GUIBoxAndLabel::OnGUI()
     QuarnEngine::GUIClip::PushClip(RectOf(kLevel), zero, zero, false);
     m_Box->Draw(RectOf(kClippedBox), QuarnEngine::GUIContent::get_none(), false, false, false, false);
     QuarnEngine::GUIClip::PopClip();
+}
+
+void GUIDeveloperPanel::OnGUI()
+{
+    using namespace GUIDeveloperPanelLayout;
+    using OstrevanDiagnostics::DebugGuiLayout;
+    DebugGuiLayout cursor{kLeft, kTop, kWidth};
+    const float height = OstrevanDiagnostics::DebugGuiScale::get_LargeRowHeight();
+    const QuarnEngine::Rect first = DebugGuiLayout::NextRow(cursor, height);
+    QuarnEngine::GUI::Button(first, System::String::FromUtf8(kButtonTexts[0]));
+    const QuarnEngine::Rect second = DebugGuiLayout::NextRow(cursor, height);
+    QuarnEngine::GUI::Button(second, System::String::FromUtf8(kButtonTexts[1]));
+    if (QuarnEngine::Event::get_current()->get_type() != QuarnEngine::EventType::Repaint)
+        return;
+    m_FirstRow = first;
+    m_SecondRow = second;
+    ++m_Repaints;
 }
 } // namespace PlayerTestScripts

@@ -2,11 +2,12 @@
 // Script classes of the player's own test scenes (image "PlayerTests.dll", after the playable tests'
 // "PlayableTests.dll", whose graph owner it extends): a component that owns a playable graph it has
 // the director manager make in its Awake, filled with the counting script playable behind a script
-// output, played in game time, and destroyed with the component; and a behaviour drawing a bordered
-// box and a label in its OnGUI. The module is generated from this header
-// (Tests/Generated/PlayerTestScripts.cpp).
+// output, played in game time, and destroyed with the component; a behaviour drawing a bordered box
+// and a label in its OnGUI; and a developer panel's column of skin buttons. The module is generated
+// from this header (Tests/Generated/PlayerTestScripts.cpp).
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -59,6 +60,31 @@ public:
 
 private:
     void MakeStyles();
+};
+
+// What GUIDeveloperPanel lays out, in GUI points: a column of buttons from the panel's top left
+// corner at the panel's width, one DebugGuiScale::LargeRowHeight row each.
+namespace GUIDeveloperPanelLayout
+{
+constexpr float kLeft = 80.0f;
+constexpr float kTop = 60.0f;
+constexpr float kWidth = 280.0f;
+constexpr int32_t kButtonCount = 2;
+constexpr const char* kButtonTexts[kButtonCount] = {"Rebuild the bridge", "Show the wind"};
+} // namespace GUIDeveloperPanelLayout
+
+// On every event, as a developer panel does: the rows from OstrevanDiagnostics::DebugGuiLayout, a
+// style-less GUI::Button in each (the current skin's button style). Keeps the rows of the last repaint.
+class GUIDeveloperPanel : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(GUIDeveloperPanel, QuarnEngine::MonoBehaviour)
+
+public:
+    QuarnEngine::Rect m_FirstRow{};
+    QuarnEngine::Rect m_SecondRow{};
+    int32_t m_Repaints = 0;
+
+    void OnGUI();
 };
 
 void RegisterPlayerTestScripts();

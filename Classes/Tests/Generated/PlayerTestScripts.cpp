@@ -29,10 +29,20 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayerTestScriptsRegistrati
             .Method<&::PlayerTestScripts::GUIBoxAndLabel::OnGUI>("OnGUI")
             .Method<&::PlayerTestScripts::GUIBoxAndLabel::MakeStyles>("MakeStyles", kMethodPrivate);
     }
+    [[gnu::noinline]] static void Define_PlayerTestScripts_GUIDeveloperPanel(Image* image)
+    {
+        DefineClass<::PlayerTestScripts::GUIDeveloperPanel>(image, "PlayerTestScripts", "GUIDeveloperPanel")
+            .Field("m_FirstRow", &::PlayerTestScripts::GUIDeveloperPanel::m_FirstRow)
+            .Field("m_SecondRow", &::PlayerTestScripts::GUIDeveloperPanel::m_SecondRow)
+            .Field("m_Repaints", &::PlayerTestScripts::GUIDeveloperPanel::m_Repaints)
+            .Constructor()
+            .Method<&::PlayerTestScripts::GUIDeveloperPanel::OnGUI>("OnGUI");
+    }
     static void Register(Image* image)
     {
         Define_PlayerTestScripts_SceneGraphOwner(image);
         Define_PlayerTestScripts_GUIBoxAndLabel(image);
+        Define_PlayerTestScripts_GUIDeveloperPanel(image);
     }
 };
 

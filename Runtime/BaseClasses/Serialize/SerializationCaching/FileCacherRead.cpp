@@ -8,27 +8,40 @@
 #include <algorithm>
 #include <cstring>
 
+namespace FileCacherReadCpp
+{
+// The current block and the one read ahead.
+constexpr size_t kReadAheadSlots = 2;
+} // namespace FileCacherReadCpp
+
 FileCacherRead::FileCacherRead(MemLabelId label, const core::string& path, size_t blockSize, bool readAhead)
     : m_Label(label), m_Path(path), m_BlockSize(blockSize > 0 ? blockSize : 1),
-      m_FileSize(static_cast<size_t>(::GetFileLength(path.c_str()))), m_ReadAhead(readAhead)
+      m_FileSize(static_cast<size_t>(::GetFileLength(path.c_str()))), m_ReadAhead(readAhead), m_Slots(label)
 {
-    for (Slot& slot : m_Slots)
-    {
-        slot.buffer = static_cast<uint8_t*>(QUARN_MALLOC_ALIGNED(m_Label, m_BlockSize, 16));
-        slot.request.slot = &slot;
-        slot.request.m_Path = m_Path;
-        slot.request.m_Callback = &FileCacherRead::OnReadDone;
-    }
+    for (size_t i = 0; i < FileCacherReadCpp::kReadAheadSlots; ++i)
+        AddSlot();
 }
 
 FileCacherRead::~FileCacherRead()
 {
-    for (Slot& slot : m_Slots)
+    for (Slot* slot : m_Slots)
     {
-        WaitForPending(slot);
-        QUARN_FREE(m_Label, slot.buffer);
+        WaitForPending(*slot);
+        QUARN_FREE(m_Label, slot->buffer);
+        QUARN_DELETE(slot, m_Label);
     }
     GetAsyncReadManager().CloseCachedFile(m_Path);
+}
+
+FileCacherRead::Slot& FileCacherRead::AddSlot()
+{
+    Slot* slot = QUARN_NEW(Slot, m_Label);
+    slot->buffer = static_cast<uint8_t*>(QUARN_MALLOC_ALIGNED(m_Label, m_BlockSize, 16));
+    slot->request.slot = slot;
+    slot->request.m_Path = m_Path;
+    slot->request.m_Callback = &FileCacherRead::OnReadDone;
+    m_Slots.push_back(slot);
+    return *slot;
 }
 
 void FileCacherRead::OnReadDone(AsyncReadRequest& request, AsyncReadStatus status)
@@ -70,27 +83,31 @@ bool FileCacherRead::ReadBlock(size_t block, Slot& slot, bool synchronous)
     return true;
 }
 
+size_t FileCacherRead::ChooseSlot(size_t block)
+{
+    for (size_t i = 0; i < m_Slots.size(); ++i)
+        if (m_Slots[i]->block == block)
+            return i;
+    // The higher read-ahead slot first: the read ahead goes into the other one.
+    for (size_t i = FileCacherReadCpp::kReadAheadSlots; i-- > 0;)
+        if (m_Slots[i]->locks == 0 && !m_Slots[i]->pending)
+            return i;
+    for (size_t i = FileCacherReadCpp::kReadAheadSlots; i < m_Slots.size(); ++i)
+        if (m_Slots[i]->locks == 0)
+            return i;
+    for (size_t i = 0; i < FileCacherReadCpp::kReadAheadSlots; ++i)
+        if (m_Slots[i]->locks == 0)
+            return i;
+    AddSlot();
+    return m_Slots.size() - 1;
+}
+
 void FileCacherRead::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end)
 {
-    int chosen = -1;
-    for (int i = 0; i < 2; ++i)
+    const size_t chosen = ChooseSlot(block);
+    Slot& slot = *m_Slots[chosen];
+    if (slot.block != block)
     {
-        if (m_Slots[i].block == block)
-            chosen = i;
-    }
-    if (chosen < 0)
-    {
-        // Reuse a slot no read is queued into, the higher one first; slot 0 when both are busy.
-        chosen = 0;
-        for (int i = 1; i >= 0; --i)
-        {
-            if (!m_Slots[i].pending)
-            {
-                chosen = i;
-                break;
-            }
-        }
-        Slot& slot = m_Slots[chosen];
         WaitForPending(slot);
         if (!ReadBlock(block, slot, true))
         {
@@ -106,27 +123,29 @@ void FileCacherRead::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end
             std::memset(slot.buffer, 0, slot.bytes);
         }
     }
-    Slot& slot = m_Slots[chosen];
     WaitForPending(slot);
-    slot.locked = true;
+    ++slot.locks;
     *begin = slot.buffer;
     *end = slot.buffer + slot.bytes;
 
-    if (m_ReadAhead)
+    if (m_ReadAhead && chosen < FileCacherReadCpp::kReadAheadSlots)
     {
-        Slot& other = m_Slots[1 - chosen];
+        Slot& other = *m_Slots[FileCacherReadCpp::kReadAheadSlots - 1 - chosen];
         const size_t next = block + 1;
-        if (!other.pending && other.block != next && next * m_BlockSize < m_FileSize && !other.locked)
+        if (!other.pending && other.block != next && next * m_BlockSize < m_FileSize && other.locks == 0)
             ReadBlock(next, other, false);
     }
 }
 
 void FileCacherRead::UnlockCacheBlock(size_t block)
 {
-    for (Slot& slot : m_Slots)
+    for (Slot* slot : m_Slots)
     {
-        if (slot.block == block && slot.locked)
-            slot.locked = false;
+        if (slot->block == block && slot->locks > 0)
+        {
+            --slot->locks;
+            return;
+        }
     }
 }
 

@@ -4,6 +4,10 @@
 // decodes the current one. Serialized files read through it with small blocks and no read-ahead;
 // the persistent manager's whole-file loads use 128 KiB blocks with read-ahead.
 //
+// A locked block stays in its slot until every lock on it is released: an object read that loads a
+// referenced object of the same file opens a second cursor on the source while the first keeps its
+// block. A lock on a block no slot can take (each holds a block still locked) adds a slot.
+//
 // The asynchronous read manager must be running (InitializeAsyncReadManager) for the reader's life.
 // Threads: one reader thread at a time; only the read-ahead's completion runs on the read thread,
 // and the slot's semaphore is the one hand-over between the two.
@@ -12,6 +16,7 @@
 #include "Runtime/File/AsyncReadRequest.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/CacheReaderBase.h"
 #include "Runtime/ThreadPrimitives/Semaphore.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +51,7 @@ private:
         uint8_t* buffer = nullptr;
         size_t block = ~size_t(0); // none
         size_t bytes = 0;          // what the last read delivered
-        bool locked = false;
+        int32_t locks = 0;         // cursors on the block
         bool pending = false;      // a queued read nobody waited for
         SlotRequest request;
         Semaphore done;
@@ -56,11 +61,15 @@ private:
     void WaitForPending(Slot& slot);
     // False for a block at or past the end of the file, or a failed synchronous read.
     bool ReadBlock(size_t block, Slot& slot, bool synchronous);
+    // The slot that holds the block, else one to read it into: unlocked and idle, the higher of
+    // the first two first; unlocked with a read in flight; else a new one.
+    size_t ChooseSlot(size_t block);
+    Slot& AddSlot();
 
     MemLabelId m_Label;
     core::string m_Path;
     size_t m_BlockSize;
     size_t m_FileSize;
     bool m_ReadAhead;
-    Slot m_Slots[2];
+    dynamic_array<Slot*> m_Slots; // the two read-ahead slots, then those nested locks added
 };

@@ -1,5 +1,6 @@
 // The file block source: values that straddle blocks, the short last block, long runs that bypass
-// the blocks, sequential reading with read-ahead, and files that are not there.
+// the blocks, sequential reading with read-ahead, cursors nested on one source (as an object read
+// that loads a referenced object of its own file), and files that are not there.
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/FileCacherRead.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializedFileTestSupport.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace FileCacherReadTestsLocal
 {
@@ -16,6 +19,13 @@ std::vector<uint8_t> Pattern(size_t size)
     for (size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<uint8_t>((i * 7 + i / 256) & 0xFF);
     return bytes;
+}
+
+uint32_t At(const std::vector<uint8_t>& bytes, size_t position)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, &bytes[position], sizeof(value));
+    return value;
 }
 } // namespace FileCacherReadTestsLocal
 
@@ -80,6 +90,67 @@ TEST(FileCacherRead, ReadsLongRunsAndWholeFilesWithReadAhead)
         EXPECT_TRUE(same);
         EXPECT_FALSE(reader.IsOutOfBounds());
         reader.End();
+    }
+}
+
+// Each cursor reads a value, keeping its block locked, before the next one opens; then, innermost
+// first, each reads the value after it and ends. Between, a short-lived cursor reads elsewhere: it
+// must not take a block an open cursor still holds, nor may its end release another's lock.
+TEST(FileCacherRead, KeepsEveryOpenCursorsBlockWhileCursorsNest)
+{
+    constexpr size_t kBlock = 4096;
+    TemporaryFolder folder;
+    const std::vector<uint8_t> bytes = Pattern(kBlock * 8);
+    const std::string path = folder.Write("nested", bytes);
+    struct Case
+    {
+        const char* name;
+        std::vector<size_t> blocks; // of the nested cursors, outermost first
+        size_t elsewhere;           // the short-lived cursor's block
+        bool readAhead;
+    };
+    const Case cases[] = {
+        {"two blocks", {0, 5}, 6, false},
+        {"two blocks, read ahead", {0, 5}, 6, true},
+        {"one block twice", {3, 3}, 6, false},
+        {"one block twice, read ahead", {3, 3}, 4, true},
+        {"deeper than the slots", {0, 2, 4, 6}, 7, false},
+        {"deeper than the slots, read ahead", {0, 2, 4, 6}, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FileCacherRead cacher(kMemTest, core::string(path.c_str()), kBlock, c.readAhead);
+        auto readElsewhere = [&]
+        {
+            CachedReader passing;
+            passing.InitRead(cacher, c.elsewhere * kBlock + 64, 64);
+            uint32_t value = 0;
+            passing.Read(value);
+            EXPECT_EQ(value, At(bytes, c.elsewhere * kBlock + 64));
+            passing.End();
+        };
+        std::vector<std::unique_ptr<CachedReader>> open;
+        for (size_t i = 0; i < c.blocks.size(); ++i)
+        {
+            const size_t position = c.blocks[i] * kBlock + 16 * (i + 1);
+            open.push_back(std::make_unique<CachedReader>());
+            open.back()->InitRead(cacher, position, 64);
+            uint32_t value = 0;
+            open.back()->Read(value);
+            EXPECT_EQ(value, At(bytes, position)) << "cursor " << i;
+        }
+        for (size_t i = c.blocks.size(); i-- > 0;)
+        {
+            readElsewhere();
+            const size_t position = c.blocks[i] * kBlock + 16 * (i + 1) + 4;
+            uint32_t value = 0;
+            open[i]->Read(value);
+            EXPECT_EQ(value, At(bytes, position)) << "cursor " << i << " after the cursors inside it";
+            EXPECT_FALSE(open[i]->IsOutOfBounds());
+            open[i]->End();
+            open.pop_back();
+        }
     }
 }
 
