@@ -14,6 +14,7 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -146,6 +147,7 @@ public:
     {
         ResetInput();
         SetGUIDefaultFont(0);
+        TextRendering::FlushTextMeshGenerators(); // the measured texts' layouts, cached over the font
         DestroySingleObject(m_Font);
         // Method buttons leave their alignment on the shared style.
         DebugGuiStyles::get_Button()->set_alignment(m_ButtonAlignment);
@@ -437,6 +439,27 @@ TEST_F(BlocksTest, AParameterLabelWiderThanThreeQuartersOfTheRowLosesItsLastChar
     EXPECT_FLOAT_EQ(cut->rect.get_width(), static_cast<float>(DebugConsole::TextWidth(T(cut->text))));
     const std::string oneMore = full.substr(0, cut->text.size() + 1);
     EXPECT_GT(static_cast<float>(DebugConsole::TextWidth(T(oneMore))), limit) << "only as many as needed go";
+}
+
+TEST_F(BlocksTest, ARowTooNarrowForEvenAnEmptyLabelDrawsItEmpty)
+{
+    const Ref<InspectedComponent> record = Record<BlockMethods>();
+    Open(record);
+    // The spacing alone is wider than three quarters of the row: trimming stops at the empty label.
+    const float width = 2.0f * DebugConsole::kBlockInset + 1.0f;
+    ASSERT_GT(DebugGuiScale::get_SpacingPixels(), 0.75f * (width - 2.0f * DebugConsole::kBlockInset));
+    const std::vector<Measured> measured = Pass({record}, width);
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_FLOAT_EQ(measured[0].height, measured[0].advance);
+    int32_t parameterLabels = 0;
+    for (const GUIDrawCall& call : CallsOf(GUICallKind::Label))
+        if (call.style == DebugGuiStyles::get_Label())
+        {
+            ++parameterLabels;
+            EXPECT_EQ(call.text, "");
+            EXPECT_FLOAT_EQ(call.rect.get_width(), static_cast<float>(DebugGuiScale::get_SpacingPixels()));
+        }
+    EXPECT_EQ(parameterLabels, 7) << "every parameter's label";
 }
 
 TEST_F(BlocksTest, TheEnumerationEditorShowsAFirstNameForAStrayTextAndCyclesBackToTheFirstName)
