@@ -16,6 +16,7 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Runtime/BaseClasses/ITextRendering.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -122,6 +123,7 @@ public:
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
+        m_PreviousTextModule = GetTextRenderingModule();
         if (!IsModuleLoaded_IMGUI() || !IsModuleLoaded_TextRendering())
         {
             if (!IsModuleLoaded_IMGUI())
@@ -129,7 +131,9 @@ public:
             if (!IsModuleLoaded_TextRendering())
                 RegisterModule_TextRendering();
             InitializeModules();
+            s_TextModule = GetTextRenderingModule();
         }
+        SetTextRenderingModule(s_TextModule);
         m_ButtonAlignment = DebugGuiStyles::get_Button()->get_alignment();
         m_Font = MakeBoxFont();
         SetGUIDefaultFont(m_Font->GetInstanceID());
@@ -149,6 +153,8 @@ public:
         SetGUIDefaultFont(0);
         TextRendering::FlushTextMeshGenerators(); // the measured texts' layouts, cached over the font
         DestroySingleObject(m_Font);
+        // Tests after these measure without text rendering, as they would without this fixture.
+        SetTextRenderingModule(m_PreviousTextModule);
         // Method buttons leave their alignment on the shared style.
         DebugGuiStyles::get_Button()->set_alignment(m_ButtonAlignment);
         m_Console = nullptr;
@@ -240,6 +246,8 @@ public:
         return DebugGuiStyles::get_ResultValue()->CalcHeight(QuarnEngine::GUIContent::get_none(), 1.0f);
     }
 
+    static inline TextRendering::ITextRendering* s_TextModule = nullptr;
+    TextRendering::ITextRendering* m_PreviousTextModule = nullptr;
     TextRendering::Font* m_Font = nullptr;
     TextAnchor m_ButtonAlignment = TextAnchor::MiddleCenter;
     Ref<DebugConsole> m_Console;
