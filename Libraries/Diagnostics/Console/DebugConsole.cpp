@@ -289,7 +289,9 @@ Vector2 DebugConsole::LogSize()
         return Vector2{0.0f, header};
     const Ref<GUIStyle> style = DebugGuiStyles::get_LogLine();
     Vector2 size{0.0f, header};
-    for (int32_t i = 0; i < log->Count(); ++i)
+    // Measuring may log (a style without a font says so): what it adds waits for the next pass.
+    const int32_t count = log->Count();
+    for (int32_t i = 0; i < count; ++i)
     {
         content->set_text(DisplayText((*log)[i]));
         const Vector2 line = style->CalcSize(content);
@@ -308,7 +310,8 @@ DebugGuiLayout DebugConsole::DrawLog(DebugGuiLayout layout)
     if (!logVisible)
         return layout;
     const Ref<GUIStyle> line = DebugGuiStyles::get_LogLine();
-    for (int32_t i = 0; i < log->Count(); ++i)
+    const int32_t count = log->Count();
+    for (int32_t i = 0; i < count; ++i)
     {
         content->set_text(DisplayText((*log)[i]));
         const Vector2 size = line->CalcSize(content);

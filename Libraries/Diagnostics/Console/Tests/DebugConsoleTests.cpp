@@ -11,7 +11,9 @@
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
+#include "Runtime/BaseClasses/ITextRendering.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -436,6 +438,24 @@ TEST_F(DebugConsoleTest, AHiddenLogKeepsCapturingAndShowsEverythingCapturedMeanw
         if (call.kind == GUICallKind::Label && call.style == DebugGuiStyles::get_LogLine())
             lines += call.rect.get_height();
     EXPECT_FLOAT_EQ(console->ContentSize().y, console->InspectorHeight() + DebugGuiScale::get_RowHeight() + lines);
+}
+
+// Measuring a line can itself log (text rendering without any font says so on every measure): the pass
+// measures and draws the entries it found and ends, and what the pass logged shows from the next one.
+TEST_F(DebugConsoleTest, APassThatLogsWhileMeasuringTheLogEndsAndShowsThoseEntriesLater)
+{
+    TextRendering::ITextRendering* previous = GetTextRenderingModule();
+    static TextRendering::TextRenderingModule s_TextModule;
+    SetTextRenderingModule(&s_TextModule);
+    const Ref<DebugConsole> console = MakeConsole();
+    console->set_enabled(true);
+    const int32_t before = console->log->Count();
+    const std::vector<std::string> drawn = LogLines(DrawPass());
+    const int32_t after = console->log->Count();
+    SetTextRenderingModule(previous);
+    EXPECT_GT(after, before) << "measuring without a font logs";
+    ASSERT_GE(drawn.size(), static_cast<size_t>(before));
+    EXPECT_LT(drawn.size(), static_cast<size_t>(after)) << "entries logged by the pass wait for the next";
 }
 
 TEST_F(DebugConsoleTest, TheTranslucencyToggleFlippedTwiceReturnsToOpaqueRebuildingTheStylesEachTime)
