@@ -2,6 +2,7 @@
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Core/Graphics.h"
+#include "ScriptAPI/Core/Mathf.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Texture.h"
 #include "ScriptAPI/IMGUI/GUIClip.h"
@@ -367,6 +368,42 @@ void GUI::DrawTexture(Rect position, Ref<Texture> image)
     Graphics::DrawTextureImpl(position, image, Rect{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0, Color{1.0f, 1.0f, 1.0f, 1.0f},
                               Ref<Material>(), -1);
 }
+Vector2 GUI::BeginScrollArea(Rect position, Vector2 scrollPosition, Rect viewRect)
+{
+    GUIUtility::RequireInsideOnGUI();
+    GUIUtility::GetControlID(scrollAreaHint, FocusType::Passive);
+    const EventType type = Event::get_current()->get_type();
+    if (type != EventType::Used)
+    {
+        // Each bar's slider and two step buttons.
+        for (int32_t bar = 0; bar < 2; ++bar)
+        {
+            GUIUtility::GetControlID(sliderHint, FocusType::Passive);
+            GUIUtility::GetControlID(holdButtonHint, FocusType::Passive);
+            GUIUtility::GetControlID(holdButtonHint, FocusType::Passive);
+        }
+    }
+    if (type != EventType::Layout && type != EventType::Used)
+    {
+        scrollPosition.x = Mathf::Clamp(scrollPosition.x, 0.0f, Mathf::Max(viewRect.get_width() - position.get_width(), 0.0f));
+        scrollPosition.y =
+            Mathf::Clamp(scrollPosition.y, 0.0f, Mathf::Max(viewRect.get_height() - position.get_height(), 0.0f));
+    }
+    const Vector2 offset{Mathf::Round(-scrollPosition.x - viewRect.get_x()), Mathf::Round(-scrollPosition.y - viewRect.get_y())};
+    GUIClip::PushClip(position, offset, Vector2{0.0f, 0.0f}, false);
+    ++openScrollAreas;
+    return scrollPosition;
+}
+
+void GUI::EndScrollArea()
+{
+    GUIUtility::RequireInsideOnGUI();
+    if (openScrollAreas == 0)
+        ScriptRuntime::ThrowInvalidOperation("Stack empty.");
+    GUIClip::Internal_Pop();
+    --openScrollAreas;
+}
+
 Color GUI::get_color()
 {
     Color color{};

@@ -79,6 +79,15 @@ public:
                                                         ScriptRuntime::Ref<GUIStyle> style);
     // The texture stretched over the rectangle; a null texture draws nothing.
     static void DrawTexture(Rect position, ScriptRuntime::Ref<Texture> image);
+    // A clip of the position showing the view rect scrolled by the scroll position, which comes back
+    // clamped to the view (no scroll bars: the ids two bars would take are reserved on every event but
+    // used ones, so the controls after it keep theirs). Offsets are whole pixels, halves to even.
+    static Vector2 BeginScrollArea(Rect position, Vector2 scrollPosition, Rect viewRect);
+    // Closes the innermost open scroll area; without one raises InvalidOperationException.
+    static void EndScrollArea();
+    // Forgets the open scroll areas: a pass starts with none (a pass a script exception ended may
+    // leave some open).
+    static void ResetScrollAreas() { openScrollAreas = 0; }
 
     static Color get_color();
     static void set_color(Color value);
@@ -118,6 +127,8 @@ public:
     static inline int32_t scrollControlId = 0;
     static inline int32_t activeTextInputId = -1;
     static inline int32_t scrollBarTroughSide = 0;
+    // How many scroll areas of the running pass are open.
+    static inline int32_t openScrollAreas = 0;
     // When a held scroll-bar step button or slider trough steps again.
     static inline System::DateTime nextStepTime = System::DateTime::get_Now();
     // The control-kind hints of the control ids: distinct hashes of one name per kind.

@@ -2,6 +2,7 @@
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/IMGUI/ControlStateStore.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 #include "ScriptAPI/IMGUI/GUIContent.h"
 #include "StandIns/ScriptRuntime/MethodInfo.h"
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
@@ -65,6 +66,7 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
     s_SkinMode = skinMode;
     s_OriginalID = instanceID;
     GUIUtilityCpp::s_GUI_set_changed(false);
+    GUI::ResetScrollAreas();
 }
 
 void GUIUtility::EndGUI(int32_t)

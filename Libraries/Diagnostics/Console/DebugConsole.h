@@ -33,6 +33,13 @@ class DebugLogEntry final : public System::Object
 public:
     void Ctor(ScriptRuntime::Ref<System::String> message_, ScriptRuntime::Ref<System::String> stackTrace_,
               QuarnEngine::LogType logType_);
+
+    // The prefixes of the display text by log type, and what separates the message from its stack trace.
+    SCRIPT_HIDDEN static constexpr const char* kErrorPrefix = "Error: ";
+    SCRIPT_HIDDEN static constexpr const char* kAssertPrefix = "Assert: ";
+    SCRIPT_HIDDEN static constexpr const char* kWarningPrefix = "Warning: ";
+    SCRIPT_HIDDEN static constexpr const char* kExceptionPrefix = "Exception: ";
+    SCRIPT_HIDDEN static constexpr const char* kStackTraceSeparator = "\n";
     // The message alone for a plain log; a prefix and the message for an assert; a prefix, the message, a
     // separator and the stack trace for an error, warning or exception; empty for any other type.
     void BuildText();
@@ -84,6 +91,18 @@ public:
     static QuarnEngine::Vector2 TouchGuiPosition(QuarnEngine::Vector2 screenPosition);
     // The panel's width: the screen less the button column.
     static float PanelWidth();
+
+    // The console's own texts: the button column's captions, the log header, what follows the frame
+    // number in the first entry and what precedes the quality level's name in the second.
+    SCRIPT_HIDDEN static constexpr const char* kCloseCaption = "Close";
+    SCRIPT_HIDDEN static constexpr const char* kTranslucentCaption = "See through";
+    SCRIPT_HIDDEN static constexpr const char* kToTopCaption = "Top";
+    SCRIPT_HIDDEN static constexpr const char* kToBottomCaption = "Bottom";
+    SCRIPT_HIDDEN static constexpr const char* kLogShownPrefix = "[-] ";
+    SCRIPT_HIDDEN static constexpr const char* kLogHiddenPrefix = "[+] ";
+    SCRIPT_HIDDEN static constexpr const char* kLogTitle = "Log";
+    SCRIPT_HIDDEN static constexpr const char* kStartedText = ": console started";
+    SCRIPT_HIDDEN static constexpr const char* kQualityText = "Quality level: ";
 
     // ---- The inspector's component blocks (DebugConsoleBlocks.cpp) ----
     // Draws one component's block, its header always, its members while open, and returns the moved layout.
