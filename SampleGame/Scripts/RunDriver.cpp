@@ -796,10 +796,27 @@ void RunDriver::FinishConsoleCall()
         (*method->parameters)[static_cast<int32_t>(i)]->text = Text(step.arguments[i]);
         arguments += (i > 0 ? ", " : "") + step.arguments[i];
     }
-    Ref<System::String> result = console->CallMethod(record, method);
+    // The console closes whatever the call does; what it raises fails the run.
+    Ref<System::String> result;
+    std::string raised;
+    try
+    {
+        result = console->CallMethod(record, method);
+    }
+    catch (const ScriptRuntime::ManagedException& failed)
+    {
+        raised = TextOf(failed.Get()->GetMessage());
+        if (raised.empty())
+            raised = TextOf(failed.Get()->GetType()->get_Name());
+    }
+    console->set_enabled(false);
+    if (!raised.empty())
+    {
+        Fail(Text(TextOf(StepPlace(stepIndex)) + "the developer console's call of " + step.method + " raised: " + raised));
+        return;
+    }
     QuarnEngine::Debug::Log(Text("Console: " + TextOf(record->componentType->get_Name()) + "." + step.method + "(" +
                                  arguments + ") = " + TextOf(result)));
-    console->set_enabled(false);
 }
 
 Ref<BridgeJoint> RunDriver::JointAt(Vector2 modelPoint)
