@@ -1,6 +1,7 @@
-// The build script's reader: the four commands with their arguments and defaults, grid points and
+// The build script's reader: the five commands with their arguments and defaults, grid points and
 // joint names, comments and blank lines; every line that does not read refuses the whole script with
-// the file, the line and the reason.
+// the file, the line and the reason, a console line among them when it names a method the driver does
+// not mark or gives it a wrong count of arguments.
 #include "SampleGame/Scripts/BuildScript.h"
 #include "SampleGame/Scripts/RunDriver.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -136,7 +137,7 @@ TEST(BuildScript, RefusesTheWholeScriptNamingFileLineAndReasonWhenALineDoesNotRe
         const char* reason; // after "bridge.txt:"
     };
     const Case cases[] = {
-        {"jump a b\n", "1: unknown command \"jump\" (click, drag, wait or start)"},
+        {"jump a b\n", "1: unknown command \"jump\" (click, drag, wait, console or start)"},
         {"wait 1\nclick\n", "2: click takes an object's path: click <object path>"},
         {"click   # a comment only\n", "1: click takes an object's path"},
         {"wait 2\nDRAG a b\n", "2: unknown command \"DRAG\""},
@@ -179,6 +180,70 @@ TEST(BuildScript, RefusesTheWholeScriptNamingFileLineAndReasonWhenALineDoesNotRe
         LogCapture log;
         std::vector<BuildStep> steps = {BuildStep()};
         EXPECT_FALSE(ParseBuildScript(c.text.data(), c.text.size(), "bridge.txt", steps));
+        EXPECT_EQ(steps.size(), 1u) << "a refused script leaves the caller's steps as they were";
+        EXPECT_TRUE(log.HasEntryContaining((std::string("bridge.txt:") + c.reason).c_str())) << log.GetConsoleText().c_str();
+        EXPECT_TRUE(log.HasEntryContaining("the build script is not used"));
+    }
+}
+
+namespace BuildScriptTestsLocal
+{
+// What the run driver marks, as the reader is told of it: one method of one parameter, one of none.
+const std::vector<BuildScriptConsoleMethod> kConsoleMethods = {{"JointPosition", {"name"}}, {"Reset", {}}};
+} // namespace BuildScriptTestsLocal
+
+TEST(BuildScript, ReadsAConsoleLineWithItsMethodAndOneArgumentAParameter)
+{
+    using namespace BuildScriptTestsLocal;
+    const char* text = "drag left-anchor 2,0\n"
+                       "console JointPosition left-anchor   # where the anchor is\n"
+                       "console\tReset\n"
+                       "start\n";
+    std::vector<BuildStep> steps;
+    ASSERT_TRUE(ParseBuildScript(text, strlen(text), "bridge.txt", steps, kConsoleMethods));
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[1].kind, BuildStepKind::Console);
+    EXPECT_EQ(steps[1].line, 2);
+    EXPECT_EQ(steps[1].method, "JointPosition");
+    EXPECT_EQ(steps[1].arguments, std::vector<std::string>{"left-anchor"});
+    EXPECT_EQ(steps[2].kind, BuildStepKind::Console);
+    EXPECT_EQ(steps[2].method, "Reset");
+    EXPECT_TRUE(steps[2].arguments.empty());
+    // A console line ends the menu's part: the console is the level scene's.
+    std::vector<BuildStep> menu;
+    const char* menuText = "click a\nconsole Reset\nclick b\n";
+    ASSERT_TRUE(ParseBuildScript(menuText, strlen(menuText), "bridge.txt", menu, kConsoleMethods));
+    EXPECT_EQ(SampleGame::RunDriver::MenuStepCount(menu), 1u);
+}
+
+TEST(BuildScript, RefusesAConsoleLineNamingAnUnmarkedMethodOrGivingAWrongArgumentCount)
+{
+    using namespace BuildScriptTestsLocal;
+    struct Case
+    {
+        std::string text;
+        std::vector<BuildScriptConsoleMethod> methods;
+        const char* reason; // after "bridge.txt:"
+    };
+    const Case cases[] = {
+        {"wait 1\nconsole\n", kConsoleMethods,
+         "2: console takes a method of the run driver and its arguments: console <method> [<argument>...]"},
+        {"console Update\n", kConsoleMethods,
+         "1: \"Update\" is no method the run driver marks for the console (its methods: JointPosition, Reset)"},
+        {"console jointposition left-anchor\n", kConsoleMethods, "1: \"jointposition\" is no method the run driver marks"},
+        {"console JointPosition left-anchor\n", {}, "1: \"JointPosition\" is no method the run driver marks for the "
+                                                     "console (it marks none)"},
+        {"console JointPosition\n", kConsoleMethods, "1: console JointPosition takes 1 argument (name), not 0"},
+        {"console JointPosition a b\n", kConsoleMethods, "1: console JointPosition takes 1 argument (name), not 2"},
+        {"console Reset now\n", kConsoleMethods, "1: console Reset takes 0 arguments, not 1"},
+        {"console Reset\nstart\nconsole Reset\n", kConsoleMethods, "3: nothing may follow start"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        std::vector<BuildStep> steps = {BuildStep()};
+        EXPECT_FALSE(ParseBuildScript(c.text.data(), c.text.size(), "bridge.txt", steps, c.methods));
         EXPECT_EQ(steps.size(), 1u) << "a refused script leaves the caller's steps as they were";
         EXPECT_TRUE(log.HasEntryContaining((std::string("bridge.txt:") + c.reason).c_str())) << log.GetConsoleText().c_str();
         EXPECT_TRUE(log.HasEntryContaining("the build script is not used"));
