@@ -1185,6 +1185,8 @@ const AllowedLine kAllowedRunLines[] = {
     {"the level objects", R"(Level objects: (loading began|loaded) at [0-9.]+ s)"},
     {"the run driver",
      R"(Run driver: (the level scene started, its start sequence done|attempt \d+ of the level "\w+" recorded in the save data))"},
+    {"the developer console's wake", R"(Quality level: .+)"},
+    {"a build script's console call", R"(Console: \w+\.\w+\(.*\) = .*)"},
     {"the run's outcome", R"(Run outcome: \d+ of \d+ vehicles arrived after \d+ steps; .+)"},
     {"the outcome's label", R"(Run outcome label: \d+ characters on \d+ lines, \d+ x \d+)"},
     {"a script stack frame", R"([A-Z]\w*(\.\w+)*:\w+\(.*\))"},
@@ -1391,6 +1393,8 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
     EXPECT_NE(SummaryLine(result.output).find(", 0 errors, graphics threading mode "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Run outcome: 4 of 4 vehicles arrived after 1500 steps"), std::string::npos)
         << result.output;
+    EXPECT_NE(result.output.find("\nConsole: RunDriver.JointPosition(left-anchor) = (0.0, 0.0)\n"), std::string::npos)
+        << "the script's console line\n" << result.output;
     // The road there: the menu first, its clicks load the level scene, whose loader rebuilds the objects.
     const size_t menu = result.output.find("Active scene: \"Main\" (level1)");
     const size_t loaded = result.output.find("Level objects: loaded at");
@@ -2175,6 +2179,72 @@ TEST_F(SampleRun, ClicksOfThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcome
     EXPECT_NE(SummaryLine(withClicks.output).find(", 0 errors, "), std::string::npos) << withClicks.output;
 }
 
+// The console opens in the frame of its line, its call prints in the next one, beside the steps after
+// it (a drag's touch among them), so neither the frames nor the run change: without the sample's console
+// line, and with it and two more among the drags (one for a joint the level lacks), the run prints the
+// same frame count and outcome and saves the same three frames.
+TEST_F(SampleRun, ConsoleLinesCallTheDriversMarkedMethodAndLeaveTheFramesAndTheRunAsTheyAre)
+{
+    std::istringstream lines(ReadFileBytes(SampleBuildScript()));
+    std::string without, with;
+    int drags = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        with += line + "\n";
+        if (line.rfind("console ", 0) == 0)
+            continue;
+        without += line + "\n";
+        if (line.rfind("drag ", 0) != 0)
+            continue;
+        ++drags;
+        if (drags == 2)
+            with += "console JointPosition right-anchor\n";
+        else if (drags == 4)
+            with += "console JointPosition nowhere\n";
+    }
+    ASSERT_GT(drags, 2);
+    const std::string withoutScript = m_Player.folder + "/no-console.txt";
+    const std::string withScript = m_Player.folder + "/more-console.txt";
+    WriteText(withoutScript, without);
+    WriteText(withScript, with);
+
+    // The three saved frames of each run.
+    const auto framesOf = [&](const std::string& name)
+    {
+        std::string options;
+        for (int frame : {kStartFrame, kBuiltFrame, kEndFrame})
+            options += " -screenshot " + std::to_string(frame) + " '" + m_Player.folder + "/" + name + "-" +
+                       std::to_string(frame) + ".png'";
+        return options;
+    };
+    const ProcessResult plain = RunLevel(m_Player, withoutScript, framesOf("plain"));
+    const ProcessResult called = RunLevel(m_Player, withScript, framesOf("called"));
+    for (int frame : {kStartFrame, kBuiltFrame, kEndFrame})
+    {
+        const std::string plainFrame = ReadFileBytes(m_Player.folder + "/plain-" + std::to_string(frame) + ".png");
+        EXPECT_FALSE(plainFrame.empty()) << frame;
+        EXPECT_EQ(ReadFileBytes(m_Player.folder + "/called-" + std::to_string(frame) + ".png"), plainFrame)
+            << "no console in frame " << frame;
+    }
+    EXPECT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_EQ(called.exitCode, 0) << called.output;
+    ASSERT_FALSE(OutcomeOf(plain.output).empty()) << plain.output;
+    EXPECT_EQ(plain.output.find("Console: "), std::string::npos) << plain.output;
+    const size_t anchor = called.output.find("\nConsole: RunDriver.JointPosition(right-anchor) = (6.0, 0.0)\n");
+    const size_t lacking = called.output.find("\nConsole: RunDriver.JointPosition(nowhere) = no such joint\n");
+    EXPECT_NE(called.output.find("\nConsole: RunDriver.JointPosition(left-anchor) = (0.0, 0.0)\n"), std::string::npos)
+        << called.output;
+    EXPECT_NE(anchor, std::string::npos) << called.output;
+    EXPECT_NE(lacking, std::string::npos) << called.output;
+    EXPECT_LT(anchor, lacking) << "in the script's order";
+    const std::string summary = SummaryLine(plain.output);
+    EXPECT_EQ(NumberAfter(SummaryLine(called.output), "Run summary: "), NumberAfter(summary, "Run summary: "))
+        << "the same frames";
+    EXPECT_EQ(OutcomeOf(called.output), OutcomeOf(plain.output));
+    EXPECT_NE(SummaryLine(called.output).find(", 0 errors, "), std::string::npos) << called.output;
+    ExpectOnlyAllowedLines(called.output);
+}
+
 // Bad input: an error naming the file (and line), status 1 and no outcome.
 TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
 {
@@ -2306,6 +2376,13 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
          "-buildscript '" + script + "'", script + ":3: the level has no joint named \"nowhere\""},
         {"a joint the bridge lacks", [&] { WriteText(script, menu + "drag 2,0 4,0\n"); }, "-buildscript '" + script + "'",
          script + ":3: the bridge has no joint at 2,0 to drag from"},
+        // Refused when the script is read, in the menu's first frame.
+        {"a console line naming a method the driver does not mark",
+         [&] { WriteText(script, menu + "console Update\n"); }, "-buildscript '" + script + "'",
+         script + ":3: \"Update\" is no method the run driver marks for the console (its methods: JointPosition)"},
+        {"a console line with a wrong argument count",
+         [&] { WriteText(script, menu + "console JointPosition left-anchor right-anchor\n"); }, "-buildscript '" + script + "'",
+         script + ":3: console JointPosition takes 1 argument (name), not 2"},
     };
     for (const Case& c : cases)
     {

@@ -722,7 +722,7 @@ Ref<System::String> RunDriver::JointPosition(Ref<System::String> name)
 {
     Ref<BridgeJoint> joint = name ? FindJoint(name) : Ref<BridgeJoint>();
     if (!joint)
-        return Text(std::string(kNoJointText) + "\"" + TextOf(name) + "\"");
+        return Text(kNoJointText);
     return joint->CurrentModelPosition().ToString(Text("F1"));
 }
 

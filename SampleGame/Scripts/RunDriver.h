@@ -79,13 +79,13 @@ public:
     SCRIPT_HIDDEN static size_t MenuStepCount(const std::vector<BuildStep>& script);
     SCRIPT_ATTR(DebugMember(true, true)) RunPhase get_Phase() { return m_Phase; }
     // The position of the joint of that name, in model units with one decimal ("(0.0, 0.0)" for the left
-    // anchor); kNoJointText and the name when the scene has no such joint.
+    // anchor); kNoJointText when the scene has no such joint.
     SCRIPT_ATTR(DebugMethod(true, true)) Ref<System::String> JointPosition(Ref<System::String> name);
     // The methods a build script's console line may call: the ones the developer console lists for
     // this driver, with their parameters' names.
     SCRIPT_HIDDEN std::vector<BuildScriptConsoleMethod> ConsoleMethods();
-    // What JointPosition answers for a name no joint has, before the quoted name.
-    SCRIPT_HIDDEN static constexpr const char* kNoJointText = "no joint named ";
+    // What JointPosition answers for a name no joint has.
+    SCRIPT_HIDDEN static constexpr const char* kNoJointText = "no such joint";
 
     // Frames between the level's load and the building state, and between that and the first step.
     int32_t settleFrames = 3;
