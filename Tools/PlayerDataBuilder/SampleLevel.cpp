@@ -188,12 +188,15 @@ void MakeBuilding(const Ref<QuarnEngine::Transform>& holder, const LevelScene& s
 }
 
 // The developer console, hidden from its wake on; it inspects the objects tagged as the run driver is.
+// Its log starts folded: the log holds the unloads' wall-clock timings, whose digits would reach the
+// font's atlas in an order of the machine's.
 void MakeDeveloperConsole(const Ref<QuarnEngine::Transform>& holder)
 {
     Ref<OstrevanDiagnostics::DebugConsole> console =
         Make("Developer Console", holder)->AddComponent<OstrevanDiagnostics::DebugConsole>();
     console->tags = ScriptRuntime::New<System::Collections::Generic::List<System::String>>();
     console->tags->Add(Text(kGameControllerTagName));
+    console->logVisible = false;
 }
 
 // The level's one light (SampleDrawing.h): directional, white, intensity 1, no shadows.
