@@ -15,6 +15,9 @@
 
 namespace BuildScriptTestsLocal
 {
+// What the run driver marks, as the reader is told of it: one method of one parameter, one of none.
+const std::vector<BuildScriptConsoleMethod> kConsoleMethods = {{"JointPosition", {"name"}}, {"Reset", {}}};
+
 std::vector<BuildStep> Parse(const char* text, bool expectRead = true)
 {
     std::vector<BuildStep> steps;
@@ -173,24 +176,31 @@ TEST(BuildScript, RefusesTheWholeScriptNamingFileLineAndReasonWhenALineDoesNotRe
         {"start\nwait 1\n", "2: nothing may follow start"},
         {"start\nstart\n", "2: nothing may follow start"},
         {"wait 1\n\0wait 2\n"s, "2: the line holds a NUL byte"},
+        // A console line names a method the driver marks, with one argument a parameter.
+        {"wait 1\nconsole\n", "2: console takes a method of the run driver and its arguments: console <method> [<argument>...]"},
+        {"console Update\n", "1: \"Update\" is no method the run driver marks for the console (its methods: JointPosition, Reset)"},
+        {"console jointposition left-anchor\n", "1: \"jointposition\" is no method the run driver marks"},
+        {"console JointPosition\n", "1: console JointPosition takes 1 argument (name), not 0"},
+        {"console JointPosition a b\n", "1: console JointPosition takes 1 argument (name), not 2"},
+        {"console Reset now\n", "1: console Reset takes 0 arguments, not 1"},
+        {"console Reset\nstart\nconsole Reset\n", "3: nothing may follow start"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
         LogCapture log;
         std::vector<BuildStep> steps = {BuildStep()};
-        EXPECT_FALSE(ParseBuildScript(c.text.data(), c.text.size(), "bridge.txt", steps));
+        EXPECT_FALSE(ParseBuildScript(c.text.data(), c.text.size(), "bridge.txt", steps, kConsoleMethods));
         EXPECT_EQ(steps.size(), 1u) << "a refused script leaves the caller's steps as they were";
         EXPECT_TRUE(log.HasEntryContaining((std::string("bridge.txt:") + c.reason).c_str())) << log.GetConsoleText().c_str();
         EXPECT_TRUE(log.HasEntryContaining("the build script is not used"));
     }
+    LogCapture log;
+    std::vector<BuildStep> steps;
+    EXPECT_FALSE(ParseBuildScript("console Reset\n", 14, "bridge.txt", steps));
+    EXPECT_TRUE(log.HasEntryContaining("bridge.txt:1: \"Reset\" is no method the run driver marks for the console (it marks none)"))
+        << log.GetConsoleText().c_str();
 }
-
-namespace BuildScriptTestsLocal
-{
-// What the run driver marks, as the reader is told of it: one method of one parameter, one of none.
-const std::vector<BuildScriptConsoleMethod> kConsoleMethods = {{"JointPosition", {"name"}}, {"Reset", {}}};
-} // namespace BuildScriptTestsLocal
 
 TEST(BuildScript, ReadsAConsoleLineWithItsMethodAndOneArgumentAParameter)
 {
@@ -214,40 +224,6 @@ TEST(BuildScript, ReadsAConsoleLineWithItsMethodAndOneArgumentAParameter)
     const char* menuText = "click a\nconsole Reset\nclick b\n";
     ASSERT_TRUE(ParseBuildScript(menuText, strlen(menuText), "bridge.txt", menu, kConsoleMethods));
     EXPECT_EQ(SampleGame::RunDriver::MenuStepCount(menu), 1u);
-}
-
-TEST(BuildScript, RefusesAConsoleLineNamingAnUnmarkedMethodOrGivingAWrongArgumentCount)
-{
-    using namespace BuildScriptTestsLocal;
-    struct Case
-    {
-        std::string text;
-        std::vector<BuildScriptConsoleMethod> methods;
-        const char* reason; // after "bridge.txt:"
-    };
-    const Case cases[] = {
-        {"wait 1\nconsole\n", kConsoleMethods,
-         "2: console takes a method of the run driver and its arguments: console <method> [<argument>...]"},
-        {"console Update\n", kConsoleMethods,
-         "1: \"Update\" is no method the run driver marks for the console (its methods: JointPosition, Reset)"},
-        {"console jointposition left-anchor\n", kConsoleMethods, "1: \"jointposition\" is no method the run driver marks"},
-        {"console JointPosition left-anchor\n", {}, "1: \"JointPosition\" is no method the run driver marks for the "
-                                                     "console (it marks none)"},
-        {"console JointPosition\n", kConsoleMethods, "1: console JointPosition takes 1 argument (name), not 0"},
-        {"console JointPosition a b\n", kConsoleMethods, "1: console JointPosition takes 1 argument (name), not 2"},
-        {"console Reset now\n", kConsoleMethods, "1: console Reset takes 0 arguments, not 1"},
-        {"console Reset\nstart\nconsole Reset\n", kConsoleMethods, "3: nothing may follow start"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        LogCapture log;
-        std::vector<BuildStep> steps = {BuildStep()};
-        EXPECT_FALSE(ParseBuildScript(c.text.data(), c.text.size(), "bridge.txt", steps, c.methods));
-        EXPECT_EQ(steps.size(), 1u) << "a refused script leaves the caller's steps as they were";
-        EXPECT_TRUE(log.HasEntryContaining((std::string("bridge.txt:") + c.reason).c_str())) << log.GetConsoleText().c_str();
-        EXPECT_TRUE(log.HasEntryContaining("the build script is not used"));
-    }
 }
 
 TEST(BuildScript, NamesTheFileWhenItCannotBeOpened)
