@@ -743,6 +743,21 @@ ProcessResult RunLevel(const InstalledPlayer& player, const std::string& buildSc
     return RunLevelFor(3000, player, buildScript, options, environment);
 }
 
+// The sample's build script without its console lines, written into the folder. The console's one GUI
+// pass puts its glyphs into the font's atlas and loads the built-in GUI skin, which a run without drawing
+// never does.
+std::string SampleScriptWithoutConsole(const std::string& folder)
+{
+    std::istringstream lines(ReadFileBytes(SampleBuildScript()));
+    std::string without;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("console ", 0) != 0)
+            without += line + "\n";
+    const std::string path = folder + "/no-console.txt";
+    WriteText(path, without);
+    return path;
+}
+
 // The one summary line, or empty.
 std::string SummaryLine(const std::string& output)
 {
@@ -1434,6 +1449,9 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
         {"one and seven job workers, llvmpipe on one and four threads", "-job-worker-count 1", "-job-worker-count 7",
          "LP_NUM_THREADS=1", "LP_NUM_THREADS=4", true},
     };
+    // The runs leave the console closed: one under -nographics has no GUI pass, and the label's glyphs
+    // are then the atlas's only ones.
+    const std::string script = SampleScriptWithoutConsole(m_Player.folder);
     std::vector<std::string> frameFolders;
     std::vector<std::string> soundFiles;
     int64_t runFrames = 0;
@@ -1460,11 +1478,11 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
         if (!secondSound.empty())
             soundFiles.push_back(secondSound);
         const ProcessResult first =
-            RunLevel(m_Player, SampleBuildScript(),
+            RunLevel(m_Player, script,
                      std::string(c.first) + " " + ScreenshotOptions(firstFrames) + otherFormats + " -audio-wav '" + firstSound + "'",
                      c.firstEnvironment);
         const ProcessResult second =
-            RunLevel(m_Player, SampleBuildScript(),
+            RunLevel(m_Player, script,
                      std::string(c.second) + (c.framesBoth ? " " + ScreenshotOptions(secondFrames) + " -audio-wav '" + secondSound + "'" : ""),
                      c.secondEnvironment);
         ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -2186,14 +2204,11 @@ TEST_F(SampleRun, ClicksOfThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcome
 TEST_F(SampleRun, ConsoleLinesCallTheDriversMarkedMethodAndLeaveTheFramesAndTheRunAsTheyAre)
 {
     std::istringstream lines(ReadFileBytes(SampleBuildScript()));
-    std::string without, with;
+    std::string with;
     int drags = 0;
     for (std::string line; std::getline(lines, line);)
     {
         with += line + "\n";
-        if (line.rfind("console ", 0) == 0)
-            continue;
-        without += line + "\n";
         if (line.rfind("drag ", 0) != 0)
             continue;
         ++drags;
@@ -2203,9 +2218,8 @@ TEST_F(SampleRun, ConsoleLinesCallTheDriversMarkedMethodAndLeaveTheFramesAndTheR
             with += "console JointPosition nowhere\n";
     }
     ASSERT_GT(drags, 2);
-    const std::string withoutScript = m_Player.folder + "/no-console.txt";
+    const std::string withoutScript = SampleScriptWithoutConsole(m_Player.folder);
     const std::string withScript = m_Player.folder + "/more-console.txt";
-    WriteText(withoutScript, without);
     WriteText(withScript, with);
 
     // The three saved frames of each run.
