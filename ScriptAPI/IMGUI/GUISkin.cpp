@@ -239,13 +239,6 @@ Ref<GUISkin> GUISkin::GetDefaultSkin()
 Ref<GUISkin> GUISkin::GetCurrentSkin()
 {
     GUIUtility::RequireInsideOnGUI();
-    // Before any control of a pass has drawn, no skin is current: the built-in one is the pass's skin.
-    if (!s_CurrentSkin)
-    {
-        Ref<GUISkin> builtin = GetDefaultSkin();
-        if (builtin)
-            ApplySkin(builtin);
-    }
     return s_CurrentSkin;
 }
 

@@ -5,7 +5,6 @@
 #include "ScriptAPI/IMGUI/GUISkin.h"
 
 #include "Modules/IMGUI/GUIDrawingResources.h"
-#include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
@@ -301,23 +300,6 @@ TEST_F(GUISkinTest, ANullOrDestroyedCurrentSkinInstallsTheBuiltinSkin)
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { GUISkin::GetCurrentSkin(); }).className, "ArgumentException")
         << "outside OnGUI";
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { GUISkin::SetCurrentSkin(nullptr); }).className, "ArgumentException");
-}
-
-TEST_F(GUISkinTest, InsideAPassBeforeAnyControlTheCurrentSkinIsTheBuiltinSkin)
-{
-    Ref<GUISkin> builtin = MakeSkin("builtin");
-    ASSERT_FALSE(builtin.IsNull());
-    s_BuiltinSkinID = builtin->GetInstanceID();
-    ClearGUIDrawingResources();
-    SetBuiltinGUISkinLookup(&LookupBuiltinSkin);
-    GUISkin::ResetStatics();
-    ASSERT_TRUE(HaveGUIStates());
-    GUIState& state = GetGUIState();
-    ++state.m_OnGUIDepth;
-    Ref<GUISkin> current = GUISkin::GetCurrentSkin();
-    --state.m_OnGUIDepth;
-    EXPECT_EQ(current.Get(), builtin.Get());
-    EXPECT_EQ(GUISkin::active.Get(), builtin.Get()) << "and it is active";
 }
 using ByteBuffer = dynamic_array<uint8_t>;
 
