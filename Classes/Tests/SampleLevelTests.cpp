@@ -743,6 +743,21 @@ ProcessResult RunLevel(const InstalledPlayer& player, const std::string& buildSc
     return RunLevelFor(3000, player, buildScript, options, environment);
 }
 
+// The sample's build script without its console lines, written into the folder. The console's one GUI
+// pass puts its glyphs into the font's atlas and loads the built-in GUI skin, which a run without drawing
+// never does.
+std::string SampleScriptWithoutConsole(const std::string& folder)
+{
+    std::istringstream lines(ReadFileBytes(SampleBuildScript()));
+    std::string without;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("console ", 0) != 0)
+            without += line + "\n";
+    const std::string path = folder + "/no-console.txt";
+    WriteText(path, without);
+    return path;
+}
+
 // The one summary line, or empty.
 std::string SummaryLine(const std::string& output)
 {
@@ -1185,6 +1200,8 @@ const AllowedLine kAllowedRunLines[] = {
     {"the level objects", R"(Level objects: (loading began|loaded) at [0-9.]+ s)"},
     {"the run driver",
      R"(Run driver: (the level scene started, its start sequence done|attempt \d+ of the level "\w+" recorded in the save data))"},
+    {"the developer console's wake", R"(Quality level: .+)"},
+    {"a build script's console call", R"(Console: \w+\.\w+\(.*\) = .*)"},
     {"the run's outcome", R"(Run outcome: \d+ of \d+ vehicles arrived after \d+ steps; .+)"},
     {"the outcome's label", R"(Run outcome label: \d+ characters on \d+ lines, \d+ x \d+)"},
     {"a script stack frame", R"([A-Z]\w*(\.\w+)*:\w+\(.*\))"},
@@ -1391,6 +1408,8 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
     EXPECT_NE(SummaryLine(result.output).find(", 0 errors, graphics threading mode "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Run outcome: 4 of 4 vehicles arrived after 1500 steps"), std::string::npos)
         << result.output;
+    EXPECT_NE(result.output.find("\nConsole: RunDriver.JointPosition(left-anchor) = (0.0, 0.0)\n"), std::string::npos)
+        << "the script's console line\n" << result.output;
     // The road there: the menu first, its clicks load the level scene, whose loader rebuilds the objects.
     const size_t menu = result.output.find("Active scene: \"Main\" (level1)");
     const size_t loaded = result.output.find("Level objects: loaded at");
@@ -1430,6 +1449,9 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
         {"one and seven job workers, llvmpipe on one and four threads", "-job-worker-count 1", "-job-worker-count 7",
          "LP_NUM_THREADS=1", "LP_NUM_THREADS=4", true},
     };
+    // The runs leave the console closed: one under -nographics has no GUI pass, and the label's glyphs
+    // are then the atlas's only ones.
+    const std::string script = SampleScriptWithoutConsole(m_Player.folder);
     std::vector<std::string> frameFolders;
     std::vector<std::string> soundFiles;
     int64_t runFrames = 0;
@@ -1456,11 +1478,11 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
         if (!secondSound.empty())
             soundFiles.push_back(secondSound);
         const ProcessResult first =
-            RunLevel(m_Player, SampleBuildScript(),
+            RunLevel(m_Player, script,
                      std::string(c.first) + " " + ScreenshotOptions(firstFrames) + otherFormats + " -audio-wav '" + firstSound + "'",
                      c.firstEnvironment);
         const ProcessResult second =
-            RunLevel(m_Player, SampleBuildScript(),
+            RunLevel(m_Player, script,
                      std::string(c.second) + (c.framesBoth ? " " + ScreenshotOptions(secondFrames) + " -audio-wav '" + secondSound + "'" : ""),
                      c.secondEnvironment);
         ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -2175,6 +2197,68 @@ TEST_F(SampleRun, ClicksOfThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcome
     EXPECT_NE(SummaryLine(withClicks.output).find(", 0 errors, "), std::string::npos) << withClicks.output;
 }
 
+// The console opens in the frame of its line, its call prints in the next one, beside the steps after
+// it (a drag's touch among them), so neither the frames nor the run change: without the sample's console
+// line, and with it and two more among the drags (one for a joint the level lacks), the run prints the
+// same frame count and outcome and saves the same three frames.
+TEST_F(SampleRun, ConsoleLinesCallTheDriversMarkedMethodAndLeaveTheFramesAndTheRunAsTheyAre)
+{
+    std::istringstream lines(ReadFileBytes(SampleBuildScript()));
+    std::string with;
+    int drags = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        with += line + "\n";
+        if (line.rfind("drag ", 0) != 0)
+            continue;
+        ++drags;
+        if (drags == 2)
+            with += "console JointPosition right-anchor\n";
+        else if (drags == 4)
+            with += "console JointPosition nowhere\n";
+    }
+    ASSERT_GT(drags, 2);
+    const std::string withoutScript = SampleScriptWithoutConsole(m_Player.folder);
+    const std::string withScript = m_Player.folder + "/more-console.txt";
+    WriteText(withScript, with);
+
+    // The three saved frames of each run.
+    const auto framesOf = [&](const std::string& name)
+    {
+        std::string options;
+        for (int frame : {kStartFrame, kBuiltFrame, kEndFrame})
+            options += " -screenshot " + std::to_string(frame) + " '" + m_Player.folder + "/" + name + "-" +
+                       std::to_string(frame) + ".png'";
+        return options;
+    };
+    const ProcessResult plain = RunLevel(m_Player, withoutScript, framesOf("plain"));
+    const ProcessResult called = RunLevel(m_Player, withScript, framesOf("called"));
+    for (int frame : {kStartFrame, kBuiltFrame, kEndFrame})
+    {
+        const std::string plainFrame = ReadFileBytes(m_Player.folder + "/plain-" + std::to_string(frame) + ".png");
+        EXPECT_FALSE(plainFrame.empty()) << frame;
+        EXPECT_EQ(ReadFileBytes(m_Player.folder + "/called-" + std::to_string(frame) + ".png"), plainFrame)
+            << "no console in frame " << frame;
+    }
+    EXPECT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_EQ(called.exitCode, 0) << called.output;
+    ASSERT_FALSE(OutcomeOf(plain.output).empty()) << plain.output;
+    EXPECT_EQ(plain.output.find("Console: "), std::string::npos) << plain.output;
+    const size_t anchor = called.output.find("\nConsole: RunDriver.JointPosition(right-anchor) = (6.0, 0.0)\n");
+    const size_t lacking = called.output.find("\nConsole: RunDriver.JointPosition(nowhere) = no such joint\n");
+    EXPECT_NE(called.output.find("\nConsole: RunDriver.JointPosition(left-anchor) = (0.0, 0.0)\n"), std::string::npos)
+        << called.output;
+    EXPECT_NE(anchor, std::string::npos) << called.output;
+    EXPECT_NE(lacking, std::string::npos) << called.output;
+    EXPECT_LT(anchor, lacking) << "in the script's order";
+    const std::string summary = SummaryLine(plain.output);
+    EXPECT_EQ(NumberAfter(SummaryLine(called.output), "Run summary: "), NumberAfter(summary, "Run summary: "))
+        << "the same frames";
+    EXPECT_EQ(OutcomeOf(called.output), OutcomeOf(plain.output));
+    EXPECT_NE(SummaryLine(called.output).find(", 0 errors, "), std::string::npos) << called.output;
+    ExpectOnlyAllowedLines(called.output);
+}
+
 // Bad input: an error naming the file (and line), status 1 and no outcome.
 TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
 {
@@ -2306,6 +2390,13 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
          "-buildscript '" + script + "'", script + ":3: the level has no joint named \"nowhere\""},
         {"a joint the bridge lacks", [&] { WriteText(script, menu + "drag 2,0 4,0\n"); }, "-buildscript '" + script + "'",
          script + ":3: the bridge has no joint at 2,0 to drag from"},
+        // Refused when the script is read, in the menu's first frame.
+        {"a console line naming a method the driver does not mark",
+         [&] { WriteText(script, menu + "console Update\n"); }, "-buildscript '" + script + "'",
+         script + ":3: \"Update\" is no method the run driver marks for the console (its methods: JointPosition)"},
+        {"a console line with a wrong argument count",
+         [&] { WriteText(script, menu + "console JointPosition left-anchor right-anchor\n"); }, "-buildscript '" + script + "'",
+         script + ":3: console JointPosition takes 1 argument (name), not 2"},
     };
     for (const Case& c : cases)
     {

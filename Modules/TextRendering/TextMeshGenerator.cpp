@@ -471,6 +471,9 @@ void FlushTextMeshGenerators()
         entries.pop_back();
         DestroyEntry(entry);
     }
+    // The list's own buffer goes too: the module's unload flushes it after the last pass, and the static
+    // outlives the allocators.
+    entries.clear_dealloc();
 }
 
 size_t GetTextMeshGeneratorCount()

@@ -133,8 +133,44 @@ core::string ParseEnd(std::string_view word, BuildStepEnd& end)
     return "a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: " + problem;
 }
 
+std::string Joined(const std::vector<std::string>& words)
+{
+    std::string joined;
+    for (const std::string& word : words)
+        joined += (joined.empty() ? "" : ", ") + word;
+    return joined;
+}
+
+// Empty when the words after "console" name one of the methods with an argument a parameter; else the
+// problem.
+core::string ParseConsole(const Words& words, const std::vector<BuildScriptConsoleMethod>& methods, BuildStep& step)
+{
+    if (words.size() < 2)
+        return "console takes a method of the run driver and its arguments: console <method> [<argument>...]";
+    step.kind = BuildStepKind::Console;
+    step.method.assign(words[1].data(), words[1].size());
+    const auto marked = std::find_if(methods.begin(), methods.end(),
+                                     [&](const BuildScriptConsoleMethod& method) { return method.name == step.method; });
+    if (marked == methods.end())
+    {
+        std::vector<std::string> names;
+        for (const BuildScriptConsoleMethod& method : methods)
+            names.push_back(method.name);
+        return Format("\"%s\" is no method the run driver marks for the console (%s)", step.method.c_str(),
+                      names.empty() ? "it marks none" : ("its methods: " + Joined(names)).c_str());
+    }
+    for (size_t i = 2; i < words.size(); ++i)
+        step.arguments.emplace_back(words[i].data(), words[i].size());
+    const size_t expected = marked->parameters.size();
+    if (step.arguments.size() != expected)
+        return Format("console %s takes %zu argument%s%s, not %zu", step.method.c_str(), expected, expected == 1 ? "" : "s",
+                      expected == 0 ? "" : (" (" + Joined(marked->parameters) + ")").c_str(), step.arguments.size());
+    return core::string();
+}
+
 // Empty when the line's words make a step (or are none); else the problem.
-core::string ParseLine(const Words& words, BuildStep& step, bool& isStep)
+core::string ParseLine(const Words& words, const std::vector<BuildScriptConsoleMethod>& consoleMethods, BuildStep& step,
+                       bool& isStep)
 {
     isStep = !words.empty();
     if (!isStep)
@@ -179,11 +215,15 @@ core::string ParseLine(const Words& words, BuildStep& step, bool& isStep)
         }
         return core::string();
     }
-    return Format("unknown command \"%.*s\" (click, drag, wait or start)", static_cast<int>(command.size()), command.data());
+    if (command == "console")
+        return ParseConsole(words, consoleMethods, step);
+    return Format("unknown command \"%.*s\" (click, drag, wait, console or start)", static_cast<int>(command.size()),
+                  command.data());
 }
 } // namespace BuildScriptCpp
 
-bool ParseBuildScript(const char* text, size_t size, const char* sourceName, std::vector<BuildStep>& out)
+bool ParseBuildScript(const char* text, size_t size, const char* sourceName, std::vector<BuildStep>& out,
+                      const std::vector<BuildScriptConsoleMethod>& consoleMethods)
 {
     using namespace BuildScriptCpp;
     std::vector<BuildStep> steps;
@@ -195,7 +235,7 @@ bool ParseBuildScript(const char* text, size_t size, const char* sourceName, std
         BuildStep step;
         step.line = reader.GetLineNumber();
         bool isStep = false;
-        const core::string problem = ParseLine(reader.GetWords(), step, isStep);
+        const core::string problem = ParseLine(reader.GetWords(), consoleMethods, step, isStep);
         if (!problem.empty())
             return reader.Refuse(problem.c_str());
         if (!isStep)
@@ -208,8 +248,9 @@ bool ParseBuildScript(const char* text, size_t size, const char* sourceName, std
     return true;
 }
 
-bool LoadBuildScript(const char* path, std::vector<BuildStep>& out)
+bool LoadBuildScript(const char* path, std::vector<BuildStep>& out, const std::vector<BuildScriptConsoleMethod>& consoleMethods)
 {
     core::string text(kMemTempAlloc);
-    return ReadScriptFile(path, "build script", text) && ParseBuildScript(text.data(), text.size(), path, out);
+    return ReadScriptFile(path, "build script", text) &&
+           ParseBuildScript(text.data(), text.size(), path, out, consoleMethods);
 }

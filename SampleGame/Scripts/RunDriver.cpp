@@ -13,6 +13,7 @@
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/Events/GameEvent.h"
 #include "Game/Vehicles/Vehicle.h"
+#include "Libraries/Diagnostics/Console/InspectedComponent.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelState/StateBroadcaster.h"
@@ -121,31 +122,32 @@ using namespace RunDriverDetail;
 
 void RunDriver::Update()
 {
+    FinishConsoleCall();
     WatchArrivals();
     switch (m_Phase)
     {
-    case kLoading:
+    case RunPhase::Loading:
         if (!FindInScene<StateBroadcaster>())
         {
             if (ReadBuildScript())
-                m_Phase = kMenu;
+                m_Phase = RunPhase::Menu;
             break;
         }
         FindScene();
-        if (m_Phase == kLoading && ReadBuildScript())
+        if (m_Phase == RunPhase::Loading && ReadBuildScript())
             LoadLevel();
         break;
-    case kMenu:
+    case RunPhase::Menu:
         PlayMenuStep();
         break;
-    case kFetching:
+    case RunPhase::Fetching:
         PollFetch();
         break;
-    case kAwaitingObjects:
+    case RunPhase::AwaitingObjects:
         if (m_HaveObjects)
             CheckObjects();
         break;
-    case kSettling:
+    case RunPhase::Settling:
         if (m_StepFrame == 0)
         {
             // The scene counts as started once its start sequence is done.
@@ -160,12 +162,12 @@ void RunDriver::Update()
         // Without a build script the level stays in building, for touches of the shell's own.
         if (m_StepFrame >= 2 * settleFrames && RunHost::get_BuildScriptPath())
         {
-            m_Phase = kPlaying;
+            m_Phase = RunPhase::Playing;
             m_StepIndex = static_cast<int32_t>(MenuStepCount(m_Script));
             m_StepFrame = 0;
         }
         break;
-    case kPlaying:
+    case RunPhase::Playing:
         PlayStep();
         break;
     default:
@@ -254,7 +256,7 @@ bool RunDriver::ReadBuildScript()
     if (!given)
         return true;
     const std::string path = TextOf(given);
-    if (!LoadBuildScript(path.c_str(), m_Script))
+    if (!LoadBuildScript(path.c_str(), m_Script, ConsoleMethods()))
     {
         Stop(Text("the build script " + path + " is not used"));
         return false;
@@ -281,7 +283,7 @@ void RunDriver::LoadLevel()
         m_Fetch = QuarnEngine::Networking::QuarnWebRequest::Get(m_LevelPath);
         m_Fetch->SendWebRequest();
         m_FetchStarted = QuarnEngine::Time::get_realtimeSinceStartup();
-        m_Phase = kFetching;
+        m_Phase = RunPhase::Fetching;
         return;
     }
     Ref<System::Array<uint8_t>> bytes;
@@ -363,7 +365,7 @@ void RunDriver::UseLevelBytes(Ref<System::Array<uint8_t>> bytes)
     }
     m_ObjectsLoaded = System::Action<>::Bind<&RunDriver::OnObjectsLoaded>(this);
     LevelObjectLoader::add_ObjectsLoaded(m_ObjectsLoaded);
-    m_Phase = kAwaitingObjects;
+    m_Phase = RunPhase::AwaitingObjects;
 }
 
 namespace RunDriverDetail
@@ -391,7 +393,7 @@ void RunDriver::CheckObjects()
         return;
     }
     FindArrivalPulse();
-    m_Phase = kSettling;
+    m_Phase = RunPhase::Settling;
     m_StepFrame = 0;
 }
 
@@ -399,15 +401,25 @@ void RunDriver::PlayStep()
 {
     // Each pass plays the current step's frame; a step that takes no frame (a wait that is over) hands
     // the frame to the next one.
-    while (m_Phase == kPlaying)
+    while (m_Phase == RunPhase::Playing)
     {
-        if (static_cast<size_t>(m_StepIndex) >= m_Script.size())
+        // A console call goes on beside the steps after it, but the script's end and the next console
+        // step wait for it.
+        const bool atEnd = static_cast<size_t>(m_StepIndex) >= m_Script.size();
+        if (m_ConsoleStep >= 0 && (atEnd || m_Script[static_cast<size_t>(m_StepIndex)].kind == BuildStepKind::Console))
+            return;
+        if (atEnd)
         {
             Finish();
             return;
         }
         const BuildStep& step = m_Script[static_cast<size_t>(m_StepIndex)];
-        if (step.kind == BuildStepKind::Wait)
+        if (step.kind == BuildStepKind::Console)
+        {
+            if (!OpenConsole(m_StepIndex))
+                return;
+        }
+        else if (step.kind == BuildStepKind::Wait)
         {
             if (m_StepFrame < step.count)
             {
@@ -464,7 +476,7 @@ void RunDriver::PlayMenuStep()
         return;
     }
     // One click a frame; the last one asks for the level scene, whose load ends this scene and its driver.
-    while (m_Phase == kMenu && static_cast<size_t>(m_StepIndex) < menuSteps)
+    while (m_Phase == RunPhase::Menu && static_cast<size_t>(m_StepIndex) < menuSteps)
     {
         const BuildStep& step = m_Script[static_cast<size_t>(m_StepIndex)];
         if (step.kind == BuildStepKind::Wait && m_StepFrame < step.count)
@@ -677,8 +689,7 @@ bool RunDriver::ScreenPointOf(int32_t step, bool isStart, Vector2& pixel)
     if (!end.name.empty())
     {
         Ref<System::String> name = Text(end.name);
-        Ref<QuarnEngine::GameObject> named = QuarnEngine::GameObject::Find(name);
-        Ref<BridgeJoint> joint = named ? named->GetComponent<BridgeJoint>() : Ref<BridgeJoint>();
+        Ref<BridgeJoint> joint = FindJoint(name);
         if (!joint)
         {
             Fail(Text(TextOf(StepPlace(step)) + "the level has no joint named \"" + TextOf(name) + "\""));
@@ -701,6 +712,113 @@ bool RunDriver::ScreenPointOf(int32_t step, bool isStart, Vector2& pixel)
     return true;
 }
 
+Ref<BridgeJoint> RunDriver::FindJoint(Ref<System::String> name)
+{
+    Ref<QuarnEngine::GameObject> named = QuarnEngine::GameObject::Find(name);
+    return named ? named->GetComponent<BridgeJoint>() : Ref<BridgeJoint>();
+}
+
+Ref<System::String> RunDriver::JointPosition(Ref<System::String> name)
+{
+    Ref<BridgeJoint> joint = name ? FindJoint(name) : Ref<BridgeJoint>();
+    if (!joint)
+        return Text(kNoJointText);
+    return joint->CurrentModelPosition().ToString(Text("F1"));
+}
+
+std::vector<BuildScriptConsoleMethod> RunDriver::ConsoleMethods()
+{
+    using OstrevanDiagnostics::InspectedComponent;
+    std::vector<BuildScriptConsoleMethod> methods;
+    Ref<InspectedComponent> record = InspectedComponent::Create(Ref<QuarnEngine::Component>(this), get_gameObject());
+    for (int32_t i = 0; record && i < record->methods->Count(); ++i)
+    {
+        Ref<OstrevanDiagnostics::DebugMethodEntry> entry = (*record->methods)[i];
+        BuildScriptConsoleMethod method;
+        method.name = TextOf(entry->method->get_Name());
+        for (int32_t p = 0; p < entry->parameters->Count(); ++p)
+            method.parameters.push_back(TextOf((*entry->parameters)[p]->parameterName));
+        methods.push_back(std::move(method));
+    }
+    return methods;
+}
+
+bool RunDriver::OpenConsole(int32_t step)
+{
+    m_Console = OstrevanDiagnostics::DebugConsole::get_ExistingInstance();
+    if (!m_Console)
+    {
+        Fail(Text(TextOf(StepPlace(step)) + "the scene has no developer console to call " +
+                  m_Script[static_cast<size_t>(step)].method + " through"));
+        return false;
+    }
+    m_Console->set_enabled(true);
+    m_ConsoleStep = step;
+    m_ConsoleFrame = QuarnEngine::Time::get_frameCount();
+    return true;
+}
+
+void RunDriver::FinishConsoleCall()
+{
+    using OstrevanDiagnostics::DebugMethodEntry;
+    using OstrevanDiagnostics::InspectedComponent;
+    if (m_ConsoleStep < 0 || QuarnEngine::Time::get_frameCount() <= m_ConsoleFrame)
+        return;
+    const int32_t stepIndex = m_ConsoleStep;
+    const BuildStep& step = m_Script[static_cast<size_t>(stepIndex)];
+    Ref<OstrevanDiagnostics::DebugConsole> console = m_Console;
+    m_ConsoleStep = -1;
+    m_Console = nullptr;
+    if (!console)
+    {
+        Fail(Text(TextOf(StepPlace(stepIndex)) + "the developer console went before its call of " + step.method));
+        return;
+    }
+    // The console's own record of this driver and of the method, as a click on its button would use them.
+    Ref<InspectedComponent> record;
+    for (int32_t i = 0; console->components && i < console->components->Count() && !record; ++i)
+        if ((*console->components)[i]->component.Get() == static_cast<QuarnEngine::Component*>(this))
+            record = (*console->components)[i];
+    Ref<DebugMethodEntry> method;
+    for (int32_t i = 0; record && i < record->methods->Count() && !method; ++i)
+        if (TextOf((*record->methods)[i]->method->get_Name()) == step.method)
+            method = (*record->methods)[i];
+    if (!method)
+    {
+        console->set_enabled(false);
+        Fail(Text(TextOf(StepPlace(stepIndex)) + "the developer console lists no method " + step.method +
+                  " of the run driver (is its object under the console's tags?)"));
+        return;
+    }
+    std::string arguments;
+    for (size_t i = 0; i < step.arguments.size(); ++i)
+    {
+        (*method->parameters)[static_cast<int32_t>(i)]->text = Text(step.arguments[i]);
+        arguments += (i > 0 ? ", " : "") + step.arguments[i];
+    }
+    // The console closes whatever the call does; what it raises fails the run.
+    Ref<System::String> result;
+    std::string raised;
+    try
+    {
+        result = console->CallMethod(record, method);
+    }
+    catch (const ScriptRuntime::ManagedException& failed)
+    {
+        raised = TextOf(failed.Get()->GetMessage());
+        if (raised.empty())
+            raised = TextOf(failed.Get()->GetType()->get_Name());
+    }
+    console->set_enabled(false);
+    if (!raised.empty())
+    {
+        Fail(Text(TextOf(StepPlace(stepIndex)) + "the developer console's call of " + step.method + " raised: " + raised));
+        return;
+    }
+    QuarnEngine::Debug::Log(Text("Console: " + TextOf(record->componentType->get_Name()) + "." + step.method + "(" +
+                                 arguments + ") = " + TextOf(result)));
+}
+
 Ref<BridgeJoint> RunDriver::JointAt(Vector2 modelPoint)
 {
     Ref<BridgeController::Joints> joints = m_Controller->GetJoints(false);
@@ -718,7 +836,7 @@ void RunDriver::StartRun(int32_t step)
     m_TargetSteps = m_Script[static_cast<size_t>(step)].count;
     m_StepFinished = System::Action<>::Bind<&RunDriver::OnStepFinished>(this);
     m_Stepper->stepFinished += m_StepFinished;
-    m_Phase = kRunning;
+    m_Phase = RunPhase::Running;
     RecordAttempt();
     m_Broadcaster->StartSimulation(true);
 }
@@ -748,13 +866,13 @@ void RunDriver::RecordAttempt()
 
 void RunDriver::OnStepFinished()
 {
-    if (m_Phase == kRunning && m_Stepper->get_stepCount() >= m_TargetSteps)
+    if (m_Phase == RunPhase::Running && m_Stepper->get_stepCount() >= m_TargetSteps)
         Finish();
 }
 
 void RunDriver::Finish()
 {
-    m_Steps = m_Phase == kRunning ? m_Stepper->get_stepCount() : 0;
+    m_Steps = m_Phase == RunPhase::Running ? m_Stepper->get_stepCount() : 0;
     // The simulation stands still from here: the outcome is the state after the last step.
     m_Stepper->paused = true;
     Ref<System::Array<QuarnEngine::Object>> zones = QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<ArrivalZone>());
@@ -768,7 +886,7 @@ void RunDriver::Finish()
             ++m_Broken;
     m_Cost = m_Controller->ComputeCost();
     m_Hash = HashRun(m_World->get_World(), m_Arrivals, m_Broken);
-    m_Phase = kDone;
+    m_Phase = RunPhase::Done;
     // Where the vehicles ended, in the level's order: below 0 is below the road.
     std::string heights;
     int32_t vehicles = 0;
@@ -841,7 +959,7 @@ void RunDriver::Fail(Ref<System::String> message)
 void RunDriver::Stop(Ref<System::String> failure)
 {
     m_Failure = failure;
-    m_Phase = kFailed;
+    m_Phase = RunPhase::Failed;
     QuarnEngine::Application::Quit(1);
 }
 
@@ -852,18 +970,18 @@ Ref<System::String> RunDriver::StepPlace(int32_t step)
 
 Ref<System::String> RunDriver::RunSummary()
 {
-    if (m_Phase == kDone)
+    if (m_Phase == RunPhase::Done)
     {
         char line[160];
         std::snprintf(line, sizeof(line), "arrivals=%d broken=%d cost=%d steps=%d hash=%016" PRIx64 " pulse=%016" PRIx64,
                       m_Arrivals, m_Broken, m_Cost, m_Steps, m_Hash, m_Pulse);
         return Text(line);
     }
-    if (m_Phase == kFailed)
+    if (m_Phase == RunPhase::Failed)
         return Text("no outcome: " + TextOf(m_Failure));
     if (!RunHost::get_BuildScriptPath())
         return Text("no outcome: no build script");
-    if (m_Phase == kRunning)
+    if (m_Phase == RunPhase::Running)
         return Text("no outcome yet: the run stopped after " + std::to_string(m_Stepper->get_stepCount()) + " of " +
                     std::to_string(m_TargetSteps) + " steps");
     return Text("no outcome yet: the build script stopped at its step " + std::to_string(m_StepIndex + 1) + " of " +

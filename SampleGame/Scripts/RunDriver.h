@@ -4,8 +4,10 @@
 // touch that begins at the centre of the named button's or toggle's rectangle on the screen and ends
 // there a frame later, which the event system turns into the control's click; the tap must reach the
 // control and run its listeners. Elsewhere a click runs the button's click path or switches the toggle
-// on. Its summary answers the shell (IRunSummary.h). Bad input is logged naming the
-// file (and the script's line) and quits with status 1 without an outcome. Main thread.
+// on. A console line opens the developer console of the scene, calls the named method of this driver
+// through the console's record of it once the console has drawn a frame, prints the call and its result
+// and closes the console again. Its summary answers the shell (IRunSummary.h). Bad input is logged naming
+// the file (and the script's line) and quits with status 1 without an outcome. Main thread.
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
@@ -19,6 +21,8 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/WorldHash.h"
 #include "Game/Vehicles/ArrivalZone.h"
+#include "Libraries/Diagnostics/Console/DebugConsole.h"
+#include "Libraries/Diagnostics/Console/InspectorAttributes.h"
 #include "SampleGame/Scripts/BuildScript.h"
 #include "SampleGame/Scripts/IRunSummary.h"
 #include "ScriptAPI/Animation/Animator.h"
@@ -37,20 +41,25 @@ namespace SampleGame
 {
 using ScriptRuntime::Ref;
 
+// Where the driver is in the run.
+enum class RunPhase : int32_t
+{
+    Loading = 0,
+    Settling = 1,
+    Playing = 2,
+    Running = 3,
+    Done = 4,
+    Failed = 5,
+    AwaitingObjects = 6,
+    Menu = 7,
+    Fetching = 8,
+};
+
 class RunDriver final : public QuarnEngine::MonoBehaviour, public IRunSummary
 {
     SCRIPT_CLASS(RunDriver, QuarnEngine::MonoBehaviour)
 
 public:
-    static constexpr int32_t kLoading = 0;
-    static constexpr int32_t kSettling = 1;
-    static constexpr int32_t kPlaying = 2;
-    static constexpr int32_t kRunning = 3;
-    static constexpr int32_t kDone = 4;
-    static constexpr int32_t kFailed = 5;
-    static constexpr int32_t kAwaitingObjects = 6;
-    static constexpr int32_t kMenu = 7;
-    static constexpr int32_t kFetching = 8;
     // The longest wait for a level fetched from an http or https address, in seconds of wall time.
     static constexpr float kFetchSeconds = 30.0f;
     SCRIPT_HIDDEN static constexpr const char* kSampleLevel = "/Levels/sample.level";
@@ -68,6 +77,15 @@ public:
     void OnObjectsLoaded();
     // The count of the script's steps that belong to the menu scene.
     SCRIPT_HIDDEN static size_t MenuStepCount(const std::vector<BuildStep>& script);
+    SCRIPT_ATTR(DebugMember(true, true)) RunPhase get_Phase() { return m_Phase; }
+    // The position of the joint of that name, in model units with one decimal ("(0.0, 0.0)" for the left
+    // anchor); kNoJointText when the scene has no such joint.
+    SCRIPT_ATTR(DebugMethod(true, true)) Ref<System::String> JointPosition(Ref<System::String> name);
+    // The methods a build script's console line may call: the ones the developer console lists for
+    // this driver, with their parameters' names.
+    SCRIPT_HIDDEN std::vector<BuildScriptConsoleMethod> ConsoleMethods();
+    // What JointPosition answers for a name no joint has.
+    SCRIPT_HIDDEN static constexpr const char* kNoJointText = "no such joint";
 
     // Frames between the level's load and the building state, and between that and the first step.
     int32_t settleFrames = 3;
@@ -75,7 +93,7 @@ public:
     float dragStep = 24.0f;
 
 private:
-    int32_t m_Phase = kLoading;
+    RunPhase m_Phase = RunPhase::Loading;
     int32_t m_StepIndex = 0;
     int32_t m_StepFrame = 0;
     int32_t m_TargetSteps = 0;
@@ -119,7 +137,7 @@ private:
     // False (stopped) when the build script cannot be used; true without one.
     bool ReadBuildScript();
     // Reads the level the host names: a file, or an http or https address fetched through a web
-    // request (the loading phase then waits in frames for it, kFetching).
+    // request (the loading phase then waits in frames for it, RunPhase::Fetching).
     void LoadLevel();
     void PollFetch();
     // The level's entry (m_Level), named for the level file, and its selection in the level source.
@@ -154,6 +172,14 @@ private:
     // The screen pixel of the drag's start (which must be a joint) or end; false (failed) when the level
     // or the bridge lacks its joint.
     bool ScreenPointOf(int32_t step, bool isStart, QuarnEngine::Vector2& pixel);
+    // The active game object of that name's bridge joint, or null.
+    static Ref<Brenvik::BridgeJoint> FindJoint(Ref<System::String> name);
+    // A console step: shows the scene's developer console; the call waits for the next frame, when
+    // the console has drawn. False (failed) when the scene has no console.
+    bool OpenConsole(int32_t step);
+    // In the first frame after OpenConsole: the call through the console, its line printed, the
+    // console hidden again. Nothing while no call waits.
+    void FinishConsoleCall();
     Ref<Brenvik::BridgeJoint> JointAt(QuarnEngine::Vector2 modelPoint);
     void StartRun(int32_t step);
     void RecordAttempt();
@@ -175,6 +201,12 @@ private:
     Ref<System::Action<>> m_StepFinished;
     Ref<System::Action<>> m_ObjectsLoaded;
     bool m_HaveObjects = false;
+    // The console step whose call waits (-1 for none), the frame its console was shown in, and the console.
+    int32_t m_ConsoleStep = -1;
+    int32_t m_ConsoleFrame = 0;
+    Ref<OstrevanDiagnostics::DebugConsole> m_Console;
     SCRIPT_HIDDEN std::vector<BuildStep> m_Script;
 };
 } // namespace SampleGame
+
+SCRIPT_ENUM(SampleGame::RunPhase)

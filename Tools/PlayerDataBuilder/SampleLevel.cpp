@@ -31,6 +31,7 @@
 #include "Game/Simulation/SimulationPauseRule.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
+#include "Libraries/Diagnostics/Console/DebugConsole.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
 #include "Modules/Animation/Public/Animator.h"
@@ -72,6 +73,8 @@ constexpr int32_t kVehicleCount = 4;
 constexpr float kGroundTop = -0.05f;
 constexpr float kSurfaceFriction = 0.9f;
 constexpr uint16_t kMainCameraTag = 5; // a built-in tag
+constexpr uint16_t kGameControllerTag = 7; // the built-in "GameController"
+constexpr const char* kGameControllerTagName = "GameController";
 // The camera looks at the gap (12 scene units from x = 0) from 20 units away: a 60 degree lens shows
 // 11.5 units above and below the road, and both ground edges with room to spare.
 constexpr Vector3 kCameraPosition{6.0f, 1.0f, -20.0f};
@@ -182,6 +185,18 @@ void MakeBuilding(const Ref<QuarnEngine::Transform>& holder, const LevelScene& s
     building->AddComponent<UiStateModel>();
     building->AddComponent<TutorialPermissions>();
     building->AddComponent<LinkModeToggle>();
+}
+
+// The developer console, hidden from its wake on; it inspects the objects tagged as the run driver is.
+// Its log starts folded: the log holds the unloads' wall-clock timings, whose digits would reach the
+// font's atlas in an order of the machine's.
+void MakeDeveloperConsole(const Ref<QuarnEngine::Transform>& holder)
+{
+    Ref<OstrevanDiagnostics::DebugConsole> console =
+        Make("Developer Console", holder)->AddComponent<OstrevanDiagnostics::DebugConsole>();
+    console->tags = ScriptRuntime::New<System::Collections::Generic::List<System::String>>();
+    console->tags->Add(Text(kGameControllerTagName));
+    console->logVisible = false;
 }
 
 // The level's one light (SampleDrawing.h): directional, white, intensity 1, no shadows.
@@ -310,8 +325,11 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     level.hashTable = static_cast<Object*>(table->GetCachedPtr());
     objects.Adopt(*level.hashTable);
     Make("Level Object Loader", layout.parent)->AddComponent<LevelObjectLoader>()->hashTable = table;
-    Make("Run Driver", layout.parent)->AddComponent<SampleGame::RunDriver>();
+    Ref<ScriptGameObject> driver = Make("Run Driver", layout.parent);
+    Native(driver).SetTag(kGameControllerTag);
+    driver->AddComponent<SampleGame::RunDriver>();
     MakeLight(layout.parent);
+    MakeDeveloperConsole(layout.parent);
     level.sceneRoots.push_back(&Native(sceneRoot));
 
     // One prefab of each kind at the origin, and the level's nodes placing them.

@@ -43,12 +43,12 @@ constexpr float kScrollBarRoom = 15.0f;
 // The panel's background box reaches past any scrolled content.
 constexpr float kBackgroundExtent = 10000000.0f;
 
-Ref<String> Text(const char* text)
+Ref<String> ConsoleText(const char* text)
 {
     return String::FromUtf8(text);
 }
 
-Ref<String> Joined(std::initializer_list<Ref<String>> parts)
+Ref<String> ConsoleJoined(std::initializer_list<Ref<String>> parts)
 {
     Ref<String> text = String::Empty();
     for (const Ref<String>& part : parts)
@@ -99,7 +99,7 @@ void DebugLogEntry::BuildText()
         text = message;
         return;
     case LogType::Assert:
-        text = Joined({Text(kAssertPrefix), message});
+        text = ConsoleJoined({ConsoleText(kAssertPrefix), message});
         return;
     case LogType::Error:
         prefix = kErrorPrefix;
@@ -113,7 +113,7 @@ void DebugLogEntry::BuildText()
     default:
         return;
     }
-    text = Joined({Text(prefix), message, Text(kStackTraceSeparator), stackTrace});
+    text = ConsoleJoined({ConsoleText(prefix), message, ConsoleText(kStackTraceSeparator), stackTrace});
 }
 
 void DebugConsole::Ctor()
@@ -132,7 +132,7 @@ void DebugConsole::Awake()
     registry = New<InspectorRegistry>(tags);
     set_enabled(false);
     const Ref<System::Array<String>> names = QuarnEngine::QualitySettings::get_names();
-    QuarnEngine::Debug::Log(Joined({Text(kQualityText), (*names)[QuarnEngine::QualitySettings::GetQualityLevel()]}));
+    QuarnEngine::Debug::Log(ConsoleJoined({ConsoleText(kQualityText), (*names)[QuarnEngine::QualitySettings::GetQualityLevel()]}));
     sceneLoadedHandler =
         QuarnEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&DebugConsole::OnSceneLoaded>(this);
     QuarnEngine::SceneManagement::SceneManager::add_sceneLoaded(sceneLoadedHandler);
@@ -187,7 +187,7 @@ void DebugConsole::HookLog()
     Ostrevan::LogMessageHook::add_MessageReceived(
         QuarnEngine::Application::LogCallback::Bind<&DebugConsole::AddEntry>(this));
     const std::string frame = std::to_string(QuarnEngine::Time::get_frameCount());
-    AddEntry(Joined({String::FromUtf8(frame), Text(kStartedText)}), String::Empty(), LogType::Log);
+    AddEntry(ConsoleJoined({String::FromUtf8(frame), ConsoleText(kStartedText)}), String::Empty(), LogType::Log);
 }
 
 void DebugConsole::BuildStyles()
@@ -221,11 +221,11 @@ void DebugConsole::OnGUI()
     const float left = ScreenWidth() - buttonWidth;
     const auto row = [&](float top) { return Rect{left, top, buttonWidth, buttonHeight}; };
     const Ref<GUIStyle> button = DebugGuiStyles::get_Button();
-    if (GUI::Button(row(0.0f), Text(kCloseCaption), button))
+    if (GUI::Button(row(0.0f), ConsoleText(kCloseCaption), button))
         set_enabled(false);
-    if (GUI::Button(row(2.0f * (buttonHeight + kButtonGap) + kScrollButtonsDrop), Text(kToTopCaption), button))
+    if (GUI::Button(row(2.0f * (buttonHeight + kButtonGap) + kScrollButtonsDrop), ConsoleText(kToTopCaption), button))
         ScrollToTop();
-    if (GUI::Button(row(3.0f * (buttonHeight + kButtonGap) + kScrollButtonsDrop), Text(kToBottomCaption), button))
+    if (GUI::Button(row(3.0f * (buttonHeight + kButtonGap) + kScrollButtonsDrop), ConsoleText(kToBottomCaption), button))
         ScrollToBottom();
     DrawTranslucencyToggle(row(buttonHeight + kToggleDrop));
 }
@@ -243,7 +243,7 @@ void DebugConsole::ScrollToBottom()
 void DebugConsole::DrawTranslucencyToggle(Rect position)
 {
     const bool translucent = opacity != kOpaqueOpacity;
-    if (GUI::Checkbox(position, translucent, Text(kTranslucentCaption), DebugGuiStyles::get_Button()) == translucent)
+    if (GUI::Checkbox(position, translucent, ConsoleText(kTranslucentCaption), DebugGuiStyles::get_Button()) == translucent)
         return;
     opacity = translucent ? kOpaqueOpacity : kTranslucentOpacity;
     BuildStyles();
@@ -304,7 +304,7 @@ Vector2 DebugConsole::LogSize()
 DebugGuiLayout DebugConsole::DrawLog(DebugGuiLayout layout)
 {
     const Ref<GUIStyle> section = DebugGuiStyles::get_ConsoleSectionBox();
-    const Ref<String> header = Joined({Text(logVisible ? kLogShownPrefix : kLogHiddenPrefix), Text(kLogTitle)});
+    const Ref<String> header = ConsoleJoined({ConsoleText(logVisible ? kLogShownPrefix : kLogHiddenPrefix), ConsoleText(kLogTitle)});
     const Rect headerRow = DebugGuiLayout::NextRow(layout, section, Ref<GUIContent>());
     logVisible = GUI::Checkbox(headerRow, logVisible, header, section);
     if (!logVisible)

@@ -11,6 +11,7 @@
 #include "SampleGame/Scripts/StartStep.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace SampleGameScriptsRegistration
 {
@@ -39,19 +40,23 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Constructor()
             .Method<&::SampleGame::MenuSceneButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_SampleGame_RunPhase(Image* image)
+    {
+        DefineClass<::SampleGame::RunPhase>(image, "SampleGame", "RunPhase")
+            .EnumValue("Loading", ::SampleGame::RunPhase::Loading)
+            .EnumValue("Settling", ::SampleGame::RunPhase::Settling)
+            .EnumValue("Playing", ::SampleGame::RunPhase::Playing)
+            .EnumValue("Running", ::SampleGame::RunPhase::Running)
+            .EnumValue("Done", ::SampleGame::RunPhase::Done)
+            .EnumValue("Failed", ::SampleGame::RunPhase::Failed)
+            .EnumValue("AwaitingObjects", ::SampleGame::RunPhase::AwaitingObjects)
+            .EnumValue("Menu", ::SampleGame::RunPhase::Menu)
+            .EnumValue("Fetching", ::SampleGame::RunPhase::Fetching);
+    }
     [[gnu::noinline]] static void Define_SampleGame_RunDriver(Image* image)
     {
         DefineClass<::SampleGame::RunDriver>(image, "SampleGame", "RunDriver")
             .Interface<::SampleGame::IRunSummary>()
-            .StaticField("kLoading", &::SampleGame::RunDriver::kLoading, kFieldPublic | kFieldLiteral)
-            .StaticField("kSettling", &::SampleGame::RunDriver::kSettling, kFieldPublic | kFieldLiteral)
-            .StaticField("kPlaying", &::SampleGame::RunDriver::kPlaying, kFieldPublic | kFieldLiteral)
-            .StaticField("kRunning", &::SampleGame::RunDriver::kRunning, kFieldPublic | kFieldLiteral)
-            .StaticField("kDone", &::SampleGame::RunDriver::kDone, kFieldPublic | kFieldLiteral)
-            .StaticField("kFailed", &::SampleGame::RunDriver::kFailed, kFieldPublic | kFieldLiteral)
-            .StaticField("kAwaitingObjects", &::SampleGame::RunDriver::kAwaitingObjects, kFieldPublic | kFieldLiteral)
-            .StaticField("kMenu", &::SampleGame::RunDriver::kMenu, kFieldPublic | kFieldLiteral)
-            .StaticField("kFetching", &::SampleGame::RunDriver::kFetching, kFieldPublic | kFieldLiteral)
             .StaticField("kFetchSeconds", &::SampleGame::RunDriver::kFetchSeconds, kFieldPublic | kFieldLiteral)
             .Field("settleFrames", &::SampleGame::RunDriver::settleFrames)
             .Field("dragStep", &::SampleGame::RunDriver::dragStep)
@@ -97,6 +102,9 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Field("m_StepFinished", &::SampleGame::RunDriver::m_StepFinished, kFieldPrivate)
             .Field("m_ObjectsLoaded", &::SampleGame::RunDriver::m_ObjectsLoaded, kFieldPrivate)
             .Field("m_HaveObjects", &::SampleGame::RunDriver::m_HaveObjects, kFieldPrivate)
+            .Field("m_ConsoleStep", &::SampleGame::RunDriver::m_ConsoleStep, kFieldPrivate)
+            .Field("m_ConsoleFrame", &::SampleGame::RunDriver::m_ConsoleFrame, kFieldPrivate)
+            .Field("m_Console", &::SampleGame::RunDriver::m_Console, kFieldPrivate)
             .Constructor()
             .Method<&::SampleGame::RunDriver::Update>("Update")
             .Method<&::SampleGame::RunDriver::LateUpdate>("LateUpdate")
@@ -104,6 +112,10 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Method<&::SampleGame::RunDriver::RunSummary>("RunSummary", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::SampleGame::RunDriver::OnStepFinished>("OnStepFinished")
             .Method<&::SampleGame::RunDriver::OnObjectsLoaded>("OnObjectsLoaded")
+            .Method<&::SampleGame::RunDriver::get_Phase>("get_Phase")
+            .WithAttribute<::OstrevanDiagnostics::DebugMemberAttribute>(true, true)
+            .Method<&::SampleGame::RunDriver::JointPosition>("JointPosition")
+            .WithAttribute<::OstrevanDiagnostics::DebugMethodAttribute>(true, true)
             .Method<&::SampleGame::RunDriver::FindScene>("FindScene", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::FindArrivalPulse>("FindArrivalPulse", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::WatchArrivals>("WatchArrivals", kMethodPrivate)
@@ -124,6 +136,9 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Method<&::SampleGame::RunDriver::PlayDrag>("PlayDrag", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::BeginDrag>("BeginDrag", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::ScreenPointOf>("ScreenPointOf", kMethodPrivate)
+            .Method<&::SampleGame::RunDriver::FindJoint>("FindJoint", kMethodPrivate)
+            .Method<&::SampleGame::RunDriver::OpenConsole>("OpenConsole", kMethodPrivate)
+            .Method<&::SampleGame::RunDriver::FinishConsoleCall>("FinishConsoleCall", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::JointAt>("JointAt", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::StartRun>("StartRun", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::RecordAttempt>("RecordAttempt", kMethodPrivate)
@@ -132,6 +147,10 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Method<&::SampleGame::RunDriver::Fail>("Fail", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::Stop>("Stop", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::StepPlace>("StepPlace", kMethodPrivate);
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::SampleGame::RunDriver::JointPosition>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "name");
+        }
     }
     [[gnu::noinline]] static void Define_SampleGame_RunHost(Image* image)
     {
@@ -162,6 +181,7 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
         Define_SampleGame_FetchedLevelEntry(image);
         Define_SampleGame_IRunSummary(image);
         Define_SampleGame_MenuSceneButton(image);
+        Define_SampleGame_RunPhase(image);
         Define_SampleGame_RunDriver(image);
         Define_SampleGame_RunHost(image);
         Define_SampleGame_SampleCatalogue(image);

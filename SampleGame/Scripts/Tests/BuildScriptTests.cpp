@@ -1,6 +1,7 @@
-// The build script's reader: the four commands with their arguments and defaults, grid points and
+// The build script's reader: the five commands with their arguments and defaults, grid points and
 // joint names, comments and blank lines; every line that does not read refuses the whole script with
-// the file, the line and the reason.
+// the file, the line and the reason, a console line among them when it names a method the driver does
+// not mark or gives it a wrong count of arguments.
 #include "SampleGame/Scripts/BuildScript.h"
 #include "SampleGame/Scripts/RunDriver.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -14,6 +15,9 @@
 
 namespace BuildScriptTestsLocal
 {
+// What the run driver marks, as the reader is told of it: one method of one parameter, one of none.
+const std::vector<BuildScriptConsoleMethod> kConsoleMethods = {{"JointPosition", {"name"}}, {"Reset", {}}};
+
 std::vector<BuildStep> Parse(const char* text, bool expectRead = true)
 {
     std::vector<BuildStep> steps;
@@ -136,7 +140,7 @@ TEST(BuildScript, RefusesTheWholeScriptNamingFileLineAndReasonWhenALineDoesNotRe
         const char* reason; // after "bridge.txt:"
     };
     const Case cases[] = {
-        {"jump a b\n", "1: unknown command \"jump\" (click, drag, wait or start)"},
+        {"jump a b\n", "1: unknown command \"jump\" (click, drag, wait, console or start)"},
         {"wait 1\nclick\n", "2: click takes an object's path: click <object path>"},
         {"click   # a comment only\n", "1: click takes an object's path"},
         {"wait 2\nDRAG a b\n", "2: unknown command \"DRAG\""},
@@ -172,17 +176,54 @@ TEST(BuildScript, RefusesTheWholeScriptNamingFileLineAndReasonWhenALineDoesNotRe
         {"start\nwait 1\n", "2: nothing may follow start"},
         {"start\nstart\n", "2: nothing may follow start"},
         {"wait 1\n\0wait 2\n"s, "2: the line holds a NUL byte"},
+        // A console line names a method the driver marks, with one argument a parameter.
+        {"wait 1\nconsole\n", "2: console takes a method of the run driver and its arguments: console <method> [<argument>...]"},
+        {"console Update\n", "1: \"Update\" is no method the run driver marks for the console (its methods: JointPosition, Reset)"},
+        {"console jointposition left-anchor\n", "1: \"jointposition\" is no method the run driver marks"},
+        {"console JointPosition\n", "1: console JointPosition takes 1 argument (name), not 0"},
+        {"console JointPosition a b\n", "1: console JointPosition takes 1 argument (name), not 2"},
+        {"console Reset now\n", "1: console Reset takes 0 arguments, not 1"},
+        {"console Reset\nstart\nconsole Reset\n", "3: nothing may follow start"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
         LogCapture log;
         std::vector<BuildStep> steps = {BuildStep()};
-        EXPECT_FALSE(ParseBuildScript(c.text.data(), c.text.size(), "bridge.txt", steps));
+        EXPECT_FALSE(ParseBuildScript(c.text.data(), c.text.size(), "bridge.txt", steps, kConsoleMethods));
         EXPECT_EQ(steps.size(), 1u) << "a refused script leaves the caller's steps as they were";
         EXPECT_TRUE(log.HasEntryContaining((std::string("bridge.txt:") + c.reason).c_str())) << log.GetConsoleText().c_str();
         EXPECT_TRUE(log.HasEntryContaining("the build script is not used"));
     }
+    LogCapture log;
+    std::vector<BuildStep> steps;
+    EXPECT_FALSE(ParseBuildScript("console Reset\n", 14, "bridge.txt", steps));
+    EXPECT_TRUE(log.HasEntryContaining("bridge.txt:1: \"Reset\" is no method the run driver marks for the console (it marks none)"))
+        << log.GetConsoleText().c_str();
+}
+
+TEST(BuildScript, ReadsAConsoleLineWithItsMethodAndOneArgumentAParameter)
+{
+    using namespace BuildScriptTestsLocal;
+    const char* text = "drag left-anchor 2,0\n"
+                       "console JointPosition left-anchor   # where the anchor is\n"
+                       "console\tReset\n"
+                       "start\n";
+    std::vector<BuildStep> steps;
+    ASSERT_TRUE(ParseBuildScript(text, strlen(text), "bridge.txt", steps, kConsoleMethods));
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[1].kind, BuildStepKind::Console);
+    EXPECT_EQ(steps[1].line, 2);
+    EXPECT_EQ(steps[1].method, "JointPosition");
+    EXPECT_EQ(steps[1].arguments, std::vector<std::string>{"left-anchor"});
+    EXPECT_EQ(steps[2].kind, BuildStepKind::Console);
+    EXPECT_EQ(steps[2].method, "Reset");
+    EXPECT_TRUE(steps[2].arguments.empty());
+    // A console line ends the menu's part: the console is the level scene's.
+    std::vector<BuildStep> menu;
+    const char* menuText = "click a\nconsole Reset\nclick b\n";
+    ASSERT_TRUE(ParseBuildScript(menuText, strlen(menuText), "bridge.txt", menu, kConsoleMethods));
+    EXPECT_EQ(SampleGame::RunDriver::MenuStepCount(menu), 1u);
 }
 
 TEST(BuildScript, NamesTheFileWhenItCannotBeOpened)
