@@ -1,4 +1,5 @@
 #include "Libraries/Diagnostics/Console/DebugConsole.h"
+#include "Libraries/Diagnostics/Console/ConsoleStrings.h"
 
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
@@ -43,19 +44,6 @@ constexpr float kScrollBarRoom = 15.0f;
 // The panel's background box reaches past any scrolled content.
 constexpr float kBackgroundExtent = 10000000.0f;
 
-Ref<String> ConsoleText(const char* text)
-{
-    return String::FromUtf8(text);
-}
-
-Ref<String> ConsoleJoined(std::initializer_list<Ref<String>> parts)
-{
-    Ref<String> text = String::Empty();
-    for (const Ref<String>& part : parts)
-        text = String::Concat(text.Get(), part.Get());
-    return text;
-}
-
 float ScreenWidth()
 {
     return static_cast<float>(Screen::get_width());
@@ -99,7 +87,7 @@ void DebugLogEntry::BuildText()
         text = message;
         return;
     case LogType::Assert:
-        text = ConsoleJoined({ConsoleText(kAssertPrefix), message});
+        text = ConsoleStrings::Joined({ConsoleStrings::Text(kAssertPrefix), message});
         return;
     case LogType::Error:
         prefix = kErrorPrefix;
@@ -113,7 +101,8 @@ void DebugLogEntry::BuildText()
     default:
         return;
     }
-    text = ConsoleJoined({ConsoleText(prefix), message, ConsoleText(kStackTraceSeparator), stackTrace});
+    text = ConsoleStrings::Joined(
+        {ConsoleStrings::Text(prefix), message, ConsoleStrings::Text(kStackTraceSeparator), stackTrace});
 }
 
 void DebugConsole::Ctor()
@@ -132,7 +121,8 @@ void DebugConsole::Awake()
     registry = New<InspectorRegistry>(tags);
     set_enabled(false);
     const Ref<System::Array<String>> names = QuarnEngine::QualitySettings::get_names();
-    QuarnEngine::Debug::Log(ConsoleJoined({ConsoleText(kQualityText), (*names)[QuarnEngine::QualitySettings::GetQualityLevel()]}));
+    QuarnEngine::Debug::Log(ConsoleStrings::Joined(
+        {ConsoleStrings::Text(kQualityText), (*names)[QuarnEngine::QualitySettings::GetQualityLevel()]}));
     sceneLoadedHandler =
         QuarnEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&DebugConsole::OnSceneLoaded>(this);
     QuarnEngine::SceneManagement::SceneManager::add_sceneLoaded(sceneLoadedHandler);
@@ -187,7 +177,8 @@ void DebugConsole::HookLog()
     Ostrevan::LogMessageHook::add_MessageReceived(
         QuarnEngine::Application::LogCallback::Bind<&DebugConsole::AddEntry>(this));
     const std::string frame = std::to_string(QuarnEngine::Time::get_frameCount());
-    AddEntry(ConsoleJoined({String::FromUtf8(frame), ConsoleText(kStartedText)}), String::Empty(), LogType::Log);
+    AddEntry(ConsoleStrings::Joined({String::FromUtf8(frame), ConsoleStrings::Text(kStartedText)}), String::Empty(),
+             LogType::Log);
 }
 
 void DebugConsole::BuildStyles()
@@ -221,11 +212,13 @@ void DebugConsole::OnGUI()
     const float left = ScreenWidth() - buttonWidth;
     const auto row = [&](float top) { return Rect{left, top, buttonWidth, buttonHeight}; };
     const Ref<GUIStyle> button = DebugGuiStyles::get_Button();
-    if (GUI::Button(row(0.0f), ConsoleText(kCloseCaption), button))
+    if (GUI::Button(row(0.0f), ConsoleStrings::Text(kCloseCaption), button))
         set_enabled(false);
-    if (GUI::Button(row(2.0f * (buttonHeight + kButtonGap) + kScrollButtonsDrop), ConsoleText(kToTopCaption), button))
+    if (GUI::Button(row(2.0f * (buttonHeight + kButtonGap) + kScrollButtonsDrop), ConsoleStrings::Text(kToTopCaption),
+                    button))
         ScrollToTop();
-    if (GUI::Button(row(3.0f * (buttonHeight + kButtonGap) + kScrollButtonsDrop), ConsoleText(kToBottomCaption), button))
+    if (GUI::Button(row(3.0f * (buttonHeight + kButtonGap) + kScrollButtonsDrop),
+                    ConsoleStrings::Text(kToBottomCaption), button))
         ScrollToBottom();
     DrawTranslucencyToggle(row(buttonHeight + kToggleDrop));
 }
@@ -243,7 +236,8 @@ void DebugConsole::ScrollToBottom()
 void DebugConsole::DrawTranslucencyToggle(Rect position)
 {
     const bool translucent = opacity != kOpaqueOpacity;
-    if (GUI::Checkbox(position, translucent, ConsoleText(kTranslucentCaption), DebugGuiStyles::get_Button()) == translucent)
+    if (GUI::Checkbox(position, translucent, ConsoleStrings::Text(kTranslucentCaption), DebugGuiStyles::get_Button()) ==
+        translucent)
         return;
     opacity = translucent ? kOpaqueOpacity : kTranslucentOpacity;
     BuildStyles();
@@ -304,7 +298,8 @@ Vector2 DebugConsole::LogSize()
 DebugGuiLayout DebugConsole::DrawLog(DebugGuiLayout layout)
 {
     const Ref<GUIStyle> section = DebugGuiStyles::get_ConsoleSectionBox();
-    const Ref<String> header = ConsoleJoined({ConsoleText(logVisible ? kLogShownPrefix : kLogHiddenPrefix), ConsoleText(kLogTitle)});
+    const Ref<String> header = ConsoleStrings::Joined(
+        {ConsoleStrings::Text(logVisible ? kLogShownPrefix : kLogHiddenPrefix), ConsoleStrings::Text(kLogTitle)});
     const Rect headerRow = DebugGuiLayout::NextRow(layout, section, Ref<GUIContent>());
     logVisible = GUI::Checkbox(headerRow, logVisible, header, section);
     if (!logVisible)

@@ -1,4 +1,5 @@
 #include "Libraries/Diagnostics/Console/DebugConsole.h"
+#include "Libraries/Diagnostics/Console/ConsoleStrings.h"
 
 #include "Libraries/Diagnostics/Console/DebugValueText.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
@@ -23,19 +24,6 @@ using System::String;
 
 namespace DebugConsoleBlocksCpp
 {
-Ref<String> Text(const char* utf8)
-{
-    return String::FromUtf8(utf8);
-}
-
-Ref<String> Joined(std::initializer_list<Ref<String>> parts)
-{
-    Ref<String> joined = String::Empty();
-    for (const Ref<String>& part : parts)
-        joined = String::Concat(joined.Get(), part.Get());
-    return joined;
-}
-
 // The half-row gap after every block.
 float BlockGap()
 {
@@ -45,12 +33,12 @@ float BlockGap()
 // What a member row or a result shows for a value, by the value's own type.
 Ref<String> ValueText(const Ref<System::Object>& value)
 {
-    return value.IsNull() ? Text(DebugConsole::kNullValueText) : DebugValueText::ToText(value);
+    return value.IsNull() ? ConsoleStrings::Text(DebugConsole::kNullValueText) : DebugValueText::ToText(value);
 }
 
 Ref<String> RowText(const Ref<String>& valueText)
 {
-    return Joined({Text(DebugConsole::kValuePrefix), valueText});
+    return ConsoleStrings::Joined({ConsoleStrings::Text(DebugConsole::kValuePrefix), valueText});
 }
 
 float RowHeight(const Ref<String>& rowText)
@@ -73,7 +61,7 @@ std::vector<Ref<String>> EnumerationNames(const Ref<System::Type>& type)
     std::vector<Ref<String>> names;
     for (const ScriptRuntime::Field* field : type->GetRuntimeClass()->GetFields())
         if ((field->GetFlags() & ScriptRuntime::kFieldLiteral) != 0)
-            names.push_back(Text(field->GetName()));
+            names.push_back(ConsoleStrings::Text(field->GetName()));
     return names;
 }
 
@@ -144,19 +132,19 @@ Ref<String> DebugConsole::CallMethod(Ref<InspectedComponent> component, Ref<Debu
 Ref<String> DebugConsole::TypeLabel(Ref<System::Type> type)
 {
     if (DebugValueText::IsNoValue(type))
-        return DebugConsoleBlocksCpp::Text(kVoidTypeLabel);
+        return ConsoleStrings::Text(kVoidTypeLabel);
     if (type == TypeOf<String>())
-        return DebugConsoleBlocksCpp::Text(kTextTypeLabel);
+        return ConsoleStrings::Text(kTextTypeLabel);
     if (type == TypeOf<int32_t>() || type == TypeOf<int64_t>())
-        return DebugConsoleBlocksCpp::Text(kIntegerTypeLabel);
+        return ConsoleStrings::Text(kIntegerTypeLabel);
     if (type == TypeOf<bool>())
-        return DebugConsoleBlocksCpp::Text(kBooleanTypeLabel);
+        return ConsoleStrings::Text(kBooleanTypeLabel);
     if (type == TypeOf<float>())
-        return DebugConsoleBlocksCpp::Text(kSingleTypeLabel);
+        return ConsoleStrings::Text(kSingleTypeLabel);
     if (type == TypeOf<double>())
-        return DebugConsoleBlocksCpp::Text(kDoubleTypeLabel);
+        return ConsoleStrings::Text(kDoubleTypeLabel);
     if (type == TypeOf<QuarnEngine::GameObject>())
-        return DebugConsoleBlocksCpp::Text(kGameObjectTypeLabel);
+        return ConsoleStrings::Text(kGameObjectTypeLabel);
     return type->get_Name();
 }
 
@@ -168,9 +156,8 @@ int32_t DebugConsole::TextWidth(Ref<String> text)
 
 Ref<String> DebugConsole::BlockKey(Ref<InspectedComponent> component)
 {
-    return DebugConsoleBlocksCpp::Joined({component->component->get_gameObject()->get_name(),
-                                          DebugConsoleBlocksCpp::Text(kBlockKeySeparator),
-                                          component->componentType->ToString()});
+    return ConsoleStrings::Joined({component->component->get_gameObject()->get_name(),
+                                   ConsoleStrings::Text(kBlockKeySeparator), component->componentType->ToString()});
 }
 
 bool DebugConsole::IsOpen(Ref<String> key)
@@ -200,9 +187,8 @@ void DebugConsole::DrawHeader(Ref<InspectedComponent> component, Ref<String> key
 {
     Ref<QuarnEngine::GUIStyle> style = DebugGuiStyles::get_ConsoleSectionBox();
     const Rect row = DebugGuiLayout::NextRow(layout, style, GUIContent::get_none());
-    Ref<String> text =
-        DebugConsoleBlocksCpp::Joined({DebugConsoleBlocksCpp::Text(open ? kOpenHeaderPrefix : kClosedHeaderPrefix),
-                                       component->componentType->ToString()});
+    Ref<String> text = ConsoleStrings::Joined(
+        {ConsoleStrings::Text(open ? kOpenHeaderPrefix : kClosedHeaderPrefix), component->componentType->ToString()});
     Foldouts()->set_Item(key, GUI::Checkbox(row, open, text, style));
 }
 
@@ -269,9 +255,9 @@ DebugGuiLayout DebugConsole::DrawMethod(Ref<InspectedComponent> component, Ref<D
     for (int32_t i = 0; i < method->parameters->Count(); ++i)
     {
         Ref<DebugParameterEntry> parameter = (*method->parameters)[i];
-        Ref<String> label = DebugConsoleBlocksCpp::Joined(
-            {parameter->parameterName, DebugConsoleBlocksCpp::Text(kParameterTypeOpening),
-             TypeLabel(parameter->parameterType), DebugConsoleBlocksCpp::Text(kParameterTypeClosing)});
+        Ref<String> label =
+            ConsoleStrings::Joined({parameter->parameterName, ConsoleStrings::Text(kParameterTypeOpening),
+                                    TypeLabel(parameter->parameterType), ConsoleStrings::Text(kParameterTypeClosing)});
         const Rect row = DebugGuiLayout::NextRow(layout, DebugGuiScale::get_RowHeight());
         int32_t labelWidth = TextWidth(label);
         while (static_cast<float>(labelWidth) > kNameColumnShare * row.get_width() && label->GetLength() > 0)
@@ -309,11 +295,10 @@ float DebugConsole::MethodHeight(Ref<DebugMethodEntry> method)
 void DebugConsole::DrawResultRow(Ref<DebugMethodEntry> method, DebugGuiLayout& layout)
 {
     Ref<String> type = TypeLabel(method->returnType);
-    Ref<String> caption =
-        String::IsNullOrEmpty(method->resultText.Get())
-            ? DebugConsoleBlocksCpp::Joined({DebugConsoleBlocksCpp::Text(kResultPendingCaption), type})
-            : DebugConsoleBlocksCpp::Joined({DebugConsoleBlocksCpp::Text(kResultCaptionOpening), type,
-                                             DebugConsoleBlocksCpp::Text(kResultCaptionClosing)});
+    Ref<String> caption = String::IsNullOrEmpty(method->resultText.Get())
+                              ? ConsoleStrings::Joined({ConsoleStrings::Text(kResultPendingCaption), type})
+                              : ConsoleStrings::Joined({ConsoleStrings::Text(kResultCaptionOpening), type,
+                                                        ConsoleStrings::Text(kResultCaptionClosing)});
     Ref<QuarnEngine::GUIStyle> valueStyle = DebugGuiStyles::get_ResultValue();
     const float captionWidth = DebugConsoleBlocksCpp::WidthIn(valueStyle, SharedContent(), caption);
     const Rect row = DebugGuiLayout::NextRow(layout, valueStyle, GUIContent::get_none());
@@ -356,7 +341,7 @@ void DebugConsole::DrawEnumerationEditor(Ref<DebugParameterEntry> parameter, flo
         Rect{row.get_x() + labelWidth, row.get_y(), row.get_width() - labelWidth - buttonWidth, row.get_height()},
         parameter->text, DebugGuiStyles::get_TextField());
     const bool next = GUI::Button(Rect{row.get_xMax() - buttonWidth, row.get_y(), buttonWidth, row.get_height()},
-                                  DebugConsoleBlocksCpp::Text(kNextNameCaption));
+                                  ConsoleStrings::Text(kNextNameCaption));
     // A text that names no member shows the first name at once; without names the text stays.
     if (names.empty())
         return;
@@ -367,10 +352,10 @@ void DebugConsole::DrawEnumerationEditor(Ref<DebugParameterEntry> parameter, flo
 
 void DebugConsole::DrawBooleanEditor(Ref<DebugParameterEntry> parameter, float labelWidth, Rect row)
 {
-    const bool on = String::Equals(parameter->text.Get(), DebugConsoleBlocksCpp::Text(DebugValueText::kTrueText).Get());
+    const bool on = String::Equals(parameter->text.Get(), ConsoleStrings::Text(DebugValueText::kTrueText).Get());
     const float width = row.get_width() - labelWidth - 2.0f * DebugGuiScale::get_RowHeight();
     const bool set =
         GUI::Checkbox(Rect{row.get_x() + labelWidth, row.get_y(), width, row.get_height()}, on, String::Empty());
-    parameter->text = DebugConsoleBlocksCpp::Text(set ? DebugValueText::kTrueText : kFalseText);
+    parameter->text = ConsoleStrings::Text(set ? DebugValueText::kTrueText : kFalseText);
 }
 } // namespace OstrevanDiagnostics
