@@ -119,6 +119,76 @@ public:
     // The text's width in the developer label style plus the spacing, whole pixels.
     static int32_t TextWidth(ScriptRuntime::Ref<System::String> text);
 
+    // The blocks' fixed texts.
+    SCRIPT_HIDDEN static constexpr const char* kOpenHeaderPrefix = "[-] ";
+    SCRIPT_HIDDEN static constexpr const char* kClosedHeaderPrefix = "[+] ";
+    SCRIPT_HIDDEN static constexpr const char* kBlockKeySeparator = " / ";
+    SCRIPT_HIDDEN static constexpr const char* kValuePrefix = "= ";
+    // What a member whose value is null shows.
+    SCRIPT_HIDDEN static constexpr const char* kNullValueText = "(none)";
+    SCRIPT_HIDDEN static constexpr const char* kParameterTypeOpening = " (";
+    SCRIPT_HIDDEN static constexpr const char* kParameterTypeClosing = ")";
+    SCRIPT_HIDDEN static constexpr const char* kNextNameCaption = "Next";
+    // The result caption before the first call, then around the result's type.
+    SCRIPT_HIDDEN static constexpr const char* kResultPendingCaption = "Returns ";
+    SCRIPT_HIDDEN static constexpr const char* kResultCaptionOpening = "Result (";
+    SCRIPT_HIDDEN static constexpr const char* kResultCaptionClosing = "): ";
+    // A boolean parameter's texts, which DebugValueText::Parse reads back as true and false.
+    SCRIPT_HIDDEN static constexpr const char* kFalseText = "false";
+    // The type labels; a 64-bit integer shares the integer's, a GameObject is typed in by its name.
+    SCRIPT_HIDDEN static constexpr const char* kTextTypeLabel = "text";
+    SCRIPT_HIDDEN static constexpr const char* kIntegerTypeLabel = "integer";
+    SCRIPT_HIDDEN static constexpr const char* kBooleanTypeLabel = "true or false";
+    SCRIPT_HIDDEN static constexpr const char* kSingleTypeLabel = "number";
+    SCRIPT_HIDDEN static constexpr const char* kDoubleTypeLabel = "precise number";
+    SCRIPT_HIDDEN static constexpr const char* kVoidTypeLabel = "nothing";
+    SCRIPT_HIDDEN static constexpr const char* kGameObjectTypeLabel = "object name";
+
+private:
+    // The block's foldout key: the game object's name, the separator and the component's class text.
+    ScriptRuntime::Ref<System::String> BlockKey(ScriptRuntime::Ref<InspectedComponent> component);
+    // Whether the block is open; a key seen for the first time is stored closed.
+    bool IsOpen(ScriptRuntime::Ref<System::String> key);
+    // The foldouts and the shared content, made on first need.
+    ScriptRuntime::Ref<System::Collections::Generic::Dictionary<System::String, bool>> Foldouts();
+    ScriptRuntime::Ref<QuarnEngine::GUIContent> SharedContent();
+    // The header row's toggle; a tap stores the new state for the next pass.
+    void DrawHeader(ScriptRuntime::Ref<InspectedComponent> component, ScriptRuntime::Ref<System::String> key,
+                    bool open, DebugGuiLayout& layout);
+    static float HeaderHeight();
+    // A field's or property's row: its value read now, its text kept on the record.
+    void DrawFieldRow(ScriptRuntime::Ref<InspectedComponent> component, ScriptRuntime::Ref<DebugFieldEntry> field,
+                      DebugGuiLayout& layout);
+    void DrawPropertyRow(ScriptRuntime::Ref<InspectedComponent> component,
+                         ScriptRuntime::Ref<DebugPropertyEntry> property, DebugGuiLayout& layout);
+    // The row heights, widening the component's name column to the member's name.
+    float FieldRowHeight(ScriptRuntime::Ref<InspectedComponent> component, ScriptRuntime::Ref<DebugFieldEntry> field);
+    float PropertyRowHeight(ScriptRuntime::Ref<InspectedComponent> component,
+                            ScriptRuntime::Ref<DebugPropertyEntry> property);
+    void DrawMemberRow(ScriptRuntime::Ref<InspectedComponent> component, ScriptRuntime::Ref<System::String> name,
+                       ScriptRuntime::Ref<System::String> valueText, DebugGuiLayout& layout);
+    float MemberRowHeight(ScriptRuntime::Ref<InspectedComponent> component, ScriptRuntime::Ref<System::String> name,
+                          ScriptRuntime::Ref<System::String> valueText);
+    // The button, a row per parameter and the result row of a callable method.
+    DebugGuiLayout DrawMethod(ScriptRuntime::Ref<InspectedComponent> component,
+                              ScriptRuntime::Ref<DebugMethodEntry> method, DebugGuiLayout layout);
+    static float MethodHeight(ScriptRuntime::Ref<DebugMethodEntry> method);
+    void DrawResultRow(ScriptRuntime::Ref<DebugMethodEntry> method, DebugGuiLayout& layout);
+    // A draw method run to draw (true) or to measure (false).
+    static DebugGuiLayout CallDrawMethod(ScriptRuntime::Ref<InspectedComponent> component,
+                                         ScriptRuntime::Ref<DebugDrawMethodEntry> drawMethod, DebugGuiLayout layout,
+                                         bool draw);
+    static float DrawMethodHeight(ScriptRuntime::Ref<InspectedComponent> component,
+                                  ScriptRuntime::Ref<DebugDrawMethodEntry> drawMethod);
+    // The parameter editors over the row right of the label, each writing the parameter's text.
+    static void DrawTextEditor(ScriptRuntime::Ref<DebugParameterEntry> parameter, float labelWidth,
+                               QuarnEngine::Rect row);
+    static void DrawEnumerationEditor(ScriptRuntime::Ref<DebugParameterEntry> parameter, float labelWidth,
+                                      QuarnEngine::Rect row);
+    static void DrawBooleanEditor(ScriptRuntime::Ref<DebugParameterEntry> parameter, float labelWidth,
+                                  QuarnEngine::Rect row);
+
+public:
     // ---- State ----
     QuarnEngine::Vector2 scroll{};
     int32_t scrollFingerId = -1;

@@ -229,7 +229,27 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Method<&::OstrevanDiagnostics::DebugConsole::BlockHeight>("BlockHeight")
             .Method<&::OstrevanDiagnostics::DebugConsole::CallMethod>("CallMethod")
             .Method<&::OstrevanDiagnostics::DebugConsole::TypeLabel>("TypeLabel")
-            .Method<&::OstrevanDiagnostics::DebugConsole::TextWidth>("TextWidth");
+            .Method<&::OstrevanDiagnostics::DebugConsole::TextWidth>("TextWidth")
+            .Method<&::OstrevanDiagnostics::DebugConsole::BlockKey>("BlockKey", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::IsOpen>("IsOpen", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::Foldouts>("Foldouts", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::SharedContent>("SharedContent", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::DrawHeader>("DrawHeader", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::HeaderHeight>("HeaderHeight", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::DrawFieldRow>("DrawFieldRow", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::DrawPropertyRow>("DrawPropertyRow", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::FieldRowHeight>("FieldRowHeight", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::PropertyRowHeight>("PropertyRowHeight", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::DrawMemberRow>("DrawMemberRow", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::MemberRowHeight>("MemberRowHeight", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::DrawMethod>("DrawMethod", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::MethodHeight>("MethodHeight", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::DrawResultRow>("DrawResultRow", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::CallDrawMethod>("CallDrawMethod", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::DrawMethodHeight>("DrawMethodHeight", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::DrawTextEditor>("DrawTextEditor", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::DrawEnumerationEditor>("DrawEnumerationEditor", kMethodPrivate)
+            .Method<&::OstrevanDiagnostics::DebugConsole::DrawBooleanEditor>("DrawBooleanEditor", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugValueText(Image* image)
     {
