@@ -79,6 +79,8 @@ constexpr const char* kGameControllerTagName = "GameController";
 constexpr float kLayoutWidth = kScreenWidth - 0.1f * kScreenWidth - 15.0f - 3.0f;
 // A GUI pass draws the console twice: its layout event and its repaint.
 constexpr int32_t kEventsPerPass = 2;
+// Each event reads every member twice: measuring, then drawing.
+constexpr int64_t kReadsPerPass = 2 * kEventsPerPass * kComponentCount;
 
 // The inspected members in the peer's order, named as the console shows them.
 enum class Member
@@ -207,7 +209,7 @@ struct Scene
             object->SetActive(true);
             Ref<InspectedGauge> gauge = object->AddComponent<InspectedGauge>();
             gauge->hits = 17 * i + 3;
-            gauge->speed = 1.25f * static_cast<float>(i) + 0.0625f;
+            gauge->speed = 1.25f * static_cast<float>(i) + 0.07f; // no value on a rounding tie
             gauge->label = System::String::FromUtf8(std::string(words[i % 6]) + " " + std::to_string(i));
             gauge->armed = i % 3 == 0;
             gauge->offset = Vector2{0.5f * static_cast<float>(i), -2.25f};
@@ -350,7 +352,9 @@ void CheckConsolePass(Scene& scene, bool logShown)
     CheckResult(scene.console->log->Count() == kLogLineCount, "something was logged during the passes");
     CheckResult(scene.console->logVisible == logShown, "the log's toggle changed");
     QuarnEngine::GUIRecording::Clear();
+    const int64_t reads = s_RatioReads;
     scene.Pass();
+    CheckResult(s_RatioReads - reads == kReadsPerPass, "the pass did not read every property twice an event");
     int32_t logLabels = 0;
     const Ref<GUIStyle> logLine = DebugGuiStyles::get_LogLine();
     for (const QuarnEngine::GUIDrawCall& call : QuarnEngine::GUIRecording::Calls())
@@ -398,6 +402,9 @@ void CheckPeerPass(Scene& scene, bool logShown)
                     "the peer's log size is not the console's");
     }
     CheckResult(scene.inspectorHeight > 0.0f, "the peer measured nothing");
+    const int64_t reads = s_RatioReads;
+    scene.PeerPass(logShown);
+    CheckResult(s_RatioReads - reads == kReadsPerPass, "the peer did not read every property as often as the pass");
 }
 
 void ConsolePass(benchmark::State& state, bool logShown)

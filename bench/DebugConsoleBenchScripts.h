@@ -9,12 +9,19 @@
 
 namespace DebugConsoleBench
 {
+// The calls of InspectedGauge.get_Ratio so far: the benchmark counts the reads a pass makes.
+inline int64_t s_RatioReads = 0;
+
 class InspectedGauge final : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(InspectedGauge, QuarnEngine::MonoBehaviour)
 
 public:
-    SCRIPT_ATTR(DebugMember(true, true)) float get_Ratio() { return speed / 3.0f; }
+    SCRIPT_ATTR(DebugMember(true, true)) float get_Ratio()
+    {
+        ++s_RatioReads;
+        return speed / 3.0f;
+    }
     SCRIPT_ATTR(DebugMember(true, true)) ScriptRuntime::Ref<System::String> get_Title() { return title; }
     SCRIPT_ATTR(DebugMember(true, true)) bool get_Grounded() { return (hits & 1) == 0; }
     SCRIPT_ATTR(DebugMember(true, true)) QuarnEngine::Vector2 get_Anchor() { return anchor; }
