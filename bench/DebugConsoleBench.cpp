@@ -15,6 +15,7 @@
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -276,7 +278,17 @@ struct Scene
     void Pass()
     {
         GetGUIManager()->RepaintDisplay(0);
-        ScriptingReachSafePoint(); // the frame's end
+        EndFrame();
+    }
+
+    // The frame's end as the player loop has it: released script objects go, text layouts unused for
+    // their lifetime are purged and the next frame is counted. A pass then meets the text cache a running
+    // game keeps, the layouts its recent frames used (no log lines while the log is hidden).
+    static void EndFrame()
+    {
+        ScriptingReachSafePoint();
+        TextRendering::PurgeExpiredTextMeshGenerators();
+        GetTimeManager().Update();
     }
 
     // One event's worth of the peer: the content size (every header, value and member name, every log
@@ -336,7 +348,7 @@ struct Scene
     {
         for (int32_t event = 0; event < kEventsPerPass; ++event)
             PeerEvent(logShown);
-        ScriptingReachSafePoint();
+        EndFrame();
     }
 };
 
