@@ -74,9 +74,8 @@ enum class SkinSlot
 // Whether the built-in skin was asked for and missing (asked once: a miss logs an error).
 bool s_BuiltinSkinMissing = false;
 
-// The current skin's style of the slot; before any skin is current, the built-in skin becomes current;
-// without one, the empty style.
-Ref<GUIStyle> SkinStyle(SkinSlot slot)
+// The current skin; before any skin is current, the built-in skin becomes current; null without one.
+Ref<GUISkin> CurrentOrBuiltinSkin()
 {
     Ref<GUISkin> skin = GUISkin::CurrentSkinOrNull();
     if (!skin && !s_BuiltinSkinMissing)
@@ -87,6 +86,13 @@ Ref<GUIStyle> SkinStyle(SkinSlot slot)
         else
             s_BuiltinSkinMissing = true;
     }
+    return skin;
+}
+
+// The current skin's style of the slot; without a skin, the empty style.
+Ref<GUIStyle> SkinStyle(SkinSlot slot)
+{
+    const Ref<GUISkin> skin = CurrentOrBuiltinSkin();
     if (!skin)
         return GUIStyle::get_emptyStyle();
     switch (slot)
@@ -368,28 +374,19 @@ void GUI::DrawTexture(Rect position, Ref<Texture> image)
     Graphics::DrawTextureImpl(position, image, Rect{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0, Color{1.0f, 1.0f, 1.0f, 1.0f},
                               Ref<Material>(), -1);
 }
+
+// The scroll position clamped to the view, then the position pushed as a clip level whose contents
+// are shifted by it: the view's point at the scroll position shows at the position's top left.
 Vector2 GUI::BeginScrollArea(Rect position, Vector2 scrollPosition, Rect viewRect)
 {
     GUIUtility::RequireInsideOnGUI();
     GUIUtility::GetControlID(scrollAreaHint, FocusType::Passive);
-    const EventType type = Event::get_current()->get_type();
-    if (type != EventType::Used)
-    {
-        // Each bar's slider and two step buttons.
-        for (int32_t bar = 0; bar < 2; ++bar)
-        {
-            GUIUtility::GetControlID(sliderHint, FocusType::Passive);
-            GUIUtility::GetControlID(holdButtonHint, FocusType::Passive);
-            GUIUtility::GetControlID(holdButtonHint, FocusType::Passive);
-        }
-    }
-    if (type != EventType::Layout && type != EventType::Used)
-    {
-        scrollPosition.x = Mathf::Clamp(scrollPosition.x, 0.0f, Mathf::Max(viewRect.get_width() - position.get_width(), 0.0f));
-        scrollPosition.y =
-            Mathf::Clamp(scrollPosition.y, 0.0f, Mathf::Max(viewRect.get_height() - position.get_height(), 0.0f));
-    }
-    const Vector2 offset{Mathf::Round(-scrollPosition.x - viewRect.get_x()), Mathf::Round(-scrollPosition.y - viewRect.get_y())};
+    scrollPosition.x =
+        Mathf::Clamp(scrollPosition.x, 0.0f, Mathf::Max(viewRect.get_width() - position.get_width(), 0.0f));
+    scrollPosition.y =
+        Mathf::Clamp(scrollPosition.y, 0.0f, Mathf::Max(viewRect.get_height() - position.get_height(), 0.0f));
+    const Vector2 offset{Mathf::Round(-scrollPosition.x - viewRect.get_x()),
+                         Mathf::Round(-scrollPosition.y - viewRect.get_y())};
     GUIClip::PushClip(position, offset, Vector2{0.0f, 0.0f}, false);
     ++openScrollAreas;
     return scrollPosition;
@@ -483,7 +480,8 @@ void GUI::InternalRepaintEditorWindow()
 
 Ref<GUISkin> GUI::get_currentSkin()
 {
-    return GUISkin::GetCurrentSkin();
+    GUIUtility::RequireInsideOnGUI();
+    return GUICpp::CurrentOrBuiltinSkin();
 }
 
 void GUI::set_currentSkin(Ref<GUISkin> value)

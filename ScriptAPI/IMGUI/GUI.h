@@ -80,8 +80,8 @@ public:
     // The texture stretched over the rectangle; a null texture draws nothing.
     static void DrawTexture(Rect position, ScriptRuntime::Ref<Texture> image);
     // A clip of the position showing the view rect scrolled by the scroll position, which comes back
-    // clamped to the view (no scroll bars: the ids two bars would take are reserved on every event but
-    // used ones, so the controls after it keep theirs). Offsets are whole pixels, halves to even.
+    // clamped to 0..max(view size - position size, 0) on each axis. No scroll bars and no wheel: the
+    // caller moves it. The shift is in whole pixels, halves to even. One passive control id.
     static Vector2 BeginScrollArea(Rect position, Vector2 scrollPosition, Rect viewRect);
     // Closes the innermost open scroll area; without one raises InvalidOperationException.
     static void EndScrollArea();
@@ -109,8 +109,9 @@ public:
     static bool HasMouseControl(int32_t id);
     static void ReleaseMouseControl();
     static void InternalRepaintEditorWindow();
-    // The skin of the controls without a style; a null or destroyed skin installs the built-in one.
-    // Outside an OnGUI pass both raise ArgumentException.
+    // The skin of the controls without a style; a null or destroyed skin installs the built-in one, as
+    // does reading it before any skin is current (null only without a built-in skin). Outside an OnGUI
+    // pass both raise ArgumentException.
     static ScriptRuntime::Ref<GUISkin> get_currentSkin();
     static void set_currentSkin(ScriptRuntime::Ref<GUISkin> value);
     // The matrix that transforms all GUI drawing and input of the pass (GUIClip's).

@@ -149,10 +149,12 @@ void DebugConsole::OnEnable()
         for (int32_t j = 0; j < ofObject->Count(); ++j)
             found.push_back((*ofObject)[j]);
     }
-    std::stable_sort(found.begin(), found.end(), [](const Ref<InspectedComponent>& a, const Ref<InspectedComponent>& b) {
-        return String::Compare(a->componentType->get_Name().Get(), b->componentType->get_Name().Get(),
-                               System::StringComparison::CurrentCulture) < 0;
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Ref<InspectedComponent>& a, const Ref<InspectedComponent>& b)
+                     {
+                         return String::Compare(a->componentType->get_Name().Get(), b->componentType->get_Name().Get(),
+                                                System::StringComparison::CurrentCulture) < 0;
+                     });
     components = New<List<InspectedComponent>>(static_cast<int32_t>(found.size()));
     for (const Ref<InspectedComponent>& component : found)
         components->Add(component);
