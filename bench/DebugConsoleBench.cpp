@@ -5,7 +5,9 @@
 // stack trace), in microseconds a pass, against a plain C++ loop that formats the same values and
 // measures the same texts with the same measuring calls in the console's styles, as often as the pass
 // does (per event: every value formatted twice, every member name and header measured, every log line
-// measured twice). The same with the log hidden. DejaVu Sans, a 1280 x 720 screen, the null device.
+// measured twice). The same with the log hidden. Each pass is a frame of its own: its end purges the
+// text layouts unused for their lifetime, as a running game's does. DejaVu Sans, a 1280 x 720 screen,
+// the null device.
 // Goal: within 3x of the loop, log shown and log hidden.
 #include "Libraries/Diagnostics/Console/DebugConsole.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
@@ -192,8 +194,8 @@ struct Scene
         skin = ScriptRuntime::Cast<QuarnEngine::GUISkin>(made);
         s_Skin = static_cast<Object*>(skin->GetCachedPtr());
         SetBuiltinGUISkinLookup(&LookUpSkin);
-        // Current before the first pass: the console asks for the current skin before it draws a control.
-        // Activating it makes its font (none) the default, so the default font is set after.
+        // Made current here, not by the first pass: activating a skin makes its font (none) the default,
+        // so the default font is set after it.
         QuarnEngine::GUISkin::ApplySkin(skin);
         SetGUIDefaultFont(MakeDejaVuSans(kFontSize).GetInstanceID());
     }
