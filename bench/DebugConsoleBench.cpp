@@ -79,8 +79,9 @@ constexpr int32_t kScreenHeight = 720;
 constexpr int32_t kFontSize = 12;
 constexpr uint16_t kGameControllerTag = 7; // a built-in tag
 constexpr const char* kGameControllerTagName = "GameController";
-// The layout's width: the panel (the screen less the button column) less the scroll bar and the margin.
-constexpr float kLayoutWidth = kScreenWidth - 0.1f * kScreenWidth - 15.0f - 3.0f;
+// The layout's width: the panel (the screen less the button column) less the scroll bar's room (15) and
+// the left margin (3).
+constexpr float kLayoutWidth = kScreenWidth - DebugConsole::kButtonShare * kScreenWidth - 15.0f - 3.0f;
 // A GUI pass draws the console twice: its layout event and its repaint.
 constexpr int32_t kEventsPerPass = 2;
 // Each event reads every member twice: measuring, then drawing.
