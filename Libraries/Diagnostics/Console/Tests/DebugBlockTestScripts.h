@@ -16,6 +16,15 @@ namespace DiagnosticsTests
 {
 using OstrevanDiagnostics::DebugGuiLayout;
 
+// Generated: registers this folder's test script classes.
+void RegisterDiagnosticsTestScripts();
+// Registers them once for the whole test binary: a second registration would list every member twice.
+inline void EnsureDiagnosticsTestScripts()
+{
+    static const bool s_Registered = (RegisterDiagnosticsTestScripts(), true);
+    (void)s_Registered;
+}
+
 enum class BlockMode : int32_t
 {
     Slow = 2,

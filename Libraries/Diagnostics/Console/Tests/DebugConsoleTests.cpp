@@ -540,21 +540,22 @@ TEST_F(DebugConsoleTest, OnlyATouchBeginningInThePanelDragsItAndOnlyThatFinger)
 
 TEST_F(DebugConsoleTest, ATouchsDeltaIsScaledByTheFrameTimeOverItsOwnUnlessThatRatioIsUnusable)
 {
-    m_Time->ResetTime(true);
+    m_Time->ResetTime(true); // the nominal first frame time
     const float frameTime = QuarnEngine::Time::get_deltaTime();
+    ASSERT_GT(frameTime, 0.0f);
     struct Case
     {
         const char* name;
         float touchTime;
         float scale;
     };
-    std::vector<Case> cases = {
+    const Case cases[] = {
         {"its own time 0", 0.0f, 1.0f},
         {"a NaN ratio", std::numeric_limits<float>::quiet_NaN(), 1.0f},
         {"an infinite own time (a ratio of 0)", std::numeric_limits<float>::infinity(), 1.0f},
+        {"twice the frame time", 2.0f * frameTime, 0.5f},
+        {"the frame time", frameTime, 1.0f},
     };
-    if (frameTime > 0.0f)
-        cases.push_back({"twice the frame time", 2.0f * frameTime, 0.5f});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // overrides, inactive objects, draw-method signatures), how the registry keeps, rebuilds and ignores
 // objects found by tag, and how a draw method is called to draw and to measure.
 #include "Libraries/Diagnostics/Console/InspectorRegistry.h"
+#include "Libraries/Diagnostics/Console/Tests/DebugBlockTestScripts.h"
 #include "Libraries/Diagnostics/Console/Tests/InspectorTestScripts.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -68,8 +69,7 @@ public:
 
     static void SetUpTestSuite()
     {
-        static const bool s_Registered = (RegisterDiagnosticsTestScripts(), true);
-        (void)s_Registered;
+        EnsureDiagnosticsTestScripts();
     }
 
     void SetUp() override
