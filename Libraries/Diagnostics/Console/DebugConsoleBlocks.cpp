@@ -83,8 +83,6 @@ bool HasParametersOrValue(const Ref<DebugMethodEntry>& method)
 }
 } // namespace DebugConsoleBlocksCpp
 
-using namespace DebugConsoleBlocksCpp;
-
 DebugGuiLayout DebugConsole::DrawBlock(Ref<InspectedComponent> component, DebugGuiLayout layout)
 {
     Ref<String> key = BlockKey(component);
@@ -110,7 +108,7 @@ DebugGuiLayout DebugConsole::DrawBlock(Ref<InspectedComponent> component, DebugG
         layout.width += 2.0f * kBlockInset;
     }
     component->bottom = layout.y;
-    layout.y += BlockGap();
+    layout.y += DebugConsoleBlocksCpp::BlockGap();
     return layout;
 }
 
@@ -130,7 +128,7 @@ float DebugConsole::BlockHeight(Ref<InspectedComponent> component)
         for (int32_t i = 0; i < component->drawMethods->Count(); ++i)
             height += DrawMethodHeight(component, (*component->drawMethods)[i]);
     }
-    return height + BlockGap();
+    return height + DebugConsoleBlocksCpp::BlockGap();
 }
 
 Ref<String> DebugConsole::CallMethod(Ref<InspectedComponent> component, Ref<DebugMethodEntry> method)
@@ -139,26 +137,26 @@ Ref<String> DebugConsole::CallMethod(Ref<InspectedComponent> component, Ref<Debu
     Ref<System::Object> result = method->method->Invoke(component->component, arguments);
     if (!method->get_HasValue())
         return String::Empty();
-    method->resultText = ValueText(result);
+    method->resultText = DebugConsoleBlocksCpp::ValueText(result);
     return method->resultText;
 }
 
 Ref<String> DebugConsole::TypeLabel(Ref<System::Type> type)
 {
     if (DebugValueText::IsNoValue(type))
-        return Text(kVoidTypeLabel);
+        return DebugConsoleBlocksCpp::Text(kVoidTypeLabel);
     if (type == TypeOf<String>())
-        return Text(kTextTypeLabel);
+        return DebugConsoleBlocksCpp::Text(kTextTypeLabel);
     if (type == TypeOf<int32_t>() || type == TypeOf<int64_t>())
-        return Text(kIntegerTypeLabel);
+        return DebugConsoleBlocksCpp::Text(kIntegerTypeLabel);
     if (type == TypeOf<bool>())
-        return Text(kBooleanTypeLabel);
+        return DebugConsoleBlocksCpp::Text(kBooleanTypeLabel);
     if (type == TypeOf<float>())
-        return Text(kSingleTypeLabel);
+        return DebugConsoleBlocksCpp::Text(kSingleTypeLabel);
     if (type == TypeOf<double>())
-        return Text(kDoubleTypeLabel);
+        return DebugConsoleBlocksCpp::Text(kDoubleTypeLabel);
     if (type == TypeOf<QuarnEngine::GameObject>())
-        return Text(kGameObjectTypeLabel);
+        return DebugConsoleBlocksCpp::Text(kGameObjectTypeLabel);
     return type->get_Name();
 }
 
@@ -170,8 +168,9 @@ int32_t DebugConsole::TextWidth(Ref<String> text)
 
 Ref<String> DebugConsole::BlockKey(Ref<InspectedComponent> component)
 {
-    return Joined({component->component->get_gameObject()->get_name(), Text(kBlockKeySeparator),
-                   component->componentType->ToString()});
+    return DebugConsoleBlocksCpp::Joined({component->component->get_gameObject()->get_name(),
+                                          DebugConsoleBlocksCpp::Text(kBlockKeySeparator),
+                                          component->componentType->ToString()});
 }
 
 bool DebugConsole::IsOpen(Ref<String> key)
@@ -202,7 +201,8 @@ void DebugConsole::DrawHeader(Ref<InspectedComponent> component, Ref<String> key
     Ref<QuarnEngine::GUIStyle> style = DebugGuiStyles::get_ConsoleSectionBox();
     const Rect row = DebugGuiLayout::NextRow(layout, style, GUIContent::get_none());
     Ref<String> text =
-        Joined({Text(open ? kOpenHeaderPrefix : kClosedHeaderPrefix), component->componentType->ToString()});
+        DebugConsoleBlocksCpp::Joined({DebugConsoleBlocksCpp::Text(open ? kOpenHeaderPrefix : kClosedHeaderPrefix),
+                                       component->componentType->ToString()});
     Foldouts()->set_Item(key, GUI::Checkbox(row, open, text, style));
 }
 
@@ -213,34 +213,34 @@ float DebugConsole::HeaderHeight()
 
 void DebugConsole::DrawFieldRow(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field, DebugGuiLayout& layout)
 {
-    field->valueText = ValueText(field->member->GetValue(component->component));
+    field->valueText = DebugConsoleBlocksCpp::ValueText(field->member->GetValue(component->component));
     DrawMemberRow(component, field->member->get_Name(), field->valueText, layout);
 }
 
 void DebugConsole::DrawPropertyRow(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property,
                                    DebugGuiLayout& layout)
 {
-    property->valueText = ValueText(property->member->GetValue(component->component));
+    property->valueText = DebugConsoleBlocksCpp::ValueText(property->member->GetValue(component->component));
     DrawMemberRow(component, property->member->get_Name(), property->valueText, layout);
 }
 
 float DebugConsole::FieldRowHeight(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field)
 {
-    field->valueText = ValueText(field->member->GetValue(component->component));
+    field->valueText = DebugConsoleBlocksCpp::ValueText(field->member->GetValue(component->component));
     return MemberRowHeight(component, field->member->get_Name(), field->valueText);
 }
 
 float DebugConsole::PropertyRowHeight(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property)
 {
-    property->valueText = ValueText(property->member->GetValue(component->component));
+    property->valueText = DebugConsoleBlocksCpp::ValueText(property->member->GetValue(component->component));
     return MemberRowHeight(component, property->member->get_Name(), property->valueText);
 }
 
 void DebugConsole::DrawMemberRow(Ref<InspectedComponent> component, Ref<String> name, Ref<String> valueText,
                                  DebugGuiLayout& layout)
 {
-    Ref<String> rowText = RowText(valueText);
-    const Rect row = DebugGuiLayout::NextRow(layout, RowHeight(rowText));
+    Ref<String> rowText = DebugConsoleBlocksCpp::RowText(valueText);
+    const Rect row = DebugGuiLayout::NextRow(layout, DebugConsoleBlocksCpp::RowHeight(rowText));
     const float nameWidth = QuarnEngine::Mathf::Min(component->nameWidth, kNameColumnShare * row.get_width());
     GUI::Label(Rect{row.get_x(), row.get_y(), nameWidth, row.get_height()}, name, DebugGuiStyles::get_MemberName());
     GUI::Label(Rect{row.get_x() + nameWidth, row.get_y(), row.get_width() - nameWidth, row.get_height()}, rowText,
@@ -249,9 +249,10 @@ void DebugConsole::DrawMemberRow(Ref<InspectedComponent> component, Ref<String> 
 
 float DebugConsole::MemberRowHeight(Ref<InspectedComponent> component, Ref<String> name, Ref<String> valueText)
 {
-    const float nameWidth = QuarnEngine::Mathf::Ceil(WidthIn(DebugGuiStyles::get_MemberName(), SharedContent(), name));
+    const float nameWidth = QuarnEngine::Mathf::Ceil(
+        DebugConsoleBlocksCpp::WidthIn(DebugGuiStyles::get_MemberName(), SharedContent(), name));
     component->nameWidth = QuarnEngine::Mathf::Max(component->nameWidth, nameWidth);
-    return RowHeight(RowText(valueText));
+    return DebugConsoleBlocksCpp::RowHeight(DebugConsoleBlocksCpp::RowText(valueText));
 }
 
 DebugGuiLayout DebugConsole::DrawMethod(Ref<InspectedComponent> component, Ref<DebugMethodEntry> method,
@@ -259,7 +260,7 @@ DebugGuiLayout DebugConsole::DrawMethod(Ref<InspectedComponent> component, Ref<D
 {
     Ref<GUIContent> shared = SharedContent();
     Ref<QuarnEngine::GUIStyle> button = DebugGuiStyles::get_Button();
-    const float nameWidth = WidthIn(button, shared, method->method->get_Name());
+    const float nameWidth = DebugConsoleBlocksCpp::WidthIn(button, shared, method->method->get_Name());
     button->set_alignment(nameWidth > layout.width ? TextAnchor::MiddleRight : TextAnchor::MiddleCenter);
     const Rect buttonRow = DebugGuiLayout::NextRow(layout, DebugGuiScale::get_LargeRowHeight());
     if (GUI::Button(buttonRow, shared, button))
@@ -268,8 +269,9 @@ DebugGuiLayout DebugConsole::DrawMethod(Ref<InspectedComponent> component, Ref<D
     for (int32_t i = 0; i < method->parameters->Count(); ++i)
     {
         Ref<DebugParameterEntry> parameter = (*method->parameters)[i];
-        Ref<String> label = Joined({parameter->parameterName, Text(kParameterTypeOpening),
-                                    TypeLabel(parameter->parameterType), Text(kParameterTypeClosing)});
+        Ref<String> label = DebugConsoleBlocksCpp::Joined(
+            {parameter->parameterName, DebugConsoleBlocksCpp::Text(kParameterTypeOpening),
+             TypeLabel(parameter->parameterType), DebugConsoleBlocksCpp::Text(kParameterTypeClosing)});
         const Rect row = DebugGuiLayout::NextRow(layout, DebugGuiScale::get_RowHeight());
         int32_t labelWidth = TextWidth(label);
         while (static_cast<float>(labelWidth) > kNameColumnShare * row.get_width() && label->GetLength() > 0)
@@ -288,7 +290,7 @@ DebugGuiLayout DebugConsole::DrawMethod(Ref<InspectedComponent> component, Ref<D
     }
     if (method->get_HasValue())
         DrawResultRow(method, layout);
-    if (HasParametersOrValue(method))
+    if (DebugConsoleBlocksCpp::HasParametersOrValue(method))
         layout.y += DebugGuiScale::get_Spacing();
     return layout;
 }
@@ -299,7 +301,7 @@ float DebugConsole::MethodHeight(Ref<DebugMethodEntry> method)
                    DebugGuiScale::get_RowHeight() * static_cast<float>(method->parameters->Count());
     if (method->get_HasValue())
         height += DebugGuiStyles::get_ResultValue()->CalcHeight(GUIContent::get_none(), 1.0f);
-    if (HasParametersOrValue(method))
+    if (DebugConsoleBlocksCpp::HasParametersOrValue(method))
         height += DebugGuiScale::get_Spacing();
     return height;
 }
@@ -307,11 +309,13 @@ float DebugConsole::MethodHeight(Ref<DebugMethodEntry> method)
 void DebugConsole::DrawResultRow(Ref<DebugMethodEntry> method, DebugGuiLayout& layout)
 {
     Ref<String> type = TypeLabel(method->returnType);
-    Ref<String> caption = String::IsNullOrEmpty(method->resultText.Get())
-                              ? Joined({Text(kResultPendingCaption), type})
-                              : Joined({Text(kResultCaptionOpening), type, Text(kResultCaptionClosing)});
+    Ref<String> caption =
+        String::IsNullOrEmpty(method->resultText.Get())
+            ? DebugConsoleBlocksCpp::Joined({DebugConsoleBlocksCpp::Text(kResultPendingCaption), type})
+            : DebugConsoleBlocksCpp::Joined({DebugConsoleBlocksCpp::Text(kResultCaptionOpening), type,
+                                             DebugConsoleBlocksCpp::Text(kResultCaptionClosing)});
     Ref<QuarnEngine::GUIStyle> valueStyle = DebugGuiStyles::get_ResultValue();
-    const float captionWidth = WidthIn(valueStyle, SharedContent(), caption);
+    const float captionWidth = DebugConsoleBlocksCpp::WidthIn(valueStyle, SharedContent(), caption);
     const Rect row = DebugGuiLayout::NextRow(layout, valueStyle, GUIContent::get_none());
     GUI::Label(Rect{row.get_x(), row.get_y(), captionWidth, row.get_height()}, caption,
                DebugGuiStyles::get_ResultCaption());
@@ -339,7 +343,7 @@ void DebugConsole::DrawTextEditor(Ref<DebugParameterEntry> parameter, float labe
 
 void DebugConsole::DrawEnumerationEditor(Ref<DebugParameterEntry> parameter, float labelWidth, Rect row)
 {
-    const std::vector<Ref<String>> names = EnumerationNames(parameter->parameterType);
+    const std::vector<Ref<String>> names = DebugConsoleBlocksCpp::EnumerationNames(parameter->parameterType);
     size_t index = 0;
     for (size_t i = 0; i < names.size(); ++i)
         if (String::Equals(names[i].Get(), parameter->text.Get()))
@@ -352,7 +356,7 @@ void DebugConsole::DrawEnumerationEditor(Ref<DebugParameterEntry> parameter, flo
         Rect{row.get_x() + labelWidth, row.get_y(), row.get_width() - labelWidth - buttonWidth, row.get_height()},
         parameter->text, DebugGuiStyles::get_TextField());
     const bool next = GUI::Button(Rect{row.get_xMax() - buttonWidth, row.get_y(), buttonWidth, row.get_height()},
-                                  Text(kNextNameCaption));
+                                  DebugConsoleBlocksCpp::Text(kNextNameCaption));
     // A text that names no member shows the first name at once; without names the text stays.
     if (names.empty())
         return;
@@ -363,10 +367,10 @@ void DebugConsole::DrawEnumerationEditor(Ref<DebugParameterEntry> parameter, flo
 
 void DebugConsole::DrawBooleanEditor(Ref<DebugParameterEntry> parameter, float labelWidth, Rect row)
 {
-    const bool on = String::Equals(parameter->text.Get(), Text(DebugValueText::kTrueText).Get());
+    const bool on = String::Equals(parameter->text.Get(), DebugConsoleBlocksCpp::Text(DebugValueText::kTrueText).Get());
     const float width = row.get_width() - labelWidth - 2.0f * DebugGuiScale::get_RowHeight();
     const bool set =
         GUI::Checkbox(Rect{row.get_x() + labelWidth, row.get_y(), width, row.get_height()}, on, String::Empty());
-    parameter->text = Text(set ? DebugValueText::kTrueText : kFalseText);
+    parameter->text = DebugConsoleBlocksCpp::Text(set ? DebugValueText::kTrueText : kFalseText);
 }
 } // namespace OstrevanDiagnostics

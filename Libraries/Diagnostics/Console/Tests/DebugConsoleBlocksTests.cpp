@@ -14,7 +14,9 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Runtime/BaseClasses/ITextRendering.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -121,6 +123,7 @@ public:
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
+        m_PreviousTextModule = GetTextRenderingModule();
         if (!IsModuleLoaded_IMGUI() || !IsModuleLoaded_TextRendering())
         {
             if (!IsModuleLoaded_IMGUI())
@@ -128,7 +131,9 @@ public:
             if (!IsModuleLoaded_TextRendering())
                 RegisterModule_TextRendering();
             InitializeModules();
+            s_TextModule = GetTextRenderingModule();
         }
+        SetTextRenderingModule(s_TextModule);
         m_ButtonAlignment = DebugGuiStyles::get_Button()->get_alignment();
         m_Font = MakeBoxFont();
         SetGUIDefaultFont(m_Font->GetInstanceID());
@@ -146,7 +151,10 @@ public:
     {
         ResetInput();
         SetGUIDefaultFont(0);
+        TextRendering::FlushTextMeshGenerators(); // the measured texts' layouts, cached over the font
         DestroySingleObject(m_Font);
+        // Tests after these measure without text rendering, as they would without this fixture.
+        SetTextRenderingModule(m_PreviousTextModule);
         // Method buttons leave their alignment on the shared style.
         DebugGuiStyles::get_Button()->set_alignment(m_ButtonAlignment);
         m_Console = nullptr;
@@ -238,6 +246,8 @@ public:
         return DebugGuiStyles::get_ResultValue()->CalcHeight(QuarnEngine::GUIContent::get_none(), 1.0f);
     }
 
+    static inline TextRendering::ITextRendering* s_TextModule = nullptr;
+    TextRendering::ITextRendering* m_PreviousTextModule = nullptr;
     TextRendering::Font* m_Font = nullptr;
     TextAnchor m_ButtonAlignment = TextAnchor::MiddleCenter;
     Ref<DebugConsole> m_Console;
@@ -437,6 +447,27 @@ TEST_F(BlocksTest, AParameterLabelWiderThanThreeQuartersOfTheRowLosesItsLastChar
     EXPECT_FLOAT_EQ(cut->rect.get_width(), static_cast<float>(DebugConsole::TextWidth(T(cut->text))));
     const std::string oneMore = full.substr(0, cut->text.size() + 1);
     EXPECT_GT(static_cast<float>(DebugConsole::TextWidth(T(oneMore))), limit) << "only as many as needed go";
+}
+
+TEST_F(BlocksTest, ARowTooNarrowForEvenAnEmptyLabelDrawsItEmpty)
+{
+    const Ref<InspectedComponent> record = Record<BlockMethods>();
+    Open(record);
+    // The spacing alone is wider than three quarters of the row: trimming stops at the empty label.
+    const float width = 2.0f * DebugConsole::kBlockInset + 1.0f;
+    ASSERT_GT(DebugGuiScale::get_SpacingPixels(), 0.75f * (width - 2.0f * DebugConsole::kBlockInset));
+    const std::vector<Measured> measured = Pass({record}, width);
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_FLOAT_EQ(measured[0].height, measured[0].advance);
+    int32_t parameterLabels = 0;
+    for (const GUIDrawCall& call : CallsOf(GUICallKind::Label))
+        if (call.style == DebugGuiStyles::get_Label())
+        {
+            ++parameterLabels;
+            EXPECT_EQ(call.text, "");
+            EXPECT_FLOAT_EQ(call.rect.get_width(), static_cast<float>(DebugGuiScale::get_SpacingPixels()));
+        }
+    EXPECT_EQ(parameterLabels, 7) << "every parameter's label";
 }
 
 TEST_F(BlocksTest, TheEnumerationEditorShowsAFirstNameForAStrayTextAndCyclesBackToTheFirstName)
