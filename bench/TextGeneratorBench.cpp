@@ -16,6 +16,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/CoreText/CoreText.h"
 #include "bench/CheckResult.h"
+#include "bench/DejaVuFont.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
@@ -23,14 +24,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace TextGeneratorBench
 {
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kSize = 16;
 constexpr float kWrapWidth = 600.0f;
 
@@ -57,20 +55,7 @@ TextRendering::Font& SubjectFont()
         SetGfxDevice(&s_Device);
         FillNullDeviceCaps(GetGraphicsCaps(), false);
         CoreText::SetFontFolders({"/nonexistent/fonts"});
-        TextRendering::Font* made = Object::Produce<TextRendering::Font>(0, kMemFont, ObjectCreationMode::Default);
-        made->Reset();
-        Texture2D* texture = Object::Produce<Texture2D>(0, kMemTexture, ObjectCreationMode::Default);
-        texture->Reset();
-        made->SetTexture(texture);
-        made->m_FontSize = kSize;
-        TextRendering::FontImpl& impl = made->GetImpl();
-        impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
-        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
-        std::ifstream in(kFontPath, std::ios::binary);
-        for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it)
-            impl.m_FontData.push_back(*it);
-        made->AwakeFromLoad(AwakeFromLoadMode::Default);
-        return made;
+        return &MakeDejaVuSans(kSize);
     }();
     return *font;
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/CoreText/CoreText.h"
 #include "bench/CheckResult.h"
+#include "bench/DejaVuFont.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
@@ -26,8 +27,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,7 +35,6 @@ namespace TextMeshCacheBench
 {
 using namespace TextRendering;
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kLabelCount = 200;
 constexpr uint32_t kChannels = 0x19; // position, colour, first texture coordinate
 
@@ -60,20 +58,7 @@ Font& SubjectFont()
         SetGfxDevice(&Device());
         FillNullDeviceCaps(GetGraphicsCaps(), false);
         CoreText::SetFontFolders({"/nonexistent/fonts"});
-        Font* made = Object::Produce<Font>(0, kMemFont, ObjectCreationMode::Default);
-        made->Reset();
-        Texture2D* texture = Object::Produce<Texture2D>(0, kMemTexture, ObjectCreationMode::Default);
-        texture->Reset();
-        made->SetTexture(texture);
-        made->m_FontSize = 13;
-        FontImpl& impl = made->GetImpl();
-        impl.m_ConvertCase = kFontConvertCaseDynamic;
-        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
-        std::ifstream in(kFontPath, std::ios::binary);
-        for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it)
-            impl.m_FontData.push_back(*it);
-        made->AwakeFromLoad(AwakeFromLoadMode::Default);
-        return made;
+        return &MakeDejaVuSans(13);
     }();
     return *font;
 }

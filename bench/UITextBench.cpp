@@ -34,6 +34,7 @@
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/CoreText/CoreText.h"
 #include "bench/CheckResult.h"
+#include "bench/DejaVuFont.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
@@ -41,15 +42,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace UITextBench
 {
 using ScriptRuntime::Ref;
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kSize = 16;
 constexpr float kWrapWidth = 300.0f;
 constexpr size_t kLength = 200;
@@ -123,19 +121,7 @@ struct Scene
         manager->AwakeFromLoad(AwakeFromLoadMode::Default);
         QuarnEngine::UI::CanvasUpdateRegistry::get_instance();
 
-        nativeFont = Object::Produce<TextRendering::Font>(0, kMemFont, ObjectCreationMode::Default);
-        nativeFont->Reset();
-        Texture2D* texture = Object::Produce<Texture2D>(0, kMemTexture, ObjectCreationMode::Default);
-        texture->Reset();
-        nativeFont->SetTexture(texture);
-        nativeFont->m_FontSize = kSize;
-        TextRendering::FontImpl& impl = nativeFont->GetImpl();
-        impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
-        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
-        std::ifstream in(kFontPath, std::ios::binary);
-        for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it)
-            impl.m_FontData.push_back(*it);
-        nativeFont->AwakeFromLoad(AwakeFromLoadMode::Default);
+        nativeFont = &MakeDejaVuSans(kSize);
         font = ScriptRuntime::Cast<QuarnEngine::Font>(GetOrCreateScriptingWrapper(nativeFont));
 
         Ref<QuarnEngine::GameObject> canvasObject =
@@ -161,6 +147,7 @@ struct Scene
         settings = text->GetGenerationSettings(rect->get_rect().get_size());
         generator = ScriptRuntime::New<QuarnEngine::TextGenerator>(static_cast<int32_t>(kLength));
 
+        TextRendering::FontImpl& impl = nativeFont->GetImpl();
         for (char c : plain[0])
         {
             TextRendering::CharacterInfo key = impl.MakeLookupKey(static_cast<uint8_t>(c), kSize, 0, nullptr, 1.0f);
