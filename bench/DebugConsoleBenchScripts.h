@@ -9,7 +9,7 @@
 
 namespace DebugConsoleBench
 {
-// The calls of InspectedGauge.get_Ratio so far: the benchmark counts the reads a pass makes.
+// How many times InspectedGauge.get_Ratio has been called: the benchmark counts the reads a pass makes.
 inline int64_t s_RatioReads = 0;
 
 class InspectedGauge final : public QuarnEngine::MonoBehaviour

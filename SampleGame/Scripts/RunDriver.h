@@ -1,13 +1,12 @@
 #pragma once
 // RunDriver: automation of ours that plays the sample level as a player would and reports the run
-// (the run and its outcome: SampleGame/README.md). A click in a scene with an event system is a tap: a
-// touch that begins at the centre of the named button's or toggle's rectangle on the screen and ends
-// there a frame later, which the event system turns into the control's click; the tap must reach the
-// control and run its listeners. Elsewhere a click runs the button's click path or switches the toggle
-// on. A console line opens the developer console of the scene, calls the named method of this driver
-// through the console's record of it once the console has drawn a frame, prints the call and its result
-// and closes the console again. Its summary answers the shell (IRunSummary.h). Bad input is logged naming
-// the file (and the script's line) and quits with status 1 without an outcome. Main thread.
+// (the run and its outcome: SampleGame/README.md). A click in a scene with an event system is a tap at
+// the centre of the named control, which the event system must turn into its click; elsewhere a click
+// runs the button's click path or switches the toggle on. A console line opens the scene's developer
+// console, calls the named method of this driver through the console's record of it once the console
+// has drawn a frame, prints the call and its result and closes the console. Its summary answers the
+// shell (IRunSummary.h). Bad input is logged naming the file (and the script's line) and quits with
+// status 1 without an outcome. Main thread.
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"

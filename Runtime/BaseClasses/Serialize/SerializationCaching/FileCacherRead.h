@@ -1,15 +1,10 @@
 #pragma once
-// A block source over a file, read block by block through the asynchronous read manager: two slots
-// of one block each, so that with read-ahead the next block is usually on its way while the cursor
-// decodes the current one. Serialized files read through it with small blocks and no read-ahead;
-// the persistent manager's whole-file loads use 128 KiB blocks with read-ahead.
-//
-// A locked block stays in its slot until every lock on it is released: an object read that loads a
-// referenced object of the same file opens a second cursor on the source while the first keeps its
-// block. A lock on a block no slot can take (each holds a block still locked) adds a slot.
-//
-// The asynchronous read manager must be running (InitializeAsyncReadManager) for the reader's life.
-// Threads: one reader thread at a time; only the read-ahead's completion runs on the read thread,
+// A block source over a file, read block by block through the asynchronous read manager: slots of one
+// block each, so that with read-ahead the next block is usually on its way while the cursor decodes the
+// current one. A locked block keeps its slot until every lock on it is released (an object read that
+// loads a referenced object of the same file opens a second cursor while the first keeps its block); a
+// lock no slot can take adds a slot. The asynchronous read manager must be running for the reader's
+// life. Threads: one reader thread at a time; only the read-ahead's completion runs on the read thread,
 // and the slot's semaphore is the one hand-over between the two.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
