@@ -6,9 +6,7 @@
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/IMGUIModule.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
+#include "Modules/IMGUI/Tests/GUIPassRunner.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
@@ -33,16 +31,7 @@ inline void EnsureModule()
 // test has none.
 inline void Run()
 {
-    GfxDevice* made = IsGfxDevice() ? nullptr : CreateNullGfxDevice(kGfxRendererNull);
-    if (made != nullptr)
-        SetGfxDevice(made);
-    GetGUIManager()->RepaintDisplay(0);
-    GetGUIManager()->ProcessQueuedEvents();
-    if (made != nullptr)
-    {
-        SetGfxDevice(nullptr);
-        QUARN_DELETE(made, kMemGfxDevice);
-    }
+    IMGUITests::RepaintThenQueuedEvents();
 }
 
 // Runs body in the passes of a host behaviour (the host's game object made by the test).

@@ -12,15 +12,13 @@
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/IMGUI/Tests/GUIPassRunner.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/BaseClasses/ITextRendering.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -211,16 +209,7 @@ public:
             if (repaint)
                 repainted = measured;
         };
-        GfxDevice* made = IsGfxDevice() ? nullptr : CreateNullGfxDevice(kGfxRendererNull);
-        if (made != nullptr)
-            SetGfxDevice(made);
-        GetGUIManager()->RepaintDisplay(0);
-        GetGUIManager()->ProcessQueuedEvents();
-        if (made != nullptr)
-        {
-            SetGfxDevice(nullptr);
-            QUARN_DELETE(made, kMemGfxDevice);
-        }
+        IMGUITests::RepaintThenQueuedEvents();
         BlockPassBody() = nullptr;
         return repainted;
     }

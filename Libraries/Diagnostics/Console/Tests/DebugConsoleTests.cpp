@@ -11,6 +11,7 @@
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/IMGUI/Tests/GUIPassRunner.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/ITextRendering.h"
@@ -19,9 +20,6 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -248,16 +246,7 @@ public:
     // A repaint, then every queued event (the clicks the repaint queued); drawing goes to a null device.
     static void Pass()
     {
-        GfxDevice* made = IsGfxDevice() ? nullptr : CreateNullGfxDevice(kGfxRendererNull);
-        if (made != nullptr)
-            SetGfxDevice(made);
-        GetGUIManager()->RepaintDisplay(0);
-        GetGUIManager()->ProcessQueuedEvents();
-        if (made != nullptr)
-        {
-            SetGfxDevice(nullptr);
-            QUARN_DELETE(made, kMemGfxDevice);
-        }
+        IMGUITests::RepaintThenQueuedEvents();
     }
 
     // A click on the control drawn with the text in the next pass; the calls that pass drew.
