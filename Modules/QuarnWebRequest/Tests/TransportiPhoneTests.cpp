@@ -427,6 +427,68 @@ TEST_F(WebRequestFixture, CertificateHandlerAloneDecidesWhenTheChainIsOnlyRecove
     }
 }
 
+TEST_F(WebRequestFixture, RedirectTargetGetsTheMethodAndBodyCurlWouldSendWhenOverHttpOrHttps)
+{
+    const TestCertificateAuthority authority;
+    const TestServerIdentity identity = authority.Issue("localhost");
+    TestTrustStore bundle(authority.GetCertificatePem());
+    const int statuses[] = {301, 302, 303, 307, 308};
+    std::vector<LoopbackRoute> routes = {{"/landing", 200, {}, "", false, false, true}};
+    for (int status : statuses)
+        routes.push_back({"/moved" + std::to_string(status), status, {{"Location", "/landing"}}, "REDIRECT BODY"});
+    LoopbackServer plain(routes);
+    LoopbackServer secure(routes, &identity);
+    constexpr uint32_t kGet = 0, kPost = 1, kPut = 2;
+    struct Case
+    {
+        int status;
+        uint32_t method;
+        const char* firstMethod;
+        const char* targetMethod;
+        bool targetGetsBody;
+    };
+    // curl's default rules: 301 and 302 turn only a POST into a GET, 303 everything but a HEAD; 307 and
+    // 308 repeat the request whole.
+    const Case cases[] = {
+        {301, kPost, "POST", "GET", false}, {301, kPut, "PUT", "PUT", true},    {301, kGet, "GET", "GET", false},
+        {302, kPost, "POST", "GET", false}, {302, kPut, "PUT", "PUT", true},    {302, kGet, "GET", "GET", false},
+        {303, kPost, "POST", "GET", false}, {303, kPut, "PUT", "GET", false},   {303, kGet, "GET", "GET", false},
+        {307, kPost, "POST", "POST", true}, {307, kPut, "PUT", "PUT", true},    {307, kGet, "GET", "GET", false},
+        {308, kPost, "POST", "POST", true}, {308, kPut, "PUT", "PUT", true},    {308, kGet, "GET", "GET", false},
+    };
+    for (LoopbackServer* server : {&plain, &secure})
+        for (const Case& test : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << server->Url("") << " " << test.status << " " << test.firstMethod);
+            const bool withBody = test.method != kGet;
+            Send send = Req(server->Url("/moved" + std::to_string(test.status)), test.method, "",
+                            withBody ? std::optional<std::string>(kUpload) : std::nullopt);
+            send.readHeader = "X-Echo-Method";
+            const size_t before = server->GetRequests().size();
+            const Outcome outcome = Fetch(send);
+            const std::string expectedBody = test.targetGetsBody ? kUpload : "";
+            EXPECT_EQ(outcome.result, QuarnWebRequestError::OK);
+            EXPECT_EQ(outcome.state, WebRequestState::Done);
+            EXPECT_EQ(outcome.responseCode, 200u);
+            EXPECT_EQ(outcome.redirects, 1u);
+            EXPECT_EQ(outcome.lastHeader, test.targetMethod);
+            EXPECT_TRUE(outcome.body == expectedBody) << outcome.body.size() << " bytes echoed";
+
+            const std::vector<LoopbackRequest> seen = server->GetRequests();
+            ASSERT_EQ(seen.size(), before + 2);
+            const LoopbackRequest& first = seen[before];
+            EXPECT_EQ(first.method, test.firstMethod);
+            EXPECT_TRUE(first.body == (withBody ? kUpload : "")) << first.body.size() << " bytes first";
+            const LoopbackRequest& target = seen[before + 1];
+            EXPECT_EQ(target.path, "/landing");
+            EXPECT_EQ(target.method, test.targetMethod);
+            EXPECT_EQ(target.body.size(), expectedBody.size());
+            EXPECT_TRUE(target.body == expectedBody);
+            ASSERT_NE(target.FindHeader("Content-Length"), nullptr);
+            EXPECT_EQ(*target.FindHeader("Content-Length"), std::to_string(expectedBody.size()));
+        }
+}
+
 TEST(TransportiPhone, MapPlatformErrorAnswersTheTableAndUnknownOtherwise)
 {
     struct Case
