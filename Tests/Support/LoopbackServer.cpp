@@ -345,9 +345,9 @@ LoopbackServer::~LoopbackServer()
     close(m_StopPipe[1]);
 }
 
-std::string LoopbackServer::Url(const std::string& path) const
+std::string LoopbackServer::Url(const std::string& path, const std::string& host) const
 {
-    return std::string(m_Tls != nullptr ? "https" : "http") + "://localhost:" + std::to_string(m_Port) + path;
+    return std::string(m_Tls != nullptr ? "https" : "http") + "://" + host + ":" + std::to_string(m_Port) + path;
 }
 
 std::vector<LoopbackRequest> LoopbackServer::GetRequests()

@@ -61,7 +61,9 @@ public:
 
     uint16_t GetPort() const { return m_Port; }
     // "http://localhost:<port><path>", or https with an identity.
-    std::string Url(const std::string& path) const;
+    std::string Url(const std::string& path) const { return Url(path, "localhost"); }
+    // The same with another host that reaches the loopback interface ("127.0.0.1").
+    std::string Url(const std::string& path, const std::string& host) const;
     std::vector<LoopbackRequest> GetRequests();
     // Lets one piece of a gated route go: the one waiting now, else the next to wait.
     void ReleaseBlock();

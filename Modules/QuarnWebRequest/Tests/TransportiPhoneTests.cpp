@@ -489,6 +489,50 @@ TEST_F(WebRequestFixture, RedirectTargetGetsTheMethodAndBodyCurlWouldSendWhenOve
         }
 }
 
+TEST_F(WebRequestFixture, HostMatchesOnlyTheCertificateEntriesOfItsKindWhenTheUrlIsHttps)
+{
+    const TestCertificateAuthority authority;
+    TestTrustStore bundle(authority.GetCertificatePem());
+    const std::vector<LoopbackRoute> routes = {{"/ok", 200, {}, "secret"}};
+    struct Case
+    {
+        const char* name;
+        TestServerIdentity identity;
+        const char* host;
+        QuarnWebRequestError result;
+    };
+    const char* const kServerName = "Quarn Test Server";
+    const Case cases[] = {
+        {"address entry", authority.Issue(kServerName, {{}, {"127.0.0.1"}}), "127.0.0.1", QuarnWebRequestError::OK},
+        {"another address", authority.Issue(kServerName, {{}, {"127.0.0.2"}}), "127.0.0.1",
+         QuarnWebRequestError::SSLCertificateError},
+        {"address as a name entry", authority.Issue(kServerName, {{"127.0.0.1"}, {}}), "127.0.0.1",
+         QuarnWebRequestError::SSLCertificateError},
+        {"address as the common name", authority.Issue("127.0.0.1"), "127.0.0.1",
+         QuarnWebRequestError::SSLCertificateError},
+        {"name entry", authority.Issue(kServerName, {{"localhost"}, {}}), "localhost", QuarnWebRequestError::OK},
+        {"name entry for an address", authority.Issue(kServerName, {{"localhost"}, {}}), "127.0.0.1",
+         QuarnWebRequestError::SSLCertificateError},
+        {"address entry for a name", authority.Issue(kServerName, {{}, {"127.0.0.1"}}), "localhost",
+         QuarnWebRequestError::SSLCertificateError},
+        {"common name beside another name entry", authority.Issue("localhost", {{"other.invalid"}, {}}), "localhost",
+         QuarnWebRequestError::SSLCertificateError},
+        {"both kinds, by address", authority.Issue(kServerName, {{"localhost"}, {"127.0.0.1"}}), "127.0.0.1",
+         QuarnWebRequestError::OK},
+        {"both kinds, by name", authority.Issue(kServerName, {{"localhost"}, {"127.0.0.1"}}), "localhost",
+         QuarnWebRequestError::OK},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        LoopbackServer server(routes, &test.identity);
+        const Outcome outcome = Fetch(Req(server.Url("/ok", test.host)));
+        EXPECT_EQ(outcome.result, test.result);
+        EXPECT_EQ(outcome.body, test.result == QuarnWebRequestError::OK ? "secret" : "");
+        EXPECT_EQ(server.GetRequests().size(), test.result == QuarnWebRequestError::OK ? 1u : 0u);
+    }
+}
+
 TEST(TransportiPhone, MapPlatformErrorAnswersTheTableAndUnknownOtherwise)
 {
     struct Case
