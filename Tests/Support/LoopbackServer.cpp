@@ -457,7 +457,8 @@ void LoopbackServer::Serve(int socket)
             }
             if (route.echo)
                 head += "X-Echo-Method: " + request.method + "\r\n";
-            head += route.chunked ? "Transfer-Encoding: chunked\r\n" : "Content-Length: " + std::to_string(body.size()) + "\r\n";
+            head += route.chunked ? "Transfer-Encoding: chunked\r\n"
+                                  : "Content-Length: " + std::to_string(body.size() + route.missingBytes) + "\r\n";
             head += "Connection: close\r\n\r\n";
             bool ok = connection.Write(head);
             const bool withBody = request.method != "HEAD";

@@ -34,6 +34,9 @@ struct LoopbackRoute
     // Each piece after the first waits for a LoopbackServer::ReleaseBlock, so a test sees the body
     // arrive piece by piece whatever the timing.
     bool gated = false;
+    // Announced in "Content-Length" beyond the body: the server sends the body and closes, so the
+    // client's transfer is cut in the middle of the body.
+    size_t missingBytes = 0;
 };
 
 struct LoopbackRequest

@@ -1,6 +1,7 @@
 #include "Modules/QuarnWebRequest/Tests/WebRequestTestSupport.h"
 
 #include "Modules/QuarnWebRequest/TransportiPhone.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Tests/Support/LoopbackServer.h"
 
 #include <algorithm>
@@ -531,6 +532,48 @@ TEST_F(WebRequestFixture, HostMatchesOnlyTheCertificateEntriesOfItsKindWhenTheUr
         EXPECT_EQ(outcome.body, test.result == QuarnWebRequestError::OK ? "secret" : "");
         EXPECT_EQ(server.GetRequests().size(), test.result == QuarnWebRequestError::OK ? 1u : 0u);
     }
+}
+
+TEST_F(WebRequestFixture, TransferIsReportedCutWhenTheConnectionDropsInTheMiddleOfTheBody)
+{
+    const TestCertificateAuthority authority;
+    const TestServerIdentity identity = authority.Issue("localhost");
+    TestTrustStore bundle(authority.GetCertificatePem());
+    const std::string body = Pattern(5000);
+    // The head announces 6000 bytes; the server sends 5000 and closes.
+    std::vector<LoopbackRoute> routes = {{"/cut", 200, {}, body}, {"/cutmissing", 404, {}, body}};
+    routes[0].missingBytes = 1000;
+    routes[1].missingBytes = 1000;
+    LoopbackServer plain(routes);
+    LoopbackServer secure(routes, &identity);
+    struct Case
+    {
+        const char* path;
+        QuarnWebRequestError result;
+        WebRequestState state;
+        uint64_t code;
+    };
+    const Case cases[] = {
+        {"/cut", QuarnWebRequestError::FailedToReceiveData, WebRequestState::DoneWithNetworkError, 200},
+        // The answer's own failure stays the first one.
+        {"/cutmissing", QuarnWebRequestError::GenericHttpError, WebRequestState::DoneWithHttpError, 404},
+    };
+    for (LoopbackServer* server : {&plain, &secure})
+        for (const Case& test : cases)
+        {
+            const std::string url = server->Url(test.path);
+            SCOPED_TRACE(url);
+            LogCapture log;
+            const Outcome outcome = Fetch(Req(url));
+            EXPECT_EQ(outcome.result, test.result);
+            EXPECT_NE(outcome.result, QuarnWebRequestError::CannotConnectToHost);
+            EXPECT_EQ(outcome.state, test.state);
+            EXPECT_EQ(outcome.responseCode, test.code);
+            const std::string cut = "The transfer of " + url +
+                                    " was cut: the connection was lost after 5000 of 6000 bytes of the body";
+            EXPECT_EQ(log.HasEntryContaining(cut.c_str()), test.result == QuarnWebRequestError::FailedToReceiveData)
+                << log.GetConsoleText().c_str();
+        }
 }
 
 TEST(TransportiPhone, MapPlatformErrorAnswersTheTableAndUnknownOtherwise)
