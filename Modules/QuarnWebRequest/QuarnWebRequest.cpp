@@ -49,6 +49,20 @@ void CompleteOperationJob(void* operation)
     op->Release();
 }
 
+// Whether a redirect turns the request into a GET without body, as curl decides by default: 301 and
+// 302 turn a POST into a GET and keep any other method; 303 turns everything but a GET or a HEAD into
+// a GET; 307 and 308 repeat the request. A request that keeps its method keeps its whole body.
+bool RedirectTurnsIntoGet(uint64_t status, WebRequestMethod method)
+{
+    switch (status)
+    {
+        case 301:
+        case 302: return method == WebRequestMethod::Post;
+        case 303: return method != WebRequestMethod::Get && method != WebRequestMethod::Head;
+        default: return false;
+    }
+}
+
 } // namespace QuarnWebRequestCpp
 
 void SetWebRequestRedirectResolver(WebRequestRedirectResolver resolver)
@@ -360,12 +374,6 @@ QuarnWebRequestError QuarnWebRequestProto::SendOnTransport()
 {
     if (m_UploadHandler != nullptr)
         m_UploadHandler->Rewind();
-    bool withBody = true;
-    if (!m_Responses.empty())
-    {
-        const StatusHelper& previous = m_Responses.back();
-        withBody = !previous.IsFollowableRedirect() || previous.GetStatusCode() == 307;
-    }
     m_Responses.push_back(StatusHelper());
     TransportRequest hop;
     hop.url.assign(m_Url.data(), m_Url.size());
@@ -374,7 +382,7 @@ QuarnWebRequestError QuarnWebRequestProto::SendOnTransport()
     hop.customMethod.assign(m_CustomMethod.data(), m_CustomMethod.size());
     hop.chunked = m_Chunked;
     hop.requestHeaders = &m_RequestHeaders;
-    hop.uploadHandler = withBody ? m_UploadHandler : nullptr;
+    hop.uploadHandler = m_BodyDroppedByRedirect ? nullptr : m_UploadHandler;
     hop.downloadHandler = m_DownloadHandler;
     hop.response = &m_Responses.back();
     hop.certificateHandler = m_CertificateHandler;
@@ -452,15 +460,39 @@ void QuarnWebRequestProto::ResolveRedirectJob(void* self)
 void QuarnWebRequestProto::RedirectStep(QuarnWebRequestProto& request)
 {
     const uint64_t status = request.LoadTransport()->GetResponseCode();
-    if (status == 302 || status == 303)
+    const auto method = static_cast<WebRequestMethod>(request.m_Method);
+    if (QuarnWebRequestCpp::RedirectTurnsIntoGet(status, method))
     {
         request.m_Method = static_cast<uint32_t>(WebRequestMethod::Get);
         request.m_CustomMethod.clear();
-        if (request.m_DownloadHandler == nullptr)
-            WarningString(
-                Format("Redirect to %s expects a GET, but DownloadHandler is not set", request.m_Url.c_str()).c_str());
+        request.m_BodyDroppedByRedirect = true;
+    }
+    // Said for every GET a 302 or 303 sends on, and for a POST a 301 turned into one.
+    const bool expectsGet = request.m_Method == static_cast<uint32_t>(WebRequestMethod::Get) &&
+                            (status == 302 || status == 303 || method != WebRequestMethod::Get);
+    if (expectsGet && request.m_DownloadHandler == nullptr)
+        WarningString(
+            Format("Redirect to %s expects a GET, but DownloadHandler is not set", request.m_Url.c_str()).c_str());
+    if (request.m_UploadHandler != nullptr && !request.m_BodyDroppedByRedirect && !request.RewindBodyForRedirect())
+    {
+        request.MergeResult(QuarnWebRequestError::FailedToSendData);
+        return;
     }
     request.MergeResult(request.LoadTransport()->GetFinalError());
+}
+
+bool QuarnWebRequestProto::RewindBodyForRedirect()
+{
+    // The previous hop's platform request goes first: its body writer may still be reading the handler.
+    LoadTransport()->ReleaseNative();
+    m_UploadHandler->Rewind();
+    if (m_UploadHandler->GetBytesSent() == 0)
+        return true;
+    ErrorString(Format("Redirect to %s must send the request body again, but its upload handler cannot rewind to "
+                       "its start; the request is not sent on without it",
+                       m_Url.c_str())
+                    .c_str());
+    return false;
 }
 
 void QuarnWebRequestProto::CompleteStep(QuarnWebRequestProto& request)

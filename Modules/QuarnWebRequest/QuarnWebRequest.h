@@ -138,6 +138,9 @@ private:
     QuarnWebRequestError Prepare();
     bool NeedsAnotherRequest() const;
     QuarnWebRequestError SendOnTransport();
+    // Before a redirect's hop that resends the body: false (logged) when the upload handler could not
+    // go back to its first byte.
+    bool RewindBodyForRedirect();
     QuarnWebRequestError HandleResponse();
     void ScheduleRedirectResolution();
     static void ResolveRedirectJob(void* request);
@@ -164,6 +167,8 @@ private:
     WebRequestCompletion* m_AsyncOperation = nullptr;
     uint64_t m_TimeoutMsec = 0;
     bool m_Chunked = false;
+    // A redirect turned the request into a GET: no later hop sends the body. Pipeline steps only.
+    bool m_BodyDroppedByRedirect = false;
 };
 
 // Picks the transport by URL: local files are read through the file system, every other URL goes

@@ -4,6 +4,8 @@
 #include "Modules/QuarnWebRequest/WebRequestHandlers.h"
 #include "PlatformDependent/PlatformWebRequest/QuarnURLRequest.h"
 #include "PlatformDependent/PlatformWebRequest/WebRequestURLSession.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <cinttypes>
@@ -159,6 +161,10 @@ QuarnWebRequestError TransportiPhone::Send(const TransportRequest& request)
 
     if (QuarnURLRequest* previous = TakeNative())
         DestroyURLRequest(previous);
+    m_Url.assign(request.url.data(), request.url.size());
+    m_BodyStarted.store(false, std::memory_order_release);
+    m_BodyBytes.store(0, std::memory_order_release);
+    m_BodyExpected.store(0, std::memory_order_release);
     m_InFlight.store(1, std::memory_order_release);
     QuarnURLRequest* native = CreateURLRequest(this, method, dictionary, request.url.c_str());
     {
@@ -213,6 +219,8 @@ void TransportiPhone::OnResponse(int64_t expectedLength)
         FinishHop();
         return;
     }
+    m_BodyExpected.store(expectedLength, std::memory_order_release);
+    m_BodyStarted.store(true, std::memory_order_release);
     if (expectedLength != 0 && handler != nullptr)
         handler->ReceiveContentLengthHeader(static_cast<uint32_t>(expectedLength));
 }
@@ -221,6 +229,8 @@ void TransportiPhone::OnData(const uint8_t* bytes, size_t length, int64_t expect
 {
     if (!MayAct(true) || m_Response->IsFollowableRedirect())
         return;
+    m_BodyBytes.fetch_add(length, std::memory_order_acq_rel);
+    m_BodyExpected.store(expectedLength, std::memory_order_release);
     if (DownloadHandler* handler = m_DownloadHandler.load(std::memory_order_acquire))
     {
         handler->ReceiveContentLengthHeader(static_cast<uint64_t>(expectedLength));
@@ -230,8 +240,22 @@ void TransportiPhone::OnData(const uint8_t* bytes, size_t length, int64_t expect
 
 void TransportiPhone::OnError(int64_t platformCode)
 {
+    // A connection lost after a final answer's head cut its body short: the host was reached, which the
+    // platform code's own result (that of a host not reached) would deny.
+    const bool cut = platformCode == static_cast<int64_t>(URLErrorCode::NetworkConnectionLost) &&
+                     m_BodyStarted.load(std::memory_order_acquire);
     QuarnWebRequestError expected = QuarnWebRequestError::OK;
-    m_Result.compare_exchange_strong(expected, MapPlatformError(platformCode), std::memory_order_acq_rel);
+    if (!m_Result.compare_exchange_strong(expected,
+                                          cut ? QuarnWebRequestError::FailedToReceiveData : MapPlatformError(platformCode),
+                                          std::memory_order_acq_rel) ||
+        !cut)
+        return;
+    const auto received = static_cast<unsigned long long>(m_BodyBytes.load(std::memory_order_acquire));
+    const int64_t announced = m_BodyExpected.load(std::memory_order_acquire);
+    const core::string of = announced > 0 ? Format(" of %lld", static_cast<long long>(announced)) : core::string();
+    WarningString(Format("The transfer of %s was cut: the connection was lost after %llu%s bytes of the body",
+                         m_Url.c_str(), received, of.c_str())
+                      .c_str());
 }
 
 void TransportiPhone::OnComplete()

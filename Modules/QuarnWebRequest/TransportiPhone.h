@@ -8,6 +8,8 @@
 // queue (two at once while a body uploads). m_Aborted and m_InFlight make abort and end happen once.
 #include "Modules/QuarnWebRequest/WebRequestTransport.h"
 #include "PlatformDependent/PlatformWebRequest/URLSessionTransportCallbacks.h"
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Core/Containers/String.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,6 +70,12 @@ private:
     std::atomic<QuarnWebRequestError> m_Result{QuarnWebRequestError::OK};
     double m_StartTime = 0.0;
     double m_TimeoutSeconds = 0.0;
+    // The hop's URL and what its final answer's body brought, for the report of a cut transfer. Set by
+    // Send before the platform request starts; the counters move on the delegate thread.
+    core::string m_Url{kMemWebRequest};
+    std::atomic<bool> m_BodyStarted{false}; // the head of a final answer arrived
+    std::atomic<uint64_t> m_BodyBytes{0};
+    std::atomic<int64_t> m_BodyExpected{0}; // 0 when unknown
 };
 
 // The result code of a platform URL error code.

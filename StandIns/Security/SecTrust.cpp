@@ -1,11 +1,18 @@
 #include "StandIns/Security/SecTrust.h"
 
+#include <mbedtls/asn1.h>
+#include <mbedtls/oid.h>
 #include <mbedtls/x509_crt.h>
 
+#include <arpa/inet.h>
+#include <strings.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace SecTrustCpp
 {
@@ -54,6 +61,67 @@ int RecordChain(void* data, mbedtls_x509_crt* certificate, int depth, uint32_t* 
     if (depth >= 0)
         recorder.byDepth[static_cast<size_t>(depth)].assign(certificate->raw.p, certificate->raw.p + certificate->raw.len);
     return 0;
+}
+
+std::string_view View(const mbedtls_x509_buf& buffer)
+{
+    return std::string_view(reinterpret_cast<const char*>(buffer.p), buffer.len);
+}
+
+// The host, parsed from a URL, holds no NUL: a presented name with one differs from it there.
+bool EqualIgnoringCase(std::string_view presented, std::string_view host)
+{
+    return presented.size() == host.size() && strncasecmp(presented.data(), host.data(), host.size()) == 0;
+}
+
+// A presented name against a host name: equal in any case, or a wildcard that is the whole left-most
+// label ("*.example.com") standing for exactly one non-empty label (RFC 6125, 6.4.3).
+bool NameMatches(std::string_view presented, std::string_view host)
+{
+    if (presented.size() > 2 && presented[0] == '*' && presented[1] == '.')
+    {
+        const size_t dot = host.find('.');
+        return dot != 0 && dot != std::string_view::npos && EqualIgnoringCase(presented.substr(1), host.substr(dot));
+    }
+    return EqualIgnoringCase(presented, host);
+}
+
+// Whether the leaf names the host, as RFC 6125 says: an address literal (IPv4, or IPv6 without
+// brackets) only by an iPAddress entry of the same bytes, never by a name; a name by a dNSName entry,
+// or by the common name when the leaf has no dNSName entry. Mbed TLS's own check compares every host
+// with the names and common name, so an address matches a name entry and never an address entry.
+bool NamesHost(const mbedtls_x509_crt& leaf, const std::string& host)
+{
+    constexpr int kDnsName = MBEDTLS_ASN1_CONTEXT_SPECIFIC | MBEDTLS_X509_SAN_DNS_NAME;
+    constexpr int kIpAddress = MBEDTLS_ASN1_CONTEXT_SPECIFIC | MBEDTLS_X509_SAN_IP_ADDRESS;
+    unsigned char address[16] = {};
+    size_t addressLength = 0;
+    if (inet_pton(AF_INET, host.c_str(), address) == 1)
+        addressLength = 4;
+    else if (inet_pton(AF_INET6, host.c_str(), address) == 1)
+        addressLength = 16;
+    bool hasDnsName = false;
+    for (const mbedtls_x509_sequence* entry = &leaf.subject_alt_names; entry != nullptr; entry = entry->next)
+    {
+        if (entry->buf.p == nullptr)
+            continue;
+        if (addressLength != 0 && entry->buf.tag == kIpAddress && entry->buf.len == addressLength &&
+            std::memcmp(entry->buf.p, address, addressLength) == 0)
+            return true;
+        if (entry->buf.tag == kDnsName)
+        {
+            hasDnsName = true;
+            if (addressLength == 0 && NameMatches(View(entry->buf), host))
+                return true;
+        }
+    }
+    if (addressLength != 0 || hasDnsName)
+        return false;
+    for (const mbedtls_x509_name* name = &leaf.subject; name != nullptr; name = name->next)
+        if (name->oid.p != nullptr && MBEDTLS_OID_CMP(MBEDTLS_OID_AT_CN, &name->oid) == 0 &&
+            NameMatches(View(name->val), host))
+            return true;
+    return false;
 }
 
 SecTrustFailure FailuresOf(uint32_t flags)
@@ -127,9 +195,15 @@ bool SecTrust::Evaluate(SecTrustResult& result)
         ChainRecorder recorder;
         uint32_t flags = 0;
         // The anchors are read only here; Mbed TLS keeps no state in them between verifications.
-        const int verified = mbedtls_x509_crt_verify(&chain, const_cast<mbedtls_x509_crt*>(&store->anchors), nullptr,
-                                                     m_HostName.empty() ? nullptr : m_HostName.c_str(), &flags,
-                                                     &RecordChain, &recorder);
+        // The name is checked here rather than by Mbed TLS (see NamesHost).
+        int verified = mbedtls_x509_crt_verify(&chain, const_cast<mbedtls_x509_crt*>(&store->anchors), nullptr,
+                                               nullptr, &flags, &RecordChain, &recorder);
+        if (!m_HostName.empty() && !NamesHost(chain, m_HostName) &&
+            (verified == 0 || verified == MBEDTLS_ERR_X509_CERT_VERIFY_FAILED))
+        {
+            flags |= MBEDTLS_X509_BADCERT_CN_MISMATCH;
+            verified = MBEDTLS_ERR_X509_CERT_VERIFY_FAILED;
+        }
         m_EvaluatedChain = std::move(recorder.byDepth);
         if (verified == 0)
         {

@@ -46,7 +46,8 @@ constexpr bool HasTrustFailure(SecTrustFailure set, SecTrustFailure failure)
 
 using SecCertificateData = std::vector<uint8_t>; // one certificate, DER
 
-// A server's chain (leaf first) and the host it must name (empty: no name check).
+// A server's chain (leaf first) and the host it must name (empty: no name check): an IP address by
+// the leaf's iPAddress entries, a host name by its dNSName entries or, without any, its common name.
 class SecTrust
 {
 public:

@@ -345,9 +345,9 @@ LoopbackServer::~LoopbackServer()
     close(m_StopPipe[1]);
 }
 
-std::string LoopbackServer::Url(const std::string& path) const
+std::string LoopbackServer::Url(const std::string& path, const std::string& host) const
 {
-    return std::string(m_Tls != nullptr ? "https" : "http") + "://localhost:" + std::to_string(m_Port) + path;
+    return std::string(m_Tls != nullptr ? "https" : "http") + "://" + host + ":" + std::to_string(m_Port) + path;
 }
 
 std::vector<LoopbackRequest> LoopbackServer::GetRequests()
@@ -457,7 +457,8 @@ void LoopbackServer::Serve(int socket)
             }
             if (route.echo)
                 head += "X-Echo-Method: " + request.method + "\r\n";
-            head += route.chunked ? "Transfer-Encoding: chunked\r\n" : "Content-Length: " + std::to_string(body.size()) + "\r\n";
+            head += route.chunked ? "Transfer-Encoding: chunked\r\n"
+                                  : "Content-Length: " + std::to_string(body.size() + route.missingBytes) + "\r\n";
             head += "Connection: close\r\n\r\n";
             bool ok = connection.Write(head);
             const bool withBody = request.method != "HEAD";

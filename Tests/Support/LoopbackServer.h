@@ -34,6 +34,9 @@ struct LoopbackRoute
     // Each piece after the first waits for a LoopbackServer::ReleaseBlock, so a test sees the body
     // arrive piece by piece whatever the timing.
     bool gated = false;
+    // Announced in "Content-Length" beyond the body: the server sends the body and closes, so the
+    // client's transfer is cut in the middle of the body.
+    size_t missingBytes = 0;
 };
 
 struct LoopbackRequest
@@ -61,7 +64,9 @@ public:
 
     uint16_t GetPort() const { return m_Port; }
     // "http://localhost:<port><path>", or https with an identity.
-    std::string Url(const std::string& path) const;
+    std::string Url(const std::string& path) const { return Url(path, "localhost"); }
+    // The same with another host that reaches the loopback interface ("127.0.0.1").
+    std::string Url(const std::string& path, const std::string& host) const;
     std::vector<LoopbackRequest> GetRequests();
     // Lets one piece of a gated route go: the one waiting now, else the next to wait.
     void ReleaseBlock();

@@ -3,6 +3,7 @@
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/ecp.h>
 #include <mbedtls/entropy.h>
+#include <mbedtls/oid.h>
 #include <mbedtls/pem.h>
 #include <mbedtls/pk.h>
 #include <mbedtls/x509_crt.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <arpa/inet.h>
 #include <unistd.h>
 
 namespace TestCertificatesCpp
@@ -73,8 +75,48 @@ void ParseKey(Key& key, const std::string& pem)
 
 std::atomic<int> s_Serial{1};
 
+// One DER element: the tag, the definite length (short or long form) and the content.
+void AppendDer(std::vector<uint8_t>& out, uint8_t tag, const std::vector<uint8_t>& content)
+{
+    out.push_back(tag);
+    if (content.size() < 0x80)
+        out.push_back(static_cast<uint8_t>(content.size()));
+    else
+    {
+        std::vector<uint8_t> length;
+        for (size_t n = content.size(); n != 0; n >>= 8)
+            length.insert(length.begin(), static_cast<uint8_t>(n & 0xFF));
+        out.push_back(static_cast<uint8_t>(0x80 | length.size()));
+        out.insert(out.end(), length.begin(), length.end());
+    }
+    out.insert(out.end(), content.begin(), content.end());
+}
+
+// The subjectAltName extension's value: GeneralNames, with dNSName [2] and iPAddress [7] entries
+// (RFC 5280, 4.2.1.6), both context-specific and primitive.
+std::vector<uint8_t> AltNamesDer(const TestSubjectNames& names)
+{
+    constexpr uint8_t kDnsName = 0x82;
+    constexpr uint8_t kIpAddress = 0x87;
+    std::vector<uint8_t> entries;
+    for (const std::string& name : names.dnsNames)
+        AppendDer(entries, kDnsName, std::vector<uint8_t>(name.begin(), name.end()));
+    for (const std::string& text : names.ipAddresses)
+    {
+        uint8_t address[16] = {};
+        const bool v4 = inet_pton(AF_INET, text.c_str(), address) == 1;
+        if (!v4 && inet_pton(AF_INET6, text.c_str(), address) != 1)
+            throw std::runtime_error("test certificate: " + text + " is not an IP address");
+        AppendDer(entries, kIpAddress, std::vector<uint8_t>(address, address + (v4 ? 4 : 16)));
+    }
+    std::vector<uint8_t> sequence;
+    AppendDer(sequence, 0x30, entries);
+    return sequence;
+}
+
 std::vector<uint8_t> Write(Key& subjectKey, Key& issuerKey, const std::string& subject, const std::string& issuer,
-                           bool authority, const char* notBefore, const char* notAfter, Random& random)
+                           bool authority, const char* notBefore, const char* notAfter, Random& random,
+                           const TestSubjectNames& altNames = {})
 {
     mbedtls_x509write_cert writer;
     mbedtls_x509write_crt_init(&writer);
@@ -92,6 +134,14 @@ std::vector<uint8_t> Write(Key& subjectKey, Key& issuerKey, const std::string& s
     Check(mbedtls_x509write_crt_set_basic_constraints(&writer, authority ? 1 : 0, -1), "constraints");
     Check(mbedtls_x509write_crt_set_subject_key_identifier(&writer), "key identifier");
     Check(mbedtls_x509write_crt_set_authority_key_identifier(&writer), "authority key identifier");
+    if (!altNames.dnsNames.empty() || !altNames.ipAddresses.empty())
+    {
+        const std::vector<uint8_t> value = AltNamesDer(altNames);
+        Check(mbedtls_x509write_crt_set_extension(&writer, MBEDTLS_OID_SUBJECT_ALT_NAME,
+                                                  MBEDTLS_OID_SIZE(MBEDTLS_OID_SUBJECT_ALT_NAME), 0, value.data(),
+                                                  value.size()),
+              "subjectAltName");
+    }
     unsigned char buffer[4096];
     const int length = mbedtls_x509write_crt_der(&writer, buffer, sizeof(buffer), mbedtls_ctr_drbg_random, &random.drbg);
     mbedtls_mpi_free(&serial);
@@ -116,6 +166,17 @@ TestCertificateAuthority::TestCertificateAuthority(const std::string& commonName
 TestServerIdentity TestCertificateAuthority::Issue(const std::string& commonName, const char* notBefore,
                                                    const char* notAfter) const
 {
+    return IssueLeaf(commonName, notBefore, notAfter, TestSubjectNames());
+}
+
+TestServerIdentity TestCertificateAuthority::Issue(const std::string& commonName, const TestSubjectNames& altNames) const
+{
+    return IssueLeaf(commonName, kLongAgo, kFarAhead, altNames);
+}
+
+TestServerIdentity TestCertificateAuthority::IssueLeaf(const std::string& commonName, const char* notBefore,
+                                                       const char* notAfter, const TestSubjectNames& altNames) const
+{
     using namespace TestCertificatesCpp;
     Random random;
     Key authority;
@@ -123,7 +184,7 @@ TestServerIdentity TestCertificateAuthority::Issue(const std::string& commonName
     Key leaf;
     Generate(leaf, random);
     TestServerIdentity identity;
-    identity.chain.push_back(Write(leaf, authority, commonName, m_Name, false, notBefore, notAfter, random));
+    identity.chain.push_back(Write(leaf, authority, commonName, m_Name, false, notBefore, notAfter, random, altNames));
     identity.chain.push_back(m_CertificateDer);
     identity.privateKeyPem = KeyPem(leaf);
     return identity;

@@ -1,7 +1,8 @@
 #pragma once
 // Certificates made in the test with Mbed TLS's writer, for the loopback server's TLS side: a test
-// authority, server chains it issues (EC P-256 keys, quick to make), self-signed servers. Names go in
-// the subject's common name, which the trust check matches against the URL's host.
+// authority, server chains it issues (EC P-256 keys, quick to make), self-signed servers. A name goes
+// in the subject's common name, and a leaf may also carry subjectAltName entries (DNS names, IP
+// addresses), which the trust check matches against the URL's host.
 //
 // Threads: any thread; each object belongs to one.
 #include <cstdint>
@@ -16,6 +17,13 @@ struct TestServerIdentity
     std::string privateKeyPem;
 };
 
+// A leaf's subjectAltName entries: dNSName values, and iPAddress values written as text (IPv4 or IPv6).
+struct TestSubjectNames
+{
+    std::vector<std::string> dnsNames;
+    std::vector<std::string> ipAddresses;
+};
+
 class TestCertificateAuthority
 {
 public:
@@ -28,6 +36,8 @@ public:
     // A chain of the leaf for the name and this authority's certificate.
     TestServerIdentity Issue(const std::string& commonName, const char* notBefore = kLongAgo,
                              const char* notAfter = kFarAhead) const;
+    // The same, with subjectAltName entries in the leaf (none given: no extension).
+    TestServerIdentity Issue(const std::string& commonName, const TestSubjectNames& altNames) const;
     // A server certificate that signs itself.
     static TestServerIdentity SelfSigned(const std::string& commonName);
 
@@ -36,6 +46,9 @@ public:
     std::string GetCertificatePem() const;
 
 private:
+    TestServerIdentity IssueLeaf(const std::string& commonName, const char* notBefore, const char* notAfter,
+                                 const TestSubjectNames& altNames) const;
+
     std::string m_Name;
     std::string m_KeyPem;
     std::vector<uint8_t> m_CertificateDer;

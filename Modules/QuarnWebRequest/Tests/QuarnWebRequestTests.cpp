@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace
@@ -259,63 +260,157 @@ TEST(UploadHandlerRaw, ReadGivesWhatRemainsWhenTakenInSmallPieces)
 
 using QuarnWebRequestPipeline = WebRequestFixture;
 
+namespace
+{
+const char* const kMethodTexts[] = {"GET", "POST", "PUT", "HEAD"};
+
+// The method a request was set to, as text ("PATCH" is sent as a custom method).
+std::string RequestMethodText(uint32_t method, const std::string& customMethod)
+{
+    return method == static_cast<uint32_t>(WebRequestMethod::Custom) ? customMethod : kMethodTexts[method];
+}
+
+void SetMethodText(QuarnWebRequestProto& request, const std::string& method)
+{
+    for (uint32_t m = 0; m < 4; ++m)
+        if (method == kMethodTexts[m])
+        {
+            request.SetMethod(m);
+            return;
+        }
+    request.SetCustomMethod(core::string(method.c_str()));
+}
+
+// An upload that cannot go back: it is read once, as a stream from a socket or a generator would be.
+class ForwardOnlyUpload : public UploadHandlerRaw
+{
+public:
+    ForwardOnlyUpload(const void* bytes, size_t length) : UploadHandlerRaw(bytes, length) {}
+    void Rewind() override {}
+};
+} // namespace
+
 TEST_F(QuarnWebRequestPipeline, RedirectsKeepOrChangeMethodAndBodyWhenTheStatusSaysSo)
 {
+    // As curl follows them by default: 307 and 308 repeat the request with its whole body; 301 and 302
+    // turn a POST (only) into a GET without body; 303 turns everything but a HEAD into a GET.
+    const char* const firstMethods[] = {"POST", "PUT", "PATCH", "GET", "HEAD"};
     struct Case
     {
         uint64_t status;
-        uint32_t secondMethod;
-        bool secondHasBody;
-        bool withDownloadHandler;
+        const char* secondMethods[5]; // after each of firstMethods
     };
     const Case cases[] = {
-        {302, 0, false, true}, {302, 0, false, false}, {303, 0, false, true},
-        {307, 1, true, true},  {301, 1, false, true},  {308, 1, false, true},
+        {301, {"GET", "PUT", "PATCH", "GET", "HEAD"}},   {302, {"GET", "PUT", "PATCH", "GET", "HEAD"}},
+        {303, {"GET", "GET", "GET", "GET", "HEAD"}},     {307, {"POST", "PUT", "PATCH", "GET", "HEAD"}},
+        {308, {"POST", "PUT", "PATCH", "GET", "HEAD"}},
     };
     SetWebRequestRedirectResolver(&Absolute);
     for (bool asynchronous : {false, true})
         for (const Case& test : cases)
+            for (size_t m = 0; m < std::size(firstMethods); ++m)
+                for (bool withDownloadHandler : {true, false})
+                {
+                    const std::string first = firstMethods[m];
+                    const std::string second = test.secondMethods[m];
+                    const bool firstHasBody = first != "GET" && first != "HEAD";
+                    SCOPED_TRACE(::testing::Message() << test.status << " " << first << (asynchronous ? " async" : " sync")
+                                                      << (withDownloadHandler ? "" : " no handler"));
+                    LogCapture log;
+                    ScriptedRequest* request =
+                        ScriptedRequest::Create({Redirect(test.status, "http://h/next"), Answer(200, "done")}, asynchronous);
+                    request->SetUrl("http://h/first");
+                    SetMethodText(*request, first);
+                    if (firstHasBody)
+                    {
+                        auto* upload = NewWebRequestObject<UploadHandlerRaw>("body!", 5);
+                        request->SetUploadHandler(upload);
+                        upload->Release();
+                    }
+                    DownloadHandlerBuffer* download = nullptr;
+                    if (withDownloadHandler)
+                    {
+                        download = NewWebRequestObject<DownloadHandlerBuffer>();
+                        request->SetDownloadHandler(download);
+                    }
+                    CountingCompletion completion;
+                    ASSERT_TRUE(SendAndWait(*request, completion));
+                    EXPECT_EQ(request->GetState(), WebRequestState::Done);
+                    EXPECT_EQ(request->GetError(), QuarnWebRequestError::OK);
+                    EXPECT_EQ(request->GetResponseCode(), 200u);
+                    ASSERT_EQ(request->sent.size(), 2u);
+                    EXPECT_EQ(RequestMethodText(request->sent[0].method, request->sent[0].customMethod), first);
+                    EXPECT_EQ(request->sent[0].uploadBytes, firstHasBody ? "body!" : "");
+                    EXPECT_EQ(request->sent[1].url, "http://h/next");
+                    EXPECT_EQ(RequestMethodText(request->sent[1].method, request->sent[1].customMethod), second);
+                    // A request that keeps its method keeps its whole body; one turned into a GET sends none.
+                    const bool secondHasBody = firstHasBody && second == first;
+                    EXPECT_EQ(request->sent[1].hasUpload, secondHasBody);
+                    EXPECT_EQ(request->sent[1].uploadBytes, secondHasBody ? "body!" : "");
+                    // Said for every GET a 302 or 303 sends on, and for a POST a 301 turns into one.
+                    const bool expectsGet =
+                        second == "GET" && (test.status == 302 || test.status == 303 || first != "GET");
+                    const bool warned =
+                        log.HasEntryContaining("Redirect to http://h/next expects a GET, but DownloadHandler is not set");
+                    EXPECT_EQ(warned, expectsGet && !withDownloadHandler);
+                    if (firstHasBody)
+                    {
+                        EXPECT_EQ(request->GetRequestHeaders().FindHeader("Content-Type")->c_str(),
+                                  std::string("application/octet-stream"));
+                    }
+                    EXPECT_NE(request->GetRequestHeaders().FindHeader("X-Quarn-Version"), nullptr);
+                    if (download != nullptr)
+                    {
+                        EXPECT_EQ(std::string(reinterpret_cast<const char*>(download->GetData()), download->GetDataLength()),
+                                  "done");
+                        download->Release();
+                    }
+                    request->Release();
+                }
+}
+
+TEST_F(QuarnWebRequestPipeline, RedirectThatMustResendTheBodyFailsTheRequestWhenTheUploadCannotRewind)
+{
+    struct Case
+    {
+        uint64_t status;
+        const char* method;
+        bool resends; // the redirect keeps the method, so the body must go again
+    };
+    const Case cases[] = {{307, "POST", true}, {308, "POST", true}, {301, "PUT", true},
+                          {302, "POST", false}, {303, "PUT", false}};
+    SetWebRequestRedirectResolver(&Absolute);
+    for (bool asynchronous : {false, true})
+        for (const Case& test : cases)
         {
-            SCOPED_TRACE(::testing::Message() << test.status << (asynchronous ? " async" : " sync")
-                                              << (test.withDownloadHandler ? "" : " no handler"));
+            SCOPED_TRACE(::testing::Message() << test.status << " " << test.method << (asynchronous ? " async" : " sync"));
             LogCapture log;
             ScriptedRequest* request =
                 ScriptedRequest::Create({Redirect(test.status, "http://h/next"), Answer(200, "done")}, asynchronous);
             request->SetUrl("http://h/first");
-            request->SetMethod(1);
-            auto* upload = NewWebRequestObject<UploadHandlerRaw>("body!", 5);
+            SetMethodText(*request, test.method);
+            auto* upload = NewWebRequestObject<ForwardOnlyUpload>("body!", 5);
             request->SetUploadHandler(upload);
             upload->Release();
-            DownloadHandlerBuffer* download = nullptr;
-            if (test.withDownloadHandler)
-            {
-                download = NewWebRequestObject<DownloadHandlerBuffer>();
-                request->SetDownloadHandler(download);
-            }
             CountingCompletion completion;
             ASSERT_TRUE(SendAndWait(*request, completion));
-            EXPECT_EQ(request->GetState(), WebRequestState::Done);
-            EXPECT_EQ(request->GetResponseCode(), 200u);
-            ASSERT_EQ(request->sent.size(), 2u);
-            EXPECT_EQ(request->sent[0].method, 1u);
+            ASSERT_GE(request->sent.size(), 1u);
             EXPECT_EQ(request->sent[0].uploadBytes, "body!");
-            EXPECT_EQ(request->sent[1].url, "http://h/next");
-            EXPECT_EQ(request->sent[1].method, test.secondMethod);
-            EXPECT_EQ(request->sent[1].hasUpload, test.secondHasBody);
-            if (test.secondHasBody)
+            const bool refused = log.HasEntryContaining(
+                "Redirect to http://h/next must send the request body again, but its upload handler cannot rewind");
+            EXPECT_EQ(refused, test.resends);
+            if (test.resends)
             {
-                EXPECT_EQ(request->sent[1].uploadBytes, "body!");
+                // Never sent on with a part of the body, or none.
+                EXPECT_EQ(request->sent.size(), 1u);
+                EXPECT_EQ(request->GetError(), QuarnWebRequestError::FailedToSendData);
+                EXPECT_EQ(request->GetState(), WebRequestState::DoneWithNetworkError);
             }
-            const bool warned = log.HasEntryContaining("Redirect to http://h/next expects a GET, but DownloadHandler is not set");
-            EXPECT_EQ(warned, test.secondMethod == 0 && !test.withDownloadHandler);
-            EXPECT_EQ(request->GetRequestHeaders().FindHeader("Content-Type")->c_str(),
-                      std::string("application/octet-stream"));
-            EXPECT_NE(request->GetRequestHeaders().FindHeader("X-Quarn-Version"), nullptr);
-            if (download != nullptr)
+            else
             {
-                EXPECT_EQ(std::string(reinterpret_cast<const char*>(download->GetData()), download->GetDataLength()),
-                          "done");
-                download->Release();
+                ASSERT_EQ(request->sent.size(), 2u);
+                EXPECT_FALSE(request->sent[1].hasUpload);
+                EXPECT_EQ(request->GetError(), QuarnWebRequestError::OK);
             }
             request->Release();
         }

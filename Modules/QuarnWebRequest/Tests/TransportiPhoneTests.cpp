@@ -1,6 +1,7 @@
 #include "Modules/QuarnWebRequest/Tests/WebRequestTestSupport.h"
 
 #include "Modules/QuarnWebRequest/TransportiPhone.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Tests/Support/LoopbackServer.h"
 
 #include <algorithm>
@@ -425,6 +426,154 @@ TEST_F(WebRequestFixture, CertificateHandlerAloneDecidesWhenTheChainIsOnlyRecove
         EXPECT_EQ(handler->seen.load(), 1); // the leaf, as one certificate
         handler->Release();
     }
+}
+
+TEST_F(WebRequestFixture, RedirectTargetGetsTheMethodAndBodyCurlWouldSendWhenOverHttpOrHttps)
+{
+    const TestCertificateAuthority authority;
+    const TestServerIdentity identity = authority.Issue("localhost");
+    TestTrustStore bundle(authority.GetCertificatePem());
+    const int statuses[] = {301, 302, 303, 307, 308};
+    std::vector<LoopbackRoute> routes = {{"/landing", 200, {}, "", false, false, true}};
+    for (int status : statuses)
+        routes.push_back({"/moved" + std::to_string(status), status, {{"Location", "/landing"}}, "REDIRECT BODY"});
+    LoopbackServer plain(routes);
+    LoopbackServer secure(routes, &identity);
+    constexpr uint32_t kGet = 0, kPost = 1, kPut = 2;
+    struct Case
+    {
+        int status;
+        uint32_t method;
+        const char* firstMethod;
+        const char* targetMethod;
+        bool targetGetsBody;
+    };
+    // curl's default rules: 301 and 302 turn only a POST into a GET, 303 everything but a HEAD; 307 and
+    // 308 repeat the request whole.
+    const Case cases[] = {
+        {301, kPost, "POST", "GET", false}, {301, kPut, "PUT", "PUT", true},    {301, kGet, "GET", "GET", false},
+        {302, kPost, "POST", "GET", false}, {302, kPut, "PUT", "PUT", true},    {302, kGet, "GET", "GET", false},
+        {303, kPost, "POST", "GET", false}, {303, kPut, "PUT", "GET", false},   {303, kGet, "GET", "GET", false},
+        {307, kPost, "POST", "POST", true}, {307, kPut, "PUT", "PUT", true},    {307, kGet, "GET", "GET", false},
+        {308, kPost, "POST", "POST", true}, {308, kPut, "PUT", "PUT", true},    {308, kGet, "GET", "GET", false},
+    };
+    for (LoopbackServer* server : {&plain, &secure})
+        for (const Case& test : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << server->Url("") << " " << test.status << " " << test.firstMethod);
+            const bool withBody = test.method != kGet;
+            Send send = Req(server->Url("/moved" + std::to_string(test.status)), test.method, "",
+                            withBody ? std::optional<std::string>(kUpload) : std::nullopt);
+            send.readHeader = "X-Echo-Method";
+            const size_t before = server->GetRequests().size();
+            const Outcome outcome = Fetch(send);
+            const std::string expectedBody = test.targetGetsBody ? kUpload : "";
+            EXPECT_EQ(outcome.result, QuarnWebRequestError::OK);
+            EXPECT_EQ(outcome.state, WebRequestState::Done);
+            EXPECT_EQ(outcome.responseCode, 200u);
+            EXPECT_EQ(outcome.redirects, 1u);
+            EXPECT_EQ(outcome.lastHeader, test.targetMethod);
+            EXPECT_TRUE(outcome.body == expectedBody) << outcome.body.size() << " bytes echoed";
+
+            const std::vector<LoopbackRequest> seen = server->GetRequests();
+            ASSERT_EQ(seen.size(), before + 2);
+            const LoopbackRequest& first = seen[before];
+            EXPECT_EQ(first.method, test.firstMethod);
+            EXPECT_TRUE(first.body == (withBody ? kUpload : "")) << first.body.size() << " bytes first";
+            const LoopbackRequest& target = seen[before + 1];
+            EXPECT_EQ(target.path, "/landing");
+            EXPECT_EQ(target.method, test.targetMethod);
+            EXPECT_EQ(target.body.size(), expectedBody.size());
+            EXPECT_TRUE(target.body == expectedBody);
+            ASSERT_NE(target.FindHeader("Content-Length"), nullptr);
+            EXPECT_EQ(*target.FindHeader("Content-Length"), std::to_string(expectedBody.size()));
+        }
+}
+
+TEST_F(WebRequestFixture, HostMatchesOnlyTheCertificateEntriesOfItsKindWhenTheUrlIsHttps)
+{
+    const TestCertificateAuthority authority;
+    TestTrustStore bundle(authority.GetCertificatePem());
+    const std::vector<LoopbackRoute> routes = {{"/ok", 200, {}, "secret"}};
+    struct Case
+    {
+        const char* name;
+        TestServerIdentity identity;
+        const char* host;
+        QuarnWebRequestError result;
+    };
+    const char* const kServerName = "Quarn Test Server";
+    const Case cases[] = {
+        {"address entry", authority.Issue(kServerName, {{}, {"127.0.0.1"}}), "127.0.0.1", QuarnWebRequestError::OK},
+        {"another address", authority.Issue(kServerName, {{}, {"127.0.0.2"}}), "127.0.0.1",
+         QuarnWebRequestError::SSLCertificateError},
+        {"address as a name entry", authority.Issue(kServerName, {{"127.0.0.1"}, {}}), "127.0.0.1",
+         QuarnWebRequestError::SSLCertificateError},
+        {"address as the common name", authority.Issue("127.0.0.1"), "127.0.0.1",
+         QuarnWebRequestError::SSLCertificateError},
+        {"name entry", authority.Issue(kServerName, {{"localhost"}, {}}), "localhost", QuarnWebRequestError::OK},
+        {"name entry for an address", authority.Issue(kServerName, {{"localhost"}, {}}), "127.0.0.1",
+         QuarnWebRequestError::SSLCertificateError},
+        {"address entry for a name", authority.Issue(kServerName, {{}, {"127.0.0.1"}}), "localhost",
+         QuarnWebRequestError::SSLCertificateError},
+        {"common name beside another name entry", authority.Issue("localhost", {{"other.invalid"}, {}}), "localhost",
+         QuarnWebRequestError::SSLCertificateError},
+        {"both kinds, by address", authority.Issue(kServerName, {{"localhost"}, {"127.0.0.1"}}), "127.0.0.1",
+         QuarnWebRequestError::OK},
+        {"both kinds, by name", authority.Issue(kServerName, {{"localhost"}, {"127.0.0.1"}}), "localhost",
+         QuarnWebRequestError::OK},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        LoopbackServer server(routes, &test.identity);
+        const Outcome outcome = Fetch(Req(server.Url("/ok", test.host)));
+        EXPECT_EQ(outcome.result, test.result);
+        EXPECT_EQ(outcome.body, test.result == QuarnWebRequestError::OK ? "secret" : "");
+        EXPECT_EQ(server.GetRequests().size(), test.result == QuarnWebRequestError::OK ? 1u : 0u);
+    }
+}
+
+TEST_F(WebRequestFixture, TransferIsReportedCutWhenTheConnectionDropsInTheMiddleOfTheBody)
+{
+    const TestCertificateAuthority authority;
+    const TestServerIdentity identity = authority.Issue("localhost");
+    TestTrustStore bundle(authority.GetCertificatePem());
+    const std::string body = Pattern(5000);
+    // The head announces 6000 bytes; the server sends 5000 and closes.
+    std::vector<LoopbackRoute> routes = {{"/cut", 200, {}, body}, {"/cutmissing", 404, {}, body}};
+    routes[0].missingBytes = 1000;
+    routes[1].missingBytes = 1000;
+    LoopbackServer plain(routes);
+    LoopbackServer secure(routes, &identity);
+    struct Case
+    {
+        const char* path;
+        QuarnWebRequestError result;
+        WebRequestState state;
+        uint64_t code;
+    };
+    const Case cases[] = {
+        {"/cut", QuarnWebRequestError::FailedToReceiveData, WebRequestState::DoneWithNetworkError, 200},
+        // The answer's own failure stays the first one.
+        {"/cutmissing", QuarnWebRequestError::GenericHttpError, WebRequestState::DoneWithHttpError, 404},
+    };
+    for (LoopbackServer* server : {&plain, &secure})
+        for (const Case& test : cases)
+        {
+            const std::string url = server->Url(test.path);
+            SCOPED_TRACE(url);
+            LogCapture log;
+            const Outcome outcome = Fetch(Req(url));
+            EXPECT_EQ(outcome.result, test.result);
+            EXPECT_NE(outcome.result, QuarnWebRequestError::CannotConnectToHost);
+            EXPECT_EQ(outcome.state, test.state);
+            EXPECT_EQ(outcome.responseCode, test.code);
+            const std::string cut = "The transfer of " + url +
+                                    " was cut: the connection was lost after 5000 of 6000 bytes of the body";
+            EXPECT_EQ(log.HasEntryContaining(cut.c_str()), test.result == QuarnWebRequestError::FailedToReceiveData)
+                << log.GetConsoleText().c_str();
+        }
 }
 
 TEST(TransportiPhone, MapPlatformErrorAnswersTheTableAndUnknownOtherwise)

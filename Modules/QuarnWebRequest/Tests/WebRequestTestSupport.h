@@ -114,6 +114,7 @@ struct SentHop
 {
     std::string url;
     uint32_t method = 0;
+    std::string customMethod;
     bool hasUpload = false;
     std::string uploadBytes;
 };
@@ -138,6 +139,7 @@ public:
         SentHop hop;
         hop.url = request.url.c_str();
         hop.method = request.method;
+        hop.customMethod = request.customMethod.c_str();
         hop.hasUpload = request.uploadHandler != nullptr;
         if (request.uploadHandler != nullptr)
         {

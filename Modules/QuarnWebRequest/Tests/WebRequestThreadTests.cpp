@@ -112,3 +112,37 @@ TEST_F(WebRequestThreads, SixteenHttpRequestsEachGetTheirOwnBodyWhenInFlightAtOn
     SendAllAndCheck(requests, handlers, completions, bodies);
     EXPECT_EQ(server.GetRequests().size(), static_cast<size_t>(kRequests));
 }
+
+TEST_F(WebRequestThreads, SixteenRedirectedUploadsEachResendTheirOwnBodyWhenInFlightAtOnce)
+{
+    constexpr int kRequests = 16;
+    // Each body spans several of the body writer's buffers, so a hop's writer may still be reading the
+    // handler when the redirect that rewinds it arrives.
+    std::vector<LoopbackRoute> routes = {{"/landing", 200, {}, "", false, false, true},
+                                         {"/moved307", 307, {{"Location", "/landing"}}, "REDIRECT BODY"},
+                                         {"/moved308", 308, {{"Location", "/landing"}}, "REDIRECT BODY"}};
+    LoopbackServer server(routes);
+    std::vector<std::string> bodies;
+    std::vector<QuarnWebRequest*> requests;
+    std::vector<DownloadHandlerBuffer*> handlers;
+    std::vector<CountingCompletion> completions(kRequests);
+    for (int i = 0; i < kRequests; ++i)
+    {
+        std::string body(static_cast<size_t>(2000 + i * 3001), static_cast<char>('a' + i % 26));
+        body += std::to_string(i);
+        bodies.push_back(body);
+        QuarnWebRequest* request = QuarnWebRequest::Create();
+        request->SetUrl(core::string(server.Url(i % 2 == 0 ? "/moved307" : "/moved308").c_str()));
+        request->SetMethod(static_cast<uint32_t>(i % 4 < 2 ? WebRequestMethod::Post : WebRequestMethod::Put));
+        auto* upload = NewWebRequestObject<UploadHandlerRaw>(body.data(), body.size());
+        request->SetUploadHandler(upload);
+        upload->Release();
+        auto* handler = NewWebRequestObject<DownloadHandlerBuffer>();
+        request->SetDownloadHandler(handler);
+        request->SetAsyncOperation(&completions[i]);
+        requests.push_back(request);
+        handlers.push_back(handler);
+    }
+    SendAllAndCheck(requests, handlers, completions, bodies);
+    EXPECT_EQ(server.GetRequests().size(), static_cast<size_t>(2 * kRequests));
+}

@@ -54,6 +54,56 @@ TEST(SecTrust, EvaluationAnswersProceedOrARecoverableFailureWhenTheChainIsChecke
     }
 }
 
+TEST(SecTrust, HostMatchesOnlyTheLeafEntriesOfItsKindWhenTheLeafCarriesAltNames)
+{
+    const TestCertificateAuthority authority;
+    TestTrustStore store(authority.GetCertificatePem());
+    struct Case
+    {
+        const char* commonName;
+        TestSubjectNames altNames;
+        const char* host;
+        bool matches;
+    };
+    // An address is matched against the iPAddress entries only; a name against the dNSName entries,
+    // or against the common name when there is no dNSName entry (RFC 6125, 6.4).
+    const Case cases[] = {
+        {"server", {{}, {"127.0.0.1"}}, "127.0.0.1", true},
+        {"server", {{}, {"10.0.0.1", "127.0.0.1"}}, "127.0.0.1", true},
+        {"server", {{}, {"127.0.0.2"}}, "127.0.0.1", false},
+        {"server", {{}, {"::1"}}, "::1", true},
+        {"server", {{}, {"::1"}}, "0:0:0:0:0:0:0:1", true},
+        {"server", {{}, {"127.0.0.1"}}, "::ffff:127.0.0.1", false}, // a v6 address has 16 bytes to match
+        {"server", {{}, {"::1"}}, "127.0.0.1", false},
+        {"server", {{"127.0.0.1"}, {}}, "127.0.0.1", false},
+        {"127.0.0.1", {}, "127.0.0.1", false},
+        {"127.0.0.1", {{}, {"127.0.0.2"}}, "127.0.0.1", false},
+        {"server", {{"localhost"}, {}}, "localhost", true},
+        {"server", {{"LocalHost"}, {}}, "localhost", true},
+        {"server", {{"other.invalid", "localhost"}, {}}, "localhost", true},
+        {"server", {{"localhost"}, {}}, "localhost2", false},
+        {"localhost", {{"other.invalid"}, {}}, "localhost", false},
+        {"localhost", {}, "localhost", true},
+        {"localhost", {{}, {"127.0.0.1"}}, "localhost", true}, // no dNSName entry: the common name counts
+        {"server", {{}, {"127.0.0.1"}}, "localhost", false},
+        {"server", {{"*.example.test"}, {}}, "www.example.test", true},
+        {"server", {{"*.example.test"}, {}}, "example.test", false},
+        {"server", {{"*.example.test"}, {}}, "a.www.example.test", false},
+        {"server", {{"www.*.test"}, {}}, "www.example.test", false},
+        {"*.example.test", {}, "www.example.test", true},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << test.host << " against CN " << test.commonName);
+        SecTrust trust(authority.Issue(test.commonName, test.altNames).chain, test.host);
+        SecTrustResult result = SecTrustResult::Invalid;
+        ASSERT_TRUE(trust.Evaluate(result));
+        EXPECT_EQ(result, test.matches ? SecTrustResult::Proceed : SecTrustResult::RecoverableTrustFailure);
+        EXPECT_EQ(trust.GetFailures(), test.matches ? SecTrustFailure::None : SecTrustFailure::NameMismatch);
+        EXPECT_TRUE(trust.HasAnchor());
+    }
+}
+
 TEST(SecTrust, EvaluationFailsFatallyOrNotAtAllWhenTheChainIsUnusable)
 {
     const TestCertificateAuthority authority;
