@@ -470,6 +470,17 @@ TEST_F(GUIControlTest, AClickOrAnEditIsQueuedAsRealEventsAtTheControlsCentreAndA
     EXPECT_EQ(clicked, std::vector<std::string>{"go"}) << "a forgotten click";
 }
 
+TEST_F(GUIControlTest, ARepaintRecordsNoControlWhileNoTestSwitchedTheRecordingOn)
+{
+    IMGUITests::GUIControlBody() = [] {
+        GUI::Label(Rect{0, 0, 10, 1}, T("title"));
+        GUI::Button(Rect{0, 1, 10, 1}, T("go"));
+        GUI::TextInput(Rect{0, 2, 10, 1}, T("name"));
+    };
+    GetGUIManager()->RepaintDisplay(0);
+    EXPECT_TRUE(GUIRecording::Calls().empty()) << "a run that asks for no record pays for none";
+}
+
 TEST_F(GUIControlTest, TheRecordKeepsTheLatestCallsOnly)
 {
     IMGUITests::GUIControlBody() = [] {
