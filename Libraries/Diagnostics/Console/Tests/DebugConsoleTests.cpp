@@ -211,6 +211,7 @@ public:
     static void ResetGUI()
     {
         ConsoleGUIBody() = nullptr;
+        GUIRecording::SetRecording(false);
         GUIRecording::Clear();
         GUIRecording::ClearInput();
         GetGUIEventManager().Clear();
