@@ -366,9 +366,12 @@ void CheckConsolePass(Scene& scene, bool logShown)
 {
     CheckResult(scene.console->log->Count() == kLogLineCount, "something was logged during the passes");
     CheckResult(scene.console->logVisible == logShown, "the log's toggle changed");
+    // Recording only for this check: the timed passes record nothing, as a player's do not.
     QuarnEngine::GUIRecording::Clear();
+    QuarnEngine::GUIRecording::SetRecording(true);
     const int64_t reads = s_RatioReads;
     scene.Pass();
+    QuarnEngine::GUIRecording::SetRecording(false);
     CheckResult(s_RatioReads - reads == kReadsPerPass, "the pass did not read every property twice an event");
     int32_t logLabels = 0;
     const Ref<GUIStyle> logLine = DebugGuiStyles::get_LogLine();

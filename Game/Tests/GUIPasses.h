@@ -1,7 +1,8 @@
 #pragma once
 // Real OnGUI passes for the game's GUI tests, through the GUI module's manager on display 0: a repaint
-// draws (and the recording test aid records the controls and queues the clicks and edits waiting for
-// them), then the queued events run their layout and event passes, where the controls answer.
+// draws (and the recording test aid, which the pass switches on, records the controls and queues the
+// clicks and edits waiting for them), then the queued events run their layout and event passes, where
+// the controls answer.
 #include "Game/Tests/DebugPanelTestScripts.h"
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIState.h"
@@ -42,10 +43,12 @@ inline void RunWith(const std::function<void()>& body)
     GUIPassBody() = nullptr;
 }
 
-// Forgets the body, the recording, the waiting input, the queued events and the mouse capture.
+// Forgets the body, the recording (switched off), the waiting input, the queued events and the mouse
+// capture.
 inline void Reset()
 {
     GUIPassBody() = nullptr;
+    QuarnEngine::GUIRecording::SetRecording(false);
     QuarnEngine::GUIRecording::Clear();
     QuarnEngine::GUIRecording::ClearInput();
     GetGUIEventManager().Clear();

@@ -358,7 +358,9 @@ Ref<System::String> GUI::TextInput(Rect position, Ref<System::String> text, Ref<
         if (editing)
             content->set_text(System::String::New(GUICpp::s_Typed));
         style->Draw(position, content, id, false);
-        GUIRecording::Record(GUICallKind::TextInput, position, GUIContent::TempText(text), style);
+        // Only while a test records: the temporary content is made for the record alone.
+        if (GUIRecording::IsActive())
+            GUIRecording::Record(GUICallKind::TextInput, position, GUIContent::TempText(text), style);
         break;
     default:
         break;

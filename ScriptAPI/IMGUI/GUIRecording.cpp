@@ -25,6 +25,7 @@ struct State
 {
     std::vector<GUIDrawCall> calls;
     std::vector<Waiting> waiting;
+    bool recording = false;
 };
 
 State& TheState()
@@ -75,6 +76,22 @@ void Queue(const GUIDrawCall& call, const Waiting& input)
 
 } // namespace
 
+void SetRecording(bool on)
+{
+    TheState().recording = on;
+}
+
+bool IsRecording()
+{
+    return TheState().recording;
+}
+
+bool IsActive()
+{
+    const State& state = TheState();
+    return state.recording || !state.waiting.empty();
+}
+
 const std::vector<GUIDrawCall>& Calls()
 {
     return TheState().calls;
@@ -103,18 +120,23 @@ void ClearInput()
 void Record(GUICallKind kind, const Rect& rect, const ScriptRuntime::Ref<GUIContent>& content,
             const ScriptRuntime::Ref<GUIStyle>& style)
 {
+    if (!IsActive())
+        return;
     const ScriptRuntime::Ref<Event> current = Event::get_current();
     if (current.IsNull() || current->get_rawType() != EventType::Repaint)
         return;
     State& state = TheState();
-    if (state.calls.size() >= kMaxCalls)
-        state.calls.erase(state.calls.begin(), state.calls.begin() + static_cast<std::ptrdiff_t>(kMaxCalls / 2));
     GUIDrawCall call{kind, rect, std::string(), style};
     if (!content.IsNull() && !content->get_text().IsNull())
         call.text = content->get_text()->ToUtf8();
     if (!style.IsNull())
         call.textColor = style->get_normal()->get_textColor();
-    state.calls.push_back(call);
+    if (state.recording)
+    {
+        if (state.calls.size() >= kMaxCalls)
+            state.calls.erase(state.calls.begin(), state.calls.begin() + static_cast<std::ptrdiff_t>(kMaxCalls / 2));
+        state.calls.push_back(call);
+    }
     const auto waiting = std::find_if(state.waiting.begin(), state.waiting.end(), [&](const Waiting& input) {
         return Answers(call, input.edit) && input.text == call.text;
     });

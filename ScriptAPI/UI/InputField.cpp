@@ -35,9 +35,6 @@ constexpr const char* kCaretSuffix = " Input Caret";
 // Word movement stops after these.
 constexpr char16_t kSeparators[6] = {u' ', u'.', u',', u'\t', u'\r', u'\n'};
 
-constexpr int32_t kKeyEnter = 271;
-constexpr int32_t kKeyHome = 278;
-constexpr int32_t kKeyEnd = 279;
 constexpr int32_t kHideFlagsCaret = 52;
 // The platforms whose touch keyboard can hide its own text line (the engine's platform codes).
 constexpr int32_t kPlatformIPhone = 8;
@@ -559,7 +556,7 @@ InputField::EditState InputField::KeyPressed(Ref<Event> evt)
         ForwardSpace();
         return EditState::Continue;
     case static_cast<int32_t>(KeyCode::Return):
-    case kKeyEnter:
+    case static_cast<int32_t>(KeyCode::KeypadEnter):
         if (m_LineType != LineType::MultiLineNewline)
             return EditState::Finish;
         break;
@@ -611,10 +608,10 @@ InputField::EditState InputField::KeyPressed(Ref<Event> evt)
     case static_cast<int32_t>(KeyCode::Left):
         MoveLeft(shift, ctrl);
         return EditState::Continue;
-    case kKeyHome:
+    case static_cast<int32_t>(KeyCode::Home):
         MoveTextStart(shift);
         return EditState::Continue;
-    case kKeyEnd:
+    case static_cast<int32_t>(KeyCode::End):
         MoveTextEnd(shift);
         return EditState::Continue;
     default:

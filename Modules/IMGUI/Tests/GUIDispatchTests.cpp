@@ -519,6 +519,7 @@ TEST_F(GUIDispatchTest, TheRecordedButtonDrawsOnTheRepaintAndItsClickArrivesAsQu
     SetGfxDevice(device);
     Ref<GUIProbe> probe = Add("A");
     probe->m_Button = System::String::FromUtf8("Go");
+    QuarnEngine::GUIRecording::SetRecording(true);
     QuarnEngine::GUIRecording::Clear();
     QuarnEngine::GUIRecording::ClickOnce("Go");
     Queue(InputEventType::KeyDown);
@@ -535,6 +536,7 @@ TEST_F(GUIDispatchTest, TheRecordedButtonDrawsOnTheRepaintAndItsClickArrivesAsQu
     EXPECT_THAT(clicks, ElementsAre("Layout", "KeyDown", "Layout", "Repaint", "Layout", "MouseDown", "Layout",
                                     "MouseUp clicked"));
     EXPECT_TRUE(QueuedTypes().empty()) << "the button used the press and the release";
+    QuarnEngine::GUIRecording::SetRecording(false);
     QuarnEngine::GUIRecording::Clear();
     QuarnEngine::GUIRecording::ClearInput();
     SetGfxDevice(previous);

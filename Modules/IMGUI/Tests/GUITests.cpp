@@ -101,6 +101,7 @@ protected:
     {
         IMGUITests::GUIControlBody() = nullptr;
         GetGUIState().m_SharedState->m_HotControl = 0;
+        GUIRecording::SetRecording(false);
         GUIRecording::Clear();
         GUIRecording::ClearInput();
         SetGfxDevice(m_PreviousDevice);
@@ -389,6 +390,7 @@ TEST_F(GUIControlTest, ALabelsTooltipIsRegisteredOnRepaintWithTheMouseInsideItsR
 // real events at the control's centre, once.
 TEST_F(GUIControlTest, EveryDrawnControlIsRecordedOnRepaintWithItsRectangleTextAndStyle)
 {
+    GUIRecording::SetRecording(true);
     Ref<GUIStyle> style = ScriptRuntime::New<GUIStyle>();
     style->get_normal()->set_textColor(QuarnEngine::Color::get_yellow());
     IMGUITests::GUIControlBody() = [&] {
@@ -470,8 +472,26 @@ TEST_F(GUIControlTest, AClickOrAnEditIsQueuedAsRealEventsAtTheControlsCentreAndA
     EXPECT_EQ(clicked, std::vector<std::string>{"go"}) << "a forgotten click";
 }
 
+TEST_F(GUIControlTest, ARepaintRecordsNoControlWhileNoTestSwitchedTheRecordingOn)
+{
+    IMGUITests::GUIControlBody() = [] {
+        GUI::Label(Rect{0, 0, 10, 1}, T("title"));
+        GUI::Button(Rect{0, 1, 10, 1}, T("go"));
+        GUI::TextInput(Rect{0, 2, 10, 1}, T("name"));
+    };
+    GetGUIManager()->RepaintDisplay(0);
+    EXPECT_TRUE(GUIRecording::Calls().empty()) << "a run that asks for no record pays for none";
+    GUIRecording::SetRecording(true);
+    GetGUIManager()->RepaintDisplay(0);
+    EXPECT_EQ(GUIRecording::Calls().size(), 3u);
+    GUIRecording::SetRecording(false);
+    GetGUIManager()->RepaintDisplay(0);
+    EXPECT_EQ(GUIRecording::Calls().size(), 3u) << "switched off: the record is kept and no longer grows";
+}
+
 TEST_F(GUIControlTest, TheRecordKeepsTheLatestCallsOnly)
 {
+    GUIRecording::SetRecording(true);
     IMGUITests::GUIControlBody() = [] {
         for (size_t i = 0; i < GUIRecording::kMaxCalls + 10; ++i)
             GUI::Label(Rect{}, T(std::to_string(i).c_str()));

@@ -23,14 +23,6 @@ using Strings::ViewOf;
 
 namespace
 {
-constexpr int32_t kKeyUp = 273;
-constexpr int32_t kKeyDown = 274;
-constexpr int32_t kKeyRight = 275;
-constexpr int32_t kKeyLeft = 276;
-constexpr int32_t kKeyHome = 278;
-constexpr int32_t kKeyEnd = 279;
-constexpr int32_t kKeyPageUp = 280;
-constexpr int32_t kKeyPageDown = 281;
 // The macOS platforms, whose shortcut modifier is command.
 constexpr int32_t kPlatformOSXEditor = 0;
 constexpr int32_t kPlatformOSXPlayer = 1;
@@ -633,10 +625,10 @@ VLD_InputEditResult VLD_InputField::KeyPressed(Ref<QuarnEngine::Event> evt)
     case static_cast<int32_t>(KeyCode::Delete):
         ForwardDelete();
         return VLD_InputEditResult::Continue;
-    case kKeyHome:
+    case static_cast<int32_t>(KeyCode::Home):
         MoveToStartOfLine(shift, ctrl);
         return VLD_InputEditResult::Continue;
-    case kKeyEnd:
+    case static_cast<int32_t>(KeyCode::End):
         MoveToEndOfLine(shift, ctrl);
         return VLD_InputEditResult::Continue;
     case static_cast<int32_t>(KeyCode::A):
@@ -669,22 +661,22 @@ VLD_InputEditResult VLD_InputField::KeyPressed(Ref<QuarnEngine::Event> evt)
             return VLD_InputEditResult::Continue;
         }
         break;
-    case kKeyLeft:
+    case static_cast<int32_t>(KeyCode::Left):
         MoveLeft(shift, ctrl);
         return VLD_InputEditResult::Continue;
-    case kKeyRight:
+    case static_cast<int32_t>(KeyCode::Right):
         MoveRight(shift, ctrl);
         return VLD_InputEditResult::Continue;
-    case kKeyUp:
+    case static_cast<int32_t>(KeyCode::Up):
         MoveUp(shift, true);
         return VLD_InputEditResult::Continue;
-    case kKeyDown:
+    case static_cast<int32_t>(KeyCode::Down):
         MoveDown(shift, true);
         return VLD_InputEditResult::Continue;
-    case kKeyPageUp:
+    case static_cast<int32_t>(KeyCode::PageUp):
         MovePageUp(shift, true);
         return VLD_InputEditResult::Continue;
-    case kKeyPageDown:
+    case static_cast<int32_t>(KeyCode::PageDown):
         MovePageDown(shift, true);
         return VLD_InputEditResult::Continue;
     case static_cast<int32_t>(KeyCode::Return):

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/QuarnDefaultAllocatorImpl.h"
+#include "Runtime/Allocator/SystemBlockCache.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -57,10 +58,14 @@ struct PlacedLowLevel
     static void Free(void*) { MakeAddressable(s_Buffer, sizeof(s_Buffer)); }
 };
 
-// Serves every block from a 4 GB address region of its own, so the bitmap runs out of regions.
+// Serves every block from a 4 GB address region of its own, so the bitmap runs out of regions. The
+// regions start where every build may map: ThreadSanitizer's x86-64 layout gives programs only
+// 0x0000'0000'1000 to 0x0080'0000'0000 (128 regions, too few), 0x5500'0000'0000 to 0x5680'0000'0000
+// (384) and 0x7e80'0000'0000 up, and AddressSanitizer's takes everything above 0x1000'7fff'8000. Regions
+// the program already uses (its own image is in the first range) are skipped.
 struct OneRegionPerBlockLowLevel
 {
-    static constexpr uint64_t kFirstAddress = 0x200000000000ull;
+    static constexpr uint64_t kFirstAddress = 0x550000000000ull;
     static constexpr size_t kMapSize = 65536;
     static inline uint64_t s_NextRegion = 0;
 
@@ -211,7 +216,7 @@ TEST(QuarnDefaultAllocator, HandsAReleasedBlockBackWholeAndRefusesItsSecondRelea
         {1000, 800, true, true},  // the class above serves too
         {4096, 4096, true, true}, {8000, 8100, true, true}, // the largest kept class
         {100, 2000, true, false},                           // another class
-        {8200, 8200, false, false},                         // above the kept sizes: back to the system heap
+        {8200, 8200, false, false}, // above the kept sizes: back to the system heap, or its blocks' cache
     };
     for (const Case& c : cases)
     {
@@ -221,6 +226,13 @@ TEST(QuarnDefaultAllocator, HandsAReleasedBlockBackWholeAndRefusesItsSecondRelea
         ASSERT_NE(ptr, nullptr);
         Fill(ptr, c.size);
         const size_t cachedBefore = allocator.GetCachedBytes();
+        // A block not kept whole goes to the system blocks' cache when that keeps its size (every
+        // build but AddressSanitizer's, whose releases all reach the system heap).
+        const size_t systemBlockBytes = LowLevelAllocator::UsableSize(SystemAllocator::GetSystemBlock(ptr));
+        const size_t systemCached =
+            SystemBlockCache::kUsedByAllocators && SystemBlockCache::GetClassForBlock(systemBlockBytes) >= 0
+                ? systemBlockBytes
+                : 0;
         ASSERT_TRUE(allocator.TryDeallocate(ptr));
         EXPECT_FALSE(allocator.Contains(ptr));
         // A second release is refused and counts nothing.
@@ -237,7 +249,7 @@ TEST(QuarnDefaultAllocator, HandsAReleasedBlockBackWholeAndRefusesItsSecondRelea
         }
         else
         {
-            EXPECT_EQ(allocator.GetCachedBytes(), cachedBefore);
+            EXPECT_EQ(allocator.GetCachedBytes(), cachedBefore + systemCached);
         }
 
         void* next = allocator.Allocate(c.nextSize, 16);

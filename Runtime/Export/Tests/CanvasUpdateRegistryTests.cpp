@@ -4,6 +4,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -397,6 +398,23 @@ TEST_F(UIBehaviourTest, HooksRunWhenTheirMessagesReachTheComponent)
     element->set_enabled(true);
     EXPECT_EQ(CallLog(), (Calls{"A:OnBeforeTransformParentChanged", "A:OnTransformParentChanged",
                                 "A:OnRectTransformDimensionsChange", "A:OnDisable", "A:OnEnable"}));
+}
+
+// Sent by the transform hierarchy itself, not by name: a reparenting and a rectangle's new size.
+TEST_F(UIBehaviourTest, HooksRunWhenTheEngineMovesOrResizesTheComponentsRectangle)
+{
+    Ref<RecordingElement> first = Element("First");
+    Ref<RecordingElement> second = Element("Second");
+    Ref<RecordingElement> element = Element("A", first);
+    element->m_RecordHooks = true;
+    CallLog().clear();
+    ASSERT_TRUE(NativeTransformOf(element)->SetParent(NativeTransformOf(second)));
+    EXPECT_EQ(CallLog(), (Calls{"A:OnBeforeTransformParentChanged", "A:OnTransformParentChanged"}));
+    CallLog().clear();
+    ::RectTransform* rect = DynamicObjectCast<::RectTransform>(NativeTransformOf(element));
+    ASSERT_NE(rect, nullptr);
+    rect->SetSizeDelta(Vector2f(40.0f, 30.0f));
+    EXPECT_EQ(CallLog(), (Calls{"A:OnRectTransformDimensionsChange"}));
 }
 
 TEST_F(UIBehaviourTest, IsDestroyedIsTrueWhenTheComponentIsDestroyedButStillReferenced)

@@ -215,6 +215,7 @@ TEST_F(InputFieldTest, KeysAndCharactersEditTheTextWithinTheLimitsAndTheValidati
         {"backspace", Validation::None, 0, u"abc", 3, 3, {Key("backspace")}, u"ab", 2, 2, 1},
         {"delete a selection", Validation::None, 0, u"abcd", 1, 3, {Key("delete")}, u"ad", 1, 1, 1},
         {"home with shift", Validation::None, 0, u"hello", 3, 3, {Key("#home")}, u"hello", 3, 0, 0},
+        {"end", Validation::None, 0, u"hello", 1, 3, {Key("end")}, u"hello", 5, 5, 0},
         {"left collapses", Validation::None, 0, u"hello", 4, 1, {Key("left")}, u"hello", 1, 1, 0},
         {"right by word", Validation::None, 0, u"one two", 0, 0, {Key("^right")}, u"one two", 4, 4, 0},
         {"cut", Validation::None, 0, u"hello", 1, 3, {Key("^x")}, u"hlo", 1, 1, 1},

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Scripting/SendScriptMessage.h"
@@ -120,5 +121,24 @@ TEST_F(EngineMessage, BoolMessageReachesTheScriptAndDisabledReceiversStillGetIt)
     gameObject->SendMessageAny(kOnApplicationPause, data);
     gameObject->SendMessageAny(kOnApplicationFocus, data);
     EXPECT_TRUE(Record::s_Events.empty());
+}
+
+TEST_F(EngineMessage, ReparentingSendsTheHierarchyMessagesToTheScriptsOfTheChildItsSubtreeAndBothParents)
+{
+    GameObject* oldParent = MakeGameObject("Old");
+    GameObject* newParent = MakeGameObject("New");
+    GameObject* child = MakeGameObject("Child");
+    GameObject* grandchild = MakeGameObject("Grandchild");
+    for (GameObject* gameObject : {oldParent, newParent, child, grandchild})
+        AddScript<HierarchyWatcher>(*gameObject);
+    ASSERT_TRUE(child->QueryTransform()->SetParent(oldParent->QueryTransform()));
+    ASSERT_TRUE(grandchild->QueryTransform()->SetParent(child->QueryTransform()));
+    Record::s_Events.clear();
+    // Sent by native code, as a load or a native component moves objects, not through the script API.
+    ASSERT_TRUE(child->QueryTransform()->SetParent(newParent->QueryTransform()));
+    EXPECT_THAT(Record::s_Events,
+                ElementsAre("F1 Child:OnBeforeTransformParentChanged", "F1 Grandchild:OnBeforeTransformParentChanged",
+                            "F1 Child:OnTransformParentChanged", "F1 Grandchild:OnTransformParentChanged",
+                            "F1 Old:OnTransformChildrenChanged", "F1 New:OnTransformChildrenChanged"));
 }
 } // namespace MonoTests

@@ -222,6 +222,11 @@ Ref<IEnumerator> Receiver::OnRoutine(int32_t value)
     co_yield nullptr;
     Record::Add(this, "OnRoutine resumed");
 }
+
+void HierarchyWatcher::OnBeforeTransformParentChanged() { Record::Add(this, "OnBeforeTransformParentChanged"); }
+void HierarchyWatcher::OnTransformParentChanged() { Record::Add(this, "OnTransformParentChanged"); }
+void HierarchyWatcher::OnTransformChildrenChanged() { Record::Add(this, "OnTransformChildrenChanged"); }
+
 void Settings::Awake() { Record::Add(this, "Awake"); }
 void Settings::OnEnable() { Record::Add(this, "OnEnable"); }
 void Settings::Update() { Record::Add(this, "Update"); }

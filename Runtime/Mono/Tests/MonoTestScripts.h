@@ -197,6 +197,17 @@ public:
     Ref<IEnumerator> OnRoutine(int32_t value);
 };
 
+// Answers the transform's hierarchy messages, which the engine sends when a parent changes.
+class HierarchyWatcher : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(HierarchyWatcher, QuarnEngine::MonoBehaviour)
+
+private:
+    void OnBeforeTransformParentChanged();
+    void OnTransformParentChanged();
+    void OnTransformChildrenChanged();
+};
+
 // A script object hosted without a game object: Awake, OnEnable, OnDisable and OnDestroy only.
 class Settings : public QuarnEngine::ScriptableObject
 {

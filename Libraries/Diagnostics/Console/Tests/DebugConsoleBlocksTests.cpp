@@ -216,6 +216,7 @@ public:
     static void ResetInput()
     {
         BlockPassBody() = nullptr;
+        GUIRecording::SetRecording(false);
         GUIRecording::Clear();
         GUIRecording::ClearInput();
         GetGUIEventManager().Clear();

@@ -7,6 +7,7 @@
 #include "Libraries/Diagnostics/Console/Tests/DebugConsoleTestScripts.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
+#include "Libraries/Diagnostics/DebugGui/Tests/SharedStylesReset.h"
 #include "Libraries/StandardScripts/Utilities/LogMessageHook.h"
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIState.h"
@@ -173,7 +174,8 @@ public:
                 QuarnEngine::Object::DestroyImmediate(go);
         m_Objects.clear();
         m_Console = nullptr;
-        ForgetSharedStyles();
+        // The shared styles the console built from this test's skin are not left to later tests.
+        DiagnosticsTestSupport::ForgetSharedStyles();
         QuarnEngine::GUISkin::ResetStatics();
         Ostrevan::LogMessageHook::ResetForTests();
         QuarnEngine::SceneManagement::SceneManager::sceneLoaded = nullptr;
@@ -191,26 +193,10 @@ public:
         ScriptAPIFixture::TearDown();
     }
 
-    // The shared styles the console built from this test's skin are not left to later tests.
-    static void ForgetSharedStyles()
-    {
-        for (Ref<QuarnEngine::Texture2D>* background :
-             {&DebugGuiStyles::consolePanelBackground, &DebugGuiStyles::consoleSectionBackground})
-        {
-            if (*background)
-                QuarnEngine::Object::DestroyImmediate(*background);
-            *background = nullptr;
-        }
-        for (Ref<QuarnEngine::GUIStyle>* slot :
-             {&DebugGuiStyles::label, &DebugGuiStyles::textField, &DebugGuiStyles::button, &DebugGuiStyles::logLine,
-              &DebugGuiStyles::resultCaption, &DebugGuiStyles::resultValue, &DebugGuiStyles::memberName,
-              &DebugGuiStyles::memberValue, &DebugGuiStyles::consolePanelBox, &DebugGuiStyles::consoleSectionBox})
-            *slot = nullptr;
-    }
-
     static void ResetGUI()
     {
         ConsoleGUIBody() = nullptr;
+        GUIRecording::SetRecording(false);
         GUIRecording::Clear();
         GUIRecording::ClearInput();
         GetGUIEventManager().Clear();

@@ -4,6 +4,7 @@
 #include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
+#include "Libraries/Diagnostics/DebugGui/Tests/SharedStylesReset.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -200,6 +201,7 @@ TEST(DebugGuiScale, SizesAreUnitSizesTimesTheDpiOver117AndAHalf)
 
 TEST(DebugGuiStyles, TheLabelAndButtonStylesAreMadeOnceAndShared)
 {
+    const DiagnosticsTestSupport::FreshSharedStyles fresh; // the slots as a fresh run meets them
     ScriptRuntime::Ref<QuarnEngine::GUIStyle> label = DebugGuiStyles::get_Label();
     ScriptRuntime::Ref<QuarnEngine::GUIStyle> button = DebugGuiStyles::get_Button();
     ASSERT_FALSE(label.IsNull());
@@ -213,6 +215,7 @@ TEST(DebugGuiStyles, TheLabelAndButtonStylesAreMadeOnceAndShared)
 
 TEST(DebugGuiStyles, ASlotStillEmptyWhenAPanelAsksIsMadeAloneAndOpaque)
 {
+    const DiagnosticsTestSupport::FreshSharedStyles fresh; // the slots as a fresh run meets them
     DebugGuiStyles::Create();
     const std::vector<Ref<GUIStyle>> before = Slots();
     DebugGuiStyles::memberName = nullptr;
@@ -228,6 +231,7 @@ TEST(DebugGuiStyles, ASlotStillEmptyWhenAPanelAsksIsMadeAloneAndOpaque)
 
 TEST(DebugGuiStyles, BuildingAtAnOpacityFadesTextsByTheAlphaRuleAndBoxBackgroundsByTheOpacity)
 {
+    const DiagnosticsTestSupport::FreshSharedStyles fresh; // the slots as a fresh run meets them
     const ScreenDpi screen(true, 326.0f);
     struct Case
     {

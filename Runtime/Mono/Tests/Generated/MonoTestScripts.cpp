@@ -131,6 +131,14 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::Receiver::DestroyOnPing>("DestroyOnPing")
             .Method<&::MonoTests::Receiver::OnRoutine>("OnRoutine");
     }
+    [[gnu::noinline]] static void Define_MonoTests_HierarchyWatcher(Image* image)
+    {
+        DefineClass<::MonoTests::HierarchyWatcher>(image, "MonoTests", "HierarchyWatcher")
+            .Constructor()
+            .Method<&::MonoTests::HierarchyWatcher::OnBeforeTransformParentChanged>("OnBeforeTransformParentChanged", kMethodPrivate)
+            .Method<&::MonoTests::HierarchyWatcher::OnTransformParentChanged>("OnTransformParentChanged", kMethodPrivate)
+            .Method<&::MonoTests::HierarchyWatcher::OnTransformChildrenChanged>("OnTransformChildrenChanged", kMethodPrivate);
+    }
     [[gnu::noinline]] static void Define_MonoTests_Settings(Image* image)
     {
         DefineClass<::MonoTests::Settings>(image, "MonoTests", "Settings")
@@ -309,6 +317,7 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
         Define_MonoTests_Meddler(image);
         Define_MonoTests_Routines(image);
         Define_MonoTests_Receiver(image);
+        Define_MonoTests_HierarchyWatcher(image);
         Define_MonoTests_Settings(image);
         Define_MonoTests_AbstractSettings(image);
         Define_MonoTests_PlainData(image);
