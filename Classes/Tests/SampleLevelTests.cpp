@@ -2259,6 +2259,15 @@ TEST_F(SampleRun, ConsoleLinesCallTheDriversMarkedMethodAndLeaveTheFramesAndTheR
     ExpectOnlyAllowedLines(called.output);
 }
 
+// One error line naming the file and the reason, status 1 and no outcome: the run's output for a
+// level the player refuses (the summary repeats the error after "no outcome: ", not at a line's start).
+bool RefusedWithOneErrorNamingTheFile(const ProcessResult& run, const std::string& error)
+{
+    const size_t at = run.output.find("\n" + error);
+    return run.exitCode == 1 && at != std::string::npos && run.output.find("\n" + error, at + 1) == std::string::npos &&
+           run.output.find("arrivals=") == std::string::npos;
+}
+
 // Bad input: an error naming the file (and line), status 1 and no outcome.
 TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
 {
@@ -2270,6 +2279,7 @@ TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
     const std::vector<LoopbackRoute> routes = {
         {"/r/sample.level", 302, {{"Location", "/levels/sample.level"}}, "moved"},
         {"/levels/sample.level", 200, {{"Content-Type", "application/octet-stream"}}, level},
+        {"/levels/good.level", 200, {{"Content-Type", "application/octet-stream"}}, level},
     };
     LoopbackServer server(routes, &trusted);
     LoopbackServer untrusted(routes, &selfSigned);
@@ -2293,21 +2303,29 @@ TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
     {
         const char* what;
         std::string url;
-        std::string error;
+        std::string error; // after "Run driver: could not fetch <url>: ", or the whole error when refused
+        bool refused;      // fetched, then refused
     };
+    const std::string renamed = server.Url("/levels/good.level");
     const Case cases[] = {
-        {"a 404", server.Url("/levels/none.level"), "HTTP/1.1 404 Not Found"},
-        {"an untrusted server", untrusted.Url("/r/sample.level"), "Destination host has an erroneous SSL certificate"},
+        {"a 404", server.Url("/levels/none.level"), "HTTP/1.1 404 Not Found", false},
+        {"an untrusted server", untrusted.Url("/r/sample.level"), "Destination host has an erroneous SSL certificate",
+         false},
         {"a closed port", "https://localhost:" + std::to_string(LoopbackServer::FindClosedPort()) + "/sample.level",
-         "Cannot connect to destination host"},
+         "Cannot connect to destination host", false},
+        {"the sample's level under another name", renamed,
+         "Level file " + renamed + ": the level hash table has no entry for the level \"good\"", true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const ProcessResult failed = RunLevel(m_Player, SampleBuildScript(), "-level '" + c.url + "'", trust);
         EXPECT_EQ(failed.exitCode, 1) << failed.output;
-        EXPECT_NE(failed.output.find("Run driver: could not fetch " + c.url + ": " + c.error), std::string::npos)
-            << failed.output;
+        if (c.refused)
+            EXPECT_TRUE(RefusedWithOneErrorNamingTheFile(failed, c.error)) << failed.output;
+        else
+            EXPECT_NE(failed.output.find("Run driver: could not fetch " + c.url + ": " + c.error), std::string::npos)
+                << failed.output;
         EXPECT_EQ(failed.output.find("arrivals="), std::string::npos) << failed.output;
     }
 }
@@ -2428,6 +2446,67 @@ TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLev
               std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find("arrivals="), std::string::npos) << result.output;
+}
+
+// Child process: 0 when each level file whose content the level hash table does not record stops the
+// run, as RefusedWithOneErrorNamingTheFile says: the sample's level under another name, and another
+// content under the sample's name (written by the game's own codec, so its length and checksum hold).
+int RunLevelsTheHashTableRefuses(InstalledPlayer& player)
+{
+    if (!player.Install(PlayerData::Built))
+        return fprintf(stderr, "the player could not be installed\n"), 2;
+    const std::string sample = player.folder + "/Data/Raw/Levels/sample.level";
+    const std::string raw = ReadFileBytes(sample);
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(raw.size()));
+    std::copy(raw.begin(), raw.end(), bytes->Data());
+    Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> level;
+    Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::StringStringPair>> metadata;
+    if (Brenvik::ModelFileCodec::Deserialize(bytes, ScriptRuntime::Out(level), ScriptRuntime::Out(metadata)) !=
+            Brenvik::ModelFileResult::Ok ||
+        level->Nodes->Count() == 0)
+        return fprintf(stderr, "the level file does not read\n"), 3;
+    // The last vehicle a unit to the left.
+    (*level->Nodes)[level->Nodes->Count() - 1]->Position->X -= 1.0f;
+    Ref<System::Array<uint8_t>> moved;
+    if (Brenvik::ModelFileCodec::Serialize(Ref<System::Object>(level.Get()), metadata, ScriptRuntime::Out(moved)) !=
+        Brenvik::ModelFileResult::Ok)
+        return fprintf(stderr, "the moved level could not be written\n"), 4;
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        std::string content;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the sample's level under another name", player.folder + "/good.level", raw,
+         "the level hash table has no entry for the level \"good\""},
+        {"another content under the sample's name", sample,
+         std::string(reinterpret_cast<const char*>(moved->Data()), static_cast<size_t>(moved->Length())),
+         "its content is not the one the level hash table records for the level \"sample\""},
+    };
+    int status = 0;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        WriteText(c.file, c.content);
+        const ProcessResult run = RunLevel(player, SampleBuildScript(), "-level '" + c.file + "'");
+        if (!RefusedWithOneErrorNamingTheFile(run, "Level file " + c.file + ": " + c.reason))
+        {
+            fprintf(stderr, "%s: not refused with status 1, one error naming the file and no outcome (status %d):\n%s\n",
+                    c.what, run.exitCode, run.output.c_str());
+            status = 10 + static_cast<int>(i);
+        }
+    }
+    return status;
+}
+
+// The level object loader refuses such a level and goes back to the menu; the player's run
+// of it stops there and then.
+TEST(SampleRunData, StopsWithStatusOneNamingTheFileWhenTheLevelHashTableDoesNotRecordItsContent)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    EXPECT_EXIT(RunWithTheScriptRuntimeAndExit(&RunLevelsTheHashTableRefuses), testing::ExitedWithCode(0), "");
 }
 
 // The save image in the file as the game reads it; Ok only for a whole image.
