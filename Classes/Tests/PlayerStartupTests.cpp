@@ -462,6 +462,62 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheOptionWhenTheFrameCountIsBad)
     EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
 }
 
+// Every option that takes a number refuses a value that is missing, not a whole number or outside its
+// range: status 1 before the first frame, with one error naming the option, the value and the range;
+// the range's ends are taken. The boot scene alone, which the debug allocator's mappings can hold.
+TEST(PlayerProcess, ExitsWithOneNamingTheOptionAndItsRangeWhenANumberOptionIsBad)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built, "-boot-scene-only"));
+    const std::string frame = player.folder + "/frame.png";
+    const std::string frames = "(a whole number from 0 to 100000000)";
+    const std::string workers = "(a whole number from 1 to 128)";
+    const std::string levels = "(a whole number from 0 to 2147483647)";
+    const std::string guards = "(a whole number from 0 to 1)";
+    struct Case
+    {
+        std::string options; // "-frames 2" is added after them: the first of an option wins
+        int exitCode;
+        std::string expected;
+    };
+    const std::string jobWorkers = "Command line option -job-worker-count: \"";
+    const Case cases[] = {
+        {"-frames -1", 1, "Command line option -frames: \"-1\" is not a frame count " + frames},
+        {"-frames 100000001", 1, "Command line option -frames: \"100000001\" is not a frame count " + frames},
+        {"-frames 2.5", 1, "Command line option -frames: \"2.5\" is not a frame count " + frames},
+        {"-frames -desktop", 1, "Command line option -frames: \"\" is not a frame count " + frames},
+        {"-job-worker-count 0", 1, jobWorkers + "0\" is not a worker count " + workers},
+        {"-job-worker-count 129", 1, jobWorkers + "129\" is not a worker count " + workers},
+        {"-job-worker-count abc", 1, jobWorkers + "abc\" is not a worker count " + workers},
+        {"-job-worker-count", 1, jobWorkers + "\" is not a worker count " + workers},
+        {"-job-worker-count 1", 0, "1 job workers"},
+        {"-job-worker-count 128", 0, "128 job workers"},
+        {"-quality-level -1", 1, "Command line option -quality-level: \"-1\" is not a level number " + levels},
+        {"-quality-level 2147483648", 1,
+         "Command line option -quality-level: \"2147483648\" is not a level number " + levels},
+        {"-quality-level", 1, "Command line option -quality-level: \"\" is not a level number " + levels},
+        {"-screenshot 0 '" + frame + "'", 1,
+         "Command line option -screenshot: \"0\" is not a frame number (a whole number from 1 to 2)"},
+        {"-screenshot 3 '" + frame + "'", 1,
+         "Command line option -screenshot: \"3\" is not a frame number (a whole number from 1 to 2)"},
+        {"-debugallocator 2", 1, "Command line option -debugallocator: \"2\" is not a guard mode " + guards},
+        {"-debugallocator none", 1, "Command line option -debugallocator: \"none\" is not a guard mode " + guards},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        const ProcessResult result = RunCommand(player.Command() + " " + c.options + " -frames 2");
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        const size_t at = result.output.find(c.expected);
+        EXPECT_NE(at, std::string::npos) << result.output;
+        if (c.exitCode == 0)
+            continue;
+        EXPECT_EQ(result.output.find(c.expected, at + 1), std::string::npos) << "one error\n" << result.output;
+        EXPECT_EQ(result.output.find("Frames run:"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
+    }
+}
+
 // The quality level survives a restart through the preference: a run that selects a level leaves it in
 // the preferences (written at the shut-down), the next run starts on it, and a run without the
 // preference starts on the data's current level. The runs keep their preferences in the test's folder.
@@ -487,7 +543,8 @@ TEST(PlayerProcess, StartsOnTheQualityLevelTheLastRunSelectedUntilThePreferenceI
          "Quality level at start: 2 \"High\"\nQuality level: 2 \"High\"\n", true},
         {true, "-show-quality-level", 0, "Quality level at start: 1 \"Medium\"\n", false},
         {false, "-quality-level high", 1,
-         "Command line option -quality-level: \"high\" is not a level number (a whole number from 0)", false},
+         "Command line option -quality-level: \"high\" is not a level number (a whole number from 0 to 2147483647)",
+         false},
     };
     for (const Step& step : steps)
     {
