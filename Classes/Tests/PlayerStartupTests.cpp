@@ -64,6 +64,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -516,6 +517,13 @@ TEST(PlayerProcess, ExitsWithOneNamingTheOptionAndItsRangeWhenANumberOptionIsBad
         EXPECT_EQ(result.output.find("Frames run:"), std::string::npos) << result.output;
         EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
     }
+    // The worker count is a boot option too: the data's boot.config is read the same way.
+    std::ofstream(player.folder + "/Data/boot.config", std::ios::app) << "job-worker-count=200\n";
+    const ProcessResult fromFile = RunCommand(player.Command() + " -frames 2");
+    EXPECT_EQ(fromFile.exitCode, 1) << fromFile.output;
+    EXPECT_NE(fromFile.output.find("boot.config option job-worker-count: \"200\" is not a worker count " + workers),
+              std::string::npos)
+        << fromFile.output;
 }
 
 // The quality level survives a restart through the preference: a run that selects a level leaves it in
