@@ -123,6 +123,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <regex>
@@ -1725,6 +1726,12 @@ TEST(PlayerAudioFile, RefusesABadAudioFileBeforeAnyFrameWithStatusOneNamingOptio
     WriteText(plainFile, "not a folder");
     const std::string readOnly = player.folder + "/read-only";
     ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
+    // Folders named as the file, an empty one and one that holds a file: both stay as they are.
+    const std::string emptyFolder = player.folder + "/empty.wav";
+    ASSERT_EQ(mkdir(emptyFolder.c_str(), 0755), 0);
+    const std::string fullFolder = player.folder + "/full.wav";
+    ASSERT_EQ(mkdir(fullFolder.c_str(), 0755), 0);
+    WriteText(fullFolder + "/keep", "kept");
     struct Case
     {
         std::string options;
@@ -1732,6 +1739,10 @@ TEST(PlayerAudioFile, RefusesABadAudioFileBeforeAnyFrameWithStatusOneNamingOptio
     };
     std::vector<Case> cases = {
         {"-frames 5 -audio-wav", "Command line option -audio-wav: no file (-audio-wav <file>)"},
+        {"-frames 5 -audio-wav '" + emptyFolder + "'",
+         "Command line option -audio-wav: \"" + emptyFolder + "\" is a folder, not a file"},
+        {"-frames 5 -audio-wav '" + fullFolder + "'",
+         "Command line option -audio-wav: \"" + fullFolder + "\" is a folder, not a file"},
         {"-frames 5 -audio-wav '" + player.folder + "/missing/sound.wav'",
          "Command line option -audio-wav: \"" + player.folder +
              "/missing/sound.wav\" cannot be written (its folder does not exist or is not writable)"},
@@ -1755,32 +1766,65 @@ TEST(PlayerAudioFile, RefusesABadAudioFileBeforeAnyFrameWithStatusOneNamingOptio
         EXPECT_EQ(result.output.find("Audio: wrote"), std::string::npos) << result.output;
         EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
     }
+    struct stat status{};
+    EXPECT_TRUE(stat(emptyFolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) << emptyFolder;
+    EXPECT_EQ(ReadFileBytes(fullFolder + "/keep"), "kept");
 }
 
-// The file is written under "<file>.part" and renamed at the end: a folder in the file's place (the
-// folder check passes, the rename fails) loses the file, with one error naming it before the summary,
-// which the run still prints; then status 1.
+// Nothing of a run refused before its first frame reaches the folder: no file where there was none, the
+// file that was there as it was, and no temporary file beside them.
+TEST(PlayerAudioFile, ARunRefusedBeforeItsFirstFrameLeavesTheFolderAsItWas)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string sounds = player.folder + "/sounds";
+    ASSERT_EQ(mkdir(sounds.c_str(), 0755), 0);
+    const std::string earlier = sounds + "/earlier.wav";
+    WriteText(earlier, "an earlier run's sound");
+    const char* const refusals[] = {"-frames ten", "-frames 5 -touchscript '/nowhere/touches.txt'"};
+    for (const std::string& file : {sounds + "/new.wav", earlier})
+        for (const char* refusal : refusals)
+        {
+            SCOPED_TRACE(file + " " + refusal);
+            const ProcessResult result = RunCommand(player.Command() + " -nographics " + refusal + " -audio-wav '" + file + "'");
+            EXPECT_EQ(result.exitCode, 1) << result.output;
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(sounds))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"earlier.wav"});
+            EXPECT_EQ(ReadFileBytes(earlier), "an earlier run's sound");
+        }
+}
+
+// The file is written under a temporary name and renamed at the end: a write that fails (here past the
+// file size limit the run is given) loses the file, with one error naming it before the summary, which
+// the run still prints; then status 1.
 TEST(PlayerAudioFile, AFileThatCannotBeWrittenIsOneErrorNamingItThenTheSummaryAndStatusOne)
 {
     InstalledPlayer player;
     ASSERT_TRUE(player.Install(PlayerData::Built));
     const std::string blocked = player.folder + "/sound.wav";
-    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
-    WriteText(blocked + "/keep", "a folder that is not empty");
 
-    const ProcessResult result = RunCommand(player.Command() + " -nographics -frames 30 -audio-wav '" + blocked + "'");
+    // 64 blocks of 512 bytes hold the header and about a tenth of the 30 frames' samples; past the limit
+    // a write fails with EFBIG once the signal it would raise is ignored.
+    const ProcessResult result = RunCommand("trap '' XFSZ; ulimit -f 64; " + player.Command() +
+                                            " -nographics -frames 30 -audio-wav '" + blocked + "'");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    const std::string error = "The audio output file \"" + blocked + "\" could not be written";
+    const std::string error = "The audio output file \"" + blocked;
     const size_t failure = result.output.find(error);
     const size_t summary = result.output.find("Run summary: 30 frames");
     ASSERT_NE(failure, std::string::npos) << result.output;
     ASSERT_NE(summary, std::string::npos) << result.output;
     EXPECT_LT(failure, summary);
+    EXPECT_NE(result.output.find("could not be written: File too large", failure), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(error, failure + 1), std::string::npos) << "one error\n" << result.output;
     EXPECT_EQ(result.output.find("Audio: wrote"), std::string::npos) << result.output;
-    struct stat status{};
-    EXPECT_NE(stat((blocked + ".part").c_str(), &status), 0) << "no partial file is left";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(player.folder))
+        if (entry.path().filename().string().starts_with("sound.wav"))
+            left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << "no file, whole or partial, is left: " << (left.empty() ? "" : left[0]);
 }
 
 // FNV-1a's basis: the particle hash of no particles.
