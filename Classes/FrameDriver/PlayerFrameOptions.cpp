@@ -104,6 +104,20 @@ bool CanWriteFileIn(const std::string& path)
     return IsWritableFolder(FolderOf(path));
 }
 
+AudioFileProblem CheckAudioFilePath(const std::string& path)
+{
+    struct stat status = {};
+    if (path.empty())
+        return AudioFileProblem::NoPath;
+    if (path.size() >= sizeof(AudioKit::AudioKitSettings::wavPath))
+        return AudioFileProblem::TooLong;
+    if (!CanWriteFileIn(path))
+        return AudioFileProblem::FolderNotWritable;
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return AudioFileProblem::IsFolder;
+    return AudioFileProblem::None;
+}
+
 long long ReadWholeNumberOption(const WholeNumberOption& option, const core::string& value, OptionSource source)
 {
     char* end = nullptr;
@@ -149,16 +163,21 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
     if (HasARGV("audio-wav"))
     {
         const std::string path = GetFirstValueForARGV("audio-wav").c_str();
-        QUARN_FAIL_RETURN_IF(path.empty(), false, "Command line option -audio-wav: no file (-audio-wav <file>)");
-        QUARN_FAIL_RETURN_IF(path.size() >= sizeof(AudioKit::AudioKitSettings::wavPath), false,
+        const AudioFileProblem problem = CheckAudioFilePath(path);
+        QUARN_FAIL_RETURN_IF(problem == AudioFileProblem::NoPath, false,
+                             "Command line option -audio-wav: no file (-audio-wav <file>)");
+        QUARN_FAIL_RETURN_IF(problem == AudioFileProblem::TooLong, false,
                              Format("Command line option -audio-wav: \"%s\" is longer than the audio kit's %zu bytes "
                                     "of a file name",
                                     path.c_str(), sizeof(AudioKit::AudioKitSettings::wavPath) - 1)
                                  .c_str());
-        QUARN_FAIL_RETURN_IF(!CanWriteFileIn(path), false,
+        QUARN_FAIL_RETURN_IF(problem == AudioFileProblem::FolderNotWritable, false,
                              Format("Command line option -audio-wav: \"%s\" cannot be written (its folder does not "
                                     "exist or is not writable)",
                                     path.c_str())
+                                 .c_str());
+        QUARN_FAIL_RETURN_IF(problem == AudioFileProblem::IsFolder, false,
+                             Format("Command line option -audio-wav: \"%s\" is a folder, not a file", path.c_str())
                                  .c_str());
         read.audioWavPath = path;
     }

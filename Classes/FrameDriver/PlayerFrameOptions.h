@@ -37,11 +37,24 @@ struct PlayerFrameOptions
 // not ".png", ".jpg", ".jpeg" or ".tga" (any case; ".exr" is refused too: frames are 8-bit, not HDR),
 // or "-nographics" (nothing is drawn on the null device), or when "-save-font-atlas" or "-audio-wav" has
 // no file or one whose folder does not exist or cannot be written (or, for "-audio-wav", a name longer
-// than the audio kit takes). Options then keep their defaults.
+// than the audio kit takes, or a folder). Options then keep their defaults.
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options);
 
 // Whether the file's folder exists and can be written ("." for a bare file name).
 bool CanWriteFileIn(const std::string& path);
+
+// What keeps a path from being the run's WAV file ("-audio-wav"): none, no path, a name longer than the
+// audio kit takes, a folder that does not exist or cannot be written, or a folder at the path itself
+// (never replaced: what the user named stays as it is).
+enum class AudioFileProblem
+{
+    None,
+    NoPath,
+    TooLong,
+    FolderNotWritable,
+    IsFolder,
+};
+AudioFileProblem CheckAudioFilePath(const std::string& path);
 
 // An option that takes one whole number: its name (without the "-"), what the number is ("a frame
 // count") and the range it must lie in (lowest >= 0).

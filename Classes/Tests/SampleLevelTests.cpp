@@ -1798,12 +1798,13 @@ TEST(PlayerAudioFile, ARunRefusedBeforeItsFirstFrameLeavesTheFolderAsItWas)
 
 // The file is written under a temporary name and renamed at the end: a write that fails (here past the
 // file size limit the run is given) loses the file, with one error naming it before the summary, which
-// the run still prints; then status 1.
+// the run still prints, and leaves an earlier file at the path as it was; then status 1.
 TEST(PlayerAudioFile, AFileThatCannotBeWrittenIsOneErrorNamingItThenTheSummaryAndStatusOne)
 {
     InstalledPlayer player;
     ASSERT_TRUE(player.Install(PlayerData::Built));
     const std::string blocked = player.folder + "/sound.wav";
+    WriteText(blocked, "an earlier run's sound");
 
     // 64 blocks of 512 bytes hold the header and about a tenth of the 30 frames' samples; past the limit
     // a write fails with EFBIG once the signal it would raise is ignored.
@@ -1820,11 +1821,12 @@ TEST(PlayerAudioFile, AFileThatCannotBeWrittenIsOneErrorNamingItThenTheSummaryAn
     EXPECT_NE(result.output.find("could not be written: File too large", failure), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(error, failure + 1), std::string::npos) << "one error\n" << result.output;
     EXPECT_EQ(result.output.find("Audio: wrote"), std::string::npos) << result.output;
+    EXPECT_EQ(ReadFileBytes(blocked), "an earlier run's sound");
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(player.folder))
         if (entry.path().filename().string().starts_with("sound.wav"))
-            left.push_back(entry.path().string());
-    EXPECT_TRUE(left.empty()) << "no file, whole or partial, is left: " << (left.empty() ? "" : left[0]);
+            left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"sound.wav"}) << "no partial file is left";
 }
 
 // FNV-1a's basis: the particle hash of no particles.
