@@ -929,6 +929,53 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
     }
 }
 
+// The data builder checks every file it makes: a write that fails (past a file size limit, as on a full
+// disk, here in 512-byte blocks with the signal the limit raises ignored) or a folder it cannot make
+// stops it with status 1 naming the file and why, and leaves no cut file under the file's name.
+TEST(PlayerDataBuilder, StopsNamingTheFileAndWhyWhenAWriteFailsAndLeavesNoCutFile)
+{
+    const char* builder = getenv("QUARN_DATA_BUILDER");
+    ASSERT_TRUE(builder != nullptr && *builder != '\0') << "QUARN_DATA_BUILDER does not name the data builder";
+    const ScopedTestFolder scoped("builder");
+    const std::string& folder = scoped.Path();
+    ASSERT_FALSE(folder.empty());
+    const std::string data = folder + "/Data";
+    struct Case
+    {
+        const char* what;
+        std::string limit;    // the shell's commands before the builder's
+        std::string dataFolder;
+        std::string expected; // the start of the error, the file's name follows
+        std::string reason;   // after the file's name
+    };
+    const Case cases[] = {
+        {"a data file past the limit", "trap '' XFSZ; ulimit -f 40; ", data, "cannot write " + data + "/",
+         ": File too large"},
+        {"the shader check's file past the limit", "trap '' XFSZ; ulimit -f 2; ", data, "cannot write /tmp/quarn-shader-",
+         ": File too large"},
+        {"a folder whose parent is missing", "", folder + "/missing/Data", "cannot make the folder " + folder + "/missing/Data",
+         ": No such file or directory"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data);
+        const ProcessResult result = RunCommand(c.limit + "'" + builder + "' '" + c.dataFolder + "'");
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        const size_t at = result.output.find(c.expected);
+        ASSERT_NE(at, std::string::npos) << result.output;
+        const size_t end = result.output.find(c.reason, at);
+        ASSERT_NE(end, std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find('\n', at), end + c.reason.size()) << "the reason ends the line\n" << result.output;
+        constexpr std::string_view kWrite = "cannot write ";
+        if (!c.expected.starts_with(kWrite))
+            continue;
+        const std::string file = result.output.substr(at + kWrite.size(), end - at - kWrite.size());
+        struct stat status{};
+        EXPECT_NE(stat(file.c_str(), &status), 0) << "no cut file is left at " << file;
+    }
+}
+
 } // namespace PlayerStartupTests
 
 namespace

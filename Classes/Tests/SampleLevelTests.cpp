@@ -2649,7 +2649,7 @@ TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheError
     const Case cases[] = {
         {"one object's data damaged", "-corrupt-scene-object", false, "/Data/level0' is corrupted!",
          "First scene loaded: \"level0\" (level0), 1 root game objects"},
-        {"the file cut short", "", true, "Unknown error occurred while loading '",
+        {"the file cut short", "", true, "/Data/level0' is cut short: its header gives ",
          "First scene loaded: \"level0\" (level0), 0 root game objects"},
     };
     for (const Case& c : cases)
