@@ -203,8 +203,15 @@ int32_t SerializedFile::InitializeRead(CacheReaderBase* reader, uint32_t options
 int32_t SerializedFile::ReadHeader()
 {
     using namespace SerializedFileCpp;
+    // A file cut short (a write that ran out of disk) is named as such, before the reader's own error.
     if (m_StartOffset > m_StreamSize || m_StreamSize - m_StartOffset < kSerializedFileHeaderSize)
+    {
+        ErrorString(Format("'%s' is cut short: %zu bytes, fewer than the %zu of its header", GetPathName(),
+                           m_StartOffset > m_StreamSize ? static_cast<size_t>(0) : m_StreamSize - m_StartOffset,
+                           kSerializedFileHeaderSize)
+                        .c_str());
         return kSerializedFileInvalid;
+    }
     uint8_t header[kSerializedFileHeaderSize];
     m_Reader->DirectRead(header, m_StartOffset, sizeof(header));
     const uint32_t metadataSize = ReadBigEndian32(header);
@@ -218,6 +225,13 @@ int32_t SerializedFile::ReadHeader()
     m_Version = static_cast<int32_t>(version);
 
     const uint64_t fileEnd = static_cast<uint64_t>(m_StartOffset) + fileSize;
+    if (fileEnd > m_StreamSize && fileSize != 0xFFFFFFFFu)
+    {
+        ErrorString(Format("'%s' is cut short: its header gives %u bytes, it holds %zu", GetPathName(), fileSize,
+                           m_StreamSize - m_StartOffset)
+                        .c_str());
+        return kSerializedFileInvalid;
+    }
     size_t metadataStart = 0; // from the file's first byte
     size_t metadataBytes = 0;
     size_t dataStart = 0;
