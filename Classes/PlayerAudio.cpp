@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace PlayerAudioCpp
 {
@@ -42,10 +43,11 @@ void ConfigurePlayerAudio()
     if (HasARGV("audio-wav"))
     {
         const std::string path = GetFirstValueForARGV("audio-wav").c_str();
-        if (!path.empty() && path.size() < sizeof(settings.wavPath) && CanWriteFileIn(path))
+        if (CheckAudioFilePath(path) == AudioFileProblem::None)
         {
-            std::remove(path.c_str());
             settings.automaticOutput = AudioKit::AudioKitOutput::WavFile;
+            // Only a run that ends after its frames keeps it (FinishPlayerAudioFile).
+            settings.wavKeptOnRequest = true;
             std::snprintf(settings.wavPath, sizeof(settings.wavPath), "%s", path.c_str());
         }
     }
@@ -87,8 +89,16 @@ bool FinishPlayerAudioFile(const std::string& path)
         advanced += rest;
         system->update();
     }
+    struct stat earlier = {};
+    const bool hadEarlier = stat(path.c_str(), &earlier) == 0;
+    system->keepOutputFile();
     manager->ShutdownAudioSystem();
-    // Only a complete file is renamed into its place (a failed write was logged by the kit).
+    // Only a complete file is renamed into its place: a failed write (which the kit logged) leaves an
+    // earlier file as it was, the same file.
+    struct stat written = {};
+    if (stat(path.c_str(), &written) != 0 ||
+        (hadEarlier && written.st_dev == earlier.st_dev && written.st_ino == earlier.st_ino))
+        return false;
     unsigned char header[kWavHeaderSize] = {};
     std::ifstream file(path, std::ios::binary);
     if (!file.read(reinterpret_cast<char*>(header), sizeof(header)) || std::memcmp(header, "RIFF", 4) != 0)

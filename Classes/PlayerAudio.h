@@ -11,9 +11,10 @@
 #include <string>
 
 // Before the engine starts: stepped clocking with "-frames", else real time; the WAV-file output for an
-// "-audio-wav" file whose folder can be written (ReadPlayerFrameOptions refuses any other value and
-// stops the player before its first frame). A file already at that path is removed: the kit writes it
-// anew, and only a complete file is renamed into its place.
+// "-audio-wav" file CheckAudioFilePath takes (ReadPlayerFrameOptions refuses any other value and stops
+// the player before its first frame). The kit writes under a temporary name beside the file and renames
+// it into place only when FinishPlayerAudioFile keeps it: a run that ends without its frames (refused
+// before the first, or a failed start-up) leaves whatever is at the path as it was.
 void ConfigurePlayerAudio();
 
 // In a stepped run, before frame n (counted from 1) runs: the kit's host clock moves on to

@@ -25,6 +25,8 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Bootstrap/Argv.h"
+#include "Runtime/Bootstrap/BootConfig.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
@@ -389,17 +391,35 @@ bool ApplyQualityLevelOptions()
                quality->GetCurrent().name.c_str());
     if (!select)
         return true;
-    const core::string value = GetFirstValueForARGV("quality-level");
-    const long long level = ParseWholeNumberOption(value, 0, INT32_MAX);
-    QUARN_FAIL_RETURN_IF(level < 0, false,
-                         Format("Command line option -quality-level: \"%s\" is not a level number (a whole number "
-                                "from 0)",
-                                value.c_str())
-                             .c_str());
+    // A level past the data's last selects the last, as SetQualityLevel clamps.
+    const long long level =
+        ReadWholeNumberOption({"quality-level", "a level number", 0, INT32_MAX}, GetFirstValueForARGV("quality-level"));
+    if (level < 0)
+        return false;
     quality->SetCurrentIndex(static_cast<int32_t>(level), true);
     printf("Quality level: %d \"%s\"\n", static_cast<int>(quality->GetCurrentIndex()),
            quality->GetCurrent().name.c_str());
     return true;
+}
+// The numbers the engine took as it started: "-job-worker-count" (or boot.config's "job-worker-count";
+// the job system kept the count within its range, or took its default) and "-debugallocator"'s guard
+// mode (a value is optional). False, with one error entry naming the option, for a value the player does
+// not take, so the run stops before its first frame.
+bool ReadEngineNumberOptions()
+{
+    constexpr const char* kWorkerCount = "job-worker-count";
+    const BootConfig& boot = GetBootConfig();
+    if (boot.HasKey(kWorkerCount))
+    {
+        const char* value = boot.GetValue(kWorkerCount);
+        if (ReadWholeNumberOption({kWorkerCount, "a worker count", 1, kMaxJobQueueWorkers},
+                                  core::string(value != nullptr ? value : ""),
+                                  HasARGV(kWorkerCount) ? OptionSource::CommandLine : OptionSource::BootConfig) < 0)
+            return false;
+    }
+    constexpr const char* kDebugAllocator = "debugallocator";
+    return !HasARGV(kDebugAllocator) || GetValuesForARGV(kDebugAllocator).empty() ||
+           ReadWholeNumberOption({kDebugAllocator, "a guard mode", 0, 1}, GetFirstValueForARGV(kDebugAllocator)) >= 0;
 }
 } // namespace QuarnAppControllerFrames
 
@@ -438,9 +458,8 @@ int RunApplicationMain(QuarnAppController& controller)
             printf("Touch script: %s, %zu events\n", path.c_str(), touchScript.GetEventCount());
     }
     ReadRunOptions();
-    if (!touchScriptRead || !ApplyQualityLevelOptions())
-        status = 1;
-    else if (ReadPlayerFrameOptions(options))
+    // Every option is read before the quality level, which the preferences keep, is applied.
+    if (touchScriptRead && ReadEngineNumberOptions() && ReadPlayerFrameOptions(options) && ApplyQualityLevelOptions())
     {
         // The display link: frames until the quit flag, which the last of "-frames N" raises too.
         FrameDriverHooks hooks;

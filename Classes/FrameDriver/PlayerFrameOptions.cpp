@@ -76,12 +76,9 @@ bool ReadScreenshots(int64_t lastFrame, std::vector<ScreenshotRequest>& requests
                                     "(-screenshot <frame> <file>)",
                                     given.c_str())
                                  .c_str());
-        const long long frame = ParseWholeNumberOption(values[0], 1, lastFrame);
-        QUARN_FAIL_RETURN_IF(frame < 0, false,
-                             Format("Command line option -screenshot: \"%s\" is not a frame number (a whole number "
-                                    "from 1 to %lld)",
-                                    values[0].c_str(), static_cast<long long>(lastFrame))
-                                 .c_str());
+        const long long frame = ReadWholeNumberOption({"screenshot", "a frame number", 1, lastFrame}, values[0]);
+        if (frame < 0)
+            return false;
         const std::string path = values[1].c_str();
         QUARN_FAIL_RETURN_IF(!IsWritableFolder(FolderOf(path)), false,
                              Format("Command line option -screenshot: \"%s\" cannot be written (its folder does not "
@@ -107,15 +104,31 @@ bool CanWriteFileIn(const std::string& path)
     return IsWritableFolder(FolderOf(path));
 }
 
-long long ParseWholeNumberOption(const core::string& value, long long lowest, long long highest)
+AudioFileProblem CheckAudioFilePath(const std::string& path)
 {
-    if (value.empty())
-        return -1;
+    struct stat status = {};
+    if (path.empty())
+        return AudioFileProblem::NoPath;
+    if (path.size() >= sizeof(AudioKit::AudioKitSettings::wavPath))
+        return AudioFileProblem::TooLong;
+    if (!CanWriteFileIn(path))
+        return AudioFileProblem::FolderNotWritable;
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return AudioFileProblem::IsFolder;
+    return AudioFileProblem::None;
+}
+
+long long ReadWholeNumberOption(const WholeNumberOption& option, const core::string& value, OptionSource source)
+{
     char* end = nullptr;
     errno = 0;
-    const long long number = strtoll(value.c_str(), &end, 10);
-    if (errno != 0 || end == nullptr || *end != '\0' || number < lowest || number > highest)
-        return -1;
+    const long long number = value.empty() ? -1 : strtoll(value.c_str(), &end, 10);
+    const bool read = !value.empty() && errno == 0 && end != nullptr && *end == '\0';
+    QUARN_FAIL_RETURN_IF(!read || number < option.lowest || number > option.highest, -1,
+                         Format("%s%s: \"%s\" is not %s (a whole number from %lld to %lld)",
+                                source == OptionSource::CommandLine ? "Command line option -" : "boot.config option ",
+                                option.name, value.c_str(), option.what, option.lowest, option.highest)
+                             .c_str());
     return number;
 }
 
@@ -126,13 +139,10 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
     PlayerFrameOptions read;
     if (HasARGV("frames"))
     {
-        const core::string value = GetFirstValueForARGV("frames");
-        const long long frames = ParseWholeNumberOption(value, 0, kMaximumFrames);
-        QUARN_FAIL_RETURN_IF(
-            frames < 0, false,
-            Format("Command line option -frames: \"%s\" is not a frame count (a whole number from 0 to %lld)",
-                   value.c_str(), kMaximumFrames)
-                .c_str());
+        const long long frames =
+            ReadWholeNumberOption({"frames", "a frame count", 0, kMaximumFrames}, GetFirstValueForARGV("frames"));
+        if (frames < 0)
+            return false;
         read.mode = FrameDriverMode::Stepped;
         read.frameCount = frames;
     }
@@ -153,16 +163,21 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
     if (HasARGV("audio-wav"))
     {
         const std::string path = GetFirstValueForARGV("audio-wav").c_str();
-        QUARN_FAIL_RETURN_IF(path.empty(), false, "Command line option -audio-wav: no file (-audio-wav <file>)");
-        QUARN_FAIL_RETURN_IF(path.size() >= sizeof(AudioKit::AudioKitSettings::wavPath), false,
+        const AudioFileProblem problem = CheckAudioFilePath(path);
+        QUARN_FAIL_RETURN_IF(problem == AudioFileProblem::NoPath, false,
+                             "Command line option -audio-wav: no file (-audio-wav <file>)");
+        QUARN_FAIL_RETURN_IF(problem == AudioFileProblem::TooLong, false,
                              Format("Command line option -audio-wav: \"%s\" is longer than the audio kit's %zu bytes "
                                     "of a file name",
                                     path.c_str(), sizeof(AudioKit::AudioKitSettings::wavPath) - 1)
                                  .c_str());
-        QUARN_FAIL_RETURN_IF(!CanWriteFileIn(path), false,
+        QUARN_FAIL_RETURN_IF(problem == AudioFileProblem::FolderNotWritable, false,
                              Format("Command line option -audio-wav: \"%s\" cannot be written (its folder does not "
                                     "exist or is not writable)",
                                     path.c_str())
+                                 .c_str());
+        QUARN_FAIL_RETURN_IF(problem == AudioFileProblem::IsFolder, false,
+                             Format("Command line option -audio-wav: \"%s\" is a folder, not a file", path.c_str())
                                  .c_str());
         read.audioWavPath = path;
     }

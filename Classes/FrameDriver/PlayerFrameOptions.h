@@ -37,11 +37,44 @@ struct PlayerFrameOptions
 // not ".png", ".jpg", ".jpeg" or ".tga" (any case; ".exr" is refused too: frames are 8-bit, not HDR),
 // or "-nographics" (nothing is drawn on the null device), or when "-save-font-atlas" or "-audio-wav" has
 // no file or one whose folder does not exist or cannot be written (or, for "-audio-wav", a name longer
-// than the audio kit takes). Options then keep their defaults.
+// than the audio kit takes, or a folder). Options then keep their defaults.
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options);
 
 // Whether the file's folder exists and can be written ("." for a bare file name).
 bool CanWriteFileIn(const std::string& path);
 
-// An option's value as a whole number from lowest to highest (lowest >= 0), or -1.
-long long ParseWholeNumberOption(const core::string& value, long long lowest, long long highest);
+// What keeps a path from being the run's WAV file ("-audio-wav"): none, no path, a name longer than the
+// audio kit takes, a folder that does not exist or cannot be written, or a folder at the path itself
+// (never replaced: what the user named stays as it is).
+enum class AudioFileProblem
+{
+    None,
+    NoPath,
+    TooLong,
+    FolderNotWritable,
+    IsFolder,
+};
+AudioFileProblem CheckAudioFilePath(const std::string& path);
+
+// An option that takes one whole number: its name (without the "-"), what the number is ("a frame
+// count") and the range it must lie in (lowest >= 0).
+struct WholeNumberOption
+{
+    const char* name;
+    const char* what;
+    long long lowest;
+    long long highest;
+};
+
+// Where an option's value came from: the command line, or the data's boot.config alone.
+enum class OptionSource
+{
+    CommandLine,
+    BootConfig,
+};
+
+// The value as the option's number; -1, with one error entry naming the option, the value and the range
+// ("Command line option -frames: "ten" is not a frame count (a whole number from 0 to 100000000)"), when
+// it is empty (the option has no value), not a whole number or outside the range.
+long long ReadWholeNumberOption(const WholeNumberOption& option, const core::string& value,
+                                OptionSource source = OptionSource::CommandLine);

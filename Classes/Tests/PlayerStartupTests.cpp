@@ -64,6 +64,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -462,6 +463,69 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheOptionWhenTheFrameCountIsBad)
     EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
 }
 
+// Every option that takes a number refuses a value that is missing, not a whole number or outside its
+// range: status 1 before the first frame, with one error naming the option, the value and the range;
+// the range's ends are taken. The boot scene alone, which the debug allocator's mappings can hold.
+TEST(PlayerProcess, ExitsWithOneNamingTheOptionAndItsRangeWhenANumberOptionIsBad)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built, "-boot-scene-only"));
+    const std::string frame = player.folder + "/frame.png";
+    const std::string frames = "(a whole number from 0 to 100000000)";
+    const std::string workers = "(a whole number from 1 to 128)";
+    const std::string levels = "(a whole number from 0 to 2147483647)";
+    const std::string guards = "(a whole number from 0 to 1)";
+    struct Case
+    {
+        std::string options; // "-frames 2" is added after them: the first of an option wins
+        int exitCode;
+        std::string expected;
+    };
+    const std::string jobWorkers = "Command line option -job-worker-count: \"";
+    const Case cases[] = {
+        {"-frames -1", 1, "Command line option -frames: \"-1\" is not a frame count " + frames},
+        {"-frames 100000001", 1, "Command line option -frames: \"100000001\" is not a frame count " + frames},
+        {"-frames 2.5", 1, "Command line option -frames: \"2.5\" is not a frame count " + frames},
+        {"-frames -desktop", 1, "Command line option -frames: \"\" is not a frame count " + frames},
+        {"-job-worker-count 0", 1, jobWorkers + "0\" is not a worker count " + workers},
+        {"-job-worker-count 129", 1, jobWorkers + "129\" is not a worker count " + workers},
+        {"-job-worker-count abc", 1, jobWorkers + "abc\" is not a worker count " + workers},
+        {"-job-worker-count", 1, jobWorkers + "\" is not a worker count " + workers},
+        {"-job-worker-count 1", 0, "1 job workers"},
+        {"-job-worker-count 128", 0, "128 job workers"},
+        {"-quality-level -1", 1, "Command line option -quality-level: \"-1\" is not a level number " + levels},
+        {"-quality-level 2147483648", 1,
+         "Command line option -quality-level: \"2147483648\" is not a level number " + levels},
+        {"-quality-level", 1, "Command line option -quality-level: \"\" is not a level number " + levels},
+        {"-screenshot 0 '" + frame + "'", 1,
+         "Command line option -screenshot: \"0\" is not a frame number (a whole number from 1 to 2)"},
+        {"-screenshot 3 '" + frame + "'", 1,
+         "Command line option -screenshot: \"3\" is not a frame number (a whole number from 1 to 2)"},
+        {"-debugallocator 2", 1, "Command line option -debugallocator: \"2\" is not a guard mode " + guards},
+        {"-debugallocator none", 1, "Command line option -debugallocator: \"none\" is not a guard mode " + guards},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        const ProcessResult result = RunCommand(player.Command() + " " + c.options + " -frames 2");
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        const size_t at = result.output.find(c.expected);
+        EXPECT_NE(at, std::string::npos) << result.output;
+        if (c.exitCode == 0)
+            continue;
+        EXPECT_EQ(result.output.find(c.expected, at + 1), std::string::npos) << "one error\n" << result.output;
+        EXPECT_EQ(result.output.find("Frames run:"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
+    }
+    // The worker count is a boot option too: the data's boot.config is read the same way.
+    std::ofstream(player.folder + "/Data/boot.config", std::ios::app) << "job-worker-count=200\n";
+    const ProcessResult fromFile = RunCommand(player.Command() + " -frames 2");
+    EXPECT_EQ(fromFile.exitCode, 1) << fromFile.output;
+    EXPECT_NE(fromFile.output.find("boot.config option job-worker-count: \"200\" is not a worker count " + workers),
+              std::string::npos)
+        << fromFile.output;
+}
+
 // The quality level survives a restart through the preference: a run that selects a level leaves it in
 // the preferences (written at the shut-down), the next run starts on it, and a run without the
 // preference starts on the data's current level. The runs keep their preferences in the test's folder.
@@ -487,7 +551,8 @@ TEST(PlayerProcess, StartsOnTheQualityLevelTheLastRunSelectedUntilThePreferenceI
          "Quality level at start: 2 \"High\"\nQuality level: 2 \"High\"\n", true},
         {true, "-show-quality-level", 0, "Quality level at start: 1 \"Medium\"\n", false},
         {false, "-quality-level high", 1,
-         "Command line option -quality-level: \"high\" is not a level number (a whole number from 0)", false},
+         "Command line option -quality-level: \"high\" is not a level number (a whole number from 0 to 2147483647)",
+         false},
     };
     for (const Step& step : steps)
     {
@@ -861,6 +926,53 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
             EXPECT_NE(result.output.find("\n   " + std::string(c.stage) + "\n"), std::string::npos) << result.output;
         if (c.exitCode == 0)
             EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+    }
+}
+
+// The data builder checks every file it makes: a write that fails (past a file size limit, as on a full
+// disk, here in 512-byte blocks with the signal the limit raises ignored) or a folder it cannot make
+// stops it with status 1 naming the file and why, and leaves no cut file under the file's name.
+TEST(PlayerDataBuilder, StopsNamingTheFileAndWhyWhenAWriteFailsAndLeavesNoCutFile)
+{
+    const char* builder = getenv("QUARN_DATA_BUILDER");
+    ASSERT_TRUE(builder != nullptr && *builder != '\0') << "QUARN_DATA_BUILDER does not name the data builder";
+    const ScopedTestFolder scoped("builder");
+    const std::string& folder = scoped.Path();
+    ASSERT_FALSE(folder.empty());
+    const std::string data = folder + "/Data";
+    struct Case
+    {
+        const char* what;
+        std::string limit;    // the shell's commands before the builder's
+        std::string dataFolder;
+        std::string expected; // the start of the error, the file's name follows
+        std::string reason;   // after the file's name
+    };
+    const Case cases[] = {
+        {"a data file past the limit", "trap '' XFSZ; ulimit -f 40; ", data, "cannot write " + data + "/",
+         ": File too large"},
+        {"the shader check's file past the limit", "trap '' XFSZ; ulimit -f 2; ", data, "cannot write /tmp/quarn-shader-",
+         ": File too large"},
+        {"a folder whose parent is missing", "", folder + "/missing/Data", "cannot make the folder " + folder + "/missing/Data",
+         ": No such file or directory"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data);
+        const ProcessResult result = RunCommand(c.limit + "'" + builder + "' '" + c.dataFolder + "'");
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        const size_t at = result.output.find(c.expected);
+        ASSERT_NE(at, std::string::npos) << result.output;
+        const size_t end = result.output.find(c.reason, at);
+        ASSERT_NE(end, std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find('\n', at), end + c.reason.size()) << "the reason ends the line\n" << result.output;
+        constexpr std::string_view kWrite = "cannot write ";
+        if (!c.expected.starts_with(kWrite))
+            continue;
+        const std::string file = result.output.substr(at + kWrite.size(), end - at - kWrite.size());
+        struct stat status{};
+        EXPECT_NE(stat(file.c_str(), &status), 0) << "no cut file is left at " << file;
     }
 }
 

@@ -123,6 +123,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <regex>
@@ -1725,6 +1726,12 @@ TEST(PlayerAudioFile, RefusesABadAudioFileBeforeAnyFrameWithStatusOneNamingOptio
     WriteText(plainFile, "not a folder");
     const std::string readOnly = player.folder + "/read-only";
     ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
+    // Folders named as the file, an empty one and one that holds a file: both stay as they are.
+    const std::string emptyFolder = player.folder + "/empty.wav";
+    ASSERT_EQ(mkdir(emptyFolder.c_str(), 0755), 0);
+    const std::string fullFolder = player.folder + "/full.wav";
+    ASSERT_EQ(mkdir(fullFolder.c_str(), 0755), 0);
+    WriteText(fullFolder + "/keep", "kept");
     struct Case
     {
         std::string options;
@@ -1732,6 +1739,10 @@ TEST(PlayerAudioFile, RefusesABadAudioFileBeforeAnyFrameWithStatusOneNamingOptio
     };
     std::vector<Case> cases = {
         {"-frames 5 -audio-wav", "Command line option -audio-wav: no file (-audio-wav <file>)"},
+        {"-frames 5 -audio-wav '" + emptyFolder + "'",
+         "Command line option -audio-wav: \"" + emptyFolder + "\" is a folder, not a file"},
+        {"-frames 5 -audio-wav '" + fullFolder + "'",
+         "Command line option -audio-wav: \"" + fullFolder + "\" is a folder, not a file"},
         {"-frames 5 -audio-wav '" + player.folder + "/missing/sound.wav'",
          "Command line option -audio-wav: \"" + player.folder +
              "/missing/sound.wav\" cannot be written (its folder does not exist or is not writable)"},
@@ -1755,32 +1766,67 @@ TEST(PlayerAudioFile, RefusesABadAudioFileBeforeAnyFrameWithStatusOneNamingOptio
         EXPECT_EQ(result.output.find("Audio: wrote"), std::string::npos) << result.output;
         EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
     }
+    struct stat status{};
+    EXPECT_TRUE(stat(emptyFolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) << emptyFolder;
+    EXPECT_EQ(ReadFileBytes(fullFolder + "/keep"), "kept");
 }
 
-// The file is written under "<file>.part" and renamed at the end: a folder in the file's place (the
-// folder check passes, the rename fails) loses the file, with one error naming it before the summary,
-// which the run still prints; then status 1.
+// Nothing of a run refused before its first frame reaches the folder: no file where there was none, the
+// file that was there as it was, and no temporary file beside them.
+TEST(PlayerAudioFile, ARunRefusedBeforeItsFirstFrameLeavesTheFolderAsItWas)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string sounds = player.folder + "/sounds";
+    ASSERT_EQ(mkdir(sounds.c_str(), 0755), 0);
+    const std::string earlier = sounds + "/earlier.wav";
+    WriteText(earlier, "an earlier run's sound");
+    const char* const refusals[] = {"-frames ten", "-frames 5 -touchscript '/nowhere/touches.txt'"};
+    for (const std::string& file : {sounds + "/new.wav", earlier})
+        for (const char* refusal : refusals)
+        {
+            SCOPED_TRACE(file + " " + refusal);
+            const ProcessResult result = RunCommand(player.Command() + " -nographics " + refusal + " -audio-wav '" + file + "'");
+            EXPECT_EQ(result.exitCode, 1) << result.output;
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(sounds))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"earlier.wav"});
+            EXPECT_EQ(ReadFileBytes(earlier), "an earlier run's sound");
+        }
+}
+
+// The file is written under a temporary name and renamed at the end: a write that fails (here past the
+// file size limit the run is given) loses the file, with one error naming it before the summary, which
+// the run still prints, and leaves an earlier file at the path as it was; then status 1.
 TEST(PlayerAudioFile, AFileThatCannotBeWrittenIsOneErrorNamingItThenTheSummaryAndStatusOne)
 {
     InstalledPlayer player;
     ASSERT_TRUE(player.Install(PlayerData::Built));
     const std::string blocked = player.folder + "/sound.wav";
-    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
-    WriteText(blocked + "/keep", "a folder that is not empty");
+    WriteText(blocked, "an earlier run's sound");
 
-    const ProcessResult result = RunCommand(player.Command() + " -nographics -frames 30 -audio-wav '" + blocked + "'");
+    // 64 blocks of 512 bytes hold the header and about a tenth of the 30 frames' samples; past the limit
+    // a write fails with EFBIG once the signal it would raise is ignored.
+    const ProcessResult result = RunCommand("trap '' XFSZ; ulimit -f 64; " + player.Command() +
+                                            " -nographics -frames 30 -audio-wav '" + blocked + "'");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    const std::string error = "The audio output file \"" + blocked + "\" could not be written";
+    const std::string error = "The audio output file \"" + blocked;
     const size_t failure = result.output.find(error);
     const size_t summary = result.output.find("Run summary: 30 frames");
     ASSERT_NE(failure, std::string::npos) << result.output;
     ASSERT_NE(summary, std::string::npos) << result.output;
     EXPECT_LT(failure, summary);
+    EXPECT_NE(result.output.find("could not be written: File too large", failure), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(error, failure + 1), std::string::npos) << "one error\n" << result.output;
     EXPECT_EQ(result.output.find("Audio: wrote"), std::string::npos) << result.output;
-    struct stat status{};
-    EXPECT_NE(stat((blocked + ".part").c_str(), &status), 0) << "no partial file is left";
+    EXPECT_EQ(ReadFileBytes(blocked), "an earlier run's sound");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(player.folder))
+        if (entry.path().filename().string().starts_with("sound.wav"))
+            left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"sound.wav"}) << "no partial file is left";
 }
 
 // FNV-1a's basis: the particle hash of no particles.
@@ -2259,6 +2305,15 @@ TEST_F(SampleRun, ConsoleLinesCallTheDriversMarkedMethodAndLeaveTheFramesAndTheR
     ExpectOnlyAllowedLines(called.output);
 }
 
+// One error line naming the file and the reason, status 1 and no outcome: the run's output for a
+// level the player refuses (the summary repeats the error after "no outcome: ", not at a line's start).
+bool RefusedWithOneErrorNamingTheFile(const ProcessResult& run, const std::string& error)
+{
+    const size_t at = run.output.find("\n" + error);
+    return run.exitCode == 1 && at != std::string::npos && run.output.find("\n" + error, at + 1) == std::string::npos &&
+           run.output.find("arrivals=") == std::string::npos;
+}
+
 // Bad input: an error naming the file (and line), status 1 and no outcome.
 TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
 {
@@ -2270,6 +2325,7 @@ TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
     const std::vector<LoopbackRoute> routes = {
         {"/r/sample.level", 302, {{"Location", "/levels/sample.level"}}, "moved"},
         {"/levels/sample.level", 200, {{"Content-Type", "application/octet-stream"}}, level},
+        {"/levels/good.level", 200, {{"Content-Type", "application/octet-stream"}}, level},
     };
     LoopbackServer server(routes, &trusted);
     LoopbackServer untrusted(routes, &selfSigned);
@@ -2293,21 +2349,29 @@ TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
     {
         const char* what;
         std::string url;
-        std::string error;
+        std::string error; // after "Run driver: could not fetch <url>: ", or the whole error when refused
+        bool refused;      // fetched, then refused
     };
+    const std::string renamed = server.Url("/levels/good.level");
     const Case cases[] = {
-        {"a 404", server.Url("/levels/none.level"), "HTTP/1.1 404 Not Found"},
-        {"an untrusted server", untrusted.Url("/r/sample.level"), "Destination host has an erroneous SSL certificate"},
+        {"a 404", server.Url("/levels/none.level"), "HTTP/1.1 404 Not Found", false},
+        {"an untrusted server", untrusted.Url("/r/sample.level"), "Destination host has an erroneous SSL certificate",
+         false},
         {"a closed port", "https://localhost:" + std::to_string(LoopbackServer::FindClosedPort()) + "/sample.level",
-         "Cannot connect to destination host"},
+         "Cannot connect to destination host", false},
+        {"the sample's level under another name", renamed,
+         "Level file " + renamed + ": the level hash table has no entry for the level \"good\"", true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const ProcessResult failed = RunLevel(m_Player, SampleBuildScript(), "-level '" + c.url + "'", trust);
         EXPECT_EQ(failed.exitCode, 1) << failed.output;
-        EXPECT_NE(failed.output.find("Run driver: could not fetch " + c.url + ": " + c.error), std::string::npos)
-            << failed.output;
+        if (c.refused)
+            EXPECT_TRUE(RefusedWithOneErrorNamingTheFile(failed, c.error)) << failed.output;
+        else
+            EXPECT_NE(failed.output.find("Run driver: could not fetch " + c.url + ": " + c.error), std::string::npos)
+                << failed.output;
         EXPECT_EQ(failed.output.find("arrivals="), std::string::npos) << failed.output;
     }
 }
@@ -2430,6 +2494,67 @@ TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLev
     EXPECT_EQ(result.output.find("arrivals="), std::string::npos) << result.output;
 }
 
+// Child process: 0 when each level file whose content the level hash table does not record stops the
+// run, as RefusedWithOneErrorNamingTheFile says: the sample's level under another name, and another
+// content under the sample's name (written by the game's own codec, so its length and checksum hold).
+int RunLevelsTheHashTableRefuses(InstalledPlayer& player)
+{
+    if (!player.Install(PlayerData::Built))
+        return fprintf(stderr, "the player could not be installed\n"), 2;
+    const std::string sample = player.folder + "/Data/Raw/Levels/sample.level";
+    const std::string raw = ReadFileBytes(sample);
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(raw.size()));
+    std::copy(raw.begin(), raw.end(), bytes->Data());
+    Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> level;
+    Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::StringStringPair>> metadata;
+    if (Brenvik::ModelFileCodec::Deserialize(bytes, ScriptRuntime::Out(level), ScriptRuntime::Out(metadata)) !=
+            Brenvik::ModelFileResult::Ok ||
+        level->Nodes->Count() == 0)
+        return fprintf(stderr, "the level file does not read\n"), 3;
+    // The last vehicle a unit to the left.
+    (*level->Nodes)[level->Nodes->Count() - 1]->Position->X -= 1.0f;
+    Ref<System::Array<uint8_t>> moved;
+    if (Brenvik::ModelFileCodec::Serialize(Ref<System::Object>(level.Get()), metadata, ScriptRuntime::Out(moved)) !=
+        Brenvik::ModelFileResult::Ok)
+        return fprintf(stderr, "the moved level could not be written\n"), 4;
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        std::string content;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the sample's level under another name", player.folder + "/good.level", raw,
+         "the level hash table has no entry for the level \"good\""},
+        {"another content under the sample's name", sample,
+         std::string(reinterpret_cast<const char*>(moved->Data()), static_cast<size_t>(moved->Length())),
+         "its content is not the one the level hash table records for the level \"sample\""},
+    };
+    int status = 0;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        WriteText(c.file, c.content);
+        const ProcessResult run = RunLevel(player, SampleBuildScript(), "-level '" + c.file + "'");
+        if (!RefusedWithOneErrorNamingTheFile(run, "Level file " + c.file + ": " + c.reason))
+        {
+            fprintf(stderr, "%s: not refused with status 1, one error naming the file and no outcome (status %d):\n%s\n",
+                    c.what, run.exitCode, run.output.c_str());
+            status = 10 + static_cast<int>(i);
+        }
+    }
+    return status;
+}
+
+// The level object loader refuses such a level and goes back to the menu; the player's run
+// of it stops there and then.
+TEST(SampleRunData, StopsWithStatusOneNamingTheFileWhenTheLevelHashTableDoesNotRecordItsContent)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    EXPECT_EXIT(RunWithTheScriptRuntimeAndExit(&RunLevelsTheHashTableRefuses), testing::ExitedWithCode(0), "");
+}
+
 // The save image in the file as the game reads it; Ok only for a whole image.
 Brenvik::ModelFileResult ReadSaveFile(const std::string& path, Ref<KolvaneProtocolBuffersModel::ModelRootMessage>& image)
 {
@@ -2524,7 +2649,7 @@ TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheError
     const Case cases[] = {
         {"one object's data damaged", "-corrupt-scene-object", false, "/Data/level0' is corrupted!",
          "First scene loaded: \"level0\" (level0), 1 root game objects"},
-        {"the file cut short", "", true, "Unknown error occurred while loading '",
+        {"the file cut short", "", true, "/Data/level0' is cut short: its header gives ",
          "First scene loaded: \"level0\" (level0), 0 root game objects"},
     };
     for (const Case& c : cases)

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <limits.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -263,22 +262,6 @@ std::string DumpRegistry()
     std::_Exit(file ? 0 : 3);
 }
 
-// The repository holding this build: the first folder above the executable with the registration list.
-std::string FindRepository()
-{
-    char executable[PATH_MAX] = {};
-    if (readlink("/proc/self/exe", executable, sizeof(executable) - 1) <= 0)
-        return "";
-    std::string folder = executable;
-    while (!folder.empty())
-    {
-        folder.erase(folder.find_last_of('/'));
-        if (std::ifstream(folder + "/Generated/ScriptModuleRegistration.cpp").good())
-            return folder;
-    }
-    return "";
-}
-
 std::vector<std::string> ReadLines(const std::string& path)
 {
     std::vector<std::string> lines;
@@ -290,8 +273,8 @@ std::vector<std::string> ReadLines(const std::string& path)
 
 TEST(ScriptModuleRegistration, RegistersTheCommittedClassesFieldsAndMethodsInOrderWhenThePlayerStartsScripting)
 {
-    const std::string repository = FindRepository();
-    ASSERT_FALSE(repository.empty()) << "no Generated/ScriptModuleRegistration.cpp in a folder above this executable";
+    // The source folder this build was configured from: the build folder may be anywhere.
+    const std::string repository = QUARN_SOURCE_FOLDER;
     const char* named = std::getenv(kChildOutputVariable);
     const std::string output = named != nullptr ? named : testing::TempDir() + "ScriptRegistry." + std::to_string(getpid()) + ".txt";
     setenv(kChildOutputVariable, output.c_str(), 1);

@@ -2,6 +2,7 @@
 
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
+#include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
@@ -355,17 +356,42 @@ void RunDriver::UseLevelBytes(Ref<System::Array<uint8_t>> bytes)
         Fail(Text("Level file " + path + ": " + DescribeResult(result)));
         return;
     }
-    if (Ref<FetchedLevelEntry> fetched = ScriptRuntime::As<FetchedLevelEntry>(m_Level.Get()))
-        fetched->Deliver(document); // its entry was selected when the fetch began
+    // A fetched level's entry was selected when the fetch began.
+    Ref<FetchedLevelEntry> fetched = ScriptRuntime::As<FetchedLevelEntry>(m_Level.Get());
+    if (!fetched)
+        NewLevelEntry();
+    if (!IsRecordedByHashTable(document))
+        return;
+    if (fetched)
+        fetched->Deliver(document);
     else
     {
-        NewLevelEntry();
         m_Level->SetLayout(document);
         SelectLevel();
     }
     m_ObjectsLoaded = System::Action<>::Bind<&RunDriver::OnObjectsLoaded>(this);
     LevelObjectLoader::add_ObjectsLoaded(m_ObjectsLoaded);
     m_Phase = RunPhase::AwaitingObjects;
+}
+
+bool RunDriver::IsRecordedByHashTable(Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> document)
+{
+    // The loader checks the levels of the game's list (the driver's entries) whose flag is clear.
+    Ref<LevelHashTable> table = m_Loader->hashTable;
+    if (!table || document->Flag)
+        return true;
+    // The name the entry's layout will give it: its id.
+    Ref<System::String> name = m_Level->get_Id();
+    const int32_t result = table->Check(name, LevelHashTable::ComputeContentHash(
+                                                  document, Ref<System::Collections::Generic::List<
+                                                                KolvaneProtocolBuffersModel::StringStringPair>>()));
+    if (result == LevelHashTable::kMatches)
+        return true;
+    const std::string quoted = "the level \"" + TextOf(name) + "\"";
+    Fail(Text("Level file " + TextOf(m_LevelPath) + ": " +
+              (result == LevelHashTable::kUnknownLevel ? "the level hash table has no entry for " + quoted
+                                                       : "its content is not the one the level hash table records for " + quoted)));
+    return false;
 }
 
 namespace RunDriverDetail

@@ -144,6 +144,10 @@ private:
     void SelectLevel();
     // The level file's bytes, from the file or the fetch: decoded, checked and handed to the level source.
     void UseLevelBytes(Ref<System::Array<uint8_t>> bytes);
+    // False (failed, naming the file) for a level the level object loader would refuse: one whose content
+    // the level hash table does not record under the entry's name. The loader would go back to the menu,
+    // and the run would go on without an outcome.
+    bool IsRecordedByHashTable(Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> document);
     // Every record of the level has its object, or the run fails naming the file.
     void CheckObjects();
     // In the level scene, after the build script and the level file the host names (RunHost.h) were read,

@@ -156,6 +156,7 @@ struct SystemImpl
     std::string wavPath, wavTempPath;
     uint64_t wavDataBytes = 0;
     bool wavFailed = false;
+    bool wavKept = true; // renamed into place at close
     std::atomic<bool> wavFailureReported{false};
     std::atomic<bool> wavFailurePending{false};
     std::string wavFailureText;

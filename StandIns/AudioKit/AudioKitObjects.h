@@ -328,6 +328,8 @@ public:
     // the next update mixes every block that is then due. mixBlocks(n) advances n blocks and updates.
     Result advanceClock(uint64_t samples);
     Result mixBlocks(uint32_t blocks);
+    // With AudioKitSettings::wavKeptOnRequest: the WAV output's file goes to its path at close.
+    Result keepOutputFile();
     // With AudioKitSettings::recordChannelCalls: the channel setter calls since the last take, as
     // "<call>(<arguments>)" (numbers in %g, a pointer argument as 0 or 1 for null or given).
     std::vector<std::string> takeChannelCallRecord();

@@ -588,6 +588,14 @@ Result System::advanceClock(uint64_t samples)
     return kResultOk;
 }
 
+Result System::keepOutputFile()
+{
+    if (Result r = CheckInitialized(m_Impl.get()))
+        return r;
+    m_Impl->wavKept = true;
+    return kResultOk;
+}
+
 std::vector<std::string> System::takeChannelCallRecord()
 {
     return std::exchange(m_Impl->channelCalls, {});
@@ -767,6 +775,7 @@ Result SystemImpl::OpenOutput()
 {
     activePlugin = nullptr;
     wavFailed = false;
+    wavKept = !settings.wavKeptOnRequest;
     wavFailureReported = false;
     wavDataBytes = 0;
     if (output == kOutputTypePlugin)
@@ -848,6 +857,13 @@ void SystemImpl::CloseOutput()
     activePlugin = nullptr;
     if (wavFile == nullptr)
         return;
+    if (!wavKept)
+    {
+        std::fclose(wavFile);
+        wavFile = nullptr;
+        std::remove(wavTempPath.c_str());
+        return;
+    }
     bool ok = !wavFailed;
     if (ok)
     {

@@ -308,6 +308,10 @@ struct AudioKitSettings
 {
     AudioKitOutput automaticOutput = AudioKitOutput::Null;
     char wavPath[512] = {};
+    // With it the WAV file reaches its path at close only once System::keepOutputFile was called; else
+    // its temporary file is removed and whatever is at the path stays as it was (a host whose run may
+    // end without its sound, as a refused run or a failed start-up does).
+    bool wavKeptOnRequest = false;
     AudioKitClock clock = AudioKitClock::Stepped;
     // Drivers of the automatic and WAV outputs (the no-sound output has one of its own). At most 8.
     int32_t driverCount = 1;

@@ -9,6 +9,7 @@
 #include "Tools/SerializedFileWriter/TypedFileBuilder.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace AssetBundleWriterCpp
 {
@@ -64,14 +65,23 @@ bool WriteAssetBundle(const std::string& path, const AssetBundleDescription& des
 {
     AssetBundleWriterCpp::MadeBundle made;
     const std::vector<uint8_t> file = AssetBundleWriterCpp::SerializedFileOf(description, *made.bundle);
-    ArchiveStorageCreator creator;
-    uint32_t checksum = 0;
-    const bool written = creator.Open(path.c_str(), true) &&
-                         creator.BeginBlock(false, static_cast<uint32_t>(description.compression), 0, description.blockSize) &&
-                         creator.AddData(file.data(), file.size()) &&
-                         creator.AddNode(BundleNodeName(description.name).c_str(), kArchiveNodeSerializedFile, 0, file.size()) &&
-                         creator.Finalize(checksum);
-    if (!written && error != nullptr)
+    bool written = false;
+    {
+        ArchiveStorageCreator creator;
+        uint32_t checksum = 0;
+        written = creator.Open(path.c_str(), true) &&
+                  creator.BeginBlock(false, static_cast<uint32_t>(description.compression), 0, description.blockSize) &&
+                  creator.AddData(file.data(), file.size()) &&
+                  creator.AddNode(BundleNodeName(description.name).c_str(), kArchiveNodeSerializedFile, 0, file.size()) &&
+                  creator.Finalize(checksum);
+    }
+    if (written)
+        return true;
+    // A failed write (a full disk) leaves no cut archive under the bundle's name, nor its temporary file;
+    // the archive writer logged why.
+    std::remove(path.c_str());
+    std::remove((path + ".tmp").c_str());
+    if (error != nullptr)
         *error = "cannot write the asset bundle " + path;
-    return written;
+    return false;
 }

@@ -15,10 +15,13 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/ICompressor.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1187,11 +1190,15 @@ bool RunValidator(const std::string& text, const char* extension, std::string* e
     close(fd);
     std::string file = path;
     file.replace(file.size() - 4, 4, extension);
-    std::rename(path, file.c_str());
+    if (std::rename(path, file.c_str()) != 0)
     {
-        std::ofstream out(file, std::ios::binary);
-        out << text;
+        std::remove(path);
+        if (error != nullptr)
+            *error = "cannot name the temporary file " + file + " for glslangValidator: " + std::strerror(errno);
+        return false;
     }
+    if (!WriteBytesToFile(file, std::vector<uint8_t>(text.begin(), text.end()), error))
+        return false;
     const std::string command = "glslangValidator '" + file + "' 2>&1";
     std::string output;
     int status = -1;

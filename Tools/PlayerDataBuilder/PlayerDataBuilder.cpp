@@ -558,11 +558,7 @@ bool WriteLevelFile(const std::string& folder, const SampleLevel& level, std::st
     mkdir((folder + "/Raw").c_str(), 0755);
     mkdir((folder + kLevelFolder).c_str(), 0755);
     const std::vector<uint8_t> data(bytes->Data(), bytes->Data() + bytes->Length());
-    if (WriteBytesToFile(folder + kLevelFile, data))
-        return true;
-    if (error != nullptr)
-        *error = "cannot write " + folder + kLevelFile;
-    return false;
+    return WriteBytesToFile(folder + kLevelFile, data, error);
 }
 } // namespace PlayerDataBuilderCpp
 
@@ -774,12 +770,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     written = written && WritePlannedFile(folder, managers, catalog, error);
     if (sample)
         written = written && WriteLevelFile(folder, level, error) && WriteLevelBundle(folder, level, options, catalog, animation, error);
-    if (withSounds && written && !WriteBytesToFile(folder + "/" + SampleSounds::kBankFile, sounds.bank))
-    {
-        if (error != nullptr)
-            *error = "cannot write " + folder + "/" + SampleSounds::kBankFile;
-        written = false;
-    }
+    if (withSounds && written)
+        written = WriteBytesToFile(folder + "/" + SampleSounds::kBankFile, sounds.bank, error);
     SetManagerInContext(kMonoManagerSlot, nullptr);
     return written;
 }

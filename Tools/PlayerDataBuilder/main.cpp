@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,7 +103,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    mkdir(argv[1], 0755);
+    if (mkdir(argv[1], 0755) != 0 && errno != EEXIST)
+    {
+        fprintf(stderr, "%s: cannot make the folder %s: %s\n", argv[0], argv[1], strerror(errno));
+        return 1;
+    }
     if (!RunStartup(StartupStage::ObjectModel))
     {
         fprintf(stderr, "%s: the object model did not start\n", argv[0]);

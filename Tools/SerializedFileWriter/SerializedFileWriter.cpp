@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/Utilities/BuildVersion.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -266,11 +267,27 @@ std::vector<uint8_t> WriteSerializedFile(const SerializedFileDescription& d)
     return file;
 }
 
-bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes)
+bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    bool ok = f != nullptr;
+    int failure = errno;
+    if (ok && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+    {
+        ok = false;
+        failure = errno;
+    }
+    // Buffered bytes reach the disk at the close, which a full disk fails too.
+    if (f != nullptr && std::fclose(f) != 0 && ok)
+    {
+        ok = false;
+        failure = errno;
+    }
+    if (ok)
+        return true;
+    if (f != nullptr)
+        std::remove(path.c_str());
+    if (error != nullptr)
+        *error = "cannot write " + path + ": " + std::strerror(failure);
+    return false;
 }

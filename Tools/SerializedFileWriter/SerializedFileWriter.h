@@ -67,5 +67,7 @@ std::vector<uint8_t> WriteSerializedFile(const SerializedFileDescription& descri
 // A type tree in the layout of the version (recursive up to 9 and 11, blob otherwise), appended.
 void WriteTypeTree(const TypeTree& tree, uint32_t version, bool bigEndian, std::vector<uint8_t>& out);
 
-// Writes bytes to a local file (tests write their files into a temporary folder); true on success.
-bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Writes bytes to a local file (tests write their files into a temporary folder); true on success. Every
+// write and the close are checked: a failure (a full disk) removes what was written, so no cut file keeps
+// the name, and gives "cannot write <path>: <the system's reason>" in error when one is given.
+bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);

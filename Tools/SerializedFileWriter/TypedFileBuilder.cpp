@@ -66,10 +66,6 @@ std::vector<uint8_t> TypedFileBuilder::Build()
 
 bool TypedFileBuilder::WriteTo(const std::string& path, std::string* error)
 {
-    if (WriteBytesToFile(path, Build()))
-        return true;
-    if (error != nullptr)
-        *error = "cannot write " + path;
-    return false;
+    return WriteBytesToFile(path, Build(), error);
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/Serialize/ByteSwap.h"
 #include "Runtime/BaseClasses/Serialize/FormerClassIDTable.h"
@@ -203,8 +204,12 @@ int32_t SerializedFile::InitializeRead(CacheReaderBase* reader, uint32_t options
 int32_t SerializedFile::ReadHeader()
 {
     using namespace SerializedFileCpp;
-    if (m_StartOffset > m_StreamSize || m_StreamSize - m_StartOffset < kSerializedFileHeaderSize)
-        return kSerializedFileInvalid;
+    // A file cut short (a write that ran out of disk) is named as such, before the reader's own error.
+    const size_t held = m_StartOffset > m_StreamSize ? 0 : m_StreamSize - m_StartOffset;
+    QUARN_FAIL_RETURN_IF(held < kSerializedFileHeaderSize, kSerializedFileInvalid,
+                         Format("'%s' is cut short: %zu bytes, fewer than the %zu of its header", GetPathName(), held,
+                                kSerializedFileHeaderSize)
+                             .c_str());
     uint8_t header[kSerializedFileHeaderSize];
     m_Reader->DirectRead(header, m_StartOffset, sizeof(header));
     const uint32_t metadataSize = ReadBigEndian32(header);
@@ -218,6 +223,10 @@ int32_t SerializedFile::ReadHeader()
     m_Version = static_cast<int32_t>(version);
 
     const uint64_t fileEnd = static_cast<uint64_t>(m_StartOffset) + fileSize;
+    QUARN_FAIL_RETURN_IF(fileEnd > m_StreamSize && fileSize != 0xFFFFFFFFu, kSerializedFileInvalid,
+                         Format("'%s' is cut short: its header gives %u bytes, it holds %zu", GetPathName(), fileSize,
+                                held)
+                             .c_str());
     size_t metadataStart = 0; // from the file's first byte
     size_t metadataBytes = 0;
     size_t dataStart = 0;

@@ -125,6 +125,7 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Method<&::SampleGame::RunDriver::NewLevelEntry>("NewLevelEntry", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::SelectLevel>("SelectLevel", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::UseLevelBytes>("UseLevelBytes", kMethodPrivate)
+            .Method<&::SampleGame::RunDriver::IsRecordedByHashTable>("IsRecordedByHashTable", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::CheckObjects>("CheckObjects", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::PlayStep>("PlayStep", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::PlayMenuStep>("PlayMenuStep", kMethodPrivate)

@@ -1,6 +1,7 @@
 // The outputs: the WAV file's header fields, written at close under a temporary name then renamed;
 // a file that cannot be written reported once while mixing goes on; the same commands giving the same
-// bytes across runs in stepped mode, whatever the mixer thread's start-up delay; real-time clocking.
+// bytes across runs in stepped mode, whatever the mixer thread's start-up delay; a file kept only on
+// request; real-time clocking.
 #include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
 
 #include "Runtime/LogSink/LogCapture.h"
@@ -178,6 +179,52 @@ TEST(AudioKitOutput, UnwritableFileIsReportedOnceAndMixingGoesOn)
     EXPECT_EQ(1, reports);
     EXPECT_FALSE(Exists(path));
     std::remove(parent.c_str());
+}
+
+// Kept on request: without the request the close leaves what was at the path (a file, or nothing) and
+// no temporary file; with it the file is written as ever.
+TEST(AudioKitOutput, AFileKeptOnRequestReachesItsPathOnlyWhenKept)
+{
+    const std::string path = testing::TempDir() + "audiokit-kept.wav";
+    struct Case
+    {
+        const char* what;
+        bool earlierFile;
+        bool keep;
+    };
+    const Case cases[] = {{"no earlier file, not kept", false, false},
+                          {"an earlier file, not kept", true, false},
+                          {"an earlier file, kept", true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::remove(path.c_str());
+        if (c.earlierFile)
+            std::ofstream(path, std::ios::binary) << "an earlier file";
+        AudioKitSettings settings;
+        settings.automaticOutput = AudioKitOutput::WavFile;
+        settings.wavKeptOnRequest = true;
+        std::snprintf(settings.wavPath, sizeof(settings.wavPath), "%s", path.c_str());
+        SetSettings(settings);
+        System* system = nullptr;
+        ASSERT_EQ(kResultOk, System_Create(&system));
+        ASSERT_EQ(kResultOk, system->init(16, 0, nullptr));
+        PlayScene(system, 3);
+        EXPECT_TRUE(Exists(path + ".part"));
+        if (c.keep)
+            EXPECT_EQ(kResultOk, system->keepOutputFile());
+        ASSERT_EQ(kResultOk, system->release());
+        SetSettings(AudioKitSettings{});
+        EXPECT_FALSE(Exists(path + ".part"));
+        const std::vector<uint8_t> bytes = ReadFile(path);
+        if (c.keep)
+            EXPECT_EQ(0, bytes.size() < 4 ? -1 : std::memcmp(bytes.data(), "RIFF", 4));
+        else if (c.earlierFile)
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "an earlier file");
+        else
+            EXPECT_FALSE(Exists(path));
+    }
+    std::remove(path.c_str());
 }
 
 TEST(AudioKitOutput, RealTimeClockAdvancesWithoutSteps)

@@ -382,7 +382,7 @@ struct BadFileCase
     const char* name;
     std::vector<uint8_t> bytes;
     int32_t result;
-    const char* message; // besides the result's own message (null: none)
+    std::string message; // besides the result's own message (empty: none; "%s" stands for the file's path)
 };
 
 std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at, std::vector<uint8_t> with)
@@ -420,39 +420,43 @@ std::vector<BadFileCase> MakeBadFiles()
     std::vector<BadFileCase> cases;
     const std::vector<uint8_t> v17 = WriteSerializedFile(AssetFile(17, false, {1, 2}));
     const std::vector<uint8_t> v17Golden = kGoldenVersion17;
-    cases.push_back({"version 1", WithHeaderWord(v17, 8, 1), kSerializedFileInvalid, nullptr});
-    cases.push_back({"version 21", WithHeaderWord(v17, 8, 21), kSerializedFileNewerVersion, nullptr});
-    cases.push_back({"endianness byte 2", Patched(v17, 16, {2}), kSerializedFileInvalid, nullptr});
-    cases.push_back({"19 bytes", std::vector<uint8_t>(v17.begin(), v17.begin() + 19), kSerializedFileInvalid, nullptr});
+    cases.push_back({"version 1", WithHeaderWord(v17, 8, 1), kSerializedFileInvalid, ""});
+    cases.push_back({"version 21", WithHeaderWord(v17, 8, 21), kSerializedFileNewerVersion, ""});
+    cases.push_back({"endianness byte 2", Patched(v17, 16, {2}), kSerializedFileInvalid, ""});
+    // A file cut short (as a full disk leaves one) says so, before the reader's own error.
+    cases.push_back({"19 bytes", std::vector<uint8_t>(v17.begin(), v17.begin() + 19), kSerializedFileInvalid,
+                     "'%s' is cut short: 19 bytes, fewer than the 20 of its header"});
     cases.push_back({"metadata size past the file", WithHeaderWord(v17, 0, static_cast<uint32_t>(v17.size())),
-                     kSerializedFileInvalid, nullptr});
+                     kSerializedFileInvalid, ""});
     std::vector<uint8_t> emptyMetadata(36, 0);
     PutBigEndian32(emptyMetadata, 4, 36);
     PutBigEndian32(emptyMetadata, 8, 20);
     PutBigEndian32(emptyMetadata, 12, 32);
-    cases.push_back({"empty metadata", emptyMetadata, kSerializedFileInvalid, nullptr});
-    cases.push_back({"metadata size all ones", WithHeaderWord(v17, 0, 0xFFFFFFFFu), kSerializedFileInvalid, nullptr});
+    cases.push_back({"empty metadata", emptyMetadata, kSerializedFileInvalid, ""});
+    cases.push_back({"metadata size all ones", WithHeaderWord(v17, 0, 0xFFFFFFFFu), kSerializedFileInvalid, ""});
+    const std::string cut = "'%s' is cut short: its header gives " + std::to_string(v17.size()) + " bytes, it holds " +
+                            std::to_string(v17.size() - 3);
     cases.push_back({"file shorter than its header says",
-                     std::vector<uint8_t>(v17.begin(), v17.end() - 3), kSerializedFileInvalid, nullptr});
+                     std::vector<uint8_t>(v17.begin(), v17.end() - 3), kSerializedFileInvalid, cut});
     cases.push_back({"metadata shorter than declared", WithHeaderWord(v17Golden, 0, 0x69), kSerializedFileInvalid,
-                     nullptr});
+                     ""});
     cases.push_back({"bytes left after the metadata", WithHeaderWord(v17Golden, 0, 0x6B), kSerializedFileInvalid,
-                     nullptr});
+                     ""});
     // Golden 17: type count at 29, object count at 56, object start at 68, type index at 76, the
     // external path's NUL at 124.
     cases.push_back({"negative type count", Patched(v17Golden, 29, {0xFF, 0xFF, 0xFF, 0xFF}), kSerializedFileInvalid,
-                     nullptr});
+                     ""});
     cases.push_back({"huge object count", Patched(v17Golden, 56, {0xFF, 0xFF, 0xFF, 0x7F}), kSerializedFileInvalid,
-                     nullptr});
+                     ""});
     cases.push_back({"negative object count", Patched(v17Golden, 56, {0xFE, 0xFF, 0xFF, 0xFF}),
-                     kSerializedFileInvalid, nullptr});
+                     kSerializedFileInvalid, ""});
     cases.push_back({"object past the file", Patched(v17Golden, 68, {0x05, 0x00, 0x00, 0x00}),
-                     kSerializedFileInvalid, nullptr});
+                     kSerializedFileInvalid, ""});
     cases.push_back({"object start overflowing 32 bits", Patched(v17Golden, 68, {0xFF, 0xFF, 0xFF, 0xFF}),
-                     kSerializedFileInvalid, nullptr});
-    cases.push_back({"type index past the types", Patched(v17Golden, 76, {0x01}), kSerializedFileInvalid, nullptr});
+                     kSerializedFileInvalid, ""});
+    cases.push_back({"type index past the types", Patched(v17Golden, 76, {0x01}), kSerializedFileInvalid, ""});
     cases.push_back({"external path without its NUL",
-                     Patched(v17Golden, 124, {'x', 'x'}), kSerializedFileInvalid, nullptr});
+                     Patched(v17Golden, 124, {'x', 'x'}), kSerializedFileInvalid, ""});
     cases.push_back({"build target 13", Patched(kGoldenVersion8, 29, {0x0D}), kSerializedFileInvalid,
                      "File's Build target is: 13"});
 
@@ -501,8 +505,11 @@ TEST(SerializedFile, RefusesDamagedFilesWithTheReaderErrorsNamingTheFile)
                                          ? "Failed to load '" + path + "' because it was serialized with a newer"
                                          : "Unknown error occurred while loading '" + path + "'.";
         EXPECT_TRUE(log.HasEntryContaining(expected.c_str()));
-        if (c.message != nullptr)
-            EXPECT_TRUE(log.HasEntryContaining(c.message));
+        std::string message = c.message;
+        if (const size_t at = message.find("%s"); at != std::string::npos)
+            message.replace(at, 2, path);
+        if (!message.empty())
+            EXPECT_TRUE(log.HasEntryContaining(message.c_str())) << message;
     }
     // Files opened after the failures are unaffected.
     OpenedFile good(folder.Write("good", WriteSerializedFile(AssetFile(20, false, {1}))));
