@@ -4,6 +4,8 @@
 #include "Modules/TextRendering/FreeTypeFont.h"
 #include "StandIns/CoreText/CoreText.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -150,6 +152,18 @@ TEST_F(FontFaces, OneScanOfACollectionRegistersEachFace)
         EXPECT_EQ(entry->faceIndex, e.index);
         EXPECT_EQ(entry->path, core::string(path.c_str()));
     }
+}
+
+TEST_F(FontFaces, AMissingFontFileFailsTheTestNamingItAndBuildsNothingFromTheEmptyRead)
+{
+    // A font of a package the machine lacks: the test that reads it fails by the file's name, and
+    // the collection built from the empty read skips it rather than reading past it.
+    std::vector<uint8_t> read;
+    EXPECT_NONFATAL_FAILURE(read = ReadBytes(DejaVuPath("DejaVuNoSuchFace.ttf")), "DejaVuNoSuchFace.ttf");
+    EXPECT_TRUE(read.empty());
+    std::vector<uint8_t> joined;
+    EXPECT_NONFATAL_FAILURE(joined = JoinCollection({read}), "too short");
+    EXPECT_EQ(joined.size(), 12u);
 }
 
 TEST_F(FontFaces, PlaceholdersGiveWayToRealFaceNumbersOnly)
