@@ -172,8 +172,8 @@ def main(argv):
     for line in found:
         print(line)
     if found:
-        print(f"system files check: {len(found)} problems with the {count} system files the tests read "
-              f"and scripts/install-deps' packages")
+        print(f"system files check: {len(found)} {'problem' if len(found) == 1 else 'problems'} with the {count} "
+              f"system files the tests read and scripts/install-deps' packages")
         return 1
     print(f"system files check: the {count} system files the tests read come with scripts/install-deps' packages")
     return 0

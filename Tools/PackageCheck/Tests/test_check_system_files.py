@@ -15,6 +15,7 @@ import check_system_files  # noqa: E402
 
 FONT_FOLDER = "/usr/share/fonts/truetype/dejavu"  # fonts-dejavu-core, which scripts/install-deps installs
 FONT = FONT_FOLDER + "/DejaVuSans.ttf"
+NOWHERE = "/usr/share/quarn-none/a.ttf"  # not read: a path no package holds
 
 
 def library_of(package):
@@ -57,8 +58,8 @@ class SystemFilesCheckTests(unittest.TestCase):
              "the 1 system files"),
             ("a file every Debian system has", {"Lib/Tests/Fixture.txt": 'version "/etc/debian_version"\n'}, [], 0,
              "the 1 system files"),
-            ("a file no installed package holds", {"Lib/Tests/FontTests.cpp": 'Read("/usr/share/quarn-none/a.ttf");\n'},
-             ["fonts-dejavu-core"], 1, "reads /usr/share/quarn-none/a.ttf, which no installed package holds"),
+            ("a file no installed package holds", {"Lib/Tests/FontTests.cpp": f'Read("{NOWHERE}");\n'},
+             ["fonts-dejavu-core"], 1, f"reads {NOWHERE}, which no installed package holds"),
             ("a path the test only handles", {"Lib/Tests/PathTests.cpp": 'Full("/etc/quarn.txt"); // not read\n'}, [], 0,
              "the 0 system files"),
             ("a package listed twice", {}, ["python3", "git", "python3"], 1,
