@@ -68,12 +68,19 @@ class ListTimedTestsTest(unittest.TestCase):
         with open(self.ctest, "w") as f:
             json.dump({"tests": tests}, f)
 
-    def listed(self):
+    def listed(self, *options):
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
-            status = list_timed_tests.main([self.build, "--root", self.root, "--ctest-json", self.ctest])
+            status = list_timed_tests.main([self.build, "--root", self.root, "--ctest-json", self.ctest, *options])
         self.assertEqual(status, 0)
         return [shlex.split(line) for line in out.getvalue().splitlines()]
+
+    def test_the_targets_to_build_come_from_the_compile_commands_before_ctest_can_name_them(self):
+        # Before the build ctest names no command: the executables are not there yet.
+        with open(self.ctest, "w") as f:
+            json.dump({"tests": [{"name": "QuarnLib", "properties": []}, {"name": "QuarnOther", "properties": []}]}, f)
+        self.assertEqual(self.listed(), [])
+        self.assertEqual(self.listed("--targets"), [["QuarnLibTests"]])
 
     def test_lists_each_executable_with_timed_suites_once_as_ctest_runs_it(self):
         lines = self.listed()
