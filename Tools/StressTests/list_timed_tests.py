@@ -10,7 +10,11 @@ file: the scene loads' or the player processes' helpers). The executables and th
 the configured build's compile commands (unity batches name their sources in their text). Executables
 named ...ThreadTests are left out: they hold copies of other executables' test files.
 
-Usage: list_timed_tests.py <build folder> [--root <tree>]
+With --targets it prints only the names of those executables' targets, one a line, from the compile
+commands alone: what to build before the executables can be listed as ctest runs them (ctest names
+the command of a built executable only).
+
+Usage: list_timed_tests.py <build folder> [--root <tree>] [--ctest-json <file>] [--targets]
 """
 import json
 import os
@@ -125,7 +129,8 @@ def ctest_runs(build, json_file):
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     json_file = None
-    arguments = list(argv)
+    arguments = [argument for argument in argv if argument != "--targets"]
+    targets_only = len(arguments) != len(argv)
     while len(arguments) >= 3 and arguments[-2] in ("--root", "--ctest-json"):
         if arguments[-2] == "--root":
             root = arguments[-1]
@@ -133,13 +138,16 @@ def main(argv):
             json_file = arguments[-1]
         del arguments[-2:]
     if len(arguments) != 1:
-        print("usage: list_timed_tests.py <build folder> [--root <tree>] [--ctest-json <file>]", file=sys.stderr)
+        print("usage: list_timed_tests.py <build folder> [--root <tree>] [--ctest-json <file>] [--targets]",
+              file=sys.stderr)
         return 2
     build = arguments[0]
-    runs = ctest_runs(build, json_file)
+    runs = {} if targets_only else ctest_runs(build, json_file)
     for executable, sources in sorted(executables(build).items()):
         names = timed_suites(sorted(set(sources)), root)
-        if names and executable in runs:
+        if names and targets_only:
+            print(os.path.basename(executable))
+        elif names and executable in runs:
             folder, environment = runs[executable]
             words = [folder, os.path.join(os.path.abspath(build), executable), gtest_filter(names)] + environment
             print(" ".join(shlex.quote(word) for word in words))
