@@ -92,6 +92,19 @@ class ListTimedTestsTest(unittest.TestCase):
         suites = sorted(p[:-2] for p in test_filter.split(":") if p.endswith(".*") and not p.startswith("*/"))
         self.assertEqual(suites, ["Load", "PollParam", "Worker", "WorkerFixture"])
 
+    def test_an_executable_built_outside_its_objects_folder_is_found_where_ctest_runs_it(self):
+        # A target of a subfolder's CMakeLists.txt whose executable the build puts at the top.
+        with open(os.path.join(self.build, "compile_commands.json")) as f:
+            commands = json.load(f)
+        for command in commands:
+            command["command"] = command["command"].replace("-o CMakeFiles/QuarnLibTests.dir/",
+                                                            "-o Lib/CMakeFiles/QuarnLibTests.dir/")
+        with open(os.path.join(self.build, "compile_commands.json"), "w") as f:
+            json.dump(commands, f)
+        lines = self.listed()
+        self.assertEqual([line[1] for line in lines], [os.path.join(self.build, "QuarnLibTests")])
+        self.assertEqual(self.listed("--targets"), [["QuarnLibTests"]])
+
     def test_the_filter_names_plain_parameterised_and_typed_suites(self):
         test_filter = self.listed()[0][2].split(":")
         for pattern in ("Worker.*", "*/PollParam.*", "PollParam/*"):
