@@ -107,7 +107,8 @@ def gtest_filter(names):
 
 
 def ctest_runs(build, json_file):
-    """{executable path from the build folder: (working directory, [NAME=value...])} of ctest's tests."""
+    """{executable name: (its path, working directory, [NAME=value...])} of ctest's tests. By name, as
+    targets are named once in a build: a target may put its executable outside its objects' folder."""
     if json_file is None:
         text = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], capture_output=True, text=True,
                               check=True).stdout
@@ -119,10 +120,10 @@ def ctest_runs(build, json_file):
         if not command:
             continue
         properties = {item["name"]: item["value"] for item in test.get("properties", [])}
-        executable = os.path.relpath(command[0], os.path.abspath(build))
         # A sharded executable is several ctest entries; a stress copy runs all of its tests.
         environment = [word for word in properties.get("ENVIRONMENT", []) if not word.startswith(SHARD_VARIABLES)]
-        runs[executable] = (properties.get("WORKING_DIRECTORY", os.path.abspath(build)), environment)
+        runs[os.path.basename(command[0])] = (command[0], properties.get("WORKING_DIRECTORY", os.path.abspath(build)),
+                                              environment)
     return runs
 
 
@@ -147,9 +148,9 @@ def main(argv):
         names = timed_suites(sorted(set(sources)), root)
         if names and targets_only:
             print(os.path.basename(executable))
-        elif names and executable in runs:
-            folder, environment = runs[executable]
-            words = [folder, os.path.join(os.path.abspath(build), executable), gtest_filter(names)] + environment
+        elif names and os.path.basename(executable) in runs:
+            path, folder, environment = runs[os.path.basename(executable)]
+            words = [folder, path, gtest_filter(names)] + environment
             print(" ".join(shlex.quote(word) for word in words))
     return 0
 
