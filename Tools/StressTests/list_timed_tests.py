@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Lists the tests that lean on time or threads, for scripts/stress-tests: one line a test executable
-that ctest runs, as shell words: its folder (ctest's working directory), the executable, a GoogleTest
-filter naming every test suite of its files that start threads, sleep, wait or read a clock, then the
-environment ctest gives it (NAME=value words).
+"""Lists the tests that lean on time or threads, for scripts/stress-tests: one line a ctest entry of a
+test executable, as shell words: its folder (ctest's working directory), the executable, a GoogleTest
+filter naming every test suite of its files that start threads, sleep, wait or read a clock, ctest's
+time limit for the entry in seconds (0: none), then the environment ctest gives it (NAME=value
+words). A sharded executable is one line a shard, with the shard's variables: a copy runs the tests
+ctest runs together, held to the same limit.
 
 A test file counts when its text shows one of those (MARKERS), or when it includes a header of a
 Tests/ folder that does, or the header of such a Tests/ source without tests of its own (a support
@@ -28,7 +30,6 @@ MARKERS = re.compile(
     r"|sleep_for|sleep_until|usleep|nanosleep|Thread::Sleep|steady_clock|system_clock|high_resolution_clock"
     r"|clock_gettime|gettimeofday|\btime\(nullptr\)|Stopwatch|WaitOne|WaitUntil|TimeSinceStartup"
     r"|JobQueue|ScheduleJob|JobFence|BackgroundJob|AsyncRead")
-SHARD_VARIABLES = ("GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX=")
 TEST_MACRO = re.compile(r"^\s*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\(\s*(\w+)\s*,", re.M)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 OBJECT = re.compile(r"(?:^|\s)-o\s+(\S+)")
@@ -107,8 +108,9 @@ def gtest_filter(names):
 
 
 def ctest_runs(build, json_file):
-    """{executable name: (its path, working directory, [NAME=value...])} of ctest's tests. By name, as
-    targets are named once in a build: a target may put its executable outside its objects' folder."""
+    """{executable name: [(its path, working directory, time limit, [NAME=value...]) a ctest entry]} of
+    ctest's tests. By name, as targets are named once in a build: a target may put its executable
+    outside its objects' folder."""
     if json_file is None:
         text = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], capture_output=True, text=True,
                               check=True).stdout
@@ -120,10 +122,9 @@ def ctest_runs(build, json_file):
         if not command:
             continue
         properties = {item["name"]: item["value"] for item in test.get("properties", [])}
-        # A sharded executable is several ctest entries; a stress copy runs all of its tests.
-        environment = [word for word in properties.get("ENVIRONMENT", []) if not word.startswith(SHARD_VARIABLES)]
-        runs[os.path.basename(command[0])] = (command[0], properties.get("WORKING_DIRECTORY", os.path.abspath(build)),
-                                              environment)
+        runs.setdefault(os.path.basename(command[0]), []).append(
+            (command[0], properties.get("WORKING_DIRECTORY", os.path.abspath(build)),
+             str(int(properties.get("TIMEOUT", 0))), list(properties.get("ENVIRONMENT", []))))
     return runs
 
 
@@ -148,10 +149,10 @@ def main(argv):
         names = timed_suites(sorted(set(sources)), root)
         if names and targets_only:
             print(os.path.basename(executable))
-        elif names and os.path.basename(executable) in runs:
-            path, folder, environment = runs[os.path.basename(executable)]
-            words = [folder, path, gtest_filter(names)] + environment
-            print(" ".join(shlex.quote(word) for word in words))
+        elif names:
+            for path, folder, limit, environment in runs.get(os.path.basename(executable), []):
+                words = [folder, path, gtest_filter(names), limit] + environment
+                print(" ".join(shlex.quote(word) for word in words))
     return 0
 
 

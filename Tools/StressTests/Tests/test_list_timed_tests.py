@@ -62,7 +62,8 @@ class ListTimedTestsTest(unittest.TestCase):
         self.ctest = os.path.join(self.root, "ctest.json")
         tests = [{"name": "QuarnLib", "command": [os.path.join(self.build, "QuarnLibTests"), "--gtest_brief=1"],
                   "properties": [{"name": "WORKING_DIRECTORY", "value": self.build},
-                                 {"name": "ENVIRONMENT", "value": ["QUARN_DATA=/data folder", "MODE=1"]}]},
+                                 {"name": "ENVIRONMENT", "value": ["QUARN_DATA=/data folder", "MODE=1"]},
+                                 {"name": "TIMEOUT", "value": 300.0}]},
                  {"name": "QuarnOther", "command": [os.path.join(self.build, "Other/QuarnOtherTests")],
                   "properties": [{"name": "WORKING_DIRECTORY", "value": os.path.join(self.build, "Other")}]}]
         with open(self.ctest, "w") as f:
@@ -85,9 +86,10 @@ class ListTimedTestsTest(unittest.TestCase):
     def test_lists_each_executable_with_timed_suites_once_as_ctest_runs_it(self):
         lines = self.listed()
         self.assertEqual(len(lines), 1, lines)
-        folder, executable, test_filter, *environment = lines[0]
+        folder, executable, test_filter, limit, *environment = lines[0]
         self.assertEqual(folder, self.build)
         self.assertEqual(executable, os.path.join(self.build, "QuarnLibTests"))
+        self.assertEqual(limit, "300")
         self.assertEqual(environment, ["QUARN_DATA=/data folder", "MODE=1"])
         suites = sorted(p[:-2] for p in test_filter.split(":") if p.endswith(".*") and not p.startswith("*/"))
         self.assertEqual(suites, ["Load", "PollParam", "Worker", "WorkerFixture"])
@@ -110,7 +112,7 @@ class ListTimedTestsTest(unittest.TestCase):
         for pattern in ("Worker.*", "*/PollParam.*", "PollParam/*"):
             self.assertIn(pattern, test_filter)
 
-    def test_a_sharded_executable_is_listed_once_with_every_test(self):
+    def test_a_sharded_executable_is_listed_shard_by_shard_as_ctest_runs_it(self):
         with open(self.ctest) as f:
             tests = json.load(f)["tests"]
         shards = []
@@ -122,8 +124,10 @@ class ListTimedTestsTest(unittest.TestCase):
         with open(self.ctest, "w") as f:
             json.dump({"tests": shards + tests[1:]}, f)
         lines = self.listed()
-        self.assertEqual(len(lines), 1, lines)
-        self.assertEqual(lines[0][3:], ["QUARN_DATA=/data folder", "MODE=1"])
+        self.assertEqual([line[3:] for line in lines],
+                         [["300", "QUARN_DATA=/data folder", "MODE=1", "GTEST_TOTAL_SHARDS=3", f"GTEST_SHARD_INDEX={index}"]
+                          for index in range(3)])
+        self.assertEqual({tuple(line[:3]) for line in lines}, {tuple(lines[0][:3])})
 
 
 if __name__ == "__main__":
