@@ -77,7 +77,7 @@ class ListTimedTestsTest(unittest.TestCase):
         return [shlex.split(line) for line in out.getvalue().splitlines()]
 
     def test_the_targets_to_build_come_from_the_compile_commands_before_ctest_can_name_them(self):
-        # Before the build ctest names no command: the executables are not there yet.
+        # Before the build ctest names no command: it names built executables only.
         with open(self.ctest, "w") as f:
             json.dump({"tests": [{"name": "QuarnLib", "properties": []}, {"name": "QuarnOther", "properties": []}]}, f)
         self.assertEqual(self.listed(), [])
