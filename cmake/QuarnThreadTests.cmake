@@ -2,7 +2,9 @@
 # A small test executable, <area>ThreadTests, of just the tests the test script runs again under
 # ThreadSanitizer: the listed test files (from the repository root) with the support sources of
 # their Tests folders (every source there not named *Tests.cpp), linked and compiled as <area>Tests
-# is (its libraries, link options and definitions). The ThreadSanitizer build makes these in place of
+# is (its libraries, link options and definitions). A listed support source (another area's fixture)
+# comes alone, as <area>Tests takes it: the other sources of its folder would set up a second test
+# environment beside the area's own, registering every script class twice. The ThreadSanitizer build makes these in place of
 # the whole test executables, whose other tests it would never run. Left out of the default build;
 # scripts/test checks that each one holds every test its filter names in <area>Tests, so a test
 # added to another file is not missed.
@@ -14,8 +16,10 @@ function(quarn_thread_tests AREA)
     set(folders "")
     foreach(test IN LISTS ARGN)
         list(APPEND sources ${PROJECT_SOURCE_DIR}/${test})
-        get_filename_component(folder ${PROJECT_SOURCE_DIR}/${test} DIRECTORY)
-        list(APPEND folders ${folder})
+        if(test MATCHES "Tests\\.cpp$")
+            get_filename_component(folder ${PROJECT_SOURCE_DIR}/${test} DIRECTORY)
+            list(APPEND folders ${folder})
+        endif()
     endforeach()
     list(REMOVE_DUPLICATES folders)
     foreach(folder IN LISTS folders)

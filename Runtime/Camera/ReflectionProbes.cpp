@@ -144,10 +144,13 @@ void ReflectionProbes::SetDefaultReflection(int32_t textureInstanceID, float int
     m_DefaultReflection = textureInstanceID;
     m_DefaultReflectionIntensity = intensity;
     UpdateProbeData();
+    // The script classes come from a scripting manager's assemblies: without one (a scene activated
+    // before scripting starts) every lookup would miss and report, and no script would hear of it.
     ScriptingManager* scripting = GetScriptingManagerPtr();
+    if (scripting == nullptr || scripting->IsBeingDestroyed())
+        return;
     const CoreScriptingClasses* classes = GetCoreScriptingClasses();
-    if (scripting == nullptr || scripting->IsBeingDestroyed() || classes == nullptr ||
-        classes->reflectionProbeCallSetDefaultReflection == nullptr)
+    if (classes == nullptr || classes->reflectionProbeCallSetDefaultReflection == nullptr)
         return;
     ScriptingInvocation invocation(classes->reflectionProbeCallSetDefaultReflection);
     invocation.AddObject(GetOrCreateScriptingWrapper(PPtr<Texture>(textureInstanceID).Resolve()));

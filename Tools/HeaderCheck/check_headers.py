@@ -203,13 +203,14 @@ def main(argv):
         return 1
     for path in proven:  # proven again here: the next run on this machine needs no record
         open(os.path.join(cache, keys[path]), "w").close()
-    recorded = None
+    recorded, unrecorded = None, None
     if args.record_to and not args.folders:
-        recorded = checked_record.write(root, record_salt, args.record_to)
+        recorded, unrecorded = checked_record.write(root, record_salt, args.record_to)
     print(f"header check: all {len(headers)} headers and sources compile on their own "
           f"({len(todo)} compiled, {len(keys) - len(todo) - len(proven)} unchanged, "
           f"{len(proven)} unchanged since a checked commit, {len(by_build)} compiled alone by the build)"
-          + (f"; recorded {recorded[:12]} in {args.record_to}" if recorded else ""))
+          + (f"; recorded {recorded[:12]} in {args.record_to}" if recorded else "")
+          + (f"; wrote no record of this pass: {unrecorded}" if unrecorded else ""))
     return 0
 
 

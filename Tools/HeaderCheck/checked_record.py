@@ -48,6 +48,11 @@ def recorded(root, path=None):
     return [(words[0], words[1]) for words in lines if len(words) == 2]
 
 
+def _python_cache(path):
+    """Whether a path of `git status` is what Python writes beside a module it imports: no change."""
+    return "__pycache__/" in path or path.startswith("__pycache__") or path.endswith((".pyc", ".pyo"))
+
+
 def changed_since(root, commit):
     """Repository paths that differ between `commit` and the working tree (untracked files too),
     or None when the commit is not an ancestor of HEAD."""
@@ -57,7 +62,7 @@ def changed_since(root, commit):
     untracked = _git(root, "ls-files", "--others", "--exclude-standard")
     if diff is None or untracked is None:
         return None
-    return (set(diff.split("\n")) | set(untracked.split("\n"))) - {""}
+    return (set(diff.split("\n")) | {path for path in untracked.split("\n") if not _python_cache(path)}) - {""}
 
 
 def trusted(root, salt, files, reached):
@@ -76,20 +81,23 @@ def trusted(root, salt, files, reached):
 
 def write(root, salt, path):
     """Records HEAD in `path` (never the committed record) when the working tree has no changes against
-    it (the record itself aside) and the committed record does not already hold it. Returns the commit
-    recorded, or None."""
+    it (the record itself and Python's caches aside) and the committed record does not already hold it.
+    Returns (the commit recorded, None), or (None, why no record was written)."""
     head = (_git(root, "rev-parse", "HEAD") or "").strip()
     status = _git(root, "status", "--porcelain", "--untracked-files=normal")
     if not head or status is None:
-        return None
-    if any(line[3:] != RECORD for line in status.splitlines() if line.strip()):
-        return None
+        return None, "the tree has no commit to record"
+    changes = [line[3:] for line in status.splitlines()
+               if line.strip() and line[3:] != RECORD and not _python_cache(line[3:])]
+    if changes:
+        shown = ", ".join(changes[:3]) + (f" and {len(changes) - 3} more" if len(changes) > 3 else "")
+        return None, f"the working tree differs from HEAD ({shown})"
     if (head, salt) in recorded(root):
-        return None
+        return None, f"the committed record holds {head[:12]} already"
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "w") as f:
         f.write(HEADER + f"{head} {salt}\n")
-    return head
+    return head, None
 
 
 def adopt(root, path):

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Lists the tests that lean on time or threads, for scripts/stress-tests: one line a test executable
-that ctest runs, as shell words: its folder (ctest's working directory), the executable, a GoogleTest
-filter naming every test suite of its files that start threads, sleep, wait or read a clock, then the
-environment ctest gives it (NAME=value words).
+"""Lists the tests that lean on time or threads, for scripts/stress-tests: one line a ctest entry of a
+test executable, as shell words: its folder (ctest's working directory), the executable, a GoogleTest
+filter naming every test suite of its files that start threads, sleep, wait or read a clock, ctest's
+time limit for the entry in seconds (0: none), then the environment ctest gives it (NAME=value
+words). A sharded executable is one line a shard, with the shard's variables: a copy runs the tests
+ctest runs together, held to the same limit.
 
 A test file counts when its text shows one of those (MARKERS), or when it includes a header of a
 Tests/ folder that does, or the header of such a Tests/ source without tests of its own (a support
@@ -10,7 +12,11 @@ file: the scene loads' or the player processes' helpers). The executables and th
 the configured build's compile commands (unity batches name their sources in their text). Executables
 named ...ThreadTests are left out: they hold copies of other executables' test files.
 
-Usage: list_timed_tests.py <build folder> [--root <tree>]
+With --targets it prints only the names of those executables' targets, one a line, from the compile
+commands alone: what to build before the executables can be listed as ctest runs them (ctest names
+the command of a built executable only).
+
+Usage: list_timed_tests.py <build folder> [--root <tree>] [--ctest-json <file>] [--targets]
 """
 import json
 import os
@@ -24,7 +30,6 @@ MARKERS = re.compile(
     r"|sleep_for|sleep_until|usleep|nanosleep|Thread::Sleep|steady_clock|system_clock|high_resolution_clock"
     r"|clock_gettime|gettimeofday|\btime\(nullptr\)|Stopwatch|WaitOne|WaitUntil|TimeSinceStartup"
     r"|JobQueue|ScheduleJob|JobFence|BackgroundJob|AsyncRead")
-SHARD_VARIABLES = ("GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX=")
 TEST_MACRO = re.compile(r"^\s*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\(\s*(\w+)\s*,", re.M)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 OBJECT = re.compile(r"(?:^|\s)-o\s+(\S+)")
@@ -103,7 +108,9 @@ def gtest_filter(names):
 
 
 def ctest_runs(build, json_file):
-    """{executable path from the build folder: (working directory, [NAME=value...])} of ctest's tests."""
+    """{executable name: [(its path, working directory, time limit, [NAME=value...]) a ctest entry]} of
+    ctest's tests. By name, as targets are named once in a build: a target may put its executable
+    outside its objects' folder."""
     if json_file is None:
         text = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], capture_output=True, text=True,
                               check=True).stdout
@@ -115,17 +122,17 @@ def ctest_runs(build, json_file):
         if not command:
             continue
         properties = {item["name"]: item["value"] for item in test.get("properties", [])}
-        executable = os.path.relpath(command[0], os.path.abspath(build))
-        # A sharded executable is several ctest entries; a stress copy runs all of its tests.
-        environment = [word for word in properties.get("ENVIRONMENT", []) if not word.startswith(SHARD_VARIABLES)]
-        runs[executable] = (properties.get("WORKING_DIRECTORY", os.path.abspath(build)), environment)
+        runs.setdefault(os.path.basename(command[0]), []).append(
+            (command[0], properties.get("WORKING_DIRECTORY", os.path.abspath(build)),
+             str(int(properties.get("TIMEOUT", 0))), list(properties.get("ENVIRONMENT", []))))
     return runs
 
 
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     json_file = None
-    arguments = list(argv)
+    arguments = [argument for argument in argv if argument != "--targets"]
+    targets_only = len(arguments) != len(argv)
     while len(arguments) >= 3 and arguments[-2] in ("--root", "--ctest-json"):
         if arguments[-2] == "--root":
             root = arguments[-1]
@@ -133,16 +140,19 @@ def main(argv):
             json_file = arguments[-1]
         del arguments[-2:]
     if len(arguments) != 1:
-        print("usage: list_timed_tests.py <build folder> [--root <tree>] [--ctest-json <file>]", file=sys.stderr)
+        print("usage: list_timed_tests.py <build folder> [--root <tree>] [--ctest-json <file>] [--targets]",
+              file=sys.stderr)
         return 2
     build = arguments[0]
-    runs = ctest_runs(build, json_file)
+    runs = {} if targets_only else ctest_runs(build, json_file)
     for executable, sources in sorted(executables(build).items()):
         names = timed_suites(sorted(set(sources)), root)
-        if names and executable in runs:
-            folder, environment = runs[executable]
-            words = [folder, os.path.join(os.path.abspath(build), executable), gtest_filter(names)] + environment
-            print(" ".join(shlex.quote(word) for word in words))
+        if names and targets_only:
+            print(os.path.basename(executable))
+        elif names:
+            for path, folder, limit, environment in runs.get(os.path.basename(executable), []):
+                words = [folder, path, gtest_filter(names), limit] + environment
+                print(" ".join(shlex.quote(word) for word in words))
     return 0
 
 

@@ -74,12 +74,23 @@ configure_sanitizer_build() {
 # the sanitizers' settings unless the caller gave others, and sanitizer_launcher, the prefix of every
 # test run. Leak detection is on: a test, a fuzz replay or a run that leaks fails at its exit. g++ 12's
 # sanitizers can fail at start-up when the kernel randomises more than 28 bits of mmap addresses; the
-# launcher runs without address randomisation then.
+# launcher runs without address randomisation then. A report names files and lines through LLVM's
+# symbolizer (llvm-14, from scripts/install-deps), which Debian puts on the PATH only as
+# llvm-symbolizer-14, a name the sanitizers do not take for it: ASAN_SYMBOLIZER_PATH gives them the
+# program itself.
 # shellcheck disable=SC2034 # sanitizer_launcher is read by the sourcing script
 prepare_sanitizer_runs() {
     sanitizer_launcher=()
     if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
         sanitizer_launcher=(setarch "$(uname -m)" -R)
+    fi
+    if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
+        local symbolizer
+        symbolizer=$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true)
+        if [ -n "$symbolizer" ]; then
+            ASAN_SYMBOLIZER_PATH=$(readlink -f "$symbolizer")
+            export ASAN_SYMBOLIZER_PATH
+        fi
     fi
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

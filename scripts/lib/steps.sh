@@ -6,9 +6,11 @@
 # with its output kept aside: when it passes, prints one line naming the step (the first argument after
 # the program that names a file, such as a test script; else the program) with the step's last line and
 # the count of a unittest run ("Ran 12 tests"); when it fails, prints all of it and names the command, so
-# the failing case and its reason are on the screen. Returns its status.
+# the failing case and its reason are on the screen. Returns its status. The step runs with a temporary
+# folder of its own (TMPDIR): one that leaves something there fails, naming what it left, so a run
+# leaves the system's temporary folder as it found it.
 run_quietly() {
-    local log status=0 name=$1 argument ran
+    local log status=0 name=$1 argument ran scratch left
     for argument in "${@:2}"; do
         if [ -f "$argument" ]; then
             name=$argument
@@ -16,7 +18,14 @@ run_quietly() {
         fi
     done
     log=$(mktemp)
-    "$@" >"$log" 2>&1 || status=$?
+    scratch=$(mktemp -d)
+    TMPDIR=$scratch "$@" >"$log" 2>&1 || status=$?
+    left=$(find "$scratch" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | head -n 5)
+    rm -rf "$scratch"
+    if [ "$status" -eq 0 ] && [ -n "$left" ]; then
+        printf 'left in its temporary folder: %s\n' $left >>"$log"
+        status=1
+    fi
     if [ "$status" -eq 0 ]; then
         ran=$(sed -n 's/^Ran \([0-9]* tests\{0,1\}\) in .*/\1/p' "$log" | tail -n 1)
         printf '%s: %s%s\n' "$name" "$(tail -n 1 "$log")" "${ran:+ ($ran)}"

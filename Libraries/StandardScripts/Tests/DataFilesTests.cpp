@@ -90,7 +90,7 @@ TEST_F(DataFilesTest, GetFullPathPrefixesTheDataFolderWhenPathIsRelative)
     const Case cases[] = {
         {"saves\\game1.dat", m_Folder + "/saves/game1.dat"},
         {"saves/slot/", m_Folder + "/saves/slot"},
-        {"/etc/settings.txt", "/etc/settings.txt"},           // absolute: as it is
+        {"/etc/settings.txt", "/etc/settings.txt"},           // absolute: as it is (a path, not read)
         {"C:\\Games\\save.dat", "C:/Games/save.dat"},         // a drive letter is absolute too
         {m_Folder + "\\levels\\1.lvl", m_Folder + "/levels/1.lvl"}, // already under the folder
     };

@@ -4,6 +4,8 @@
 #include "Modules/TextRendering/FreeTypeFont.h"
 #include "StandIns/CoreText/CoreText.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -23,10 +25,37 @@ void WriteBig32(std::vector<uint8_t>& b, size_t at, uint32_t v)
         b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
-// A TrueType collection of the given font files: a "ttcf" header with each font's offset, each font
-// copied after it with its table offsets moved by where it now starts.
-std::vector<uint8_t> JoinCollection(const std::vector<std::vector<uint8_t>>& fonts)
+// The number of tables in a font's table directory; 0, failing the test, when the bytes are too short
+// to hold the directory (an empty read of a missing file).
+uint16_t TableCount(const std::vector<uint8_t>& font)
 {
+    const uint16_t tables = font.size() >= 12 ? static_cast<uint16_t>(font[4] << 8 | font[5]) : 0;
+    if (font.size() < 12 + 16 * size_t(tables) || (font.size() >= 12 && tables == 0))
+    {
+        ADD_FAILURE() << "a font of " << font.size() << " bytes is too short for its table directory";
+        return 0;
+    }
+    return tables;
+}
+
+// The directory entry of the table with this tag, or npos.
+size_t FindTable(const std::vector<uint8_t>& font, const char* tag)
+{
+    for (uint16_t t = 0, tables = TableCount(font); t < tables; ++t)
+        if (std::memcmp(font.data() + 12 + 16 * t, tag, 4) == 0)
+            return 12 + 16 * size_t(t);
+    return std::string::npos;
+}
+
+// A TrueType collection of the given font files: a "ttcf" header with each font's offset, each font
+// copied after it with its table offsets moved by where it now starts. A font too short to be one is
+// left out.
+std::vector<uint8_t> JoinCollection(const std::vector<std::vector<uint8_t>>& given)
+{
+    std::vector<std::vector<uint8_t>> fonts;
+    for (const std::vector<uint8_t>& font : given)
+        if (TableCount(font) != 0)
+            fonts.push_back(font);
     std::vector<uint8_t> out(12 + 4 * fonts.size(), 0);
     std::memcpy(out.data(), "ttcf", 4);
     WriteBig32(out, 4, 0x00010000);
@@ -38,8 +67,7 @@ std::vector<uint8_t> JoinCollection(const std::vector<std::vector<uint8_t>>& fon
         const uint32_t base = static_cast<uint32_t>(out.size());
         WriteBig32(out, 12 + 4 * f, base);
         std::vector<uint8_t> font = fonts[f];
-        const uint16_t tables = static_cast<uint16_t>(font[4] << 8 | font[5]);
-        for (uint16_t t = 0; t < tables; ++t)
+        for (uint16_t t = 0, tables = TableCount(font); t < tables; ++t)
             WriteBig32(font, 12 + 16 * t + 8, ReadBig32(font, 12 + 16 * t + 8) + base);
         out.insert(out.end(), font.begin(), font.end());
     }
@@ -49,10 +77,32 @@ std::vector<uint8_t> JoinCollection(const std::vector<std::vector<uint8_t>>& fon
 // The font with its naming table hidden (its tag changed), so it names no family.
 std::vector<uint8_t> WithoutNames(std::vector<uint8_t> font)
 {
-    const uint16_t tables = static_cast<uint16_t>(font[4] << 8 | font[5]);
-    for (uint16_t t = 0; t < tables; ++t)
-        if (std::memcmp(font.data() + 12 + 16 * t, "name", 4) == 0)
-            std::memcpy(font.data() + 12 + 16 * t, "nam_", 4);
+    const size_t entry = FindTable(font, "name");
+    if (entry != std::string::npos)
+        std::memcpy(font.data() + entry, "nam_", 4);
+    return font;
+}
+
+// The font marked italic (OS/2's fsSelection: italic on, regular off; head's macStyle: italic), as an
+// italic face of its family reads to FreeType; the outlines stay upright.
+std::vector<uint8_t> AsItalic(std::vector<uint8_t> font)
+{
+    const size_t os2 = FindTable(font, "OS/2");
+    const size_t head = FindTable(font, "head");
+    if (os2 == std::string::npos || head == std::string::npos)
+    {
+        ADD_FAILURE() << "the font has no OS/2 or head table";
+        return font;
+    }
+    const size_t selection = ReadBig32(font, os2 + 8) + 62;
+    const size_t macStyle = ReadBig32(font, head + 8) + 44;
+    if (selection + 2 > font.size() || macStyle + 2 > font.size())
+    {
+        ADD_FAILURE() << "the font's OS/2 or head table runs past its end";
+        return font;
+    }
+    font[selection + 1] = static_cast<uint8_t>((font[selection + 1] | 0x01) & ~0x40);
+    font[macStyle + 1] = static_cast<uint8_t>(font[macStyle + 1] | 0x02);
     return font;
 }
 
@@ -125,9 +175,11 @@ TEST_F(FontFaces, AbsentFamiliesAreAskedOfTheCatalogueOnce)
 
 TEST_F(FontFaces, OneScanOfACollectionRegistersEachFace)
 {
+    // Three faces of the installed fonts (fonts-dejavu-core), the third made italic here: that
+    // package has no italic face.
     const std::vector<uint8_t> joined = JoinCollection({ReadBytes(DejaVuPath("DejaVuSans.ttf")),
                                                        ReadBytes(DejaVuPath("DejaVuSans-Bold.ttf")),
-                                                       ReadBytes(DejaVuPath("DejaVuSerif-Italic.ttf"))});
+                                                       AsItalic(ReadBytes(DejaVuPath("DejaVuSerif.ttf")))});
     const std::string path = CatalogueFolder() + "/Joined.ttc";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(joined.data()),
                                                 static_cast<std::streamsize>(joined.size()));
@@ -152,10 +204,22 @@ TEST_F(FontFaces, OneScanOfACollectionRegistersEachFace)
     }
 }
 
+TEST_F(FontFaces, AMissingFontFileFailsTheTestNamingItAndBuildsNothingFromTheEmptyRead)
+{
+    // A font of a package the machine lacks: the test that reads it fails by the file's name, and
+    // the collection built from the empty read skips it rather than reading past it.
+    std::vector<uint8_t> read;
+    EXPECT_NONFATAL_FAILURE(read = ReadBytes(DejaVuPath("DejaVuNoSuchFace.ttf")), "DejaVuNoSuchFace.ttf");
+    EXPECT_TRUE(read.empty());
+    std::vector<uint8_t> joined;
+    EXPECT_NONFATAL_FAILURE(joined = JoinCollection({read}), "too short");
+    EXPECT_EQ(joined.size(), 12u);
+}
+
 TEST_F(FontFaces, PlaceholdersGiveWayToRealFaceNumbersOnly)
 {
     // Two files of one family and style: the later one's placeholder replaces the earlier.
-    AddToCatalogue("DejaVuSans-ExtraLight.ttf");
+    AddToCatalogue("DejaVuSans.ttf", "DejaVuSans-Copy.ttf");
     AddToCatalogue("DejaVuSans.ttf");
     BuildOSFontRegistry();
     const OSFontEntry* seeded = FindOSFontEntry(Ref("DejaVu Sans", 0));

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/CoreText/CoreText.h"
+#include "Tests/FixtureFiles.h"
 #include "Tests/TestFolders.h"
 
 #include <ft2build.h>
@@ -17,8 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <system_error>
 
 namespace FontTests
 {
@@ -39,8 +39,7 @@ std::string DejaVuPath(const char* file)
 
 std::vector<uint8_t> ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FixtureFiles::Read(path);
 }
 
 ReferenceGlyph RenderReference(const std::string& path, uint32_t code, int32_t size, ReferenceStyle style)
@@ -97,7 +96,13 @@ void ReferenceMetrics(const std::string& path, int32_t size, float& ascent, floa
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
     FT_Face face = nullptr;
-    FT_New_Face(library, path.c_str(), 0, &face);
+    if (FT_New_Face(library, path.c_str(), 0, &face) != 0)
+    {
+        ADD_FAILURE() << "cannot open " << path;
+        ascent = lineSpacing = 0.0f;
+        FT_Done_FreeType(library);
+        return;
+    }
     FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(size), 0);
     const float ppem = static_cast<float>(face->size->metrics.y_ppem);
     ascent = static_cast<float>(face->ascender) * ppem / static_cast<float>(face->units_per_EM);
@@ -170,7 +175,10 @@ TextRendering::Font& FontTest::MakeDynamicFont(int32_t size, const std::vector<s
 
 void FontTest::AddToCatalogue(const char* file, const char* as)
 {
-    std::filesystem::copy_file(DejaVuPath(file), m_Folder + "/" + (as != nullptr ? as : file));
+    std::error_code error;
+    std::filesystem::copy_file(DejaVuPath(file), m_Folder + "/" + (as != nullptr ? as : file), error);
+    if (error)
+        ADD_FAILURE() << "cannot copy the font file " << DejaVuPath(file) << ": " << error.message();
     CoreText::SetFontFolders({m_Folder});
 }
 

@@ -21,7 +21,7 @@ namespace FontTests
 {
 constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu";
 std::string DejaVuPath(const char* file); // a file of kDejaVuFolder
-std::vector<uint8_t> ReadBytes(const std::string& path);
+std::vector<uint8_t> ReadBytes(const std::string& path); // fails the test naming a missing or empty file
 
 // A glyph as the test's own FreeType renders it (unhinted, 72 dpi).
 struct ReferenceGlyph

@@ -20,7 +20,10 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -310,6 +313,18 @@ TEST_F(ReflectionProbeTest, DefaultReflectionFillsBothDefaultSlots)
     EXPECT_FLOAT_EQ(data.blend, 0.0f);
     manager.SetDefaultReflection(0, 1.0f);
     EXPECT_EQ(manager.GetDefaultData().probes[0].texture, GetBlackCubeTextureID());
+}
+
+TEST_F(ReflectionProbeTest, DefaultReflectionWithoutScriptingLooksUpNoScriptClass)
+{
+    // Without a scripting manager no script hears of the change, and the script classes, which only
+    // a manager's assemblies hold, are not looked up: every lookup would miss and report.
+    ASSERT_EQ(GetScriptingManagerPtr(), nullptr);
+    CleanupCoreScriptingClasses(); // as a scripting manager's end leaves the table
+    LogCapture log;
+    GetReflectionProbes()->SetDefaultReflection(0, 1.0f);
+    const dynamic_array<CapturedLogEntry> entries = log.GetEntries();
+    EXPECT_EQ(entries.size(), 0u) << (entries.empty() ? "" : entries[0].message.c_str());
 }
 
 // A frustum of planes facing +z from z = 0 and -z at z = far, and the x sides at +-1.

@@ -14,7 +14,7 @@ import check_compile_flags  # noqa: E402
 
 class CompileFlagsCheckTest(unittest.TestCase):
     def run_check(self, commands, warnings_as_errors=None, files=None):
-        build = tempfile.mkdtemp()
+        build = self.enterContext(tempfile.TemporaryDirectory())
         files = files or [f"/src/{i}.cpp" for i in range(len(commands))]
         with open(os.path.join(build, "compile_commands.json"), "w") as f:
             json.dump([{"directory": build, "file": file, "command": command}

@@ -13,7 +13,7 @@ import check_comments  # noqa: E402
 
 class CommentCheckTests(unittest.TestCase):
     def run_check(self, name, text):
-        folder = tempfile.mkdtemp()
+        folder = self.enterContext(tempfile.TemporaryDirectory())
         path = os.path.join(folder, name)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)

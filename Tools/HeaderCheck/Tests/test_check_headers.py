@@ -275,6 +275,55 @@ class HeaderCheckTests(unittest.TestCase):
         self.assertEqual(status, 0, output)
         self.assertIn("(3 compiled", output)
 
+    def test_a_pass_says_why_it_records_nothing_and_python_caches_change_nothing(self):
+        root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root)
+
+        def git(*args):
+            return subprocess.run(["git", "-C", root, "-c", "user.name=check", "-c", "user.email=check@example.org", *args],
+                                  check=True, capture_output=True, text=True).stdout
+
+        def new_cache():
+            cache = tempfile.mkdtemp()
+            self.addCleanup(shutil.rmtree, cache)
+            return cache
+        build = os.path.join(root, "build", "asan")
+        pending = os.path.join(build, "checked-commits.txt")
+        options = ["--build", build, "--record-to", pending]
+        tree = {".gitignore": "build/\n", checked_record.RECORD: checked_record.HEADER,
+                "Lib/Base.h": "#pragma once\n#include <vector>\nstruct Base { std::vector<int> v; };\n",
+                "Tools/HeaderCheck/check.py": "x = 1\n"}
+        self.check(tree, root)
+        git("init", "-q")
+        git("add", "-A")
+        git("commit", "-q", "-m", "tree")
+        # Each case: files left in the working tree, whether the pass is recorded, what it says.
+        caches = {"Tools/HeaderCheck/__pycache__/check.cpython-311.pyc": "", "Lib/__pycache__/tool.cpython-311.pyc": ""}
+        cases = [
+            ("an untracked file", {"Lib/notes.txt": "n\n", **caches}, False,
+             "; wrote no record of this pass: the working tree differs from HEAD (Lib/notes.txt)"),
+            ("an edited file", {"Lib/Base.h": "#pragma once\n#include <vector>\nstruct Base {};\n"}, False,
+             "; wrote no record of this pass: the working tree differs from HEAD (Lib/Base.h)"),
+            ("Python's caches beside the tools", caches, True, "; recorded "),
+        ]
+        for name, files, recorded, said in cases:
+            with self.subTest(name):
+                status, output = self.check(files, root, options)
+                self.assertEqual(status, 0, output)
+                self.assertIn(said, output)
+                self.assertEqual(os.path.exists(pending), recorded)
+                if not recorded:
+                    git("checkout", "-q", "--", ".")
+                    git("clean", "-fqx", "Lib", "Tools")
+        # The caches beside the check's own files leave a recorded commit in force.
+        with contextlib.redirect_stdout(io.StringIO()):
+            self.assertEqual(checked_record.main(["--root", root, pending]), 0)
+        git("add", checked_record.RECORD)
+        git("commit", "-q", "-m", "record")
+        status, output = self.check({}, root, options, cache=new_cache())
+        self.assertEqual(status, 0, output)
+        self.assertIn("(0 compiled, 0 unchanged, 1 unchanged since a checked commit", output)
+
     def test_a_clone_checked_as_the_test_script_does_stays_clean_until_the_record_is_moved_on_purpose(self):
         repository = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
         root = tempfile.mkdtemp()

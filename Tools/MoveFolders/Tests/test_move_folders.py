@@ -38,7 +38,7 @@ def run(args, root):
 
 class MoveFoldersTests(unittest.TestCase):
     def make_repo(self, files, untracked=None, table=TABLE):
-        root = tempfile.mkdtemp()
+        root = self.enterContext(tempfile.TemporaryDirectory())
         self.git(root, "init", "-q")
         self.git(root, "config", "user.email", "tests@example.invalid")
         self.git(root, "config", "user.name", "Tests")

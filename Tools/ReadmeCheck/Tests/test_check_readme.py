@@ -16,7 +16,7 @@ TEST = "    scripts/install-deps && scripts/test"
 
 class ReadmeCheckTests(unittest.TestCase):
     def run_check(self, lines):
-        folder = tempfile.mkdtemp()
+        folder = self.enterContext(tempfile.TemporaryDirectory())
         path = os.path.join(folder, "README.md")
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")

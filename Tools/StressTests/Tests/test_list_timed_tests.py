@@ -33,7 +33,7 @@ FILES = {
 
 class ListTimedTestsTest(unittest.TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp()
+        self.root = self.enterContext(tempfile.TemporaryDirectory())
         for path, text in FILES.items():
             full = os.path.join(self.root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -62,35 +62,57 @@ class ListTimedTestsTest(unittest.TestCase):
         self.ctest = os.path.join(self.root, "ctest.json")
         tests = [{"name": "QuarnLib", "command": [os.path.join(self.build, "QuarnLibTests"), "--gtest_brief=1"],
                   "properties": [{"name": "WORKING_DIRECTORY", "value": self.build},
-                                 {"name": "ENVIRONMENT", "value": ["QUARN_DATA=/data folder", "MODE=1"]}]},
+                                 {"name": "ENVIRONMENT", "value": ["QUARN_DATA=/data folder", "MODE=1"]},
+                                 {"name": "TIMEOUT", "value": 300.0}]},
                  {"name": "QuarnOther", "command": [os.path.join(self.build, "Other/QuarnOtherTests")],
                   "properties": [{"name": "WORKING_DIRECTORY", "value": os.path.join(self.build, "Other")}]}]
         with open(self.ctest, "w") as f:
             json.dump({"tests": tests}, f)
 
-    def listed(self):
+    def listed(self, *options):
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
-            status = list_timed_tests.main([self.build, "--root", self.root, "--ctest-json", self.ctest])
+            status = list_timed_tests.main([self.build, "--root", self.root, "--ctest-json", self.ctest, *options])
         self.assertEqual(status, 0)
         return [shlex.split(line) for line in out.getvalue().splitlines()]
+
+    def test_the_targets_to_build_come_from_the_compile_commands_before_ctest_can_name_them(self):
+        # Before the build ctest names no command: it names built executables only.
+        with open(self.ctest, "w") as f:
+            json.dump({"tests": [{"name": "QuarnLib", "properties": []}, {"name": "QuarnOther", "properties": []}]}, f)
+        self.assertEqual(self.listed(), [])
+        self.assertEqual(self.listed("--targets"), [["QuarnLibTests"]])
 
     def test_lists_each_executable_with_timed_suites_once_as_ctest_runs_it(self):
         lines = self.listed()
         self.assertEqual(len(lines), 1, lines)
-        folder, executable, test_filter, *environment = lines[0]
+        folder, executable, test_filter, limit, *environment = lines[0]
         self.assertEqual(folder, self.build)
         self.assertEqual(executable, os.path.join(self.build, "QuarnLibTests"))
+        self.assertEqual(limit, "300")
         self.assertEqual(environment, ["QUARN_DATA=/data folder", "MODE=1"])
         suites = sorted(p[:-2] for p in test_filter.split(":") if p.endswith(".*") and not p.startswith("*/"))
         self.assertEqual(suites, ["Load", "PollParam", "Worker", "WorkerFixture"])
+
+    def test_an_executable_built_outside_its_objects_folder_is_found_where_ctest_runs_it(self):
+        # A target of a subfolder's CMakeLists.txt whose executable the build puts at the top.
+        with open(os.path.join(self.build, "compile_commands.json")) as f:
+            commands = json.load(f)
+        for command in commands:
+            command["command"] = command["command"].replace("-o CMakeFiles/QuarnLibTests.dir/",
+                                                            "-o Lib/CMakeFiles/QuarnLibTests.dir/")
+        with open(os.path.join(self.build, "compile_commands.json"), "w") as f:
+            json.dump(commands, f)
+        lines = self.listed()
+        self.assertEqual([line[1] for line in lines], [os.path.join(self.build, "QuarnLibTests")])
+        self.assertEqual(self.listed("--targets"), [["QuarnLibTests"]])
 
     def test_the_filter_names_plain_parameterised_and_typed_suites(self):
         test_filter = self.listed()[0][2].split(":")
         for pattern in ("Worker.*", "*/PollParam.*", "PollParam/*"):
             self.assertIn(pattern, test_filter)
 
-    def test_a_sharded_executable_is_listed_once_with_every_test(self):
+    def test_a_sharded_executable_is_listed_shard_by_shard_as_ctest_runs_it(self):
         with open(self.ctest) as f:
             tests = json.load(f)["tests"]
         shards = []
@@ -102,8 +124,10 @@ class ListTimedTestsTest(unittest.TestCase):
         with open(self.ctest, "w") as f:
             json.dump({"tests": shards + tests[1:]}, f)
         lines = self.listed()
-        self.assertEqual(len(lines), 1, lines)
-        self.assertEqual(lines[0][3:], ["QUARN_DATA=/data folder", "MODE=1"])
+        self.assertEqual([line[3:] for line in lines],
+                         [["300", "QUARN_DATA=/data folder", "MODE=1", "GTEST_TOTAL_SHARDS=3", f"GTEST_SHARD_INDEX={index}"]
+                          for index in range(3)])
+        self.assertEqual({tuple(line[:3]) for line in lines}, {tuple(lines[0][:3])})
 
 
 if __name__ == "__main__":

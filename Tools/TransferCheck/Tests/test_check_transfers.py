@@ -19,7 +19,7 @@ RECORD = """template <class TransferFunction> void Entry::Transfer(TransferFunct
 
 class TransferCheckTests(unittest.TestCase):
     def run_check(self, files):
-        root = tempfile.mkdtemp()
+        root = self.enterContext(tempfile.TemporaryDirectory())
         for name, text in files.items():
             path = os.path.join(root, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -60,6 +60,26 @@ class RunQuietlyTest(unittest.TestCase):
         for line in ("FAIL: test_reads_the_file", "reason: no such file", "FAILED (errors=1)", "FAILED (status 3): bash -c"):
             self.assertIn(line, result.stdout)
 
+    def test_a_step_that_leaves_files_in_its_temporary_folder_fails_naming_them(self):
+        outer = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, outer)
+        environment = dict(os.environ, TMPDIR=outer)
+        # Each case: the step, its status, the names it must print.
+        cases = [
+            ("a step that cleans up", "run_quietly bash -c 'd=$(mktemp -d); rm -r \"$d\"; echo done'", 0, []),
+            ("a folder left behind", "run_quietly bash -c 'mktemp -d --suffix=-kept >/dev/null; echo OK'", 1, ["-kept"]),
+            ("a file left behind", "run_quietly bash -c 'touch \"$TMPDIR/left.txt\"; echo OK'", 1, ["left.txt"]),
+        ]
+        for name, script, status, names in cases:
+            with self.subTest(name):
+                result = subprocess.run(["/bin/bash", "-c", f"set -euo pipefail; source '{STEPS}'; {script}"],
+                                        cwd=outer, env=environment, capture_output=True, text=True)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                for left in names:
+                    self.assertIn("left in its temporary folder: ", result.stdout)
+                    self.assertIn(left, result.stdout)
+        self.assertEqual(os.listdir(outer), [])
+
     def test_a_failing_step_stops_a_script_that_stops_on_errors(self):
         result = bash("run_quietly false; echo after", cwd=tempfile.gettempdir())
         self.assertEqual(result.returncode, 1)

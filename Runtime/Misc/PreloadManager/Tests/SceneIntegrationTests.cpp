@@ -182,6 +182,9 @@ TEST_F(SceneIntegrationTest, OnlyThePlayersFirstSceneRunsInitializeOnLoadMethods
 
     SetBuildScenes({"Main"});
     WriteScene(0, {"Bridge"});
+    // The manager holds the test's assembly alone: the scene's activation looks the core module's
+    // classes up in it and reports each miss, which the test expects; any other report fails it.
+    LogCapture log;
     struct Case
     {
         int32_t mode;
@@ -201,6 +204,9 @@ TEST_F(SceneIntegrationTest, OnlyThePlayersFirstSceneRunsInitializeOnLoadMethods
                   nullptr);
         EXPECT_EQ(g_Events, c.calls);
     }
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        EXPECT_NE(std::string(entry.message.c_str()).find(" [QuarnEngine.CoreModule.dll]"), std::string::npos)
+            << entry.message.c_str();
     SceneLoadTestScripts::LoadMomentProbe::s_OnCall = nullptr;
     SetManagerInContext(kRuntimeInitializeOnLoadManagerSlot, nullptr);
     DestroySingleObject(manager);
