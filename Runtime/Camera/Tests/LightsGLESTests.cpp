@@ -1,7 +1,8 @@
 // Lit quads on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe), drawn with the
 // built-in "Diffuse" shader through light culling, the per-object light lists and the forward
 // passes: each pixel equals albedo x (ambient + light colour x falloff x N.L) as this test works it out
-// from the lights' records. Shadowed lights: a square caster between the light and a receiving
+// from the lights' records (a spot light's pass also reading the settings' global attenuation texture
+// beside "_MainTex" and the cookie). Shadowed lights: a square caster between the light and a receiving
 // plane leaves the plane's pixels whose ray towards the light meets the square at the ambient value.
 // Soft shadows read whole quarters of the light along the edge; bad shadow input casts what it can;
 // one and four render jobs, and one and seven job workers, make the same maps.
@@ -32,6 +33,7 @@
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,6 +334,55 @@ TEST_F(LightsGLESTest, ASpotLightWithTheDefaultCookieLightsInsideItsConeOnly)
     // 0.9 to the side at distance 2 is outside a 30-degree cone (tan 15 degrees x 2 = 0.54).
     EXPECT_TRUE(Near(WorldPixel(0.9f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.9f, 0.0f);
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("spot light frames", __FILE__, __LINE__));
+}
+
+namespace LightsGLESTests
+{
+// "Diffuse" whose spot-light passes take the falloff from the render settings' global attenuation
+// texture "_LightTextureB0" instead of working it out: a third sampler beside "_MainTex" and the
+// cookie. The texture holds the same curve, so the picture is the built-in shader's.
+BuiltinShaderSource AttenuationTextureDiffuse()
+{
+    BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Normal-Diffuse.shader");
+    const std::string computed = "atten *= cookie * step(x, 0.999) / (1.0 + 25.0 * x) * clamp((1.0 - x) / 0.36, 0.0, 1.0);";
+    const std::string cookie = "uniform highp sampler2D _LightTexture0;\n";
+    int changed = 0;
+    for (BuiltinShaderPass& pass : source.passes)
+        for (BuiltinShaderPass::Variant& variant : pass.variants)
+        {
+            std::string& text = variant.source;
+            const size_t falloff = text.find(computed);
+            const size_t declaration = text.find(cookie);
+            if (pass.lightMode != "ForwardAdd" || falloff == std::string::npos || declaration == std::string::npos ||
+                std::find(variant.keywords.begin(), variant.keywords.end(), "SPOT") == variant.keywords.end())
+                continue;
+            text.replace(falloff, computed.size(), "atten *= cookie * texture(_LightTextureB0, vec2(x, 0.5)).r;");
+            text.insert(declaration + cookie.size(), "uniform highp sampler2D _LightTextureB0;\n");
+            ++changed;
+        }
+    EXPECT_GT(changed, 0) << "no spot-light pass of Diffuse works its falloff out as this test expects";
+    return source;
+}
+} // namespace LightsGLESTests
+
+TEST_F(LightsGLESTest, ASpotLightsPassReadsMainTexTheCookieAndTheGlobalAttenuationTextureEachFromItsOwnUnit)
+{
+    ScopedActiveColorSpace space(0);
+    m_Settings->SetSpotCookie(&DiscCookie());
+    m_Diffuse->SetShader(&LoadShader(AttenuationTextureDiffuse(), nullptr));
+    AddScreenQuad();
+    MakeOrthoCamera("lit");
+    Light& spot = MakeLight(LightType::kSpot, Vector3f(0, 0, kQuadDepth - 2.0f), Vector3f(0, 0, 1),
+                            ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.6f);
+    spot.SetRange(6.0f);
+    spot.SetSpotAngle(30.0f);
+    GetLightManagerPtr()->EnsureLightUpToDate(spot);
+    RenderFrame();
+    // The attenuation texture's texel of the distance, as the shader samples it.
+    const float falloff = LightUtil::FalloffCurve(4.0f / 36.0f);
+    EXPECT_TRUE(Near(WorldPixel(0.0f, 0.0f), Lit(Share(spot, falloff)))) << std::hex << WorldPixel(0.0f, 0.0f);
+    EXPECT_TRUE(Near(WorldPixel(0.9f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.9f, 0.0f);
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("attenuation texture spot frames", __FILE__, __LINE__));
 }
 
 TEST_F(LightsGLESTest, ADirectionalLightsCasterLeavesItsShadowOnThePlaneAtTheAmbientValue)
