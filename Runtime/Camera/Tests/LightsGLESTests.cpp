@@ -33,6 +33,7 @@
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
 #include <algorithm>
@@ -74,6 +75,11 @@ protected:
         ForwardLoopGLESTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The shared pass context the engine's graphics start-up makes: the render settings' global
+        // textures (the attenuation texture among them) go into it, and the draws read them from it.
+        m_MadePassContext = GetShaderPassContext() == nullptr;
+        if (m_MadePassContext)
+            CreateShaderPassContext();
         m_Settings = Object::Produce<RenderSettings>();
         m_Settings->Reset();
         m_Made.push_back(m_Settings->GetInstanceID());
@@ -102,6 +108,8 @@ protected:
             SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
         ResetBuiltinTextures();
         ForwardLoopGLESTest::TearDown();
+        if (m_MadePassContext)
+            DestroyShaderPassContext();
     }
 
     Light& MakeLight(LightType type, const Vector3f& position, const Vector3f& forward, const ColorRGBAf& color,
@@ -263,6 +271,7 @@ protected:
     Material* m_Diffuse = nullptr;
     GraphicsSettings* m_PreviousGraphics = nullptr;
     bool m_SwappedGraphics = false;
+    bool m_MadePassContext = false;
     float m_FieldOfView = 0.0f; // of the camera ClassifyPlane reads through; 0: orthographic
 };
 } // namespace LightsGLESTests
