@@ -587,10 +587,12 @@ TEST_F(LightsGLESTest, TheShadowLoopRunsTheLightsBuffersAtItsEventsForThePassesO
         uint32_t secondPass; // the mask of the buffer that runs at the second pass only
         bool screenMask;
     };
+    // The directional case comes first: it swaps in the cascaded quality and graphics settings, under
+    // which the local lights after it still cast.
     const Case cases[] = {
+        {"directional", LightType::kDirectional, 2, ShadowMapPass::kDirectionalCascade0 << 1, true},
         {"spot", LightType::kSpot, 1, ShadowMapPass::kSpot, false},
         {"point", LightType::kPoint, 6, ShadowMapPass::kPointFace0 << 1, false},
-        {"directional", LightType::kDirectional, 2, ShadowMapPass::kDirectionalCascade0 << 1, true},
     };
     for (const Case& c : cases)
     {
