@@ -248,8 +248,9 @@ protected:
         return count;
     }
 
-    // Graphics settings whose tiers use cascaded shadow maps, collected on screen by the built-in collect
-    // shader (mode 0: screen-space shadows off).
+    // Graphics settings whose tiers render forward and use cascaded shadow maps, collected on screen by
+    // the built-in collect shader (mode 0: screen-space shadows off). Reset tiers take the vertex-lit
+    // path, on which local lights cast no shadows.
     GraphicsSettings& UseCascadedShadowMaps(int32_t screenSpaceMode)
     {
         GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
@@ -259,7 +260,10 @@ protected:
         m_SwappedGraphics = true;
         SetManagerInContext(kGraphicsSettingsSlot, settings);
         for (int32_t tier = 0; tier < 3; ++tier)
+        {
+            settings->GetTierSettingsForEdit(tier).renderingPath = kRenderingPathForward;
             settings->GetTierSettingsForEdit(tier).useCascadedShadowMaps = true;
+        }
         BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettingsForEdit(kBuiltinShaderScreenSpaceShadows);
         entry.m_Mode = screenSpaceMode;
         entry.m_Shader.instanceID = LoadBuiltin("Internal-ScreenSpaceShadows.shader").GetInstanceID();
@@ -915,9 +919,7 @@ TEST_F(LightsGLESTest, FittingOnOneAndSevenWorkersGivesEqualCastersAndMatrices)
     camera.SetFieldOfView(60.0f);
     m_Quality->SetShadowDistance(8.0f);
     m_Quality->SetShadowCascades(4);
-    GraphicsSettings& graphics = UseCascadedShadowMaps(1);
-    for (int32_t tier = 0; tier < 3; ++tier)
-        graphics.GetTierSettingsForEdit(tier).renderingPath = kRenderingPathForward;
+    UseCascadedShadowMaps(1);
     Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), Normalize(Vector3f(0.35f, -0.25f, 1.0f)),
                            ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
     Light& spot = MakeLight(LightType::kSpot, Vector3f(-0.5f, 0.35f, 0.5f), Vector3f(0, 0, 1),
