@@ -330,25 +330,6 @@ TEST_F(LightsGLESTest, APointLightAddsItsColourTimesTheFalloffAtEachDistance)
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("point light frames", __FILE__, __LINE__));
 }
 
-TEST_F(LightsGLESTest, ASpotLightWithTheDefaultCookieLightsInsideItsConeOnly)
-{
-    ScopedActiveColorSpace space(0);
-    m_Settings->SetSpotCookie(&DiscCookie());
-    AddScreenQuad();
-    MakeOrthoCamera("lit");
-    Light& spot = MakeLight(LightType::kSpot, Vector3f(0, 0, kQuadDepth - 2.0f), Vector3f(0, 0, 1),
-                            ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.6f);
-    spot.SetRange(6.0f);
-    spot.SetSpotAngle(30.0f);
-    GetLightManagerPtr()->EnsureLightUpToDate(spot);
-    RenderFrame();
-    const float falloff = LightUtil::FalloffCurve(4.0f / 36.0f);
-    EXPECT_TRUE(Near(WorldPixel(0.0f, 0.0f), Lit(Share(spot, falloff)))) << std::hex << WorldPixel(0.0f, 0.0f);
-    // 0.9 to the side at distance 2 is outside a 30-degree cone (tan 15 degrees x 2 = 0.54).
-    EXPECT_TRUE(Near(WorldPixel(0.9f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.9f, 0.0f);
-    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("spot light frames", __FILE__, __LINE__));
-}
-
 namespace LightsGLESTests
 {
 // "Diffuse" whose spot-light passes take the falloff from the render settings' global attenuation
@@ -378,11 +359,10 @@ BuiltinShaderSource AttenuationTextureDiffuse()
 }
 } // namespace LightsGLESTests
 
-TEST_F(LightsGLESTest, ASpotLightsPassReadsMainTexTheCookieAndTheGlobalAttenuationTextureEachFromItsOwnUnit)
+TEST_F(LightsGLESTest, ASpotLightWithTheDefaultCookieLightsInsideItsConeOnly)
 {
     ScopedActiveColorSpace space(0);
     m_Settings->SetSpotCookie(&DiscCookie());
-    m_Diffuse->SetShader(&LoadShader(AttenuationTextureDiffuse(), nullptr));
     AddScreenQuad();
     MakeOrthoCamera("lit");
     Light& spot = MakeLight(LightType::kSpot, Vector3f(0, 0, kQuadDepth - 2.0f), Vector3f(0, 0, 1),
@@ -390,12 +370,25 @@ TEST_F(LightsGLESTest, ASpotLightsPassReadsMainTexTheCookieAndTheGlobalAttenuati
     spot.SetRange(6.0f);
     spot.SetSpotAngle(30.0f);
     GetLightManagerPtr()->EnsureLightUpToDate(spot);
-    RenderFrame();
-    // The attenuation texture's texel of the distance, as the shader samples it.
-    const float falloff = LightUtil::FalloffCurve(4.0f / 36.0f);
-    EXPECT_TRUE(Near(WorldPixel(0.0f, 0.0f), Lit(Share(spot, falloff)))) << std::hex << WorldPixel(0.0f, 0.0f);
-    EXPECT_TRUE(Near(WorldPixel(0.9f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.9f, 0.0f);
-    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("attenuation texture spot frames", __FILE__, __LINE__));
+    // The built-in shader works the falloff out; the variant reads it from the attenuation texture, a
+    // third sampler beside "_MainTex" and the cookie, each on a unit of its own.
+    const struct
+    {
+        const char* name;
+        Shader* shader;
+    } cases[] = {{"built-in Diffuse", m_Diffuse->GetShader()},
+                 {"falloff from the attenuation texture", &LoadShader(AttenuationTextureDiffuse(), nullptr)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Diffuse->SetShader(c.shader);
+        RenderFrame();
+        const float falloff = LightUtil::FalloffCurve(4.0f / 36.0f);
+        EXPECT_TRUE(Near(WorldPixel(0.0f, 0.0f), Lit(Share(spot, falloff)))) << std::hex << WorldPixel(0.0f, 0.0f);
+        // 0.9 to the side at distance 2 is outside a 30-degree cone (tan 15 degrees x 2 = 0.54).
+        EXPECT_TRUE(Near(WorldPixel(0.9f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.9f, 0.0f);
+    }
+    EXPECT_TRUE(m_GLES->GetApi().CheckErrors("spot light frames", __FILE__, __LINE__));
 }
 
 TEST_F(LightsGLESTest, ADirectionalLightsCasterLeavesItsShadowOnThePlaneAtTheAmbientValue)
