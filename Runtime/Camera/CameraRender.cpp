@@ -585,13 +585,20 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
         if (manager != nullptr)
             manager->InvokeRenderObjectCallbacks();
         ExecuteCommandBuffers(kCameraEventBeforeImageEffects);
-        // Without final image effects the final step is the copy of the stack's intermediate.
+        // Without final image effects the final step is the copy of the stack's intermediate. Either way
+        // the step's output is the current target from here on: the last camera's is the stack's final
+        // target, so the after-image-effects buffers, the GUI layer and the after-everything buffers
+        // (their camera target) draw there, not into the intermediate already copied out.
         if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr)
         {
             if (!m_ImageFilters.GetFinalFilters().empty())
                 m_CurrentTargetTexture = RenderFinalImageFilters(m_ImageFilters);
             else
+            {
                 stack->CopyIntermediateToFinalTarget(passContext != nullptr ? passContext : GetShaderPassContext());
+                if (stack->IsLastCameraOfStack())
+                    m_CurrentTargetTexture = stack->GetEffectsFinalTarget();
+            }
         }
         ExecuteCommandBuffers(kCameraEventAfterImageEffects);
         if (afterImageEffects != nullptr)
@@ -599,13 +606,6 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
     }
     if (!m_IsCustomRendering)
         m_CurrentTargetTexture = rememberedTarget;
-    else if (CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
-             stack != nullptr && stack->intermediate.IsAllocated() &&
-             (m_CurrentTargetTexture == stack->intermediate.GetEye(0) ||
-              m_CurrentTargetTexture == stack->intermediate.GetRight()))
-        // The intermediate went into the stack's final target at the image-effect step: the GUI layer
-        // and the after-everything buffers (their camera target) draw into that target.
-        m_CurrentTargetTexture = stack->GetCurrentFinalTarget();
     m_IsRendering = false;
     if (postSteps)
     {

@@ -368,7 +368,7 @@ constexpr const char* kDirectLightText =
 // the main directional light and four vertex lights in the base pass, and by one light a pass in the
 // additive passes (its falloff from "_LightTexture0" for point lights; for spot lights the cookie
 // times the same falloff worked out in the shader, at the light-space point the vertex stage passes
-// on: a third sampler beside the cookie and "_MainTex" reads nothing on the GLES device).
+// on).
 // Keywords are defined after the version line.
 std::string DiffuseText(bool additive, const std::vector<std::string>& keywords)
 {

@@ -23,6 +23,9 @@ public:
     void AddData(int32_t classID, int64_t pathID, std::vector<uint8_t> data);
     size_t GetObjectCount() const { return m_Entries.size(); }
 
+    // With type trees every type record holds its objects' layout, generated from the live objects;
+    // raw data takes its class's layout from a live object of the class, and raw data of a class with
+    // none fails the build: an error naming the class, and empty bytes (WriteTo: false, no file).
     std::vector<uint8_t> Build(bool typeTrees = false) const;
     bool WriteTo(const std::string& path, bool typeTrees = false) const;
 

@@ -5,6 +5,14 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 
+std::unique_ptr<TypeTree> GenerateObjectTypeTree(Object& object)
+{
+    auto tree = std::make_unique<TypeTree>();
+    GenerateTypeTree generate(*tree, 0, &object, static_cast<uint32_t>(object.GetTypeRecord()->instanceSize));
+    object.TransferTypeTree(generate);
+    return tree;
+}
+
 TypedFileBuilder::TypedFileBuilder(std::vector<std::string> externals) : m_Externals(std::move(externals))
 {
     for (const std::string& name : m_Externals)
@@ -26,9 +34,7 @@ void TypedFileBuilder::Add(Object& object, int64_t pathID, std::vector<uint8_t> 
         ++typeIndex;
     if (typeIndex == m_File.types.size())
     {
-        m_Trees.push_back(std::make_unique<TypeTree>());
-        GenerateTypeTree generate(*m_Trees.back(), 0, &object, static_cast<uint32_t>(object.GetTypeRecord()->instanceSize));
-        object.TransferTypeTree(generate);
+        m_Trees.push_back(GenerateObjectTypeTree(object));
         WriterTypeRecord type;
         type.classID = classID;
         type.scriptTypeIndex = scriptTypeIndex;

@@ -15,6 +15,10 @@
 class Object;
 class TypeTree;
 
+// The object's layout as its class's type-tree transfer describes it (a script component's includes
+// its script's fields).
+std::unique_ptr<TypeTree> GenerateObjectTypeTree(Object& object);
+
 class TypedFileBuilder
 {
 public:

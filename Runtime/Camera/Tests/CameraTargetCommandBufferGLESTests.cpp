@@ -1,7 +1,8 @@
-// A camera's after-everything command buffer that writes the camera target (the built-in camera
-// target type) on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe): with the
-// camera on a render texture, a blit to the camera target lands in that texture, read back through
-// the device, in a frame and in a render on demand, with and without an HDR intermediate.
+// A camera's command buffer after the image effects or after everything that writes the camera
+// target (the built-in camera target type) on the OpenGL ES device over the GL stand-in's context
+// (Mesa, llvmpipe): with the camera on a render texture, a blit to the camera target lands in that
+// texture, read back through the device, in a frame and in a render on demand, with and without an
+// HDR intermediate (which the image-effect step has copied out by then).
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
@@ -65,7 +66,7 @@ protected:
 } // namespace CameraTargetCommandBufferGLESTests
 using namespace CameraTargetCommandBufferGLESTests;
 
-TEST_F(CameraTargetCommandBufferGLESTest, ABlitToTheCameraTargetAfterEverythingLandsInTheCamerasTexture)
+TEST_F(CameraTargetCommandBufferGLESTest, ABlitToTheCameraTargetAfterImageEffectsOrEverythingLandsInTheCamerasTexture)
 {
     m_Target = Object::Produce<RenderTexture>();
     m_Target->Reset();
@@ -78,34 +79,36 @@ TEST_F(CameraTargetCommandBufferGLESTest, ABlitToTheCameraTargetAfterEverythingL
     RenderTargetIdentifier greenTarget, cameraTarget;
     greenTarget.nameID = green;
     cameraTarget.type = CommandTargetType::kCameraTarget;
-    for (const bool hdr : {false, true})
-        for (const bool custom : {false, true})
-        {
-            SCOPED_TRACE(testing::Message() << (hdr ? "hdr" : "ldr") << (custom ? " custom render" : " frame"));
-            SetTierHDRSource(hdr ? TierHDRSource([] { return true; }) : TierHDRSource([] { return false; }));
-            camera.SetAllowHDR(hdr);
-            camera.SetBackgroundColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
-            RenderingCommandBuffer buffer;
-            const float greenColor[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-            buffer.AddGetTemporaryRT(green, 16, 16, 0, 0, kRTFormatRGBA8UNorm, 1, false, 0, false);
-            buffer.AddSetRenderTarget(greenTarget, 0, 0, 0, 0);
-            buffer.AddClearRenderTarget(false, true, greenColor, 1.0f);
-            const float unit[2] = {1.0f, 1.0f};
-            const float zero[2] = {0.0f, 0.0f};
-            buffer.AddBlit(nullptr, &greenTarget, cameraTarget, nullptr, -1, unit, zero, 0, 0);
-            camera.AddCommandBuffer(kCameraEventAfterEverything, &buffer);
-            m_Log.Clear();
-            if (custom)
-                camera.CustomRender(CameraRenderFlags::kSetViewport, nullptr, 0,
-                                    Camera::DefaultPerformRenderFunction::Instance());
-            else
-                RenderFrame();
-            camera.RemoveAllCommandBuffers();
-            for (const CapturedLogEntry& entry : m_Log.GetEntries())
-                ADD_FAILURE() << entry.message;
-            EXPECT_TRUE(PixelsWithin(TexturePixel(*m_Target, 0.5f, 0.5f), 0x00FF00FFu))
-                << std::hex << TexturePixel(*m_Target, 0.5f, 0.5f);
-        }
+    for (const int32_t event : {kCameraEventAfterImageEffects, kCameraEventAfterEverything})
+        for (const bool hdr : {false, true})
+            for (const bool custom : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << GetCameraEventName(event) << (hdr ? " hdr" : " ldr")
+                                                << (custom ? " custom render" : " frame"));
+                SetTierHDRSource(hdr ? TierHDRSource([] { return true; }) : TierHDRSource([] { return false; }));
+                camera.SetAllowHDR(hdr);
+                camera.SetBackgroundColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+                RenderingCommandBuffer buffer;
+                const float greenColor[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+                buffer.AddGetTemporaryRT(green, 16, 16, 0, 0, kRTFormatRGBA8UNorm, 1, false, 0, false);
+                buffer.AddSetRenderTarget(greenTarget, 0, 0, 0, 0);
+                buffer.AddClearRenderTarget(false, true, greenColor, 1.0f);
+                const float unit[2] = {1.0f, 1.0f};
+                const float zero[2] = {0.0f, 0.0f};
+                buffer.AddBlit(nullptr, &greenTarget, cameraTarget, nullptr, -1, unit, zero, 0, 0);
+                camera.AddCommandBuffer(event, &buffer);
+                m_Log.Clear();
+                if (custom)
+                    camera.CustomRender(CameraRenderFlags::kSetViewport, nullptr, 0,
+                                        Camera::DefaultPerformRenderFunction::Instance());
+                else
+                    RenderFrame();
+                camera.RemoveAllCommandBuffers();
+                for (const CapturedLogEntry& entry : m_Log.GetEntries())
+                    ADD_FAILURE() << entry.message;
+                EXPECT_TRUE(PixelsWithin(TexturePixel(*m_Target, 0.5f, 0.5f), 0x00FF00FFu))
+                    << std::hex << TexturePixel(*m_Target, 0.5f, 0.5f);
+            }
     SetTierHDRSource([] { return false; });
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("camera target command buffer", __FILE__, __LINE__));
 }

@@ -1,7 +1,8 @@
 // Lit quads on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe), drawn with the
 // built-in "Diffuse" shader through light culling, the per-object light lists and the forward
 // passes: each pixel equals albedo x (ambient + light colour x falloff x N.L) as this test works it out
-// from the lights' records. Shadowed lights: a square caster between the light and a receiving
+// from the lights' records (a spot light's pass also reading the settings' global attenuation texture
+// beside "_MainTex" and the cookie). Shadowed lights: a square caster between the light and a receiving
 // plane leaves the plane's pixels whose ray towards the light meets the square at the ambient value.
 // Soft shadows read whole quarters of the light along the edge; bad shadow input casts what it can;
 // one and four render jobs, and one and seven job workers, make the same maps.
@@ -32,6 +33,8 @@
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +75,11 @@ protected:
         ForwardLoopGLESTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The shared pass context the engine's graphics start-up makes: the render settings' global
+        // textures (the attenuation texture among them) go into it, and the draws read them from it.
+        m_MadePassContext = GetShaderPassContext() == nullptr;
+        if (m_MadePassContext)
+            CreateShaderPassContext();
         m_Settings = Object::Produce<RenderSettings>();
         m_Settings->Reset();
         m_Made.push_back(m_Settings->GetInstanceID());
@@ -100,6 +108,8 @@ protected:
             SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
         ResetBuiltinTextures();
         ForwardLoopGLESTest::TearDown();
+        if (m_MadePassContext)
+            DestroyShaderPassContext();
     }
 
     Light& MakeLight(LightType type, const Vector3f& position, const Vector3f& forward, const ColorRGBAf& color,
@@ -238,8 +248,9 @@ protected:
         return count;
     }
 
-    // Graphics settings whose tiers use cascaded shadow maps, collected on screen by the built-in collect
-    // shader (mode 0: screen-space shadows off).
+    // Graphics settings whose tiers render forward and use cascaded shadow maps, collected on screen by
+    // the built-in collect shader (mode 0: screen-space shadows off). Reset tiers take the vertex-lit
+    // path, on which local lights cast no shadows.
     GraphicsSettings& UseCascadedShadowMaps(int32_t screenSpaceMode)
     {
         GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
@@ -249,7 +260,10 @@ protected:
         m_SwappedGraphics = true;
         SetManagerInContext(kGraphicsSettingsSlot, settings);
         for (int32_t tier = 0; tier < 3; ++tier)
+        {
+            settings->GetTierSettingsForEdit(tier).renderingPath = kRenderingPathForward;
             settings->GetTierSettingsForEdit(tier).useCascadedShadowMaps = true;
+        }
         BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettingsForEdit(kBuiltinShaderScreenSpaceShadows);
         entry.m_Mode = screenSpaceMode;
         entry.m_Shader.instanceID = LoadBuiltin("Internal-ScreenSpaceShadows.shader").GetInstanceID();
@@ -261,6 +275,7 @@ protected:
     Material* m_Diffuse = nullptr;
     GraphicsSettings* m_PreviousGraphics = nullptr;
     bool m_SwappedGraphics = false;
+    bool m_MadePassContext = false;
     float m_FieldOfView = 0.0f; // of the camera ClassifyPlane reads through; 0: orthographic
 };
 } // namespace LightsGLESTests
@@ -315,6 +330,35 @@ TEST_F(LightsGLESTest, APointLightAddsItsColourTimesTheFalloffAtEachDistance)
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("point light frames", __FILE__, __LINE__));
 }
 
+namespace LightsGLESTests
+{
+// "Diffuse" whose spot-light passes take the falloff from the render settings' global attenuation
+// texture "_LightTextureB0" instead of working it out: a third sampler beside "_MainTex" and the
+// cookie. The texture holds the same curve, so the picture is the built-in shader's.
+BuiltinShaderSource AttenuationTextureDiffuse()
+{
+    BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Normal-Diffuse.shader");
+    const std::string computed = "atten *= cookie * step(x, 0.999) / (1.0 + 25.0 * x) * clamp((1.0 - x) / 0.36, 0.0, 1.0);";
+    const std::string cookie = "uniform highp sampler2D _LightTexture0;\n";
+    int changed = 0;
+    for (BuiltinShaderPass& pass : source.passes)
+        for (BuiltinShaderPass::Variant& variant : pass.variants)
+        {
+            std::string& text = variant.source;
+            const size_t falloff = text.find(computed);
+            const size_t declaration = text.find(cookie);
+            if (pass.lightMode != "ForwardAdd" || falloff == std::string::npos || declaration == std::string::npos ||
+                std::find(variant.keywords.begin(), variant.keywords.end(), "SPOT") == variant.keywords.end())
+                continue;
+            text.replace(falloff, computed.size(), "atten *= cookie * texture(_LightTextureB0, vec2(x, 0.5)).r;");
+            text.insert(declaration + cookie.size(), "uniform highp sampler2D _LightTextureB0;\n");
+            ++changed;
+        }
+    EXPECT_GT(changed, 0) << "no spot-light pass of Diffuse works its falloff out as this test expects";
+    return source;
+}
+} // namespace LightsGLESTests
+
 TEST_F(LightsGLESTest, ASpotLightWithTheDefaultCookieLightsInsideItsConeOnly)
 {
     ScopedActiveColorSpace space(0);
@@ -326,11 +370,24 @@ TEST_F(LightsGLESTest, ASpotLightWithTheDefaultCookieLightsInsideItsConeOnly)
     spot.SetRange(6.0f);
     spot.SetSpotAngle(30.0f);
     GetLightManagerPtr()->EnsureLightUpToDate(spot);
-    RenderFrame();
-    const float falloff = LightUtil::FalloffCurve(4.0f / 36.0f);
-    EXPECT_TRUE(Near(WorldPixel(0.0f, 0.0f), Lit(Share(spot, falloff)))) << std::hex << WorldPixel(0.0f, 0.0f);
-    // 0.9 to the side at distance 2 is outside a 30-degree cone (tan 15 degrees x 2 = 0.54).
-    EXPECT_TRUE(Near(WorldPixel(0.9f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.9f, 0.0f);
+    // The built-in shader works the falloff out; the variant reads it from the attenuation texture, a
+    // third sampler beside "_MainTex" and the cookie, each on a unit of its own.
+    const struct
+    {
+        const char* name;
+        Shader* shader;
+    } cases[] = {{"built-in Diffuse", m_Diffuse->GetShader()},
+                 {"falloff from the attenuation texture", &LoadShader(AttenuationTextureDiffuse(), nullptr)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Diffuse->SetShader(c.shader);
+        RenderFrame();
+        const float falloff = LightUtil::FalloffCurve(4.0f / 36.0f);
+        EXPECT_TRUE(Near(WorldPixel(0.0f, 0.0f), Lit(Share(spot, falloff)))) << std::hex << WorldPixel(0.0f, 0.0f);
+        // 0.9 to the side at distance 2 is outside a 30-degree cone (tan 15 degrees x 2 = 0.54).
+        EXPECT_TRUE(Near(WorldPixel(0.9f, 0.0f), Lit(Vector3f(0, 0, 0)))) << std::hex << WorldPixel(0.9f, 0.0f);
+    }
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("spot light frames", __FILE__, __LINE__));
 }
 
@@ -527,10 +584,12 @@ TEST_F(LightsGLESTest, TheShadowLoopRunsTheLightsBuffersAtItsEventsForThePassesO
         uint32_t secondPass; // the mask of the buffer that runs at the second pass only
         bool screenMask;
     };
+    // The directional case comes first: it swaps in the cascaded quality and graphics settings, under
+    // which the local lights after it still cast.
     const Case cases[] = {
+        {"directional", LightType::kDirectional, 2, ShadowMapPass::kDirectionalCascade0 << 1, true},
         {"spot", LightType::kSpot, 1, ShadowMapPass::kSpot, false},
         {"point", LightType::kPoint, 6, ShadowMapPass::kPointFace0 << 1, false},
-        {"directional", LightType::kDirectional, 2, ShadowMapPass::kDirectionalCascade0 << 1, true},
     };
     for (const Case& c : cases)
     {
@@ -853,9 +912,7 @@ TEST_F(LightsGLESTest, FittingOnOneAndSevenWorkersGivesEqualCastersAndMatrices)
     camera.SetFieldOfView(60.0f);
     m_Quality->SetShadowDistance(8.0f);
     m_Quality->SetShadowCascades(4);
-    GraphicsSettings& graphics = UseCascadedShadowMaps(1);
-    for (int32_t tier = 0; tier < 3; ++tier)
-        graphics.GetTierSettingsForEdit(tier).renderingPath = kRenderingPathForward;
+    UseCascadedShadowMaps(1);
     Light& sun = MakeLight(LightType::kDirectional, Vector3f(0, 5, 0), Normalize(Vector3f(0.35f, -0.25f, 1.0f)),
                            ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.8f);
     Light& spot = MakeLight(LightType::kSpot, Vector3f(-0.5f, 0.35f, 0.5f), Vector3f(0, 0, 1),

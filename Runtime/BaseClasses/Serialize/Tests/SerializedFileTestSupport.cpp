@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Serialize/FormerClassIDTable.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/SerializedFile.h"
 #include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Runtime/BaseClasses/TypeAttributeKind.h"
@@ -63,6 +64,17 @@ std::vector<int32_t>& AwakeLog()
 {
     static std::vector<int32_t> log;
     return log;
+}
+
+OpenedFile::OpenedFile(const std::string& path, uint32_t options)
+{
+    file = QUARN_NEW_ARGS(SerializedFile, kMemSerialization, kMemSerialization);
+    result = file->InitializeRead(core::string(path.c_str()), 7168, false, options, 0, -1);
+}
+
+OpenedFile::~OpenedFile()
+{
+    file->Release();
 }
 
 TemporaryFolder::TemporaryFolder()

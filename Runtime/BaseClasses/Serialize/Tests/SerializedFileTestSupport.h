@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class SerializedFile;
 class TypeTree;
 
 class FileTestAsset : public Object
@@ -102,6 +103,17 @@ public:
 
 private:
     std::string m_Path;
+};
+
+// A file opened for reading without the persistent manager, released with the handle.
+struct OpenedFile
+{
+    SerializedFile* file = nullptr;
+    int32_t result = 0;
+    explicit OpenedFile(const std::string& path, uint32_t options = 0);
+    ~OpenedFile();
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
 };
 
 // The asset's data as a file stores it.

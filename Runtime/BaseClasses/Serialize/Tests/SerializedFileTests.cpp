@@ -20,21 +20,6 @@
 
 namespace SerializedFileTestsLocal
 {
-// An opened file, released with the handle.
-struct OpenedFile
-{
-    SerializedFile* file = nullptr;
-    int32_t result = 0;
-    OpenedFile(const std::string& path, uint32_t options = 0)
-    {
-        file = QUARN_NEW_ARGS(SerializedFile, kMemSerialization, kMemSerialization);
-        result = file->InitializeRead(core::string(path.c_str()), 7168, false, options, 0, -1);
-    }
-    ~OpenedFile() { file->Release(); }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-};
-
 void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 {
     bytes[at] = static_cast<uint8_t>(value >> 24);
