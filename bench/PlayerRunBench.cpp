@@ -18,6 +18,7 @@
 //     (build/release/Tools/PlayerDataBuilder/quarn-data-builder by default)
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt by default)
 #include "SampleGame/Scripts/BuildScript.h"
+#include "SampleGame/Scripts/RunDriver.h"
 #include "Game/Vehicles/ArrivalZone.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Simulation/ContainerRegistry.h"
@@ -240,6 +241,18 @@ Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> BridgeOfScript(const Brenvi
     return model;
 }
 
+// The methods a console line of the build script may name, as the player's run driver reads the script:
+// the driver's own list, from a driver on an inactive object (no frame runs it), destroyed after. The
+// peer plays only the drags and the start; a console line changes no link.
+std::vector<BuildScriptConsoleMethod> RunDriverConsoleMethods()
+{
+    Ref<QuarnEngine::GameObject> holder = GameBenchEngine::MakeObject("Run Driver");
+    holder->SetActive(false);
+    std::vector<BuildScriptConsoleMethod> methods = holder->AddComponent<SampleGame::RunDriver>()->ConsoleMethods();
+    QuarnEngine::Object::DestroyImmediate(holder);
+    return methods;
+}
+
 class InProcessLevel
 {
 public:
@@ -252,7 +265,7 @@ public:
         GetTimeManager().SetFixedDeltaTime(kStep);
         m_Surface = Object::Produce<::PhysicsMaterial2D>();
         m_Surface->SetFriction(kSurfaceFriction);
-        m_ScriptLoaded = LoadBuildScript(BuildScriptPath().c_str(), m_Steps);
+        m_ScriptLoaded = LoadBuildScript(BuildScriptPath().c_str(), m_Steps, RunDriverConsoleMethods());
         for (const BuildStep& step : m_Steps)
             if (step.kind == BuildStepKind::Start)
                 m_RunSteps = step.count;
