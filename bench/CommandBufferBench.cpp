@@ -2,15 +2,16 @@
 // unlit shader, a matrix each) executed on the OpenGL ES device (Mesa's llvmpipe) into a 512 x 512
 // render texture: the per-execution state (instance IDs resolved, the draw nodes prepared as render
 // nodes from the queue's pages), the stream walk, the pass applied and the mesh drawn per command,
-// the device state put back. The peer makes the same 1,000 draws straight through the material's
-// pass application and the device. Goal: the buffer at most 1.2 times the peer. Interleaved
-// repetitions, medians; both sides' pixels are read back once and compared. `--check-goals` times
+// the device state put back. The peer makes the same 1,000 draws by raw GLES calls into the same
+// target: one program linked by GL drawing the vertex colour times the tint (the shader's work), the
+// square's vertices in GL buffers, a matrix and a draw call each. Goal: the buffer at most 1.2 times
+// the peer. Interleaved repetitions, medians; both sides' pixels are read back once and compared. `--check-goals` times
 // both by turns and answers the goal as the exit status.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Camera/RenderNodes/DrawUtil.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
@@ -49,6 +50,8 @@ Mesh* s_Mesh = nullptr;
 RenderTexture* s_Target = nullptr;
 RenderingCommandBuffer* s_Buffer = nullptr;
 std::vector<Matrix4x4f> s_Matrices;
+RawMeshSceneGLES::Scene* s_Raw = nullptr;
+GLint s_TargetFramebuffer = 0;
 
 Shader* MakeShader()
 {
@@ -91,8 +94,10 @@ void BeginFrame()
     s_Device->SetProjectionMatrix(Matrix4x4f::Identity);
 }
 
+// The raw side changed GL behind the device, so the device forgets the state it cached first.
 void ThroughBuffer()
 {
+    s_Device->InvalidateState();
     BeginFrame();
     RenderNodeQueue queue(kMemTempAlloc);
     s_Buffer->ExecuteCommandBuffer(*GetShaderPassContext(), queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
@@ -101,12 +106,34 @@ void ThroughBuffer()
 
 void Peer()
 {
-    BeginFrame();
-    ShaderPassContext& passContext = *GetShaderPassContext();
-    for (const Matrix4x4f& matrix : s_Matrices)
-        if (s_Material->ApplyPass(*s_Device, 0, 0, passContext))
-            DrawUtil::DrawMesh(0xFFFFFFFFu, *s_Mesh, 0, matrix);
+    s_Raw->Draw(static_cast<GLuint>(s_TargetFramebuffer), kSize, kSize);
     glFinish();
+}
+
+// The square's vertices, its indices, and each draw's clip matrix (the view and projection are the
+// identity) with the material's tint, made once into the raw scene.
+bool MakeRawScene()
+{
+    RenderTexture::SetActive(s_Target);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s_TargetFramebuffer);
+    s_Raw = new RawMeshSceneGLES::Scene;
+    s_Raw->SetSky(0.0f, 0.0f, 0.0f, 1.0f);
+    const dynamic_array<Vector3f> positions = s_Mesh->GetVertices();
+    const dynamic_array<ColorRGBAf> colors = s_Mesh->GetColors();
+    const dynamic_array<uint32_t> meshIndices = s_Mesh->GetSubMeshIndices(0, true);
+    std::vector<RawMeshSceneGLES::Vertex> vertices;
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        const auto byte = [](float v) { return static_cast<uint8_t>(v * 255.0f + 0.5f); };
+        vertices.push_back({positions[i].x, positions[i].y, positions[i].z, byte(colors[i].r), byte(colors[i].g),
+                            byte(colors[i].b), byte(colors[i].a)});
+    }
+    const std::vector<uint32_t> indices(meshIndices.begin(), meshIndices.end());
+    const ColorRGBAf tint = s_Material->GetColor(FastPropertyName::ToID("_Color"));
+    const float color[4] = {tint.r, tint.g, tint.b, tint.a};
+    for (const Matrix4x4f& matrix : s_Matrices)
+        s_Raw->Add(vertices, indices, &matrix.Get(0, 0), color, 0.0f);
+    return s_Raw->Link();
 }
 
 void CheckPixels()
@@ -121,7 +148,8 @@ void CheckPixels()
         lit += buffer[i] != 0 || buffer[i + 1] != 0 || buffer[i + 2] != 0 ? 1 : 0;
     CheckResult(s_Buffer->GetExecutionCount() == executions + 1, "the buffer did not run");
     CheckResult(lit > static_cast<size_t>(kDraws) * 10, "the buffer drew too little");
-    CheckResult(buffer == peer, "the buffer's pixels differ from the direct draws'");
+    const size_t far = RawMeshSceneGLES::CountFarPixels(buffer, peer, 4);
+    CheckResult(RawMeshSceneGLES::FramesAgree(far, buffer.size() / 4), "the buffer's pixels differ from the raw draws'");
 }
 
 bool Setup()
@@ -154,11 +182,13 @@ bool Setup()
         s_Matrices.push_back(matrix);
         s_Buffer->AddDrawMesh(s_Mesh, matrix, s_Material, 0, 0, nullptr);
     }
-    return true;
+    return MakeRawScene();
 }
 
 void Teardown()
 {
+    delete s_Raw;
+    s_Raw = nullptr;
     if (s_Buffer != nullptr)
         s_Buffer->Release();
     s_Buffer = nullptr;
@@ -181,20 +211,20 @@ void BM_CommandBufferDrawMeshes(benchmark::State& state)
 }
 BENCHMARK(BM_CommandBufferDrawMeshes)->Unit(benchmark::kMicrosecond);
 
-void BM_DirectPassAndDeviceDraws(benchmark::State& state)
+void BM_RawGLESDraws(benchmark::State& state)
 {
     for (auto _ : state)
         Peer();
     state.SetItemsProcessed(state.iterations() * kDraws);
     CheckPixels();
 }
-BENCHMARK(BM_DirectPassAndDeviceDraws)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawGLESDraws)->Unit(benchmark::kMicrosecond);
 
 int CheckGoals()
 {
     CheckPixels();
     const bool met = MeetsRatioGoals({{"CommandBufferBench: " + std::to_string(kDraws) +
-                                           " DrawMesh commands executed / the direct draws",
+                                           " DrawMesh commands executed / the raw GLES draws",
                                        kGoal, [] { ThroughBuffer(); }, [] { Peer(); }}},
                                      3, kMinimumPairs);
     return met ? 0 : kGoalMissedStatus;
