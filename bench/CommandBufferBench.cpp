@@ -132,7 +132,7 @@ bool MakeRawScene()
     const ColorRGBAf tint = s_Material->GetColor(FastPropertyName::ToID("_Color"));
     const float color[4] = {tint.r, tint.g, tint.b, tint.a};
     for (const Matrix4x4f& matrix : s_Matrices)
-        s_Raw->Add(vertices, indices, &matrix.Get(0, 0), color, 0.0f);
+        s_Raw->Add(vertices, indices, matrix.m_Data, color, 0.0f);
     return s_Raw->Link();
 }
 
