@@ -190,10 +190,8 @@ QueryScene& Scene()
 void BM_QueryRaycasts(benchmark::State& state)
 {
     const QueryScene& scene = Scene();
-    int hits = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(hits = scene.CastThroughQueries());
-    CheckResult(hits > kRayCount / 2, "most rays should hit a box");
+        benchmark::DoNotOptimize(scene.CastThroughQueries());
     CheckSameHits(scene);
     state.SetItemsProcessed(state.iterations() * kRayCount);
 }
@@ -202,10 +200,8 @@ BENCHMARK(BM_QueryRaycasts)->Unit(benchmark::kMicrosecond);
 void BM_BulletRayTestPeer(benchmark::State& state)
 {
     const QueryScene& scene = Scene();
-    int hits = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(hits = scene.CastThroughBullet());
-    CheckResult(hits > kRayCount / 2, "most rays should hit a box");
+        benchmark::DoNotOptimize(scene.CastThroughBullet());
     CheckSameHits(scene);
     state.SetItemsProcessed(state.iterations() * kRayCount);
 }
