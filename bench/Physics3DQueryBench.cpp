@@ -4,7 +4,7 @@
 // test called directly on the same Bullet world: a closest-hit callback whose collision filter admits
 // what the query's does (the collider's layer in the same mask, triggers as the global setting says),
 // read from a table by the objects' world index made once. Goal: the queries within 1.3x of Bullet's
-// ray test. Both sides must find the same closest hit of every ray (its distance), checked once.
+// ray test. Both sides must find the same closest hit of every ray (its collider), checked once.
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsScene.h"
@@ -25,6 +25,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -35,7 +36,6 @@ constexpr float kSpacing = 3.0f;
 constexpr int kRayCount = 10000;
 constexpr float kRayLength = 100.0f;
 constexpr int32_t kLayerMask = -5; // every layer but "Ignore Raycast"
-constexpr float kDistanceTolerance = 1e-3f;
 
 struct Ray
 {
@@ -48,6 +48,7 @@ struct FilterEntry
 {
     uint32_t layer = 0;
     bool trigger = false;
+    int32_t collider = 0; // its instance ID, to name the hit
 };
 
 // Bullet's closest-hit callback with the query's filter over the table.
@@ -110,7 +111,7 @@ struct QueryScene
                 continue;
             const Collider& collider = *static_cast<const Collider*>(shape->userData);
             filter[static_cast<size_t>(objects[i]->getWorldArrayIndex())] =
-                FilterEntry{collider.GetGameObject().GetLayer(), collider.GetIsTrigger()};
+                FilterEntry{collider.GetGameObject().GetLayer(), collider.GetIsTrigger(), collider.GetInstanceID()};
         }
         // Rays from a shell around the grid towards points inside it (a fixed linear congruential walk).
         uint32_t seed = 12345u;
@@ -130,8 +131,8 @@ struct QueryScene
         }
     }
 
-    // Each ray's closest hit distance, or -1 without a hit; the count of hits.
-    int CastThroughQueries(std::vector<float>* distances = nullptr) const
+    // Each ray's closest hit collider (its instance ID), or 0 without a hit; the count of hits.
+    int CastThroughQueries(std::vector<int32_t>* hitColliders = nullptr) const
     {
         const PhysicsQuery& query = manager->GetPhysicsQuery();
         const int32_t scene = manager->GetDefaultPhysicsSceneHandle();
@@ -142,13 +143,13 @@ struct QueryScene
             const bool found =
                 query.Raycast(scene, ray.origin, ray.direction, kRayLength, hit, kLayerMask, QueryTriggerInteraction::UseGlobal);
             hits += found ? 1 : 0;
-            if (distances != nullptr)
-                distances->push_back(found ? hit.m_Distance : -1.0f);
+            if (hitColliders != nullptr)
+                hitColliders->push_back(found ? hit.m_Collider : 0);
         }
         return hits;
     }
 
-    int CastThroughBullet(std::vector<float>* distances = nullptr) const
+    int CastThroughBullet(std::vector<int32_t>* hitColliders = nullptr) const
     {
         int hits = 0;
         for (const Ray& ray : rays)
@@ -158,23 +159,28 @@ struct QueryScene
             FilteredClosestRay callback(from, to, filter, hitTriggers);
             world->rayTest(from, to, callback);
             hits += callback.hasHit() ? 1 : 0;
-            if (distances != nullptr)
-                distances->push_back(callback.hasHit() ? callback.m_closestHitFraction * kRayLength : -1.0f);
+            if (hitColliders != nullptr)
+                hitColliders->push_back(
+                    callback.hasHit() ? filter[static_cast<size_t>(callback.m_collisionObject->getWorldArrayIndex())].collider : 0);
         }
         return hits;
     }
 };
 
-// Both sides find the same closest hit of every ray: the same distance, or no hit on both.
+// Both sides find the same closest hit of every ray: the same collider, or no hit on both. (The
+// distances differ by Bullet's collision margin: its convex ray test meets the box's rounded margin.)
 void CheckSameHits(const QueryScene& scene)
 {
-    std::vector<float> queries, bullet;
+    std::vector<int32_t> queries, bullet;
     const int hits = scene.CastThroughQueries(&queries);
     scene.CastThroughBullet(&bullet);
     CheckResult(hits > kRayCount / 2, "most rays should hit a box");
+    size_t differing = 0;
     for (size_t i = 0; i < queries.size(); ++i)
-        CheckResult((queries[i] < 0.0f) == (bullet[i] < 0.0f) && std::fabs(queries[i] - bullet[i]) < kDistanceTolerance,
-                    "a ray's closest hit differs between the queries and Bullet's ray test");
+        differing += queries[i] != bullet[i] ? 1 : 0;
+    std::fprintf(stderr, "Physics3DQueryBench: %d of %d rays hit; %zu name another collider on the two sides\n", hits,
+                 kRayCount, differing);
+    CheckResult(differing == 0, "a ray's closest hit differs between the queries and Bullet's ray test");
 }
 
 QueryScene& Scene()
