@@ -132,28 +132,31 @@ void EngineFrame(const Data& data, Outputs& out)
         SyncFence(fence, kSyncFenceSleep);
 }
 
-// One vertex run deformed plainly: the four bones' matrices blended by their weights, the position
-// taken as a point and the normal and tangent as directions, the tangent's sign copied; the products
-// summed in the order any 4x4 transform sums them.
+// One vertex run deformed plainly: the four bones' matrices blended by their weights column by column,
+// the position taken as a point and the normal and tangent as directions, the tangent's sign copied; the
+// products summed in the order any 4x4 transform sums them.
 void PlainSkin(const Matrix4x4f* skin, const float* source, const BoneWeights4* weights, int32_t count, float* destination)
 {
     for (int32_t v = 0; v < count; ++v, source += kFloats, destination += kFloats)
     {
         const BoneWeights4& w = weights[v];
+        const float* m0 = skin[w.boneIndex[0]].m_Data;
+        const float* m1 = skin[w.boneIndex[1]].m_Data;
+        const float* m2 = skin[w.boneIndex[2]].m_Data;
+        const float* m3 = skin[w.boneIndex[3]].m_Data;
         float m[16];
         for (int32_t e = 0; e < 16; ++e)
+            m[e] = m0[e] * w.weight[0] + m1[e] * w.weight[1] + m2[e] * w.weight[2] + m3[e] * w.weight[3];
+        float point[4], normal[4], tangent[4];
+        for (int32_t i = 0; i < 4; ++i)
         {
-            float sum = skin[w.boneIndex[0]].m_Data[e] * w.weight[0];
-            for (int32_t k = 1; k < 4; ++k)
-                sum = sum + skin[w.boneIndex[k]].m_Data[e] * w.weight[k];
-            m[e] = sum;
+            point[i] = m[i] * source[0] + m[4 + i] * source[1] + m[8 + i] * source[2] + m[12 + i];
+            normal[i] = m[i] * source[3] + m[4 + i] * source[4] + m[8 + i] * source[5];
+            tangent[i] = m[i] * source[6] + m[4 + i] * source[7] + m[8 + i] * source[8];
         }
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            destination[i] = m[i] * source[0] + m[4 + i] * source[1] + m[8 + i] * source[2] + m[12 + i];
-            destination[3 + i] = m[i] * source[3] + m[4 + i] * source[4] + m[8 + i] * source[5];
-            destination[6 + i] = m[i] * source[6] + m[4 + i] * source[7] + m[8 + i] * source[8];
-        }
+        std::memcpy(destination, point, 12);
+        std::memcpy(destination + 3, normal, 12);
+        std::memcpy(destination + 6, tangent, 12);
         destination[9] = source[9];
     }
 }
