@@ -1,8 +1,9 @@
 // One frame of animators playing a controller through the director's animation stages: 100 animators
 // of 10 animated transforms each (a position and a rotation curve each, one looping clip), every one
 // playing a two-state controller whose states take turns at their exit time, against a plain C++
-// loop that evaluates the same keys with AnimationCurve and writes the same local positions and
-// rotations (made unit length, as the clip's sampler gives them) through the transform setters. Both
+// loop that evaluates the same keys (their cubic Hermite segments, from the keys copied once as plain
+// numbers) and writes the same local positions and rotations (made unit length, as the clip's sampler
+// gives them) into a plain array of poses, checked against the engine's curves after its timing. Both
 // with one job worker. Goal: at most 3x the plain loop. Also reported: the same frame on 7 workers,
 // and 1,000 animators of one transform each (the cost an animator adds). `--check-goals` times
 // subject and peer by turns and exits 1 when the goal is missed or a frame wrote other values than
@@ -32,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +78,60 @@ Quaternionf UnitRotation(const AnimationCurveTpl<Quaternionf>& curve, float time
     const float inverse = 1.0f / std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
 }
+
+// The plain loop's curves: each key's time, value and slopes as plain numbers, evaluated by the cubic
+// Hermite segment any curve evaluation computes, with a walk to the key pair around the time.
+struct PlainKey
+{
+    float time;
+    float value[4];
+    float inSlope[4];
+    float outSlope[4];
+};
+
+struct PlainCurve
+{
+    std::vector<PlainKey> keys;
+    int components = 0;
+
+    template <class T> static PlainCurve Of(const AnimationCurveTpl<T>& curve, int components)
+    {
+        PlainCurve plain;
+        plain.components = components;
+        for (const KeyframeTpl<T>& key : curve.m_Curve)
+        {
+            PlainKey k{key.time, {}, {}, {}};
+            std::memcpy(k.value, &key.value, sizeof(float) * components);
+            std::memcpy(k.inSlope, &key.inSlope, sizeof(float) * components);
+            std::memcpy(k.outSlope, &key.outSlope, sizeof(float) * components);
+            plain.keys.push_back(k);
+        }
+        return plain;
+    }
+
+    void Evaluate(float time, float* out) const
+    {
+        size_t rhs = 1;
+        while (rhs + 1 < keys.size() && keys[rhs].time < time)
+            ++rhs;
+        const PlainKey& a = keys[rhs - 1];
+        const PlainKey& b = keys[rhs];
+        const float d = b.time - a.time;
+        const float u = (time - a.time) / d;
+        const float u2 = u * u;
+        const float u3 = u2 * u;
+        for (int c = 0; c < components; ++c)
+            out[c] = a.value[c] * (2.0f * u3 - 3.0f * u2 + 1.0f) + a.outSlope[c] * d * (u3 - 2.0f * u2 + u) +
+                     b.inSlope[c] * d * (u3 - u2) + b.value[c] * (3.0f * u2 - 2.0f * u3);
+    }
+};
+
+// A transform's local pose as the plain loop writes it.
+struct PlainPose
+{
+    float position[3];
+    float rotation[4];
+};
 
 std::string NodeName(int k)
 {
@@ -123,6 +179,9 @@ struct Scene
     std::vector<Transform*> nodes; // animator after animator
     std::vector<AnimationCurveTpl<Vector3f>> positions;
     std::vector<AnimationCurveTpl<Quaternionf>> rotations;
+    std::vector<PlainCurve> plainPositions;
+    std::vector<PlainCurve> plainRotations;
+    std::vector<PlainPose> poses; // node after node
     double peerTime = 0.0;
 
     void Create(int animatorCount, int transforms)
@@ -136,7 +195,10 @@ struct Scene
             rotations.push_back(RotationCurve(k));
             clip->AddPositionCurve(positions.back(), NodeName(k).c_str());
             clip->AddRotationCurve(rotations.back(), NodeName(k).c_str());
+            plainPositions.push_back(PlainCurve::Of(positions.back(), 3));
+            plainRotations.push_back(PlainCurve::Of(rotations.back(), 4));
         }
+        poses.resize(static_cast<size_t>(animatorCount) * transforms);
         clip->SetLooping(true);
         clip->EnsureBuilt();
         AnimatorController* controller = Object::Produce<AnimatorController>();
@@ -207,24 +269,36 @@ struct Scene
         director.RunPhase(DirectorPhase::kUpdateAnimationEnd);
     }
 
-    // The plain loop's frame: every transform's curves at the clock's time, written through the setters.
+    // The plain loop's frame: every transform's curves at the clock's time, the rotation made unit
+    // length, written into its pose.
     void PeerFrame()
     {
         peerTime += kDelta;
         const float time = static_cast<float>(std::fmod(peerTime, static_cast<double>(kClipLength)));
         const size_t per = static_cast<size_t>(transformsPerAnimator);
-        for (size_t i = 0; i < nodes.size(); ++i)
+        for (size_t i = 0; i < poses.size(); ++i)
         {
-            nodes[i]->SetLocalPosition(positions[i % per].Evaluate(time));
-            nodes[i]->SetLocalRotation(UnitRotation(rotations[i % per], time));
+            PlainPose& pose = poses[i];
+            plainPositions[i % per].Evaluate(time, pose.position);
+            float* q = pose.rotation;
+            plainRotations[i % per].Evaluate(time, q);
+            const float inverse = 1.0f / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+            for (int c = 0; c < 4; ++c)
+                q[c] *= inverse;
         }
     }
 
+    // The last pose against the engine's curves at the loop's time.
     void CheckPeer() const
     {
         const float time = static_cast<float>(std::fmod(peerTime, static_cast<double>(kClipLength)));
         const Vector3f want = positions.back().Evaluate(time);
-        CheckResult(nodes.back()->GetLocalPosition() == want, "the plain loop did not write its curve's value");
+        const Quaternionf wantQ = UnitRotation(rotations.back(), time);
+        const PlainPose& pose = poses.back();
+        CheckResult(std::fabs(pose.position[0] - want.x) < kTolerance && std::fabs(pose.position[1] - want.y) < kTolerance &&
+                        std::fabs(pose.position[2] - want.z) < kTolerance && std::fabs(pose.rotation[2] - wantQ.z) < kTolerance &&
+                        std::fabs(pose.rotation[3] - wantQ.w) < kTolerance,
+                    "the plain loop's pose differs from its curve's value");
     }
 };
 

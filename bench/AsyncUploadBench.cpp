@@ -242,9 +242,10 @@ int CheckGoals()
                                          [] { LoadPlain(); DeletePlain(); }}},
                                        1, kMinimumPairs);
     const bool slice = s_LongestUpdateMilliseconds <= kTimeSliceMilliseconds + 1.0;
-    fprintf(stderr, "AsyncUploadBench: longest update %.2f ms (goal <= %d ms): %s; its own thread time %.2f ms at most\n",
-            s_LongestUpdateMilliseconds, kTimeSliceMilliseconds + 1, slice ? "met" : "missed",
-            s_LongestUpdateCpuMilliseconds);
+    // One goal a line, its verdict last, as scripts/check-benchmarks reads a missed goal.
+    fprintf(stderr, "AsyncUploadBench: longest update %.2f ms, its own thread time %.2f ms at most; goal <= %d ms: %s\n",
+            s_LongestUpdateMilliseconds, s_LongestUpdateCpuMilliseconds, kTimeSliceMilliseconds + 1,
+            slice ? "met" : "missed");
     CheckResult(ManagerLoadIsRight(), "manager load");
     CheckResult(PlainLoadIsRight(), "plain load");
     return ratio && slice ? 0 : kGoalMissedStatus;

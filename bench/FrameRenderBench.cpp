@@ -1,9 +1,10 @@
 // One frame of the sample level as the player draws it with the bridge built and the vehicles on
 // it (frame 600 of the README's run, as scripts/run saves built.png), 1280 x 720 on the OpenGL ES
 // device (Mesa's llvmpipe): the player's rendering step (cameras, culling, the forward loop, the
-// device) finished by a 4-pixel glReadPixels, against one raw GLES program drawing the same
-// triangles with the same finish: the vertex data, matrices and colours taken once from the scene's
-// mesh renderers, one draw per object, nearest first (the opaque sort's distance order). Goal: the
+// device) finished by a 4-pixel glReadPixels, against raw GLES calls drawing the same frame with the
+// same finish (bench/RawSampleFrame.h: the camera's clear to the sky colour, the unlit objects'
+// vertex colours and the ground lit per pixel by the level's light over the flat ambient, the data
+// taken once from the scene, one draw per object, nearest first). Goal: the
 // engine at most 1.3 times the raw program. The player runs in this process up to that frame, its
 // device on the main thread ("-force-gfx-direct"), and the repetitions (interleaved, medians) run
 // inside its rendering step; both sides' whole frames are read back once and compared.
@@ -20,14 +21,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Renderers/MeshFilter.h"
-#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Misc/PlayerRendering.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "bench/CheckResult.h"
+#include "bench/RawSampleFrame.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
 
@@ -64,7 +60,7 @@ constexpr double kGoal = 1.3;
 struct RawFrame
 {
     GLint framebuffer = 0;
-    RawMeshSceneGLES::Scene scene;
+    RawSampleFrame scene;
 };
 
 RawFrame* s_Raw = nullptr;
@@ -76,57 +72,10 @@ int s_ReportOutput = STDOUT_FILENO; // the standard output as the program starte
 char** s_BenchArgv = nullptr;
 uint8_t s_Finish[16];
 
-uint8_t ToByte(float value)
-{
-    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
-// The scene's enabled mesh renderers of active objects, with the main camera's matrices, made once
-// into GL buffers and per-object clip matrices.
+// The scene, taken once into the raw program's buffers and matrices.
 void TakeSceneOnce()
 {
-    Camera* camera = FindMainCamera();
-    CheckResult(camera != nullptr, "the level has no main camera");
-    const ColorRGBAf sky = camera->GetBackgroundColor();
-    s_Raw->scene.SetSky(sky.r, sky.g, sky.b, sky.a);
-    const Matrix4x4f view = camera->GetWorldToCameraMatrix();
-    const Matrix4x4f projection = camera->GetProjectionMatrix();
-    const int32_t colorID = FastPropertyName::ToID("_Color");
-    dynamic_array<Object*> found(kMemTempAlloc);
-    FindObjectsOfType(MeshRenderer::GetTypeStatic(), found, true);
-    for (Object* object : found)
-    {
-        MeshRenderer* renderer = static_cast<MeshRenderer*>(object);
-        GameObject* go = renderer->GetRendererGameObject();
-        if (!renderer->GetEnabled() || go == nullptr || !go->IsActive())
-            continue;
-        MeshFilter* filter = go->QueryComponent<MeshFilter>();
-        Mesh* mesh = filter != nullptr ? static_cast<Mesh*>(filter->GetSharedMesh()) : nullptr;
-        Material* material = renderer->GetMaterialCount() > 0 ? static_cast<Material*>(renderer->GetMaterial(0)) : nullptr;
-        if (mesh == nullptr || material == nullptr || mesh->GetSubMeshCount() == 0)
-            continue;
-        const dynamic_array<Vector3f> positions = mesh->GetVertices();
-        const dynamic_array<ColorRGBAf> colors = mesh->GetColors();
-        const dynamic_array<uint32_t> meshIndices = mesh->GetSubMeshIndices(0, true);
-        std::vector<RawMeshSceneGLES::Vertex> vertices;
-        for (size_t i = 0; i < positions.size(); ++i)
-        {
-            const ColorRGBAf c = i < colors.size() ? colors[i] : ColorRGBAf(1, 1, 1, 1);
-            vertices.push_back(RawMeshSceneGLES::Vertex{positions[i].x, positions[i].y, positions[i].z, ToByte(c.r),
-                                                        ToByte(c.g), ToByte(c.b), ToByte(c.a)});
-        }
-        const std::vector<uint32_t> indices(meshIndices.begin(), meshIndices.end());
-        const Matrix4x4f world = go->QueryTransform()->GetLocalToWorldMatrix();
-        Matrix4x4f clip = projection;
-        clip *= view;
-        clip *= world;
-        const ColorRGBAf tint = material->GetColor(colorID);
-        const float color[4] = {tint.r, tint.g, tint.b, tint.a};
-        Matrix4x4f eye = view;
-        eye *= world;
-        s_Raw->scene.Add(vertices, indices, &clip.Get(0, 0), color, -eye.Get(2, 3));
-    }
-    CheckResult(s_Raw->scene.Link(), "the raw program does not link");
+    CheckResult(s_Raw->scene.Take(), "the level has no main camera, or a raw program does not link");
 }
 
 // Both sides read from the frame they drew, which waits for llvmpipe to finish drawing it.
@@ -177,10 +126,11 @@ void CheckFrames()
         drawn += engine[i] != engine[0] || engine[i + 1] != engine[1] || engine[i + 2] != engine[2] ? 1 : 0;
     }
     const size_t pixels = engine.size() / 4;
-    std::fprintf(stderr, "FrameRenderBench: %zu objects, %zu of %zu pixels differ, %zu not the corner's colour\n",
-                 s_Raw->scene.ObjectCount(), differing, pixels, drawn);
+    std::fprintf(stderr, "FrameRenderBench: %zu objects (%zu lit), %zu of %zu pixels differ, %zu not the corner's colour\n",
+                 s_Raw->scene.ObjectCount(), s_Raw->scene.LitCount(), differing, pixels, drawn);
     CheckResult(magenta == 0, "the engine's step left pixels undrawn");
     CheckResult(s_Raw->scene.ObjectCount() > 0, "the scene has no mesh renderers");
+    CheckResult(s_Raw->scene.LitCount() > 0, "the scene has no lit renderer");
     CheckResult(drawn > pixels / 100, "the engine's frame is one colour");
     CheckResult(RawMeshSceneGLES::FramesAgree(differing, pixels), "the raw program's frame differs from the engine's");
 }

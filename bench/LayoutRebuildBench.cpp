@@ -2,7 +2,8 @@
 // element) laid out again after one item's preferred height changed, through the canvas update
 // registry's layout stage (the rebuilder's four passes, which look each rectangle's layout components
 // up once per rebuild), in microseconds per frame, against a plain loop computing the same sizes and
-// positions from the same numbers and writing them through the same rect transform setters.
+// positions from the same numbers into a plain array of rectangles (checked against the group's once,
+// outside the timed loop).
 // Goal: within 3x of the loop.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -148,33 +149,65 @@ void BM_LayoutRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_LayoutRebuild)->Unit(benchmark::kMicrosecond);
 
-// The same sizes from the same numbers (each item's preferred height, the group's width, the spacing),
-// anchors, size and position written through the setters the group uses. The element keeps its old
-// height here, which the loop does not read.
+// What the layout decides for one item: its anchors, size and anchored position in the group.
+struct PlainRect
+{
+    Vector2 anchorMin;
+    Vector2 anchorMax;
+    Vector2 size;
+    Vector2 position;
+};
+
+// The same sizes from the same numbers (each item's preferred height and pivot, the group's width, the
+// spacing) into a plain array of rectangles.
+void PlainLayout(const std::vector<float>& heights, const std::vector<Vector2>& pivots, std::vector<PlainRect>& out)
+{
+    float top = 0.0f;
+    for (size_t i = 0; i < heights.size(); ++i)
+    {
+        const float height = heights[i];
+        out[i] = PlainRect{Vector2{0.0f, 1.0f}, Vector2{0.0f, 1.0f}, Vector2{kGroupWidth, height},
+                           Vector2{kGroupWidth * pivots[i].x, -top - height * (1.0f - pivots[i].y)}};
+        top += height + kSpacing;
+    }
+}
+
+bool Near(Vector2 a, Vector2 b)
+{
+    return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f;
+}
+
+// The plain rectangles against the subject's, once laid out from the same heights.
+void CheckThePlainLayoutAgrees(Scene& scene, const std::vector<PlainRect>& plain)
+{
+    scene.elements[0]->set_preferredHeight(scene.heights[0]);
+    QuarnEngine::Canvas::SendWillRenderCanvases();
+    CheckTheItemsAreLaidOut(scene);
+    for (int32_t i = 0; i < kItemCount; ++i)
+    {
+        const Ref<QuarnEngine::RectTransform>& rect = scene.rects[i];
+        CheckResult(Near(rect->get_anchorMin(), plain[i].anchorMin) && Near(rect->get_anchorMax(), plain[i].anchorMax) &&
+                        Near(rect->get_sizeDelta(), plain[i].size) && Near(rect->get_anchoredPosition(), plain[i].position),
+                    "the plain loop's rectangle differs from the layout group's");
+    }
+}
+
 void BM_PlainLayoutLoop(benchmark::State& state)
 {
     Scene& scene = GetScene();
+    std::vector<Vector2> pivots;
+    for (const Ref<QuarnEngine::RectTransform>& rect : scene.rects)
+        pivots.push_back(rect->get_pivot());
+    std::vector<PlainRect> plain(kItemCount);
     for (auto _ : state)
     {
         scene.ChangeFirstHeight();
-        float top = 0.0f;
-        for (int32_t i = 0; i < kItemCount; ++i)
-        {
-            const Ref<QuarnEngine::RectTransform>& rect = scene.rects[i];
-            const float height = scene.heights[i];
-            const Vector2 pivot = rect->get_pivot();
-            rect->set_anchorMin(Vector2{0.0f, 1.0f});
-            rect->set_anchorMax(Vector2{0.0f, 1.0f});
-            rect->set_sizeDelta(Vector2{kGroupWidth, height});
-            rect->set_anchoredPosition(Vector2{kGroupWidth * pivot.x, -top - height * (1.0f - pivot.y)});
-            top += height + kSpacing;
-        }
+        PlainLayout(scene.heights, pivots, plain);
+        benchmark::DoNotOptimize(plain.data());
         benchmark::ClobberMemory();
     }
-    CheckTheItemsAreLaidOut(scene);
     // The element follows, so that the next rebuild starts from the numbers both sides hold.
-    scene.elements[0]->set_preferredHeight(scene.heights[0]);
-    QuarnEngine::Canvas::SendWillRenderCanvases();
+    CheckThePlainLayoutAgrees(scene, plain);
     state.SetItemsProcessed(state.iterations() * kItemCount);
 }
 BENCHMARK(BM_PlainLayoutLoop)->Unit(benchmark::kMicrosecond);

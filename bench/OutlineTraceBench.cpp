@@ -77,19 +77,19 @@ void CheckResults()
 
 void BM_TraceAndDecimate(benchmark::State& state)
 {
+    // The count is read from the generator after the loop: Google Benchmark's DoNotOptimize on an
+    // assignment, as g++ compiles its read-write constraint, can leave the variable unwritten.
     AlphaOutlineGenerator generator;
-    size_t contours = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(contours = Subject(generator));
-    CheckResult(contours == static_cast<size_t>(kBlobs), "one outline per disc");
+        benchmark::DoNotOptimize(Subject(generator));
+    CheckResult(generator.GetContourCount() == static_cast<size_t>(kBlobs), "one outline per disc");
 }
 
 void BM_BoundaryScanPeer(benchmark::State& state)
 {
-    size_t boundary = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(boundary = Peer());
-    CheckResult(boundary > static_cast<size_t>(kBlobs) * 100, "the peer finds every disc's boundary");
+        benchmark::DoNotOptimize(Peer());
+    CheckResult(Peer() > static_cast<size_t>(kBlobs) * 100, "the peer finds every disc's boundary");
 }
 
 BENCHMARK(BM_TraceAndDecimate)->Unit(benchmark::kMillisecond);

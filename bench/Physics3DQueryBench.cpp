@@ -1,12 +1,15 @@
 // 10,000 closest-hit ray casts into a scene of 1,000 static unit boxes through the scene queries
 // (`PhysicsQuery::Raycast`: the transform sync, the scene look-up, the kit's broad phase and shape
 // tests, the layer and trigger filter, the hit record) against the same rays through Bullet's own ray
-// test called directly on the same Bullet world (a closest-hit callback).
-// Goal: the queries within 1.3x of Bullet's ray test. Both sides must find the same number of hits.
+// test called directly on the same Bullet world: a closest-hit callback whose collision filter admits
+// what the query's does (the collider's layer in the same mask, triggers as the global setting says),
+// read from a table by the objects' world index made once. Goal: the queries within 1.3x of Bullet's
+// ray test. Both sides must find the same closest hit of every ray (its collider), checked once.
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsScene.h"
 #include "Modules/Physics/Public/BoxCollider.h"
+#include "Modules/Physics/Public/Collider.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -14,6 +17,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "StandIns/PhysicsKit/PxPhysics.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 
@@ -21,6 +25,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +35,7 @@ constexpr int kBoxesPerSide = 10; // 10 x 10 x 10 boxes
 constexpr float kSpacing = 3.0f;
 constexpr int kRayCount = 10000;
 constexpr float kRayLength = 100.0f;
+constexpr int32_t kLayerMask = -5; // every layer but "Ignore Raycast"
 
 struct Ray
 {
@@ -37,11 +43,43 @@ struct Ray
     Vector3f direction;
 };
 
+// What the query's filter reads of one world object: its collider's layer and whether it is a trigger.
+struct FilterEntry
+{
+    uint32_t layer = 0;
+    bool trigger = false;
+    int32_t collider = 0; // its instance ID, to name the hit
+};
+
+// Bullet's closest-hit callback with the query's filter over the table.
+struct FilteredClosestRay final : btCollisionWorld::ClosestRayResultCallback
+{
+    FilteredClosestRay(const btVector3& from, const btVector3& to, const std::vector<FilterEntry>& table, bool hitTriggers)
+        : ClosestRayResultCallback(from, to), m_Table(table), m_HitTriggers(hitTriggers)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (!ClosestRayResultCallback::needsCollision(proxy))
+            return false;
+        const int index = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getWorldArrayIndex();
+        const FilterEntry& entry = m_Table[static_cast<size_t>(index)];
+        return (!entry.trigger || m_HitTriggers) && entry.layer < 32 &&
+               (static_cast<uint32_t>(kLayerMask) & (1u << entry.layer)) != 0;
+    }
+
+private:
+    const std::vector<FilterEntry>& m_Table;
+    bool m_HitTriggers;
+};
+
 struct QueryScene
 {
     PhysicsManager* manager = nullptr;
     btDiscreteDynamicsWorld* world = nullptr;
     std::vector<Ray> rays;
+    std::vector<FilterEntry> filter; // by world array index
+    bool hitTriggers = true;
 
     void Create()
     {
@@ -61,6 +99,20 @@ struct QueryScene
                     AddComponent(box, BoxCollider::GetTypeStatic());
                 }
         world = manager->GetDefaultPhysicsScene()->GetKitScene()->getBulletWorld();
+        // The filter's table: each world object's collider (the kit's shape's owner), its layer and trigger.
+        hitTriggers = manager->GetQueriesHitTriggers();
+        const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        filter.resize(static_cast<size_t>(objects.size()));
+        for (int i = 0; i < objects.size(); ++i)
+        {
+            const physx::PxRigidActor* actor = static_cast<const physx::PxRigidActor*>(objects[i]->getUserPointer());
+            physx::PxShape* shape = nullptr;
+            if (actor == nullptr || actor->getShapes(&shape, 1) != 1 || shape->userData == nullptr)
+                continue;
+            const Collider& collider = *static_cast<const Collider*>(shape->userData);
+            filter[static_cast<size_t>(objects[i]->getWorldArrayIndex())] =
+                FilterEntry{collider.GetGameObject().GetLayer(), collider.GetIsTrigger(), collider.GetInstanceID()};
+        }
         // Rays from a shell around the grid towards points inside it (a fixed linear congruential walk).
         uint32_t seed = 12345u;
         auto next = [&seed] {
@@ -79,7 +131,8 @@ struct QueryScene
         }
     }
 
-    int CastThroughQueries() const
+    // Each ray's closest hit collider (its instance ID), or 0 without a hit; the count of hits.
+    int CastThroughQueries(std::vector<int32_t>* hitColliders = nullptr) const
     {
         const PhysicsQuery& query = manager->GetPhysicsQuery();
         const int32_t scene = manager->GetDefaultPhysicsSceneHandle();
@@ -87,27 +140,48 @@ struct QueryScene
         for (const Ray& ray : rays)
         {
             RaycastHit hit;
-            if (query.Raycast(scene, ray.origin, ray.direction, kRayLength, hit, -5, QueryTriggerInteraction::UseGlobal))
-                ++hits;
+            const bool found =
+                query.Raycast(scene, ray.origin, ray.direction, kRayLength, hit, kLayerMask, QueryTriggerInteraction::UseGlobal);
+            hits += found ? 1 : 0;
+            if (hitColliders != nullptr)
+                hitColliders->push_back(found ? hit.m_Collider : 0);
         }
         return hits;
     }
 
-    int CastThroughBullet() const
+    int CastThroughBullet(std::vector<int32_t>* hitColliders = nullptr) const
     {
         int hits = 0;
         for (const Ray& ray : rays)
         {
             const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
             const btVector3 to = from + btVector3(ray.direction.x, ray.direction.y, ray.direction.z) * kRayLength;
-            btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            FilteredClosestRay callback(from, to, filter, hitTriggers);
             world->rayTest(from, to, callback);
-            if (callback.hasHit())
-                ++hits;
+            hits += callback.hasHit() ? 1 : 0;
+            if (hitColliders != nullptr)
+                hitColliders->push_back(
+                    callback.hasHit() ? filter[static_cast<size_t>(callback.m_collisionObject->getWorldArrayIndex())].collider : 0);
         }
         return hits;
     }
 };
+
+// Both sides find the same closest hit of every ray: the same collider, or no hit on both. (The
+// distances differ by Bullet's collision margin: its convex ray test meets the box's rounded margin.)
+void CheckSameHits(const QueryScene& scene)
+{
+    std::vector<int32_t> queries, bullet;
+    const int hits = scene.CastThroughQueries(&queries);
+    scene.CastThroughBullet(&bullet);
+    CheckResult(hits > kRayCount / 2, "most rays should hit a box");
+    size_t differing = 0;
+    for (size_t i = 0; i < queries.size(); ++i)
+        differing += queries[i] != bullet[i] ? 1 : 0;
+    std::fprintf(stderr, "Physics3DQueryBench: %d of %d rays hit; %zu name another collider on the two sides\n", hits,
+                 kRayCount, differing);
+    CheckResult(differing == 0, "a ray's closest hit differs between the queries and Bullet's ray test");
+}
 
 QueryScene& Scene()
 {
@@ -122,11 +196,9 @@ QueryScene& Scene()
 void BM_QueryRaycasts(benchmark::State& state)
 {
     const QueryScene& scene = Scene();
-    int hits = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(hits = scene.CastThroughQueries());
-    CheckResult(hits == scene.CastThroughBullet(), "the queries and Bullet's ray test found different hit counts");
-    CheckResult(hits > kRayCount / 2, "most rays should hit a box");
+        benchmark::DoNotOptimize(scene.CastThroughQueries());
+    CheckSameHits(scene);
     state.SetItemsProcessed(state.iterations() * kRayCount);
 }
 BENCHMARK(BM_QueryRaycasts)->Unit(benchmark::kMicrosecond);
@@ -134,10 +206,9 @@ BENCHMARK(BM_QueryRaycasts)->Unit(benchmark::kMicrosecond);
 void BM_BulletRayTestPeer(benchmark::State& state)
 {
     const QueryScene& scene = Scene();
-    int hits = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(hits = scene.CastThroughBullet());
-    CheckResult(hits > kRayCount / 2, "most rays should hit a box");
+        benchmark::DoNotOptimize(scene.CastThroughBullet());
+    CheckSameHits(scene);
     state.SetItemsProcessed(state.iterations() * kRayCount);
 }
 BENCHMARK(BM_BulletRayTestPeer)->Unit(benchmark::kMicrosecond);
@@ -145,6 +216,6 @@ BENCHMARK(BM_BulletRayTestPeer)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    Physics3DQueryBench::Scene();
+    Physics3DQueryBench::CheckSameHits(Physics3DQueryBench::Scene());
     return RunBenchmarksOrGoals(argc, argv, {{"BM_QueryRaycasts", "BM_BulletRayTestPeer", 1.3}});
 }

@@ -240,6 +240,40 @@ Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> BridgeOfScript(const Brenvi
     return model;
 }
 
+// The methods the build script's console lines name, each with as many parameters as its line gives:
+// the peer plays only the drags and the start (a console line changes no link), and the player, the
+// subject, checks the lines against its run driver's own methods.
+std::vector<BuildScriptConsoleMethod> ConsoleMethodsNamedIn(const std::string& path)
+{
+    std::vector<BuildScriptConsoleMethod> methods;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr)
+        return methods;
+    char line[4096];
+    while (std::fgets(line, sizeof(line), file) != nullptr)
+    {
+        std::string text(line);
+        text = text.substr(0, text.find('#'));
+        std::vector<std::string> words;
+        for (size_t at = text.find_first_not_of(" \t\r\n"); at != std::string::npos;
+             at = text.find_first_not_of(" \t\r\n", at))
+        {
+            const size_t end = text.find_first_of(" \t\r\n", at);
+            words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end;
+        }
+        if (words.size() < 2 || words[0] != "console")
+            continue;
+        BuildScriptConsoleMethod method;
+        method.name = words[1];
+        for (size_t i = 2; i < words.size(); ++i)
+            method.parameters.push_back("argument" + std::to_string(i - 1));
+        methods.push_back(std::move(method));
+    }
+    std::fclose(file);
+    return methods;
+}
+
 class InProcessLevel
 {
 public:
@@ -252,7 +286,7 @@ public:
         GetTimeManager().SetFixedDeltaTime(kStep);
         m_Surface = Object::Produce<::PhysicsMaterial2D>();
         m_Surface->SetFriction(kSurfaceFriction);
-        m_ScriptLoaded = LoadBuildScript(BuildScriptPath().c_str(), m_Steps);
+        m_ScriptLoaded = LoadBuildScript(BuildScriptPath().c_str(), m_Steps, ConsoleMethodsNamedIn(BuildScriptPath()));
         for (const BuildStep& step : m_Steps)
             if (step.kind == BuildStepKind::Start)
                 m_RunSteps = step.count;

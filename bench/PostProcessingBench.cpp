@@ -1,9 +1,10 @@
 // One 1280 x 720 frame of the sample level with the data builder's "grey" grading (frame 600 of the
 // README's run, the bridge built) on the OpenGL ES device (Mesa's llvmpipe): the player's rendering
 // step with the post-processing behaviour (camera, image pass, uber material sampling the baked table),
-// against the same step with the behaviour's image pass taken off the camera plus one raw GLES
-// full-screen pass drawing the frame through the same table (a copy of the baked table's texels) with
-// our uber shader's text. Goal: the engine at most 1.2 times the peer. Beside it, the bake on a settings
+// against the same frame drawn by raw GLES calls into a texture of its own (bench/RawSampleFrame.h: the
+// camera's clear, the unlit objects and the lit ground, nearest first) plus one raw GLES full-screen
+// pass drawing it through the same table (a copy of the baked table's texels) with our uber shader's
+// text. Goal: the engine at most 1.2 times the peer. Beside it, the bake on a settings
 // change (the grading component's table generation: curve texture, generator material, its pass)
 // against the generator pass drawn by raw GL into a table of its own (with the curve texture's upload).
 // Goal: at most 1.5 times. The player runs in this process up to that frame, its device on the main
@@ -32,6 +33,7 @@
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
+#include "bench/RawSampleFrame.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -67,12 +69,16 @@ constexpr int32_t kTableHeight = 32;
 constexpr double kFrameGoal = 1.2;
 constexpr double kBakeGoal = 1.5;
 
-// The raw side's GL objects: the frame's copy, the table's copy, a 1x1 white texture, the full-screen
-// quad, the uber and generator programs, and the generator's own table with its curve texture.
+// The raw side's GL objects: the scene drawn into the frame texture (with its depth-stencil buffer), the
+// table's copy, a 1x1 white texture, the full-screen quad, the uber and generator programs, and the
+// generator's own table with its curve texture.
 struct RawSide
 {
     GLint framebuffer = 0;
+    RawSampleFrame scene;
     GLuint frame = 0;
+    GLuint frameDepth = 0;
+    GLuint frameFramebuffer = 0;
     GLuint table = 0;
     GLuint white = 0;
     GLuint quad = 0;
@@ -86,8 +92,6 @@ struct RawSide
 
 RawSide* s_Raw = nullptr;
 Ref<PostProcessing::PostProcessingBehaviour> s_Behaviour;
-Camera* s_Camera = nullptr;
-std::vector<ImageFilterEntry> s_Filters;
 PlayerLoopCallback s_RenderingStep = nullptr;
 int s_Result = 1;
 bool s_Measured = false;
@@ -179,6 +183,15 @@ void MakeRawSide()
     glDeleteFramebuffers(1, &readFramebuffer);
     s_Raw->table = MakeTexture(GL_RGBA16F, kTableWidth, kTableHeight, GL_RGBA, GL_FLOAT, texels.data());
     s_Raw->frame = MakeTexture(GL_RGBA8, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenRenderbuffers(1, &s_Raw->frameDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, s_Raw->frameDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+    glGenFramebuffers(1, &s_Raw->frameFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, s_Raw->frameFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s_Raw->frame, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s_Raw->frameDepth);
+    CheckResult(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE, "the raw frame's target is incomplete");
+    CheckResult(s_Raw->scene.Take(), "the level has no main camera, or a raw program does not link");
     const uint8_t white[4] = {255, 255, 255, 255};
     s_Raw->white = MakeTexture(GL_RGBA8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
     const float quad[] = {-1, -1, 0, 1, 0, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1};
@@ -223,19 +236,12 @@ void EngineFrame()
     FinishWithFourPixels(static_cast<GLuint>(s_Raw->framebuffer));
 }
 
-// The same step without the image pass, then the frame copied and drawn through the table by raw GL.
+// The same frame drawn by raw GL into the frame texture, then drawn through the table by raw GL.
 void PeerFrame()
 {
-    for (const ImageFilterEntry& entry : s_Filters)
-        s_Camera->GetImageFilters().RemoveImageFilter(entry.component, entry.renderFunc);
-    GetGfxDevice().InvalidateState();
-    s_RenderingStep();
-    for (const ImageFilterEntry& entry : s_Filters)
-        s_Camera->GetImageFilters().AddImageFilter(entry);
+    s_Raw->scene.Draw(s_Raw->frameFramebuffer, kWidth, kHeight);
     const GLuint framebuffer = static_cast<GLuint>(s_Raw->framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glBindTexture(GL_TEXTURE_2D, s_Raw->frame);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kWidth, kHeight);
     glViewport(0, 0, kWidth, kHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -347,7 +353,7 @@ void WarmBothSides()
 int CheckGoals()
 {
     CheckFrames();
-    const bool met = MeetsRatioGoals({{"PostProcessingBench: frame 600 graded / the plain frame and a raw pass", kFrameGoal,
+    const bool met = MeetsRatioGoals({{"PostProcessingBench: frame 600 graded / the raw frame and a raw pass", kFrameGoal,
                                        [] { EngineFrame(); }, [] { PeerFrame(); }},
                                       {"PostProcessingBench: the table's bake / the raw generator pass", kBakeGoal,
                                        [] { EngineBake(); }, [] { RawBake(); }}},
@@ -366,13 +372,13 @@ void BM_EngineGradedFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EngineGradedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_PlainFrameAndRawPass(benchmark::State& state)
+void BM_RawFrameAndRawPass(benchmark::State& state)
 {
     for (auto _ : state)
         PeerFrame();
     CheckFrames();
 }
-BENCHMARK(BM_PlainFrameAndRawPass)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawFrameAndRawPass)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_EngineBake(benchmark::State& state)
 {
@@ -398,11 +404,9 @@ void RenderAndMeasure()
     s_Measured = true;
     s_Behaviour = FindBehaviour();
     CheckResult(s_Behaviour && s_Behaviour->profile, "the level camera has no post-processing behaviour");
-    s_Camera = FindMainCamera();
-    CheckResult(s_Camera != nullptr, "the level has no main camera");
-    const ImageFilters::FilterList& filters = s_Camera->GetImageFilters().GetFinalFilters();
-    s_Filters.assign(filters.begin(), filters.end());
-    CheckResult(!s_Filters.empty(), "the camera runs no image pass");
+    Camera* camera = FindMainCamera();
+    CheckResult(camera != nullptr, "the level has no main camera");
+    CheckResult(!camera->GetImageFilters().GetFinalFilters().empty(), "the camera runs no image pass");
     s_Raw = new RawSide;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s_Raw->framebuffer);
     MakeRawSide();

@@ -1,13 +1,12 @@
 // One frame's CPU skinning of 64 renderers of 4,096 vertices (4 bones per vertex, normals, tangents, 8
 // active blend shapes of 512 sparse vertices each): the engine's skinning records (SkinJobData, blend
 // shapes then bones through the vector kernel) deformed as jobs on a queue of one worker, the main thread
-// sleeping on the fences, against a plain loop on the main thread doing the same deformation by calling
-// the blend-shape additions and s_SkinVertices4Bones_Tangents_NEON directly. Goal: at most 1.25 times
+// sleeping on the fences, against a plain loop on the main thread doing the same deformation: the
+// blend-shape additions and the four-bone blend and transform of each vertex in plain C++. Goal: at most 1.25 times
 // the loop. Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 or more. Both
 // sides' vertices are compared before timing and after each side's timing; a difference fails the run.
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/Mesh/VertexKernels.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -133,7 +132,37 @@ void EngineFrame(const Data& data, Outputs& out)
         SyncFence(fence, kSyncFenceSleep);
 }
 
-// The peer: the same deltas added in the same order into a copy, then the kernel, on this thread.
+// One vertex run deformed plainly: the four bones' matrices blended by their weights column by column,
+// the position taken as a point and the normal and tangent as directions, the tangent's sign copied; the
+// products summed in the order any 4x4 transform sums them.
+void PlainSkin(const Matrix4x4f* skin, const float* source, const BoneWeights4* weights, int32_t count, float* destination)
+{
+    for (int32_t v = 0; v < count; ++v, source += kFloats, destination += kFloats)
+    {
+        const BoneWeights4& w = weights[v];
+        const float* m0 = skin[w.boneIndex[0]].m_Data;
+        const float* m1 = skin[w.boneIndex[1]].m_Data;
+        const float* m2 = skin[w.boneIndex[2]].m_Data;
+        const float* m3 = skin[w.boneIndex[3]].m_Data;
+        float m[16];
+        for (int32_t e = 0; e < 16; ++e)
+            m[e] = m0[e] * w.weight[0] + m1[e] * w.weight[1] + m2[e] * w.weight[2] + m3[e] * w.weight[3];
+        float point[4], normal[4], tangent[4];
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            point[i] = m[i] * source[0] + m[4 + i] * source[1] + m[8 + i] * source[2] + m[12 + i];
+            normal[i] = m[i] * source[3] + m[4 + i] * source[4] + m[8 + i] * source[5];
+            tangent[i] = m[i] * source[6] + m[4 + i] * source[7] + m[8 + i] * source[8];
+        }
+        std::memcpy(destination, point, 12);
+        std::memcpy(destination + 3, normal, 12);
+        std::memcpy(destination + 6, tangent, 12);
+        destination[9] = source[9];
+    }
+}
+
+// The peer: the same deltas added in the same order into a copy, then the plain deformation, on this
+// thread.
 void LoopFrame(const Data& data, Outputs& out)
 {
     std::vector<float> blended(static_cast<size_t>(kVertices) * kFloats);
@@ -160,8 +189,7 @@ void LoopFrame(const Data& data, Outputs& out)
                 v[8] += d.tangent.z * w;
             }
         }
-        s_SkinVertices4Bones_Tangents_NEON(mesh.skin.data(), blended.data(), blended.data() + blended.size(),
-                                           mesh.weights.data(), out[r].data());
+        PlainSkin(mesh.skin.data(), blended.data(), mesh.weights.data(), kVertices, out[r].data());
     }
 }
 

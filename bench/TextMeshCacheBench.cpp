@@ -1,8 +1,8 @@
 // 200 immediate-mode GUI labels asked for every frame from the generated-text cache (all hits: the
 // cache's list searched front to back, the cheap fields before the text) and each drawn through its
-// entry's own buffers, against the same labels kept in a plain std::unordered_map from a hash of all
-// their inputs to their generated vertices and buffers, drawn by the same indexed draw on the same
-// null device. Labels of DejaVu Sans at 13 pixels, "Label 0" to "Label 199" in three colours; every
+// entry's own buffers on the null device, against the same labels kept in a plain std::unordered_map from
+// a hash of all their inputs to their generated vertices and indices, each frame's indexed draws recorded
+// in a plain list (what is left of a draw without a device). Labels of DejaVu Sans at 13 pixels, "Label 0" to "Label 199" in three colours; every
 // entry was generated and drawn twice before timing. Goal: within 2x the map. `--check-goals` times
 // the two interleaved (medians) and exits 1 when the goal is missed; otherwise the Google Benchmark
 // figures with interleaved repetitions.
@@ -10,7 +10,6 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
@@ -98,17 +97,26 @@ int32_t SubjectFrame()
     return quads;
 }
 
-// The labels' generated vertices in a map keyed by a hash of every input, with the same buffers.
+// The labels' generated vertices and indices in a map keyed by a hash of every input; a frame finds
+// each label's entry and records its indexed draw (the arrays and counts a device call is given) in a
+// plain list, the work left once the device is taken away.
 struct Peer
 {
     struct Entry
     {
         std::vector<TextLayoutVertex> vertices;
-        GfxBuffer* vertexBuffer = nullptr;
-        GfxBuffer* indexBuffer = nullptr;
+        std::vector<uint16_t> indices;
         int32_t quads = 0;
     };
+    struct Draw
+    {
+        const TextLayoutVertex* vertices;
+        const uint16_t* indices;
+        uint32_t vertexCount;
+        uint32_t indexCount;
+    };
     std::unordered_map<uint64_t, Entry> entries;
+    std::vector<Draw> draws;
 
     static uint64_t Hash(const Label& label)
     {
@@ -137,38 +145,20 @@ struct Peer
             Entry entry;
             entry.vertices.assign(generated->vertices.begin(), generated->vertices.end());
             entry.quads = generated->GetQuadCount();
-            GfxBufferDesc desc;
-            desc.size = static_cast<uint32_t>(entry.vertices.size() * sizeof(TextLayoutVertex));
-            desc.target = kGfxBufferTargetVertex;
-            desc.stride = sizeof(TextLayoutVertex);
-            entry.vertexBuffer = Device().CreateBuffer(desc);
-            Device().SetBufferData(entry.vertexBuffer, entry.vertices.data(), desc.size);
-            std::vector<uint16_t> indices;
             for (int32_t q = 0; q < entry.quads; ++q)
             {
                 const uint16_t c = static_cast<uint16_t>(q * 4);
                 for (const uint16_t index : {uint16_t(c + 1), uint16_t(c + 2), c, uint16_t(c + 2), uint16_t(c + 3), c})
-                    indices.push_back(index);
+                    entry.indices.push_back(index);
             }
-            GfxBufferDesc indexDesc;
-            indexDesc.size = static_cast<uint32_t>(indices.size() * sizeof(uint16_t));
-            indexDesc.target = kGfxBufferTargetIndex;
-            indexDesc.stride = sizeof(uint16_t);
-            entry.indexBuffer = Device().CreateBuffer(indexDesc);
-            Device().SetBufferData(entry.indexBuffer, indices.data(), indexDesc.size);
             entries.emplace(Hash(label), std::move(entry));
         }
+        draws.reserve(Labels().size());
     }
 
     int32_t Frame()
     {
-        static VertexDeclaration* declaration = [] {
-            VertexChannelsInfo channels{};
-            channels.channels[0] = {0, 0, static_cast<uint8_t>(VertexFormat::Float32), 3};
-            channels.channels[3] = {0, 12, static_cast<uint8_t>(VertexFormat::UNorm8), 4};
-            channels.channels[4] = {0, 16, static_cast<uint8_t>(VertexFormat::Float32), 2};
-            return Device().GetVertexDeclaration(channels);
-        }();
+        draws.clear();
         int32_t quads = 0;
         for (const Label& label : Labels())
         {
@@ -176,15 +166,11 @@ struct Peer
             if (found == entries.end())
                 continue;
             const Entry& entry = found->second;
-            DrawBuffersRange range;
-            range.indexCount = static_cast<uint32_t>(entry.quads * 6);
-            range.vertexCount = static_cast<uint32_t>(entry.quads * 4);
-            const uint32_t stride = sizeof(TextLayoutVertex);
-            GfxBuffer* vertexBuffer = entry.vertexBuffer;
-            Device().DrawBuffers(entry.indexBuffer, GfxPrimitiveType::Triangles, &vertexBuffer, &stride, 1, &range, 1,
-                                 declaration);
+            draws.push_back(Draw{entry.vertices.data(), entry.indices.data(), static_cast<uint32_t>(entry.quads * 4),
+                                 static_cast<uint32_t>(entry.quads * 6)});
             quads += entry.quads;
         }
+        benchmark::DoNotOptimize(draws.data());
         return quads;
     }
 };
@@ -206,7 +192,17 @@ void CheckSameWork()
 {
     const int32_t subject = SubjectFrame();
     CheckResult(subject > kLabelCount * 5, "the labels were not laid out");
-    CheckResult(GetPeer().Frame() == subject, "the map drew another number of quads");
+    Peer& peer = GetPeer();
+    CheckResult(peer.Frame() == subject, "the map drew another number of quads");
+    CheckResult(peer.draws.size() == Labels().size(), "the map recorded another number of draws");
+    for (size_t i = 0; i < Labels().size(); ++i)
+    {
+        const TextMeshGenerator* entry = Ask(Labels()[i]);
+        CheckResult(peer.draws[i].vertexCount == static_cast<uint32_t>(entry->GetQuadCount() * 4) &&
+                        std::memcmp(peer.draws[i].vertices, entry->vertices.data(),
+                                    peer.draws[i].vertexCount * sizeof(TextLayoutVertex)) == 0,
+                    "a label's recorded vertices differ from the cache's");
+    }
     CheckResult(GetTextMeshGeneratorCount() == static_cast<size_t>(kLabelCount), "a label missed the cache");
 }
 

@@ -606,16 +606,20 @@ void CheckArrivalEffect(GameObject& zone)
     Brenvik::GameCamera* gameCamera = ScriptOf<Brenvik::GameCamera>(camera);
     if (camera == nullptr || camera->GetTag() != 5 || gameCamera == nullptr || gameCamera->position.x != 6.0f)
         Fail(15, "the main camera lost its tag or its place");
-    // The sky: a skybox camera, and the scene's render settings with six solid sky-coloured faces on
-    // the six-sided skybox shader.
+    // The sky: a camera clearing to the sky colour, and the scene's render settings with six solid
+    // sky-coloured faces on the six-sided skybox shader.
     dynamic_array<Object*> renderSettings(kMemTempAlloc);
     FindObjectsOfType(RenderSettings::GetTypeStatic(), renderSettings);
     Material* sky = nullptr;
     for (Object* settings : renderSettings)
         if (Material* material = static_cast<RenderSettings*>(settings)->GetSkyboxMaterial())
             sky = material;
-    if (camera->QueryComponent<Camera>() == nullptr || camera->QueryComponent<Camera>()->GetClearFlags() != 1)
-        Fail(33, "the level's main camera does not clear to a skybox");
+    const Camera* lens = camera->QueryComponent<Camera>();
+    if (lens == nullptr || lens->GetClearFlags() != kCameraClearSolidColor ||
+        lens->GetBackgroundColor().r != SampleDrawing::kSky[0] / 255.0f ||
+        lens->GetBackgroundColor().g != SampleDrawing::kSky[1] / 255.0f ||
+        lens->GetBackgroundColor().b != SampleDrawing::kSky[2] / 255.0f)
+        Fail(33, "the level's main camera does not clear to the sky colour");
     if (sky == nullptr || sky->GetShader() == nullptr || std::string(sky->GetShader()->GetName()) != "Skybox/6 Sided")
         Fail(35, "the level scene's render settings lack the six-sided sky");
     for (const char* face : {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"})

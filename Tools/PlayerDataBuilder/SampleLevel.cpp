@@ -119,9 +119,11 @@ Ref<ScriptGameObject> MakeCamera(const Ref<QuarnEngine::Transform>& holder)
     rig->get_transform()->set_position(kCameraPosition);
     Ref<QuarnEngine::Camera> lens = rig->AddComponent<QuarnEngine::Camera>();
     lens->set_fieldOfView(kFieldOfView);
-    // The sky is the level scene's six-sided skybox of solid sky-coloured faces; the background
-    // colour stays the same colour for a frame drawn without the skybox.
-    lens->set_clearFlags(QuarnEngine::CameraClearFlags::Skybox);
+    // The sky is a clear to the sky colour. The level scene's render settings hold a six-sided sky of
+    // solid faces of that colour, but the camera does not draw it: drawn, it covers every pixel the
+    // level leaves with what the clear already wrote, and on a software rasteriser that pass alone
+    // costs more than all the rest of a frame's drawing.
+    lens->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
     lens->set_backgroundColor(QuarnEngine::Color{SampleDrawing::kSky[0] / 255.0f, SampleDrawing::kSky[1] / 255.0f,
                                                  SampleDrawing::kSky[2] / 255.0f, 1.0f});
     // Straight into the back buffer: an HDR camera draws into an intermediate target that only an
