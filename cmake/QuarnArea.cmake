@@ -49,10 +49,13 @@ if(QUARN_TSAN)
     target_link_options(quarn_build INTERFACE -fsanitize=thread)
     target_compile_definitions(quarn_build INTERFACE QUARN_THREAD_SANITIZER=1)
 endif()
-if(QUARN_FUZZ)
+if(QUARN_FUZZ AND QUARN_FUZZ_COVERAGE STREQUAL "ALL")
     # libFuzzer's coverage instrumentation in every target but those that set QUARN_NO_COVERAGE.
     target_compile_options(quarn_build INTERFACE
                            $<$<NOT:$<BOOL:$<TARGET_PROPERTY:QUARN_NO_COVERAGE>>>:-fsanitize=fuzzer-no-link>)
+elseif(QUARN_FUZZ)
+    # Only in the fuzz targets' own code (QUARN_FUZZ_CODE, set in Tests/Fuzz/CMakeLists.txt).
+    target_compile_options(quarn_build INTERFACE $<$<BOOL:$<TARGET_PROPERTY:QUARN_FUZZ_CODE>>:-fsanitize=fuzzer-no-link>)
 endif()
 if(QUARN_OVERRIDE_NEW_DELETE)
     target_compile_definitions(quarn_build INTERFACE QUARN_OVERRIDE_NEW_DELETE=1)

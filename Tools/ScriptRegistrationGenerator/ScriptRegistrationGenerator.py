@@ -8,11 +8,14 @@ types declared there and writes the module's registration function to the module
 module of many classes, the parts it calls to files beside it). A parse error or a member the runtime
 cannot register stops the module with a message naming file and line.
 
-Usage: ScriptRegistrationGenerator.py [--out DIR] [--list FILE] [--module NAME ...]
+Usage: ScriptRegistrationGenerator.py [--out DIR] [--list FILE] [--module NAME ...] [--jobs N]
   --out DIR    write the outputs below DIR instead of the repository (the freshness check uses this)
+  --jobs N     modules parsed at once, each in a process of its own (default: the processors it may use)
 """
 
 import argparse
+import multiprocessing
+import os
 import re
 import sys
 from pathlib import Path
@@ -98,6 +101,7 @@ def main(argv):
     parser.add_argument("--out", default=None)
     parser.add_argument("--list", default=DEFAULT_LIST)
     parser.add_argument("--module", action="append", default=[])
+    parser.add_argument("--jobs", type=int, default=0, help="modules parsed at once (default: the processors this may use)")
     options = parser.parse_args(argv)
     out_root = Path(options.out).resolve() if options.out else REPOSITORY
     failed = False
@@ -110,13 +114,17 @@ def main(argv):
     if unknown:
         print(f"{module_list.path}:1: error: no module named {', '.join(sorted(unknown))}", file=sys.stderr)
         return 1
-    index = Index.create()
-    for module in module_list.modules:
-        if options.module and module.name not in options.module:
-            continue
-        try:
-            outputs = generate_module_outputs(index, REPOSITORY, module_list, module)
-        except GeneratorError as error:
+    modules = [m for m in module_list.modules if not options.module or m.name in options.module]
+    # Each module is a parse of its own: several at once, each in a process of its own (libclang's
+    # parses are not shared between threads here), their outputs written in the list's order.
+    jobs = max(1, min(options.jobs or len(os.sched_getaffinity(0)), len(modules)))
+    if jobs == 1:
+        results = map(_generate_one, ((module_list, module) for module in modules))
+    else:
+        pool = multiprocessing.get_context("fork").Pool(jobs)
+        results = pool.imap(_generate_one, ((module_list, module) for module in modules))
+    for module, (outputs, error) in zip(modules, results):
+        if error is not None:
             print(error, file=sys.stderr)
             print(f"{module_list.path}:1: error: module {module.name} not generated", file=sys.stderr)
             failed = True
@@ -127,7 +135,25 @@ def main(argv):
             if not target.exists() or target.read_text() != text:  # an unchanged output keeps its time stamp
                 target.write_text(text)
         remove_stale_parts(out_root, module, outputs)
+    if jobs > 1:
+        pool.close()
+        pool.join()
     return 1 if failed else 0
+
+
+_index = None
+
+
+def _generate_one(job):
+    """(outputs, None) of one module, or ({}, the error's text)."""
+    global _index
+    module_list, module = job
+    if _index is None:
+        _index = Index.create()
+    try:
+        return generate_module_outputs(_index, REPOSITORY, module_list, module), None
+    except GeneratorError as error:
+        return {}, str(error)
 
 
 if __name__ == "__main__":

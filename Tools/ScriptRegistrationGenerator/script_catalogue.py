@@ -66,6 +66,7 @@ class ScriptCatalogue:
         self.value_templates = set()  # those of them whose instances are structs (Nullable, KeyValuePair)
         self.interface_templates = set()  # those of them whose instances are script interfaces
         self._enum_usrs = set()
+        self._bases = {}  # id(ScriptType) -> (the type, its bases), see bases()
         self._sequence = []  # script records and every enum, in declaration order
         self._walk(translation_unit.cursor)
         for script_type in self._sequence:
@@ -172,9 +173,15 @@ class ScriptCatalogue:
         return self.template_name(canonical) in self.managed_templates
 
     def bases(self, script_type):
-        """(clang type, base specifier cursor) of each direct base, in declaration order."""
-        return [(child.type, child) for child in script_type.cursor.get_children()
-                if child.kind == CursorKind.CXX_BASE_SPECIFIER]
+        """(clang type, base specifier cursor) of each direct base, in declaration order. Kept for each
+        type (by identity, the type held with it): the model asks for them hundreds of thousands of
+        times, and each walk of a class's children costs a pass over all its members."""
+        known = self._bases.get(id(script_type))
+        if known is None or known[0] is not script_type:
+            known = (script_type, [(child.type, child) for child in script_type.cursor.get_children()
+                                   if child.kind == CursorKind.CXX_BASE_SPECIFIER])
+            self._bases[id(script_type)] = known
+        return list(known[1])
 
     def derives_from(self, script_type, ancestor_cpp):
         current = script_type

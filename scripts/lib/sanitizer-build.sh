@@ -28,10 +28,12 @@ use_compile_cache() {
 # sanitizers clang took about half the CPU of g++ for the same unit when measured at -O0 (its code
 # generation costs a third of g++'s), and that build is most of a cold CI run. The ThreadSanitizer build stays with
 # g++ (the system compiler), so CI still compiles every library with both compilers.
-# With clang the AddressSanitizer + UndefinedBehaviorSanitizer build is also the fuzz build
-# (QUARN_FUZZ: every library with libFuzzer's coverage instrumentation, and every fuzz executable), so
-# CI builds each fuzz target with the fuzzing flags at little cost (the instrumentation's no-op callbacks
-# cost the tests little) and a source the instrumentation cannot compile fails there.
+# With clang the AddressSanitizer + UndefinedBehaviorSanitizer build is also a fuzz build (QUARN_FUZZ:
+# every fuzz executable, the libFuzzer-linked fuzzer too), so CI builds each fuzz target with the fuzzing
+# flags. The coverage instrumentation goes into the fuzz targets' own code only
+# (QUARN_FUZZ_COVERAGE=FUZZ_TARGETS): in every library it cost a sixth of each unit and a quarter of each
+# script registration, for a build that only replays the corpora; scripts/fuzz builds its own folder
+# with every library instrumented.
 # The AddressSanitizer + UndefinedBehaviorSanitizer build makes the engine's libraries shared
 # (QUARN_SHARED_LIBRARIES, see quarn_area in cmake/QuarnArea.cmake): linked statically, its test
 # executables took about 33 GB; the ThreadSanitizer build links its few executables statically.
@@ -53,7 +55,8 @@ configure_sanitizer_build() {
         fi
         local cxx=${QUARN_ASAN_CXX:-$(command -v clang++-14 || echo c++)}
         case "$cxx" in
-            *clang++*) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="${cxx/clang++/clang}" -DQUARN_FUZZ=ON) ;;
+            *clang++*) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="${cxx/clang++/clang}" -DQUARN_FUZZ=ON
+                                  -DQUARN_FUZZ_COVERAGE=FUZZ_TARGETS) ;;
             *) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DQUARN_FUZZ=OFF) werror=OFF ;;
         esac
         # A folder made with another compiler starts again: cmake would drop the cache and with it
