@@ -916,7 +916,28 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
         const bool mipmaps = oldVersion ? oldMipMapFlag : stored.mipCount > 1;
         int32_t glWidth = 0, glHeight = 0;
         uint64_t imageSize = 0;
+        uint64_t needed = 0;
         SharedTextureData* data = nullptr;
+        const MemLabelId label = GetMemoryLabel().identifier == kMemTextureCacheId ? kMemTextureCache : kMemTexture;
+        // The pixels' store is sized from the stored shape, so it is made only once their source is
+        // known to hold them: the stored bytes (whose count the reader has checked against the data
+        // left), or a stream inside its file.
+        auto tooFewBytes = [&](int32_t count) {
+            message = Format("Texture '%s' holds %d bytes of image data; %d x %d of format %d with %d mips needs %llu",
+                             GetName(), count, stored.width, stored.height, stored.format, stored.mipCount,
+                             static_cast<unsigned long long>(needed));
+            problem = message.c_str();
+        };
+        auto makeStore = [&] {
+            data = SharedTextureData::Create(label, stored.width, stored.height, stored.format, imageSize,
+                                             stored.imageCount, stored.mipCount, true, false);
+            if (data == nullptr)
+            {
+                message = Format("Texture '%s' of %d x %d is too large to hold", GetName(), stored.width,
+                                 stored.height);
+                problem = message.c_str();
+            }
+        };
         if (problem == nullptr)
         {
             glWidth = GetDeviceExtent(stored.width, mipmaps, stored.format);
@@ -925,27 +946,11 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
                 stored.mipCount = oldMipMapFlag ? CalculateMipMapCount3D(glWidth, glHeight, 1) : 1;
             imageSize = crunched ? static_cast<uint64_t>(std::max(stored.completeImageSize, 0))
                                  : CalculateImageMipMapSize(stored.width, stored.height, stored.format, stored.mipCount);
-            const uint64_t needed = imageSize * static_cast<uint64_t>(stored.imageCount);
+            needed = imageSize * static_cast<uint64_t>(stored.imageCount);
             if (byteCount != 0 && static_cast<uint64_t>(byteCount) < needed)
-            {
-                message = Format("Texture '%s' holds %d bytes of image data; %d x %d of format %d with %d mips needs %llu",
-                                 GetName(), byteCount, stored.width, stored.height, stored.format, stored.mipCount,
-                                 static_cast<unsigned long long>(needed));
-                problem = message.c_str();
-            }
-            else
-            {
-                const MemLabelId label =
-                    GetMemoryLabel().identifier == kMemTextureCacheId ? kMemTextureCache : kMemTexture;
-                data = SharedTextureData::Create(label, stored.width, stored.height, stored.format, imageSize,
-                                                 stored.imageCount, stored.mipCount, true, false);
-                if (data == nullptr)
-                {
-                    message = Format("Texture '%s' of %d x %d is too large to hold", GetName(), stored.width,
-                                     stored.height);
-                    problem = message.c_str();
-                }
-            }
+                tooFewBytes(byteCount);
+            else if (byteCount != 0 || needed == 0)
+                makeStore();
         }
         // The stored bytes are consumed whatever was found, so the fields after them read in place.
         if (data != nullptr && static_cast<uint64_t>(byteCount) <= data->GetDataSize())
@@ -958,11 +963,10 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
         }
         StreamingInfo streamData;
         transfer.Transfer(streamData, "m_StreamData");
-        if (problem == nullptr && !streamData.path.empty() && !stored.isReadable)
+        if (problem == nullptr && !streamData.path.empty())
         {
-            // Kept on the device only: the asynchronous upload started when the texture awakes reads
-            // the pixels; the range is checked now, so a bad one changes nothing.
-            const uint64_t needed = imageSize * static_cast<uint64_t>(stored.imageCount);
+            // The range is checked now, so a bad one changes nothing. Kept on the device only (not
+            // readable), the pixels are read by the asynchronous upload started when the texture awakes.
             if (!IsStreamingInfoInFile(streamData))
             {
                 message = Format("Texture '%s' could not read its pixel data from '%s'", GetName(),
@@ -975,20 +979,27 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
                                  streamData.size, static_cast<unsigned long long>(needed));
                 problem = message.c_str();
             }
-            else if (data != nullptr)
+            else if (!stored.isReadable)
             {
-                data->Release();
+                if (data != nullptr)
+                    data->Release();
                 data = nullptr;
             }
+            else
+            {
+                if (data == nullptr)
+                    makeStore();
+                if (data != nullptr)
+                {
+                    message = Texture2DCpp::ReadStreamedPixels(GetName(), streamData, needed,
+                                                               static_cast<uint8_t*>(data->GetData()));
+                    if (!message.empty())
+                        problem = message.c_str();
+                }
+            }
         }
-        else if (problem == nullptr && !streamData.path.empty())
-        {
-            message = Texture2DCpp::ReadStreamedPixels(GetName(), streamData,
-                                                       imageSize * static_cast<uint64_t>(stored.imageCount),
-                                                       static_cast<uint8_t*>(data->GetData()));
-            if (!message.empty())
-                problem = message.c_str();
-        }
+        else if (problem == nullptr && data == nullptr)
+            tooFewBytes(0); // neither stored bytes nor a stream: no source for the pixels the shape needs
         if (problem != nullptr)
         {
             ErrorStringObject(problem, GetInstanceID());

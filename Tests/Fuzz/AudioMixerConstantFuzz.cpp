@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #include "Modules/Audio/Tests/AudioMixerConstantWriter.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
+#include <limits>
+
 int main(int argc, char** argv)
 {
     using namespace SerializeFuzzSeeds;
@@ -88,9 +90,20 @@ int main(int argc, char** argv)
     }());
     std::vector<uint8_t> hugeCount = full;
     hugeCount[12] = 0xff, hugeCount[13] = 0xff, hugeCount[14] = 0xff, hugeCount[15] = 0x7f; // the group count
+    // A volume that is no number (refused), and levels at the float range's ends (a transition between
+    // them overflows to infinity): past every exponent.
+    AudioMixerConstant notANumber = ducking;
+    notANumber.snapshots[1].values[1] = std::numeric_limits<float>::quiet_NaN();
+    AudioMixerConstant farApart = ducking;
+    farApart.snapshots[0].values[1] = -3.4e38f;
+    farApart.snapshots[1].values[1] = 3.4e38f;
+    farApart.snapshots[1].values[2] = 1e30f;
+    farApart.snapshots[1].values[8] = 1e30f; // the duck's make-up gain
     const bool ok = WriteSeed(folder, "seed-mixer", full) && WriteSeed(folder, "seed-cut-in-half", cut) &&
                     WriteSeed(folder, "seed-bad-parent", badParent) && WriteSeed(folder, "seed-huge-count", hugeCount) &&
-                    WriteSeed(folder, "seed-empty", {});
+                    WriteSeed(folder, "seed-empty", {}) &&
+                    WriteSeed(folder, "seed-volume-not-a-number", writer.Write(notANumber)) &&
+                    WriteSeed(folder, "seed-volumes-past-the-float-range", writer.Write(farApart));
     return ok ? 0 : 1;
 }
 #endif

@@ -67,20 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 
 #ifdef QUARN_FUZZ_SEED_WRITER
 #include "Modules/ImageConversion/Tests/ImageTestFiles.h"
+#include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
-#include <cstdio>
 #include <string>
 
 namespace LoadImageFuzz
 {
-bool WriteSeed(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
+using SerializeFuzzSeeds::WriteSeed;
 
 std::vector<uint8_t> Pattern(size_t count)
 {

@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
+#include <algorithm>
+
 int main(int argc, char** argv)
 {
     using namespace ParticleSystemFuzz;
@@ -93,6 +95,24 @@ int main(int argc, char** argv)
                    MakeSeed(tree, Bytes(stored.begin(), stored.begin() + stored.size() / 2))) &&
          ok;
     ok = WriteSeed(folder, "seed-swapped", MakeSeed(tree, stored, {}, 1)) && ok;
+    // The always-enabled initial module stored off: its bytes stand whole among the system's (it starts
+    // at a multiple of 4, as alone), the first of them its flag.
+    dynamic_array<uint8_t> module(kMemTest);
+    {
+        StreamedBinaryWrite write(0);
+        MemoryCacheWriter sink(module);
+        write.GetCachedWriter().InitWrite(sink);
+        system->GetModules().initialModule.Transfer(write);
+        write.GetCachedWriter().CompleteWriting();
+    }
+    Bytes initialOff = stored;
+    const auto at = std::search(initialOff.begin(), initialOff.end(), module.begin(), module.end());
+    ok = at != initialOff.end() && ok;
+    if (at != initialOff.end())
+    {
+        *at = 0;
+        ok = WriteSeed(folder, "seed-initial-module-stored-off", MakeSeed(tree, initialOff)) && ok;
+    }
     DestroySingleObject(system);
     return ok ? 0 : 1;
 }

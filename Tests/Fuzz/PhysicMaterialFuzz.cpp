@@ -1,8 +1,8 @@
 // The 3D physic material as stored data: read through the converting reader (with a stored type tree
 // from outside, the old "bouncyness" name included) and through the streamed reader on the same
 // bytes, then woken with the kit running. Checks that nothing crashes, hangs or reads outside the data,
-// and that the kit material gets frictions of at least 0 and a bounciness within 0..1 whatever was
-// stored.
+// and that the kit material gets frictions of at least 0, a bounciness within 0..1 and combine modes of
+// the kit's four whatever was stored.
 //
 // Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
 // blob, the data's byte count (UInt32), the data.
@@ -34,6 +34,8 @@ void WakeAndCheck(PhysicMaterial& material)
         return;
     FUZZ_CHECK(kit->getDynamicFriction() >= 0.0f && kit->getStaticFriction() >= 0.0f);
     FUZZ_CHECK(kit->getRestitution() >= 0.0f && kit->getRestitution() <= 1.0f);
+    for (physx::PxCombineMode::Enum mode : {kit->getFrictionCombineMode(), kit->getRestitutionCombineMode()})
+        FUZZ_CHECK(mode >= physx::PxCombineMode::eAVERAGE && mode <= physx::PxCombineMode::eMAX);
 }
 } // namespace PhysicMaterialFuzz
 
@@ -72,6 +74,13 @@ int main(int argc, char** argv)
     ok = WriteSeed(folder, "seed-cut-in-half", MakeSeed(tree, Bytes(stored.begin(), stored.begin() + stored.size() / 2))) &&
          ok;
     ok = WriteSeed(folder, "seed-swapped", MakeSeed(tree, stored, {}, 1)) && ok;
+    // Combine modes outside the kit's four.
+    material->SetFrictionCombine(9);
+    material->SetBounceCombine(-2);
+    TypeTree outOfRangeTree;
+    Bytes outOfRange;
+    DescribeAndWrite(*material, outOfRangeTree, outOfRange);
+    ok = WriteSeed(folder, "seed-combine-modes-out-of-range", MakeSeed(outOfRangeTree, outOfRange)) && ok;
     DestroySingleObject(material);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Seed writers shared by the serialization fuzz targets: a type tree in the stored layouts (the blob
-// layouts and the recursive one, either byte order). Built into a target only when it is compiled
+// layouts and the recursive one, either byte order), and the seed file every seed writer writes
+// through (WriteSeed). Built into a target only when it is compiled
 // with QUARN_FUZZ_SEED_WRITER, which turns the target into a program that writes its corpus:
 //     the build makes each such program as Fuzz<Name>Seeds; run it with Tests/Fuzz/Corpus/<Name>
 #include "Runtime/BaseClasses/Serialize/ByteSwap.h"
@@ -76,7 +77,8 @@ inline bool WriteSeed(const std::string& folder, const char* name, const Bytes& 
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // An empty seed writes nothing: its data() may be null, which fwrite must not be given.
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
 }
 } // namespace SerializeFuzzSeeds

@@ -77,21 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 #ifdef QUARN_FUZZ_SEED_WRITER
 #include "StandIns/AudioKit/SoundBank.h"
+#include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace SoundBankFuzz
 {
-bool WriteSeed(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
+using SerializeFuzzSeeds::WriteSeed;
 } // namespace SoundBankFuzz
 
 int main(int argc, char** argv)

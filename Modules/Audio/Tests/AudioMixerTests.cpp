@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace AudioTests
 {
@@ -132,6 +133,46 @@ TEST_F(AudioMixerTest, GroupVolumesAtOrBelowMinus80DecibelsGiveGainZero)
     r.groups[1]->getAudibilityFactor(&factor);
     EXPECT_EQ(factor, 0.0f);
     EXPECT_EQ(r.vuFaders[0].targetGain.load(), 1.0f);
+}
+
+TEST_F(AudioMixerTest, LevelsGiveSilenceOrFullGainWhenPastTheExponentsRangeOrNotANumber)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float exponent;
+        float expected; // 2^exponent as the approximation gives it, infinity past the float range
+    };
+    // 2^-127 is the floor; 2^128 and up is past the largest float.
+    const Case exponents[] = {{-inf, std::ldexp(1.0f, -127)}, {nan, std::ldexp(1.0f, -127)}, {-1e30f, std::ldexp(1.0f, -127)},
+                              {0.0f, 1.0f},                   {127.0f, std::ldexp(1.0f, 127)}, {128.0f, inf},
+                              {3e9f, inf},                    {1e30f, inf},                   {inf, inf}};
+    for (const Case& c : exponents)
+    {
+        SCOPED_TRACE(c.exponent);
+        EXPECT_EQ(FastExp2(c.exponent), c.expected);
+    }
+    const Case decibels[] = {{nan, 0.0f}, {-inf, 0.0f}, {1e30f, inf}, {inf, inf}};
+    for (const Case& c : decibels)
+    {
+        SCOPED_TRACE(c.exponent);
+        EXPECT_EQ(DecibelToLinearGain(c.exponent), c.expected);
+    }
+    // A transition between the float range's ends passes through a NaN at its start (-big + 0 x inf):
+    // the group falls silent rather than taking an undefined gain.
+    m_Constant = MakeConstant({-1, 0}, 2, 2);
+    m_Constant.snapshots[0].values[1] = -3.4e38f;
+    m_Constant.snapshots[1].values[1] = 3.4e38f;
+    AudioMixerRuntime& r = Create();
+    r.targetSnapshot = 1;
+    r.transitionDuration = 1.0f;
+    r.transitionProgress = 0.0f;
+    Update(0.0f);
+    EXPECT_TRUE(std::isnan(r.currentValues[1]));
+    EXPECT_EQ(r.vuFaders[1].targetGain.load(), 0.0f);
+    Update(0.5f);
+    EXPECT_EQ(r.vuFaders[1].targetGain.load(), inf);
 }
 
 TEST_F(AudioMixerTest, AFaderNearUnityPassesInputAndKeepsItsGainSoALaterTargetRampsFromIt)
@@ -485,6 +526,31 @@ TEST_F(AudioMixerAssetTest, TheStoredConstantReadsBackAndBadBytesAreRefused)
     bad.effects[1].sendTargetIndex = 5;
     const std::vector<uint8_t> badBytes = AudioMixerConstantWriter().Write(bad);
     EXPECT_FALSE(ReadAudioMixerConstant(badBytes.data(), badBytes.size(), read, &why));
+}
+
+TEST_F(AudioMixerAssetTest, TheStoredConstantIsRefusedWhenASnapshotValueIsNotFinite)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float value;
+        bool read;
+    };
+    const Case cases[] = {{std::numeric_limits<float>::quiet_NaN(), false}, {inf, false}, {-inf, false},
+                          {-3.4e38f, true}, {3.4e38f, true}, {-80.0f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        AudioMixerConstant written = MakeDuckingConstant();
+        written.snapshots[0].values[1] = c.value;
+        const std::vector<uint8_t> bytes = AudioMixerConstantWriter().Write(written);
+        AudioMixerConstant read;
+        core::string why;
+        EXPECT_EQ(ReadAudioMixerConstant(bytes.data(), bytes.size(), read, &why), c.read);
+        if (!c.read)
+            EXPECT_NE(why.find("snapshot 0 value 1"), core::string::npos) << why.c_str();
+        EXPECT_EQ(ValidateAudioMixerConstant(written, nullptr), c.read);
+    }
 }
 
 TEST_F(AudioMixerAssetTest, MusicDuckedByEffectsFallsByTheCurveWhileTheyPlayAndRecovers)

@@ -178,8 +178,10 @@ private:
 template <class TransferFunction> void InitialModule::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(3);
+    // Always on: written as on, and a stored off (damaged or hand-made data) read as on.
     SetEnabled(true);
     TransferEnabled(transfer);
+    SetEnabled(true);
     if constexpr (TransferFunction::IsSafeReading())
     {
         legacyInheritVelocity = 0.0f;

@@ -333,6 +333,29 @@ TEST(InitialModule, StoredFormClampsAndReadsTheOldGravityModifier)
     }
 }
 
+TEST(InitialModule, StaysEnabledWhenTheStoredFlagSaysOff)
+{
+    // The streamed reader over a written module whose flag byte (the first) is cleared.
+    InitialModule written(kMemParticles);
+    ByteBuffer bytes(kMemTest);
+    WriteValue(written, bytes);
+    ASSERT_EQ(bytes[0], 1);
+    bytes[0] = 0;
+    InitialModule read(kMemParticles);
+    ReadValue(read, bytes);
+    EXPECT_TRUE(read.GetEnabled());
+    // The converting reader over an older module stored off.
+    VersionTwoInitialModule old;
+    old.enabled = false;
+    TypeTree tree;
+    GenerateValueTree(old, tree);
+    ByteBuffer oldBytes(kMemTest);
+    WriteValue(old, oldBytes);
+    InitialModule converted(kMemParticles);
+    SafeReadValue(converted, tree, oldBytes);
+    EXPECT_TRUE(converted.GetEnabled());
+}
+
 TEST(InitialModule, ExplicitEmissionFillsWhatTheCallerLeftInTheOrderOfTheValues)
 {
     namespace Values = ParticleExplicitValues;

@@ -46,6 +46,14 @@ float PhysicMaterial::ClampedBounciness(float value)
     return value < 1.0f ? value : 1.0f;
 }
 
+physx::PxCombineMode::Enum PhysicMaterial::ClampedCombineMode(int32_t value)
+{
+    if (value < physx::PxCombineMode::eAVERAGE)
+        return physx::PxCombineMode::eAVERAGE;
+    return value < physx::PxCombineMode::eMAX ? static_cast<physx::PxCombineMode::Enum>(value)
+                                              : physx::PxCombineMode::eMAX;
+}
+
 void PhysicMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
@@ -73,8 +81,8 @@ void PhysicMaterial::UpdateMaterial(physx::PxMaterial* material) const
     target->setDynamicFriction(ClampedFriction(m_DynamicFriction));
     target->setStaticFriction(ClampedFriction(m_StaticFriction));
     target->setRestitution(ClampedBounciness(m_Bounciness));
-    target->setFrictionCombineMode(static_cast<physx::PxCombineMode::Enum>(m_FrictionCombine));
-    target->setRestitutionCombineMode(static_cast<physx::PxCombineMode::Enum>(m_BounceCombine));
+    target->setFrictionCombineMode(ClampedCombineMode(m_FrictionCombine));
+    target->setRestitutionCombineMode(ClampedCombineMode(m_BounceCombine));
 }
 
 void PhysicMaterial::ApplyToKitDefault() const

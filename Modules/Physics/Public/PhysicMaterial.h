@@ -2,9 +2,9 @@
 // PhysicMaterial (class ID 134): the surface of 3D colliders as a named asset, friction while sliding
 // and at rest, bounciness, and how two touching surfaces combine them (the kit's modes: 0 average,
 // 1 minimum, 2 multiply, 3 maximum). Each material owns one kit material, made when it wakes and
-// filled with its values clamped (frictions at least 0, bounciness within 0..1; the stored fields keep
-// what was set); the physics manager's default material also fills the kit's first material, which
-// shapes without a material use. Main thread.
+// filled with its values clamped (frictions at least 0, bounciness within 0..1, combine modes within
+// 0..3; the stored fields keep what was set); the physics manager's default material also fills the
+// kit's first material, which shapes without a material use. Main thread.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "StandIns/PhysicsKit/PxPhysics.h"
@@ -54,6 +54,9 @@ public:
 
     static float ClampedFriction(float value);
     static float ClampedBounciness(float value);
+    // A stored mode outside the kit's four is no value of its enumeration: below 0 gives average,
+    // above 3 maximum.
+    static physx::PxCombineMode::Enum ClampedCombineMode(int32_t value);
 
 protected:
     ~PhysicMaterial() override = default;

@@ -3,6 +3,8 @@
 #include "Modules/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 
+#include <limits>
+
 namespace PhysicsTests
 {
 namespace
@@ -69,6 +71,43 @@ TEST_F(PhysicsTest, KitMaterialGetsClampedValuesWhileTheStoredOnesStay)
         EXPECT_FLOAT_EQ(kit->getStaticFriction(), 0.6f);
         EXPECT_EQ(kit->getFrictionCombineMode(), physx::PxCombineMode::eMULTIPLY);
     }
+}
+
+TEST_F(PhysicsTest, KitMaterialGetsCombineModesClampedToTheKitsFourWhileTheStoredOnesStay)
+{
+    struct Case
+    {
+        int32_t stored;
+        physx::PxCombineMode::Enum kit;
+    };
+    const Case cases[] = {{std::numeric_limits<int32_t>::min(), physx::PxCombineMode::eAVERAGE},
+                          {-1, physx::PxCombineMode::eAVERAGE},
+                          {0, physx::PxCombineMode::eAVERAGE},
+                          {1, physx::PxCombineMode::eMIN},
+                          {3, physx::PxCombineMode::eMAX},
+                          {4, physx::PxCombineMode::eMAX},
+                          {8, physx::PxCombineMode::eMAX},
+                          {std::numeric_limits<int32_t>::max(), physx::PxCombineMode::eMAX}};
+    PhysicsManager& manager = RegisterManager();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        PhysicMaterial& material = MakeReset<PhysicMaterial>();
+        material.SetFrictionCombine(c.stored);
+        material.SetBounceCombine(c.stored);
+        manager.SetDefaultMaterial(&material);
+        manager.AwakeFromLoad(AwakeFromLoadMode::Default);
+        material.AwakeFromLoad(AwakeFromLoadMode::Default);
+        EXPECT_EQ(material.GetFrictionCombine(), c.stored);
+        EXPECT_EQ(material.GetBounceCombine(), c.stored);
+        for (const physx::PxMaterial* kit : {material.GetKitMaterial(), &KitFirstMaterial()})
+        {
+            ASSERT_NE(kit, nullptr);
+            EXPECT_EQ(static_cast<int32_t>(kit->getFrictionCombineMode()), static_cast<int32_t>(c.kit));
+            EXPECT_EQ(static_cast<int32_t>(kit->getRestitutionCombineMode()), static_cast<int32_t>(c.kit));
+        }
+    }
+    manager.SetDefaultMaterial(PPtr<PhysicMaterial>());
 }
 
 TEST_F(PhysicsTest, DefaultMaterialWritesTheKitsFirstMaterialWhenChangedAndWoken)

@@ -603,6 +603,52 @@ TEST_F(TextLayoutTest, AlignmentAndJustification)
     }
 }
 
+TEST_F(TextLayoutTest, AClosingLinkTagClosesOnlyALinkTheLayoutOpenedWhenALongerTextLeftRecords)
+{
+    // Two links far in: the records stay behind the counts for the texts that follow.
+    Ref<VLD_Text> text = Built(u"abcdefghijklmnop<link=\"a\">q</link><link=\"b\">r</link>");
+    ASSERT_EQ(text->m_textInfo->linkCount, 2);
+    struct Case
+    {
+        std::u16string_view units;
+        int32_t links;
+        int32_t first, length; // of the first link
+    };
+    const Case cases[] = {{u"ab</link>cd", 0, 0, 0},
+                          {u"ab<link=\"c\">cd</link>e</link>", 1, 2, 2},
+                          {u"</link></link>abc", 0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.units.begin(), c.units.end()));
+        text->SetTextDirect(
+            Ref<System::String>(ScriptRuntime::NewStringFromUtf16(c.units.data(), static_cast<int32_t>(c.units.size()))));
+        Build(text);
+        const Veldtype::VLD_TextInfo& info = *text->m_textInfo;
+        ASSERT_EQ(info.linkCount, c.links);
+        for (int32_t l = 0; l < info.linkCount; ++l)
+        {
+            const Veldtype::VLD_LinkInfo& link = info.linkInfo[static_cast<size_t>(l)];
+            EXPECT_GE(link.linkTextFirstCharacterIndex, 0);
+            EXPECT_GE(link.linkTextLength, 0);
+            EXPECT_LE(link.linkTextFirstCharacterIndex + link.linkTextLength, info.characterCount);
+        }
+        if (c.links > 0)
+        {
+            EXPECT_EQ(info.linkInfo[0].linkTextFirstCharacterIndex, c.first);
+            EXPECT_EQ(info.linkInfo[0].linkTextLength, c.length);
+        }
+    }
+    // A link across wrapped lines: the layout goes back to each line's last word and lays it out
+    // again, and the link still closes.
+    Ref<VLD_Text> wrapped = Text(u"<link=\"w\">aaaa aaaa aaaa aaaa</link>", 5 * kLetterAdvance);
+    wrapped->m_enableWordWrapping = true;
+    Build(wrapped);
+    ASSERT_GT(wrapped->m_textInfo->lineCount, 1);
+    ASSERT_EQ(wrapped->m_textInfo->linkCount, 1);
+    EXPECT_EQ(wrapped->m_textInfo->linkInfo[0].linkTextFirstCharacterIndex, 0);
+    EXPECT_EQ(wrapped->m_textInfo->linkInfo[0].linkTextLength, wrapped->m_textInfo->characterCount);
+}
+
 TEST_F(TextLayoutTest, SecondTextureCoordinatesAndTheQuads)
 {
     Ref<VLD_Text> text = Text(u"ab");

@@ -734,8 +734,9 @@ bool VLD_Text::ApplyTag(int32_t start, int32_t length, VLD_TagUnit unit)
             link.linkIdFirstCharacterIndex = start + first.valueStartIndex;
             link.linkIdLength = first.valueLength;
             link.SetLinkId(buffer, first.valueStartIndex, first.valueLength);
+            m_linkRecordsOpened = std::max(m_linkRecordsOpened, n + 1);
         }
-        else if (n < static_cast<int32_t>(links.size()))
+        else if (n < m_linkRecordsOpened) // a stray close would take a longer text's record as its own
         {
             VLD_LinkInfo& link = links[static_cast<size_t>(n)];
             link.linkTextLength = m_characterCount - link.linkTextFirstCharacterIndex;

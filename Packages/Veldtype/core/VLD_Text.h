@@ -709,6 +709,9 @@ public:
     SCRIPT_HIDDEN VLD_TagStack<float> m_indentStack;
     SCRIPT_HIDDEN bool m_tagNoParsing = false;
     SCRIPT_HIDDEN bool m_isParsingText = false;
+    // Link records a link tag of this layout has opened: a closing tag closes only one of them, the
+    // records behind being a longer text's.
+    SCRIPT_HIDDEN int32_t m_linkRecordsOpened = 0;
     SCRIPT_HIDDEN QuarnEngine::Matrix4x4 m_fxMatrix{};
     SCRIPT_HIDDEN bool m_isFxMatrixSet = false;
     SCRIPT_HIDDEN std::vector<int32_t> m_charBuffer;

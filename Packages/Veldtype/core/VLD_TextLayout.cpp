@@ -92,6 +92,7 @@ void VLD_Text::BuildTextGeometry()
     }
     if (m_textInfo != nullptr)
         m_textInfo->Clear();
+    m_linkRecordsOpened = 0;
     if (m_charBuffer.empty() || m_charBuffer[0] == 0)
     {
         ClearLaidOutMesh(true);

@@ -52,15 +52,21 @@ struct Layout
     bool twoBpp;
     int32_t blockWidth, blocksX, blocksY, fullWidth, fullHeight;
     const uint8_t* src;
+    const uint32_t* places; // each block's twiddled index, row by row: every pixel reads four blocks
 
     const uint8_t* Block(int32_t bx, int32_t by) const
     {
-        return src + static_cast<size_t>(GetPVRTCTwiddledIndex(static_cast<uint32_t>(bx), static_cast<uint32_t>(by),
-                                                               static_cast<uint32_t>(blocksX),
-                                                               static_cast<uint32_t>(blocksY))) *
-                         8;
+        return src + static_cast<size_t>(places[static_cast<size_t>(by) * blocksX + bx]) * 8;
     }
 };
+
+// The cells of a square of side `side` at (x, y) that lie inside width x height.
+uint32_t CellsInside(uint32_t x, uint32_t y, uint32_t side, uint32_t width, uint32_t height)
+{
+    const uint32_t w = x < width ? std::min(side, width - x) : 0;
+    const uint32_t h = y < height ? std::min(side, height - y) : 0;
+    return w * h;
+}
 
 // Pass one: every stored weight; odd pixels of interpolating 2 bpp blocks stay for pass two.
 void StoredWeights(const Layout& l, uint8_t* weights, uint8_t* interpolation)
@@ -161,23 +167,38 @@ void Upscale(const Colour& p, const Colour& q, const Colour& r, const Colour& s,
 
 void GetPVRTCBlockCounts(bool twoBitsPerPixel, int32_t width, int32_t height, int32_t& blocksX, int32_t& blocksY)
 {
-    blocksX = std::max(2, width / (twoBitsPerPixel ? 8 : 4));
-    blocksY = std::max(2, height / 4);
+    const int32_t blockWidth = twoBitsPerPixel ? 8 : 4;
+    blocksX = std::max(2, (width + blockWidth - 1) / blockWidth);
+    blocksY = std::max(2, (height + PVRTCDecoderCpp::kBlockHeight - 1) / PVRTCDecoderCpp::kBlockHeight);
 }
 
 uint32_t GetPVRTCTwiddledIndex(uint32_t x, uint32_t y, uint32_t blocksX, uint32_t blocksY)
 {
+    using PVRTCDecoderCpp::CellsInside;
+    // Squares of `side` blocks (the smaller count rounded up to a power of two) follow one another
+    // along the longer side; every one before the block's is whole.
     const uint32_t smaller = std::min(blocksX, blocksY);
-    uint32_t index = 0;
-    int32_t bit = 0;
-    for (uint32_t mask = 1; mask < smaller; mask <<= 1)
+    uint32_t side = 1;
+    while (side < smaller)
+        side <<= 1;
+    const bool alongX = blocksX > blocksY;
+    const uint32_t square = (alongX ? x : y) / side;
+    uint32_t index = square * side * smaller;
+    // Inside the square, quarter by quarter: the blocks of the quarters before the block's (in the
+    // order y low, x high) that lie in the layout.
+    const uint32_t originX = alongX ? square * side : 0, originY = alongX ? 0 : square * side;
+    const uint32_t width = blocksX - originX, height = blocksY - originY;
+    uint32_t qx = 0, qy = 0;
+    for (uint32_t half = side / 2; half > 0; half /= 2)
     {
-        index |= ((y & mask) != 0 ? 1u : 0u) << (2 * bit);
-        index |= ((x & mask) != 0 ? 1u : 0u) << (2 * bit + 1);
-        ++bit;
+        const uint32_t right = ((x - originX) & half) != 0 ? 1u : 0u;
+        const uint32_t below = ((y - originY) & half) != 0 ? 1u : 0u;
+        for (uint32_t quarter = 0; quarter < right * 2 + below; ++quarter)
+            index += CellsInside(qx + (quarter >> 1) * half, qy + (quarter & 1u) * half, half, width, height);
+        qx += right * half;
+        qy += below * half;
     }
-    const uint32_t rest = (blocksX > blocksY ? x : y) >> bit;
-    return index | (rest << (2 * bit));
+    return index;
 }
 
 bool DecodePVRTCImage(bool twoBitsPerPixel, int32_t width, int32_t height, const uint8_t* src, int32_t dstWidth,
@@ -194,7 +215,15 @@ bool DecodePVRTCImage(bool twoBitsPerPixel, int32_t width, int32_t height, const
     l.fullHeight = l.blocksY * kBlockHeight;
     l.src = src;
     const size_t pixels = static_cast<size_t>(l.fullWidth) * l.fullHeight;
-    uint8_t* weights = static_cast<uint8_t*>(QUARN_MALLOC(kMemTempAlloc, pixels * 2));
+    const size_t blocks = static_cast<size_t>(l.blocksX) * l.blocksY;
+    uint32_t* places = static_cast<uint32_t*>(QUARN_MALLOC(kMemTempAlloc, blocks * sizeof(uint32_t) + pixels * 2));
+    for (int32_t by = 0; by < l.blocksY; ++by)
+        for (int32_t bx = 0; bx < l.blocksX; ++bx)
+            places[static_cast<size_t>(by) * l.blocksX + bx] =
+                GetPVRTCTwiddledIndex(static_cast<uint32_t>(bx), static_cast<uint32_t>(by),
+                                      static_cast<uint32_t>(l.blocksX), static_cast<uint32_t>(l.blocksY));
+    l.places = places;
+    uint8_t* weights = reinterpret_cast<uint8_t*>(places + blocks);
     uint8_t* interpolation = weights + pixels;
     memset(interpolation, 0, pixels);
     StoredWeights(l, weights, interpolation);
@@ -228,6 +257,6 @@ bool DecodePVRTCImage(bool twoBitsPerPixel, int32_t width, int32_t height, const
                 out[c] = static_cast<uint8_t>((a[c] * (8 - weight) + b[c] * weight + 4) >> 3);
         }
     }
-    QUARN_FREE(kMemTempAlloc, weights);
+    QUARN_FREE(kMemTempAlloc, places);
     return true;
 }

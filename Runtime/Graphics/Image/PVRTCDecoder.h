@@ -8,10 +8,12 @@
 #include <cstdint>
 
 // max(2, width / 8) x max(2, height / 4) blocks at 2 bits per pixel, max(2, width / 4) x
-// max(2, height / 4) at 4.
+// max(2, height / 4) at 4, a part block counting whole: the layout CalculateImageSize gives.
 void GetPVRTCBlockCounts(bool twoBitsPerPixel, int32_t width, int32_t height, int32_t& blocksX, int32_t& blocksY);
-// The block's place in the data: the bits of y and x interleaved (y in the even bits) up to the
-// smaller count's bits, the larger coordinate's remaining bits above.
+// The block's place in the data: for power-of-two counts, the bits of y and x interleaved (y in the
+// even bits) up to the smaller count's bits, the larger coordinate's remaining bits above. Other
+// counts keep the order of those indices with their gaps closed, so each block has a place of its
+// own below blocksX x blocksY (a damaged or odd-sized texture never sends a read past its data).
 uint32_t GetPVRTCTwiddledIndex(uint32_t x, uint32_t y, uint32_t blocksX, uint32_t blocksY);
 
 // Decodes width x height pixels of src (the whole block layout) into dst, rows dstWidth x 4 bytes

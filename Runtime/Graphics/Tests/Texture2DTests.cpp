@@ -277,6 +277,16 @@ TEST_F(Texture2DTest, BadStoredDataIsRefusedWithTheInstanceIDAndChangesNothing)
         {"too few bytes", [](StoredTexture2D& s, const std::string&) { s.imageData.resize(63); }, "bytes of image data"},
         {"unknown format", [](StoredTexture2D& s, const std::string&) { s.format = 99; },
          "Invalid texture format (99)"},
+        {"no bytes and no stream", [](StoredTexture2D& s, const std::string&) { s.imageData.clear(); },
+         "holds 0 bytes of image data"},
+        // The largest shape, its pixels claimed past the data's end: refused before memory is set
+        // aside for them (a gigabyte each time a damaged file says so).
+        {"a byte count past the data",
+         [](StoredTexture2D& s, const std::string&) {
+             s.width = s.height = Texture2D::kMaxTextureSize;
+             s.imageByteCount = 0x7FFFFFF0;
+         },
+         "holds 0 bytes of image data"},
         {"stream beyond its file",
          [](StoredTexture2D& s, const std::string& path) {
              s.imageData.clear();

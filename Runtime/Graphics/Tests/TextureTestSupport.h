@@ -60,6 +60,7 @@ struct StoredTexture2D
     int32_t lightmapFormat = 0;
     int32_t colorSpace = 0;
     std::vector<uint8_t> imageData;
+    int32_t imageByteCount = -1; // the count stored before the image bytes; -1: their number
     uint32_t streamOffset = 0;
     uint32_t streamSize = 0;
     std::string streamPath;
@@ -102,7 +103,7 @@ struct StoredTexture2D
             i32(s);
         i32(lightmapFormat);
         i32(colorSpace);
-        i32(static_cast<int32_t>(imageData.size()));
+        i32(imageByteCount >= 0 ? imageByteCount : static_cast<int32_t>(imageData.size()));
         bytes(imageData.data(), imageData.size());
         align();
         bytes(&streamOffset, 4);

@@ -123,6 +123,9 @@ private:
     // Moves a held entry's window forward until it holds position (streamed blocks). False when
     // the block ends first, or with ok false when decoding fails (the entry is then unassigned).
     bool MoveWindowTo(ArchiveCachedBlock& entry, uint64_t position, bool& ok);
+    // Whether the block's claimed size is one its stored bytes can decode to (the sizes are the
+    // block table's word, up to 4 GiB each); an error naming the archive when not.
+    bool IsBlockSizePlausible(uint32_t blockIndex) const;
     int DecompressWholeBlock(ArchiveCachedBlock& entry);
     int DecompressNextChunk(ArchiveCachedBlock& entry, uint32_t maximum);
     ArchiveCachedBlock* FindCachedBlock(uint32_t blockIndex, uint64_t start);

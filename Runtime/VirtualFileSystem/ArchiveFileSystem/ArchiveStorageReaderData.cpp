@@ -288,6 +288,18 @@ bool ArchiveStorageReader::AreStoredBytesInFile(uint64_t position, uint64_t size
     return end <= m_KnownFileSize;
 }
 
+bool ArchiveStorageReader::IsBlockSizePlausible(uint32_t blockIndex) const
+{
+    const ArchiveBlockInfo& block = m_Blocks[blockIndex];
+    QUARN_FAIL_RETURN_IF(
+        !IsArchiveBlockSizePlausible(block.GetCompression(), block.storedSize, block.uncompressedSize), false,
+        Format("Archive block %u of '%s' claims %u bytes from %u stored bytes, more than its compression "
+               "can give: the archive is corrupt",
+               blockIndex, m_Entry.GetPath(), block.uncompressedSize, block.storedSize)
+            .c_str());
+    return true;
+}
+
 int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
 {
     using namespace ArchiveStorageReaderDataDetail;
@@ -297,14 +309,10 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
     // Stored as is, whatever the code says: nothing to decode.
     const bool storedAsIs = code == 0 || block.storedSize == block.uncompressedSize;
     entry.windowStart = 0;
-    // The sizes are the block table's word (up to 4 GiB each): the claim must be one the stored
-    // bytes can decode to, and those bytes must be in the file, before a buffer is sized from them.
-    QUARN_FAIL_RETURN_IF(
-        !IsArchiveBlockSizePlausible(code, block.storedSize, block.uncompressedSize), kDecodeFailed,
-        Format("Archive block %u of '%s' claims %u bytes from %u stored bytes, more than its compression "
-               "can give: the archive is corrupt",
-               entry.blockIndex, m_Entry.GetPath(), block.uncompressedSize, block.storedSize)
-            .c_str());
+    // Before a buffer is sized from the claim: it must be one the stored bytes can decode to, and
+    // they must be in the file.
+    if (!IsBlockSizePlausible(entry.blockIndex))
+        return kDecodeFailed;
     IDecompressor* decompressor = storedAsIs ? nullptr : GetDecompressor(code);
     if (!storedAsIs && decompressor == nullptr)
         return kDecodeFailed;
@@ -343,6 +351,9 @@ int ArchiveStorageReader::DecompressNextChunk(ArchiveCachedBlock& entry, uint32_
     const ArchiveBlockInfo& block = m_Blocks[entry.blockIndex];
     const uint64_t storedOffset = m_StoredOffsets[entry.blockIndex];
     const uint32_t code = block.GetCompression();
+    // Checked before the first window: the decoder's dictionary is sized from the claim.
+    if (entry.windowStart == 0 && entry.window.size() == 0 && !IsBlockSizePlausible(entry.blockIndex))
+        return kDecodeFailed;
     entry.windowStart += static_cast<uint32_t>(entry.window.size());
     const uint32_t windowSize = std::min(maximum, block.uncompressedSize - entry.windowStart);
     if (!entry.window.Resize(windowSize))

@@ -2,6 +2,7 @@
 
 #include "Runtime/LogSink/Format.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace AudioMixerConstantCpp
@@ -116,10 +117,16 @@ bool ValidateAudioMixerConstant(const AudioMixerConstant& c, core::string* error
     // The buffers are sized by the kit's block at creation: bound them like every other count.
     if (c.sideChainBufferCount > static_cast<int32_t>(kMaxCount))
         return fail("too many side-chain buffers");
-    for (const AudioMixerSnapshotConstant& snapshot : c.snapshots)
+    for (size_t s = 0; s < c.snapshots.size(); ++s)
     {
+        const AudioMixerSnapshotConstant& snapshot = c.snapshots[s];
         if (static_cast<int32_t>(snapshot.values.size()) != p)
             return fail("a snapshot does not hold one value per parameter");
+        // A level, pitch or effect value that is no number has no meaning to give the kit.
+        for (size_t k = 0; k < snapshot.values.size(); ++k)
+            if (!std::isfinite(snapshot.values[k]))
+                return fail(Format("snapshot %d value %d is not a finite number", static_cast<int32_t>(s),
+                                   static_cast<int32_t>(k)));
         for (const AudioMixerTransitionOverride& o : snapshot.overrides)
             if (!IndexIn(o.parameterIndex, p))
                 return fail("a snapshot's override names a parameter out of range");

@@ -73,7 +73,8 @@ constexpr uint32_t kAudioMixerConstantMagic = 0x434D4151; // "QAMC"
 constexpr uint32_t kAudioMixerConstantVersion = 1;
 
 // Reads the stored layout; false (with the reason in *error) on anything short, unknown or out of
-// range: every index is checked here, so the runtime reads the constant without checks.
+// range, or a snapshot value that is not finite: every index is checked here, so the runtime reads
+// the constant without checks.
 bool ReadAudioMixerConstant(const uint8_t* data, size_t size, AudioMixerConstant& constant, core::string* error);
 // The same checks over a constant built in memory.
 bool ValidateAudioMixerConstant(const AudioMixerConstant& constant, core::string* error);

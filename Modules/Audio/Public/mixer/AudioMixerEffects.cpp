@@ -9,7 +9,9 @@
 
 float FastExp2(float x)
 {
-    x = std::max(x, -127.0f);
+    // Past 128 every result is infinite anyway; the bounds keep the whole part an int, and a NaN
+    // (which fails every comparison) takes the lower one, so a broken level is silence.
+    x = x >= -127.0f ? std::min(x, 128.0f) : -127.0f;
     const float whole = std::floor(x);
     const float f = x - whole;
     return std::ldexp(1.0f + 0.6822701f * f + 0.31772992f * f * f, static_cast<int>(whole));
@@ -29,7 +31,7 @@ float FastLog2(float x)
 
 float DecibelToLinearGain(float decibels)
 {
-    return decibels <= -80.0f ? 0.0f : FastExp2(3.322996f * 0.05f * decibels);
+    return decibels > -80.0f ? FastExp2(3.322996f * 0.05f * decibels) : 0.0f; // a NaN too
 }
 
 float SmoothingCoefficient(float fraction, float samples)

@@ -9,10 +9,11 @@
 #include <atomic>
 #include <cstdint>
 
-// 2^x as 2^floor(x) times a quadratic in the fraction; x clamped at -127.
+// 2^x as 2^floor(x) times a quadratic in the fraction; x clamped to -127 .. 128 (a NaN to -127), so
+// any input gives a defined result, infinity from 128 up.
 float FastExp2(float x);
 float FastLog2(float x);
-// 0 at or below -80 dB.
+// 0 at or below -80 dB, and for a NaN.
 float DecibelToLinearGain(float decibels);
 // The per-sample coefficient that covers `fraction` of a step within `samples` samples.
 float SmoothingCoefficient(float fraction, float samples);

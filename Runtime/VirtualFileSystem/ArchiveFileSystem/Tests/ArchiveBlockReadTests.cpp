@@ -498,14 +498,17 @@ TEST(ArchiveBlockRead, FailsNamingTheArchiveWhenABlockClaimsMoreThanItsStoredByt
         uint32_t code;
         uint32_t claimed;
         bool logged; // refused as corrupt; otherwise read short, as a cut-off block is
+        bool streamed = false; // decoded window by window, its dictionary sized from the claim
     };
     const Case cases[] = {{1, 0xFFFFFFF0u, true}, {2, 0xFFFFFFF0u, true}, {3, 0x80000000u, true},
+                          {1, 0xFFFFFFF0u, true, true}, {1, 0xC0000000u, true, true},
                           // Stored as is (its stored size says so): the file holds too few bytes.
                           {2, 0u, false}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "code " << c.code << " claiming " << c.claimed);
-        Bytes bytes = AssembleFS(SplitIntoBlocks(data, 1000, c.code), {});
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " claiming " << c.claimed
+                                        << (c.streamed ? " streamed" : ""));
+        Bytes bytes = AssembleFS(SplitIntoBlocks(data, 1000, c.code, c.streamed), {});
         ReaderHandle probe;
         ASSERT_EQ(ReadHeaderFromMemory(*probe, bytes), kArchiveReadDone);
         // The block table (stored uncompressed) follows the hash and the count: block 1's sizes.
