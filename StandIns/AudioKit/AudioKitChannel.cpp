@@ -47,6 +47,14 @@ void Record(SystemImpl* system, const char* call, std::initializer_list<double> 
 }
 } // namespace
 
+// A voice's values are written only by its channel's setters (each posts the value it stored), so a
+// setter given the value its channel holds has nothing to tell the mixer: a 3D source updated every
+// frame at rest posts nothing. Compared by bits, so a changed sign of zero still reaches the voice.
+template <class T> bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 #define AUDIOKIT_CHANNEL_CHECK()                                                                                       \
     do                                                                                                                 \
     {                                                                                                                  \
@@ -94,8 +102,10 @@ Result Channel::setVolume(float volume)
     Record(m_System, "setVolume", {volume});
     if (!Finite(volume))
         return kResultInvalidParam;
-    m_Volume = std::max(volume, 0.0f);
-    const float value = m_Volume;
+    const float value = std::max(volume, 0.0f);
+    if (SameBits(value, m_Volume))
+        return kResultOk;
+    m_Volume = value;
     AUDIOKIT_POST_VOICE(v->volume = value);
     return kResultOk;
 }
@@ -115,8 +125,10 @@ Result Channel::setFrequency(float frequency)
     Record(m_System, "setFrequency", {frequency});
     if (!Finite(frequency))
         return kResultInvalidParam;
-    m_Frequency = std::max(frequency, 0.0f);
-    const float value = m_Frequency;
+    const float value = std::max(frequency, 0.0f);
+    if (SameBits(value, m_Frequency))
+        return kResultOk;
+    m_Frequency = value;
     AUDIOKIT_POST_VOICE(v->frequency = value);
     return kResultOk;
 }
@@ -136,8 +148,10 @@ Result Channel::setPan(float pan)
     Record(m_System, "setPan", {pan});
     if (!Finite(pan))
         return kResultInvalidParam;
-    m_Pan = std::clamp(pan, -1.0f, 1.0f);
-    const float value = m_Pan;
+    const float value = std::clamp(pan, -1.0f, 1.0f);
+    if (SameBits(value, m_Pan))
+        return kResultOk;
+    m_Pan = value;
     AUDIOKIT_POST_VOICE(v->pan = value);
     return kResultOk;
 }
@@ -155,6 +169,8 @@ Result Channel::setMute(bool mute)
 {
     AUDIOKIT_CHANNEL_CHECK();
     Record(m_System, "setMute", {double(mute)});
+    if (mute == m_Mute)
+        return kResultOk;
     m_Mute = mute;
     AUDIOKIT_POST_VOICE(v->mute = mute);
     return kResultOk;
@@ -175,6 +191,8 @@ Result Channel::setPriority(int32_t priority)
     Record(m_System, "setPriority", {double(priority)});
     if (priority < 0 || priority > 256)
         return kResultInvalidParam;
+    if (priority == m_Priority)
+        return kResultOk;
     m_Priority = priority;
     AUDIOKIT_POST_VOICE(v->priority = priority);
     return kResultOk;
@@ -258,11 +276,12 @@ Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
 {
     AUDIOKIT_CHANNEL_CHECK();
     Record(m_System, "set3DAttributes", {position != nullptr ? position->x : 0.0, velocity != nullptr ? velocity->x : 0.0});
-    if (position != nullptr)
-        m_Position = *position;
-    if (velocity != nullptr)
-        m_Velocity = *velocity;
-    const Vector p = m_Position, vel = m_Velocity;
+    const Vector p = position != nullptr ? *position : m_Position;
+    const Vector vel = velocity != nullptr ? *velocity : m_Velocity;
+    if (SameBits(p, m_Position) && SameBits(vel, m_Velocity))
+        return kResultOk;
+    m_Position = p;
+    m_Velocity = vel;
     AUDIOKIT_POST_VOICE(v->position3D = p; v->velocity3D = vel);
     return kResultOk;
 }
@@ -283,6 +302,8 @@ Result Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
     Record(m_System, "set3DMinMaxDistance", {minDistance, maxDistance});
     if (!Finite(minDistance) || !Finite(maxDistance) || minDistance < 0 || maxDistance < minDistance)
         return kResultInvalidParam;
+    if (SameBits(minDistance, m_MinDistance) && SameBits(maxDistance, m_MaxDistance))
+        return kResultOk;
     m_MinDistance = minDistance;
     m_MaxDistance = maxDistance;
     AUDIOKIT_POST_VOICE(v->minDistance = minDistance; v->maxDistance = maxDistance);
@@ -305,6 +326,8 @@ Result Channel::set3DSpread(float angle)
     Record(m_System, "set3DSpread", {angle});
     if (!Finite(angle) || angle < 0 || angle > 360)
         return kResultInvalidParam;
+    if (SameBits(angle, m_Spread))
+        return kResultOk;
     m_Spread = angle;
     AUDIOKIT_POST_VOICE(v->spread = angle);
     return kResultOk;
@@ -325,6 +348,8 @@ Result Channel::set3DPanLevel(float level)
     Record(m_System, "set3DPanLevel", {level});
     if (!Finite(level) || level < 0 || level > 1)
         return kResultInvalidParam;
+    if (SameBits(level, m_PanLevel))
+        return kResultOk;
     m_PanLevel = level;
     AUDIOKIT_POST_VOICE(v->panLevel = level);
     return kResultOk;
