@@ -198,9 +198,6 @@ TEST_F(PhysicsTest, AwakeFromLoadPushesGravityAndBounceThresholdIntoLiveScenes)
     physx::PxScene* scene = manager.GetDefaultPhysicsScene()->GetKitScene();
     EXPECT_EQ(scene->getGravity(), physx::PxVec3(1.0f, -2.0f, 0.0f));
     EXPECT_FLOAT_EQ(scene->getBounceThresholdVelocity(), 0.75f);
-    // The default scene is shared by the tests: back to the defaults.
-    manager.Reset();
-    manager.AwakeFromLoad(AwakeFromLoadMode::Default);
 }
 
 TEST_F(PhysicsTest, ClassCleanupReleasesTheKitAndInitializeStartsItAgain)
