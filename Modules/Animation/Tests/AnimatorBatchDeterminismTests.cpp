@@ -9,6 +9,7 @@
 #include "Modules/Animation/Tests/AnimatorBatchTestSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -153,6 +154,10 @@ TEST_F(AnimatorBatchDeterminism, ControllersThroughTheDirectorsStagesGiveBitEqua
     const bool wasPlayingAtFrameStart = WasPlayingAtFrameStart();
     SetIsPlaying(true);
     SetWasPlayingAtFrameStart(true);
+    // A time reset whose skipped delta no frame took yet, as a time manager made by an earlier test
+    // leaves the director.
+    GetDirectorManager();
+    GetGlobalCallbacks().afterTimeReset.Invoke();
     const std::vector<uint32_t> one = RunControllers(1);
     const std::vector<uint32_t> seven = RunControllers(7);
     SetWasPlayingAtFrameStart(wasPlayingAtFrameStart);
