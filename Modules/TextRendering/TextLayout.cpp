@@ -73,13 +73,6 @@ TextLayout::TextLayout(const uint16_t* text, int32_t length, Font& font, const T
     m_Stack.push_back(base);
 }
 
-float TextLayout::Round(float value) const
-{
-    if (!m_Settings.roundToPixels)
-        return value;
-    return std::floor(value * m_Settings.pixelGrid + 0.5f) / m_Settings.pixelGrid;
-}
-
 float TextLayout::Scaled(float metric, int32_t size) const
 {
     if (size == 0 || m_Font.m_FontSize == 0)
@@ -261,11 +254,10 @@ bool TextLayout::PlaceGlyph(uint16_t c)
     const int32_t size = FontSizeInForce();
     const int32_t style = Top().style;
     const float grid = m_Settings.pixelGrid;
-    Rectf vert, uv;
-    bool flipped = false;
-    float tracked = 0.0f;
-    impl.GetCharacterLayoutInfo(c, size, style, vert, uv, flipped, tracked, m_ErrorFlags, grid);
-    const float advance = Round(tracked);
+    const GlyphMetrics& glyph = LookUpGlyph(c, size, style);
+    Rectf vert = glyph.vert, uv = glyph.uv;
+    const bool flipped = glyph.flipped;
+    const float advance = Round(glyph.advance);
     m_Advances[i] = advance;
     if (vert.width == 0.0f)
         vert.width = advance;
@@ -321,11 +313,31 @@ bool TextLayout::PlaceGlyph(uint16_t c)
     return true;
 }
 
+const TextLayout::GlyphMetrics& TextLayout::LookUpGlyph(uint16_t code, int32_t size, int32_t style)
+{
+    const bool cached = code < kCachedGlyphCodes;
+    if (cached)
+    {
+        if (size != m_GlyphSize || style != m_GlyphStyle)
+        {
+            m_GlyphKnown.reset();
+            m_GlyphSize = size;
+            m_GlyphStyle = style;
+        }
+        if (m_GlyphKnown.test(code))
+            return m_Glyphs[code];
+        m_GlyphKnown.set(code);
+    }
+    GlyphMetrics& glyph = cached ? m_Glyphs[code] : m_UncachedGlyph;
+    m_Font.GetImpl().GetCharacterLayoutInfo(code, size, style, glyph.vert, glyph.uv, glyph.flipped, glyph.advance,
+                                            m_ErrorFlags, m_Settings.pixelGrid);
+    return glyph;
+}
+
 void TextLayout::PlaceSpace()
 {
     const int32_t i = m_Index;
-    const float advance =
-        Round(m_Font.GetImpl().GetCharacterAdvance(kSpace, FontSizeInForce(), Top().style, m_ErrorFlags, m_Settings.pixelGrid));
+    const float advance = Round(LookUpGlyph(kSpace, FontSizeInForce(), Top().style).advance);
     const Vector2f corners[4] = {{0.0f, 0.0f}, {advance, 0.0f}, {advance, 0.0f}, {0.0f, 0.0f}};
     const Vector2f uvs[4] = {};
     SetQuad(i, corners, uvs);
@@ -515,6 +527,23 @@ void TextLayout::SetPointQuad(int32_t index, float x, float y)
 
 void TextLayout::GatherBySubMesh()
 {
+    if (m_SubMeshes.size() == 1)
+    {
+        // One sub-mesh lists its quads in rising order, so they move down in place.
+        size_t written = 0;
+        for (const int32_t index : m_SubMeshes[0])
+        {
+            const size_t first = static_cast<size_t>(index) * 4;
+            if (first + 4 > m_Vertices.size())
+                continue; // cut with its overflowing line
+            if (first != written)
+                std::copy_n(m_Vertices.begin() + static_cast<ptrdiff_t>(first), 4,
+                            m_Vertices.begin() + static_cast<ptrdiff_t>(written));
+            written += 4;
+        }
+        m_Vertices.resize_uninitialized(written);
+        return;
+    }
     TextLayoutVertexList gathered(m_Label);
     size_t count = 0;
     for (const dynamic_array<int32_t>& indices : m_SubMeshes)

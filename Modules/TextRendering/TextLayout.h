@@ -13,7 +13,9 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <bitset>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace TextRendering
@@ -90,7 +92,16 @@ public:
     const dynamic_array<dynamic_array<int32_t>>& GetSubMeshes() const { return m_SubMeshes; }
 
 private:
-    float Round(float value) const;
+    // Rounds to the pixel grid when asked (called several times a character: kept inline).
+    float Round(float value) const
+    {
+        if (!m_Settings.roundToPixels)
+            return value;
+        // A grid of one pixel a unit scales by exactly one: the divide (most of a rounding) is skipped.
+        if (m_Settings.pixelGrid == 1.0f)
+            return std::floor(value + 0.5f);
+        return std::floor(value * m_Settings.pixelGrid + 0.5f) / m_Settings.pixelGrid;
+    }
     float Scaled(float metric, int32_t size) const;
     const TextFormat& Top() const { return m_Stack.back(); }
     int32_t FontSizeInForce() const;
@@ -110,6 +121,19 @@ private:
     void SetQuad(int32_t index, const Vector2f corners[4], const Vector2f uvs[4]);
     void SetPointQuad(int32_t index, float x, float y);
     void TakePendingBreak();
+
+    // A glyph's layout metrics as the font answers them.
+    struct GlyphMetrics
+    {
+        Rectf vert;
+        Rectf uv;
+        float advance = 0.0f;
+        bool flipped = false;
+    };
+    // The font's answer for the code at the size and style in force; codes below kCachedGlyphCodes
+    // are asked once per size and style (a layout adds no glyphs while it runs, so answers stay).
+    const GlyphMetrics& LookUpGlyph(uint16_t code, int32_t size, int32_t style);
+    static constexpr uint16_t kCachedGlyphCodes = 256;
 
     dynamic_array<uint16_t> m_Text;
     Font& m_Font;
@@ -153,5 +177,11 @@ private:
     Vector3f m_Cursor;
     bool m_Success = true;
     size_t m_NextFormat = 0;
+
+    GlyphMetrics m_Glyphs[kCachedGlyphCodes];
+    std::bitset<kCachedGlyphCodes> m_GlyphKnown;
+    int32_t m_GlyphSize = -1;
+    int32_t m_GlyphStyle = -1;
+    GlyphMetrics m_UncachedGlyph;
 };
 } // namespace TextRendering
