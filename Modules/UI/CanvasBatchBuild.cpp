@@ -44,18 +44,9 @@ struct BuildJobData
     BatchBuildState* state = nullptr;
     const CanvasElement* elements = nullptr;
     RenderInstruction* instructions = nullptr; // 8 records per element
-};
-
-struct SortJobData
-{
-    BatchBuildState* state = nullptr;
+    // What the sort and the batch generation after the blocks take.
     float bucketSize = 0.0f;
     int32_t minCellSize = 1;
-};
-
-struct GenerateJobData
-{
-    BatchBuildState* state = nullptr;
     CanvasBatchData* batchData = nullptr;
     bool linear = false;
 };
@@ -90,9 +81,8 @@ void BuildInstructionsJob(void* userData, unsigned block)
     }
 }
 
-void CombineInstructionsJob(void* userData)
+void CombineInstructions(BuildJobData& data)
 {
-    BuildJobData& data = *static_cast<BuildJobData*>(userData);
     BatchBuildState& state = *data.state;
     RenderInstruction* out = data.instructions;
     for (size_t block = 0; block < data.blockCount; ++block)
@@ -112,30 +102,33 @@ void CombineInstructionsJob(void* userData)
     state.combined = data.instructions;
     for (uint32_t i = 0; i < state.instructionCount; ++i)
         state.combined[i].position = static_cast<int32_t>(i);
-    QUARN_FREE(kMemTempJobAlloc, &data);
 }
 
-void SortInstructionsJob(void* userData)
+void SortInstructions(BatchBuildState& state, float bucketSize, int32_t minCellSize)
 {
-    SortJobData& data = *static_cast<SortJobData*>(userData);
-    BatchBuildState& state = *data.state;
     state.sorted = AllocateTemp<RenderInstruction>(state.instructionCount);
-    const int32_t cellSize =
-        GetBatchSortCellSize(state.instructionCount, state.bounds, data.bucketSize, data.minCellSize);
+    const int32_t cellSize = GetBatchSortCellSize(state.instructionCount, state.bounds, bucketSize, minCellSize);
     SortForBatching(state.combined, state.instructionCount, state.sorted, cellSize);
     QUARN_FREE(kMemTempJobAlloc, state.combined);
     state.combined = nullptr;
-    QUARN_FREE(kMemTempJobAlloc, &data);
 }
 
-void GenerateBatchesJob(void* userData)
+void GenerateBatchesOf(BatchBuildState& state, CanvasBatchData& batchData, bool linear)
 {
-    GenerateJobData& data = *static_cast<GenerateJobData*>(userData);
-    BatchBuildState& state = *data.state;
     state.drawItems = AllocateTemp<CanvasDrawItem>(state.instructionCount);
-    GenerateBatches(*data.batchData, state.sorted, state.drawItems, state.instructionCount, data.linear);
+    GenerateBatches(batchData, state.sorted, state.drawItems, state.instructionCount, linear);
     QUARN_FREE(kMemTempJobAlloc, state.sorted);
     state.sorted = nullptr;
+}
+
+// The blocks' instructions combined, sorted and batched in one job: the three steps are serial, and a
+// job each only added two hand-offs between workers to the chain.
+void CombineSortAndGenerateJob(void* userData)
+{
+    BuildJobData& data = *static_cast<BuildJobData*>(userData);
+    CombineInstructions(data);
+    SortInstructions(*data.state, data.bucketSize, data.minCellSize);
+    GenerateBatchesOf(*data.state, *data.batchData, data.linear);
     QUARN_FREE(kMemTempJobAlloc, &data);
 }
 
@@ -299,16 +292,13 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const
     build->elements = elements;
     build->instructions = instructions;
 
-    JobFence built;
-    ScheduleJobForEach(built, &BuildInstructionsJob, build, static_cast<uint32_t>(build->blockCount),
-                       &CombineInstructionsJob);
-    SortJobData* sort =
-        new (AllocateTemp<SortJobData>(1)) SortJobData{state, settings.bucketSize, settings.minCellSize};
-    JobFence sorted;
-    ScheduleJobDepends(sorted, &SortInstructionsJob, sort, built);
     const bool linear = GetActiveColorSpace() == 1;
-    GenerateJobData* generate = new (AllocateTemp<GenerateJobData>(1)) GenerateJobData{state, &batchData, linear};
-    ScheduleJobDepends(batchData.batchFence, &GenerateBatchesJob, generate, sorted);
+    build->bucketSize = settings.bucketSize;
+    build->minCellSize = settings.minCellSize;
+    build->batchData = &batchData;
+    build->linear = linear;
+    ScheduleJobForEach(batchData.batchFence, &BuildInstructionsJob, build, static_cast<uint32_t>(build->blockCount),
+                       &CombineSortAndGenerateJob);
 
     const uint32_t mask = static_cast<uint32_t>(batchData.vertexChannelMask);
     const uint32_t stride = GetCanvasVertexStride(mask);

@@ -43,18 +43,28 @@ bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b)
 int32_t GetCellDepth(const std::vector<DepthGridEntry>& cell, const RenderInstruction& instruction,
                      const RenderInstruction* instructions)
 {
-    // The highest depth among the overlapped entries, then whether the new one may join all of them.
+    // The highest depth among the overlapped entries, then whether the new one may join all of them at
+    // it: one pass, entries below the depth found so far skipped before their overlap test, and the
+    // entry's own material and texture ruling out a batch before the full record is read.
     int32_t top = -1;
+    bool raise = false;
     for (const DepthGridEntry& entry : cell)
-        if (entry.depth > top && Overlaps(instruction.packedRect, entry.packedRect))
+    {
+        if (entry.depth < top || (entry.depth == top && raise) || !Overlaps(instruction.packedRect, entry.packedRect))
+            continue;
+        const bool joins = entry.material == instruction.material && entry.texture == instruction.texture &&
+                           AreBatchCompatible(instructions[entry.position], instruction);
+        if (entry.depth > top)
+        {
             top = entry.depth;
+            raise = !joins;
+        }
+        else
+            raise = !joins;
+    }
     if (top < 0)
         return 0;
-    for (const DepthGridEntry& entry : cell)
-        if (entry.depth == top && Overlaps(instruction.packedRect, entry.packedRect) &&
-            !AreBatchCompatible(instructions[entry.position], instruction))
-            return top + 1;
-    return top;
+    return raise ? top + 1 : top;
 }
 
 void AddToCell(std::vector<DepthGridEntry>& cell, const RenderInstruction& instruction, int32_t relativeDepth)
