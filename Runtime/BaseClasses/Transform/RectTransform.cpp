@@ -279,6 +279,14 @@ void RectTransform::ApplyPendingPositionChanges(bool notify)
             break;
         top = parent;
     }
+    // A rectangle without children (most of a layout's items, asked many times each) is its own
+    // subtree: no walk and no list.
+    if (top->GetChildrenCount() == 0)
+    {
+        if (top->GetTypeRecord() == RectTransform::GetTypeStatic() && top->HasPendingMove())
+            top->UpdateAnchoredPositionFromLocalPosition(notify);
+        return;
+    }
     dynamic_array<RectTransform*> subtree(kMemTempAlloc);
     CollectPendingRects(*top, subtree);
     for (RectTransform* rect : subtree)
