@@ -44,7 +44,7 @@ int32_t GetCellDepth(const std::vector<DepthGridEntry>& cell, const RenderInstru
                      const RenderInstruction* instructions)
 {
     // The highest depth among the overlapped entries, then whether the new one may join all of them at
-    // it: one pass, entries below the depth found so far skipped before their overlap test, and the
+    // it: one pass, entries below the highest depth yet seen skipped before their overlap test, and the
     // entry's own material and texture ruling out a batch before the full record is read.
     int32_t top = -1;
     bool raise = false;
