@@ -85,7 +85,7 @@ void GameCenterStore::Open(const std::string& path)
     m_Players.clear();
     std::error_code missing;
     if (path.empty() || !std::filesystem::exists(path, missing))
-        return; // nothing stored yet
+        return; // nothing stored: an empty store
     std::ifstream file(path, std::ios::binary);
     QUARN_FAIL_RETURN_VOID_IF(!file, Format("Could not read the game-service store '%s'; it starts empty", path.c_str()).c_str());
     std::ostringstream text;
