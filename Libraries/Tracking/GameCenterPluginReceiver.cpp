@@ -1,5 +1,6 @@
 #include "Libraries/Tracking/GameCenterPluginReceiver.h"
 
+#include "Libraries/StandardScripts/Dispatch/PluginReceiverObject.h"
 #include "Libraries/StandardScripts/Json/CompactJson.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "StandIns/GameCenterPlugin/GameCenterPlugin.h"
@@ -35,23 +36,12 @@ Events& Subscribers()
     return s_Events;
 }
 
-Ref<QuarnEngine::GameObject>& ReceiverObject()
-{
-    static Ref<QuarnEngine::GameObject> s_Object;
-    return s_Object;
-}
-
 template <class D> void Subscribe(Ref<D>& list, const Ref<D>& handler)
 {
     GameCenterPluginReceiver::EnsureReceiverObject();
     Ostrevan::AtomicCallbackList::Subscribe(list, handler);
 }
 
-template <class D, class... A> void Raise(Ref<D>& list, A... arguments)
-{
-    if (Ref<D> subscribers = list.LoadAtomic())
-        subscribers->Invoke(arguments...);
-}
 
 // The dictionaries of a JSON array; anything else in it, or a text that is no array, is skipped.
 template <class Record, class Fill> Ref<System::Collections::Generic::List<Record>> Decode(const Ref<System::String>& json, Fill fill)
@@ -102,7 +92,7 @@ std::string Utf8(const Ref<System::String>& text)
 }
 } // namespace GameCenterPluginReceiverCpp
 
-using GameCenterPluginReceiverCpp::Raise;
+using Ostrevan::PluginReceiverObject::Raise;
 using GameCenterPluginReceiverCpp::Subscribers;
 
 Ref<System::String> GameCenterAchievementRecord::ToString()
@@ -207,21 +197,12 @@ void GameCenterPluginReceiver::retrieveAchievementsMetaDataDidFail(Ref<System::S
 
 void GameCenterPluginReceiver::EnsureReceiverObject()
 {
-    Ref<QuarnEngine::GameObject>& receiver = GameCenterPluginReceiverCpp::ReceiverObject();
-    if (receiver)
-        return;
-    Ref<System::Array<System::Type>> components = System::Array<System::Type>::New(1);
-    (*components)[0] = ScriptRuntime::TypeOf<GameCenterPluginReceiver>();
-    receiver = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(kGameCenterPluginReceiverObject), components);
-    QuarnEngine::Object::DontDestroyOnLoad(receiver);
+    Ostrevan::PluginReceiverObject::Ensure<GameCenterPluginReceiver>(kGameCenterPluginReceiverObject);
 }
 
 void GameCenterPluginReceiver::ResetForTests()
 {
-    Ref<QuarnEngine::GameObject>& receiver = GameCenterPluginReceiverCpp::ReceiverObject();
-    if (receiver)
-        QuarnEngine::Object::DestroyImmediate(receiver);
-    receiver = Ref<QuarnEngine::GameObject>();
+    Ostrevan::PluginReceiverObject::Destroy<GameCenterPluginReceiver>();
     Subscribers() = GameCenterPluginReceiverCpp::Events{};
 }
 } // namespace OstrevanTracking

@@ -1,8 +1,9 @@
 #pragma once
 // The script module "Ostrevan.Tracking.dll": the game maker's front end to the platform game service
 // (sign-in, achievements, leaderboards) with its back ends. No back end of this build reaches a real
-// service: the simulation and the platform back end answer from memory. It reaches the engine only
-// through the engine's script API and builds on the standard script library.
+// service: the simulation answers itself and the platform back end talks to the game-service plug-in
+// stand-in (StandIns/GameCenterPlugin). It reaches the engine only through the engine's script API and
+// builds on the standard script library.
 
 namespace OstrevanTracking
 {
