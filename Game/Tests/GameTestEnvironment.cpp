@@ -18,6 +18,7 @@
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
+#include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
@@ -36,7 +37,7 @@ public:
     {
         ASSERT_TRUE(StartScriptTestRuntime(
             {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
-             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterAudioModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
+             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterAudioModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &QuarnEngine::RegisterGameCenterModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts, &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts,
              &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, &RegisterGameTestScripts},

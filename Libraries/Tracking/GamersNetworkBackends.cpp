@@ -4,6 +4,7 @@
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/PollingYieldInstruction.h"
 #include "ScriptAPI/Core/YieldInstruction.h"
+#include "ScriptAPI/GameCenter/SocialPlatform.h"
 #include "StandIns/GameCenterPlugin/GameCenterPlugin.h"
 
 #include <string>
@@ -192,13 +193,13 @@ int32_t GameCenterImplementation::ResetAchievements()
 
 int32_t GameCenterImplementation::ShowAchievementsUI()
 {
-    GameCenterPluginShowAchievements();
+    QuarnEngine::SocialPlatforms::SocialAccess::ShowAchievementsUI();
     return GamersNetworkResult::kSuccess;
 }
 
 int32_t GameCenterImplementation::ShowLeaderboardUI(Ref<GamersNetworkLeaderboard>)
 {
-    GameCenterPluginShowLeaderboards();
+    QuarnEngine::SocialPlatforms::SocialAccess::ShowLeaderboardUI();
     return GamersNetworkResult::kSuccess;
 }
 

@@ -100,7 +100,7 @@ public:
     void LoadAchievements() override;
     int32_t ResetAchievements() override;
     int32_t ShowAchievementsUI() override;
-    // Every leaderboard: the entry is not used.
+    // The engine's social platform's screens; every leaderboard: the entry is not used.
     int32_t ShowLeaderboardUI(Ref<GamersNetworkLeaderboard> leaderboard) override;
     // 1 for an entry without an identifier under this back end's key.
     int32_t ReportProgress(Ref<GamersNetworkAchievement> achievement, float percent) override;

@@ -20,6 +20,7 @@
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
+#include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
@@ -92,7 +93,7 @@ inline void StartGameScripts(void (*testScripts)() = nullptr, const char* testIm
     s_TestScripts = testScripts;
     StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
                             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterAudioModuleScripts,
-                            &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts,
+                            &QuarnEngine::RegisterParticleSystemModuleScripts, &QuarnEngine::RegisterGameCenterModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts,
                             &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
                             &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
                             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,

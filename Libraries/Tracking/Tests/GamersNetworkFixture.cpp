@@ -6,6 +6,7 @@
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/GameCode/MessagesByName.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Time.h"
 #include "StandIns/GameCenterPlugin/GameCenterPluginSettings.h"
@@ -22,8 +23,8 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartScriptTestRuntime({&Ostrevan::RegisterStandardScripts, &OstrevanTracking::RegisterTrackingScripts,
-                                            &RegisterTrackingTestScripts}));
+        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterGameCenterModuleScripts, &Ostrevan::RegisterStandardScripts,
+                                            &OstrevanTracking::RegisterTrackingScripts, &RegisterTrackingTestScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
