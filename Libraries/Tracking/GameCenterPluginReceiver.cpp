@@ -2,7 +2,6 @@
 
 #include "Libraries/StandardScripts/Dispatch/PluginReceiverObject.h"
 #include "Libraries/StandardScripts/Json/CompactJson.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "StandIns/GameCenterPlugin/GameCenterPlugin.h"
 #include "StandIns/ScriptRuntime/TextFormatting.h"
 
@@ -36,15 +35,9 @@ Events& Subscribers()
     return s_Events;
 }
 
-template <class D> void Subscribe(Ref<D>& list, const Ref<D>& handler)
-{
-    GameCenterPluginReceiver::EnsureReceiverObject();
-    Ostrevan::AtomicCallbackList::Subscribe(list, handler);
-}
-
-
 // The dictionaries of a JSON array; anything else in it, or a text that is no array, is skipped.
-template <class Record, class Fill> Ref<System::Collections::Generic::List<Record>> Decode(const Ref<System::String>& json, Fill fill)
+template <class Record, class Fill>
+Ref<System::Collections::Generic::List<Record>> Decode(const Ref<System::String>& json, Fill fill)
 {
     auto records = ScriptRuntime::New<System::Collections::Generic::List<Record>>();
     Ref<JsonList> items = ScriptRuntime::As<JsonList>(Ostrevan::CompactJson::Deserialize(json));
@@ -92,8 +85,8 @@ std::string Utf8(const Ref<System::String>& text)
 }
 } // namespace GameCenterPluginReceiverCpp
 
-using Ostrevan::PluginReceiverObject::Raise;
 using GameCenterPluginReceiverCpp::Subscribers;
+using Ostrevan::PluginReceiverObject::Raise;
 
 Ref<System::String> GameCenterAchievementRecord::ToString()
 {
@@ -110,7 +103,8 @@ Ref<System::String> GameCenterMetadataRecord::ToString()
 
 // Every event's accessors: the first subscription makes the receiver object; both replace the list atomically.
 #define QUARN_GAME_CENTER_RECEIVER_EVENT(Name)                                                                         \
-    SCRIPT_STATIC_EVENT_DEFINED(GameCenterPluginReceiver, Name, GameCenterPluginReceiverCpp::Subscribe,                \
+    SCRIPT_STATIC_EVENT_DEFINED(GameCenterPluginReceiver, Name,                                                        \
+                                Ostrevan::PluginReceiverObject::Subscribe<GameCenterPluginReceiver>,                   \
                                 Ostrevan::AtomicCallbackList::Unsubscribe, Subscribers().Name)
 QUARN_GAME_CENTER_RECEIVER_EVENT(PlayerAuthenticated)
 QUARN_GAME_CENTER_RECEIVER_EVENT(PlayerLoggedOut)
@@ -165,11 +159,14 @@ void GameCenterPluginReceiver::achievementsDidLoad(Ref<System::String> message)
     using namespace GameCenterPluginReceiverCpp;
     if (!Subscribers().AchievementsLoaded.LoadAtomic())
         return;
-    auto records = Decode<GameCenterAchievementRecord>(message, [](GameCenterAchievementRecord& record, const Ref<JsonDictionary>& item) {
-        record.identifier = TextMember(item, "identifier");
-        record.completed = FlagMember(item, "completed");
-        record.percentComplete = NumberMember(item, "percentComplete");
-    });
+    auto records =
+        Decode<GameCenterAchievementRecord>(message,
+                                            [](GameCenterAchievementRecord& record, const Ref<JsonDictionary>& item)
+                                            {
+                                                record.identifier = TextMember(item, "identifier");
+                                                record.completed = FlagMember(item, "completed");
+                                                record.percentComplete = NumberMember(item, "percentComplete");
+                                            });
     Raise(Subscribers().AchievementsLoaded, records.Get());
 }
 
@@ -183,10 +180,13 @@ void GameCenterPluginReceiver::achievementMetadataDidLoad(Ref<System::String> me
     using namespace GameCenterPluginReceiverCpp;
     if (!Subscribers().MetadataLoaded.LoadAtomic())
         return;
-    auto records = Decode<GameCenterMetadataRecord>(message, [](GameCenterMetadataRecord& record, const Ref<JsonDictionary>& item) {
-        record.identifier = TextMember(item, "identifier");
-        record.title = TextMember(item, "title");
-    });
+    auto records =
+        Decode<GameCenterMetadataRecord>(message,
+                                         [](GameCenterMetadataRecord& record, const Ref<JsonDictionary>& item)
+                                         {
+                                             record.identifier = TextMember(item, "identifier");
+                                             record.title = TextMember(item, "title");
+                                         });
     Raise(Subscribers().MetadataLoaded, records.Get());
 }
 

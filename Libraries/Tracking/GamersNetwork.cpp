@@ -43,7 +43,8 @@ const char* ResultName(int32_t code)
     }
 }
 
-template <class Entry> Ref<Entry> FindById(const Ref<List<Entry>>& entries, const Ref<System::String>& id, const char* kind)
+template <class Entry>
+Ref<Entry> FindById(const Ref<List<Entry>>& entries, const Ref<System::String>& id, const char* kind)
 {
     if (entries)
         for (int32_t i = 0; i < entries->Count(); ++i)
@@ -62,7 +63,8 @@ Ref<Entry> FindByPlatformId(const Ref<List<Entry>>& entries, const Ref<IGamersNe
     Ref<System::String> key = backend->get_PlatformKey();
     for (int32_t i = 0; i < entries->Count(); ++i)
         if (Ref<Entry> entry = (*entries)[i]; entry && entry->platformIds)
-            if (Ref<System::String> mapped = entry->platformIds->Find(key); System::String::Equals(mapped.Get(), platformId.Get()))
+            if (Ref<System::String> mapped = entry->platformIds->Find(key);
+                System::String::Equals(mapped.Get(), platformId.Get()))
                 return entry;
     return Ref<Entry>();
 }
@@ -443,7 +445,8 @@ void GamersNetwork::OnAchievementsLoaded(Ref<List<AchievementProgress>> loaded)
         Ref<GamersNetworkAchievement> found = FindAchievementByPlatformId(item->platformId);
         if (!found)
         {
-            QuarnEngine::Debug::LogWarning(Text("Game service: loaded \"" + Utf8(item->platformId) + "\" is no achievement"));
+            QuarnEngine::Debug::LogWarning(
+                Text("Game service: loaded \"" + Utf8(item->platformId) + "\" is no achievement"));
             continue;
         }
         found->confirmed = item->percent;

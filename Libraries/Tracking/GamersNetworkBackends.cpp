@@ -40,7 +40,6 @@ template <class Entry> std::string PlatformIdOf(const Ref<Entry>& entry, const R
 }
 } // namespace GamersNetworkBackendsCpp
 
-
 Ref<GamersNetworkFeatures> GamersNetworkImplementation::GetFeatures()
 {
     return ScriptRuntime::New<GamersNetworkFeatures>();
@@ -65,7 +64,8 @@ void GamersNetworkImplementation::ClearPeriodicAction()
 Ref<System::Collections::IEnumerator> GamersNetworkImplementation::PeriodicRoutine(int32_t generation)
 {
     // Real time, so a paused game (time scale 0) still retries.
-    Ref<QuarnEngine::WaitForRealtimeSeconds> wait = ScriptRuntime::New<QuarnEngine::WaitForRealtimeSeconds>(kPeriodSeconds);
+    Ref<QuarnEngine::WaitForRealtimeSeconds> wait =
+        ScriptRuntime::New<QuarnEngine::WaitForRealtimeSeconds>(kPeriodSeconds);
     while (periodicAction && generation == m_PeriodicGeneration)
     {
         co_yield Ref<System::Object>(wait);
@@ -306,7 +306,8 @@ void GameCenterImplementation::OnAchievementsDidLoad(Ref<List<GameCenterAchievem
     const int32_t count = records ? records->Count() : 0;
     if (count == 0 && retriesLeft >= 1)
     {
-        GamersNetworkBackendsCpp::Log("Game Center: no achievements yet, " + std::to_string(retriesLeft) + " retries left");
+        GamersNetworkBackendsCpp::Log("Game Center: no achievements yet, " + std::to_string(retriesLeft) +
+                                      " retries left");
         retryPending = true;
         return;
     }

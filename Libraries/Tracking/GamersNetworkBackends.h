@@ -55,7 +55,8 @@ class GamersNetworkSimulation final : public GamersNetworkImplementation
     SCRIPT_CLASS(GamersNetworkSimulation, GamersNetworkImplementation)
 
 public:
-    SCRIPT_HIDDEN static constexpr const char* kConnectText = "Game service simulation: connected, signing the player in";
+    SCRIPT_HIDDEN static constexpr const char* kConnectText =
+        "Game service simulation: connected, signing the player in";
 
     // Starts the simulated sign-in; answers 0.
     int32_t Connect(Ref<GamersNetwork> value, Ref<GamersNetworkCallbacks> reports) override;

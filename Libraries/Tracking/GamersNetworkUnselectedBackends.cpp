@@ -25,7 +25,6 @@ void Log(const std::string& text)
 }
 } // namespace GamersNetworkUnselectedBackendsCpp
 
-
 Ref<System::String> GamersNetworkPassiveImplementation::get_PlatformKey()
 {
     return SCRIPT_STR("Passive");
@@ -68,9 +67,12 @@ void GamersNetworkPassiveImplementation::OnScoreReportFailed(Ref<System::String>
         callbacks->scoreReportFailed->Invoke(leaderboard->id.Get());
 }
 
-void GamersNetworkPassiveImplementation::OnAchievementReportFailed(Ref<System::String> platformId, Ref<System::String> error)
+void GamersNetworkPassiveImplementation::OnAchievementReportFailed(Ref<System::String> platformId,
+                                                                   Ref<System::String> error)
 {
-    GamersNetworkUnselectedBackendsCpp::Log("Game service: the report of " + GamersNetworkUnselectedBackendsCpp::Utf8(platformId) + " failed: " + GamersNetworkUnselectedBackendsCpp::Utf8(error));
+    GamersNetworkUnselectedBackendsCpp::Log("Game service: the report of " +
+                                            GamersNetworkUnselectedBackendsCpp::Utf8(platformId) +
+                                            " failed: " + GamersNetworkUnselectedBackendsCpp::Utf8(error));
     if (!manager || !callbacks || !callbacks->achievementReportFailed)
         return;
     if (Ref<GamersNetworkAchievement> achievement = manager->FindAchievementByPlatformId(platformId))
@@ -84,12 +86,14 @@ void GamersNetworkPassiveImplementation::OnStatusText(Ref<System::String> text)
 
 void GamersNetworkPassiveImplementation::OnWarningText(Ref<System::String> text)
 {
-    QuarnEngine::Debug::LogWarning(System::String::FromUtf8("Game service: " + GamersNetworkUnselectedBackendsCpp::Utf8(text)));
+    QuarnEngine::Debug::LogWarning(
+        System::String::FromUtf8("Game service: " + GamersNetworkUnselectedBackendsCpp::Utf8(text)));
 }
 
 void GamersNetworkPassiveImplementation::OnErrorText(Ref<System::String> text)
 {
-    QuarnEngine::Debug::LogWarning(System::String::FromUtf8("Game service problem: " + GamersNetworkUnselectedBackendsCpp::Utf8(text)));
+    QuarnEngine::Debug::LogWarning(
+        System::String::FromUtf8("Game service problem: " + GamersNetworkUnselectedBackendsCpp::Utf8(text)));
 }
 
 Ref<System::String> GamersNetworkUnsupportedImplementation::get_PlatformKey()

@@ -10,9 +10,11 @@ using namespace ScriptBindingTypes;
 using ScriptRuntime::InternalCall;
 
 constinit InternalCall<QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI>
-    s_Internal_ShowAchievementsUI("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI()");
+    s_Internal_ShowAchievementsUI(
+        "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI()");
 constinit InternalCall<QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI>
-    s_Internal_ShowLeaderboardUI("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI()");
+    s_Internal_ShowLeaderboardUI(
+        "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI()");
 
 Ref<ISocialService>& Active()
 {

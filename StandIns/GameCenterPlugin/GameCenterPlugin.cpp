@@ -87,7 +87,8 @@ void GameCenterPluginAuthenticateLocalPlayer()
     if (!state.signedInPlayer.empty())
         GameCenterPluginCpp::Post(GameCenterNotifications::kPlayerDidAuthenticate, "");
     else if (!state.settings.authenticationError.empty())
-        GameCenterPluginCpp::Post(GameCenterNotifications::kPlayerAuthenticationFailed, state.settings.authenticationError);
+        GameCenterPluginCpp::Post(GameCenterNotifications::kPlayerAuthenticationFailed,
+                                  state.settings.authenticationError);
 }
 
 bool GameCenterPluginIsPlayerAuthenticated()
@@ -111,7 +112,8 @@ void GameCenterPluginRetrieveAchievementMetadata()
     state.requests.emplace_back("load metadata");
     if (!state.settings.metadataError.empty())
     {
-        GameCenterPluginCpp::Post(GameCenterNotifications::kRetrieveAchievementsMetaDataDidFail, state.settings.metadataError);
+        GameCenterPluginCpp::Post(GameCenterNotifications::kRetrieveAchievementsMetaDataDidFail,
+                                  state.settings.metadataError);
         return;
     }
     rapidjson::StringBuffer buffer;
@@ -136,7 +138,8 @@ void GameCenterPluginGetAchievements()
     state.requests.emplace_back("load achievements");
     if (state.signedInPlayer.empty())
     {
-        GameCenterPluginCpp::Post(GameCenterNotifications::kLoadAchievementsDidFail, "The local player is not signed in.");
+        GameCenterPluginCpp::Post(GameCenterNotifications::kLoadAchievementsDidFail,
+                                  "The local player is not signed in.");
         return;
     }
     rapidjson::StringBuffer buffer;

@@ -87,7 +87,8 @@ void GameCenterStore::Open(const std::string& path)
     if (path.empty() || !std::filesystem::exists(path, missing))
         return; // nothing stored: an empty store
     std::ifstream file(path, std::ios::binary);
-    QUARN_FAIL_RETURN_VOID_IF(!file, Format("Could not read the game-service store '%s'; it starts empty", path.c_str()).c_str());
+    QUARN_FAIL_RETURN_VOID_IF(
+        !file, Format("Could not read the game-service store '%s'; it starts empty", path.c_str()).c_str());
     std::ostringstream text;
     text << file.rdbuf();
     ReadText(text.str(), path.c_str());

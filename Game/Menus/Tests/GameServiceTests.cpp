@@ -196,7 +196,8 @@ TEST_F(GameServiceTest, AConnectWhileSignedInKeepsTheBackendAndOneThatNeverSigne
     Ref<OstrevanTracking::GamersNetworkCallbacks> first = services.platform->callbacks;
     EXPECT_EQ(services.manager->ConnectBackend(), 0);
     RunFrames(2);
-    EXPECT_EQ(Requests(), (std::vector<std::string>{"authenticate", "load metadata", "load achievements", "authenticate"}));
+    EXPECT_EQ(Requests(),
+              (std::vector<std::string>{"authenticate", "load metadata", "load achievements", "authenticate"}));
     EXPECT_NE(services.platform->callbacks.Get(), first.Get()) << "disconnected, then connected with a new record";
     EXPECT_FALSE(services.manager->get_SignedIn());
 }

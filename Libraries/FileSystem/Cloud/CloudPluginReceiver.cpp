@@ -1,7 +1,6 @@
 #include "Libraries/FileSystem/Cloud/CloudPluginReceiver.h"
 
 #include "Libraries/StandardScripts/Dispatch/PluginReceiverObject.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/CloudPlugin/CloudPlugin.h"
@@ -34,12 +33,6 @@ Events& Subscribers()
     return s_Events;
 }
 
-template <class D> void Subscribe(Ref<D>& list, const Ref<D>& handler)
-{
-    CloudPluginReceiver::EnsureReceiverObject();
-    Ostrevan::AtomicCallbackList::Subscribe(list, handler);
-}
-
 using Ostrevan::PluginReceiverObject::Raise;
 
 template <class D> bool HasSubscribers(Ref<D>& list)
@@ -52,7 +45,8 @@ using CloudPluginReceiverCpp::Subscribers;
 
 // Every event's accessors: the first subscription makes the receiver object; both replace the list atomically.
 #define QUARN_CLOUD_RECEIVER_EVENT(Name)                                                                               \
-    SCRIPT_STATIC_EVENT_DEFINED(CloudPluginReceiver, Name, CloudPluginReceiverCpp::Subscribe,                          \
+    SCRIPT_STATIC_EVENT_DEFINED(CloudPluginReceiver, Name,                                                             \
+                                Ostrevan::PluginReceiverObject::Subscribe<CloudPluginReceiver>,                        \
                                 Ostrevan::AtomicCallbackList::Unsubscribe, Subscribers().Name)
 QUARN_CLOUD_RECEIVER_EVENT(KeyValueStoreChanged)
 QUARN_CLOUD_RECEIVER_EVENT(KeyValueStoreChangeReason)

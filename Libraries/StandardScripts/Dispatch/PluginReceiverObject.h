@@ -1,7 +1,9 @@
 #pragma once
 // The scene object a native plug-in addresses its messages to by name, one per receiver component class
 // T: made on first use with T on it and kept across scene loads, made again when something destroyed it,
-// destroyed on request (tests); and the raising of a receiver's events. Main thread.
+// destroyed on request (tests); and the subscribing to and raising of a receiver's events (the
+// subscription makes the receiver's object, through T::EnsureReceiverObject). Main thread.
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Core/GameObject.h"
 
 namespace Ostrevan::PluginReceiverObject
@@ -21,6 +23,12 @@ template <class T> void Ensure(const char* objectName)
     (*components)[0] = ScriptRuntime::TypeOf<T>();
     receiver = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(objectName), components);
     QuarnEngine::Object::DontDestroyOnLoad(receiver);
+}
+
+template <class T, class D> void Subscribe(ScriptRuntime::Ref<D>& list, const ScriptRuntime::Ref<D>& handler)
+{
+    T::EnsureReceiverObject();
+    AtomicCallbackList::Subscribe(list, handler);
 }
 
 // Calls the event's list as it is at the moment of the call, when there is one.

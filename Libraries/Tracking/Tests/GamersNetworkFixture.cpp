@@ -23,8 +23,9 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterGameCenterModuleScripts, &Ostrevan::RegisterStandardScripts,
-                                            &OstrevanTracking::RegisterTrackingScripts, &RegisterTrackingTestScripts}));
+        ASSERT_TRUE(
+            StartScriptTestRuntime({&QuarnEngine::RegisterGameCenterModuleScripts, &Ostrevan::RegisterStandardScripts,
+                                    &OstrevanTracking::RegisterTrackingScripts, &RegisterTrackingTestScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
@@ -96,9 +97,11 @@ void GamersNetworkFixture::AddEntries(const Ref<TestGamersNetwork>& manager, std
 {
     for (const char* id : ids)
     {
-        Ref<OstrevanTracking::GamersNetworkAchievement> achievement = ScriptRuntime::New<OstrevanTracking::GamersNetworkAchievement>();
+        Ref<OstrevanTracking::GamersNetworkAchievement> achievement =
+            ScriptRuntime::New<OstrevanTracking::GamersNetworkAchievement>();
         achievement->id = Text(id);
-        Ref<OstrevanTracking::GamersNetworkLeaderboard> leaderboard = ScriptRuntime::New<OstrevanTracking::GamersNetworkLeaderboard>();
+        Ref<OstrevanTracking::GamersNetworkLeaderboard> leaderboard =
+            ScriptRuntime::New<OstrevanTracking::GamersNetworkLeaderboard>();
         leaderboard->id = Text(id);
         for (const char* key : {"Test", "GameCenter", "Simulation"})
         {

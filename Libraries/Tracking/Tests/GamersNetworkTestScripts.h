@@ -32,7 +32,8 @@ class RecordingBackend final : public OstrevanTracking::GamersNetworkImplementat
     SCRIPT_CLASS(RecordingBackend, OstrevanTracking::GamersNetworkImplementation)
 
 public:
-    int32_t Connect(Ref<OstrevanTracking::GamersNetwork> value, Ref<OstrevanTracking::GamersNetworkCallbacks> reports) override;
+    int32_t Connect(Ref<OstrevanTracking::GamersNetwork> value,
+                    Ref<OstrevanTracking::GamersNetworkCallbacks> reports) override;
     bool IsSignedIn() override { return platformSignedIn; }
     Ref<System::String> get_PlatformKey() override;
     Ref<System::String> get_DisplayName() override;

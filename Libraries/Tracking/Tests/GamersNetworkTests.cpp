@@ -41,7 +41,10 @@ public:
     {
         return manager->GetComponent<RecordingBackend>();
     }
-    static Ref<GamersNetworkAchievement> First(const Ref<TestGamersNetwork>& manager) { return (*manager->achievements)[0]; }
+    static Ref<GamersNetworkAchievement> First(const Ref<TestGamersNetwork>& manager)
+    {
+        return (*manager->achievements)[0];
+    }
 };
 
 TEST_F(GamersNetworkTest, AConnectWhileSignedInKeepsTheBackendAndOneWhileNotSignedInMakesANewOne)
@@ -88,7 +91,8 @@ TEST_F(GamersNetworkTest, ARefusedConnectFailsReportsAndScreensButStillReachesTh
         {"sign-in check", [] { return GamersNetwork::RefreshSignIn(); }, 0, "refresh"},
         {"features", [] { return GamersNetwork::GetFeatures()->playerIdentity ? 0 : 1; }, 0, "features"},
         {"identity",
-         [] {
+         []
+         {
              Ref<GamersNetworkPlayerIdentity> identity;
              const int32_t result = GamersNetwork::GetPlayerIdentity(ScriptRuntime::Out(identity));
              return result == 0 && identity->playerAlias->ToUtf8() == "Tess" ? 0 : 1;
@@ -105,7 +109,8 @@ TEST_F(GamersNetworkTest, ARefusedConnectFailsReportsAndScreensButStillReachesTh
         else
             EXPECT_EQ(CountOf(backend->calls, "connect"), 0) << "a failed connect is not retried";
         EXPECT_TRUE(std::none_of(backend->calls.begin(), backend->calls.end(),
-                                 [](const std::string& call) { return call.rfind("report", 0) == 0 || call == "reset"; }));
+                                 [](const std::string& call)
+                                 { return call.rfind("report", 0) == 0 || call == "reset"; }));
     }
 }
 

@@ -25,14 +25,14 @@ TEST(GameCenterStore, ReadsAnEmptyStoreWithOneErrorNamingTheFileWhenItIsNotTheSt
 {
     FoundationTestFolder folder;
     const char* contents[] = {
-        "{\"players\":",                                             // cut short
-        "[1]",                                                       // not an object
-        "{\"players\":[]}",                                          // players not an object
-        "{\"players\":{\"p\":{\"achievements\":{\"a\":101}}}}",      // above 100
-        "{\"players\":{\"p\":{\"achievements\":{\"a\":-1}}}}",       // below 0
-        "{\"players\":{\"p\":{\"achievements\":{\"a\":\"50\"}}}}",   // a text
-        "{\"players\":{\"p\":{\"scores\":{\"b\":1.5}}}}",            // not whole
-        "{\"players\":{\"p\":{\"friends\":{}}}}",                    // unknown part
+        "{\"players\":",                                               // cut short
+        "[1]",                                                         // not an object
+        "{\"players\":[]}",                                            // players not an object
+        "{\"players\":{\"p\":{\"achievements\":{\"a\":101}}}}",        // above 100
+        "{\"players\":{\"p\":{\"achievements\":{\"a\":-1}}}}",         // below 0
+        "{\"players\":{\"p\":{\"achievements\":{\"a\":\"50\"}}}}",     // a text
+        "{\"players\":{\"p\":{\"scores\":{\"b\":1.5}}}}",              // not whole
+        "{\"players\":{\"p\":{\"friends\":{}}}}",                      // unknown part
         "{\"players\":{\"p\":{\"achievements\":{\"a\":50}}},\"x\":1}", // unknown member
         "\xFF\xFE{}",
         "",
@@ -63,8 +63,8 @@ TEST(GameCenterStore, KeepsTheHigherProgressAndScoreAndWritesTheWholeStoreAfterE
         bool kept;
         float stored;
     };
-    const Report reports[] = {{50.0f, true, 50.0f}, {40.0f, false, 50.0f}, {50.0f, false, 50.0f},
-                              {150.0f, true, 100.0f}};
+    const Report reports[] = {
+        {50.0f, true, 50.0f}, {40.0f, false, 50.0f}, {50.0f, false, 50.0f}, {150.0f, true, 100.0f}};
     for (const Report& report : reports)
     {
         SCOPED_TRACE(report.percent);
