@@ -35,9 +35,26 @@ struct State
     int emptyAnswersLeft = 0;
 };
 
+std::string StorePathFor(const GameCenterPluginSettings& settings)
+{
+    if (!settings.storeFile.empty())
+        return settings.storeFile;
+    return std::string(LibraryFolderPath()) + "/GameCenterStore.json";
+}
+
+// The defaults, with the store read from its file in the Library folder: the player's progress is there
+// from the plug-in's first use on, as at the start of the application.
+State StartState()
+{
+    State state;
+    state.storePath = StorePathFor(state.settings);
+    state.store.Open(state.storePath);
+    return state;
+}
+
 State& Plugin()
 {
-    static State s_State;
+    static State s_State = StartState();
     return s_State;
 }
 
@@ -63,12 +80,6 @@ bool IsFailing(const std::string& identifier)
     return std::find(failing.begin(), failing.end(), identifier) != failing.end();
 }
 
-std::string StorePathFor(const GameCenterPluginSettings& settings)
-{
-    if (!settings.storeFile.empty())
-        return settings.storeFile;
-    return std::string(LibraryFolderPath()) + "/GameCenterStore.json";
-}
 } // namespace GameCenterPluginCpp
 
 using GameCenterPluginCpp::Plugin;
