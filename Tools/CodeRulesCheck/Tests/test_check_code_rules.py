@@ -298,6 +298,53 @@ class CodeRules(unittest.TestCase):
                     self.assertEqual(len(faults), 2, faults)  # the site, and the line that keeps nothing
                     self.assertTrue(any(expected in fault for fault in faults), faults)
 
+    @staticmethod
+    def lines_of(count):
+        return "".join(f"int v{n} = {n};\n" for n in range(count))
+
+    @staticmethod
+    def function_of(body_lines, name="Long"):
+        """A function whose body (its braces included) is body_lines lines long."""
+        return f"int {name}(int a)\n{{\n" + "    a += 1;\n" * (body_lines - 3) + "    return a;\n}\n"
+
+    def test_length_rules_refuse_a_long_function_or_file_and_hold_a_listed_one_to_its_length(self):
+        cases = [  # (file, text, list file, its line, fault expected)
+            ("Runtime/Misc/A.cpp", self.function_of(200), None, None, None),
+            ("Runtime/Misc/A.cpp", self.function_of(201), None, None, "long-function: Long is 201 lines long, at most 200"),
+            ("Runtime/Misc/A.h", "struct S\n{\n    int Get() const\n    {\n" + "        int a = 0;\n" * 199 + "        return 0;\n    }\n};\n",
+             None, None, "long-function: S::Get is 202 lines long"),
+            ("Runtime/Misc/A.cpp", self.function_of(230), "long_functions_kept.txt", "Runtime/Misc/A.cpp Long 230 why", None),
+            ("Runtime/Misc/A.cpp", self.function_of(231), "long_functions_kept.txt", "Runtime/Misc/A.cpp Long 230 why",
+             "Long is 231 lines long, at most 230"),
+            ("Runtime/Misc/A.cpp", self.function_of(150), "long_functions_kept.txt", "Runtime/Misc/A.cpp Long 230 why",
+             "Long is within 200 lines or gone"),
+            ("Runtime/Misc/A.cpp", self.lines_of(1000), None, None, None),
+            ("Runtime/Misc/A.cpp", self.lines_of(1001), None, None, "long-file: 1001 lines, at most 1000"),
+            ("Runtime/Misc/A.cpp", self.lines_of(1100), "long_files_kept.txt", "Runtime/Misc/A.cpp 1100 why", None),
+            ("Runtime/Misc/A.cpp", self.lines_of(1101), "long_files_kept.txt", "Runtime/Misc/A.cpp 1100 why",
+             "1101 lines, at most 1100"),
+            ("Runtime/Misc/A.cpp", self.lines_of(900), "long_files_kept.txt", "Runtime/Misc/A.cpp 1100 why",
+             "within 1000 lines or gone"),
+            ("Runtime/Misc/Tests/ATests.cpp", self.function_of(300), None, None, None),  # test code
+        ]
+        for path, text, listed, line, expected in cases:
+            with self.subTest(path=path, lines=text.count("\n"), listed=line):
+                with tempfile.TemporaryDirectory() as root:
+                    if listed is not None:
+                        kept = Path(root) / "Tools/CodeRulesCheck" / listed
+                        kept.parent.mkdir(parents=True)
+                        kept.write_text(f"# why\n{line}\n")
+                    file = Path(root) / path
+                    file.parent.mkdir(parents=True)
+                    file.write_text(text)
+                    faults = check(root)
+                if expected is None:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertIn(f"{path}:", faults[0])
+                    self.assertIn(expected, faults[0])
+
     def test_opening_comment_holds_a_listed_file_to_its_length_and_refuses_a_stale_line(self):
         cases = [  # (comment lines of Runtime/Misc/A.h, listed length, fault expected)
             (9, 9, None), (10, 9, "10 lines, at most 9"), (8, 9, "drop its line"), (None, 9, "drop its line")]
