@@ -301,3 +301,125 @@ def opening_comment(root, names):
                                     "Tools/CodeRulesCheck/opening_comments_over.txt"))
     return faults
 
+
+# --- Lengths: a function's body and a file, each within its limit or held to its listed length. ---
+FUNCTION_LINES = 200
+FILE_LINES = 1000
+LONG_FUNCTIONS_LIST = "Tools/CodeRulesCheck/long_functions_kept.txt"
+LONG_FILES_LIST = "Tools/CodeRulesCheck/long_files_kept.txt"
+_DEFINITIONS = {CursorKind.FUNCTION_DECL.value, CursorKind.CXX_METHOD.value, CursorKind.FUNCTION_TEMPLATE.value,
+                CursorKind.CONSTRUCTOR.value, CursorKind.DESTRUCTOR.value, CursorKind.CONVERSION_FUNCTION.value}
+_SCOPES = {CursorKind.NAMESPACE.value, CursorKind.CLASS_DECL.value, CursorKind.STRUCT_DECL.value,
+           CursorKind.CLASS_TEMPLATE.value, CursorKind.UNEXPOSED_DECL.value,
+           CursorKind.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION.value}
+_BRACE_OR_LINE = re.compile(r"[{}\n]")
+
+
+def _listed_lengths(root, list_name, key_words):
+    """{key: (length, reason)} of a list whose lines are `key words... length reason`."""
+    listed = {}
+    path = Path(root) / list_name
+    if path.exists():
+        for line in path.read_text(encoding="utf-8").splitlines():
+            if line.strip() and not line.startswith("#"):
+                words = line.split(maxsplit=key_words + 1)
+                listed[tuple(words[:key_words])] = (int(words[key_words]), words[key_words + 1])
+    return listed
+
+
+# What precedes the brace of a block that is no function body: a namespace, a class, an `extern "C"`, data.
+_NOT_A_BODY = re.compile(r'(?:\bnamespace\b[\w:\s]*|\b(?:class|struct|union|enum)\b[^;(){}]*|\bextern\s*""\s*|=\s*)$')
+
+
+def _has_long_block(code, limit):
+    """Whether some brace block of the code (comments and strings blanked) that may be a function body spans
+    more than `limit` lines: only such files are parsed for their functions."""
+    starts, line = [], 1
+    for match in _BRACE_OR_LINE.finditer(code):
+        mark = match.group(0)
+        if mark == "\n":
+            line += 1
+        elif mark == "{":
+            head = code[max(0, match.start() - 200):match.start()]
+            starts.append(None if _NOT_A_BODY.search(head) else line)
+        elif starts:
+            start = starts.pop()
+            if start is not None and line - start + 1 > limit:
+                return True
+    return False
+
+
+def _function_lengths(unit, path):
+    """(line, qualified name, body lines) of every function defined in the file."""
+    found = []
+
+    def visit(cursor, scope):
+        for child in cursor.get_children():
+            location = child.location.file
+            if location is None or Path(location.name).resolve() != path:
+                continue
+            if child._kind_id in _DEFINITIONS and child.is_definition():
+                bodies = [c for c in child.get_children() if c._kind_id == _COMPOUND]
+                if bodies:
+                    body = bodies[-1].extent
+                    parent = child.semantic_parent
+                    owner = parent.spelling if parent is not None and parent._kind_id != CursorKind.TRANSLATION_UNIT.value \
+                        and parent._kind_id != CursorKind.NAMESPACE.value else ""
+                    name = f"{owner}::{child.spelling}" if owner else child.spelling
+                    found.append((child.extent.start.line, name, body.end.line - body.start.line + 1))
+            elif child._kind_id in _SCOPES:
+                visit(child, scope)
+
+    visit(unit.cursor, None)
+    return found
+
+
+def long_functions(root, names):
+    """(file, line, problem) of every function whose body is longer than FUNCTION_LINES lines (or than its
+    listed length), and of every line of the list that holds no such function."""
+    listed = _listed_lengths(root, LONG_FUNCTIONS_LIST, 2)
+    candidates = []
+    for name in names:
+        text = (Path(root) / name).read_text(encoding="utf-8", errors="replace")
+        if text.count("\n") > FUNCTION_LINES and _has_long_block(_COMMENT_OR_STRING.sub(_blank, text), FUNCTION_LINES):
+            candidates.append(name)
+    arguments = _arguments(root)
+
+    def parse(name):
+        path = (Path(root) / name).resolve()
+        unit = Index.create().parse(str(path), arguments)
+        return [(name, line, function, length) for line, function, length in _function_lengths(unit, path)]
+
+    with ThreadPoolExecutor(max_workers=3) as pool:
+        found = [f for result in pool.map(parse, candidates) for f in result]
+    faults, seen = [], set()
+    for name, line, function, length in found:
+        allowed = FUNCTION_LINES
+        if (name, function) in listed:
+            seen.add((name, function))
+            allowed = max(allowed, listed[(name, function)][0])
+        if length > allowed:
+            faults.append((name, line, f"{function} is {length} lines long, at most {allowed}: split it by what its "
+                                       "parts do"))
+    for name, function in listed:
+        held = [length for n, _, f, length in found if (n, function) == (name, f)]
+        if not held or max(held) <= FUNCTION_LINES:
+            faults.append((name, 1, f"{function} is within {FUNCTION_LINES} lines or gone: drop its line from "
+                                    f"{LONG_FUNCTIONS_LIST}"))
+    return faults
+
+
+def long_files(root, names):
+    """(file, line, problem) of every file longer than FILE_LINES lines (or than its listed length), and of every
+    line of the list that holds no such file."""
+    listed = _listed_lengths(root, LONG_FILES_LIST, 1)
+    faults, lengths = [], {}
+    for name in names:
+        lengths[name] = length = (Path(root) / name).read_text(encoding="utf-8", errors="replace").count("\n")
+        allowed = max(FILE_LINES, listed.get((name,), (0, ""))[0])
+        if length > allowed:
+            faults.append((name, 1, f"{length} lines, at most {allowed}: split the file by the concepts it holds"))
+    for (name,) in listed:
+        if lengths.get(name, 0) <= FILE_LINES:
+            faults.append((name, 1, f"within {FILE_LINES} lines or gone: drop its line from {LONG_FILES_LIST}"))
+    return faults
