@@ -31,6 +31,15 @@ void Warn(const std::string& text)
     QuarnEngine::Debug::LogWarning(Ref<System::Object>(System::String::FromUtf8("GameAnalytics: " + text).Get()));
 }
 
+// After a call was recorded: the first failure to keep it in the file, said once.
+void WarnOfFileTrouble(GameAnalyticsRecord& record)
+{
+    if (record.TakeMissingFile())
+        Warn("there is no Documents folder; the record is kept in memory only");
+    else if (record.TakeWriteFailure())
+        Warn("the record file " + record.File() + " could not be written");
+}
+
 std::string Utf8(const Ref<System::String>& text)
 {
     return text.IsNull() ? std::string() : text->ToUtf8();
@@ -43,8 +52,7 @@ void Event(const char* kind, Fields fields)
     if (!record.IsInitialized())
         Warn(std::string("the SDK is not initialised; the ") + kind + " event is recorded without a session");
     record.Event(kind, std::move(fields));
-    if (record.TakeWriteFailure())
-        Warn("the record file " + record.File() + " could not be written");
+    WarnOfFileTrouble(record);
 }
 
 void AddPart(Fields& fields, const char* name, const Ref<System::String>& part)
@@ -69,8 +77,7 @@ void Initialized(const char* source, const Ref<System::String>& gameKey, const R
     // The secret stays out of the record file: only whether one was given.
     record.Initialize({TextField("source", source), TextField("gameKey", Utf8(gameKey)),
                        FlagField("secretKeyGiven", !System::String::IsNullOrEmpty(secret.Get()))});
-    if (record.TakeWriteFailure())
-        Warn("the record file " + record.File() + " could not be written");
+    WarnOfFileTrouble(record);
 }
 } // namespace GameAnalyticsCpp
 

@@ -116,9 +116,18 @@ void GameAnalyticsRecord::Append(GameAnalyticsEntry entry)
 
 bool GameAnalyticsRecord::TakeWriteFailure()
 {
-    const bool failed = m_WriteFailed;
-    m_WriteFailed = false;
-    return failed;
+    if (!m_WriteFailed || m_WriteFailureTaken)
+        return false;
+    m_WriteFailureTaken = true;
+    return true;
+}
+
+bool GameAnalyticsRecord::TakeMissingFile()
+{
+    if (!m_File.empty() || m_MissingFileTaken)
+        return false;
+    m_MissingFileTaken = true;
+    return true;
 }
 
 void GameAnalyticsRecord::Reset()

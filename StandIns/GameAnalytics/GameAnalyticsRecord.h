@@ -45,8 +45,11 @@ public:
 
     bool IsInitialized() const { return m_Initialized; }
     const std::vector<GameAnalyticsEntry>& Entries() const { return m_Entries; }
-    // False once a line could not be written (the caller warns once).
+    // True the first time after a line could not be written, then never again (the caller warns once).
     bool TakeWriteFailure();
+    // True the first time it is asked while no file is set (the caller warns once that the record
+    // stays in memory).
+    bool TakeMissingFile();
 
     // For tests: no entries, no session, not initialised, no file.
     void Reset();
@@ -62,6 +65,8 @@ private:
     bool m_Manual = false;
     bool m_Initialized = false;
     bool m_WriteFailed = false;
+    bool m_WriteFailureTaken = false;
+    bool m_MissingFileTaken = false;
 };
 
 GameAnalyticsField TextField(const char* name, const std::string& text);

@@ -102,4 +102,17 @@ TEST_F(GameAnalyticsTest, InitialisingFromSettingsNeedsKeysForTheRunningPlatform
     EXPECT_TRUE(m_Log.HasEntryContaining("GameAnalytics: the settings hold no keys for the platform"));
     EXPECT_TRUE(GameAnalyticsRecord::Get().Entries().empty());
 }
+TEST_F(GameAnalyticsTest, ARecordFileThatCannotBeWrittenIsWarnedAboutOnceAndTheCallsStayInMemory)
+{
+    GameAnalyticsRecord::Get().SetFile("/dev/null/GameAnalytics/events.jsonl"); // under a file: no folder
+    GameAnalytics::InitializeWithGameKey(Text("game"), Text("secret"));
+    GameAnalytics::NewDesignEvent(Text("one"));
+    GameAnalytics::NewDesignEvent(Text("two"));
+    int warnings = 0;
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        warnings += entry.message.find("GameAnalytics: the record file /dev/null/GameAnalytics/events.jsonl could "
+                                       "not be written") != core::string::npos;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Sessions(), (Strings{"initialize 0", "session_start 1", "design 1", "design 1"}));
+}
 } // namespace GameAnalyticsTests
