@@ -79,7 +79,9 @@ TEST_F(TrackerBackendTest, LogMessagesReachItThroughTheHookOnlyWhenActiveAndNotS
         const Strings journal = TakeJournal();
         EXPECT_EQ(journal.size(), c.reported ? 1u : 0u);
         if (!journal.empty())
+        {
             EXPECT_EQ(journal[0].rfind("b report 4 " + message, 0), 0u) << journal[0];
+        }
         QuarnEngine::Object::DestroyImmediate(backend->get_gameObject());
     }
 }
