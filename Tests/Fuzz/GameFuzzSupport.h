@@ -26,6 +26,7 @@
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
+#include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -58,6 +59,7 @@ inline void StartOnce()
     OstrevanAudio::RegisterAudioToolkitScripts();
     OstrevanPlugins::RegisterPluginsScripts();
     OstrevanFiles::RegisterFileSystemScripts();
+    GameAnalyticsSDK::RegisterGameAnalyticsScripts();
     OstrevanTracking::RegisterTrackingScripts();
     Brenvik::RegisterGameScripts();
     RegisterAllBindings();
@@ -96,7 +98,8 @@ inline void StartGameScripts(void (*testScripts)() = nullptr, const char* testIm
                             &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
                             &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
                             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,
-                            &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts,
+                            &OstrevanFiles::RegisterFileSystemScripts, &GameAnalyticsSDK::RegisterGameAnalyticsScripts,
+                            &OstrevanTracking::RegisterTrackingScripts,
                             &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, [] {
                                 if (s_TestScripts != nullptr)
                                     s_TestScripts();
