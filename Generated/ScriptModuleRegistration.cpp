@@ -1,6 +1,6 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Physics/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
-// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/GameCenter/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
-// Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
+// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
+// StandIns/GameAnalytics/, Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Game/GameModule.h"
@@ -20,7 +20,6 @@
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
-#include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Physics/PhysicsModuleScripts.h"
@@ -29,6 +28,7 @@
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
+#include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -52,7 +52,6 @@ void RegisterScriptModules()
     QuarnEngine::RegisterTextRenderingModuleScripts();  // "QuarnEngine.TextRenderingModule.dll"
     QuarnEngine::RegisterUIModuleScripts();             // "QuarnEngine.UIModule.dll"
     QuarnEngine::RegisterIMGUIModuleScripts();          // "QuarnEngine.IMGUIModule.dll"
-    QuarnEngine::RegisterGameCenterModuleScripts();     // "QuarnEngine.GameCenterModule.dll"
     // The UI package, before the packages whose classes derive from its graphics and controls.
     QuarnEngine::UI::RegisterUIScripts(); // "QuarnEngine.UI.dll"
     Veldtype::RegisterVeldtypeScripts(); // "Veldtype.TextMesh.dll"
@@ -64,6 +63,7 @@ void RegisterScriptModules()
     OstrevanAudio::RegisterAudioToolkitScripts();             // "Ostrevan.AudioToolkit.dll"
     OstrevanPlugins::RegisterPluginsScripts();                // "Ostrevan.Plugins.dll"
     OstrevanFiles::RegisterFileSystemScripts();               // "Ostrevan.FileSystem.dll"
+    GameAnalyticsSDK::RegisterGameAnalyticsScripts();         // "GameAnalytics.dll"
     OstrevanTracking::RegisterTrackingScripts();              // "Ostrevan.Tracking.dll"
     GamePhysics::RegisterGamePhysicsScripts();                // "GamePhysics.dll"
     GestureKit::RegisterGestureKitScripts();                  // "GestureKit.dll"

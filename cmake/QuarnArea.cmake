@@ -222,6 +222,16 @@ function(quarn_area TARGET DIR)
     endif()
 endfunction()
 
+# quarn_fail_on_sanitizer_faults(<test>...): the ctest entries fail when their output shows
+# LeakSanitizer's own machinery failing: its tracer (the thread that stops the others to read their
+# stacks) faulted, or the check gave up. That exit read no leak, and a status does not always tell: a
+# child's status that its test does not check, or one expected to be 1 anyway. Every add_test of the
+# tree calls it (ctest sets a test's properties only in the folder that added it).
+set(QUARN_SANITIZER_FAULT_PATTERNS "Tracer caught signal" "LeakSanitizer has encountered a fatal error")
+function(quarn_fail_on_sanitizer_faults)
+    set_tests_properties(${ARGN} PROPERTIES FAIL_REGULAR_EXPRESSION "${QUARN_SANITIZER_FAULT_PATTERNS}")
+endfunction()
+
 # quarn_add_test(<name> <executable> [SHARDS <n>] [ENVIRONMENT <NAME=value>...]): registers the
 # executable's tests with ctest as <name>, or with SHARDS as <name>/1 to <name>/<n>, each running every
 # n-th test (GoogleTest's sharding variables). The few executables whose tests take most of a run are
@@ -232,6 +242,7 @@ function(quarn_add_test NAME EXECUTABLE)
     if(NOT A_SHARDS OR A_SHARDS LESS 2)
         add_test(NAME ${NAME} COMMAND ${EXECUTABLE} --gtest_brief=1)
         set_tests_properties(${NAME} PROPERTIES TIMEOUT 900)
+        quarn_fail_on_sanitizer_faults(${NAME})
         if(A_ENVIRONMENT)
             set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
         endif()
@@ -242,6 +253,7 @@ function(quarn_add_test NAME EXECUTABLE)
         set(environment ${A_ENVIRONMENT} GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${index})
         add_test(NAME ${NAME}/${shard} COMMAND ${EXECUTABLE} --gtest_brief=1)
         set_tests_properties(${NAME}/${shard} PROPERTIES TIMEOUT 900 COST 1000 ENVIRONMENT "${environment}")
+        quarn_fail_on_sanitizer_faults(${NAME}/${shard})
     endforeach()
 endfunction()
 

@@ -195,12 +195,11 @@ bool ManagedMonoBehaviourRef::CanCreateInstance(int32_t kind, ScriptingClassPtr 
     const char* name = klass != nullptr ? ScriptingClassGetName(klass) : "Unknown";
     QUARN_FAIL_RETURN_IF(kind == kScriptKindAbstract, false,
                          Format("Can not create instance of abstract class '%s'.", name).c_str());
-    if (kind == kScriptKindMonoBehaviour || IsScriptableObjectKind(kind))
-        return true;
-    ErrorString(
+    QUARN_FAIL_RETURN_IF(
+        kind != kScriptKindMonoBehaviour && !IsScriptableObjectKind(kind), false,
         Format("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", name)
             .c_str());
-    return false;
+    return true;
 }
 
 void ManagedMonoBehaviourRef::EnsureCache(MonoScript* script, ScriptingClassPtr klass)

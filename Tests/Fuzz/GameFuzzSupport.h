@@ -27,6 +27,7 @@
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
+#include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -59,6 +60,7 @@ inline void StartOnce()
     OstrevanAudio::RegisterAudioToolkitScripts();
     OstrevanPlugins::RegisterPluginsScripts();
     OstrevanFiles::RegisterFileSystemScripts();
+    GameAnalyticsSDK::RegisterGameAnalyticsScripts();
     OstrevanTracking::RegisterTrackingScripts();
     Brenvik::RegisterGameScripts();
     RegisterAllBindings();
@@ -97,7 +99,8 @@ inline void StartGameScripts(void (*testScripts)() = nullptr, const char* testIm
                             &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
                             &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
                             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,
-                            &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts,
+                            &OstrevanFiles::RegisterFileSystemScripts, &GameAnalyticsSDK::RegisterGameAnalyticsScripts,
+                            &OstrevanTracking::RegisterTrackingScripts,
                             &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, [] {
                                 if (s_TestScripts != nullptr)
                                     s_TestScripts();

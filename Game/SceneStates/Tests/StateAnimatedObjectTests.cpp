@@ -9,6 +9,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Animation/Animator.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -105,6 +106,30 @@ public:
     Ref<QuarnEngine::GameObject> m_Stage;
     Ref<QuarnEngine::GameObject> m_Arm;
 };
+
+// The fixture's set-up and teardown called by a test, which then sees what the teardown left.
+class StateAnimatedRun : public StateAnimatedTest
+{
+public:
+    using StateAnimatedTest::SetUp;
+    using StateAnimatedTest::TearDown;
+    void TestBody() override {}
+};
+
+TEST(SimulationSceneFixture, TheGraphOfAnAnimatorTheTestMadeGoesWithTheTestWhenNoFrameFollows)
+{
+    // A destroyed animator's graph is destroyed by the director's next frame; after the last test of
+    // the process no frame comes, and the graph's records would leak.
+    const uint32_t graphsBefore = GetPlayableGraphCount();
+    {
+        StateAnimatedRun run;
+        run.SetUp();
+        run.MakeAnimated<StateAnimatedObject>({});
+        EXPECT_EQ(GetPlayableGraphCount(), graphsBefore + 1);
+        run.TearDown();
+    }
+    EXPECT_EQ(GetPlayableGraphCount(), graphsBefore);
+}
 
 TEST_F(StateAnimatedTest, IsInStateIsFalseDuringABlendAndTrueForTheStatesTag)
 {

@@ -1,12 +1,9 @@
 #include "Libraries/Tracking/Tests/GamersNetworkFixture.h"
 
-#include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/Tracking/GameCenterPluginReceiver.h"
 #include "Libraries/Tracking/TrackingModule.h"
-#include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/GameCode/MessagesByName.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Time.h"
 #include "StandIns/GameCenterPlugin/GameCenterPluginSettings.h"
@@ -16,23 +13,8 @@
 
 namespace TrackingTests
 {
-namespace
-{
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(
-            StartScriptTestRuntime({&QuarnEngine::RegisterGameCenterModuleScripts, &Ostrevan::RegisterStandardScripts,
-                                    &OstrevanTracking::RegisterTrackingScripts, &RegisterTrackingTestScripts}));
-    }
-};
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-} // namespace
-
 GamersNetworkFixture::GamersNetworkFixture()
-    : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "Ostrevan.Tracking.dll", "TrackingTests.dll"})
+    : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "GameAnalytics.dll", "Ostrevan.Tracking.dll", "GamersNetworkTests.dll"})
 {
 }
 

@@ -12,7 +12,7 @@ namespace TrackingTests
 {
 using ScriptRuntime::Ref;
 
-void RegisterTrackingTestScripts();
+void RegisterGamersNetworkTestScripts();
 
 class TestGamersNetwork final : public OstrevanTracking::GamersNetwork
 {

@@ -9,6 +9,7 @@
 #include "Modules/Animation/Tests/AnimatorBatchTestSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -114,6 +115,9 @@ protected:
             heroes.push_back(&hero);
         }
         DirectorManager& director = GetDirectorManager();
+        // Each run starts as a level's first frame does, after a time reset, whose delta the director
+        // skips: a reset an earlier test left pending then falls on every run alike, not on the first.
+        GetGlobalCallbacks().afterTimeReset.Invoke();
         DirectorFrameTimes times;
         times.m_ScaledDelta = kDelta;
         times.m_UnscaledDelta = kDelta;
@@ -153,6 +157,10 @@ TEST_F(AnimatorBatchDeterminism, ControllersThroughTheDirectorsStagesGiveBitEqua
     const bool wasPlayingAtFrameStart = WasPlayingAtFrameStart();
     SetIsPlaying(true);
     SetWasPlayingAtFrameStart(true);
+    // A time reset whose delta the director is still to skip, as a time manager made by an earlier
+    // test leaves it.
+    GetDirectorManager();
+    GetGlobalCallbacks().afterTimeReset.Invoke();
     const std::vector<uint32_t> one = RunControllers(1);
     const std::vector<uint32_t> seven = RunControllers(7);
     SetWasPlayingAtFrameStart(wasPlayingAtFrameStart);

@@ -140,6 +140,34 @@ TEST_F(PhysicsTest, EmptySceneIsRebuiltWithTheSettingsOfNowAndKeepsItsHandleWhen
     manager.DestroyPhysicsScene(next);
 }
 
+// The fixture's set-up and teardown called by a test, which then sees what the teardown left.
+class PhysicsTestRun : public PhysicsTest
+{
+public:
+    using PhysicsTest::RegisterManager;
+    using PhysicsTest::SetUp;
+    using PhysicsTest::TearDown;
+    void TestBody() override {}
+};
+
+TEST(PhysicsTestFixture, TheDefaultSceneFallsUnderTheDefaultGravityAgainWhenATestRebuiltItUnderAnother)
+{
+    // Every test of the binary steps the one default scene: a gravity a test rebuilt it with stays
+    // for the tests after it unless the teardown gives the scene the defaults back.
+    {
+        PhysicsTestRun run;
+        run.SetUp();
+        PhysicsManager& manager = run.RegisterManager();
+        manager.SetGravity(Vector3f(0.0f, -3.0f, 0.0f));
+        GetGlobalCallbacks().sceneUnloaded.Invoke(7);
+        ASSERT_EQ(manager.GetDefaultPhysicsScene()->GetKitScene()->getGravity(), physx::PxVec3(0.0f, -3.0f, 0.0f));
+        run.TearDown();
+    }
+    PhysicsStatics& statics = GetPhysicsStatics();
+    EXPECT_EQ(statics.m_SceneTable[statics.m_DefaultSceneHandle]->GetKitScene()->getGravity(),
+              physx::PxVec3(0.0f, -9.81f, 0.0f));
+}
+
 TEST_F(PhysicsTest, ReleasedAndRecreatedSceneLeavesNoTriggerPairOrInterpolationRecordBehind)
 {
     PhysicsScene scene(kMemPhysics, 42);
@@ -170,9 +198,6 @@ TEST_F(PhysicsTest, AwakeFromLoadPushesGravityAndBounceThresholdIntoLiveScenes)
     physx::PxScene* scene = manager.GetDefaultPhysicsScene()->GetKitScene();
     EXPECT_EQ(scene->getGravity(), physx::PxVec3(1.0f, -2.0f, 0.0f));
     EXPECT_FLOAT_EQ(scene->getBounceThresholdVelocity(), 0.75f);
-    // The default scene is shared by the tests: back to the defaults.
-    manager.Reset();
-    manager.AwakeFromLoad(AwakeFromLoadMode::Default);
 }
 
 TEST_F(PhysicsTest, ClassCleanupReleasesTheKitAndInitializeStartsItAgain)

@@ -57,6 +57,13 @@ void PhysicsTest::SetUp()
 
 void PhysicsTest::TearDown()
 {
+    if (m_Manager != nullptr && !m_KitStopped)
+    {
+        // Every test steps the one default scene: the settings the test gave it go back to the defaults.
+        m_Manager->Reset();
+        m_Manager->AwakeFromLoad(AwakeFromLoadMode::Default);
+    }
+    m_Manager = nullptr;
     SetManagerInContext(kPhysicsManagerSlot, nullptr);
     for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
         DestroySingleObject(*it);
@@ -69,6 +76,7 @@ PhysicsManager& PhysicsTest::RegisterManager()
 {
     PhysicsManager& manager = MakeReset<PhysicsManager>();
     SetManagerInContext(kPhysicsManagerSlot, &manager);
+    m_Manager = &manager;
     return manager;
 }
 

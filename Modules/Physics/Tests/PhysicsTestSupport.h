@@ -51,7 +51,7 @@ protected:
         m_Made.push_back(object);
         return *object;
     }
-    // A reset manager in slot 9.
+    // A reset manager in slot 9; TearDown gives the live scenes its defaults again.
     PhysicsManager& RegisterManager();
     // Ends the kit (the class cleanup) for the rest of the test; TearDown starts it again.
     void StopKit();
@@ -60,6 +60,7 @@ protected:
     LogCapture m_Log;
     std::vector<Object*> m_Made;
     bool m_KitStopped = false;
+    PhysicsManager* m_Manager = nullptr; // the registered one, among m_Made
 };
 
 // One physics message a probe received: the receiving game object, the message, and the other
@@ -147,7 +148,6 @@ protected:
     // The manager's step of the default scene.
     void Simulate(float seconds = 0.02f);
 
-    PhysicsManager* m_Manager = nullptr;
     std::vector<int32_t> m_Objects;
 };
 

@@ -45,6 +45,8 @@ const char* const kShowDepthSource =
     "out highp vec4 fragColor;\n"
     "void main() { highp float d = texture(_CameraDepthTexture, vUV).r; fragColor = vec4(d, d, d, 1.0); }\n#endif\n";
 
+// The effect's runs in the test that counts them, which sets it to 0 first: other tests run the
+// effect too, in any order.
 int s_ShowDepthRuns = 0;
 void ShowDepth(Object* component, RenderTexture* source, RenderTexture* destination)
 {
@@ -123,6 +125,7 @@ TEST_F(ForwardLoopGLESTest, TheDepthTextureHoldsTheOpaqueCastersDepthsAndNothing
     AddQuad(transparent, QuadShape{-0.9f, 0.6f, -0.1f, 0.9f, 2.0f});
     AddQuad(MakeMaterial(plain, ColorRGBAf(1, 1, 0, 1)), QuadShape{0.1f, 0.6f, 0.9f, 0.9f, 2.0f});
     const uint32_t liveBefore = GetTemporaryRenderTextureLiveCount();
+    s_ShowDepthRuns = 0;
     bool hadDepth = false;
     OnMessage("Depth", "OnPostRender", [&hadDepth](Camera& c) { hadDepth = c.GetDepthTexture() != nullptr; });
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -52,6 +53,10 @@ void ScriptAPIFixture::TearDown()
         if (::Object* object = FindLiveObject(id))
             DestroyObjectHighLevel(object);
     m_Made.clear();
+    // The graphs of the animators and directors the test destroyed go with it: the director destroys
+    // them at its next frame, and after the process's last test none comes.
+    if (DirectorManager* director = GetDirectorManagerIfExists())
+        director->ProcessCommands();
     ScriptingReachSafePoint();
     DestroySingleObject(m_Input);
     SetManagerInContext(kInputManagerSlot, nullptr);

@@ -188,13 +188,53 @@ struct NamedRecordSettings
     }
 };
 
+// A fresh process's texture filtering: each texture's own anisotropic level, no mip levels dropped.
+constexpr int32_t kPerTextureAnisotropy = 1;
+constexpr int32_t kFullTextureResolution = 0;
+
+// Each test starts from the texture filtering a fresh process has and leaves it so: a level an earlier
+// test chose keeps its anisotropic mode process-wide, and choosing a level of the same mode sends the
+// textures nothing. The recording device and the texture a test makes are given back in TearDown, so a
+// failed assertion leaves no device of a finished test's stack in place.
 class QualitySettingsTest : public testing::Test
 {
 protected:
-    void SetUp() override { CreateScreenManager(); }
-    void TearDown() override { DestroyScreenManager(); }
+    void SetUp() override
+    {
+        CreateScreenManager();
+        ResetTextureFiltering();
+    }
+    void TearDown() override
+    {
+        if (m_Texture != nullptr)
+            DestroySingleObject(m_Texture);
+        ResetTextureFiltering();
+        if (m_DeviceInstalled)
+        {
+            GetGraphicsCaps().Reset();
+            SetGfxDevice(m_PreviousDevice);
+        }
+        DestroyScreenManager();
+    }
+    static void ResetTextureFiltering()
+    {
+        Texture::SetAnisotropicFilteringMode(kPerTextureAnisotropy, true);
+        Texture::SetMasterTextureLimit(kFullTextureResolution, false);
+    }
+    // The recording device in place of the process's until the test ends.
+    RecordingGfxDevice& InstallRecordingDevice()
+    {
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        m_DeviceInstalled = true;
+        SetGfxDevice(&m_Device);
+        return m_Device;
+    }
 
     FoundationTestFolder m_Folder; // a private preferences store
+    RecordingGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    bool m_DeviceInstalled = false;
+    Texture2D* m_Texture = nullptr; // destroyed in TearDown
 };
 } // namespace QualitySettingsTestsLocal
 
@@ -534,12 +574,11 @@ TEST_F(QualitySettingsTest, ExpensiveChangesSetTheScreenUpAgainOnlyWhenSamplingO
 
 TEST_F(QualitySettingsTest, ALevelsAnisotropicModeReachesEveryTexture)
 {
-    RecordingGfxDevice device;
-    GfxDevice* previous = GetUncheckedGfxDevice();
-    SetGfxDevice(&device);
+    RecordingGfxDevice& device = InstallRecordingDevice();
     for (uint32_t& usages : GetGraphicsCaps().m_FormatUsages)
         usages = ~0u; // every format filters
-    Texture2D* texture = Object::Produce<Texture2D>();
+    m_Texture = Object::Produce<Texture2D>();
+    Texture2D* texture = m_Texture;
     texture->Reset();
     ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1));
     texture->SetAnisoLevel(4);
@@ -559,18 +598,11 @@ TEST_F(QualitySettingsTest, ALevelsAnisotropicModeReachesEveryTexture)
             EXPECT_EQ(sent.back().params.anisotropy, c[1]);
         }
     }
-    DestroySingleObject(texture);
-    Texture::SetAnisotropicFilteringMode(1, true);
-    GetGraphicsCaps().Reset();
-    SetGfxDevice(previous);
 }
 
 TEST_F(QualitySettingsTest, SwitchingLevelsPushesEachValueToItsSystem)
 {
-    RecordingGfxDevice device;
-    GfxDevice* previousDevice = GetUncheckedGfxDevice();
-    SetGfxDevice(&device);
-    const int32_t previousLimit = Texture::GetMasterTextureLimit();
+    InstallRecordingDevice();
     {
         ScopedSettings<QualitySettings> settings;
         dynamic_array<QualitySetting> levels = settings->GetLevels();
@@ -623,7 +655,4 @@ TEST_F(QualitySettingsTest, SwitchingLevelsPushesEachValueToItsSystem)
             EXPECT_EQ(PlayerPrefs::GetInt(kQualityLevelPreferenceKey, -1), c.level);
         }
     }
-    Texture::SetMasterTextureLimit(previousLimit, false);
-    Texture::SetAnisotropicFilteringMode(1, true);
-    SetGfxDevice(previousDevice);
 }

@@ -1,12 +1,14 @@
 // Exact mixing in stepped mode with PCM clips made here: the pan law's centre gain, the frequency
 // ratio, group volumes, mute and pause, a DSP-clock start, a loop's wrap, a position set mid-way, the
-// PCM formats, the group's DSP units and virtual voices by priority.
+// PCM formats, the group's DSP units, virtual voices by priority and setters given the value they hold.
 #include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
 
 #include "StandIns/AudioKit/AudioKitInternal.h"
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 namespace AudioKitTests
 {
@@ -93,6 +95,38 @@ TEST_F(AudioKitMix, FrequencyRatioTwoPlaysInHalfTheSamplesWhenSetOnTheChannelOrA
         TearDown();
         m_Capture = Capture{};
     }
+}
+
+// A setter given the value its channel already holds queues no command, and the voice goes on with
+// that value; a changed value still reaches the voice, a value set back before the block is the one heard.
+TEST_F(AudioKitMix, SettingTheHeldValueQueuesNothingAndTheVoiceKeepsIt)
+{
+    Start(256);
+    const std::vector<float> clip = Ramp(1000);
+    Channel* channel = Play(FloatClip(clip));
+    ASSERT_EQ(kResultOk, channel->setPaused(false));
+    ASSERT_EQ(kResultOk, channel->setVolume(0.5f));
+    const Vector at{1, 2, 3};
+    ASSERT_EQ(kResultOk, channel->set3DAttributes(&at, nullptr));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+
+    const uint64_t queued = channel->m_System->commandSequence;
+    const std::function<Result()> same[] = {
+        [&] { return channel->setVolume(0.5f); },          [&] { return channel->setFrequency(48000.0f); },
+        [&] { return channel->setPan(0.0f); },             [&] { return channel->setMute(false); },
+        [&] { return channel->setPriority(128); },         [&] { return channel->set3DAttributes(&at, nullptr); },
+        [&] { return channel->set3DMinMaxDistance(1, 10000); }, [&] { return channel->set3DSpread(0); },
+        [&] { return channel->set3DPanLevel(1); },
+    };
+    for (size_t i = 0; i < std::size(same); ++i)
+        ASSERT_EQ(kResultOk, same[i]()) << "setter " << i;
+    EXPECT_EQ(queued, channel->m_System->commandSequence);
+
+    ASSERT_EQ(kResultOk, channel->setVolume(0.25f));
+    ASSERT_EQ(kResultOk, channel->setVolume(0.5f));
+    EXPECT_EQ(queued + 2, channel->m_System->commandSequence);
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+    ExpectFrames(Left(), clip, CentreLeft() * 0.5f, [](long i) { return i; });
 }
 
 TEST_F(AudioKitMix, GroupVolumesMultiplyWhenNested)

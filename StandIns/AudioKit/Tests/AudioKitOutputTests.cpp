@@ -212,17 +212,25 @@ TEST(AudioKitOutput, AFileKeptOnRequestReachesItsPathOnlyWhenKept)
         PlayScene(system, 3);
         EXPECT_TRUE(Exists(path + ".part"));
         if (c.keep)
+        {
             EXPECT_EQ(kResultOk, system->keepOutputFile());
+        }
         ASSERT_EQ(kResultOk, system->release());
         SetSettings(AudioKitSettings{});
         EXPECT_FALSE(Exists(path + ".part"));
         const std::vector<uint8_t> bytes = ReadFile(path);
         if (c.keep)
+        {
             EXPECT_EQ(0, bytes.size() < 4 ? -1 : std::memcmp(bytes.data(), "RIFF", 4));
+        }
         else if (c.earlierFile)
+        {
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "an earlier file");
+        }
         else
+        {
             EXPECT_FALSE(Exists(path));
+        }
     }
     std::remove(path.c_str());
 }
