@@ -94,9 +94,4 @@ void GamersNetworkFixture::AddEntries(const Ref<TestGamersNetwork>& manager, std
         manager->leaderboards->Add(leaderboard);
     }
 }
-
-Ref<System::String> Text(const char* text)
-{
-    return System::String::FromUtf8(text);
-}
 } // namespace TrackingTests

@@ -54,5 +54,6 @@ private:
     std::vector<Ref<QuarnEngine::GameObject>> m_Made;
 };
 
+// A script string of the text (TrackingFixture.cpp holds the one definition for the test binary).
 Ref<System::String> Text(const char* text);
 } // namespace TrackingTests

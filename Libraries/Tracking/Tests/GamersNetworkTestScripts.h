@@ -27,9 +27,9 @@ protected:
     int32_t CreateBackend() override;
 };
 
-class RecordingBackend final : public OstrevanTracking::GamersNetworkImplementation
+class RecordingNetworkBackend final : public OstrevanTracking::GamersNetworkImplementation
 {
-    SCRIPT_CLASS(RecordingBackend, OstrevanTracking::GamersNetworkImplementation)
+    SCRIPT_CLASS(RecordingNetworkBackend, OstrevanTracking::GamersNetworkImplementation)
 
 public:
     int32_t Connect(Ref<OstrevanTracking::GamersNetwork> value,

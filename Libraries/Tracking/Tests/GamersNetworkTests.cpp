@@ -30,16 +30,16 @@ public:
     // A manager over a recording back end, connected, signed in and with its progress loaded (nothing).
     Ref<TestGamersNetwork> MakeLoaded(std::initializer_list<const char*> ids = {"bridge"})
     {
-        Ref<TestGamersNetwork> manager = MakeManager<RecordingBackend>(ids);
+        Ref<TestGamersNetwork> manager = MakeManager<RecordingNetworkBackend>(ids);
         RunFrames(1); // Start: a later connect starts the report loop
         GamersNetwork::Connect();
         manager->OnSignedIn();
         manager->OnAchievementsLoaded(ScriptRuntime::New<System::Collections::Generic::List<AchievementProgress>>());
         return manager;
     }
-    static Ref<RecordingBackend> BackendOf(const Ref<TestGamersNetwork>& manager)
+    static Ref<RecordingNetworkBackend> BackendOf(const Ref<TestGamersNetwork>& manager)
     {
-        return manager->GetComponent<RecordingBackend>();
+        return manager->GetComponent<RecordingNetworkBackend>();
     }
     static Ref<GamersNetworkAchievement> First(const Ref<TestGamersNetwork>& manager)
     {
@@ -49,8 +49,8 @@ public:
 
 TEST_F(GamersNetworkTest, AConnectWhileSignedInKeepsTheBackendAndOneWhileNotSignedInMakesANewOne)
 {
-    Ref<TestGamersNetwork> manager = MakeManager<RecordingBackend>();
-    Ref<RecordingBackend> backend = BackendOf(manager);
+    Ref<TestGamersNetwork> manager = MakeManager<RecordingNetworkBackend>();
+    Ref<RecordingNetworkBackend> backend = BackendOf(manager);
     ASSERT_EQ(manager->ConnectBackend(), 0);
     manager->OnSignedIn();
     EXPECT_EQ(manager->ConnectBackend(), 0);
@@ -68,8 +68,8 @@ TEST_F(GamersNetworkTest, AConnectWhileSignedInKeepsTheBackendAndOneWhileNotSign
 
 TEST_F(GamersNetworkTest, ARefusedConnectFailsReportsAndScreensButStillReachesTheBackendsQueries)
 {
-    Ref<TestGamersNetwork> manager = MakeManager<RecordingBackend>({"bridge"});
-    Ref<RecordingBackend> backend = BackendOf(manager);
+    Ref<TestGamersNetwork> manager = MakeManager<RecordingNetworkBackend>({"bridge"});
+    Ref<RecordingNetworkBackend> backend = BackendOf(manager);
     backend->connectResult = 1;
     EXPECT_EQ(manager->ConnectBackend(), 1);
     EXPECT_TRUE(manager->connectFailed);
@@ -116,8 +116,8 @@ TEST_F(GamersNetworkTest, ARefusedConnectFailsReportsAndScreensButStillReachesTh
 
 TEST_F(GamersNetworkTest, TheReportLoopStartsOnlyWithASignedInPlayerAndEndsWithTheManager)
 {
-    Ref<TestGamersNetwork> manager = MakeManager<RecordingBackend>({"bridge"});
-    Ref<RecordingBackend> backend = BackendOf(manager);
+    Ref<TestGamersNetwork> manager = MakeManager<RecordingNetworkBackend>({"bridge"});
+    Ref<RecordingNetworkBackend> backend = BackendOf(manager);
     backend->platformSignedIn = false;
     ASSERT_EQ(manager->ConnectBackend(), 0);
     RunFrames(1); // Start while connected, the platform's player not signed in
@@ -146,7 +146,7 @@ TEST_F(GamersNetworkTest, TheReportLoopStartsOnlyWithASignedInPlayerAndEndsWithT
 
 TEST_F(GamersNetworkTest, TwoSignInReportsLoadOnceAndTellOnce)
 {
-    Ref<TestGamersNetwork> manager = MakeManager<RecordingBackend>();
+    Ref<TestGamersNetwork> manager = MakeManager<RecordingNetworkBackend>();
     int signIns = 0;
     manager->onSignedIn = System::Action<>::FromLambda([&signIns] { ++signIns; });
     ASSERT_EQ(manager->ConnectBackend(), 0);
@@ -185,8 +185,8 @@ TEST_F(GamersNetworkTest, TheSimulationSignsInAfterItsDelayLoadsNothingAndConfir
 
 TEST_F(GamersNetworkTest, ThePeriodicActionRunsOnceASecondOfRealTimeWhileTheGameIsPaused)
 {
-    Ref<TestGamersNetwork> manager = MakeManager<RecordingBackend>();
-    Ref<RecordingBackend> backend = BackendOf(manager);
+    Ref<TestGamersNetwork> manager = MakeManager<RecordingNetworkBackend>();
+    Ref<RecordingNetworkBackend> backend = BackendOf(manager);
     QuarnEngine::Time::set_timeScale(0.0f);
     backend->StartTicking();
     RunFrames(59);
@@ -227,7 +227,7 @@ TEST_F(GamersNetworkTest, AReportBeforeTheLoadIsPendingAndTheLoopSendsItUnlessTh
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.loaded);
-        Ref<TestGamersNetwork> manager = MakeManager<RecordingBackend>({"bridge"});
+        Ref<TestGamersNetwork> manager = MakeManager<RecordingNetworkBackend>({"bridge"});
         RunFrames(1);
         GamersNetwork::Connect();
         manager->OnSignedIn(); // loading
@@ -251,7 +251,7 @@ TEST_F(GamersNetworkTest, AReportBeforeTheLoadIsPendingAndTheLoopSendsItUnlessTh
 TEST_F(GamersNetworkTest, AFailedReportWhileSignedInIsSentAgainAtTheLoopsNextTick)
 {
     Ref<TestGamersNetwork> manager = MakeLoaded();
-    Ref<RecordingBackend> backend = BackendOf(manager);
+    Ref<RecordingNetworkBackend> backend = BackendOf(manager);
     RunSeconds(1.0); // the loop's first flush: nothing pending
     EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 50.0f), 0);
     manager->callbacks->achievementReportFailed->Invoke(Text("bridge").Get());
@@ -270,7 +270,7 @@ TEST_F(GamersNetworkTest, AFailedReportWhileSignedInIsSentAgainAtTheLoopsNextTic
 TEST_F(GamersNetworkTest, AFailedResetLeavesTheEntriesAndASuccessfulOneClearsThem)
 {
     Ref<TestGamersNetwork> manager = MakeLoaded();
-    Ref<RecordingBackend> backend = BackendOf(manager);
+    Ref<RecordingNetworkBackend> backend = BackendOf(manager);
     First(manager)->confirmed = 40.0f;
     backend->resetResult = 5;
     EXPECT_EQ(GamersNetwork::ResetAchievements(), 5) << "passed on";
@@ -282,7 +282,7 @@ TEST_F(GamersNetworkTest, AFailedResetLeavesTheEntriesAndASuccessfulOneClearsThe
 
 TEST_F(GamersNetworkTest, ScoresAndProgressAnswerWithoutABackendOrSwitchedOff)
 {
-    Ref<TestGamersNetwork> manager = MakeManager<RecordingBackend>({"bridge"});
+    Ref<TestGamersNetwork> manager = MakeManager<RecordingNetworkBackend>({"bridge"});
     EXPECT_EQ(GamersNetwork::ReportScore(Text("bridge"), 10), 3) << "no back end";
     First(manager)->confirmed = 20.0f;
     EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 50.0f), 1);

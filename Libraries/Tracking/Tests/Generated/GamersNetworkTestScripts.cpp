@@ -19,36 +19,36 @@ template <> struct ScriptRuntime::ScriptRegistration<GamersNetworkTestScriptsReg
             .Constructor()
             .Method<&::TrackingTests::TestGamersNetwork::CreateBackend>("CreateBackend", kMethodFamily | kMethodVirtual);
     }
-    [[gnu::noinline]] static void Define_TrackingTests_RecordingBackend(Image* image)
+    [[gnu::noinline]] static void Define_TrackingTests_RecordingNetworkBackend(Image* image)
     {
-        DefineClass<::TrackingTests::RecordingBackend>(image, "TrackingTests", "RecordingBackend")
+        DefineClass<::TrackingTests::RecordingNetworkBackend>(image, "TrackingTests", "RecordingNetworkBackend")
             .Interface<::OstrevanTracking::IGamersNetworkImplementation>()
-            .Field("connectResult", &::TrackingTests::RecordingBackend::connectResult)
-            .Field("resetResult", &::TrackingTests::RecordingBackend::resetResult)
-            .Field("platformSignedIn", &::TrackingTests::RecordingBackend::platformSignedIn)
-            .Field("ticks", &::TrackingTests::RecordingBackend::ticks)
+            .Field("connectResult", &::TrackingTests::RecordingNetworkBackend::connectResult)
+            .Field("resetResult", &::TrackingTests::RecordingNetworkBackend::resetResult)
+            .Field("platformSignedIn", &::TrackingTests::RecordingNetworkBackend::platformSignedIn)
+            .Field("ticks", &::TrackingTests::RecordingNetworkBackend::ticks)
             .Constructor()
-            .Method<&::TrackingTests::RecordingBackend::Connect>("Connect", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::TrackingTests::RecordingBackend::IsSignedIn>("IsSignedIn", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::TrackingTests::RecordingBackend::get_PlatformKey>("get_PlatformKey", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::TrackingTests::RecordingBackend::get_DisplayName>("get_DisplayName", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::TrackingTests::RecordingBackend::GetFeatures>("GetFeatures", kMethodPublic | kMethodVirtual)
-            .Method<&::TrackingTests::RecordingBackend::GetPlayerIdentity>("GetPlayerIdentity", kMethodPublic | kMethodVirtual)
-            .Method<&::TrackingTests::RecordingBackend::LoadAchievements>("LoadAchievements", kMethodPublic | kMethodVirtual)
-            .Method<&::TrackingTests::RecordingBackend::ResetAchievements>("ResetAchievements", kMethodPublic | kMethodVirtual)
-            .Method<&::TrackingTests::RecordingBackend::ShowAchievementsUI>("ShowAchievementsUI", kMethodPublic | kMethodVirtual)
-            .Method<&::TrackingTests::RecordingBackend::ShowLeaderboardUI>("ShowLeaderboardUI", kMethodPublic | kMethodVirtual)
-            .Method<&::TrackingTests::RecordingBackend::ReportProgress>("ReportProgress", kMethodPublic | kMethodVirtual)
-            .Method<&::TrackingTests::RecordingBackend::ReportScore>("ReportScore", kMethodPublic | kMethodVirtual)
-            .Method<&::TrackingTests::RecordingBackend::Disconnect>("Disconnect", kMethodPublic | kMethodVirtual)
-            .Method<&::TrackingTests::RecordingBackend::RefreshSignIn>("RefreshSignIn", kMethodPublic | kMethodVirtual)
-            .Method<&::TrackingTests::RecordingBackend::StartTicking>("StartTicking")
-            .Method<&::TrackingTests::RecordingBackend::Tick>("Tick");
+            .Method<&::TrackingTests::RecordingNetworkBackend::Connect>("Connect", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TrackingTests::RecordingNetworkBackend::IsSignedIn>("IsSignedIn", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TrackingTests::RecordingNetworkBackend::get_PlatformKey>("get_PlatformKey", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TrackingTests::RecordingNetworkBackend::get_DisplayName>("get_DisplayName", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TrackingTests::RecordingNetworkBackend::GetFeatures>("GetFeatures", kMethodPublic | kMethodVirtual)
+            .Method<&::TrackingTests::RecordingNetworkBackend::GetPlayerIdentity>("GetPlayerIdentity", kMethodPublic | kMethodVirtual)
+            .Method<&::TrackingTests::RecordingNetworkBackend::LoadAchievements>("LoadAchievements", kMethodPublic | kMethodVirtual)
+            .Method<&::TrackingTests::RecordingNetworkBackend::ResetAchievements>("ResetAchievements", kMethodPublic | kMethodVirtual)
+            .Method<&::TrackingTests::RecordingNetworkBackend::ShowAchievementsUI>("ShowAchievementsUI", kMethodPublic | kMethodVirtual)
+            .Method<&::TrackingTests::RecordingNetworkBackend::ShowLeaderboardUI>("ShowLeaderboardUI", kMethodPublic | kMethodVirtual)
+            .Method<&::TrackingTests::RecordingNetworkBackend::ReportProgress>("ReportProgress", kMethodPublic | kMethodVirtual)
+            .Method<&::TrackingTests::RecordingNetworkBackend::ReportScore>("ReportScore", kMethodPublic | kMethodVirtual)
+            .Method<&::TrackingTests::RecordingNetworkBackend::Disconnect>("Disconnect", kMethodPublic | kMethodVirtual)
+            .Method<&::TrackingTests::RecordingNetworkBackend::RefreshSignIn>("RefreshSignIn", kMethodPublic | kMethodVirtual)
+            .Method<&::TrackingTests::RecordingNetworkBackend::StartTicking>("StartTicking")
+            .Method<&::TrackingTests::RecordingNetworkBackend::Tick>("Tick");
     }
     static void Register(Image* image)
     {
         Define_TrackingTests_TestGamersNetwork(image);
-        Define_TrackingTests_RecordingBackend(image);
+        Define_TrackingTests_RecordingNetworkBackend(image);
     }
 };
 
