@@ -233,10 +233,11 @@ void UnregisterObject(Object* object)
 
     object->PreDestroyCleanup();
     ObjectRegistryAccess::SetInstanceID(*object, 0);
-    if (GetObjectScriptingHooks() != nullptr && object->GetScriptHandle().HasTarget())
+    if (object->GetScriptHandle().HasTarget())
     {
         // Under the mutex, as a wrapper is attached (AttachScriptingWrapper) and read off the main
-        // thread.
+        // thread. Also once the scripting layer stopped: its handle then stays unreleased, but the
+        // wrapper must never keep the address of the memory freed next.
         Mutex::AutoLock lock(s_RegistryMutex);
         object->SetCachedScriptingObject(nullptr);
     }
