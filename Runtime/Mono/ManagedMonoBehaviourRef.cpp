@@ -12,10 +12,9 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
-
-#include <cstring>
 
 namespace ManagedMonoBehaviourRefCpp
 {
@@ -231,12 +230,7 @@ void ManagedMonoBehaviourRef::RebuildInstance(MonoBehaviour& owner, ScriptingCla
     {
         ScriptingObjectPtr instance = nullptr;
         if (transferObject != nullptr)
-        {
-            owner.SetCachedScriptingObject(transferObject);
-            void* native = &owner;
-            std::memcpy(reinterpret_cast<char*>(transferObject) + 16, &native, sizeof(native));
-            instance = transferObject;
-        }
+            instance = AttachScriptingWrapper(transferObject, &owner);
         else
         {
             ScriptingExceptionPtr exception = nullptr;
