@@ -9,6 +9,27 @@ namespace PostProcessing
 {
 namespace
 {
+// The switching parameters of the uber and FXAA passes' effects (see the shader texts), neutral until
+// an effect prepares: a material keeps its properties from frame to frame, and an effect turned off
+// must not go on drawing from last frame's inputs.
+void ClearFinalEffects(const Ref<QuarnEngine::Material>& material)
+{
+    const QuarnEngine::Vector4 zero{0.0f, 0.0f, 0.0f, 0.0f};
+    material->SetVector(System::String::FromUtf8(ShaderNames::kGrainParams1), zero);
+    material->SetVector(System::String::FromUtf8(ShaderNames::kDitheringCoords), zero);
+}
+
+void ClearUberEffects(const Ref<QuarnEngine::Material>& material)
+{
+    const QuarnEngine::Vector4 zero{0.0f, 0.0f, 0.0f, 0.0f};
+    for (const char* name : {ShaderNames::kBloomSettings, ShaderNames::kVignetteSettings, ShaderNames::kUserLutParams})
+        material->SetVector(System::String::FromUtf8(name), zero);
+    for (const char* name :
+         {ShaderNames::kBloomDirtIntensity, ShaderNames::kChromaticAberrationAmount, ShaderNames::kVignetteOpacity})
+        material->SetFloat(System::String::FromUtf8(name), 0.0f);
+    ClearFinalEffects(material);
+}
+
 template <class T> Ref<T> Add(const Ref<System::Collections::Generic::List<PostProcessingComponentBase>>& list)
 {
     Ref<T> component = ScriptRuntime::New<T>();
@@ -158,6 +179,8 @@ void PostProcessingBehaviour::OnGUI()
         return;
     if (m_ColorGrading->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::LogLut))
         m_ColorGrading->OnGUI();
+    else if (m_UserLut->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::UserLut))
+        m_UserLut->OnGUI();
 }
 
 void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> source,
@@ -172,27 +195,50 @@ void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> sour
     Ref<QuarnEngine::Material> uber =
         m_MaterialFactory->Get(System::String::FromUtf8(ShaderNames::kUberShader));
     uber->set_shaderKeywords(System::Array<System::String>::New(0));
+    ClearUberEffects(uber);
     Ref<QuarnEngine::RenderTexture> src = source;
-    uber->SetTexture(System::String::FromUtf8(ShaderNames::kAutoExposure), GraphicsUtils::get_whiteTexture());
+    Ref<QuarnEngine::Texture> autoExposure = GraphicsUtils::get_whiteTexture();
+    uber->SetTexture(System::String::FromUtf8(ShaderNames::kAutoExposure), autoExposure);
     bool uberActive = false;
+    if (m_Bloom->get_active())
+    {
+        m_Bloom->Prepare(src, uber, autoExposure);
+        uberActive = true;
+    }
     uberActive |= TryPrepareUberImageEffect(m_ChromaticAberration, uber);
     uberActive |= TryPrepareUberImageEffect(m_ColorGrading, uber);
     uberActive |= TryPrepareUberImageEffect(m_Vignette, uber);
     uberActive |= TryPrepareUberImageEffect(m_UserLut, uber);
     if (fxaaActive)
-        ScriptRuntime::ThrowInvalidOperation("PostProcessingBehaviour: FXAA is not available");
-    uberActive |= TryPrepareUberImageEffect(m_Grain, uber);
-    uberActive |= TryPrepareUberImageEffect(m_Dithering, uber);
-    if (uberActive)
     {
-        if (!GraphicsUtils::get_isLinearColorSpace())
-            uber->EnableKeyword(System::String::FromUtf8(ShaderNames::kGammaSpace));
-        QuarnEngine::Graphics::Blit(src, destination, uber, 0);
+        Ref<QuarnEngine::Material> fxaa = m_MaterialFactory->Get(System::String::FromUtf8(ShaderNames::kFxaaShader));
+        fxaa->set_shaderKeywords(System::Array<System::String>::New(0));
+        ClearFinalEffects(fxaa);
+        TryPrepareUberImageEffect(m_Grain, fxaa);
+        TryPrepareUberImageEffect(m_Dithering, fxaa);
+        if (uberActive)
+        {
+            Ref<QuarnEngine::RenderTexture> output = m_RenderTextureFactory->Get(src);
+            QuarnEngine::Graphics::Blit(src, output, uber, 0);
+            src = output;
+        }
+        m_Fxaa->Render(src, destination);
     }
     else
     {
-        QuarnEngine::Graphics::Blit(src, destination);
-        ++m_PlainCopyCount;
+        uberActive |= TryPrepareUberImageEffect(m_Grain, uber);
+        uberActive |= TryPrepareUberImageEffect(m_Dithering, uber);
+        if (uberActive)
+        {
+            if (!GraphicsUtils::get_isLinearColorSpace())
+                uber->EnableKeyword(System::String::FromUtf8(ShaderNames::kGammaSpace));
+            QuarnEngine::Graphics::Blit(src, destination, uber, 0);
+        }
+        else
+        {
+            QuarnEngine::Graphics::Blit(src, destination);
+            ++m_PlainCopyCount;
+        }
     }
     m_RenderTextureFactory->ReleaseAll();
 }

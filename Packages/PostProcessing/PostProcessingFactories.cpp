@@ -68,6 +68,17 @@ Ref<QuarnEngine::RenderTexture> RenderTextureFactory::Get(int32_t width, int32_t
     return rt;
 }
 
+Ref<QuarnEngine::RenderTexture> RenderTextureFactory::Get(int32_t width, int32_t height, int32_t depthBuffer,
+                                                          QuarnEngine::Experimental::Rendering::GraphicsFormat format,
+                                                          bool sRGB, QuarnEngine::FilterMode filterMode,
+                                                          QuarnEngine::TextureWrapMode wrapMode, Ref<String> name)
+{
+    Ref<QuarnEngine::RenderTexture> rt = Get(width, height, depthBuffer, format, sRGB, name);
+    rt->set_filterMode(filterMode);
+    rt->set_wrapMode(wrapMode);
+    return rt;
+}
+
 Ref<QuarnEngine::RenderTexture> RenderTextureFactory::Get(Ref<QuarnEngine::RenderTexture> baseRenderTexture)
 {
     if (!baseRenderTexture)

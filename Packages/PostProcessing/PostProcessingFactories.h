@@ -42,6 +42,11 @@ public:
     Ref<QuarnEngine::RenderTexture> Get(int32_t width, int32_t height, int32_t depthBuffer,
                                         QuarnEngine::Experimental::Rendering::GraphicsFormat format, bool sRGB,
                                         Ref<System::String> name);
+    // The same with the target's filter and wrap modes set.
+    Ref<QuarnEngine::RenderTexture> Get(int32_t width, int32_t height, int32_t depthBuffer,
+                                        QuarnEngine::Experimental::Rendering::GraphicsFormat format, bool sRGB,
+                                        QuarnEngine::FilterMode filterMode, QuarnEngine::TextureWrapMode wrapMode,
+                                        Ref<System::String> name);
     // Shaped like the base: its size, format and colour space.
     Ref<QuarnEngine::RenderTexture> Get(Ref<QuarnEngine::RenderTexture> baseRenderTexture);
     void Release(Ref<QuarnEngine::RenderTexture> rt);

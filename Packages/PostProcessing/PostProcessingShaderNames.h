@@ -6,6 +6,9 @@ namespace PostProcessing::ShaderNames
 constexpr const char* kUberShader = "Hidden/Post FX/Uber Shader";
 constexpr const char* kLutGenerator = "Hidden/Post FX/Lut Generator";
 constexpr const char* kBlit = "Hidden/Post FX/Blit";
+constexpr const char* kBloomShader = "Hidden/Post FX/Bloom";
+constexpr const char* kGrainGenerator = "Hidden/Post FX/Grain Generator";
+constexpr const char* kFxaaShader = "Hidden/Post FX/FXAA";
 // The copy's and the uber pass's source.
 constexpr const char* kMainTex = "_MainTex";
 
@@ -13,6 +16,17 @@ constexpr const char* kMainTex = "_MainTex";
 constexpr const char* kColorGrading = "COLOR_GRADING";
 constexpr const char* kColorGradingLogView = "COLOR_GRADING_LOG_VIEW";
 constexpr const char* kGammaSpace = "COLORSPACE_GAMMA";
+constexpr const char* kBloom = "BLOOM";
+constexpr const char* kBloomLensDirt = "BLOOM_LENS_DIRT";
+constexpr const char* kChromaticAberration = "CHROMATIC_ABERRATION";
+constexpr const char* kVignetteClassic = "VIGNETTE_CLASSIC";
+constexpr const char* kVignetteMasked = "VIGNETTE_MASKED";
+constexpr const char* kUserLutKeyword = "USER_LUT";
+// Uber and FXAA keywords.
+constexpr const char* kGrain = "GRAIN";
+constexpr const char* kDithering = "DITHERING";
+// Bloom keyword.
+constexpr const char* kAntiFlicker = "ANTI_FLICKER";
 // Generator keywords.
 constexpr const char* kTonemappingFilmic = "TONEMAPPING_FILMIC";
 constexpr const char* kTonemappingNeutral = "TONEMAPPING_NEUTRAL";
@@ -22,6 +36,36 @@ constexpr const char* kAutoExposure = "_AutoExposure";
 constexpr const char* kLogLut = "_LogLut";
 constexpr const char* kLogLutParams = "_LogLut_Params";
 constexpr const char* kExposureEV = "_ExposureEV";
+constexpr const char* kBloomTex = "_BloomTex";
+constexpr const char* kBloomSettings = "_Bloom_Settings";
+constexpr const char* kBloomDirtTex = "_Bloom_DirtTex";
+constexpr const char* kBloomDirtIntensity = "_Bloom_DirtIntensity";
+constexpr const char* kChromaticAberrationAmount = "_ChromaticAberration_Amount";
+constexpr const char* kChromaticAberrationSpectrum = "_ChromaticAberration_Spectrum";
+constexpr const char* kVignetteColor = "_Vignette_Color";
+constexpr const char* kVignetteCenter = "_Vignette_Center";
+constexpr const char* kVignetteSettings = "_Vignette_Settings";
+constexpr const char* kVignetteMask = "_Vignette_Mask";
+constexpr const char* kVignetteOpacity = "_Vignette_Opacity";
+constexpr const char* kUserLut = "_UserLut";
+constexpr const char* kUserLutParams = "_UserLut_Params";
+// Uber and FXAA properties.
+constexpr const char* kGrainTex = "_GrainTex";
+constexpr const char* kGrainParams1 = "_Grain_Params1";
+constexpr const char* kGrainParams2 = "_Grain_Params2";
+constexpr const char* kDitheringTex = "_DitheringTex";
+constexpr const char* kDitheringCoords = "_DitheringCoords";
+// FXAA properties.
+constexpr const char* kFxaaQualitySettings = "_QualitySettings";
+constexpr const char* kFxaaConsoleSettings = "_ConsoleSettings";
+// Bloom properties.
+constexpr const char* kBaseTex = "_BaseTex";
+constexpr const char* kThreshold = "_Threshold";
+constexpr const char* kCurve = "_Curve";
+constexpr const char* kPrefilterOffs = "_PrefilterOffs";
+constexpr const char* kSampleScale = "_SampleScale";
+// Grain generator property.
+constexpr const char* kPhase = "_Phase";
 // Generator properties.
 constexpr const char* kLutParams = "_LutParams";
 constexpr const char* kNeutralTonemapperParams1 = "_NeutralTonemapperParams1";
