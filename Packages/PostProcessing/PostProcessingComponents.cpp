@@ -124,8 +124,9 @@ void GrainComponent::Prepare(Ref<QuarnEngine::Material> material)
 {
     const GrainModel::Settings settings = Model()->get_settings();
     material->EnableKeyword(Text(Names::kGrain));
-    // The frame's clock, not the wall clock: two runs of the same frames draw the same grain.
-    const float time = QuarnEngine::Time::get_unscaledTime();
+    // The frame clock since the level loaded, not the wall clock: two runs of the same frames draw the
+    // same grain, however long their loading took.
+    const float time = QuarnEngine::Time::get_timeSinceLevelLoad();
     const float offsetX = QuarnEngine::Random::get_value();
     const float offsetY = QuarnEngine::Random::get_value();
     if (!m_GrainLookupRT || !m_GrainLookupRT->IsCreated())

@@ -600,6 +600,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     SampleFont::Assets font;
     SampleGoalLabel::Assets goalLabel;
     Object* postProcessingProfile = nullptr;
+    std::vector<Object*> ditheringNoise;
     if (sample)
     {
         drawingShader = &MakeBuiltinShaderCopy(objects, kDrawingShader);
@@ -618,6 +619,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         if (!options.omitParticles)
             AddSampleLevelParticles(level);
         postProcessingProfile = SamplePostProcessingProfiles::AddTo(*level.mainCamera, options.postProcessing, objects);
+        if (options.postProcessing != SamplePostProcessing::None)
+            ditheringNoise = SamplePostProcessingProfiles::AddDitheringNoise(objects, resources);
         drawingAssets.push_back(&material);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
@@ -699,6 +702,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         resourceFile.Add(*level.hashTable, catalog);
         if (postProcessingProfile != nullptr)
             resourceFile.Add(*postProcessingProfile, catalog);
+        resourceFile.Add(ditheringNoise, catalog);
         // Each shader before its material, which takes its shader's form when it wakes.
         resourceFile.Add(*drawingShader, catalog);
         resourceFile.Add(drawingAssets, catalog);
