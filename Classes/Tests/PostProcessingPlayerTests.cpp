@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -505,6 +506,18 @@ void DrawTheEffectsAndExit()
     if (Red(dark, 0, 0) >= base - 8)
         FinishRun(8, "the vignette does not darken the corners");
 
+    // Eye adaptation without compute shaders (the player's OpenGL ES 3.0 context has none; the switch
+    // makes sure): inactive, so the frame keeps the white exposure (a plain copy here).
+    Ref<PostProcessingProfile> adapted = NewProfile();
+    adapted->eyeAdaptation->set_enabled(true);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool compute = caps.m_HasComputeShaders;
+    caps.m_HasComputeShaders = false;
+    const std::vector<uint8_t> unadapted = Processed(behaviour, adapted, grey);
+    caps.m_HasComputeShaders = compute;
+    if (unadapted != flat)
+        FinishRun(10, "without compute shaders the frame is not the white exposure's");
+
     Ref<PostProcessingProfile> smoothed = NewProfile();
     smoothed->antialiasing->set_enabled(true);
     if (Processed(behaviour, smoothed, grey) != flat)
@@ -517,7 +530,7 @@ void DrawTheEffectsAndExit()
     QuarnEngine::Random::InitState(280);
     const std::vector<uint8_t> noise = Processed(behaviour, noisy, grey);
     if (noise == flat)
-        FinishRun(10, "grain and dithering left the frame unchanged");
+        FinishRun(12, "grain and dithering left the frame unchanged");
     const char* out = getenv("QUARN_POSTFX_NOISE_FRAME");
     if (out != nullptr)
         std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(noise.data()),

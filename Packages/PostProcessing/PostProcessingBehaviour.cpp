@@ -177,7 +177,9 @@ void PostProcessingBehaviour::OnGUI()
         return;
     if (!profile || !m_Context)
         return;
-    if (m_ColorGrading->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::LogLut))
+    if (m_EyeAdaptation->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::EyeAdaptation))
+        m_EyeAdaptation->OnGUI();
+    else if (m_ColorGrading->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::LogLut))
         m_ColorGrading->OnGUI();
     else if (m_UserLut->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::UserLut))
         m_UserLut->OnGUI();
@@ -198,8 +200,13 @@ void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> sour
     ClearUberEffects(uber);
     Ref<QuarnEngine::RenderTexture> src = source;
     Ref<QuarnEngine::Texture> autoExposure = GraphicsUtils::get_whiteTexture();
-    uber->SetTexture(System::String::FromUtf8(ShaderNames::kAutoExposure), autoExposure);
     bool uberActive = false;
+    if (m_EyeAdaptation->get_active())
+    {
+        autoExposure = m_EyeAdaptation->Prepare(src, uber);
+        uberActive = true;
+    }
+    uber->SetTexture(System::String::FromUtf8(ShaderNames::kAutoExposure), autoExposure);
     if (m_Bloom->get_active())
     {
         m_Bloom->Prepare(src, uber, autoExposure);

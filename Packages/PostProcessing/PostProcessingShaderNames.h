@@ -9,6 +9,10 @@ constexpr const char* kBlit = "Hidden/Post FX/Blit";
 constexpr const char* kBloomShader = "Hidden/Post FX/Bloom";
 constexpr const char* kGrainGenerator = "Hidden/Post FX/Grain Generator";
 constexpr const char* kFxaaShader = "Hidden/Post FX/FXAA";
+constexpr const char* kEyeAdaptationShader = "Hidden/Post FX/Eye Adaptation";
+// The histogram compute shader's resource path and its kernel.
+constexpr const char* kEyeHistogramResource = "postprocessing/eyehistogram";
+constexpr const char* kEyeHistogramKernel = "EyeHistogram";
 // The copy's and the uber pass's source.
 constexpr const char* kMainTex = "_MainTex";
 
@@ -25,6 +29,8 @@ constexpr const char* kUserLutKeyword = "USER_LUT";
 // Uber and FXAA keywords.
 constexpr const char* kGrain = "GRAIN";
 constexpr const char* kDithering = "DITHERING";
+// Eye adaptation keyword.
+constexpr const char* kAutoKeyValue = "AUTO_KEY_VALUE";
 // Bloom keyword.
 constexpr const char* kAntiFlicker = "ANTI_FLICKER";
 // Generator keywords.
@@ -64,6 +70,16 @@ constexpr const char* kThreshold = "_Threshold";
 constexpr const char* kCurve = "_Curve";
 constexpr const char* kPrefilterOffs = "_PrefilterOffs";
 constexpr const char* kSampleScale = "_SampleScale";
+// Eye adaptation properties (the histogram's storage block, its source and the vector are the compute
+// kernel's too).
+constexpr const char* kHistogram = "_Histogram";
+constexpr const char* kHistogramSource = "_Source";
+constexpr const char* kEyeParams = "_Params";
+constexpr const char* kEyeSpeed = "_Speed";
+constexpr const char* kScaleOffsetRes = "_ScaleOffsetRes";
+constexpr const char* kExposureCompensation = "_ExposureCompensation";
+constexpr const char* kDebugWidth = "_DebugWidth";
+constexpr const char* kEyeDeltaTime = "_DeltaTime";
 // Grain generator property.
 constexpr const char* kPhase = "_Phase";
 // Generator properties.

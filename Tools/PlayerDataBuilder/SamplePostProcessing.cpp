@@ -2,12 +2,17 @@
 
 #include "Packages/PostProcessing/PostProcessingBehaviour.h"
 #include "Packages/PostProcessing/PostProcessingProfile.h"
+#include "Packages/PostProcessing/PostProcessingShaderNames.h"
+#include "Packages/PostProcessing/Shaders/PostProcessingShaders.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Settings/ResourceManager.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+#include "Tools/PlayerDataBuilder/ComputeShaderAsset.h"
 
 #include <cctype>
 #include <string>
@@ -65,5 +70,17 @@ std::vector<Object*> AddDitheringNoise(MadeObjects& objects, ResourceManager& re
         textures.push_back(&texture);
     }
     return textures;
+}
+
+Object* AddEyeHistogram(MadeObjects& objects, ResourceManager& resources, std::string* error)
+{
+    const std::string kernel = PostProcessing::Shaders::EyeHistogramKernelText();
+    if (!ValidateGlslComputeSource(kernel, error))
+        return nullptr;
+    ComputeShader& shader = objects.Make<ComputeShader>();
+    shader.SetName("EyeHistogram");
+    AddGlslComputeVariant(shader, {{PostProcessing::ShaderNames::kEyeHistogramKernel, kernel}});
+    resources.AddContainerEntry(PostProcessing::ShaderNames::kEyeHistogramResource, PPtr<Object>(&shader));
+    return &shader;
 }
 } // namespace SamplePostProcessingProfiles

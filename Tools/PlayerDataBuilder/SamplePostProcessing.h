@@ -6,6 +6,7 @@
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 #include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
 
+#include <string>
 #include <vector>
 
 class GameObject;
@@ -26,4 +27,8 @@ Object* AddTo(GameObject& camera, SamplePostProcessing kind, MadeObjects& object
 // the texture's index, so every build writes the same texels), listed in the resources under the paths
 // the effect loads; returns them for the resources file to hold.
 std::vector<Object*> AddDitheringNoise(MadeObjects& objects, ResourceManager& resources);
+
+// The eye adaptation's histogram compute shader, its kernel checked, listed in the resources under the
+// path the effect loads; null with the checker's message when the kernel is refused.
+Object* AddEyeHistogram(MadeObjects& objects, ResourceManager& resources, std::string* error);
 } // namespace SamplePostProcessingProfiles

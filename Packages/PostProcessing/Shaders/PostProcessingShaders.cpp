@@ -371,6 +371,78 @@ string FxaaFragment()
     return body;
 }
 
+// The bins' storage block and the scale-offset-resolution vector, as the kernel and the passes share them:
+// bin i counts the texels whose log2 luminance l gives floor(clamp(l * scale + offset, 0, 1) * 63) = i.
+string HistogramDeclarations(const char* access)
+{
+    return string("layout(std430) ") + access + " buffer " + Names::kHistogram + " { highp uint bins[64]; };\n" +
+           Uniform("vec4", Names::kScaleOffsetRes);
+}
+
+// The eye adaptation's passes (GLSL ES 3.10, for the storage block) by the pass index: 0 progressive, 1
+// fixed, 2 the histogram picture. The average luminance leaves out the darkest low and the brightest
+// high fraction of the texels, each bin standing for its centre's luminance, clamped to the minimum and
+// maximum; the exposure is the key value over it (with the dynamic key, a key from the luminance
+// itself). Progressive adaptation moves the previous exposure (the source's single texel) towards the
+// target by 1 - 2^(-delta time * speed), the speed up or down by the direction.
+string EyeAdaptationText(int pass, const std::vector<string>& keywords)
+{
+    string body = HistogramDeclarations("readonly") + Uniform("vec4", Names::kEyeParams) +
+                  Uniform("vec4", Names::kEyeSpeed) + Uniform("float", Names::kExposureCompensation) +
+                  Uniform("float", Names::kDebugWidth) + Uniform("float", Names::kEyeDeltaTime) +
+                  "uniform highp sampler2D " + Names::kMainTex + ";\n";
+    body += string("float BinLuminance(int i) {\n"
+                   "    return exp2(((float(i) + 0.5) / 63.0 - ") + Names::kScaleOffsetRes + ".y) / " +
+            Names::kScaleOffsetRes + ".x);\n}\n"
+            "float TargetExposure() {\n"
+            "    float total = 0.0;\n"
+            "    for (int i = 0; i < 64; ++i) total += float(bins[i]);\n"
+            "    float low = total * " + Names::kEyeParams + ".x;\n"
+            "    float high = total * " + Names::kEyeParams + ".y;\n"
+            "    float seen = 0.0;\n    float sum = 0.0;\n    float count = 0.0;\n"
+            "    for (int i = 0; i < 64; ++i) {\n"
+            "        float v = float(bins[i]);\n"
+            "        float kept = clamp(min(seen + v, high) - max(seen, low), 0.0, v);\n"
+            "        sum += kept * BinLuminance(i);\n        count += kept;\n        seen += v;\n    }\n"
+            "    float average = clamp(count > 0.0 ? sum / count : 1.0, " + Names::kEyeParams + ".z, " +
+            Names::kEyeParams + ".w);\n"
+            "#ifdef " + Names::kAutoKeyValue + "\n"
+            "    float key = 1.03 - 2.0 / (2.0 + log2(average + 1.0) / log2(10.0));\n#else\n"
+            "    float key = " + Names::kExposureCompensation + ";\n#endif\n"
+            "    return key / average;\n}\n"
+            "void main() {\n";
+    switch (pass)
+    {
+    case 0:
+        body += string("    float previous = texture(") + Names::kMainTex + ", vec2(0.5)).r;\n"
+                "    float target = TargetExposure();\n"
+                "    float speed = target > previous ? " + Names::kEyeSpeed + ".y : " + Names::kEyeSpeed + ".x;\n"
+                "    fragColor = vec4(previous + (target - previous) * (1.0 - exp2(-" + Names::kEyeDeltaTime +
+                " * speed)));\n";
+        break;
+    case 1:
+        body += "    fragColor = vec4(TargetExposure());\n";
+        break;
+    default:
+        body += string("    int bin = clamp(int(vUV.x * 64.0), 0, 63);\n"
+                       "    float highest = 1.0;\n"
+                       "    for (int i = 0; i < 64; ++i) highest = max(highest, float(bins[i]));\n"
+                       "    float bar = float(bins[bin]) / highest;\n"
+                       "    fragColor = vUV.y < bar ? vec4(1.0) : vec4(0.0, 0.0, 0.0, 0.5);\n");
+        break;
+    }
+    body += "}\n";
+    return "#version 310 es\n" + Defines(keywords) + VertexStage() + Fragment(body);
+}
+
+PassVariants EyeAdaptationVariants(int pass)
+{
+    PassVariants variants;
+    for (const std::vector<string>& keywords : {std::vector<string>{}, std::vector<string>{Names::kAutoKeyValue}})
+        variants.push_back({keywords, EyeAdaptationText(pass, keywords)});
+    return variants;
+}
+
 // Every keyword combination the pass is drawn with, the plain one first.
 PassVariants Variants(const std::vector<std::vector<string>>& keywordSets, const string& body)
 {
@@ -411,7 +483,26 @@ const std::vector<ShaderText>& GetShaderTexts()
          {Variants({{}}, FxaaFragment())},
          {},
          {Names::kMainTex, Names::kGrainTex, Names::kDitheringTex}},
+        {Names::kEyeAdaptationShader,
+         {EyeAdaptationVariants(0), EyeAdaptationVariants(1), EyeAdaptationVariants(2)},
+         {},
+         {Names::kMainTex}},
     };
     return texts;
+}
+
+string EyeHistogramKernelText()
+{
+    return string("#version 310 es\nlayout(local_size_x = 16, local_size_y = 16) in;\n") +
+           HistogramDeclarations("") + "uniform highp sampler2D " + Names::kHistogramSource + ";\n" +
+           "void main() {\n"
+           "    uvec2 p = gl_GlobalInvocationID.xy;\n"
+           "    if (float(p.x) >= " + Names::kScaleOffsetRes + ".z || float(p.y) >= " + Names::kScaleOffsetRes +
+           ".w) return;\n"
+           "    vec3 c = texelFetch(" + Names::kHistogramSource + ", ivec2(p), 0).rgb;\n"
+           "    float l = log2(max(dot(c, vec3(" + std::to_string(Names::kLumaR) + ", " + std::to_string(Names::kLumaG) +
+           ", " + std::to_string(Names::kLumaB) + ")), 1e-5));\n"
+           "    float x = clamp(l * " + Names::kScaleOffsetRes + ".x + " + Names::kScaleOffsetRes + ".y, 0.0, 1.0);\n"
+           "    atomicAdd(bins[uint(x * 63.0)], 1u);\n}\n";
 }
 } // namespace PostProcessing::Shaders
