@@ -100,7 +100,8 @@ void PostProcessingBehaviour::OnPreCull()
             flags |= static_cast<int32_t>(component->GetCameraFlags());
     }
     m_Camera->set_depthTextureMode(static_cast<QuarnEngine::DepthTextureMode>(flags));
-    // The temporal anti-aliasing jitter belongs to that effect, which this stack does not run.
+    if (m_Taa->get_active() && !profile->debugViews->get_willInterrupt())
+        m_Taa->SetProjectionMatrix(jitteredMatrixFunc);
 }
 
 void PostProcessingBehaviour::DisableComponents()
@@ -167,7 +168,10 @@ void PostProcessingBehaviour::OnPreRender()
 
 void PostProcessingBehaviour::OnPostRender()
 {
-    // Only the temporal anti-aliasing jitter is undone here, and that effect does not run.
+    if (!profile || !m_Camera || !m_Initialised)
+        return;
+    if (m_Taa->get_active() && !profile->debugViews->get_willInterrupt())
+        m_Camera->ResetProjectionMatrix();
 }
 
 void PostProcessingBehaviour::OnGUI()
@@ -199,6 +203,12 @@ void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> sour
     uber->set_shaderKeywords(System::Array<System::String>::New(0));
     ClearUberEffects(uber);
     Ref<QuarnEngine::RenderTexture> src = source;
+    if (m_Taa->get_active())
+    {
+        Ref<QuarnEngine::RenderTexture> resolved = m_RenderTextureFactory->Get(src);
+        m_Taa->Render(src, resolved);
+        src = resolved;
+    }
     Ref<QuarnEngine::Texture> autoExposure = GraphicsUtils::get_whiteTexture();
     bool uberActive = false;
     if (m_EyeAdaptation->get_active())

@@ -9,6 +9,7 @@
 #include "Packages/PostProcessing/BloomComponent.h"
 #include "Packages/PostProcessing/ColorGradingComponent.h"
 #include "Packages/PostProcessing/EyeAdaptationComponent.h"
+#include "Packages/PostProcessing/TaaComponent.h"
 #include "Packages/PostProcessing/PostProcessingComponents.h"
 #include "ScriptAPI/Core/Attributes.h"
 #include "ScriptAPI/Core/BindingAttributes.h"
@@ -42,10 +43,15 @@ public:
     int32_t get_plainCopyCount() { return m_PlainCopyCount; }
     // The colour grading component, made at enable (null before).
     Ref<ColorGradingComponent> get_colorGradingComponent() { return m_ColorGrading; }
+    // The temporal anti-aliasing component, made at enable (null before).
+    Ref<TaaComponent> get_taaComponent() { return m_Taa; }
     // The dithering component, made at enable (null before).
     Ref<DitheringComponent> get_ditheringComponent() { return m_Dithering; }
 
     Ref<PostProcessingProfile> profile;
+    // Other code's jittered projection for an offset in pixels; when set, temporal anti-aliasing asks it
+    // instead of building the matrix itself. A delegate, so never serialized.
+    Ref<JitteredMatrixFunc> jitteredMatrixFunc;
 
 private:
     using ComponentList = System::Collections::Generic::List<PostProcessingComponentBase>;

@@ -1,5 +1,6 @@
 #include "Packages/PostProcessing/PostProcessingFactories.h"
 
+#include "ScriptAPI/Core/GL.h"
 #include "ScriptAPI/Core/QualitySettings.h"
 #include "ScriptAPI/Core/Shader.h"
 #include "ScriptAPI/Core/SystemInfo.h"
@@ -165,5 +166,21 @@ void GraphicsUtils::Dispose()
 {
     Destroy(s_Quad);
     s_Quad = nullptr;
+}
+
+void GraphicsUtils::Blit(Ref<QuarnEngine::Material> material, int32_t pass)
+{
+    QuarnEngine::GL::PushMatrix();
+    QuarnEngine::GL::LoadOrtho();
+    material->SetPass(pass);
+    QuarnEngine::GL::Begin(QuarnEngine::GL::TRIANGLE_STRIP);
+    const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+    for (const auto& corner : corners)
+    {
+        QuarnEngine::GL::TexCoord2(corner[0], corner[1]);
+        QuarnEngine::GL::Vertex3(corner[0], corner[1], 0.1f);
+    }
+    QuarnEngine::GL::End();
+    QuarnEngine::GL::PopMatrix();
 }
 } // namespace PostProcessing

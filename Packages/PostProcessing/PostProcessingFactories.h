@@ -68,6 +68,9 @@ public:
     static bool get_supportsDX11();
     static Ref<QuarnEngine::Texture2D> get_whiteTexture();
     static Ref<QuarnEngine::Mesh> get_quad();
+    // One full-screen quad with the material's pass into the active render target (texture coordinates
+    // 0 to 1 over an orthographic 0 to 1 square).
+    static void Blit(Ref<QuarnEngine::Material> material, int32_t pass);
     static void Destroy(Ref<QuarnEngine::Object> obj);
     static void Dispose();
 

@@ -10,6 +10,7 @@ constexpr const char* kBloomShader = "Hidden/Post FX/Bloom";
 constexpr const char* kGrainGenerator = "Hidden/Post FX/Grain Generator";
 constexpr const char* kFxaaShader = "Hidden/Post FX/FXAA";
 constexpr const char* kEyeAdaptationShader = "Hidden/Post FX/Eye Adaptation";
+constexpr const char* kTaaShader = "Hidden/Post FX/Temporal Anti-aliasing";
 // The histogram compute shader's resource path and its kernel.
 constexpr const char* kEyeHistogramResource = "postprocessing/eyehistogram";
 constexpr const char* kEyeHistogramKernel = "EyeHistogram";
@@ -80,6 +81,12 @@ constexpr const char* kScaleOffsetRes = "_ScaleOffsetRes";
 constexpr const char* kExposureCompensation = "_ExposureCompensation";
 constexpr const char* kDebugWidth = "_DebugWidth";
 constexpr const char* kEyeDeltaTime = "_DeltaTime";
+// Temporal anti-aliasing properties (the motion vectors are the camera's global texture).
+constexpr const char* kTaaJitter = "_Jitter";
+constexpr const char* kTaaSharpenParameters = "_SharpenParameters";
+constexpr const char* kTaaFinalBlendParameters = "_FinalBlendParameters";
+constexpr const char* kTaaHistoryTex = "_HistoryTex";
+constexpr const char* kCameraMotionVectorsTexture = "_CameraMotionVectorsTexture";
 // Grain generator property.
 constexpr const char* kPhase = "_Phase";
 // Generator properties.

@@ -1410,6 +1410,7 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         PostProcessingSource("PostProcessing-GrainGenerator.shader", 97, 4),
         PostProcessingSource("PostProcessing-FXAA.shader", 98, 5),
         PostProcessingSource("PostProcessing-EyeAdaptation.shader", 99, 6),
+        PostProcessingSource("PostProcessing-TemporalAntialiasing.shader", 89, 7),
         {"Font.shader", 10101, "GUI/Text Shader", {PremultipliedBlendPass(FontText())}, {}, {"_MainTex"}},
         GUIShaderSource("Internal-GUITextureClip.shader", 9001, "Hidden/Internal-GUITextureClip", GUIShaderKind::Texture),
         GUIShaderSource("Internal-GUITextureClipText.shader", 9002, "Hidden/Internal-GUITextureClipText",

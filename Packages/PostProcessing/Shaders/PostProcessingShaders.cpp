@@ -443,6 +443,43 @@ PassVariants EyeAdaptationVariants(int pass)
     return variants;
 }
 
+// The temporal resolve (passes 0 and 1, perspective and orthographic: the same blend here) writes the
+// destination and the new history at once. The jitter is taken out of the frame's coordinates; the
+// history, found along the pixel's motion, is clamped to the colours around the pixel (so stale colours
+// do not ghost) and blended in by the stationary weight, moving to the motion weight as the motion's
+// length (times the blend's third parameter) grows; the sharpen parameter lifts the pixel against its
+// four neighbours first. Pass 2 copies the source into a fresh history.
+string TaaText(int pass)
+{
+    string text = "#version 300 es\n" + VertexStage() + "#ifdef FRAGMENT\nprecision highp float;\nin highp vec2 vUV;\n";
+    if (pass == 2)
+        return text + "out mediump vec4 fragColor;\nuniform highp sampler2D " + Names::kMainTex +
+               ";\nvoid main() { fragColor = texture(" + Names::kMainTex + ", vUV); }\n#endif\n";
+    text += string("layout(location = 0) out mediump vec4 fragColor;\nlayout(location = 1) out mediump vec4 historyColor;\n") +
+            "uniform highp sampler2D " + Names::kMainTex + ";\nuniform highp sampler2D " + Names::kTaaHistoryTex +
+            ";\nuniform highp sampler2D " + Names::kCameraMotionVectorsTexture + ";\n" +
+            Uniform("vec4", Names::kTaaJitter) + Uniform("vec4", Names::kTaaSharpenParameters) +
+            Uniform("vec4", Names::kTaaFinalBlendParameters);
+    text += string("void main() {\n"
+                   "    vec2 t = 1.0 / vec2(textureSize(") + Names::kMainTex + ", 0));\n"
+            "    vec2 uv = vUV - " + Names::kTaaJitter + ".xy;\n"
+            "    vec4 c = texture(" + Names::kMainTex + ", uv);\n"
+            "    vec4 n = texture(" + Names::kMainTex + ", uv + vec2(0.0, t.y));\n"
+            "    vec4 s = texture(" + Names::kMainTex + ", uv - vec2(0.0, t.y));\n"
+            "    vec4 e = texture(" + Names::kMainTex + ", uv + vec2(t.x, 0.0));\n"
+            "    vec4 w = texture(" + Names::kMainTex + ", uv - vec2(t.x, 0.0));\n"
+            "    vec4 low = min(c, min(min(n, s), min(e, w)));\n"
+            "    vec4 high = max(c, max(max(n, s), max(e, w)));\n"
+            "    c = clamp(c + (4.0 * c - n - s - e - w) * 0.25 * " + Names::kTaaSharpenParameters + ".x, 0.0, 65000.0);\n"
+            "    vec2 motion = texture(" + Names::kCameraMotionVectorsTexture + ", vUV).xy;\n"
+            "    vec4 history = clamp(texture(" + Names::kTaaHistoryTex + ", vUV - motion), low, high);\n"
+            "    vec4 b = " + Names::kTaaFinalBlendParameters + ";\n"
+            "    float weight = clamp(mix(b.x, b.y, length(motion) * b.z), min(b.x, b.y), max(b.x, b.y));\n"
+            "    vec4 result = mix(c, history, weight);\n"
+            "    fragColor = result;\n    historyColor = result;\n}\n#endif\n";
+    return text;
+}
+
 // Every keyword combination the pass is drawn with, the plain one first.
 PassVariants Variants(const std::vector<std::vector<string>>& keywordSets, const string& body)
 {
@@ -487,6 +524,10 @@ const std::vector<ShaderText>& GetShaderTexts()
          {EyeAdaptationVariants(0), EyeAdaptationVariants(1), EyeAdaptationVariants(2)},
          {},
          {Names::kMainTex}},
+        {Names::kTaaShader,
+         {PassVariants{{{}, TaaText(0)}}, PassVariants{{{}, TaaText(1)}}, PassVariants{{{}, TaaText(2)}}},
+         {},
+         {Names::kMainTex, Names::kTaaHistoryTex}},
     };
     return texts;
 }

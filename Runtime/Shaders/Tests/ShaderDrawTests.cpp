@@ -285,7 +285,7 @@ TEST_F(ShaderDrawTest, ThePostProcessingShadersKeepTheirUserKeywordVariantsAndEa
     for (const char* resource : {"PostProcessing-Uber.shader", "PostProcessing-LutGenerator.shader",
                                  "PostProcessing-Blit.shader", "PostProcessing-Bloom.shader",
                                  "PostProcessing-GrainGenerator.shader", "PostProcessing-FXAA.shader",
-                                 "PostProcessing-EyeAdaptation.shader"})
+                                 "PostProcessing-EyeAdaptation.shader", "PostProcessing-TemporalAntialiasing.shader"})
     {
         SCOPED_TRACE(resource);
         const BuiltinShaderSource& source = SourceNamed(resource);
