@@ -518,6 +518,22 @@ void DrawTheEffectsAndExit()
     if (unadapted != flat)
         FinishRun(10, "without compute shaders the frame is not the white exposure's");
 
+    // Depth of field's focus-plane view stops the frame's later effects: with a vignette on too, the
+    // frame is the view's alone.
+    Ref<PostProcessingProfile> focusView = NewProfile();
+    focusView->depthOfField->set_enabled(true);
+    DebugViewsModel::Settings views = focusView->debugViews->get_settings();
+    views.mode = DebugViewsModel::Mode::FocusPlane;
+    focusView->debugViews->set_settings(views);
+    Ref<PostProcessingProfile> focusViewAndVignette = NewProfile();
+    focusViewAndVignette->depthOfField->set_enabled(true);
+    focusViewAndVignette->debugViews->set_settings(views);
+    focusViewAndVignette->vignette->set_settings(vignette);
+    focusViewAndVignette->vignette->set_enabled(true);
+    const std::vector<uint8_t> view = Processed(behaviour, focusView, grey);
+    if (view.empty() || Processed(behaviour, focusViewAndVignette, grey) != view)
+        FinishRun(13, "the focus-plane view did not stop the vignette");
+
     Ref<PostProcessingProfile> smoothed = NewProfile();
     smoothed->antialiasing->set_enabled(true);
     if (Processed(behaviour, smoothed, grey) != flat)

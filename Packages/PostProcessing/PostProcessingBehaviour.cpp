@@ -22,10 +22,12 @@ void ClearFinalEffects(const Ref<QuarnEngine::Material>& material)
 void ClearUberEffects(const Ref<QuarnEngine::Material>& material)
 {
     const QuarnEngine::Vector4 zero{0.0f, 0.0f, 0.0f, 0.0f};
-    for (const char* name : {ShaderNames::kBloomSettings, ShaderNames::kVignetteSettings, ShaderNames::kUserLutParams})
+    for (const char* name : {ShaderNames::kBloomSettings, ShaderNames::kVignetteSettings, ShaderNames::kUserLutParams,
+                             ShaderNames::kDepthOfFieldParams})
         material->SetVector(System::String::FromUtf8(name), zero);
     for (const char* name :
-         {ShaderNames::kBloomDirtIntensity, ShaderNames::kChromaticAberrationAmount, ShaderNames::kVignetteOpacity})
+         {ShaderNames::kBloomDirtIntensity, ShaderNames::kChromaticAberrationAmount, ShaderNames::kVignetteOpacity,
+          ShaderNames::kDepthOfFieldView})
         material->SetFloat(System::String::FromUtf8(name), 0.0f);
     ClearFinalEffects(material);
 }
@@ -198,12 +200,14 @@ void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> sour
         return;
     }
     const bool fxaaActive = m_Fxaa->get_active();
+    const bool taaActive = m_Taa->get_active();
+    const bool dofActive = m_DepthOfField->get_active();
     Ref<QuarnEngine::Material> uber =
         m_MaterialFactory->Get(System::String::FromUtf8(ShaderNames::kUberShader));
     uber->set_shaderKeywords(System::Array<System::String>::New(0));
     ClearUberEffects(uber);
     Ref<QuarnEngine::RenderTexture> src = source;
-    if (m_Taa->get_active())
+    if (taaActive)
     {
         Ref<QuarnEngine::RenderTexture> resolved = m_RenderTextureFactory->Get(src);
         m_Taa->Render(src, resolved);
@@ -217,6 +221,12 @@ void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> sour
         uberActive = true;
     }
     uber->SetTexture(System::String::FromUtf8(ShaderNames::kAutoExposure), autoExposure);
+    if (dofActive)
+    {
+        m_DepthOfField->Prepare(src, uber, taaActive, m_Taa->get_jitterVector(),
+                                profile->antialiasing->get_settings().taaSettings.motionBlending);
+        uberActive = true;
+    }
     if (m_Bloom->get_active())
     {
         m_Bloom->Prepare(src, uber, autoExposure);

@@ -8,6 +8,7 @@
 // runs. Main thread.
 #include "Packages/PostProcessing/BloomComponent.h"
 #include "Packages/PostProcessing/ColorGradingComponent.h"
+#include "Packages/PostProcessing/DepthOfFieldComponent.h"
 #include "Packages/PostProcessing/EyeAdaptationComponent.h"
 #include "Packages/PostProcessing/TaaComponent.h"
 #include "Packages/PostProcessing/PostProcessingComponents.h"

@@ -4,7 +4,7 @@
 // is not interrupted by a debug view; an active component adds its depth-texture bits (GetCameraFlags)
 // and writes its inputs into the uber material (Prepare) or fills a command buffer. Effects whose passes
 // this stack does not draw report themselves inactive, so they add no bit, buffer or uber input. Bloom
-// colour grading, eye adaptation and temporal anti-aliasing have files of their own.
+// colour grading, eye adaptation, depth of field and temporal anti-aliasing have files of their own.
 // Main thread.
 #include "Packages/PostProcessing/PostProcessingContext.h"
 #include "ScriptAPI/Core/Material.h"
@@ -123,14 +123,6 @@ public:
     Ref<System::String> GetName() override { return System::String::FromUtf8("Motion Blur"); }
     // Drops the frame-blending history.
     void ResetHistory() {}
-};
-
-class DepthOfFieldComponent final : public PostProcessingComponentRenderTexture
-{
-    SCRIPT_CLASS(DepthOfFieldComponent, PostProcessingComponentRenderTexture)
-
-public:
-    bool get_active() override { return false; }
 };
 
 // Shifts the colour channels towards the screen's edges through a spectral lookup: the profile's, or a

@@ -11,6 +11,7 @@ constexpr const char* kGrainGenerator = "Hidden/Post FX/Grain Generator";
 constexpr const char* kFxaaShader = "Hidden/Post FX/FXAA";
 constexpr const char* kEyeAdaptationShader = "Hidden/Post FX/Eye Adaptation";
 constexpr const char* kTaaShader = "Hidden/Post FX/Temporal Anti-aliasing";
+constexpr const char* kDepthOfFieldShader = "Hidden/Post FX/Depth Of Field";
 // The histogram compute shader's resource path and its kernel.
 constexpr const char* kEyeHistogramResource = "postprocessing/eyehistogram";
 constexpr const char* kEyeHistogramKernel = "EyeHistogram";
@@ -27,6 +28,8 @@ constexpr const char* kChromaticAberration = "CHROMATIC_ABERRATION";
 constexpr const char* kVignetteClassic = "VIGNETTE_CLASSIC";
 constexpr const char* kVignetteMasked = "VIGNETTE_MASKED";
 constexpr const char* kUserLutKeyword = "USER_LUT";
+constexpr const char* kDepthOfField = "DEPTH_OF_FIELD";
+constexpr const char* kDepthOfFieldFocusPlane = "DEPTH_OF_FIELD_COC_VIEW";
 // Uber and FXAA keywords.
 constexpr const char* kGrain = "GRAIN";
 constexpr const char* kDithering = "DITHERING";
@@ -56,6 +59,11 @@ constexpr const char* kVignetteMask = "_Vignette_Mask";
 constexpr const char* kVignetteOpacity = "_Vignette_Opacity";
 constexpr const char* kUserLut = "_UserLut";
 constexpr const char* kUserLutParams = "_UserLut_Params";
+constexpr const char* kDepthOfFieldTex = "_DepthOfFieldTex";
+constexpr const char* kDepthOfFieldCoCTex = "_DepthOfFieldCoCTex";
+constexpr const char* kDepthOfFieldParams = "_DepthOfFieldParams";
+// The focus-plane view's switch (see the shader texts: the uber pass's effects switch by parameters).
+constexpr const char* kDepthOfFieldView = "_DepthOfFieldView";
 // Uber and FXAA properties.
 constexpr const char* kGrainTex = "_GrainTex";
 constexpr const char* kGrainParams1 = "_Grain_Params1";
@@ -87,6 +95,17 @@ constexpr const char* kTaaSharpenParameters = "_SharpenParameters";
 constexpr const char* kTaaFinalBlendParameters = "_FinalBlendParameters";
 constexpr const char* kTaaHistoryTex = "_HistoryTex";
 constexpr const char* kCameraMotionVectorsTexture = "_CameraMotionVectorsTexture";
+// Depth of field properties (the depth is the camera's global texture, read through the engine's
+// depth parameters).
+constexpr const char* kDofDistance = "_Distance";
+constexpr const char* kDofLensCoeff = "_LensCoeff";
+constexpr const char* kDofMaxCoC = "_MaxCoC";
+constexpr const char* kDofRcpMaxCoC = "_RcpMaxCoC";
+constexpr const char* kDofRcpAspect = "_RcpAspect";
+constexpr const char* kDofCoCTex = "_CoCTex";
+constexpr const char* kDofTaaParams = "_TaaParams";
+constexpr const char* kCameraDepthTexture = "_CameraDepthTexture";
+constexpr const char* kZBufferParams = "_ZBufferParams";
 // Grain generator property.
 constexpr const char* kPhase = "_Phase";
 // Generator properties.

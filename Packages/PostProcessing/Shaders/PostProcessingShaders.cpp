@@ -104,8 +104,9 @@ constexpr const char* kUpsampleTent =
     "    return s * (1.0 / 16.0);\n}\n";
 
 // Pass 0 of the uber shader: chromatic aberration on the source; then, on the linear colour, the
-// exposure (the auto-exposure texture times the post exposure), bloom with its lens dirt and the
-// vignette; then, on the display-encoded colour, the graded colour from the baked table (or, in the
+// exposure (the auto-exposure texture times the post exposure), depth of field (the half-size blur
+// mixed in as the circle of confusion grows, or in the focus-plane view the circle as colour: red near,
+// green in focus, blue far), bloom with its lens dirt and the vignette; then, on the display-encoded colour, the graded colour from the baked table (or, in the
 // log view, the table's input as it is), the user table, grain and dithering. In gamma colour space the
 // source is display-encoded already; in linear space it is encoded before the lookups and decoded
 // after them. Without exposure, bloom or vignette the colour is not taken through the linear form.
@@ -120,7 +121,9 @@ string UberFragment()
                   Uniform("sampler2D", Names::kChromaticAberrationSpectrum) + Uniform("vec4", Names::kVignetteColor) +
                   Uniform("vec4", Names::kVignetteCenter) + Uniform("vec4", Names::kVignetteSettings) +
                   Uniform("sampler2D", Names::kVignetteMask) + Uniform("float", Names::kVignetteOpacity) +
-                  Uniform("sampler2D", Names::kUserLut) + Uniform("vec4", Names::kUserLutParams) + kSrgbFunctions +
+                  Uniform("sampler2D", Names::kUserLut) + Uniform("vec4", Names::kUserLutParams) +
+                  Uniform("sampler2D", Names::kDepthOfFieldTex) + Uniform("sampler2D", Names::kDepthOfFieldCoCTex) +
+                  Uniform("vec4", Names::kDepthOfFieldParams) + Uniform("float", Names::kDepthOfFieldView) + kSrgbFunctions +
                   kStripLookup + kUpsampleTent + FinalEffects();
     // Three taps from the pixel towards the centre, the farther the nearer the edge, each weighted by
     // its texel of the spectral lookup.
@@ -158,8 +161,17 @@ string UberFragment()
             "    bool bloom = " + Names::kBloomSettings + ".y > 0.0;\n"
             "    bool classic = " + Names::kVignetteSettings + ".x > 0.0;\n"
             "    bool masked = " + Names::kVignetteOpacity + " > 0.0;\n"
-            "    if (exposure != 1.0 || bloom || classic || masked) {\n"
+            "    bool dof = " + Names::kDepthOfFieldParams + ".z > 0.0;\n"
+            "    if (exposure != 1.0 || bloom || classic || masked || dof) {\n"
             "        vec3 linear = SrgbToLinear(encoded) * exposure;\n"
+            "        if (dof) {\n"
+            "            float coc = (texture(" + Names::kDepthOfFieldCoCTex + ", vUV).r - 0.5) * 2.0;\n"
+            "            vec4 blurred = texture(" + Names::kDepthOfFieldTex + ", vUV);\n"
+            "            if (" + Names::kDepthOfFieldView + " > 0.0)\n"
+            "                linear = vec3(max(-coc, 0.0), 1.0 - abs(coc), max(coc, 0.0)) * dot(linear, vec3(0.3333));\n"
+            "            else\n"
+            "                linear = mix(linear, blurred.rgb * exposure, smoothstep(0.0, 0.25, abs(coc)));\n"
+            "        }\n"
             "        if (bloom) {\n"
             "            vec3 b = UpsampleTent(" + Names::kBloomTex + ", vUV, " + Names::kBloomSettings + ".x) * " +
             Names::kBloomSettings + ".y;\n"
@@ -480,6 +492,67 @@ string TaaText(int pass)
     return text;
 }
 
+// Depth of field by the pass index. 0: the circle of confusion from the camera's depth (eye depth
+// through the engine's depth parameters), (depth - distance) * lens coefficient / depth, stored as 0.5 +
+// coc / (2 * largest) in 0..1. 1: that blended with the history (the main texture) by the blend of the
+// TAA parameters, read at the jitter's offset. 2: the colour to half size with its signed circle of
+// confusion (in screen heights) in alpha. 3 to 6: the bokeh disc of 1 to 4 rings of taps, a tap
+// counting where its own circle reaches the pixel. 7: a 2 x 2 tent over the result.
+string DepthOfFieldFragment(int pass)
+{
+    string body = string("uniform highp sampler2D ") + Names::kMainTex + ";\n" + Uniform("float", Names::kDofDistance) +
+                  Uniform("float", Names::kDofLensCoeff) + Uniform("float", Names::kDofMaxCoC) +
+                  Uniform("float", Names::kDofRcpMaxCoC) + Uniform("float", Names::kDofRcpAspect) +
+                  Uniform("sampler2D", Names::kDofCoCTex) + Uniform("vec4", Names::kDofTaaParams) +
+                  Uniform("sampler2D", Names::kCameraDepthTexture) + Uniform("vec4", Names::kZBufferParams) +
+                  "void main() {\n";
+    switch (pass)
+    {
+    case 0:
+        body += string("    float d = texture(") + Names::kCameraDepthTexture + ", vUV).r;\n"
+                "    float depth = 1.0 / (" + Names::kZBufferParams + ".z * d + " + Names::kZBufferParams + ".w);\n"
+                "    float coc = (depth - " + Names::kDofDistance + ") * " + Names::kDofLensCoeff + " / max(depth, 1e-5);\n"
+                "    coc = clamp(coc, -" + Names::kDofMaxCoC + ", " + Names::kDofMaxCoC + ");\n"
+                "    fragColor = vec4(coc * 0.5 * " + Names::kDofRcpMaxCoC + " + 0.5);\n";
+        break;
+    case 1:
+        body += string("    float coc = texture(") + Names::kDofCoCTex + ", vUV - " + Names::kDofTaaParams + ".xy).r;\n"
+                "    float history = texture(" + Names::kMainTex + ", vUV).r;\n"
+                "    fragColor = vec4(mix(coc, history, " + Names::kDofTaaParams + ".z));\n";
+        break;
+    case 2:
+        body += string("    vec4 d = vec4(-0.5, -0.5, 0.5, 0.5) * (1.0 / vec2(textureSize(") + Names::kMainTex + ", 0))).xyxy;\n"
+                "    vec3 c = (texture(" + Names::kMainTex + ", vUV + d.xy).rgb + texture(" + Names::kMainTex +
+                ", vUV + d.zy).rgb + texture(" + Names::kMainTex + ", vUV + d.xw).rgb + texture(" + Names::kMainTex +
+                ", vUV + d.zw).rgb) * 0.25;\n"
+                "    float coc = (texture(" + Names::kDofCoCTex + ", vUV).r - 0.5) * 2.0 * " + Names::kDofMaxCoC + ";\n"
+                "    fragColor = vec4(c, coc);\n";
+        break;
+    case 7:
+        body += string("    vec4 d = vec4(-0.5, -0.5, 0.5, 0.5) * (1.0 / vec2(textureSize(") + Names::kMainTex + ", 0))).xyxy;\n"
+                "    fragColor = (texture(" + Names::kMainTex + ", vUV + d.xy) + texture(" + Names::kMainTex +
+                ", vUV + d.zy) + texture(" + Names::kMainTex + ", vUV + d.xw) + texture(" + Names::kMainTex +
+                ", vUV + d.zw)) * 0.25;\n";
+        break;
+    default:
+        body += string("    const int rings = ") + std::to_string(pass - 2) + ";\n"
+                "    vec4 centre = texture(" + Names::kMainTex + ", vUV);\n"
+                "    vec3 sum = centre.rgb;\n    float weights = 1.0;\n"
+                "    for (int ring = 1; ring <= rings; ++ring) {\n"
+                "        int taps = ring * 7;\n"
+                "        float r = float(ring) / float(rings) * " + Names::kDofMaxCoC + ";\n"
+                "        for (int i = 0; i < taps; ++i) {\n"
+                "            float a = 6.2831853 * float(i) / float(taps);\n"
+                "            vec2 offset = vec2(cos(a) * " + Names::kDofRcpAspect + ", sin(a)) * r;\n"
+                "            vec4 tap = texture(" + Names::kMainTex + ", vUV + offset);\n"
+                "            float w = clamp((abs(tap.a) - r) / max(" + Names::kDofMaxCoC + " / float(rings), 1e-5) + 1.0, 0.0, 1.0);\n"
+                "            sum += tap.rgb * w;\n            weights += w;\n        }\n    }\n"
+                "    fragColor = vec4(sum / weights, centre.a);\n";
+        break;
+    }
+    return body + "}\n";
+}
+
 // Every keyword combination the pass is drawn with, the plain one first.
 PassVariants Variants(const std::vector<std::vector<string>>& keywordSets, const string& body)
 {
@@ -524,6 +597,13 @@ const std::vector<ShaderText>& GetShaderTexts()
          {EyeAdaptationVariants(0), EyeAdaptationVariants(1), EyeAdaptationVariants(2)},
          {},
          {Names::kMainTex}},
+        {Names::kDepthOfFieldShader,
+         {Variants({{}}, DepthOfFieldFragment(0)), Variants({{}}, DepthOfFieldFragment(1)),
+          Variants({{}}, DepthOfFieldFragment(2)), Variants({{}}, DepthOfFieldFragment(3)),
+          Variants({{}}, DepthOfFieldFragment(4)), Variants({{}}, DepthOfFieldFragment(5)),
+          Variants({{}}, DepthOfFieldFragment(6)), Variants({{}}, DepthOfFieldFragment(7))},
+         {},
+         {Names::kMainTex, Names::kDofCoCTex}},
         {Names::kTaaShader,
          {PassVariants{{{}, TaaText(0)}}, PassVariants{{{}, TaaText(1)}}, PassVariants{{{}, TaaText(2)}}},
          {},

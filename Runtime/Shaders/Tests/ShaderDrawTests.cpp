@@ -285,7 +285,8 @@ TEST_F(ShaderDrawTest, ThePostProcessingShadersKeepTheirUserKeywordVariantsAndEa
     for (const char* resource : {"PostProcessing-Uber.shader", "PostProcessing-LutGenerator.shader",
                                  "PostProcessing-Blit.shader", "PostProcessing-Bloom.shader",
                                  "PostProcessing-GrainGenerator.shader", "PostProcessing-FXAA.shader",
-                                 "PostProcessing-EyeAdaptation.shader", "PostProcessing-TemporalAntialiasing.shader"})
+                                 "PostProcessing-EyeAdaptation.shader", "PostProcessing-TemporalAntialiasing.shader",
+                                 "PostProcessing-DepthOfField.shader"})
     {
         SCOPED_TRACE(resource);
         const BuiltinShaderSource& source = SourceNamed(resource);
