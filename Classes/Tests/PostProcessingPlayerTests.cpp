@@ -538,6 +538,16 @@ void DrawTheEffectsAndExit()
     smoothed->antialiasing->set_enabled(true);
     if (Processed(behaviour, smoothed, grey) != flat)
         FinishRun(9, "FXAA changed a flat frame");
+    // With FXAA on, the uber pass draws into a temporary target first: the smooth vignette comes through
+    // FXAA as it was; grain and dithering go into the FXAA pass.
+    smoothed->vignette->set_settings(vignette);
+    smoothed->vignette->set_enabled(true);
+    if (Processed(behaviour, smoothed, grey) != dark)
+        FinishRun(14, "the vignette did not come through FXAA unchanged");
+    smoothed->vignette->set_enabled(false);
+    smoothed->grain->set_enabled(true);
+    if (Processed(behaviour, smoothed, grey) == flat)
+        FinishRun(15, "grain did not reach the FXAA pass");
 
     // Grain and dithering, seeded: the frame the second run writes must be this one byte for byte.
     Ref<PostProcessingProfile> noisy = NewProfile();
