@@ -245,6 +245,10 @@ void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> sour
         TryPrepareUberImageEffect(m_Dithering, fxaa);
         if (uberActive)
         {
+            // In gamma space the uber pass before FXAA reads display-encoded colours too: without the
+            // keyword every effect would come out otherwise than in the frame without FXAA.
+            if (!GraphicsUtils::get_isLinearColorSpace())
+                uber->EnableKeyword(System::String::FromUtf8(ShaderNames::kGammaSpace));
             Ref<QuarnEngine::RenderTexture> output = m_RenderTextureFactory->Get(src);
             QuarnEngine::Graphics::Blit(src, output, uber, 0);
             src = output;
