@@ -318,10 +318,10 @@ constexpr int32_t kFrameHeight = kHeadlessHeight;
 constexpr int32_t kSquareHalf = 32;
 constexpr uint8_t kGrey = 128;
 
-Ref<QuarnEngine::RenderTexture> NewFrameTarget()
+Ref<QuarnEngine::RenderTexture> NewFrameTarget(int32_t width = kFrameWidth, int32_t height = kFrameHeight)
 {
     QuarnEngine::RenderTextureDescriptor desc;
-    desc.Ctor(kFrameWidth, kFrameHeight, GraphicsFormat::R8G8B8A8_UNorm, 0);
+    desc.Ctor(width, height, GraphicsFormat::R8G8B8A8_UNorm, 0);
     desc.set_useMipMap(false);
     Ref<QuarnEngine::RenderTexture> target = ScriptRuntime::New<QuarnEngine::RenderTexture>(desc);
     target->Create();
@@ -548,6 +548,27 @@ void DrawTheEffectsAndExit()
     smoothed->grain->set_enabled(true);
     if (Processed(behaviour, smoothed, grey) == flat)
         FinishRun(15, "grain did not reach the FXAA pass");
+
+    // The temporal resolve on the device, its device check passed by (this engine reports no motion
+    // vectors, so the stack never runs it): a flat frame comes through it unchanged, and the history
+    // starts afresh at the source's size when that changes.
+    Ref<PostProcessingProfile> temporal = NewProfile();
+    temporal->antialiasing->set_enabled(true);
+    AntialiasingModel::Settings antialiasing = temporal->antialiasing->get_settings();
+    antialiasing.method = AntialiasingModel::Method::Taa;
+    temporal->antialiasing->set_settings(antialiasing);
+    behaviour->profile = temporal;
+    behaviour->OnPreCull();
+    Ref<TaaComponent> taa = behaviour->get_taaComponent();
+    Ref<QuarnEngine::RenderTexture> resolved = NewFrameTarget();
+    taa->Render(grey, resolved);
+    if (ReadFrame(resolved) != flat || !taa->get_history() || taa->get_history()->get_width() != kFrameWidth)
+        FinishRun(16, "the temporal resolve changed a flat frame or kept no history of its size");
+    Ref<QuarnEngine::RenderTexture> small = NewFrameTarget(kFrameWidth / 2, kFrameHeight / 2);
+    Ref<QuarnEngine::RenderTexture> smallResolved = NewFrameTarget(kFrameWidth / 2, kFrameHeight / 2);
+    taa->Render(small, smallResolved);
+    if (taa->get_history()->get_width() != kFrameWidth / 2 || taa->get_history()->get_height() != kFrameHeight / 2)
+        FinishRun(17, "the history did not start afresh at the new size");
 
     // Grain and dithering, seeded: the frame the second run writes must be this one byte for byte.
     Ref<PostProcessingProfile> noisy = NewProfile();
