@@ -617,6 +617,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     SampleFont::Assets font;
     SampleGoalLabel::Assets goalLabel;
     Object* postProcessingProfile = nullptr;
+    // The effects' resources: the dithering's noise textures and the eye adaptation's compute shader.
+    std::vector<Object*> effectResources;
     if (sample)
     {
         drawingShader = &MakeBuiltinShaderCopy(objects, kDrawingShader);
@@ -635,6 +637,14 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         if (!options.omitParticles)
             AddSampleLevelParticles(level);
         postProcessingProfile = SamplePostProcessingProfiles::AddTo(*level.mainCamera, options.postProcessing, objects);
+        if (options.postProcessing != SamplePostProcessing::None)
+        {
+            effectResources = SamplePostProcessingProfiles::AddDitheringNoise(objects, resources);
+            Object* histogram = SamplePostProcessingProfiles::AddEyeHistogram(objects, resources, error);
+            if (histogram == nullptr)
+                return false;
+            effectResources.push_back(histogram);
+        }
         drawingAssets.push_back(&material);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
@@ -716,6 +726,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         resourceFile.Add(*level.hashTable, catalog);
         if (postProcessingProfile != nullptr)
             resourceFile.Add(*postProcessingProfile, catalog);
+        resourceFile.Add(effectResources, catalog);
         // Each shader before its material, which takes its shader's form when it wakes.
         resourceFile.Add(*drawingShader, catalog);
         resourceFile.Add(drawingAssets, catalog);
