@@ -24,7 +24,7 @@ use_compile_cache() {
 # Under AddressSanitizer + UndefinedBehaviorSanitizer it costs the library units twice the CPU of -O0
 # and gives most of it back in the tests, which run in half the time (docs/ci.md).
 # In the AddressSanitizer + UndefinedBehaviorSanitizer build, test code compiles without
-# UndefinedBehaviorSanitizer and without line tables (-fno-sanitize=undefined -g0): the engine's
+# UndefinedBehaviorSanitizer (QUARN_TEST_CODE_UBSAN) and without line tables (-g0): the engine's
 # libraries, which the tests run, keep both, and AddressSanitizer still checks every access of test
 # code; the two cost about a third of each test unit (docs/ci.md). A report's frames in test code
 # then name their function without its line.
@@ -52,10 +52,10 @@ use_compile_cache() {
 # g++ warns in tests across the tree that no checked g++ build compiles (gtest fixtures in unnamed
 # namespaces under unity builds, unbraced ifs around assertions).
 configure_sanitizer_build() {
-    local level=-O1 compilers=() shared=OFF werror=ON test_options=-O0
+    local level=-O1 compilers=() shared=OFF werror=ON test_options=-O0 test_ubsan=ON
     if [ "$2" = QUARN_SANITIZE ]; then
         shared=ON
-        test_options="-O0;-fno-sanitize=undefined;-g0"
+        test_options="-O0;-g0" test_ubsan=OFF
         if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
             level="-O1 -mfma"
         fi
@@ -76,7 +76,7 @@ configure_sanitizer_build() {
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DCMAKE_CXX_FLAGS="$level" \
           -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS="$test_options" \
           -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 -DQUARN_WARNINGS_AS_ERRORS=$werror \
-          -DQUARN_SHARED_LIBRARIES=$shared >/dev/null
+          -DQUARN_SHARED_LIBRARIES=$shared -DQUARN_TEST_CODE_UBSAN=$test_ubsan >/dev/null
 }
 
 # Before the test runs (not the build, whose data builder runs with the sanitizers' own defaults):
