@@ -29,8 +29,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(quarn_build INTERFACE -fsized-deallocation -fbracket-depth=1024)
 endif()
 if(QUARN_SANITIZE)
+    # Without QUARN_TEST_CODE_UBSAN, test code (QUARN_TEST_CODE, see quarn_test_options) goes without
+    # UndefinedBehaviorSanitizer: the option must follow the sanitizer list to take effect.
     target_compile_options(quarn_build INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                 -fno-sanitize-recover=undefined)
+                                                 -fno-sanitize-recover=undefined
+                           $<$<AND:$<NOT:$<BOOL:${QUARN_TEST_CODE_UBSAN}>>,$<BOOL:$<TARGET_PROPERTY:QUARN_TEST_CODE>>>:-fno-sanitize=undefined>)
     target_link_options(quarn_build INTERFACE -fsanitize=address,undefined)
     target_compile_definitions(quarn_build INTERFACE QUARN_ADDRESS_SANITIZER=1)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -71,7 +74,7 @@ set(QUARN_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test ex
 # function-type check ("Cannot represent a difference across sections").
 function(quarn_test_options TARGET)
     target_compile_options(${TARGET} PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
-    set_target_properties(${TARGET} PROPERTIES QUARN_NO_COVERAGE ON)
+    set_target_properties(${TARGET} PROPERTIES QUARN_NO_COVERAGE ON QUARN_TEST_CODE ON)
 endfunction()
 
 # Compile options of the generated script registrations (in the Generated/ folders of their
