@@ -23,11 +23,10 @@ use_compile_cache() {
 # once optimised: a smashed stack, reads of padding), the level AddressSanitizer's guide recommends.
 # Under AddressSanitizer + UndefinedBehaviorSanitizer it costs the library units twice the CPU of -O0
 # and gives most of it back in the tests, which run in half the time (docs/ci.md).
-# In the AddressSanitizer + UndefinedBehaviorSanitizer build, test code compiles without
-# UndefinedBehaviorSanitizer (QUARN_TEST_CODE_UBSAN) and without line tables (-g0): the engine's
-# libraries, which the tests run, keep both, and AddressSanitizer still checks every access of test
-# code; the two cost about a third of each test unit (docs/ci.md). A report's frames in test code
-# then name their function without its line.
+# In the AddressSanitizer + UndefinedBehaviorSanitizer build, test code compiles without line tables
+# (-g0: about a tenth of each test unit, docs/ci.md), so a report's frame in test code names its
+# function without its line. It keeps UndefinedBehaviorSanitizer (QUARN_TEST_CODE_UBSAN stays on): a
+# test helper's undefined behaviour is a fault the tests must show, as one did on a fresh machine.
 # The AddressSanitizer + UndefinedBehaviorSanitizer build compiles with clang 14 when it is installed
 # (scripts/install-deps installs it; QUARN_ASAN_CXX=g++ or another compiler overrides): under both
 # sanitizers clang took about half the CPU of g++ for the same unit when measured at -O0 (its code
@@ -55,7 +54,7 @@ configure_sanitizer_build() {
     local level=-O1 compilers=() shared=OFF werror=ON test_options=-O0 test_ubsan=ON
     if [ "$2" = QUARN_SANITIZE ]; then
         shared=ON
-        test_options="-O0;-g0" test_ubsan=OFF
+        test_options="-O0;-g0"
         if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
             level="-O1 -mfma"
         fi
