@@ -2,6 +2,7 @@
 // tap spacing), the threshold curve's knee and the uber keyword's lens-dirt rule.
 #include "Packages/PostProcessing/BloomComponent.h"
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ namespace
 {
 using PostProcessing::BloomComponent;
 using PostProcessing::BloomPyramid;
+// The lens-dirt rule reads a script-made texture, which lives only beside a scripting manager.
+using BloomComponentScripted = ScriptAPIFixtures::ScriptAPIFixture;
 } // namespace
 
 TEST(BloomPyramid, DepthLevelsAndSampleScaleFollowTheScreenHeightAndTheRadius)
@@ -68,7 +71,7 @@ TEST(BloomComponent, TheThresholdCurvesKneeNeverReachesZero)
     EXPECT_FLOAT_EQ(soft.w, 0.0f);
 }
 
-TEST(BloomComponent, LensDirtNeedsBothATextureAndAnIntensity)
+TEST_F(BloomComponentScripted, LensDirtNeedsBothATextureAndAnIntensity)
 {
     namespace Names = PostProcessing::ShaderNames;
     // A texture object is enough for the rule; it is never drawn here.
