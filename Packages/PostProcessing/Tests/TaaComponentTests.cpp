@@ -1,6 +1,7 @@
 // Temporal anti-aliasing: the jitter sequence, the jittered projections, the device requirements that
 // leave it inactive while the method stays, and a held jittered-matrix function used instead of our
 // own matrix.
+#include "Packages/PostProcessing/PostProcessingShaderNames.h"
 #include "Packages/PostProcessing/TaaComponent.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
