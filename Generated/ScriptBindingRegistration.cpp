@@ -4456,6 +4456,16 @@ void Register_QuarnEngine_Shader__Find()
     ScriptingRegisterBinding("QuarnEngine.Shader::Find", reinterpret_cast<const void*>(&ShaderBindings::Find));
 }
 
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_ShowAchievementsUI));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_ShowLeaderboardUI));
+}
+
 void Register_QuarnEngine_SphereCollider__get_radius()
 {
     ScriptingRegisterBinding("QuarnEngine.SphereCollider::get_radius", reinterpret_cast<const void*>(&SphereColliderBindings::get_radius));
@@ -6060,6 +6070,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Shader__SetGlobalVectorImpl_Injected();
     Register_QuarnEngine_Shader__get_disableBatching();
     Register_QuarnEngine_Shader__Find();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI();
     Register_QuarnEngine_SphereCollider__get_radius();
     Register_QuarnEngine_SphereCollider__get_center_Injected();
     Register_QuarnEngine_Sprite__GetPacked();

@@ -1,6 +1,6 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Physics/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
 // ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
-// Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
+// StandIns/GameAnalytics/, Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Game/GameModule.h"
@@ -28,6 +28,7 @@
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
+#include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -62,6 +63,7 @@ void RegisterScriptModules()
     OstrevanAudio::RegisterAudioToolkitScripts();             // "Ostrevan.AudioToolkit.dll"
     OstrevanPlugins::RegisterPluginsScripts();                // "Ostrevan.Plugins.dll"
     OstrevanFiles::RegisterFileSystemScripts();               // "Ostrevan.FileSystem.dll"
+    GameAnalyticsSDK::RegisterGameAnalyticsScripts();         // "GameAnalytics.dll"
     OstrevanTracking::RegisterTrackingScripts();              // "Ostrevan.Tracking.dll"
     GamePhysics::RegisterGamePhysicsScripts();                // "GamePhysics.dll"
     GestureKit::RegisterGestureKitScripts();                  // "GestureKit.dll"

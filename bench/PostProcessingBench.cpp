@@ -129,10 +129,10 @@ GLuint LinkOurs(const std::string& text)
 
 const std::string& VariantText(size_t shader, const std::vector<std::string>& keywords)
 {
-    for (const PostProcessing::Shaders::ShaderVariant& variant : PostProcessing::Shaders::GetShaderTexts()[shader].variants)
+    for (const PostProcessing::Shaders::ShaderVariant& variant : PostProcessing::Shaders::GetShaderTexts()[shader].passes[0])
         if (variant.keywords == keywords)
             return variant.source;
-    return PostProcessing::Shaders::GetShaderTexts()[shader].variants.front().source;
+    return PostProcessing::Shaders::GetShaderTexts()[shader].passes[0].front().source;
 }
 
 // The engine draws its quad through the built-in matrices; the raw side gives both the identity.

@@ -29,8 +29,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(quarn_build INTERFACE -fsized-deallocation -fbracket-depth=1024)
 endif()
 if(QUARN_SANITIZE)
+    # Without QUARN_TEST_CODE_UBSAN, test code (QUARN_TEST_CODE, see quarn_test_options) goes without
+    # UndefinedBehaviorSanitizer: the option must follow the sanitizer list to take effect.
     target_compile_options(quarn_build INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                 -fno-sanitize-recover=undefined)
+                                                 -fno-sanitize-recover=undefined
+                           $<$<AND:$<NOT:$<BOOL:${QUARN_TEST_CODE_UBSAN}>>,$<BOOL:$<TARGET_PROPERTY:QUARN_TEST_CODE>>>:-fno-sanitize=undefined>)
     target_link_options(quarn_build INTERFACE -fsanitize=address,undefined)
     target_compile_definitions(quarn_build INTERFACE QUARN_ADDRESS_SANITIZER=1)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -71,7 +74,7 @@ set(QUARN_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test ex
 # function-type check ("Cannot represent a difference across sections").
 function(quarn_test_options TARGET)
     target_compile_options(${TARGET} PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
-    set_target_properties(${TARGET} PROPERTIES QUARN_NO_COVERAGE ON)
+    set_target_properties(${TARGET} PROPERTIES QUARN_NO_COVERAGE ON QUARN_TEST_CODE ON)
 endfunction()
 
 # Compile options of the generated script registrations (in the Generated/ folders of their
@@ -222,6 +225,16 @@ function(quarn_area TARGET DIR)
     endif()
 endfunction()
 
+# quarn_fail_on_sanitizer_faults(<test>...): the ctest entries fail when their output shows
+# LeakSanitizer's own machinery failing: its tracer (the thread that stops the others to read their
+# stacks) faulted, or the check gave up. That exit read no leak, and a status does not always tell: a
+# child's status that its test does not check, or one expected to be 1 anyway. Every add_test of the
+# tree calls it (ctest sets a test's properties only in the folder that added it).
+set(QUARN_SANITIZER_FAULT_PATTERNS "Tracer caught signal" "LeakSanitizer has encountered a fatal error")
+function(quarn_fail_on_sanitizer_faults)
+    set_tests_properties(${ARGN} PROPERTIES FAIL_REGULAR_EXPRESSION "${QUARN_SANITIZER_FAULT_PATTERNS}")
+endfunction()
+
 # quarn_add_test(<name> <executable> [SHARDS <n>] [ENVIRONMENT <NAME=value>...]): registers the
 # executable's tests with ctest as <name>, or with SHARDS as <name>/1 to <name>/<n>, each running every
 # n-th test (GoogleTest's sharding variables). The few executables whose tests take most of a run are
@@ -232,6 +245,7 @@ function(quarn_add_test NAME EXECUTABLE)
     if(NOT A_SHARDS OR A_SHARDS LESS 2)
         add_test(NAME ${NAME} COMMAND ${EXECUTABLE} --gtest_brief=1)
         set_tests_properties(${NAME} PROPERTIES TIMEOUT 900)
+        quarn_fail_on_sanitizer_faults(${NAME})
         if(A_ENVIRONMENT)
             set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
         endif()
@@ -242,6 +256,7 @@ function(quarn_add_test NAME EXECUTABLE)
         set(environment ${A_ENVIRONMENT} GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${index})
         add_test(NAME ${NAME}/${shard} COMMAND ${EXECUTABLE} --gtest_brief=1)
         set_tests_properties(${NAME}/${shard} PROPERTIES TIMEOUT 900 COST 1000 ENVIRONMENT "${environment}")
+        quarn_fail_on_sanitizer_faults(${NAME}/${shard})
     endforeach()
 endfunction()
 

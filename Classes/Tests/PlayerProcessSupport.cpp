@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Tests/TestFolders.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -213,13 +214,60 @@ std::string InstallPlayer(const std::string& folder)
     return program;
 }
 
-bool WriteDataFolder(const std::string& dataFolder, const std::string& options)
+namespace
+{
+// The data builder's folder for the options, written once for the test process and its death-test
+// children (they share its scratch folder, which the process removes at its end); empty when the
+// builder failed. Its output depends on its options alone, and each test gets a copy of its own, so
+// no test sees another's changes nor depends on which test wrote it. A folder is written aside and
+// moved into place whole, so a half-written one is never read.
+std::string BuiltDataFolder(const std::string& options)
 {
     const char* builder = getenv("QUARN_DATA_BUILDER");
     if (builder == nullptr || *builder == '\0')
+        return "";
+    // Every character that could not stand in a file name is written as its hex code, so each set of
+    // options has a name of its own.
+    std::string name = TestFolders::ScratchFolder() + "/built-data-";
+    for (const char c : options)
+    {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
+            name += c;
+        else
+        {
+            char code[4];
+            std::snprintf(code, sizeof(code), "_%02x", static_cast<unsigned char>(c));
+            name += code;
+        }
+    }
+    std::error_code missing;
+    if (std::filesystem::is_directory(name, missing))
+        return name;
+    const std::string staging = TestFolders::MakeFolderIn(TestFolders::ScratchFolder(), "building");
+    if (staging.empty())
+        return "";
+    const bool built = RunCommand("'" + std::string(builder) + "' '" + staging + "/Data' " + options).exitCode == 0;
+    // Another process of the same scratch folder may have moved its copy there first: either serves.
+    const bool moved = built && (rename((staging + "/Data").c_str(), name.c_str()) == 0 ||
+                                 std::filesystem::is_directory(name, missing));
+    TestFolders::RemoveFolder(staging);
+    return moved ? name : "";
+}
+} // namespace
+
+bool WriteDataFolder(const std::string& dataFolder, const std::string& options)
+{
+    const std::string built = BuiltDataFolder(options);
+    if (built.empty())
         return false;
-    return RunCommand("'" + std::string(builder) + "' '" + dataFolder + "' " + options)
-               .exitCode == 0;
+    // As the builder does: the folder itself is made, its parent must be there.
+    std::error_code error;
+    if (mkdir(dataFolder.c_str(), 0755) != 0 && errno != EEXIST)
+        return false;
+    std::filesystem::copy(built, dataFolder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          error);
+    return !error;
 }
 
 namespace

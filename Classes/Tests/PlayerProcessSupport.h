@@ -87,7 +87,9 @@ private:
 // Empty when the test runs without QUARN_PLAYER.
 std::string InstallPlayer(const std::string& folder);
 
-// The sample data folder, written by the data builder with its options; false when it failed.
+// The sample data folder the data builder writes with its options, copied into the folder (made as
+// the builder makes it: its parent must exist); false when the builder or the copy failed. The
+// builder runs once a test process for each set of options.
 bool WriteDataFolder(const std::string& dataFolder, const std::string& options = "");
 
 // What a test's player folder starts with besides the program.

@@ -12,11 +12,13 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Graphics.h"
+#include "ScriptAPI/Core/Random.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+#include <unistd.h>
 
 namespace PostProcessingPlayerTests
 {
@@ -302,5 +305,322 @@ void PlayTheGradedLevelAndExit()
 TEST(SamplePostProcessing, TheIdentityTableIsBakedOnceReadsBackAsTheIdentityAndIsBakedAgainWhenChangedOrLost)
 {
     EXPECT_EXIT(RunThePlayerAndExit(), testing::ExitedWithCode(0), "");
+}
+
+// In process: the image effects on frames of our own (a white square on black, a flat grey), drawn by
+// the level camera's behaviour with profiles of ours on the OpenGL ES device and read back.
+namespace
+{
+using QuarnEngine::Experimental::Rendering::GraphicsFormat;
+constexpr int32_t kFrameWidth = kHeadlessWidth;
+constexpr int32_t kFrameHeight = kHeadlessHeight;
+// The square's half side, about the frame's centre.
+constexpr int32_t kSquareHalf = 32;
+constexpr uint8_t kGrey = 128;
+
+Ref<QuarnEngine::RenderTexture> NewFrameTarget(int32_t width = kFrameWidth, int32_t height = kFrameHeight)
+{
+    QuarnEngine::RenderTextureDescriptor desc;
+    desc.Ctor(width, height, GraphicsFormat::R8G8B8A8_UNorm, 0);
+    desc.set_useMipMap(false);
+    Ref<QuarnEngine::RenderTexture> target = ScriptRuntime::New<QuarnEngine::RenderTexture>(desc);
+    target->Create();
+    return target;
+}
+
+bool InSquare(int32_t x, int32_t y)
+{
+    return std::abs(2 * x + 1 - kFrameWidth) < 2 * kSquareHalf && std::abs(2 * y + 1 - kFrameHeight) < 2 * kSquareHalf;
+}
+
+// A frame target filled through a texture of the colours.
+Ref<QuarnEngine::RenderTexture> FrameOf(bool square)
+{
+    Ref<QuarnEngine::Texture2D> pixels =
+        ScriptRuntime::New<QuarnEngine::Texture2D>(kFrameWidth, kFrameHeight, QuarnEngine::TextureFormat::RGBA32, false);
+    Ref<System::Array<QuarnEngine::Color>> colours = System::Array<QuarnEngine::Color>::New(kFrameWidth * kFrameHeight);
+    const float grey = kGrey / 255.0f;
+    for (int32_t y = 0; y < kFrameHeight; ++y)
+        for (int32_t x = 0; x < kFrameWidth; ++x)
+        {
+            const float v = square ? (InSquare(x, y) ? 1.0f : 0.0f) : grey;
+            (*colours)[y * kFrameWidth + x] = QuarnEngine::Color{v, v, v, 1.0f};
+        }
+    pixels->SetPixels(colours);
+    pixels->Apply();
+    pixels->set_filterMode(QuarnEngine::FilterMode::Point);
+    Ref<QuarnEngine::RenderTexture> frame = NewFrameTarget();
+    QuarnEngine::Graphics::Blit(pixels, frame);
+    QuarnEngine::Object::DestroyImmediate(pixels);
+    return frame;
+}
+
+// The target's RGBA8 pixels, bottom row first.
+std::vector<uint8_t> ReadFrame(const Ref<QuarnEngine::RenderTexture>& target)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(kFrameWidth * kFrameHeight * 4));
+    RenderTexture::SetActive(static_cast<RenderTexture*>(target->GetCachedPtr()));
+    ImageReference image;
+    image.format = kTexFormatRGBA32;
+    image.width = kFrameWidth;
+    image.height = kFrameHeight;
+    image.rowPitch = image.width * 4;
+    image.data = pixels.data();
+    const bool read = GetGfxDevice().ReadPixels(image, 0, 0, image.width, image.height, 0, 0);
+    RenderTexture::SetActive(nullptr);
+    return read ? pixels : std::vector<uint8_t>();
+}
+
+Ref<PostProcessing::PostProcessingProfile> NewProfile()
+{
+    return ScriptRuntime::Cast<PostProcessing::PostProcessingProfile>(
+        QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<PostProcessing::PostProcessingProfile>()).Get());
+}
+
+// The behaviour's image pass with the profile, from the source into a new target, read back.
+std::vector<uint8_t> Processed(const Ref<PostProcessing::PostProcessingBehaviour>& behaviour,
+                               const Ref<PostProcessing::PostProcessingProfile>& profile,
+                               const Ref<QuarnEngine::RenderTexture>& source)
+{
+    behaviour->profile = profile;
+    behaviour->OnPreCull();
+    Ref<QuarnEngine::RenderTexture> destination = NewFrameTarget();
+    behaviour->OnRenderImage(source, destination);
+    std::vector<uint8_t> pixels = ReadFrame(destination);
+    QuarnEngine::Object::DestroyImmediate(destination);
+    return pixels;
+}
+
+int Red(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
+{
+    return pixels[static_cast<size_t>((y * kFrameWidth + x) * 4)];
+}
+
+double SrgbToLinear(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double LinearToSrgb(double c)
+{
+    return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+}
+
+// The classic vignette's factor at pixel (x, y) for the settings vector, a black vignette colour and
+// the centre (0.5, 0.5), as the uber shader computes it; the expected 8-bit value of a pixel of `base`.
+int VignettedGrey(const QuarnEngine::Vector4& s, int32_t x, int32_t y, int base, bool linearColourSpace)
+{
+    double dx = std::fabs((x + 0.5) / kFrameWidth - 0.5) * s.x;
+    double dy = std::fabs((y + 0.5) / kFrameHeight - 0.5) * s.x;
+    dx *= s.w > 0.0f ? static_cast<double>(kFrameWidth) / kFrameHeight : 1.0;
+    dx = std::pow(dx, s.z);
+    dy = std::pow(dy, s.z);
+    const double f = std::pow(std::clamp(1.0 - (dx * dx + dy * dy), 0.0, 1.0), s.y);
+    const double grey = base / 255.0;
+    const double value = linearColourSpace ? grey * f : LinearToSrgb(SrgbToLinear(grey) * f);
+    return static_cast<int>(std::lround(value * 255.0));
+}
+
+// The halo along the square's horizontal centre line, right of the square: falling off with distance;
+// and the frame mirror-symmetric about the square's centre both ways.
+const char* CheckHalo(const std::vector<uint8_t>& pixels)
+{
+    const int32_t y = kFrameHeight / 2;
+    const int32_t edge = kFrameWidth / 2 + kSquareHalf;
+    if (Red(pixels, edge + 2, y) < 8)
+        return "no halo beside the square";
+    for (int32_t x = edge + 1; x < kFrameWidth - 1; ++x)
+        if (Red(pixels, x + 1, y) > Red(pixels, x, y))
+            return "the halo grows with distance";
+    if (Red(pixels, kFrameWidth - 1, y) > Red(pixels, edge + 2, y) / 4)
+        return "the halo does not fall off";
+    for (int32_t py = 0; py < kFrameHeight; ++py)
+        for (int32_t px = 0; px < kFrameWidth; ++px)
+        {
+            const int v = Red(pixels, px, py);
+            if (std::abs(v - Red(pixels, kFrameWidth - 1 - px, py)) > 1 ||
+                std::abs(v - Red(pixels, px, kFrameHeight - 1 - py)) > 1)
+                return "the frame is not mirror-symmetric within 1/255";
+        }
+    return nullptr;
+}
+
+void DrawTheEffectsAndExit()
+{
+    LoadFirstScene();
+    SteppedFrames frames(0.02, &ProcessTouchTable);
+    Ref<PostProcessing::PostProcessingBehaviour> behaviour;
+    for (int i = 0; i < 300 && !behaviour; ++i)
+    {
+        frames.Step();
+        behaviour = ScriptOn<PostProcessing::PostProcessingBehaviour>("Main Camera");
+    }
+    if (!behaviour)
+        FinishRun(2, "the level's camera has no post-processing behaviour");
+    frames.Step(10);
+    using namespace PostProcessing;
+    Ref<QuarnEngine::RenderTexture> square = FrameOf(true);
+    Ref<QuarnEngine::RenderTexture> grey = FrameOf(false);
+    const std::vector<uint8_t> plain = Processed(behaviour, NewProfile(), square);
+    if (plain.empty() || Red(plain, kFrameWidth / 2, kFrameHeight / 2) != 255 || Red(plain, 0, 0) != 0)
+        FinishRun(3, "the plain copy is not the white square on black");
+
+    Ref<PostProcessingProfile> bloomed = NewProfile();
+    BloomModel::Settings bloom = bloomed->bloom->get_settings();
+    bloom.bloom.threshold = 0.5f;
+    bloom.bloom.intensity = 1.0f;
+    bloomed->bloom->set_settings(bloom);
+    bloomed->bloom->set_enabled(true);
+    const std::vector<uint8_t> halo = Processed(behaviour, bloomed, square);
+    if (const char* fault = CheckHalo(halo))
+        FinishRun(4, fault);
+    bloom.bloom.intensity = 0.0f;
+    bloomed->bloom->set_settings(bloom);
+    if (Processed(behaviour, bloomed, square) != plain)
+        FinishRun(5, "bloom of intensity 0 changed the frame");
+
+    const std::vector<uint8_t> flat = Processed(behaviour, NewProfile(), grey);
+    const int base = Red(flat, 0, 0);
+    if (base < 16 || Red(flat, kFrameWidth / 2, kFrameHeight / 2) != base)
+        FinishRun(6, "the grey frame is not flat");
+    Ref<PostProcessingProfile> vignetted = NewProfile();
+    VignetteModel::Settings vignette = vignetted->vignette->get_settings();
+    vignette.intensity = 0.6f;
+    vignette.smoothness = 0.3f;
+    vignette.roundness = 0.5f;
+    vignetted->vignette->set_settings(vignette);
+    vignetted->vignette->set_enabled(true);
+    const std::vector<uint8_t> dark = Processed(behaviour, vignetted, grey);
+    const QuarnEngine::Vector4 settings = VignetteComponent::ClassicSettings(vignette);
+    const bool linear = GraphicsUtils::get_isLinearColorSpace();
+    const int32_t points[][2] = {{0, 0}, {kFrameWidth - 1, 0}, {0, kFrameHeight - 1}, {kFrameWidth - 1, kFrameHeight - 1},
+                                 {kFrameWidth / 2, kFrameHeight / 2}, {kFrameWidth / 4, kFrameHeight / 3},
+                                 {96, kFrameHeight / 2}, {kFrameWidth - 160, 120}, {200, 60}};
+    for (const auto& p : points)
+    {
+        const int expected = VignettedGrey(settings, p[0], p[1], base, linear);
+        fprintf(stderr, "vignette at (%d, %d): %d, expected %d\n", p[0], p[1], Red(dark, p[0], p[1]), expected);
+        if (std::abs(Red(dark, p[0], p[1]) - expected) > 2)
+            FinishRun(7, "a vignetted pixel is farther than 2/255 from the shader's formula");
+    }
+    if (Red(dark, 0, 0) >= base - 8)
+        FinishRun(8, "the vignette does not darken the corners");
+
+    // Eye adaptation without compute shaders (the player's OpenGL ES 3.0 context has none; the switch
+    // makes sure): inactive, so the frame keeps the white exposure (a plain copy here).
+    Ref<PostProcessingProfile> adapted = NewProfile();
+    adapted->eyeAdaptation->set_enabled(true);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool compute = caps.m_HasComputeShaders;
+    caps.m_HasComputeShaders = false;
+    const std::vector<uint8_t> unadapted = Processed(behaviour, adapted, grey);
+    caps.m_HasComputeShaders = compute;
+    if (unadapted != flat)
+        FinishRun(10, "without compute shaders the frame is not the white exposure's");
+
+    // Depth of field's focus-plane view stops the frame's later effects: with a vignette on too, the
+    // frame is the view's alone.
+    Ref<PostProcessingProfile> focusView = NewProfile();
+    focusView->depthOfField->set_enabled(true);
+    DebugViewsModel::Settings views = focusView->debugViews->get_settings();
+    views.mode = DebugViewsModel::Mode::FocusPlane;
+    focusView->debugViews->set_settings(views);
+    Ref<PostProcessingProfile> focusViewAndVignette = NewProfile();
+    focusViewAndVignette->depthOfField->set_enabled(true);
+    focusViewAndVignette->debugViews->set_settings(views);
+    focusViewAndVignette->vignette->set_settings(vignette);
+    focusViewAndVignette->vignette->set_enabled(true);
+    const std::vector<uint8_t> view = Processed(behaviour, focusView, grey);
+    if (view.empty() || Processed(behaviour, focusViewAndVignette, grey) != view)
+        FinishRun(13, "the focus-plane view did not stop the vignette");
+
+    Ref<PostProcessingProfile> smoothed = NewProfile();
+    smoothed->antialiasing->set_enabled(true);
+    if (Processed(behaviour, smoothed, grey) != flat)
+        FinishRun(9, "FXAA changed a flat frame");
+    // With FXAA on, the uber pass draws into a temporary target first: the smooth vignette comes through
+    // FXAA as it was; grain and dithering go into the FXAA pass.
+    smoothed->vignette->set_settings(vignette);
+    smoothed->vignette->set_enabled(true);
+    if (Processed(behaviour, smoothed, grey) != dark)
+        FinishRun(14, "the vignette did not come through FXAA unchanged");
+    smoothed->vignette->set_enabled(false);
+    smoothed->grain->set_enabled(true);
+    if (Processed(behaviour, smoothed, grey) == flat)
+        FinishRun(15, "grain did not reach the FXAA pass");
+
+    // The temporal resolve on the device, its device check passed by (this engine reports no motion
+    // vectors, so the stack never runs it): a flat frame comes through it unchanged, and the history
+    // starts afresh at the source's size when that changes.
+    Ref<PostProcessingProfile> temporal = NewProfile();
+    temporal->antialiasing->set_enabled(true);
+    AntialiasingModel::Settings antialiasing = temporal->antialiasing->get_settings();
+    antialiasing.method = AntialiasingModel::Method::Taa;
+    temporal->antialiasing->set_settings(antialiasing);
+    behaviour->profile = temporal;
+    behaviour->OnPreCull();
+    Ref<TaaComponent> taa = behaviour->get_taaComponent();
+    Ref<QuarnEngine::RenderTexture> resolved = NewFrameTarget();
+    taa->Render(grey, resolved);
+    if (ReadFrame(resolved) != flat || !taa->get_history() || taa->get_history()->get_width() != kFrameWidth)
+        FinishRun(16, "the temporal resolve changed a flat frame or kept no history of its size");
+    Ref<QuarnEngine::RenderTexture> small = NewFrameTarget(kFrameWidth / 2, kFrameHeight / 2);
+    Ref<QuarnEngine::RenderTexture> smallResolved = NewFrameTarget(kFrameWidth / 2, kFrameHeight / 2);
+    taa->Render(small, smallResolved);
+    if (taa->get_history()->get_width() != kFrameWidth / 2 || taa->get_history()->get_height() != kFrameHeight / 2)
+        FinishRun(17, "the history did not start afresh at the new size");
+
+    // Grain and dithering, seeded: the frame the second run writes must be this one byte for byte.
+    Ref<PostProcessingProfile> noisy = NewProfile();
+    noisy->grain->set_enabled(true);
+    noisy->dithering->set_enabled(true);
+    QuarnEngine::Random::InitState(280);
+    const std::vector<uint8_t> noise = Processed(behaviour, noisy, grey);
+    if (noise == flat)
+        FinishRun(12, "grain and dithering left the frame unchanged");
+    const char* out = getenv("QUARN_POSTFX_NOISE_FRAME");
+    if (out != nullptr)
+        std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(noise.data()),
+                                                   static_cast<std::streamsize>(noise.size()));
+    FinishRun(0);
+}
+
+[[noreturn]] void RunTheEffectsAndExit()
+{
+    NameRun("post-processing effects");
+    const std::string script = MakeRunFolder("-post-processing without-profile") + "/clicks.txt";
+    std::ofstream(script) << "click " << kSampleLevelToggle << "\nclick " << kSampleLevelStart << "\nwait 100000\n";
+    RunPlayerUntilTheTestEnds({.options = {"-frames", "100000", "-buildscript", script},
+                               .loadFirstScene = &DrawTheEffectsAndExit});
+}
+} // namespace
+
+TEST(SamplePostProcessing, BloomVignetteFxaaGrainAndDitheringDrawTheirFramesOnTheDevice)
+{
+    // A folder the parent makes and names to the death tests' children (which run this body again, so
+    // they take the inherited name rather than making one).
+    if (getenv("QUARN_POSTFX_NOISE_FOLDER") == nullptr)
+    {
+        char made[] = "/tmp/quarn-postfx-noise-XXXXXX";
+        ASSERT_NE(mkdtemp(made), nullptr);
+        setenv("QUARN_POSTFX_NOISE_FOLDER", made, 1);
+    }
+    const std::string folder = getenv("QUARN_POSTFX_NOISE_FOLDER");
+    std::string frames[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        // No process number in the name: the death test's child is a process of its own.
+        frames[run] = folder + "/postfx-noise-" + std::to_string(run) + ".bin";
+        setenv("QUARN_POSTFX_NOISE_FRAME", frames[run].c_str(), 1);
+        EXPECT_EXIT(RunTheEffectsAndExit(), testing::ExitedWithCode(0), "");
+    }
+    unsetenv("QUARN_POSTFX_NOISE_FRAME");
+    unsetenv("QUARN_POSTFX_NOISE_FOLDER");
+    const std::string first = ReadFileBytes(frames[0]);
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == ReadFileBytes(frames[1])) << "two runs drew different grain and dithering";
+    std::remove(frames[0].c_str());
+    std::remove(frames[1].c_str());
+    rmdir(folder.c_str());
 }
 } // namespace PostProcessingPlayerTests

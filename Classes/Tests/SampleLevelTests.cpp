@@ -1205,6 +1205,9 @@ const AllowedLine kAllowedRunLines[] = {
     {"the level objects", R"(Level objects: (loading began|loaded) at [0-9.]+ s)"},
     {"the run driver",
      R"(Run driver: (the level scene started, its start sequence done|attempt \d+ of the level "\w+" recorded in the save data))"},
+    {"the tracker's registration of a back end", R"(Tracker: back end "\w+" is active, initialising it)"},
+    {"a tracker back end's start", R"(Tracker back end "\w+" initialised)"},
+    {"the GameAnalytics back end's start", R"(GATracker: started, error tracking level \w+)"},
     {"the developer console's wake", R"(Quality level: .+)"},
     {"a build script's console call", R"(Console: \w+\.\w+\(.*\) = .*)"},
     {"the run's outcome", R"(Run outcome: \d+ of \d+ vehicles arrived after \d+ steps; .+)"},
@@ -1386,6 +1389,18 @@ void ExpectTheSampleRunsSound(const std::string& path, int64_t frames)
     EXPECT_LT(loudest, 32767) << "no sample at full scale";
 }
 
+// The lines of the GameAnalytics SDK fake's record (one JSON object each) a run of the player wrote in
+// its Documents folder that contain the text.
+std::vector<std::string> AnalyticsRecordLines(const InstalledPlayer& player, const std::string& text)
+{
+    std::istringstream lines(ReadFileBytes(PlayerHome(player.program) + "/data/quarn3d/Documents/GameAnalytics/events.jsonl"));
+    std::vector<std::string> found;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(text) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
 class SampleRun : public testing::Test
 {
 protected:
@@ -1431,6 +1446,14 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
     EXPECT_EQ(result.output.find(kitStart, kit + 1), std::string::npos) << result.output;
     EXPECT_LT(kit, menu);
     ExpectOnlyAllowedLines(result.output);
+    // The tracker started its GameAnalytics back end in the boot scene: the SDK's record holds the start
+    // with the sample's game key, the session it opened, and no error.
+    const std::vector<std::string> starts = AnalyticsRecordLines(m_Player, "\"kind\":\"initialize\"");
+    ASSERT_EQ(starts.size(), 1u) << result.output;
+    EXPECT_NE(starts[0].find("\"gameKey\":\"sample-game-key\""), std::string::npos) << starts[0];
+    EXPECT_EQ(AnalyticsRecordLines(m_Player, "sample-secret-key").size(), 0u);
+    EXPECT_EQ(AnalyticsRecordLines(m_Player, "{\"kind\":\"session_start\",\"session\":1}").size(), 1u);
+    EXPECT_EQ(AnalyticsRecordLines(m_Player, "\"kind\":\"error\"").size(), 0u);
 }
 
 TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
@@ -2496,6 +2519,11 @@ TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLev
               std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find("arrivals="), std::string::npos) << result.output;
+    // The tracker reported the error to the SDK once, with its stack, however often the engine logged it.
+    const std::vector<std::string> errors =
+        AnalyticsRecordLines(player, "\"message\":\"Asset bundles: no bundle holds a prefab named \\\"Vehicle\\\"");
+    ASSERT_EQ(errors.size(), 1u) << result.output;
+    EXPECT_NE(errors[0].find("\"kind\":\"error\",\"session\":1,\"severity\":4"), std::string::npos) << errors[0];
 }
 
 // Child process: 0 when each level file whose content the level hash table does not record stops the

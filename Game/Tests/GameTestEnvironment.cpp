@@ -1,5 +1,5 @@
 // The game's test binary: the runtime started, the engine's core, 2D physics, animation, asset-bundle, audio and particle-system modules, the standard
-// script library and the other libraries of the game maker, the physics layer, the level model and the game registered, the player loop
+// script library and the other libraries of the game maker (with the analytics SDK's fake), the physics layer, the level model and the game registered, the player loop
 // ready, and the bindings (the game logs through the script API's Debug); the 2D physics module's test
 // collider and contact recorder registered for the tests that run the engine's 2D physics beside.
 #include "Game/GameModule.h"
@@ -18,8 +18,10 @@
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
+#include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
 
@@ -36,9 +38,9 @@ public:
     {
         ASSERT_TRUE(StartScriptTestRuntime(
             {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
-             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterAudioModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
+             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterAudioModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &QuarnEngine::RegisterGameCenterModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
-             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts, &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts,
+             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts, &OstrevanFiles::RegisterFileSystemScripts, &GameAnalyticsSDK::RegisterGameAnalyticsScripts, &OstrevanTracking::RegisterTrackingScripts,
              &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, &RegisterGameTestScripts},
             &Physics2DTests::RegisterContactTestClasses));
     }

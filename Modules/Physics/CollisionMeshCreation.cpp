@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysXContext.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstring>
@@ -124,10 +125,9 @@ bool CookMeshData(Mesh& mesh, bool convex, const Matrix3x3f& matrix, int32_t tra
         return cooking->cookTriangleMesh(
             MakeTriangleMeshDesc(vertices, indices, (transformFlags & MeshCookingTransform::kMirrored) != 0), stream);
     physx::PxConvexMeshCookingResult::Enum result = physx::PxConvexMeshCookingResult::eSUCCESS;
-    if (cooking->cookConvexMesh(MakeConvexMeshDesc(vertices), stream, &result))
-        return true;
-    ErrorStringObject(Format(ConvexFailureFormat(result), mesh.GetName()).c_str(), mesh.GetInstanceID());
-    return false;
+    QUARN_FAIL_RETURN_IF(!cooking->cookConvexMesh(MakeConvexMeshDesc(vertices), stream, &result), false,
+                         Format(ConvexFailureFormat(result), mesh.GetName()).c_str(), mesh.GetInstanceID());
+    return true;
 }
 
 bool CookMeshToBytes(Mesh& mesh, bool convex, dynamic_array<uint8_t>& out, std::optional<int32_t> cookingOptions)

@@ -82,12 +82,9 @@ bool ExtractCollisionData(const Mesh& mesh, dynamic_array<Vector3f>& vertices, d
     using namespace CollisionMeshDataCpp;
     if (mesh.GetVertexCount() == 0)
         return false;
-    if (!mesh.GetIsReadable())
-    {
-        const core::string message = core::string(kNotReadableMessage) + " " + NotReadableDetail(mesh);
-        ErrorStringObject(message.c_str(), mesh.GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!mesh.GetIsReadable(), false,
+                         (core::string(kNotReadableMessage) + " " + NotReadableDetail(mesh)).c_str(),
+                         mesh.GetInstanceID());
     vertices = mesh.GetVertices();
     indices.clear();
     mesh.GetAllTriangles(indices);

@@ -486,13 +486,12 @@ bool QuarnWebRequestProto::RewindBodyForRedirect()
     // The previous hop's platform request goes first: its body writer may still be reading the handler.
     LoadTransport()->ReleaseNative();
     m_UploadHandler->Rewind();
-    if (m_UploadHandler->GetBytesSent() == 0)
-        return true;
-    ErrorString(Format("Redirect to %s must send the request body again, but its upload handler cannot rewind to "
-                       "its start; the request is not sent on without it",
-                       m_Url.c_str())
-                    .c_str());
-    return false;
+    QUARN_FAIL_RETURN_IF(m_UploadHandler->GetBytesSent() != 0, false,
+                         Format("Redirect to %s must send the request body again, but its upload handler cannot "
+                                "rewind to its start; the request is not sent on without it",
+                                m_Url.c_str())
+                             .c_str());
+    return true;
 }
 
 void QuarnWebRequestProto::CompleteStep(QuarnWebRequestProto& request)

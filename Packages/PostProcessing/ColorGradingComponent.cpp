@@ -3,9 +3,7 @@
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
 #include "ScriptAPI/Core/Graphics.h"
 #include "ScriptAPI/Core/Mathf.h"
-#include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/Core/SystemInfo.h"
-#include "ScriptAPI/IMGUI/GUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +16,6 @@ using QuarnEngine::Color;
 using QuarnEngine::Vector3;
 using QuarnEngine::Vector4;
 namespace Names = ShaderNames;
-
-Ref<System::String> Text(const char* text)
-{
-    return System::String::FromUtf8(text);
-}
 
 float Clamp(float value, float low, float high)
 {
@@ -190,10 +183,7 @@ void ColorGradingComponent::OnGUI()
     Ref<QuarnEngine::RenderTexture> lut = Model()->get_bakedLut();
     if (!lut)
         return;
-    QuarnEngine::Rect rect;
-    rect.Ctor(context->get_viewport().get_x() * QuarnEngine::Screen::get_width() + 8.0f, 8.0f,
-              static_cast<float>(lut->get_width()), static_cast<float>(lut->get_height()));
-    QuarnEngine::GUI::DrawTexture(rect, lut);
+    DrawAtViewportCorner(lut, lut->get_width(), lut->get_height());
 }
 
 void ColorGradingComponent::GenerateLut()

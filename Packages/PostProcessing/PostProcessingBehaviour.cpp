@@ -9,6 +9,29 @@ namespace PostProcessing
 {
 namespace
 {
+// The switching parameters of the uber and FXAA passes' effects (see the shader texts), neutral until
+// an effect prepares: a material keeps its properties from frame to frame, and an effect turned off
+// must not go on drawing from last frame's inputs.
+void ClearFinalEffects(const Ref<QuarnEngine::Material>& material)
+{
+    const QuarnEngine::Vector4 zero{0.0f, 0.0f, 0.0f, 0.0f};
+    material->SetVector(System::String::FromUtf8(ShaderNames::kGrainParams1), zero);
+    material->SetVector(System::String::FromUtf8(ShaderNames::kDitheringCoords), zero);
+}
+
+void ClearUberEffects(const Ref<QuarnEngine::Material>& material)
+{
+    const QuarnEngine::Vector4 zero{0.0f, 0.0f, 0.0f, 0.0f};
+    for (const char* name : {ShaderNames::kBloomSettings, ShaderNames::kVignetteSettings, ShaderNames::kUserLutParams,
+                             ShaderNames::kDepthOfFieldParams})
+        material->SetVector(System::String::FromUtf8(name), zero);
+    for (const char* name :
+         {ShaderNames::kBloomDirtIntensity, ShaderNames::kChromaticAberrationAmount, ShaderNames::kVignetteOpacity,
+          ShaderNames::kDepthOfFieldView})
+        material->SetFloat(System::String::FromUtf8(name), 0.0f);
+    ClearFinalEffects(material);
+}
+
 template <class T> Ref<T> Add(const Ref<System::Collections::Generic::List<PostProcessingComponentBase>>& list)
 {
     Ref<T> component = ScriptRuntime::New<T>();
@@ -79,7 +102,8 @@ void PostProcessingBehaviour::OnPreCull()
             flags |= static_cast<int32_t>(component->GetCameraFlags());
     }
     m_Camera->set_depthTextureMode(static_cast<QuarnEngine::DepthTextureMode>(flags));
-    // The temporal anti-aliasing jitter belongs to that effect, which this stack does not run.
+    if (m_Taa->get_active() && !profile->debugViews->get_willInterrupt())
+        m_Taa->SetProjectionMatrix(jitteredMatrixFunc);
 }
 
 void PostProcessingBehaviour::DisableComponents()
@@ -146,7 +170,10 @@ void PostProcessingBehaviour::OnPreRender()
 
 void PostProcessingBehaviour::OnPostRender()
 {
-    // Only the temporal anti-aliasing jitter is undone here, and that effect does not run.
+    if (!profile || !m_Camera || !m_Initialised)
+        return;
+    if (m_Taa->get_active() && !profile->debugViews->get_willInterrupt())
+        m_Camera->ResetProjectionMatrix();
 }
 
 void PostProcessingBehaviour::OnGUI()
@@ -156,8 +183,12 @@ void PostProcessingBehaviour::OnGUI()
         return;
     if (!profile || !m_Context)
         return;
-    if (m_ColorGrading->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::LogLut))
+    if (m_EyeAdaptation->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::EyeAdaptation))
+        m_EyeAdaptation->OnGUI();
+    else if (m_ColorGrading->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::LogLut))
         m_ColorGrading->OnGUI();
+    else if (m_UserLut->get_active() && profile->debugViews->IsModeActive(DebugViewsModel::Mode::UserLut))
+        m_UserLut->OnGUI();
 }
 
 void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> source,
@@ -169,30 +200,76 @@ void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> sour
         return;
     }
     const bool fxaaActive = m_Fxaa->get_active();
+    const bool taaActive = m_Taa->get_active();
+    const bool dofActive = m_DepthOfField->get_active();
     Ref<QuarnEngine::Material> uber =
         m_MaterialFactory->Get(System::String::FromUtf8(ShaderNames::kUberShader));
     uber->set_shaderKeywords(System::Array<System::String>::New(0));
+    ClearUberEffects(uber);
     Ref<QuarnEngine::RenderTexture> src = source;
-    uber->SetTexture(System::String::FromUtf8(ShaderNames::kAutoExposure), GraphicsUtils::get_whiteTexture());
+    if (taaActive)
+    {
+        Ref<QuarnEngine::RenderTexture> resolved = m_RenderTextureFactory->Get(src);
+        m_Taa->Render(src, resolved);
+        src = resolved;
+    }
+    Ref<QuarnEngine::Texture> autoExposure = GraphicsUtils::get_whiteTexture();
     bool uberActive = false;
+    if (m_EyeAdaptation->get_active())
+    {
+        autoExposure = m_EyeAdaptation->Prepare(src, uber);
+        uberActive = true;
+    }
+    uber->SetTexture(System::String::FromUtf8(ShaderNames::kAutoExposure), autoExposure);
+    if (dofActive)
+    {
+        m_DepthOfField->Prepare(src, uber, taaActive, m_Taa->get_jitterVector(),
+                                profile->antialiasing->get_settings().taaSettings.motionBlending);
+        uberActive = true;
+    }
+    if (m_Bloom->get_active())
+    {
+        m_Bloom->Prepare(src, uber, autoExposure);
+        uberActive = true;
+    }
     uberActive |= TryPrepareUberImageEffect(m_ChromaticAberration, uber);
     uberActive |= TryPrepareUberImageEffect(m_ColorGrading, uber);
     uberActive |= TryPrepareUberImageEffect(m_Vignette, uber);
     uberActive |= TryPrepareUberImageEffect(m_UserLut, uber);
     if (fxaaActive)
-        ScriptRuntime::ThrowInvalidOperation("PostProcessingBehaviour: FXAA is not available");
-    uberActive |= TryPrepareUberImageEffect(m_Grain, uber);
-    uberActive |= TryPrepareUberImageEffect(m_Dithering, uber);
-    if (uberActive)
     {
-        if (!GraphicsUtils::get_isLinearColorSpace())
-            uber->EnableKeyword(System::String::FromUtf8(ShaderNames::kGammaSpace));
-        QuarnEngine::Graphics::Blit(src, destination, uber, 0);
+        Ref<QuarnEngine::Material> fxaa = m_MaterialFactory->Get(System::String::FromUtf8(ShaderNames::kFxaaShader));
+        fxaa->set_shaderKeywords(System::Array<System::String>::New(0));
+        ClearFinalEffects(fxaa);
+        TryPrepareUberImageEffect(m_Grain, fxaa);
+        TryPrepareUberImageEffect(m_Dithering, fxaa);
+        if (uberActive)
+        {
+            // In gamma space the uber pass before FXAA reads display-encoded colours too: without the
+            // keyword every effect would come out otherwise than in the frame without FXAA.
+            if (!GraphicsUtils::get_isLinearColorSpace())
+                uber->EnableKeyword(System::String::FromUtf8(ShaderNames::kGammaSpace));
+            Ref<QuarnEngine::RenderTexture> output = m_RenderTextureFactory->Get(src);
+            QuarnEngine::Graphics::Blit(src, output, uber, 0);
+            src = output;
+        }
+        m_Fxaa->Render(src, destination);
     }
     else
     {
-        QuarnEngine::Graphics::Blit(src, destination);
-        ++m_PlainCopyCount;
+        uberActive |= TryPrepareUberImageEffect(m_Grain, uber);
+        uberActive |= TryPrepareUberImageEffect(m_Dithering, uber);
+        if (uberActive)
+        {
+            if (!GraphicsUtils::get_isLinearColorSpace())
+                uber->EnableKeyword(System::String::FromUtf8(ShaderNames::kGammaSpace));
+            QuarnEngine::Graphics::Blit(src, destination, uber, 0);
+        }
+        else
+        {
+            QuarnEngine::Graphics::Blit(src, destination);
+            ++m_PlainCopyCount;
+        }
     }
     m_RenderTextureFactory->ReleaseAll();
 }

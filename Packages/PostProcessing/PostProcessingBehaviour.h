@@ -3,10 +3,14 @@
 // image-effect chain its profile describes. Pre-cull binds the sixteen components to the profile's
 // models, notices profile switches and models turned on or off, and adds the active effects' depth
 // texture bits to the camera (never clearing one); pre-render fills or removes the command-buffer
-// effects' buffers; the image pass ends the chain in the uber material's pass 0, or in one plain copy
-// when no effect wrote into it. Without a profile or a camera the image pass is a copy and nothing else
+// effects' buffers; the image pass ends the chain in the uber material's pass 0 (then FXAA, when on,
+// which also takes grain and dithering), or in one plain copy when no effect wrote into it. Without a profile or a camera the image pass is a copy and nothing else
 // runs. Main thread.
+#include "Packages/PostProcessing/BloomComponent.h"
 #include "Packages/PostProcessing/ColorGradingComponent.h"
+#include "Packages/PostProcessing/DepthOfFieldComponent.h"
+#include "Packages/PostProcessing/EyeAdaptationComponent.h"
+#include "Packages/PostProcessing/TaaComponent.h"
 #include "Packages/PostProcessing/PostProcessingComponents.h"
 #include "ScriptAPI/Core/Attributes.h"
 #include "ScriptAPI/Core/BindingAttributes.h"
@@ -40,8 +44,15 @@ public:
     int32_t get_plainCopyCount() { return m_PlainCopyCount; }
     // The colour grading component, made at enable (null before).
     Ref<ColorGradingComponent> get_colorGradingComponent() { return m_ColorGrading; }
+    // The temporal anti-aliasing component, made at enable (null before).
+    Ref<TaaComponent> get_taaComponent() { return m_Taa; }
+    // The dithering component, made at enable (null before).
+    Ref<DitheringComponent> get_ditheringComponent() { return m_Dithering; }
 
     Ref<PostProcessingProfile> profile;
+    // Other code's jittered projection for an offset in pixels; when set, temporal anti-aliasing asks it
+    // instead of building the matrix itself. A delegate, so never serialized.
+    Ref<JitteredMatrixFunc> jitteredMatrixFunc;
 
 private:
     using ComponentList = System::Collections::Generic::List<PostProcessingComponentBase>;

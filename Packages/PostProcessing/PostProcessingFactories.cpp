@@ -1,5 +1,6 @@
 #include "Packages/PostProcessing/PostProcessingFactories.h"
 
+#include "ScriptAPI/Core/GL.h"
 #include "ScriptAPI/Core/QualitySettings.h"
 #include "ScriptAPI/Core/Shader.h"
 #include "ScriptAPI/Core/SystemInfo.h"
@@ -65,6 +66,17 @@ Ref<QuarnEngine::RenderTexture> RenderTextureFactory::Get(int32_t width, int32_t
         ScriptRuntime::ThrowInvalidOperation("RenderTextureFactory: the engine has no temporary texture pool");
     rt->set_name(name);
     m_TemporaryRTs->Add(rt);
+    return rt;
+}
+
+Ref<QuarnEngine::RenderTexture> RenderTextureFactory::Get(int32_t width, int32_t height, int32_t depthBuffer,
+                                                          QuarnEngine::Experimental::Rendering::GraphicsFormat format,
+                                                          bool sRGB, QuarnEngine::FilterMode filterMode,
+                                                          QuarnEngine::TextureWrapMode wrapMode, Ref<String> name)
+{
+    Ref<QuarnEngine::RenderTexture> rt = Get(width, height, depthBuffer, format, sRGB, name);
+    rt->set_filterMode(filterMode);
+    rt->set_wrapMode(wrapMode);
     return rt;
 }
 
@@ -154,5 +166,21 @@ void GraphicsUtils::Dispose()
 {
     Destroy(s_Quad);
     s_Quad = nullptr;
+}
+
+void GraphicsUtils::Blit(Ref<QuarnEngine::Material> material, int32_t pass)
+{
+    QuarnEngine::GL::PushMatrix();
+    QuarnEngine::GL::LoadOrtho();
+    material->SetPass(pass);
+    QuarnEngine::GL::Begin(QuarnEngine::GL::TRIANGLE_STRIP);
+    const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+    for (const auto& corner : corners)
+    {
+        QuarnEngine::GL::TexCoord2(corner[0], corner[1]);
+        QuarnEngine::GL::Vertex3(corner[0], corner[1], 0.1f);
+    }
+    QuarnEngine::GL::End();
+    QuarnEngine::GL::PopMatrix();
 }
 } // namespace PostProcessing

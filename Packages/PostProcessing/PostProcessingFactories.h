@@ -42,6 +42,11 @@ public:
     Ref<QuarnEngine::RenderTexture> Get(int32_t width, int32_t height, int32_t depthBuffer,
                                         QuarnEngine::Experimental::Rendering::GraphicsFormat format, bool sRGB,
                                         Ref<System::String> name);
+    // The same with the target's filter and wrap modes set.
+    Ref<QuarnEngine::RenderTexture> Get(int32_t width, int32_t height, int32_t depthBuffer,
+                                        QuarnEngine::Experimental::Rendering::GraphicsFormat format, bool sRGB,
+                                        QuarnEngine::FilterMode filterMode, QuarnEngine::TextureWrapMode wrapMode,
+                                        Ref<System::String> name);
     // Shaped like the base: its size, format and colour space.
     Ref<QuarnEngine::RenderTexture> Get(Ref<QuarnEngine::RenderTexture> baseRenderTexture);
     void Release(Ref<QuarnEngine::RenderTexture> rt);
@@ -63,6 +68,9 @@ public:
     static bool get_supportsDX11();
     static Ref<QuarnEngine::Texture2D> get_whiteTexture();
     static Ref<QuarnEngine::Mesh> get_quad();
+    // One full-screen quad with the material's pass into the active render target (texture coordinates
+    // 0 to 1 over an orthographic 0 to 1 square).
+    static void Blit(Ref<QuarnEngine::Material> material, int32_t pass);
     static void Destroy(Ref<QuarnEngine::Object> obj);
     static void Dispose();
 

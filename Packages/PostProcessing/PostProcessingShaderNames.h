@@ -6,6 +6,15 @@ namespace PostProcessing::ShaderNames
 constexpr const char* kUberShader = "Hidden/Post FX/Uber Shader";
 constexpr const char* kLutGenerator = "Hidden/Post FX/Lut Generator";
 constexpr const char* kBlit = "Hidden/Post FX/Blit";
+constexpr const char* kBloomShader = "Hidden/Post FX/Bloom";
+constexpr const char* kGrainGenerator = "Hidden/Post FX/Grain Generator";
+constexpr const char* kFxaaShader = "Hidden/Post FX/FXAA";
+constexpr const char* kEyeAdaptationShader = "Hidden/Post FX/Eye Adaptation";
+constexpr const char* kTaaShader = "Hidden/Post FX/Temporal Anti-aliasing";
+constexpr const char* kDepthOfFieldShader = "Hidden/Post FX/Depth Of Field";
+// The histogram compute shader's resource path and its kernel.
+constexpr const char* kEyeHistogramResource = "postprocessing/eyehistogram";
+constexpr const char* kEyeHistogramKernel = "EyeHistogram";
 // The copy's and the uber pass's source.
 constexpr const char* kMainTex = "_MainTex";
 
@@ -13,6 +22,21 @@ constexpr const char* kMainTex = "_MainTex";
 constexpr const char* kColorGrading = "COLOR_GRADING";
 constexpr const char* kColorGradingLogView = "COLOR_GRADING_LOG_VIEW";
 constexpr const char* kGammaSpace = "COLORSPACE_GAMMA";
+constexpr const char* kBloom = "BLOOM";
+constexpr const char* kBloomLensDirt = "BLOOM_LENS_DIRT";
+constexpr const char* kChromaticAberration = "CHROMATIC_ABERRATION";
+constexpr const char* kVignetteClassic = "VIGNETTE_CLASSIC";
+constexpr const char* kVignetteMasked = "VIGNETTE_MASKED";
+constexpr const char* kUserLutKeyword = "USER_LUT";
+constexpr const char* kDepthOfField = "DEPTH_OF_FIELD";
+constexpr const char* kDepthOfFieldFocusPlane = "DEPTH_OF_FIELD_COC_VIEW";
+// Uber and FXAA keywords.
+constexpr const char* kGrain = "GRAIN";
+constexpr const char* kDithering = "DITHERING";
+// Eye adaptation keyword.
+constexpr const char* kAutoKeyValue = "AUTO_KEY_VALUE";
+// Bloom keyword.
+constexpr const char* kAntiFlicker = "ANTI_FLICKER";
 // Generator keywords.
 constexpr const char* kTonemappingFilmic = "TONEMAPPING_FILMIC";
 constexpr const char* kTonemappingNeutral = "TONEMAPPING_NEUTRAL";
@@ -22,6 +46,68 @@ constexpr const char* kAutoExposure = "_AutoExposure";
 constexpr const char* kLogLut = "_LogLut";
 constexpr const char* kLogLutParams = "_LogLut_Params";
 constexpr const char* kExposureEV = "_ExposureEV";
+constexpr const char* kBloomTex = "_BloomTex";
+constexpr const char* kBloomSettings = "_Bloom_Settings";
+constexpr const char* kBloomDirtTex = "_Bloom_DirtTex";
+constexpr const char* kBloomDirtIntensity = "_Bloom_DirtIntensity";
+constexpr const char* kChromaticAberrationAmount = "_ChromaticAberration_Amount";
+constexpr const char* kChromaticAberrationSpectrum = "_ChromaticAberration_Spectrum";
+constexpr const char* kVignetteColor = "_Vignette_Color";
+constexpr const char* kVignetteCenter = "_Vignette_Center";
+constexpr const char* kVignetteSettings = "_Vignette_Settings";
+constexpr const char* kVignetteMask = "_Vignette_Mask";
+constexpr const char* kVignetteOpacity = "_Vignette_Opacity";
+constexpr const char* kUserLut = "_UserLut";
+constexpr const char* kUserLutParams = "_UserLut_Params";
+constexpr const char* kDepthOfFieldTex = "_DepthOfFieldTex";
+constexpr const char* kDepthOfFieldCoCTex = "_DepthOfFieldCoCTex";
+constexpr const char* kDepthOfFieldParams = "_DepthOfFieldParams";
+// The focus-plane view's switch (see the shader texts: the uber pass's effects switch by parameters).
+constexpr const char* kDepthOfFieldView = "_DepthOfFieldView";
+// Uber and FXAA properties.
+constexpr const char* kGrainTex = "_GrainTex";
+constexpr const char* kGrainParams1 = "_Grain_Params1";
+constexpr const char* kGrainParams2 = "_Grain_Params2";
+constexpr const char* kDitheringTex = "_DitheringTex";
+constexpr const char* kDitheringCoords = "_DitheringCoords";
+// FXAA properties.
+constexpr const char* kFxaaQualitySettings = "_QualitySettings";
+constexpr const char* kFxaaConsoleSettings = "_ConsoleSettings";
+// Bloom properties.
+constexpr const char* kBaseTex = "_BaseTex";
+constexpr const char* kThreshold = "_Threshold";
+constexpr const char* kCurve = "_Curve";
+constexpr const char* kPrefilterOffs = "_PrefilterOffs";
+constexpr const char* kSampleScale = "_SampleScale";
+// Eye adaptation properties (the histogram's storage block, its source and the vector are the compute
+// kernel's too).
+constexpr const char* kHistogram = "_Histogram";
+constexpr const char* kHistogramSource = "_Source";
+constexpr const char* kEyeParams = "_Params";
+constexpr const char* kEyeSpeed = "_Speed";
+constexpr const char* kScaleOffsetRes = "_ScaleOffsetRes";
+constexpr const char* kExposureCompensation = "_ExposureCompensation";
+constexpr const char* kDebugWidth = "_DebugWidth";
+constexpr const char* kEyeDeltaTime = "_DeltaTime";
+// Temporal anti-aliasing properties (the motion vectors are the camera's global texture).
+constexpr const char* kTaaJitter = "_Jitter";
+constexpr const char* kTaaSharpenParameters = "_SharpenParameters";
+constexpr const char* kTaaFinalBlendParameters = "_FinalBlendParameters";
+constexpr const char* kTaaHistoryTex = "_HistoryTex";
+constexpr const char* kCameraMotionVectorsTexture = "_CameraMotionVectorsTexture";
+// Depth of field properties (the depth is the camera's global texture, read through the engine's
+// depth parameters).
+constexpr const char* kDofDistance = "_Distance";
+constexpr const char* kDofLensCoeff = "_LensCoeff";
+constexpr const char* kDofMaxCoC = "_MaxCoC";
+constexpr const char* kDofRcpMaxCoC = "_RcpMaxCoC";
+constexpr const char* kDofRcpAspect = "_RcpAspect";
+constexpr const char* kDofCoCTex = "_CoCTex";
+constexpr const char* kDofTaaParams = "_TaaParams";
+constexpr const char* kCameraDepthTexture = "_CameraDepthTexture";
+constexpr const char* kZBufferParams = "_ZBufferParams";
+// Grain generator property.
+constexpr const char* kPhase = "_Phase";
 // Generator properties.
 constexpr const char* kLutParams = "_LutParams";
 constexpr const char* kNeutralTonemapperParams1 = "_NeutralTonemapperParams1";

@@ -24,6 +24,9 @@ namespace ObjectRegistryCpp
 // 65536 buckets up front: a loaded scene registers tens of thousands of objects, and growing the
 // map rehashes every entry.
 constexpr size_t kInitialIDMapBuckets = 65536;
+// The smallest a type's set shrinks to: the table's own first size, so a type whose objects come and
+// go one at a time never reallocates.
+constexpr size_t kTypeSetFloorBuckets = 64;
 // Runtime IDs are negative and even; the first one handed out is -12.
 constexpr int64_t kFirstInstanceIDCounter = -10;
 
@@ -61,6 +64,16 @@ void InsertObject(Object* object)
     const uint32_t typeIndex = object->GetRuntimeTypeIndex();
     if (typeIndex < kMaxRuntimeTypeCount)
         s_Tables->typeSets[typeIndex].insert(object);
+}
+
+// A table an eighth full gives its memory back, down to four times its entries (never below the
+// floor). It grows once past two thirds full, so a count that swings around one size never rehashes
+// at every step. Registry mutex held.
+template <class Table> void ShrinkWhenSparse(Table& table, size_t floorBuckets)
+{
+    const size_t capacity = table.capacity();
+    if (capacity > floorBuckets && table.size() * 8 < capacity)
+        table.resize(std::max(floorBuckets, table.size() * 4));
 }
 
 int32_t NextInstanceID()
@@ -226,17 +239,22 @@ void UnregisterObject(Object* object)
         auto found = s_Tables->idMap.find(instanceID);
         if (found != s_Tables->idMap.end() && found->second == object)
             s_Tables->idMap.erase(found);
+        ShrinkWhenSparse(s_Tables->idMap, kInitialIDMapBuckets);
         const uint32_t typeIndex = object->GetRuntimeTypeIndex();
         if (typeIndex < kMaxRuntimeTypeCount)
+        {
             s_Tables->typeSets[typeIndex].erase(object);
+            ShrinkWhenSparse(s_Tables->typeSets[typeIndex], kTypeSetFloorBuckets);
+        }
     }
 
     object->PreDestroyCleanup();
     ObjectRegistryAccess::SetInstanceID(*object, 0);
-    if (GetObjectScriptingHooks() != nullptr && object->GetScriptHandle().HasTarget())
+    if (object->GetScriptHandle().HasTarget())
     {
         // Under the mutex, as a wrapper is attached (AttachScriptingWrapper) and read off the main
-        // thread.
+        // thread. Also once the scripting layer stopped: its handle then stays unreleased, but the
+        // wrapper must never keep the address of the memory freed next.
         Mutex::AutoLock lock(s_RegistryMutex);
         object->SetCachedScriptingObject(nullptr);
     }

@@ -384,14 +384,14 @@ Vector3f Camera::ScreenToWorldPoint(const Vector3f& point, CameraEye) const
 {
     const Rectf rect = GetRoundedPixelRect();
     Vector3f world;
-    if (UnprojectScreenPoint(point, rect, world))
-        return world;
-    ErrorStringObject(Format("Screen position out of view frustum (screen pos %f, %f, %f) (Camera rect %d %d %d %d)",
-                             point.x, point.y, point.z, CameraProjectionCpp::PixelInt(rect.x), CameraProjectionCpp::PixelInt(rect.y),
-                             CameraProjectionCpp::PixelInt(rect.width), CameraProjectionCpp::PixelInt(rect.height))
-                          .c_str(),
-                      GetInstanceID());
-    return Vector3f(0.0f, 0.0f, 0.0f);
+    using CameraProjectionCpp::PixelInt;
+    QUARN_FAIL_RETURN_IF(!UnprojectScreenPoint(point, rect, world), Vector3f(0.0f, 0.0f, 0.0f),
+                         Format("Screen position out of view frustum (screen pos %f, %f, %f) (Camera rect %d %d %d %d)",
+                                point.x, point.y, point.z, PixelInt(rect.x), PixelInt(rect.y), PixelInt(rect.width),
+                                PixelInt(rect.height))
+                             .c_str(),
+                         GetInstanceID());
+    return world;
 }
 
 Vector3f Camera::ViewportToWorldPoint(const Vector3f& point, CameraEye eye) const

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <atomic>
@@ -86,10 +87,10 @@ GpuProgram* CreateGpuProgram(int32_t renderer, const GraphicsCaps& caps, int32_t
             return nullptr;
         return CallCreator(GpuProgramFamily::Metal, programType, programData, record);
     }
-    if (IsKnownUnbuiltType(programType))
-        return nullptr;
-    WarningString("GpuProgram creation error: shader program type is unrecognised. You might have a precompiled "
-                  "shader asset from an old Quarn version.");
+    // A type this build leaves out is refused quietly; only an unknown one is worth a warning.
+    QUARN_WARN_RETURN_IF(!IsKnownUnbuiltType(programType), nullptr,
+                         "GpuProgram creation error: shader program type is unrecognised. You might have a "
+                         "precompiled shader asset from an old Quarn version.");
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/ImagePixels.h"
 
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Image/PixelCodecs.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -58,33 +59,10 @@ uint8_t FloatToUNorm8(float value)
 
 bool IsPixelAccessFormat(int32_t format)
 {
-    switch (format)
-    {
-    case kTexFormatAlpha8:
-    case kTexFormatARGB4444:
-    case kTexFormatRGB24:
-    case kTexFormatRGBA32:
-    case kTexFormatARGB32:
-    case kTexFormatARGBFloat:
-    case kTexFormatRGB565:
-    case kTexFormatBGR24:
-    case kTexFormatR16:
-    case kTexFormatRGBA4444:
-    case kTexFormatBGRA32:
-    case kTexFormatRHalf:
-    case kTexFormatRGHalf:
-    case kTexFormatRGBAHalf:
-    case kTexFormatRFloat:
-    case kTexFormatRGFloat:
-    case kTexFormatRGBAFloat:
-    case kTexFormatRGB9e5Float:
-    case kTexFormatRGBFloat:
-    case kTexFormatRG16:
-    case kTexFormatR8:
-        return true;
-    default:
-        return false;
-    }
+    // Every format an image holds but YUY2, ABGR32 and ARGB1555, which the pixel reads and writes do not
+    // decode.
+    return format != kTexFormatYUY2 && format != kTexFormatABGR32 && format != kTexFormatARGB1555 &&
+           IsValidImageFormat(1, 1, format);
 }
 
 ColorRGBAf GetPixelRGBAf(const ImageReference& image, int32_t x, int32_t y)

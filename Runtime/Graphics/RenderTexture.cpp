@@ -368,14 +368,13 @@ int32_t RenderTexture::ResolveColorFormat(int32_t format, bool fallbackAllowed, 
                              "Requested RenderTexture with sRGB format. sRGB formats are not supported in gamma "
                              "mode, fallback to a UNorm format.",
                              instanceID);
-        if (compatible == format)
-            return format;
-        WarningStringObject(Format("Requested RenderTexture format %s (%d) is not supported on this platform, using %s "
-                                   "(%d) fallback format",
-                                   FormatName(format), format, FormatName(compatible), compatible)
-                                .c_str(),
-                            instanceID);
-        return compatible;
+        QUARN_WARN_RETURN_IF(compatible != format, compatible,
+                             Format("Requested RenderTexture format %s (%d) is not supported on this platform, using "
+                                    "%s (%d) fallback format",
+                                    FormatName(format), format, FormatName(compatible), compatible)
+                                 .c_str(),
+                             instanceID);
+        return format;
     }
     if (gammaSRGB)
         ErrorStringObject("Failed to create RenderTexture with an sRGB format. sRGB formats are not supported in gamma "
@@ -697,10 +696,8 @@ size_t RenderTexture::GetMemorySize() const
 
 bool RenderTexture::RefuseWhenCreated(const char* message) const
 {
-    if (!IsCreated())
-        return false;
-    ErrorStringObject(message, GetInstanceID());
-    return true;
+    QUARN_FAIL_RETURN_IF(IsCreated(), true, message, GetInstanceID());
+    return false;
 }
 
 void RenderTexture::UpdateTexelSizeAndMipCount(bool mipmaps)

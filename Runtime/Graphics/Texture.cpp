@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/AsyncTextureUpload.h"
 #include "Runtime/Graphics/HDRDecodeValues.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
@@ -119,20 +120,17 @@ bool Texture::AwaitStreamedUpload()
     if (m_StreamData.path.empty())
         return false;
     RegisterTextureID(m_TexID);
-    if (m_StreamedUploadCommand != nullptr)
+    QUARN_FAIL_RETURN_IF(m_StreamedUploadCommand == nullptr, false,
+                         "No texture data available. Please mark the texture readable or don't instantiate it.",
+                         GetInstanceID());
+    // Through the device, which hands the wait to the render thread when one runs.
+    if (GfxDevice* device = GetUncheckedGfxDevice(); device != nullptr && IsStreamedUploadPending())
     {
-        // Through the device, which hands the wait to the render thread when one runs.
-        if (GfxDevice* device = GetUncheckedGfxDevice(); device != nullptr && IsStreamedUploadPending())
-        {
-            int32_t timeSlice = 0;
-            device->WaitForAsyncUpload(reinterpret_cast<uintptr_t>(m_StreamedUploadCommand), m_StreamedUploadVersion,
-                                       GetCurrentAsyncUploadSettings(timeSlice));
-        }
-        return true;
+        int32_t timeSlice = 0;
+        device->WaitForAsyncUpload(reinterpret_cast<uintptr_t>(m_StreamedUploadCommand), m_StreamedUploadVersion,
+                                   GetCurrentAsyncUploadSettings(timeSlice));
     }
-    ErrorStringObject("No texture data available. Please mark the texture readable or don't instantiate it.",
-                      GetInstanceID());
-    return false;
+    return true;
 }
 
 bool Texture::StartStreamedUpload(int32_t mipSkip, bool notify)

@@ -295,13 +295,12 @@ bool Texture2D::GetPixels32(int32_t mip, ColorRGBA32* colors, int32_t colorCount
                          GetInstanceID());
     auto tooSmall = [&](int32_t w, int32_t h)
     {
-        if (colors != nullptr && static_cast<int64_t>(colorCount) >= static_cast<int64_t>(w) * h)
-            return false;
-        ErrorStringObject(
-            Format("GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d", colorCount, w, h)
-                .c_str(),
-            GetInstanceID());
-        return true;
+        QUARN_FAIL_RETURN_IF(colors == nullptr || static_cast<int64_t>(colorCount) < static_cast<int64_t>(w) * h, true,
+                             Format("GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d",
+                                    colorCount, w, h)
+                                 .c_str(),
+                             GetInstanceID());
+        return false;
     };
     ImageReference level;
     if (LevelView(m_TexData, 0, mip, level))

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -231,10 +232,9 @@ Object* GetBuiltinResource(const TypeRecord* type, const core::string& name)
         return nullptr;
     const Entry* entry = Find(type, name.c_str());
     Object* object = entry != nullptr && entry->instanceID != 0 ? GetOrLoadObject(entry->instanceID) : nullptr;
-    if (object != nullptr && type != nullptr && object->IsDerivedFrom(type))
-        return object;
-    ErrorString(Format("The resource %s could not be loaded from the resource file!", name.c_str()).c_str());
-    return nullptr;
+    QUARN_FAIL_RETURN_IF(object == nullptr || type == nullptr || !object->IsDerivedFrom(type), nullptr,
+                         Format("The resource %s could not be loaded from the resource file!", name.c_str()).c_str());
+    return object;
 }
 
 ScriptingObjectPtr GetBuiltinResourceForScript(ScriptingClassPtr klass, const core::string& path,

@@ -154,27 +154,22 @@ bool Coroutine::CreateCoroutine(MonoBehaviour& behaviour, ScriptingObjectPtr enu
         moveNext = ScriptingObjectGetVirtualMethod(enumerator, InterfaceMethod("MoveNext"));
         current = ScriptingObjectGetVirtualMethod(enumerator, InterfaceMethod("get_Current"));
     }
-    if (moveNext == nullptr || current == nullptr)
-    {
-        const core::string text = method != nullptr
-                                      ? Format("Coroutine '%s' couldn't be started!", MethodName(method))
-                                      : core::string("Coroutine couldn't be started!");
-        LogWithMode(kLogMessage, text.c_str(), __FILE__, __LINE__, behaviour.GetInstanceID());
-        return false;
-    }
+    QUARN_LOG_RETURN_IF(moveNext == nullptr || current == nullptr, false, kLogMessage,
+                        (method != nullptr ? Format("Coroutine '%s' couldn't be started!", MethodName(method))
+                                           : core::string("Coroutine couldn't be started!"))
+                            .c_str(),
+                        __FILE__, __LINE__, behaviour.GetInstanceID());
     GameObject* gameObject = behaviour.GetGameObjectPtr();
-    if (gameObject != nullptr &&
-        (gameObject->GetActivationState() & (GameObject::kDeactivatingChildren | GameObject::kDeactivatingComponents)) != 0)
-    {
-        const core::string text =
-            method != nullptr
-                ? Format("Coroutine '%s' couldn't be started because the game object '%s' is being deactivated!",
-                         MethodName(method), behaviour.GetName())
-                : Format("Coroutine couldn't be started because the game object '%s' is being deactivated!",
-                         behaviour.GetName());
-        ErrorStringObject(text.c_str(), behaviour.GetInstanceID());
-        return false;
-    }
+    const uint32_t deactivating = GameObject::kDeactivatingChildren | GameObject::kDeactivatingComponents;
+    QUARN_FAIL_RETURN_IF(
+        gameObject != nullptr && (gameObject->GetActivationState() & deactivating) != 0, false,
+        (method != nullptr
+             ? Format("Coroutine '%s' couldn't be started because the game object '%s' is being deactivated!",
+                      MethodName(method), behaviour.GetName())
+             : Format("Coroutine couldn't be started because the game object '%s' is being deactivated!",
+                      behaviour.GetName()))
+            .c_str(),
+        behaviour.GetInstanceID());
 
     Coroutine* created = QUARN_NEW(Coroutine, kMemScriptManager);
     created->m_Enumerator.AcquireStrong(enumerator);
@@ -369,10 +364,9 @@ void Coroutine::ProcessCurrent()
 int32_t Coroutine::ContinueCoroutine(Object* object, void* userData)
 {
     Coroutine* record = static_cast<Coroutine*>(userData);
-    if (record->m_Behaviour != nullptr && static_cast<Object*>(record->m_Behaviour) == object)
-        return record->Step() == StepResult::Exists ? 1 : 0;
-    ErrorString("Coroutine continue failure");
-    return 1;
+    QUARN_FAIL_RETURN_IF(record->m_Behaviour == nullptr || static_cast<Object*>(record->m_Behaviour) != object, 1,
+                         "Coroutine continue failure");
+    return record->Step() == StepResult::Exists ? 1 : 0;
 }
 
 void Coroutine::ReleaseRecord(void* userData)

@@ -12,10 +12,9 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
-
-#include <cstring>
 
 namespace ManagedMonoBehaviourRefCpp
 {
@@ -195,12 +194,11 @@ bool ManagedMonoBehaviourRef::CanCreateInstance(int32_t kind, ScriptingClassPtr 
     const char* name = klass != nullptr ? ScriptingClassGetName(klass) : "Unknown";
     QUARN_FAIL_RETURN_IF(kind == kScriptKindAbstract, false,
                          Format("Can not create instance of abstract class '%s'.", name).c_str());
-    if (kind == kScriptKindMonoBehaviour || IsScriptableObjectKind(kind))
-        return true;
-    ErrorString(
+    QUARN_FAIL_RETURN_IF(
+        kind != kScriptKindMonoBehaviour && !IsScriptableObjectKind(kind), false,
         Format("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", name)
             .c_str());
-    return false;
+    return true;
 }
 
 void ManagedMonoBehaviourRef::EnsureCache(MonoScript* script, ScriptingClassPtr klass)
@@ -232,12 +230,7 @@ void ManagedMonoBehaviourRef::RebuildInstance(MonoBehaviour& owner, ScriptingCla
     {
         ScriptingObjectPtr instance = nullptr;
         if (transferObject != nullptr)
-        {
-            owner.SetCachedScriptingObject(transferObject);
-            void* native = &owner;
-            std::memcpy(reinterpret_cast<char*>(transferObject) + 16, &native, sizeof(native));
-            instance = transferObject;
-        }
+            instance = AttachScriptingWrapper(transferObject, &owner);
         else
         {
             ScriptingExceptionPtr exception = nullptr;

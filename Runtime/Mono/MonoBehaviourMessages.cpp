@@ -116,6 +116,18 @@ bool AddConvertedArgument(ScriptingInvocation& invocation, ScriptingTypePtr para
     invocation.AddObject(argument);
     return true;
 }
+
+// The refusal of a call whose method takes more than the one argument given (or none when one is given).
+core::string ArgumentCountMessage(ScriptingMethodPtr method, ScriptingObjectPtr instance, bool hasArgument,
+                                  int32_t count)
+{
+    const char* methodName = ScriptingMethodGetName(method);
+    const char* className = ScriptingClassGetName(ScriptingObjectGetClass(instance));
+    return Format("Failed to call function %s of class %s\n", methodName, className) +
+           Format(hasArgument ? "Calling function %s with 1 parameter but the function requires %d."
+                              : "Calling function %s with no parameters but the function requires %d.",
+                  methodName, count);
+}
 } // namespace MonoBehaviourMessagesCpp
 
 ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
@@ -126,19 +138,10 @@ ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr meth
     if (method == nullptr || instance == nullptr)
         return nullptr;
     const int32_t count = ScriptingMethodGetParamCount(method);
-    if ((count >= 1 && argument == nullptr) || count >= 2)
-    {
-        const char* methodName = ScriptingMethodGetName(method);
-        const char* className = ScriptingClassGetName(ScriptingObjectGetClass(instance));
-        ErrorStringObject((Format("Failed to call function %s of class %s\n", methodName, className) +
-                           Format(argument == nullptr
-                                      ? "Calling function %s with no parameters but the function requires %d."
-                                      : "Calling function %s with 1 parameter but the function requires %d.",
-                                  methodName, count))
-                              .c_str(),
-                          GetInstanceID());
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF((count >= 1 && argument == nullptr) || count >= 2, nullptr,
+                         MonoBehaviourMessagesCpp::ArgumentCountMessage(method, instance, argument != nullptr, count)
+                             .c_str(),
+                         GetInstanceID());
     ScriptingInvocation invocation(instance, method);
     invocation.SetContextInstanceID(GetInstanceID());
     invocation.SetLogException(false);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
@@ -178,14 +179,12 @@ const ScriptingTypeCommands* FindTypeCommands(const TransferFunctionScriptingTra
     if (ScriptingClassIsEnum(klass))
     {
         ScriptingClassPtr underlying = ScriptingClassFromType(ScriptingClassGetEnumBaseType(klass));
-        if (IsCorlibClassNamed(underlying, "Int64") || IsCorlibClassNamed(underlying, "UInt64"))
-        {
-            ScriptingClassPtr declaring = ScriptingFieldGetParent(info.field);
-            ErrorString(Format("Unsupported enum type '%s' used for field '%s' in class '%s'",
-                               ScriptingClassGetName(klass), info.name, ScriptingClassGetName(declaring))
-                            .c_str());
-            return nullptr;
-        }
+        QUARN_FAIL_RETURN_IF(IsCorlibClassNamed(underlying, "Int64") || IsCorlibClassNamed(underlying, "UInt64"),
+                             nullptr,
+                             Format("Unsupported enum type '%s' used for field '%s' in class '%s'",
+                                    ScriptingClassGetName(klass), info.name,
+                                    ScriptingClassGetName(ScriptingFieldGetParent(info.field)))
+                                 .c_str());
         klass = underlying;
     }
     for (const ScriptingTypeCommands& row : traits.entries)

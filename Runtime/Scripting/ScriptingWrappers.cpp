@@ -35,8 +35,11 @@ ScriptingObjectPtr AttachScriptingWrapper(ScriptingObjectPtr wrapper, Object* na
         UnlockObjectRegistry();
         return existing;
     }
-    ScriptingObjectWithIntPtrField<Object>(wrapper).SetPtr(nativeObject);
+    // The wrapper names the object only once the object holds the link: a link it refused (no
+    // scripting layer runs) would leave the wrapper pointing at the object after its destruction.
     nativeObject->SetCachedScriptingObject(wrapper);
+    if (GetLiveScriptingWrapper(nativeObject->GetScriptHandle()) == wrapper)
+        ScriptingObjectWithIntPtrField<Object>(wrapper).SetPtr(nativeObject);
     UnlockObjectRegistry();
     return wrapper;
 }

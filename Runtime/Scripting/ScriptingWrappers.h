@@ -21,8 +21,10 @@ ScriptingObjectPtr GetLiveScriptingWrapper(const ScriptingGCHandle& link);
 
 // Links a new wrapper with the native object, under the object registry lock so that two threads
 // racing link at most one wrapper. When the object already has a live wrapper both are left alone
-// and that wrapper is returned; otherwise the wrapper gets the object's address and the object a
-// strong handle on the wrapper, and the wrapper is returned. Any thread attached to the runtime.
+// and that wrapper is returned; otherwise the object gets a strong handle on the wrapper, then the
+// wrapper the object's address, and the wrapper is returned. While no scripting layer runs the
+// object cannot hold a handle: nothing is linked and the wrapper, returned, reads destroyed (its
+// native pointer stays null). Any thread attached to the runtime.
 ScriptingObjectPtr AttachScriptingWrapper(ScriptingObjectPtr wrapper, Object* nativeObject);
 
 // The instance ID of the native object behind a wrapper; 0 for a null wrapper or a destroyed object.

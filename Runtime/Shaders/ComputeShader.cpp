@@ -81,13 +81,13 @@ template <class Resources> uint32_t ClampCount(const Resources& list, int32_t li
                                                const ComputeShader& shader, const char* kernelName)
 {
     const int32_t count = static_cast<int32_t>(list.size());
-    if (count <= limit)
-        return static_cast<uint32_t>(count);
-    ErrorStringObject(Format("There are more %s (%d) than the maximum supported (%d) in ComputeShader '%s' kernel '%s'.",
-                             what, count, limit, shader.GetName(), kernelName)
-                          .c_str(),
-                      shader.GetInstanceID());
-    return static_cast<uint32_t>(limit);
+    QUARN_FAIL_RETURN_IF(count > limit, static_cast<uint32_t>(limit),
+                         Format("There are more %s (%d) than the maximum supported (%d) in ComputeShader '%s' kernel "
+                                "'%s'.",
+                                what, count, limit, shader.GetName(), kernelName)
+                             .c_str(),
+                         shader.GetInstanceID());
+    return static_cast<uint32_t>(count);
 }
 
 const ShaderConstantBufferBinding* FindConstantBuffer(const ShaderPropertySheet& sheet, int32_t name)

@@ -9,7 +9,12 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 
 namespace GLESContextDetail
 {
@@ -23,9 +28,47 @@ struct Display
 };
 
 Mutex s_DisplayMutex;
-Display s_Display; // guarded by s_DisplayMutex until tried is set, read-only afterwards
+Display s_Display; // guarded by s_DisplayMutex until tried is set, read-only afterwards until the exit
 
 thread_local GLESContext* t_Current = nullptr;
+
+pid_t s_DisplayProcess = 0; // the process that opened the display
+
+// Mesa unloads its driver, and the LLVM it brought, when the display goes: kept loaded until the process
+// ends, what the driver still holds through its globals stays reachable and its frames named in a report.
+void KeepDriverLoaded()
+{
+    char driver[PATH_MAX] = {};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, "_dri.so") == nullptr)
+                return 0;
+            std::strncpy(static_cast<char*>(found), info->dlpi_name, PATH_MAX - 1);
+            return 1;
+        },
+        driver);
+    // Outside the walk, which holds the loader's lock. The flag stays once the handle is closed.
+    if (void* handle = driver[0] != 0 ? dlopen(driver, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) : nullptr)
+        dlclose(handle);
+}
+
+// At the process's exit: lets go of the display, so Mesa destroys its screen and every context no
+// thread holds, joining their threads (llvmpipe's rasterisers and compute pool) while the process still
+// runs. Left running, each is one more thread the exit-time leak check must stop and whose stack its
+// tracer must read, and what they point to counts as reachable. Registered with atexit once the display
+// is open, so it runs before the leak check, which the sanitizer's runtime registered first. A forked
+// child has none of the parent's threads: joining them would wait forever, so it leaves the display alone.
+void TerminateDisplayAtExit()
+{
+    Mutex::AutoLock lock(s_DisplayMutex);
+    if (getpid() != s_DisplayProcess || s_Display.display == EGL_NO_DISPLAY)
+        return;
+    eglMakeCurrent(s_Display.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    t_Current = nullptr;
+    eglTerminate(s_Display.display);
+    eglReleaseThread();
+    s_Display.display = EGL_NO_DISPLAY; // a later call finds no platform
+}
 
 const Display& GetDisplay()
 {
@@ -59,6 +102,9 @@ const Display& GetDisplay()
         Format("OpenGL ES: no EGL config renders OpenGL ES 2 and 3 (EGL error 0x%x)", eglGetError()).c_str());
     s_Display.display = display;
     s_Display.config = config;
+    KeepDriverLoaded();
+    s_DisplayProcess = getpid();
+    std::atexit(&TerminateDisplayAtExit);
     return s_Display;
 }
 } // namespace GLESContextDetail

@@ -5,7 +5,8 @@
 // group"). A context has no drawable of its own: a thread that makes it current renders into
 // framebuffer objects. Left out: drawables, renderbuffer storage from a layer, presentation.
 //
-// Contexts are made and released on any thread; each thread has its own current context.
+// Contexts are made and released on any thread; each thread has its own current context. At the
+// process's exit the display is let go, and with it every context no other thread holds.
 #include <cstdint>
 
 class GLESContext

@@ -20,12 +20,14 @@
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
+#include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
+#include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -58,6 +60,7 @@ inline void StartOnce()
     OstrevanAudio::RegisterAudioToolkitScripts();
     OstrevanPlugins::RegisterPluginsScripts();
     OstrevanFiles::RegisterFileSystemScripts();
+    GameAnalyticsSDK::RegisterGameAnalyticsScripts();
     OstrevanTracking::RegisterTrackingScripts();
     Brenvik::RegisterGameScripts();
     RegisterAllBindings();
@@ -92,11 +95,12 @@ inline void StartGameScripts(void (*testScripts)() = nullptr, const char* testIm
     s_TestScripts = testScripts;
     StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
                             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterAudioModuleScripts,
-                            &QuarnEngine::RegisterParticleSystemModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts,
+                            &QuarnEngine::RegisterParticleSystemModuleScripts, &QuarnEngine::RegisterGameCenterModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts,
                             &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
                             &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
                             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,
-                            &OstrevanFiles::RegisterFileSystemScripts, &OstrevanTracking::RegisterTrackingScripts,
+                            &OstrevanFiles::RegisterFileSystemScripts, &GameAnalyticsSDK::RegisterGameAnalyticsScripts,
+                            &OstrevanTracking::RegisterTrackingScripts,
                             &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, [] {
                                 if (s_TestScripts != nullptr)
                                     s_TestScripts();

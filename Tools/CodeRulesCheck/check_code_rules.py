@@ -7,11 +7,15 @@ states, types and modes, errors one way, operators written as operators, and no 
   Game/LevelState/LevelStates.h, Game/LevelCatalog/LevelKinds.h, LevelStatuses.h, Game/BridgeData/LinkTypes.h,
   VehicleKinds.h and GamePhysics::BodyTypes.
 - plain-assert: `assert(` or <cassert> outside test code: QUARN_ASSERT (Runtime/Logging/ErrorMacros.h).
-- log-then-return: an `if` whose branch is a log call and a return, braced or not, in engine code outside
-  Runtime/Logging/: QUARN_FAIL_RETURN_IF and its family (read from the parse: parsed_rules.py).
+- log-then-return: a log call and a return that are an `if`'s branch or its `else`, or that follow an early
+  return (`if (fine) return a; log; return b;`), in engine code outside Runtime/Logging/: QUARN_FAIL_RETURN_IF
+  and its family (read from the parse: parsed_rules.py; kept sites: log_then_return_kept.txt).
 - opening-comment: a file's opening comment block longer than 8 lines, outside the headers that describe
   a format, and beyond its listed length for a file of opening_comments_over.txt (read from the lexer's
   tokens: parsed_rules.py).
+- long-function: a function whose body is longer than 200 lines; long_functions_kept.txt lists the ones kept
+  (a routine whose steps read as one), each held to its length (read from the parse: parsed_rules.py).
+- long-file: a file longer than 1,000 lines; long_files_kept.txt lists the ones kept, each held to its length.
 - operator-call: a call of an operator method where C++ spells the operator (an engine object's existence
   test, a game event's subscription, vector arithmetic outside the vector types' own files).
 - bare-booleans: a call passing three `true`/`false` literals in a row: an options struct or named flags.
@@ -85,9 +89,13 @@ def check(root):
                 faults.append(f"{name}:{number}: bare-booleans: {raw.strip()}")
     engine = [name for name in names if not name.startswith("Runtime/Logging/")]
     for name, number, problem in parsed_rules.log_then_return(root, engine):
-        faults.append(f"{name}:{number}: log-then-return: {problem or 'use QUARN_FAIL_RETURN_IF or its family'}")
+        faults.append(f"{name}:{number}: log-then-return: {problem}")
     for name, number, problem in parsed_rules.opening_comment(root, names):
         faults.append(f"{name}:{number}: opening-comment: {problem}")
+    for name, number, problem in parsed_rules.long_functions(root, names):
+        faults.append(f"{name}:{number}: long-function: {problem}")
+    for name, number, problem in parsed_rules.long_files(root, names):
+        faults.append(f"{name}:{number}: long-file: {problem}")
     return sorted(faults, key=_fault_order)
 
 

@@ -860,14 +860,19 @@ BuiltinShaderPass Pass(const char* name, std::string source)
     return pass;
 }
 
-// One of the post-processing stack's shaders: a pass 0 with the stack's keyword variants.
+// One of the post-processing stack's shaders: its passes with the stack's keyword variants.
 BuiltinShaderSource PostProcessingSource(const char* resourceName, int64_t identifier, size_t index)
 {
     const PostProcessing::Shaders::ShaderText& text = PostProcessing::Shaders::GetShaderTexts()[index];
-    BuiltinShaderPass pass = Pass("", text.variants.front().source);
-    for (size_t i = 1; i < text.variants.size(); ++i)
-        pass.variants.push_back({text.variants[i].keywords, text.variants[i].source});
-    return {resourceName, identifier, text.shaderName, {pass}, text.vectorProperties, text.textureProperties};
+    std::vector<BuiltinShaderPass> passes;
+    for (const PostProcessing::Shaders::PassVariants& variants : text.passes)
+    {
+        BuiltinShaderPass pass = Pass("", variants.front().source);
+        for (size_t i = 1; i < variants.size(); ++i)
+            pass.variants.push_back({variants[i].keywords, variants[i].source});
+        passes.push_back(std::move(pass));
+    }
+    return {resourceName, identifier, text.shaderName, passes, text.vectorProperties, text.textureProperties};
 }
 
 // Screen-space motion in the red and green channels: the current non-jittered clip position minus the
@@ -1401,6 +1406,12 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         PostProcessingSource("PostProcessing-Uber.shader", 90, 0),
         PostProcessingSource("PostProcessing-LutGenerator.shader", 91, 1),
         PostProcessingSource("PostProcessing-Blit.shader", 92, 2),
+        PostProcessingSource("PostProcessing-Bloom.shader", 96, 3),
+        PostProcessingSource("PostProcessing-GrainGenerator.shader", 97, 4),
+        PostProcessingSource("PostProcessing-FXAA.shader", 98, 5),
+        PostProcessingSource("PostProcessing-EyeAdaptation.shader", 99, 6),
+        PostProcessingSource("PostProcessing-TemporalAntialiasing.shader", 89, 8),
+        PostProcessingSource("PostProcessing-DepthOfField.shader", 87, 7),
         {"Font.shader", 10101, "GUI/Text Shader", {PremultipliedBlendPass(FontText())}, {}, {"_MainTex"}},
         GUIShaderSource("Internal-GUITextureClip.shader", 9001, "Hidden/Internal-GUITextureClip", GUIShaderKind::Texture),
         GUIShaderSource("Internal-GUITextureClipText.shader", 9002, "Hidden/Internal-GUITextureClipText",

@@ -5,6 +5,8 @@
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/Saves/SaveGameStore.h"
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
+#include "Libraries/Tracking/Tracker/GA/GATracker.h"
+#include "Libraries/Tracking/Tracker/Tracker.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
@@ -324,7 +326,7 @@ MonoManager& StartScriptManager(MadeObjects& objects, const std::vector<std::str
           "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
           "QuarnEngine.QuarnWebRequestModule.dll",
           "QuarnEngine.AudioModule.dll", "QuarnEngine.TextRenderingModule.dll", "QuarnEngine.UIModule.dll",
-          "QuarnEngine.PhysicsModule.dll", "QuarnEngine.IMGUIModule.dll"})
+          "QuarnEngine.PhysicsModule.dll", "QuarnEngine.IMGUIModule.dll", "QuarnEngine.GameCenterModule.dll"})
     {
         names.push_back(core::string(module));
         kinds.push_back(kScriptingAssemblyEngineModule);
@@ -515,11 +517,25 @@ SceneObject MakeSceneObject(const char* name, const SceneObject& holder)
     return made;
 }
 
+// The usage tracker for the whole run, registering its GameAnalytics back end as it wakes. The keys are
+// the sample's own (the SDK's fake sends nothing anywhere), not the placeholders the back end refuses.
+GameObject* AddTracker(const SceneObject& holder)
+{
+    SceneObject tracker = MakeSceneObject("Tracker", holder);
+    tracker->AddComponent<Ostrevan::PersistentSingleton>();
+    tracker->AddComponent<Ostrevan::Tracker::Tracker>()->initializeOnAwake = true;
+    ScriptRuntime::Ref<Ostrevan::Tracker::GA::GATracker> analytics = tracker->AddComponent<Ostrevan::Tracker::GA::GATracker>();
+    analytics->gameKey = System::String::FromUtf8("sample-game-key");
+    analytics->secretKey = System::String::FromUtf8("sample-secret-key");
+    analytics->errorTrackingLevel = Ostrevan::Tracker::ErrorTrackingLevel::Errors;
+    return static_cast<GameObject*>(tracker->GetCachedPtr());
+}
+
 // The boot scene's roots: "Boot", whose boot scene loader loads the menu scene once the services it
 // lists finished their initialisation, and those services, kept across scene loads: the save game
 // store (the player's progress and settings, loaded before the menu scene starts to load and saved on
-// the pause and the quit) and, with the sample's sounds, the audio controller. The boot scene without its
-// loader has no services either.
+// the pause and the quit), the usage tracker and, with the sample's sounds, the audio controller. The
+// boot scene without its loader has no services either.
 std::vector<GameObject*> MakeBootScene(MadeObjects& objects, const PlayerDataOptions& options, bool withLoader,
                                        const SampleSounds::Assets* sounds)
 {
@@ -538,6 +554,7 @@ std::vector<GameObject*> MakeBootScene(MadeObjects& objects, const PlayerDataOpt
     ScriptRuntime::Ref<Brenvik::SaveGameStore> store = saves->AddComponent<Brenvik::SaveGameStore>();
     loader->services->Add(ScriptRuntime::Ref<Ostrevan::ExtendedBehaviour>(store.Get()));
     roots.push_back(static_cast<GameObject*>(saves->GetCachedPtr()));
+    roots.push_back(AddTracker(holder));
     if (sounds != nullptr)
         roots.push_back(SampleSounds::AddController(*holder, *sounds));
     return roots;
@@ -600,6 +617,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     SampleFont::Assets font;
     SampleGoalLabel::Assets goalLabel;
     Object* postProcessingProfile = nullptr;
+    // The effects' resources: the dithering's noise textures and the eye adaptation's compute shader.
+    std::vector<Object*> effectResources;
     if (sample)
     {
         drawingShader = &MakeBuiltinShaderCopy(objects, kDrawingShader);
@@ -618,6 +637,14 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         if (!options.omitParticles)
             AddSampleLevelParticles(level);
         postProcessingProfile = SamplePostProcessingProfiles::AddTo(*level.mainCamera, options.postProcessing, objects);
+        if (options.postProcessing != SamplePostProcessing::None)
+        {
+            effectResources = SamplePostProcessingProfiles::AddDitheringNoise(objects, resources);
+            Object* histogram = SamplePostProcessingProfiles::AddEyeHistogram(objects, resources, error);
+            if (histogram == nullptr)
+                return false;
+            effectResources.push_back(histogram);
+        }
         drawingAssets.push_back(&material);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
@@ -699,6 +726,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         resourceFile.Add(*level.hashTable, catalog);
         if (postProcessingProfile != nullptr)
             resourceFile.Add(*postProcessingProfile, catalog);
+        resourceFile.Add(effectResources, catalog);
         // Each shader before its material, which takes its shader's form when it wakes.
         resourceFile.Add(*drawingShader, catalog);
         resourceFile.Add(drawingAssets, catalog);

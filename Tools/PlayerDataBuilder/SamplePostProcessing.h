@@ -6,8 +6,12 @@
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 #include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
 
+#include <string>
+#include <vector>
+
 class GameObject;
 class Object;
+class ResourceManager;
 
 namespace SamplePostProcessingProfiles
 {
@@ -18,4 +22,13 @@ constexpr const char* kProfileName = "Sample Grading";
 // resources file to hold); null for SamplePostProcessing::None, which adds nothing, and for
 // WithoutProfile, which adds the behaviour alone.
 Object* AddTo(GameObject& camera, SamplePostProcessing kind, MadeObjects& objects);
+
+// The dithering effect's 64 noise textures (32 x 32, alpha only, uniform noise from a generator seeded by
+// the texture's index, so every build writes the same texels), listed in the resources under the paths
+// the effect loads; returns them for the resources file to hold.
+std::vector<Object*> AddDitheringNoise(MadeObjects& objects, ResourceManager& resources);
+
+// The eye adaptation's histogram compute shader, its kernel checked, listed in the resources under the
+// path the effect loads; null with the checker's message when the kernel is refused.
+Object* AddEyeHistogram(MadeObjects& objects, ResourceManager& resources, std::string* error);
 } // namespace SamplePostProcessingProfiles

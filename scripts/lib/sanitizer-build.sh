@@ -23,6 +23,10 @@ use_compile_cache() {
 # once optimised: a smashed stack, reads of padding), the level AddressSanitizer's guide recommends.
 # Under AddressSanitizer + UndefinedBehaviorSanitizer it costs the library units twice the CPU of -O0
 # and gives most of it back in the tests, which run in half the time (docs/ci.md).
+# In the AddressSanitizer + UndefinedBehaviorSanitizer build, test code compiles without line tables
+# (-g0: about a tenth of each test unit, docs/ci.md), so a report's frame in test code names its
+# function without its line. It keeps UndefinedBehaviorSanitizer (QUARN_TEST_CODE_UBSAN stays on): a
+# test helper's undefined behaviour is a fault the tests must show, as one did on a fresh machine.
 # The AddressSanitizer + UndefinedBehaviorSanitizer build compiles with clang 14 when it is installed
 # (scripts/install-deps installs it; QUARN_ASAN_CXX=g++ or another compiler overrides): under both
 # sanitizers clang took about half the CPU of g++ for the same unit when measured at -O0 (its code
@@ -47,9 +51,10 @@ use_compile_cache() {
 # g++ warns in tests across the tree that no checked g++ build compiles (gtest fixtures in unnamed
 # namespaces under unity builds, unbraced ifs around assertions).
 configure_sanitizer_build() {
-    local level=-O1 compilers=() shared=OFF werror=ON
+    local level=-O1 compilers=() shared=OFF werror=ON test_options=-O0 test_ubsan=ON
     if [ "$2" = QUARN_SANITIZE ]; then
         shared=ON
+        test_options="-O0;-g0"
         if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
             level="-O1 -mfma"
         fi
@@ -68,9 +73,9 @@ configure_sanitizer_build() {
         fi
     fi
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DCMAKE_CXX_FLAGS="$level" \
-          -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 \
+          -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS="$test_options" \
           -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 -DQUARN_WARNINGS_AS_ERRORS=$werror \
-          -DQUARN_SHARED_LIBRARIES=$shared >/dev/null
+          -DQUARN_SHARED_LIBRARIES=$shared -DQUARN_TEST_CODE_UBSAN=$test_ubsan >/dev/null
 }
 
 # Before the test runs (not the build, whose data builder runs with the sanitizers' own defaults):

@@ -4,7 +4,9 @@
 // nothing, with one they reach it; the four service buttons by the state of the service (signed in, not
 // signed in, no back end), and the sign-in button without its services component; progress reports
 // (lower progress is not sent, a report before the load waits and goes after it); the achievement test
-// list's entries and its ten-point steps, clamped at 100 and starting from a negative reading.
+// list's entries and its ten-point steps, clamped at 100 and starting from a negative reading. The
+// platform's back end talks to the game-service plug-in stand-in, whose request log the tests read; its
+// answers arrive as notifications between frames.
 #include "Game/Menus/AchievementTestList.h"
 #include "Game/Menus/GameServiceButtons.h"
 #include "Game/Menus/GamePlatformServices.h"
@@ -16,6 +18,9 @@
 #include "ScriptAPI/Core/PlayerPrefs.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/UI/Button.h"
+#include "StandIns/GameCenterPlugin/GameCenterPluginSettings.h"
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -49,17 +54,37 @@ enum class Backend
 class GameServiceTest : public MenuSceneFixture
 {
 public:
+    static constexpr const char* kPlayer = "G:1";
+    // Frames past the simulation's sign-in and empty load (one second each).
+    static constexpr int kSimulationFrames = 150;
+    // Frames past the report loop's first flush (one second after it starts).
+    static constexpr int kFlushFrames = 70;
+
     void SetUp() override
     {
         MenuSceneFixture::SetUp();
         PlayerPrefs::DeleteKey(SCRIPT_STR(AutoSignIn::kChoiceKey));
+        ForgetPlatform();
+        SetPlayer(true);
     }
     void TearDown() override
     {
         Application::runsInEditorForTests = false;
         PlayerPrefs::DeleteKey(SCRIPT_STR(AutoSignIn::kChoiceKey));
         MenuSceneFixture::TearDown();
+        ForgetPlatform();
     }
+    // The plug-in with nothing stored, nothing asked and nobody subscribed.
+    static void ForgetPlatform()
+    {
+        OstrevanTracking::GameCenterPluginReceiver::ResetForTests();
+        ResetGameCenterPluginSettings();
+        std::remove(GetGameCenterStorePath().c_str());
+        ResetGameCenterPluginSettings();
+    }
+    // Whether the platform's player accepts the next sign-in.
+    static void SetPlayer(bool accepts) { SetGameCenterPluginPlayer(accepts ? kPlayer : "", "Ada"); }
+    static const std::vector<std::string>& Requests() { return GetGameCenterPluginRequests(); }
 
     struct Services
     {
@@ -81,6 +106,7 @@ public:
         {
             Ref<GamersNetworkAchievement> achievement = ScriptRuntime::New<GamersNetworkAchievement>();
             achievement->id = Text(id);
+            achievement->platformIds->set_Item(SCRIPT_STR("GameCenter"), Text(id));
             made.manager->achievements->Add(achievement);
         }
         if (withSimulation)
@@ -107,10 +133,10 @@ public:
         RunFrames(2);
         return button;
     }
-    static int CountOfRequest(const Ref<GameCenterImplementation>& platform, const std::string& request)
+    static int CountOfRequest(const std::string& request)
     {
         int count = 0;
-        for (const std::string& made : platform->requests)
+        for (const std::string& made : Requests())
             count += made == request ? 1 : 0;
         return count;
     }
@@ -143,12 +169,14 @@ TEST_F(GameServiceTest, TheBackendFollowsTheTwoFlagsAndTheEditor)
         m_Log.Clear();
         Services services = MakeServices(c.withSimulation, true, {}, c.forceSimulation, c.useServiceInEditor);
 
+        ClearGameCenterPluginRequests();
         EXPECT_EQ(services.manager->ConnectBackend(), c.result);
+        RunFrames(kSimulationFrames);
 
         EXPECT_EQ(ChosenBackend(services), c.expected);
         EXPECT_EQ(services.manager->get_SignedIn(), c.expected != Backend::None);
         EXPECT_EQ(services.manager->get_Connected(), c.expected != Backend::None);
-        EXPECT_EQ(services.platform->requests.empty(), c.expected != Backend::Platform) << "nothing asked of it";
+        EXPECT_EQ(Requests().empty(), c.expected != Backend::Platform) << "nothing asked of it";
         EXPECT_EQ(m_Log.HasEntryContaining(GamePlatformServices::kNoBackendText), c.expected == Backend::None);
         QuarnEngine::Object::DestroyImmediate(services.manager->get_gameObject());
     }
@@ -158,14 +186,19 @@ TEST_F(GameServiceTest, AConnectWhileSignedInKeepsTheBackendAndOneThatNeverSigne
 {
     Services services = MakeServices(false, true);
     ASSERT_EQ(services.manager->ConnectBackend(), 0);
+    RunFrames(2);
     EXPECT_EQ(services.manager->ConnectBackend(), 0);
-    EXPECT_EQ(services.platform->requests, (std::vector<std::string>{"authenticate", "load achievements"}));
+    RunFrames(2);
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"authenticate", "load metadata", "load achievements"}));
 
-    services.platform->playerAuthenticated = false;
+    SetPlayer(false);
     services.manager->OnSignedOut();
+    Ref<OstrevanTracking::GamersNetworkCallbacks> first = services.platform->callbacks;
     EXPECT_EQ(services.manager->ConnectBackend(), 0);
-    EXPECT_EQ(services.platform->requests,
-              (std::vector<std::string>{"authenticate", "load achievements", "disconnect", "authenticate"}));
+    RunFrames(2);
+    EXPECT_EQ(Requests(),
+              (std::vector<std::string>{"authenticate", "load metadata", "load achievements", "authenticate"}));
+    EXPECT_NE(services.platform->callbacks.Get(), first.Get()) << "disconnected, then connected with a new record";
     EXPECT_FALSE(services.manager->get_SignedIn());
 }
 
@@ -175,6 +208,7 @@ TEST_F(GameServiceTest, TheSimulationSignsInLoadsNothingAndConfirmsEveryReportAt
     int signIns = 0;
     services.manager->onSignedIn = System::Action<>::FromLambda([&signIns] { ++signIns; });
     ASSERT_EQ(services.manager->ConnectBackend(), 0);
+    RunFrames(kSimulationFrames);
     EXPECT_TRUE(services.manager->get_SignedIn());
     EXPECT_EQ(services.manager->get_AchievementLoadState(), OstrevanTracking::AchievementLoadStates::kLoaded);
     Ref<GamersNetworkAchievement> first = (*services.manager->achievements)[0];
@@ -218,14 +252,15 @@ TEST_F(GameServiceTest, TheStoredChoiceDecidesWhetherTheStartSignsIn)
             PlayerPrefs::DeleteKey(SCRIPT_STR(AutoSignIn::kChoiceKey));
         // A player who never signs in makes every request connect again, so each one is seen.
         Services services = MakeServices(false, true);
-        services.platform->playerAuthenticated = false;
+        SetPlayer(false);
+        ClearGameCenterPluginRequests();
         Ref<GameObject> menu = Make("menu");
         menu->SetActive(false);
         menu->AddComponent<AutoSignIn>()->signInOnFirstStart = c.signInOnFirstStart;
         menu->SetActive(true);
         RunFrames(2);
 
-        EXPECT_EQ(CountOfRequest(services.platform, "authenticate"), 1 + c.startSignIns);
+        EXPECT_EQ(CountOfRequest("authenticate"), 1 + c.startSignIns);
         EXPECT_EQ(PlayerPrefs::GetInt(SCRIPT_STR(AutoSignIn::kChoiceKey), -1), c.storedAfter);
         EXPECT_TRUE(m_Log.HasEntryContaining(AutoSignIn::kChoiceLogPrefix));
         QuarnEngine::Object::DestroyImmediate(menu);
@@ -239,25 +274,37 @@ TEST_F(GameServiceTest, RequestsWithoutABackendAnswerOneAndReachNothing)
     {
         const char* what;
         int32_t (*request)();
+        // Null: the sign-in check, which asks the plug-in nothing new; it is seen finding the player the
+        // held notification has not told of.
         const char* asked;
     };
     const Case cases[] = {
         {"the achievements screen", [] { return GamersNetwork::ShowAchievementsUI(); }, "show achievements"},
         {"every leaderboard", [] { return GamersNetwork::ShowLeaderboardUI(Ref<System::String>()); }, "show leaderboards"},
-        {"the sign-in check", [] { return GamersNetwork::RefreshSignIn(); }, "refresh sign-in"},
+        {"the sign-in check", [] { return GamersNetwork::RefreshSignIn(); }, nullptr},
         {"the service's screen", [] { return GamersNetwork::ShowServiceUI(); }, "show leaderboards"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        ForgetPlatform();
+        // A slow service: the sign-in's notification waits.
+        GameCenterPluginSettings slow;
+        slow.playerId = kPlayer;
+        slow.holdAnswers = true;
+        SetGameCenterPluginSettings(slow);
         // No back end: the one on the object is not the device's.
         Services services = MakeServices(false, true);
         EXPECT_EQ(c.request(), 1);
-        EXPECT_TRUE(services.platform->requests.empty());
+        EXPECT_TRUE(Requests().empty());
 
         ASSERT_EQ(services.manager->ConnectBackend(), 0);
         EXPECT_EQ(c.request(), 0);
-        EXPECT_EQ(CountOfRequest(services.platform, c.asked), 1);
+        RunFrames(150); // past the sign-in check's first look, two seconds on
+        if (c.asked != nullptr)
+            EXPECT_EQ(CountOfRequest(c.asked), 1);
+        else
+            EXPECT_TRUE(services.manager->get_SignedIn());
         QuarnEngine::Object::DestroyImmediate(services.manager->get_gameObject());
     }
 }
@@ -294,7 +341,7 @@ TEST_F(GameServiceTest, TheServiceButtonsReachTheBackendOnlyWhenThereIsOne)
         {"sign-in, not signed in: a new connect",
          signIn,
          Service::NotSignedIn,
-         {"disconnect", "authenticate", "load achievements"},
+         {"authenticate", "load metadata", "load achievements"},
          true},
         {"sign-in, no back end", signIn, Service::NoBackend, none, false},
         {"service screen, signed in", serviceScreen, Service::SignedIn, {"show leaderboards"}, true},
@@ -310,17 +357,19 @@ TEST_F(GameServiceTest, TheServiceButtonsReachTheBackendOnlyWhenThereIsOne)
         Services services = MakeServices(false, true, {}, c.service == Service::NoBackend);
         if (c.service != Service::NoBackend)
         {
-            services.platform->playerAuthenticated = c.service == Service::SignedIn;
+            SetPlayer(c.service == Service::SignedIn);
             ASSERT_EQ(services.manager->ConnectBackend(), 0);
-            services.platform->playerAuthenticated = true;
+            RunFrames(2);
+            SetPlayer(true);
         }
-        services.platform->requests.clear();
         Ref<Brenvik::ButtonClickHandler> button = (this->*c.make)(services.manager->get_gameObject());
+        ClearGameCenterPluginRequests();
         m_Log.Clear();
 
         button->button->Press();
+        RunFrames(2);
 
-        EXPECT_EQ(services.platform->requests, c.asked);
+        EXPECT_EQ(Requests(), c.asked);
         EXPECT_EQ(services.manager->get_SignedIn(), c.signedInAfter);
         EXPECT_EQ(m_Log.HasEntryContaining(GamePlatformServices::kNoBackendText),
                   c.service == Service::NoBackend && c.make == signIn);
@@ -334,31 +383,35 @@ TEST_F(GameServiceTest, TheSignInButtonWithoutTheServicesComponentRaisesANullRef
     Ref<Brenvik::ButtonClickHandler> button = MakeButton<Brenvik::SignInButton>(Make("menu"));
     EXPECT_EQ(CountOf(m_Log, LogType::Error), 1) << "the lookup";
     EXPECT_THROW(button->OnClick(), ScriptRuntime::ManagedException);
-    EXPECT_TRUE(services.platform->requests.empty());
+    EXPECT_TRUE(Requests().empty());
 }
 
 TEST_F(GameServiceTest, ProgressIsSentOnlyWhenHigherAndAReportBeforeTheLoadWaitsForIt)
 {
     Services services = MakeServices(false, true, {"bridge"});
-    services.platform->storedProgress["bridge"] = 30.0f;
+    StoreGameCenterProgress(kPlayer, "bridge", 30.0f);
     Ref<GamersNetworkAchievement> bridge = services.manager->achievements->operator[](0);
     EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 50.0f), 1) << "no back end";
     EXPECT_FLOAT_EQ(bridge->get_Progress(), 50.0f) << "the shown progress follows";
     bridge->Reset();
 
-    ASSERT_EQ(services.manager->ConnectBackend(), 0);
+    RunFrames(1); // the manager's Start: a later connect starts the report loop
+    GamersNetwork::Connect();
+    RunFrames(2);
     EXPECT_FLOAT_EQ(bridge->confirmed, 30.0f) << "loaded at sign-in";
     EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 50.0f), 0);
     EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 40.0f), 0);
-    EXPECT_EQ(CountOfRequest(services.platform, "report bridge 50"), 1);
-    EXPECT_EQ(CountOfRequest(services.platform, "report bridge 40"), 0) << "lower than known";
+    RunFrames(2);
+    EXPECT_EQ(CountOfRequest("report bridge 50"), 1);
+    EXPECT_EQ(CountOfRequest("report bridge 40"), 0) << "lower than known";
     EXPECT_FLOAT_EQ(bridge->confirmed, 50.0f);
 
     services.manager->achievementLoadState = OstrevanTracking::AchievementLoadStates::kLoading;
     EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 70.0f), 0);
     EXPECT_FLOAT_EQ(bridge->pending, 70.0f);
     services.platform->LoadAchievements();
-    EXPECT_EQ(CountOfRequest(services.platform, "report bridge 70"), 1) << "sent after the load";
+    RunFrames(200); // past a flush of the report loop (every three seconds)
+    EXPECT_EQ(CountOfRequest("report bridge 70"), 1) << "sent after the load";
     EXPECT_FLOAT_EQ(bridge->get_Progress(), 70.0f);
 
     EXPECT_EQ(GamersNetwork::ReportProgress(Text("unknown"), 10.0f), 1);

@@ -1,6 +1,6 @@
 #include "Libraries/FileSystem/Cloud/CloudPluginReceiver.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Libraries/StandardScripts/Dispatch/PluginReceiverObject.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/CloudPlugin/CloudPlugin.h"
@@ -33,24 +33,7 @@ Events& Subscribers()
     return s_Events;
 }
 
-Ref<QuarnEngine::GameObject>& ReceiverObject()
-{
-    static Ref<QuarnEngine::GameObject> s_Object;
-    return s_Object;
-}
-
-template <class D> void Subscribe(Ref<D>& list, const Ref<D>& handler)
-{
-    CloudPluginReceiver::EnsureReceiverObject();
-    Ostrevan::AtomicCallbackList::Subscribe(list, handler);
-}
-
-template <class D, class... A> void Raise(Ref<D>& list, A... arguments)
-{
-    Ref<D> subscribers = list.LoadAtomic();
-    if (subscribers)
-        subscribers->Invoke(arguments...);
-}
+using Ostrevan::PluginReceiverObject::Raise;
 
 template <class D> bool HasSubscribers(Ref<D>& list)
 {
@@ -62,7 +45,8 @@ using CloudPluginReceiverCpp::Subscribers;
 
 // Every event's accessors: the first subscription makes the receiver object; both replace the list atomically.
 #define QUARN_CLOUD_RECEIVER_EVENT(Name)                                                                               \
-    SCRIPT_STATIC_EVENT_DEFINED(CloudPluginReceiver, Name, CloudPluginReceiverCpp::Subscribe,                          \
+    SCRIPT_STATIC_EVENT_DEFINED(CloudPluginReceiver, Name,                                                             \
+                                Ostrevan::PluginReceiverObject::Subscribe<CloudPluginReceiver>,                        \
                                 Ostrevan::AtomicCallbackList::Unsubscribe, Subscribers().Name)
 QUARN_CLOUD_RECEIVER_EVENT(KeyValueStoreChanged)
 QUARN_CLOUD_RECEIVER_EVENT(KeyValueStoreChangeReason)
@@ -156,26 +140,17 @@ void CloudPluginReceiver::cloudKitDeleteRecordSucceeded(Ref<System::String>)
 
 void CloudPluginReceiver::EnsureReceiverObject()
 {
-    Ref<QuarnEngine::GameObject>& receiver = CloudPluginReceiverCpp::ReceiverObject();
-    if (receiver)
-        return;
-    Ref<System::Array<System::Type>> components = System::Array<System::Type>::New(1);
-    (*components)[0] = ScriptRuntime::TypeOf<CloudPluginReceiver>();
-    receiver = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(kCloudPluginReceiverObject), components);
-    QuarnEngine::Object::DontDestroyOnLoad(receiver);
+    Ostrevan::PluginReceiverObject::Ensure<CloudPluginReceiver>(kCloudPluginReceiverObject);
 }
 
 Ref<QuarnEngine::GameObject> CloudPluginReceiver::get_ReceiverObject()
 {
-    return CloudPluginReceiverCpp::ReceiverObject();
+    return Ostrevan::PluginReceiverObject::Slot<CloudPluginReceiver>();
 }
 
 void CloudPluginReceiver::ResetForTests()
 {
-    Ref<QuarnEngine::GameObject>& receiver = CloudPluginReceiverCpp::ReceiverObject();
-    if (receiver)
-        QuarnEngine::Object::DestroyImmediate(receiver);
-    receiver = Ref<QuarnEngine::GameObject>();
+    Ostrevan::PluginReceiverObject::Destroy<CloudPluginReceiver>();
     Subscribers() = CloudPluginReceiverCpp::Events{};
 }
 } // namespace OstrevanFiles

@@ -41,6 +41,7 @@
 #include "Libraries/StandardScripts/Controls/RectSliderHandle.h"
 #include "Libraries/StandardScripts/Controls/RectSliderValue.h"
 #include "Libraries/StandardScripts/Dispatch/MessageDispatch.h"
+#include "Libraries/StandardScripts/Dispatch/PluginReceiverObject.h"
 #include "Libraries/StandardScripts/Files/DataFiles.h"
 #include "Libraries/StandardScripts/Formats/ComponentPath.h"
 #include "Libraries/StandardScripts/Formats/StringQuote.h"

@@ -446,10 +446,9 @@ bool AnimatorControllerPlayable::ValidateLayerIndex(int32_t index) const
 {
     if (!IsBound())
         return false;
-    if (index >= 0 && index < GetLayerCount())
-        return true;
-    WarningStringObject(Format("Invalid Layer Index '%d'", index).c_str(), m_ControllerID);
-    return false;
+    QUARN_WARN_RETURN_IF(index < 0 || index >= GetLayerCount(), false,
+                         Format("Invalid Layer Index '%d'", index).c_str(), m_ControllerID);
+    return true;
 }
 
 int32_t AnimatorControllerPlayable::GetLayerStateMachineIndex(int32_t layer) const

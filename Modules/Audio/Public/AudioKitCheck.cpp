@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioKitCheck.h"
 
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
 
@@ -20,10 +21,8 @@ inline const char* KitErrorText(AudioKit::Result result)
 AudioKit::Result ReportKitCallResult(AudioKit::Result result, const char* callText, const char* file, int line)
 {
     using AudioKitCheckCpp::KitErrorText;
-    if (result == AudioKit::kResultOk)
-        return result;
-    const core::string message =
-        Format("%s(%d) : Error executing %s (%s)", file, line, callText, KitErrorText(result));
-    LogWithMode(kModeError, message.c_str(), AudioKitCheckCpp::kCheckFile, AudioKitCheckCpp::kCheckLine);
+    QUARN_LOG_RETURN_IF(result != AudioKit::kResultOk, result, kModeError,
+                        Format("%s(%d) : Error executing %s (%s)", file, line, callText, KitErrorText(result)).c_str(),
+                        AudioKitCheckCpp::kCheckFile, AudioKitCheckCpp::kCheckLine);
     return result;
 }

@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Random/Rand.h"
 
@@ -58,10 +59,9 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& settings, const P
 
 bool VelocityModule::CheckModes() const
 {
-    if (y.GetState() == x.GetState() && z.GetState() == x.GetState())
-        return true;
-    LogWithMode(kModeError, kMixedModesError, "Modules/ParticleSystem/Modules/VelocityModule", __LINE__);
-    return false;
+    QUARN_LOG_RETURN_IF(y.GetState() != x.GetState() || z.GetState() != x.GetState(), false, kModeError,
+                        kMixedModesError, "Modules/ParticleSystem/Modules/VelocityModule", __LINE__);
+    return true;
 }
 
 Matrix3x3f VelocityModule::LinearSpace(const ParticleSystemReadOnlyState& settings,

@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -74,12 +75,11 @@ bool ParticleSystem::GetPrewarmTime(float x, float& prewarmTime)
     m_State.time = std::fmod(o, duration);
     // One fixed step must still change both values, or the warm-up could not count its steps.
     const float u = std::fabs(l) + o;
-    if (o < o + f && u != u + f && u <= u + f)
-        return true;
-    ErrorStringObject("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a "
-                      "too large value.",
-                      GetInstanceID());
-    return false;
+    QUARN_FAIL_RETURN_IF(!(o < o + f && u != u + f && u <= u + f), false,
+                         "Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely "
+                         "a too large value.",
+                         GetInstanceID());
+    return true;
 }
 
 void ParticleSystem::SimulateSingle(float t, int32_t updateFlags)

@@ -155,15 +155,13 @@ void Collider2D::Reset()
 bool Collider2D::CanChangeWorld(const char* operation) const
 {
     const b2World* world = m_PhysicsScene != nullptr ? m_PhysicsScene->GetWorld() : nullptr;
-    if (world == nullptr || !world->IsLocked())
-        return true;
-    LogWithMode(kModeError,
-                Format("Collider2D: '%s' cannot run while the 2D physics world is stepping (from a physics callback); "
-                       "the shapes stay as they are.",
-                       operation)
-                    .c_str(),
-                Collider2DCpp::kSourceFile, __LINE__, GetInstanceID());
-    return false;
+    QUARN_LOG_RETURN_IF(world != nullptr && world->IsLocked(), false, kModeError,
+                        Format("Collider2D: '%s' cannot run while the 2D physics world is stepping (from a physics "
+                               "callback); the shapes stay as they are.",
+                               operation)
+                            .c_str(),
+                        Collider2DCpp::kSourceFile, __LINE__, GetInstanceID());
+    return true;
 }
 
 // --- life cycle ---

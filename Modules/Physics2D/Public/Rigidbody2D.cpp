@@ -247,15 +247,14 @@ void Rigidbody2D::WarnMisuse(const char* message) const
 
 bool Rigidbody2D::CanChangeWorld(const char* operation) const
 {
-    if (m_PhysicsScene == nullptr || m_PhysicsScene->GetWorld() == nullptr || !m_PhysicsScene->GetWorld()->IsLocked())
-        return true;
-    LogWithMode(kModeError,
-                Format("Rigidbody2D: '%s' cannot run while the 2D physics world is stepping (from a physics callback); "
-                       "nothing was changed.",
-                       operation)
-                    .c_str(),
-                Rigidbody2DCpp::kSourceFile, __LINE__, GetInstanceID());
-    return false;
+    const b2World* world = m_PhysicsScene != nullptr ? m_PhysicsScene->GetWorld() : nullptr;
+    QUARN_LOG_RETURN_IF(world != nullptr && world->IsLocked(), false, kModeError,
+                        Format("Rigidbody2D: '%s' cannot run while the 2D physics world is stepping (from a physics "
+                               "callback); nothing was changed.",
+                               operation)
+                            .c_str(),
+                        Rigidbody2DCpp::kSourceFile, __LINE__, GetInstanceID());
+    return true;
 }
 
 // --- lifetime ---

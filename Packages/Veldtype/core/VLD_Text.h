@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -871,6 +872,23 @@ private:
     SCRIPT_HIDDEN void WriteStyleCodes(const ScriptRuntime::Ref<System::Array<int32_t>>& codes, int32_t& w, int32_t depth);
 
     SCRIPT_HIDDEN bool ApplyTag(int32_t start, int32_t length, VLD_TagUnit unit);
+    // The tag groups ApplyTag asks in turn, each by the tag's name hash: whether it applied the tag, or no
+    // answer for a name of another group. `value` is the first attribute's number.
+    // Font styles and weights: bold, italic, underline, strikethrough, mark, the cases, sup and sub.
+    SCRIPT_HIDDEN std::optional<bool> ApplyStyleTag(int32_t name, std::span<const char16_t> buffer, VLD_TagUnit unit,
+                                                    float value, int32_t start, int32_t length);
+    // Colours, gradients, sizes, fonts and materials.
+    SCRIPT_HIDDEN std::optional<bool> ApplyColorAndFontTag(int32_t name, std::span<const char16_t> buffer,
+                                                           VLD_TagUnit unit, float value, int32_t start, int32_t length);
+    // Character and line spacing, positions, offsets, indents, margins and widths, with their closers.
+    SCRIPT_HIDDEN std::optional<bool> ApplySpacingTag(int32_t name, std::span<const char16_t> buffer, VLD_TagUnit unit,
+                                                      float value, int32_t start, int32_t length);
+    // Alignment, breaking, parsing, pages, rotation and scale.
+    SCRIPT_HIDDEN std::optional<bool> ApplyLineTag(int32_t name, std::span<const char16_t> buffer, VLD_TagUnit unit,
+                                                   float value, int32_t start, int32_t length);
+    // Links, actions, sprites and tables.
+    SCRIPT_HIDDEN std::optional<bool> ApplyMarkupTag(int32_t name, std::span<const char16_t> buffer, VLD_TagUnit unit,
+                                                     float value, int32_t start, int32_t length);
     SCRIPT_HIDDEN bool ApplyFontTag(std::span<const char16_t> buffer);
     SCRIPT_HIDDEN bool ApplyMaterialTag(std::span<const char16_t> buffer);
     SCRIPT_HIDDEN bool ApplySpriteTag(std::span<const char16_t> buffer);

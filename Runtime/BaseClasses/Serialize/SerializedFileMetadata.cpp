@@ -67,12 +67,11 @@ bool OrderObjectsByPathID(dynamic_array<SerializedObjectEntry>& objects, const c
     const SerializedObjectEntry* repeated = std::adjacent_find(
         objects.begin(), objects.end(),
         [](const SerializedObjectEntry& a, const SerializedObjectEntry& b) { return a.pathID == b.pathID; });
-    if (repeated == objects.end())
-        return true;
-    ErrorString(Format("Invalid serialized file: path ID %lld is listed twice. File: \"%s\"",
-                       static_cast<long long>(repeated->pathID), path)
-                    .c_str());
-    return false;
+    QUARN_FAIL_RETURN_IF(repeated != objects.end(), false,
+                         Format("Invalid serialized file: path ID %lld is listed twice. File: \"%s\"",
+                                static_cast<long long>(repeated->pathID), path)
+                             .c_str());
+    return true;
 }
 
 size_t MinimumScriptReferenceBytes(int32_t version)

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/Object.h"
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PersistentObjectHooks.h"
@@ -384,6 +386,38 @@ TEST_F(ObjectFixture, ConcurrentRegistrationsGetDistinctIDsWhenRacing)
     EXPECT_EQ(ids.size(), static_cast<size_t>(kThreads * kPerThread));
     for (int32_t id : ids)
         EXPECT_NE(FindLiveObject(id), nullptr);
+}
+
+// The registry's tables (the instance-ID map under BaseObject, the per-type sets under HashMap) give
+// back what a crowd of objects made them take: a million objects, made and destroyed in rounds of a
+// scene's size, leave each label's allocator where it started. The objects live under their own
+// label, so only the tables are measured.
+TEST_F(ObjectFixture, RegistryMemoryStaysFlatWhenAMillionObjectsAreCreatedAndDestroyed)
+{
+    constexpr int kRounds = 10;
+    constexpr int kPerRound = 100000;
+    std::vector<Object*> made;
+    made.reserve(kPerRound);
+    // Warm-up: the type's set is made by its first object and kept at its smallest size.
+    for (int i = 0; i < 1000; ++i)
+        made.push_back(Object::Produce<TestObjectA>(0, kMemTest));
+    for (Object* object : made)
+        DestroySingleObject(object);
+    made.clear();
+    BaseAllocator* const idMapAllocator = GetMemoryManager().GetAllocator(kMemBaseObject);
+    BaseAllocator* const typeSetAllocator = GetMemoryManager().GetAllocator(kMemHashMap);
+    const size_t idMapBefore = idMapAllocator->GetAllocatedMemorySize();
+    const size_t typeSetsBefore = typeSetAllocator->GetAllocatedMemorySize();
+    for (int round = 0; round < kRounds; ++round)
+    {
+        for (int i = 0; i < kPerRound; ++i)
+            made.push_back(Object::Produce<TestObjectA>(0, kMemTest));
+        for (Object* object : made)
+            DestroySingleObject(object);
+        made.clear();
+        ASSERT_EQ(idMapAllocator->GetAllocatedMemorySize(), idMapBefore) << "instance-ID map, round " << round;
+        ASSERT_EQ(typeSetAllocator->GetAllocatedMemorySize(), typeSetsBefore) << "type sets, round " << round;
+    }
 }
 
 TEST(Object, DisallowedCallFlagsReturnThePreviousValueWhenSet)

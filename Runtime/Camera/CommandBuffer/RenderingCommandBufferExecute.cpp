@@ -208,6 +208,16 @@ public:
     Changes changes;
 
 private:
+    // Draws: renderers, meshes, procedural and instanced draws. Whether the kind is one of them.
+    bool RunDraw(RenderingCommandType kind, const uint8_t* payload);
+    // Compute: parameters, dispatches, counters and random-write targets. Whether the kind is one of them.
+    bool RunCompute(RenderingCommandType kind, const uint8_t* payload);
+    // Texture copies, plug-in events, fences and asynchronous readbacks. Whether the kind is one of them.
+    bool RunDeviceRequest(RenderingCommandType kind, const uint8_t* payload);
+    // Render targets, viewport and scissor, blits, clears and temporary targets. Whether the kind is one of them.
+    bool RunTarget(RenderingCommandType kind, const uint8_t* payload);
+    // Global properties, keywords, matrices and the device's render state. Whether the kind is one of them.
+    bool RunGlobalState(RenderingCommandType kind, const uint8_t* payload);
     void DrawRenderer(const RenderingCommandPayload::DrawRenderer& command);
     void DrawMesh(const RenderingCommandPayload::DrawMesh& command);
     template <class Command, class Draw> void DrawProcedural(RenderingCommandType kind, const Command& command, Draw&& issue);
@@ -726,7 +736,7 @@ bool IsBuiltinMatrix(int32_t nameID)
     return nameID != -1 && (id & FastPropertyName::kTagMask) == FastPropertyName::kBuiltinMatrixTag;
 }
 
-void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
+bool Executor::RunDraw(RenderingCommandType kind, const uint8_t* payload)
 {
     switch (kind)
     {
@@ -780,6 +790,16 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
     case RenderingCommandType::DrawMeshInstancedIndirect:
         DrawMeshInstancedIndirect(Read<RenderingCommandPayload::DrawMeshInstancedIndirect>(payload));
         break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool Executor::RunCompute(RenderingCommandType kind, const uint8_t* payload)
+{
+    switch (kind)
+    {
     case RenderingCommandType::SetComputeParams:
     {
         const auto head = Read<RenderingCommandPayload::SetComputeParams>(payload);
@@ -819,6 +839,16 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
                                             command.buffer != nullptr ? command.buffer->GetBufferHandle() : nullptr);
         break;
     }
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool Executor::RunDeviceRequest(RenderingCommandType kind, const uint8_t* payload)
+{
+    switch (kind)
+    {
     case RenderingCommandType::CopyTexture:
         CopyTexture(Read<RenderingCommandPayload::CopyTexture>(payload));
         break;
@@ -894,6 +924,16 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
         RequestReadback(command.callback, request);
         break;
     }
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool Executor::RunTarget(RenderingCommandType kind, const uint8_t* payload)
+{
+    switch (kind)
+    {
     case RenderingCommandType::SetRenderTarget:
         SetRenderTarget(Read<RenderingCommandPayload::SetRenderTarget>(payload));
         break;
@@ -940,6 +980,16 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
     case RenderingCommandType::SetSinglePassStereo:
         m_Device.SetSinglePassStereo(Read<RenderingCommandPayload::NameID>(payload).nameID);
         break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool Executor::RunGlobalState(RenderingCommandType kind, const uint8_t* payload)
+{
+    switch (kind)
+    {
     case RenderingCommandType::SetGlobalFloat:
     {
         const auto command = Read<RenderingCommandPayload::SetGlobalFloat>(payload);
@@ -1054,9 +1104,20 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
             texture->GenerateMips();
         break;
     default:
-        // The occlusion mesh (no XR device here), the profiler samples and the kinds without a device
-        // operation here run as nothing.
-        break;
+        return false;
+    }
+    return true;
+}
+
+void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
+{
+    // The occlusion mesh (no XR device here), the profiler samples and the kinds without a device
+    // operation here are in no group and run as nothing.
+    for (const auto group : {&Executor::RunDraw, &Executor::RunCompute, &Executor::RunDeviceRequest,
+                             &Executor::RunTarget, &Executor::RunGlobalState})
+    {
+        if ((this->*group)(kind, payload))
+            return;
     }
 }
 } // namespace RenderingCommandBufferExecuteCpp

@@ -55,12 +55,11 @@ bool CheckImage(const ImageReference& image, const char* which)
         problem = "has no pixels";
     else if (image.height > 1 && std::abs(static_cast<int64_t>(image.rowPitch)) < static_cast<int64_t>(image.width) * bytesPerPixel)
         problem = "has rows shorter than their pixels";
-    if (problem == nullptr)
-        return true;
-    ErrorString(Format("ScaleImage: the %s image (format %d, %d x %d, pitch %d) %s", which, image.format, image.width,
-                       image.height, image.rowPitch, problem)
-                    .c_str());
-    return false;
+    QUARN_FAIL_RETURN_IF(problem != nullptr, false,
+                         Format("ScaleImage: the %s image (format %d, %d x %d, pitch %d) %s", which, image.format,
+                                image.width, image.height, image.rowPitch, problem)
+                             .c_str());
+    return true;
 }
 
 // Positions along one axis, in unsigned 16.16.

@@ -445,29 +445,8 @@ void LineRenderer::PrepareForRendering(LineRenderer* const* renderers, size_t co
         offset += counts.vertexCount * stride;
         scheduled.push_back(&line.m_Strip);
     }
-    TransientBufferRef buffer;
-    if (device != nullptr && batch->count > 0 && offset <= 0xFFFFFFFFu)
-        buffer = GetGeometryJobBuffer(*device, kGfxBufferTargetVertex, static_cast<uint32_t>(offset));
-    if (buffer.buffer == nullptr)
-    {
-        for (StripGeometrySlot* slot : scheduled)
-            slot->vertexCount = 0;
-        FreeLineGeometryBatch(batch->descriptors);
-        return;
-    }
-    DynamicVBOChunk chunk;
-    chunk.buffer = buffer.buffer;
-    chunk.size = buffer.size;
-    chunk.kind = kDynamicVBOChunkVertices;
-    chunk.mapped = buffer.mapped;
-    const GeometryJobFence slot = GetGeometryJobTasks().ReserveJobSlot();
-    for (StripGeometrySlot* strip : scheduled)
-    {
-        strip->jobSlot = slot;
-        strip->vertexBuffer = chunk;
-    }
-    device->ScheduleDynamicVBOGeometryJobs(slot, &LineGeometryJob, &FreeLineGeometryBatch, batch->descriptors,
-                                           batch->count, &chunk, nullptr);
+    ScheduleStripGeometryJobs(device, scheduled, offset, &LineGeometryJob, &FreeLineGeometryBatch, batch->descriptors,
+                              batch->count);
 }
 
 int32_t LineRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)

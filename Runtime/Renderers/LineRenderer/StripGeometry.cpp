@@ -1,6 +1,9 @@
 #include "Runtime/Renderers/LineRenderer/StripGeometry.h"
 
 #include "Runtime/Camera/RenderNodes/DrawUtil.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 
 #include <cstddef>
@@ -24,4 +27,32 @@ void SetupStripRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, const 
     record.firstVertex = slot.vertexByteOffset / stride;
     DrawUtil::SetupLineRenderNode(cursor, node, record);
     node.meshWord = batchKey | (slot.hasLightingData ? 1u : 0u);
+}
+
+void ScheduleStripGeometryJobs(GfxDevice* device, const dynamic_array<StripGeometrySlot*>& scheduled, uint64_t byteCount,
+                               DynamicVBOGeometryJobFunc job, DynamicVBOGeometryJobCompletion completion,
+                               DynamicVBOGeometryJobDescriptor* descriptors, uint32_t count)
+{
+    TransientBufferRef buffer;
+    if (device != nullptr && count > 0 && byteCount <= 0xFFFFFFFFu)
+        buffer = GetGeometryJobBuffer(*device, kGfxBufferTargetVertex, static_cast<uint32_t>(byteCount));
+    if (buffer.buffer == nullptr)
+    {
+        for (StripGeometrySlot* slot : scheduled)
+            slot->vertexCount = 0;
+        completion(descriptors);
+        return;
+    }
+    DynamicVBOChunk chunk;
+    chunk.buffer = buffer.buffer;
+    chunk.size = buffer.size;
+    chunk.kind = kDynamicVBOChunkVertices;
+    chunk.mapped = buffer.mapped;
+    const GeometryJobFence slot = GetGeometryJobTasks().ReserveJobSlot();
+    for (StripGeometrySlot* strip : scheduled)
+    {
+        strip->jobSlot = slot;
+        strip->vertexBuffer = chunk;
+    }
+    device->ScheduleDynamicVBOGeometryJobs(slot, job, completion, descriptors, count, &chunk, nullptr);
 }

@@ -8,8 +8,11 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+
+class GfxDevice;
 
 struct StripGeometrySlot
 {
@@ -28,3 +31,10 @@ constexpr uint32_t kTrailStripBatchKey = 10;
 // line-node callbacks (DrawUtil.h).
 void SetupStripRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, const StripGeometrySlot& slot,
                           uint32_t batchKey);
+
+// Hands the frame's strips to one batch of geometry jobs: a vertex buffer of `byteCount` bytes from the
+// frame's geometry job buffers, and the job slot and buffer chunk written into every scheduled strip.
+// Without a device, a job or a buffer, the strips draw nothing and `completion` frees the batch at once.
+void ScheduleStripGeometryJobs(GfxDevice* device, const dynamic_array<StripGeometrySlot*>& scheduled, uint64_t byteCount,
+                               DynamicVBOGeometryJobFunc job, DynamicVBOGeometryJobCompletion completion,
+                               DynamicVBOGeometryJobDescriptor* descriptors, uint32_t count);

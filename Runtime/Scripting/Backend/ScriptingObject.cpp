@@ -50,7 +50,10 @@ ScriptingObjectPtr ScriptingObjectNewWithNativeObjectAndConstructor(ScriptingCla
     ScriptingObjectPtr object = ScriptingObjectNew(klass);
     if (object == nullptr)
         return nullptr;
-    AttachScriptingWrapper(object, nativeObject);
+    // When another wrapper stays linked, the new object stands for nothing: no constructor runs on it.
+    ScriptingObjectPtr linked = AttachScriptingWrapper(object, nativeObject);
+    if (linked != object)
+        return linked;
     ScriptRuntime::RunDefaultConstructor(object, exception);
     return object;
 }

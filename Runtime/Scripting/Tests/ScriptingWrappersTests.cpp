@@ -118,5 +118,7 @@ TEST_F(ScriptingWrappersFixture, NoLinkIsMadeWhenThereIsNoScriptingManager)
     ScriptingObjectPtr wrapper = ScriptingObjectNewWithNativeObject(Game::Mover::StaticClass(), native);
     ASSERT_NE(wrapper, nullptr);
     EXPECT_FALSE(native->GetScriptHandle().HasTarget());
+    EXPECT_EQ(ScriptingObjectWithIntPtrField<Object>(wrapper).GetPtr(), nullptr)
+        << "it never names an object it is not linked to";
 }
 } // namespace ScriptingWrappersTests

@@ -1822,6 +1822,10 @@ using QuarnEngine_Shader__SetGlobalVectorImpl_Injected = void(int32_t name, cons
 using QuarnEngine_Shader__get_disableBatching = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Shader::Find
 using QuarnEngine_Shader__Find = ScriptingObjectPtr(ScriptingStringPtr name);
+// QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI
+using QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI = void();
+// QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI
+using QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI = void();
 // QuarnEngine.SphereCollider::get_radius
 using QuarnEngine_SphereCollider__get_radius = float(ScriptingObjectPtr self);
 // QuarnEngine.SphereCollider::get_center_Injected
@@ -3442,6 +3446,12 @@ ScriptBindingTypes::QuarnEngine_Shader__SetGlobalVectorImpl_Injected SetGlobalVe
 ScriptBindingTypes::QuarnEngine_Shader__get_disableBatching get_disableBatching;
 ScriptBindingTypes::QuarnEngine_Shader__Find Find;
 } // namespace ShaderBindings
+
+namespace GameCenterPlatformBindings
+{
+ScriptBindingTypes::QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI Internal_ShowAchievementsUI;
+ScriptBindingTypes::QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI Internal_ShowLeaderboardUI;
+} // namespace GameCenterPlatformBindings
 
 namespace SphereColliderBindings
 {

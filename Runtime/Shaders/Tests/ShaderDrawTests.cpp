@@ -277,31 +277,42 @@ TEST_F(ShaderDrawTest, ClearShaderHasEightPassesAndEveryBuiltinCompilesOnMesa)
     }
 }
 
-// A built-in's variants of user keywords (the post-processing stack's) are stored by name: each keyword
-// set drawn with chooses the variant of exactly that set after the shader is read back, and it compiles.
+// A built-in's variants of user keywords (the post-processing stack's) are stored by name: in every
+// pass, each keyword set drawn with chooses the variant of exactly that set after the shader is read
+// back, and it compiles.
 TEST_F(ShaderDrawTest, ThePostProcessingShadersKeepTheirUserKeywordVariantsAndEachCompilesOnMesa)
 {
-    for (const char* resource :
-         {"PostProcessing-Uber.shader", "PostProcessing-LutGenerator.shader", "PostProcessing-Blit.shader"})
+    for (const char* resource : {"PostProcessing-Uber.shader", "PostProcessing-LutGenerator.shader",
+                                 "PostProcessing-Blit.shader", "PostProcessing-Bloom.shader",
+                                 "PostProcessing-GrainGenerator.shader", "PostProcessing-FXAA.shader",
+                                 "PostProcessing-EyeAdaptation.shader", "PostProcessing-TemporalAntialiasing.shader",
+                                 "PostProcessing-DepthOfField.shader"})
     {
         SCOPED_TRACE(resource);
         const BuiltinShaderSource& source = SourceNamed(resource);
         ASSERT_STREQ(source.resourceName, resource);
         Shader& shader = LoadBuiltin(resource);
         ASSERT_TRUE(shader.IsSupported());
-        ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
-        std::vector<std::vector<std::string>> sets = {source.passes[0].keywords};
-        for (const BuiltinShaderPass::Variant& variant : source.passes[0].variants)
-            sets.push_back(variant.keywords);
-        for (const std::vector<std::string>& names : sets)
+        const int32_t passCount = static_cast<int32_t>(source.passes.size());
+        ASSERT_EQ(shader.GetShaderLabShader()->GetSubShader(0).GetPassCount(), passCount);
+        for (int32_t passIndex = 0; passIndex < passCount; ++passIndex)
         {
-            ShaderKeywordSet keywords;
-            for (const std::string& name : names)
-                keywords.Enable(GetShaderGlobalKeywordMap()->Create(name.c_str()));
-            SubProgram* variants[6] = {};
-            ASSERT_EQ(pass->SelectVariants(*device, &shader, keywords, variants), PassVariantSelection::Draw);
-            EXPECT_EQ(variants[kProgramSlotVertex]->GetKeywords(), keywords) << names.size() << " keywords";
-            EXPECT_TRUE(variants[kProgramSlotVertex]->GetGpuProgram()->IsSupported());
+            SCOPED_TRACE(passIndex);
+            ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(passIndex);
+            const BuiltinShaderPass& written = source.passes[static_cast<size_t>(passIndex)];
+            std::vector<std::vector<std::string>> sets = {written.keywords};
+            for (const BuiltinShaderPass::Variant& variant : written.variants)
+                sets.push_back(variant.keywords);
+            for (const std::vector<std::string>& names : sets)
+            {
+                ShaderKeywordSet keywords;
+                for (const std::string& name : names)
+                    keywords.Enable(GetShaderGlobalKeywordMap()->Create(name.c_str()));
+                SubProgram* variants[6] = {};
+                ASSERT_EQ(pass->SelectVariants(*device, &shader, keywords, variants), PassVariantSelection::Draw);
+                EXPECT_EQ(variants[kProgramSlotVertex]->GetKeywords(), keywords) << names.size() << " keywords";
+                EXPECT_TRUE(variants[kProgramSlotVertex]->GetGpuProgram()->IsSupported());
+            }
         }
     }
 }

@@ -2,12 +2,17 @@
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/GLES/Tests/GLESTestSupport.h"
+#include "Tests/TestFolders.h"
 
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 TEST(GLESContext, RendersAndReadsBackWhenMadeCurrentOnTheSurfacelessPlatform)
@@ -84,3 +89,47 @@ TEST(GLESContext, RefusesWithAWarningWhenTheVersionOrShareGroupCannotBeMade)
     GLESContext::Release(two);
     GLESContext::Release(nullptr); // ignored
 }
+
+#if defined(QUARN_ADDRESS_SANITIZER)
+namespace GLESContextTestsExit
+{
+constexpr const char* kChildVariable = "QUARN_GLES_EXIT_CHILD";
+
+int CountLinesContaining(const std::string& path, const char* text)
+{
+    std::ifstream in(path);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+} // namespace GLESContextTestsExit
+
+// The leak check at a process's exit stops every thread still running to read its stack. A process
+// that leaves a context current at its end (as a test program does) has Mesa's threads (llvmpipe's
+// rasterisers and compute pool) joined before it, so the check reads the main thread alone, and reads
+// it whole: no fault, no leak, status 0. Run in a child of this executable, with the check's log of
+// the threads it reads.
+TEST(GLESContext, LeakCheckAtExitReadsOnlyTheMainThreadWhenAContextIsLeftCurrent)
+{
+    using namespace GLESContextTestsExit;
+    if (std::getenv(kChildVariable) != nullptr)
+    {
+        GLESContext* context = GLESContext::Create(3);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(GLESContext::SetCurrentContext(context));
+        EXPECT_EQ(ClearAndReadPixel(1.0f, 0.0f, 1.0f, 1.0f), 0xFFFF00FFu);
+        return; // the child's share: the context stays current until the process ends
+    }
+    const ScopedTestFolder folder("gles-exit");
+    const std::string log = folder / "child.txt";
+    const std::string command =
+        std::string(kChildVariable) + "=1 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=verbosity=1:log_threads=1 " +
+        std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=GLESContext." +
+        testing::UnitTest::GetInstance()->current_test_info()->name() + " >" + log + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(CountLinesContaining(log, "Processing thread"), 1) << "threads still running at the leak check";
+    EXPECT_EQ(CountLinesContaining(log, "Tracer caught signal"), 0);
+    EXPECT_EQ(CountLinesContaining(log, "ERROR: LeakSanitizer"), 0);
+}
+#endif

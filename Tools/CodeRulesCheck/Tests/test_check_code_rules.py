@@ -64,6 +64,128 @@ MACRO_FORM = LOG + """bool Open(const char* path)
     return true;
 }
 """
+# The refusal written after an early return of the good case: `if (fine) return a; log; return b;`.
+AFTER_EARLY_RETURN = LOG + """bool Open(const char* path)
+{
+    if (path != nullptr)
+        return true;
+    ErrorString("no path");
+    return false;
+}
+"""
+AFTER_EARLY_RETURN_BLOCK = LOG + """bool Open(const char* path)
+{
+    if (path != nullptr)
+    {
+        Reset();
+        return true;
+    }
+    const std::string message = Format("no path for %d", 1);
+    WarningString(message.c_str());
+    return false;
+}
+"""
+AFTER_EARLY_RETURN_IN_LAMBDA = LOG + """bool Open(int count)
+{
+    auto tooSmall = [&](int wanted) {
+        if (count >= wanted)
+            return false;
+        ErrorString("too small");
+        return true;
+    };
+    return !tooSmall(3);
+}
+"""
+# The message built in the branch before it is logged.
+BRANCH_WITH_MESSAGE = LOG + """bool Open(const char* path)
+{
+    if (path == nullptr)
+    {
+        const std::string message = Format("no path");
+        ErrorString(message.c_str());
+        return false;
+    }
+    return true;
+}
+"""
+ELSE_REFUSES = LOG + """bool Open(const char* path)
+{
+    if (path != nullptr)
+    {
+        Reset();
+    }
+    else
+    {
+        ErrorString("no path");
+        return false;
+    }
+    return true;
+}
+"""
+HAND_WRITTEN_UNLIKELY = LOG + """void Open(const char* path)
+{
+    if (path == nullptr) [[unlikely]]
+    {
+        ErrorString("no path");
+        return;
+    }
+    Reset();
+}
+"""
+# Near misses: a report that is not a refusal, the fall-through of a search, cleaning up before the log,
+# an early return that leaves the log to an else, and a refusal with no condition.
+AFTER_EARLY_RETURN_MESSAGE = LOG + """bool Open(const char* path)
+{
+    if (path == nullptr)
+        return false;
+    LogString("opening");
+    return true;
+}
+"""
+AFTER_SEARCH = LOG + """int Find(const int* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (values[i] == 3)
+            return i;
+    ErrorString("no 3");
+    return -1;
+}
+"""
+CLEAN_UP_THEN_LOG = LOG + """bool Open(const char* path)
+{
+    if (path == nullptr)
+    {
+        Reset();
+        ErrorString("no path");
+        return false;
+    }
+    return true;
+}
+"""
+AFTER_IF_ELSE = LOG + """bool Open(const char* path)
+{
+    if (path != nullptr)
+        return true;
+    else
+        Reset();
+    ErrorString("no path");
+    return false;
+}
+"""
+AFTER_IF_THAT_STAYS = LOG + """bool Open(const char* path)
+{
+    if (path != nullptr)
+        Reset();
+    ErrorString("no path");
+    return false;
+}
+"""
+UNCONDITIONAL = LOG + """void* Address()
+{
+    ErrorString("this reader holds no memory");
+    return nullptr;
+}
+"""
 LONG_OPENING = "#pragma once\n" + "".join(f"// line {n} of what the header is for\n" for n in range(9)) + "struct A;\n"
 EIGHT_LINE_OPENING = "#pragma once\n" + "".join(f"// line {n}\n" for n in range(8)) + "\n// a later block\n// apart\n"
 LONG_OPENING_BLOCK = "/* one\n two\n three\n four\n five\n six\n seven\n eight\n nine */\nstruct A;\n"
@@ -105,6 +227,18 @@ class CodeRules(unittest.TestCase):
         ("Runtime/Misc/A.cpp", LOG_THEN_RETURN, "log-then-return"),
         ("Runtime/Misc/A.cpp", LOG_THEN_RETURN_WRAPPED, "log-then-return"),
         ("Game/LevelData/A.cpp", LOG_THEN_RETURN_UNBRACED, "log-then-return"),
+        ("Runtime/Misc/A.cpp", AFTER_EARLY_RETURN, "an early return, then a log"),
+        ("Runtime/Misc/A.cpp", AFTER_EARLY_RETURN_BLOCK, "an early return, then a log"),
+        ("Runtime/Misc/A.cpp", AFTER_EARLY_RETURN_IN_LAMBDA, "an early return, then a log"),
+        ("Runtime/Misc/A.cpp", BRANCH_WITH_MESSAGE, "an if whose branch logs"),
+        ("Runtime/Misc/A.cpp", ELSE_REFUSES, "an else that logs"),
+        ("Runtime/Misc/A.cpp", HAND_WRITTEN_UNLIKELY, "an if whose branch logs"),
+        ("Runtime/Misc/A.cpp", AFTER_EARLY_RETURN_MESSAGE, None),
+        ("Runtime/Misc/A.cpp", AFTER_SEARCH, None),
+        ("Runtime/Misc/A.cpp", CLEAN_UP_THEN_LOG, None),
+        ("Runtime/Misc/A.cpp", AFTER_IF_ELSE, None),
+        ("Runtime/Misc/A.cpp", AFTER_IF_THAT_STAYS, None),
+        ("Runtime/Misc/A.cpp", UNCONDITIONAL, None),
         ("Runtime/Misc/A.cpp", LOG_THEN_MORE, None),
         ("Runtime/Misc/A.cpp", LOG_THEN_ELSE, None),
         ("Runtime/Misc/A.cpp", MACRO_FORM, None),
@@ -128,7 +262,10 @@ class CodeRules(unittest.TestCase):
                 else:
                     self.assertEqual(len(faults), 1, faults)
                     self.assertIn(f"{path}:", faults[0])
-                    self.assertIn(f": {rule}:", faults[0])
+                    if rule.startswith("an "):  # a log-then-return form, named by its message
+                        self.assertIn(f": log-then-return: {rule}", faults[0])
+                    else:
+                        self.assertIn(f": {rule}:", faults[0])
                     self.assertNotIn("does not parse", faults[0])
 
     def test_log_then_return_refuses_a_file_that_does_not_parse(self):
@@ -141,6 +278,72 @@ class CodeRules(unittest.TestCase):
         self.assertIn("Runtime/Misc/A.cpp:", faults[0])
         self.assertIn(": log-then-return: the file does not parse", faults[0])
 
+
+    def test_log_then_return_keeps_a_listed_function_and_refuses_a_stale_line(self):
+        cases = [  # (function the list keeps, fault expected)
+            ("Open", None), ("Close", "Close keeps no log-then-return site")]
+        for function, expected in cases:
+            with self.subTest(function=function):
+                with tempfile.TemporaryDirectory() as root:
+                    kept = Path(root) / "Tools/CodeRulesCheck/log_then_return_kept.txt"
+                    kept.parent.mkdir(parents=True)
+                    kept.write_text(f"# why\nRuntime/Misc/A.cpp {function} the reason it stays\n")
+                    file = Path(root) / "Runtime/Misc/A.cpp"
+                    file.parent.mkdir(parents=True)
+                    file.write_text(AFTER_EARLY_RETURN + "\n")
+                    faults = check(root)
+                if expected is None:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 2, faults)  # the site, and the line that keeps nothing
+                    self.assertTrue(any(expected in fault for fault in faults), faults)
+
+    @staticmethod
+    def lines_of(count):
+        return "".join(f"int v{n} = {n};\n" for n in range(count))
+
+    @staticmethod
+    def function_of(body_lines, name="Long"):
+        """A function whose body (its braces included) is body_lines lines long."""
+        return f"int {name}(int a)\n{{\n" + "    a += 1;\n" * (body_lines - 3) + "    return a;\n}\n"
+
+    def test_length_rules_refuse_a_long_function_or_file_and_hold_a_listed_one_to_its_length(self):
+        cases = [  # (file, text, list file, its line, fault expected)
+            ("Runtime/Misc/A.cpp", self.function_of(200), None, None, None),
+            ("Runtime/Misc/A.cpp", self.function_of(201), None, None, "long-function: Long is 201 lines long, at most 200"),
+            ("Runtime/Misc/A.h", "struct S\n{\n    int Get() const\n    {\n" + "        int a = 0;\n" * 199 + "        return 0;\n    }\n};\n",
+             None, None, "long-function: S::Get is 202 lines long"),
+            ("Runtime/Misc/A.cpp", self.function_of(230), "long_functions_kept.txt", "Runtime/Misc/A.cpp Long 230 why", None),
+            ("Runtime/Misc/A.cpp", self.function_of(231), "long_functions_kept.txt", "Runtime/Misc/A.cpp Long 230 why",
+             "Long is 231 lines long, at most 230"),
+            ("Runtime/Misc/A.cpp", self.function_of(150), "long_functions_kept.txt", "Runtime/Misc/A.cpp Long 230 why",
+             "Long is within 200 lines or gone"),
+            ("Runtime/Misc/A.cpp", self.lines_of(1000), None, None, None),
+            ("Runtime/Misc/A.cpp", self.lines_of(1001), None, None, "long-file: 1001 lines, at most 1000"),
+            ("Runtime/Misc/A.cpp", self.lines_of(1100), "long_files_kept.txt", "Runtime/Misc/A.cpp 1100 why", None),
+            ("Runtime/Misc/A.cpp", self.lines_of(1101), "long_files_kept.txt", "Runtime/Misc/A.cpp 1100 why",
+             "1101 lines, at most 1100"),
+            ("Runtime/Misc/A.cpp", self.lines_of(900), "long_files_kept.txt", "Runtime/Misc/A.cpp 1100 why",
+             "within 1000 lines or gone"),
+            ("Runtime/Misc/Tests/ATests.cpp", self.function_of(300), None, None, None),  # test code
+        ]
+        for path, text, listed, line, expected in cases:
+            with self.subTest(path=path, lines=text.count("\n"), listed=line):
+                with tempfile.TemporaryDirectory() as root:
+                    if listed is not None:
+                        kept = Path(root) / "Tools/CodeRulesCheck" / listed
+                        kept.parent.mkdir(parents=True)
+                        kept.write_text(f"# why\n{line}\n")
+                    file = Path(root) / path
+                    file.parent.mkdir(parents=True)
+                    file.write_text(text)
+                    faults = check(root)
+                if expected is None:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertIn(f"{path}:", faults[0])
+                    self.assertIn(expected, faults[0])
 
     def test_opening_comment_holds_a_listed_file_to_its_length_and_refuses_a_stale_line(self):
         cases = [  # (comment lines of Runtime/Misc/A.h, listed length, fault expected)

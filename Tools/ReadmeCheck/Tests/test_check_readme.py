@@ -30,6 +30,7 @@ class ReadmeCheckTests(unittest.TestCase):
             ("both commands indented", ["# Quarn", "", RUN, "", TEST]),
             ("commands as plain lines", ["scripts/install-deps && scripts/run", "scripts/install-deps && scripts/test"]),
             ("exactly the limit", [RUN, TEST] + ["text"] * (check_readme.MAX_LINES - 2)),
+            ("a line of exactly the longest length", [RUN, TEST, "x" * check_readme.MAX_LINE_LENGTH]),
         ]
         for name, lines in cases:
             with self.subTest(name):
@@ -45,6 +46,9 @@ class ReadmeCheckTests(unittest.TestCase):
              "scripts/install-deps && scripts/run"),
             ("command changed", ["    scripts/install-deps && scripts/run --fast", TEST],
              "scripts/install-deps && scripts/run"),
+            ("a line one character too long", [RUN, TEST, "text", "x" * (check_readme.MAX_LINE_LENGTH + 1)],
+             "README.md:4: 121 characters, more than 120"),
+            ("a table row too long", [RUN, TEST, "| a | " + "b" * 200 + " |"], "README.md:3: 208 characters"),
         ]
         for name, lines, expected in cases:
             with self.subTest(name):

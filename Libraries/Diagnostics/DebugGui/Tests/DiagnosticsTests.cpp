@@ -229,7 +229,11 @@ TEST(DebugGuiStyles, ASlotStillEmptyWhenAPanelAsksIsMadeAloneAndOpaque)
             EXPECT_EQ(after[i].Get(), before[i].Get()) << "slot " << i << " kept";
 }
 
-TEST(DebugGuiStyles, BuildingAtAnOpacityFadesTextsByTheAlphaRuleAndBoxBackgroundsByTheOpacity)
+// The box backgrounds are textures made by script code, which link to their wrappers only while a
+// scripting layer runs (as it does in the player).
+using DebugGuiStylesScripted = ScriptAPIFixtures::ScriptAPIFixture;
+
+TEST_F(DebugGuiStylesScripted, BuildingAtAnOpacityFadesTextsByTheAlphaRuleAndBoxBackgroundsByTheOpacity)
 {
     const DiagnosticsTestSupport::FreshSharedStyles fresh; // the slots as a fresh run meets them
     const ScreenDpi screen(true, 326.0f);
