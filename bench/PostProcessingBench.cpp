@@ -10,8 +10,9 @@
 // Goal: at most 1.5 times. And the frame with bloom on as well (threshold 0.5, intensity 1, radius 4: the
 // prefilter to 640 x 360, four down-samples to 40 x 22, three up-samples, the uber pass adding the
 // result), against the raw frame with the same pyramid of passes drawn by raw GL into half-float
-// textures of its own with our bloom shader's texts. Goal: at most 1.2 times. The player runs in this process up to that frame, its device on the main
-// thread ("-force-gfx-direct"); both frame sides are read back once and compared. `--check-goals`
+// textures of its own with our bloom shader's texts. Goal: at most 1.2 times. The player runs in this
+// process up to that frame, its device on the main thread ("-force-gfx-direct"); both frame sides are
+// read back once and compared. `--check-goals`
 // times both by turns and answers the goals as the exit status. LP_NUM_THREADS is fixed (4 unless set).
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt of the source by default)
 //   QUARN_BENCH_DATA_BUILDER: the data builder (the build's by default)
@@ -177,7 +178,7 @@ size_t ShaderIndex(const char* name)
     for (size_t i = 0; i < texts.size(); ++i)
         if (std::strcmp(texts[i].shaderName, name) == 0)
             return i;
-    CheckResult(false, "our shader texts have no bloom shader");
+    CheckResult(false, "our shader texts lack a shader the raw side draws");
     return 0;
 }
 
