@@ -7,14 +7,19 @@
 // text. Goal: the engine at most 1.2 times the peer. Beside it, the bake on a settings
 // change (the grading component's table generation: curve texture, generator material, its pass)
 // against the generator pass drawn by raw GL into a table of its own (with the curve texture's upload).
-// Goal: at most 1.5 times. The player runs in this process up to that frame, its device on the main
-// thread ("-force-gfx-direct"); both frame sides are read back once and compared. `--check-goals`
+// Goal: at most 1.5 times. And the frame with bloom on as well (threshold 0.5, intensity 1, radius 4: the
+// prefilter to 640 x 360, four down-samples to 40 x 22, three up-samples, the uber pass adding the
+// result), against the raw frame with the same pyramid of passes drawn by raw GL into half-float
+// textures of its own with our bloom shader's texts. Goal: at most 1.2 times. The player runs in this
+// process up to that frame, its device on the main thread ("-force-gfx-direct"); both frame sides are
+// read back once and compared. `--check-goals`
 // times both by turns and answers the goals as the exit status. LP_NUM_THREADS is fixed (4 unless set).
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt of the source by default)
 //   QUARN_BENCH_DATA_BUILDER: the data builder (the build's by default)
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
+#include "Packages/PostProcessing/BloomComponent.h"
 #include "Packages/PostProcessing/PostProcessingBehaviour.h"
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
 #include "Packages/PostProcessing/Shaders/PostProcessingShaders.h"
@@ -28,8 +33,10 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Misc/PlayerRendering.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "ScriptAPI/Core/SystemInfo.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
@@ -68,6 +75,34 @@ constexpr int32_t kTableWidth = 1024;
 constexpr int32_t kTableHeight = 32;
 constexpr double kFrameGoal = 1.2;
 constexpr double kBakeGoal = 1.5;
+constexpr double kBloomGoal = 1.2;
+constexpr float kBloomThreshold = 0.5f;
+constexpr float kBloomIntensity = 1.0f;
+constexpr float kBloomSoftKnee = 0.5f;
+constexpr float kBloomRadius = 4.0f;
+// The graphics format of the bloom's half-float targets (R16G16B16A16_SFloat), the device's HDR default.
+constexpr int32_t kHalfFloatFormat = 48;
+constexpr size_t kBloomPasses = PostProcessing::BloomComponent::kUpsamplePass + 1;
+
+// One level of the raw bloom pyramid: its texture and the framebuffer drawing into it.
+struct RawTarget
+{
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The raw bloom: the pyramid's sizes, the four passes' programs (prefilter, first and further
+// down-samples, up-sample) and its targets.
+struct RawBloom
+{
+    PostProcessing::BloomPyramid pyramid;
+    GLuint passes[kBloomPasses] = {};
+    RawTarget prefiltered;
+    std::vector<RawTarget> down;
+    std::vector<RawTarget> up;
+};
 
 // The raw side's GL objects: the scene drawn into the frame texture (with its depth-stencil buffer), the
 // table's copy, a 1x1 white texture, the full-screen quad, the uber and generator programs, and the
@@ -88,6 +123,7 @@ struct RawSide
     GLuint bakedFramebuffer = 0;
     GLuint curves = 0;
     std::vector<uint16_t> curveTexels;
+    RawBloom bloom;
 };
 
 RawSide* s_Raw = nullptr;
@@ -127,12 +163,23 @@ GLuint LinkOurs(const std::string& text)
     return LinkRawProgramGLES(vertex.c_str(), fragment.c_str(), "_glesVertex", "_glesMultiTexCoord0");
 }
 
-const std::string& VariantText(size_t shader, const std::vector<std::string>& keywords)
+const std::string& VariantText(size_t shader, const std::vector<std::string>& keywords, size_t pass = 0)
 {
-    for (const PostProcessing::Shaders::ShaderVariant& variant : PostProcessing::Shaders::GetShaderTexts()[shader].passes[0])
+    const PostProcessing::Shaders::PassVariants& variants = PostProcessing::Shaders::GetShaderTexts()[shader].passes[pass];
+    for (const PostProcessing::Shaders::ShaderVariant& variant : variants)
         if (variant.keywords == keywords)
             return variant.source;
-    return PostProcessing::Shaders::GetShaderTexts()[shader].passes[0].front().source;
+    return variants.front().source;
+}
+
+size_t ShaderIndex(const char* name)
+{
+    const std::vector<PostProcessing::Shaders::ShaderText>& texts = PostProcessing::Shaders::GetShaderTexts();
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (std::strcmp(texts[i].shaderName, name) == 0)
+            return i;
+    CheckResult(false, "our shader texts lack a shader the raw side draws");
+    return 0;
 }
 
 // The engine draws its quad through the built-in matrices; the raw side gives both the identity.
@@ -164,6 +211,58 @@ GLuint MakeTexture(GLint format, int32_t width, int32_t height, GLenum layout, G
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
+}
+
+RawTarget MakeTarget(int32_t width, int32_t height)
+{
+    RawTarget target{MakeTexture(GL_RGBA16F, width, height, GL_RGBA, GL_HALF_FLOAT, nullptr), 0, width, height};
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
+    CheckResult(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE, "a raw bloom target is incomplete");
+    return target;
+}
+
+// The raw bloom's programs from our bloom shader's texts and its pyramid's targets, made once (the
+// engine takes its targets from the render-texture factory each frame).
+void MakeRawBloom()
+{
+    CheckResult(static_cast<int32_t>(QuarnEngine::SystemInfo::GetGraphicsFormat(
+                    QuarnEngine::Experimental::Rendering::DefaultFormat::HDR)) == kHalfFloatFormat,
+                "the device's HDR format is not half float, which the raw bloom draws into");
+    RawBloom& bloom = s_Raw->bloom;
+    const size_t shader = ShaderIndex(Names::kBloomShader);
+    for (size_t pass = 0; pass < kBloomPasses; ++pass)
+    {
+        bloom.passes[pass] = LinkOurs(VariantText(shader, {}, pass));
+        CheckResult(bloom.passes[pass] != 0, "our bloom shader's text does not link through GL");
+    }
+    bloom.pyramid = PostProcessing::MakeBloomPyramid(kWidth, kHeight, kBloomRadius);
+    bloom.prefiltered = MakeTarget(bloom.pyramid.prefiltered.width, bloom.pyramid.prefiltered.height);
+    for (int32_t level = 0; level < bloom.pyramid.iterations; ++level)
+    {
+        const PostProcessing::BloomPyramid::Size size = bloom.pyramid.levels[static_cast<size_t>(level)];
+        bloom.down.push_back(MakeTarget(size.width, size.height));
+        bloom.up.push_back(level + 1 < bloom.pyramid.iterations ? MakeTarget(size.width, size.height) : RawTarget{});
+    }
+}
+
+void SetBloomOn(bool on)
+{
+    s_Behaviour->profile->bloom->set_enabled(on);
+}
+
+// Bloom off but for the bloom frames, the profile's colour grading as it was built.
+void SetBloomSettings()
+{
+    PostProcessing::BloomModel::Settings settings = s_Behaviour->profile->bloom->get_settings();
+    settings.bloom.threshold = kBloomThreshold;
+    settings.bloom.intensity = kBloomIntensity;
+    settings.bloom.softKnee = kBloomSoftKnee;
+    settings.bloom.radius = kBloomRadius;
+    settings.bloom.antiFlicker = false;
+    s_Behaviour->profile->bloom->set_settings(settings);
+    SetBloomOn(false);
 }
 
 // The raw side's objects, the table's texels read from the engine's baked table once.
@@ -225,21 +324,89 @@ void MakeRawSide()
             s_Raw->curveTexels[static_cast<size_t>((128 + i) * 4 + c)] = half;
         }
     s_Raw->curves = MakeTexture(GL_RGBA16F, 128, 2, GL_RGBA, GL_HALF_FLOAT, s_Raw->curveTexels.data());
+    MakeRawBloom();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s_Raw->framebuffer));
 }
 
 // The engine's frame: the player's rendering step with the behaviour's image pass.
 void EngineFrame()
 {
+    SetBloomOn(false);
     GetGfxDevice().InvalidateState();
     s_RenderingStep();
     FinishWithFourPixels(static_cast<GLuint>(s_Raw->framebuffer));
 }
 
-// The same frame drawn by raw GL into the frame texture, then drawn through the table by raw GL.
-void PeerFrame()
+// The engine's frame with bloom on.
+void EngineBloomFrame()
+{
+    SetBloomOn(true);
+    GetGfxDevice().InvalidateState();
+    s_RenderingStep();
+    FinishWithFourPixels(static_cast<GLuint>(s_Raw->framebuffer));
+}
+
+// One pass of the raw bloom from the source (unit 0) into the target.
+void DrawBloomPass(GLuint program, const RawTarget& target, GLuint source)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glUseProgram(program);
+    SetIdentityMatrices(program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glUniform1i(glGetUniformLocation(program, Names::kMainTex), 0);
+    DrawQuad();
+}
+
+// The bloom pyramid by raw GL from the frame texture; answers the texture the uber pass adds.
+GLuint DrawRawBloom()
+{
+    const RawBloom& bloom = s_Raw->bloom;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLuint prefilter = bloom.passes[PostProcessing::BloomComponent::kPrefilterPass];
+    glUseProgram(prefilter);
+    const float threshold = GammaToLinearSpace(kBloomThreshold);
+    const float knee = threshold * kBloomSoftKnee + 0.00001f;
+    glUniform1f(glGetUniformLocation(prefilter, Names::kThreshold), threshold);
+    glUniform4f(glGetUniformLocation(prefilter, Names::kCurve), threshold - knee, knee * 2.0f, 0.25f / knee, 0.0f);
+    glUniform1f(glGetUniformLocation(prefilter, Names::kPrefilterOffs), 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, s_Raw->white);
+    glUniform1i(glGetUniformLocation(prefilter, Names::kAutoExposure), 1);
+    DrawBloomPass(prefilter, bloom.prefiltered, s_Raw->frame);
+    GLuint last = bloom.prefiltered.texture;
+    for (size_t level = 0; level < bloom.down.size(); ++level)
+    {
+        DrawBloomPass(bloom.passes[level == 0 ? PostProcessing::BloomComponent::kFirstDownsamplePass
+                                              : PostProcessing::BloomComponent::kDownsamplePass],
+                      bloom.down[level], last);
+        last = bloom.down[level].texture;
+    }
+    const GLuint upsample = bloom.passes[PostProcessing::BloomComponent::kUpsamplePass];
+    glUseProgram(upsample);
+    glUniform1f(glGetUniformLocation(upsample, Names::kSampleScale), bloom.pyramid.sampleScale);
+    glUniform1i(glGetUniformLocation(upsample, Names::kBaseTex), 1);
+    for (size_t level = bloom.down.size() - 1; level-- > 0;)
+    {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, bloom.down[level].texture);
+        DrawBloomPass(upsample, bloom.up[level], last);
+        last = bloom.up[level].texture;
+    }
+    return last;
+}
+
+// The same frame drawn by raw GL into the frame texture, with the bloom pyramid when bloomed (its
+// result added by the uber pass), then drawn through the table by raw GL.
+void PeerFrame(bool bloomed = false)
 {
     s_Raw->scene.Draw(s_Raw->frameFramebuffer, kWidth, kHeight);
+    const GLuint bloom = bloomed ? DrawRawBloom() : s_Raw->white;
     const GLuint framebuffer = static_cast<GLuint>(s_Raw->framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, kWidth, kHeight);
@@ -250,9 +417,9 @@ void PeerFrame()
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(s_Raw->uber);
     SetIdentityMatrices(s_Raw->uber);
-    const GLuint textures[3] = {s_Raw->frame, s_Raw->table, s_Raw->white};
-    const char* samplers[3] = {Names::kMainTex, Names::kLogLut, Names::kAutoExposure};
-    for (int unit = 0; unit < 3; ++unit)
+    const GLuint textures[4] = {s_Raw->frame, s_Raw->table, s_Raw->white, bloom};
+    const char* samplers[4] = {Names::kMainTex, Names::kLogLut, Names::kAutoExposure, Names::kBloomTex};
+    for (int unit = 0; unit < 4; ++unit)
     {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, textures[unit]);
@@ -262,6 +429,8 @@ void PeerFrame()
     glUniform4f(glGetUniformLocation(s_Raw->uber, Names::kLogLutParams), 1.0f / kTableWidth, 1.0f / kTableHeight,
                 kTableHeight - 1.0f, 0.0f);
     glUniform1f(glGetUniformLocation(s_Raw->uber, Names::kExposureEV), 1.0f);
+    glUniform4f(glGetUniformLocation(s_Raw->uber, Names::kBloomSettings), s_Raw->bloom.pyramid.sampleScale,
+                bloomed ? kBloomIntensity : 0.0f, 0.0f, 0.0f);
     DrawQuad();
     FinishWithFourPixels(framebuffer);
 }
@@ -337,6 +506,25 @@ void CheckFrames()
     CheckResult(RawMeshSceneGLES::FramesAgree(differing, engine.size() / 4), "the raw pass's frame differs from the engine's");
 }
 
+// Both bloomed frames agree within 2/255 but for a few edge pixels, and the bloom brightens much of the
+// frame (else the comparison would say nothing about the pyramid).
+void CheckBloomFrames()
+{
+    EngineFrame();
+    const std::vector<uint8_t> plain = ReadWholeFrame();
+    EngineBloomFrame();
+    const std::vector<uint8_t> engine = ReadWholeFrame();
+    PeerFrame(true);
+    const std::vector<uint8_t> raw = ReadWholeFrame();
+    const size_t differing = RawMeshSceneGLES::CountFarPixels(engine, raw, 4);
+    const size_t bloomed = RawMeshSceneGLES::CountFarPixels(engine, plain, 4);
+    std::fprintf(stderr, "PostProcessingBench: bloom: %zu of %zu pixels differ from the raw pyramid's, %zu from the unbloomed frame\n",
+                 differing, engine.size() / 4, bloomed);
+    CheckResult(bloomed * 4 >= engine.size() / 4, "the bloom changes less than a quarter of the frame");
+    CheckResult(RawMeshSceneGLES::FramesAgree(differing, engine.size() / 4),
+                "the raw bloom pyramid's frame differs from the engine's");
+}
+
 constexpr int kWarmFrames = 3;
 
 void WarmBothSides()
@@ -347,16 +535,21 @@ void WarmBothSides()
         PeerFrame();
         EngineBake();
         RawBake();
+        EngineBloomFrame();
+        PeerFrame(true);
     }
 }
 
 int CheckGoals()
 {
     CheckFrames();
+    CheckBloomFrames();
     const bool met = MeetsRatioGoals({{"PostProcessingBench: frame 600 graded / the raw frame and a raw pass", kFrameGoal,
                                        [] { EngineFrame(); }, [] { PeerFrame(); }},
                                       {"PostProcessingBench: the table's bake / the raw generator pass", kBakeGoal,
-                                       [] { EngineBake(); }, [] { RawBake(); }}},
+                                       [] { EngineBake(); }, [] { RawBake(); }},
+                                      {"PostProcessingBench: frame 600 graded with bloom / the raw frame, pyramid and pass",
+                                       kBloomGoal, [] { EngineBloomFrame(); }, [] { PeerFrame(true); }}},
                                      3, kMinimumPairs);
     double load[1] = {0.0};
     getloadavg(load, 1);
@@ -396,6 +589,22 @@ void BM_RawGeneratorPass(benchmark::State& state)
 }
 BENCHMARK(BM_RawGeneratorPass)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+void BM_EngineBloomFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+        EngineBloomFrame();
+    CheckBloomFrames();
+}
+BENCHMARK(BM_EngineBloomFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RawFrameAndRawBloom(benchmark::State& state)
+{
+    for (auto _ : state)
+        PeerFrame(true);
+    CheckBloomFrames();
+}
+BENCHMARK(BM_RawFrameAndRawBloom)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void RenderAndMeasure()
 {
     s_RenderingStep();
@@ -407,6 +616,7 @@ void RenderAndMeasure()
     Camera* camera = FindMainCamera();
     CheckResult(camera != nullptr, "the level has no main camera");
     CheckResult(!camera->GetImageFilters().GetFinalFilters().empty(), "the camera runs no image pass");
+    SetBloomSettings();
     s_Raw = new RawSide;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s_Raw->framebuffer);
     MakeRawSide();
