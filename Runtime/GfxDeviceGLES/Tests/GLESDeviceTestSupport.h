@@ -94,6 +94,31 @@ protected:
     std::vector<RenderSurfaceHandle> surfaces;
 };
 
+// The device at OpenGL ES 3.2, where compute shaders are, on the player's choice of OpenGL ES 3; the
+// graphics API choice put back afterwards.
+class GLESComputeDeviceTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        m_API = GetSelectedGraphicsAPI();
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        SetSelectedGraphicsAPI(6);
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->GetDeviceLevel(), kGfxLevelES32);
+    }
+    void TearDown() override
+    {
+        GLESDeviceTest::TearDown();
+        SetSelectedGraphicsAPI(m_API);
+    }
+
+private:
+    int32_t m_API = 0;
+};
+
 // A GLSL text of both stages as GL takes one stage: the stage's name defined after the version line.
 inline std::string GlslStageText(const char* text, const char* stage)
 {

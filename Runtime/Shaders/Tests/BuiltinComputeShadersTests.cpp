@@ -15,25 +15,9 @@
 
 namespace BuiltinComputeShadersTests
 {
-class BuiltinComputeShaders : public GLESDeviceTest
+class BuiltinComputeShaders : public GLESComputeDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        m_API = GetSelectedGraphicsAPI();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        SetSelectedGraphicsAPI(6);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(device, nullptr);
-        ASSERT_EQ(device->GetDeviceLevel(), kGfxLevelES32);
-    }
-    void TearDown() override
-    {
-        GLESDeviceTest::TearDown();
-        SetSelectedGraphicsAPI(m_API);
-    }
-
     // The linked program's work-group size, or none with the log when it does not compile or link.
     struct Linked
     {
@@ -75,9 +59,6 @@ protected:
         glDeleteShader(shader);
         return linked;
     }
-
-private:
-    int32_t m_API = 0;
 };
 
 TEST_F(BuiltinComputeShaders, EveryKernelPassesTheCheckerAndLinksOnMesaWithSixtyFourVerticesAGroup)
