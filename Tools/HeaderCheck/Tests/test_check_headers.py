@@ -30,6 +30,18 @@ class HeaderCheckTests(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.cache)
 
+    def new_folder(self):
+        """A temporary folder, removed after the test."""
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        return folder
+
+    @staticmethod
+    def git(root, *args):
+        """Runs git in the tree at `root` as a fixed user; returns its output."""
+        return subprocess.run(["git", "-C", root, "-c", "user.name=check", "-c", "user.email=check@example.org", *args],
+                              check=True, capture_output=True, text=True).stdout
+
     def check(self, files, root=None, options=(), cache=None):
         """Runs the check over a tree of these files (written over `root` when given, else into a
         new tree) with these command-line options and cache (the shared one unless given); returns
@@ -197,17 +209,11 @@ class HeaderCheckTests(unittest.TestCase):
                     self.assertIn("Lib/Lacks.cpp: does not compile on its own", output)
 
     def test_a_recorded_commit_spares_a_new_machine_only_the_files_whose_way_is_unchanged(self):
-        root = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, root)
+        root = self.new_folder()
 
         def git(*args):
-            return subprocess.run(["git", "-C", root, "-c", "user.name=check", "-c", "user.email=check@example.org", *args],
-                                  check=True, capture_output=True, text=True).stdout
-
-        def new_cache():
-            cache = tempfile.mkdtemp()
-            self.addCleanup(shutil.rmtree, cache)
-            return cache
+            return self.git(root, *args)
+        new_cache = self.new_folder
 
         # As scripts/test runs it: over a build folder of the clone, the record of a pass written there.
         build = os.path.join(root, "build", "asan")
@@ -276,17 +282,11 @@ class HeaderCheckTests(unittest.TestCase):
         self.assertIn("(3 compiled", output)
 
     def test_a_pass_says_why_it_records_nothing_and_python_caches_change_nothing(self):
-        root = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, root)
+        root = self.new_folder()
 
         def git(*args):
-            return subprocess.run(["git", "-C", root, "-c", "user.name=check", "-c", "user.email=check@example.org", *args],
-                                  check=True, capture_output=True, text=True).stdout
-
-        def new_cache():
-            cache = tempfile.mkdtemp()
-            self.addCleanup(shutil.rmtree, cache)
-            return cache
+            return self.git(root, *args)
+        new_cache = self.new_folder
         build = os.path.join(root, "build", "asan")
         pending = os.path.join(build, "checked-commits.txt")
         options = ["--build", build, "--record-to", pending]
