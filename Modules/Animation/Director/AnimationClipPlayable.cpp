@@ -292,14 +292,21 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
     const ClipMuscleConstant& constant = *m_Memory.m_Constant;
     const ClipBindingMaps& maps = *m_Memory.m_Maps;
     const ClipEvaluationInput time = MakeTimeInput(input.motionToValues);
-    if (input.rootMotionWanted)
+    // The motion reads the previous frame's root, motion and goal values; a generic clip that animates none
+    // of them (and bakes no root-motion bone) has the same values at both times, so the current sample
+    // serves as the previous one.
+    const AvatarConstant* motionAvatar = context.avatar;
+    const bool previousSampled =
+        input.rootMotionWanted &&
+        (rootMotion || context.human || (motionAvatar != nullptr && motionAvatar->m_RootMotionBoneIndex != -1));
+    if (previousSampled)
     {
         ClearClipCurveValues(*m_Memory.m_SecondaryValues, m_Memory.m_CurveCount);
         SampleClipCurves(time, true, *m_Memory.m_SecondaryCache, *m_Memory.m_SecondaryValues);
     }
     m_NormalizedTime = SampleClipCurves(time, false, *m_Memory.m_Cache, *m_Memory.m_Values);
     const float* current = m_Memory.m_Values->m_Values;
-    const float* previous = m_Memory.m_SecondaryValues->m_Values;
+    const float* previous = previousSampled ? m_Memory.m_SecondaryValues->m_Values : current;
     const ValueTransformIndices root = RootIndices(context);
 
     if (context.hasRootBindings || input.genericValuesWanted)

@@ -75,17 +75,33 @@ size_t AvailableIndexCount(const SharedMeshData& data, const SubMesh& subMesh)
     return std::min<size_t>(subMesh.indexCount, (size - subMesh.firstByte) / data.GetIndexSize());
 }
 
-AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const dynamic_array<Vector3f>& positions)
+// The box of the positions the indices name, read in their stored width (the loop then has no call or
+// width test an index).
+template <class Index>
+Box IndexedBox(const uint8_t* indices, size_t count, uint64_t baseVertex, const dynamic_array<Vector3f>& positions)
 {
     Box box;
-    const size_t first = subMesh.firstByte / data.GetIndexSize();
-    const size_t count = AvailableIndexCount(data, subMesh);
     for (size_t i = 0; i < count; ++i)
     {
-        const uint64_t index = static_cast<uint64_t>(data.GetIndex(first + i)) + subMesh.baseVertex;
+        Index stored;
+        std::memcpy(&stored, indices + i * sizeof(Index), sizeof(Index));
+        const uint64_t index = static_cast<uint64_t>(stored) + baseVertex;
         if (index < positions.size())
             box.Extend(positions[static_cast<size_t>(index)]);
     }
+    return box;
+}
+
+AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const dynamic_array<Vector3f>& positions)
+{
+    const size_t size = data.GetIndexSize();
+    const size_t first = subMesh.firstByte / size;
+    const size_t count = AvailableIndexCount(data, subMesh);
+    if (count == 0)
+        return Box().ToAABB();
+    const uint8_t* indices = data.m_IndexBuffer.data() + first * size;
+    const Box box = size == 4 ? IndexedBox<uint32_t>(indices, count, subMesh.baseVertex, positions)
+                              : IndexedBox<uint16_t>(indices, count, subMesh.baseVertex, positions);
     return box.ToAABB();
 }
 } // namespace MeshEditingCpp

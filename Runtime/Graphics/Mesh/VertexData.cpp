@@ -147,6 +147,45 @@ void CopyUnits(uint8_t* d, const uint8_t* s, size_t bytes)
     std::memcpy(d, s, bytes);
 }
 
+// A channel's values of one size copied vertex by vertex with a copy of a known size, which the compiler
+// makes a few moves rather than a call for every vertex.
+template <size_t Bytes>
+void CopyStrided(uint32_t vertexCount, const uint8_t* src, uint32_t srcStride, uint8_t* dst, uint32_t dstStride)
+{
+    for (uint32_t v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
+        std::memcpy(dst, src, Bytes);
+}
+
+// Whether the copy of a channel in one format took one of the known sizes.
+bool CopiedBySize(uint32_t vertexCount, size_t copy, const uint8_t* src, uint32_t srcStride, uint8_t* dst,
+                  uint32_t dstStride)
+{
+    if (vertexCount == 0)
+        return true;
+    if (srcStride == copy && dstStride == copy)
+    {
+        std::memcpy(dst, src, copy * vertexCount);
+        return true;
+    }
+    switch (copy)
+    {
+    case 4:
+        CopyStrided<4>(vertexCount, src, srcStride, dst, dstStride);
+        return true;
+    case 8:
+        CopyStrided<8>(vertexCount, src, srcStride, dst, dstStride);
+        return true;
+    case 12:
+        CopyStrided<12>(vertexCount, src, srcStride, dst, dstStride);
+        return true;
+    case 16:
+        CopyStrided<16>(vertexCount, src, srcStride, dst, dstStride);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ConvertChannel(uint32_t vertexCount, int32_t channel, const uint8_t* src, uint32_t srcStride,
                     const ChannelInfo& sc, uint8_t* dst, uint32_t dstStride, const ChannelInfo& dc)
 {
@@ -160,6 +199,8 @@ void ConvertChannel(uint32_t vertexCount, int32_t channel, const uint8_t* src, u
         const size_t size = GetVertexFormatSize(sf);
         const size_t copy = static_cast<size_t>(m) * size;
         const size_t clear = dd > sd ? static_cast<size_t>(dd - sd) * size : 0;
+        if (clear == 0 && CopiedBySize(vertexCount, copy, src, srcStride, dst, dstStride))
+            return;
         for (uint32_t v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
         {
             CopyUnits(dst, src, copy);
