@@ -163,6 +163,44 @@ TEST(VertexData, ResizeKeepsTheDataOfKeptChannelsAndZeroesNewOnes)
     EXPECT_EQ(vertex[0], 0.0f) << "new vertex zero";
 }
 
+// A channel copied in its own format reaches every vertex of an interleaved block and no other channel's
+// bytes, for each copy size (the fixed sizes and one of another size) and into a packed block alike.
+TEST(VertexData, ChannelInItsOwnFormatIsCopiedToEveryVertexAndNothingElse)
+{
+    const VertexChannelFormat formats[] = {{kF32, 1}, {kF32, 2}, {kF32, 3}, {kF32, 4}, {kU8, 4}, {kF16, 3}};
+    constexpr uint32_t kVertices = 5;
+    const int32_t uv = static_cast<int32_t>(VertexAttribute::UV0);
+    for (const VertexChannelFormat& format : formats)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << int(format.format) << " x" << int(format.dimension));
+        VertexData source;
+        source.SetSingleChannel(kVertices, uv, format);
+        std::vector<uint8_t> bytes(static_cast<size_t>(source.GetDataSize()));
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+        VertexChannelFormats withUv = kDefaultChannelFormats;
+        withUv.channels[uv] = format;
+        VertexData block;
+        block.Resize(kVertices, ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::UV0), 0,
+                     kDefaultChannelOrder, withUv);
+        std::memset(block.GetData(), 0xCD, static_cast<size_t>(block.GetDataSize()));
+        ConvertVertexChannels(kVertices, 1u << uv, source, bytes.data(), block, block.GetData());
+        const ChannelInfo& channel = block.m_Channels[uv];
+        const uint32_t stride = block.m_Streams[channel.stream].stride;
+        const size_t size = channel.GetSize();
+        ASSERT_GT(stride, size);
+        for (uint32_t v = 0; v < kVertices; ++v)
+        {
+            const uint8_t* vertex = block.GetData() + block.m_Streams[channel.stream].offset + v * stride;
+            EXPECT_EQ(std::memcmp(vertex + channel.offset, bytes.data() + v * size, size), 0) << "vertex " << v;
+            for (uint32_t b = 0; b < stride; ++b)
+                if (b < channel.offset || b >= channel.offset + size)
+                    EXPECT_EQ(vertex[b], 0xCD) << "vertex " << v << " byte " << b;
+        }
+        EXPECT_EQ(Convert(uv, format, bytes.data(), format, kVertices), bytes) << "packed into packed";
+    }
+}
+
 TEST(VertexData, LayoutFaultsAreFound)
 {
     struct Case
