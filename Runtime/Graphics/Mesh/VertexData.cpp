@@ -156,6 +156,14 @@ void CopyStrided(uint32_t vertexCount, const uint8_t* src, uint32_t srcStride, u
         std::memcpy(dst, src, Bytes);
 }
 
+// The copy by the first of the sizes that is the channel's, if one is.
+template <size_t... Sizes>
+bool CopiedByOneOf(uint32_t vertexCount, size_t copy, const uint8_t* src, uint32_t srcStride, uint8_t* dst,
+                   uint32_t dstStride)
+{
+    return ((copy == Sizes && (CopyStrided<Sizes>(vertexCount, src, srcStride, dst, dstStride), true)) || ...);
+}
+
 // Whether the copy of a channel in one format took one of the known sizes.
 bool CopiedBySize(uint32_t vertexCount, size_t copy, const uint8_t* src, uint32_t srcStride, uint8_t* dst,
                   uint32_t dstStride)
@@ -167,23 +175,7 @@ bool CopiedBySize(uint32_t vertexCount, size_t copy, const uint8_t* src, uint32_
         std::memcpy(dst, src, copy * vertexCount);
         return true;
     }
-    switch (copy)
-    {
-    case 4:
-        CopyStrided<4>(vertexCount, src, srcStride, dst, dstStride);
-        return true;
-    case 8:
-        CopyStrided<8>(vertexCount, src, srcStride, dst, dstStride);
-        return true;
-    case 12:
-        CopyStrided<12>(vertexCount, src, srcStride, dst, dstStride);
-        return true;
-    case 16:
-        CopyStrided<16>(vertexCount, src, srcStride, dst, dstStride);
-        return true;
-    default:
-        return false;
-    }
+    return CopiedByOneOf<4, 8, 12, 16>(vertexCount, copy, src, srcStride, dst, dstStride);
 }
 
 void ConvertChannel(uint32_t vertexCount, int32_t channel, const uint8_t* src, uint32_t srcStride,
