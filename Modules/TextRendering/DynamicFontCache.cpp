@@ -279,19 +279,20 @@ bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, 
 
 bool FontImpl::PlaceRectangle(int32_t rectWidth, int32_t rectHeight, int32_t& placedX, int32_t& placedY)
 {
-    auto search = [&](CandidateSet::iterator from) {
-        for (auto it = from; it != m_Candidates.end(); ++it)
-            if (IsRectFree(it->x, it->y, rectWidth, rectHeight))
-                return it;
-        return m_Candidates.end();
-    };
-    CandidateSet::iterator found = search(m_Cursor);
-    if (found == m_Candidates.end() && m_Cursor != m_Candidates.begin())
+    auto search = [&](size_t from)
     {
-        m_Cursor = m_Candidates.begin();
+        for (size_t i = from; i < m_Candidates.size(); ++i)
+            if (IsRectFree(m_Candidates[i].x, m_Candidates[i].y, rectWidth, rectHeight))
+                return i;
+        return m_Candidates.size();
+    };
+    size_t found = search(m_Cursor);
+    if (found == m_Candidates.size() && m_Cursor != 0)
+    {
+        m_Cursor = 0;
         found = search(m_Cursor);
     }
-    while (found == m_Candidates.end())
+    while (found == m_Candidates.size())
     {
         const uint64_t blocks = uint64_t(m_AtlasWidth / m_BlockSize) * (m_AtlasHeight / m_BlockSize);
         if (uint64_t(m_BlockIndex) + 1 >= blocks)
@@ -301,14 +302,16 @@ bool FontImpl::PlaceRectangle(int32_t rectWidth, int32_t rectHeight, int32_t& pl
         found = search(m_Cursor);
     }
 
-    const int32_t x = SlideLeft(found->x, found->y, rectWidth, rectHeight);
-    const int32_t y = SlideUp(x, found->y, rectWidth, rectHeight);
+    const AtlasPosition corner = m_Candidates[found];
+    const int32_t x = SlideLeft(corner.x, corner.y, rectWidth, rectHeight);
+    const int32_t y = SlideUp(x, corner.y, rectWidth, rectHeight);
     m_PlacedRects.push_back(AtlasRect{x, y, rectWidth, rectHeight});
-    m_Cursor = m_Candidates.erase(found);
+    m_Candidates.erase(m_Candidates.begin() + found);
+    m_Cursor = found;
     if (int64_t(x) + rectWidth < int64_t(m_BlockSize))
-        m_Candidates.insert(AtlasPosition{x + rectWidth, y});
+        InsertCandidate(AtlasPosition{x + rectWidth, y});
     if (int64_t(y) + rectHeight < int64_t(m_BlockSize))
-        m_Candidates.insert(AtlasPosition{x, y + rectHeight});
+        InsertCandidate(AtlasPosition{x, y + rectHeight});
     placedX = x;
     placedY = y;
     return true;
@@ -431,7 +434,19 @@ void FontImpl::ResetPacker()
 {
     m_Candidates.clear();
     m_PlacedRects.clear();
-    m_Cursor = m_Candidates.insert(AtlasPosition{}).first;
+    m_Candidates.push_back(AtlasPosition{});
+    m_Cursor = 0;
+}
+
+void FontImpl::InsertCandidate(const AtlasPosition& corner)
+{
+    const auto at = std::lower_bound(m_Candidates.begin(), m_Candidates.end(), corner);
+    if (at != m_Candidates.end() && *at == corner)
+        return;
+    const size_t index = static_cast<size_t>(at - m_Candidates.begin());
+    m_Candidates.insert(at, corner);
+    if (index <= m_Cursor)
+        ++m_Cursor;
 }
 
 bool FontImpl::IsRectFree(int32_t x, int32_t y, int32_t width, int32_t height) const

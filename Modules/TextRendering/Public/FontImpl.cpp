@@ -19,12 +19,13 @@ int32_t GetCurrentFrameCount()
 }
 
 FontImpl::FontImpl(Font& owner, MemLabelId label)
-    : m_KerningValues(label), m_CharacterRects(label), m_FontData(label), m_FontNames(label),
-      m_FallbackFonts(label), m_PlacedRects(label), m_Candidates(LabelAllocator<AtlasPosition>(label)),
+    : m_KerningValues(label), m_CharacterRects(label), m_FontData(label), m_FontNames(label), m_FallbackFonts(label),
+      m_PlacedRects(label), m_Candidates(label),
       m_FaceCache(LabelAllocator<std::pair<const FontRef, FontFace*>>(label)), m_Owner(owner), m_Label(label),
       m_CharacterLookup(label)
 {
-    m_Cursor = m_Candidates.insert(AtlasPosition{}).first;
+    m_Candidates.push_back(AtlasPosition{});
+    m_Cursor = 0;
 }
 
 FontImpl::~FontImpl()

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 
 namespace TextRendering
 {
@@ -46,7 +45,9 @@ struct AtlasRect
     int32_t height = 0;
 };
 
-using CandidateSet = std::set<AtlasPosition, std::less<AtlasPosition>, LabelAllocator<AtlasPosition>>;
+// The candidate corners in their order, without repeats: a sorted array, as the packer keeps a few dozen
+// and inserts and walks them at every placement.
+using CandidateSet = dynamic_array<AtlasPosition>;
 
 class FontImpl
 {
@@ -93,6 +94,8 @@ public:
                           float advance, float pixelScale);
     bool ResetCachedTexture();
     void ResetPacker();
+    // Adds the corner in its place unless the candidates hold it; the cursor stays on its candidate.
+    void InsertCandidate(const AtlasPosition& corner);
     bool IsRectFree(int32_t x, int32_t y, int32_t width, int32_t height) const;
     // From a free place, where the rectangle stops sliding left (then up) one step at a time.
     int32_t SlideLeft(int32_t x, int32_t y, int32_t width, int32_t height) const;
@@ -129,7 +132,7 @@ public:
     // Atlas packer state.
     dynamic_array<AtlasRect> m_PlacedRects;
     CandidateSet m_Candidates;
-    CandidateSet::iterator m_Cursor;
+    size_t m_Cursor = 0; // the index of the next candidate to try (the array's size past its end)
     uint32_t m_AtlasWidth = 256;
     uint32_t m_AtlasHeight = 256;
     uint32_t m_BlockSize = 1;

@@ -81,13 +81,13 @@ TEST_F(DynamicFontCache, CandidatesOrderBySumThenXAndTheCursorWraps)
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     EXPECT_EQ(Candidates(impl), (std::vector<AtlasPosition>{{0, 12}, {12, 0}}));
-    EXPECT_TRUE(impl.m_Cursor == impl.m_Candidates.end());
+    EXPECT_EQ(impl.m_Cursor, impl.m_Candidates.size());
     ASSERT_TRUE(impl.PlaceRectangle(12, 12, x, y));
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 12);
     EXPECT_EQ(Candidates(impl), (std::vector<AtlasPosition>{{12, 0}, {0, 24}, {12, 12}}));
-    ASSERT_TRUE(impl.m_Cursor != impl.m_Candidates.end());
-    EXPECT_EQ(*impl.m_Cursor, (AtlasPosition{12, 0}));
+    ASSERT_LT(impl.m_Cursor, impl.m_Candidates.size());
+    EXPECT_EQ(impl.m_Candidates[impl.m_Cursor], (AtlasPosition{12, 0}));
 
     // A rectangle no block holds moves through the blocks and then fails.
     EXPECT_FALSE(impl.PlaceRectangle(200, 12, x, y));
