@@ -28,16 +28,23 @@ std::string Utf8(ScriptingStringPtr text)
     return std::string(converted.c_str(), converted.size());
 }
 
+// The first failure to keep an entry in the file, said once.
+void WarnOfWriteFailure(AnalyticsRecord& record)
+{
+    if (record.TakeWriteFailure())
+        WarningString(("Analytics: the record file " + record.File() + " could not be written; events stay in memory").c_str());
+}
+
 int32_t Record(AnalyticsEntry entry)
 {
     AnalyticsRecord& record = AnalyticsRecord::Get();
     const AnalyticsResultCode admitted = record.Admit();
-    if (admitted != AnalyticsResultCode::Ok)
-        return static_cast<int32_t>(admitted);
-    record.Append(std::move(entry));
-    if (record.TakeWriteFailure())
-        WarningString(("Analytics: the record file " + record.File() + " could not be written; events stay in memory").c_str());
-    return static_cast<int32_t>(AnalyticsResultCode::Ok);
+    if (admitted == AnalyticsResultCode::Ok)
+    {
+        record.Append(std::move(entry));
+        WarnOfWriteFailure(record);
+    }
+    return static_cast<int32_t>(admitted);
 }
 
 bool Add(void* data, AnalyticsValue value)

@@ -1,7 +1,7 @@
 // The analytics script API over the module's recording sink: the argument checks of transactions and
 // of every standard event (nothing sent when they raise), the not-initialised and disabled answers,
 // the package's fixed events with their keys, the value conversion of custom event data, and the
-// record file's JSON lines.
+// record file's JSON lines (or the memory alone when the file cannot be written).
 #include "Modules/QuarnAnalytics/AnalyticsRecord.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
@@ -178,6 +178,13 @@ TEST_F(AnalyticsTest, EachEventIsAppendedAsOneJsonLine)
     EXPECT_EQ(text, "{\"kind\":\"custom\",\"name\":\"level_begun\",\"values\":{\"level_name\":\"w \\\"1\\\"\"}}\n"
                     "{\"kind\":\"transaction\",\"values\":{\"productId\":\"gems\",\"amount\":2.5,\"currency\":\"EUR\","
                     "\"receipt\":\"\",\"signature\":\"\"}}\n");
+
+    // A file that cannot be written (its folder is a file) keeps the record in memory, and the send succeeds.
+    AnalyticsRecord::Get().Reset();
+    AnalyticsRecord::Get().SetFile(file + "/inside/events.jsonl");
+    EXPECT_EQ(StandardEvents::SendNamedEvent(Text("kept"), {}), AnalyticsResult::Ok);
+    EXPECT_EQ(Lines(), Strings{"custom kept"});
+    EXPECT_FALSE(std::filesystem::exists(file + "/inside"));
     std::filesystem::remove_all(folder);
 }
 } // namespace AnalyticsTests
