@@ -572,7 +572,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanTrackingRegistratio
             .Method<&::Ostrevan::Tracker::QuarnAnalytics::QuarnAnalyticsTracker::TrackScoreImpl>("TrackScoreImpl", kMethodPublic | kMethodVirtual)
             .Method<&::Ostrevan::Tracker::QuarnAnalytics::QuarnAnalyticsTracker::ReportError>("ReportError", kMethodPublic | kMethodVirtual)
             .Method<&::Ostrevan::Tracker::QuarnAnalytics::QuarnAnalyticsTracker::CheckResult>("CheckResult")
-            .Method<&::Ostrevan::Tracker::QuarnAnalytics::QuarnAnalyticsTracker::LimitLength>("LimitLength");
+            .Method<&::Ostrevan::Tracker::QuarnAnalytics::QuarnAnalyticsTracker::LimitLength>("LimitLength")
+            .Method<&::Ostrevan::Tracker::QuarnAnalytics::QuarnAnalyticsTracker::SendTransaction>("SendTransaction", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_Ostrevan_Tracker_GA_GATracker(Image* image)
     {

@@ -214,18 +214,24 @@ void QuarnAnalyticsTracker::TrackResourceSinkImpl(Ref<System::String> currency, 
 
 void QuarnAnalyticsTracker::TrackBusinessEventImpl(Ref<System::String> currency, int32_t amount,
                                                    Ref<System::String> itemType, Ref<System::String> itemId,
-                                                   Ref<System::String> cartType, Ref<ParameterMap> parameters)
+                                                   Ref<System::String> cartType, Ref<ParameterMap>)
 {
-    TrackBusinessEventImpl(currency, amount, itemType, itemId, cartType, System::String::Empty(),
-                           System::String::Empty(), parameters);
+    if (!BeginCall("QuarnAnalyticsTracker.TrackBusinessEvent({0}, {1}, {2}, {3}, {4})",
+                   {Quoted(currency), QuotedValue(amount), Quoted(itemType), Quoted(itemId), Quoted(cartType)}))
+        return;
+    SendTransaction(currency, amount, itemId, System::String::Empty(), System::String::Empty());
 }
 
 void QuarnAnalyticsTracker::TrackBusinessEventImpl(Ref<System::String> currency, int32_t amount,
                                                    Ref<System::String> itemType, Ref<System::String> itemId,
                                                    Ref<System::String> cartType, Ref<System::String> receipt,
-                                                   Ref<ParameterMap> parameters)
+                                                   Ref<ParameterMap>)
 {
-    TrackBusinessEventImpl(currency, amount, itemType, itemId, cartType, receipt, System::String::Empty(), parameters);
+    if (!BeginCall("QuarnAnalyticsTracker.TrackBusinessEvent({0}, {1}, {2}, {3}, {4}, receipt {5})",
+                   {Quoted(currency), QuotedValue(amount), Quoted(itemType), Quoted(itemId), Quoted(cartType),
+                    Quoted(receipt)}))
+        return;
+    SendTransaction(currency, amount, itemId, receipt, System::String::Empty());
 }
 
 void QuarnAnalyticsTracker::TrackBusinessEventImpl(Ref<System::String> currency, int32_t amount,
@@ -233,10 +239,16 @@ void QuarnAnalyticsTracker::TrackBusinessEventImpl(Ref<System::String> currency,
                                                    Ref<System::String> cartType, Ref<System::String> receipt,
                                                    Ref<System::String> signature, Ref<ParameterMap>)
 {
-    if (!BeginCall("QuarnAnalyticsTracker.TrackBusinessEvent({0}, {1}, {2}, {3}, {4}, {5}, {6})",
+    if (!BeginCall("QuarnAnalyticsTracker.TrackBusinessEvent({0}, {1}, {2}, {3}, {4}, receipt {5}, signature {6})",
                    {Quoted(currency), QuotedValue(amount), Quoted(itemType), Quoted(itemId), Quoted(cartType),
                     Quoted(receipt), Quoted(signature)}))
         return;
+    SendTransaction(currency, amount, itemId, receipt, signature);
+}
+
+void QuarnAnalyticsTracker::SendTransaction(Ref<System::String> currency, int32_t amount, Ref<System::String> itemId,
+                                            Ref<System::String> receipt, Ref<System::String> signature)
+{
     CheckResult(QuarnEngine::Analytics::Analytics::Transaction(itemId, Hundredths(amount), currency, receipt, signature));
 }
 

@@ -67,6 +67,9 @@ public:
     Ref<System::Collections::Generic::Dictionary<System::String, System::Object>> eventParameters;
 
 private:
+    // A transaction of amount hundredths for the item id.
+    void SendTransaction(Ref<System::String> currency, int32_t amount, Ref<System::String> itemId,
+                         Ref<System::String> receipt, Ref<System::String> signature);
     // False when events are suppressed; otherwise logs the call first when logCalls asks.
     SCRIPT_HIDDEN bool BeginCall(const char* format, std::initializer_list<Ref<System::Object>> arguments);
 };

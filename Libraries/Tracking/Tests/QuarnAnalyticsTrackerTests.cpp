@@ -217,6 +217,10 @@ TEST_F(QuarnAnalyticsTrackerTest, LogsEachCallWhenAskedAndIsActiveOutsideTheEdit
     Tracker::TrackScore(7, Text("w"), Text("l"));
     EXPECT_EQ(CountLogged("QuarnAnalyticsTracker.TrackEvent(\"level\", a=1\nb=2\n)"), 1);
     EXPECT_EQ(CountLogged("QuarnAnalyticsTracker.TrackScore(\"7\", \"w\", \"l\")"), 1);
+    Tracker::TrackBusinessEvent(Text("EUR"), 250, Text("t"), Text("gems"), Text("c"), {});
+    Tracker::TrackBusinessEvent(Text("EUR"), 250, Text("t"), Text("gems"), Text("c"), Text("r"), {});
+    EXPECT_EQ(CountLogged("QuarnAnalyticsTracker.TrackBusinessEvent(\"EUR\", \"250\", \"t\", \"gems\", \"c\")"), 1);
+    EXPECT_EQ(CountLogged("QuarnAnalyticsTracker.TrackBusinessEvent(\"EUR\", \"250\", \"t\", \"gems\", \"c\", receipt \"r\")"), 1);
 
     struct Case
     {
