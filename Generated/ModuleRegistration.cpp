@@ -11,6 +11,7 @@
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/UI/UIModule.h"
@@ -21,7 +22,6 @@ namespace ModuleRegistrationCpp
 bool s_CoreLoaded = false;
 bool s_DirectorLoaded = false;
 bool s_QuarnConnectLoaded = false;
-bool s_QuarnAnalyticsLoaded = false;
 bool s_AndroidJNILoaded = false;
 bool s_InputLegacyLoaded = false;
 bool s_QuarnWebRequestAssetBundleLoaded = false;
@@ -71,20 +71,6 @@ void RegisterModule_QuarnConnect()
     module.name = "QuarnConnect";
     module.initialize = [] { ModuleRegistrationCpp::s_QuarnConnectLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_QuarnConnectLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_QuarnAnalytics()
-{
-    return ModuleRegistrationCpp::s_QuarnAnalyticsLoaded;
-}
-
-void RegisterModule_QuarnAnalytics()
-{
-    ModuleDescription module;
-    module.name = "QuarnAnalytics";
-    module.initialize = [] { ModuleRegistrationCpp::s_QuarnAnalyticsLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_QuarnAnalyticsLoaded = false; };
     RegisterModule(module);
 }
 

@@ -31,6 +31,81 @@ void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
     ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
 }
 
+void Register_QuarnEngine_Analytics_Analytics__IsInitialized()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.Analytics::IsInitialized", reinterpret_cast<const void*>(&AnalyticsBindings::IsInitialized));
+}
+
+void Register_QuarnEngine_Analytics_Analytics__get_enabledInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.Analytics::get_enabledInternal", reinterpret_cast<const void*>(&AnalyticsBindings::get_enabledInternal));
+}
+
+void Register_QuarnEngine_Analytics_Analytics__get_playerOptedOutInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.Analytics::get_playerOptedOutInternal", reinterpret_cast<const void*>(&AnalyticsBindings::get_playerOptedOutInternal));
+}
+
+void Register_QuarnEngine_Analytics_Analytics__SendCustomEvent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.Analytics::SendCustomEvent", reinterpret_cast<const void*>(&AnalyticsBindings::SendCustomEvent));
+}
+
+void Register_QuarnEngine_Analytics_Analytics__SendCustomEventName()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.Analytics::SendCustomEventName", reinterpret_cast<const void*>(&AnalyticsBindings::SendCustomEventName));
+}
+
+void Register_QuarnEngine_Analytics_Analytics__Transaction()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.Analytics::Transaction", reinterpret_cast<const void*>(&AnalyticsBindings::Transaction));
+}
+
+void Register_QuarnEngine_Analytics_CustomEventData__AddBool()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::AddBool", reinterpret_cast<const void*>(&CustomEventDataBindings::AddBool));
+}
+
+void Register_QuarnEngine_Analytics_CustomEventData__AddDouble()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::AddDouble", reinterpret_cast<const void*>(&CustomEventDataBindings::AddDouble));
+}
+
+void Register_QuarnEngine_Analytics_CustomEventData__AddInt32()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::AddInt32", reinterpret_cast<const void*>(&CustomEventDataBindings::AddInt32));
+}
+
+void Register_QuarnEngine_Analytics_CustomEventData__AddInt64()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::AddInt64", reinterpret_cast<const void*>(&CustomEventDataBindings::AddInt64));
+}
+
+void Register_QuarnEngine_Analytics_CustomEventData__AddString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::AddString", reinterpret_cast<const void*>(&CustomEventDataBindings::AddString));
+}
+
+void Register_QuarnEngine_Analytics_CustomEventData__AddUInt32()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::AddUInt32", reinterpret_cast<const void*>(&CustomEventDataBindings::AddUInt32));
+}
+
+void Register_QuarnEngine_Analytics_CustomEventData__AddUInt64()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::AddUInt64", reinterpret_cast<const void*>(&CustomEventDataBindings::AddUInt64));
+}
+
+void Register_QuarnEngine_Analytics_CustomEventData__Internal_Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::Internal_Create", reinterpret_cast<const void*>(&CustomEventDataBindings::Internal_Create));
+}
+
+void Register_QuarnEngine_Analytics_CustomEventData__Internal_Destroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::Internal_Destroy", reinterpret_cast<const void*>(&CustomEventDataBindings::Internal_Destroy));
+}
+
 void Register_QuarnEngine_AnimationClip__get_empty()
 {
     ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_empty", reinterpret_cast<const void*>(&AnimationClipBindings::get_empty));
@@ -5185,6 +5260,21 @@ void RegisterAllBindings()
     Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_Analytics_Analytics__IsInitialized();
+    Register_QuarnEngine_Analytics_Analytics__get_enabledInternal();
+    Register_QuarnEngine_Analytics_Analytics__get_playerOptedOutInternal();
+    Register_QuarnEngine_Analytics_Analytics__SendCustomEvent();
+    Register_QuarnEngine_Analytics_Analytics__SendCustomEventName();
+    Register_QuarnEngine_Analytics_Analytics__Transaction();
+    Register_QuarnEngine_Analytics_CustomEventData__AddBool();
+    Register_QuarnEngine_Analytics_CustomEventData__AddDouble();
+    Register_QuarnEngine_Analytics_CustomEventData__AddInt32();
+    Register_QuarnEngine_Analytics_CustomEventData__AddInt64();
+    Register_QuarnEngine_Analytics_CustomEventData__AddString();
+    Register_QuarnEngine_Analytics_CustomEventData__AddUInt32();
+    Register_QuarnEngine_Analytics_CustomEventData__AddUInt64();
+    Register_QuarnEngine_Analytics_CustomEventData__Internal_Create();
+    Register_QuarnEngine_Analytics_CustomEventData__Internal_Destroy();
     Register_QuarnEngine_AnimationClip__get_empty();
     Register_QuarnEngine_AnimationClip__get_hasGenericRootTransform();
     Register_QuarnEngine_AnimationClip__get_hasMotionCurves();

@@ -1,5 +1,5 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Physics/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
-// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
+// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/Analytics/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
 // StandIns/GameAnalytics/, Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
@@ -16,6 +16,7 @@
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "SampleGame/Scripts/SampleGameModule.h"
+#include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
@@ -52,6 +53,7 @@ void RegisterScriptModules()
     QuarnEngine::RegisterTextRenderingModuleScripts();  // "QuarnEngine.TextRenderingModule.dll"
     QuarnEngine::RegisterUIModuleScripts();             // "QuarnEngine.UIModule.dll"
     QuarnEngine::RegisterIMGUIModuleScripts();          // "QuarnEngine.IMGUIModule.dll"
+    QuarnEngine::RegisterAnalyticsModuleScripts();      // "QuarnEngine.QuarnAnalyticsModule.dll"
     // The UI package, before the packages whose classes derive from its graphics and controls.
     QuarnEngine::UI::RegisterUIScripts(); // "QuarnEngine.UI.dll"
     Veldtype::RegisterVeldtypeScripts(); // "Veldtype.TextMesh.dll"

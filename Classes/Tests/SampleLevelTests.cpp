@@ -1208,6 +1208,8 @@ const AllowedLine kAllowedRunLines[] = {
     {"the tracker's registration of a back end", R"(Tracker: back end "\w+" is active, initialising it)"},
     {"a tracker back end's start", R"(Tracker back end "\w+" initialised)"},
     {"the GameAnalytics back end's start", R"(GATracker: started, error tracking level \w+)"},
+    {"the engine analytics back end's session", R"(QuarnAnalyticsTracker: session started as \w+)"},
+    {"an inactive tracker back end", R"(Tracker: back end "\w+" is inactive)"},
     {"the developer console's wake", R"(Quality level: .+)"},
     {"a build script's console call", R"(Console: \w+\.\w+\(.*\) = .*)"},
     {"the run's outcome", R"(Run outcome: \d+ of \d+ vehicles arrived after \d+ steps; .+)"},
@@ -1389,11 +1391,12 @@ void ExpectTheSampleRunsSound(const std::string& path, int64_t frames)
     EXPECT_LT(loudest, 32767) << "no sample at full scale";
 }
 
-// The lines of the GameAnalytics SDK fake's record (one JSON object each) a run of the player wrote in
-// its Documents folder that contain the text.
-std::vector<std::string> AnalyticsRecordLines(const InstalledPlayer& player, const std::string& text)
+// The lines of a record (one JSON object each: the GameAnalytics SDK fake's unless another file is named) a
+// run of the player wrote in its Documents folder that contain the text.
+std::vector<std::string> AnalyticsRecordLines(const InstalledPlayer& player, const std::string& text,
+                                              const char* record = "GameAnalytics/events.jsonl")
 {
-    std::istringstream lines(ReadFileBytes(PlayerHome(player.program) + "/data/quarn3d/Documents/GameAnalytics/events.jsonl"));
+    std::istringstream lines(ReadFileBytes(PlayerHome(player.program) + "/data/quarn3d/Documents/" + record));
     std::vector<std::string> found;
     for (std::string line; std::getline(lines, line);)
         if (line.find(text) != std::string::npos)
@@ -1454,6 +1457,11 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
     EXPECT_EQ(AnalyticsRecordLines(m_Player, "sample-secret-key").size(), 0u);
     EXPECT_EQ(AnalyticsRecordLines(m_Player, "{\"kind\":\"session_start\",\"session\":1}").size(), 1u);
     EXPECT_EQ(AnalyticsRecordLines(m_Player, "\"kind\":\"error\"").size(), 0u);
+    // Its engine analytics back end announced the session in the analytics sink's record, and nothing else
+    // went there: the sample reports no usage and no error.
+    EXPECT_EQ(AnalyticsRecordLines(m_Player, "", "Analytics/events.jsonl"),
+              std::vector<std::string>{"{\"kind\":\"custom\",\"name\":\"SampleGame\",\"values\":{}}"});
+    EXPECT_NE(result.output.find("Tracker: back end \"FlurryTracker\" is inactive"), std::string::npos) << result.output;
 }
 
 TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)

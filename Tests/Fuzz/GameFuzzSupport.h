@@ -17,6 +17,7 @@
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
@@ -95,7 +96,7 @@ inline void StartGameScripts(void (*testScripts)() = nullptr, const char* testIm
     s_TestScripts = testScripts;
     StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
                             &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterAudioModuleScripts,
-                            &QuarnEngine::RegisterParticleSystemModuleScripts, &QuarnEngine::RegisterGameCenterModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts,
+                            &QuarnEngine::RegisterParticleSystemModuleScripts, &QuarnEngine::RegisterGameCenterModuleScripts, &QuarnEngine::RegisterAnalyticsModuleScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts,
                             &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
                             &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
                             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,

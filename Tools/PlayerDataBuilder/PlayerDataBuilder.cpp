@@ -5,6 +5,8 @@
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/Saves/SaveGameStore.h"
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
+#include "Libraries/Tracking/Flurry/FlurryTracker.h"
+#include "Libraries/Tracking/QuarnAnalytics/QuarnAnalyticsTracker.h"
 #include "Libraries/Tracking/Tracker/GA/GATracker.h"
 #include "Libraries/Tracking/Tracker/Tracker.h"
 #include "Modules/Animation/Public/AnimatorController.h"
@@ -326,7 +328,8 @@ MonoManager& StartScriptManager(MadeObjects& objects, const std::vector<std::str
           "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
           "QuarnEngine.QuarnWebRequestModule.dll",
           "QuarnEngine.AudioModule.dll", "QuarnEngine.TextRenderingModule.dll", "QuarnEngine.UIModule.dll",
-          "QuarnEngine.PhysicsModule.dll", "QuarnEngine.IMGUIModule.dll", "QuarnEngine.GameCenterModule.dll"})
+          "QuarnEngine.PhysicsModule.dll", "QuarnEngine.IMGUIModule.dll", "QuarnEngine.GameCenterModule.dll",
+          "QuarnEngine.QuarnAnalyticsModule.dll"})
     {
         names.push_back(core::string(module));
         kinds.push_back(kScriptingAssemblyEngineModule);
@@ -517,8 +520,10 @@ SceneObject MakeSceneObject(const char* name, const SceneObject& holder)
     return made;
 }
 
-// The usage tracker for the whole run, registering its GameAnalytics back end as it wakes. The keys are
-// the sample's own (the SDK's fake sends nothing anywhere), not the placeholders the back end refuses.
+// The usage tracker for the whole run, registering its back ends as it wakes: GameAnalytics, with the
+// sample's own keys (the SDK's fake sends nothing anywhere), not the placeholders the back end refuses;
+// the engine's analytics, whose session event is named after the sample's version text (its sink keeps
+// events locally); and Flurry, which has no implementation and stays inactive.
 GameObject* AddTracker(const SceneObject& holder)
 {
     SceneObject tracker = MakeSceneObject("Tracker", holder);
@@ -528,6 +533,11 @@ GameObject* AddTracker(const SceneObject& holder)
     analytics->gameKey = System::String::FromUtf8("sample-game-key");
     analytics->secretKey = System::String::FromUtf8("sample-secret-key");
     analytics->errorTrackingLevel = Ostrevan::Tracker::ErrorTrackingLevel::Errors;
+    ScriptRuntime::Ref<Ostrevan::Tracker::QuarnAnalytics::QuarnAnalyticsTracker> engineAnalytics =
+        tracker->AddComponent<Ostrevan::Tracker::QuarnAnalytics::QuarnAnalyticsTracker>();
+    engineAnalytics->versionInfo = System::String::FromUtf8("SampleGame");
+    engineAnalytics->versionNumber = System::String::FromUtf8("1.0");
+    tracker->AddComponent<Ostrevan::Tracker::Flurry::FlurryTracker>()->apiKey = System::String::FromUtf8("sample-flurry-key");
     return static_cast<GameObject*>(tracker->GetCachedPtr());
 }
 

@@ -3,9 +3,15 @@
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/StandardScripts/Utilities/LogMessageHook.h"
 #include "Libraries/Tracking/TrackingModule.h"
+#include "Libraries/Tracking/Flurry/Flurry.h"
 #include "Libraries/Tracking/Tests/GamersNetworkTestScripts.h"
 #include "Libraries/Tracking/Tracker/Tracker.h"
+#include "Modules/QuarnAnalytics/AnalyticsRecord.h"
+#include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
+#include "ScriptAPI/Analytics/StandardEvents.h"
+#include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "StandIns/GameAnalytics/GameAnalytics.h"
@@ -27,7 +33,8 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterGameCenterModuleScripts, &Ostrevan::RegisterStandardScripts,
+        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterGameCenterModuleScripts, &QuarnEngine::RegisterAnalyticsModuleScripts,
+                                            &Ostrevan::RegisterStandardScripts,
                                             &GameAnalyticsSDK::RegisterGameAnalyticsScripts,
                                             &OstrevanTracking::RegisterTrackingScripts, &RegisterTrackingTestScripts,
                                             &RegisterGamersNetworkTestScripts}));
@@ -42,6 +49,14 @@ void ResetProcessState()
     Ostrevan::SingletonRegistry<Ostrevan::Tracker::Tracker>::announced = false;
     Ostrevan::SingletonRegistry<Ostrevan::Tracker::Tracker>::prefab = Ref<QuarnEngine::GameObject>();
     Ostrevan::Tracker::Tracker::ResetForTests();
+    using Ostrevan::Tracker::Flurry::Flurry;
+    Ostrevan::SingletonRegistry<Flurry>::instance = Ref<Flurry>();
+    Ostrevan::SingletonRegistry<Flurry>::registrations = 0;
+    Ostrevan::SingletonRegistry<Flurry>::announced = false;
+    AnalyticsRecord::Get().Reset();
+    QuarnEngine::Analytics::StandardEvents::debugMode = false;
+    QuarnEngine::Application::runsInEditorForTests = false;
+    ClearScriptPlatformForTesting();
     Ostrevan::LogMessageHook::ResetForTests();
     GameAnalyticsSDK::GameAnalytics::ResetForTests();
     RecordingBackend::Journal().clear();

@@ -101,4 +101,36 @@ void RecordingBackend::ReportError(ErrorSeverity severity, Ref<System::String> m
 {
     Note("report " + std::to_string(static_cast<int32_t>(severity)) + " " + Utf8(message));
 }
+void RecordingFlurry::OpenSession(Ref<System::String> apiKey, bool sessionOption)
+{
+    RecordingBackend::Journal().push_back("flurry open " + Utf8(apiKey) + (sessionOption ? " true" : " false"));
+}
+
+void RecordingFlurry::CloseSession()
+{
+    RecordingBackend::Journal().push_back("flurry close");
+}
+
+void RecordingFlurry::PostEvent(Ref<System::String> eventName, Ref<ParameterMap> parameters, bool timed)
+{
+    std::string map = "null";
+    if (!parameters.IsNull())
+    {
+        map = "{";
+        for (auto& entry : *parameters)
+            map += (map.size() > 1 ? "," : "") + Utf8(entry.get_Key()) + "=" + Utf8(entry.get_Value());
+        map += "}";
+    }
+    RecordingBackend::Journal().push_back("flurry event " + Utf8(eventName) + " " + map + (timed ? " timed" : ""));
+}
+
+void RecordingFlurry::FinishTimedEvent(Ref<System::String> eventName)
+{
+    RecordingBackend::Journal().push_back("flurry finish " + Utf8(eventName));
+}
+
+void RecordingFlurry::PostError(Ref<System::String> errorId, Ref<System::String> message)
+{
+    RecordingBackend::Journal().push_back("flurry error " + Utf8(errorId) + " " + Utf8(message));
+}
 } // namespace TrackingTests

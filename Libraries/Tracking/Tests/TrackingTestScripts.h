@@ -1,7 +1,9 @@
 #pragma once
 // Script classes of the tracking tests: a back end that writes every call it receives, and every log
 // message it is handed, into one journal shared by all of them (so the order across back ends shows),
-// with switches for its activity, its start's outcome and a failing event.
+// with switches for its activity, its start's outcome and a failing event; and a Flurry implementation
+// that writes every call into the same journal.
+#include "Libraries/Tracking/Flurry/IFlurryImplementation.h"
 #include "Libraries/Tracking/Tracker/TrackerBackend.h"
 
 #include <string>
@@ -55,5 +57,19 @@ public:
 
 private:
     SCRIPT_HIDDEN void Note(const std::string& call);
+};
+
+// "flurry <call> <arguments>" into RecordingBackend's journal; parameter maps as "{key=value,...}" in
+// their order, "null" for an absent one.
+class RecordingFlurry final : public System::Object, public Ostrevan::Tracker::Flurry::IFlurryImplementation
+{
+    SCRIPT_CLASS(RecordingFlurry, System::Object)
+
+public:
+    void OpenSession(Ref<System::String> apiKey, bool sessionOption) override;
+    void CloseSession() override;
+    void PostEvent(Ref<System::String> eventName, Ref<ParameterMap> parameters, bool timed) override;
+    void FinishTimedEvent(Ref<System::String> eventName) override;
+    void PostError(Ref<System::String> errorId, Ref<System::String> message) override;
 };
 } // namespace TrackingTests

@@ -52,6 +52,36 @@ using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory,
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
 using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.Analytics.Analytics::IsInitialized
+using QuarnEngine_Analytics_Analytics__IsInitialized = bool();
+// QuarnEngine.Analytics.Analytics::get_enabledInternal
+using QuarnEngine_Analytics_Analytics__get_enabledInternal = bool();
+// QuarnEngine.Analytics.Analytics::get_playerOptedOutInternal
+using QuarnEngine_Analytics_Analytics__get_playerOptedOutInternal = bool();
+// QuarnEngine.Analytics.Analytics::SendCustomEvent
+using QuarnEngine_Analytics_Analytics__SendCustomEvent = int32_t(void* eventData);
+// QuarnEngine.Analytics.Analytics::SendCustomEventName
+using QuarnEngine_Analytics_Analytics__SendCustomEventName = int32_t(ScriptingStringPtr customEventName);
+// QuarnEngine.Analytics.Analytics::Transaction
+using QuarnEngine_Analytics_Analytics__Transaction = int32_t(ScriptingStringPtr productId, double amount, ScriptingStringPtr currency, ScriptingStringPtr receiptPurchaseData, ScriptingStringPtr signature);
+// QuarnEngine.Analytics.CustomEventData::AddBool
+using QuarnEngine_Analytics_CustomEventData__AddBool = bool(void* data, ScriptingStringPtr key, bool value);
+// QuarnEngine.Analytics.CustomEventData::AddDouble
+using QuarnEngine_Analytics_CustomEventData__AddDouble = bool(void* data, ScriptingStringPtr key, double value);
+// QuarnEngine.Analytics.CustomEventData::AddInt32
+using QuarnEngine_Analytics_CustomEventData__AddInt32 = bool(void* data, ScriptingStringPtr key, int32_t value);
+// QuarnEngine.Analytics.CustomEventData::AddInt64
+using QuarnEngine_Analytics_CustomEventData__AddInt64 = bool(void* data, ScriptingStringPtr key, int64_t value);
+// QuarnEngine.Analytics.CustomEventData::AddString
+using QuarnEngine_Analytics_CustomEventData__AddString = bool(void* data, ScriptingStringPtr key, ScriptingStringPtr value);
+// QuarnEngine.Analytics.CustomEventData::AddUInt32
+using QuarnEngine_Analytics_CustomEventData__AddUInt32 = bool(void* data, ScriptingStringPtr key, uint32_t value);
+// QuarnEngine.Analytics.CustomEventData::AddUInt64
+using QuarnEngine_Analytics_CustomEventData__AddUInt64 = bool(void* data, ScriptingStringPtr key, uint64_t value);
+// QuarnEngine.Analytics.CustomEventData::Internal_Create
+using QuarnEngine_Analytics_CustomEventData__Internal_Create = void*(ScriptingStringPtr name);
+// QuarnEngine.Analytics.CustomEventData::Internal_Destroy
+using QuarnEngine_Analytics_CustomEventData__Internal_Destroy = void(void* data);
 // QuarnEngine.AnimationClip::get_empty
 using QuarnEngine_AnimationClip__get_empty = bool(ScriptingObjectPtr self);
 // QuarnEngine.AnimationClip::get_hasGenericRootTransform
@@ -2125,6 +2155,29 @@ ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs ScheduleBatchedJob
 } // namespace JobHandleBindings
 
 ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData JobsBindings_CreateJobReflectionData;
+
+namespace AnalyticsBindings
+{
+ScriptBindingTypes::QuarnEngine_Analytics_Analytics__IsInitialized IsInitialized;
+ScriptBindingTypes::QuarnEngine_Analytics_Analytics__get_enabledInternal get_enabledInternal;
+ScriptBindingTypes::QuarnEngine_Analytics_Analytics__get_playerOptedOutInternal get_playerOptedOutInternal;
+ScriptBindingTypes::QuarnEngine_Analytics_Analytics__SendCustomEvent SendCustomEvent;
+ScriptBindingTypes::QuarnEngine_Analytics_Analytics__SendCustomEventName SendCustomEventName;
+ScriptBindingTypes::QuarnEngine_Analytics_Analytics__Transaction Transaction;
+} // namespace AnalyticsBindings
+
+namespace CustomEventDataBindings
+{
+ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__AddBool AddBool;
+ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__AddDouble AddDouble;
+ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__AddInt32 AddInt32;
+ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__AddInt64 AddInt64;
+ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__AddString AddString;
+ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__AddUInt32 AddUInt32;
+ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__AddUInt64 AddUInt64;
+ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__Internal_Create Internal_Create;
+ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__Internal_Destroy Internal_Destroy;
+} // namespace CustomEventDataBindings
 
 namespace AnimationClipBindings
 {

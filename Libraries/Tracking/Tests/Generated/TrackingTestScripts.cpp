@@ -36,9 +36,21 @@ template <> struct ScriptRuntime::ScriptRegistration<TrackingTestScriptsRegistra
             .Method<&::TrackingTests::RecordingBackend::TrackScoreImpl>("TrackScoreImpl", kMethodPublic | kMethodVirtual)
             .Method<&::TrackingTests::RecordingBackend::ReportError>("ReportError", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_TrackingTests_RecordingFlurry(Image* image)
+    {
+        DefineClass<::TrackingTests::RecordingFlurry>(image, "TrackingTests", "RecordingFlurry")
+            .Interface<::Ostrevan::Tracker::Flurry::IFlurryImplementation>()
+            .Constructor()
+            .Method<&::TrackingTests::RecordingFlurry::OpenSession>("OpenSession", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TrackingTests::RecordingFlurry::CloseSession>("CloseSession", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TrackingTests::RecordingFlurry::PostEvent>("PostEvent", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TrackingTests::RecordingFlurry::FinishTimedEvent>("FinishTimedEvent", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TrackingTests::RecordingFlurry::PostError>("PostError", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     static void Register(Image* image)
     {
         Define_TrackingTests_RecordingBackend(image);
+        Define_TrackingTests_RecordingFlurry(image);
     }
 };
 

@@ -1,0 +1,229 @@
+#include "ScriptAPI/Analytics/Analytics.h"
+
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "StandIns/ScriptRuntime/Boxing.h"
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
+#include "StandIns/ScriptRuntime/CorlibLibrary.h"
+
+namespace QuarnEngine::Analytics
+{
+namespace AnalyticsCpp
+{
+using namespace ScriptBindingTypes;
+using ScriptRuntime::InternalCall;
+
+constinit InternalCall<QuarnEngine_Analytics_Analytics__IsInitialized> s_IsInitialized(
+    "QuarnEngine.Analytics.Analytics::IsInitialized()");
+constinit InternalCall<QuarnEngine_Analytics_Analytics__get_enabledInternal> s_GetEnabled(
+    "QuarnEngine.Analytics.Analytics::get_enabledInternal()");
+constinit InternalCall<QuarnEngine_Analytics_Analytics__get_playerOptedOutInternal> s_GetPlayerOptedOut(
+    "QuarnEngine.Analytics.Analytics::get_playerOptedOutInternal()");
+constinit InternalCall<QuarnEngine_Analytics_Analytics__SendCustomEvent> s_SendCustomEvent(
+    "QuarnEngine.Analytics.Analytics::SendCustomEvent(System.IntPtr)");
+constinit InternalCall<QuarnEngine_Analytics_Analytics__SendCustomEventName> s_SendCustomEventName(
+    "QuarnEngine.Analytics.Analytics::SendCustomEventName(System.String)");
+constinit InternalCall<QuarnEngine_Analytics_Analytics__Transaction> s_Transaction(
+    "QuarnEngine.Analytics.Analytics::Transaction(System.String,System.Double,System.String,System.String,System.String)");
+constinit InternalCall<QuarnEngine_Analytics_CustomEventData__Internal_Create> s_Create(
+    "QuarnEngine.Analytics.CustomEventData::Internal_Create(System.String)");
+constinit InternalCall<QuarnEngine_Analytics_CustomEventData__Internal_Destroy> s_Destroy(
+    "QuarnEngine.Analytics.CustomEventData::Internal_Destroy(System.IntPtr)");
+constinit InternalCall<QuarnEngine_Analytics_CustomEventData__AddString> s_AddString(
+    "QuarnEngine.Analytics.CustomEventData::AddString(System.IntPtr,System.String,System.String)");
+constinit InternalCall<QuarnEngine_Analytics_CustomEventData__AddInt32> s_AddInt32(
+    "QuarnEngine.Analytics.CustomEventData::AddInt32(System.IntPtr,System.String,System.Int32)");
+constinit InternalCall<QuarnEngine_Analytics_CustomEventData__AddUInt32> s_AddUInt32(
+    "QuarnEngine.Analytics.CustomEventData::AddUInt32(System.IntPtr,System.String,System.UInt32)");
+constinit InternalCall<QuarnEngine_Analytics_CustomEventData__AddInt64> s_AddInt64(
+    "QuarnEngine.Analytics.CustomEventData::AddInt64(System.IntPtr,System.String,System.Int64)");
+constinit InternalCall<QuarnEngine_Analytics_CustomEventData__AddUInt64> s_AddUInt64(
+    "QuarnEngine.Analytics.CustomEventData::AddUInt64(System.IntPtr,System.String,System.UInt64)");
+constinit InternalCall<QuarnEngine_Analytics_CustomEventData__AddBool> s_AddBool(
+    "QuarnEngine.Analytics.CustomEventData::AddBool(System.IntPtr,System.String,System.Boolean)");
+constinit InternalCall<QuarnEngine_Analytics_CustomEventData__AddDouble> s_AddDouble(
+    "QuarnEngine.Analytics.CustomEventData::AddDouble(System.IntPtr,System.String,System.Double)");
+
+void RequireText(const Ref<System::String>& text, const char* parameter)
+{
+    if (System::String::IsNullOrEmpty(text.Get()))
+        ScriptRuntime::ThrowArgument("Cannot set a null or empty value.", parameter);
+}
+
+void RequireKey(const Ref<System::String>& key)
+{
+    if (key.IsNull())
+        ScriptRuntime::ThrowArgumentNull("key");
+}
+
+Ref<System::String> TextOrEmpty(const Ref<System::String>& text)
+{
+    return text.IsNull() ? System::String::Empty() : text;
+}
+
+// The one boxed number conversion: each integer type to the widest native of its sign.
+bool AddNumber(CustomEventData& data, const Ref<System::String>& key, System::Object* value, bool& added)
+{
+    using ScriptRuntime::CorlibClass;
+    using ScriptRuntime::GetCorlibClass;
+    ScriptRuntime::Class* cls = value->GetClass();
+    const void* raw = ScriptRuntime::UnboxAddress(value);
+    if (cls == GetCorlibClass(CorlibClass::Single))
+        added = data.AddDouble(key, *static_cast<const float*>(raw));
+    else if (cls == GetCorlibClass(CorlibClass::Double))
+        added = data.AddDouble(key, *static_cast<const double*>(raw));
+    else if (cls == ScriptRuntime::ClassOf<System::Decimal>())
+        added = data.AddDouble(key, System::Decimal::ToDouble(*static_cast<const System::Decimal*>(raw)));
+    else if (cls == GetCorlibClass(CorlibClass::Int32))
+        added = data.AddInt32(key, *static_cast<const int32_t*>(raw));
+    else if (cls == GetCorlibClass(CorlibClass::UInt32))
+        added = data.AddUInt32(key, *static_cast<const uint32_t*>(raw));
+    else if (cls == GetCorlibClass(CorlibClass::Int64))
+        added = data.AddInt64(key, *static_cast<const int64_t*>(raw));
+    else if (cls == GetCorlibClass(CorlibClass::UInt64))
+        added = data.AddUInt64(key, *static_cast<const uint64_t*>(raw));
+    else if (cls == GetCorlibClass(CorlibClass::Int16))
+        added = data.AddInt32(key, *static_cast<const int16_t*>(raw));
+    else if (cls == GetCorlibClass(CorlibClass::UInt16))
+        added = data.AddUInt32(key, *static_cast<const uint16_t*>(raw));
+    else if (cls == GetCorlibClass(CorlibClass::SByte))
+        added = data.AddInt32(key, *static_cast<const int8_t*>(raw));
+    else if (cls == GetCorlibClass(CorlibClass::Byte))
+        added = data.AddUInt32(key, *static_cast<const uint8_t*>(raw));
+    else
+        return false;
+    return true;
+}
+} // namespace AnalyticsCpp
+
+void CustomEventData::Ctor(Ref<System::String> name)
+{
+    AnalyticsCpp::RequireText(name, "name");
+    nativeHandle = AnalyticsCpp::s_Create(name.Get());
+}
+
+CustomEventData::~CustomEventData()
+{
+    Dispose();
+}
+
+void CustomEventData::Dispose()
+{
+    if (nativeHandle == nullptr)
+        return;
+    AnalyticsCpp::s_Destroy(nativeHandle);
+    nativeHandle = nullptr;
+}
+
+bool CustomEventData::AddString(Ref<System::String> key, Ref<System::String> value)
+{
+    AnalyticsCpp::RequireKey(key);
+    return AnalyticsCpp::s_AddString(nativeHandle, key.Get(), AnalyticsCpp::TextOrEmpty(value).Get());
+}
+
+bool CustomEventData::AddInt32(Ref<System::String> key, int32_t value)
+{
+    AnalyticsCpp::RequireKey(key);
+    return AnalyticsCpp::s_AddInt32(nativeHandle, key.Get(), value);
+}
+
+bool CustomEventData::AddUInt32(Ref<System::String> key, uint32_t value)
+{
+    AnalyticsCpp::RequireKey(key);
+    return AnalyticsCpp::s_AddUInt32(nativeHandle, key.Get(), value);
+}
+
+bool CustomEventData::AddInt64(Ref<System::String> key, int64_t value)
+{
+    AnalyticsCpp::RequireKey(key);
+    return AnalyticsCpp::s_AddInt64(nativeHandle, key.Get(), value);
+}
+
+bool CustomEventData::AddUInt64(Ref<System::String> key, uint64_t value)
+{
+    AnalyticsCpp::RequireKey(key);
+    return AnalyticsCpp::s_AddUInt64(nativeHandle, key.Get(), value);
+}
+
+bool CustomEventData::AddBool(Ref<System::String> key, bool value)
+{
+    AnalyticsCpp::RequireKey(key);
+    return AnalyticsCpp::s_AddBool(nativeHandle, key.Get(), value);
+}
+
+bool CustomEventData::AddDouble(Ref<System::String> key, double value)
+{
+    AnalyticsCpp::RequireKey(key);
+    return AnalyticsCpp::s_AddDouble(nativeHandle, key.Get(), value);
+}
+
+bool CustomEventData::Add(Ref<System::String> key, Ref<System::Object> value)
+{
+    using ScriptRuntime::CorlibClass;
+    using ScriptRuntime::GetCorlibClass;
+    if (value.IsNull())
+        return AddString(key, System::String::Empty());
+    ScriptRuntime::Class* cls = value->GetClass();
+    if (cls == GetCorlibClass(CorlibClass::String))
+        return AddString(key, Ref<System::String>(static_cast<System::String*>(value.Get())));
+    if (cls == GetCorlibClass(CorlibClass::Boolean))
+        return AddBool(key, ScriptRuntime::Unbox<bool>(value.Get()));
+    bool added = false;
+    if (AnalyticsCpp::AddNumber(*this, key, value.Get(), added))
+        return added;
+    return AddString(key, value->ToString());
+}
+
+bool CustomEventData::AddDictionary(Ref<System::Collections::Generic::Dictionary<System::String, System::Object>> values)
+{
+    if (values.IsNull())
+        return true;
+    bool all = true;
+    for (auto& entry : *values)
+        all = Add(entry.get_Key(), entry.get_Value()) && all;
+    return all;
+}
+
+bool Analytics::IsInitialized()
+{
+    return AnalyticsCpp::s_IsInitialized();
+}
+
+bool Analytics::get_enabledInternal()
+{
+    return AnalyticsCpp::s_GetEnabled();
+}
+
+bool Analytics::get_playerOptedOutInternal()
+{
+    return AnalyticsCpp::s_GetPlayerOptedOut();
+}
+
+AnalyticsResult Analytics::CustomEvent(Ref<System::String> customEventName)
+{
+    AnalyticsCpp::RequireText(customEventName, "customEventName");
+    if (!IsInitialized())
+        return AnalyticsResult::NotInitialized;
+    return static_cast<AnalyticsResult>(AnalyticsCpp::s_SendCustomEventName(customEventName.Get()));
+}
+
+AnalyticsResult Analytics::CustomEvent(Ref<CustomEventData> eventData)
+{
+    if (eventData.IsNull())
+        ScriptRuntime::ThrowArgumentNull("eventData");
+    if (!IsInitialized())
+        return AnalyticsResult::NotInitialized;
+    return static_cast<AnalyticsResult>(AnalyticsCpp::s_SendCustomEvent(eventData->nativeHandle));
+}
+
+AnalyticsResult Analytics::Transaction(Ref<System::String> productId, System::Decimal amount, Ref<System::String> currency,
+                                       Ref<System::String> receiptPurchaseData, Ref<System::String> signature)
+{
+    AnalyticsCpp::RequireText(productId, "productId");
+    AnalyticsCpp::RequireText(currency, "currency");
+    if (!IsInitialized())
+        return AnalyticsResult::NotInitialized;
+    return static_cast<AnalyticsResult>(AnalyticsCpp::s_Transaction(
+        productId.Get(), System::Decimal::ToDouble(amount), currency.Get(),
+        AnalyticsCpp::TextOrEmpty(receiptPurchaseData).Get(), AnalyticsCpp::TextOrEmpty(signature).Get()));
+}
+} // namespace QuarnEngine::Analytics
