@@ -166,12 +166,16 @@ void DebugViewsComponent::MotionVectorsPass(const Ref<CommandBuffer>& cb, const 
     cb->ReleaseTemporaryRT(target);
 }
 
+int32_t DebugViewsComponent::ArrowColumns(int32_t rows, int32_t screenWidth, int32_t screenHeight)
+{
+    // A screen not yet sized has no aspect: a square grid then, not a division by zero.
+    return screenHeight > 0 ? rows * screenWidth / screenHeight : rows;
+}
+
 void DebugViewsComponent::PrepareArrows()
 {
     const int32_t rows = Model()->get_settings().motionVectors.motionVectorsResolution;
-    // A screen not yet sized has no aspect: a square grid then, not a division by zero.
-    const int32_t screenHeight = QuarnEngine::Screen::get_height();
-    const int32_t columns = screenHeight > 0 ? rows * QuarnEngine::Screen::get_width() / screenHeight : rows;
+    const int32_t columns = ArrowColumns(rows, QuarnEngine::Screen::get_width(), QuarnEngine::Screen::get_height());
     if (!m_Arrows)
         m_Arrows = ScriptRuntime::New<ArrowArray>();
     if (m_Arrows->columnCount == columns && m_Arrows->rowCount == rows)

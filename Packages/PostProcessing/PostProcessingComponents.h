@@ -115,6 +115,8 @@ public:
     Ref<System::String> GetName() override;
     void PopulateCommandBuffer(Ref<QuarnEngine::Rendering::CommandBuffer> cb) override;
     void OnDisable() override;
+    // The grid's columns for its rows on a screen of that size (integer arithmetic).
+    static int32_t ArrowColumns(int32_t rows, int32_t screenWidth, int32_t screenHeight);
     // The grid the last motion-vector view drew (null before).
     Ref<ArrowArray> get_arrows() { return m_Arrows; }
 
