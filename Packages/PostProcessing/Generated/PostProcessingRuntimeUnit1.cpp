@@ -946,6 +946,7 @@ template <> struct ScriptRuntime::ScriptRegistration<PostProcessingRuntimeRegist
             .Method<&::PostProcessing::DebugViewsComponent::GetName>("GetName", kMethodPublic | kMethodVirtual)
             .Method<&::PostProcessing::DebugViewsComponent::PopulateCommandBuffer>("PopulateCommandBuffer", kMethodPublic | kMethodVirtual)
             .Method<&::PostProcessing::DebugViewsComponent::OnDisable>("OnDisable", kMethodPublic | kMethodVirtual)
+            .Method<&::PostProcessing::DebugViewsComponent::ArrowColumns>("ArrowColumns")
             .Method<&::PostProcessing::DebugViewsComponent::get_arrows>("get_arrows")
             .Method<&::PostProcessing::DebugViewsComponent::Model>("Model", kMethodPrivate)
             .Method<&::PostProcessing::DebugViewsComponent::DepthPass>("DepthPass", kMethodPrivate)
