@@ -168,7 +168,7 @@ void DebugViewsComponent::MotionVectorsPass(const Ref<CommandBuffer>& cb, const 
 
 int32_t DebugViewsComponent::ArrowColumns(int32_t rows, int32_t screenWidth, int32_t screenHeight)
 {
-    // A screen not yet sized has no aspect: a square grid then, not a division by zero.
+    // A screen of no height has no aspect: a square grid then, not a division by zero.
     return screenHeight > 0 ? rows * screenWidth / screenHeight : rows;
 }
 
