@@ -162,6 +162,8 @@ constexpr const char* kAmplitude = "_Amplitude";
 constexpr const char* kArrowScale = "_Scale";
 constexpr const char* kDebugViewTarget = "_DebugViewTarget";
 constexpr const char* kDebugViewTarget2 = "_DebugViewTarget2";
+constexpr const char* kCameraDepthNormalsTexture = "_CameraDepthNormalsTexture";
+constexpr const char* kCameraGBufferTexture2 = "_CameraGBufferTexture2";
 // Reflections: integers (set as floats), floats, vectors, matrices, globals and targets.
 constexpr const char* kRayStepSize = "_RayStepSize";
 constexpr const char* kAdditiveReflection = "_AdditiveReflection";

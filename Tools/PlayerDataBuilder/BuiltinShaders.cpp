@@ -1412,6 +1412,8 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         PostProcessingSource("PostProcessing-EyeAdaptation.shader", 99, 6),
         PostProcessingSource("PostProcessing-TemporalAntialiasing.shader", 89, 8),
         PostProcessingSource("PostProcessing-DepthOfField.shader", 87, 7),
+        PostProcessingSource("PostProcessing-Fog.shader", 81, 9),
+        PostProcessingSource("PostProcessing-DebugViews.shader", 82, 10),
         {"Font.shader", 10101, "GUI/Text Shader", {PremultipliedBlendPass(FontText())}, {}, {"_MainTex"}},
         GUIShaderSource("Internal-GUITextureClip.shader", 9001, "Hidden/Internal-GUITextureClip", GUIShaderKind::Texture),
         GUIShaderSource("Internal-GUITextureClipText.shader", 9002, "Hidden/Internal-GUITextureClipText",

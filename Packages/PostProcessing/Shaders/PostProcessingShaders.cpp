@@ -553,6 +553,112 @@ string DepthOfFieldFragment(int pass)
     return body + "}\n";
 }
 
+
+// Scene fog over the camera copy by eye depth: linear between start and end, or exponential (squared)
+// by density; pass 0 leaves the sky (depth at the far plane) unfogged.
+string FogFragment(int32_t pass)
+{
+    string body = Uniform("sampler2D", Names::kMainTex) + Uniform("sampler2D", Names::kCameraDepthTexture) +
+                  Uniform("vec4", Names::kZBufferParams) + Uniform("vec4", Names::kFogColor) +
+                  Uniform("float", Names::kFogDensity) + Uniform("float", Names::kFogStart) +
+                  Uniform("float", Names::kFogEnd) +
+                  "void main() {\n"
+                  "    vec4 c = texture(" + Names::kMainTex + ", vUV);\n"
+                  "    float d = texture(" + Names::kCameraDepthTexture + ", vUV).r;\n"
+                  "    float z = 1.0 / (" + Names::kZBufferParams + ".z * d + " + Names::kZBufferParams + ".w);\n"
+                  "    float f = 1.0;\n"
+                  "#if defined(FOG_LINEAR)\n"
+                  "    f = (" + Names::kFogEnd + " - z) / max(" + Names::kFogEnd + " - " + Names::kFogStart + ", 1e-5);\n"
+                  "#elif defined(FOG_EXP)\n"
+                  "    f = exp(-" + Names::kFogDensity + " * z);\n"
+                  "#elif defined(FOG_EXP2)\n"
+                  "    f = exp(-(" + Names::kFogDensity + " * z) * (" + Names::kFogDensity + " * z));\n"
+                  "#endif\n"
+                  "    f = clamp(f, 0.0, 1.0);\n";
+    if (pass == 0)
+        body += "    if (d >= 0.99999) f = 1.0;\n";
+    return body + "    fragColor = vec4(mix(" + Names::kFogColor + ".rgb, c.rgb, f), c.a);\n}\n";
+}
+
+PassVariants FogVariants(int32_t pass)
+{
+    PassVariants variants;
+    for (const std::vector<string>& keywords :
+         std::vector<std::vector<string>>{{}, {Names::kFogLinear}, {Names::kFogExp}, {Names::kFogExp2}})
+        variants.push_back({keywords, Text(keywords, FogFragment(pass))});
+    return variants;
+}
+
+// The motion's direction as a colour (right red, up green, left blue, down yellow), its strength the
+// amplified motion's length: no motion, no colour.
+constexpr const char* kMotionColor =
+    "vec4 MotionColor(vec2 v) {\n"
+    "    float a = clamp(length(v), 0.0, 1.0);\n"
+    "    vec2 d = a > 0.0 ? normalize(v) : vec2(0.0);\n"
+    "    vec3 c = vec3(max(d.x, 0.0), max(d.y, 0.0), max(-d.x, 0.0)) + vec3(1.0, 1.0, 0.0) * max(-d.y, 0.0);\n"
+    "    return vec4(c, a);\n}\n";
+
+// The debug views: 0 depth (linear 0..1 depth times the scale), 1 normals (from the G-buffer with the
+// keyword, else decoded from the depth-normals texture), 2 the source at an opacity, 3 the motion as
+// colours over the view.
+string DebugFragment(int32_t pass)
+{
+    string body = Uniform("sampler2D", Names::kMainTex) + Uniform("float", Names::kOpacity) +
+                  Uniform("float", Names::kAmplitude) + "void main() {\n";
+    switch (pass)
+    {
+    case 0:
+        body = Uniform("sampler2D", Names::kCameraDepthTexture) + Uniform("vec4", Names::kZBufferParams) +
+               Uniform("float", Names::kDepthScale) + "void main() {\n" +
+               "    float d = texture(" + Names::kCameraDepthTexture + ", vUV).r;\n"
+               "    float l = 1.0 / (" + Names::kZBufferParams + ".x * d + " + Names::kZBufferParams + ".y);\n"
+               "    fragColor = vec4(vec3(clamp(l * " + Names::kDepthScale + ", 0.0, 1.0)), 1.0);\n";
+        break;
+    case 1:
+        body = Uniform("sampler2D", Names::kCameraDepthNormalsTexture) +
+               Uniform("sampler2D", Names::kCameraGBufferTexture2) + "void main() {\n"
+               "#if defined(SOURCE_GBUFFER)\n"
+               "    vec3 n = texture(" + Names::kCameraGBufferTexture2 + ", vUV).rgb * 2.0 - 1.0;\n"
+               "#else\n"
+               "    vec4 e = texture(" + Names::kCameraDepthNormalsTexture + ", vUV);\n"
+               "    vec3 nn = e.xyz * vec3(3.5554, 3.5554, 0.0) + vec3(-1.7777, -1.7777, 1.0);\n"
+               "    float g = 2.0 / dot(nn, nn);\n"
+               "    vec3 n = vec3(g * nn.xy, g - 1.0);\n"
+               "#endif\n"
+               "    fragColor = vec4(n * 0.5 + 0.5, 1.0);\n";
+        break;
+    case 2:
+        body += "    fragColor = vec4(texture(" + string(Names::kMainTex) + ", vUV).rgb * " + Names::kOpacity + ", 1.0);\n";
+        break;
+    default:
+        body = Uniform("sampler2D", Names::kCameraMotionVectorsTexture) + kMotionColor + body +
+               "    vec4 src = texture(" + Names::kMainTex + ", vUV);\n"
+               "    vec4 m = MotionColor(texture(" + Names::kCameraMotionVectorsTexture + ", vUV).rg * " +
+               Names::kAmplitude + ");\n"
+               "    fragColor = vec4(mix(src.rgb, m.rgb, m.a * " + Names::kOpacity + "), src.a);\n";
+        break;
+    }
+    return body + "}\n";
+}
+
+// The arrows: each cell's arrow turned to the motion at its centre, long by the amplified motion.
+string ArrowText()
+{
+    return string("#version 300 es\n#ifdef VERTEX\n") + Uniform("sampler2D", Names::kCameraMotionVectorsTexture) +
+           Uniform("vec4", Names::kArrowScale) + Uniform("float", Names::kAmplitude) +
+           "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\nvoid main() {\n"
+           "    vec2 m = textureLod(" + Names::kCameraMotionVectorsTexture + ", _glesMultiTexCoord0, 0.0).rg * " +
+           Names::kAmplitude + ";\n"
+           "    float l = length(m);\n"
+           "    vec2 d = l > 0.0 ? m / l : vec2(0.0, 1.0);\n"
+           "    vec2 p = vec2(d.y * _glesVertex.x + d.x * _glesVertex.y, -d.x * _glesVertex.x + d.y * _glesVertex.y);\n"
+           "    p *= min(l, 1.0) * " + Names::kArrowScale + ".xy * 2.0;\n"
+           "    gl_Position = vec4(_glesMultiTexCoord0 * 2.0 - 1.0 + p, 0.0, 1.0);\n}\n#endif\n"
+           "#ifdef FRAGMENT\nprecision highp float;\n" + Uniform("float", Names::kOpacity) +
+           "out mediump vec4 fragColor;\nvoid main() {\n    fragColor = vec4(1.0, 1.0, 1.0, " + Names::kOpacity +
+           ");\n}\n#endif\n";
+}
+
 // Every keyword combination the pass is drawn with, the plain one first.
 PassVariants Variants(const std::vector<std::vector<string>>& keywordSets, const string& body)
 {
@@ -608,6 +714,14 @@ const std::vector<ShaderText>& GetShaderTexts()
          {PassVariants{{{}, TaaText(0)}}, PassVariants{{{}, TaaText(1)}}, PassVariants{{{}, TaaText(2)}}},
          {},
          {Names::kMainTex, Names::kTaaHistoryTex}},
+        {Names::kFogShader, {FogVariants(0), FogVariants(1)}, {Names::kFogColor}, {Names::kMainTex}},
+        {Names::kDebugViewsShader,
+         {Variants({{}, {Names::kSourceGBuffer}}, DebugFragment(0)),
+          Variants({{}, {Names::kSourceGBuffer}}, DebugFragment(1)),
+          Variants({{}, {Names::kSourceGBuffer}}, DebugFragment(2)),
+          Variants({{}, {Names::kSourceGBuffer}}, DebugFragment(3)), PassVariants{{{}, ArrowText()}}},
+         {},
+         {Names::kMainTex}},
     };
     return texts;
 }
