@@ -659,6 +659,96 @@ string ArrowText()
            ");\n}\n#endif\n";
 }
 
+
+// Ambient occlusion by pass: 0 to 2 estimate from the depth (every source has the depth texture: the
+// forward paths ask for it, the deferred one renders it): samples on a spiral within the radius,
+// projected at the texel's eye depth, each counting when it lies in front of the texel within the
+// radius; scaled by the intensity and, on forward paths, faded by the scene fog. 3 to 5 blur it (a
+// depth-aware cross of taps, the second blur vertical). 6 darkens the camera copy by it, 7 writes it
+// to the G-buffer's occlusion and darkens the camera target (two outputs), 8 shows it.
+string OcclusionFragment(int32_t pass)
+{
+    const string occlusionTex = Names::kOcclusionTexture;
+    string body = Uniform("sampler2D", Names::kMainTex) + Uniform("sampler2D", Names::kCameraDepthTexture) +
+                  Uniform("vec4", Names::kZBufferParams) + Uniform("float", Names::kIntensity) +
+                  Uniform("float", Names::kRadius) + Uniform("float", Names::kSampleCount) +
+                  Uniform("vec4", Names::kFogParams) + Uniform("sampler2D", Names::kOcclusionTexture) +
+                  "float EyeDepth(vec2 uv) {\n"
+                  "    return 1.0 / (" + Names::kZBufferParams + ".z * texture(" + Names::kCameraDepthTexture +
+                  ", uv).r + " + Names::kZBufferParams + ".w);\n}\n";
+    if (pass <= 2)
+        return body +
+               "void main() {\n"
+               "    float z = EyeDepth(vUV);\n"
+               "    float occlusion = 0.0;\n"
+               "    int count = int(" + Names::kSampleCount + ");\n"
+               "    for (int i = 0; i < count; ++i) {\n"
+               "        float t = (float(i) + 0.5) / float(count);\n"
+               "        float a = t * 15.0;\n"
+               "        vec2 offset = vec2(cos(a), sin(a)) * t * " + Names::kRadius + " / max(z, 1e-3);\n"
+               "        float d = z - EyeDepth(vUV + offset);\n"
+               "        occlusion += step(0.01 * z, d) * step(d, " + Names::kRadius + " * 2.0);\n"
+               "    }\n"
+               "    occlusion = clamp(occlusion / float(max(count, 1)) * " + Names::kIntensity + ", 0.0, 1.0);\n"
+               "    float fog = 1.0;\n"
+               "#if defined(FOG_LINEAR)\n"
+               "    fog = (" + Names::kFogParams + ".z - z) / max(" + Names::kFogParams + ".z - " + Names::kFogParams +
+               ".y, 1e-5);\n"
+               "#elif defined(FOG_EXP)\n"
+               "    fog = exp(-" + Names::kFogParams + ".x * z);\n"
+               "#elif defined(FOG_EXP2)\n"
+               "    fog = exp(-(" + Names::kFogParams + ".x * z) * (" + Names::kFogParams + ".x * z));\n"
+               "#endif\n"
+               "    fragColor = vec4(occlusion * clamp(fog, 0.0, 1.0), 0.0, 0.0, 1.0);\n}\n";
+    if (pass <= 5)
+        return body + "void main() {\n"
+               "    vec2 t = 1.0 / vec2(textureSize(" + Names::kMainTex + ", 0));\n"
+               "    vec2 axis = " + (pass == 5 ? "vec2(0.0, t.y)" : "vec2(t.x, 0.0)") + ";\n"
+               "    float z = EyeDepth(vUV);\n"
+               "    float sum = texture(" + Names::kMainTex + ", vUV).r;\n    float weights = 1.0;\n"
+               "    for (int i = -2; i <= 2; ++i) {\n"
+               "        if (i == 0) continue;\n"
+               "        vec2 uv = vUV + axis * float(i);\n"
+               "        float w = 1.0 / (1.0 + abs(EyeDepth(uv) - z) * 10.0);\n"
+               "        sum += texture(" + Names::kMainTex + ", uv).r * w;\n        weights += w;\n"
+               "    }\n"
+               "    fragColor = vec4(sum / weights, 0.0, 0.0, 1.0);\n}\n";
+    if (pass == 6)
+        return body + "void main() {\n    vec4 c = texture(" + Names::kMainTex + ", vUV);\n"
+               "    fragColor = vec4(c.rgb * (1.0 - texture(" + occlusionTex + ", vUV).r), c.a);\n}\n";
+    return body + "void main() {\n    float o = texture(" + occlusionTex + ", vUV).r;\n"
+           "    fragColor = vec4(vec3(1.0 - o), 1.0);\n}\n";
+}
+
+// The ambient-only pass: the occlusion into the G-buffer's occlusion (alpha) and as a darkening of the
+// camera target, two outputs drawn with the quad.
+string AmbientOnlyText()
+{
+    string text = Text({}, "");
+    const string fragment = "#ifdef FRAGMENT\nprecision highp float;\nin highp vec2 vUV;\n"
+                            "layout(location = 0) out mediump vec4 gbuffer0;\n"
+                            "layout(location = 1) out mediump vec4 cameraColor;\n" +
+                            Uniform("sampler2D", Names::kOcclusionTexture) +
+                            "void main() {\n    float o = texture(" + Names::kOcclusionTexture + ", vUV).r;\n"
+                            "    gbuffer0 = vec4(1.0, 1.0, 1.0, 1.0 - o);\n"
+                            "    cameraColor = vec4(vec3(1.0 - o), 1.0);\n}\n#endif\n";
+    return text.substr(0, text.find("#ifdef FRAGMENT")) + fragment;
+}
+
+PassVariants OcclusionVariants(int32_t pass)
+{
+    if (pass == 7)
+        return PassVariants{{{}, AmbientOnlyText()}};
+    PassVariants variants;
+    const std::vector<std::vector<string>> sets =
+        pass <= 2 ? std::vector<std::vector<string>>{{}, {Names::kFogOff}, {Names::kFogLinear}, {Names::kFogExp},
+                                                     {Names::kFogExp2}}
+                  : std::vector<std::vector<string>>{{}, {Names::kFogOff}};
+    for (const std::vector<string>& keywords : sets)
+        variants.push_back({keywords, Text(keywords, OcclusionFragment(pass))});
+    return variants;
+}
+
 // Every keyword combination the pass is drawn with, the plain one first.
 PassVariants Variants(const std::vector<std::vector<string>>& keywordSets, const string& body)
 {
@@ -715,6 +805,11 @@ const std::vector<ShaderText>& GetShaderTexts()
          {},
          {Names::kMainTex, Names::kTaaHistoryTex}},
         {Names::kFogShader, {FogVariants(0), FogVariants(1)}, {Names::kFogColor}, {Names::kMainTex}},
+        {Names::kAmbientOcclusionShader,
+         {OcclusionVariants(0), OcclusionVariants(1), OcclusionVariants(2), OcclusionVariants(3), OcclusionVariants(4),
+          OcclusionVariants(5), OcclusionVariants(6), OcclusionVariants(7), OcclusionVariants(8)},
+         {},
+         {Names::kMainTex, Names::kOcclusionTexture}},
         {Names::kDebugViewsShader,
          {Variants({{}, {Names::kSourceGBuffer}}, DebugFragment(0)),
           Variants({{}, {Names::kSourceGBuffer}}, DebugFragment(1)),
@@ -724,6 +819,12 @@ const std::vector<ShaderText>& GetShaderTexts()
          {Names::kMainTex}},
     };
     return texts;
+}
+
+bool MultipliesTarget(const char* shaderName, size_t pass)
+{
+    constexpr size_t kAmbientOnlyPass = 7;
+    return std::string(shaderName) == Names::kAmbientOcclusionShader && pass == kAmbientOnlyPass;
 }
 
 string EyeHistogramKernelText()

@@ -42,6 +42,20 @@ GLuint LinkVariant(const char* shaderName, int32_t pass, const std::vector<std::
     return 0;
 }
 
+GLuint FloatTexture(int32_t width, int32_t height, const std::vector<float>& texels)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, width, height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
 GLuint FloatTexel(const float (&value)[4])
 {
     GLuint texture = 0;
@@ -86,6 +100,12 @@ protected:
     // The program over one texel with the textures bound by their sampler names; the texel read back.
     std::vector<float> Draw(GLuint program, const std::vector<std::pair<const char*, GLuint>>& textures)
     {
+        return Draw(program, textures, m_Output, 1, 1);
+    }
+    // The same over a target of that size; its texels read back, row by row.
+    std::vector<float> Draw(GLuint program, const std::vector<std::pair<const char*, GLuint>>& textures,
+                            GLuint target, int32_t width, int32_t height)
+    {
         glUseProgram(program);
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         glUniformMatrix4fv(glGetUniformLocation(program, "quarn_ObjectToWorld"), 1, GL_FALSE, identity);
@@ -97,9 +117,9 @@ protected:
             glUniform1i(glGetUniformLocation(program, textures[unit].first), static_cast<GLint>(unit));
         }
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Output, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, 1, 1);
+        glViewport(0, 0, width, height);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_SCISSOR_TEST);
@@ -112,8 +132,8 @@ protected:
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(4 * sizeof(float)));
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        std::vector<float> texel(4, -1.0f);
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, texel.data());
+        std::vector<float> texel(static_cast<size_t>(width) * height * 4, -1.0f);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texel.data());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -183,6 +203,48 @@ TEST_F(CommandBufferEffectsGLES, FogByEachModeMatchesTheSettingsAndTheSkyIsFogge
     glDeleteTextures(1, &colour);
     glDeleteTextures(1, &depth);
     glDeleteTextures(1, &sky);
+}
+
+// Two planes meeting at a right angle, seen into the corner: the depth rises towards the vertical
+// crease in the middle. The estimate occludes more near the crease than far from it, and a flat
+// plane facing the camera not at all.
+TEST_F(CommandBufferEffectsGLES, OcclusionIsStrongerNearACreaseThanFarFromItAndNoneOnAFlatPlane)
+{
+    constexpr int32_t kSize = 64;
+    std::vector<float> crease(static_cast<size_t>(kSize) * kSize * 4, 0.0f);
+    std::vector<float> flat(crease.size(), 0.0f);
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            const float u = (x + 0.5f) / kSize;
+            const float eyeDepth = 8.0f + 4.0f * (0.5f - std::abs(u - 0.5f)); // 10 at the crease, 8 at the sides
+            crease[(static_cast<size_t>(y) * kSize + x) * 4] = 1.0f / eyeDepth;
+            flat[(static_cast<size_t>(y) * kSize + x) * 4] = 1.0f / 10.0f;
+        }
+    const GLuint creaseDepth = FloatTexture(kSize, kSize, crease);
+    const GLuint flatDepth = FloatTexture(kSize, kSize, flat);
+    const GLuint target = FloatTexture(kSize, kSize, std::vector<float>(crease.size(), 0.0f));
+    const GLuint program = LinkVariant(Names::kAmbientOcclusionShader, 0, {Names::kFogOff});
+    ASSERT_NE(program, 0u);
+    glUseProgram(program);
+    glUniform4f(glGetUniformLocation(program, Names::kZBufferParams), 0.0f, 0.0f, 1.0f, 0.0f);
+    glUniform1f(glGetUniformLocation(program, Names::kIntensity), 1.0f);
+    glUniform1f(glGetUniformLocation(program, Names::kRadius), 1.0f);
+    glUniform1f(glGetUniformLocation(program, Names::kSampleCount), 16.0f);
+    const auto at = [&](const std::vector<float>& texels, int32_t x) {
+        return texels[(static_cast<size_t>(kSize / 2) * kSize + x) * 4];
+    };
+    const std::vector<float> creased = Draw(program, {{Names::kCameraDepthTexture, creaseDepth}}, target, kSize, kSize);
+    const float nearCrease = at(creased, kSize / 2);
+    const float farFromCrease = at(creased, kSize / 8);
+    EXPECT_GT(nearCrease, farFromCrease + 0.1f) << "near " << nearCrease << ", far " << farFromCrease;
+    const std::vector<float> plane = Draw(program, {{Names::kCameraDepthTexture, flatDepth}}, target, kSize, kSize);
+    EXPECT_EQ(at(plane, kSize / 2), 0.0f);
+    EXPECT_EQ(at(plane, kSize / 8), 0.0f);
+    glDeleteProgram(program);
+    glDeleteTextures(1, &creaseDepth);
+    glDeleteTextures(1, &flatDepth);
+    glDeleteTextures(1, &target);
 }
 
 // Motion to the right, amplified to a length of 0.16, blends 16 % red into the grey source; a still

@@ -287,7 +287,7 @@ TEST_F(ShaderDrawTest, ThePostProcessingShadersKeepTheirUserKeywordVariantsAndEa
                                  "PostProcessing-GrainGenerator.shader", "PostProcessing-FXAA.shader",
                                  "PostProcessing-EyeAdaptation.shader", "PostProcessing-TemporalAntialiasing.shader",
                                  "PostProcessing-DepthOfField.shader", "PostProcessing-Fog.shader",
-                                 "PostProcessing-DebugViews.shader"})
+                                 "PostProcessing-DebugViews.shader", "PostProcessing-AmbientOcclusion.shader"})
     {
         SCOPED_TRACE(resource);
         const BuiltinShaderSource& source = SourceNamed(resource);
