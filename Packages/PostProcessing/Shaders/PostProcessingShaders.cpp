@@ -749,6 +749,136 @@ PassVariants OcclusionVariants(int32_t pass)
     return variants;
 }
 
+
+// History i's texture or weight name (1 to 4).
+string History(int32_t index, const char* suffix)
+{
+    return Names::kHistoryLumaPrefix + std::to_string(index) + suffix;
+}
+
+// YCoCg with the two chroma components split over a checkerboard: a recorded frame keeps luma and one
+// chroma component a texel.
+constexpr const char* kYCoCg =
+    "vec3 ToYCoCg(vec3 c) { return vec3(dot(c, vec3(0.25, 0.5, 0.25)), dot(c, vec3(0.5, 0.0, -0.5)) + 0.5,\n"
+    "                                   dot(c, vec3(-0.25, 0.5, -0.25)) + 0.5); }\n"
+    "vec3 FromYCoCg(vec3 y) { float co = y.y - 0.5; float cg = y.z - 0.5;\n"
+    "    return vec3(y.x + co - cg, y.x + cg, y.x - co - cg); }\n"
+    "bool OddTexel() { ivec2 p = ivec2(gl_FragCoord.xy); return ((p.x + p.y) & 1) == 1; }\n";
+
+// Motion blur and frame blending by pass: 0 packs the pixel velocity (scaled by the shutter, clamped to
+// the largest radius, in the radius's units about 0.5) with the linear depth; 1 to 3 reduce it to the
+// largest velocity of each tile (1 from the packed buffer, 2 by two, 3 over the tile's loop); 4 the
+// largest of the 3 x 3 neighbouring tiles; 5 averages the source along that velocity; 6 records a
+// frame as luma and checkerboard chroma (two outputs); 7 and 8 blend the source with the weighted
+// history, compressed or raw.
+string MotionBlurFragment(int32_t pass)
+{
+    const string mainTex = Names::kMainTex;
+    string body = Uniform("sampler2D", Names::kMainTex) + Uniform("float", Names::kMaxBlurRadius) +
+                  Uniform("float", Names::kRcpMaxBlurRadius) +
+                  "vec2 Longer(vec2 a, vec2 b) { return dot(a, a) >= dot(b, b) ? a : b; }\n"
+                  "vec2 Unpack(vec4 p) { return (p.xy * 2.0 - 1.0) * " + Names::kMaxBlurRadius + "; }\n";
+    switch (pass)
+    {
+    case 0:
+        return body + Uniform("sampler2D", Names::kCameraMotionVectorsTexture) +
+               Uniform("sampler2D", Names::kCameraDepthTexture) + Uniform("vec4", Names::kZBufferParams) +
+               Uniform("float", Names::kVelocityScale) +
+               "void main() {\n"
+               "    vec2 size = vec2(textureSize(" + Names::kCameraMotionVectorsTexture + ", 0));\n"
+               "    vec2 v = texture(" + Names::kCameraMotionVectorsTexture + ", vUV).rg * size * " +
+               Names::kVelocityScale + ";\n"
+               "    v /= max(1.0, length(v) * " + Names::kRcpMaxBlurRadius + ");\n"
+               "    float d = texture(" + Names::kCameraDepthTexture + ", vUV).r;\n"
+               "    float l = 1.0 / (" + Names::kZBufferParams + ".x * d + " + Names::kZBufferParams + ".y);\n"
+               "    fragColor = vec4(v * " + Names::kRcpMaxBlurRadius + " * 0.5 + 0.5, l, 0.0);\n}\n";
+    case 1:
+    case 2:
+    {
+        const string read = pass == 1 ? "Unpack(texture(" + mainTex + ", vUV + o))" : "texture(" + mainTex + ", vUV + o).rg";
+        return body + "void main() {\n"
+               "    vec2 t = 1.0 / vec2(textureSize(" + mainTex + ", 0));\n"
+               "    vec2 m = vec2(0.0);\n"
+               "    for (int j = 0; j < 2; ++j) for (int i = 0; i < 2; ++i) {\n"
+               "        vec2 o = (vec2(i, j) - 0.5) * t;\n"
+               "        m = Longer(m, " + read + ");\n    }\n"
+               "    fragColor = vec4(m, 0.0, 0.0);\n}\n";
+    }
+    case 3:
+        return body + Uniform("vec4", Names::kTileMaxOffs) + Uniform("float", Names::kTileMaxLoop) +
+               "void main() {\n"
+               "    vec2 t = 1.0 / vec2(textureSize(" + mainTex + ", 0));\n"
+               "    int n = int(" + Names::kTileMaxLoop + ");\n"
+               "    vec2 m = vec2(0.0);\n"
+               "    for (int j = 0; j < n; ++j) for (int i = 0; i < n; ++i) {\n"
+               "        vec2 o = (" + Names::kTileMaxOffs + ".xy + vec2(i, j)) * t;\n"
+               "        m = Longer(m, texture(" + mainTex + ", vUV + o).rg);\n    }\n"
+               "    fragColor = vec4(m, 0.0, 0.0);\n}\n";
+    case 4:
+        return body + "void main() {\n"
+               "    vec2 t = 1.0 / vec2(textureSize(" + mainTex + ", 0));\n"
+               "    vec2 m = vec2(0.0);\n"
+               "    for (int j = -1; j <= 1; ++j) for (int i = -1; i <= 1; ++i)\n"
+               "        m = Longer(m, texture(" + mainTex + ", vUV + vec2(i, j) * t).rg);\n"
+               "    fragColor = vec4(m, 0.0, 0.0);\n}\n";
+    case 5:
+        return body + Uniform("sampler2D", Names::kNeighborMaxTex) + Uniform("float", Names::kLoopCount) +
+               "void main() {\n"
+               "    vec2 t = 1.0 / vec2(textureSize(" + mainTex + ", 0));\n"
+               "    vec2 v = texture(" + Names::kNeighborMaxTex + ", vUV).rg * t;\n"
+               "    int n = int(" + Names::kLoopCount + ");\n"
+               "    vec4 sum = texture(" + mainTex + ", vUV);\n"
+               "    for (int i = 1; i <= n; ++i) {\n"
+               "        float s = float(i) / float(n) * 0.5;\n"
+               "        sum += texture(" + mainTex + ", vUV + v * s) + texture(" + mainTex + ", vUV - v * s);\n    }\n"
+               "    fragColor = sum / float(2 * n + 1);\n}\n";
+    default:
+        break;
+    }
+    string history;
+    for (int32_t i = 1; i <= 4; ++i)
+        history += Uniform("sampler2D", History(i, Names::kHistoryLumaSuffix).c_str()) +
+                   Uniform("sampler2D", History(i, Names::kHistoryChromaSuffix).c_str()) +
+                   Uniform("float", History(i, Names::kHistoryWeightSuffix).c_str());
+    string sum = "    vec3 acc = c.rgb;\n    float weights = 1.0;\n";
+    for (int32_t i = 1; i <= 4; ++i)
+    {
+        const string luma = History(i, Names::kHistoryLumaSuffix);
+        const string chroma = History(i, Names::kHistoryChromaSuffix);
+        const string weight = History(i, Names::kHistoryWeightSuffix);
+        const string sample = pass == 7 ? "Decode(" + luma + ", " + chroma + ")" : "texture(" + luma + ", vUV).rgb";
+        sum += "    acc += " + sample + " * " + weight + ";\n    weights += " + weight + ";\n";
+    }
+    const string decode =
+        "vec3 Decode(sampler2D luma, sampler2D chroma) {\n"
+        "    vec2 t = 1.0 / vec2(textureSize(luma, 0));\n"
+        "    float own = texture(chroma, vUV).r;\n"
+        "    float other = texture(chroma, vUV + vec2(t.x, 0.0)).r;\n"
+        "    vec3 y = OddTexel() ? vec3(texture(luma, vUV).r, other, own) : vec3(texture(luma, vUV).r, own, other);\n"
+        "    return FromYCoCg(y);\n}\n";
+    return body + kYCoCg + history + (pass == 7 ? decode : string()) + "void main() {\n    vec4 c = texture(" +
+           mainTex + ", vUV);\n" + sum + "    fragColor = vec4(acc / weights, c.a);\n}\n";
+}
+
+// The frame record: luma into the first target, the texel's chroma component into the second.
+string RecordFrameText()
+{
+    string text = Text({}, "");
+    const string fragment = string("#ifdef FRAGMENT\nprecision highp float;\nin highp vec2 vUV;\n") +
+                            "layout(location = 0) out mediump vec4 luma;\nlayout(location = 1) out mediump vec4 chroma;\n" +
+                            Uniform("sampler2D", Names::kMainTex) + kYCoCg +
+                            "void main() {\n    vec3 y = ToYCoCg(texture(" + Names::kMainTex + ", vUV).rgb);\n"
+                            "    luma = vec4(y.x);\n    chroma = vec4(OddTexel() ? y.z : y.y);\n}\n#endif\n";
+    return text.substr(0, text.find("#ifdef FRAGMENT")) + fragment;
+}
+
+PassVariants MotionBlurVariants(int32_t pass)
+{
+    if (pass == 6)
+        return PassVariants{{{}, RecordFrameText()}};
+    return PassVariants{{{}, Text({}, MotionBlurFragment(pass))}};
+}
+
 // Every keyword combination the pass is drawn with, the plain one first.
 PassVariants Variants(const std::vector<std::vector<string>>& keywordSets, const string& body)
 {
@@ -805,6 +935,12 @@ const std::vector<ShaderText>& GetShaderTexts()
          {},
          {Names::kMainTex, Names::kTaaHistoryTex}},
         {Names::kFogShader, {FogVariants(0), FogVariants(1)}, {Names::kFogColor}, {Names::kMainTex}},
+        {Names::kMotionBlurShader,
+         {MotionBlurVariants(0), MotionBlurVariants(1), MotionBlurVariants(2), MotionBlurVariants(3),
+          MotionBlurVariants(4), MotionBlurVariants(5), MotionBlurVariants(6), MotionBlurVariants(7),
+          MotionBlurVariants(8)},
+         {},
+         {Names::kMainTex}},
         {Names::kAmbientOcclusionShader,
          {OcclusionVariants(0), OcclusionVariants(1), OcclusionVariants(2), OcclusionVariants(3), OcclusionVariants(4),
           OcclusionVariants(5), OcclusionVariants(6), OcclusionVariants(7), OcclusionVariants(8)},

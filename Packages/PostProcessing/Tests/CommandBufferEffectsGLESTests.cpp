@@ -247,6 +247,37 @@ TEST_F(CommandBufferEffectsGLES, OcclusionIsStrongerNearACreaseThanFarFromItAndN
     glDeleteTextures(1, &target);
 }
 
+// Raw frame blending: history weighing 0 (never recorded) leaves the source; a history of weight 1
+// averages with it.
+TEST_F(CommandBufferEffectsGLES, FrameBlendingIgnoresHistoryOfWeightZeroAndAveragesWeightedHistory)
+{
+    constexpr int32_t kRawBlendPass = 8;
+    const GLuint program = LinkVariant(Names::kMotionBlurShader, kRawBlendPass, {});
+    ASSERT_NE(program, 0u);
+    const float dark[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    const float bright[4] = {0.8f, 0.6f, 0.4f, 1.0f};
+    const GLuint source = FloatTexel(dark);
+    const GLuint history = FloatTexel(bright);
+    const std::string luma1 = std::string(Names::kHistoryLumaPrefix) + "1" + Names::kHistoryLumaSuffix;
+    const std::string weight1 = std::string(Names::kHistoryLumaPrefix) + "1" + Names::kHistoryWeightSuffix;
+    for (float weight : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(weight);
+        glUseProgram(program);
+        for (int32_t i = 1; i <= 4; ++i)
+            glUniform1f(glGetUniformLocation(program, (std::string(Names::kHistoryLumaPrefix) + std::to_string(i) +
+                                                       Names::kHistoryWeightSuffix).c_str()),
+                        0.0f);
+        glUniform1f(glGetUniformLocation(program, weight1.c_str()), weight);
+        const std::vector<float> blended = Draw(program, {{Names::kMainTex, source}, {luma1.c_str(), history}});
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(blended[i], (dark[i] + bright[i] * weight) / (1.0f + weight), kTolerance) << i;
+    }
+    glDeleteProgram(program);
+    glDeleteTextures(1, &source);
+    glDeleteTextures(1, &history);
+}
+
 // Motion to the right, amplified to a length of 0.16, blends 16 % red into the grey source; a still
 // texel keeps the source.
 TEST_F(CommandBufferEffectsGLES, TheMotionViewColoursMotionToTheRightRedAndLeavesStillTexelsAlone)

@@ -287,7 +287,8 @@ TEST_F(ShaderDrawTest, ThePostProcessingShadersKeepTheirUserKeywordVariantsAndEa
                                  "PostProcessing-GrainGenerator.shader", "PostProcessing-FXAA.shader",
                                  "PostProcessing-EyeAdaptation.shader", "PostProcessing-TemporalAntialiasing.shader",
                                  "PostProcessing-DepthOfField.shader", "PostProcessing-Fog.shader",
-                                 "PostProcessing-DebugViews.shader", "PostProcessing-AmbientOcclusion.shader"})
+                                 "PostProcessing-DebugViews.shader", "PostProcessing-AmbientOcclusion.shader",
+                                 "PostProcessing-MotionBlur.shader"})
     {
         SCOPED_TRACE(resource);
         const BuiltinShaderSource& source = SourceNamed(resource);
