@@ -163,6 +163,7 @@ constexpr const char* kArrowScale = "_Scale";
 constexpr const char* kDebugViewTarget = "_DebugViewTarget";
 constexpr const char* kDebugViewTarget2 = "_DebugViewTarget2";
 constexpr const char* kCameraDepthNormalsTexture = "_CameraDepthNormalsTexture";
+constexpr const char* kCameraGBufferTexture1 = "_CameraGBufferTexture1";
 constexpr const char* kCameraGBufferTexture2 = "_CameraGBufferTexture2";
 // Reflections: integers (set as floats), floats, vectors, matrices, globals and targets.
 constexpr const char* kRayStepSize = "_RayStepSize";

@@ -879,6 +879,99 @@ PassVariants MotionBlurVariants(int32_t pass)
     return PassVariants{{{}, Text({}, MotionBlurFragment(pass))}};
 }
 
+
+// Screen-space reflections by pass: 6 packs the G-buffer's normal with the roughness (one minus the
+// smoothness); 0 marches the reflected view ray in camera space, projected to pixels every step, and
+// writes the hit's texture coordinates with a confidence faded by distance and the screen's edges; 5
+// fetches the camera colour at the hit, weighted by the confidence; 8 and 2 build the mip chain (a copy,
+// then a five-tap blur along the global axis); 3 resolves the chain by roughness; 1 adds the reflection
+// to the camera colour by the multiplier and a Fresnel fade. 4 and 7 are plain copies.
+string ReflectionFragment(int32_t pass)
+{
+    const string mainTex = Names::kMainTex;
+    const string common = Uniform("sampler2D", Names::kMainTex) + Uniform("sampler2D", Names::kCameraDepthTexture) +
+                          Uniform("vec4", Names::kZBufferParams) + Uniform("sampler2D", Names::kNormalAndRoughnessTexture) +
+                          "float EyeDepth(vec2 uv) {\n"
+                          "    return 1.0 / (" + Names::kZBufferParams + ".z * texture(" + Names::kCameraDepthTexture +
+                          ", uv).r + " + Names::kZBufferParams + ".w);\n}\n";
+    switch (pass)
+    {
+    case 6:
+        return common + Uniform("sampler2D", Names::kCameraGBufferTexture1) +
+               Uniform("sampler2D", Names::kCameraGBufferTexture2) + "void main() {\n"
+               "    vec3 n = texture(" + Names::kCameraGBufferTexture2 + ", vUV).rgb;\n"
+               "    fragColor = vec4(n, 1.0 - texture(" + Names::kCameraGBufferTexture1 + ", vUV).a);\n}\n";
+    case 0:
+        return common + Uniform("vec4", Names::kProjInfo) + Uniform("vec4", Names::kScreenSize) +
+               Uniform("mat4", Names::kProjectToPixelMatrix) + Uniform("mat4", Names::kWorldToCameraMatrix) +
+               Uniform("float", Names::kMaxRayTraceDistance) + Uniform("float", Names::kRayStepSize) +
+               Uniform("float", Names::kMaxSteps) + Uniform("float", Names::kLayerThickness) +
+               Uniform("float", Names::kScreenEdgeFading) +
+               "vec3 CameraPosition(vec2 uv, float z) {\n"
+               "    vec2 pixel = uv * " + Names::kScreenSize + ".xy;\n"
+               "    return vec3((pixel * " + Names::kProjInfo + ".xy + " + Names::kProjInfo + ".zw) * -z, -z);\n}\n"
+               "void main() {\n"
+               "    float z = EyeDepth(vUV);\n"
+               "    vec3 origin = CameraPosition(vUV, z);\n"
+               "    vec3 n = normalize(mat3(" + Names::kWorldToCameraMatrix + ") * (texture(" +
+               Names::kNormalAndRoughnessTexture + ", vUV).rgb * 2.0 - 1.0));\n"
+               "    vec3 dir = reflect(normalize(origin), n);\n"
+               "    float stepLength = " + Names::kMaxRayTraceDistance + " / max(" + Names::kMaxSteps + ", 1.0) * " +
+               Names::kRayStepSize + ";\n"
+               "    vec4 hit = vec4(0.0);\n"
+               "    int steps = int(min(" + Names::kMaxSteps + ", 128.0));\n"
+               "    for (int i = 1; i <= steps; ++i) {\n"
+               "        vec3 p = origin + dir * stepLength * float(i);\n"
+               "        if (p.z > -1e-3) break;\n"
+               "        vec4 clip = " + Names::kProjectToPixelMatrix + " * vec4(p, 1.0);\n"
+               "        vec2 uv = clip.xy / clip.w / " + Names::kScreenSize + ".xy;\n"
+               "        if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) break;\n"
+               "        float sceneZ = EyeDepth(uv);\n"
+               "        if (-p.z > sceneZ && -p.z < sceneZ + " + Names::kLayerThickness + ") {\n"
+               "            vec2 edge = min(uv, 1.0 - uv) / max(" + Names::kScreenEdgeFading + ", 1e-4);\n"
+               "            float fade = clamp(min(edge.x, edge.y), 0.0, 1.0) * (1.0 - float(i) / float(steps));\n"
+               "            hit = vec4(uv, fade, 1.0);\n            break;\n        }\n    }\n"
+               "    fragColor = hit;\n}\n";
+    case 5:
+        return common + Uniform("sampler2D", Names::kHitPointTexture) + "void main() {\n"
+               "    vec4 hit = texture(" + Names::kHitPointTexture + ", vUV);\n"
+               "    fragColor = vec4(texture(" + mainTex + ", hit.xy).rgb * hit.z, hit.z);\n}\n";
+    case 2:
+        return common + Uniform("vec4", Names::kAxis) + "void main() {\n"
+               "    vec2 t = 1.0 / vec2(textureSize(" + mainTex + ", 0));\n"
+               "    vec4 sum = vec4(0.0);\n"
+               "    for (int i = -2; i <= 2; ++i) sum += texture(" + mainTex + ", vUV + " + Names::kAxis +
+               ".xy * t * float(i));\n"
+               "    fragColor = sum / 5.0;\n}\n";
+    case 3:
+        return common + Uniform("sampler2D", (Names::kReflectionTexturePrefix + string("2")).c_str()) +
+               "void main() {\n"
+               "    float r = texture(" + Names::kNormalAndRoughnessTexture + ", vUV).a;\n"
+               "    fragColor = mix(texture(" + mainTex + ", vUV), texture(" + Names::kReflectionTexturePrefix +
+               "2, vUV), clamp(r, 0.0, 1.0));\n}\n";
+    case 1:
+        return common + Uniform("sampler2D", Names::kFinalReflectionTexture) + Uniform("float", Names::kSsrMultiplier) +
+               Uniform("float", Names::kFresnelFade) + Uniform("float", Names::kFresnelFadePower) +
+               "void main() {\n"
+               "    vec4 c = texture(" + mainTex + ", vUV);\n"
+               "    vec4 r = texture(" + Names::kFinalReflectionTexture + ", vUV);\n"
+               "    float roughness = texture(" + Names::kNormalAndRoughnessTexture + ", vUV).a;\n"
+               "    float fresnel = mix(1.0, pow(clamp(1.0 - roughness, 0.0, 1.0), " + Names::kFresnelFadePower + "), " +
+               Names::kFresnelFade + ");\n"
+               "    fragColor = vec4(c.rgb + r.rgb * " + Names::kSsrMultiplier + " * fresnel * (1.0 - roughness), c.a);\n}\n";
+    default:
+        return common + "void main() { fragColor = texture(" + mainTex + ", vUV); }\n";
+    }
+}
+
+std::vector<PassVariants> ReflectionPasses()
+{
+    std::vector<PassVariants> passes;
+    for (int32_t pass = 0; pass < 9; ++pass)
+        passes.push_back(PassVariants{{{}, Text({}, ReflectionFragment(pass))}});
+    return passes;
+}
+
 // Every keyword combination the pass is drawn with, the plain one first.
 PassVariants Variants(const std::vector<std::vector<string>>& keywordSets, const string& body)
 {
@@ -935,6 +1028,7 @@ const std::vector<ShaderText>& GetShaderTexts()
          {},
          {Names::kMainTex, Names::kTaaHistoryTex}},
         {Names::kFogShader, {FogVariants(0), FogVariants(1)}, {Names::kFogColor}, {Names::kMainTex}},
+        {Names::kScreenSpaceReflectionShader, ReflectionPasses(), {}, {Names::kMainTex}},
         {Names::kMotionBlurShader,
          {MotionBlurVariants(0), MotionBlurVariants(1), MotionBlurVariants(2), MotionBlurVariants(3),
           MotionBlurVariants(4), MotionBlurVariants(5), MotionBlurVariants(6), MotionBlurVariants(7),

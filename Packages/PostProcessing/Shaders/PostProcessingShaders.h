@@ -34,8 +34,8 @@ struct ShaderText
 };
 
 // The uber shader, the lookup-table generator, the copy, bloom, the grain generator, FXAA, eye
-// adaptation, depth of field, temporal anti-aliasing, deferred fog, motion blur, ambient occlusion and
-// the debug views, in that order.
+// adaptation, depth of field, temporal anti-aliasing, deferred fog, screen-space reflection, motion
+// blur, ambient occlusion and the debug views, in that order.
 const std::vector<ShaderText>& GetShaderTexts();
 // The passes drawn with a multiplying blend (the source times the target): ambient occlusion's
 // ambient-only pass, which darkens the G-buffer's occlusion and the camera target it draws over.

@@ -288,7 +288,7 @@ TEST_F(ShaderDrawTest, ThePostProcessingShadersKeepTheirUserKeywordVariantsAndEa
                                  "PostProcessing-EyeAdaptation.shader", "PostProcessing-TemporalAntialiasing.shader",
                                  "PostProcessing-DepthOfField.shader", "PostProcessing-Fog.shader",
                                  "PostProcessing-DebugViews.shader", "PostProcessing-AmbientOcclusion.shader",
-                                 "PostProcessing-MotionBlur.shader"})
+                                 "PostProcessing-MotionBlur.shader", "PostProcessing-ScreenSpaceReflection.shader"})
     {
         SCOPED_TRACE(resource);
         const BuiltinShaderSource& source = SourceNamed(resource);
