@@ -2,8 +2,9 @@
 // PostProcessingBehaviour ("Effects/Post-Processing Behaviour"): on a camera's game object, runs the
 // image-effect chain its profile describes. Pre-cull binds the sixteen components to the profile's
 // models, notices profile switches and models turned on or off, and adds the active effects' depth
-// texture bits to the camera (never clearing one); pre-render fills or removes the command-buffer
-// effects' buffers; the image pass ends the chain in the uber material's pass 0 (then FXAA, when on,
+// texture bits to the camera (never clearing one); pre-render clears and refills the command-buffer
+// effects' buffers (one per effect, attached at its camera event and replaced when the event changes) or
+// detaches and releases those of inactive effects; the image pass ends the chain in the uber material's pass 0 (then FXAA, when on,
 // which also takes grain and dithering), or in one plain copy when no effect wrote into it. Without a profile or a camera the image pass is a copy and nothing else
 // runs. Main thread.
 #include "Packages/PostProcessing/BloomComponent.h"

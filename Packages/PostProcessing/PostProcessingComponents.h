@@ -2,10 +2,10 @@
 // The effect components the camera behaviour drives, one per effect, each bound to its model of the
 // profile at every pre-cull (Init). A component is active only while its model says so and the frame
 // is not interrupted by a debug view; an active component adds its depth-texture bits (GetCameraFlags)
-// and writes its inputs into the uber material (Prepare) or fills a command buffer. Effects whose passes
-// this stack does not draw report themselves inactive, so they add no bit, buffer or uber input. Bloom
-// colour grading, eye adaptation, depth of field and temporal anti-aliasing have files of their own.
-// Main thread.
+// and writes its inputs into the uber material (Prepare) or fills a command buffer (the debug views,
+// ambient occlusion, screen-space reflection, fog and motion blur, each recording its passes for the
+// camera to run at its event). Bloom, colour grading, eye adaptation, depth of field and temporal
+// anti-aliasing have files of their own. Main thread.
 #include "Packages/PostProcessing/PostProcessingContext.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Rendering/CommandBuffer.h"

@@ -442,6 +442,7 @@ TEST_F(CommandBufferEffectsTest, DebugViewsShowWhileDisabledInterruptTheFrameAnd
     m_RenderSettings->SetFogEnabled(true);
     TurnOn(m_Profile->fog);
     TurnOn(m_Profile->screenSpaceReflection);
+    TurnOn(m_Profile->colorGrading);
     DebugViewsModel::Settings debug = m_Profile->debugViews->get_settings();
     debug.mode = DebugViewsModel::Mode::Depth;
     debug.depth.scale = 0.0f;
@@ -452,12 +453,14 @@ TEST_F(CommandBufferEffectsTest, DebugViewsShowWhileDisabledInterruptTheFrameAnd
     EXPECT_EQ(Event(kDebug), CameraEvents::kBeforeImageEffectsOpaque);
     EXPECT_EQ(BlitPasses(Buffer(kDebug)), (std::vector<int32_t>{0}));
     EXPECT_EQ(GlobalFloat(Buffer(kDebug), ShaderNames::kDepthScale), std::numeric_limits<float>::infinity());
+    EXPECT_FALSE(m_Behaviour->get_colorGradingComponent()->get_active()) << "the image pass's effects stay idle";
 
     debug.mode = DebugViewsModel::Mode::None;
     m_Profile->debugViews->set_settings(debug);
     Frame();
     EXPECT_EQ(Event(kDebug), -1);
     EXPECT_EQ(m_Behaviour->get_commandBufferCount(), 3) << "occlusion, reflections and fog again";
+    EXPECT_TRUE(m_Behaviour->get_colorGradingComponent()->get_active());
 
     EXPECT_EQ(DebugViewsComponent::ArrowColumns(24, 2048, 1536), 32);
     Ref<DebugViewsComponent::ArrowArray> arrows = ScriptRuntime::New<DebugViewsComponent::ArrowArray>();
