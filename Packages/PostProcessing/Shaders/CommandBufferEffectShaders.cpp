@@ -473,6 +473,6 @@ std::vector<PassVariants> ReflectionPasses()
 bool MultipliesTarget(const char* shaderName, size_t pass)
 {
     constexpr size_t kAmbientOnlyPass = 7;
-    return std::string(shaderName) == Names::kAmbientOcclusionShader && pass == kAmbientOnlyPass;
+    return std::string(shaderName) == ShaderNames::kAmbientOcclusionShader && pass == kAmbientOnlyPass;
 }
 } // namespace PostProcessing::Shaders
