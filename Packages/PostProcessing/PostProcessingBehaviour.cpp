@@ -43,6 +43,8 @@ template <class T> Ref<T> Add(const Ref<System::Collections::Generic::List<PostP
 void PostProcessingBehaviour::OnEnable()
 {
     m_Components = ScriptRuntime::New<ComponentList>();
+    m_CommandBuffers = System::Array<QuarnEngine::Rendering::CommandBuffer>::New(kCommandBufferEffects);
+    m_CommandBufferEvents = System::Array<int32_t>::New(kCommandBufferEffects);
     m_MaterialFactory = ScriptRuntime::New<MaterialFactory>();
     m_RenderTextureFactory = ScriptRuntime::New<RenderTextureFactory>();
     m_Context = ScriptRuntime::New<PostProcessingContext>();
@@ -140,12 +142,57 @@ void PostProcessingBehaviour::CheckObservers()
     m_ComponentsToEnable.clear();
 }
 
-void PostProcessingBehaviour::TryExecuteCommandBuffer(const Ref<PostProcessingComponentCommandBuffer>& component)
+Ref<QuarnEngine::Rendering::CommandBuffer> PostProcessingBehaviour::GetAttachedBuffer(int32_t index)
 {
-    // No command-buffer effect runs in this stack (each reports itself inactive), so the table of
-    // attached buffers stays empty and an inactive effect has nothing to remove.
-    if (component->get_active())
-        ScriptRuntime::ThrowInvalidOperation("PostProcessingBehaviour: command-buffer effects are not available");
+    return m_CommandBuffers && index >= 0 && index < kCommandBufferEffects ? (*m_CommandBuffers)[index] : nullptr;
+}
+
+int32_t PostProcessingBehaviour::GetAttachedEvent(int32_t index)
+{
+    return GetAttachedBuffer(index) ? (*m_CommandBufferEvents)[index] : -1;
+}
+
+Ref<QuarnEngine::Rendering::CommandBuffer> PostProcessingBehaviour::GetCommandBuffer(int32_t index, int32_t cameraEvent,
+                                                                                     Ref<System::String> name)
+{
+    Ref<QuarnEngine::Rendering::CommandBuffer> buffer = (*m_CommandBuffers)[index];
+    if (buffer && (*m_CommandBufferEvents)[index] == cameraEvent)
+        return buffer;
+    RemoveCommandBuffer(index);
+    buffer = ScriptRuntime::New<QuarnEngine::Rendering::CommandBuffer>();
+    buffer->set_name(name);
+    (*m_CommandBuffers)[index] = buffer;
+    (*m_CommandBufferEvents)[index] = cameraEvent;
+    m_Camera->AddCommandBuffer(static_cast<QuarnEngine::Rendering::CameraEvent>(cameraEvent), buffer);
+    ++m_CommandBufferCount;
+    return buffer;
+}
+
+void PostProcessingBehaviour::RemoveCommandBuffer(int32_t index)
+{
+    Ref<QuarnEngine::Rendering::CommandBuffer> buffer = (*m_CommandBuffers)[index];
+    if (!buffer)
+        return;
+    if (m_Camera)
+        m_Camera->RemoveCommandBuffer(static_cast<QuarnEngine::Rendering::CameraEvent>((*m_CommandBufferEvents)[index]),
+                                      buffer);
+    (*m_CommandBuffers)[index] = nullptr;
+    --m_CommandBufferCount;
+    buffer->Dispose();
+}
+
+void PostProcessingBehaviour::TryExecuteCommandBuffer(int32_t index,
+                                                      const Ref<PostProcessingComponentCommandBuffer>& component)
+{
+    if (!component->get_active())
+    {
+        RemoveCommandBuffer(index);
+        return;
+    }
+    Ref<QuarnEngine::Rendering::CommandBuffer> buffer =
+        GetCommandBuffer(index, component->GetCameraEvent(), component->GetName());
+    buffer->Clear();
+    component->PopulateCommandBuffer(buffer);
 }
 
 bool PostProcessingBehaviour::TryPrepareUberImageEffect(const Ref<PostProcessingComponentRenderTexture>& component,
@@ -159,13 +206,14 @@ bool PostProcessingBehaviour::TryPrepareUberImageEffect(const Ref<PostProcessing
 
 void PostProcessingBehaviour::OnPreRender()
 {
-    if (!profile || !m_Initialised)
+    if (!profile || !m_Camera || !m_Initialised)
         return;
-    TryExecuteCommandBuffer(m_DebugViews);
-    TryExecuteCommandBuffer(m_AmbientOcclusion);
-    TryExecuteCommandBuffer(m_ScreenSpaceReflection);
-    TryExecuteCommandBuffer(m_FogComponent);
-    TryExecuteCommandBuffer(m_MotionBlur);
+    // List order: a debug view drawn first interrupts the context, and the later four remove theirs.
+    TryExecuteCommandBuffer(0, m_DebugViews);
+    TryExecuteCommandBuffer(1, m_AmbientOcclusion);
+    TryExecuteCommandBuffer(2, m_ScreenSpaceReflection);
+    TryExecuteCommandBuffer(3, m_FogComponent);
+    TryExecuteCommandBuffer(4, m_MotionBlur);
 }
 
 void PostProcessingBehaviour::OnPostRender()
@@ -278,6 +326,8 @@ void PostProcessingBehaviour::OnDisable()
 {
     if (m_Initialised)
     {
+        for (int32_t i = 0; i < kCommandBufferEffects; ++i)
+            RemoveCommandBuffer(i);
         if (static_cast<bool>(profile))
             DisableComponents();
         m_Components->Clear();

@@ -2,8 +2,9 @@
 // PostProcessingBehaviour ("Effects/Post-Processing Behaviour"): on a camera's game object, runs the
 // image-effect chain its profile describes. Pre-cull binds the sixteen components to the profile's
 // models, notices profile switches and models turned on or off, and adds the active effects' depth
-// texture bits to the camera (never clearing one); pre-render fills or removes the command-buffer
-// effects' buffers; the image pass ends the chain in the uber material's pass 0 (then FXAA, when on,
+// texture bits to the camera (never clearing one); pre-render clears and refills the command-buffer
+// effects' buffers (one per effect, attached at its camera event and replaced when the event changes) or
+// detaches and releases those of inactive effects; the image pass ends the chain in the uber material's pass 0 (then FXAA, when on,
 // which also takes grain and dithering), or in one plain copy when no effect wrote into it. Without a profile or a camera the image pass is a copy and nothing else
 // runs. Main thread.
 #include "Packages/PostProcessing/BloomComponent.h"
@@ -39,6 +40,13 @@ public:
     void ResetTemporalEffects();
 
     // The number of command buffers attached to the camera.
+    // The buffer the effect at that list index has attached (null when none) and its camera event.
+    Ref<QuarnEngine::Rendering::CommandBuffer> GetAttachedBuffer(int32_t index);
+    int32_t GetAttachedEvent(int32_t index);
+    // The debug views component, made at enable (null before).
+    Ref<DebugViewsComponent> get_debugViewsComponent() { return m_DebugViews; }
+    Ref<MotionBlurComponent> get_motionBlurComponent() { return m_MotionBlur; }
+    Ref<AmbientOcclusionComponent> get_ambientOcclusionComponent() { return m_AmbientOcclusion; }
     int32_t get_commandBufferCount() { return m_CommandBufferCount; }
     // Image passes that ended in a plain copy (no effect wrote into the uber material).
     int32_t get_plainCopyCount() { return m_PlainCopyCount; }
@@ -59,11 +67,19 @@ private:
 
     void DisableComponents();
     void CheckObservers();
-    void TryExecuteCommandBuffer(const Ref<PostProcessingComponentCommandBuffer>& component);
+    // The command-buffer table, one entry per command-buffer component (by its list index).
+    Ref<QuarnEngine::Rendering::CommandBuffer> GetCommandBuffer(int32_t index, int32_t cameraEvent,
+                                                                Ref<System::String> name);
+    void RemoveCommandBuffer(int32_t index);
+    void TryExecuteCommandBuffer(int32_t index, const Ref<PostProcessingComponentCommandBuffer>& component);
     bool TryPrepareUberImageEffect(const Ref<PostProcessingComponentRenderTexture>& component,
                                    const Ref<QuarnEngine::Material>& material);
 
     Ref<ComponentList> m_Components;
+    SCRIPT_HIDDEN static constexpr int32_t kCommandBufferEffects = 5;
+    // The attached buffers by component list index (null: none) and the camera event of each.
+    Ref<System::Array<QuarnEngine::Rendering::CommandBuffer>> m_CommandBuffers;
+    Ref<System::Array<int32_t>> m_CommandBufferEvents;
     // The model-enabled state last seen, by component list index.
     SCRIPT_HIDDEN std::vector<bool> m_ComponentStates;
     Ref<MaterialFactory> m_MaterialFactory;

@@ -2,6 +2,7 @@
 // graphics device's capabilities (any thread: the facts are fixed once graphics have started).
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/PlatformServices/DeviceInfo.h"
+#include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
@@ -72,11 +73,10 @@ int32_t GetGraphicsShaderLevel()
     return ::GetGraphicsShaderLevel(GetGraphicsCaps().m_ShaderCaps);
 }
 
-// Motion vectors need the render loop's motion-vector shader and a renderable two-channel half
-// format; no shader exists on this engine, so no device renders them.
+// Motion vectors need the render loop's motion-vector shader and a renderable two-channel half format.
 bool SupportsMotionVectors()
 {
-    return false;
+    return MotionVectorsSupported();
 }
 
 bool SupportsComputeShaders()

@@ -870,6 +870,11 @@ BuiltinShaderSource PostProcessingSource(const char* resourceName, int64_t ident
         BuiltinShaderPass pass = Pass("", variants.front().source);
         for (size_t i = 1; i < variants.size(); ++i)
             pass.variants.push_back({variants[i].keywords, variants[i].source});
+        if (PostProcessing::Shaders::MultipliesTarget(text.shaderName, passes.size()))
+        {
+            pass.srcBlend = 2.0f; // the target's colour
+            pass.destBlend = 0.0f;
+        }
         passes.push_back(std::move(pass));
     }
     return {resourceName, identifier, text.shaderName, passes, text.vectorProperties, text.textureProperties};
@@ -1412,6 +1417,11 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         PostProcessingSource("PostProcessing-EyeAdaptation.shader", 99, 6),
         PostProcessingSource("PostProcessing-TemporalAntialiasing.shader", 89, 8),
         PostProcessingSource("PostProcessing-DepthOfField.shader", 87, 7),
+        PostProcessingSource("PostProcessing-Fog.shader", 81, 9),
+        PostProcessingSource("PostProcessing-ScreenSpaceReflection.shader", 85, 10),
+        PostProcessingSource("PostProcessing-MotionBlur.shader", 84, 11),
+        PostProcessingSource("PostProcessing-AmbientOcclusion.shader", 83, 12),
+        PostProcessingSource("PostProcessing-DebugViews.shader", 82, 13),
         {"Font.shader", 10101, "GUI/Text Shader", {PremultipliedBlendPass(FontText())}, {}, {"_MainTex"}},
         GUIShaderSource("Internal-GUITextureClip.shader", 9001, "Hidden/Internal-GUITextureClip", GUIShaderKind::Texture),
         GUIShaderSource("Internal-GUITextureClipText.shader", 9002, "Hidden/Internal-GUITextureClipText",

@@ -1,6 +1,7 @@
 #include "Packages/PostProcessing/Shaders/PostProcessingShaders.h"
 
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
+#include "Packages/PostProcessing/Shaders/ShaderTextParts.h"
 
 #include <string>
 
@@ -10,11 +11,9 @@ namespace
 {
 namespace Names = ShaderNames;
 using std::string;
-
-string Uniform(const char* type, const char* name)
-{
-    return string("uniform highp ") + type + " " + name + ";\n";
-}
+using Parts::Text;
+using Parts::Uniform;
+using Parts::Variants;
 
 string Defines(const std::vector<string>& keywords)
 {
@@ -47,10 +46,6 @@ string Fragment(const string& body)
            "#endif\n";
 }
 
-string Text(const std::vector<string>& keywords, const string& fragmentBody)
-{
-    return "#version 300 es\n" + Defines(keywords) + VertexStage() + Fragment(fragmentBody);
-}
 
 // The lookup of a strip table of h x h x h cells laid out h * h wide and h high: p is (1 / width,
 // 1 / height, h - 1), uvw the encoded colour; the two nearest slices blended.
@@ -553,15 +548,30 @@ string DepthOfFieldFragment(int pass)
     return body + "}\n";
 }
 
+
+} // namespace
+
+namespace Parts
+{
+std::string Uniform(const char* type, const char* name)
+{
+    return std::string("uniform highp ") + type + " " + name + ";\n";
+}
+
+std::string Text(const std::vector<std::string>& keywords, const std::string& fragmentBody)
+{
+    return "#version 300 es\n" + Defines(keywords) + VertexStage() + Fragment(fragmentBody);
+}
+
 // Every keyword combination the pass is drawn with, the plain one first.
-PassVariants Variants(const std::vector<std::vector<string>>& keywordSets, const string& body)
+PassVariants Variants(const std::vector<std::vector<std::string>>& keywordSets, const std::string& body)
 {
     PassVariants variants;
-    for (const std::vector<string>& keywords : keywordSets)
+    for (const std::vector<std::string>& keywords : keywordSets)
         variants.push_back({keywords, Text(keywords, body)});
     return variants;
 }
-} // namespace
+} // namespace Parts
 
 const std::vector<ShaderText>& GetShaderTexts()
 {
@@ -608,6 +618,17 @@ const std::vector<ShaderText>& GetShaderTexts()
          {PassVariants{{{}, TaaText(0)}}, PassVariants{{{}, TaaText(1)}}, PassVariants{{{}, TaaText(2)}}},
          {},
          {Names::kMainTex, Names::kTaaHistoryTex}},
+        {Names::kFogShader, Parts::FogPasses(), {Names::kFogColor}, {Names::kMainTex}},
+        {Names::kScreenSpaceReflectionShader, Parts::ReflectionPasses(), {}, {Names::kMainTex}},
+        {Names::kMotionBlurShader,
+         Parts::MotionBlurPasses(),
+         {},
+         {Names::kMainTex}},
+        {Names::kAmbientOcclusionShader,
+         Parts::OcclusionPasses(),
+         {},
+         {Names::kMainTex, Names::kOcclusionTexture}},
+        {Names::kDebugViewsShader, Parts::DebugViewsPasses(), {}, {Names::kMainTex}},
     };
     return texts;
 }

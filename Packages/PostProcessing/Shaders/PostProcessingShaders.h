@@ -34,8 +34,12 @@ struct ShaderText
 };
 
 // The uber shader, the lookup-table generator, the copy, bloom, the grain generator, FXAA, eye
-// adaptation, depth of field and temporal anti-aliasing, in that order.
+// adaptation, depth of field, temporal anti-aliasing, deferred fog, screen-space reflection, motion
+// blur, ambient occlusion and the debug views, in that order.
 const std::vector<ShaderText>& GetShaderTexts();
+// The passes drawn with a multiplying blend (the source times the target): ambient occlusion's
+// ambient-only pass, which darkens the G-buffer's occlusion and the camera target it draws over.
+bool MultipliesTarget(const char* shaderName, size_t pass);
 // The eye adaptation's histogram kernel (GLSL ES 3.10): one 16 x 16 tile of the half-size copy a
 // thread group, each texel's log luminance counted into the 64 bins of the storage block.
 std::string EyeHistogramKernelText();

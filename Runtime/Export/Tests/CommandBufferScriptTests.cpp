@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Core/Rendering/CommandBuffer.h"
+#include "ScriptAPI/Core/Texture.h"
 
 #include <cstring>
 #include <functional>
@@ -259,4 +260,46 @@ TEST_F(CommandBufferScriptTest, MultiTargetArraysAreReadInPlaceAndATextureBlitSo
     EXPECT_EQ(blit.offset[0], 0.5f);
     EXPECT_EQ(blit.sourceDepthSlice, 1);
     EXPECT_EQ(blit.destinationDepthSlice, 2);
+}
+
+// The script overloads over the natives: several colour targets with one depth, a temporary of a
+// given filter and format, and a textured blit with a material pass; a null target list raises.
+TEST_F(CommandBufferScriptTest, MultipleTargetFormatAndMaterialOverloadsRecordWhatTheyAreGiven)
+{
+    using QuarnEngine::Rendering::BuiltinRenderTextureType;
+    using QuarnEngine::Rendering::CommandBuffer;
+    using ScriptIdentifier = QuarnEngine::Rendering::RenderTargetIdentifier;
+    ScriptRuntime::Ref<CommandBuffer> buffer = ScriptRuntime::New<CommandBuffer>();
+    RenderingCommandBuffer& native = *NativeOf(buffer);
+    auto colors = System::Array<ScriptIdentifier>::New(2);
+    (*colors)[0].Ctor(BuiltinRenderTextureType::GBuffer0);
+    (*colors)[1].Ctor(BuiltinRenderTextureType::CameraTarget);
+    ScriptIdentifier depth;
+    depth.Ctor(BuiltinRenderTextureType::CameraTarget);
+    buffer->SetRenderTarget(colors, depth);
+    const auto targets = FirstPayload<RenderingCommandPayload::SetRTBuffers>(native, RenderingCommandType::SetRTBuffers);
+    EXPECT_EQ(targets.colorCount, 2);
+    EXPECT_EQ(targets.colorTypes[0], 10);
+    EXPECT_EQ(targets.colorTypes[1], 2);
+    EXPECT_EQ(targets.depth.type, 2);
+
+    buffer->Clear();
+    buffer->GetTemporaryRT(9, 32, 16, 0, QuarnEngine::FilterMode::Point,
+                           QuarnEngine::Experimental::Rendering::GraphicsFormat::R16G16B16A16_SFloat);
+    const auto temporary =
+        FirstPayload<RenderingCommandPayload::GetTemporaryRT>(native, RenderingCommandType::GetTemporaryRT);
+    EXPECT_EQ(temporary.nameID, 9);
+    EXPECT_EQ(temporary.filterMode, 0);
+    EXPECT_EQ(temporary.desc.colorFormat, 48);
+    EXPECT_EQ(temporary.desc.width, 32);
+
+    buffer->Clear();
+    buffer->Blit(ScriptRuntime::Ref<QuarnEngine::Texture>(), depth, nullptr, 3);
+    EXPECT_EQ(FirstPayload<RenderingCommandPayload::Blit>(native, RenderingCommandType::Blit).shaderPass, 3);
+
+    buffer->Clear();
+    const ScriptAPIFixtures::Raised raised = ScriptAPIFixtures::RaisedBy([&] { buffer->SetRenderTarget(nullptr, depth); });
+    EXPECT_EQ(raised.className, "ArgumentNullException");
+    EXPECT_EQ(raised.paramName, "colors");
+    EXPECT_TRUE(native.IsEmpty());
 }

@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/MeshIntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -44,6 +46,7 @@
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/RenderTexture.h"
 #include "ScriptAPI/Core/Shader.h"
+#include "ScriptAPI/Core/SystemInfo.h"
 #include "ScriptAPI/Core/Texture2D.h"
 
 #include <cstddef>
@@ -416,6 +419,43 @@ TEST_F(GraphicsScriptNativesTest, SetPassRefusesMissingAndSoftVegetationPassesWi
             EXPECT_EQ(ErrorsWith("Trying to access pass"), 0u);
         EXPECT_EQ(m_Device.GetStats().setPassCalls > passCalls, c.applies) << "the pass reached the device";
     }
+}
+
+// Scripts see motion vectors only when the render loop can draw them: its shader slot enabled with a
+// shader that parsed, and the motion texture's format renderable.
+TEST_F(GraphicsScriptNativesTest, SupportsMotionVectorsFollowsTheRenderLoopsShaderAndFormat)
+{
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    settings->Reset();
+    Keep(settings);
+    GraphicsSettings* previous = GetGraphicsSettingsPtr();
+    SetManagerInContext(kGraphicsSettingsSlot, settings);
+    BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettingsForEdit(kBuiltinShaderMotionVectors);
+    const int32_t shaderID = MakeShader("Test/MotionVectors", 2).GetInstanceID();
+    struct Case
+    {
+        const char* what;
+        int32_t mode;
+        int32_t shader;
+        bool renderable;
+        bool supported;
+    };
+    const Case cases[] = {
+        {"slot off", 0, shaderID, true, false},
+        {"no shader", 1, 0, true, false},
+        {"format not renderable", 1, shaderID, false, false},
+        {"shader and format", 1, shaderID, true, true},
+    };
+    uint32_t& usages = GetGraphicsCaps().m_FormatUsages[kMotionVectorsFormat];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        entry.m_Mode = c.mode;
+        entry.m_Shader.instanceID = c.shader;
+        usages = c.renderable ? ~0u : 0u;
+        EXPECT_EQ(QuarnEngine::SystemInfo::get_supportsMotionVectors(), c.supported);
+    }
+    SetManagerInContext(kGraphicsSettingsSlot, previous);
 }
 
 // Built-in vector ids write the device's table and mark it changed; every other id goes into the

@@ -286,7 +286,9 @@ TEST_F(ShaderDrawTest, ThePostProcessingShadersKeepTheirUserKeywordVariantsAndEa
                                  "PostProcessing-Blit.shader", "PostProcessing-Bloom.shader",
                                  "PostProcessing-GrainGenerator.shader", "PostProcessing-FXAA.shader",
                                  "PostProcessing-EyeAdaptation.shader", "PostProcessing-TemporalAntialiasing.shader",
-                                 "PostProcessing-DepthOfField.shader"})
+                                 "PostProcessing-DepthOfField.shader", "PostProcessing-Fog.shader",
+                                 "PostProcessing-DebugViews.shader", "PostProcessing-AmbientOcclusion.shader",
+                                 "PostProcessing-MotionBlur.shader", "PostProcessing-ScreenSpaceReflection.shader"})
     {
         SCOPED_TRACE(resource);
         const BuiltinShaderSource& source = SourceNamed(resource);

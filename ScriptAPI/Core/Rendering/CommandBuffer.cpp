@@ -6,6 +6,7 @@
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/Renderer.h"
 #include "ScriptAPI/Core/Texture.h"
+#include "StandIns/ScriptRuntime/Array.h"
 
 #include <cstddef>
 
@@ -35,6 +36,11 @@ QUARN_COMMAND_BUFFER_NATIVE(s_DrawRenderer, Internal_DrawRenderer,
 QUARN_COMMAND_BUFFER_NATIVE(s_SetRenderTarget, SetRenderTargetSingle_Internal_Injected,
                             "(QuarnEngine.Rendering.RenderTargetIdentifier&,System.Int32,System.Int32,System.Int32,"
                             "System.Int32)");
+QUARN_COMMAND_BUFFER_NATIVE(s_SetRenderTargetMulti, SetRenderTargetMulti_Internal_Injected,
+                            "(QuarnEngine.Rendering.RenderTargetIdentifier[],QuarnEngine.Rendering."
+                            "RenderTargetIdentifier&,QuarnEngine.Rendering.RenderBufferLoadAction[],"
+                            "QuarnEngine.Rendering.RenderBufferStoreAction[],QuarnEngine.Rendering."
+                            "RenderBufferLoadAction,QuarnEngine.Rendering.RenderBufferStoreAction)");
 QUARN_COMMAND_BUFFER_NATIVE(s_BlitTexture, Blit_Texture_Injected,
                             "(QuarnEngine.Texture,QuarnEngine.Rendering.RenderTargetIdentifier&,QuarnEngine.Material,"
                             "System.Int32,QuarnEngine.Vector2&,QuarnEngine.Vector2&,System.Int32,System.Int32)");
@@ -162,10 +168,25 @@ void CommandBuffer::SetRenderTarget(RenderTargetIdentifier rt)
     CommandBufferNatives::s_SetRenderTarget.Get()(this, Raw<::RenderTargetIdentifier>(rt), 0, 0, 0, 0);
 }
 
+void CommandBuffer::SetRenderTarget(ScriptRuntime::Ref<System::Array<RenderTargetIdentifier>> colors,
+                                    RenderTargetIdentifier depth)
+{
+    if (!colors)
+        ScriptRuntime::ThrowArgumentNull("colors");
+    CommandBufferNatives::s_SetRenderTargetMulti.Get()(this, colors->Object(), Raw<::RenderTargetIdentifier>(depth),
+                                                       nullptr, nullptr, 0, 0);
+}
+
 void CommandBuffer::Blit(ScriptRuntime::Ref<Texture> source, RenderTargetIdentifier dest)
 {
+    Blit(source, dest, nullptr, -1);
+}
+
+void CommandBuffer::Blit(ScriptRuntime::Ref<Texture> source, RenderTargetIdentifier dest,
+                         ScriptRuntime::Ref<Material> mat, int32_t pass)
+{
     const Vector2 scale{1.0f, 1.0f}, offset{0.0f, 0.0f};
-    CommandBufferNatives::s_BlitTexture.Get()(this, source.Get(), Raw<::RenderTargetIdentifier>(dest), nullptr, -1,
+    CommandBufferNatives::s_BlitTexture.Get()(this, source.Get(), Raw<::RenderTargetIdentifier>(dest), mat.Get(), pass,
                                               Raw<Vector2f>(scale), Raw<Vector2f>(offset), 0, 0);
 }
 
@@ -193,6 +214,13 @@ void CommandBuffer::GetTemporaryRT(int32_t nameID, int32_t width, int32_t height
 {
     CommandBufferNatives::s_GetTemporaryRT.Get()(this, nameID, width, height, depthBuffer, CommandBufferNatives::kBilinear,
                                                  CommandBufferNatives::kDefaultTemporaryFormat, 1, false, 0, false);
+}
+
+void CommandBuffer::GetTemporaryRT(int32_t nameID, int32_t width, int32_t height, int32_t depthBuffer,
+                                   FilterMode filter, Experimental::Rendering::GraphicsFormat format)
+{
+    CommandBufferNatives::s_GetTemporaryRT.Get()(this, nameID, width, height, depthBuffer, static_cast<int32_t>(filter),
+                                                 static_cast<int32_t>(format), 1, false, 0, false);
 }
 
 void CommandBuffer::ReleaseTemporaryRT(int32_t nameID)

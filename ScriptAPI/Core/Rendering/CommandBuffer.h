@@ -5,6 +5,7 @@
 // released buffer raises ArgumentNullException. QuarnEngine.Rendering.RenderTargetIdentifier names
 // a texture or target the commands use. Main thread.
 #include "ScriptAPI/Core/Color.h"
+#include "ScriptAPI/Core/GraphicsFormat.h"
 #include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/Object.h"
 #include "ScriptAPI/Core/Vector2.h"
@@ -19,6 +20,7 @@ class MaterialPropertyBlock;
 class Mesh;
 class Renderer;
 class Texture;
+enum class FilterMode : int32_t;
 
 namespace Rendering
 {
@@ -30,6 +32,8 @@ enum class BuiltinRenderTextureType : int32_t
     CameraTarget = 2,
     Depth = 3,
     DepthNormals = 4,
+    GBuffer0 = 10,
+    MotionVectors = 15,
 };
 
 // Where a buffer may run: any queue, or an asynchronous compute queue.
@@ -105,13 +109,22 @@ public:
     void DrawRenderer(ScriptRuntime::Ref<Renderer> renderer, ScriptRuntime::Ref<Material> material,
                       int32_t submeshIndex, int32_t shaderPass);
     void SetRenderTarget(RenderTargetIdentifier rt);
+    // Draws into every colour target at once (at most eight) with the depth of `depth`.
+    void SetRenderTarget(ScriptRuntime::Ref<System::Array<RenderTargetIdentifier>> colors,
+                         RenderTargetIdentifier depth);
     void Blit(ScriptRuntime::Ref<Texture> source, RenderTargetIdentifier dest);
+    // A null source draws the material's pass without a source texture.
+    void Blit(ScriptRuntime::Ref<Texture> source, RenderTargetIdentifier dest, ScriptRuntime::Ref<Material> mat,
+              int32_t pass);
     void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest);
     void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, ScriptRuntime::Ref<Material> mat,
               int32_t pass);
     void ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor, float depth);
     // No depth buffer for 0 bits, filter 1 (bilinear), the default colour format, one sample.
     void GetTemporaryRT(int32_t nameID, int32_t width, int32_t height, int32_t depthBuffer);
+    // A width or height of -1 or less is the camera's pixel size divided by its negation.
+    void GetTemporaryRT(int32_t nameID, int32_t width, int32_t height, int32_t depthBuffer, FilterMode filter,
+                        Experimental::Rendering::GraphicsFormat format);
     void ReleaseTemporaryRT(int32_t nameID);
     void SetGlobalFloat(int32_t nameID, float value);
     void SetGlobalVector(int32_t nameID, Vector4 value);
