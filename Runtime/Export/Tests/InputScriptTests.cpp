@@ -152,7 +152,7 @@ TEST_F(InputScriptTest, ATouchBeganAndEndedBetweenFramesShowsBeganThenEndedThenI
     const char script[] = "0.01 1 0 10 20\n"
                           "0.02 1 3 10 20\n";
     ASSERT_TRUE(m_Script.LoadText(script, sizeof(script) - 1, "quick-tap.touches"));
-    BeginFrame(); // time 0: nothing yet
+    BeginFrame(); // time 0: before the touch began
     EXPECT_EQ(Input::get_touchCount(), 0);
     EXPECT_EQ(Input::get_touches()->Length(), 0);
     const char* const frames[] = {"[0 0 20,920 d0,0]", "[0 3 20,920 d0,0]", ""};
