@@ -3,8 +3,9 @@
 // z = 0; no 3D physics module): each camera stands below a column, tilted 45 degrees up towards the
 // field, and its ray through the mouse at the screen's centre meets the column's nearest box. The peer
 // makes the same four ray casts directly on the Box2D world holding the same shapes: b2World::RayCast
-// along each camera ray's projected segment, keeping the nearest fixture. Goal: within 1.5x of the
-// peer (the dispatch runs every frame).
+// along each camera ray's projected segment collecting the fixtures it crosses, the nearest holding the
+// ray's point on the boxes' plane being the hit (the question the engine's cast answers: a 2D shape is
+// met where the ray crosses its plane). Goal: within 1.5x of the peer (the dispatch runs every frame).
 // `--check-goals` times subject and peer interleaved (medians of 7) and exits 1 when the goal is missed;
 // both that and the benchmark run first check that both sides find each camera's box.
 #include "Modules/Physics2D/Physics2DModule.h"
@@ -57,6 +58,7 @@ struct CameraRaySegment
 {
     b2Vec2 start;
     b2Vec2 end;
+    b2Vec2 onPlane; // where the ray crosses z = 0
 };
 
 struct Scene
@@ -124,7 +126,9 @@ Scene& GetScene()
                                          ->ScreenPointToRay(QuarnEngine::Vector3{kScreenWidth / 2, kScreenHeight / 2, 0});
         const float distance = std::fabs((camera.GetFar() - camera.GetNear()) / ray.m_Direction.z);
         const QuarnEngine::Vector3 end = ray.GetPoint(distance);
-        scene.segments.push_back({b2Vec2(ray.m_Origin.x, ray.m_Origin.y), b2Vec2(end.x, end.y)});
+        const QuarnEngine::Vector3 onPlane = ray.GetPoint(-ray.m_Origin.z / ray.m_Direction.z);
+        scene.segments.push_back(
+            {b2Vec2(ray.m_Origin.x, ray.m_Origin.y), b2Vec2(end.x, end.y), b2Vec2(onPlane.x, onPlane.y)});
         scene.expected.push_back(ScriptRuntime::As<QuarnEngine::GameObject>(GetOrCreateScriptingWrapper(boxes[column])));
     }
     return scene;
@@ -137,29 +141,46 @@ void Subject(Scene&)
     benchmark::ClobberMemory();
 }
 
-class NearestRayCast final : public b2RayCastCallback
+// A camera ray meets a 2D shape where it crosses the shape's plane (z = 0 for every box here): every
+// fixture along the projected segment is a candidate, and those holding the ray's point on the plane
+// are hit; the nearest of them along the segment is the answer, as the engine's cast ranks its hits.
+class CrossingRayCast final : public b2RayCastCallback
 {
 public:
     float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float fraction) override
     {
-        nearest = fixture;
-        return fraction;
+        crossed.push_back({fixture, fraction});
+        return 1.0f;
     }
-    b2Fixture* nearest = nullptr;
+    struct Crossing
+    {
+        b2Fixture* fixture;
+        float fraction;
+    };
+    std::vector<Crossing> crossed;
 };
 
 void Peer(Scene& scene)
 {
     int64_t sum = 0;
+    CrossingRayCast callback;
     for (int f = 0; f < kFrames; ++f)
     {
         scene.peerFound.clear();
         for (const CameraRaySegment& segment : scene.segments)
         {
-            NearestRayCast callback;
+            callback.crossed.clear();
             scene.world->RayCast(&callback, segment.start, segment.end);
-            scene.peerFound.push_back(callback.nearest);
-            sum += callback.nearest != nullptr ? 1 : 0;
+            b2Fixture* nearest = nullptr;
+            float nearestFraction = 2.0f;
+            for (const CrossingRayCast::Crossing& crossing : callback.crossed)
+                if (crossing.fraction < nearestFraction && crossing.fixture->TestPoint(segment.onPlane))
+                {
+                    nearest = crossing.fixture;
+                    nearestFraction = crossing.fraction;
+                }
+            scene.peerFound.push_back(nearest);
+            sum += nearest != nullptr ? 1 : 0;
         }
     }
     scene.peerSum = sum;
