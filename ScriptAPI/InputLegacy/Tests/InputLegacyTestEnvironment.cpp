@@ -5,9 +5,11 @@
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Tests/TestCollider2D.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/InputLegacy/InputLegacyModuleScripts.h"
 #include "ScriptAPI/InputLegacy/Tests/InputLegacyTestScripts.h"
+#include "ScriptAPI/InputLegacy/Tests/MouseTestGUIElement.h"
 #include "ScriptAPI/Physics/PhysicsModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 
@@ -15,6 +17,14 @@
 
 namespace InputLegacyTests
 {
+QUARN_IMPLEMENT_OBJECT(MouseTestGUIElement, 940282, "", TypeFlags::None)
+
+void RegisterMouseTestClasses()
+{
+    Physics2DTests::RegisterContactTestClasses();
+    MouseTestGUIElement::RegisterClass("Test");
+}
+
 namespace
 {
 class Environment : public testing::Environment
@@ -26,7 +36,7 @@ public:
         ASSERT_TRUE(StartScriptTestRuntime(
             {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterPhysicsModuleScripts,
              &QuarnEngine::RegisterInputLegacyModuleScripts, &InputLegacyTestScripts::RegisterInputLegacyTestScripts},
-            &Physics2DTests::RegisterContactTestClasses));
+            &RegisterMouseTestClasses));
         StartPhysicsModule();
     }
     void TearDown() override { StopPhysicsModule(); }

@@ -1,6 +1,7 @@
 // The mouse dispatch over real 2D and 3D physics scenes: the messages each object receives over
 // sequences of frames, how cameras contribute hits, and the GUI's use of the mouse.
 #include "ScriptAPI/InputLegacy/Tests/MouseDispatchTestWorld.h"
+#include "ScriptAPI/InputLegacy/Tests/MouseTestGUIElement.h"
 
 #include "Runtime/Graphics/RenderTexture.h"
 #include "ScriptAPI/InputLegacy/SendMouseEvents.h"
@@ -255,5 +256,29 @@ TEST_F(MouseDispatchTest, TheRayReachesTheFarPlaneAndWithoutEndParallelToTheScre
     sideways.SetFar(10.0f);
     Box3D("Far", Vector3f(500, 0, 0));
     EXPECT_EQ(Frame(Vector2f(kScreenWidth / 2, kScreenHeight / 2), false), "Far entered; Far hovering");
+}
+} // namespace InputLegacyTests
+
+namespace InputLegacyTests
+{
+// A camera with a GUI layer: the element under the point is the GUI-element hit (sent before the 2D
+// hit), an element moved away clears it; a camera without the layer finds no element.
+TEST_F(MouseDispatchTest, TheGUIElementUnderThePointIsAHitOfItsOwnForCamerasWithAGUILayer)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+    Box2D("A", 0, 0);
+    GameObject& label = MakeAt("Label", Vector3f(0, 0, 0));
+    MouseTestGUIElement& element =
+        *static_cast<MouseTestGUIElement*>(AddComponent(label, MouseTestGUIElement::GetTypeStatic()));
+    element.m_Rect = Rectf(350, 250, 100, 100);
+    Record(label);
+    const Vector2f centre(kScreenWidth / 2, kScreenHeight / 2);
+
+    EXPECT_EQ(Frame(centre, false), "A entered; A hovering") << "no GUI layer: no element";
+    AddComponent(camera.GetGameObject(), GUILayer::GetTypeStatic());
+    EXPECT_EQ(Frame(centre, false), "Label entered; Label hovering; A hovering");
+    EXPECT_EQ(Frame(centre, true), "Label pressed; Label hovering; A pressed; A hovering");
+    element.m_Rect = Rectf(0, 0, 10, 10);
+    EXPECT_EQ(Frame(centre, false), "Label released; Label exited; A clicked; A released; A hovering");
 }
 } // namespace InputLegacyTests
