@@ -21,7 +21,7 @@ struct InputLegacyScriptingClassRow
 inline constexpr const char* kInputLegacyScriptingClassesAssembly = "QuarnEngine.InputLegacyModule.dll";
 
 inline constexpr InputLegacyScriptingClassRow kInputLegacyScriptingClassRows[] = {
-    {offsetof(InputLegacyScriptingClasses, sendMouseEvents), "sendMouseEvents", "QuarnEngine", "SendMouseEvents", nullptr, true, true},
-    {offsetof(InputLegacyScriptingClasses, sendMouseEventsDoSendMouseEvents), "sendMouseEventsDoSendMouseEvents", "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents", true, true},
-    {offsetof(InputLegacyScriptingClasses, sendMouseEventsSetMouseMoved), "sendMouseEventsSetMouseMoved", "QuarnEngine", "SendMouseEvents", "SetMouseMoved", true, true},
+    {offsetof(InputLegacyScriptingClasses, sendMouseEvents), "sendMouseEvents", "QuarnEngine", "SendMouseEvents", nullptr, true, false},
+    {offsetof(InputLegacyScriptingClasses, sendMouseEventsDoSendMouseEvents), "sendMouseEventsDoSendMouseEvents", "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents", true, false},
+    {offsetof(InputLegacyScriptingClasses, sendMouseEventsSetMouseMoved), "sendMouseEventsSetMouseMoved", "QuarnEngine", "SendMouseEvents", "SetMouseMoved", true, false},
 };

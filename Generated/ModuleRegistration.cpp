@@ -7,6 +7,7 @@
 #include "Modules/Audio/AudioModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
+#include "Modules/InputLegacy/InputLegacyModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -23,7 +24,6 @@ bool s_CoreLoaded = false;
 bool s_DirectorLoaded = false;
 bool s_QuarnConnectLoaded = false;
 bool s_AndroidJNILoaded = false;
-bool s_InputLegacyLoaded = false;
 bool s_QuarnWebRequestAssetBundleLoaded = false;
 bool s_GameCenterLoaded = false;
 bool s_UIElementsLoaded = false;
@@ -85,20 +85,6 @@ void RegisterModule_AndroidJNI()
     module.name = "AndroidJNI";
     module.initialize = [] { ModuleRegistrationCpp::s_AndroidJNILoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_AndroidJNILoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_InputLegacy()
-{
-    return ModuleRegistrationCpp::s_InputLegacyLoaded;
-}
-
-void RegisterModule_InputLegacy()
-{
-    ModuleDescription module;
-    module.name = "InputLegacy";
-    module.initialize = [] { ModuleRegistrationCpp::s_InputLegacyLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_InputLegacyLoaded = false; };
     RegisterModule(module);
 }
 

@@ -1081,6 +1081,11 @@ void Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected()
     ScriptingRegisterBinding("QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected", reinterpret_cast<const void*>(&CameraRaycastHelperBindings::RaycastTry2D_Injected));
 }
 
+void Register_QuarnEngine_CameraRaycastHelper__RaycastTry_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.CameraRaycastHelper::RaycastTry_Injected", reinterpret_cast<const void*>(&CameraRaycastHelperBindings::RaycastTry_Injected));
+}
+
 void Register_QuarnEngine_Canvas__get_isRootCanvas()
 {
     ScriptingRegisterBinding("QuarnEngine.Canvas::get_isRootCanvas", reinterpret_cast<const void*>(&CanvasBindings::get_isRootCanvas));
@@ -5470,6 +5475,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_targetTexture();
     Register_QuarnEngine_Camera__get_actualRenderingPath();
     Register_QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected();
+    Register_QuarnEngine_CameraRaycastHelper__RaycastTry_Injected();
     Register_QuarnEngine_Canvas__get_isRootCanvas();
     Register_QuarnEngine_Canvas__get_overrideSorting();
     Register_QuarnEngine_Canvas__get_pixelPerfect();

@@ -299,7 +299,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Camera::get_targetTexture", reinterpret_cast<const void*>(&CameraBindings::get_targetTexture)},
     {"QuarnEngine.Camera::get_actualRenderingPath", reinterpret_cast<const void*>(&CameraBindings::get_actualRenderingPath)},
     {"QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected", reinterpret_cast<const void*>(&CameraRaycastHelperBindings::RaycastTry2D_Injected)},
-    {"QuarnEngine.CameraRaycastHelper::RaycastTry_Injected", nullptr},
+    {"QuarnEngine.CameraRaycastHelper::RaycastTry_Injected", reinterpret_cast<const void*>(&CameraRaycastHelperBindings::RaycastTry_Injected)},
     {"QuarnEngine.Canvas::get_isRootCanvas", reinterpret_cast<const void*>(&CanvasBindings::get_isRootCanvas)},
     {"QuarnEngine.Canvas::get_overrideSorting", reinterpret_cast<const void*>(&CanvasBindings::get_overrideSorting)},
     {"QuarnEngine.Canvas::get_pixelPerfect", reinterpret_cast<const void*>(&CanvasBindings::get_pixelPerfect)},

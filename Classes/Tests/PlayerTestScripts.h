@@ -3,7 +3,8 @@
 // "PlayableTests.dll", whose graph owner it extends): a component that owns a playable graph it has
 // the director manager make in its Awake, filled with the counting script playable behind a script
 // output, played in game time, and destroyed with the component; a behaviour drawing a bordered box
-// and a label in its OnGUI; and a developer panel's column of skin buttons. The module is generated
+// and a label in its OnGUI; a developer panel's column of skin buttons; and a behaviour handing the
+// mouse messages it receives to the test. The module is generated
 // from this header (Tests/Generated/PlayerTestScripts.cpp).
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
@@ -85,6 +86,27 @@ public:
     int32_t m_Repaints = 0;
 
     void OnGUI();
+};
+
+// Hands each mouse message it receives (its name without "OnMouse") to the test's hook, when set.
+class MouseMessageReceiver : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(MouseMessageReceiver, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnMousePressed() { Report("Pressed"); }
+    void OnMouseDragged() { Report("Dragged"); }
+    void OnMouseClicked() { Report("Clicked"); }
+    void OnMouseReleased() { Report("Released"); }
+
+    SCRIPT_HIDDEN static inline void (*s_Received)(const char* message) = nullptr;
+
+private:
+    SCRIPT_HIDDEN static void Report(const char* message)
+    {
+        if (s_Received != nullptr)
+            s_Received(message);
+    }
 };
 
 void RegisterPlayerTestScripts();

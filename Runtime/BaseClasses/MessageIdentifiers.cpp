@@ -129,6 +129,13 @@ MessageIdentifier kOnDidModifyAvatar("OnDidModifyAvatar", MessageIdentifier::kNo
 MessageIdentifier kOnBeforeTransformParentChanged("OnBeforeTransformParentChanged", MessageIdentifier::kSendToScripts);
 MessageIdentifier kOnTransformParentChanged("OnTransformParentChanged", MessageIdentifier::kSendToScripts);
 MessageIdentifier kOnTransformChildrenChanged("OnTransformChildrenChanged", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnMousePressed("OnMousePressed", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnMouseDragged("OnMouseDragged", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnMouseClicked("OnMouseClicked", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnMouseReleased("OnMouseReleased", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnMouseEntered("OnMouseEntered", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnMouseHovering("OnMouseHovering", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnMouseExited("OnMouseExited", MessageIdentifier::kSendToScripts);
 
 namespace MessageIdentifiersCpp
 {
@@ -193,7 +200,14 @@ MessageIdentifier* const kDeclared[] = {&kOnDidModifyAnimatorController,
                                         &kOnDidModifyAvatar,
                                         &kOnBeforeTransformParentChanged,
                                         &kOnTransformParentChanged,
-                                        &kOnTransformChildrenChanged};
+                                        &kOnTransformChildrenChanged,
+                                        &kOnMousePressed,
+                                        &kOnMouseDragged,
+                                        &kOnMouseClicked,
+                                        &kOnMouseReleased,
+                                        &kOnMouseEntered,
+                                        &kOnMouseHovering,
+                                        &kOnMouseExited};
 } // namespace MessageIdentifiersCpp
 
 void RegisterMessageIdentifiers(InitCleanupRegistry& registry)

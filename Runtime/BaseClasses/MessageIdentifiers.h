@@ -76,3 +76,14 @@ extern MessageIdentifier kOnDidModifyAvatar;
 extern MessageIdentifier kOnBeforeTransformParentChanged;
 extern MessageIdentifier kOnTransformParentChanged;
 extern MessageIdentifier kOnTransformChildrenChanged;
+// The legacy input module's mouse messages (left button), sent by name by its script dispatch: pressed
+// over the object, dragged while held after pressing it, clicked (released over the object it was pressed
+// on), released (after pressing it, wherever), entered, hovering (every frame it is under the mouse) and
+// exited.
+extern MessageIdentifier kOnMousePressed;
+extern MessageIdentifier kOnMouseDragged;
+extern MessageIdentifier kOnMouseClicked;
+extern MessageIdentifier kOnMouseReleased;
+extern MessageIdentifier kOnMouseEntered;
+extern MessageIdentifier kOnMouseHovering;
+extern MessageIdentifier kOnMouseExited;

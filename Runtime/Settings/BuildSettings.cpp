@@ -6,6 +6,7 @@
 #include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
+#include "Runtime/Input/MouseEventsSwitch.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
@@ -129,6 +130,7 @@ void BuildSettings::AwakeFromLoad(AwakeFromLoadMode mode)
     LightKeywords::SetBuildShadowSupport(hasShadows, hasSoftShadows);
     SetMotionVectorDynamicBatching(enableDynamicBatching);
     SetDeferredDynamicBatching(enableDynamicBatching);
+    SetUsesOnMouseEvents(usesOnMouseEvents);
     m_LevelFileNames.resize(m_Scenes.size());
     for (size_t i = 0; i < m_Scenes.size(); ++i)
         m_LevelFileNames[i] = Format("level%d", static_cast<int>(i));

@@ -329,7 +329,8 @@ MonoManager& StartScriptManager(MadeObjects& objects, const std::vector<std::str
           "QuarnEngine.QuarnWebRequestModule.dll",
           "QuarnEngine.AudioModule.dll", "QuarnEngine.TextRenderingModule.dll", "QuarnEngine.UIModule.dll",
           "QuarnEngine.PhysicsModule.dll", "QuarnEngine.IMGUIModule.dll", "QuarnEngine.GameCenterModule.dll",
-          "QuarnEngine.QuarnAnalyticsModule.dll"})
+          "QuarnEngine.QuarnAnalyticsModule.dll",
+          "QuarnEngine.InputLegacyModule.dll"})
     {
         names.push_back(core::string(module));
         kinds.push_back(kScriptingAssemblyEngineModule);
@@ -399,7 +400,7 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
         build.m_Scenes.push_back(core::string(scene.c_str()));
     build.m_Version = options.buildSettingsVersion.empty() ? BuildSettings::kOldestCompatibleVersion
                                                            : options.buildSettingsVersion.c_str();
-    build.usesOnMouseEvents = false; // the sample has no mouse-event receivers: no per-frame hit tests
+    build.usesOnMouseEvents = options.usesOnMouseEvents;
     for (int32_t api : options.graphicsAPIs)
         build.m_GraphicsAPIs.push_back(api);
     std::vector<Slot> slots = {{playerSettings, kPlayerSettingsSlot + 1}};

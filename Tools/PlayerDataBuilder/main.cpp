@@ -1,11 +1,12 @@
 // quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
-//                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>]
+//                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-mouse-events]
 //                    [-post-processing identity|grey|without-profile] [-omit-post-processing-shaders]
 //                    [-omit-particles] [-omit-sounds] [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
 //                    [-menu-fixtures] [-menu-input-field] [-goal-label]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
-// folder, which it creates. "-omit-particles" leaves the arrival zone's particle effect out,
-// "-omit-sounds" the audio manager, the sounds and the audio controller. "-post-processing" gives the
+// folder, which it creates. "-mouse-events" writes the build settings' "usesOnMouseEvents" on (the
+// sample's is off: it has no mouse-message receivers). "-omit-particles" leaves the arrival zone's
+// particle effect out, "-omit-sounds" the audio manager, the sounds and the audio controller. "-post-processing" gives the
 // level camera the post-processing behaviour with the "identity" or the "grey" grading profile (or, for
 // the tests, without a profile); "-omit-post-processing-shaders" leaves the stack's shaders out.
 // "-graphics-apis" gives the build's graphics API list as engine renderer numbers separated by commas
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
-                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-post-processing identity|grey] [-omit-post-processing-shaders] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
+                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-mouse-events] [-post-processing identity|grey] [-omit-post-processing-shaders] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
                         "[-graphics-apis <n,n,...>] [-menu-scenes] [-menu-fixtures] [-menu-input-field] [-goal-label]\n",
                 argv[0]);
         return 1;
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
             options.corruptSceneObject = true;
         else if (strcmp(argv[i], "-omit-prefab") == 0 && i + 1 < argc)
             options.omittedPrefab = argv[++i];
+        else if (strcmp(argv[i], "-mouse-events") == 0)
+            options.usesOnMouseEvents = true;
         else if (strcmp(argv[i], "-post-processing") == 0 && i + 1 < argc)
         {
             const char* profile = argv[++i];

@@ -38,11 +38,21 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayerTestScriptsRegistrati
             .Constructor()
             .Method<&::PlayerTestScripts::GUIDeveloperPanel::OnGUI>("OnGUI");
     }
+    [[gnu::noinline]] static void Define_PlayerTestScripts_MouseMessageReceiver(Image* image)
+    {
+        DefineClass<::PlayerTestScripts::MouseMessageReceiver>(image, "PlayerTestScripts", "MouseMessageReceiver")
+            .Constructor()
+            .Method<&::PlayerTestScripts::MouseMessageReceiver::OnMousePressed>("OnMousePressed")
+            .Method<&::PlayerTestScripts::MouseMessageReceiver::OnMouseDragged>("OnMouseDragged")
+            .Method<&::PlayerTestScripts::MouseMessageReceiver::OnMouseClicked>("OnMouseClicked")
+            .Method<&::PlayerTestScripts::MouseMessageReceiver::OnMouseReleased>("OnMouseReleased");
+    }
     static void Register(Image* image)
     {
         Define_PlayerTestScripts_SceneGraphOwner(image);
         Define_PlayerTestScripts_GUIBoxAndLabel(image);
         Define_PlayerTestScripts_GUIDeveloperPanel(image);
+        Define_PlayerTestScripts_MouseMessageReceiver(image);
     }
 };
 

@@ -9,7 +9,6 @@
 #include "Modules/IMGUI/NativeGUIContent.h"
 #include "Modules/IMGUI/Tests/GUIDispatchFixture.h"
 #include "Modules/IMGUI/Tests/IMGUITestScripts.h"
-#include "Modules/IMGUI/Tests/InputLegacyTestScripts.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
@@ -35,6 +34,8 @@
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/IMGUI/GUIUtility.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
+#include "ScriptAPI/InputLegacy/InputLegacyModuleScripts.h"
+#include "ScriptAPI/InputLegacy/SendMouseEvents.h"
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/UIKit/TouchScript.h"
@@ -65,7 +66,7 @@ public:
         QuarnEngine::RegisterTextRenderingModuleScripts();
         QuarnEngine::RegisterIMGUIModuleScripts();
         IMGUITests::RegisterIMGUITestScripts();
-        IMGUITests::RegisterInputLegacyTestScripts();
+        QuarnEngine::RegisterInputLegacyModuleScripts();
         RegisterAllBindings();
         RegisterModule_IMGUI();
         InitializeModules();
@@ -272,7 +273,7 @@ TEST_F(GUIDispatchTest, EveryDispatchWhileTheGUIHoldsTheMouseTellsTheScriptMouse
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.why);
-        QuarnEngine::SendMouseEvents::s_MouseMovedCalls = 0;
+        QuarnEngine::SendMouseEvents::mouseUsed = false;
         if (c.type == InputEventType::Repaint)
             GetGUIManager()->RepaintDisplay(0);
         else
@@ -280,7 +281,7 @@ TEST_F(GUIDispatchTest, EveryDispatchWhileTheGUIHoldsTheMouseTellsTheScriptMouse
             Queue(c.type);
             GetGUIManager()->ProcessQueuedEvents();
         }
-        EXPECT_EQ(QuarnEngine::SendMouseEvents::s_MouseMovedCalls, c.reports);
+        EXPECT_EQ(QuarnEngine::SendMouseEvents::mouseUsed, c.reports != 0);
         EXPECT_EQ(GetGUIManager()->GetMouseUsed(), c.reports != 0);
     }
 }

@@ -48,8 +48,8 @@ TEST(MessageIdentifier, EveryDeclaredMessageIsNumberedOnceAfterTheEarlyOnesWhenT
     EnsureObjectModelForTests();
     size_t declaredCount = 0;
     const MessageIdentifier* const* declared = GetDeclaredMessageIdentifiers(declaredCount);
-    ASSERT_EQ(declaredCount, 62u);
-    ASSERT_EQ(GetMessageList().size(), 62u);
+    ASSERT_EQ(declaredCount, 69u);
+    ASSERT_EQ(GetMessageList().size(), 69u);
     for (size_t i = 0; i < declaredCount; ++i)
     {
         SCOPED_TRACE(declared[i]->messageName);
@@ -57,9 +57,9 @@ TEST(MessageIdentifier, EveryDeclaredMessageIsNumberedOnceAfterTheEarlyOnesWhenT
         EXPECT_EQ(&GetMessageIdentifier(declared[i]->messageID), declared[i]);
     }
     // The later messages follow in byte order of their names ('k' after every upper-case letter).
-    for (int32_t id = 12; id < 62; ++id)
+    for (int32_t id = 12; id < 69; ++id)
         EXPECT_LT(std::strcmp(GetMessageIdentifier(id - 1).messageName, GetMessageIdentifier(id).messageName), 0);
-    EXPECT_STREQ(GetMessageIdentifier(61).messageName, "kOnTilemapTilePreChange");
+    EXPECT_STREQ(GetMessageIdentifier(68).messageName, "kOnTilemapTilePreChange");
 }
 
 TEST(MessageIdentifier, DeclarationsCarryTheirOptionsAndParameterTypesWhenListed)

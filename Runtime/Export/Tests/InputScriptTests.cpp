@@ -144,6 +144,31 @@ TEST_F(InputScriptTest, TouchesFromATouchScriptReachScriptCodeWithTheirPhasesAnd
     EXPECT_EQ(Input::GetTouch(0).get_deltaTime(), 0.0f); // B never moved after it began
 }
 
+// A touch whose begin and end both arrive before one frame: scripts still see it begin first, end in
+// the next frame, and it is gone in the one after; a new touch reports the full pressure of a device
+// without force sensing.
+TEST_F(InputScriptTest, ATouchBeganAndEndedBetweenFramesShowsBeganThenEndedThenIsGone)
+{
+    const char script[] = "0.01 1 0 10 20\n"
+                          "0.02 1 3 10 20\n";
+    ASSERT_TRUE(m_Script.LoadText(script, sizeof(script) - 1, "quick-tap.touches"));
+    BeginFrame(); // time 0: before the touch began
+    EXPECT_EQ(Input::get_touchCount(), 0);
+    EXPECT_EQ(Input::get_touches()->Length(), 0);
+    const char* const frames[] = {"[0 0 20,920 d0,0]", "[0 3 20,920 d0,0]", ""};
+    for (const char* expected : frames)
+    {
+        SCOPED_TRACE(expected);
+        BeginFrame();
+        EXPECT_EQ(Describe(TouchesSeenByScript()), expected);
+        if (expected == frames[0])
+        {
+            EXPECT_EQ(Input::GetTouch(0).m_Pressure, 1.0f);
+            EXPECT_EQ(Input::GetTouch(0).m_MaximumPossiblePressure, 1.0f);
+        }
+    }
+}
+
 TEST_F(InputScriptTest, KeysAndVirtualAxesReadFromScriptFollowTheKeyEntryPointWhenFramesRun)
 {
     struct Frame

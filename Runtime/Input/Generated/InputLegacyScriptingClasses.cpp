@@ -32,9 +32,9 @@ void InitInputLegacyScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(InputLegacyScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->sendMouseEvents = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "SendMouseEvents"); // pending
-    table->sendMouseEventsDoSendMouseEvents = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents"); // pending
-    table->sendMouseEventsSetMouseMoved = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "SendMouseEvents", "SetMouseMoved"); // pending
+    table->sendMouseEvents = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "SendMouseEvents");
+    table->sendMouseEventsDoSendMouseEvents = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents");
+    table->sendMouseEventsSetMouseMoved = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "SendMouseEvents", "SetMouseMoved");
 }
 
 void CleanupInputLegacyScriptingClasses()
@@ -51,6 +51,20 @@ void Scripting::QuarnEngine::SendMouseEventsProxy::SetMouseMoved()
         return;
     }
     ScriptingInvocation invocation(method);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = &local;
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::SendMouseEventsProxy::DoSendMouseEvents(int32_t skipRTCameras)
+{
+    ScriptingMethodPtr method = GetInputLegacyScriptingClasses()->sendMouseEventsDoSendMouseEvents;
+    if (method == nullptr)
+    {
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddInt(skipRTCameras);
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = &local;
     invocation.InvokeObject(slot);

@@ -34,5 +34,6 @@ namespace Scripting::QuarnEngine
 struct SendMouseEventsProxy
 {
     static void SetMouseMoved();
+    static void DoSendMouseEvents(int32_t skipRTCameras);
 };
 } // namespace Scripting::QuarnEngine

@@ -472,6 +472,8 @@ using QuarnEngine_Camera__get_targetTexture = ScriptingObjectPtr(ScriptingObject
 using QuarnEngine_Camera__get_actualRenderingPath = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.CameraRaycastHelper::RaycastTry2D_Injected
 using QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected = ScriptingObjectPtr(ScriptingObjectPtr cam, const CameraRay* ray, float distance, int32_t layerMask);
+// QuarnEngine.CameraRaycastHelper::RaycastTry_Injected
+using QuarnEngine_CameraRaycastHelper__RaycastTry_Injected = ScriptingObjectPtr(ScriptingObjectPtr cam, const CameraRay* ray, float distance, int32_t layerMask);
 // QuarnEngine.Canvas::get_isRootCanvas
 using QuarnEngine_Canvas__get_isRootCanvas = bool(ScriptingObjectPtr self);
 // QuarnEngine.Canvas::get_overrideSorting
@@ -2452,6 +2454,7 @@ ScriptBindingTypes::QuarnEngine_Camera__get_actualRenderingPath get_actualRender
 namespace CameraRaycastHelperBindings
 {
 ScriptBindingTypes::QuarnEngine_CameraRaycastHelper__RaycastTry2D_Injected RaycastTry2D_Injected;
+ScriptBindingTypes::QuarnEngine_CameraRaycastHelper__RaycastTry_Injected RaycastTry_Injected;
 } // namespace CameraRaycastHelperBindings
 
 namespace CanvasBindings

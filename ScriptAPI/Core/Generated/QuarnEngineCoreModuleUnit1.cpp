@@ -32,6 +32,7 @@
 #include "ScriptAPI/Core/FeatureValueTypes/UIValueTypes.h"
 #include "ScriptAPI/Core/FontStyle.h"
 #include "ScriptAPI/Core/GL.h"
+#include "ScriptAPI/Core/GUILayer.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Graphics.h"
 #include "ScriptAPI/Core/GraphicsFormat.h"

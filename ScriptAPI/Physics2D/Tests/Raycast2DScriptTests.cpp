@@ -6,6 +6,7 @@
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/ReflectionMethodsCache.h"
+#include "ScriptAPI/InputLegacy/CameraRaycastHelper.h"
 #include "ScriptAPI/Physics2D/Collider2D.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
@@ -284,7 +285,7 @@ TEST_F(Raycast2DScriptTest, BadRaysAndUnknownScenesGiveNoHits)
 
 namespace Physics2DScriptTests
 {
-// The camera's mouse-event ray into the 2D world, through its native.
+// The camera's mouse-event ray into the 2D world, through the legacy input module's script class.
 class CameraRay2DScriptTest : public Raycast2DScriptTest
 {
 protected:
@@ -298,9 +299,9 @@ protected:
     }
     ScriptingObjectPtr Cast(Camera& camera, Vector3f origin, Vector3f direction, float distance = 100.0f)
     {
-        const CameraRay ray{origin, direction};
-        return CameraRaycastHelperBindings::RaycastTry2D_Injected(WrapperOf<QuarnEngine::Camera>(&camera).GetObject(),
-                                                                  &ray, distance, 0);
+        const QuarnEngine::Ray ray{{origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z}};
+        return QuarnEngine::CameraRaycastHelper::RaycastTry2D(WrapperOf<QuarnEngine::Camera>(&camera), ray, distance, 0)
+            .Get();
     }
     ScriptingObjectPtr WrapperOfObject(GameObject& gameObject)
     {
