@@ -2,7 +2,8 @@
 // checks (null, disposed, live), the script handle of a provider hearing the queued notifications
 // on the main thread (frames available only with handlers asked for, overflows always), and its
 // release (a second Dispose calls no native; an owned provider is not removed); the audio output's
-// kind check and the playables' identity.
+// kind check and the playables' identity; a handler that throws is logged and the next notification
+// is heard.
 #include "Modules/Audio/Public/AudioPlayables.h"
 #include "Modules/Audio/Public/AudioSampleProvider.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -114,6 +115,37 @@ TEST_F(AudioSampleProviderScript, TheScriptHandleHearsQueuedNotificationsOnTheMa
     borrowed->Dispose();
     EXPECT_TRUE(AudioSampleProvider::Exists(owned));
     EXPECT_TRUE(AudioSampleProvider::Unregister(owned));
+}
+
+TEST_F(AudioSampleProviderScript, AHandlerThatThrowsIsLoggedAndTheNextNotificationStillArrives)
+{
+    const uint32_t id = AudioSampleProvider::Create(1, 100);
+    AudioSampleProvider* provider = nullptr;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(id, &provider));
+    ScriptRuntime::Ref<ScriptProvider> script = ScriptProvider::Create(id, nullptr);
+    std::vector<uint32_t> heard;
+    script->add_sampleFramesOverflow(
+        ScriptProvider::SampleFramesHandler::FromLambda([&](ScriptRuntime::Ref<ScriptProvider>, uint32_t frames) {
+            heard.push_back(frames);
+            if (heard.size() == 1)
+                ScriptRuntime::RaiseNew<System::InvalidOperationException>("overflow handler failed");
+        }));
+    const std::vector<float> frames(150, 0.5f);
+    const auto thrown = [&] {
+        int count = 0;
+        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+            count += std::strstr(entry.message.c_str(), "overflow handler failed") != nullptr ? 1 : 0;
+        return count;
+    };
+    provider->QueueSampleFrames(frames.data(), 150);
+    AudioSampleProvider::DeliverScriptNotifications();
+    EXPECT_EQ(thrown(), 1) << m_Log.GetConsoleText().c_str();
+    provider->QueueSampleFrames(frames.data(), 30);
+    AudioSampleProvider::DeliverScriptNotifications();
+    EXPECT_EQ(heard, (std::vector<uint32_t>{50, 30}));
+    EXPECT_EQ(thrown(), 1);
+    script->Dispose();
+    AudioSampleProvider::Release(provider);
 }
 
 TEST_F(AudioSampleProviderScript, TheAudioOutputTakesOnlyAudioOutputsAndDeadOrNullHandles)
