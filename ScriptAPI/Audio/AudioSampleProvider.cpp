@@ -1,5 +1,6 @@
 #include "ScriptAPI/Audio/AudioSampleProvider.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace QuarnEngine::Experimental::Audio
@@ -28,7 +29,14 @@ ScriptRuntime::Ref<AudioSampleProvider> AudioSampleProvider::Create(uint32_t pro
 
 AudioSampleProvider::~AudioSampleProvider()
 {
-    Dispose();
+    try
+    {
+        Dispose();
+    }
+    catch (const ScriptRuntime::ManagedException& exception)
+    {
+        ErrorString(("A sample provider could not be released: " + exception.Get()->ToString()->ToUtf8()).c_str());
+    }
 }
 
 void AudioSampleProvider::Dispose()
@@ -53,21 +61,3 @@ void AudioSampleProvider::InvokeSampleFramesOverflow(int32_t droppedSampleFrameC
         handlers->Invoke(ScriptRuntime::Ref<AudioSampleProvider>(this), static_cast<uint32_t>(droppedSampleFrameCount));
 }
 } // namespace QuarnEngine::Experimental::Audio
-
-namespace QuarnEngine::Audio
-{
-namespace AudioPlayableOutputCpp
-{
-using namespace ScriptBindingTypes;
-using ScriptRuntime::InternalCall;
-
-constinit InternalCall<QuarnEngine_Audio_AudioPlayableOutput__InternalSetEvaluateOnSeek> s_InternalSetEvaluateOnSeek(
-    "QuarnEngine.Audio.AudioPlayableOutput::InternalSetEvaluateOnSeek(QuarnEngine.Playables.PlayableOutputHandle&,"
-    "System.Boolean)");
-} // namespace AudioPlayableOutputCpp
-
-void AudioPlayableOutput::SetEvaluateOnSeek(bool value)
-{
-    AudioPlayableOutputCpp::s_InternalSetEvaluateOnSeek(reinterpret_cast<const ::PlayableOutputHandle*>(&m_Handle), value);
-}
-} // namespace QuarnEngine::Audio

@@ -3,12 +3,8 @@
 // (a stream of sample frames a producer such as a video player fills), named by its ID. The engine
 // raises its two events by name on the main thread: frames available (when the provider's free space
 // fell to its threshold) and frames dropped (when a queue overflowed). Dispose lets go of the native
-// provider, removing it when the script object owns it; the finaliser does the same.
-//
-// QuarnEngine.Audio.AudioPlayableOutput: the script value of a playable graph's audio output, a
-// PlayableOutputHandle. Main thread.
+// provider, removing it when the script object owns it; the finaliser does the same. Main thread.
 #include "ScriptAPI/Core/Object.h"
-#include "ScriptAPI/Core/Playables/PlayableOutputHandle.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -45,16 +41,3 @@ private:
     ScriptRuntime::Ref<QuarnEngine::Object> owner;
 };
 } // namespace QuarnEngine::Experimental::Audio
-
-namespace QuarnEngine::Audio
-{
-struct AudioPlayableOutput
-{
-    SCRIPT_STRUCT(AudioPlayableOutput)
-    Playables::PlayableOutputHandle m_Handle;
-
-    Playables::PlayableOutputHandle GetHandle() const { return m_Handle; }
-    // Whether the output plays audio while a timeline seeks; a null or disposed output raises.
-    void SetEvaluateOnSeek(bool value);
-};
-} // namespace QuarnEngine::Audio

@@ -78,8 +78,26 @@ QUARN_AUDIO_NATIVE(AudioSource, set_maxDistance, "(System.Single)");
 
 using namespace AudioSourceNatives;
 
-
 // ---- AudioClip ----
+
+void AudioClip::Ctor()
+{
+    m_PCMReaderCallback = nullptr;
+    m_PCMSetPositionCallback = nullptr;
+    Object::Ctor();
+}
+
+void AudioClip::InvokePCMReaderCallback_Internal(ScriptRuntime::Ref<System::Array<float>> data)
+{
+    if (ScriptRuntime::Ref<PCMReaderCallback> callback = m_PCMReaderCallback)
+        callback->Invoke(data);
+}
+
+void AudioClip::InvokePCMSetPositionCallback_Internal(int32_t position)
+{
+    if (ScriptRuntime::Ref<PCMSetPositionCallback> callback = m_PCMSetPositionCallback)
+        callback->Invoke(position);
+}
 
 float AudioClip::get_length()
 {

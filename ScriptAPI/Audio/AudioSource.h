@@ -3,7 +3,9 @@
 // QuarnEngine.Audio.AudioMixerGroup: the script faces of the engine's audio source component, clip
 // asset, listener pause and mixer group. Each method looks its native up once by its full binding
 // name and keeps it; a call on an object whose native object is gone raises NullReferenceException
-// from the native. Main thread.
+// from the native. A clip whose samples come from script code has a reader and a position callback,
+// which the engine calls by name (InvokePCMReaderCallback_Internal, InvokePCMSetPositionCallback_Internal).
+// Main thread.
 #include "ScriptAPI/Core/Behaviour.h"
 #include "ScriptAPI/Core/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -40,10 +42,25 @@ class AudioClip final : public Object
     SCRIPT_CLASS(AudioClip, Object)
 
 public:
+    // (data): fills the array with the clip's next samples.
+    using PCMReaderCallback = System::Action<ScriptRuntime::Ref<System::Array<float>>>;
+    // (position): the sample position the clip moved to.
+    using PCMSetPositionCallback = System::Action<int32_t>;
+
+    // Clears both callbacks before the engine-object constructor runs.
+    void Ctor();
     float get_length();
     bool get_preloadAudioData();
     // Frees the clip's sample data (reloaded when it plays again); true on success.
     bool UnloadAudioData();
+
+    ScriptRuntime::Ref<PCMReaderCallback> m_PCMReaderCallback;
+    ScriptRuntime::Ref<PCMSetPositionCallback> m_PCMSetPositionCallback;
+
+private:
+    // Called by the engine by name; nothing without a callback set.
+    void InvokePCMReaderCallback_Internal(ScriptRuntime::Ref<System::Array<float>> data);
+    void InvokePCMSetPositionCallback_Internal(int32_t position);
 };
 
 class AudioListener final : public Behaviour

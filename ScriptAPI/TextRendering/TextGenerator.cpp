@@ -137,11 +137,8 @@ uint32_t TextGenerator::PopulateWithError(Ref<System::String> str, TextGeneratio
     vertsFilled = charactersFilled = linesFilled = false;
     lastSettings = settings;
     const TextGenerationSettings g = ValidatedSettings(settings);
-    if (!g.font)
-    {
-        lastError = kErrorNoFont;
-        return lastError;
-    }
+    // Without a font the native generator lays nothing out and reports error 4; it drops its counts
+    // but keeps its earlier arrays, so the lists are emptied here rather than refilled from them.
     uint32_t error = 0;
     Color color = g.color;
     s_Populate(this, str.Get(), g.font.Get(), reinterpret_cast<const ColorRGBAf*>(&color), g.fontSize, g.scaleFactor,
@@ -151,6 +148,13 @@ uint32_t TextGenerator::PopulateWithError(Ref<System::String> str, TextGeneratio
                g.generationExtents.x, g.generationExtents.y, g.pivot.x, g.pivot.y, g.generateOutOfBounds,
                g.alignByGeometry, &error);
     lastError = error;
+    if ((lastError & kErrorNoFont) != 0)
+    {
+        verts->Clear();
+        characters->Clear();
+        lines->Clear();
+        vertsFilled = charactersFilled = linesFilled = true;
+    }
     return lastError;
 }
 

@@ -15,6 +15,7 @@
 #include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace QuarnEngine
@@ -57,6 +58,23 @@ struct TextGenerationSettings
     // object equality.
     bool Equals(const TextGenerationSettings& other) const;
 };
+
+// The runtime marshals the value field by field in the declared order with natural alignment, as
+// the script side declares it; a reordered or resized field would shift every field after it.
+static_assert(offsetof(TextGenerationSettings, color) == 8 && offsetof(TextGenerationSettings, fontSize) == 24 &&
+              offsetof(TextGenerationSettings, lineSpacing) == 28 && offsetof(TextGenerationSettings, richText) == 32 &&
+              offsetof(TextGenerationSettings, scaleFactor) == 36 && offsetof(TextGenerationSettings, fontStyle) == 40 &&
+              offsetof(TextGenerationSettings, textAnchor) == 44 &&
+              offsetof(TextGenerationSettings, alignByGeometry) == 48 &&
+              offsetof(TextGenerationSettings, resizeTextForBestFit) == 49 &&
+              offsetof(TextGenerationSettings, resizeTextMinSize) == 52 &&
+              offsetof(TextGenerationSettings, resizeTextMaxSize) == 56 &&
+              offsetof(TextGenerationSettings, updateBounds) == 60 &&
+              offsetof(TextGenerationSettings, verticalOverflow) == 64 &&
+              offsetof(TextGenerationSettings, horizontalOverflow) == 68 &&
+              offsetof(TextGenerationSettings, generationExtents) == 72 && offsetof(TextGenerationSettings, pivot) == 80 &&
+              offsetof(TextGenerationSettings, generateOutOfBounds) == 88 && sizeof(TextGenerationSettings) == 96,
+              "TextGenerationSettings keeps its declared field order");
 
 class TextGenerator final : public System::Object
 {

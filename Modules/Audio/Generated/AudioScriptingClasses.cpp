@@ -32,17 +32,56 @@ void InitAudioScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(AudioScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
+    table->audioClipPlayable = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Audio", "AudioClipPlayable");
+    table->audioMixerPlayable = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Audio", "AudioMixerPlayable");
+    table->audioPlayableOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Audio", "AudioPlayableOutput");
+    table->audioClip = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "AudioClip");
+    table->audioClipInvokePCMReaderCallback_Internal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AudioClip", "InvokePCMReaderCallback_Internal");
+    table->audioClipInvokePCMSetPositionCallback_Internal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal");
     table->audioSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "AudioSettings");
     table->audioSettingsInvokeOnAudioConfigurationChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
     table->audioSampleProvider = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider");
     table->audioSampleProviderInvokeSampleFramesAvailable = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesAvailable");
     table->audioSampleProviderInvokeSampleFramesOverflow = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesOverflow");
+    table->webCamDevice = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "WebCamDevice"); // pending
 }
 
 void CleanupAudioScriptingClasses()
 {
     FreeWithLabel(AudioScriptingClassesCpp::s_Table, kMemScriptManager);
     AudioScriptingClassesCpp::s_Table = nullptr;
+}
+
+void Scripting::QuarnEngine::AudioClipProxy::InvokePCMReaderCallback_Internal(ScriptingObjectPtr target, ScriptingArrayPtr data, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetAudioScriptingClasses()->audioClipInvokePCMReaderCallback_Internal;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(target, method);
+    invocation.AddArray(data);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::AudioClipProxy::InvokePCMSetPositionCallback_Internal(ScriptingObjectPtr target, int32_t position, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetAudioScriptingClasses()->audioClipInvokePCMSetPositionCallback_Internal;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(target, method);
+    invocation.AddInt(position);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
 }
 
 void Scripting::QuarnEngine::AudioSettingsProxy::InvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception)

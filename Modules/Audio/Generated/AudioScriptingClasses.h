@@ -18,7 +18,15 @@
 
 struct AudioScriptingClasses
 {
+    // QuarnEngine.Audio
+    ScriptingClassPtr audioClipPlayable;
+    ScriptingClassPtr audioMixerPlayable;
+    ScriptingClassPtr audioPlayableOutput;
+
     // QuarnEngine
+    ScriptingClassPtr audioClip;
+    ScriptingMethodPtr audioClipInvokePCMReaderCallback_Internal;
+    ScriptingMethodPtr audioClipInvokePCMSetPositionCallback_Internal;
     ScriptingClassPtr audioSettings;
     ScriptingMethodPtr audioSettingsInvokeOnAudioConfigurationChanged;
 
@@ -26,6 +34,9 @@ struct AudioScriptingClasses
     ScriptingClassPtr audioSampleProvider;
     ScriptingMethodPtr audioSampleProviderInvokeSampleFramesAvailable;
     ScriptingMethodPtr audioSampleProviderInvokeSampleFramesOverflow;
+
+    // QuarnEngine
+    ScriptingClassPtr webCamDevice;
 };
 
 AudioScriptingClasses* GetAudioScriptingClasses();
@@ -35,6 +46,11 @@ void CleanupAudioScriptingClasses();
 
 namespace Scripting::QuarnEngine
 {
+struct AudioClipProxy
+{
+    static void InvokePCMReaderCallback_Internal(ScriptingObjectPtr target, ScriptingArrayPtr data, ScriptingExceptionPtr* exception = nullptr);
+    static void InvokePCMSetPositionCallback_Internal(ScriptingObjectPtr target, int32_t position, ScriptingExceptionPtr* exception = nullptr);
+};
 struct AudioSettingsProxy
 {
     static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception = nullptr);

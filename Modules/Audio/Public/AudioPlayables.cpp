@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioPlayables.h"
 
+#include "Modules/Audio/Generated/AudioScriptingClasses.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -92,6 +93,12 @@ AudioPlayableOutput::AudioPlayableOutput(PlayableGraph& graph) : PlayableOutput(
 AudioPlayableOutput::~AudioPlayableOutput()
 {
     m_ManagerNode.RemoveFromList();
+}
+
+ScriptingClassPtr AudioPlayableOutput::GetScriptClass() const
+{
+    const AudioScriptingClasses* classes = GetAudioScriptingClasses();
+    return classes != nullptr ? classes->audioPlayableOutput : nullptr;
 }
 
 AudioPlayableOutput* AudioPlayableOutput::Create(PlayableGraph& graph)

@@ -63,6 +63,8 @@ public:
     static AudioPlayableOutput* Create(PlayableGraph& graph);
 
     void OnSourceChanged() override { m_RebuildRequired = 1; }
+    // QuarnEngine.Audio.AudioPlayableOutput, from the audio module's class table.
+    ScriptingClassPtr GetScriptClass() const override;
     // The kit shutdown: every audio playable under the source lets go of its kit objects and
     // channel group; the output rebuilds at its next evaluation.
     void ReleaseKitResources();

@@ -54,6 +54,9 @@ public:
     virtual void PrepareOutputFrame(PlayableFrameInfo& frame) { static_cast<void>(frame); }
     // The {callback, phase} pairs the kind runs its results in; none for a kind that applies nothing.
     virtual void AddStageCallbacks(dynamic_array<PlayableStageCallbackRequest>& requests) { static_cast<void>(requests); }
+    // The script class of the kind's outputs, which the output-type native reports; null for a kind
+    // its module does not name (the plain output class).
+    virtual ScriptingClassPtr GetScriptClass() const { return nullptr; }
 
     PlayableOutputHandle GetHandle();
     PlayableGraph& GetGraph() const { return m_Graph; }

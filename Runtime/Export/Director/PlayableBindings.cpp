@@ -241,8 +241,10 @@ ScriptingSystemTypePtr GetPlayableOutputType_Injected(const PlayableOutputHandle
 {
     const PlayableOutput& output = OutputOrRaise(self);
     CoreScriptingClasses* classes = GetCoreScriptingClasses();
-    return SystemTypeOf(output.GetKind() == kPlayableOutputScript ? classes->scriptPlayableOutput
-                                                                  : classes->playableOutput);
+    if (output.GetKind() == kPlayableOutputScript)
+        return SystemTypeOf(classes->scriptPlayableOutput);
+    const ScriptingClassPtr kindClass = output.GetScriptClass();
+    return SystemTypeOf(kindClass != nullptr ? kindClass : classes->playableOutput);
 }
 
 void SetReferenceObject_Injected(const PlayableOutputHandle* self, ScriptingObjectPtr target)

@@ -1,11 +1,15 @@
 // Sample providers and audio playable outputs from script code: the evaluate-on-seek native's handle
 // checks (null, disposed, live), the script handle of a provider hearing the queued notifications
 // on the main thread (frames available only with handlers asked for, overflows always), and its
-// release (a second Dispose calls no native; an owned provider is not removed).
+// release (a second Dispose calls no native; an owned provider is not removed); the audio output's
+// kind check and the playables' identity; a handler that throws is logged and the next notification
+// is heard.
 #include "Modules/Audio/Public/AudioPlayables.h"
 #include "Modules/Audio/Public/AudioSampleProvider.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Director/Core/ScriptPlayableOutput.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "ScriptAPI/Audio/AudioPlayables.h"
 #include "ScriptAPI/Audio/AudioSampleProvider.h"
 
 #include <cstring>
@@ -22,11 +26,17 @@ class AudioSampleProviderScript : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
     AudioSampleProviderScript() : ScriptAPIFixture({"QuarnEngine.AudioModule.dll"}) {}
+    static QuarnEngine::Playables::PlayableOutputHandle ScriptHandle(PlayableOutputHandle handle)
+    {
+        QuarnEngine::Playables::PlayableOutputHandle script{};
+        static_assert(sizeof(script) == sizeof(handle));
+        std::memcpy(&script, &handle, sizeof(handle));
+        return script;
+    }
     static ScriptOutput ScriptFace(PlayableOutputHandle handle)
     {
         ScriptOutput output{};
-        static_assert(sizeof(output.m_Handle) == sizeof(handle));
-        std::memcpy(&output.m_Handle, &handle, sizeof(handle));
+        output.m_Handle = ScriptHandle(handle);
         return output;
     }
 };
@@ -105,5 +115,87 @@ TEST_F(AudioSampleProviderScript, TheScriptHandleHearsQueuedNotificationsOnTheMa
     borrowed->Dispose();
     EXPECT_TRUE(AudioSampleProvider::Exists(owned));
     EXPECT_TRUE(AudioSampleProvider::Unregister(owned));
+}
+
+TEST_F(AudioSampleProviderScript, AHandlerThatThrowsIsLoggedAndTheNextNotificationStillArrives)
+{
+    const uint32_t id = AudioSampleProvider::Create(1, 100);
+    AudioSampleProvider* provider = nullptr;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(id, &provider));
+    ScriptRuntime::Ref<ScriptProvider> script = ScriptProvider::Create(id, nullptr);
+    std::vector<uint32_t> heard;
+    script->add_sampleFramesOverflow(
+        ScriptProvider::SampleFramesHandler::FromLambda([&](ScriptRuntime::Ref<ScriptProvider>, uint32_t frames) {
+            heard.push_back(frames);
+            if (heard.size() == 1)
+                ScriptRuntime::RaiseNew<System::InvalidOperationException>("overflow handler failed");
+        }));
+    const std::vector<float> frames(150, 0.5f);
+    const auto thrown = [&] {
+        int count = 0;
+        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+            count += std::strstr(entry.message.c_str(), "overflow handler failed") != nullptr ? 1 : 0;
+        return count;
+    };
+    provider->QueueSampleFrames(frames.data(), 150);
+    AudioSampleProvider::DeliverScriptNotifications();
+    EXPECT_EQ(thrown(), 1) << m_Log.GetConsoleText().c_str();
+    provider->QueueSampleFrames(frames.data(), 30);
+    AudioSampleProvider::DeliverScriptNotifications();
+    EXPECT_EQ(heard, (std::vector<uint32_t>{50, 30}));
+    EXPECT_EQ(thrown(), 1);
+    script->Dispose();
+    AudioSampleProvider::Release(provider);
+}
+
+TEST_F(AudioSampleProviderScript, TheAudioOutputTakesOnlyAudioOutputsAndDeadOrNullHandles)
+{
+    const PlayableGraphHandle graph = CreatePlayableGraph("outputs");
+    PlayableGraph& native = *ResolvePlayableGraph(graph);
+    const PlayableOutputHandle audio = AudioPlayableOutput::Create(native)->GetHandle();
+    const PlayableOutputHandle script = native.CreateScriptOutput("script")->GetHandle();
+
+    ScriptOutput output{};
+    output.Ctor(ScriptHandle(audio));
+    EXPECT_TRUE(output.GetHandle() == ScriptHandle(audio));
+    QuarnEngine::Playables::PlayableOutput general{};
+    general.Ctor(ScriptHandle(audio));
+    EXPECT_TRUE(ScriptOutput::op_Explicit(general).GetHandle() == ScriptHandle(audio));
+
+    const ScriptAPIFixtures::Raised raised = RaisedBy([&] { ScriptOutput{}.Ctor(ScriptHandle(script)); });
+    EXPECT_EQ(raised.className, "InvalidCastException");
+    general.Ctor(ScriptHandle(script));
+    EXPECT_EQ(RaisedBy([&] { ScriptOutput::op_Explicit(general); }).className, "InvalidCastException");
+
+    // Neither a null nor a dead handle is checked.
+    ScriptOutput null{};
+    null.Ctor(QuarnEngine::Playables::PlayableOutputHandle::get_Null());
+    EXPECT_FALSE(null.GetHandle().IsValid());
+    DestroyPlayableGraph(graph);
+    ScriptOutput dead{};
+    dead.Ctor(ScriptHandle(script));
+    EXPECT_TRUE(dead.GetHandle() == ScriptHandle(script));
+}
+
+TEST_F(AudioSampleProviderScript, PlayablesAreEqualForOneNodeOfOneVersionOnly)
+{
+    int node = 0;
+    const auto clip = [&](void* target, uint32_t version) {
+        QuarnEngine::Audio::AudioClipPlayable playable{};
+        playable.m_Handle.m_Node = target;
+        playable.m_Handle.m_Version = version;
+        return playable;
+    };
+    const auto mixer = [&](void* target, uint32_t version) {
+        QuarnEngine::Audio::AudioMixerPlayable playable{};
+        playable.m_Handle.m_Node = target;
+        playable.m_Handle.m_Version = version;
+        return playable;
+    };
+    EXPECT_TRUE(clip(&node, 3).Equals(clip(&node, 3)));
+    EXPECT_FALSE(clip(&node, 3).Equals(clip(&node, 4))) << "one pointer, another version";
+    EXPECT_FALSE(clip(&node, 3).Equals(clip(nullptr, 3)));
+    EXPECT_TRUE(mixer(&node, 1).Equals(mixer(&node, 1)));
+    EXPECT_FALSE(mixer(&node, 1).Equals(mixer(&node, 2)));
 }
 } // namespace AudioSampleProviderScriptTests

@@ -1,8 +1,10 @@
 // AudioSettings from script code over the audio module: the audio clock through its native, the
 // configuration-change event the audio manager raises by name (its class table found in the audio
-// image), and nothing raised or read while there is no audio manager.
+// image, the pending rows left out), its invoker with and without handlers and with one that throws,
+// and nothing raised or read while there is no audio manager.
 #include "Generated/AudioScriptingClassRows.h"
 #include "Generated/ScriptBindingRegistration.h"
+#include "Modules/Audio/Generated/AudioScriptingClasses.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -66,9 +68,30 @@ TEST_F(AudioSettingsScript, ClassTableFindsEveryRowInTheAudioImage)
         SCOPED_TRACE(row.slotName);
         void* slot = nullptr;
         std::memcpy(&slot, reinterpret_cast<const char*>(table) + row.offset, sizeof(slot));
-        EXPECT_NE(slot, nullptr);
-        EXPECT_FALSE(row.pending);
+        EXPECT_EQ(slot != nullptr, !row.pending) << "a pending row names a class no image defines";
     }
+    EXPECT_NE(table->audioClipInvokePCMReaderCallback_Internal, nullptr);
+    EXPECT_NE(table->audioPlayableOutput, nullptr);
+    EXPECT_EQ(table->webCamDevice, nullptr);
+}
+
+TEST_F(AudioSettingsScript, TheInvokerHandsTheFlagToEveryHandlerAndLogsWhatAHandlerThrows)
+{
+    using Proxy = Scripting::QuarnEngine::AudioSettingsProxy;
+    Proxy::InvokeOnAudioConfigurationChanged(true);
+    Proxy::InvokeOnAudioConfigurationChanged(false);
+    EXPECT_EQ(m_Heard, (std::vector<bool>{true, false}));
+
+    AudioSettings::OnAudioConfigurationChanged = nullptr;
+    Proxy::InvokeOnAudioConfigurationChanged(true);
+    EXPECT_EQ(m_Heard.size(), 2u) << "nothing without handlers";
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+
+    AudioSettings::add_OnAudioConfigurationChanged(AudioSettings::AudioConfigurationChangeHandler::FromLambda(
+        [](bool) { ScriptRuntime::RaiseNew<System::InvalidOperationException>("handler failed"); }));
+    Proxy::InvokeOnAudioConfigurationChanged(true);
+    ASSERT_EQ(m_Log.GetEntries().size(), 1u) << "the invocation logs the escaping exception";
+    EXPECT_NE(std::strstr(m_Log.GetEntries()[0].message.c_str(), "handler failed"), nullptr);
 }
 
 TEST_F(AudioSettingsScript, ConfigurationChangesReachTheScriptEventWithTheirCause)

@@ -22,6 +22,8 @@
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/AudioKit/SoundBank.h"
 #include "StandIns/ScriptRuntime/InternalCalls.h"
+#include "StandIns/ScriptRuntime/Invoke.h"
+#include "StandIns/ScriptRuntime/Method.h"
 #include "Tests/TestFolders.h"
 
 #include <cstring>
@@ -440,6 +442,32 @@ TEST_F(AudioSourceScript, CallsOnASourceWhoseNativeIsGoneRaiseNullReference)
     }
     EXPECT_TRUE(m_Log.GetEntries().empty()) << "nothing happens before the raise";
 }
+TEST_F(AudioSourceScript, PlayDelayedAndPlayScheduledOnANullSourceRaiseBeforeAnyNative)
+{
+    m_Source->SetClip(m_Clip);
+    struct Case
+    {
+        const char* method;
+        double argument;
+    };
+    for (const Case& c : {Case{"PlayDelayed", 2.0}, Case{"PlayScheduled", 5.0}, Case{"Play", 0.0}})
+    {
+        SCOPED_TRACE(c.method);
+        const ScriptRuntime::Method* method =
+            ScriptRuntime::ClassOf<ScriptSource>()->FindMethod(c.method, std::strcmp(c.method, "Play") == 0 ? 0 : 1);
+        ASSERT_NE(method, nullptr);
+        const float delay = static_cast<float>(c.argument);
+        void* args[] = {std::strcmp(c.method, "PlayDelayed") == 0 ? static_cast<void*>(const_cast<float*>(&delay))
+                                                                   : const_cast<double*>(&c.argument)};
+        System::Exception* exception = nullptr;
+        ScriptRuntime::InvokeMethod(method, nullptr, nullptr, args, &exception);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->GetClass()->GetName(), std::string("NullReferenceException"));
+        EXPECT_FALSE(m_Source->GetScheduledNode().IsInList()) << "no native call was made";
+    }
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+}
+
 TEST_F(AudioSourceScript, TheModuleRegistersItsSixtyThreeNativesInItsOrderAndEachResolvesByItsFullName)
 {
     std::set<std::string> expected;

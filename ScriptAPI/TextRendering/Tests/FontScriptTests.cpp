@@ -1,8 +1,9 @@
 // Font from script code over the text rendering module: the natives reach the engine font (its
 // material, dynamic flag, size and characters), caching text into the atlas until it grows raises the
 // rebuild notice the module sends by name (textureRebuilt with the font, then the font's own
-// callback, for every rebuild), a font made in script code is a fixed, empty font, and a font whose
-// native is gone raises ArgumentNullException.
+// callback, for every rebuild), the rebuild invoker's order (every handler of the event, then the
+// font's own callback), handlers subscribed and removed from eight threads at once, a font made in
+// script code is a fixed, empty font, and a font whose native is gone raises ArgumentNullException.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Generated/TextRenderingScriptingClassRows.h"
 #include "Modules/TextRendering/Generated/TextRenderingScriptingClasses.h"
@@ -26,7 +27,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <atomic>
 #include <iterator>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace FontScriptTests
@@ -204,5 +208,60 @@ TEST_F(FontScript, AFontWithoutItsNativeRaisesForSelf)
     ScriptFont::add_textureRebuilt(second);
     ScriptFont::remove_textureRebuilt(second);
     EXPECT_TRUE(ScriptFont::textureRebuilt);
+}
+
+TEST_F(FontScript, ARebuildCallsTheEventsHandlersWithTheFontThenItsOwnCallback)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptFont> font = WrapperOf<ScriptFont>(&native);
+    m_Rebuilt.clear();
+    std::vector<std::string> order;
+    ScriptFont::add_textureRebuilt(ScriptFont::TextureRebuiltHandler::FromLambda([&](Ref<ScriptFont> rebuilt) {
+        EXPECT_EQ(rebuilt.Get(), font.Get());
+        order.push_back("second handler");
+    }));
+    font->m_FontTextureRebuildCallback = ScriptFont::FontTextureRebuildCallback::FromLambda([&] {
+        EXPECT_EQ(m_Rebuilt.size(), 1u) << "the first handler ran before";
+        order.push_back("own callback");
+    });
+    Scripting::QuarnEngine::FontProxy::InvokeTextureRebuilt_Internal(font.Get());
+    EXPECT_EQ(order, (std::vector<std::string>{"second handler", "own callback"}));
+    ASSERT_EQ(m_Rebuilt.size(), 1u);
+    EXPECT_EQ(m_Rebuilt[0].Get(), font.Get());
+
+    // Without handlers only the font's callback runs.
+    ScriptFont::textureRebuilt = nullptr;
+    order.clear();
+    Scripting::QuarnEngine::FontProxy::InvokeTextureRebuilt_Internal(font.Get());
+    EXPECT_EQ(order, std::vector<std::string>{"own callback"});
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(FontScript, EightThreadsSubscribingAndRemovingRebuildHandlersLoseNone)
+{
+    constexpr int32_t kThreads = 8;
+    constexpr int32_t kEach = 40;
+    ScriptFont::textureRebuilt = nullptr;
+    std::atomic<int32_t> calls{0};
+    std::vector<std::vector<Ref<ScriptFont::TextureRebuiltHandler>>> handlers(kThreads);
+    for (auto& list : handlers)
+        for (int32_t i = 0; i < kEach; ++i)
+            list.push_back(ScriptFont::TextureRebuiltHandler::FromLambda([&calls](Ref<ScriptFont>) { ++calls; }));
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int32_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            while (!go)
+                std::this_thread::yield();
+            for (int32_t i = 0; i < kEach; ++i)
+                ScriptFont::add_textureRebuilt(handlers[t][i]);
+            for (int32_t i = 0; i < kEach; i += 2)
+                ScriptFont::remove_textureRebuilt(handlers[t][i]);
+        });
+    go = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    Scripting::QuarnEngine::FontProxy::InvokeTextureRebuilt_Internal(nullptr);
+    EXPECT_EQ(calls.load(), kThreads * kEach / 2);
 }
 } // namespace FontScriptTests

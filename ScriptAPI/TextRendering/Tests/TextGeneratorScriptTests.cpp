@@ -1,8 +1,10 @@
 // TextGenerator from script code over the text rendering module: a population gives the native
 // generator's vertices, characters and lines, generates once for an unchanged string and settings,
 // the list copies keep a list's array when it is long enough (size and version set), null lists and
-// a generator without its native raise, a populate without font leaves the count 0 but the arrays,
-// and the plain vertex has its defaults.
+// a generator without its native raise, a populate without font leaves the count 0 but the arrays
+// (and the script side then reads an empty result), a font that is not dynamic loses its size, style
+// and best fit with warnings, the layout of a table of texts equals the native one field by field,
+// disposing is idempotent, and the plain vertex has its defaults.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
@@ -31,9 +33,11 @@ using ScriptGenerator = QuarnEngine::TextGenerator;
 template <class T> using List = System::Collections::Generic::List<T>;
 
 int s_Attempts = 0;
-void CountAttempt(int32_t, bool)
+int32_t s_LastSize = -1;
+void CountAttempt(int32_t size, bool)
 {
     ++s_Attempts;
+    s_LastSize = size;
 }
 
 void* ListItems(const System::Object* list)
@@ -66,6 +70,7 @@ protected:
         for (uint32_t& usages : caps.m_FormatUsages)
             usages = ~0u;
         s_Attempts = 0;
+        s_LastSize = -1;
         TextRendering::TextGenerator::SetAttemptHook(&CountAttempt);
     }
     void TearDown() override
@@ -285,5 +290,193 @@ TEST_F(TextGeneratorScript, SimpleVertexHasItsDefaults)
     EXPECT_EQ(sizeof(QuarnEngine::UIVertex), sizeof(TextRendering::UIVertex));
     EXPECT_EQ(sizeof(QuarnEngine::UICharInfo), sizeof(TextRendering::UICharInfo));
     EXPECT_EQ(sizeof(QuarnEngine::UILineInfo), sizeof(TextRendering::UILineInfo));
+}
+
+TEST_F(TextGeneratorScript, ANullFontGivesErrorFourAndAnEmptyResult)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptGenerator> generator = ScriptRuntime::New<ScriptGenerator>();
+    ASSERT_TRUE(generator->Populate(System::String::FromUtf8("abc"), Settings(WrapperOf<ScriptFont>(&native))));
+    ASSERT_EQ(generator->get_verts()->Count(), 12);
+    const int attempts = s_Attempts;
+    EXPECT_FALSE(generator->Populate(System::String::FromUtf8("abc"), Settings(nullptr)));
+    EXPECT_EQ(generator->lastError, 4u);
+    EXPECT_EQ(s_Attempts, attempts) << "nothing is laid out";
+    EXPECT_EQ(generator->get_characterCount(), 0);
+    EXPECT_EQ(generator->get_characterCountVisible(), -1);
+    EXPECT_EQ(generator->get_lineCount(), 0);
+    EXPECT_EQ(generator->get_verts()->Count(), 0) << "not the earlier text's vertices";
+    EXPECT_EQ(generator->get_characters()->Count(), 0);
+    EXPECT_EQ(generator->get_lines()->Count(), 0);
+    // PopulateWithErrors reports error 4 alone without a log.
+    EXPECT_FALSE(generator->PopulateWithErrors(System::String::FromUtf8("x"), Settings(nullptr), nullptr));
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(TextGeneratorScript, AFontThatIsNotDynamicLosesSizeStyleAndBestFitWithWarnings)
+{
+    Ref<ScriptFont> font = ScriptRuntime::New<ScriptFont>();
+    Keep(static_cast<::Object*>(font->GetCachedPtr()));
+    ASSERT_FALSE(font->get_dynamic());
+    Ref<ScriptGenerator> generator = ScriptRuntime::New<ScriptGenerator>();
+    QuarnEngine::TextGenerationSettings settings = Settings(font);
+    settings.fontSize = 20;
+    settings.fontStyle = QuarnEngine::FontStyle::Bold;
+    settings.resizeTextForBestFit = true;
+    settings.resizeTextMinSize = 10;
+    settings.resizeTextMaxSize = 40;
+    EXPECT_TRUE(generator->Populate(System::String::FromUtf8("abc"), settings));
+    EXPECT_EQ(generator->lastError, 0u) << "the native call received no size and no style";
+    if (s_Attempts > 0)
+        EXPECT_EQ(s_LastSize, 0) << "laid out at the font's own size, without best fit";
+    EXPECT_EQ(generator->lastSettings.fontSize, 20) << "the settings as given";
+    EXPECT_EQ(generator->lastSettings.fontStyle, QuarnEngine::FontStyle::Bold);
+    EXPECT_TRUE(generator->lastSettings.resizeTextForBestFit);
+    int warnings = 0;
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+    {
+        EXPECT_NE(std::strstr(entry.message.c_str(), "is not dynamic"), nullptr) << entry.message.c_str();
+        EXPECT_EQ(entry.instanceID, font->GetInstanceID()) << "the font is the context";
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 2) << "one for size and style, one for best fit";
+
+    // The same settings again are cached (no warnings); plain settings pass without any.
+    m_Log.Clear();
+    EXPECT_TRUE(generator->Populate(System::String::FromUtf8("abc"), settings));
+    EXPECT_TRUE(generator->Populate(System::String::FromUtf8("abc"), Settings(font)));
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(TextGeneratorScript, LayoutThroughTheScriptAPIEqualsTheNativeLayoutFieldByField)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptFont> font = WrapperOf<ScriptFont>(&native);
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool richText;
+        bool bestFit;
+        int32_t horizontalOverflow;
+        int32_t verticalOverflow;
+        QuarnEngine::Vector2 extents;
+        QuarnEngine::TextAnchor anchor;
+    };
+    const Case cases[] = {
+        {"wrapped", "a few words that wrap inside a narrow box", false, false, 0, 0, {90.0f, 200.0f},
+         QuarnEngine::TextAnchor::UpperLeft},
+        {"overflowing width", "a few words on one long line", false, false, 1, 0, {90.0f, 200.0f},
+         QuarnEngine::TextAnchor::MiddleCenter},
+        {"truncated height", "one\ntwo\nthree\nfour\nfive", false, false, 0, 0, {200.0f, 40.0f},
+         QuarnEngine::TextAnchor::LowerRight},
+        {"overflowing height", "one\ntwo\nthree\nfour\nfive", false, false, 0, 1, {200.0f, 40.0f},
+         QuarnEngine::TextAnchor::UpperCenter},
+        {"best fit", "shrinks to fit the box", false, true, 0, 0, {60.0f, 30.0f}, QuarnEngine::TextAnchor::MiddleLeft},
+        {"rich text on", "plain <b>bold</b> <color=#ff0000>red</color>", true, false, 0, 0, {300.0f, 100.0f},
+         QuarnEngine::TextAnchor::UpperLeft},
+        {"rich text off", "plain <b>bold</b> <color=#ff0000>red</color>", false, false, 0, 0, {300.0f, 100.0f},
+         QuarnEngine::TextAnchor::UpperLeft},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QuarnEngine::TextGenerationSettings settings = Settings(font);
+        settings.richText = c.richText;
+        settings.resizeTextForBestFit = c.bestFit;
+        settings.resizeTextMinSize = 4;
+        settings.resizeTextMaxSize = 30;
+        settings.horizontalOverflow = static_cast<QuarnEngine::HorizontalWrapMode>(c.horizontalOverflow);
+        settings.verticalOverflow = static_cast<QuarnEngine::VerticalWrapMode>(c.verticalOverflow);
+        settings.generationExtents = c.extents;
+        settings.textAnchor = c.anchor;
+        settings.updateBounds = true;
+        Ref<ScriptGenerator> generator = ScriptRuntime::New<ScriptGenerator>();
+        ASSERT_TRUE(generator->Populate(System::String::FromUtf8(c.text), settings));
+
+        TextRendering::TextGenerator reference;
+        TextRendering::TextGenerationParameters p;
+        p.font = &native;
+        p.color = ColorRGBAf{1.0f, 0.5f, 0.0f, 1.0f};
+        p.richText = c.richText;
+        p.bestFit = c.bestFit;
+        p.minSize = 4;
+        p.maxSize = 30;
+        p.horizontalOverflow = c.horizontalOverflow;
+        p.verticalOverflow = c.verticalOverflow;
+        p.boundsFromText = true;
+        p.anchor = static_cast<int32_t>(c.anchor);
+        p.extents = Vector2f(c.extents.x, c.extents.y);
+        uint32_t errors = 0;
+        ASSERT_TRUE(reference.Populate(core::string(c.text), p, errors));
+
+        const Ref<List<QuarnEngine::UIVertex>> verts = generator->get_verts();
+        ASSERT_EQ(static_cast<size_t>(verts->Count()), reference.GetVertices().size());
+        ASSERT_GT(verts->Count(), 0);
+        for (int32_t i = 0; i < verts->Count(); ++i)
+        {
+            const QuarnEngine::UIVertex& a = (*verts)[i];
+            const TextRendering::UIVertex& b = reference.GetVertices()[static_cast<size_t>(i)];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(a.position.x, b.position.x);
+            EXPECT_EQ(a.position.y, b.position.y);
+            EXPECT_EQ(a.position.z, b.position.z);
+            EXPECT_EQ(a.normal.x, b.normal.x);
+            EXPECT_EQ(a.normal.y, b.normal.y);
+            EXPECT_EQ(a.normal.z, b.normal.z);
+            EXPECT_EQ(a.tangent.x, b.tangent.x);
+            EXPECT_EQ(a.tangent.w, b.tangent.w);
+            EXPECT_EQ(a.color.r, b.color.r);
+            EXPECT_EQ(a.color.g, b.color.g);
+            EXPECT_EQ(a.color.b, b.color.b);
+            EXPECT_EQ(a.color.a, b.color.a);
+            EXPECT_EQ(a.uv0.x, b.uv0.x);
+            EXPECT_EQ(a.uv0.y, b.uv0.y);
+            EXPECT_EQ(a.uv1.x, b.uv1.x);
+            EXPECT_EQ(a.uv1.y, b.uv1.y);
+        }
+        const Ref<List<QuarnEngine::UICharInfo>> characters = generator->get_characters();
+        ASSERT_EQ(static_cast<size_t>(characters->Count()), reference.GetCharacters().size());
+        for (int32_t i = 0; i < characters->Count(); ++i)
+        {
+            const TextRendering::UICharInfo& b = reference.GetCharacters()[static_cast<size_t>(i)];
+            EXPECT_EQ((*characters)[i].cursorPos.x, b.cursorPos.x) << i;
+            EXPECT_EQ((*characters)[i].cursorPos.y, b.cursorPos.y) << i;
+            EXPECT_EQ((*characters)[i].charWidth, b.charWidth) << i;
+        }
+        const Ref<List<QuarnEngine::UILineInfo>> lines = generator->get_lines();
+        ASSERT_EQ(static_cast<size_t>(lines->Count()), reference.GetLines().size());
+        for (int32_t i = 0; i < lines->Count(); ++i)
+        {
+            const TextRendering::UILineInfo& b = reference.GetLines()[static_cast<size_t>(i)];
+            EXPECT_EQ((*lines)[i].startCharIdx, b.startCharIdx) << i;
+            EXPECT_EQ((*lines)[i].height, b.height) << i;
+            EXPECT_EQ((*lines)[i].topY, b.topY) << i;
+            EXPECT_EQ((*lines)[i].leading, b.leading) << i;
+        }
+        EXPECT_EQ(generator->get_characterCount(), reference.GetCharacterCount());
+        EXPECT_EQ(generator->get_lineCount(), reference.GetLineCount());
+        EXPECT_EQ(generator->get_rectExtents().get_width(), reference.GetRectExtents().width);
+        EXPECT_EQ(generator->get_rectExtents().get_height(), reference.GetRectExtents().height);
+    }
+}
+
+TEST_F(TextGeneratorScript, DisposingTwiceIsHarmlessAndTheFinaliserAfterDisposeDoesNothing)
+{
+    Ref<ScriptGenerator> generator = ScriptRuntime::New<ScriptGenerator>();
+    ASSERT_NE(generator->nativeHandle, nullptr);
+    generator->Dispose();
+    EXPECT_EQ(generator->nativeHandle, nullptr);
+    generator->Dispose();
+    EXPECT_EQ(generator->nativeHandle, nullptr);
+    // Its finaliser runs on the collection: a second destruction of the native would be a double free,
+    // an undisposed generator's native left alive a leak (both reported by the sanitizers).
+    generator = nullptr;
+    Ref<ScriptGenerator> undisposed = ScriptRuntime::New<ScriptGenerator>(4);
+    EXPECT_EQ(undisposed->verts->Capacity(), 20);
+    EXPECT_EQ(undisposed->characters->Capacity(), 5);
+    undisposed = nullptr;
+    ScriptRuntime::CollectGarbage();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 } // namespace TextGeneratorScriptTests
