@@ -32,7 +32,7 @@ DirectorWrapMode PlayableDirector::GetWrapMode()
 
 ScriptRuntime::Ref<PlayableAsset> PlayableDirector::get_playableAsset()
 {
-    return ScriptRuntime::Cast<PlayableAsset>(Internal_GetPlayableAsset().Get());
+    return ScriptRuntime::As<PlayableAsset>(Internal_GetPlayableAsset());
 }
 
 ScriptRuntime::Ref<QuarnEngine::Object> PlayableDirector::Internal_GetPlayableAsset()
