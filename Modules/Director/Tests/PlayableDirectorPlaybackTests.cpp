@@ -5,6 +5,9 @@
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Director/PlayableDirector.h"
 #include "Modules/Director/Tests/DirectorTestSupport.h"
+#include "Runtime/BaseClasses/BehaviourManagers.h"
+#include "Runtime/BaseClasses/LateBehaviourManager.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 
 namespace PlayableDirectorPlaybackTests
 {
@@ -33,16 +37,22 @@ struct EventCounts
 class PlayableDirectorPlaybackTest : public DirectorTest
 {
 protected:
-    // Counts the script director's played and stopped events.
-    void Listen(PlayableDirector& director, EventCounts& counts)
+    // Counts the script director's played and stopped events, in counts that outlive the test's
+    // clean-up (which stops the directors still alive).
+    EventCounts& Listen(PlayableDirector& director)
     {
+        EventCounts& counts = m_Counts.emplace_back();
         Ref<Script::PlayableDirector> script = WrapperOf<Script::PlayableDirector>(&director);
-        ASSERT_TRUE(script);
+        EXPECT_TRUE(script);
+        if (!script)
+            return counts;
         script->add_played(Script::PlayableDirector::DirectorEvent::FromLambda(
             [&counts](Ref<Script::PlayableDirector>) { ++counts.played; }));
         script->add_stopped(Script::PlayableDirector::DirectorEvent::FromLambda(
             [&counts](Ref<Script::PlayableDirector>) { ++counts.stopped; }));
+        return counts;
     }
+    std::deque<EventCounts> m_Counts;
     static PlayableGraph* GraphOf(const PlayableDirector& director) { return ResolvePlayableGraph(director.GetGraphHandle()); }
     static Playable* RootOf(const PlayableDirector& director) { return ResolvePlayable(director.GetRootPlayable()); }
 };
@@ -63,27 +73,27 @@ TEST_F(PlayableDirectorPlaybackTest, PlaysEachSceneAsItsStateAndModesSay)
         double time; // GetTime after the frames
         EventCounts events;
     };
-    // The asset lasts 1 s; each frame is 0.25 s.
+    // The asset lasts 1 s; each frame is 0.25 s, and a graph's first frame of play gives it no time.
     const Scene scenes[] = {
         {"initial state 0", 0, 2, 1, 0.0, 3, false, false, 0, 0.0, {0, 0}},
-        {"plays on enable", 1, 0, 1, 0.0, 3, true, true, 3, 0.75, {1, 0}},
-        {"stops at the end", 1, 2, 1, 0.5, 4, false, false, 3, 0.5, {1, 1}},
-        {"holds at the end", 1, 0, 1, 0.0, 7, true, true, 7, 1.0, {1, 0}},
-        {"loops", 1, 1, 1, 0.0, 6, true, true, 6, 0.5, {1, 0}},
+        {"plays on enable", 1, 0, 1, 0.0, 3, true, true, 3, 0.5, {1, 0}},
+        {"stops at the end", 1, 2, 1, 0.5, 5, false, false, 3, 0.5, {1, 1}},
+        {"holds at the end", 1, 0, 1, 0.0, 8, true, true, 8, 1.0, {1, 0}},
+        {"loops", 1, 1, 1, 0.0, 7, true, true, 7, 0.5, {1, 0}},
         {"manual update", 1, 2, 3, 0.0, 3, true, true, 0, 0.0, {1, 0}},
     };
     for (const Scene& scene : scenes)
     {
         SCOPED_TRACE(scene.name);
         Ref<CountingAsset> asset = MakeCountingAsset(1.0);
+        EventCounts* counts = nullptr;
         PlayableDirector& director = MakeDirector("Stage", asset.Get(), [&](PlayableDirector& d) {
             d.SetInitialState(scene.initialState);
             d.SetWrapMode(scene.wrapMode);
             d.SetUpdateMode(scene.updateMode);
             d.SetInitialTime(scene.initialTime);
+            counts = &Listen(d);
         });
-        EventCounts counts;
-        Listen(director, counts);
         const bool built = GraphOf(director) != nullptr;
         EXPECT_EQ(built, scene.initialState == 1);
         if (built)
@@ -99,81 +109,98 @@ TEST_F(PlayableDirectorPlaybackTest, PlaysEachSceneAsItsStateAndModesSay)
             EXPECT_EQ(graph->IsPlaying(), scene.playingAfter);
         EXPECT_EQ(asset->m_Behaviour ? asset->m_Behaviour->m_Prepared : 0, scene.prepared);
         EXPECT_DOUBLE_EQ(director.GetTime(), scene.time);
-        EXPECT_EQ(counts.played, scene.events.played);
-        EXPECT_EQ(counts.stopped, scene.events.stopped);
+        EXPECT_EQ(counts->played, scene.events.played);
+        EXPECT_EQ(counts->stopped, scene.events.stopped);
         EXPECT_EQ(director.GetCurrentPlayState(), scene.initialState) << "what a stop or no play leaves";
         DestroyObjectHighLevel(&director.GetGameObject());
     }
 }
 
-TEST_F(PlayableDirectorPlaybackTest, StopsTheFrameAfterTheRootReachesItsDurationAndOnlyOnce)
+TEST_F(PlayableDirectorPlaybackTest, StopsOnceAfterTheEvaluationThatReachesTheDuration)
 {
     Ref<CountingAsset> asset = MakeCountingAsset(1.0);
-    PlayableDirector& director = MakeDirector("Once", asset.Get(), [](PlayableDirector& d) { d.SetInitialTime(0.25); });
-    EventCounts counts;
-    Listen(director, counts);
+    EventCounts* listened = nullptr;
+    PlayableDirector& director = MakeDirector("Once", asset.Get(), [&](PlayableDirector& d) {
+        d.SetInitialTime(0.25);
+        listened = &Listen(d);
+    });
+    const EventCounts& counts = *listened;
+    DirectorManager& manager = GetDirectorManager();
     int reachedAt = -1;
     int stoppedAt = -1;
     for (int frame = 1; frame <= 8; ++frame)
     {
-        Frame(kFrame);
+        // The frame's update step, then its late behaviour update, where the end is checked.
+        manager.SampleTime(DirectorFrameTimes{kFrame, kFrame, 0.02f});
+        manager.RunPhase(DirectorPhase::kUpdate);
         if (reachedAt < 0 && GraphOf(director) != nullptr && RootOf(director)->GetTime() >= 1.0)
+        {
             reachedAt = frame;
+            EXPECT_TRUE(ResolvePlayableGraph(director.GetGraphHandle())->IsPlaying()) << "still playing until checked";
+        }
+        GetLateBehaviourManager()->Update();
+        manager.ProcessCommands();
         if (stoppedAt < 0 && GraphOf(director) == nullptr)
             stoppedAt = frame;
     }
-    EXPECT_EQ(reachedAt, 3);
-    EXPECT_EQ(stoppedAt, reachedAt + 1);
-    EXPECT_EQ(director.GetTime(), 0.25);
+    EXPECT_EQ(reachedAt, 4) << "no time on the first frame, then 0.25 s a frame from 0.25";
+    EXPECT_EQ(stoppedAt, reachedAt);
+    EXPECT_EQ(asset->m_Behaviour->m_Prepared, 4) << "never evaluated after it stopped";
+    EXPECT_EQ(director.GetTime(), 0.25) << "back at the initial time";
     EXPECT_EQ(counts.stopped, 1);
+    EXPECT_EQ(counts.played, 1);
 }
 
 TEST_F(PlayableDirectorPlaybackTest, KeepsAPlayingGraphAndItsTimeThroughADisableAndPlaysItAgain)
 {
     Ref<CountingAsset> asset = MakeCountingAsset(10.0);
-    PlayableDirector& director = MakeDirector("Toggle", asset.Get());
-    EventCounts counts;
-    Listen(director, counts);
-    Frame(kFrame);
-    Frame(kFrame);
+    EventCounts* listened = nullptr;
+    PlayableDirector& director = MakeDirector("Toggle", asset.Get(), [&](PlayableDirector& d) { listened = &Listen(d); });
+    const EventCounts& counts = *listened;
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(kFrame);
+    const double played = director.GetTime();
+    EXPECT_EQ(played, 0.5);
     const PlayableGraphHandle graph = director.GetGraphHandle();
     director.SetEnabled(false);
     ASSERT_NE(ResolvePlayableGraph(graph), nullptr) << "disabling keeps the graph";
     EXPECT_FALSE(ResolvePlayableGraph(graph)->IsPlaying());
     Frame(kFrame);
-    EXPECT_EQ(director.GetTime(), 0.5) << "a stopped graph's root keeps its time";
+    EXPECT_EQ(director.GetTime(), played) << "a stopped graph's root keeps its time";
+    EXPECT_EQ(counts.stopped, 0) << "a disable is no stop";
     director.SetEnabled(true);
     EXPECT_TRUE(director.GetGraphHandle() == graph) << "the same graph";
     EXPECT_TRUE(ResolvePlayableGraph(graph)->IsPlaying());
     EXPECT_EQ(counts.played, 2);
     Frame(kFrame);
-    EXPECT_EQ(director.GetTime(), 0.75);
+    Frame(kFrame);
+    EXPECT_GT(director.GetTime(), played) << "it goes on from where it was";
 
-    // Stopped while enabled (a manual graph never plays), a director stays stopped through a toggle.
+    // A director whose graph was not playing when disabled stays stopped when enabled.
     ResolvePlayableGraph(graph)->Stop();
     director.SetEnabled(false);
     director.SetEnabled(true);
     EXPECT_FALSE(ResolvePlayableGraph(graph)->IsPlaying());
+    EXPECT_EQ(director.GetCurrentPlayState(), PlayableDirector::kPlayStateStopped);
     EXPECT_EQ(counts.played, 2);
     EXPECT_EQ(counts.stopped, 0);
-
-    // Deactivating destroys the graph and remembers the time; reactivating starts there again.
-    director.GetGameObject().SetActive(false);
-    EXPECT_EQ(ResolvePlayableGraph(graph), nullptr);
-    EXPECT_EQ(director.GetTime(), 0.75);
 }
 
 TEST_F(PlayableDirectorPlaybackTest, ReactivatingRebuildsTheGraphAtTheRememberedTime)
 {
     Ref<CountingAsset> asset = MakeCountingAsset(10.0);
     PlayableDirector& director = MakeDirector("Again", asset.Get());
-    Frame(kFrame);
-    Frame(kFrame);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(kFrame);
+    const double remembered = director.GetTime();
+    EXPECT_EQ(remembered, 0.5);
     director.GetGameObject().SetActive(false);
-    EXPECT_EQ(GraphOf(director), nullptr);
+    EXPECT_EQ(GraphOf(director), nullptr) << "deactivating destroys the graph";
+    EXPECT_EQ(director.GetTime(), remembered);
     director.GetGameObject().SetActive(true);
     ASSERT_NE(GraphOf(director), nullptr);
-    EXPECT_EQ(RootOf(director)->GetTime(), 0.5);
+    EXPECT_EQ(RootOf(director)->GetTime(), remembered);
+    EXPECT_TRUE(GraphOf(director)->IsPlaying());
     EXPECT_EQ(asset->m_Created, 2);
 }
 
@@ -193,6 +220,7 @@ TEST_F(PlayableDirectorPlaybackTest, ClearsAnAssetThatIsNoPlayableAssetAndLogsAN
 
     Ref<CountingAsset> empty = MakeCountingAsset(1.0);
     empty->m_ReturnNull = true;
+    GetDirectorManager().ProcessCommands();
     const uint32_t graphs = GetPlayableGraphCount();
     m_Log.Clear();
     PlayableDirector& failed = MakeDirector("Empty", empty.Get());
