@@ -78,6 +78,7 @@ template <class TransferFunction> void ExposedReferenceTable::Transfer(TransferF
     if constexpr (TransferFunction::IsReadingAny())
         Sort();
 }
+QUARN_INSTANTIATE_TRANSFER(ExposedReferenceTable)
 
 void ExposedReferenceTable::Sort()
 {
