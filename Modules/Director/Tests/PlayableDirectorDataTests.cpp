@@ -5,6 +5,7 @@
 #include "Modules/Director/Tests/DirectorTestSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 

@@ -6,6 +6,7 @@
 #include "Modules/Director/PlayableDirector.h"
 #include "Modules/Director/Tests/DirectorTestSupport.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/LateBehaviourManager.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
