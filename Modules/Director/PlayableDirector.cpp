@@ -1,5 +1,6 @@
 #include "Modules/Director/PlayableDirector.h"
 
+#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Motion.h"
 #include "Modules/Director/Generated/DirectorScriptingClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -193,8 +194,10 @@ void PlayableDirector::AwakeFromLoad(AwakeFromLoadMode mode)
 void PlayableDirector::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Only a loaded script runtime can tell a playable asset; without one the reference stays.
     const int32_t asset = m_PlayableAsset.GetInstanceID();
-    if (asset != 0 && InstanceIDToObject(asset) != nullptr && !IsPlayableAsset(asset))
+    if (GetLoadedCoreScriptingClasses() != nullptr && asset != 0 && InstanceIDToObject(asset) != nullptr &&
+        !IsPlayableAsset(asset))
         m_PlayableAsset = nullptr;
 }
 
@@ -320,10 +323,9 @@ void PlayableDirector::RebuildGraph()
     const PlayableHandle root = CreatePlayableFromAsset(asset, handle, GetGameObjectPtr());
     Playable* rootPlayable = ResolvePlayable(root);
     if (rootPlayable == nullptr)
-    {
         manager.DestroyGraph(handle);
-        QUARN_FAIL_RETURN_VOID_IF(true, "PlayableAsset returned a null Playable on Instantiate", GetInstanceID());
-    }
+    QUARN_FAIL_RETURN_VOID_IF(rootPlayable == nullptr, "PlayableAsset returned a null Playable on Instantiate",
+                              GetInstanceID());
     double duration = 0.0;
     if (GetPlayableAssetDuration(asset, duration))
         rootPlayable->SetDuration(duration);
@@ -343,8 +345,8 @@ void PlayableDirector::RebuildGraph()
     }
     for (Playable* playable : graph.GetPlayables())
     {
-        if (Motion* motion = DynamicObjectCast<Motion>(playable->GetReferencedMotion()))
-            WatchMotion(*motion);
+        if (AnimationClip* clip = DynamicObjectCast<AnimationClip>(playable->GetReferencedMotion()))
+            WatchMotion(*clip);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingMethod.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace PlayableDirectorBindingCpp
@@ -40,8 +41,8 @@ GameObject* GameObjectOf(Object* bound)
 
 void AddReceivers(PlayableOutput& output, GameObject& gameObject)
 {
-    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
-    if (classes->iNotificationReceiver == nullptr || classes->iNotificationReceiverOnNotify == nullptr)
+    const CoreScriptingClasses* classes = GetLoadedCoreScriptingClasses();
+    if (classes == nullptr || classes->iNotificationReceiver == nullptr || classes->iNotificationReceiverOnNotify == nullptr)
         return;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Backend/ScriptingType.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <cmath>
@@ -29,8 +30,10 @@ MonoBehaviour* PlayableAssetBehaviour(int32_t instanceID)
     MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(InstanceIDToObject(instanceID));
     if (behaviour == nullptr)
         return nullptr;
+    // Without loaded script assemblies there is no class to test against.
+    const CoreScriptingClasses* classes = GetLoadedCoreScriptingClasses();
     ScriptingClassPtr klass = behaviour->GetManagedObjectClass();
-    ScriptingClassPtr assetClass = GetCoreScriptingClasses()->playableAsset;
+    ScriptingClassPtr assetClass = classes != nullptr ? classes->playableAsset : nullptr;
     if (klass == nullptr || assetClass == nullptr || !ScriptingClassIsSubclassOf(klass, assetClass))
         return nullptr;
     return behaviour;
