@@ -15,6 +15,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
+#include "Modules/Director/PlayableDirector.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Modules/Physics/Public/BoxCollider.h"
@@ -176,7 +177,7 @@ void RegisterEngineClasses()
     AudioSource::RegisterClass("Audio");
     AudioMixerGroup::RegisterClass("Audio");
     AudioMixer::RegisterClass("Audio");
-    // PlayableDirector (Director): not in this build
+    PlayableDirector::RegisterClass("Director");
     ParticleSystem::RegisterClass("ParticleSystem");
     ParticleSystemRenderer::RegisterClass("ParticleSystem");
     SkinnedMeshRenderer::RegisterClass("Core");
@@ -285,7 +286,7 @@ const EngineClassListEntry kEntries[] = {
     {"AudioSource", 82, "", "AudioBehaviour", false, "Audio", true},
     {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio", true},
     {"AudioMixer", 24100, "", "NamedObject", false, "Audio", true},
-    {"PlayableDirector", 320, "", "Behaviour", false, "Director", false},
+    {"PlayableDirector", 320, "", "Behaviour", false, "Director", true},
     {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", true},
     {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem", true},
     {"SkinnedMeshRenderer", 137, "", "Renderer", false, "Core", true},

@@ -5,6 +5,7 @@
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Modules/Audio/AudioModule.h"
+#include "Modules/Director/DirectorModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/InputLegacy/InputLegacyModule.h"
@@ -21,7 +22,6 @@ namespace ModuleRegistrationCpp
 {
 // One byte per module, 0 at load; only the module's own callbacks change it.
 bool s_CoreLoaded = false;
-bool s_DirectorLoaded = false;
 bool s_QuarnConnectLoaded = false;
 bool s_AndroidJNILoaded = false;
 bool s_QuarnWebRequestAssetBundleLoaded = false;
@@ -43,20 +43,6 @@ void RegisterModule_Core()
     module.name = "Core";
     module.initialize = [] { ModuleRegistrationCpp::s_CoreLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_CoreLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_Director()
-{
-    return ModuleRegistrationCpp::s_DirectorLoaded;
-}
-
-void RegisterModule_Director()
-{
-    ModuleDescription module;
-    module.name = "Director";
-    module.initialize = [] { ModuleRegistrationCpp::s_DirectorLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_DirectorLoaded = false; };
     RegisterModule(module);
 }
 

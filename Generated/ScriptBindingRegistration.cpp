@@ -3296,6 +3296,26 @@ void Register_QuarnEngine_PhysicsScene2D__Raycast_Internal_Injected()
     ScriptingRegisterBinding("QuarnEngine.PhysicsScene2D::Raycast_Internal_Injected", reinterpret_cast<const void*>(&PhysicsScene2DBindings::Raycast_Internal_Injected));
 }
 
+void Register_QuarnEngine_Playables_PlayableDirector__Internal_SetGenericBinding()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableDirector::Internal_SetGenericBinding", reinterpret_cast<const void*>(&PlayableDirectorBindings::Internal_SetGenericBinding));
+}
+
+void Register_QuarnEngine_Playables_PlayableDirector__GetGenericBinding()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableDirector::GetGenericBinding", reinterpret_cast<const void*>(&PlayableDirectorBindings::GetGenericBinding));
+}
+
+void Register_QuarnEngine_Playables_PlayableDirector__GetWrapMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableDirector::GetWrapMode", reinterpret_cast<const void*>(&PlayableDirectorBindings::GetWrapMode));
+}
+
+void Register_QuarnEngine_Playables_PlayableDirector__Internal_GetPlayableAsset()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableDirector::Internal_GetPlayableAsset", reinterpret_cast<const void*>(&PlayableDirectorBindings::Internal_GetPlayableAsset));
+}
+
 void Register_QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::ConnectInternal_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::ConnectInternal_Injected));
@@ -5918,6 +5938,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_PhysicsScene2D__RaycastArray_Internal_Injected();
     Register_QuarnEngine_PhysicsScene2D__RaycastList_Internal_Injected();
     Register_QuarnEngine_PhysicsScene2D__Raycast_Internal_Injected();
+    Register_QuarnEngine_Playables_PlayableDirector__Internal_SetGenericBinding();
+    Register_QuarnEngine_Playables_PlayableDirector__GetGenericBinding();
+    Register_QuarnEngine_Playables_PlayableDirector__GetWrapMode();
+    Register_QuarnEngine_Playables_PlayableDirector__Internal_GetPlayableAsset();
     Register_QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected();
     Register_QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected();
     Register_QuarnEngine_Playables_PlayableGraph__IsValid_Injected();

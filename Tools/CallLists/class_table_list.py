@@ -6,7 +6,8 @@ table (the core one's is the scripting layer's, Runtime/Scripting/Generated; the
 rendering one's the text rendering module's, Modules/TextRendering/Generated; the 3D physics one's the 3D
 physics module's, Modules/Physics/Generated; the canvas one's the canvas module's, Modules/UI/Generated; the
 immediate-mode GUI one's the GUI module's, Modules/IMGUI/Generated; the legacy input one's the input
-layer's, Runtime/Input/Generated, as the legacy input module has no library of its own):
+layer's, Runtime/Input/Generated, as the legacy input module has no library of its own; the director one's the
+director module's, Modules/Director/Generated):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -47,7 +48,9 @@ IMGUI = TableSpec("Tools/CallLists/Tables/IMGUIScriptingClasses.txt", "IMGUI", "
                   "Modules/IMGUI/Generated")
 INPUTLEGACY = TableSpec("Tools/CallLists/Tables/InputLegacyScriptingClasses.txt", "InputLegacy", "legacy input module",
                         "Runtime/Input/Generated")
-TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI, INPUTLEGACY]
+DIRECTOR = TableSpec("Tools/CallLists/Tables/DirectorScriptingClasses.txt", "Director", "director module",
+                     "Modules/Director/Generated")
+TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI, INPUTLEGACY, DIRECTOR]
 # The core table, which most checks use.
 TABLE = CORE.path
 

@@ -327,7 +327,7 @@ MonoManager& StartScriptManager(MadeObjects& objects, const std::vector<std::str
          {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
           "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
           "QuarnEngine.QuarnWebRequestModule.dll",
-          "QuarnEngine.AudioModule.dll", "QuarnEngine.TextRenderingModule.dll", "QuarnEngine.UIModule.dll",
+          "QuarnEngine.AudioModule.dll", "QuarnEngine.DirectorModule.dll", "QuarnEngine.TextRenderingModule.dll", "QuarnEngine.UIModule.dll",
           "QuarnEngine.PhysicsModule.dll", "QuarnEngine.IMGUIModule.dll", "QuarnEngine.GameCenterModule.dll",
           "QuarnEngine.QuarnAnalyticsModule.dll",
           "QuarnEngine.InputLegacyModule.dll"})

@@ -215,6 +215,7 @@ void DirectorManager::DestroyGraph(PlayableGraphHandle handle)
     PlayableGraph* graph = ResolvePlayableGraph(handle);
     if (graph == nullptr)
         return;
+    graph->ReleaseOwnerObject();
     // Every issued handle dies now; the command carries the node's new version to the teardown.
     HandleNode* node = handle.m_Node;
     const uint32_t version = node->m_Version += 2;

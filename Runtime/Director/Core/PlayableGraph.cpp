@@ -307,6 +307,12 @@ void PlayableGraph::SetUpdatePhase(int32_t phase)
         m_UpdatePhase = phase;
 }
 
+void PlayableGraph::SetOwnerObject(ScriptingObjectPtr owner)
+{
+    m_OwnerObject.Release();
+    m_OwnerObject.AcquireStrong(owner);
+}
+
 void PlayableGraph::Teardown()
 {
     for (Playable* playable : m_Playables)
@@ -326,6 +332,7 @@ void PlayableGraph::Teardown()
         ReleaseHandleNode(m_HandleNode);
         m_HandleNode = nullptr;
     }
+    m_OwnerObject.Release();
 }
 
 PlayableGraphHandle CreatePlayableGraph(const char* name)

@@ -7,6 +7,7 @@
 // Threads: main thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Director/Core/HandleNode.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -102,6 +103,13 @@ public:
     void SetUpdatePhase(int32_t phase);
     int32_t GetUpdatePhase() const { return m_UpdatePhase; }
 
+    // The object that made the graph (a director sets its own script object), held strongly until it
+    // is replaced or the graph is destroyed; null clears it.
+    void SetOwnerObject(ScriptingObjectPtr owner);
+    ScriptingObjectPtr GetOwnerObject() const { return m_OwnerObject.Resolve(); }
+    // Let go when the graph is destroyed, before its teardown runs.
+    void ReleaseOwnerObject() { m_OwnerObject.Release(); }
+
     // Destroys every playable and deletes them; the graph's handle dies (its node is pooled).
     void Teardown();
 
@@ -137,6 +145,7 @@ private:
     dynamic_array<Playable*> m_Playables; // creation order
     dynamic_array<PlayableHandle> m_PendingDestructions;
     dynamic_array<PlayableOutput*> m_Outputs; // creation order
+    ScriptingGCHandle m_OwnerObject;
     uint8_t m_Flags = kGraphThreadSafe | kGraphChanged;
 };
 

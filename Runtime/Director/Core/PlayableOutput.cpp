@@ -91,6 +91,13 @@ bool PlayableOutput::AddNotificationReceiver(ScriptingObjectPtr receiver, Script
     return true;
 }
 
+void PlayableOutput::ClearNotificationReceivers()
+{
+    for (PlayableNotificationReceiver& receiver : m_Receivers)
+        receiver.m_Receiver.Release();
+    m_Receivers.clear();
+}
+
 void PlayableOutput::ReleaseScriptObjects()
 {
     m_UserData.Release();
@@ -100,9 +107,7 @@ void PlayableOutput::ReleaseScriptObjects()
         pending.m_Context.Release();
     }
     m_Notifications.clear();
-    for (PlayableNotificationReceiver& receiver : m_Receivers)
-        receiver.m_Receiver.Release();
-    m_Receivers.clear();
+    ClearNotificationReceivers();
 }
 
 void PlayableOutput::FinishEvaluation()

@@ -83,6 +83,8 @@ public:
     const PendingPlayableNotification& GetPendingNotification(uint32_t index) const { return m_Notifications[index]; }
     // False, adding nothing, for a receiver already added or one without a notification method.
     bool AddNotificationReceiver(ScriptingObjectPtr receiver, ScriptingMethodPtr onNotify);
+    // Every receiver goes (a director binding its output again).
+    void ClearNotificationReceivers();
     uint32_t GetNotificationReceiverCount() const { return static_cast<uint32_t>(m_Receivers.size()); }
     const PlayableNotificationReceiver& GetNotificationReceiver(uint32_t index) const { return m_Receivers[index]; }
     bool HasSourceChanged() const { return m_SourceChanged; }

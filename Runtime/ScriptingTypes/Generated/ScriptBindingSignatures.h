@@ -1358,6 +1358,14 @@ using QuarnEngine_PhysicsScene2D__RaycastArray_Internal_Injected = int32_t(const
 using QuarnEngine_PhysicsScene2D__RaycastList_Internal_Injected = int32_t(const int32_t* scene, const Vector2f* origin, const Vector2f* direction, float distance, const ContactFilter* contactFilter, ScriptingObjectPtr results);
 // QuarnEngine.PhysicsScene2D::Raycast_Internal_Injected
 using QuarnEngine_PhysicsScene2D__Raycast_Internal_Injected = void(const int32_t* scene, const Vector2f* origin, const Vector2f* direction, float distance, const ContactFilter* contactFilter, RaycastHit2D* result);
+// QuarnEngine.Playables.PlayableDirector::Internal_SetGenericBinding
+using QuarnEngine_Playables_PlayableDirector__Internal_SetGenericBinding = void(ScriptingObjectPtr self, ScriptingObjectPtr key, ScriptingObjectPtr value);
+// QuarnEngine.Playables.PlayableDirector::GetGenericBinding
+using QuarnEngine_Playables_PlayableDirector__GetGenericBinding = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingObjectPtr key);
+// QuarnEngine.Playables.PlayableDirector::GetWrapMode
+using QuarnEngine_Playables_PlayableDirector__GetWrapMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Playables.PlayableDirector::Internal_GetPlayableAsset
+using QuarnEngine_Playables_PlayableDirector__Internal_GetPlayableAsset = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Playables.PlayableGraph::ConnectInternal_Injected
 using QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected = bool(const PlayableGraphHandle* self, const PlayableHandle* source, int32_t sourceOutputPort, const PlayableHandle* destination, int32_t destinationInputPort);
 // QuarnEngine.Playables.PlayableGraph::CreateScriptOutputInternal_Injected
@@ -3146,6 +3154,14 @@ ScriptBindingTypes::QuarnEngine_PhysicsScene2D__RaycastArray_Internal_Injected R
 ScriptBindingTypes::QuarnEngine_PhysicsScene2D__RaycastList_Internal_Injected RaycastList_Internal_Injected;
 ScriptBindingTypes::QuarnEngine_PhysicsScene2D__Raycast_Internal_Injected Raycast_Internal_Injected;
 } // namespace PhysicsScene2DBindings
+
+namespace PlayableDirectorBindings
+{
+ScriptBindingTypes::QuarnEngine_Playables_PlayableDirector__Internal_SetGenericBinding Internal_SetGenericBinding;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableDirector__GetGenericBinding GetGenericBinding;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableDirector__GetWrapMode GetWrapMode;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableDirector__Internal_GetPlayableAsset Internal_GetPlayableAsset;
+} // namespace PlayableDirectorBindings
 
 namespace PlayableGraphBindings
 {

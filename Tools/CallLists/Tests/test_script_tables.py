@@ -76,6 +76,13 @@ run Ns.SendMouseEvents
 SetMouseMoved sendMouseEventsSetMouseMoved optional pending
 """
 
+DIRECTOR_TABLE = """assembly Director.dll
+invoker void Ns.Director Played this
+run Ns.Director
+class director optional
+Played directorPlayed optional
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -105,7 +112,8 @@ class ScriptTablesTest(unittest.TestCase):
                   class_table_list.PHYSICS.path: PHYSICS_TABLE,
                   class_table_list.UI.path: UI_TABLE,
                   class_table_list.IMGUI.path: IMGUI_TABLE,
-                  class_table_list.INPUTLEGACY.path: INPUTLEGACY_TABLE}
+                  class_table_list.INPUTLEGACY.path: INPUTLEGACY_TABLE,
+                  class_table_list.DIRECTOR.path: DIRECTOR_TABLE}
         tables.pop(table, None)
         return tables
 
