@@ -69,7 +69,7 @@ public:
     // Callers stop their own walk over layers once it turns false.
     bool IsActive() const;
 
-    // The first argument; set by the controller playable when it is bound (null: none yet).
+    // The first argument; set by the controller playable when it is bound (null: no animator).
     void SetAnimator(Animator* animator);
     Animator* GetAnimator() const { return m_Animator; }
     // The optional last argument's playable.

@@ -12,6 +12,7 @@
 #include "Modules/Animation/Public/Avatar.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
+#include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IAnimation.h"
@@ -41,55 +42,25 @@ using AnimationTests::Record;
 using ScriptRuntime::Ref;
 using testing::ElementsAre;
 
-int CountContaining(const LogCapture& log, const char* text)
-{
-    int count = 0;
-    for (const CapturedLogEntry& entry : log.GetEntries())
-        count += entry.message.find(text) != core::string::npos;
-    return count;
-}
-
-int32_t Hash(const char* text)
-{
-    return ::Animator::StringToHash(text);
-}
+using AnimatorTestFixtures::CountContaining;
+using AnimatorTestFixtures::Hash;
 
 Ref<System::String> Text(const char* text)
 {
     return System::String::FromUtf8(text);
 }
 
-class AnimatorScriptDrivingTest : public ScriptAPIFixtures::ScriptAPIFixture
+class AnimatorScriptDrivingTest : public AnimatorTestFixtures::AnimatorFixture
 {
 protected:
-    AnimatorScriptDrivingTest() : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll", "AnimationTests.dll"}) {}
-
-    void SetUp() override
-    {
-        ScriptAPIFixture::SetUp();
-        Record::s_Events.clear();
-    }
     void TearDown() override
     {
         for (const PlayableGraphHandle& handle : m_Graphs)
             DestroyPlayableGraph(handle);
-        ScriptAPIFixture::TearDown();
-        if (DirectorManager* director = GetDirectorManagerIfExists())
-            director->ProcessCommands();
+        AnimatorFixture::TearDown();
     }
 
-    ::Animator& MakeAnimator(const char* name = "Door")
-    {
-        GameObject& go = MakeGameObject(name);
-        return *static_cast<::Animator*>(AddComponent(go, ::Animator::GetTypeStatic()));
-    }
-    AnimatorController& MakeController(const char* name)
-    {
-        AnimatorController* controller = Object::Produce<AnimatorController>();
-        controller->SetName(name);
-        Keep(controller);
-        return *controller;
-    }
+    AnimatorController& MakeController(const char* name) { return Make<AnimatorController>(name); }
     // A script-hosted behaviour of the class, labelled for the record.
     template <class T> ::MonoBehaviour* MakeBehaviour(const char* label, EnterAction action = EnterAction::Record)
     {
