@@ -15,9 +15,18 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
+#include <iterator>
+
 namespace AnimationModuleDetail
 {
 bool s_Loaded = false;
+
+// Components of the module that need a transform. None of these types is registered here, so the
+// requirement tables skip every pair.
+constexpr ComponentTypePair kComponentRequirements[] = {
+    {"AimTracker", "Transform"},       {"GazeTracker", "Transform"},      {"ParentFollower", "Transform"},
+    {"PositionFollower", "Transform"}, {"RotationFollower", "Transform"}, {"ScaleFollower", "Transform"},
+};
 
 // What the rest of the engine reaches the module through.
 void PublishServices()
@@ -80,6 +89,8 @@ void RegisterModule_Animation()
     module.name = "Animation";
     module.initialize = &AnimationModuleDetail::Initialize;
     module.cleanup = &AnimationModuleDetail::Cleanup;
+    module.componentRequirements = AnimationModuleDetail::kComponentRequirements;
+    module.componentRequirementCount = std::size(AnimationModuleDetail::kComponentRequirements);
     RegisterModule(module);
 }
 

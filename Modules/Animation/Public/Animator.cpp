@@ -380,7 +380,7 @@ const AnimatorController* Animator::ResolveController() const
 
 void Animator::Play(int32_t stateHash, int32_t layer, float normalizedTime)
 {
-    if (!GetEnabled() || !IsActiveWithControllerPlayable())
+    if (!IsActiveWithControllerPlayable())
         return;
     const dynamic_array<AnimationPlayable*> playables(m_ControllerPlayables, kMemTempAlloc);
     for (AnimationPlayable* playable : playables)

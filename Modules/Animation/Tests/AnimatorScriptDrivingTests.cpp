@@ -207,6 +207,15 @@ TEST_F(AnimatorScriptDrivingTest, StateQueriesAndPlayFollowTheLayerRules)
     animator.Update(0.1f);
     EXPECT_EQ(Current(animator).nameHash, Hash("Idle")) << "an inactive animator ignores Play";
 
+    // Disabled but active, the animator keeps the request for when it plays again.
+    animator.SetEnabled(false);
+    animator.Play(Hash("Walk"), 0, 0.5f);
+    animator.SetEnabled(true);
+    animator.Update(0.1f);
+    EXPECT_EQ(Current(animator).nameHash, Hash("Walk"));
+    animator.Play(Hash("Idle"), 0, 0.0f);
+    animator.Update(0.1f);
+
     // Layer -1 finds the state; negative infinity plays it from its start.
     script->Play(Text("Walk"));
     animator.Update(0.25f);
@@ -392,6 +401,7 @@ TEST_F(AnimatorScriptDrivingTest, StartAndShutdownPublishAndWithdrawTheServicesO
 {
     const ModuleDescription* module = FindModule("Animation");
     ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->componentRequirementCount, 6u);
     ASSERT_NE(GetKinetraAnimationModule(), nullptr);
     EXPECT_EQ(GetSkinMatrixJobHook(), &ComputeAnimatorSkinMatrices);
     module->cleanup();

@@ -5,6 +5,7 @@
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
