@@ -14,6 +14,7 @@
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Modules/Animation/kinetra/Hash.h"
+#include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IAnimation.h"
 #include "Runtime/Director/Core/DirectorManager.h"
@@ -370,6 +371,55 @@ TEST_F(BehaviourTest, MethodFormsAreCheckedOncePerClass)
         idle, 0, static_cast<int32_t>(StateMachineMessage::StateMachineEnter)));
     EXPECT_TRUE(Send(animator, "Idle", 1));
     EXPECT_THAT(Record::s_Events, ElementsAre("short:Enter 0")) << "the refused method is never called";
+}
+
+// "Go" takes Idle through the entry of the sub-state machine "Jumps" to its state Jump; the entry's
+// behaviours hear "OnStateMachineEnter" with the entry's full path hash as the transition resolves.
+TEST_F(BehaviourTest, ATransitionThroughASubMachineEntrySendsItsBehavioursTheMachineEnter)
+{
+    AnimationDataWriter::ControllerAssetDescription graph;
+    graph.parameters = {{"Go", kinetra::ValueType::kTrigger}};
+    AnimationDataWriter::LayerDescription base;
+    base.name = "Base";
+    base.states.resize(2);
+    base.states[0].name = "Idle";
+    AnimationDataWriter::TransitionDescription toJumps;
+    toJumps.destination = kinetra::kSelectorStateBase; // the layer's first selector
+    toJumps.duration = 0.0f;
+    toJumps.conditions = {{1, "Go"}};
+    base.states[0].transitions = {toJumps};
+    base.states[1].name = "Jump";
+    base.states[1].subMachine = "Jumps";
+    AnimationDataWriter::SelectorDescription jumpsEntry;
+    jumpsEntry.subMachine = "Jumps";
+    jumpsEntry.destinations = {"Jump"};
+    base.selectors = {jumpsEntry};
+    graph.layers = {base};
+    AnimatorController& controller = MakeController("Jumper");
+    AnimationDataWriter::FillAnimatorController(controller, graph, dynamic_array<PPtr<AnimationClip>>());
+    ::MonoBehaviour* listener = MakeBehaviour<AnimationTests::LongProbe>("entry");
+    ::MonoBehaviour* wrong = MakeBehaviour<AnimationTests::WrongMachineProbe>("wrong");
+    ASSERT_NE(listener, nullptr);
+    ASSERT_NE(wrong, nullptr);
+    const uint32_t entry = kinetra::NameHash("Base.Jumps.Entry");
+    StateMachineBehaviourVectorDescription description;
+    description.m_StateMachineBehaviourRanges.push_back({StateKey{entry, 0}, StateRange{0, 2}});
+    description.m_StateMachineBehaviourIndices = {0, 1};
+    dynamic_array<PPtr<MonoBehaviour>> behaviours(kMemTempAlloc);
+    behaviours.push_back(PPtr<MonoBehaviour>(listener));
+    behaviours.push_back(PPtr<MonoBehaviour>(wrong));
+    controller.SetBehaviours(behaviours, description);
+    // Script behaviours keep the state machines on the main thread, where machine messages are sent.
+    controller.SetMultiThreadedStateMachine(false);
+
+    ::Animator& animator = Playing(controller);
+    animator.Update(0.1f);
+    EXPECT_TRUE(Record::s_Events.empty());
+    animator.SetTrigger(Hash("Go"));
+    animator.Update(0.1f);
+    EXPECT_THAT(Record::s_Events,
+                ElementsAre("entry:MachineEnter " + std::to_string(static_cast<int32_t>(entry)) + " playable"));
+    EXPECT_EQ(Current(animator).nameHash, Hash("Jump"));
 }
 
 TEST_F(BehaviourTest, TheModuleMarksStateMachineBehavioursAndSharedClasses)
