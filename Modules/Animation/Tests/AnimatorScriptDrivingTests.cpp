@@ -17,6 +17,7 @@
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IAnimation.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -306,6 +307,23 @@ TEST_F(BehaviourTest, EachAnimatorCallsItsOwnInstanceUnlessTheClassIsShared)
     EXPECT_EQ(HeardBy(shared), 2);
     EXPECT_THAT(Record::s_Events, ElementsAre("own:Enter4 0 playable", "shared:Enter4 0 playable",
                                               "own:Enter4 0 playable", "shared:Enter4 0 playable"));
+}
+
+// Another controller must not inherit the first one's behaviours: their indices would not match.
+TEST_F(BehaviourTest, AnotherControllerDropsTheClonesOfTheFirst)
+{
+    AnimatorController& first = WithBehaviours({MakeBehaviour<AnimationTests::LongProbe>("first")});
+    AnimatorController& second = TwoStates("Plain");
+    const PlayableGraphHandle handle = CreatePlayableGraph("Swap");
+    m_Graphs.push_back(handle);
+    AnimatorControllerPlayable& playable = *AnimatorControllerPlayable::Create(*ResolvePlayableGraph(handle));
+    playable.SetController(&first);
+    ASSERT_EQ(playable.GetBehaviours().size(), 1u);
+    const int32_t clone = playable.GetBehaviours()[0].GetInstanceID();
+    ASSERT_NE(FindLiveObject(clone), nullptr);
+    playable.SetController(&second);
+    EXPECT_FALSE(playable.HasBehaviours());
+    EXPECT_EQ(FindLiveObject(clone), nullptr) << "the playable's own clone goes with it";
 }
 
 TEST_F(BehaviourTest, SendsFollowTheRulesOfTheTable)
