@@ -126,6 +126,11 @@ void Register_QuarnEngine_AnimationClip__get_hasRootCurves()
     ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_hasRootCurves", reinterpret_cast<const void*>(&AnimationClipBindings::get_hasRootCurves));
 }
 
+void Register_QuarnEngine_AnimationClip__get_hasRootMotion()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_hasRootMotion", reinterpret_cast<const void*>(&AnimationClipBindings::get_hasRootMotion));
+}
+
 void Register_QuarnEngine_AnimationClip__get_legacy()
 {
     ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_legacy", reinterpret_cast<const void*>(&AnimationClipBindings::get_legacy));
@@ -139,6 +144,11 @@ void Register_QuarnEngine_AnimationClip__get_frameRate()
 void Register_QuarnEngine_AnimationClip__get_length()
 {
     ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_length", reinterpret_cast<const void*>(&AnimationClipBindings::get_length));
+}
+
+void Register_QuarnEngine_AnimationClip__Internal_CreateAnimationClip()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationClip::Internal_CreateAnimationClip", reinterpret_cast<const void*>(&AnimationClipBindings::Internal_CreateAnimationClip));
 }
 
 void Register_QuarnEngine_AnimationClip__set_frameRate()
@@ -2926,6 +2936,11 @@ void Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2()
     ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StartCoroutineManaged2", reinterpret_cast<const void*>(&MonoBehaviourBindings::StartCoroutineManaged2));
 }
 
+void Register_QuarnEngine_Motion__get_isLooping()
+{
+    ScriptingRegisterBinding("QuarnEngine.Motion::get_isLooping", reinterpret_cast<const void*>(&MotionBindings::get_isLooping));
+}
+
 void Register_QuarnEngine_Networking_CertificateHandler__Release()
 {
     ScriptingRegisterBinding("QuarnEngine.Networking.CertificateHandler::Release", reinterpret_cast<const void*>(&CertificateHandlerBindings::Release));
@@ -5304,9 +5319,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_AnimationClip__get_hasGenericRootTransform();
     Register_QuarnEngine_AnimationClip__get_hasMotionCurves();
     Register_QuarnEngine_AnimationClip__get_hasRootCurves();
+    Register_QuarnEngine_AnimationClip__get_hasRootMotion();
     Register_QuarnEngine_AnimationClip__get_legacy();
     Register_QuarnEngine_AnimationClip__get_frameRate();
     Register_QuarnEngine_AnimationClip__get_length();
+    Register_QuarnEngine_AnimationClip__Internal_CreateAnimationClip();
     Register_QuarnEngine_AnimationClip__set_frameRate();
     Register_QuarnEngine_AnimationClip__set_legacy();
     Register_QuarnEngine_AnimationCurve__Internal_Equals();
@@ -5864,6 +5881,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_MonoBehaviour__set_useGUILayout();
     Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged();
     Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2();
+    Register_QuarnEngine_Motion__get_isLooping();
     Register_QuarnEngine_Networking_CertificateHandler__Release();
     Register_QuarnEngine_Networking_DownloadHandler__InternalGetByteArray();
     Register_QuarnEngine_Networking_DownloadHandler__GetContentType();

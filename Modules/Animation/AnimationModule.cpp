@@ -4,17 +4,46 @@
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/AnimatorUpdate.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/KinetraAnimation.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
+
+#include <iterator>
 
 namespace AnimationModuleDetail
 {
 bool s_Loaded = false;
+
+// Components of the module that need a transform. None of these types is registered here, so the
+// requirement tables skip every pair.
+constexpr ComponentTypePair kComponentRequirements[] = {
+    {"AimTracker", "Transform"},       {"GazeTracker", "Transform"},      {"ParentFollower", "Transform"},
+    {"PositionFollower", "Transform"}, {"RotationFollower", "Transform"}, {"ScaleFollower", "Transform"},
+};
+
+// What the rest of the engine reaches the module through.
+void PublishServices()
+{
+    SetSkinMatrixJobHook(&ComputeAnimatorSkinMatrices);
+    SetKinetraAnimationModule(QUARN_NEW(KinetraAnimation, kMemAnimation));
+    RegisterScriptCacheCreatedCallback(&MarkStateMachineBehaviourCache);
+}
+
+void WithdrawServices()
+{
+    UnregisterScriptCacheCreatedCallback(&MarkStateMachineBehaviourCache);
+    SetSkinMatrixJobHook(nullptr);
+    IAnimation* module = GetKinetraAnimationModule();
+    SetKinetraAnimationModule(nullptr);
+    QUARN_DELETE(module, kMemAnimation);
+}
 
 void Initialize()
 {
@@ -27,6 +56,7 @@ void Initialize()
     StartAnimatorBatchUpdate();
     AnimationManager::Initialize();
     RegisterStateMachineBehaviourMessages();
+    PublishServices();
     // Older controller and avatar data stored some fields under other names; registering twice
     // changes nothing.
     if (TransferNameConversions* renames = TransferNameConversions::Get())
@@ -44,6 +74,7 @@ void Cleanup()
         return;
     s_Loaded = false;
     kinetra::CleanupHumanoidCurveNames();
+    WithdrawServices();
     UnregisterStateMachineBehaviourMessages();
     AnimationManager::Cleanup();
     StopAnimatorBatchUpdate();
@@ -58,6 +89,8 @@ void RegisterModule_Animation()
     module.name = "Animation";
     module.initialize = &AnimationModuleDetail::Initialize;
     module.cleanup = &AnimationModuleDetail::Cleanup;
+    module.componentRequirements = AnimationModuleDetail::kComponentRequirements;
+    module.componentRequirementCount = std::size(AnimationModuleDetail::kComponentRequirements);
     RegisterModule(module);
 }
 

@@ -1,7 +1,11 @@
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
 
+#include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Public/AnimatorController.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/LogSink/Format.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -10,7 +14,7 @@
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingMethod.h"
 
-#include <initializer_list>
+#include <algorithm>
 
 namespace StateMachineBehaviourMessagesCpp
 {
@@ -20,16 +24,22 @@ constexpr const char* kImage = "QuarnEngine.AnimationModule.dll";
 struct Classes
 {
     ScriptingClassPtr stateMachineBehaviour = nullptr;
+    ScriptingClassPtr sharedBetweenAnimators = nullptr;
     ScriptingClassPtr animator = nullptr;
     ScriptingClassPtr stateInfo = nullptr;
+    ScriptingClassPtr controllerPlayable = nullptr;
 };
 Classes s_Classes;
 
 void SetUpClasses()
 {
     s_Classes.stateMachineBehaviour = GetOptionalScriptingClass(kImage, "QuarnEngine", "StateMachineBehaviour");
+    s_Classes.sharedBetweenAnimators =
+        GetOptionalScriptingClass(kImage, "QuarnEngine", "SharedBetweenAnimatorsAttribute");
     s_Classes.animator = GetOptionalScriptingClass(kImage, "QuarnEngine", "Animator");
     s_Classes.stateInfo = GetOptionalScriptingClass(kImage, "QuarnEngine", "AnimatorStateInfo");
+    s_Classes.controllerPlayable =
+        GetOptionalScriptingClass(kImage, "QuarnEngine.Animations", "AnimatorControllerPlayable");
 }
 
 void CleanUpClasses()
@@ -43,33 +53,66 @@ bool DerivesFromStateMachineBehaviour(ScriptingClassPtr klass)
            ScriptingClassIsSubclassOf(klass, s_Classes.stateMachineBehaviour);
 }
 
-ScriptingMethodPtr CheckStateMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, const Object* requester)
+// Other script classes may use the names for anything; the base's empty bodies are not worth a call.
+bool Bindable(ScriptingMethodPtr method, ScriptingClassPtr klass)
 {
-    // Other script classes may use the names for anything; the base's empty bodies are not worth a call.
-    if (!DerivesFromStateMachineBehaviour(klass) || ScriptingMethodGetClass(method) == s_Classes.stateMachineBehaviour)
+    return DerivesFromStateMachineBehaviour(klass) && ScriptingMethodGetClass(method) != s_Classes.stateMachineBehaviour;
+}
+
+// The long form takes the controller playable last; any other parameter count is bound unchecked.
+ScriptingMethodPtr CheckForms(ScriptingMethodPtr method, ScriptingClassPtr klass, const Object* requester,
+                              const ScriptingClassPtr* longForm, int32_t longCount)
+{
+    const int32_t count = ScriptingMethodGetParamCount(method);
+    if (count != longCount && count != longCount - 1)
+        return method;
+    return CheckScriptMethodParameters(method, klass, longForm, count, requester);
+}
+
+ScriptingMethodPtr FindStateMachineMethodForState(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                                                  const Object* requester)
+{
+    if (!Bindable(method, klass))
         return nullptr;
-    const ScriptingClassPtr expected[3] = {s_Classes.animator, s_Classes.stateInfo, GetCommonScriptingClasses().int32};
-    return CheckScriptMethodParameters(method, klass, expected, 3, requester);
+    const ScriptingClassPtr expected[4] = {s_Classes.animator, s_Classes.stateInfo, GetCommonScriptingClasses().int32,
+                                           s_Classes.controllerPlayable};
+    return CheckForms(method, klass, requester, expected, 4);
 }
 
-void MarkStateMachineBehaviour(MonoScriptCache& cache)
+ScriptingMethodPtr FindStateMachineMethodForStateMachine(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                                                         const Object* requester)
 {
-    if (DerivesFromStateMachineBehaviour(cache.klass))
-        cache.isStateMachineBehaviour = true;
+    if (!Bindable(method, klass))
+        return nullptr;
+    const ScriptingClassPtr expected[3] = {s_Classes.animator, GetCommonScriptingClasses().int32,
+                                           s_Classes.controllerPlayable};
+    return CheckForms(method, klass, requester, expected, 3);
 }
 
-int32_t SlotOf(StateMachineMessage message)
+struct MessageEntry
 {
-    switch (message)
-    {
-    case StateMachineMessage::Enter:
-        return kFirstAnimationSlot;
-    case StateMachineMessage::Exit:
-        return kFirstAnimationSlot + 1;
-    case StateMachineMessage::Update:
-        return kFirstAnimationSlot + 2;
-    }
-    return kFirstAnimationSlot;
+    StateMachineMessage message;
+    const char* name;
+    bool stateMessage;
+};
+// In slot order from kFirstAnimationSlot.
+constexpr MessageEntry kMessages[] = {
+    {StateMachineMessage::Enter, "OnStateEnter", true},
+    {StateMachineMessage::Exit, "OnStateExit", true},
+    {StateMachineMessage::Update, "OnStateUpdate", true},
+    {StateMachineMessage::Move, "OnStateMove", true},
+    {StateMachineMessage::IK, "OnStateIK", true},
+    {StateMachineMessage::StateMachineEnter, "OnStateMachineEnter", false},
+    {StateMachineMessage::StateMachineExit, "OnStateMachineExit", false},
+};
+
+// -1 for anything but one of the seven identifiers.
+int32_t SlotOf(int32_t message)
+{
+    for (size_t i = 0; i < std::size(kMessages); ++i)
+        if (static_cast<int32_t>(kMessages[i].message) == message)
+            return kFirstAnimationSlot + static_cast<int32_t>(i);
+    return -1;
 }
 } // namespace StateMachineBehaviourMessagesCpp
 
@@ -79,48 +122,120 @@ void RegisterStateMachineBehaviourMessages()
     RegisterScriptingClassesCallbacks(&SetUpClasses, &CleanUpClasses);
     // Classes loaded before the module started are looked up now.
     SetUpClasses();
-    RegisterScriptCallback(SlotOf(StateMachineMessage::Enter), &CheckStateMethod, "OnStateEnter");
-    RegisterScriptCallback(SlotOf(StateMachineMessage::Exit), &CheckStateMethod, "OnStateExit");
-    RegisterScriptCallback(SlotOf(StateMachineMessage::Update), &CheckStateMethod, "OnStateUpdate");
-    RegisterScriptCacheCreatedCallback(&MarkStateMachineBehaviour);
+    for (const MessageEntry& entry : kMessages)
+        RegisterScriptCallback(SlotOf(static_cast<int32_t>(entry.message)),
+                               entry.stateMessage ? &FindStateMachineMethodForState
+                                                  : &FindStateMachineMethodForStateMachine,
+                               entry.name);
 }
 
 void UnregisterStateMachineBehaviourMessages()
 {
     using namespace StateMachineBehaviourMessagesCpp;
-    UnregisterScriptCacheCreatedCallback(&MarkStateMachineBehaviour);
-    for (StateMachineMessage message : {StateMachineMessage::Enter, StateMachineMessage::Exit, StateMachineMessage::Update})
-        RegisterScriptCallback(SlotOf(message), nullptr, "");
+    for (const MessageEntry& entry : kMessages)
+        RegisterScriptCallback(SlotOf(static_cast<int32_t>(entry.message)), nullptr, "");
 }
 
-bool SendStateMachineMessage(Animator& animator, const dynamic_array<PPtr<MonoBehaviour>>& behaviours,
-                             StateMachineMessage message, const AnimatorStateInfo& info, int32_t layer)
+void MarkStateMachineBehaviourCache(MonoScriptCache& cache)
 {
     using namespace StateMachineBehaviourMessagesCpp;
-    const int32_t animatorID = animator.GetInstanceID();
+    if (DerivesFromStateMachineBehaviour(cache.klass))
+        cache.isStateMachineBehaviour = true;
+    if (cache.klass != nullptr && s_Classes.sharedBetweenAnimators != nullptr &&
+        ScriptingClassHasAttribute(cache.klass, s_Classes.sharedBetweenAnimators))
+        cache.isSharedBetweenAnimators = true;
+}
+
+// The arguments every behaviour of one send shares; the state record is copied per call, since a
+// method may change its argument.
+struct StateMachineBehaviourPlayer::Arguments
+{
+    ScriptingObjectPtr animator = nullptr;
+    const AnimatorStateInfo* info = nullptr; // state messages
+    int32_t value = 0;                       // the layer of a state message, else the full-path hash
+};
+
+void StateMachineBehaviourPlayer::SetAnimator(Animator* animator)
+{
+    m_Animator = animator;
+    m_AnimatorID = animator != nullptr ? animator->GetInstanceID() : 0;
+}
+
+bool StateMachineBehaviourPlayer::IsActive() const
+{
+    if (!m_Sender.IsBound())
+        return false;
+    // A behaviour may have destroyed or disabled the animator.
+    return m_Animator == nullptr || (FindLiveObject(m_AnimatorID) == m_Animator && m_Animator->GetEnabled());
+}
+
+bool StateMachineBehaviourPlayer::SendStateMessage(const AnimatorStateInfo& info, int32_t layer, int32_t message)
+{
+    Arguments arguments;
+    arguments.info = &info;
+    arguments.value = layer;
+    return Dispatch(static_cast<uint32_t>(info.fullPathHash), layer, arguments, message, true);
+}
+
+bool StateMachineBehaviourPlayer::SendStateMachineMessage(uint32_t fullPathID, int32_t layer, int32_t message)
+{
+    Arguments arguments;
+    arguments.value = static_cast<int32_t>(fullPathID);
+    return Dispatch(fullPathID, layer, arguments, message, false);
+}
+
+bool StateMachineBehaviourPlayer::Dispatch(uint32_t stateID, int32_t layer, const Arguments& prepared,
+                                           int32_t message, bool stateMessage)
+{
+    using namespace StateMachineBehaviourMessagesCpp;
+    const StateMachineBehaviourVectorDescription& description = m_Sender.GetBehaviourVectorDescription();
+    const StateRange* range = description.FindRange(stateID, layer);
+    if (range == nullptr || range->m_Count == 0)
+        return false;
+    const uint32_t end = range->m_StartIndex + range->m_Count;
+    if (end <= range->m_StartIndex)
+        return false;
     const int32_t slot = SlotOf(message);
+    Arguments arguments = prepared;
     bool answered = false;
-    // A behaviour may add behaviours to the state: walk by index over the count at the start.
-    const size_t count = behaviours.size();
-    for (size_t i = 0; i < count && i < behaviours.size(); ++i)
+    for (uint32_t at = range->m_StartIndex; at < end && at < description.m_StateMachineBehaviourIndices.size(); ++at)
     {
-        if (FindLiveObject(animatorID) != &animator)
+        if (!IsActive())
             break;
-        MonoBehaviour* behaviour = behaviours[i];
-        if (behaviour == nullptr || !behaviour->GetEnabled())
+        // Read again each time: a behaviour may have rebuilt the sender's array.
+        const dynamic_array<PPtr<MonoBehaviour>>& behaviours = m_Sender.GetBehaviours();
+        const uint32_t index = description.m_StateMachineBehaviourIndices[at];
+        if (index >= behaviours.size())
             continue;
-        ScriptingObjectPtr instance = behaviour->GetInstance();
-        if (instance == nullptr)
+        MonoBehaviour* behaviour = behaviours[index];
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr || !behaviour->GetEnabled())
             continue;
+        if (slot < 0)
+        {
+            WarningStringObject(Format("Unknown Message ID: %x", static_cast<uint32_t>(message)).c_str(), m_AnimatorID);
+            continue;
+        }
         ScriptingMethodPtr method = behaviour->GetManagedRef().GetMethod(slot);
         if (method == nullptr)
             continue;
-        ScriptingObjectPtr animatorObject = GetOrCreateScriptingWrapper(&animator);
-        AnimatorStateInfo copy = info; // the script method may change its argument
-        ScriptingInvocation invocation(instance, method);
-        invocation.AddObject(animatorObject);
-        invocation.AddStruct(&copy);
-        invocation.AddInt(layer);
+        if (arguments.animator == nullptr && m_Animator != nullptr)
+            arguments.animator = GetOrCreateScriptingWrapper(m_Animator);
+        ScriptingInvocation invocation(behaviour->GetInstance(), method);
+        invocation.AddObject(arguments.animator);
+        AnimatorStateInfo info{};
+        if (stateMessage)
+        {
+            info = *arguments.info;
+            invocation.AddStruct(&info);
+        }
+        invocation.AddInt(arguments.value);
+        PlayableHandle handle;
+        if (ScriptingMethodGetParamCount(method) == (stateMessage ? 4 : 3))
+        {
+            if (m_ControllerPlayable != nullptr)
+                handle = m_ControllerPlayable->GetHandle();
+            invocation.AddStruct(&handle);
+        }
         invocation.SetContextInstanceID(behaviour->GetInstanceID());
         ScriptingExceptionPtr exception = nullptr;
         invocation.Invoke(&exception);

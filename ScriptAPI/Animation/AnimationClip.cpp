@@ -21,11 +21,19 @@ QUARN_ANIMATION_CLIP_NATIVE(get_empty, "()");
 QUARN_ANIMATION_CLIP_NATIVE(get_hasGenericRootTransform, "()");
 QUARN_ANIMATION_CLIP_NATIVE(get_hasMotionCurves, "()");
 QUARN_ANIMATION_CLIP_NATIVE(get_hasRootCurves, "()");
+QUARN_ANIMATION_CLIP_NATIVE(get_hasRootMotion, "()");
+QUARN_ANIMATION_CLIP_NATIVE(Internal_CreateAnimationClip, "(QuarnEngine.AnimationClip)");
 
 #undef QUARN_ANIMATION_CLIP_NATIVE
 } // namespace AnimationClipCpp
 
 using namespace AnimationClipCpp;
+
+void AnimationClip::Ctor()
+{
+    Motion::Ctor();
+    s_Internal_CreateAnimationClip.Get()(this);
+}
 
 float AnimationClip::get_length()
 {
@@ -70,5 +78,10 @@ bool AnimationClip::get_hasMotionCurves()
 bool AnimationClip::get_hasRootCurves()
 {
     return s_get_hasRootCurves.Get()(this);
+}
+
+bool AnimationClip::get_hasRootMotion()
+{
+    return s_get_hasRootMotion.Get()(this);
 }
 } // namespace QuarnEngine

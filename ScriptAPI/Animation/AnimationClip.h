@@ -1,7 +1,8 @@
 #pragma once
 // QuarnEngine.AnimationClip: the script face of an engine clip, which script code reaches through a
-// controller's clips and knows by its name: its length, frame rate and legacy flag, and whether it
-// is empty or carries root-motion curves. A destroyed clip raises NullReferenceException. Main thread.
+// controller's clips or makes with its constructor (an empty clip of its own): its length, frame rate
+// and legacy flag, and whether it is empty or carries root-motion curves. A destroyed clip raises
+// NullReferenceException. Main thread.
 #include "ScriptAPI/Animation/Motion.h"
 
 namespace QuarnEngine
@@ -11,6 +12,7 @@ class AnimationClip : public Motion
     SCRIPT_CLASS(AnimationClip, Motion)
 
 public:
+    void Ctor();
     float get_length();
     float get_frameRate();
     // A rate of 0 or less is refused with a log entry; the clip keeps its rate.
@@ -21,5 +23,7 @@ public:
     bool get_hasGenericRootTransform();
     bool get_hasMotionCurves();
     bool get_hasRootCurves();
+    // Motion curves or root curves.
+    bool get_hasRootMotion();
 };
 } // namespace QuarnEngine

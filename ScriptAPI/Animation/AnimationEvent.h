@@ -24,6 +24,9 @@ class AnimationEvent : public System::Object
     SCRIPT_CLASS(AnimationEvent, System::Object)
 
 public:
+    // Time 0, empty function name and text, no object, numbers and options 0, no sending state.
+    void Ctor();
+
     float m_Time = 0;
     ScriptRuntime::Ref<System::String> m_FunctionName;
     ScriptRuntime::Ref<System::String> m_StringParameter;

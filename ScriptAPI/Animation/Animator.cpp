@@ -146,7 +146,7 @@ void Animator::set_runtimeAnimatorController(ScriptRuntime::Ref<RuntimeAnimatorC
 
 bool Animator::get_hasRootMotion()
 {
-    return s_get_hasRootMotion(this);
+    return AnimatorCpp::s_get_hasRootMotion(this); // the clip has a native of the same name
 }
 
 bool Animator::get_hasBoundPlayables()

@@ -11,12 +11,17 @@
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableGraphEvaluation.h"
+#include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 
 #include <cmath>
 
@@ -26,6 +31,8 @@ namespace AnimatorControllerPlayableDetail
 {
 constexpr uint32_t kNoStateMachine = 0xFFFFFFFFu;
 constexpr int32_t kNoCurveBinding = -1;
+// A playable's behaviour clones: hidden, never saved, not editable.
+constexpr uint32_t kBehaviourCloneHideFlags = 61;
 
 const LayerConstant* LayerAt(const ControllerConstant& constant, uint32_t layer)
 {
@@ -93,17 +100,13 @@ bool AnimatorControllerPlayable::BehaviourPlayer::SendsOnMainThread() const
 void AnimatorControllerPlayable::BehaviourPlayer::SendStateMachineMessage(int32_t message, uint32_t fullPathID,
                                                                            int32_t layer)
 {
-    // State-machine enter and exit messages have no script method in this runtime's message table; the
-    // state messages are sent by the animator's update from the state machines' output.
-    static_cast<void>(message);
-    static_cast<void>(fullPathID);
-    static_cast<void>(layer);
+    m_Owner.m_MessagePlayer.SendStateMachineMessage(fullPathID, layer, message);
 }
 
 // --- creation and teardown ---
 
 AnimatorControllerPlayable::AnimatorControllerPlayable(PlayableGraph& graph)
-    : AnimationPlayable(graph), m_Behaviours(kMemAnimation), m_BehaviourPlayer(*this),
+    : AnimationPlayable(graph), m_Behaviours(kMemAnimation), m_BehaviourPlayer(*this), m_MessagePlayer(*this),
       m_StateMachineMixers(kMemAnimation), m_Clips(kMemAnimation), m_ClipLengths(kMemAnimation)
 {
     SetPlayableRestrictions(kOwnRestrictions);
@@ -125,7 +128,7 @@ AnimatorControllerPlayable* AnimatorControllerPlayable::Create(PlayableGraph& gr
 void AnimatorControllerPlayable::DestroyCleanup()
 {
     DestroyGraph();
-    m_Behaviours.clear_dealloc();
+    DestroyBehaviours();
     DestroyRecords();
     AnimationPlayable::DestroyCleanup();
 }
@@ -180,6 +183,8 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
 {
     if (controller == m_Controller && controller != nullptr)
         return;
+    // The old controller's behaviours would answer the new one's indices.
+    DestroyBehaviours();
     m_Controller = controller;
     m_ControllerID = controller != nullptr ? controller->GetInstanceID() : 0;
     BuildGraph();
@@ -723,34 +728,65 @@ int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 
 // --- behaviours ---
 
-void AnimatorControllerPlayable::InstantiateBehaviours()
+bool AnimatorControllerPlayable::InstantiateBehaviours()
 {
     if (!IsBound() || !m_Behaviours.empty())
-        return;
-    // The controller's own behaviour objects serve every animator playing it.
-    const dynamic_array<PPtr<MonoBehaviour>>& behaviours = m_Controller->GetBehaviours();
-    m_Behaviours.assign(behaviours.begin(), behaviours.end());
+        return true;
+    const dynamic_array<PPtr<MonoBehaviour>> behaviours(m_Controller->GetBehaviours(), kMemTempAlloc);
+    m_Behaviours.reserve(behaviours.size());
+    m_MessagePlayer.SetControllerPlayable(this);
+    for (const PPtr<MonoBehaviour>& entry : behaviours)
+    {
+        MonoBehaviour* behaviour = entry;
+        const MonoScriptCache* cache = behaviour != nullptr ? behaviour->GetManagedRef().GetCache() : nullptr;
+        if (cache == nullptr || cache->klass == nullptr || cache->isSharedBetweenAnimators)
+        {
+            m_Behaviours.push_back(entry);
+            continue;
+        }
+        // Each animator's behaviours keep their own fields; cloning wakes the clone ("Awake").
+        Object* clone = CloneObject(*behaviour);
+        if (clone != nullptr)
+            clone->SetHideFlags(kBehaviourCloneHideFlags);
+        m_Behaviours.push_back(PPtr<MonoBehaviour>(clone != nullptr ? clone->GetInstanceID() : 0));
+        if (!IsBound())
+        {
+            // An "Awake" reset the animator, and with it these records.
+            DestroyBehaviours();
+            DestroyRecords();
+            ErrorStringObject(Format("An animator Reset was caused during %s::Awake. This will lead to undefined behaviour",
+                                     ScriptingClassGetName(cache->klass))
+                                  .c_str(),
+                              m_ControllerID);
+            return false;
+        }
+    }
+    return !m_Behaviours.empty();
 }
 
-void AnimatorControllerPlayable::GetStateBehaviours(uint32_t fullPathID, int32_t layer,
-                                                    dynamic_array<PPtr<MonoBehaviour>>& behaviours) const
+void AnimatorControllerPlayable::DestroyBehaviours()
 {
-    behaviours.clear();
-    if (m_Controller == nullptr)
-        return;
-    const StateMachineBehaviourVectorDescription& description = m_Controller->GetBehaviourVectorDescription();
-    const StateRange* range = description.FindRange(fullPathID, layer);
-    if (range == nullptr)
-        return;
-    for (uint32_t i = 0; i < range->m_Count; ++i)
+    const dynamic_array<PPtr<MonoBehaviour>> behaviours(m_Behaviours, kMemTempAlloc);
+    m_Behaviours.clear_dealloc();
+    for (const PPtr<MonoBehaviour>& entry : behaviours)
     {
-        const uint32_t at = range->m_StartIndex + i;
-        if (at >= description.m_StateMachineBehaviourIndices.size())
-            break;
-        const uint32_t index = description.m_StateMachineBehaviourIndices[at];
-        if (index < m_Behaviours.size())
-            behaviours.push_back(m_Behaviours[index]);
+        MonoBehaviour* behaviour = entry;
+        const MonoScriptCache* cache = behaviour != nullptr ? behaviour->GetManagedRef().GetCache() : nullptr;
+        if (cache != nullptr && cache->klass != nullptr && !cache->isSharedBetweenAnimators)
+            DestroyObjectHighLevel(behaviour);
     }
+}
+
+const StateMachineBehaviourVectorDescription& AnimatorControllerPlayable::GetBehaviourVectorDescription() const
+{
+    static const StateMachineBehaviourVectorDescription s_None;
+    return m_Controller != nullptr ? m_Controller->GetBehaviourVectorDescription() : s_None;
+}
+
+void AnimatorControllerPlayable::SetAnimator(Animator* animator)
+{
+    m_BehaviourPlayer.m_Animator = animator;
+    m_MessagePlayer.SetAnimator(animator);
 }
 
 // --- bindings and passes ---
@@ -782,7 +818,7 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationBindingContext&
             if (parameter >= 0 && entry >= 0)
                 m_ParameterCurveBindings[parameter] = entry;
         }
-    m_BehaviourPlayer.m_Animator = context.animator;
+    SetAnimator(context.animator);
     if (m_LayerMixer != nullptr)
         for (uint32_t i = 0; i < m_ControllerConstant->m_LayerCount; ++i)
             if (const LayerConstant* layer = LayerAt(*m_ControllerConstant, i))

@@ -8,6 +8,7 @@
 // except the two passes, which run in the animator's evaluation and touch only the bindings and the
 // inner subgraph.
 #include "Modules/Animation/Director/AnimationPlayable.h"
+#include "Modules/Animation/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/Public/AnimatorStateInfo.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
@@ -31,7 +32,7 @@ inline constexpr int32_t kNotBound = 8;
 inline constexpr int32_t kDrivenByCurve = 16;
 } // namespace AnimatorParameterStatusBits
 
-class AnimatorControllerPlayable final : public AnimationPlayable
+class AnimatorControllerPlayable final : public AnimationPlayable, public IStateMachineBehaviourSender
 {
 public:
     // Script code can change neither its inputs nor their weights; its inner playables are locked whole.
@@ -78,7 +79,7 @@ public:
     void Rebuild();
     // Another controller over the same graph (an override swapping clips): the state stays.
     void ReplaceControllerKeepGraph(RuntimeAnimatorController* controller);
-    bool IsBound() const { return m_ControllerMemory != nullptr; }
+    bool IsBound() const override { return m_ControllerMemory != nullptr; }
     void UpdateStateMachines(float deltaTime);
     // The prepare traversal's update; forced runs it even while a recording drives the state machines.
     void UpdateFromGraph(double deltaTime, bool forced);
@@ -97,13 +98,15 @@ public:
                       float normalizedTransitionTime);
     void RebindStateClips();
 
-    // --- state-machine behaviours ---
-    bool HasBehaviours() const { return !m_Behaviours.empty(); }
-    const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const { return m_Behaviours; }
-    // The behaviours attached to the state (its full-path identifier) on the layer, in order.
-    void GetStateBehaviours(uint32_t fullPathID, int32_t layer, dynamic_array<PPtr<MonoBehaviour>>& behaviours) const;
+    // --- state-machine behaviours (IStateMachineBehaviourSender) ---
+    // One entry per behaviour of the controller: this playable's own clone of it, or the controller's
+    // object itself when its class carries SharedBetweenAnimatorsAttribute (or has no script class).
+    bool HasBehaviours() const override { return !m_Behaviours.empty(); }
+    const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override { return m_Behaviours; }
+    const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override;
+    StateMachineBehaviourPlayer& GetMessagePlayer() { return m_MessagePlayer; }
     // The animator that receives messages and is told of aborts.
-    void SetAnimator(Animator* animator) { m_BehaviourPlayer.m_Animator = animator; }
+    void SetAnimator(Animator* animator);
 
     // --- inner subgraph ---
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
@@ -133,7 +136,10 @@ private:
     void BuildGraph();
     void DestroyGraph();
     void DestroyRecords();
-    void InstantiateBehaviours();
+    // Whether the playable has behaviours afterwards.
+    bool InstantiateBehaviours();
+    // Destroys the clones this playable made and forgets every entry.
+    void DestroyBehaviours();
     void BuildClipList();
     void UpdateLayerWeights();
     bool ResolveTarget(int32_t& layer, uint32_t stateID) const;
@@ -149,6 +155,7 @@ private:
     kinetra::ControllerWorkspace* m_Workspace = nullptr;
     dynamic_array<PPtr<MonoBehaviour>> m_Behaviours;
     BehaviourPlayer m_BehaviourPlayer;
+    StateMachineBehaviourPlayer m_MessagePlayer;
     int32_t* m_ParameterCurveBindings = nullptr;
     kinetra::ValueArray* m_BindingValues = nullptr;
     const kinetra::ValueArrayConstant* m_BindingConstant = nullptr;

@@ -380,7 +380,7 @@ const AnimatorController* Animator::ResolveController() const
 
 void Animator::Play(int32_t stateHash, int32_t layer, float normalizedTime)
 {
-    if (!GetEnabled() || !IsActiveWithControllerPlayable())
+    if (!IsActiveWithControllerPlayable())
         return;
     const dynamic_array<AnimationPlayable*> playables(m_ControllerPlayables, kMemTempAlloc);
     for (AnimationPlayable* playable : playables)
@@ -422,16 +422,11 @@ bool Animator::SendStateMachineBehaviourMessages(int32_t messageMask, int32_t la
     if (!m_HasStateMachineBehaviours)
         return false;
     // The messages in the order a state hears them when one update brings several.
-    static constexpr struct
-    {
-        int32_t bit;
-        StateMachineMessage message;
-    } kMessages[] = {{kinetra::kMessageStateExit, StateMachineMessage::Exit},
-                     {kinetra::kMessageStateEnter, StateMachineMessage::Enter},
-                     {kinetra::kMessageStateUpdate, StateMachineMessage::Update}};
+    static constexpr int32_t kMessages[] = {kinetra::kMessageStateExit, kinetra::kMessageStateEnter,
+                                            kinetra::kMessageStateUpdate, kinetra::kMessageStateMove,
+                                            kinetra::kMessageStateIK};
     const int32_t selfID = GetInstanceID();
     bool handled = false;
-    dynamic_array<PPtr<MonoBehaviour>> behaviours(kMemTempAlloc);
     const dynamic_array<AnimationPlayable*> playables(m_ControllerPlayables, kMemTempAlloc);
     for (AnimationPlayable* entry : playables)
     {
@@ -467,10 +462,9 @@ bool Animator::SendStateMachineBehaviourMessages(int32_t messageMask, int32_t la
                     if (masked == 0 || !valid() ||
                         !playable.GetStateInfo(layer, static_cast<int32_t>(slot.kind), info))
                         continue;
-                    playable.GetStateBehaviours(static_cast<uint32_t>(info.fullPathHash), layer, behaviours);
-                    for (const auto& message : kMessages)
-                        if ((masked & message.bit) != 0 && !behaviours.empty() && valid())
-                            handled |= SendStateMachineMessage(*this, behaviours, message.message, info, layer);
+                    for (const int32_t message : kMessages)
+                        if ((masked & message) != 0 && valid())
+                            handled |= playable.GetMessagePlayer().SendStateMessage(info, layer, message);
                 }
             }
     }

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Director/Core/HandleNode.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -173,6 +174,8 @@ public:
     const kinetra::SkeletonMatrixPose* GetSkeletonMatrices(int32_t rootBone, kinetra::float4& rootRotation,
                                                            kinetra::SkeletonMatrixPose*& temporary);
     static void FreeSkeletonMatrices(kinetra::SkeletonMatrixPose* temporary);
+    // The skin-matrix job a renderer scheduled on the skeleton (IAnimation::GetSkinMatricesFence).
+    JobFence& GetSkinMatricesFence() { return m_SkinMatricesFence; }
 
     // --- graph ---
     PlayableGraphHandle GetGraphHandle() const { return m_Graph; }
@@ -331,4 +334,5 @@ private:
     dynamic_array<int32_t> m_RenderersToReset{kMemAnimation};
     AnimationAssetUsers m_Users;
     dynamic_array<Call> m_Calls{kMemAnimation};
+    JobFence m_SkinMatricesFence;
 };

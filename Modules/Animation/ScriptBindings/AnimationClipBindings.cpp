@@ -1,12 +1,23 @@
-// The natives of the script class QuarnEngine.AnimationClip: its length, frame rate, legacy flag and
-// the emptiness and root queries (a null receiver or a destroyed clip raises NullReferenceException).
-// Main thread.
+// The natives of the script class QuarnEngine.AnimationClip: the native clip of a clip script code
+// makes, its length, frame rate, legacy flag and the emptiness and root queries (a null receiver or
+// a destroyed clip raises NullReferenceException). Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace AnimationClipBindings
 {
+void Internal_CreateAnimationClip(ScriptingObjectPtr self)
+{
+    AnimationClip* clip = Object::Produce<AnimationClip>(0, kMemAnimation);
+    if (clip == nullptr)
+        return;
+    clip->Reset();
+    clip->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    AttachScriptingWrapper(self, clip);
+}
+
 float get_length(ScriptingObjectPtr self)
 {
     return GetNativeOfScriptObject<AnimationClip>(self).GetLength();
@@ -50,5 +61,12 @@ bool get_hasMotionCurves(ScriptingObjectPtr self)
 bool get_hasRootCurves(ScriptingObjectPtr self)
 {
     return GetNativeOfScriptObject<AnimationClip>(self).HasRootCurves();
+}
+
+// Motion or root curves of the compiled clip (each test is false without one).
+bool get_hasRootMotion(ScriptingObjectPtr self)
+{
+    const AnimationClip& clip = GetNativeOfScriptObject<AnimationClip>(self);
+    return clip.HasMotionCurves() || clip.HasRootCurves();
 }
 } // namespace AnimationClipBindings

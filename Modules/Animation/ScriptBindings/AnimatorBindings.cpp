@@ -1,7 +1,8 @@
 // The natives of the script class QuarnEngine.Animator: the name hash that identifies animator
 // parameters, states and tags (any thread), the parameter calls, state queries and playing on an
 // animator, its controller, whether its avatar has root motion and whether outputs are bound to it
-// (a null receiver or a destroyed animator raises NullReferenceException; main thread). A parameter call the bound controller refuses is warned of with the parameter's name.
+// (a null receiver or a destroyed animator raises NullReferenceException; main thread). A parameter call
+// the bound controllers all refuse for one reason is warned of with the parameter's name.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
@@ -32,15 +33,10 @@ void Report(const Animator& animator, AnimatorParameterStatus status, const Name
     else if (status == AnimatorParameterStatus::TypeMismatch)
         WarningStringObject(Format("Parameter type '%s' does not match.", name.utf8.c_str()).c_str(),
                             animator.GetInstanceID());
-}
-bool get_hasRootMotion(ScriptingObjectPtr self)
-{
-    return GetNativeOfScriptObject<Animator>(self).HasRootMotion();
-}
-
-bool get_hasBoundPlayables(ScriptingObjectPtr self)
-{
-    return GetNativeOfScriptObject<Animator>(self).HasBoundPlayables();
+    else if (status == AnimatorParameterStatus::DrivenByCurve)
+        WarningStringObject(Format("Parameter '%s' is controlled by a curve.", name.utf8.c_str()).c_str(),
+                            animator.GetInstanceID());
+    // Any other value (none bound, several bits) says nothing about the name.
 }
 } // namespace AnimatorBindingsCpp
 

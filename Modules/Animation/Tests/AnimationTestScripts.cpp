@@ -32,6 +32,30 @@ void StateProbe::OnStateExit(ScriptRuntime::Ref<QuarnEngine::Animator>, QuarnEng
     AddState(m_Label, "Exit", layer);
 }
 
+void LongProbe::OnStateEnter(ScriptRuntime::Ref<QuarnEngine::Animator> animator, QuarnEngine::AnimatorStateInfo,
+                             int32_t layer, QuarnEngine::Animations::AnimatorControllerPlayable controller)
+{
+    ++m_Heard;
+    Record::s_Events.push_back(Label(m_Label) + ":Enter4 " + std::to_string(layer) + " " +
+                               (controller.GetHandle().m_Node != nullptr ? "playable" : "none"));
+    if (m_Action == EnterAction::Disable)
+        animator->set_enabled(false);
+    else if (m_Action == EnterAction::Throw)
+        ScriptRuntime::ThrowInvalidOperation("probe failed");
+}
+
+void LongProbe::OnStateMachineEnter(ScriptRuntime::Ref<QuarnEngine::Animator>, int32_t stateMachinePathHash,
+                                    QuarnEngine::Animations::AnimatorControllerPlayable controller)
+{
+    Record::s_Events.push_back(Label(m_Label) + ":MachineEnter " + std::to_string(stateMachinePathHash) + " " +
+                               (controller.GetHandle().m_Node != nullptr ? "playable" : "none"));
+}
+
+void WrongMachineProbe::OnStateMachineEnter(ScriptRuntime::Ref<QuarnEngine::Animator>, float)
+{
+    Record::s_Events.push_back("wrong:MachineEnter");
+}
+
 void StateProbe::Awake()
 {
     Record::s_Events.push_back("probe:Awake");

@@ -4,6 +4,7 @@
 // header (Tests/Generated/AnimationTestScripts.cpp).
 #include "ScriptAPI/Animation/AnimationEvent.h"
 #include "ScriptAPI/Animation/NotKeyableAttribute.h"
+#include "ScriptAPI/Animation/SharedBetweenAnimatorsAttribute.h"
 #include "ScriptAPI/Animation/StateMachineBehaviour.h"
 #include "ScriptAPI/Core/Sprite.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
@@ -40,6 +41,53 @@ public:
     // A component's own callbacks: a state behaviour must never hear them.
     void Awake();
     void Update();
+};
+
+// What each behaviour below does when it hears "OnStateEnter": records "<label>:<what>", then
+// disables the animator (Disable) or throws (Throw).
+enum class EnterAction : int32_t
+{
+    Record = 0,
+    Disable = 1,
+    Throw = 2,
+};
+
+// Takes the long form: records "<label>:Enter4 <layer> <whether the playable handle is set>" and
+// counts its instances through its field (one object per animator unless shared).
+class LongProbe : public QuarnEngine::StateMachineBehaviour
+{
+    SCRIPT_CLASS(LongProbe, QuarnEngine::StateMachineBehaviour)
+
+public:
+    ScriptRuntime::Ref<System::String> m_Label;
+    EnterAction m_Action = EnterAction::Record;
+    int32_t m_Heard = 0;
+
+    void OnStateEnter(ScriptRuntime::Ref<QuarnEngine::Animator> animator, QuarnEngine::AnimatorStateInfo stateInfo,
+                      int32_t layerIndex, QuarnEngine::Animations::AnimatorControllerPlayable controller);
+    void OnStateMachineEnter(ScriptRuntime::Ref<QuarnEngine::Animator> animator, int32_t stateMachinePathHash,
+                             QuarnEngine::Animations::AnimatorControllerPlayable controller);
+};
+
+// One object serves every animator playing the controller.
+class SCRIPT_ATTR(QuarnEngine::SharedBetweenAnimatorsAttribute) SharedProbe : public LongProbe
+{
+    SCRIPT_CLASS(SharedProbe, LongProbe)
+};
+
+// A state-machine message with a parameter list the cache refuses.
+class WrongMachineProbe : public QuarnEngine::StateMachineBehaviour
+{
+    SCRIPT_CLASS(WrongMachineProbe, QuarnEngine::StateMachineBehaviour)
+
+public:
+    void OnStateMachineEnter(ScriptRuntime::Ref<QuarnEngine::Animator> animator, float weight);
+};
+
+// Carries the attribute without being a state-machine behaviour.
+class SCRIPT_ATTR(QuarnEngine::SharedBetweenAnimatorsAttribute) SharedNotBehaviour : public QuarnEngine::ScriptableObject
+{
+    SCRIPT_CLASS(SharedNotBehaviour, QuarnEngine::ScriptableObject)
 };
 
 // Receives animation events by name.
@@ -116,3 +164,4 @@ void RegisterAnimationTestScripts();
 } // namespace AnimationTests
 
 SCRIPT_ENUM(AnimationTests::Gait)
+SCRIPT_ENUM(AnimationTests::EnterAction)

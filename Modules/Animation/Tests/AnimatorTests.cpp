@@ -10,6 +10,7 @@
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
+#include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -43,49 +44,12 @@ using AnimationTests::Record;
 using ScriptRuntime::Ref;
 using testing::ElementsAre;
 
-int CountContaining(const LogCapture& log, const char* text)
-{
-    int count = 0;
-    for (const CapturedLogEntry& entry : log.GetEntries())
-        count += entry.message.find(text) != core::string::npos;
-    return count;
-}
+using AnimatorTestFixtures::CountContaining;
+using AnimatorTestFixtures::Hash;
 
-int32_t Hash(const char* text)
-{
-    return ::Animator::StringToHash(text);
-}
-
-class AnimatorTest : public ScriptAPIFixtures::ScriptAPIFixture
+class AnimatorTest : public AnimatorTestFixtures::AnimatorFixture
 {
 protected:
-    AnimatorTest() : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll", "AnimationTests.dll"}) {}
-
-    void SetUp() override
-    {
-        ScriptAPIFixture::SetUp();
-        Record::s_Events.clear();
-    }
-    // The animators' graphs, with their controller playables, go at the director's next commands.
-    void TearDown() override
-    {
-        ScriptAPIFixture::TearDown();
-        if (DirectorManager* director = GetDirectorManagerIfExists())
-            director->ProcessCommands();
-    }
-
-    ::Animator& MakeAnimator(const char* name = "Door")
-    {
-        GameObject& go = MakeGameObject(name);
-        return *static_cast<::Animator*>(AddComponent(go, ::Animator::GetTypeStatic()));
-    }
-    template <class T> T& Make(const char* name)
-    {
-        T* object = Object::Produce<T>();
-        object->SetName(name);
-        Keep(object);
-        return *object;
-    }
     AnimationClip& MakeClip(const char* name, float length, bool loop)
     {
         AnimationClip& clip = Make<AnimationClip>(name);

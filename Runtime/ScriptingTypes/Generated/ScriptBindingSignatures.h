@@ -90,12 +90,16 @@ using QuarnEngine_AnimationClip__get_hasGenericRootTransform = bool(ScriptingObj
 using QuarnEngine_AnimationClip__get_hasMotionCurves = bool(ScriptingObjectPtr self);
 // QuarnEngine.AnimationClip::get_hasRootCurves
 using QuarnEngine_AnimationClip__get_hasRootCurves = bool(ScriptingObjectPtr self);
+// QuarnEngine.AnimationClip::get_hasRootMotion
+using QuarnEngine_AnimationClip__get_hasRootMotion = bool(ScriptingObjectPtr self);
 // QuarnEngine.AnimationClip::get_legacy
 using QuarnEngine_AnimationClip__get_legacy = bool(ScriptingObjectPtr self);
 // QuarnEngine.AnimationClip::get_frameRate
 using QuarnEngine_AnimationClip__get_frameRate = float(ScriptingObjectPtr self);
 // QuarnEngine.AnimationClip::get_length
 using QuarnEngine_AnimationClip__get_length = float(ScriptingObjectPtr self);
+// QuarnEngine.AnimationClip::Internal_CreateAnimationClip
+using QuarnEngine_AnimationClip__Internal_CreateAnimationClip = void(ScriptingObjectPtr self);
 // QuarnEngine.AnimationClip::set_frameRate
 using QuarnEngine_AnimationClip__set_frameRate = void(ScriptingObjectPtr self, float value);
 // QuarnEngine.AnimationClip::set_legacy
@@ -1210,6 +1214,8 @@ using QuarnEngine_MonoBehaviour__set_useGUILayout = void(ScriptingObjectPtr self
 using QuarnEngine_MonoBehaviour__StartCoroutineManaged = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value);
 // QuarnEngine.MonoBehaviour::StartCoroutineManaged2
 using QuarnEngine_MonoBehaviour__StartCoroutineManaged2 = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingObjectPtr enumerator);
+// QuarnEngine.Motion::get_isLooping
+using QuarnEngine_Motion__get_isLooping = bool(ScriptingObjectPtr self);
 // QuarnEngine.Networking.CertificateHandler::Release
 using QuarnEngine_Networking_CertificateHandler__Release = void(ScriptingObjectPtr self);
 // QuarnEngine.Networking.DownloadHandler::InternalGetByteArray
@@ -2195,9 +2201,11 @@ ScriptBindingTypes::QuarnEngine_AnimationClip__get_empty get_empty;
 ScriptBindingTypes::QuarnEngine_AnimationClip__get_hasGenericRootTransform get_hasGenericRootTransform;
 ScriptBindingTypes::QuarnEngine_AnimationClip__get_hasMotionCurves get_hasMotionCurves;
 ScriptBindingTypes::QuarnEngine_AnimationClip__get_hasRootCurves get_hasRootCurves;
+ScriptBindingTypes::QuarnEngine_AnimationClip__get_hasRootMotion get_hasRootMotion;
 ScriptBindingTypes::QuarnEngine_AnimationClip__get_legacy get_legacy;
 ScriptBindingTypes::QuarnEngine_AnimationClip__get_frameRate get_frameRate;
 ScriptBindingTypes::QuarnEngine_AnimationClip__get_length get_length;
+ScriptBindingTypes::QuarnEngine_AnimationClip__Internal_CreateAnimationClip Internal_CreateAnimationClip;
 ScriptBindingTypes::QuarnEngine_AnimationClip__set_frameRate set_frameRate;
 ScriptBindingTypes::QuarnEngine_AnimationClip__set_legacy set_legacy;
 } // namespace AnimationClipBindings
@@ -3016,6 +3024,11 @@ ScriptBindingTypes::QuarnEngine_MonoBehaviour__set_useGUILayout set_useGUILayout
 ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged StartCoroutineManaged;
 ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged2 StartCoroutineManaged2;
 } // namespace MonoBehaviourBindings
+
+namespace MotionBindings
+{
+ScriptBindingTypes::QuarnEngine_Motion__get_isLooping get_isLooping;
+} // namespace MotionBindings
 
 namespace CertificateHandlerBindings
 {

@@ -1,19 +1,25 @@
 // The animator from script code over the animation module's natives: a script's GetComponent finds the
 // engine's animator (its wrapper a class of the animation image, which the scripting manager maps only
 // because the class lives there), trigger and bool calls land on the animator by the name's hash, and a
-// destroyed animator raises.
+// destroyed animator raises; the clip, motion, event and override-controller members with logic of
+// their own.
 #include "Generated/ScriptBindingRegistration.h"
+#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "ScriptAPI/Animation/AnimationClip.h"
+#include "ScriptAPI/Animation/AnimationEvent.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
+#include "ScriptAPI/Animation/AnimatorOverrideController.h"
 #include "ScriptAPI/Animation/Animator.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Core/GameObject.h"
 
+#include <string>
 #include <vector>
 
 namespace AnimatorScriptTests
@@ -119,5 +125,41 @@ TEST_F(AnimatorScriptTest, ADestroyedAnimatorRaisesNullReferenceAndRecordsNothin
     DestroySingleObject(native);
     EXPECT_EQ(RaisedBy([&] { animator->SetTrigger(Text("Open")); }).className, "NullReferenceException");
     EXPECT_EQ(RaisedBy([&] { animator->SetBool(Text("On"), true); }).className, "NullReferenceException");
+}
+TEST_F(AnimatorScriptTest, AScriptMadeClipIsAnEmptyEngineClipThatNeitherLoopsNorMovesTheRoot)
+{
+    Ref<QuarnEngine::AnimationClip> clip = ScriptRuntime::New<QuarnEngine::AnimationClip>();
+    auto* native = static_cast<::AnimationClip*>(clip->GetCachedPtr());
+    ASSERT_NE(native, nullptr);
+    Keep(native);
+    EXPECT_TRUE(clip->get_empty());
+    EXPECT_FALSE(clip->get_isLooping());
+    EXPECT_FALSE(clip->get_hasRootMotion());
+    native->SetLooping(true);
+    EXPECT_TRUE(clip->get_isLooping()) << "the motion's own looping test";
+}
+
+TEST_F(AnimatorScriptTest, ANewEventHasEmptyTextsAndZeroes)
+{
+    Ref<QuarnEngine::AnimationEvent> event = ScriptRuntime::New<QuarnEngine::AnimationEvent>();
+    EXPECT_EQ(event->get_functionName()->ToUtf8(), "");
+    EXPECT_EQ(event->get_stringParameter()->ToUtf8(), "");
+    EXPECT_TRUE(event->get_objectReferenceParameter().IsNull());
+    EXPECT_EQ(event->get_time(), 0.0f);
+    EXPECT_EQ(event->get_intParameter(), 0);
+    EXPECT_EQ(event->m_MessageOptions, 0);
+    EXPECT_TRUE(event->m_StateSender.IsNull());
+}
+
+TEST_F(AnimatorScriptTest, InvalidatingAnOverrideControllerCallsItsListenersInOrder)
+{
+    using Controller = QuarnEngine::AnimatorOverrideController;
+    Ref<Controller> controller = ScriptRuntime::New<Controller>();
+    Controller::OnInvalidateOverrideController(controller); // nobody listens: nothing happens
+    std::vector<std::string> heard;
+    controller->OnOverrideControllerDirty += System::Action<>::FromLambda([&heard] { heard.push_back("first"); });
+    controller->OnOverrideControllerDirty += System::Action<>::FromLambda([&heard] { heard.push_back("second"); });
+    Controller::OnInvalidateOverrideController(controller);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
 }
 } // namespace AnimatorScriptTests

@@ -22,6 +22,41 @@ template <> struct ScriptRuntime::ScriptRegistration<AnimationTestScriptsRegistr
             .Method<&::AnimationTests::StateProbe::Awake>("Awake")
             .Method<&::AnimationTests::StateProbe::Update>("Update");
     }
+    [[gnu::noinline]] static void Define_AnimationTests_EnterAction(Image* image)
+    {
+        DefineClass<::AnimationTests::EnterAction>(image, "AnimationTests", "EnterAction")
+            .EnumValue("Record", ::AnimationTests::EnterAction::Record)
+            .EnumValue("Disable", ::AnimationTests::EnterAction::Disable)
+            .EnumValue("Throw", ::AnimationTests::EnterAction::Throw);
+    }
+    [[gnu::noinline]] static void Define_AnimationTests_LongProbe(Image* image)
+    {
+        DefineClass<::AnimationTests::LongProbe>(image, "AnimationTests", "LongProbe")
+            .Field("m_Label", &::AnimationTests::LongProbe::m_Label)
+            .Field("m_Action", &::AnimationTests::LongProbe::m_Action)
+            .Field("m_Heard", &::AnimationTests::LongProbe::m_Heard)
+            .Constructor()
+            .Method<&::AnimationTests::LongProbe::OnStateEnter>("OnStateEnter")
+            .Method<&::AnimationTests::LongProbe::OnStateMachineEnter>("OnStateMachineEnter");
+    }
+    [[gnu::noinline]] static void Define_AnimationTests_SharedProbe(Image* image)
+    {
+        DefineClass<::AnimationTests::SharedProbe>(image, "AnimationTests", "SharedProbe")
+            .Attribute<::QuarnEngine::SharedBetweenAnimatorsAttribute>()
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_AnimationTests_WrongMachineProbe(Image* image)
+    {
+        DefineClass<::AnimationTests::WrongMachineProbe>(image, "AnimationTests", "WrongMachineProbe")
+            .Constructor()
+            .Method<&::AnimationTests::WrongMachineProbe::OnStateMachineEnter>("OnStateMachineEnter");
+    }
+    [[gnu::noinline]] static void Define_AnimationTests_SharedNotBehaviour(Image* image)
+    {
+        DefineClass<::AnimationTests::SharedNotBehaviour>(image, "AnimationTests", "SharedNotBehaviour")
+            .Attribute<::QuarnEngine::SharedBetweenAnimatorsAttribute>()
+            .Constructor();
+    }
     [[gnu::noinline]] static void Define_AnimationTests_EventReceiver(Image* image)
     {
         DefineClass<::AnimationTests::EventReceiver>(image, "AnimationTests", "EventReceiver")
@@ -81,6 +116,11 @@ template <> struct ScriptRuntime::ScriptRegistration<AnimationTestScriptsRegistr
     static void Register(Image* image)
     {
         Define_AnimationTests_StateProbe(image);
+        Define_AnimationTests_EnterAction(image);
+        Define_AnimationTests_LongProbe(image);
+        Define_AnimationTests_SharedProbe(image);
+        Define_AnimationTests_WrongMachineProbe(image);
+        Define_AnimationTests_SharedNotBehaviour(image);
         Define_AnimationTests_EventReceiver(image);
         Define_AnimationTests_MoveTaker(image);
         Define_AnimationTests_Gait(image);
