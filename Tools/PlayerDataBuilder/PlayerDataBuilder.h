@@ -47,6 +47,8 @@ struct PlayerDataOptions
     bool corruptSceneObject = false;
     // A prefab key the level's bundle leaves out (the level still names it); empty for none.
     std::string omittedPrefab;
+    // The level's control canvas without its graphic ray caster: no tap reaches its buttons.
+    bool omitControlRaycaster = false;
     // The arrival zone's prefab without its particle effect (ArrivalEffect.h).
     bool omitParticles = false;
     // No audio manager, sounds or audio controller (SampleSounds.h): the run plays nothing.
