@@ -33,12 +33,14 @@ bool SaveFontAtlas(const std::string& path)
                          false, Format("Cannot save the font atlas to \"%s\": the built-in font has no readable atlas",
                                        path.c_str())
                                     .c_str());
-    // The PNG writer takes RGB or RGBA rows: each coverage byte goes to all three channels.
+    // The PNG writer takes RGB or RGBA rows: each coverage byte goes to all three channels. The texture
+    // keeps its bottom row first and a PNG file its top row: the rows go in reverse, so the glyphs stand
+    // upright in the file.
     Image rgb(atlas.width, atlas.height, kTexFormatRGB24, kMemTempAlloc);
     const ImageReference& out = rgb.GetReference();
     for (int32_t y = 0; y < atlas.height; ++y)
     {
-        const uint8_t* from = atlas.data + static_cast<size_t>(y) * atlas.rowPitch;
+        const uint8_t* from = atlas.data + static_cast<size_t>(atlas.height - 1 - y) * atlas.rowPitch;
         uint8_t* to = out.data + static_cast<size_t>(y) * out.rowPitch;
         for (int32_t x = 0; x < atlas.width; ++x)
             to[x * 3] = to[x * 3 + 1] = to[x * 3 + 2] = from[x];

@@ -19,6 +19,7 @@
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Graphics.h"
 #include "ScriptAPI/Core/Random.h"
+#include "Tools/PlayerDataBuilder/SampleLevelControls.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,18 @@ namespace PostProcessingPlayerTests
 using namespace PlayerStartupTests;
 using ScriptRuntime::Ref;
 
-// The frames scripts/run saves first: the level's first frame and the built bridge.
-constexpr int kStartFrame = 24;
+// Two frames scripts/run saves: the level in building, its objects placed, and the built bridge.
+constexpr int kStartFrame = 38;
+
+// Whether a pixel (from the top left of a 1280 x 720 frame) lies on the row of the level's controls,
+// from the leftmost button's left edge to the screen's right.
+bool OnTheControlsRow(int32_t x, int32_t y)
+{
+    using namespace SampleLevelControls;
+    const float row = 360.0f - kRowY;
+    return static_cast<float>(y) >= row - kButtonHeight / 2 && static_cast<float>(y) < row + kButtonHeight / 2 &&
+           static_cast<float>(x) >= 640.0f + kFarLeftX - kButtonWidth / 2;
+}
 constexpr int kBuiltFrame = 600;
 
 std::string BuildScript()
@@ -116,6 +127,9 @@ TEST(SamplePostProcessing, GreyFramesHoldTheUngradedLumaAndIdentityFramesTheUngr
         int colouredPixels = 0;
         for (size_t at = 0; at < ungraded.size(); at += 3)
         {
+            // The level's controls are an overlay canvas, drawn after the camera's image effects.
+            if (OnTheControlsRow(static_cast<int32_t>(at / 3 % 1280), static_cast<int32_t>(at / 3 / 1280)))
+                continue;
             const uint8_t* u = &ungraded[at];
             const uint8_t* g = &greyed[at];
             const uint8_t* i = &same[at];

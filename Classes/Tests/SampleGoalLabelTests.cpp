@@ -29,8 +29,8 @@ using namespace PlayerStartupTests;
 using QuarnEngine::Vector3;
 using ScriptRuntime::Ref;
 
-// A level frame: the level's objects are placed from frame 24 on.
-constexpr int kShotFrame = 30;
+// A level frame: the level's objects are placed from frame 34 on (its controls show from 38).
+constexpr int kShotFrame = 36;
 
 // The label's visible glyphs on the screen as the last rendering step drew them, and its colour.
 std::vector<GlyphCoverage::ScreenGlyph> g_Glyphs;

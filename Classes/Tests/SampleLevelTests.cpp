@@ -66,6 +66,8 @@
 #include "Packages/Veldtype/util/VLD_ShaderUtilities.h"
 #include "Tools/FontAssetBuilder/FontAtlasBuilder.h"
 #include "Tools/PlayerDataBuilder/SampleFont.h"
+#include "Tools/PlayerDataBuilder/SampleLevelControls.h"
+#include "Tools/PlayerDataBuilder/SampleMenu.h"
 #include "Tools/PlayerDataBuilder/SampleMenuFixtures.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/CurveWrap.h"
@@ -787,18 +789,35 @@ int NumberAfter(const std::string& text, const std::string& key)
 }
 
 // The frames scripts/run saves, as the README names them.
-constexpr int kStartFrame = 24;
+constexpr int kSavedMenuFrame = 19;
+// The level scene's first frame with its objects placed, before building shows the level's controls.
+constexpr int kLevelFirstFrame = 34;
+constexpr int kStartFrame = 38;
+constexpr int kConsoleFrame = 140;
 constexpr int kBuiltFrame = 600;
+constexpr int kPulseFrame = 890;
 constexpr int kEndFrame = 1400;
 // A frame of the menu scene, its canvas drawn with its labels, before the run's clicks leave it.
 constexpr int kMenuFrame = 5;
 
-// The three frames into the folder, as player options.
+// The saved frames by name, as scripts/run saves them.
+struct SavedFrame
+{
+    const char* name;
+    int frame;
+};
+constexpr SavedFrame kSavedFrames[] = {
+    {"menu", kSavedMenuFrame}, {"start", kStartFrame}, {"console", kConsoleFrame},
+    {"built", kBuiltFrame},    {"pulse", kPulseFrame}, {"end", kEndFrame},
+};
+
+// The six frames into the folder, with the font atlas, as player options.
 std::string ScreenshotOptions(const std::string& folder)
 {
-    return "-screenshot " + std::to_string(kStartFrame) + " '" + folder + "/start.png' -screenshot " +
-           std::to_string(kBuiltFrame) + " '" + folder + "/built.png' -screenshot " + std::to_string(kEndFrame) +
-           " '" + folder + "/end.png' -save-font-atlas '" + folder + "/font-atlas.png'";
+    std::string options;
+    for (const SavedFrame& saved : kSavedFrames)
+        options += "-screenshot " + std::to_string(saved.frame) + " '" + folder + "/" + saved.name + ".png' ";
+    return options + "-save-font-atlas '" + folder + "/font-atlas.png'";
 }
 
 // The built frame once more, as JPEG and TGA.
@@ -1008,7 +1027,7 @@ void ExpectTheLabelGlyphsInTheSavedAtlas(const std::string& output, const std::s
         ASSERT_EQ(turned ? innerRows : innerColumns, expectedColumns);
         ASSERT_EQ(turned ? innerColumns : innerRows, expectedRows);
         const auto texel = [&](int32_t i, int32_t j) {
-            return static_cast<uint8_t>(atlas.At(x + i, height - 1 - (top + j)) & 0xFF);
+            return static_cast<uint8_t>(atlas.At(x + i, top + j) & 0xFF);
         };
         size_t ring = 0;
         for (int32_t j = 0; j < rows; ++j)
@@ -1464,6 +1483,109 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
     EXPECT_NE(result.output.find("Tracker: back end \"FlurryTracker\" is inactive"), std::string::npos) << result.output;
 }
 
+// Whether a pixel is within 1 per channel of a colour given as 0 to 1 per channel, scaled by a tint.
+bool NearColour(uint32_t pixel, const float (&colour)[4], float tint = 1.0f)
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        const int want = static_cast<int>(std::lround(colour[c] * tint * 255.0f));
+        if (std::abs(static_cast<int>((pixel >> (16 - 8 * c)) & 0xFF) - want) > 1)
+            return false;
+    }
+    return true;
+}
+
+// The white (label glyph) pixels of a rectangle given by its centre and size in screen pixels from the
+// top left, as a mask row by row.
+std::vector<bool> WhitePixels(const DecodedImage& image, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    std::vector<bool> mask;
+    for (int32_t row = y - height / 2; row < y + height / 2; ++row)
+        for (int32_t column = x - width / 2; column < x + width / 2; ++column)
+            mask.push_back(image.At(column, row) == 0xFFFFFF);
+    return mask;
+}
+
+size_t CountSet(const std::vector<bool>& mask)
+{
+    return static_cast<size_t>(std::count(mask.begin(), mask.end(), true));
+}
+
+size_t CountMarkerPixels(const DecodedImage& image)
+{
+    size_t count = 0;
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x)
+            count += ShowsKind(image.At(x, y), SampleDrawing::DrawnKind::Marker);
+    return count;
+}
+
+// The frame the developer console shows in: its dark panel left of its column of buttons, its inspected
+// script's header bar holding dark text.
+void ExpectTheConsoleFrame(const std::string& path)
+{
+    const DecodedImage console = DecodePng(path);
+    ASSERT_TRUE(console.read) << path;
+    constexpr uint32_t kConsolePanel = 0x333333, kConsoleBar = 0x808080;
+    EXPECT_EQ(console.At(500, 300), kConsolePanel);
+    EXPECT_EQ(console.At(600, 20), kConsoleBar);
+    size_t text = 0;
+    for (int32_t x = 4; x < 400; ++x)
+        for (int32_t y = 12; y < 28; ++y)
+            text += (console.At(x, y) & 0xFF) < 0x50;
+    EXPECT_GT(text, 100u) << "the header's text \"[+] SampleGame.RunDriver\"";
+
+}
+
+// What the saved files show besides the level's world (its probes are the caller's): the menu with
+// its labels, the selected level's check mark and the start button under the finger's pressed tint;
+// the level's controls with their labels, start and undo
+// while building, pause and back to building once the run goes on; the marker swollen mid-pulse.
+void ExpectTheSavedFramesShowTheGame(const std::string& folder)
+{
+    const DecodedImage menu = DecodePng(folder + "/menu.png");
+    const DecodedImage start = DecodePng(folder + "/start.png");
+    const DecodedImage built = DecodePng(folder + "/built.png");
+    const DecodedImage pulse = DecodePng(folder + "/pulse.png");
+    const DecodedImage end = DecodePng(folder + "/end.png");
+    ASSERT_TRUE(menu.read && start.read && built.read && pulse.read && end.read);
+
+    // The level item lies at the screen's centre: the toggle 150 pixels left of it with its check mark
+    // below, the start button 40 left, the level's label 100 right.
+    EXPECT_TRUE(NearColour(menu.At(490, 360 - static_cast<int32_t>(kCheckmarkY)), kCheckmarkColor))
+        << "the selected level's check mark: " << std::hex << menu.At(490, 360 - static_cast<int32_t>(kCheckmarkY));
+    EXPECT_TRUE(NearColour(menu.At(555, 345), kStartColor, 200.0f / 255.0f))
+        << "the start button under the finger, in its pressed tint: " << std::hex << menu.At(555, 345);
+    EXPECT_GT(CountSet(WhitePixels(menu, 740, 360, 140, 40)), 100u) << "the level's label \"01 The Gap\"";
+    EXPECT_GT(CountSet(WhitePixels(menu, 600, 360, 90, 36)), 50u) << "the start button's label";
+
+    // The controls' row: the right button's and the left one's label glyphs on the buttons' colour.
+    using namespace SampleLevelControls;
+    const int32_t right = 640 + static_cast<int32_t>(kRightX), left = 640 + static_cast<int32_t>(kLeftX);
+    const int32_t row = 360 - static_cast<int32_t>(kRowY);
+    const int32_t width = static_cast<int32_t>(kButtonWidth), height = static_cast<int32_t>(kButtonHeight);
+    for (const DecodedImage* frame : {&start, &built, &pulse, &end})
+        for (int32_t x : {right, left})
+        {
+            EXPECT_TRUE(NearColour(frame->At(x - width / 2 + 4, row), kButtonColor)) << std::hex << frame->At(x - width / 2 + 4, row);
+            EXPECT_GT(CountSet(WhitePixels(*frame, x, row, width, height)), 50u) << "a label on the button at " << x;
+        }
+    // Start and undo before the run, pause and back to building after: other labels, the same ones on
+    // every frame of the run.
+    const std::vector<bool> startLabel = WhitePixels(start, right, row, width, height);
+    const std::vector<bool> pauseLabel = WhitePixels(built, right, row, width, height);
+    EXPECT_NE(startLabel, pauseLabel) << "\"Start\" gave way to \"Pause\"";
+    EXPECT_NE(WhitePixels(start, left, row, width, height), WhitePixels(built, left, row, width, height))
+        << "\"Undo\" gave way to \"Build\"";
+    EXPECT_EQ(WhitePixels(pulse, right, row, width, height), pauseLabel);
+    EXPECT_EQ(WhitePixels(end, right, row, width, height), pauseLabel);
+
+    // At the height of its first pulse the marker covers about 1.25 x 1.25 its area at rest.
+    const size_t rest = CountMarkerPixels(start), swollen = CountMarkerPixels(pulse);
+    EXPECT_GT(rest, 1000u);
+    EXPECT_GT(swollen, rest * 14 / 10) << "at rest " << rest;
+}
+
 TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
 {
     if (std::getenv(kLabelVariable) != nullptr)
@@ -1539,9 +1661,9 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
         if (particles.empty())
             particles = ParticleLine(first.output);
         EXPECT_EQ(ParticleLine(first.output), particles);
-        for (const char* name : {"start", "built", "end"})
+        for (const SavedFrame& saved : kSavedFrames)
         {
-            const std::string path = firstFrames + "/" + name + ".png";
+            const std::string path = firstFrames + "/" + saved.name + ".png";
             EXPECT_NE(first.output.find(" to " + path + " (1280 x 720)\n"), std::string::npos) << first.output;
             const DecodedImage image = DecodePng(path);
             EXPECT_TRUE(image.read) << path;
@@ -1560,13 +1682,17 @@ TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
         EXPECT_NE(second.output.find(", 7 job workers,"), std::string::npos) << second.output;
     }
     // The same frames, byte for byte, from every run that saved them.
-    for (const char* name : {"start.png", "built.png", "end.png", "font-atlas.png"})
+    std::vector<std::string> savedFiles = {"font-atlas.png"};
+    for (const SavedFrame& saved : kSavedFrames)
+        savedFiles.push_back(std::string(saved.name) + ".png");
+    for (const std::string& name : savedFiles)
         for (size_t i = 1; i < frameFolders.size(); ++i)
         {
             const std::string a = ReadFileBytes(frameFolders[0] + "/" + name);
             EXPECT_FALSE(a.empty()) << name;
             EXPECT_TRUE(a == ReadFileBytes(frameFolders[i] + "/" + name)) << name << " differs in " << frameFolders[i];
         }
+    ExpectTheSavedFramesShowTheGame(frameFolders[0]);
 
     // The same sound, byte for byte, from every run that wrote it, whatever the job workers.
     const std::string sound = ReadFileBytes(soundFiles[0]);
@@ -2064,8 +2190,8 @@ int CompareTheStartFrameWithTheRawReference(InstalledPlayer& player)
     const std::string startFrame = player.folder + "/start.png";
     const ProcessResult run =
         RunCommand("LP_NUM_THREADS=4" + player.Command() + " -frames " +
-                   std::to_string(kStartFrame) + " -buildscript '" + SampleBuildScript() + "' -screenshot " +
-                   std::to_string(kStartFrame) + " '" + startFrame + "'");
+                   std::to_string(kLevelFirstFrame) + " -buildscript '" + SampleBuildScript() + "' -screenshot " +
+                   std::to_string(kLevelFirstFrame) + " '" + startFrame + "'");
     const DecodedImage start = DecodePng(startFrame);
     if (!start.read || start.width != 1280 || start.height != 720)
         return fprintf(stderr, "no 1280 x 720 start.png:\n%s\n", run.output.c_str()), 3;
@@ -2177,6 +2303,7 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
         ASSERT_EQ(mkdir(frames.c_str(), 0755), 0);
         const std::string shots = "-screenshot " + std::to_string(kMenuFrame) + " '" + frames + "/menu.png' -screenshot " +
                                   std::to_string(kStartFrame) + " '" + frames + "/start.png' -screenshot " +
+                                  std::to_string(kConsoleFrame) + " '" + frames + "/console.png' -screenshot " +
                                   std::to_string(kBuiltFrame) + " '" + frames + "/built.png'";
         const ProcessResult result =
             RunLevelFor(kBuiltFrame, m_Player, SampleBuildScript(), std::string(c.option) + " " + shots);
@@ -2212,7 +2339,8 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
         EXPECT_TRUE(line.size() > other.size() && line.compare(line.size() - other.size(), other.size(), other) == 0)
             << line;
     }
-    for (const char* name : {"menu.png", "start.png", "built.png"})
+    ExpectTheConsoleFrame(frameFolders[0] + "/console.png");
+    for (const char* name : {"menu.png", "start.png", "console.png", "built.png"})
     {
         const std::string drawn = ReadFileBytes(frameFolders[0] + "/" + name);
         ASSERT_FALSE(drawn.empty()) << name;
@@ -2253,9 +2381,9 @@ TEST_F(SampleRun, LeavesAGapWhenOneRoadDragIsLeftOutAndTheVehiclesFallBelowTheRo
     EXPECT_EQ(vehicles, 4);
 }
 
-TEST_F(SampleRun, ClicksOfThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcomeAsItIs)
+TEST_F(SampleRun, TapsOnThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcomeAsItIs)
 {
-    // After every other drag the level scene's pause button, then its resume button.
+    // After every other drag a tap on the level's pause button, then one on its resume button.
     const std::string script = ReadFileBytes(SampleBuildScript());
     std::istringstream lines(script);
     std::string paused;
@@ -2264,7 +2392,8 @@ TEST_F(SampleRun, ClicksOfThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcome
     {
         paused += line + "\n";
         if (line.rfind("drag ", 0) == 0 && ++drags % 2 == 1)
-            paused += "click Level Scene/Buttons/Pause\nclick Level Scene/Buttons/Resume\n";
+            paused += std::string("tap ") + SampleLevelControls::kBuildingPausePath + "\ntap " +
+                      SampleLevelControls::kResumePath + "\n";
     }
     ASSERT_GT(drags, 2);
     const std::string pausedScript = m_Player.folder + "/paused.txt";
@@ -2274,7 +2403,10 @@ TEST_F(SampleRun, ClicksOfThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcome
     const ProcessResult withClicks = RunLevel(m_Player, pausedScript);
     EXPECT_EQ(withClicks.exitCode, 0) << withClicks.output;
     ASSERT_FALSE(OutcomeOf(plain.output).empty()) << plain.output;
-    EXPECT_EQ(OutcomeOf(withClicks.output), OutcomeOf(plain.output)) << withClicks.output;
+    // The taps' frames come before the start: the simulation's outcome is the same, while the pulse
+    // hash, folded in every frame from the level's objects on, holds more frames at rest.
+    const auto withoutPulse = [](const std::string& outcome) { return outcome.substr(0, outcome.find(" pulse=")); };
+    EXPECT_EQ(withoutPulse(OutcomeOf(withClicks.output)), withoutPulse(OutcomeOf(plain.output))) << withClicks.output;
     EXPECT_NE(SummaryLine(withClicks.output).find(", 0 errors, "), std::string::npos) << withClicks.output;
 }
 
@@ -2483,6 +2615,16 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
          "-buildscript '" + script + "'",
          script + ":1: \"" + SampleMenuFixtures::kOffScreenPath + "\" lies off the screen, its centre at " +
              TapPixel(SampleMenuFixtures::kOffScreen)},
+        {"a tap naming no object", [&] { WriteText(script, "tap Level List/Nowhere\n" + menu); },
+         "-buildscript '" + script + "'", script + ":1: no active object is at \"Level List/Nowhere\" to tap"},
+        {"a tap on a button its panel hides",
+         [&] { WriteText(script, menu + "tap " + std::string(SampleLevelControls::kPausePath) + "\n"); },
+         "-buildscript '" + script + "'",
+         script + ":3: \"" + SampleLevelControls::kPausePath + "\" is hidden (it or an object above it is inactive)"},
+        {"a tap on a disabled button",
+         [&] { WriteText(script, std::string("tap ") + SampleMenuFixtures::kDisabledPath + "\n" + menu); },
+         "-buildscript '" + script + "'",
+         script + ":1: \"" + SampleMenuFixtures::kDisabledPath + "\" is disabled (not interactable)"},
         {"a menu the script does not leave", [&] { WriteText(script, "drag left-anchor 2,0\n"); },
          "-buildscript '" + script + "'", "Build script " + script + ": the run starts in the menu, and the script has no click"},
         {"a joint the level lacks", [&] { WriteText(script, menu + "drag left-anchor nowhere\nstart\n"); },
@@ -2509,6 +2651,33 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("arrivals="), std::string::npos) << "no outcome\n" << result.output;
     }
+}
+
+// The build script's start taps the level's start button through the event system: without the
+// controls' ray caster no tap reaches it, and the run stops naming the button, never started by call.
+TEST(SampleRunData, StartsTheRunOnlyThroughATapOnTheLevelsStartButton)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built, "-omit-control-raycaster"));
+
+    const ProcessResult result = RunLevel(player, SampleBuildScript(), "-nographics");
+
+    std::istringstream lines(ReadFileBytes(SampleBuildScript()));
+    std::string line;
+    int startLine = 0;
+    for (int number = 1; std::getline(lines, line); ++number)
+        if (line.rfind("start", 0) == 0)
+            startLine = number;
+    ASSERT_GT(startLine, 0);
+    char pixel[64];
+    std::snprintf(pixel, sizeof(pixel), "%g,%g", 640.0 + SampleLevelControls::kRightX, 360.0 + SampleLevelControls::kRowY);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find(SampleBuildScript() + ":" + std::to_string(startLine) + ": the tap at " + pixel + " for \"" +
+                                 SampleLevelControls::kStartPath + "\" reaches nothing"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("Run driver: attempt"), std::string::npos) << "start was pressed by call\n" << result.output;
+    EXPECT_EQ(result.output.find("arrivals="), std::string::npos) << result.output;
 }
 
 TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLevelNames)

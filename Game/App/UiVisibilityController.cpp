@@ -27,7 +27,10 @@ void UiVisibilityController::OnDisable()
 
 Ref<System::Object> UiVisibilityController::ApplyDefaultChildState()
 {
+    // The children now show the default, whatever an earlier SetVisible applied: the next one applies
+    // its value even when it equals that earlier one.
     ShowChildren(defaultVisible);
+    hasVisibility = false;
     return Ostrevan::Routine::get_Completed();
 }
 

@@ -307,6 +307,7 @@
 #include "Game/Menus/CanvasGroupInteractable.h"
 #include "Game/Menus/GamePlatformServices.h"
 #include "Game/Menus/GameServiceButtons.h"
+#include "Game/Menus/GameStatePanel.h"
 #include "Game/Menus/LevelStartTexts.h"
 #include "Game/Menus/ListSelector.h"
 #include "Game/Menus/LoadSceneButton.h"

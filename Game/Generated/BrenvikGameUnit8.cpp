@@ -307,6 +307,7 @@
 #include "Game/Menus/CanvasGroupInteractable.h"
 #include "Game/Menus/GamePlatformServices.h"
 #include "Game/Menus/GameServiceButtons.h"
+#include "Game/Menus/GameStatePanel.h"
 #include "Game/Menus/LevelStartTexts.h"
 #include "Game/Menus/ListSelector.h"
 #include "Game/Menus/LoadSceneButton.h"
@@ -900,6 +901,19 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::ShowLeaderboardsButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_Brenvik_GameStatePanel(Image* image)
+    {
+        DefineClass<::Brenvik::GameStatePanel>(image, "Brenvik", "GameStatePanel")
+            .Field("visibleStates", &::Brenvik::GameStatePanel::visibleStates)
+            .Field("broadcaster", &::Brenvik::GameStatePanel::broadcaster)
+            .Field("m_Handler", &::Brenvik::GameStatePanel::m_Handler, kFieldPrivate)
+            .Constructor()
+            .Method<&::Brenvik::GameStatePanel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::GameStatePanel::Initialize>("Initialize")
+            .Method<&::Brenvik::GameStatePanel::OnEnable>("OnEnable")
+            .Method<&::Brenvik::GameStatePanel::OnDisable>("OnDisable")
+            .Method<&::Brenvik::GameStatePanel::OnStateChanged>("OnStateChanged");
+    }
     [[gnu::noinline]] static void Define_Brenvik_ListSelector(Image* image)
     {
         DefineClass<::Brenvik::ListSelector>(image, "Brenvik", "ListSelector")
@@ -1488,6 +1502,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_SignInButton(image);
         Define_Brenvik_ShowServiceScreenButton(image);
         Define_Brenvik_ShowLeaderboardsButton(image);
+        Define_Brenvik_GameStatePanel(image);
         Define_Brenvik_ListSelector(image);
         Define_Brenvik_LoadSceneButton(image);
         Define_Brenvik_NumberRounding(image);

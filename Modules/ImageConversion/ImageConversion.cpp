@@ -142,6 +142,7 @@ bool WriteImageFile(const char* path, const ImageReference& image, TextureEncode
     ImageOutput bytes(kMemTempAlloc);
     if (!EncodeImage(image, format, flags, bytes, png))
         return false;
-    // The atomic write logs its own error naming the file and the failed step.
-    return WriteFileAtomically(path, bytes.data(), bytes.size());
+    // The atomic write logs its own error naming the file and the failed step. A saved image is the
+    // user's to share: it gets the umask's permissions, as any new file would.
+    return WriteFileAtomically(path, bytes.data(), bytes.size(), nullptr, AtomicFileAccess::Shared);
 }

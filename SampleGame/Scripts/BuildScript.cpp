@@ -202,11 +202,12 @@ core::string ParseLine(const Words& words, const std::vector<BuildScriptConsoleM
             return Format("start takes at most a step count from 1 to %d: start [<steps>]", kMaxBuildScriptCount);
         return core::string();
     }
-    if (command == "click")
+    if (command == "click" || command == "tap")
     {
+        const bool tap = command == "tap";
         if (arguments == 0)
-            return "click takes an object's path: click <object path>";
-        step.kind = BuildStepKind::Click;
+            return tap ? "tap takes an object's path: tap <object path>" : "click takes an object's path: click <object path>";
+        step.kind = tap ? BuildStepKind::Tap : BuildStepKind::Click;
         for (size_t i = 1; i < words.size(); ++i)
         {
             if (i > 1)
@@ -217,7 +218,7 @@ core::string ParseLine(const Words& words, const std::vector<BuildScriptConsoleM
     }
     if (command == "console")
         return ParseConsole(words, consoleMethods, step);
-    return Format("unknown command \"%.*s\" (click, drag, wait, console or start)", static_cast<int>(command.size()),
+    return Format("unknown command \"%.*s\" (click, tap, drag, wait, console or start)", static_cast<int>(command.size()),
                   command.data());
 }
 } // namespace BuildScriptCpp

@@ -1,6 +1,6 @@
 #pragma once
 // The build script, the sample's text format that builds a bridge by touch (the player's -buildscript
-// option; the format is in the top-level README): click, drag, wait, console and start, one a line. Its
+// option; the format is in the top-level README): click, tap, drag, wait, console and start, one a line. Its
 // lines come through the replay scripts' one reader (StandIns/UIKit/ScriptFile.h); a line that does not
 // read refuses the whole script with the file and line before any step is played. A console line names
 // a method the reader is told of (the run driver's methods marked for the developer console) with one
@@ -20,6 +20,8 @@ enum class BuildStepKind : int32_t
     Start = 2,
     Click = 3,
     Console = 4,
+    // A tap on a control of a canvas at its place, through the scene's event system.
+    Tap = 5,
 };
 
 // One end of a drag: a joint's name, or (name empty) a grid point.
@@ -37,7 +39,7 @@ struct BuildStep
     BuildStepEnd from;
     BuildStepEnd to;
     int32_t count = 0; // wait: frames; start: steps
-    std::string path;  // click: the object's path, its words joined by single blanks
+    std::string path;  // click, tap: the object's path, its words joined by single blanks
     std::string method;                  // console: the method's name
     std::vector<std::string> arguments; // console: one text a parameter
 };

@@ -1,5 +1,7 @@
 #include "SampleGame/Scripts/RunDriver.h"
 
+#include "SampleGame/Scripts/RunDriverDetail.h"
+
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelData/LevelHashTable.h"
@@ -36,14 +38,6 @@
 #include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Camera.h"
-#include "ScriptAPI/Core/RectTransform.h"
-#include "ScriptAPI/Core/Screen.h"
-#include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UI/EventSystems/EventExecution.h"
-#include "ScriptAPI/UI/EventSystems/EventSystem.h"
-#include "ScriptAPI/UI/Toggle.h"
-#include "ScriptAPI/UIModule/Canvas.h"
-#include "ScriptAPI/UIModule/RectTransformUtility.h"
 #include "ScriptAPI/TextRendering/TextGenerator.h"
 #include "StandIns/ScriptRuntime/Path.h"
 
@@ -65,22 +59,10 @@ namespace RunDriverDetail
 // The arrival zone's animated child and the trigger that pulses it (the sample's controller).
 constexpr const char* kMarkerName = "Marker";
 constexpr const char* kArrivedTrigger = "Arrived";
-// Frames after a drag's touch ended until its release was handled.
-constexpr int32_t kReleaseFrames = 2;
 // The outcome line's label: the built-in font at 16 in a 400 x 200 box, wrapped.
 constexpr int32_t kOutcomeLabelSize = 16;
 constexpr float kOutcomeLabelWidth = 400.0f;
 constexpr float kOutcomeLabelHeight = 200.0f;
-
-std::string TextOf(const Ref<System::String>& text)
-{
-    return text ? std::string(text->ToUtf8()) : std::string();
-}
-
-Ref<System::String> Text(const std::string& text)
-{
-    return System::String::FromUtf8(text);
-}
 
 const char* DescribeResult(ModelFileResult result)
 {
@@ -112,11 +94,6 @@ bool IsWebAddress(const std::string& path)
         return true;
     };
     return startsWith("http://") || startsWith("https://");
-}
-
-template <class T> Ref<T> FindInScene()
-{
-    return QuarnEngine::Object::FindObjectOfType<T>();
 }
 } // namespace RunDriverDetail
 using namespace RunDriverDetail;
@@ -458,14 +435,15 @@ void RunDriver::PlayStep()
             if (!PlayDrag(m_StepIndex))
                 return;
         }
-        else if (step.kind == BuildStepKind::Click)
+        else if (step.kind == BuildStepKind::Click || step.kind == BuildStepKind::Tap)
         {
             if (!Click(m_StepIndex))
                 return;
         }
         else
         {
-            StartRun(m_StepIndex);
+            if (PressStart(m_StepIndex))
+                StartRun(m_StepIndex);
             return;
         }
         ++m_StepIndex;
@@ -480,7 +458,7 @@ size_t RunDriver::MenuStepCount(const std::vector<BuildStep>& script)
     {
         if (script[i].kind == BuildStepKind::Click)
             count = i + 1;
-        else if (script[i].kind != BuildStepKind::Wait)
+        else if (script[i].kind != BuildStepKind::Wait && script[i].kind != BuildStepKind::Tap)
             break;
     }
     return count;
@@ -510,154 +488,14 @@ void RunDriver::PlayMenuStep()
             ++m_StepFrame;
             return;
         }
-        if (step.kind == BuildStepKind::Click && !Click(m_StepIndex))
+        const bool isTap = step.kind == BuildStepKind::Click || step.kind == BuildStepKind::Tap;
+        if (isTap && !Click(m_StepIndex))
             return;
         ++m_StepIndex;
         m_StepFrame = 0;
-        if (step.kind == BuildStepKind::Click)
+        if (isTap)
             return;
     }
-}
-
-bool RunDriver::Click(int32_t step)
-{
-    if (m_StepFrame == 0)
-    {
-        const std::string& path = m_Script[static_cast<size_t>(step)].path;
-        m_TapTarget = QuarnEngine::GameObject::Find(Text(path));
-        if (!m_TapTarget)
-        {
-            Fail(Text(TextOf(StepPlace(step)) + "no active object is at \"" + path + "\" to click"));
-            return false;
-        }
-        Ref<QuarnEngine::UI::Button> button = m_TapTarget->GetComponent<QuarnEngine::UI::Button>();
-        Ref<QuarnEngine::UI::Toggle> toggle = m_TapTarget->GetComponent<QuarnEngine::UI::Toggle>();
-        if (!button && !toggle)
-        {
-            Fail(Text(TextOf(StepPlace(step)) + "the object at \"" + path + "\" has no button or toggle to click"));
-            return false;
-        }
-        // A scene without an event system has nothing to turn a tap into a click: the control is
-        // clicked by its own click path.
-        if (!QuarnEngine::UI::EventSystem::get_current())
-        {
-            if (button)
-                button->Press();
-            else
-                toggle->set_isOn(true);
-            return true;
-        }
-        if (BeginTap(step))
-        {
-            RunHost::Touch(QuarnEngine::TouchPhase::Began, m_TapPixel);
-            ++m_StepFrame;
-        }
-        return false;
-    }
-    if (m_StepFrame == 1)
-    {
-        RunHost::Touch(QuarnEngine::TouchPhase::Ended, m_TapPixel);
-        ++m_StepFrame;
-        return false;
-    }
-    if (m_TapClicked)
-    {
-        EndTap();
-        return true;
-    }
-    if (m_StepFrame < 2 + RunDriverDetail::kReleaseFrames)
-    {
-        ++m_StepFrame;
-        return false;
-    }
-    EndTap();
-    char where[64];
-    std::snprintf(where, sizeof(where), "%g,%g", static_cast<double>(m_TapPixel.x), static_cast<double>(m_TapPixel.y));
-    Fail(Text(TextOf(StepPlace(step)) + "the tap at " + where + " ran none of \"" + m_Script[static_cast<size_t>(step)].path +
-              "\"'s click listeners"));
-    return false;
-}
-
-bool RunDriver::BeginTap(int32_t step)
-{
-    using namespace QuarnEngine;
-    Ref<RectTransform> rect = ScriptRuntime::As<RectTransform>(m_TapTarget->get_transform());
-    Ref<UI::Button> button = m_TapTarget->GetComponent<UI::Button>();
-    Ref<UI::Toggle> toggle = button ? Ref<UI::Toggle>() : m_TapTarget->GetComponent<UI::Toggle>();
-    const std::string& path = m_Script[static_cast<size_t>(step)].path;
-    Ref<GameObject> target = m_TapTarget;
-    if (!rect)
-    {
-        Fail(Text(TextOf(StepPlace(step)) + "the object at \"" + path + "\" is not on a canvas to tap"));
-        return false;
-    }
-    // The rectangle's centre through its canvas's camera; an overlay canvas is in screen pixels.
-    Ref<Canvas> canvas = target->GetComponentInParent<Canvas>();
-    Ref<Camera> camera;
-    if (canvas && canvas->get_rootCanvas()->get_renderMode() != RenderMode::ScreenSpaceOverlay)
-        camera = canvas->get_rootCanvas()->get_worldCamera() ? canvas->get_rootCanvas()->get_worldCamera() : Camera::get_main();
-    Ref<System::Array<Vector3>> corners = System::Array<Vector3>::New(4);
-    rect->GetWorldCorners(corners);
-    const Vector3 centre = ((*corners)[0] + (*corners)[2]) * 0.5f;
-    m_TapPixel = RectTransformUtility::WorldToScreenPoint(camera, centre);
-    char where[64];
-    std::snprintf(where, sizeof(where), "%g,%g", static_cast<double>(m_TapPixel.x), static_cast<double>(m_TapPixel.y));
-    if (m_TapPixel.x < 0.0f || m_TapPixel.y < 0.0f || m_TapPixel.x >= static_cast<float>(Screen::get_width()) ||
-        m_TapPixel.y >= static_cast<float>(Screen::get_height()))
-    {
-        Fail(Text(TextOf(StepPlace(step)) + "\"" + path + "\" lies off the screen, its centre at " + where));
-        return false;
-    }
-    // What the tap would press: the click handler of the topmost hit.
-    Ref<UI::EventSystem> system = UI::EventSystem::get_current();
-    Ref<UI::PointerEventData> pointer = ScriptRuntime::New<UI::PointerEventData>(system);
-    pointer->set_position(m_TapPixel);
-    Ref<UI::RaycastResults> hits = ScriptRuntime::New<UI::RaycastResults>();
-    system->RaycastAll(pointer, hits);
-    Ref<GameObject> reached = hits->Count() > 0
-                                  ? UI::EventExecution::FindHandlerObject<UI::IPointerClickHandler>((*hits)[0].gameObject)
-                                  : Ref<GameObject>();
-    if (reached != target)
-    {
-        std::string what = "nothing";
-        if (hits->Count() > 0)
-        {
-            Ref<GameObject> hit = reached ? reached : (*hits)[0].gameObject;
-            std::string hitPath;
-            for (Ref<Transform> at = hit->get_transform(); at; at = at->get_parent())
-                hitPath = TextOf(at->get_gameObject()->get_name()) + (hitPath.empty() ? "" : "/") + hitPath;
-            what = "\"" + hitPath + "\"";
-        }
-        Fail(Text(TextOf(StepPlace(step)) + "the tap at " + where + " for \"" + path + "\" reaches " + what));
-        return false;
-    }
-    m_TapClicked = false;
-    if (button)
-    {
-        m_TapButton = button;
-        m_TapClickListener = System::Action<>::Bind<&RunDriver::OnTapClicked>(this);
-        button->get_onClick()->AddListener(m_TapClickListener);
-    }
-    else
-    {
-        m_TapToggle = toggle;
-        m_TapToggleListener = System::Action<bool>::Bind<&RunDriver::OnTapToggled>(this);
-        toggle->onValueChanged->AddListener(m_TapToggleListener);
-    }
-    return true;
-}
-
-void RunDriver::EndTap()
-{
-    if (m_TapButton && m_TapClickListener)
-        m_TapButton->get_onClick()->RemoveListener(m_TapClickListener);
-    if (m_TapToggle && m_TapToggleListener)
-        m_TapToggle->onValueChanged->RemoveListener(m_TapToggleListener);
-    m_TapTarget = nullptr;
-    m_TapButton = nullptr;
-    m_TapToggle = nullptr;
-    m_TapClickListener = nullptr;
-    m_TapToggleListener = nullptr;
 }
 
 bool RunDriver::PlayDrag(int32_t step)
@@ -864,7 +702,6 @@ void RunDriver::StartRun(int32_t step)
     m_Stepper->stepFinished += m_StepFinished;
     m_Phase = RunPhase::Running;
     RecordAttempt();
-    m_Broadcaster->StartSimulation(true);
 }
 
 // The least progress a run makes that is the game's own: the press of start counts one attempt of the

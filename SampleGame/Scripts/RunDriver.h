@@ -1,12 +1,11 @@
 #pragma once
 // RunDriver: automation of ours that plays the sample level as a player would and reports the run
-// (the run and its outcome: SampleGame/README.md). A click in a scene with an event system is a tap at
-// the centre of the named control, which the event system must turn into its click; elsewhere a click
-// runs the button's click path or switches the toggle on. A console line opens the scene's developer
-// console, calls the named method of this driver through the console's record of it once the console
-// has drawn a frame, prints the call and its result and closes the console. Its summary answers the
-// shell (IRunSummary.h). Bad input is logged naming the file (and the script's line) and quits with
-// status 1 without an outcome. Main thread.
+// (SampleGame/README.md). A click in a scene with an event system, a tap always, and start where the
+// scene has one are touches on the control's place that the event system must turn into its click
+// (RunDriverTaps.cpp); elsewhere a click runs the button's click path or switches the toggle on. A console
+// line calls the named method of this driver through the developer console once it has drawn a frame.
+// Its summary answers the shell (IRunSummary.h). Bad input is logged naming the file (and the script's
+// line) and quits with status 1 without an outcome. Main thread.
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
@@ -34,6 +33,7 @@
 #include "ScriptAPI/UI/Toggle.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace SampleGame
@@ -156,14 +156,27 @@ private:
     // after the menu part, a frame at a time.
     void PlayStep();
     // In the menu scene (a scene without a state broadcaster): waits for the scene's start sequence, then
-    // plays the build script's menu part: its leading click and wait steps up to the last click, which is
-    // to load the level scene; the level scene's driver goes on after them. Then nothing until the scene goes.
+    // plays the build script's menu part: its leading click, tap and wait steps up to the last click,
+    // which is to load the level scene; the level scene's driver goes on after them. Then nothing until the scene goes.
     void PlayMenuStep();
-    // The tap's frames: false while it goes on, or (failed) when the path names no active object, one
-    // without a button or toggle, one off the canvas or the screen or covered by another, or the tap
-    // clicked nothing; true at once for a click by call.
+    // A click's or a tap's frames: false while it goes on, or (failed) when the path names no active
+    // object (or a hidden one), one without a button or toggle, a disabled one, one off the canvas or the
+    // screen or covered by another, or the tap clicked nothing; true at once for a click by call. A tap
+    // needs the scene's event system.
     bool Click(int32_t step);
-    // Where the tap of the step lands, its control listened to; false (failed) when it cannot be tapped.
+    // The active object at m_TapPath into m_TapTarget; false (failed) when there is none, saying
+    // whether it is hidden.
+    bool FindTapTarget(int32_t step);
+    // The first frame of a tap on m_TapTarget: false, and failed when the control is disabled or cannot
+    // be tapped.
+    bool StartTap(int32_t step);
+    // The tap's later frames: the touch's end, then waiting for the click; true once clicked.
+    bool PlayTapFrames(int32_t step);
+    // A start step's frames: with an event system a tap on the level's start button, which must start
+    // the run; without one the run started by call. True once the run started.
+    bool PressStart(int32_t step);
+    // Where the tap of the step lands, its control listened to; false when it cannot be tapped (failed,
+    // or, while m_TapWaits allows, waiting a frame for the control to be reached).
     bool BeginTap(int32_t step);
     void EndTap();
     void OnTapClicked() { m_TapClicked = true; }
@@ -184,6 +197,7 @@ private:
     // console hidden again. Nothing while no call waits.
     void FinishConsoleCall();
     Ref<Brenvik::BridgeJoint> JointAt(QuarnEngine::Vector2 modelPoint);
+    // The run's steps counted from the start on, and the attempt recorded.
     void StartRun(int32_t step);
     void RecordAttempt();
     void Finish();
@@ -195,6 +209,10 @@ private:
     // "<build script>:<line>: " of the step.
     Ref<System::String> StepPlace(int32_t step);
     QuarnEngine::Vector2 m_TapPixel{};
+    // The tapped object's path as the step names it (or, for start, the start button's).
+    SCRIPT_HIDDEN std::string m_TapPath;
+    // Frames the current tap has waited for its control to be reached.
+    int32_t m_TapWaits = 0;
     Ref<QuarnEngine::GameObject> m_TapTarget;
     bool m_TapClicked = false;
     Ref<QuarnEngine::UI::Button> m_TapButton;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace AtomicFileWriteCpp
@@ -32,6 +33,26 @@ void FolderOf(const char* path, char* folder, size_t size)
         snprintf(folder, size, "/");
     else
         snprintf(folder, size, "%.*s", static_cast<int>(slash - path), path);
+}
+
+// The process's file mode creation mask, read without changing it (umask() would set it for a moment,
+// for every thread); 022 where the kernel does not say.
+mode_t CurrentUmask()
+{
+    mode_t mask = 022;
+    if (FILE* status = fopen("/proc/self/status", "re"))
+    {
+        char line[128];
+        unsigned int value = 0;
+        while (fgets(line, sizeof(line), status) != nullptr)
+            if (sscanf(line, "Umask: %o", &value) == 1)
+            {
+                mask = static_cast<mode_t>(value & 0777u);
+                break;
+            }
+        fclose(status);
+    }
+    return mask;
 }
 
 bool WriteAll(int descriptor, const char* data, size_t size, int& error)
@@ -63,7 +84,7 @@ void SetAtomicFileWriteOps(const AtomicFileWriteOps* ops)
     AtomicFileWriteCpp::s_Ops = ops != nullptr ? ops : &AtomicFileWriteCpp::kSystemOps;
 }
 
-bool WriteFileAtomically(const char* path, const void* data, size_t size, int* failure)
+bool WriteFileAtomically(const char* path, const void* data, size_t size, int* failure, AtomicFileAccess access)
 {
     using namespace AtomicFileWriteCpp;
     char temporary[PATH_MAX];
@@ -83,10 +104,16 @@ bool WriteFileAtomically(const char* path, const void* data, size_t size, int* f
             *failure = error;
         return false;
     }
-    // mkostemp makes the file 0600, which is what a private store wants.
+    // mkostemp makes the file 0600, which is what a private store wants; a shared file gets what open()
+    // would have given it.
     int error = 0;
     const char* step = nullptr;
-    if (!WriteAll(descriptor, static_cast<const char*>(data), size, error))
+    if (access == AtomicFileAccess::Shared && fchmod(descriptor, 0666 & ~CurrentUmask()) != 0)
+    {
+        error = errno;
+        step = "setting its permissions";
+    }
+    else if (!WriteAll(descriptor, static_cast<const char*>(data), size, error))
         step = "writing";
     else if (s_Ops->fsync(descriptor) != 0)
     {

@@ -22,10 +22,19 @@ struct AtomicFileWriteOps
 // Null restores the real system calls. Not thread-safe: set it before writers run.
 void SetAtomicFileWriteOps(const AtomicFileWriteOps* ops);
 
+// Who may read the file written: Private keeps it to its owner (0600: stores, saves, preferences);
+// Shared gives it the permissions a newly created file gets under the process's umask (saved images).
+enum class AtomicFileAccess
+{
+    Private,
+    Shared,
+};
+
 // Replaces the file at path with the bytes. False, with an error entry naming the path and the
 // failed step, when any step fails; the previous file is then intact, and error (when given) holds the
 // step's system error number.
-bool WriteFileAtomically(const char* path, const void* data, size_t size, int* error = nullptr);
+bool WriteFileAtomically(const char* path, const void* data, size_t size, int* error = nullptr,
+                         AtomicFileAccess access = AtomicFileAccess::Private);
 
 // The temporary files a write makes are named "<path>.tmp-XXXXXX"; readers skip them, and a stale
 // one left by a crash is only ever garbage, never the store.

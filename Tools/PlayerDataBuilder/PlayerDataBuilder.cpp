@@ -603,7 +603,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     // Script fields of type GUIStyle are written as the player, whose GUI module installs the row, reads them.
     const StyleRowScope styleRow;
     MonoManager& scripts = StartScriptManager(objects, options.extraImages);
-    const SampleLevel level = sample ? MakeSampleLevel(objects) : SampleLevel();
+    const SampleLevel level = sample ? MakeSampleLevel(objects, !options.omitControlRaycaster) : SampleLevel();
     // The sample's materials use the built-in unlit vertex-colour shader and, for the lit ground, the
     // built-in "Diffuse": copies of them go to the sample's resources with the materials and the
     // meshes, so that everything the level draws with comes from the one file its scene and bundle

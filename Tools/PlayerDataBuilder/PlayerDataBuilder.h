@@ -49,6 +49,8 @@ struct PlayerDataOptions
     std::string omittedPrefab;
     // The build settings' "usesOnMouseEvents": off for the sample, which has no mouse-message receivers.
     bool usesOnMouseEvents = false;
+    // The level's control canvas without its graphic ray caster: no tap reaches its buttons.
+    bool omitControlRaycaster = false;
     // The arrival zone's prefab without its particle effect (ArrivalEffect.h).
     bool omitParticles = false;
     // No audio manager, sounds or audio controller (SampleSounds.h): the run plays nothing.

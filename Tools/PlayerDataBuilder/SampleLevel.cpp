@@ -23,7 +23,6 @@
 #include "Game/BridgeData/BuildingSettings.h"
 #include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/Bridge/LinkBuilder.h"
-#include "Game/BuildButtons/GameStateButtons.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Simulation/PhysicsPauseLink.h"
@@ -32,6 +31,7 @@
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/Diagnostics/Console/DebugConsole.h"
+#include "Tools/PlayerDataBuilder/SampleLevelControls.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
 #include "Modules/Animation/Public/Animator.h"
@@ -47,7 +47,6 @@
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/UI/Button.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/GestureDriver.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
@@ -224,22 +223,6 @@ void MakePause(const Ref<QuarnEngine::Transform>& holder)
     pause->AddComponent<PhysicsPauseLink>();
 }
 
-// The building screen's buttons, which build scripts click by "Level Scene/Buttons/<name>": pause,
-// resume, undo and back to building.
-void MakeButtons(const Ref<QuarnEngine::Transform>& holder)
-{
-    Ref<ScriptGameObject> buttons = Make("Buttons", holder);
-    auto button = [&buttons](const char* name) {
-        Ref<ScriptGameObject> made = Make(name, buttons->get_transform());
-        made->AddComponent<QuarnEngine::UI::Button>();
-        return made;
-    };
-    button("Pause")->AddComponent<PauseButton>();
-    button("Resume")->AddComponent<ResumeButton>();
-    button("Undo")->AddComponent<UndoButton>();
-    button("Build")->AddComponent<BuildStateButton>();
-}
-
 Ref<Vector3Message> VectorMessage(Vector3 v)
 {
     return Vector3Message::FromVector(v.x, v.y, v.z);
@@ -282,7 +265,7 @@ GameObject* FindNamed(GameObject& root, const char* name)
 }
 } // namespace SampleLevelCpp
 
-SampleLevel MakeSampleLevel(MadeObjects& objects)
+SampleLevel MakeSampleLevel(MadeObjects& objects, bool withControlRaycaster)
 {
     using namespace SampleLevelCpp;
     SampleLevel level;
@@ -315,7 +298,7 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     MakePointerInput(layout.parent);
     MakeBuilding(layout.parent, scene, rays);
     MakePause(layout.parent);
-    MakeButtons(layout.parent);
+    SampleLevelControls::MakeLevelControls(layout.parent, withControlRaycaster);
     // The content version of the sample's bundle: a whole number, as the manager's initialisation reads it.
     Ref<AssetBundleManager> bundles = Make("Asset Bundles", layout.parent)->AddComponent<AssetBundleManager>();
     bundles->versionText = Text(kSampleContentVersion);

@@ -1,8 +1,8 @@
 #pragma once
 // The sample level as the data builder writes it (SampleGame/README.md), made from the level scene
 // builder's layout: the level scene "Level" (file "level2": the builder's scene without the level
-// objects, with the game camera, the pointer input, building by drag, the simulation pause, the level
-// object loader, the run driver and the directional light), the level objects' prefabs by key (for the level's prefab bundle), the
+// objects, with the game camera, the pointer input, building by drag, the simulation pause, the level's
+// controls with their event system, the level object loader, the run driver and the directional light), the level objects' prefabs by key (for the level's prefab bundle), the
 // level document whose nodes place them with the vehicles' saved arrival numbers, the level hash table
 // and the surface material (friction 0.9). Everything is made below inactive
 // holders, so nothing wakes before it is written; the holders and the material belong to the objects
@@ -48,7 +48,8 @@ struct SampleLevel
     ScriptRuntime::Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> document;
 };
 
-SampleLevel MakeSampleLevel(MadeObjects& objects);
+// The level's controls (SampleLevelControls.h) with their canvas's graphic ray caster unless asked not to.
+SampleLevel MakeSampleLevel(MadeObjects& objects, bool withControlRaycaster = true);
 
 // Gives the level's prefabs (its level objects' and the scene's link prefabs) their meshes and
 // renderers with the kinds' materials (SampleDrawing.h) and the main camera its sky; the meshes made

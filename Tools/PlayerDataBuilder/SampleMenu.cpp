@@ -14,7 +14,6 @@
 #include "Game/Menus/ObjectPairList.h"
 #include "Game/SceneTransitions/SceneLoader.h"
 #include "Game/LevelList/StartLevelButton.h"
-#include "Packages/Veldtype/components/VeldtypeTextUI.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "SampleGame/Scripts/RunDriver.h"
 #include "SampleGame/Scripts/SampleCatalogue.h"
@@ -24,33 +23,24 @@
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UI/CanvasScaler.h"
-#include "ScriptAPI/UI/EventSystems/EventSystem.h"
-#include "ScriptAPI/UI/EventSystems/Raycasters.h"
-#include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
-#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/LayoutElement.h"
 #include "ScriptAPI/UI/LayoutGroup.h"
 #include "ScriptAPI/UI/MeshEffects.h"
 #include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"
-#include "ScriptAPI/UIModule/Canvas.h"
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
+#include "Tools/PlayerDataBuilder/SampleCanvas.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 
 namespace SampleMenuCpp
 {
+using namespace SampleCanvas;
 constexpr uint16_t kMainCameraTag = 5; // a built-in tag
-// The menu is laid out for this screen; the canvas scaler scales it to the one it runs on.
-constexpr float kReferenceWidth = 1280.0f;
-constexpr float kReferenceHeight = 720.0f;
 constexpr float kListWidth = 360.0f;
 constexpr float kHeaderHeight = 240.0f;
 constexpr float kHeaderSpacing = 12.0f;
 constexpr float kItemSpacing = 8.0f;
-using SceneObject = ScriptRuntime::Ref<QuarnEngine::GameObject>;
-
 ScriptRuntime::Ref<System::String> Text(const char* text)
 {
     return System::String::FromUtf8(text);
@@ -71,15 +61,6 @@ SceneObject Root(const char* name, const SceneObject& holder, std::vector<GameOb
     return made;
 }
 
-// A rectangle of the given size centred at the given position in its parent's rectangle.
-ScriptRuntime::Ref<QuarnEngine::RectTransform> Place(const SceneObject& object, float x, float y, float width, float height)
-{
-    ScriptRuntime::Ref<QuarnEngine::RectTransform> rect = object->AddComponent<QuarnEngine::RectTransform>();
-    rect->set_anchoredPosition(QuarnEngine::Vector2{x, y});
-    rect->set_sizeDelta(QuarnEngine::Vector2{width, height});
-    return rect;
-}
-
 // A column that places its children top down at their own sizes and takes the height they need, so
 // the headers and level items the list builder adds at run time are placed by it.
 void MakeColumn(const SceneObject& object, float width, float spacing)
@@ -96,33 +77,6 @@ void MakeColumn(const SceneObject& object, float width, float spacing)
         QuarnEngine::UI::ContentSizeFitter::FitMode::PreferredSize);
 }
 
-constexpr float kLabelFontSize = 20.0f;
-
-// A white label of the text mesh package in DejaVu Sans (the settings' default font), centred in its
-// rectangle on one line. A stored text (empty when a label component writes it) keeps the settings'
-// defaults from replacing the size and rectangle set here when it wakes.
-void AddLabel(const SceneObject& object, const char* text)
-{
-    ScriptRuntime::Ref<Veldtype::VeldtypeTextUI> label = object->AddComponent<Veldtype::VeldtypeTextUI>();
-    label->m_text = Text(text);
-    label->m_fontSize = kLabelFontSize;
-    label->m_fontSizeBase = kLabelFontSize;
-    label->m_fontColor = QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
-    label->m_textAlignment = Veldtype::VLD_TextAlignment::MiddleCenter;
-    label->m_isAlignmentEnumConverted = true;
-    label->m_enableWordWrapping = false;
-    label->m_enableKerning = true;
-}
-
-// The image a tap hits and the control tints: no sprite, so it shows its colour.
-ScriptRuntime::Ref<QuarnEngine::UI::Graphic> AddTapTarget(const SceneObject& object, const float (&color)[4])
-{
-    object->AddComponent<QuarnEngine::CanvasRenderer>();
-    ScriptRuntime::Ref<QuarnEngine::UI::Image> image = object->AddComponent<QuarnEngine::UI::Image>();
-    image->set_color(QuarnEngine::Color{color[0], color[1], color[2], color[3]});
-    return image;
-}
-
 // The level item: its view, and below it the toggle, the start button with a raw image and its shadow
 // behind it (made first, so drawn first), and the label, side by side; the toggle and the start button
 // carry labels of their own.
@@ -133,8 +87,14 @@ SceneObject MakeLevelItem(const SceneObject& prefabs)
     item->AddComponent<Brenvik::EntryView>();
     SceneObject toggle = Child("Toggle", item);
     Place(toggle, -150.0f, 0.0f, 40.0f, 40.0f);
-    toggle->AddComponent<QuarnEngine::UI::Toggle>()->set_targetGraphic(AddTapTarget(toggle, kToggleColor));
+    ScriptRuntime::Ref<QuarnEngine::UI::Toggle> control = toggle->AddComponent<QuarnEngine::UI::Toggle>();
+    control->set_targetGraphic(AddTapTarget(toggle, kToggleColor));
     toggle->AddComponent<Brenvik::LevelItemToggle>();
+    // The check mark below the toggle: shown while the toggle is on, so the selected item shows.
+    SceneObject check = Child("Checkmark", toggle);
+    Place(check, 0.0f, kCheckmarkY, kCheckmarkWidth, kCheckmarkHeight);
+    control->graphic = AddTapTarget(check, kCheckmarkColor);
+    check->GetComponent<QuarnEngine::UI::Graphic>()->set_raycastTarget(false);
     SceneObject toggleLabel = Child("Label", toggle);
     Place(toggleLabel, 0.0f, 0.0f, 40.0f, 40.0f);
     AddLabel(toggleLabel, "Pick");
@@ -207,13 +167,9 @@ std::vector<GameObject*> MakeSampleMenu(MadeObjects& objects)
 
     // The level list is the menu's screen-space overlay canvas, so that the level items it builds from
     // the prefab lie under it (and the build script's click paths still start at "Level List").
+    // The event system turns the run driver's taps into clicks on the list's controls.
     SceneObject list = Root("Level List", holder, roots);
-    Place(list, 0.0f, 0.0f, 1280.0f, 720.0f);
-    list->AddComponent<QuarnEngine::Canvas>()->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
-    ScriptRuntime::Ref<QuarnEngine::UI::CanvasScaler> scaler = list->AddComponent<QuarnEngine::UI::CanvasScaler>();
-    scaler->set_uiScaleMode(QuarnEngine::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->set_referenceResolution(QuarnEngine::Vector2{kReferenceWidth, kReferenceHeight});
-    scaler->set_matchWidthOrHeight(0.5f);
+    MakeOverlayCanvas(list, true);
     ScriptRuntime::Ref<Brenvik::LevelListBuilder> builder = list->AddComponent<Brenvik::LevelListBuilder>();
     builder->groupHeaderPrefab = header;
     SceneObject headers = Child("Headers", list);
@@ -223,11 +179,7 @@ std::vector<GameObject*> MakeSampleMenu(MadeObjects& objects)
     builder->groupTabParent = Child("Tabs", list)->get_transform();
     builder->levelItemPrefab = item;
 
-    // The event system turns the run driver's taps into clicks on the list's controls.
-    list->AddComponent<QuarnEngine::UI::GraphicRaycaster>();
-    SceneObject events = Root("Event System", holder, roots);
-    events->AddComponent<QuarnEngine::UI::EventSystem>();
-    events->AddComponent<QuarnEngine::UI::StandaloneInputModule>();
+    AddEventSystem(Root("Event System", holder, roots));
 
     Root("Run Driver", holder, roots)->AddComponent<SampleGame::RunDriver>();
     return roots;

@@ -87,6 +87,10 @@ void AddTapFixtures(const SceneObject& fixtures)
     AddImage(Placed("Cover", fixtures, kCovered), kDark);
     SceneObject offScreen = Placed("Off Screen", fixtures, kOffScreen);
     offScreen->AddComponent<QuarnEngine::UI::Button>()->set_targetGraphic(AddImage(offScreen, kGrey));
+    SceneObject disabled = Placed("Disabled", fixtures, kDisabled);
+    Ref<QuarnEngine::UI::Button> button = disabled->AddComponent<QuarnEngine::UI::Button>();
+    button->set_targetGraphic(AddImage(disabled, kGrey));
+    button->set_interactable(false);
 }
 
 void AddImageFixtures(const SceneObject& fixtures, const std::vector<std::pair<std::string, Object*>>& sprites)

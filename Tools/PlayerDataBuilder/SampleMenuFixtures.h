@@ -1,7 +1,7 @@
 #pragma once
 // Controls the player's tests add to the sample menu's overlay canvas ("-menu-fixtures"), below
-// "Level List/Fixtures", clear of the level list in the middle: a button under an image that covers it
-// and one off the screen (taps that must fail), a sliced panel without its centre, a radial fill and a
+// "Level List/Fixtures", clear of the level list in the middle: a button under an image that covers it,
+// one off the screen and a disabled one (taps that must fail), a sliced panel without its centre, a radial fill and a
 // stencil mask over a larger image (drawn pixels), a slider and a vertical scroll view over a list of
 // ten coloured items (driven by touch). Positions are canvas units from the canvas's centre, x right
 // and y up; on the headless screen one unit is one pixel. Main thread, with the script runtime started.
@@ -23,8 +23,11 @@ struct Box
 constexpr const char* kCoveredPath = "Level List/Fixtures/Covered";
 constexpr const char* kCoverPath = "Level List/Fixtures/Cover";
 constexpr const char* kOffScreenPath = "Level List/Fixtures/Off Screen";
+constexpr const char* kDisabledPath = "Level List/Fixtures/Disabled";
 constexpr Box kCovered{-560.0f, 300.0f, 60.0f, 30.0f};
 constexpr Box kOffScreen{800.0f, 300.0f, 60.0f, 30.0f};
+// A button that is not interactable.
+constexpr Box kDisabled{-560.0f, 240.0f, 60.0f, 30.0f};
 
 // "samplesprites/panel", sliced, its centre not filled: a frame of the border's width in canvas units
 // (the 8-pixel border at 32 pixels per unit over the canvas's 100 reference pixels per unit).

@@ -2,7 +2,7 @@
 //                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-mouse-events]
 //                    [-post-processing identity|grey|without-profile] [-omit-post-processing-shaders]
 //                    [-omit-particles] [-omit-sounds] [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
-//                    [-menu-fixtures] [-menu-input-field] [-goal-label]
+//                    [-menu-fixtures] [-menu-input-field] [-goal-label] [-omit-control-raycaster]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. "-mouse-events" writes the build settings' "usesOnMouseEvents" on (the
 // sample's is off: it has no mouse-message receivers). "-omit-particles" leaves the arrival zone's
@@ -13,7 +13,8 @@
 // ("" for an empty list; 11,8 without it). "-menu-fixtures" adds the player tests' controls to the
 // sample menu's canvas (SampleMenuFixtures.h), "-menu-input-field" an integer input field
 // (SampleMenuInputField.h); "-goal-label" the 3D "Goal" label above the arrival zone
-// to the level scene (SampleGoalLabel.h). Exit status 0 on success, 1 with a message otherwise.
+// to the level scene (SampleGoalLabel.h); "-omit-control-raycaster" leaves the graphic ray caster off
+// the level's control canvas (SampleLevelControls.h), so no tap reaches its buttons. Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -32,7 +33,8 @@ int main(int argc, char** argv)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
                         "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-mouse-events] [-post-processing identity|grey] [-omit-post-processing-shaders] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
-                        "[-graphics-apis <n,n,...>] [-menu-scenes] [-menu-fixtures] [-menu-input-field] [-goal-label]\n",
+                        "[-graphics-apis <n,n,...>] [-menu-scenes] [-menu-fixtures] [-menu-input-field] [-goal-label] "
+                        "[-omit-control-raycaster]\n",
                 argv[0]);
         return 1;
     }
@@ -72,6 +74,8 @@ int main(int argc, char** argv)
             options.omitParticles = true;
         else if (strcmp(argv[i], "-goal-label") == 0)
             options.goalLabel = true;
+        else if (strcmp(argv[i], "-omit-control-raycaster") == 0)
+            options.omitControlRaycaster = true;
         else if (strcmp(argv[i], "-omit-sounds") == 0)
             options.omitSounds = true;
         else if (strcmp(argv[i], "-boot-scene-only") == 0)

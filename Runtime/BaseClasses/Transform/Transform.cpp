@@ -649,7 +649,8 @@ Transform* Transform::FindRelativeTransformWithPath(const char* path, bool activ
             continue;
         if (slash == nullptr)
             return child;
-        if (Transform* found = child->FindRelativeTransformWithPath(slash + 1, false))
+        // An active-only walk stays active-only below: an object under an inactive one is inactive.
+        if (Transform* found = child->FindRelativeTransformWithPath(slash + 1, activeOnly))
             return found;
     }
     return nullptr;

@@ -65,8 +65,9 @@ TEST(BuildScript, ReadsAClickWithItsObjectsPath)
                                                "click\tStart   Button  # the menu's\n"
                                                "drag a b\n"
                                                "click /Pause\n"
+                                               "tap  Level Scene/Buttons/While Building/Undo  # by its place\n"
                                                "start\n");
-    ASSERT_EQ(steps.size(), 5u);
+    ASSERT_EQ(steps.size(), 6u);
     EXPECT_EQ(steps[0].kind, BuildStepKind::Click);
     EXPECT_EQ(steps[0].line, 1);
     EXPECT_EQ(steps[0].path, "Level List/Headers/sample/Levels/sample/Toggle");
@@ -74,9 +75,11 @@ TEST(BuildScript, ReadsAClickWithItsObjectsPath)
     EXPECT_EQ(steps[2].kind, BuildStepKind::Drag);
     EXPECT_EQ(steps[3].kind, BuildStepKind::Click);
     EXPECT_EQ(steps[3].path, "/Pause");
+    EXPECT_EQ(steps[4].kind, BuildStepKind::Tap);
+    EXPECT_EQ(steps[4].path, "Level Scene/Buttons/While Building/Undo");
 }
 
-// The steps the menu scene's driver plays: the leading clicks and waits up to the last click of them;
+// The steps the menu scene's driver plays: the leading clicks, taps and waits up to the last click of them;
 // the level scene's driver goes on after them.
 TEST(BuildScript, TheMenuPartIsTheLeadingClicksAndWaitsUpToTheLastClick)
 {
@@ -91,6 +94,8 @@ TEST(BuildScript, TheMenuPartIsTheLeadingClicksAndWaitsUpToTheLastClick)
         {"wait 3\nclick a\nwait 5\nclick b\nwait 2\ndrag c d\n", 4},
         {"click a\ndrag c d\nclick b\n", 1},
         {"drag c d\nclick a\n", 0},
+        {"tap a\nwait 1\nclick b\ntap c\ndrag d e\n", 3},
+        {"click a\nclick b\ntap c\n", 2},
         {"wait 2\nstart\n", 0},
         {"", 0},
     };
@@ -140,9 +145,10 @@ TEST(BuildScript, RefusesTheWholeScriptNamingFileLineAndReasonWhenALineDoesNotRe
         const char* reason; // after "bridge.txt:"
     };
     const Case cases[] = {
-        {"jump a b\n", "1: unknown command \"jump\" (click, drag, wait, console or start)"},
+        {"jump a b\n", "1: unknown command \"jump\" (click, tap, drag, wait, console or start)"},
         {"wait 1\nclick\n", "2: click takes an object's path: click <object path>"},
         {"click   # a comment only\n", "1: click takes an object's path"},
+        {"tap\n", "1: tap takes an object's path: tap <object path>"},
         {"wait 2\nDRAG a b\n", "2: unknown command \"DRAG\""},
         {"drag left-anchor\n", "1: drag takes a start and an end"},
         {"drag a b c\n", "1: drag takes a start and an end"},

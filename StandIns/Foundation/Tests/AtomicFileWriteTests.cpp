@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace AtomicFileWriteTests
@@ -64,6 +65,35 @@ TEST(AtomicFileWrite, ReplacesTheFileWhenEveryStepSucceeds)
     ASSERT_TRUE(WriteFileAtomically(path.c_str(), replacement.data(), replacement.size()));
     EXPECT_EQ(FoundationTestFolder::Read(path), replacement);
     EXPECT_EQ(FoundationTestFolder::CountFilesStartingWith(folder.Root(), "store.txt.tmp-"), 0);
+}
+
+// A private file stays its owner's whatever the umask; a shared one gets what the umask leaves of 0666.
+TEST(AtomicFileWrite, APrivateFileIsTheOwnersAndASharedOneFollowsTheUmask)
+{
+    FoundationTestFolder folder;
+    const std::string path = folder.Root() + "/saved.bin";
+    struct Case
+    {
+        mode_t umask;
+        AtomicFileAccess access;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {022, AtomicFileAccess::Private, 0600}, {0, AtomicFileAccess::Private, 0600},
+        {022, AtomicFileAccess::Shared, 0644},  {027, AtomicFileAccess::Shared, 0640},
+        {0, AtomicFileAccess::Shared, 0666},
+    };
+    const mode_t previous = umask(022);
+    for (const Case& c : cases)
+    {
+        umask(c.umask);
+        ASSERT_TRUE(WriteFileAtomically(path.c_str(), "bytes", 5, nullptr, c.access));
+        struct stat info = {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.mode) << "umask " << std::oct << c.umask;
+        EXPECT_EQ(FoundationTestFolder::Read(path), "bytes");
+    }
+    umask(previous);
 }
 
 TEST(AtomicFileWrite, LeavesThePreviousFileIntactWhenAStepFails)

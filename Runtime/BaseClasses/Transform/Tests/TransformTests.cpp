@@ -426,6 +426,15 @@ TEST_F(TransformTest, FindRelativePathWalksNamesFathersAndLaterSiblingsWhenLooke
     EXPECT_EQ(hand->CalculateTransformPath(nullptr), core::string("Root/Arm/Hand"));
     EXPECT_EQ(hand->CalculateTransformPath(root), core::string("Arm/Hand"));
     EXPECT_EQ(FindActiveTransformWithPath("/Root/Arm/Hand"), hand);
+    // An active-only walk finds no inactive object at any depth; the other walk still does.
+    hand->GetGameObject().SetActive(false);
+    EXPECT_EQ(FindActiveTransformWithPath("/Root/Arm/Hand"), nullptr);
+    EXPECT_EQ(FindActiveTransformWithPath("Root/Arm/Hand"), nullptr);
+    EXPECT_EQ(root->FindRelativeTransformWithPath("Arm/Hand", false), hand);
+    hand->GetGameObject().SetActive(true);
+    second->GetGameObject().SetActive(false);
+    EXPECT_EQ(FindActiveTransformWithPath("/Root/Arm/Hand"), nullptr) << "below an inactive Arm";
+    EXPECT_EQ(FindActiveTransformWithPath("/Root/Arm"), first);
 }
 
 // --- destruction ---
