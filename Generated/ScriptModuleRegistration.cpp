@@ -1,5 +1,5 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Physics/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
-// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/Director/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/Analytics/, ScriptAPI/InputLegacy/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
+// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/Director/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/GameCenter/, ScriptAPI/Analytics/, ScriptAPI/InputLegacy/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
 // StandIns/GameAnalytics/, Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
@@ -22,6 +22,7 @@
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Director/DirectorModuleScripts.h"
+#include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/InputLegacy/InputLegacyModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
@@ -56,6 +57,7 @@ void RegisterScriptModules()
     QuarnEngine::RegisterTextRenderingModuleScripts();  // "QuarnEngine.TextRenderingModule.dll"
     QuarnEngine::RegisterUIModuleScripts();             // "QuarnEngine.UIModule.dll"
     QuarnEngine::RegisterIMGUIModuleScripts();          // "QuarnEngine.IMGUIModule.dll"
+    QuarnEngine::RegisterGameCenterModuleScripts();     // "QuarnEngine.GameCenterModule.dll"
     QuarnEngine::RegisterAnalyticsModuleScripts();      // "QuarnEngine.QuarnAnalyticsModule.dll"
     QuarnEngine::RegisterInputLegacyModuleScripts();    // "QuarnEngine.InputLegacyModule.dll"
     // The UI package, before the packages whose classes derive from its graphics and controls.

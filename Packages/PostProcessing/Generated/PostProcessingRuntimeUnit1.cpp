@@ -14,6 +14,7 @@
 #include "Packages/PostProcessing/PostProcessingProfile.h"
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
 #include "Packages/PostProcessing/Shaders/PostProcessingShaders.h"
+#include "Packages/PostProcessing/Shaders/ShaderTextParts.h"
 #include "Packages/PostProcessing/TaaComponent.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
