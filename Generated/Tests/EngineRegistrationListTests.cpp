@@ -260,7 +260,14 @@ TEST(ModuleList, RegistersEveryModuleInOrderWithTLSTwiceWhenTheStartUpRegisters)
         EXPECT_STREQ(module->name, expected[i]);
         EXPECT_NE(module->initialize, nullptr);
         EXPECT_NE(module->cleanup, nullptr);
-        // No module of this build requires components: an empty table is a null pointer and 0.
+        // Only the animation module requires components (its six pairs, which its own tests check); an
+        // empty table is a null pointer and 0.
+        if (std::string(module->name) == "Animation")
+        {
+            EXPECT_NE(module->componentRequirements, nullptr);
+            EXPECT_EQ(module->componentRequirementCount, 6u);
+            continue;
+        }
         EXPECT_EQ(module->componentRequirements, nullptr);
         EXPECT_EQ(module->componentRequirementCount, 0u);
     }
