@@ -61,6 +61,16 @@ MinMaxCurveKernel AxesKernel(const MinMaxCurve& x, const MinMaxCurve& y, const M
     return x.GetState() == MinMaxCurveState::TwoCurves ? MinMaxCurveKernel::TwoCurves : MinMaxCurveKernel::Curve;
 }
 
+// out[i] = the setting for particle from + i at times[i], with the first draw of its random use.
+void EvaluateForParticles(const MinMaxCurve& curve, uint32_t randomUse, const ParticleSystemParticles& particles,
+                          size_t from, size_t n, const float* times, float* out)
+{
+    alignas(16) float randoms[kChunk + 4] = {};
+    for (size_t i = 0; i < n; ++i)
+        randoms[i] = ParticleRandom01(particles.randomSeed[from + i], randomUse);
+    EvaluateMinMaxCurve4(curve, times, randoms, out, n);
+}
+
 float DragSize(const ParticleSystemParticles& particles, size_t i)
 {
     const dynamic_array<float>* sizes = particles.usesCurrentSize ? particles.currentSize : particles.startSize;
@@ -141,11 +151,8 @@ void ClampVelocityModule::LimitMagnitude(ParticleSystemParticles& particles, siz
                                          const float* times, const float* damping) const
 {
     using namespace ClampVelocityModuleCpp;
-    alignas(16) float randoms[kChunk + 4] = {};
     alignas(16) float limit[kChunk + 4];
-    for (size_t i = 0; i < n; ++i)
-        randoms[i] = ParticleRandom01(particles.randomSeed[from + i], ClampVelocityModuleRandom::kLimit);
-    EvaluateMinMaxCurve4(magnitude, times, randoms, limit, n);
+    EvaluateForParticles(magnitude, ClampVelocityModuleRandom::kLimit, particles, from, n, times, limit);
     for (size_t i = 0; i < n; ++i)
     {
         const Vector3f v = SumVelocity(particles, from + i);
@@ -202,11 +209,8 @@ void ClampVelocityModule::ApplyDrag(ParticleSystemParticles& particles, size_t f
                                     const float* deltaTimes) const
 {
     using namespace ClampVelocityModuleCpp;
-    alignas(16) float randoms[kChunk + 4] = {};
     alignas(16) float coefficients[kChunk + 4];
-    for (size_t i = 0; i < n; ++i)
-        randoms[i] = ParticleRandom01(particles.randomSeed[from + i], ClampVelocityModuleRandom::kDrag);
-    EvaluateMinMaxCurve4(drag, times, randoms, coefficients, n);
+    EvaluateForParticles(drag, ClampVelocityModuleRandom::kDrag, particles, from, n, times, coefficients);
     for (size_t i = 0; i < n; ++i)
     {
         const Vector3f v = SumVelocity(particles, from + i);

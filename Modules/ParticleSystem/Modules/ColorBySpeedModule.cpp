@@ -5,12 +5,9 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ColorBySpeedModuleCpp
 {
-constexpr int kVelocityWord = 3;
-constexpr int kAnimatedVelocityWord = 6;
 constexpr int kSeedWord = 25;
 } // namespace ColorBySpeedModuleCpp
 
@@ -45,13 +42,7 @@ void ColorBySpeedModule::Update(const ParticleSystemParticles& particles, ColorR
 ColorRGBA32 ColorBySpeedModule::ApplyToParticle(const ParticleExplicitRecord& record, ColorRGBA32& color) const
 {
     using namespace ColorBySpeedModuleCpp;
-    float squared = 0.0f;
-    for (int c = 0; c < 3; ++c)
-    {
-        const float v = record.GetFloat(kVelocityWord + c) + record.GetFloat(kAnimatedVelocityWord + c);
-        squared += v * v;
-    }
-    const float t = MapSpeedToUnit(std::sqrt(squared), CalculateInverseLerpParams(range.x, range.y));
+    const float t = MapSpeedToUnit(record.Speed(), CalculateInverseLerpParams(range.x, range.y));
     const ColorRGBA32 g =
         gradient.EvaluateColor32(t, ParticleRandom01(record.words[kSeedWord], ColorBySpeedModuleRandom::kBySpeed));
     color = TintQueriedColor(color, g);

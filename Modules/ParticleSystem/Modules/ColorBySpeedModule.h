@@ -39,7 +39,7 @@ public:
     }
     static const char* GetTypeString() { return "ColorBySpeedModule"; }
 
-    // Tints colors[i] (particle i's colour so far) for every live particle by the gradient at its
+    // Tints colors[i] (particle i's colour before this tint) for every live particle by the gradient at its
     // speed, through one kernel chosen by the setting's mode and its gradients' modes.
     void Update(const ParticleSystemParticles& particles, ColorRGBA32* colors) const;
     // One particle's visible colour, tinted in place as the colour over lifetime query does (c * (g +

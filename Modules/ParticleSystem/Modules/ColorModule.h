@@ -57,7 +57,7 @@ struct ParticleGradientTime
     uint32_t randomUse = ColorModuleRandom::kOverLifetime;
 };
 
-// Tints colors[i] (holding particle i's colour so far) for every live particle by gradient at the
+// Tints colors[i] (holding particle i's colour before this tint) for every live particle by gradient at the
 // particle's time, through one kernel chosen by the setting's mode and its gradients' modes; the
 // particles' own colours are not touched.
 void TintParticleColors(const MinMaxGradient& gradient, const ParticleSystemParticles& particles, ColorRGBA32* colors,
