@@ -1,6 +1,7 @@
 // Limit velocity on a buffer of its own: the dampen share on the magnitude and per axis, the limits'
 // space, drag that never reverses a particle, the kernels chosen for the axes, reset and stored form.
 #include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
 #include "Modules/ParticleSystem/Tests/ParticleModuleTestSupport.h"
@@ -241,7 +242,9 @@ TEST(ClampVelocityModule, MagnitudeKernelsMatchTheSettingAtTheParticlesAge)
 
 TEST(ClampVelocityModule, ResetKeepsTheLimitsAndTheStoredFormClamps)
 {
-    ClampVelocityModule module(kMemParticles);
+    // The component's reset resets every module of its block.
+    ParticleSystemModules modules(kMemParticles);
+    ClampVelocityModule& module = modules.clampVelocityModule;
     EXPECT_EQ(module.drag.GetScalar(), 0.0f);
     EXPECT_EQ(module.magnitude.GetScalar(), 1.0f);
     EXPECT_TRUE(module.multiplyDragByParticleSize);
@@ -252,7 +255,8 @@ TEST(ClampVelocityModule, ResetKeepsTheLimitsAndTheStoredFormClamps)
     module.dampen = 0.4f;
     module.separateAxis = true;
     module.multiplyDragByParticleSize = false;
-    module.Reset();
+    modules.Reset();
+    EXPECT_FALSE(module.GetEnabled());
     EXPECT_EQ(module.magnitude.GetScalar(), 7.0f);
     EXPECT_EQ(module.x.GetScalar(), 3.0f);
     EXPECT_EQ(module.drag.GetScalar(), 0.0f);
