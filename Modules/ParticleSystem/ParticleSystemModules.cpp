@@ -35,6 +35,22 @@ void ParticleSystemModules::Reset()
     customDataModule.Reset();
 }
 
+void ParticleSystemModules::TintColors(const ParticleSystemParticles& particles, ColorRGBA32* colors) const
+{
+    if (colorModule.GetEnabled())
+        colorModule.ApplyToColors(particles, colors);
+    if (colorBySpeedModule.GetEnabled())
+        colorBySpeedModule.Update(particles, colors);
+}
+
+void ParticleSystemModules::TintParticleColor(const ParticleExplicitRecord& record, ColorRGBA32& color) const
+{
+    if (colorModule.GetEnabled())
+        colorModule.ApplyToParticle(record, color);
+    if (colorBySpeedModule.GetEnabled())
+        colorBySpeedModule.ApplyToParticle(record, color);
+}
+
 ParticleSystemModule* ParticleSystemModules::Module(size_t index)
 {
     switch (index)

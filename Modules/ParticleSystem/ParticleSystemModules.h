@@ -42,6 +42,12 @@ struct ParticleSystemModules
     // Each module in member order, through its shared face.
     ParticleSystemModule* Module(size_t index);
 
+    // The colour pass: colors[i] holds particle i's own colour for every live particle; colour over
+    // lifetime, then colour by speed, tint it, so the two tints multiply.
+    void TintColors(const ParticleSystemParticles& particles, ColorRGBA32* colors) const;
+    // One particle's visible colour through the same modules (the single-particle colour queries).
+    void TintParticleColor(const ParticleExplicitRecord& record, ColorRGBA32& color) const;
+
     // Each module as a sub-node named and typed by its class name, in the stored order.
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

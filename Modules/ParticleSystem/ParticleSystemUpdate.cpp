@@ -147,14 +147,18 @@ void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
     if (modules.initialModule.size3D)
         particles.EnableSize3D();
     if (modules.initialModule.rotation3D ||
-        (modules.rotationModule.GetEnabled() && modules.rotationModule.separateAxes))
+        (modules.rotationModule.GetEnabled() && modules.rotationModule.separateAxes) ||
+        (modules.rotationBySpeedModule.GetEnabled() && modules.rotationBySpeedModule.separateAxes))
         particles.EnableRotation3D();
     if (modules.rotationModule.GetEnabled() || modules.rotationBySpeedModule.GetEnabled())
         particles.EnableAngularVelocity();
-    if (modules.sizeModule.GetEnabled() || modules.sizeBySpeedModule.GetEnabled())
+    if (modules.sizeModule.GetEnabled() || modules.sizeBySpeedModule.GetEnabled() ||
+        modules.clampVelocityModule.DragNeedsSize())
         particles.EnableCurrentSize();
     if (modules.velocityModule.GetEnabled() && modules.velocityModule.NeedsSpeedModifier())
         particles.EnableVelocityScale();
+    if (modules.inheritVelocityModule.GetEnabled() && modules.inheritVelocityModule.SharesOverLifetime())
+        particles.EnableInitialVelocity();
 
     step *= std::max(settings.simulationSpeed, 0.0f);
     const float subStep =

@@ -10,8 +10,6 @@ namespace ParticleSystemUpdateEmissionCpp
 constexpr float kMinEmissionFraction = 1e-6f;
 constexpr float kAgeCap = 100.00001f;
 constexpr float kDeadAge = 100.0f;
-// The per-use constant of the inherited velocity's random number.
-constexpr uint32_t kInheritVelocityRandom = 3401255u;
 } // namespace ParticleSystemUpdateEmissionCpp
 
 void ParticleSystem::ApplyStartSpeed(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first,
@@ -37,26 +35,30 @@ void ParticleSystem::ApplyStartSpeed(const ParticleSystem& system, ParticleSyste
             for (size_t k = 0; k < count; ++k)
                 particles.velocity[c][first + k] *= values[k];
     }
-    const bool world =
-        system.m_Settings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+    // Local space inherits nothing; custom space takes the birth share, though not the share over life.
+    const bool local =
+        system.m_Settings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::Local);
     const InheritVelocityModule& inheritModule = modules.inheritVelocityModule;
-    if (!inherit || !world || !inheritModule.GetEnabled())
+    // The current emitter velocity is the module's update's: nothing at birth.
+    if (!inherit || local || !inheritModule.GetEnabled() || inheritModule.mode == InheritVelocityMode::Current)
         return;
-    if (inheritModule.mode == InheritVelocityMode::Current)
+    if (inheritModule.SharesOverLifetime())
     {
+        if (!particles.usesInitialVelocity)
+            return;
         for (size_t k = 0; k < count; ++k)
         {
-            particles.animatedVelocity[0][first + k] = emitterVelocity.x;
-            particles.animatedVelocity[1][first + k] = emitterVelocity.y;
-            particles.animatedVelocity[2][first + k] = emitterVelocity.z;
+            particles.initialVelocity[0][first + k] = emitterVelocity.x;
+            particles.initialVelocity[1][first + k] = emitterVelocity.y;
+            particles.initialVelocity[2][first + k] = emitterVelocity.z;
         }
         return;
     }
-    // The share at the particle's birth: normalised age 0.
+    // A constant share, once, into the particle's own velocity: the share at normalised age 0.
     dynamic_array<float> ages(kMemTempJobAlloc);
     ages.resize_initialized(padded, 0.0f);
     for (size_t k = 0; k < count; ++k)
-        randoms[k] = ParticleRandom01(particles.randomSeed[first + k], kInheritVelocityRandom);
+        randoms[k] = ParticleRandom01(particles.randomSeed[first + k], InheritVelocityModuleRandom::kShare);
     EvaluateMinMaxCurve4(inheritModule.curve, ages.data(), randoms.data(), values.data(), padded);
     for (size_t k = 0; k < count; ++k)
     {

@@ -28,7 +28,8 @@ void ParticleSystem::KillParticle(ParticleSystemUpdateData& data, ParticleSystem
 bool ParticleSystem::NeedsSizeEveryStep(const ParticleSystem& system)
 {
     const ParticleSystemModules& modules = *system.m_Modules;
-    return modules.collisionModule.GetEnabled() || modules.triggerModule.GetEnabled();
+    return modules.collisionModule.GetEnabled() || modules.triggerModule.GetEnabled() ||
+           modules.clampVelocityModule.DragNeedsSize();
 }
 
 void ParticleSystem::SizeModules(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first,
@@ -68,8 +69,14 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateData& data, ParticleSyste
         modules.rotationModule.Update(particles, randomizeRotationDirection, first, end);
     if (modules.velocityModule.GetEnabled())
         modules.velocityModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes);
+    if (modules.inheritVelocityModule.GetEnabled())
+        modules.inheritVelocityModule.Update(*data.settings, *data.state, particles, first, end);
     if (modules.forceModule.GetEnabled())
         modules.forceModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes);
+    if (modules.clampVelocityModule.GetEnabled())
+        modules.clampVelocityModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes);
+    if (modules.rotationBySpeedModule.GetEnabled())
+        modules.rotationBySpeedModule.Update(particles, first, end, randomizeRotationDirection);
 }
 
 void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,

@@ -1,8 +1,9 @@
 // The particle system component as stored data: its main settings and its 22 modules read through the
 // converting reader (with a stored type tree from outside) and through the streamed reader on the same
 // bytes. Checks that nothing crashes, hangs or reads outside the data, and that the settings, the
-// sub-emitter entries, the inherited velocity and the initial module's start values stay in their
-// ranges and the emission module's burst count within its table whatever was stored.
+// sub-emitter entries, the inherited velocity, the by-speed ranges, the velocity limits and the
+// initial module's start values stay in their ranges and the emission module's burst count within
+// its table whatever was stored.
 //
 // Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
 // blob, the data's byte count (UInt32), the data.
@@ -42,7 +43,15 @@ void Check(ParticleSystem& system)
     }
     const MinMaxCurve& inherit = system.GetModules().inheritVelocityModule.curve;
     FUZZ_CHECK(!(inherit.GetScalar() < -kMaxCurveMagnitude) && !(inherit.GetScalar() > kMaxCurveMagnitude));
-    const InitialModule& initial = system.GetModules().initialModule;
+    const ParticleSystemModules& modules = system.GetModules();
+    FUZZ_CHECK(!(modules.rotationBySpeedModule.range.x < 0.0f) && !(modules.rotationBySpeedModule.range.y < 0.0f));
+    FUZZ_CHECK(!(modules.colorBySpeedModule.range.x < 0.0f) && !(modules.colorBySpeedModule.range.y < 0.0f));
+    const ClampVelocityModule& limit = modules.clampVelocityModule;
+    FUZZ_CHECK(!(limit.dampen < 0.0f) && !(limit.dampen > 1.0f));
+    FUZZ_CHECK(!(limit.drag.GetScalar() < 0.0f) && !(limit.drag.GetScalar() > kMaxCurveMagnitude));
+    for (const MinMaxCurve* curve : {&limit.x, &limit.y, &limit.z, &limit.magnitude})
+        FUZZ_CHECK(!(curve->GetScalar() < 0.0f) && !(curve->GetMinScalar() < 0.0f));
+    const InitialModule& initial = modules.initialModule;
     FUZZ_CHECK(initial.GetEnabled());
     FUZZ_CHECK(!(initial.startLifetime.GetScalar() < kMinPositiveSetting));
     FUZZ_CHECK(!(initial.startLifetime.GetMinScalar() < kMinPositiveSetting));

@@ -48,26 +48,33 @@ struct Group
     size_t count = 0;
 };
 
-Group LoadGroup(const ParticleSystemParticles& particles, size_t first, size_t end, bool wantsRandom)
+// Lanes placed by normalized age, or by speed mapped through (scale, offset).
+template <bool BySpeed>
+Group LoadGroup(const ParticleSystemParticles& particles, size_t first, size_t end, const ParticleGradientTime& time,
+                bool wantsRandom)
 {
     Group group;
     group.count = std::min(kLanes, end - first);
     for (size_t lane = 0; lane < group.count; ++lane)
     {
-        group.times[lane] = particles.age[first + lane] * 0.01f;
+        if constexpr (BySpeed)
+            group.times[lane] = MapSpeedToUnit(ParticleSpeed(particles, first + lane), time.scaleOffset);
+        else
+            group.times[lane] = particles.age[first + lane] * 0.01f;
         if (wantsRandom)
-            group.randoms[lane] = ParticleRandom01(particles.randomSeed[first + lane], ColorModuleRandom::kOverLifetime);
+            group.randoms[lane] = ParticleRandom01(particles.randomSeed[first + lane], time.randomUse);
     }
     return group;
 }
 
-template <class Lookup>
-void TintAll(const ParticleSystemParticles& particles, ColorRGBA32* colors, bool wantsRandom, Lookup lookup)
+template <bool BySpeed, class Lookup>
+void TintAll(const ParticleSystemParticles& particles, ColorRGBA32* colors, const ParticleGradientTime& time,
+             bool wantsRandom, Lookup lookup)
 {
     const size_t count = particles.Count();
     for (size_t first = 0; first < count; first += kLanes)
     {
-        const Group group = LoadGroup(particles, first, count, wantsRandom);
+        const Group group = LoadGroup<BySpeed>(particles, first, count, time, wantsRandom);
         ColorRGBA32 g[kLanes];
         lookup(group, g);
         for (size_t lane = 0; lane < group.count; ++lane)
@@ -178,13 +185,16 @@ void ColorModule::ApplyToParticle(const ParticleExplicitRecord& record, ColorRGB
         startLifetime != 0.0f ? (startLifetime - record.GetFloat(kRemainingLifetimeWord)) / startLifetime : 0.0f;
     const ColorRGBA32 g =
         gradient.EvaluateColor32(t, ParticleRandom01(record.words[kSeedWord], ColorModuleRandom::kOverLifetime));
-    const auto scale = [](uint8_t c, uint8_t by) { return static_cast<uint8_t>((c * (by + 1u)) >> 8); };
-    color = ColorRGBA32(scale(color.r, g.r), scale(color.g, g.g), scale(color.b, g.b), scale(color.a, g.a));
+    color = TintQueriedColor(color, g);
 }
 
-void ColorModule::ApplyToColors(const ParticleSystemParticles& particles, ColorRGBA32* colors) const
+namespace ColorModuleCpp
 {
-    using namespace ColorModuleCpp;
+// The kernel chosen once by the setting's mode and its gradients' modes, then run over every particle.
+template <bool BySpeed>
+void TintByKind(const MinMaxGradient& gradient, const ParticleSystemParticles& particles, ColorRGBA32* colors,
+                const ParticleGradientTime& time)
+{
     // The packed records live on the stack for this call only.
     OptimizedGradient first{};
     OptimizedGradient second{};
@@ -193,35 +203,50 @@ void ColorModule::ApplyToColors(const ParticleSystemParticles& particles, ColorR
     {
     case MinMaxGradientState::Gradient:
         if (IsFixed(gradient.GetMaxGradient()))
-            return TintAll(particles, colors, false,
+            return TintAll<BySpeed>(particles, colors, time, false,
                            [&](const Group& g, ColorRGBA32* out) { Lookup<true>(first, g.times, out); });
-        return TintAll(particles, colors, false,
+        return TintAll<BySpeed>(particles, colors, time, false,
                        [&](const Group& g, ColorRGBA32* out) { Lookup<false>(first, g.times, out); });
     case MinMaxGradientState::TwoGradients:
     {
         const bool minFixed = IsFixed(gradient.GetMinGradient());
         const bool maxFixed = IsFixed(gradient.GetMaxGradient());
         if (minFixed && maxFixed)
-            return TintAll(particles, colors, true, [&](const Group& g, ColorRGBA32* out) {
+            return TintAll<BySpeed>(particles, colors, time, true, [&](const Group& g, ColorRGBA32* out) {
                 LookupPair<true, true>(first, second, g.times, g.randoms, out);
             });
         if (minFixed)
-            return TintAll(particles, colors, true, [&](const Group& g, ColorRGBA32* out) {
+            return TintAll<BySpeed>(particles, colors, time, true, [&](const Group& g, ColorRGBA32* out) {
                 LookupPair<true, false>(first, second, g.times, g.randoms, out);
             });
         if (maxFixed)
-            return TintAll(particles, colors, true, [&](const Group& g, ColorRGBA32* out) {
+            return TintAll<BySpeed>(particles, colors, time, true, [&](const Group& g, ColorRGBA32* out) {
                 LookupPair<false, true>(first, second, g.times, g.randoms, out);
             });
-        return TintAll(particles, colors, true, [&](const Group& g, ColorRGBA32* out) {
+        return TintAll<BySpeed>(particles, colors, time, true, [&](const Group& g, ColorRGBA32* out) {
             LookupPair<false, false>(first, second, g.times, g.randoms, out);
         });
     }
     default:
         // Colour, two colours and random colour: the setting itself, at the particle's random.
-        return TintAll(particles, colors, true, [&](const Group& g, ColorRGBA32* out) {
+        return TintAll<BySpeed>(particles, colors, time, true, [&](const Group& g, ColorRGBA32* out) {
             for (size_t lane = 0; lane < kLanes; ++lane)
                 out[lane] = gradient.EvaluateColor32(g.times[lane], g.randoms[lane]);
         });
     }
+}
+} // namespace ColorModuleCpp
+
+void TintParticleColors(const MinMaxGradient& gradient, const ParticleSystemParticles& particles, ColorRGBA32* colors,
+                        const ParticleGradientTime& time)
+{
+    if (time.bySpeed)
+        ColorModuleCpp::TintByKind<true>(gradient, particles, colors, time);
+    else
+        ColorModuleCpp::TintByKind<false>(gradient, particles, colors, time);
+}
+
+void ColorModule::ApplyToColors(const ParticleSystemParticles& particles, ColorRGBA32* colors) const
+{
+    TintParticleColors(gradient, particles, colors, ParticleGradientTime{});
 }

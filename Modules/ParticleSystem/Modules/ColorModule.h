@@ -9,6 +9,8 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/OptimizedGradient.h"
 
+#include <utility>
+
 struct ParticleSystemParticles;
 struct ParticleExplicitRecord;
 
@@ -44,6 +46,28 @@ inline uint8_t TintByte(uint8_t out, uint8_t tint)
 {
     const uint32_t x = static_cast<uint32_t>(out) * tint + 128u;
     return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+}
+
+// Where the colour kernels place a particle on a gradient, and the random use of its draw: the
+// normalized age by default, else the speed mapped through (scale, offset).
+struct ParticleGradientTime
+{
+    bool bySpeed = false;
+    std::pair<float, float> scaleOffset{1.0f, 0.0f};
+    uint32_t randomUse = ColorModuleRandom::kOverLifetime;
+};
+
+// Tints colors[i] (holding particle i's colour before this tint) for every live particle by gradient at the
+// particle's time, through one kernel chosen by the setting's mode and its gradients' modes; the
+// particles' own colours are not touched.
+void TintParticleColors(const MinMaxGradient& gradient, const ParticleSystemParticles& particles, ColorRGBA32* colors,
+                        const ParticleGradientTime& time);
+
+// c * (g + 1) / 256 per channel, truncated: the tint of one particle's queried colour.
+inline ColorRGBA32 TintQueriedColor(ColorRGBA32 c, ColorRGBA32 g)
+{
+    const auto scale = [](uint8_t value, uint8_t by) { return static_cast<uint8_t>((value * (by + 1u)) >> 8); };
+    return ColorRGBA32(scale(c.r, g.r), scale(c.g, g.g), scale(c.b, g.b), scale(c.a, g.a));
 }
 
 class ColorModule final : public ParticleSystemModule

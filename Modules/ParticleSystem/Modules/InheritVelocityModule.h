@@ -5,6 +5,15 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Allocator/MemLabelId.h"
 
+struct ParticleSystemParticles;
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+
+namespace InheritVelocityModuleRandom
+{
+constexpr uint32_t kShare = 3401255u;
+} // namespace InheritVelocityModuleRandom
+
 // Which emitter velocity the share applies to.
 enum class InheritVelocityMode : int32_t
 {
@@ -31,6 +40,16 @@ public:
         TransferClamped(transfer, curve, "m_Curve", MinMaxCurveClamp::SignedMagnitude);
     }
     static const char* GetTypeString() { return "InheritVelocityModule"; }
+
+    // The share is a curve over age applied by Update to the emitter velocity each particle keeps from its
+    // birth (its initial-velocity channel), rather than once into its velocity at birth.
+    bool SharesOverLifetime() const;
+
+    // animatedVelocity += V * share(age) for [fromIndex, toIndex) in a world-space simulation: V the
+    // emitter's current velocity (Current), or each particle's birth emitter velocity when the share is
+    // a curve (Initial; a constant share was applied at birth). Nothing in local or custom space.
+    void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex) const;
 
     InheritVelocityMode mode = InheritVelocityMode::Initial;
     MinMaxCurve curve;

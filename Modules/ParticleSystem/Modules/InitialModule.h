@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector3f.h"
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -57,6 +58,18 @@ struct ParticleExplicitRecord
 
     float GetFloat(int word) const { return std::bit_cast<float>(words[word]); }
     void SetFloat(int word, float value) { words[word] = std::bit_cast<uint32_t>(value); }
+    // |velocity + animated velocity| (words 3-5 and 6-8) with a true square root: the speed the
+    // single-particle queries of the by-speed modules map.
+    float Speed() const
+    {
+        float squared = 0.0f;
+        for (int c = 0; c < 3; ++c)
+        {
+            const float v = GetFloat(3 + c) + GetFloat(6 + c);
+            squared += v * v;
+        }
+        return std::sqrt(squared);
+    }
 };
 
 // The values a caller of explicit emission supplies itself (bits of StartExplicit's flags).

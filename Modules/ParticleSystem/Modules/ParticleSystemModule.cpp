@@ -1,6 +1,8 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Geometry/BoundingUtils.h"
+#include "Runtime/Math/FastReciprocal.h"
 
 #include <atomic>
 #include <limits>
@@ -119,6 +121,15 @@ template <> struct CurveKernel<MinMaxCurveKernel::KeyframeCurves>
 };
 } // namespace ParticleSystemModuleKernelsCpp
 
+float ParticleSpeed(const ParticleSystemParticles& particles, size_t i)
+{
+    const float x = particles.velocity[0][i] + particles.animatedVelocity[0][i];
+    const float y = particles.velocity[1][i] + particles.animatedVelocity[1][i];
+    const float z = particles.velocity[2][i] + particles.animatedVelocity[2][i];
+    const float squared = x * x + (y * y + z * z);
+    return squared > 0.0f ? squared * ReciprocalSqrtNewton(squared) : 0.0f;
+}
+
 MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve)
 {
     switch (curve.GetState())
@@ -138,11 +149,21 @@ MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve)
 void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count,
                           bool keyframes)
 {
-    using namespace ParticleSystemModuleKernelsCpp;
-    const size_t padded = (count + kLanes - 1) / kLanes * kLanes;
     MinMaxCurveKernel kernel = SelectMinMaxCurveKernel(curve);
     if (keyframes && (kernel == MinMaxCurveKernel::Curve || kernel == MinMaxCurveKernel::TwoCurves))
         kernel = MinMaxCurveKernel::KeyframeCurves;
+    EvaluateMinMaxCurve4As(kernel, curve, times, randoms, out, count);
+}
+
+void EvaluateMinMaxCurve4As(MinMaxCurveKernel kernel, const MinMaxCurve& curve, const float* times,
+                            const float* randoms, float* out, size_t count)
+{
+    using namespace ParticleSystemModuleKernelsCpp;
+    const size_t padded = (count + kLanes - 1) / kLanes * kLanes;
+    const MinMaxCurveState state = curve.GetState();
+    const bool constantMode = state == MinMaxCurveState::Constant || state == MinMaxCurveState::TwoConstants;
+    if (constantMode && kernel != MinMaxCurveKernel::Constant && kernel != MinMaxCurveKernel::TwoConstants)
+        kernel = MinMaxCurveKernel::Constant;
     MinMaxPolyCurves poly;
     if (kernel == MinMaxCurveKernel::Curve || kernel == MinMaxCurveKernel::TwoCurves)
         poly.Build(curve);

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 class ParticleSystemModule : public IParticleSystemProperties
 {
@@ -76,6 +77,22 @@ MinMaxCurveKernel SelectMinMaxCurveKernel(const MinMaxCurve& curve);
 // are evaluated as a group, some of them without a valid form).
 void EvaluateMinMaxCurve4(const MinMaxCurve& curve, const float* times, const float* randoms, float* out, size_t count,
                           bool keyframes = false);
+// The same through a kernel chosen for a group of settings (by the first of them): a curve kernel on
+// a setting in a constant mode, which has no curve to read, gives its constant scalar.
+void EvaluateMinMaxCurve4As(MinMaxCurveKernel kernel, const MinMaxCurve& curve, const float* times,
+                            const float* randoms, float* out, size_t count);
+
+struct ParticleSystemParticles;
+
+// |velocity + animated velocity| of particle i, as x^2 + (y^2 + z^2) times its refined reciprocal
+// square root (0 at rest): the speed the by-speed modules map into their range.
+float ParticleSpeed(const ParticleSystemParticles& particles, size_t i);
+
+// clamp(offset + speed * scale, 0, 1) with (scale, offset) from CalculateInverseLerpParams.
+inline float MapSpeedToUnit(float speed, std::pair<float, float> scaleOffset)
+{
+    return std::clamp(scaleOffset.second + speed * scaleOffset.first, 0.0f, 1.0f);
+}
 
 // out[i] = the integral of the value over normalized time from 0 to times[i], with random factor
 // randoms[i]: the angle or displacement a setting turns or moves a particle through over its age (in

@@ -11,8 +11,6 @@
 namespace SizeBySpeedModuleCpp
 {
 constexpr size_t kChunk = 256;
-constexpr int kVelocityWord = 3;
-constexpr int kAnimatedVelocityWord = 6;
 constexpr int kSeedWord = 25;
 
 float MapSpeed(float speed, std::pair<float, float> scaleOffset)
@@ -82,13 +80,7 @@ void SizeBySpeedModule::Update(ParticleSystemParticles& particles, size_t first,
 void SizeBySpeedModule::EvaluateForParticle(const ParticleExplicitRecord& record, bool threeAxes, float* values) const
 {
     using namespace SizeBySpeedModuleCpp;
-    float squared = 0.0f;
-    for (int c = 0; c < 3; ++c)
-    {
-        const float v = record.GetFloat(kVelocityWord + c) + record.GetFloat(kAnimatedVelocityWord + c);
-        squared += v * v;
-    }
-    const float t = MapSpeed(std::sqrt(squared), CalculateInverseLerpParams(range.x, range.y));
+    const float t = MapSpeed(record.Speed(), CalculateInverseLerpParams(range.x, range.y));
     const MinMaxCurve* curves[3];
     Curves(curves);
     ScaleOneParticleSize(curves, separateAxes, t, ParticleRandom01(record.words[kSeedWord], SizeModuleRandom::kBySpeed),
