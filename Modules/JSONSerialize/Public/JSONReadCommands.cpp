@@ -5,6 +5,7 @@
 
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONReadValueTypes.h"
+#include "Modules/JSONSerialize/Public/JSONValue.h"
 #include "Runtime/MonoSerialization/CommandSupport.h"
 #include "Runtime/MonoSerialization/SerializationCache.h"
 #include "Runtime/MonoSerialization/SerializationCommandBuilder.h"
