@@ -265,6 +265,23 @@ void ManagedReferenceArray(const SerializationCommand& command, SerializationCom
     transfer.EndMember(scope);
 }
 
+void GUIStyleField(const SerializationCommand& command, SerializationCommandContext& context)
+{
+    NativeField<GUIStyleData>(command, context);
+    if (context.GetTransfer<Reader>().DidReadLastField() && context.target != nullptr)
+        CallGUIStyleAfterDeserialize(ScriptingObjectLoadField(context.FieldAddress(command)));
+}
+
+void GUIStyleArray(const SerializationCommand& command, SerializationCommandContext& context)
+{
+    NativeArray<GUIStyleData>(command, context);
+    if (!context.GetTransfer<Reader>().DidReadLastField() || context.arrayInfo == nullptr)
+        return;
+    const ArrayInfo& info = *context.arrayInfo;
+    for (int32_t i = 0; info.array != nullptr && i < info.length; ++i)
+        CallGUIStyleAfterDeserialize(*ScriptingArrayGetObjectElementAddress(info.array, i));
+}
+
 void InvokeCallbackCommand(const SerializationCommand& command, SerializationCommandContext& context)
 {
     if (command.isBeforeSerializeCallback || context.GetTransfer<Reader>().HasFlag(kTransferNoScriptCallbacks))
@@ -301,7 +318,8 @@ void FillJSONReadTraits(TransferFunctionScriptingTraits& table)
     QUARN_RAW_TRAITS_ROWS(QUARN_BACKEND_RAW_ROW)
     QUARN_NATIVE_TRAITS_ROWS(QUARN_BACKEND_NATIVE_ROW)
     rows[static_cast<size_t>(TraitsRow::String)] = {&StringField, &StringArray, nullptr};
-    FillTraitsRows(table, rows, nullptr);
+    const RowFunctions guiStyle{&GUIStyleField, &GUIStyleArray, nullptr};
+    FillTraitsRows(table, rows, &guiStyle);
     QUARN_SET_BACKEND_SPECIAL_COMMANDS(table);
 }
 

@@ -1,8 +1,10 @@
 #include "Modules/JSONSerialize/Public/JSONReadValueTypes.h"
 
+#include "Modules/JSONSerialize/Public/JSONValue.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 
 #include <cstring>
+#include <strings.h>
 
 namespace JSONReadValueTypesCpp
 {
@@ -37,6 +39,13 @@ template <class T> void ReadRect(JSONRead& reader, T& value)
     reader.Transfer(value.width, "width");
     reader.Transfer(value.height, "height");
 }
+void ReadFlag(JSONRead& reader, bool& value, const char* name)
+{
+    JSONStyleFlag flag{value};
+    reader.Transfer(flag, name);
+    value = flag.value;
+}
+
 // "name0" ... "name7".
 const char* IndexedName(char (&buffer)[16], const char* name, int32_t index)
 {
@@ -228,4 +237,49 @@ void JSONReadValue(JSONRead& reader, JSONObjectReference& value)
     PersistentManager* manager = GetPersistentManagerPtr();
     const bool named = fileID != 0 || pathID != 0;
     value.instanceID = named && manager != nullptr ? manager->LocalSerializedObjectIdentifierToInstanceID(fileID, pathID) : 0;
+}
+
+void JSONReadValue(JSONRead& reader, JSONStyleFlag& value)
+{
+    const JSONValue& node = *reader.GetCurrentNode();
+    if (node.IsBool())
+        value.value = node.GetBool();
+    else if (node.IsString())
+        value.value = node.GetStringLength() == 4 && strncasecmp(node.GetString(), "true", 4) == 0;
+    else if (node.IsNumber())
+        value.value = node.GetDouble() != 0.0;
+    else
+        value.value = false;
+}
+
+void JSONReadValue(JSONRead& reader, GUIStyleStateData& value)
+{
+    reader.Transfer(value.m_Background, "m_Background");
+    reader.Transfer(value.m_TextColor, "m_TextColor");
+}
+
+void JSONReadValue(JSONRead& reader, GUIStyleData& value)
+{
+    static const char* const kStateNames[GUIStyleData::kStateCount] = {
+        "m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
+    reader.Transfer(value.m_Name, "m_Name");
+    for (int32_t i = 0; i < GUIStyleData::kStateCount; ++i)
+        reader.Transfer(*value.StateAt(i), kStateNames[i]);
+    reader.Transfer(value.m_Border, "m_Border");
+    reader.Transfer(value.m_Margin, "m_Margin");
+    reader.Transfer(value.m_Padding, "m_Padding");
+    reader.Transfer(value.m_Overflow, "m_Overflow");
+    reader.Transfer(value.m_Font, "m_Font");
+    reader.Transfer(value.m_FontSize, "m_FontSize");
+    reader.Transfer(value.m_FontStyle, "m_FontStyle");
+    reader.Transfer(value.m_Alignment, "m_Alignment");
+    ReadFlag(reader, value.m_WordWrap, "m_WordWrap");
+    ReadFlag(reader, value.m_RichText, "m_RichText");
+    reader.Transfer(value.m_TextClipping, "m_TextClipping");
+    reader.Transfer(value.m_ImagePosition, "m_ImagePosition");
+    reader.Transfer(value.m_ContentOffset, "m_ContentOffset");
+    reader.Transfer(value.m_FixedWidth, "m_FixedWidth");
+    reader.Transfer(value.m_FixedHeight, "m_FixedHeight");
+    ReadFlag(reader, value.m_StretchWidth, "m_StretchWidth");
+    ReadFlag(reader, value.m_StretchHeight, "m_StretchHeight");
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/MonoSerialization/GUIStyleLayout.h"
 #include "Runtime/MonoSerialization/StoredValueForms.h"
 
 // An engine-object reference: {"m_FileID", "m_PathID"}, the file ID being the instance ID itself unless
@@ -49,7 +50,31 @@ QUARN_JSON_SHAPE(AnimationCurve, "AnimationCurve")
 QUARN_JSON_SHAPE(Gradient, "Gradient")
 QUARN_JSON_SHAPE(RectOffset, "RectOffset")
 QUARN_JSON_SHAPE(JSONObjectReference, "PPtr<$>")
+QUARN_JSON_SHAPE(GUIStyleStateData, "GUIStyleState")
+QUARN_JSON_SHAPE(GUIStyleData, "GUIStyle")
 #undef QUARN_JSON_SHAPE
+
+// A style's texture or font: {"instanceID": n}.
+template <const char* kTypeName> struct JSONReadTypeName<StyleObjectReference<kTypeName>>
+{
+    static const char* Get() { return kTypeName; }
+};
+template <const char* kTypeName> void JSONReadValue(JSONRead& reader, StyleObjectReference<kTypeName>& value)
+{
+    reader.Transfer(value.instanceID, "instanceID");
+}
+
+// A style's flag: true and false themselves, a text equal to "true" without case, a number not 0;
+// anything else false.
+struct JSONStyleFlag
+{
+    bool value = false;
+};
+template <> struct JSONReadTypeName<JSONStyleFlag>
+{
+    static const char* Get() { return "bool"; }
+};
+void JSONReadValue(JSONRead& reader, JSONStyleFlag& value);
 
 template <> struct JSONReadNewElement<Quaternionf>
 {

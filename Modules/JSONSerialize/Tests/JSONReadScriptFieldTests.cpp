@@ -6,6 +6,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/MonoSerialization/ManagedReferenceRegistry.h"
+#include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "Runtime/MonoSerialization/Tests/DirectMemoryTestSupport.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
@@ -266,5 +267,68 @@ TEST_F(JSONReadScriptFields, FormerNamesReadersTableFirst)
     renames.Add("JSONHolder", "m_Mine", "m_Renamed");
     ReadScriptObjectFromJSON(R"({"m_OldName": 4, "m_Mine": 5})", holder, 0, &renames);
     EXPECT_EQ(holder->m_Renamed, 5);
+}
+} // namespace JSONReadScriptFieldTestsDetail
+
+namespace JSONReadScriptFieldTestsDetail
+{
+struct TestIMGUI : IIMGUIStyleProvider
+{
+    ScriptingClassPtr GetGUIStyleClass() override { return GUIStyle::StaticClass(); }
+};
+
+// With a GUI present the tables carry the style row.
+class JSONReadStyles : public JSONReadScriptFields
+{
+protected:
+    void SetUp() override
+    {
+        JSONReadScriptFields::SetUp();
+        SetIMGUIStyleProvider(&m_GUI);
+        BuildBuiltinTransferScriptingTraits();
+        RegisterJSONReadTraits();
+    }
+    void TearDown() override
+    {
+        SetIMGUIStyleProvider(nullptr);
+        BuildBuiltinTransferScriptingTraits();
+        JSONReadScriptFields::TearDown();
+    }
+    TestIMGUI m_GUI;
+};
+
+TEST_F(JSONReadStyles, StylesStartFreshAndRunTheirHook)
+{
+    Styled* styled = Make<Styled>();
+    styled->m_Styles = Array<GUIStyle>::New(2);
+    Read(styled, R"({"m_Styles": [{}, {}],
+                     "m_Style": {"m_Name": "title", "m_Normal": {"m_Background": {"instanceID": 12},
+                                 "m_TextColor": {"r": 1}}, "m_Font": {"instanceID": 7}, "m_Margin": {"m_Top": 2},
+                                 "m_WordWrap": "TRUE", "m_RichText": 0, "m_StretchHeight": 2, "m_FontSize": 14}})");
+    ASSERT_EQ(styled->m_Styles->Length(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        GUIStyle* style = (*styled->m_Styles)[i].Get();
+        ASSERT_NE(style, nullptr);
+        EXPECT_TRUE(style->GetNative()->m_RichText);
+        EXPECT_TRUE(style->GetNative()->m_StretchWidth);
+        EXPECT_EQ(style->m_AfterDeserializeCount, 1);
+    }
+    ASSERT_FALSE(styled->m_Style.IsNull());
+    const GUIStyleData& style = *styled->m_Style->GetNative();
+    EXPECT_STREQ(style.m_Name.c_str(), "title");
+    EXPECT_EQ(style.m_Normal.m_Background.instanceID, 12);
+    EXPECT_EQ(style.m_Normal.m_TextColor.r, 1.0f);
+    EXPECT_EQ(style.m_Normal.m_TextColor.a, 1.0f) << "absent colour members keep the fresh opaque black";
+    EXPECT_EQ(style.m_Font.instanceID, 7);
+    EXPECT_EQ(style.m_Margin.m_Top, 2);
+    EXPECT_TRUE(style.m_WordWrap);
+    EXPECT_FALSE(style.m_RichText);
+    EXPECT_TRUE(style.m_StretchHeight);
+    EXPECT_EQ(style.m_FontSize, 14);
+    EXPECT_EQ(styled->m_Style->m_AfterDeserializeCount, 1);
+
+    Read(styled, R"({"m_Other": {}})");
+    EXPECT_EQ(styled->m_Style->m_AfterDeserializeCount, 1) << "an absent style is not touched";
 }
 } // namespace JSONReadScriptFieldTestsDetail
