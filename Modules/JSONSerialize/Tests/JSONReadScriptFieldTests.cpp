@@ -1,3 +1,4 @@
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONReadCommands.h"
 #include "Modules/JSONSerialize/Tests/JSONReadTestScripts.h"
@@ -6,8 +7,10 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/MonoSerialization/ManagedReferenceRegistry.h"
+#include "Runtime/MonoSerialization/SerializationCache.h"
 #include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "Runtime/MonoSerialization/Tests/DirectMemoryTestSupport.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <gtest/gtest.h>
@@ -330,5 +333,36 @@ TEST_F(JSONReadStyles, StylesStartFreshAndRunTheirHook)
 
     Read(styled, R"({"m_Other": {}})");
     EXPECT_EQ(styled->m_Style->m_AfterDeserializeCount, 1) << "an absent style is not touched";
+}
+} // namespace JSONReadScriptFieldTestsDetail
+
+namespace JSONReadScriptFieldTestsDetail
+{
+using JSONReadModule = DirectMemoryFixture;
+
+TEST_F(JSONReadModule, RegistersItsTableOnceScriptingIsUpAndRemovesItAtCleanUp)
+{
+    ASSERT_EQ(GetRegisteredModuleCount(), 0u) << "the test start-up registers no module";
+    RegisterModule_JSONSerialize();
+    // A module started after scripting is up registers at once.
+    InitializeModules();
+    EXPECT_NE(GetTransferScriptingTraits(kTransferKindJSONRead), nullptr);
+    CleanupModules();
+    EXPECT_EQ(GetTransferScriptingTraits(kTransferKindJSONRead), nullptr);
+    // Started before the script classes are loaded, it waits for the scripting start-up.
+    DestroyTransferScriptingTraits();
+    RegisterModule_JSONSerialize();
+    InitializeModules();
+    EXPECT_EQ(GetTransferScriptingTraits(kTransferKindJSONRead), nullptr);
+    m_Manager->RunStartup();
+    EXPECT_NE(GetTransferScriptingTraits(kTransferKindJSONRead), nullptr);
+    const SerializationCache::CacheEntry* entry = SerializationCache::GetOrCreateEntry(Holder::StaticClass());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->FindCommands({kTransferKindJSONRead, 0}), nullptr) << "new entries carry the kind's list";
+    CleanupModules();
+    EXPECT_EQ(GetTransferScriptingTraits(kTransferKindJSONRead), nullptr);
+    SerializationCache::Clear();
+    entry = SerializationCache::GetOrCreateEntry(Holder::StaticClass());
+    EXPECT_EQ(entry->FindCommands({kTransferKindJSONRead, 0}), nullptr);
 }
 } // namespace JSONReadScriptFieldTestsDetail
