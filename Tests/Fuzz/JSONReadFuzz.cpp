@@ -112,6 +112,7 @@ void Check(const Objects& objects, size_t textSize)
     CheckLength(holder.m_Targets, textSize);
     FUZZ_CHECK(holder.m_Path.IsNull() || static_cast<size_t>(holder.m_Path->Count()) <= textSize);
     CheckLength(objects.values->m_Curves, textSize);
+    CheckLength(objects.values->m_Shared, textSize);
     FUZZ_CHECK(objects.values->m_List.IsNull() || static_cast<size_t>(objects.values->m_List->Count()) <= textSize);
     FUZZ_CHECK(!holder.m_Inner.IsNull()); // made whether or not the text has it
     CheckHeldOnce(holder.m_Text.GetObject());

@@ -258,6 +258,29 @@ TEST_F(JSONReadScriptFields, ManagedReferencesWaitForTheRegistry)
     EXPECT_TRUE(holder->m_SharedB.IsNull());
 }
 
+TEST_F(JSONReadScriptFields, ManagedReferenceArraysRecordEachElement)
+{
+    JSONHolder* holder = Make<JSONHolder>();
+    ManagedReferenceRegistry registry;
+    Ref<LoggedInner> first = ScriptRuntime::New<LoggedInner>();
+    registry.GetOrAssignId(first.GetObject());
+    JSONRead reader(R"({"m_Shared": [{"reference": {"id": 0}}, {"reference": 3}, {"reference": {"id": 7}}]})");
+    reader.SetManagedReferenceRegistry(&registry);
+    RunJSONReadCommands(reader, holder);
+    ASSERT_EQ(holder->m_Shared->Length(), 3);
+    EXPECT_EQ(registry.GetFixupCount(), 2);
+    EXPECT_EQ(registry.GetObjectCount(), 2) << "an unknown id adds one empty slot";
+    registry.ApplyFixups();
+    EXPECT_EQ((*holder->m_Shared)[0].Get(), first.Get());
+    EXPECT_TRUE((*holder->m_Shared)[2].IsNull());
+
+    LogCapture capture;
+    System::Object* kept = holder->m_Shared.GetObject();
+    ReadScriptObjectFromJSON(R"({"m_Shared": {"id": 0}})", holder, 0);
+    EXPECT_EQ(holder->m_Shared.GetObject(), kept) << "a wrong node leaves the array";
+    EXPECT_TRUE(capture.HasEntryContaining("Unexpected node type."));
+}
+
 TEST_F(JSONReadScriptFields, FormerNamesReadersTableFirst)
 {
     JSONHolder* holder = Make<JSONHolder>();
@@ -265,6 +288,11 @@ TEST_F(JSONReadScriptFields, FormerNamesReadersTableFirst)
     EXPECT_EQ(holder->m_Renamed, 1) << "the script's own former names";
     Read(holder, R"({"m_Renamed": 2, "m_OldName": 3})");
     EXPECT_EQ(holder->m_Renamed, 2) << "the current name first";
+
+    RenamedComponent* component = Make<RenamedComponent>();
+    Read(component, R"({"m_Hearts": 3, "m_Inner": {"m_Amount": 4}})");
+    EXPECT_EQ(component->m_Health, 3);
+    EXPECT_EQ(component->m_Inner->m_Value, 4) << "a nested class's fields under its own name";
 
     TransferNameConversions renames(kMemTest, true);
     renames.Add("JSONHolder", "m_Mine", "m_Renamed");

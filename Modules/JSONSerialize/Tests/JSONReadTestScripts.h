@@ -66,6 +66,7 @@ public:
     QuarnEngine::BoundsInt m_Volume;
     QuarnEngine::PropertyName m_Property;
     Ref<QuarnEngine::MonoBehaviour> m_Behaviour;
+    SCRIPT_ATTR(SerializeReference) Ref<Array<LoggedInner>> m_Shared;
     SCRIPT_ATTR(FormerlySerializedAs("m_OldName")) SCRIPT_ATTR(FormerlySerializedAs("m_OlderName")) int32_t m_Renamed = 0;
 };
 

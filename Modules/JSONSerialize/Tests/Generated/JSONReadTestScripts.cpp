@@ -51,6 +51,8 @@ template <> struct ScriptRuntime::ScriptRegistration<JSONReadTestScriptsRegistra
             .Field("m_Volume", &::JSONReadTests::JSONHolder::m_Volume)
             .Field("m_Property", &::JSONReadTests::JSONHolder::m_Property)
             .Field("m_Behaviour", &::JSONReadTests::JSONHolder::m_Behaviour)
+            .Field("m_Shared", &::JSONReadTests::JSONHolder::m_Shared)
+            .WithAttribute<::QuarnEngine::SerializeReference>()
             .Field("m_Renamed", &::JSONReadTests::JSONHolder::m_Renamed)
             .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("m_OldName"))
             .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("m_OlderName"))
