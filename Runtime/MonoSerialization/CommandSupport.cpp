@@ -1,6 +1,7 @@
 #include "Runtime/MonoSerialization/CommandSupport.h"
 
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingMethod.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
@@ -46,6 +47,27 @@ void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style)
     ScriptingInvocation invocation(style, method);
     ScriptingExceptionPtr exception = nullptr;
     invocation.Invoke(&exception);
+}
+
+core::string ScriptStringToEngine(ScriptingObjectPtr string)
+{
+    return ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(string));
+}
+
+void ScriptStringArrayToEngine(const ArrayInfo& info, dynamic_array<core::string>& texts)
+{
+    const int32_t count = info.array != nullptr ? info.length : 0;
+    texts.clear();
+    for (int32_t i = 0; i < count; ++i)
+        texts.push_back(ScriptStringToEngine(*ScriptingArrayGetObjectElementAddress(info.array, i)));
+}
+
+void EngineObjectArrayToReferences(const ArrayInfo& info, dynamic_array<int32_t>& instanceIDs)
+{
+    const int32_t count = info.array != nullptr ? info.length : 0;
+    instanceIDs.clear();
+    for (int32_t i = 0; i < count; ++i)
+        instanceIDs.push_back(GetInstanceIDFromScriptingWrapper(*ScriptingArrayGetObjectElementAddress(info.array, i)));
 }
 
 int32_t ElementSize(ScriptingClassPtr elementClass)

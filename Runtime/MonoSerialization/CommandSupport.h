@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/Serialize/Transfer/AnimationCurveTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/GradientTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 
 #include <type_traits>
@@ -97,6 +98,35 @@ ScriptingObjectPtr StringObject(const core::string& text);
 // The GUI style's after-deserialize hook: its script method "InternalOnAfterDeserialize" (searched
 // along the base classes); nothing for null or when the class has none.
 void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style);
+
+// Script values as engine values, for writers that transfer a field's whole value at once.
+// The UTF-8 text of a script string; empty for null.
+core::string ScriptStringToEngine(ScriptingObjectPtr string);
+// One engine string per element of a string array (none without an array).
+void ScriptStringArrayToEngine(const ArrayInfo& info, dynamic_array<core::string>& texts);
+// The instance ID of each element of an array of engine objects; 0 for null elements.
+void EngineObjectArrayToReferences(const ArrayInfo& info, dynamic_array<int32_t>& instanceIDs);
+
+// The native value behind the object in a class-type field; a null field first gets a new object
+// (default constructor), stored into it. Defaults when there is still no object.
+template <class N> N ScriptObjectToNative(const SerializationCommandContext& context, const SerializationCommand& command)
+{
+    if (N* native = NativeOf<N>(NestedClassObject(context, command, true)))
+        return *native;
+    return N();
+}
+// The native values behind an array's objects, null elements at the defaults.
+template <class N> void ScriptObjectArrayToNative(const ArrayInfo& info, dynamic_array<N>& values)
+{
+    const int32_t count = info.array != nullptr ? info.length : 0;
+    values.clear();
+    values.resize_initialized(static_cast<size_t>(count), N());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (N* native = NativeOf<N>(*ScriptingArrayGetObjectElementAddress(info.array, i)))
+            values[static_cast<size_t>(i)] = *native;
+    }
+}
 
 // The registry a backend carries.
 template <class Transfer> ManagedReferenceRegistry* RegistryOf(Transfer& transfer)

@@ -62,11 +62,20 @@ void ManagedReferenceRegistry::ApplyFixups()
     m_Fixups.clear();
 }
 
+ScriptingClassPtr TerminusScriptingClass()
+{
+    uintptr_t handle;
+    std::memset(&handle, 0xFA, sizeof(handle));
+    return reinterpret_cast<ScriptingClassPtr>(handle);
+}
+
 ReferencedManagedType ReferencedManagedType::Of(ScriptingClassPtr klass)
 {
     ReferencedManagedType type;
     if (klass == nullptr)
         return type;
+    if (klass == TerminusScriptingClass())
+        return Terminus();
     type.assemblyName = ScriptingClassGetAssemblyName(klass);
     ScriptingClassPtr outermost = klass;
     core::string name(ScriptingClassGetName(klass), kMemSerialization);
@@ -97,7 +106,9 @@ bool ReferencedManagedType::IsTerminus() const
 
 ScriptingClassPtr ReferencedManagedType::Resolve() const
 {
-    if (IsEmpty() || IsTerminus() || className.empty())
+    if (IsTerminus())
+        return TerminusScriptingClass();
+    if (IsEmpty() || className.empty())
         return nullptr;
     return GetOptionalScriptingClass(assemblyName.c_str(), nameSpace.c_str(), className.c_str());
 }
@@ -205,7 +216,8 @@ void ReadManagedReferences(StreamedBinaryRead& transfer, ManagedReferenceRegistr
         ReferencedManagedType end;
         TransferTriple(end, transfer);
         ScriptingClassPtr klass = end.Resolve();
-        if (ScriptingObjectPtr dropped = klass != nullptr ? ScriptingObjectNew(klass) : nullptr)
+        const bool real = klass != nullptr && klass != TerminusScriptingClass();
+        if (ScriptingObjectPtr dropped = real ? ScriptingObjectNew(klass) : nullptr)
             RunObjectCommands({kTransferKindStreamedBinaryRead, 0}, dropped, &transfer);
     }
     registry.ApplyFixups();
@@ -227,6 +239,8 @@ ScriptingObjectPtr SafeReadEntry(SafeBinaryRead& transfer, const char* name)
         transfer.Transfer(type.assemblyName, "asm");
         transfer.EndTransfer();
         ScriptingClassPtr klass = type.Resolve();
+        if (klass == TerminusScriptingClass())
+            klass = nullptr; // the end marker has no data
         if (klass != nullptr && transfer.BeginTransfer("data", "ReferencedObjectData", nullptr, true) > 0)
         {
             object = ScriptingObjectNew(klass);

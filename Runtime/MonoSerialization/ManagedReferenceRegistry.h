@@ -42,8 +42,12 @@ private:
     dynamic_array<Fixup> m_Fixups{kMemSerialization};
 };
 
+// The class handle of the end marker's type: never a real class (every byte of the handle is 0xFA),
+// so it must not be used as one.
+ScriptingClassPtr TerminusScriptingClass();
+
 // The type triple of a referenced object's class: "Outer/Inner" names, the outermost class's
-// namespace, the assembly name; three empty strings for null.
+// namespace, the assembly name; three empty strings for null; the reserved names for the terminus.
 struct ReferencedManagedType
 {
     core::string className{kMemSerialization};
@@ -54,7 +58,8 @@ struct ReferencedManagedType
     static ReferencedManagedType Terminus(); // "Terminus", "QuarnEngine.DMAT", "FAKE_ASM"
     bool IsTerminus() const;
     bool IsEmpty() const { return className.empty() && nameSpace.empty() && assemblyName.empty(); }
-    // The class it names, or null (also for the end marker and for an empty triple).
+    // The class it names: the terminus class for the reserved names, null for an empty triple or a
+    // class that is not loaded.
     ScriptingClassPtr Resolve() const;
 };
 

@@ -54,14 +54,9 @@ template <class T> void FixedBuffer(const SerializationCommand& command, Seriali
     WriteElements(context.GetTransfer<Writer>(), elements, count);
 }
 
-core::string TextOf(ScriptingObjectPtr string)
-{
-    return ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(string));
-}
-
 void StringField(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    core::string text = context.target != nullptr ? TextOf(ScriptingObjectLoadField(context.FieldAddress(command)))
+    core::string text = context.target != nullptr ? ScriptStringToEngine(ScriptingObjectLoadField(context.FieldAddress(command)))
                                                   : core::string(kMemTempAlloc);
     TransferValueTraits<core::string>::Transfer(text, context.GetTransfer<Writer>());
 }
@@ -74,7 +69,7 @@ void StringArray(const SerializationCommand& command, SerializationCommandContex
     transfer.GetCachedWriter().Write(count);
     for (int32_t i = 0; i < count; ++i)
     {
-        core::string text = TextOf(*ScriptingArrayGetObjectElementAddress(info.array, i));
+        core::string text = ScriptStringToEngine(*ScriptingArrayGetObjectElementAddress(info.array, i));
         TransferValueTraits<core::string>::Transfer(text, transfer);
     }
     transfer.Align();
