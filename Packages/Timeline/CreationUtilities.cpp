@@ -13,7 +13,7 @@
 namespace QuarnEngine::Timeline
 {
 using ScriptRuntime::Ref;
-using TrackList = System::Collections::Generic::List<ScriptableObject>;
+using ScriptableList = System::Collections::Generic::List<ScriptableObject>;
 
 namespace
 {
@@ -34,7 +34,7 @@ bool ParseInt32(const Ref<System::String>& text, int32_t& value)
 }
 } // namespace
 
-bool CreationUtilities::NameTaken(const Ref<TrackList>& tracks, const Ref<System::String>& name)
+bool CreationUtilities::NameTaken(const Ref<ScriptableList>& tracks, const Ref<System::String>& name)
 {
     if (tracks.IsNull())
         return false;
@@ -44,7 +44,7 @@ bool CreationUtilities::NameTaken(const Ref<TrackList>& tracks, const Ref<System
     return false;
 }
 
-Ref<System::String> CreationUtilities::GenerateUniqueActorName(Ref<TrackList> tracks, Ref<System::String> name)
+Ref<System::String> CreationUtilities::GenerateUniqueActorName(Ref<ScriptableList> tracks, Ref<System::String> name)
 {
     if (!NameTaken(tracks, name))
         return name;

@@ -10,8 +10,8 @@ namespace QuarnEngine::Timeline
 {
 class TrackBase;
 
-// Makes a new engine animation clip. The animation script API gives its clip class no script
-// constructor yet; until it does, whoever can make clips installs this, and without it no clip is made.
+// Makes a new engine animation clip: the animation script API's clip class has no script constructor,
+// so whoever can make clips installs one here; without it no clip is made.
 using AnimationClipFactory = System::Func<ScriptRuntime::Ref<AnimationClip>()>;
 
 class CreationUtilities final : public System::Object

@@ -1,5 +1,5 @@
 #pragma once
-// Hash mixing for the timeline's change checks: each value folds into the hash so far, from the left,
+// Hash mixing for the timeline's change checks: each value folds into the hash of the values before it,
 // on 32-bit integers with wrap-around. Any thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

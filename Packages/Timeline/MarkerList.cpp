@@ -7,13 +7,13 @@
 namespace QuarnEngine::Timeline
 {
 using ScriptRuntime::Ref;
-using ObjectList = System::Collections::Generic::List<ScriptableObject>;
+using ScriptableList = System::Collections::Generic::List<ScriptableObject>;
 
 void MarkerList::Ctor(int32_t capacity)
 {
     System::Object::Ctor();
-    m_Objects = ScriptRuntime::New<ObjectList>(capacity);
-    m_Cache = ScriptRuntime::New<ObjectList>(capacity);
+    m_Objects = ScriptRuntime::New<ScriptableList>(capacity);
+    m_Cache = ScriptRuntime::New<ScriptableList>(capacity);
     m_CacheDirty = true;
 }
 
@@ -80,8 +80,8 @@ void MarkerList::BuildCache()
     if (!m_CacheDirty)
         return;
     if (m_Objects.IsNull())
-        m_Objects = ScriptRuntime::New<ObjectList>();
-    m_Cache = ScriptRuntime::New<ObjectList>(m_Objects->Count());
+        m_Objects = ScriptRuntime::New<ScriptableList>();
+    m_Cache = ScriptRuntime::New<ScriptableList>(m_Objects->Count());
     m_HasNotifications = false;
     for (const Ref<ScriptableObject>& item : *m_Objects)
     {

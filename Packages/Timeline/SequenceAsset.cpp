@@ -11,7 +11,7 @@
 namespace QuarnEngine::Timeline
 {
 using ScriptRuntime::Ref;
-using ObjectList = System::Collections::Generic::List<ScriptableObject>;
+using ScriptableList = System::Collections::Generic::List<ScriptableObject>;
 using TrackList = System::Collections::Generic::List<TrackBase>;
 
 void SequenceAsset::Ctor()
@@ -33,7 +33,7 @@ void SequenceAsset::OnEnable()
 void SequenceAsset::AdoptRootTracks()
 {
     if (m_RootTrackObjects.IsNull())
-        m_RootTrackObjects = ScriptRuntime::New<ObjectList>();
+        m_RootTrackObjects = ScriptRuntime::New<ScriptableList>();
     for (int32_t i = m_RootTrackObjects->Count() - 1; i >= 0; --i)
         if (Ref<TrackBase> track = ScriptRuntime::As<TrackBase>((*m_RootTrackObjects)[i]); track)
             track->set_owner(this);
@@ -212,7 +212,7 @@ Ref<TrackBase> SequenceAsset::CreateTrack(Ref<System::Type> type, Ref<TrackBase>
     Ref<System::String> wanted = name;
     if (wanted.IsNull() || wanted->GetLength() == 0)
         wanted = type->get_Name();
-    Ref<ObjectList> siblings = parent ? ScriptRuntime::New<ObjectList>() : m_RootTrackObjects;
+    Ref<ScriptableList> siblings = parent ? ScriptRuntime::New<ScriptableList>() : m_RootTrackObjects;
     if (parent)
         for (const Ref<TrackBase>& child : *parent->GetChildTracks())
             siblings->Add(child);
@@ -244,7 +244,7 @@ Ref<TrackBase> SequenceAsset::AllocateTrack(Ref<TrackBase> trackAssetParent, Ref
 void SequenceAsset::AddTrackInternal(Ref<TrackBase> track)
 {
     if (m_RootTrackObjects.IsNull())
-        m_RootTrackObjects = ScriptRuntime::New<ObjectList>();
+        m_RootTrackObjects = ScriptRuntime::New<ScriptableList>();
     m_RootTrackObjects->Add(track);
     track->set_owner(this);
     Invalidate();
@@ -324,7 +324,7 @@ void SequenceAsset::DeleteRecordedAnimation(Ref<TrackBase> track)
 {
     if (track.IsNull())
         return;
-    // An animation track's infinite clip joins this once animation tracks exist.
+    // The only recorded animation a track kind of this package holds: its parameter curves.
     CreationUtilities::DestroySubAsset(track->get_curves());
 }
 
@@ -333,7 +333,7 @@ void SequenceAsset::DeleteRecordedAnimation(Ref<TrackClip> clip)
     if (clip.IsNull())
         return;
     CreationUtilities::DestroySubAsset(clip->get_parameterCurves());
-    // A clip owning a recorded animation clip asset's clip joins this once that asset exists.
+    // The recorded clip of an animation clip asset belongs to the animation tracks' own deletion.
 }
 
 void SequenceAsset::Invalidate()

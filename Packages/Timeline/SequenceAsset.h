@@ -54,8 +54,8 @@ public:
     ClipCapabilities get_clipCaps();
     // Every output track's bindings, in output-track order.
     ScriptRuntime::Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
-    // The timeline's root playable is built by its playback, which this asset does not carry yet: the
-    // null playable.
+    // The null playable: the root playable of a timeline is the business of its playback, which builds it
+    // from the output tracks.
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, ScriptRuntime::Ref<GameObject> owner) override;
 
     void CreateMarkerTrack();

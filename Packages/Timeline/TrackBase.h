@@ -127,9 +127,11 @@ public:
     // Makes the track's own parameter-curves clip when it has none (a null or empty name: a default).
     void CreateCurves(ScriptRuntime::Ref<System::String> curvesClipName);
 
-    // Test hook: the stored version, as loaded.
+    // Test hooks: the stored version and the legacy clip, as stored.
     SCRIPT_HIDDEN int32_t StoredFormatVersion() const { return m_FormatVersion; }
+    SCRIPT_HIDDEN void SetStoredFormatVersionForTests(int32_t version) { m_FormatVersion = version; }
     SCRIPT_HIDDEN ScriptRuntime::Ref<AnimationClip> LegacyAnimationClip() { return m_LegacyAnimationClip; }
+    SCRIPT_HIDDEN void SetLegacyAnimationClipForTests(ScriptRuntime::Ref<AnimationClip> clip) { m_LegacyAnimationClip = clip; }
 
 protected:
     virtual void OnBeforeTrackSave() {}

@@ -17,7 +17,7 @@ namespace QuarnEngine::Timeline
 {
 using ScriptRuntime::Ref;
 using ClipList = System::Collections::Generic::List<TrackClip>;
-using ObjectList = System::Collections::Generic::List<ScriptableObject>;
+using ScriptableList = System::Collections::Generic::List<ScriptableObject>;
 using TrackList = System::Collections::Generic::List<TrackBase>;
 
 namespace
@@ -44,7 +44,7 @@ void TrackBase::OnEnable()
     if (m_ClipList.IsNull())
         m_ClipList = ScriptRuntime::New<ClipList>();
     if (m_ChildObjects.IsNull())
-        m_ChildObjects = ScriptRuntime::New<ObjectList>();
+        m_ChildObjects = ScriptRuntime::New<ScriptableList>();
     m_ChildTrackCache = nullptr;
 }
 
@@ -205,7 +205,7 @@ void TrackBase::AddChild(Ref<TrackBase> child)
     if (child.IsNull())
         return;
     if (m_ChildObjects.IsNull())
-        m_ChildObjects = ScriptRuntime::New<ObjectList>();
+        m_ChildObjects = ScriptRuntime::New<ScriptableList>();
     m_ChildObjects->Add(child);
     child->m_Owner = this;
     Invalidate();
@@ -222,7 +222,7 @@ bool TrackBase::RemoveSubTrack(Ref<TrackBase> child)
 
 void TrackBase::ClearSubTracksInternal()
 {
-    m_ChildObjects = ScriptRuntime::New<ObjectList>();
+    m_ChildObjects = ScriptRuntime::New<ScriptableList>();
     Invalidate();
 }
 
@@ -301,7 +301,7 @@ Ref<TrackMarker> TrackBase::GetMarker(int32_t index)
     return m_MarkerList->get_Item(index);
 }
 
-Ref<ObjectList> TrackBase::GetMarkerObjects()
+Ref<ScriptableList> TrackBase::GetMarkerObjects()
 {
     return m_MarkerList->GetRawMarkerList();
 }
