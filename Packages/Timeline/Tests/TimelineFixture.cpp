@@ -2,6 +2,7 @@
 
 #include "Packages/Timeline/TimelineModule.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 
 namespace TimelineTests
@@ -20,6 +21,13 @@ public:
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 } // namespace
+
+void TimelineTest::SetUp()
+{
+    ScriptAPIFixture::SetUp();
+    m_WasPlaying = IsPlaying();
+    SetIsPlaying(false);
+}
 
 void TimelineTest::TearDown()
 {
@@ -40,6 +48,7 @@ void TimelineTest::TearDown()
         if (*it)
             QuarnEngine::Object::DestroyImmediate(*it, true);
     m_Kept.clear();
+    SetIsPlaying(m_WasPlaying);
     ScriptAPIFixture::TearDown();
 }
 

@@ -23,6 +23,8 @@ protected:
         : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll", "Quarn.Timeline.dll", "TimelineTests.dll"})
     {
     }
+    // Timelines are edited outside play mode, where deleted parts go at once.
+    void SetUp() override;
     void TearDown() override;
 
     template <class T> Ref<T> Make()
@@ -47,6 +49,7 @@ protected:
     void Keep(const Ref<QuarnEngine::Object>& object);
 
 private:
+    bool m_WasPlaying = false;
     std::vector<Ref<QuarnEngine::Object>> m_Kept;
 };
 

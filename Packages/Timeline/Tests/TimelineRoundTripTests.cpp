@@ -158,7 +158,7 @@ TEST_F(TimelineRoundTripTest, ATimelineReadsBackAsWrittenWithItsFormerFieldNames
     timeline->get_markerTrack()->CreateMarker(ScriptRuntime::TypeOf<TestNotificationMarker>(), 6.0);
 
     ::AnimationClip* legacyClip = ::Object::Produce<::AnimationClip>();
-    legacyClip->AwakeFromLoad(kDefaultAwakeFromLoad);
+    legacyClip->AwakeFromLoad(AwakeFromLoadMode::Default);
     Keep(WrapperOf<QuarnEngine::Object>(legacyClip));
     legacy->SetLegacyAnimationClipForTests(WrapperOf<QuarnEngine::AnimationClip>(legacyClip));
 
