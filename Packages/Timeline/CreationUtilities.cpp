@@ -126,6 +126,26 @@ Ref<AnimationClip> CreationUtilities::CreateAnimationClipForTrack(Ref<System::St
     return clip;
 }
 
+bool CreationUtilities::MoveLastBefore(Ref<ScriptableList> list, Ref<ScriptableObject> target)
+{
+    if (list.IsNull() || list->Count() < 2 || target.IsNull())
+        return false;
+    const int32_t last = list->Count() - 1;
+    Ref<ScriptableObject> moved = (*list)[last];
+    if (moved.Get() == target.Get())
+        return false;
+    for (int32_t i = 0; i < last; ++i)
+    {
+        if ((*list)[i].Get() != target.Get())
+            continue;
+        for (int32_t j = last; j > i; --j)
+            list->Set(j, (*list)[j - 1]);
+        list->Set(i, moved);
+        return true;
+    }
+    return false;
+}
+
 void CreationUtilities::DestroySubAsset(Ref<QuarnEngine::Object> asset)
 {
     if (!asset)

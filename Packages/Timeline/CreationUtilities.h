@@ -32,6 +32,11 @@ public:
     static ScriptRuntime::Ref<AnimationClip> CreateAnimationClipForTrack(ScriptRuntime::Ref<System::String> name,
                                                                          ScriptRuntime::Ref<TrackBase> track,
                                                                          bool isLegacy);
+    // Moves the list's last entry to the target's place, the entries from there on one place towards the
+    // end; false (nothing moved) for fewer than two entries, a null target, a last entry that is the
+    // target, or a target not in the list.
+    static bool MoveLastBefore(ScriptRuntime::Ref<System::Collections::Generic::List<ScriptableObject>> list,
+                               ScriptRuntime::Ref<ScriptableObject> target);
     // Destroys a present object at once (a sub-asset goes with its owner's edit).
     static void DestroySubAsset(ScriptRuntime::Ref<QuarnEngine::Object> asset);
 

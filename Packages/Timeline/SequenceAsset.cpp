@@ -263,22 +263,8 @@ void SequenceAsset::RemoveTrack(Ref<TrackBase> track)
 
 void SequenceAsset::MoveLastTrackBefore(Ref<TrackBase> asset)
 {
-    if (m_RootTrackObjects.IsNull() || m_RootTrackObjects->Count() < 2 || asset.IsNull())
-        return;
-    const int32_t last = m_RootTrackObjects->Count() - 1;
-    Ref<ScriptableObject> moved = (*m_RootTrackObjects)[last];
-    if (moved.Get() == asset.Get())
-        return;
-    for (int32_t i = 0; i < last; ++i)
-    {
-        if ((*m_RootTrackObjects)[i].Get() != asset.Get())
-            continue;
-        for (int32_t j = last; j > i; --j)
-            m_RootTrackObjects->Set(j, (*m_RootTrackObjects)[j - 1]);
-        m_RootTrackObjects->Set(i, moved);
+    if (CreationUtilities::MoveLastBefore(m_RootTrackObjects, asset))
         Invalidate();
-        return;
-    }
 }
 
 bool SequenceAsset::DeleteClip(Ref<TrackClip> clip)

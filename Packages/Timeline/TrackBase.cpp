@@ -13,6 +13,7 @@
 #include "ScriptAPI/Core/Playables/Notifications.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace QuarnEngine::Timeline

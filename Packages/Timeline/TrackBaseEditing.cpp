@@ -228,22 +228,8 @@ void TrackBase::ClearSubTracksInternal()
 
 void TrackBase::MoveLastChildBefore(Ref<TrackBase> child)
 {
-    if (m_ChildObjects.IsNull() || m_ChildObjects->Count() < 2 || child.IsNull())
-        return;
-    const int32_t last = m_ChildObjects->Count() - 1;
-    Ref<ScriptableObject> moved = (*m_ChildObjects)[last];
-    if (moved.Get() == child.Get())
-        return;
-    for (int32_t i = 0; i < last; ++i)
-    {
-        if ((*m_ChildObjects)[i].Get() != child.Get())
-            continue;
-        for (int32_t j = last; j > i; --j)
-            m_ChildObjects->Set(j, (*m_ChildObjects)[j - 1]);
-        m_ChildObjects->Set(i, moved);
+    if (CreationUtilities::MoveLastBefore(m_ChildObjects, child))
         Invalidate();
-        return;
-    }
 }
 
 Ref<TrackList> TrackBase::GetChildTracks()

@@ -81,6 +81,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnTimelineRegistration::
             .Method<&::QuarnEngine::Timeline::CreationUtilities::ValidateParentTrack>("ValidateParentTrack")
             .Method<&::QuarnEngine::Timeline::CreationUtilities::PropagateHideFlags>("PropagateHideFlags")
             .Method<&::QuarnEngine::Timeline::CreationUtilities::CreateAnimationClipForTrack>("CreateAnimationClipForTrack")
+            .Method<&::QuarnEngine::Timeline::CreationUtilities::MoveLastBefore>("MoveLastBefore")
             .Method<&::QuarnEngine::Timeline::CreationUtilities::DestroySubAsset>("DestroySubAsset")
             .Method<&::QuarnEngine::Timeline::CreationUtilities::NameTaken>("NameTaken", kMethodPrivate);
     }

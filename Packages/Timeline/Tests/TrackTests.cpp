@@ -1,6 +1,7 @@
 // Tracks: mute and lock through the hierarchy, the cached clip array, the save and load hooks, the
 // timeline a track belongs to, clip creation and placement, child tracks and their validation, outputs,
 // and markers.
+#include "Modules/Animation/Public/AnimationClip.h"
 #include "Packages/Timeline/CreationUtilities.h"
 #include "Packages/Timeline/GenericPlayableTrack.h"
 #include "Packages/Timeline/TrackGroup.h"
@@ -240,5 +241,50 @@ TEST_F(TrackTest, MarkersRefuseMissingObjectsAndNotificationsWhereTheBindingCann
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { track->CreateMarker(ScriptRuntime::TypeOf<TestClipAsset>(), 1.0); }).className,
               "InvalidOperationException");
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { track->GetMarker(5); }).className, "IndexOutOfRangeException");
+}
+} // namespace TimelineTests
+
+namespace TimelineTests
+{
+TEST_F(TrackTest, ParameterCurvesAreALegacyClipAtTheTimelinesFrameRateShownInTheHierarchy)
+{
+    Ref<SequenceAsset> timeline = MakeTimeline();
+    timeline->get_editorOptions()->set_frameRate(24.0f);
+    Ref<TestTrack> track = AddTrack<TestTrack>(timeline);
+    track->set_hideFlags(QuarnEngine::HideFlags::HideAndDontSave);
+    track->CreateCurves(nullptr);
+    EXPECT_TRUE(track->get_curves().IsNull()) << "no clip factory: no clip";
+
+    CreationUtilities::s_AnimationClipFactory = AnimationClipFactory::FromLambda([this] {
+        ::AnimationClip* native = ::Object::Produce<::AnimationClip>();
+        native->AwakeFromLoad(AwakeFromLoadMode::Default);
+        Ref<QuarnEngine::AnimationClip> clip = WrapperOf<QuarnEngine::AnimationClip>(native);
+        Keep(clip);
+        return clip;
+    });
+    track->CreateCurves(nullptr);
+    CreationUtilities::s_AnimationClipFactory = nullptr;
+    Ref<QuarnEngine::AnimationClip> curves = track->get_curves();
+    ASSERT_TRUE(curves);
+    EXPECT_TRUE(curves->get_legacy());
+    EXPECT_EQ(curves->get_frameRate(), 24.0f);
+    EXPECT_EQ(Utf8(curves->get_name()), "Track Parameters");
+    EXPECT_EQ(curves->get_hideFlags(), static_cast<QuarnEngine::HideFlags>(60)) << "the track's flags without bit 1";
+    track->CreateCurves(SCRIPT_STR("other"));
+    EXPECT_EQ(track->get_curves().Get(), curves.Get()) << "made once";
+    EXPECT_TRUE(timeline->DeleteTrack(track));
+    EXPECT_FALSE(curves) << "deleted with the track's recorded animation";
+}
+
+TEST_F(TrackTest, HideFlagsPassToSubAssets)
+{
+    Ref<TestTrack> track = AddTrack<TestTrack>(MakeTimeline());
+    Ref<TestMarker> shown = Make<TestMarker>();
+    CreationUtilities::PropagateHideFlags(shown, track);
+    EXPECT_EQ(shown->get_hideFlags(), QuarnEngine::HideFlags::HideInHierarchy);
+    track->set_hideFlags(QuarnEngine::HideFlags::DontSaveInBuild);
+    Ref<TestMarker> unsaved = Make<TestMarker>();
+    CreationUtilities::PropagateHideFlags(unsaved, track);
+    EXPECT_EQ(unsaved->get_hideFlags(), QuarnEngine::HideFlags::DontSave);
 }
 } // namespace TimelineTests
