@@ -82,8 +82,8 @@ bool CreationUtilities::ValidateParentTrack(Ref<TrackBase> parent, Ref<System::T
         return false;
     if (parent.IsNull())
         return true;
-    Ref<ChildTracksAttribute> attribute = ScriptRuntime::As<ChildTracksAttribute>(System::Attribute::GetCustomAttribute(
-        parent->GetType(), ScriptRuntime::TypeOf<ChildTracksAttribute>(), true));
+    Ref<ChildTracksAttribute> attribute = ScriptRuntime::As<ChildTracksAttribute>(
+        System::Attribute::GetCustomAttribute(parent->GetType(), ScriptRuntime::TypeOf<ChildTracksAttribute>(), true));
     if (attribute.IsNull())
         return false;
     if (attribute->childType.IsNull())
@@ -120,8 +120,7 @@ Ref<AnimationClip> CreationUtilities::CreateAnimationClipForTrack(Ref<System::St
         return nullptr;
     clip->set_legacy(isLegacy);
     clip->set_name(name);
-    clip->set_frameRate(asset ? asset->get_editorOptions()->get_frameRate()
-                              : SequenceEditorOptions::kDefaultFrameRate);
+    clip->set_frameRate(asset ? asset->get_editorOptions()->get_frameRate() : SequenceEditorOptions::kDefaultFrameRate);
     clip->set_hideFlags(static_cast<HideFlags>(flags));
     return clip;
 }

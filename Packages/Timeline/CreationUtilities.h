@@ -21,12 +21,13 @@ class CreationUtilities final : public System::Object
 public:
     // The name when no present track has it, else "base (n)" for the first free n from the number after
     // the name's own parenthesised number (or from 1); the name itself when 5000 candidates are taken.
-    static ScriptRuntime::Ref<System::String> GenerateUniqueActorName(
-        ScriptRuntime::Ref<System::Collections::Generic::List<ScriptableObject>> tracks,
-        ScriptRuntime::Ref<System::String> name);
+    static ScriptRuntime::Ref<System::String>
+    GenerateUniqueActorName(ScriptRuntime::Ref<System::Collections::Generic::List<ScriptableObject>> tracks,
+                            ScriptRuntime::Ref<System::String> name);
     // Whether the parent (null: the timeline's root) takes a child track of the type.
     static bool ValidateParentTrack(ScriptRuntime::Ref<TrackBase> parent, ScriptRuntime::Ref<System::Type> childType);
-    static void PropagateHideFlags(ScriptRuntime::Ref<QuarnEngine::Object> child, ScriptRuntime::Ref<QuarnEngine::Object> parent);
+    static void PropagateHideFlags(ScriptRuntime::Ref<QuarnEngine::Object> child,
+                                   ScriptRuntime::Ref<QuarnEngine::Object> parent);
     // A new legacy-flagged clip named so, at the timeline's editing frame rate, with the track's flags
     // but shown in the hierarchy; null without a clip factory.
     static ScriptRuntime::Ref<AnimationClip> CreateAnimationClipForTrack(ScriptRuntime::Ref<System::String> name,

@@ -101,7 +101,8 @@ Ref<TrackMarker> MarkerList::CreateMarker(Ref<System::Type> type, double time, R
         ScriptRuntime::ThrowInvalidOperation("A marker type must be a scriptable object implementing TrackMarker.");
     if (!owner)
         ScriptRuntime::ThrowArgumentNull("owner");
-    if (!owner->get_supportsNotifications() && ScriptRuntime::TypeOf<Playables::INotification>()->IsAssignableFrom(type))
+    if (!owner->get_supportsNotifications() &&
+        ScriptRuntime::TypeOf<Playables::INotification>()->IsAssignableFrom(type))
         ScriptRuntime::ThrowInvalidOperation(
             "This track cannot carry notifications: its binding type is neither a game object nor a component.");
     Ref<ScriptableObject> made = ScriptableObject::CreateInstance(type);

@@ -187,7 +187,8 @@ void SequenceAsset::CreateMarkerTrack()
 {
     if (m_MarkerTrack)
         return;
-    m_MarkerTrack = ScriptRuntime::As<MarkerOnlyTrack>(ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<MarkerOnlyTrack>()));
+    m_MarkerTrack =
+        ScriptRuntime::As<MarkerOnlyTrack>(ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<MarkerOnlyTrack>()));
     if (!m_MarkerTrack)
         return;
     m_MarkerTrack->set_owner(this);
@@ -292,6 +293,7 @@ bool SequenceAsset::DeleteTrack(Ref<TrackBase> track)
 {
     if (TrackBase::GetSequence(track).Get() != this)
         return false;
+    track->Invalidate();
     Ref<System::Array<TrackBase>> children = track->GetChildTracks()->ToArray();
     for (const Ref<TrackBase>& child : *children)
         DeleteTrack(child);

@@ -40,7 +40,10 @@ public:
     void set_lengthMode(SequenceLengthMode value) { m_LengthMode = value; }
     ScriptRuntime::Ref<SequenceEditorOptions> get_editorOptions() { return m_EditorOptions; }
     ScriptRuntime::Ref<MarkerOnlyTrack> get_markerTrack();
-    ScriptRuntime::Ref<System::Collections::Generic::List<ScriptableObject>> get_trackObjects() { return m_RootTrackObjects; }
+    ScriptRuntime::Ref<System::Collections::Generic::List<ScriptableObject>> get_trackObjects()
+    {
+        return m_RootTrackObjects;
+    }
 
     int32_t get_rootTrackCount();
     // ArgumentOutOfRangeException at or beyond the count.
@@ -59,7 +62,8 @@ public:
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, ScriptRuntime::Ref<GameObject> owner) override;
 
     void CreateMarkerTrack();
-    ScriptRuntime::Ref<TrackBase> CreateTrack(ScriptRuntime::Ref<System::Type> type, ScriptRuntime::Ref<TrackBase> parent,
+    ScriptRuntime::Ref<TrackBase> CreateTrack(ScriptRuntime::Ref<System::Type> type,
+                                              ScriptRuntime::Ref<TrackBase> parent,
                                               ScriptRuntime::Ref<System::String> name);
     ScriptRuntime::Ref<TrackBase> AllocateTrack(ScriptRuntime::Ref<TrackBase> trackAssetParent,
                                                 ScriptRuntime::Ref<System::String> trackName,
@@ -92,7 +96,8 @@ private:
     void ThrowIfForeignParent(const ScriptRuntime::Ref<TrackBase>& parent);
 
     SCRIPT_ATTR(SerializeField) int32_t m_FormatVersion = 0;
-    SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<System::Collections::Generic::List<ScriptableObject>> m_RootTrackObjects;
+    SCRIPT_ATTR(SerializeField)
+    ScriptRuntime::Ref<System::Collections::Generic::List<ScriptableObject>> m_RootTrackObjects;
     SCRIPT_ATTR(SerializeField) SCRIPT_ATTR(FormerlySerializedAs("m_HackDuration")) double m_FixedLength = 0.0;
     SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<SequenceEditorOptions> m_EditorOptions;
     SCRIPT_ATTR(SerializeField) SequenceLengthMode m_LengthMode = SequenceLengthMode::FromClips;

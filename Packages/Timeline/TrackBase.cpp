@@ -177,8 +177,9 @@ int32_t TrackBase::GetItemsHash()
             clipsHash = HashUtility::HashCombine(clipsHash, clip->Hash());
     int32_t curvesHash = 0;
     if (get_hasCurves())
-        curvesHash = HashUtility::HashCombine(HashUtility::HashCombine(0, HashUtility::FloatHash(m_ParameterCurves->get_frameRate())),
-                                              HashUtility::FloatHash(m_ParameterCurves->get_length()));
+        curvesHash = HashUtility::HashCombine(
+            HashUtility::HashCombine(0, HashUtility::FloatHash(m_ParameterCurves->get_frameRate())),
+            HashUtility::FloatHash(m_ParameterCurves->get_length()));
     double low = std::numeric_limits<double>::max();
     double high = -std::numeric_limits<double>::max();
     for (const Ref<ScriptableObject>& item : *m_MarkerList->GetMarkers())
@@ -306,7 +307,8 @@ void TrackBase::ComputeExtrapolationTimes()
     Ref<System::Array<TrackClip>> sorted = System::Array<TrackClip>::New(clips->Length());
     std::copy(clips->Data(), clips->Data() + clips->Length(), sorted->Data());
     std::stable_sort(sorted->Data(), sorted->Data() + sorted->Length(),
-                     [](const Ref<TrackClip>& a, const Ref<TrackClip>& b) { return a->get_startTime() < b->get_startTime(); });
+                     [](const Ref<TrackClip>& a, const Ref<TrackClip>& b)
+                     { return a->get_startTime() < b->get_startTime(); });
     for (int32_t i = 0; i < sorted->Length(); ++i)
         (*sorted)[i]->SetAfterTime(AboveThreshold(GapAfter(sorted, i)));
     (*sorted)[0]->SetBeforeTime(std::max(0.0, (*sorted)[0]->get_startTime()));
@@ -326,8 +328,8 @@ Ref<System::Type> TrackBase::BindingTargetType()
     if (index < 0)
     {
         s_BindingLookupTypes->Add(type);
-        s_BindingLookupAttributes->Add(ScriptRuntime::As<BindingTypeAttribute>(System::Attribute::GetCustomAttribute(
-            type, ScriptRuntime::TypeOf<BindingTypeAttribute>(), true)));
+        s_BindingLookupAttributes->Add(ScriptRuntime::As<BindingTypeAttribute>(
+            System::Attribute::GetCustomAttribute(type, ScriptRuntime::TypeOf<BindingTypeAttribute>(), true)));
         index = s_BindingLookupTypes->Count() - 1;
     }
     Ref<BindingTypeAttribute> attribute = (*s_BindingLookupAttributes)[index];

@@ -5,11 +5,11 @@
 // runs its save and load hooks, and offers the operations that create, validate, reorder and delete its
 // clips, children and markers. Track kinds override the virtual hooks. Main thread, except the
 // subscription to the two static events.
-#include "ScriptAPI/Animation/AnimationClip.h"
 #include "Packages/Timeline/BindingTypeAttribute.h"
 #include "Packages/Timeline/MarkerList.h"
 #include "Packages/Timeline/TickTime.h"
 #include "Packages/Timeline/TrackClip.h"
+#include "ScriptAPI/Animation/AnimationClip.h"
 #include "ScriptAPI/Core/BindingAttributes.h"
 #include "ScriptAPI/Core/Playables/PlayableAsset.h"
 #include "ScriptAPI/Core/SerializationAttributes.h"
@@ -26,10 +26,10 @@ namespace QuarnEngine::Timeline
 {
 class SequenceAsset;
 
-using ClipPlayableCreated = System::Action<ScriptRuntime::Ref<TrackClip>, ScriptRuntime::Ref<GameObject>,
-                                           Playables::Playable>;
-using TrackPlayableCreated = System::Action<ScriptRuntime::Ref<TrackBase>, ScriptRuntime::Ref<GameObject>,
-                                            Playables::Playable>;
+using ClipPlayableCreated =
+    System::Action<ScriptRuntime::Ref<TrackClip>, ScriptRuntime::Ref<GameObject>, Playables::Playable>;
+using TrackPlayableCreated =
+    System::Action<ScriptRuntime::Ref<TrackBase>, ScriptRuntime::Ref<GameObject>, Playables::Playable>;
 
 class TrackBase : public Playables::PlayableAsset, public ISerializationCallbackReceiver
 {
@@ -131,7 +131,10 @@ public:
     SCRIPT_HIDDEN int32_t StoredFormatVersion() const { return m_FormatVersion; }
     SCRIPT_HIDDEN void SetStoredFormatVersionForTests(int32_t version) { m_FormatVersion = version; }
     SCRIPT_HIDDEN ScriptRuntime::Ref<AnimationClip> LegacyAnimationClip() { return m_LegacyAnimationClip; }
-    SCRIPT_HIDDEN void SetLegacyAnimationClipForTests(ScriptRuntime::Ref<AnimationClip> clip) { m_LegacyAnimationClip = clip; }
+    SCRIPT_HIDDEN void SetLegacyAnimationClipForTests(ScriptRuntime::Ref<AnimationClip> clip)
+    {
+        m_LegacyAnimationClip = clip;
+    }
 
 protected:
     virtual void OnBeforeTrackSave() {}
@@ -151,8 +154,8 @@ private:
     double NotificationTime();
 
     SCRIPT_ATTR(SerializeField) int32_t m_FormatVersion = 0;
-    SCRIPT_ATTR(SerializeField) SCRIPT_ATTR(FormerlySerializedAs("m_animClip"))
-    ScriptRuntime::Ref<AnimationClip> m_LegacyAnimationClip;
+    SCRIPT_ATTR(SerializeField)
+    SCRIPT_ATTR(FormerlySerializedAs("m_animClip")) ScriptRuntime::Ref<AnimationClip> m_LegacyAnimationClip;
     SCRIPT_ATTR(SerializeField) bool m_IsLocked = false;
     SCRIPT_ATTR(SerializeField) bool m_IsMuted = false;
     SCRIPT_ATTR(SerializeField) ScriptRuntime::Ref<System::String> m_CustomPlayableFullTypename;
@@ -175,6 +178,7 @@ private:
     static inline ScriptRuntime::Ref<System::Collections::Generic::List<TrackBase>> s_EmptyTracks;
     // Per track type: its binding type attribute, null entries for types without one.
     static inline ScriptRuntime::Ref<System::Collections::Generic::List<System::Type>> s_BindingLookupTypes;
-    static inline ScriptRuntime::Ref<System::Collections::Generic::List<BindingTypeAttribute>> s_BindingLookupAttributes;
+    static inline ScriptRuntime::Ref<System::Collections::Generic::List<BindingTypeAttribute>>
+        s_BindingLookupAttributes;
 };
 } // namespace QuarnEngine::Timeline

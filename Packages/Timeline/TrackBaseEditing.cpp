@@ -61,7 +61,8 @@ Ref<TrackClip> TrackBase::CreateDefaultClip()
             return clip;
         }
     }
-    Debug::LogWarning(System::String::FromUtf8("Cannot create a default clip for the track type " + TypeName(GetType()) +
+    Debug::LogWarning(System::String::FromUtf8("Cannot create a default clip for the track type " +
+                                               TypeName(GetType()) +
                                                ": it names no scriptable playable asset clip type."));
     return nullptr;
 }
@@ -69,8 +70,8 @@ Ref<TrackClip> TrackBase::CreateDefaultClip()
 void TrackBase::ThrowIfClipTypeRefused(Ref<System::Type> type)
 {
     if (!IsClipTypeAllowed(type))
-        ScriptRuntime::ThrowInvalidOperation("Clips of type " + TypeName(type) + " are not permitted on tracks of type " +
-                                             TypeName(GetType()) + ".");
+        ScriptRuntime::ThrowInvalidOperation("Clips of type " + TypeName(type) +
+                                             " are not permitted on tracks of type " + TypeName(GetType()) + ".");
 }
 
 Ref<TrackClip> TrackBase::CreateClip(Ref<System::Type> type)
@@ -92,8 +93,8 @@ Ref<TrackClip> TrackBase::CreateClipOfType(Ref<System::Type> type)
     ThrowIfClipTypeRefused(type);
     Ref<ScriptableObject> asset = ScriptableObject::CreateInstance(type);
     if (!asset)
-        ScriptRuntime::ThrowInvalidOperation("Could not create an instance of the scriptable object type " + TypeName(type) +
-                                             ".");
+        ScriptRuntime::ThrowInvalidOperation("Could not create an instance of the scriptable object type " +
+                                             TypeName(type) + ".");
     asset->set_name(type->get_Name());
     CreationUtilities::PropagateHideFlags(asset, this);
     return CreateClipFromAsset(asset);
@@ -183,7 +184,8 @@ void TrackBase::SortClips()
     if (m_ClipsSorted)
         return;
     std::stable_sort(clips->Data(), clips->Data() + clips->Length(),
-                     [](const Ref<TrackClip>& a, const Ref<TrackClip>& b) { return a->get_startTime() < b->get_startTime(); });
+                     [](const Ref<TrackClip>& a, const Ref<TrackClip>& b)
+                     { return a->get_startTime() < b->get_startTime(); });
     m_ClipsSorted = true;
 }
 

@@ -4,8 +4,8 @@
 // (extrapolation) and the conversion of timeline time into the time of its own playable. A plain stored
 // object inside its track, not an engine object. Times are kept within +-1,000,000 s; a non-finite time
 // is refused with a logged error. Main thread.
-#include "ScriptAPI/Animation/AnimationClip.h"
 #include "Packages/Timeline/ClipCapabilities.h"
+#include "ScriptAPI/Animation/AnimationClip.h"
 #include "ScriptAPI/Core/BindingAttributes.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Object.h"

@@ -1,7 +1,7 @@
 // The timeline asset: its length from the clips or fixed, the root, flattened and output track caches,
 // the marker track, bindings, the frame rate's range, and deleting tracks and clips.
-#include "Packages/Timeline/TrackGroup.h"
 #include "Packages/Timeline/Tests/TimelineFixture.h"
+#include "Packages/Timeline/TrackGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // normalisation and unique track names.
 #include "Packages/Timeline/CreationUtilities.h"
 #include "Packages/Timeline/HashUtility.h"
+#include "Packages/Timeline/Tests/TimelineFixture.h"
 #include "Packages/Timeline/TickTime.h"
 #include "Packages/Timeline/TimeConstants.h"
 #include "Packages/Timeline/WeightUtility.h"
-#include "Packages/Timeline/Tests/TimelineFixture.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Export/Tests/PlayableHandleCasts.h"
 #include "ScriptAPI/Core/Playables/PlayableRecords.h"
@@ -24,8 +24,9 @@ TEST(TickTime, RoundsSecondsToTheNearestTickTowardZeroAfterAddingAHalf)
         double seconds;
         int64_t ticks;
     };
-    const Case cases[] = {{0.5e-12, 1},         {0.49e-12, 0},       {-1.2e-12, 0},        {-1.5e-12, -1},
-                          {1e-6, 1000000},      {1000000.0, 1000000000000000000}, {0.0, 0}};
+    const Case cases[] = {{0.5e-12, 1},   {0.49e-12, 0},   {-1.2e-12, 0},
+                          {-1.5e-12, -1}, {1e-6, 1000000}, {1000000.0, 1000000000000000000},
+                          {0.0, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.seconds);
@@ -35,7 +36,8 @@ TEST(TickTime, RoundsSecondsToTheNearestTickTowardZeroAfterAddingAHalf)
 
 TEST(TickTime, RefusesSecondsOutsideTheTickRangeAndNonFiniteOnes)
 {
-    for (double seconds : {1e7, -1e7, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    for (double seconds :
+         {1e7, -1e7, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
     {
         SCOPED_TRACE(seconds);
         const ScriptAPIFixtures::Raised raised = ScriptAPIFixtures::RaisedBy([&] { TickTime::FromSeconds(seconds); });
@@ -97,7 +99,8 @@ TEST_F(WeightUtilityTest, ScalesWeightsSummingBelowOneUpAndReturnsTheClampedSum)
         float expected[2];
         float sum;
     };
-    const Case cases[] = {{{0.2f, 0.3f}, {0.4f, 0.6f}, 0.5f}, {{0.7f, 0.6f}, {0.7f, 0.6f}, 1.0f}, {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f}};
+    const Case cases[] = {
+        {{0.2f, 0.3f}, {0.4f, 0.6f}, 0.5f}, {{0.7f, 0.6f}, {0.7f, 0.6f}, 1.0f}, {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f}};
     const PlayableGraphHandle engineGraph = CreatePlayableGraph("weights");
     const auto graph = PlayableHandleCasts::AsScript<QuarnEngine::Playables::PlayableGraph>(engineGraph);
     for (const Case& c : cases)

@@ -1,8 +1,8 @@
 #include "Packages/Timeline/Tests/TimelineFixture.h"
 
 #include "Packages/Timeline/TimelineModule.h"
-#include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 
 namespace TimelineTests

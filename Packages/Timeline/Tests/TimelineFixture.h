@@ -19,28 +19,27 @@ using ScriptRuntime::Ref;
 class TimelineTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
-    TimelineTest()
-        : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll", "Quarn.Timeline.dll", "TimelineTests.dll"})
-    {
-    }
+    TimelineTest() : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll", "Quarn.Timeline.dll", "TimelineTests.dll"}) {}
     // Timelines are edited outside play mode, where deleted parts go at once.
     void SetUp() override;
     void TearDown() override;
 
     template <class T> Ref<T> Make()
     {
-        Ref<T> made = ScriptRuntime::Cast<T>(QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<T>()).Get());
+        Ref<T> made =
+            ScriptRuntime::Cast<T>(QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<T>()).Get());
         EXPECT_TRUE(made);
         Keep(made);
         return made;
     }
     Ref<SequenceAsset> MakeTimeline() { return Make<SequenceAsset>(); }
     // A track of the type, created by the timeline (under the parent when given), kept for the test.
-    template <class T> Ref<T> AddTrack(const Ref<SequenceAsset>& timeline, const Ref<TrackBase>& parent = nullptr,
-                                       const char* name = nullptr)
+    template <class T>
+    Ref<T> AddTrack(const Ref<SequenceAsset>& timeline, const Ref<TrackBase>& parent = nullptr,
+                    const char* name = nullptr)
     {
-        Ref<TrackBase> track = timeline->CreateTrack(ScriptRuntime::TypeOf<T>(), parent,
-                                                     name ? System::String::FromUtf8(name) : nullptr);
+        Ref<TrackBase> track =
+            timeline->CreateTrack(ScriptRuntime::TypeOf<T>(), parent, name ? System::String::FromUtf8(name) : nullptr);
         Keep(track);
         return ScriptRuntime::Cast<T>(track.Get());
     }

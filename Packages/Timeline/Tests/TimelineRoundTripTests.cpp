@@ -2,8 +2,8 @@
 // markers, the marker track, a legacy clip) written with the serialized-file writer, the two renamed
 // fields stored under their former names, and read back through the script-object transfer.
 #include "Modules/Animation/Public/AnimationClip.h"
-#include "Packages/Timeline/TrackGroup.h"
 #include "Packages/Timeline/Tests/TimelineFixture.h"
+#include "Packages/Timeline/TrackGroup.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
@@ -36,9 +36,9 @@ std::string Describe(const Ref<TrackClip>& clip)
     std::string text = Utf8(clip->get_displayName()) + " " + std::to_string(clip->get_startTime()) + "+" +
                        std::to_string(clip->get_length()) + " in " + std::to_string(clip->get_sourceOffset()) + " x" +
                        std::to_string(clip->get_speed()) + " ease " + std::to_string(clip->get_easeInLength()) + "/" +
-                       std::to_string(clip->get_easeOutLength()) + " blend " + std::to_string(clip->get_blendInLength()) +
-                       "/" + std::to_string(clip->get_blendOutLength()) + " modes " +
-                       std::to_string(static_cast<int>(clip->get_beforeMode())) + "/" +
+                       std::to_string(clip->get_easeOutLength()) + " blend " +
+                       std::to_string(clip->get_blendInLength()) + "/" + std::to_string(clip->get_blendOutLength()) +
+                       " modes " + std::to_string(static_cast<int>(clip->get_beforeMode())) + "/" +
                        std::to_string(static_cast<int>(clip->get_afterMode())) + " owns " +
                        std::to_string(clip->get_ownsRecording()) + " curve";
     for (const QuarnEngine::Keyframe& key : *clip->get_fadeInCurve()->get_keys())
@@ -109,12 +109,14 @@ protected:
         for (size_t i = 0; i < objects.size(); ++i)
             m_Read.push_back(PPtr<::Object>(GetPersistentManager().GetInstanceIDFromPathAndFileID(
                                                 path.c_str(), static_cast<int64_t>(scripts + i + 1)))
-                                 .operator->());
+                                 .
+                                 operator->());
         auto* timeline = dynamic_cast<MonoBehaviour*>(m_Read.front());
         EXPECT_NE(timeline, nullptr);
         EXPECT_NE(timeline, objects.front());
-        return timeline != nullptr ? ScriptRuntime::Cast<SequenceAsset>(static_cast<System::Object*>(timeline->GetInstance()))
-                                   : nullptr;
+        return timeline != nullptr
+                   ? ScriptRuntime::Cast<SequenceAsset>(static_cast<System::Object*>(timeline->GetInstance()))
+                   : nullptr;
     }
 
     std::vector<::Object*> m_Read;
@@ -162,14 +164,20 @@ TEST_F(TimelineRoundTripTest, ATimelineReadsBackAsWrittenWithItsFormerFieldNames
     Keep(WrapperOf<QuarnEngine::Object>(legacyClip));
     legacy->SetLegacyAnimationClipForTests(WrapperOf<QuarnEngine::AnimationClip>(legacyClip));
 
-    std::vector<::Object*> objects = {NativeOf(timeline), NativeOf(timeline->get_markerTrack()), NativeOf(group),
-                                      NativeOf(track),    NativeOf(sub),                         NativeOf(legacy),
-                                      NativeOf(capable->get_asset()), NativeOf(plain->get_asset()), legacyClip};
+    std::vector<::Object*> objects = {NativeOf(timeline),
+                                      NativeOf(timeline->get_markerTrack()),
+                                      NativeOf(group),
+                                      NativeOf(track),
+                                      NativeOf(sub),
+                                      NativeOf(legacy),
+                                      NativeOf(capable->get_asset()),
+                                      NativeOf(plain->get_asset()),
+                                      legacyClip};
     for (const Ref<TrackBase>& owner : std::vector<Ref<TrackBase>>{track, timeline->get_markerTrack()})
         for (const Ref<QuarnEngine::ScriptableObject>& marker : *owner->GetMarkerObjects())
             objects.push_back(NativeOf(marker));
-    const Ref<SequenceAsset> read = WriteAndRead(
-        objects, {{0, {"m_FixedLength", "m_HackDuration"}}, {5, {"m_LegacyAnimationClip", "m_animClip"}}});
+    const Ref<SequenceAsset> read =
+        WriteAndRead(objects, {{0, {"m_FixedLength", "m_HackDuration"}}, {5, {"m_LegacyAnimationClip", "m_animClip"}}});
     ASSERT_TRUE(read);
     EXPECT_NE(read.Get(), timeline.Get());
 

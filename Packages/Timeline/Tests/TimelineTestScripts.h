@@ -39,7 +39,10 @@ class CapableClipAsset final : public TestClipAsset, public QuarnEngine::Timelin
     SCRIPT_CLASS(CapableClipAsset, TestClipAsset)
 
 public:
-    QuarnEngine::Timeline::ClipCapabilities get_clipCaps() override { return QuarnEngine::Timeline::ClipCapabilities::All; }
+    QuarnEngine::Timeline::ClipCapabilities get_clipCaps() override
+    {
+        return QuarnEngine::Timeline::ClipCapabilities::All;
+    }
 };
 
 // A playable asset no annotated track names.
@@ -80,7 +83,8 @@ class TestNotificationMarker final : public TestMarker, public QuarnEngine::Play
 // version it was upgraded from.
 class SCRIPT_ATTR(QuarnEngine::Timeline::ClipTypeAttribute(typeof(TimelineTestScripts::TestClipAsset)))
     SCRIPT_ATTR(QuarnEngine::Timeline::ChildTracksAttribute(typeof(TimelineTestScripts::TestTrack), 1))
-        SCRIPT_ATTR(QuarnEngine::Timeline::BindingTypeAttribute(typeof(QuarnEngine::GameObject))) TestTrack : public QuarnEngine::Timeline::TrackBase
+        SCRIPT_ATTR(QuarnEngine::Timeline::BindingTypeAttribute(typeof(QuarnEngine::GameObject))) TestTrack
+    : public QuarnEngine::Timeline::TrackBase
 {
     SCRIPT_CLASS(TestTrack, QuarnEngine::Timeline::TrackBase)
 
@@ -93,8 +97,8 @@ protected:
 
 // Binds a scriptable object: neither a game object nor a component.
 class SCRIPT_ATTR(QuarnEngine::Timeline::ClipTypeAttribute(typeof(TimelineTestScripts::TestClipAsset)))
-    SCRIPT_ATTR(QuarnEngine::Timeline::BindingTypeAttribute(typeof(QuarnEngine::ScriptableObject))) AssetBoundTrack final
-    : public QuarnEngine::Timeline::TrackBase
+    SCRIPT_ATTR(QuarnEngine::Timeline::BindingTypeAttribute(typeof(QuarnEngine::ScriptableObject)))
+        AssetBoundTrack final : public QuarnEngine::Timeline::TrackBase
 {
     SCRIPT_CLASS(AssetBoundTrack, QuarnEngine::Timeline::TrackBase)
 };

@@ -4,8 +4,8 @@
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Packages/Timeline/CreationUtilities.h"
 #include "Packages/Timeline/GenericPlayableTrack.h"
-#include "Packages/Timeline/TrackGroup.h"
 #include "Packages/Timeline/Tests/TimelineFixture.h"
+#include "Packages/Timeline/TrackGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -99,11 +99,8 @@ TEST_F(TrackTest, NewClipsGoAfterTheLastEndWithTheirAssetsDurationWithinLimits)
         double duration;
         double length;
     };
-    const Case cases[] = {{0.0, 5.0},
-                          {std::numeric_limits<double>::infinity(), 5.0},
-                          {1e9, 1000000.0},
-                          {0.001, 1.0 / 60.0},
-                          {2.5, 2.5}};
+    const Case cases[] = {
+        {0.0, 5.0}, {std::numeric_limits<double>::infinity(), 5.0}, {1e9, 1000000.0}, {0.001, 1.0 / 60.0}, {2.5, 2.5}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.duration);
@@ -127,8 +124,9 @@ TEST_F(TrackTest, ClipTypesAreCheckedAgainstTheTrackAnnotationsAndGenericTracksT
     EXPECT_FALSE(track->IsClipTypeAllowed(ScriptRuntime::TypeOf<OtherClipAsset>()));
     EXPECT_TRUE(generic->IsClipTypeAllowed(ScriptRuntime::TypeOf<OtherClipAsset>()));
     EXPECT_FALSE(generic->IsClipTypeAllowed(ScriptRuntime::TypeOf<TestMarker>())) << "not a playable asset";
-    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { track->CreateClip(ScriptRuntime::TypeOf<OtherClipAsset>()); }).className,
-              "InvalidOperationException");
+    EXPECT_EQ(
+        ScriptAPIFixtures::RaisedBy([&] { track->CreateClip(ScriptRuntime::TypeOf<OtherClipAsset>()); }).className,
+        "InvalidOperationException");
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { track->CreateClipFromPlayableAsset(nullptr); }).className,
               "ArgumentNullException");
     EXPECT_EQ(track->get_clips()->Length(), 0);
@@ -156,7 +154,8 @@ TEST_F(TrackTest, ChildTrackTypesFollowTheParentsAnnotationAndDepth)
     EXPECT_FALSE(CreationUtilities::ValidateParentTrack(sub, ScriptRuntime::TypeOf<TestTrack>())) << "depth 1";
     EXPECT_FALSE(CreationUtilities::ValidateParentTrack(root, ScriptRuntime::TypeOf<DerivedTestTrack>()))
         << "the exact type only";
-    EXPECT_FALSE(CreationUtilities::ValidateParentTrack(AddTrack<BareTrack>(timeline), ScriptRuntime::TypeOf<TestTrack>()));
+    EXPECT_FALSE(
+        CreationUtilities::ValidateParentTrack(AddTrack<BareTrack>(timeline), ScriptRuntime::TypeOf<TestTrack>()));
     EXPECT_FALSE(CreationUtilities::ValidateParentTrack(nullptr, ScriptRuntime::TypeOf<TestClipAsset>()));
     EXPECT_TRUE(CreationUtilities::ValidateParentTrack(nullptr, ScriptRuntime::TypeOf<BareTrack>()));
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { AddTrack<TestTrack>(timeline, sub); }).className,
@@ -164,8 +163,8 @@ TEST_F(TrackTest, ChildTrackTypesFollowTheParentsAnnotationAndDepth)
 
     Ref<TrackGroup> group = AddTrack<TrackGroup>(timeline);
     Ref<TrackGroup> nested = AddTrack<TrackGroup>(timeline, AddTrack<TrackGroup>(timeline, group));
-    for (Ref<System::Type> type : {ScriptRuntime::TypeOf<TestTrack>(), ScriptRuntime::TypeOf<BareTrack>(),
-                                   ScriptRuntime::TypeOf<TrackGroup>()})
+    for (Ref<System::Type> type :
+         {ScriptRuntime::TypeOf<TestTrack>(), ScriptRuntime::TypeOf<BareTrack>(), ScriptRuntime::TypeOf<TrackGroup>()})
         EXPECT_TRUE(CreationUtilities::ValidateParentTrack(nested, type)) << Utf8(type->get_Name());
 }
 
@@ -176,7 +175,8 @@ TEST_F(TrackTest, MovingTheLastChildBeforeAnother)
     Ref<TestTrack> a = AddTrack<TestTrack>(timeline, group, "A");
     Ref<TestTrack> b = AddTrack<TestTrack>(timeline, group, "B");
     Ref<TestTrack> c = AddTrack<TestTrack>(timeline, group, "C");
-    auto order = [&] {
+    auto order = [&]
+    {
         std::string names;
         for (const Ref<TrackBase>& track : *group->GetChildTracks())
             names += Utf8(track->get_name());
@@ -232,13 +232,14 @@ TEST_F(TrackTest, MarkersRefuseMissingObjectsAndNotificationsWhereTheBindingCann
 
     Ref<AssetBoundTrack> assetBound = AddTrack<AssetBoundTrack>(timeline);
     EXPECT_FALSE(assetBound->get_supportsNotifications());
-    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] {
-                  assetBound->CreateMarker(ScriptRuntime::TypeOf<TestNotificationMarker>(), 1.0);
-              }).className,
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy(
+                  [&] { assetBound->CreateMarker(ScriptRuntime::TypeOf<TestNotificationMarker>(), 1.0); })
+                  .className,
               "InvalidOperationException");
     EXPECT_TRUE(assetBound->CreateMarker(ScriptRuntime::TypeOf<TestMarker>(), 1.0));
     EXPECT_EQ(assetBound->GetMarkerCount(), 1);
-    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { track->CreateMarker(ScriptRuntime::TypeOf<TestClipAsset>(), 1.0); }).className,
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { track->CreateMarker(ScriptRuntime::TypeOf<TestClipAsset>(), 1.0); })
+                  .className,
               "InvalidOperationException");
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { track->GetMarker(5); }).className, "IndexOutOfRangeException");
 }
@@ -255,13 +256,15 @@ TEST_F(TrackTest, ParameterCurvesAreALegacyClipAtTheTimelinesFrameRateShownInThe
     track->CreateCurves(nullptr);
     EXPECT_TRUE(track->get_curves().IsNull()) << "no clip factory: no clip";
 
-    CreationUtilities::s_AnimationClipFactory = AnimationClipFactory::FromLambda([this] {
-        ::AnimationClip* native = ::Object::Produce<::AnimationClip>();
-        native->AwakeFromLoad(AwakeFromLoadMode::Default);
-        Ref<QuarnEngine::AnimationClip> clip = WrapperOf<QuarnEngine::AnimationClip>(native);
-        Keep(clip);
-        return clip;
-    });
+    CreationUtilities::s_AnimationClipFactory = AnimationClipFactory::FromLambda(
+        [this]
+        {
+            ::AnimationClip* native = ::Object::Produce<::AnimationClip>();
+            native->AwakeFromLoad(AwakeFromLoadMode::Default);
+            Ref<QuarnEngine::AnimationClip> clip = WrapperOf<QuarnEngine::AnimationClip>(native);
+            Keep(clip);
+            return clip;
+        });
     track->CreateCurves(nullptr);
     CreationUtilities::s_AnimationClipFactory = nullptr;
     Ref<QuarnEngine::AnimationClip> curves = track->get_curves();
