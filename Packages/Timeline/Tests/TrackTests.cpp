@@ -291,3 +291,39 @@ TEST_F(TrackTest, HideFlagsPassToSubAssets)
     EXPECT_EQ(unsaved->get_hideFlags(), QuarnEngine::HideFlags::DontSave);
 }
 } // namespace TimelineTests
+
+namespace TimelineTests
+{
+// The span refresh behind a track's start and end: clips' extrapolation windows from their neighbours.
+TEST_F(TrackTest, ExtrapolationWindowsReachTheNeighboursAndVanishBelowTheThreshold)
+{
+    Ref<TestTrack> track = AddTrack<TestTrack>(MakeTimeline());
+    auto clipAt = [&](double start, double length)
+    {
+        Ref<TrackClip> clip = track->CreateClipFromPlayableAsset(Make<CapableClipAsset>());
+        clip->set_startTime(start);
+        clip->set_length(length);
+        return clip;
+    };
+    Ref<TrackClip> first = clipAt(1.0, 2.0);
+    Ref<TrackClip> touching = clipAt(3.0, 1.0);
+    Ref<TrackClip> nearly = clipAt(4.0 + 5e-12, 1.0);
+    Ref<TrackClip> last = clipAt(8.0, 1.0);
+    EXPECT_EQ(track->get_startTime(), 1.0);
+    EXPECT_EQ(track->get_endTime(), 9.0);
+    EXPECT_EQ(first->StoredBeforeTime(), 1.0) << "back to the timeline's start";
+    EXPECT_EQ(first->StoredAfterTime(), 0.0) << "touching";
+    EXPECT_EQ(touching->StoredBeforeTime(), 0.0);
+    EXPECT_EQ(touching->StoredAfterTime(), 0.0) << "a gap of 5e-12 s is below the threshold";
+    EXPECT_EQ(nearly->StoredBeforeTime(), 0.0);
+    EXPECT_NEAR(nearly->StoredAfterTime(), 3.0, 1e-9);
+    EXPECT_NEAR(last->StoredBeforeTime(), 3.0, 1e-9);
+    EXPECT_EQ(last->StoredAfterTime(), std::numeric_limits<double>::infinity()) << "nothing follows";
+
+    // A clip whose after-extrapolation fills the gap leaves the next one none before it.
+    nearly->set_afterMode(ExtrapolationMode::Hold);
+    last->set_startTime(10.0);
+    EXPECT_EQ(track->get_endTime(), 11.0) << "a moved start changes the items hash";
+    EXPECT_EQ(last->StoredBeforeTime(), 0.0);
+}
+} // namespace TimelineTests
