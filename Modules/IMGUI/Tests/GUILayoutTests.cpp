@@ -7,6 +7,8 @@
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/IMGUI/Tests/GUIDispatchFixture.h"
 #include "Modules/IMGUI/Tests/GUIPassRunner.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/IMGUI/Event.h"
@@ -311,6 +313,209 @@ TEST_F(GUILayoutTest, AScrollGroupReportsASmallSizeAndMakesRoomForItsBars)
     narrow->AddEntry(Entry(20, 20, 5, 5));
     narrow->ComputeWidths();
     EXPECT_EQ(narrow->minimumWidth, 20.0f);
+}
+
+Ref<GUIStyle> FixedStyle(float width, float height, int32_t margin)
+{
+    Ref<GUIStyle> style = Styled(margin, margin, margin, margin);
+    NativeOf(style).m_FixedWidth = width;
+    style->set_fixedHeight(height);
+    return style;
+}
+
+Ref<GUILayoutGroup> CurrentGroup()
+{
+    return GUILayoutUtility::get_activeCache()->currentGroup;
+}
+
+GUILayoutEntry& LastChild(const Ref<GUILayoutGroup>& group)
+{
+    return Child(group, group->children->Count() - 1);
+}
+
+bool Same(const Rect& a, const Rect& b)
+{
+    return a.get_x() == b.get_x() && a.get_y() == b.get_y() && a.get_width() == b.get_width() &&
+           a.get_height() == b.get_height();
+}
+
+TEST_F(GUILayoutTest, EveryEventAfterTheLayoutEventTakesBackTheRectanglesItRecorded)
+{
+    const Ref<GUIStyle> style = FixedStyle(30.0f, 12.0f, 2);
+    const Ref<GUIContent> label = ScriptRuntime::New<GUIContent>(System::String::FromUtf8("first"));
+    std::vector<std::pair<EventType, std::vector<Rect>>> seen;
+    QueueAt(InputEventType::MouseDown, 500.0f, 500.0f);
+    Run([&](EventType type) {
+        std::vector<Rect> rects;
+        GUIAutoLayout::BeginColumn(Ref<LayoutOptionArray>());
+        rects.push_back(GUILayoutUtility::ReserveRect(label, style, Ref<LayoutOptionArray>()));
+        QuarnEngine::GUI::Label(rects.back(), label, style);
+        GUIAutoLayout::BeginRow(Ref<LayoutOptionArray>());
+        rects.push_back(GUILayoutUtility::ReserveRect(label, style, Ref<LayoutOptionArray>()));
+        rects.push_back(GUILayoutUtility::ReserveRect(label, style, Ref<LayoutOptionArray>()));
+        GUIAutoLayout::EndRow();
+        GUIAutoLayout::EndColumn();
+        seen.emplace_back(type, rects);
+    });
+    const Rect placeholder{0.0f, 0.0f, 1.0f, 1.0f};
+    std::vector<Rect> placed;
+    int32_t laterEvents = 0;
+    for (const auto& [type, rects] : seen)
+    {
+        SCOPED_TRACE(static_cast<int32_t>(type));
+        ASSERT_EQ(rects.size(), 3u);
+        if (type == EventType::Layout)
+        {
+            for (const Rect& rect : rects)
+                EXPECT_TRUE(Same(rect, placeholder));
+            continue;
+        }
+        ++laterEvents;
+        if (placed.empty())
+            placed = rects;
+        for (size_t i = 0; i < rects.size(); ++i)
+            EXPECT_TRUE(Same(rects[i], placed[i])) << i;
+    }
+    EXPECT_EQ(laterEvents, 2) << "the repaint and the mouse press";
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].get_width(), 30.0f);
+    EXPECT_EQ(placed[1].get_y() - placed[0].get_y(), 12.0f + 2.0f) << "margins merge to the larger, 2";
+    EXPECT_EQ(placed[2].get_x() - placed[1].get_x(), 30.0f + 2.0f);
+    const std::vector<QuarnEngine::GUIDrawCall>& calls = QuarnEngine::GUIRecording::Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_TRUE(Same(calls.back().rect, placed[0])) << "the repaint drew where the layout placed it";
+}
+
+TEST_F(GUILayoutTest, AUsedEventRecordsGroupsAndAnswersReservationsWithThePlaceholder)
+{
+    int32_t childrenBefore = -1;
+    int32_t childrenAfter = -1;
+    Rect reserved{};
+    QueueAt(InputEventType::MouseDown, 5.0f, 5.0f);
+    Run([&](EventType type) {
+        if (type == EventType::MouseDown)
+            QuarnEngine::Event::get_current()->Use();
+        const Ref<GUILayoutGroup> top = CurrentGroup();
+        const int32_t before = top->children->Count();
+        GUIAutoLayout::BeginColumn(Ref<LayoutOptionArray>());
+        const Rect rect = GUILayoutUtility::ReserveRect(10.0f, 10.0f, GUIStyle::get_emptyStyle(), Ref<LayoutOptionArray>());
+        GUIAutoLayout::EndColumn();
+        if (type != EventType::MouseDown)
+            return;
+        childrenBefore = before;
+        childrenAfter = top->children->Count();
+        reserved = rect;
+    });
+    EXPECT_EQ(childrenAfter, childrenBefore + 1) << "the group was recorded as on a layout event";
+    EXPECT_TRUE(Same(reserved, Rect{0.0f, 0.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(GUILayoutTest, ABehavioursTopGroupStaysWithinTheScreenAndItsOwnMaximum)
+{
+    const bool madeScreen = GetScreenManagerPtr() == nullptr;
+    if (madeScreen)
+        CreateScreenManager();
+    SetCurrentResolution(640, 360);
+    const float screenWidth = static_cast<float>(QuarnEngine::Screen::get_width());
+    ASSERT_EQ(screenWidth, 640.0f);
+    for (const float wanted : {screenWidth * 4.0f, 50.0f})
+    {
+        SCOPED_TRACE(wanted);
+        float topWidth = -1.0f;
+        Run([&](EventType type) {
+            GUILayoutUtility::ReserveRect(wanted, 10.0f, GUIStyle::get_emptyStyle(), Ref<LayoutOptionArray>());
+            if (type == EventType::Repaint)
+                topWidth = CurrentGroup()->placedRect.get_width();
+        });
+        EXPECT_EQ(topWidth, std::min(wanted, screenWidth));
+    }
+    ResetScreenState();
+    if (madeScreen)
+        DestroyScreenManager();
+}
+
+TEST_F(GUILayoutTest, SpaceAndMeasuredContentRecordEntriesOfWholePoints)
+{
+    std::vector<float> column;
+    std::vector<float> row;
+    std::vector<float> measured;
+    bool columnCounts = true;
+    const Ref<GUIStyle> odd = FixedStyle(10.2f, 17.0f, 0);
+    Run([&](EventType type) {
+        const bool layout = type == EventType::Layout;
+        GUIAutoLayout::BeginColumn(Ref<LayoutOptionArray>());
+        GUIAutoLayout::Space(10.0f);
+        if (layout)
+        {
+            const GUILayoutEntry& space = LastChild(CurrentGroup());
+            column = {space.minimumWidth, space.maximumWidth, space.minimumHeight, space.maximumHeight};
+            columnCounts = space.countsForMargins;
+        }
+        GUILayoutUtility::ReserveRect(GUIContent::get_none(), odd, Ref<LayoutOptionArray>());
+        if (layout)
+        {
+            const GUILayoutEntry& entry = LastChild(CurrentGroup());
+            measured = {entry.minimumWidth, entry.maximumWidth, entry.minimumHeight, entry.maximumHeight};
+        }
+        GUIAutoLayout::EndColumn();
+        GUIAutoLayout::BeginRow(Ref<LayoutOptionArray>());
+        GUIAutoLayout::Space(10.0f);
+        if (layout)
+        {
+            const GUILayoutEntry& space = LastChild(CurrentGroup());
+            row = {space.minimumWidth, space.maximumWidth, space.minimumHeight, space.maximumHeight};
+        }
+        GUIAutoLayout::EndRow();
+    });
+    EXPECT_EQ(column, (std::vector<float>{0.0f, 0.0f, 10.0f, 10.0f}));
+    EXPECT_FALSE(columnCounts) << "a space's neighbours do not merge margins across it";
+    EXPECT_EQ(row, (std::vector<float>{10.0f, 10.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(measured, (std::vector<float>{11.0f, 11.0f, 17.0f, 17.0f})) << "10.2 x 17.0 rounds up to 11 x 17";
+}
+
+TEST_F(GUILayoutTest, AnAreaIsLaidOutAtItsScreenRectangleAndItsClipStartsThere)
+{
+    const Rect area{50.0f, 60.0f, 200.0f, 100.0f};
+    std::vector<float> limits;
+    Rect placed{};
+    Rectf clip;
+    Run([&](EventType type) {
+        GUIAutoLayout::BeginArea(area);
+        GUILayoutUtility::ReserveRect(20.0f, 10.0f, GUIStyle::get_emptyStyle(), Ref<LayoutOptionArray>());
+        if (type == EventType::Repaint)
+        {
+            const Ref<GUILayoutGroup> group = CurrentGroup();
+            limits = {group->minimumWidth, group->maximumWidth, group->minimumHeight, group->maximumHeight};
+            placed = group->placedRect;
+            clip = GetGUIState().m_CanvasGUIState.m_GUIClipState.GetTopEntry().rect;
+        }
+        GUIAutoLayout::EndArea();
+    });
+    EXPECT_EQ(limits, (std::vector<float>{200.0f, 200.0f, 100.0f, 100.0f}));
+    EXPECT_TRUE(Same(placed, area));
+    EXPECT_EQ(clip, Rectf(50.0f, 60.0f, 200.0f, 100.0f));
+}
+
+TEST_F(GUILayoutTest, EndAreaOnAUsedEventLeavesTheAreaOpenAndThePassEndsWithoutAnError)
+{
+    int32_t stackBefore = -1;
+    int32_t stackAfter = -1;
+    QueueAt(InputEventType::MouseDown, 5.0f, 5.0f);
+    m_Log.Clear();
+    Run([&](EventType type) {
+        if (type == EventType::MouseDown)
+            QuarnEngine::Event::get_current()->Use();
+        const int32_t before = GUILayoutUtility::get_activeCache()->groupStack->Count();
+        GUIAutoLayout::BeginArea(Rect{10.0f, 10.0f, 50.0f, 50.0f});
+        GUIAutoLayout::EndArea();
+        if (type != EventType::MouseDown)
+            return;
+        stackBefore = before;
+        stackAfter = GUILayoutUtility::get_activeCache()->groupStack->Count();
+    });
+    EXPECT_EQ(stackAfter, stackBefore + 1);
+    EXPECT_FALSE(m_Log.HasEntryContaining("GUI Error")) << m_Log.GetConsoleText().c_str();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 } // namespace
 } // namespace GUIDispatchTests
