@@ -237,7 +237,7 @@ void GUIAutoLayout::EndScrollArea()
     EndScrollArea(true);
 }
 
-// The landed scroll area has no wheel handling yet: the flag is taken and waits for it.
+// The scroll area under it reads no wheel: the flag is accepted for callers that pass it.
 void GUIAutoLayout::EndScrollArea(bool)
 {
     GUILayoutUtility::EndGroup();
