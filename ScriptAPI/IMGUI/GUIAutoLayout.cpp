@@ -59,6 +59,8 @@ EventType CurrentType()
 }
 } // namespace GUIAutoLayoutCpp
 
+using ScriptRuntime::Ref;
+
 
 void LayoutWindowCall::Ctor(Ref<GUI::WindowFunction> windowFunction, Rect rect, Ref<GUIContent> windowContent,
                             Ref<LayoutOptionArray> windowOptions, Ref<GUIStyle> windowStyle)

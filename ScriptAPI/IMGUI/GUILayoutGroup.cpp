@@ -66,6 +66,8 @@ float ClampToLimits(float value, float minimum, float maximum)
 }
 } // namespace GUILayoutGroupCpp
 
+using ScriptRuntime::Ref;
+
 
 void GUILayoutGroup::Ctor()
 {

@@ -47,6 +47,8 @@ Ref<GUILayoutGroup> TopOf(const Ref<LayoutPassCache>& cache)
 }
 } // namespace GUILayoutUtilityCpp
 
+using ScriptRuntime::Ref;
+
 
 void LayoutPassCache::Ctor()
 {
