@@ -108,6 +108,9 @@ public:
                                   ScriptRuntime::Ref<WindowFunction> func, ScriptRuntime::Ref<GUIContent> title,
                                   ScriptRuntime::Ref<GUIStyle> style, ScriptRuntime::Ref<System::Object> skin,
                                   bool forceRectOnLayout);
+    // Inside a window function: a press in the position (window coordinates) drags the window by the
+    // mouse's movement until the release. Outside a window function it does nothing.
+    static void DragWindow(Rect position);
     // Called by the native window pass: runs the window function in the window's own layout cache and
     // skin, with a fixed-size top group on the layout event when forceRect is set; the skin current
     // before is current again afterwards.
@@ -166,5 +169,8 @@ public:
     static inline int32_t sliderHint = GUIControlHints::HashOf("Slider");
     static inline int32_t clipGroupHint = GUIControlHints::HashOf("BeginClipGroup");
     static inline int32_t scrollAreaHint = GUIControlHints::HashOf("BeginScrollArea");
+    static inline int32_t dragWindowHint = GUIControlHints::HashOf("DragWindow");
+    // The window whose function runs (-1 none).
+    static inline int32_t currentWindowId = -1;
 };
 } // namespace QuarnEngine

@@ -87,10 +87,52 @@ void GUI::CallWindowDelegate(Ref<WindowFunction> func, int32_t id, int32_t, Ref<
         GUILayoutUtility::BeginWindowPass(id, GUIStyle::get_emptyStyle(), Ref<LayoutOptionArray>());
     }
     set_currentSkin(skin);
+    const int32_t outerWindowId = currentWindowId;
+    currentWindowId = id;
     if (func)
         func->Invoke(id);
+    currentWindowId = outerWindowId;
     if (isLayout)
         GUILayoutUtility::RunLayout();
     set_currentSkin(previousSkin);
+}
+
+void GUI::DragWindow(Rect position)
+{
+    GUIUtility::RequireInsideOnGUI();
+    const int32_t id = GUIUtility::GetControlID(dragWindowHint, FocusType::Passive);
+    if (currentWindowId == -1)
+        return;
+    const Ref<Event> current = Event::get_current();
+    switch (current->get_type())
+    {
+    case EventType::MouseDown:
+        if (position.Contains(current->get_mousePosition()))
+        {
+            GrabMouseControl(id);
+            current->Use();
+        }
+        break;
+    case EventType::MouseDrag:
+        if (HasMouseControl(id))
+        {
+            Rect rect = GUILayoutUtility::Internal_GetWindowRect(currentWindowId);
+            const Vector2 delta = current->get_delta();
+            rect.set_x(rect.get_x() + delta.x);
+            rect.set_y(rect.get_y() + delta.y);
+            GUILayoutUtility::Internal_MoveWindow(currentWindowId, rect);
+            current->Use();
+        }
+        break;
+    case EventType::MouseUp:
+        if (HasMouseControl(id))
+        {
+            ReleaseMouseControl();
+            current->Use();
+        }
+        break;
+    default:
+        break;
+    }
 }
 } // namespace QuarnEngine

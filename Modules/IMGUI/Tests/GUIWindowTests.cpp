@@ -59,6 +59,8 @@ protected:
         float x = 0.0f;
         float y = 0.0f;
         uint16_t character = 0;
+        float dx = 0.0f;
+        float dy = 0.0f;
     };
 
     struct Window
@@ -93,13 +95,19 @@ protected:
             event.type = input.type;
             event.mousePosition = Vector2f(input.x, input.y);
             event.character = input.character;
+            event.delta = Vector2f(input.dx, input.dy);
             GetGUIEventManager().QueueEvent(event);
         }
         IMGUITests::GUIControlBody() = [this] {
             const EventType type = QuarnEngine::Event::get_current()->get_rawType();
-            for (const Window& window : m_Windows)
-                m_Returned[window.id].push_back(GUI::ShowWindow(window.id, window.rect, m_Functions[window.id],
-                                                                GUIContent::get_none(), GUIStyle::get_emptyStyle()));
+            for (Window& window : m_Windows)
+            {
+                const Rect returned = GUI::ShowWindow(window.id, window.rect, m_Functions[window.id],
+                                                      GUIContent::get_none(), GUIStyle::get_emptyStyle());
+                m_Returned[window.id].push_back(returned);
+                if (m_KeepReturnedRect)
+                    window.rect = returned;
+            }
             if (m_Behaviour)
                 m_Behaviour(type);
         };
@@ -121,6 +129,8 @@ protected:
     std::function<void(EventType)> m_Behaviour;
     std::map<int32_t, Ref<GUI::WindowFunction>> m_Functions;
     std::map<int32_t, std::vector<Rect>> m_Returned;
+    // Registers each window with the rect it returned last, as a script keeping it does.
+    bool m_KeepReturnedRect = false;
 };
 
 TEST_F(GUIWindowTest, AWindowNotRegisteredAgainIsDestroyedAtTheNextLayoutAndTakesItsFocus)
@@ -225,6 +235,19 @@ TEST_F(GUIWindowTest, MoveWindowThenTheOldRectKeepsTheMovedRectForOneRegistratio
     EXPECT_EQ(xs, (std::vector<float>{0, 30, 0, 0}));
     EXPECT_EQ(GUILayoutUtility::Internal_GetWindowRect(1).get_x(), 0.0f);
     EXPECT_EQ(GUILayoutUtility::Internal_GetWindowRect(7).get_width(), 0.0f) << "no such window";
+}
+
+TEST_F(GUIWindowTest, DraggingAWindowsDragAreaMovesTheWindowByTheMouse)
+{
+    m_KeepReturnedRect = true;
+    Register({{1, Rect{10, 10, 100, 100}, [](EventType) { GUI::DragWindow(Rect{0, 0, 100, 20}); }}});
+    Run({{InputEventType::MouseDown, 15, 15},
+         {InputEventType::MouseDrag, 45, 35, 0, 30, 20},
+         {InputEventType::MouseUp, 45, 35},
+         {InputEventType::MouseDrag, 90, 90, 0, 45, 55}});
+    const Rect rect = m_Returned[1].back();
+    EXPECT_EQ(rect.get_x(), 40.0f);
+    EXPECT_EQ(rect.get_y(), 30.0f) << "only the drag while held moved it";
 }
 
 TEST_F(GUIWindowTest, TabInAFocusedWindowWalksOnlyItsOwnControls)
