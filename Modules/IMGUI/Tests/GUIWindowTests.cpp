@@ -8,6 +8,7 @@
 #include "ScriptAPI/Core/ScriptableObject.h"
 #include "ScriptAPI/IMGUI/Event.h"
 #include "ScriptAPI/IMGUI/GUI.h"
+#include "ScriptAPI/IMGUI/GUIAutoLayout.h"
 #include "ScriptAPI/IMGUI/GUILayoutUtility.h"
 #include "ScriptAPI/IMGUI/GUISkin.h"
 
@@ -233,8 +234,13 @@ TEST_F(GUIWindowTest, MoveWindowThenTheOldRectKeepsTheMovedRectForOneRegistratio
     for (const Rect& rect : m_Returned[1])
         xs.push_back(rect.get_x());
     EXPECT_EQ(xs, (std::vector<float>{0, 30, 0, 0}));
-    EXPECT_EQ(GUILayoutUtility::Internal_GetWindowRect(1).get_x(), 0.0f);
-    EXPECT_EQ(GUILayoutUtility::Internal_GetWindowRect(7).get_width(), 0.0f) << "no such window";
+    ASSERT_NE(List()->Find(1), nullptr);
+    EXPECT_EQ(List()->Find(1)->rect.x, 0.0f);
+    GUIState& state = GetGUIState();
+    state.m_Windows = List();
+    EXPECT_EQ(GetWindowRect(state, 1).x, 0.0f);
+    EXPECT_EQ(GetWindowRect(state, 7), Rectf(0.0f, 0.0f, 0.0f, 0.0f)) << "no such window";
+    state.m_Windows = nullptr;
 }
 
 TEST_F(GUIWindowTest, DraggingAWindowsDragAreaMovesTheWindowByTheMouse)
@@ -307,6 +313,38 @@ TEST_F(GUIWindowTest, AForceRectGivesTheWindowsTopGroupFixedOptionsOnTheLayoutEv
             force ? std::vector<float>{120, 120, 80, 80} : std::vector<float>{0, 0, 0, 0};
         EXPECT_EQ(limits, expected);
     }
+}
+
+TEST_F(GUIWindowTest, ALaidOutWindowTakesTheNativeRectAndLaysItsContentsOutFromItsCorner)
+{
+    std::vector<Rect> reserved;
+    Rect group{};
+    const auto function = GUI::WindowFunction::FromLambda([&](int32_t) {
+        const Rect rect = GUILayoutUtility::ReserveRect(50.0f, 30.0f, GUIStyle::get_emptyStyle(),
+                                                        Ref<QuarnEngine::LayoutOptionArray>());
+        if (QuarnEngine::Event::get_current()->get_rawType() == EventType::Layout)
+            return;
+        reserved.push_back(rect);
+        group = GUILayoutUtility::get_activeCache()->currentGroup->placedRect;
+    });
+    Register({});
+    Rect returned{};
+    IMGUITests::GUIControlBody() = [&] {
+        returned = QuarnEngine::GUIAutoLayout::ShowWindow(3, Rect{10, 20, 200, 100}, function,
+                                                          GUIContent::get_none(), GUIStyle::get_emptyStyle(),
+                                                          Ref<QuarnEngine::LayoutOptionArray>());
+    };
+    IMGUITests::RepaintThenQueuedEvents();
+    IMGUITests::GUIControlBody() = nullptr;
+    ASSERT_EQ(reserved.size(), 1u) << "the repaint";
+    EXPECT_EQ(reserved[0].get_x(), 0.0f);
+    EXPECT_EQ(reserved[0].get_y(), 0.0f);
+    EXPECT_EQ(reserved[0].get_width(), 200.0f) << "the empty style stretches across the window";
+    EXPECT_EQ(group.get_x(), 10.0f);
+    EXPECT_EQ(group.get_width(), 200.0f) << "the window's rect, within its fixed limits";
+    EXPECT_EQ(returned.get_x(), 10.0f);
+    ASSERT_NE(List()->Find(3), nullptr);
+    EXPECT_EQ(List()->Find(3)->rect, Rectf(10.0f, 20.0f, 200.0f, 100.0f)) << "handed back unchanged";
 }
 } // namespace
 } // namespace GUIDispatchTests
