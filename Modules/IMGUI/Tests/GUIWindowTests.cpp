@@ -346,5 +346,33 @@ TEST_F(GUIWindowTest, ALaidOutWindowTakesTheNativeRectAndLaysItsContentsOutFromI
     ASSERT_NE(List()->Find(3), nullptr);
     EXPECT_EQ(List()->Find(3)->rect, Rectf(10.0f, 20.0f, 200.0f, 100.0f)) << "handed back unchanged";
 }
+
+TEST_F(GUIWindowTest, WindowsTakeTheirTurnBetweenTheBehavioursOfDepthOneAndAboveAndThoseBelow)
+{
+    Add("depth 2", 2);
+    const auto record = [](const char* label) {
+        GUICallRecord call;
+        call.label = label;
+        call.type = static_cast<int32_t>(GetGUIState().GetCurrentEvent().type);
+        Record::s_Calls.push_back(call);
+    };
+    Register({{1, Rect{0, 0, 100, 100}, [&](EventType) { record("window"); }}},
+             [&](EventType) {
+                 GUI::set_depth(0);
+                 record("depth 0");
+             });
+    Run({{InputEventType::MouseDown, 10, 10}});
+    std::vector<std::string> press;
+    std::vector<std::string> repaint;
+    for (const std::string& call : Calls())
+    {
+        if (call.ends_with(":MouseDown"))
+            press.push_back(call);
+        else if (call.ends_with(":Repaint"))
+            repaint.push_back(call);
+    }
+    EXPECT_EQ(press, (std::vector<std::string>{"depth 0:MouseDown", "window:MouseDown", "depth 2:MouseDown"}));
+    EXPECT_EQ(repaint, (std::vector<std::string>{"depth 2:Repaint", "window:Repaint", "depth 0:Repaint"}));
+}
 } // namespace
 } // namespace GUIDispatchTests
