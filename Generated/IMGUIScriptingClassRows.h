@@ -24,7 +24,7 @@ inline constexpr IMGUIScriptingClassRow kIMGUIScriptingClassRows[] = {
     {offsetof(IMGUIScriptingClasses, event), "event", "QuarnEngine", "Event", nullptr, true, false},
     {offsetof(IMGUIScriptingClasses, eventInternal_MakeMasterEventCurrent), "eventInternal_MakeMasterEventCurrent", "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent", true, false},
     {offsetof(IMGUIScriptingClasses, gui), "gui", "QuarnEngine", "GUI", nullptr, true, false},
-    {offsetof(IMGUIScriptingClasses, guiCallWindowDelegate), "guiCallWindowDelegate", "QuarnEngine", "GUI", "CallWindowDelegate", true, true},
+    {offsetof(IMGUIScriptingClasses, guiCallWindowDelegate), "guiCallWindowDelegate", "QuarnEngine", "GUI", "CallWindowDelegate", true, false},
     {offsetof(IMGUIScriptingClasses, guiStyle), "guiStyle", "QuarnEngine", "GUIStyle", nullptr, true, false},
     {offsetof(IMGUIScriptingClasses, guiTargetAttribute), "guiTargetAttribute", "QuarnEngine", "GUITargetAttribute", nullptr, true, false},
     {offsetof(IMGUIScriptingClasses, guiTargetAttributeGetGUITargetAttrValue), "guiTargetAttributeGetGUITargetAttrValue", "QuarnEngine", "GUITargetAttribute", "GetGUITargetAttrValue", true, false},

@@ -1876,6 +1876,11 @@ void Register_QuarnEngine_GUI__InternalRepaintEditorWindow()
     ScriptingRegisterBinding("QuarnEngine.GUI::InternalRepaintEditorWindow", reinterpret_cast<const void*>(&GUIBindings::InternalRepaintEditorWindow));
 }
 
+void Register_QuarnEngine_GUI__Internal_DoWindow_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUI::Internal_DoWindow_Injected", reinterpret_cast<const void*>(&GUIBindings::Internal_DoWindow_Injected));
+}
+
 void Register_QuarnEngine_GUI__ReleaseMouseControl()
 {
     ScriptingRegisterBinding("QuarnEngine.GUI::ReleaseMouseControl", reinterpret_cast<const void*>(&GUIBindings::ReleaseMouseControl));
@@ -1954,6 +1959,16 @@ void Register_QuarnEngine_GUIClip__get_visibleRect_Injected()
 void Register_QuarnEngine_GUILayer__HitTest_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.GUILayer::HitTest_Injected", reinterpret_cast<const void*>(&GUILayerBindings::HitTest_Injected));
+}
+
+void Register_QuarnEngine_GUILayoutUtility__Internal_GetWindowRect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUILayoutUtility::Internal_GetWindowRect_Injected", reinterpret_cast<const void*>(&GUILayoutUtilityBindings::Internal_GetWindowRect_Injected));
+}
+
+void Register_QuarnEngine_GUILayoutUtility__Internal_MoveWindow_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUILayoutUtility::Internal_MoveWindow_Injected", reinterpret_cast<const void*>(&GUILayoutUtilityBindings::Internal_MoveWindow_Injected));
 }
 
 void Register_QuarnEngine_GUISettings__Internal_GetCursorFlashSpeed()
@@ -5669,6 +5684,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_GUI__get_depth();
     Register_QuarnEngine_GUI__GrabMouseControl();
     Register_QuarnEngine_GUI__InternalRepaintEditorWindow();
+    Register_QuarnEngine_GUI__Internal_DoWindow_Injected();
     Register_QuarnEngine_GUI__ReleaseMouseControl();
     Register_QuarnEngine_GUI__get_color_Injected();
     Register_QuarnEngine_GUI__set_changed();
@@ -5685,6 +5701,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_GUIClip__SetMatrix_Injected();
     Register_QuarnEngine_GUIClip__get_visibleRect_Injected();
     Register_QuarnEngine_GUILayer__HitTest_Injected();
+    Register_QuarnEngine_GUILayoutUtility__Internal_GetWindowRect_Injected();
+    Register_QuarnEngine_GUILayoutUtility__Internal_MoveWindow_Injected();
     Register_QuarnEngine_GUISettings__Internal_GetCursorFlashSpeed();
     Register_QuarnEngine_GUIStyle__get_stretchHeight();
     Register_QuarnEngine_GUIStyle__get_stretchWidth();

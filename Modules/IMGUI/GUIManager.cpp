@@ -7,6 +7,7 @@
 #include "Runtime/Input/Generated/InputLegacyScriptingClasses.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Modules/IMGUI/GUIWindows.h"
 #include "Modules/IMGUI/Generated/IMGUIScriptingClasses.h"
 
 #include <vector>
@@ -46,6 +47,22 @@ GUIManager::GUIManager() : m_EntryPool(kMemInput, "FixedSize 32", sizeof(Entry),
 GUIManager::~GUIManager()
 {
     FreeDepthList();
+    for (DisplayKeyboardState& keyboard : m_KeyboardStates)
+    {
+        DestroyWindowList(keyboard.windows);
+        keyboard.windows = nullptr;
+    }
+}
+
+void GUIManager::PaintWindows(GUIState& state)
+{
+    // Without windows the clip pass is skipped too: it would only reset the clip state.
+    if (state.m_Windows == nullptr)
+        return;
+    GUIClipState& clip = state.m_CanvasGUIState.m_GUIClipState;
+    clip.BeginClipPass(state.GetCurrentEvent(), state.m_PixelsPerPoint);
+    WindowEndPass(state);
+    clip.EndClipPass(state.GetCurrentEvent());
 }
 
 void GUIManager::FreeDepthList()
@@ -160,6 +177,7 @@ void GUIManager::DispatchEvent(InputEvent& event, GUIDispatchPass pass)
         if (copyType)
             event.type = state.GetCurrentEvent().type;
         keyboard.keyboardControl = state.m_KeyboardControl;
+        ReleaseWindowReferences(state.m_Windows);
         keyboard.windows = state.m_Windows;
         state.m_Windows = nullptr;
         keyboard.allowKeyboardFocus = state.m_AllowKeyboardFocus;
@@ -211,6 +229,7 @@ void GUIManager::DispatchEvent(InputEvent& event, GUIDispatchPass pass)
     {
         const InputEventType type = current.type;
         current.type = InputEventType::Layout;
+        WindowBeginPass(state);
         for (const Candidate& candidate : candidates)
         {
             if (!GUIManagerCpp::ObjectExists(candidate.instanceID) || !candidate.node->IsLinked())
@@ -218,6 +237,7 @@ void GUIManager::DispatchEvent(InputEvent& event, GUIDispatchPass pass)
             DoGUI(*candidate.node->behaviour, *candidate.node->state, 1, 0, display);
             AppendEntry(*candidate.node, candidate.instanceID, state.m_Depth);
         }
+        PaintWindows(state);
         SortDepthList();
         current.type = type;
     }
@@ -226,9 +246,7 @@ void GUIManager::DispatchEvent(InputEvent& event, GUIDispatchPass pass)
     {
         state.m_CanvasGUIState.m_IsMouseUsed = m_MouseUsed ? 1 : 0;
         if (current.type != InputEventType::Used)
-            for (Entry* entry = m_DepthList; entry != nullptr; entry = entry->next)
-                if (CallEntry(*entry, display))
-                    break;
+            CallEntriesWithWindows(state, display);
         const bool wasUsed = current.type == InputEventType::Used;
         if (event.type == InputEventType::MouseDown && !wasUsed)
             state.m_KeyboardControl = 0;
@@ -243,16 +261,31 @@ void GUIManager::DispatchEvent(InputEvent& event, GUIDispatchPass pass)
         backToFront.reserve(static_cast<size_t>(m_DepthCount));
         for (const Entry* entry = m_DepthList; entry != nullptr; entry = entry->next)
             backToFront.push_back(entry);
+        WindowBeginPass(state);
+        bool windowsPainted = false;
         for (auto entry = backToFront.rbegin(); entry != backToFront.rend(); ++entry)
+        {
             CallEntry(**entry, display);
+            // Windows go over the behaviours of depth 1 and above, under those below 1.
+            const auto successor = entry + 1;
+            if (!windowsPainted && (successor == backToFront.rend() || (*successor)->depth < 1))
+            {
+                PaintWindows(state);
+                windowsPainted = true;
+            }
+        }
     }
 
     if (tabDirection != 0 && current.type != InputEventType::Used && m_DepthList != nullptr)
     {
         std::vector<ControlIDList*> lists;
-        for (Entry* entry = m_DepthList; entry != nullptr; entry = entry->next)
-            if (entry->node->state->guiState != nullptr)
-                lists.push_back(static_cast<ControlIDList*>(entry->node->state->guiState));
+        // A focused window walks its own controls only.
+        if (GUIWindow* focused = GetFocusedWindow(state))
+            lists.push_back(&focused->controlIDs);
+        else
+            for (Entry* entry = m_DepthList; entry != nullptr; entry = entry->next)
+                if (entry->node->state->guiState != nullptr)
+                    lists.push_back(static_cast<ControlIDList*>(entry->node->state->guiState));
         state.SetKeyboardControl(NextKeyboardControl(lists.data(), lists.size(), tabDirection > 0));
     }
 
@@ -261,4 +294,30 @@ void GUIManager::DispatchEvent(InputEvent& event, GUIDispatchPass pass)
     if (m_MouseUsed)
         Scripting::QuarnEngine::SendMouseEventsProxy::SetMouseMoved();
     finish(true);
+}
+
+void GUIManager::CallEntriesWithWindows(GUIState& state, int32_t display)
+{
+    InputEvent& current = state.GetCurrentEvent();
+    bool windowsCalled = false;
+    for (Entry* entry = m_DepthList; entry != nullptr; entry = entry->next)
+    {
+        // The windows get the event just before the first behaviour of depth 1 or more, else before the last.
+        const bool windowsNow = !windowsCalled && (entry->depth >= 1 || entry->next == nullptr);
+        if (windowsNow)
+        {
+            windowsCalled = true;
+            WindowBeginPass(state);
+            if (current.type == InputEventType::Used)
+            {
+                WindowEndPass(state);
+                return;
+            }
+        }
+        const bool used = CallEntry(*entry, display);
+        if (windowsNow)
+            WindowEndPass(state);
+        if (used)
+            return;
+    }
 }

@@ -65,6 +65,11 @@ private:
     void SortDepthList();
     // The entry's OnGUI (layout flag 1) unless its object is gone; whether it used the event.
     bool CallEntry(const Entry& entry, int32_t display);
+    // The input walk from the front with the windows' turn among the behaviours; stops at the first
+    // that uses the event.
+    void CallEntriesWithWindows(GUIState& state, int32_t display);
+    // The windows' end pass inside a clip pass of its own.
+    static void PaintWindows(GUIState& state);
 
     GUIBehaviourList m_Behaviours;
     bool m_MouseUsed = false;

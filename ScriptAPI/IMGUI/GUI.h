@@ -12,6 +12,7 @@
 #include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "ScriptAPI/IMGUI/GUIUtility.h"
 #include "StandIns/ScriptRuntime/DateTime.h"
+#include "StandIns/ScriptRuntime/Delegate.h"
 
 #include <cstdint>
 
@@ -38,6 +39,9 @@ class GUI final : public System::Object
     SCRIPT_CLASS(GUI, System::Object)
 
 public:
+    // A window's function, called with the window id.
+    using WindowFunction = System::Action<int32_t>;
+
     // Controls without a style take the current skin's label, box, button or toggle style; the string
     // forms wrap their text in the shared temporary content (GUIContent::TempText).
     static void Label(Rect position, ScriptRuntime::Ref<System::String> text);
@@ -88,6 +92,31 @@ public:
     // Forgets the open scroll areas: a pass starts with none (a pass a script exception ended may
     // leave some open).
     static void ResetScrollAreas() { openScrollAreas = 0; }
+    // A clip of the position with unshifted contents; a style or content other than the empty ones is
+    // drawn behind it on a repaint. One passive control id.
+    static void BeginClipGroup(Rect position, ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style);
+    static void EndClipGroup();
+
+    // Registers the window for this event with the current skin and returns where it is now; its
+    // function runs later, from the dispatch's window passes.
+    static Rect ShowWindow(int32_t id, Rect clientRect, ScriptRuntime::Ref<WindowFunction> func,
+                           ScriptRuntime::Ref<GUIContent> title, ScriptRuntime::Ref<GUIStyle> style);
+    static Rect ShowWindowWithSkin(int32_t id, Rect clientRect, ScriptRuntime::Ref<WindowFunction> func,
+                                   ScriptRuntime::Ref<GUIContent> title, ScriptRuntime::Ref<GUIStyle> style,
+                                   ScriptRuntime::Ref<GUISkin> skin, bool forceRectOnLayout);
+    static Rect Internal_DoWindow(int32_t id, int32_t ownerInstanceId, Rect clientRect,
+                                  ScriptRuntime::Ref<WindowFunction> func, ScriptRuntime::Ref<GUIContent> title,
+                                  ScriptRuntime::Ref<GUIStyle> style, ScriptRuntime::Ref<System::Object> skin,
+                                  bool forceRectOnLayout);
+    // Inside a window function: a press in the position (window coordinates) drags the window by the
+    // mouse's movement until the release. Outside a window function it does nothing.
+    static void DragWindow(Rect position);
+    // Called by the native window pass: runs the window function in the window's own layout cache and
+    // skin, with a fixed-size top group on the layout event when forceRect is set; the skin current
+    // before is current again afterwards.
+    static void CallWindowDelegate(ScriptRuntime::Ref<WindowFunction> func, int32_t id, int32_t ownerInstanceId,
+                                   ScriptRuntime::Ref<GUISkin> skin, int32_t forceRect, float width, float height,
+                                   ScriptRuntime::Ref<GUIStyle> style);
 
     static Color get_color();
     static void set_color(Color value);
@@ -140,5 +169,8 @@ public:
     static inline int32_t sliderHint = GUIControlHints::HashOf("Slider");
     static inline int32_t clipGroupHint = GUIControlHints::HashOf("BeginClipGroup");
     static inline int32_t scrollAreaHint = GUIControlHints::HashOf("BeginScrollArea");
+    static inline int32_t dragWindowHint = GUIControlHints::HashOf("DragWindow");
+    // The window whose function runs (-1 none).
+    static inline int32_t currentWindowId = -1;
 };
 } // namespace QuarnEngine

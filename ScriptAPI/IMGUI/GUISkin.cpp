@@ -254,6 +254,8 @@ void GUISkin::ApplySkin(Ref<GUISkin> skin)
     if (!skin)
         skin = GetDefaultSkin();
     s_CurrentSkin = skin;
-    skin->Activate();
+    // Without a built-in skin there is nothing to activate.
+    if (skin)
+        skin->Activate();
 }
 } // namespace QuarnEngine

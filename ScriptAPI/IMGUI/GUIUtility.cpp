@@ -4,6 +4,8 @@
 #include "ScriptAPI/IMGUI/ControlStateStore.h"
 #include "ScriptAPI/IMGUI/GUI.h"
 #include "ScriptAPI/IMGUI/GUIContent.h"
+#include "ScriptAPI/IMGUI/GUILayoutUtility.h"
+#include "ScriptAPI/IMGUI/Event.h"
 #include "StandIns/ScriptRuntime/MethodInfo.h"
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 
@@ -14,6 +16,10 @@ namespace GUIUtilityCpp
 using namespace ScriptBindingTypes;
 using ScriptRuntime::InternalCall;
 using ScriptRuntime::Ref;
+
+// The layout types of EndGUI.
+constexpr int32_t kLayoutInScreenLimits = 1;
+constexpr int32_t kLayoutFullScreen = 2;
 
 constinit InternalCall<QuarnEngine_GUIUtility__GetControlID_Injected> s_GetControlID_Injected(
     "QuarnEngine.GUIUtility::GetControlID_Injected(System.Int32,QuarnEngine.FocusType,QuarnEngine.Rect&)");
@@ -61,21 +67,31 @@ int32_t GUITargetAttribute::GetGUITargetAttrValue(Ref<System::Type> klass, Ref<S
     return ScriptRuntime::Cast<GUITargetAttribute>(attribute)->targetDisplays;
 }
 
-void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     s_SkinMode = skinMode;
     s_OriginalID = instanceID;
     GUIUtilityCpp::s_GUI_set_changed(false);
     GUI::ResetScrollAreas();
+    if (useGUILayout != 0)
+        GUILayoutUtility::BeginPass(instanceID);
 }
 
-void GUIUtility::EndGUI(int32_t)
+void GUIUtility::EndGUI(int32_t layoutType)
 {
     // Whatever the pass's end does, the native side of the pass is closed.
     struct ExitOnLeave
     {
         ~ExitOnLeave() { GUIUtilityCpp::s_Internal_ExitGUI(); }
     } exit;
+    if (layoutType != 0 && Event::get_current()->get_type() == EventType::Layout)
+    {
+        if (layoutType == GUIUtilityCpp::kLayoutInScreenLimits)
+            GUILayoutUtility::RunLayout();
+        else if (layoutType == GUIUtilityCpp::kLayoutFullScreen)
+            GUILayoutUtility::RunLayoutFullScreen();
+    }
+    GUILayoutUtility::SelectCache(s_OriginalID, false);
     GUIContent::ClearShared();
 }
 

@@ -49,8 +49,11 @@ class GUIUtility final : public System::Object
     SCRIPT_CLASS(GUIUtility, System::Object)
 
 public:
+    // With automatic layout, starts the owner's layout pass.
     static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
-    // Runs no layout outside a layout event; always closes the native side of the pass.
+    // At the end of a layout event, layout type 1 lays out within the screen and the top group's
+    // maximum, 2 at the whole screen; reselects the owner's layout cache; always closes the native
+    // side of the pass.
     static void EndGUI(int32_t layoutType);
     // Closes the native side; true when the exception (unwrapped from reflection wrappers) is an exit-pass exception.
     static bool EndGUIFromException(ScriptRuntime::Ref<System::Exception> exception);

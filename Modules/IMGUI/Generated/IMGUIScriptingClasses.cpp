@@ -35,7 +35,7 @@ void InitIMGUIScriptingClasses()
     table->event = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Event");
     table->eventInternal_MakeMasterEventCurrent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent");
     table->gui = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUI");
-    table->guiCallWindowDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUI", "CallWindowDelegate"); // pending
+    table->guiCallWindowDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUI", "CallWindowDelegate");
     table->guiStyle = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUIStyle");
     table->guiTargetAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUITargetAttribute");
     table->guiTargetAttributeGetGUITargetAttrValue = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUITargetAttribute", "GetGUITargetAttrValue");

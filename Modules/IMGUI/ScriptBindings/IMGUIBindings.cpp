@@ -2,6 +2,7 @@
 // display being dispatched (an event on the state of its own display). Main thread.
 #include "Modules/IMGUI/GUIDrawingResources.h"
 #include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/GUIWindows.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -367,4 +368,29 @@ void ReleaseMouseControl()
     if (GUIState* state = IMGUIBindingsCpp::CurrentState())
         state->SetHotControl(0);
 }
+
+void Internal_DoWindow_Injected(int32_t id, int32_t instanceID, const Rectf* clientRect, ScriptingObjectPtr func,
+                                ScriptingObjectPtr title, ScriptingObjectPtr style, ScriptingObjectPtr skin,
+                                bool forceRectOnLayout, Rectf* result)
+{
+    GUIState* state = IMGUIBindingsCpp::CurrentState();
+    *result = state != nullptr
+                  ? DoWindow(*state, id, instanceID, *clientRect, func, title, style, skin, forceRectOnLayout)
+                  : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+}
 } // namespace GUIBindings
+
+namespace GUILayoutUtilityBindings
+{
+void Internal_GetWindowRect_Injected(int32_t windowId, Rectf* result)
+{
+    const GUIState* state = IMGUIBindingsCpp::CurrentState();
+    *result = state != nullptr ? GetWindowRect(*state, windowId) : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void Internal_MoveWindow_Injected(int32_t windowId, const Rectf* rect)
+{
+    if (GUIState* state = IMGUIBindingsCpp::CurrentState())
+        MoveWindow(*state, windowId, *rect);
+}
+} // namespace GUILayoutUtilityBindings

@@ -790,6 +790,8 @@ using QuarnEngine_GUI__get_depth = int32_t();
 using QuarnEngine_GUI__GrabMouseControl = void(int32_t id);
 // QuarnEngine.GUI::InternalRepaintEditorWindow
 using QuarnEngine_GUI__InternalRepaintEditorWindow = void();
+// QuarnEngine.GUI::Internal_DoWindow_Injected
+using QuarnEngine_GUI__Internal_DoWindow_Injected = void(int32_t id, int32_t instanceID, const Rectf* clientRect, ScriptingObjectPtr func, ScriptingObjectPtr title, ScriptingObjectPtr style, ScriptingObjectPtr skin, bool forceRectOnLayout, Rectf* result);
 // QuarnEngine.GUI::ReleaseMouseControl
 using QuarnEngine_GUI__ReleaseMouseControl = void();
 // QuarnEngine.GUI::get_color_Injected
@@ -822,6 +824,10 @@ using QuarnEngine_GUIClip__SetMatrix_Injected = void(const Matrix4x4f* matrix);
 using QuarnEngine_GUIClip__get_visibleRect_Injected = void(Rectf* result);
 // QuarnEngine.GUILayer::HitTest_Injected
 using QuarnEngine_GUILayer__HitTest_Injected = ScriptingObjectPtr(ScriptingObjectPtr self, const Vector3f* screenPosition);
+// QuarnEngine.GUILayoutUtility::Internal_GetWindowRect_Injected
+using QuarnEngine_GUILayoutUtility__Internal_GetWindowRect_Injected = void(int32_t windowId, Rectf* result);
+// QuarnEngine.GUILayoutUtility::Internal_MoveWindow_Injected
+using QuarnEngine_GUILayoutUtility__Internal_MoveWindow_Injected = void(int32_t windowId, const Rectf* rect);
 // QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed
 using QuarnEngine_GUISettings__Internal_GetCursorFlashSpeed = float();
 // QuarnEngine.GUIStyle::get_stretchHeight
@@ -2723,6 +2729,7 @@ ScriptBindingTypes::QuarnEngine_GUI__get_usePageScrollbars get_usePageScrollbars
 ScriptBindingTypes::QuarnEngine_GUI__get_depth get_depth;
 ScriptBindingTypes::QuarnEngine_GUI__GrabMouseControl GrabMouseControl;
 ScriptBindingTypes::QuarnEngine_GUI__InternalRepaintEditorWindow InternalRepaintEditorWindow;
+ScriptBindingTypes::QuarnEngine_GUI__Internal_DoWindow_Injected Internal_DoWindow_Injected;
 ScriptBindingTypes::QuarnEngine_GUI__ReleaseMouseControl ReleaseMouseControl;
 ScriptBindingTypes::QuarnEngine_GUI__get_color_Injected get_color_Injected;
 ScriptBindingTypes::QuarnEngine_GUI__set_changed set_changed;
@@ -2748,6 +2755,12 @@ namespace GUILayerBindings
 {
 ScriptBindingTypes::QuarnEngine_GUILayer__HitTest_Injected HitTest_Injected;
 } // namespace GUILayerBindings
+
+namespace GUILayoutUtilityBindings
+{
+ScriptBindingTypes::QuarnEngine_GUILayoutUtility__Internal_GetWindowRect_Injected Internal_GetWindowRect_Injected;
+ScriptBindingTypes::QuarnEngine_GUILayoutUtility__Internal_MoveWindow_Injected Internal_MoveWindow_Injected;
+} // namespace GUILayoutUtilityBindings
 
 namespace GUISettingsBindings
 {
