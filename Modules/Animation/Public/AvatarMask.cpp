@@ -44,7 +44,8 @@ constexpr BitRuns kBodyPartBits[AvatarMask::kBodyPartCount] = {
 
 QUARN_IMPLEMENT_OBJECT_WITH_ATTRIBUTES(AvatarMask, 319, "", TypeFlags::None, AvatarMaskCpp::kAttributes)
 
-AvatarMask::AvatarMask(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
+AvatarMask::AvatarMask(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_Mask(label), m_Elements(label)
 {
     m_Mask.resize_initialized(kBodyPartCount, 1u);
 }

@@ -93,7 +93,7 @@ private:
     // Pads a short stored switch list with driven parts.
     void PadBodyParts();
 
-    dynamic_array<uint32_t> m_Mask{kMemAnimation};
-    dynamic_array<TransformMaskElement> m_Elements{kMemAnimation};
+    dynamic_array<uint32_t> m_Mask;
+    dynamic_array<TransformMaskElement> m_Elements;
     AnimationAssetUsers m_Users;
 };

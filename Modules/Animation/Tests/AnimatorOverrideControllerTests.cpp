@@ -366,5 +366,18 @@ TEST_F(OverrideInAnimatorTest, AnOverrideOfTheControllerKeepsTheStateAndAnUnrela
     EXPECT_EQ(Current(animator).nameHash, Hash("Shut"));
     animator.Update(0.1f);
     EXPECT_EQ(marker.GetLocalScale(), Vector3f(2, 2, 2));
+
+    // The base's change reaches the animator through the override, which drops what it built; the
+    // animator builds its graph again from the default state.
+    animator.SetRuntimeAnimatorController(&over);
+    animator.Update(0.1f);
+    ASSERT_TRUE(animator.IsInitialized());
+    controller.NotifyControllerUsers(kOnDidModifyAnimatorController);
+    EXPECT_FALSE(over.HasAnimationSetBindings());
+    EXPECT_FALSE(animator.IsInitialized());
+    animator.Update(0.1f);
+    EXPECT_TRUE(over.HasAnimationSetBindings());
+    EXPECT_EQ(Current(animator).nameHash, Hash("Idle"));
+    EXPECT_EQ(marker.GetLocalScale(), Vector3f(1.5f, 1.5f, 1.5f));
 }
 } // namespace AnimatorOverrideControllerTests
