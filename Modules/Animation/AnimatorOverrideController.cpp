@@ -187,7 +187,7 @@ void AnimatorOverrideController::ClearAnimationSetBindings(NotificationReason re
     m_AnimationSetBindings = nullptr;
 }
 
-const AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindingsBuilt()
+const AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
 {
     if (m_AnimationSetBindings == nullptr)
         BuildAnimationSetBindings();
@@ -228,7 +228,7 @@ const kinetra::ControllerConstant* AnimatorOverrideController::GetControllerCons
 
 const AnimationSet* AnimatorOverrideController::GetClipSet() const
 {
-    const AnimationSetBindings* bindings = const_cast<AnimatorOverrideController*>(this)->GetAnimationSetBindingsBuilt();
+    const AnimationSetBindings* bindings = const_cast<AnimatorOverrideController*>(this)->GetAnimationSetBindings();
     return bindings != nullptr ? bindings->m_AnimationSet : nullptr;
 }
 

@@ -52,9 +52,6 @@ public:
     // The base's clip list with the replacements applied: same length and order, duplicates kept.
     // Kept until cleared; an empty result is recomputed on every call.
     const dynamic_array<PPtr<AnimationClip>>& GetEffectiveClips() const;
-    // The clip bindings of the effective list, built first when there are none (null without a
-    // usable base).
-    const AnimationSetBindings* GetAnimationSetBindingsBuilt();
     // Clears, then builds from a base with a graph; without one the pairs are emptied.
     void BuildAnimationSetBindings();
     // Tells the change callbacks (reason), then drops the caches and the bindings.
@@ -72,7 +69,8 @@ public:
     const dynamic_array<AnimationClipOverride>* GetClipOverrides() const override { return &m_Clips; }
     const kinetra::ControllerConstant* GetControllerConstant(bool rebuild) override;
     const AnimationSet* GetClipSet() const override;
-    const AnimationSetBindings* GetAnimationSetBindings() override { return GetAnimationSetBindingsBuilt(); }
+    // The bindings of the effective list, built first when there are none (null without a usable base).
+    const AnimationSetBindings* GetAnimationSetBindings() override;
     core::string GetStringFromID(uint32_t id) const override;
     // Without a base: empty.
     const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override;
