@@ -251,6 +251,11 @@ void Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffset
     ScriptingRegisterBinding("QuarnEngine.Animations.AnimationClipPlayable::SetRemoveStartOffsetInternal", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::SetRemoveStartOffsetInternal));
 }
 
+void Register_QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFromAvatarMaskInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMaskInternal", reinterpret_cast<const void*>(&AnimationLayerMixerPlayableBindings::SetLayerMaskFromAvatarMaskInternal));
+}
+
 void Register_QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationMixerPlayableBindings::CreateHandleInternal_Injected));
@@ -5359,6 +5364,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInternal();
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal();
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal();
+    Register_QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFromAvatarMaskInternal();
     Register_QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected();
     Register_QuarnEngine_Animator__GetBoolString();
     Register_QuarnEngine_Animator__IsInTransition();

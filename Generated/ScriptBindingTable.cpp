@@ -118,7 +118,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Animations.AnimationClipPlayable::SetOverrideLoopTimeInternal", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::SetOverrideLoopTimeInternal)},
     {"QuarnEngine.Animations.AnimationClipPlayable::SetRemoveStartOffsetInternal", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::SetRemoveStartOffsetInternal)},
     {"QuarnEngine.Animations.AnimationLayerMixerPlayable::CreateHandleInternal_Injected", nullptr},
-    {"QuarnEngine.Animations.AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMaskInternal", nullptr},
+    {"QuarnEngine.Animations.AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMaskInternal", reinterpret_cast<const void*>(&AnimationLayerMixerPlayableBindings::SetLayerMaskFromAvatarMaskInternal)},
     {"QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationMixerPlayableBindings::CreateHandleInternal_Injected)},
     {"QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::CreateHandleInternal_Injected", nullptr},
     {"QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::IsAbsoluteMotionInternal", nullptr},

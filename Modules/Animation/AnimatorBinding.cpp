@@ -390,8 +390,9 @@ void Animator::BindController()
     AnimatorControllerBindings* bindings =
         QUARN_NEW_ARGS(AnimatorControllerBindings, kMemAnimation, GetMemoryLabel(), m_LiveBindingBlocks);
     const AnimatorController* controller = ResolveController();
+    // An override controller binds its own clip list, not its base's.
     if (controller != nullptr && m_BoundOutputs.size() == 1)
-        bindings->set = controller->GetClipSetBindings();
+        bindings->set = GetRuntimeAnimatorController()->GetAnimationSetBindings();
     else if (!m_Clips.empty())
     {
         bindings->ownedSet = CreateAnimationSetBindings(m_Clips, bindings->allocator);

@@ -1,6 +1,9 @@
 #include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
 
+#include "Modules/Animation/Public/AvatarMask.h"
 #include "Modules/Animation/kinetra/Avatar.h"
+#include "Modules/Animation/kinetra/SkeletonPose.h"
+#include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
@@ -177,6 +180,15 @@ void AnimationLayerMixerPlayable::SetLayerMask(int32_t index, const HumanPoseMas
         layer.skeletonMask = copy;
     }
     RequestRebind();
+}
+
+void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask)
+{
+    memory::HeapAllocator scratch(kMemTempAlloc);
+    SkeletonMask* skeletonMask = mask.CreateSkeletonMask(scratch);
+    SetLayerMask(index, mask.GetHumanPoseMask(), skeletonMask);
+    if (skeletonMask != nullptr)
+        ReleaseSkeletonMask(skeletonMask, scratch);
 }
 
 const AnimationLayerRecord* AnimationLayerMixerPlayable::GetLayer(int32_t index) const

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class AvatarMask;
+
 struct AnimationLayerRecord
 {
     kinetra::SkeletonMask* skeletonMask = nullptr; // owned; null for none
@@ -49,6 +51,8 @@ public:
     void SetLayerAdditive(int32_t index, bool additive);
     // The body mask and a copy of the skeleton mask (null: none).
     void SetLayerMask(int32_t index, const kinetra::HumanPoseMask& bodyMask, const kinetra::SkeletonMask* skeletonMask);
+    // Both masks built from the asset's body parts and transform elements.
+    void SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask);
     const AnimationLayerRecord* GetLayer(int32_t index) const;
     // Layer i's result of the last pass; null while not bound.
     kinetra::AnimationPassResult* GetLayerResult(int32_t index) const;

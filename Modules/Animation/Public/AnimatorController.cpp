@@ -174,6 +174,7 @@ core::string AnimatorController::GetStringFromID(uint32_t id) const
 
 dynamic_array<PPtr<AnimationClip>> AnimatorController::GetAnimationClipsCopy() const
 {
+    EnsureCompiled();
     dynamic_array<PPtr<AnimationClip>> copy(m_AnimationClips.get_memory_label());
     copy.assign(m_AnimationClips.begin(), m_AnimationClips.end());
     return copy;

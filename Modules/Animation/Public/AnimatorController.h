@@ -254,6 +254,7 @@ public:
     const AnimationSet* GetClipSet() const override;
     // The bindings of the stored clips (null without a stored graph).
     const AnimationSetBindings* GetClipSetBindings() const;
+    const AnimationSetBindings* GetAnimationSetBindings() override { return GetClipSetBindings(); }
     core::string GetStringFromID(uint32_t id) const override;
     const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override;
     const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override;

@@ -19,7 +19,9 @@ class AnimationClip;
 class AnimatorController;
 class MessageIdentifier;
 class MonoBehaviour;
+struct AnimationClipOverride;
 struct AnimationSet;
+struct AnimationSetBindings;
 struct StateMachineBehaviourVectorDescription;
 namespace kinetra
 {
@@ -50,6 +52,10 @@ public:
     virtual const kinetra::ControllerConstant* GetControllerConstant(bool rebuild) = 0;
     // The clips the graph's leaves index, with their bindings merged; null until built on load.
     virtual const AnimationSet* GetClipSet() const = 0;
+    // The bindings of that clip list (null when there are none); a controller may build them here.
+    virtual const AnimationSetBindings* GetAnimationSetBindings() = 0;
+    // The replacement pairs of an override controller; null for any other.
+    virtual const dynamic_array<AnimationClipOverride>* GetClipOverrides() const { return nullptr; }
     // The name a hash of the graph came from; empty for a hash the controller does not know.
     virtual core::string GetStringFromID(uint32_t id) const = 0;
     // The state machine behaviours, and which of them each state (by state ID and layer) runs.

@@ -85,7 +85,7 @@ StateDescription State(const char* name, int32_t clip = 0)
 }
 
 // Records the state-machine messages behaviours would hear.
-class RecordingPlayer final : public StateMachineBehaviourPlayer
+class RecordingPlayer final : public kinetra::StateMachineBehaviourPlayer
 {
 public:
     bool IsActive() const override { return m_Active; }

@@ -140,6 +140,8 @@ using QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInternal = void(c
 using QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal = void(const PlayableHandle* handle, bool value);
 // QuarnEngine.Animations.AnimationClipPlayable::SetRemoveStartOffsetInternal
 using QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal = void(const PlayableHandle* handle, bool value);
+// QuarnEngine.Animations.AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMaskInternal
+using QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFromAvatarMaskInternal = void(const PlayableHandle* handle, uint32_t layerIndex, ScriptingObjectPtr mask);
 // QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected
 using QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected = bool(const PlayableGraphHandle* graph, bool normalizeWeights, PlayableHandle* handle);
 // QuarnEngine.Animator::GetBoolString
@@ -2241,6 +2243,11 @@ ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInt
 ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal SetOverrideLoopTimeInternal;
 ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal SetRemoveStartOffsetInternal;
 } // namespace AnimationClipPlayableBindings
+
+namespace AnimationLayerMixerPlayableBindings
+{
+ScriptBindingTypes::QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFromAvatarMaskInternal SetLayerMaskFromAvatarMaskInternal;
+} // namespace AnimationLayerMixerPlayableBindings
 
 namespace AnimationMixerPlayableBindings
 {
