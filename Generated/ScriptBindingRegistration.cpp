@@ -31,6 +31,16 @@ void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
     ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
 }
 
+void Register_QuarnEngine_Animation__GetStateCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animation::GetStateCount", reinterpret_cast<const void*>(&AnimationBindings::GetStateCount));
+}
+
+void Register_QuarnEngine_Animation__GetStateAtIndex()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animation::GetStateAtIndex", reinterpret_cast<const void*>(&AnimationBindings::GetStateAtIndex));
+}
+
 void Register_QuarnEngine_AnimationClip__get_empty()
 {
     ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_empty", reinterpret_cast<const void*>(&AnimationClipBindings::get_empty));
@@ -179,6 +189,11 @@ void Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffset
 void Register_QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationMixerPlayableBindings::CreateHandleInternal_Injected));
+}
+
+void Register_QuarnEngine_AnimationState__set_speed()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationState::set_speed", reinterpret_cast<const void*>(&AnimationStateBindings::set_speed));
 }
 
 void Register_QuarnEngine_Animator__GetBoolString()
@@ -5200,6 +5215,8 @@ void RegisterAllBindings()
     Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_Animation__GetStateCount();
+    Register_QuarnEngine_Animation__GetStateAtIndex();
     Register_QuarnEngine_AnimationClip__get_empty();
     Register_QuarnEngine_AnimationClip__get_hasGenericRootTransform();
     Register_QuarnEngine_AnimationClip__get_hasMotionCurves();
@@ -5230,6 +5247,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal();
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal();
     Register_QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected();
+    Register_QuarnEngine_AnimationState__set_speed();
     Register_QuarnEngine_Animator__GetBoolString();
     Register_QuarnEngine_Animator__IsInTransition();
     Register_QuarnEngine_Animator__get_hasBoundPlayables();

@@ -5,8 +5,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
-#include "Runtime/Scripting/Backend/ScriptingClass.h"
-#include "Runtime/Scripting/Backend/ScriptingField.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,23 +29,6 @@ bool StopsAtClipEnd(int32_t wrapMode)
     return wrapMode == LegacyWrapMode::kDefault || wrapMode == LegacyWrapMode::kOnce;
 }
 } // namespace AnimationStateCpp
-
-void SetLegacyStateScriptPointer(ScriptingObjectPtr object, AnimationState* state)
-{
-    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(object), "m_Ptr");
-    if (field != nullptr)
-        *reinterpret_cast<AnimationState**>(reinterpret_cast<char*>(object) + ScriptingFieldGetOffset(field)) = state;
-}
-
-AnimationState* GetLegacyStateOfScriptObject(ScriptingObjectPtr object)
-{
-    if (object == nullptr)
-        return nullptr;
-    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(object), "m_Ptr");
-    return field != nullptr
-               ? *reinterpret_cast<AnimationState**>(reinterpret_cast<char*>(object) + ScriptingFieldGetOffset(field))
-               : nullptr;
-}
 
 int32_t FloorHalfCycle(double q)
 {
@@ -83,7 +65,7 @@ AnimationState::~AnimationState()
     m_Curves = nullptr;
     UnlinkFromClip();
     if (ScriptingObjectPtr object = m_ScriptHandle.Resolve())
-        SetLegacyStateScriptPointer(object, nullptr);
+        ScriptingObjectWithIntPtrField<AnimationState>(object).SetPtr(nullptr);
     m_ScriptHandle.Release();
 }
 
@@ -465,10 +447,9 @@ bool AnimationState::UpdateFading(float dt)
         {
             FadeTo(0, m_FadeOutLength, true);
             SetFlag(kAutoFadeOutStarted, true);
-            const bool stopped = AdvanceFade(m_FadeOutLength == 0, over);
-            if (IsFading())
-                return AdvanceFade(false, dt);
-            return stopped;
+            // Only the part of the frame past the fade's start counts: advancing by the whole frame
+            // again would end the fade early by one frame's length.
+            return AdvanceFade(m_FadeOutLength == 0, over);
         }
     }
     return IsFading() ? AdvanceFade(false, dt) : false;
@@ -526,4 +507,17 @@ void ComputeLegacyBlendWeights(const AnimationState* const* states, const bool* 
     const float factor = total <= AnimationStateCpp::kBlendEpsilon ? 0.0f : 1.0f / total;
     for (size_t i = 0; i < count; ++i)
         weightsOut[i] *= factor;
+}
+
+ScriptingObjectPtr AnimationState::GetOrCreateScriptObject()
+{
+    if (ScriptingObjectPtr existing = m_ScriptHandle.Resolve())
+        return existing;
+    ScriptingClassPtr klass = GetOptionalScriptingClass("QuarnEngine.AnimationModule.dll", "QuarnEngine", "AnimationState");
+    ScriptingObjectPtr made = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
+    if (made == nullptr)
+        return nullptr;
+    ScriptingObjectWithIntPtrField<AnimationState>(made).SetPtr(this);
+    m_ScriptHandle.AcquireStrong(made);
+    return made;
 }

@@ -38,10 +38,6 @@ float WrapTime(float start, float stop, int32_t wrapMode, float t);
 // floor of a quotient that may be negative, as the ping-pong half cycles count it.
 int32_t FloorHalfCycle(double q);
 
-// The native state a script AnimationState (a tracked reference) stands for, null once it is gone.
-void SetLegacyStateScriptPointer(ScriptingObjectPtr object, AnimationState* state);
-AnimationState* GetLegacyStateOfScriptObject(ScriptingObjectPtr object);
-
 // A state's transform curves may be limited to some transforms (recursively or not).
 struct MixingTransform
 {
@@ -157,8 +153,9 @@ public:
     // Adds or replaces the entry of transform.
     void AddMixingTransform(Transform& transform, bool recursive);
 
-    // The script object, made on demand.
-    ScriptingGCHandle& GetScriptHandle() { return m_ScriptHandle; }
+    // The script object (a tracked reference to this state), made on first use; null before the
+    // animation script module is loaded.
+    ScriptingObjectPtr GetOrCreateScriptObject();
 
     // The clip tells its states it changed (clip non-null) or is going (clip null).
     static void OnClipChanged(AnimationClip* clip, LegacyClipStateList& states);

@@ -52,6 +52,10 @@ using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory,
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
 using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.Animation::GetStateCount
+using QuarnEngine_Animation__GetStateCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Animation::GetStateAtIndex
+using QuarnEngine_Animation__GetStateAtIndex = ScriptingObjectPtr(ScriptingObjectPtr self, int32_t index);
 // QuarnEngine.AnimationClip::get_empty
 using QuarnEngine_AnimationClip__get_empty = bool(ScriptingObjectPtr self);
 // QuarnEngine.AnimationClip::get_hasGenericRootTransform
@@ -112,6 +116,8 @@ using QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal 
 using QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal = void(const PlayableHandle* handle, bool value);
 // QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected
 using QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected = bool(const PlayableGraphHandle* graph, bool normalizeWeights, PlayableHandle* handle);
+// QuarnEngine.AnimationState::set_speed
+using QuarnEngine_AnimationState__set_speed = void(ScriptingObjectPtr self, float value);
 // QuarnEngine.Animator::GetBoolString
 using QuarnEngine_Animator__GetBoolString = bool(ScriptingObjectPtr self, ScriptingStringPtr name);
 // QuarnEngine.Animator::IsInTransition
@@ -2132,6 +2138,12 @@ ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs ScheduleBatchedJob
 
 ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData JobsBindings_CreateJobReflectionData;
 
+namespace AnimationBindings
+{
+ScriptBindingTypes::QuarnEngine_Animation__GetStateCount GetStateCount;
+ScriptBindingTypes::QuarnEngine_Animation__GetStateAtIndex GetStateAtIndex;
+} // namespace AnimationBindings
+
 namespace AnimationClipBindings
 {
 ScriptBindingTypes::QuarnEngine_AnimationClip__get_empty get_empty;
@@ -2177,6 +2189,11 @@ namespace AnimationMixerPlayableBindings
 {
 ScriptBindingTypes::QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected CreateHandleInternal_Injected;
 } // namespace AnimationMixerPlayableBindings
+
+namespace AnimationStateBindings
+{
+ScriptBindingTypes::QuarnEngine_AnimationState__set_speed set_speed;
+} // namespace AnimationStateBindings
 
 namespace AnimatorBindings
 {
