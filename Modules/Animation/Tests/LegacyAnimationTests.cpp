@@ -605,4 +605,25 @@ TEST_F(LegacyAnimationTest, AComponentOutOfTheListsCatchesUpAndBecomingVisibleUp
     EXPECT_NEAR(state.GetTime(), 6, kTolerance);
     ExpectNear(box.QueryTransform()->GetLocalPosition(), Vector3f(6, 0, 0));
 }
+TEST_F(LegacyAnimationTest, ADestroyedClipLeavesItsStateWithoutClipAndTheRestRebinds)
+{
+    AnimationClip& gone = MakeClip("Gone", "", Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+    AnimationClip& kept = MakeClip("Kept", "Arm", Vector3f(0, 0, 0), Vector3f(0, 3, 0));
+    GameObject& box = MakeGameObject("Box");
+    Transform& arm = *MakeGameObject("Arm", box.QueryTransform()).QueryTransform();
+    Animation& animation = MakeAnimation(box, {&gone, &kept});
+    AnimationState& goneState = *animation.FindState("Gone");
+    AnimationState& keptState = *animation.FindState("Kept");
+    animation.PlayState(goneState, LegacyPlayMode::kStopAll);
+    keptState.SetEnabled(true, m_Now);
+    keptState.SetWeight(1);
+    animation.Sample();
+    ASSERT_EQ(animation.GetBoundCurves().size(), 2u);
+    DestroyObjectHighLevel(&gone);
+    EXPECT_EQ(goneState.GetClip(), nullptr);
+    keptState.SetTime(1);
+    animation.UpdateAnimation(m_Now + 0.1);
+    EXPECT_EQ(animation.GetBoundCurves().size(), 1u);
+    ExpectNear(arm.GetLocalPosition(), Vector3f(0, 3, 0));
+}
 } // namespace LegacyAnimationTests
