@@ -12,7 +12,10 @@
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/EulerConversion.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "ScriptAPI/Animation/Animation.h"
 
 #include <gmock/gmock.h>
@@ -448,6 +451,65 @@ TEST(LegacyMaterialAttributes, ReadTheSlotThePropertyAndTheComponent)
         EXPECT_EQ(binding.materialIndex, c.materialIndex) << c.attribute;
         EXPECT_EQ(binding.component, c.component) << c.attribute;
     }
+}
+
+TEST_F(LegacyAnimationTest, MaterialCurvesBindToTheFirstRendererAndWriteOnlyIntoItsSlots)
+{
+    GameObject& lamp = MakeGameObject("Lamp");
+    MakeGameObject("Bare", lamp.QueryTransform());
+    Renderer& renderer = *static_cast<Renderer*>(AddComponent(lamp, MeshRenderer::GetTypeStatic()));
+    Material* shared = Material::CreateMaterial("Glow");
+    Keep(shared);
+    renderer.SetMaterial(shared, 0);
+    AnimationClip& clip = MakeClip("Glow", "", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    AddFloat(clip, "", Material::GetTypeStatic(), "_Glow");
+    AddFloat(clip, "", Material::GetTypeStatic(), "[1]._Tint.a");
+    AddFloat(clip, "Bare", Material::GetTypeStatic(), "_Glow");
+    Animation& animation = MakeAnimation(lamp, {&clip});
+    animation.PlayState(*animation.GetStateAtIndex(0), LegacyPlayMode::kStopAll);
+    animation.GetStateAtIndex(0)->SetTime(0.5f);
+    animation.Sample();
+    const dynamic_array<LegacyBoundCurve>& bound = animation.GetBoundCurves();
+    ASSERT_EQ(bound.size(), 4u);
+    EXPECT_EQ(bound[1].type, LegacyCurveType::kMaterialFloat);
+    EXPECT_EQ(bound[1].targetObject, &renderer);
+    EXPECT_EQ(bound[2].type, LegacyCurveType::kMaterialVectorComponent);
+    EXPECT_EQ(bound[2].materialIndex, 1);
+    EXPECT_EQ(bound[3].type, LegacyCurveType::kUnbound); // no renderer on "Bare"
+    // The first slot's material became the renderer's own copy with the value; slot 1 does not exist.
+    Material* written = renderer.GetMaterial(0);
+    ASSERT_NE(written, nullptr);
+    EXPECT_NE(written, shared);
+    Keep(written);
+    EXPECT_NEAR(written->GetFloat(bound[1].propertyID), 0.5f, kTolerance);
+    EXPECT_FALSE(AnimationBinder::SetFloatValue(bound[2], 1));
+}
+
+TEST_F(LegacyAnimationTest, EulerCurvesBlendAsRotations)
+{
+    GameObject& box = MakeGameObject("Box");
+    AnimationClip& turned = Make<AnimationClip>("Turned");
+    AnimationClip& straight = Make<AnimationClip>("Straight");
+    for (auto [clip, degrees] : {std::pair{&turned, 90.0f}, std::pair{&straight, 0.0f}})
+    {
+        clip->SetLegacy(true);
+        AnimationCurveTpl<Vector3f> curve(kMemAnimation);
+        curve.AddKey(KeyframeTpl<Vector3f>(0, Vector3f(0, degrees, 0)));
+        curve.AddKey(KeyframeTpl<Vector3f>(1, Vector3f(0, degrees, 0)));
+        clip->AddEulerCurve(curve, "");
+        clip->ClipWasModified(false);
+    }
+    Animation& animation = MakeAnimation(box, {&turned, &straight});
+    for (size_t i = 0; i < 2; ++i)
+    {
+        animation.GetStateAtIndex(i)->SetEnabled(true, m_Now);
+        animation.GetStateAtIndex(i)->SetWeight(0.5f);
+    }
+    animation.Sample();
+    ASSERT_EQ(animation.GetBoundCurves()[0].type, LegacyCurveType::kEuler);
+    const Quaternionf half = EulerToQuaternion(Vector3f(0, 45 * 0.017453292f, 0), EulerOrder::ZXY);
+    const Quaternionf actual = box.QueryTransform()->GetLocalRotation();
+    EXPECT_NEAR(std::fabs(Dot(actual, half)), 1, kTolerance);
 }
 
 // --- the component ---
