@@ -272,6 +272,48 @@ TEST_F(LegacyAnimationTest, ALoopCrossingItsEndDeliversTheRestOfTheClipThenItsSt
     EXPECT_NEAR(state.GetWrappedTime(), 0.3f, kTolerance);
 }
 
+TEST_F(LegacyAnimationTest, APingPongTurningAtItsEndDeliversTheEventsOnBothWays)
+{
+    AnimationClip& clip = MakeClip("Bounce", "", Vector3f(0, 0, 0), Vector3f(1, 0, 0), 1, LegacyWrapMode::kPingPong);
+    SetCues(clip, {{0.2f, "a"}, {0.8f, "b"}});
+    GameObject& box = MakeGameObject("Box");
+    AddReceiver(box);
+    Animation& animation = MakeAnimation(box, {&clip});
+    AnimationState& state = *animation.GetStateAtIndex(0);
+    animation.PlayState(state, LegacyPlayMode::kStopSameLayer);
+    state.SetTime(0.5f);
+    state.UpdateAnimationState(m_Now + 0.8, animation); // up to 1, back down to 0.7
+    EXPECT_THAT(Record::s_Events, ElementsAre("cue:b", "cue:b"));
+    EXPECT_NEAR(state.GetWrappedTime(), 0.7f, kTolerance);
+    state.UpdateAnimationState(m_Now + 1.6, animation); // down to 0, back up to 0.1
+    EXPECT_THAT(Record::s_Events, ElementsAre("cue:b", "cue:b", "cue:a"));
+    state.UpdateAnimationState(m_Now + 1.8, animation); // up to 0.3
+    EXPECT_THAT(Record::s_Events, ElementsAre("cue:b", "cue:b", "cue:a", "cue:a"));
+}
+
+TEST_F(LegacyAnimationTest, SynchronizedLayersShareOneNormalizedTimeAndSpeed)
+{
+    AnimationClip& walk = MakeClip("Walk", "", Vector3f(0, 0, 0), Vector3f(1, 0, 0), 1, LegacyWrapMode::kLoop);
+    AnimationClip& run = MakeClip("Run", "", Vector3f(0, 0, 0), Vector3f(1, 0, 0), 2, LegacyWrapMode::kLoop);
+    Animation& animation = MakeAnimation(MakeGameObject("Legs"), {&walk, &run});
+    AnimationState& walkState = *animation.FindState("Walk");
+    AnimationState& runState = *animation.FindState("Run");
+    for (AnimationState* state : {&walkState, &runState})
+    {
+        state->SetEnabled(true, m_Now);
+        state->SetWeight(0.5f);
+    }
+    walkState.SetTime(0.2f); // normalized 0.2
+    runState.SetTime(1.2f);  // normalized 0.6
+    animation.SyncLayer(0);
+    animation.UpdateAnimation(m_Now);
+    EXPECT_NEAR(walkState.GetTime(), 0.4, kTolerance);
+    EXPECT_NEAR(runState.GetTime(), 0.8, kTolerance);
+    // Speeds 1/1 and 1/2 per normalized second average to 0.75.
+    EXPECT_NEAR(walkState.GetSyncedSpeed(), 0.75f, kTolerance);
+    EXPECT_NEAR(runState.GetSyncedSpeed(), 1.5f, kTolerance);
+}
+
 TEST_F(LegacyAnimationTest, AReceiverReversingTheSpeedStopsDeliveryAtItsEvent)
 {
     AnimationClip& clip = MakeClip("Swing", "", Vector3f(0, 0, 0), Vector3f(1, 0, 0));
