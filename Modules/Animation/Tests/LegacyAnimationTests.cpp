@@ -581,6 +581,27 @@ TEST_F(LegacyAnimationTest, CullingByRenderersWithoutRenderersNeverUpdates)
     EXPECT_TRUE(animation.IsInManagerList());
 }
 
+TEST_F(LegacyAnimationTest, CullingByRenderersFollowsTheRenderersBelow)
+{
+    AnimationClip& clip = MakeClip("Spin", "", Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+    GameObject& box = MakeGameObject("Box");
+    GameObject& shell = MakeGameObject("Shell", box.QueryTransform());
+    Renderer& renderer = *static_cast<Renderer*>(AddComponent(shell, MeshRenderer::GetTypeStatic()));
+    Animation& animation = MakeAnimation(box, {&clip});
+    animation.SetCullingType(AnimationCullingType::kBasedOnRenderers);
+    animation.EnsureStates();
+    ASSERT_THAT(animation.GetCullingRenderers(), ElementsAre(renderer.GetInstanceID()));
+    EXPECT_FALSE(animation.IsInManagerList());
+    renderer.RendererBecameVisible();
+    EXPECT_TRUE(animation.IsVisible());
+    EXPECT_TRUE(animation.IsInManagerList());
+    renderer.RendererBecameInvisible();
+    EXPECT_FALSE(animation.IsVisible());
+    EXPECT_FALSE(animation.IsInManagerList());
+    DestroyObjectHighLevel(&renderer);
+    EXPECT_TRUE(animation.GetCullingRenderers().empty());
+}
+
 TEST_F(LegacyAnimationTest, ReadsOlderCullingTypesAndFieldNames)
 {
     Animation& source = Make<Animation>("Source");
