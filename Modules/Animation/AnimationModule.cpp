@@ -6,6 +6,7 @@
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/KinetraAnimation.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
+#include "Modules/Animation/Public/Animation.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Controller.h"
@@ -64,6 +65,7 @@ void Initialize()
         kinetra::RegisterControllerNameConversions(*renames);
         kinetra::RegisterAvatarNameConversions(*renames);
         AnimationClip::RegisterNameConversions(*renames);
+        Animation::RegisterNameConversions(*renames);
     }
     kinetra::InitializeHumanoidCurveNames();
 }

@@ -133,5 +133,7 @@ void MoveTaker::OnAnimatorMove()
 void EventReceiver::OnCue(ScriptRuntime::Ref<System::String> text)
 {
     Record::s_Events.push_back("cue:" + Label(text));
+    if (Record::s_OnCue != nullptr)
+        Record::s_OnCue(Label(text));
 }
 } // namespace AnimationTests

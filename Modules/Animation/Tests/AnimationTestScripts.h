@@ -22,6 +22,8 @@ struct Record
     static inline std::vector<std::string> s_Events;
     // What MoveTaker's OnAnimatorMove runs (nothing when null).
     static inline void (*s_OnAnimatorMove)() = nullptr;
+    // What EventReceiver's OnCue runs after recording, with the cue's text (nothing when null).
+    static inline void (*s_OnCue)(const std::string& text) = nullptr;
 };
 
 // Records each state message with the state's tag test, its normalised time and the layer.
