@@ -2,6 +2,7 @@
 #include "Generated/EngineClassRegistration.h"
 
 #include "Modules/Animation/AnimatorOverrideController.h"
+#include "Modules/Animation/Public/Animation.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
@@ -170,7 +171,7 @@ void RegisterEngineClasses()
     Animator::RegisterClass("Animation");
     AnimatorOverrideController::RegisterClass("Animation");
     RuntimeAnimatorController::RegisterClass("Animation");
-    // Animation (Animation): not in this build
+    Animation::RegisterClass("Animation");
     AssetBundle::RegisterClass("AssetBundle");
     AudioClip::RegisterClass("Audio");
     SampleClip::RegisterClass("Audio");
@@ -279,7 +280,7 @@ const EngineClassListEntry kEntries[] = {
     {"Animator", 95, "", "Behaviour", false, "Animation", true},
     {"AnimatorOverrideController", 221, "", "RuntimeAnimatorController", false, "Animation", true},
     {"RuntimeAnimatorController", 93, "", "NamedObject", true, "Animation", true},
-    {"Animation", 111, "", "Behaviour", false, "Animation", false},
+    {"Animation", 111, "", "Behaviour", false, "Animation", true},
     {"AssetBundle", 142, "", "NamedObject", false, "AssetBundle", true},
     {"AudioClip", 83, "", "SampleClip", false, "Audio", true},
     {"SampleClip", 271, "", "NamedObject", false, "Audio", true},

@@ -106,6 +106,16 @@ void Register_QuarnEngine_Analytics_CustomEventData__Internal_Destroy()
     ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::Internal_Destroy", reinterpret_cast<const void*>(&CustomEventDataBindings::Internal_Destroy));
 }
 
+void Register_QuarnEngine_Animation__GetStateCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animation::GetStateCount", reinterpret_cast<const void*>(&AnimationBindings::GetStateCount));
+}
+
+void Register_QuarnEngine_Animation__GetStateAtIndex()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animation::GetStateAtIndex", reinterpret_cast<const void*>(&AnimationBindings::GetStateAtIndex));
+}
+
 void Register_QuarnEngine_AnimationClip__get_empty()
 {
     ScriptingRegisterBinding("QuarnEngine.AnimationClip::get_empty", reinterpret_cast<const void*>(&AnimationClipBindings::get_empty));
@@ -259,6 +269,11 @@ void Register_QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFr
 void Register_QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationMixerPlayableBindings::CreateHandleInternal_Injected));
+}
+
+void Register_QuarnEngine_AnimationState__set_speed()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationState::set_speed", reinterpret_cast<const void*>(&AnimationStateBindings::set_speed));
 }
 
 void Register_QuarnEngine_Animator__GetBoolString()
@@ -5335,6 +5350,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Analytics_CustomEventData__AddUInt64();
     Register_QuarnEngine_Analytics_CustomEventData__Internal_Create();
     Register_QuarnEngine_Analytics_CustomEventData__Internal_Destroy();
+    Register_QuarnEngine_Animation__GetStateCount();
+    Register_QuarnEngine_Animation__GetStateAtIndex();
     Register_QuarnEngine_AnimationClip__get_empty();
     Register_QuarnEngine_AnimationClip__get_hasGenericRootTransform();
     Register_QuarnEngine_AnimationClip__get_hasMotionCurves();
@@ -5366,6 +5383,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal();
     Register_QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFromAvatarMaskInternal();
     Register_QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected();
+    Register_QuarnEngine_AnimationState__set_speed();
     Register_QuarnEngine_Animator__GetBoolString();
     Register_QuarnEngine_Animator__IsInTransition();
     Register_QuarnEngine_Animator__get_hasBoundPlayables();

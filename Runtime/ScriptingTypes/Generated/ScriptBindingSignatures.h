@@ -82,6 +82,10 @@ using QuarnEngine_Analytics_CustomEventData__AddUInt64 = bool(void* data, Script
 using QuarnEngine_Analytics_CustomEventData__Internal_Create = void*(ScriptingStringPtr name);
 // QuarnEngine.Analytics.CustomEventData::Internal_Destroy
 using QuarnEngine_Analytics_CustomEventData__Internal_Destroy = void(void* data);
+// QuarnEngine.Animation::GetStateCount
+using QuarnEngine_Animation__GetStateCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Animation::GetStateAtIndex
+using QuarnEngine_Animation__GetStateAtIndex = ScriptingObjectPtr(ScriptingObjectPtr self, int32_t index);
 // QuarnEngine.AnimationClip::get_empty
 using QuarnEngine_AnimationClip__get_empty = bool(ScriptingObjectPtr self);
 // QuarnEngine.AnimationClip::get_hasGenericRootTransform
@@ -144,6 +148,8 @@ using QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal
 using QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFromAvatarMaskInternal = void(const PlayableHandle* handle, uint32_t layerIndex, ScriptingObjectPtr mask);
 // QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected
 using QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected = bool(const PlayableGraphHandle* graph, bool normalizeWeights, PlayableHandle* handle);
+// QuarnEngine.AnimationState::set_speed
+using QuarnEngine_AnimationState__set_speed = void(ScriptingObjectPtr self, float value);
 // QuarnEngine.Animator::GetBoolString
 using QuarnEngine_Animator__GetBoolString = bool(ScriptingObjectPtr self, ScriptingStringPtr name);
 // QuarnEngine.Animator::IsInTransition
@@ -2203,6 +2209,12 @@ ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__Internal_Create Inter
 ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__Internal_Destroy Internal_Destroy;
 } // namespace CustomEventDataBindings
 
+namespace AnimationBindings
+{
+ScriptBindingTypes::QuarnEngine_Animation__GetStateCount GetStateCount;
+ScriptBindingTypes::QuarnEngine_Animation__GetStateAtIndex GetStateAtIndex;
+} // namespace AnimationBindings
+
 namespace AnimationClipBindings
 {
 ScriptBindingTypes::QuarnEngine_AnimationClip__get_empty get_empty;
@@ -2253,6 +2265,11 @@ namespace AnimationMixerPlayableBindings
 {
 ScriptBindingTypes::QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected CreateHandleInternal_Injected;
 } // namespace AnimationMixerPlayableBindings
+
+namespace AnimationStateBindings
+{
+ScriptBindingTypes::QuarnEngine_AnimationState__set_speed set_speed;
+} // namespace AnimationStateBindings
 
 namespace AnimatorBindings
 {
