@@ -1,7 +1,7 @@
 #include "Modules/JSONSerialize/Public/JSONReadCommands.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Modules/JSONSerialize/Public/JSONWriteCommands.h"
-#include "Modules/JSONSerialize/Tests/JSONReadTestScripts.h"
+#include "Modules/JSONSerialize/Tests/JSONTestScriptSetUp.h"
 #include "Runtime/MonoSerialization/ManagedReferenceRegistry.h"
 #include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "Runtime/MonoSerialization/Tests/DirectMemoryTestSupport.h"
@@ -23,18 +23,7 @@ class JSONWriteScriptFields : public DirectMemoryFixture
 protected:
     void SetUp() override
     {
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            JSONReadTests::RegisterJSONReadTestScripts();
-            // [FixedBuffer(typeof(bool), 4)] on WithBoolBuffer.m_Values.
-            using System::Runtime::CompilerServices::FixedBufferAttribute;
-            static ScriptRuntime::AttributeFactoryOf<FixedBufferAttribute, ScriptRuntime::TypeOfArgument<bool>, int32_t>
-                s_FixedBuffer(ScriptRuntime::TypeOfArgument<bool>{}, 4);
-            ScriptRuntime::Field* values = JSONReadTests::WithBoolBuffer::StaticClass()->FindField("m_Values");
-            values->SetAttributeInfo(ScriptRuntime::AddAttribute(values->GetAttributeInfo(), &s_FixedBuffer));
-            s_Registered = true;
-        }
+        JSONReadTests::EnsureJSONTestScripts();
         DirectMemoryFixture::SetUp();
         RegisterJSONReadTraits();
         RegisterJSONWriteTraits();
