@@ -247,7 +247,7 @@ core::string WriteScriptObjectToJSON(ScriptingObjectPtr object, InstructionFlags
     JSONWrite writer(flags);
     ManagedReferenceRegistry registry;
     writer.SetManagedReferenceRegistry(&registry);
-    if (object != nullptr)
+    if (object != nullptr && GetTransferScriptingTraits(kTransferKindJSONWrite) != nullptr)
         RunJSONWriteCommands(writer, object);
     writer.SetManagedReferenceRegistry(nullptr);
     core::string text(kMemTempAlloc);

@@ -1,10 +1,13 @@
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONReadCommands.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Modules/JSONSerialize/Public/JSONWriteCommands.h"
 #include "Modules/JSONSerialize/Tests/JSONTestScriptSetUp.h"
 #include "Runtime/MonoSerialization/ManagedReferenceRegistry.h"
+#include "Runtime/MonoSerialization/SerializationCache.h"
 #include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "Runtime/MonoSerialization/Tests/DirectMemoryTestSupport.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -248,5 +251,25 @@ TEST_F(JSONWriteScriptFields, ReadsBackWhatItWroteForRandomObjectsOfEverySlot)
         EXPECT_EQ(copy.m_Text->ToUtf8(), holder->m_Text->ToUtf8());
         EXPECT_EQ(copy.m_SharedA.Get(), copy.m_SharedB.Get()) << "one object behind both references again";
     }
+}
+} // namespace JSONWriteScriptFieldTestsDetail
+
+namespace JSONWriteScriptFieldTestsDetail
+{
+using JSONWriteModule = DirectMemoryFixture;
+
+TEST_F(JSONWriteModule, RegistersTheWritingTableBesideTheReadingOneAndRemovesBoth)
+{
+    ASSERT_EQ(GetRegisteredModuleCount(), 0u);
+    RegisterModule_JSONSerialize();
+    InitializeModules();
+    EXPECT_NE(GetTransferScriptingTraits(kTransferKindJSONWrite), nullptr);
+    const SerializationCache::CacheEntry* entry = SerializationCache::GetOrCreateEntry(Holder::StaticClass());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->FindCommands({kTransferKindJSONRead, 0}), nullptr);
+    EXPECT_NE(entry->FindCommands({kTransferKindJSONWrite, 0}), nullptr);
+    CleanupModules();
+    EXPECT_EQ(GetTransferScriptingTraits(kTransferKindJSONWrite), nullptr);
+    EXPECT_STREQ(WriteScriptObjectToJSON(Make<Holder>(), 0, false).c_str(), "{}") << "no table: nothing written";
 }
 } // namespace JSONWriteScriptFieldTestsDetail
