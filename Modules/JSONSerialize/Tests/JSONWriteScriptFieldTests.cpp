@@ -6,12 +6,15 @@
 #include "Runtime/MonoSerialization/ManagedReferenceRegistry.h"
 #include "Runtime/MonoSerialization/SerializationCache.h"
 #include "Runtime/MonoSerialization/TransferScriptingTraits.h"
+#include "Runtime/Scripting/Backend/ScriptingDomain.h"
 #include "Runtime/MonoSerialization/Tests/DirectMemoryTestSupport.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
+#include <vector>
 #include <string>
 
 namespace JSONWriteScriptFieldTestsDetail
@@ -251,6 +254,69 @@ TEST_F(JSONWriteScriptFields, ReadsBackWhatItWroteForRandomObjectsOfEverySlot)
         EXPECT_EQ(copy.m_Text->ToUtf8(), holder->m_Text->ToUtf8());
         EXPECT_EQ(copy.m_SharedA.Get(), copy.m_SharedB.Get()) << "one object behind both references again";
     }
+}
+
+TEST_F(JSONWriteScriptFields, PrintsTheSameTextWhateverTheNumberOfWritingThreads)
+{
+    Holder* holder = Make<Holder>();
+    JSONHolder* json = Make<JSONHolder>();
+    JSONWriteHolder* write = Make<JSONWriteHolder>();
+    Randomize(*holder, *json, *write, 99);
+    const std::string expected = Write(holder);
+    for (int threadCount : {1, 2, 4})
+    {
+        std::vector<std::string> texts(static_cast<size_t>(threadCount));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t)
+        {
+            threads.emplace_back(
+                [&, t]
+                {
+                    ScriptingThreadAttachScope attach(ScriptingGetRootDomain());
+                    texts[static_cast<size_t>(t)] = Write(holder);
+                    ScriptRuntime::DrainDeferredReleases();
+                });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const std::string& text : texts)
+            EXPECT_EQ(text, expected) << threadCount << " threads";
+    }
+}
+
+struct TestIMGUI : IIMGUIStyleProvider
+{
+    ScriptingClassPtr GetGUIStyleClass() override { return GUIStyle::StaticClass(); }
+};
+
+TEST_F(JSONWriteScriptFields, WritesAStyleInItsShapeWithAGUIAndAsANestedObjectWithout)
+{
+    Styled* styled = Make<Styled>();
+    const std::string plain = Write(styled);
+    // Without a GUI the style is a script class like any other: this one is not serializable.
+    EXPECT_EQ(plain, R"({"m_After":0})");
+
+    TestIMGUI gui;
+    SetIMGUIStyleProvider(&gui);
+    BuildBuiltinTransferScriptingTraits();
+    RegisterJSONReadTraits();
+    RegisterJSONWriteTraits();
+    SerializationCache::Clear();
+    styled->m_Style = ScriptRuntime::New<GUIStyle>();
+    styled->m_Style->GetNative()->m_Name = "title";
+    styled->m_Style->GetNative()->m_FontSize = 14;
+    const std::string text = Write(styled);
+    EXPECT_HAS(text, R"("m_Style":{"m_Name":"title","m_Normal":{"m_Background":{"instanceID":0})");
+    EXPECT_HAS(text, R"("m_Styles":[])");
+    Styled* copy = Make<Styled>();
+    ReadScriptObjectFromJSON(text.c_str(), copy, 0);
+    ASSERT_FALSE(copy->m_Style.IsNull());
+    EXPECT_EQ(copy->m_Style->GetNative()->m_FontSize, 14);
+    EXPECT_EQ(Write(copy), text);
+
+    SetIMGUIStyleProvider(nullptr);
+    BuildBuiltinTransferScriptingTraits();
+    SerializationCache::Clear();
 }
 } // namespace JSONWriteScriptFieldTestsDetail
 
