@@ -130,7 +130,8 @@ void WriteRecordByHand(PeerWriter& w, const BenchRecord& r)
     Float(w, "m_Float", r.m_Float);
     Key(w, "m_Bool"), w.Bool(r.m_Bool);
     Key(w, "m_Long"), w.Int64(r.m_Long);
-    Key(w, "m_Position"), w.StartObject(), XY(w, r.m_Position.x, r.m_Position.y), Float(w, "z", r.m_Position.z), w.EndObject();
+    Key(w, "m_Position"), w.StartObject(), XY(w, r.m_Position.x, r.m_Position.y), Float(w, "z", r.m_Position.z),
+        w.EndObject();
     Key(w, "m_Double"), w.Double(r.m_Double);
     Key(w, "m_Short"), w.Int(r.m_Short);
     Key(w, "m_UInt"), w.Uint(r.m_UInt);
@@ -147,7 +148,8 @@ void WriteRecordByHand(PeerWriter& w, const BenchRecord& r)
     Key(w, "m_Area"), w.StartObject(), Key(w, "serializedVersion"), w.String("2");
     XY(w, r.m_Area.m_XMin, r.m_Area.m_YMin), Float(w, "width", r.m_Area.m_Width), Float(w, "height", r.m_Area.m_Height);
     w.EndObject();
-    Key(w, "m_Cell"), w.StartObject(), Key(w, "x"), w.Int(r.m_Cell.m_X), Key(w, "y"), w.Int(r.m_Cell.m_Y), w.EndObject();
+    Key(w, "m_Cell"), w.StartObject(), Key(w, "x"), w.Int(r.m_Cell.m_X), Key(w, "y"), w.Int(r.m_Cell.m_Y),
+        w.EndObject();
     Key(w, "m_Char"), w.Uint(static_cast<unsigned>(r.m_Char));
     Key(w, "m_Weights"), w.StartObject(), XY(w, r.m_Weights.x, r.m_Weights.y);
     Float(w, "z", r.m_Weights.z), Float(w, "w", r.m_Weights.w), w.EndObject();

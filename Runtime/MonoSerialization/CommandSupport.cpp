@@ -78,7 +78,8 @@ int32_t ElementSize(ScriptingClassPtr elementClass)
 }
 } // namespace CommandSupport
 
-bool CommandSupport::RunTopLevelCommands(CommandListKey key, ScriptingObjectPtr object, SerializationCommandContext& context)
+bool CommandSupport::RunTopLevelCommands(CommandListKey key, ScriptingObjectPtr object,
+                                         SerializationCommandContext& context)
 {
     if (object == nullptr)
         return false;

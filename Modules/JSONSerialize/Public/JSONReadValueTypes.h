@@ -17,7 +17,6 @@
 #include "Runtime/MonoSerialization/GUIStyleLayout.h"
 #include "Runtime/MonoSerialization/StoredValueForms.h"
 
-
 #define QUARN_JSON_SHAPE(T, Name)                                                                                      \
     template <> struct JSONReadTypeName<T>                                                                             \
     {                                                                                                                  \

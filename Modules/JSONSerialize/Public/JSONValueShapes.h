@@ -25,9 +25,8 @@ constexpr FieldMetaFlags kBitsMetaFlags = kMetaBitFieldBits | kMetaHidden;
 constexpr int32_t kCurrentVersion = 2;
 constexpr int32_t kKeyframeVersion = 3;
 // "eRC" for row R and column C, row by row.
-inline constexpr const char* kMatrixNames[kMatrixElements] = {"e00", "e01", "e02", "e03", "e10", "e11",
-                                                              "e12", "e13", "e20", "e21", "e22", "e23",
-                                                              "e30", "e31", "e32", "e33"};
+inline constexpr const char* kMatrixNames[kMatrixElements] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                                              "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
 // One-digit indices padded with a blank.
 inline constexpr const char* kSphericalHarmonicsNames[kSphericalHarmonicsCoefficients] = {
     "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]",

@@ -48,27 +48,65 @@ public:
         TransferWith(name, metaFlags, &FillOne<T>, &value);
     }
     // A JSON array of count elements read where they lie, each written as "data" with no flags of its own.
-    template <class T> void TransferArray(const T* elements, size_t count, const char* name, FieldMetaFlags metaFlags = 0)
+    template <class T>
+    void TransferArray(const T* elements, size_t count, const char* name, FieldMetaFlags metaFlags = 0)
     {
         const ElementRun<T> run{elements, count};
         TransferWith(name, metaFlags, &FillArray<T>, &run);
     }
-    template <class T> void TransferVector(const dynamic_array<T>& values, const char* name, FieldMetaFlags metaFlags = 0)
+    template <class T>
+    void TransferVector(const dynamic_array<T>& values, const char* name, FieldMetaFlags metaFlags = 0)
     {
         TransferArray(values.data(), values.size(), name, metaFlags);
     }
-    void TransferSInt8(const int8_t& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferSInt16(const int16_t& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferSInt32(const int32_t& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferSInt64(const int64_t& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferUInt8(const uint8_t& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferUInt16(const uint16_t& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferUInt32(const uint32_t& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferUInt64(const uint64_t& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferFloat(const float& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferDouble(const double& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferBool(const bool& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
-    void TransferString(const core::string& value, const char* name, FieldMetaFlags metaFlags = 0) { Transfer(value, name, metaFlags); }
+    void TransferSInt8(const int8_t& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferSInt16(const int16_t& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferSInt32(const int32_t& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferSInt64(const int64_t& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferUInt8(const uint8_t& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferUInt16(const uint16_t& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferUInt32(const uint32_t& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferUInt64(const uint64_t& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferFloat(const float& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferDouble(const double& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferBool(const bool& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
+    void TransferString(const core::string& value, const char* name, FieldMetaFlags metaFlags = 0)
+    {
+        Transfer(value, name, metaFlags);
+    }
 
     // The common step of every transfer: unless metaFlags holds kMetaNameNotEditable while the writer
     // skips such fields, pushes the flags, makes a new empty object current, has fill(writer, data)

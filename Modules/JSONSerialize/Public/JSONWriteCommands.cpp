@@ -44,8 +44,9 @@ template <class T> void FixedBuffer(const SerializationCommand& command, Seriali
 
 void StringField(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    core::string text = context.target != nullptr ? ScriptStringToEngine(ScriptingObjectLoadField(context.FieldAddress(command)))
-                                                  : core::string(kMemTempAlloc);
+    core::string text = context.target != nullptr
+                            ? ScriptStringToEngine(ScriptingObjectLoadField(context.FieldAddress(command)))
+                            : core::string(kMemTempAlloc);
     context.GetTransfer<Writer>().TransferString(text, command.name, command.metaFlags);
 }
 
@@ -83,7 +84,8 @@ void ObjectReferenceField(const SerializationCommand& command, SerializationComm
 {
     JSONObjectReference reference;
     if (context.target != nullptr)
-        reference.instanceID = GetInstanceIDFromScriptingWrapper(ScriptingObjectLoadField(context.FieldAddress(command)));
+        reference.instanceID =
+            GetInstanceIDFromScriptingWrapper(ScriptingObjectLoadField(context.FieldAddress(command)));
     context.GetTransfer<Writer>().Transfer(reference, command.name, command.metaFlags);
 }
 
@@ -124,7 +126,8 @@ void NestedField(const SerializationCommand& command, SerializationCommandContex
         inner.isManagedObject = true;
         inner.valueOffset = -1;
         inner.targetClass = command.fieldClass;
-        inner.target = command.isValueType ? ScriptingObjectNew(command.fieldClass) : FieldObjectOrNew(context, command);
+        inner.target =
+            command.isValueType ? ScriptingObjectNew(command.fieldClass) : FieldObjectOrNew(context, command);
     }
     const NestedRun run{nested, &inner};
     context.GetTransfer<Writer>().TransferWith(command.name, command.metaFlags, &FillNested, &run);
@@ -146,7 +149,8 @@ void FillNestedArray(JSONWrite& writer, const void* data)
     for (int32_t i = 0; i < count; ++i)
     {
         // A null class element is replaced in the array by the new instance that is written.
-        SerializationCommandContext element = ArrayElementContext(*run.context, info, run.command->elementClass, i, true);
+        SerializationCommandContext element =
+            ArrayElementContext(*run.context, info, run.command->elementClass, i, true);
         const NestedRun one{run.commands, &element};
         writer.TransferWith("data", 0, &FillNested, &one);
     }
@@ -168,7 +172,8 @@ int32_t ReferenceId(Writer& transfer, ScriptingObjectPtr object)
 void ManagedReferenceField(const SerializationCommand& command, SerializationCommandContext& context)
 {
     Writer& transfer = context.GetTransfer<Writer>();
-    ScriptingObjectPtr object = context.target != nullptr ? ScriptingObjectLoadField(context.FieldAddress(command)) : nullptr;
+    ScriptingObjectPtr object =
+        context.target != nullptr ? ScriptingObjectLoadField(context.FieldAddress(command)) : nullptr;
     transfer.Transfer(JSONManagedReferenceId{ReferenceId(transfer, object)}, command.name, command.metaFlags);
 }
 

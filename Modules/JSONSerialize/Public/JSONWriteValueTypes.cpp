@@ -9,7 +9,6 @@ namespace JSONWriteValueTypesCpp
 {
 using namespace JSONValueShapes;
 
-
 template <class T> void WriteXY(JSONWrite& writer, const T& value, FieldMetaFlags metaFlags = 0)
 {
     writer.Transfer(value.x, "x", metaFlags);

@@ -7,7 +7,8 @@ namespace JSONReadTests
 {
 inline void EnsureJSONTestScripts()
 {
-    static const bool s_Registered = [] {
+    static const bool s_Registered = []
+    {
         RegisterJSONReadTestScripts();
         // [FixedBuffer(typeof(bool), 4)] on WithBoolBuffer.m_Values.
         using System::Runtime::CompilerServices::FixedBufferAttribute;

@@ -160,7 +160,8 @@ TEST_F(JSONWriteScriptFields, CallsBeforeSerializeOnceBeforeTheFirstFieldUnlessC
 void Randomize(Holder& h, JSONHolder& j, JSONWriteHolder& w, uint32_t seed)
 {
     std::mt19937 random(seed);
-    auto number = [&](int32_t range) { return static_cast<int32_t>(static_cast<int64_t>(random() % (2 * static_cast<uint64_t>(range) + 1)) - range); };
+    auto number = [&](int32_t range)
+    { return static_cast<int32_t>(static_cast<int64_t>(random() % (2 * static_cast<uint64_t>(range) + 1)) - range); };
     auto real = [&] { return static_cast<float>(number(1000)) / 8.0f; };
     h.m_Int = number(1 << 30);
     h.m_Bool = (random() & 1) != 0;
