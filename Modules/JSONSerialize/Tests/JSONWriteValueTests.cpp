@@ -86,6 +86,8 @@ TEST(JSONWriteValues, WritesEachValueInItsShapeWhenGivenTheFlagsOfTheCase)
          R"({"u":18446744073709551615})"},
         {"PPtr by instance ID", [](JSONWrite& w) { w.Transfer(JSONObjectReference{12}, "p"); }, 0,
          R"({"p":{"m_FileID":12,"m_PathID":0}})"},
+        {"PPtr of an object in no file, file-relative", [](JSONWrite& w) { w.Transfer(JSONObjectReference{12}, "p"); },
+         kTransferFileRelativeReferences, R"({"p":{"m_FileID":0,"m_PathID":0}})"},
         {"null PPtr file-relative", [](JSONWrite& w) { w.Transfer(JSONObjectReference{0}, "p"); },
          kTransferFileRelativeReferences, R"({"p":{"m_FileID":0,"m_PathID":0}})"},
         {"empty array", [](JSONWrite& w) { w.TransferArray<int32_t>(nullptr, 0, "a"); }, 0, R"({"a":[]})"},
