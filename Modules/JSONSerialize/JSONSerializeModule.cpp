@@ -1,6 +1,7 @@
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 
 #include "Modules/JSONSerialize/Public/JSONReadCommands.h"
+#include "Modules/JSONSerialize/Public/JSONWriteCommands.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -14,6 +15,7 @@ bool s_Loaded = false;
 void OnScriptingLoaded()
 {
     RegisterJSONReadTraits();
+    RegisterJSONWriteTraits(); // its lists follow the reading ones
 }
 
 void Initialize()
@@ -32,6 +34,7 @@ void Cleanup()
     s_Loaded = false;
     GetGlobalCallbacks().didInitializeScripting.Unregister(&OnScriptingLoaded);
     UnregisterJSONReadTraits();
+    UnregisterJSONWriteTraits();
 }
 } // namespace JSONSerializeModuleCpp
 

@@ -1,5 +1,7 @@
 #include "Runtime/MonoSerialization/CommandSupport.h"
 
+#include "Runtime/MonoSerialization/SerializationCache.h"
+#include "Runtime/MonoSerialization/SerializationCommandBuilder.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
@@ -75,3 +77,26 @@ int32_t ElementSize(ScriptingClassPtr elementClass)
     return elementClass != nullptr ? ScriptingClassGetArrayElementSize(elementClass) : 8;
 }
 } // namespace CommandSupport
+
+bool CommandSupport::RunTopLevelCommands(CommandListKey key, ScriptingObjectPtr object,
+                                         SerializationCommandContext& context)
+{
+    if (object == nullptr)
+        return false;
+    ScriptingClassPtr klass = ScriptingObjectGetClass(object);
+    SerializationCache::CacheEntry* entry = SerializationCache::GetOrCreateEntry(klass);
+    const SerializationCommandList* list = entry != nullptr ? entry->FindCommands(key) : nullptr;
+    SerializationCommandList temporary;
+    if (list == nullptr)
+    {
+        if (!BuildTemporaryCommands(key, klass, temporary))
+            return false;
+        list = &temporary;
+    }
+    context.target = object;
+    context.targetClass = klass;
+    const SerializationCommand* begin = list->commands.data();
+    const int32_t count = static_cast<int32_t>(list->commands.size());
+    RunSerializationCommands(CommandSpan{begin, begin + count, count}, context);
+    return true;
+}

@@ -128,6 +128,10 @@ template <class N> void ScriptObjectArrayToNative(const ArrayInfo& info, dynamic
     }
 }
 
+// Runs the list of key for object's class (the cached one, else one built for this use) over object,
+// with context's transfer; sets context's target and class. False for a null object or without a list.
+bool RunTopLevelCommands(CommandListKey key, ScriptingObjectPtr object, SerializationCommandContext& context);
+
 // The registry a backend carries.
 template <class Transfer> ManagedReferenceRegistry* RegistryOf(Transfer& transfer)
 {

@@ -341,26 +341,11 @@ void RunJSONReadCommands(JSONRead& reader, ScriptingObjectPtr object)
 {
     if (object == nullptr)
         return;
-    ScriptingClassPtr klass = ScriptingObjectGetClass(object);
-    SerializationCache::CacheEntry* entry = SerializationCache::GetOrCreateEntry(klass);
-    const CommandListKey key{kTransferKindJSONRead, 0};
-    const SerializationCommandList* list = entry != nullptr ? entry->FindCommands(key) : nullptr;
-    SerializationCommandList temporary;
-    if (list == nullptr)
-    {
-        if (!BuildTemporaryCommands(key, klass, temporary))
-            return;
-        list = &temporary;
-    }
     SerializationCommandContext context;
-    context.target = object;
-    context.targetClass = klass;
     context.transfer = &reader;
     const char* previousType = reader.GetTypeName();
-    reader.SetTypeName(ScriptingClassGetName(klass));
-    const SerializationCommand* begin = list->commands.data();
-    const int32_t count = static_cast<int32_t>(list->commands.size());
-    RunSerializationCommands(CommandSpan{begin, begin + count, count}, context);
+    reader.SetTypeName(ScriptingClassGetName(ScriptingObjectGetClass(object)));
+    CommandSupport::RunTopLevelCommands({kTransferKindJSONRead, 0}, object, context);
     reader.SetTypeName(previousType);
 }
 

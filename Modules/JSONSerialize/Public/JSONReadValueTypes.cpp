@@ -8,11 +8,8 @@
 
 namespace JSONReadValueTypesCpp
 {
-constexpr FieldMetaFlags kColorMetaFlags = kMetaHidden;
-constexpr FieldMetaFlags kReferenceMetaFlags = kMetaReferenceField | kMetaHidden;
-constexpr FieldMetaFlags kBitsMetaFlags = kMetaBitFieldBits | kMetaHidden;
-constexpr int32_t kCurrentVersion = 2;
-constexpr int32_t kKeyframeVersion = 3;
+using namespace JSONValueShapes;
+
 // Masks stored before layers 16 to 31 existed: bit 5 stood for those layers too.
 constexpr uint32_t kOldEverythingBit = 1u << 5;
 constexpr uint32_t kUpperLayerBits = 0xFFFF0000u;
@@ -46,12 +43,6 @@ void ReadFlag(JSONRead& reader, bool& value, const char* name)
     value = flag.value;
 }
 
-// "name0" ... "name7".
-const char* IndexedName(char (&buffer)[16], const char* name, int32_t index)
-{
-    snprintf(buffer, sizeof(buffer), "%s%d", name, static_cast<int>(index));
-    return buffer;
-}
 } // namespace JSONReadValueTypesCpp
 
 using namespace JSONReadValueTypesCpp;
@@ -126,12 +117,10 @@ void JSONReadValue(JSONRead& reader, StoredRectInt& value)
 
 void JSONReadValue(JSONRead& reader, Matrix4x4f& value)
 {
-    static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
-                                           "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
     for (int row = 0; row < 4; ++row)
     {
         for (int column = 0; column < 4; ++column)
-            reader.Transfer(value.Get(row, column), kNames[row * 4 + column]);
+            reader.Transfer(value.Get(row, column), JSONValueShapes::kMatrixNames[row * 4 + column]);
     }
 }
 
@@ -150,12 +139,8 @@ void JSONReadValue(JSONRead& reader, StoredPropertyName& value)
 
 void JSONReadValue(JSONRead& reader, StoredSphericalHarmonicsL2& value)
 {
-    static const char* const kNames[27] = {
-        "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]",
-        "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
-        "sh[18]", "sh[19]", "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
-    for (int i = 0; i < 27; ++i)
-        reader.Transfer(value.sh[i], kNames[i]);
+    for (int i = 0; i < JSONValueShapes::kSphericalHarmonicsCoefficients; ++i)
+        reader.Transfer(value.sh[i], JSONValueShapes::kSphericalHarmonicsNames[i]);
 }
 
 void JSONReadValue(JSONRead& reader, Keyframe& value)

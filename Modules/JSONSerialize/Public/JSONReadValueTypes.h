@@ -3,6 +3,7 @@
 // members are read by name, absent members keeping their values. The class types (curve, gradient,
 // rectangle offset) are read into a fresh native value by their field commands.
 #include "Modules/JSONSerialize/Public/JSONRead.h"
+#include "Modules/JSONSerialize/Public/JSONValueShapes.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Gradient.h"
@@ -15,13 +16,6 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/MonoSerialization/GUIStyleLayout.h"
 #include "Runtime/MonoSerialization/StoredValueForms.h"
-
-// An engine-object reference: {"m_FileID", "m_PathID"}, the file ID being the instance ID itself unless
-// the reader maps file-relative references (kTransferFileRelativeReferences).
-struct JSONObjectReference
-{
-    int32_t instanceID = 0;
-};
 
 #define QUARN_JSON_SHAPE(T, Name)                                                                                      \
     template <> struct JSONReadTypeName<T>                                                                             \

@@ -193,3 +193,115 @@ JSONAllocator& JSONWrite::GetAllocator()
 {
     return m_State->allocator;
 }
+
+namespace JSONWriteCpp
+{
+constexpr int kHexadecimal64Digits = 16;
+
+// The eight bytes of a 64-bit value in memory order, two lowercase digits each.
+template <class T> void SetHexadecimal(JSONValue& node, T value, JSONAllocator& allocator)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    char text[kHexadecimal64Digits];
+    for (size_t i = 0; i < sizeof(T); ++i)
+    {
+        text[i * 2] = kDigits[bytes[i] >> 4];
+        text[i * 2 + 1] = kDigits[bytes[i] & 0xF];
+    }
+    node.SetString(text, kHexadecimal64Digits, allocator);
+}
+} // namespace JSONWriteCpp
+
+void JSONWrite::TransferWith(const char* name, FieldMetaFlags metaFlags, FillFunction fill, const void* data)
+{
+    if ((metaFlags & kMetaNameNotEditable) != 0 && HasFlag(kJSONWriteSkipNameNotEditableFields))
+        return;
+    PushMetaFlags(metaFlags);
+    JSONValue* parent = m_CurrentNode;
+    JSONValue local(rapidjson::kObjectType);
+    m_CurrentNode = &local;
+    fill(*this, data);
+    if (m_CurrentNode != nullptr && parent != nullptr)
+        AppendValue(*parent, name, local);
+    PopMetaFlags();
+    m_CurrentNode = parent;
+}
+
+void JSONWrite::WriteNode(int8_t value)
+{
+    m_CurrentNode->SetInt(value);
+}
+
+void JSONWrite::WriteNode(int16_t value)
+{
+    m_CurrentNode->SetInt(value);
+}
+
+void JSONWrite::WriteNode(int32_t value)
+{
+    m_CurrentNode->SetInt(value);
+}
+
+void JSONWrite::WriteNode(int64_t value)
+{
+    if ((GetMetaFlags() & kJSONWriteHexadecimal64) != 0)
+        JSONWriteCpp::SetHexadecimal(*m_CurrentNode, value, m_State->allocator);
+    else
+        m_CurrentNode->SetInt64(value);
+}
+
+void JSONWrite::WriteNode(uint8_t value)
+{
+    if ((GetMetaFlags() & kMetaToggleAppearance) != 0)
+        m_CurrentNode->SetBool(value != 0);
+    else
+        m_CurrentNode->SetUint(value);
+}
+
+void JSONWrite::WriteNode(uint16_t value)
+{
+    m_CurrentNode->SetUint(value);
+}
+
+void JSONWrite::WriteNode(uint32_t value)
+{
+    m_CurrentNode->SetUint(value);
+}
+
+void JSONWrite::WriteNode(uint64_t value)
+{
+    if ((GetMetaFlags() & kJSONWriteHexadecimal64) != 0)
+        JSONWriteCpp::SetHexadecimal(*m_CurrentNode, value, m_State->allocator);
+    else
+        m_CurrentNode->SetUint64(value);
+}
+
+void JSONWrite::WriteNode(float value)
+{
+    m_CurrentNode->SetDouble(static_cast<double>(value));
+}
+
+void JSONWrite::WriteNode(double value)
+{
+    m_CurrentNode->SetDouble(value);
+}
+
+void JSONWrite::WriteNode(bool value)
+{
+    // The byte itself: a script Boolean may hold any non-zero value.
+    unsigned char byte = 0;
+    std::memcpy(&byte, &value, 1);
+    m_CurrentNode->SetBool(byte != 0);
+}
+
+void JSONWrite::WriteNode(const core::string& value)
+{
+    SetCurrentString(value.c_str());
+}
+
+void JSONWrite::BeginArrayNode()
+{
+    m_CurrentNode->SetArray();
+}

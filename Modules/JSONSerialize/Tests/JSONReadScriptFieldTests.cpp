@@ -1,7 +1,7 @@
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONReadCommands.h"
-#include "Modules/JSONSerialize/Tests/JSONReadTestScripts.h"
+#include "Modules/JSONSerialize/Tests/JSONTestScriptSetUp.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -31,12 +31,7 @@ class JSONReadScriptFields : public DirectMemoryFixture
 protected:
     void SetUp() override
     {
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            JSONReadTests::RegisterJSONReadTestScripts();
-            s_Registered = true;
-        }
+        JSONReadTests::EnsureJSONTestScripts();
         DirectMemoryFixture::SetUp();
         RegisterJSONReadTraits();
     }

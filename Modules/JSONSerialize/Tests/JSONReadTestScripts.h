@@ -70,6 +70,46 @@ public:
     SCRIPT_ATTR(FormerlySerializedAs("m_OldName")) SCRIPT_ATTR(FormerlySerializedAs("m_OlderName")) int32_t m_Renamed = 0;
 };
 
+// A fixed-size buffer of four Booleans, laid out as the compiler does (FixedBufferAttribute is added by
+// the writing tests' set-up).
+struct BoolBuffer
+{
+    SCRIPT_STRUCT(BoolBuffer)
+    bool FixedElementField;
+    SCRIPT_HIDDEN bool m_More[3];
+};
+
+struct SCRIPT_ATTR(Serializable) WithBoolBuffer
+{
+    SCRIPT_STRUCT(WithBoolBuffer)
+    BoolBuffer m_Values;
+    int32_t m_After;
+};
+
+// The field kinds the writing tests add, and a before-serialize hook that shows when it ran.
+class JSONWriteHolder : public QuarnEngine::Object, public QuarnEngine::ISerializationCallbackReceiver
+{
+    SCRIPT_CLASS(JSONWriteHolder, QuarnEngine::Object)
+
+public:
+    void OnBeforeSerialize() override
+    {
+        ++m_BeforeCount;
+        m_Value = m_BeforeCount * 10;
+    }
+    void OnAfterDeserialize() override { ++m_AfterCount; }
+
+    int32_t m_Value = 0;
+    Ref<Array<bool>> m_Flags;
+    Ref<Array<uint8_t>> m_Bytes;
+    WithBoolBuffer m_Toggles;
+    QuarnEngine::Rendering::SphericalHarmonicsL2 m_Light;
+    Ref<Array<uint64_t>> m_Wide;
+    Ref<List<System::String>> m_Words;
+    SCRIPT_HIDDEN int32_t m_BeforeCount = 0;
+    SCRIPT_HIDDEN int32_t m_AfterCount = 0;
+};
+
 void RegisterJSONReadTestScripts();
 } // namespace JSONReadTests
 

@@ -58,12 +58,42 @@ template <> struct ScriptRuntime::ScriptRegistration<JSONReadTestScriptsRegistra
             .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("m_OlderName"))
             .Constructor();
     }
+    [[gnu::noinline]] static void Define_JSONReadTests_BoolBuffer(Image* image)
+    {
+        DefineClass<::JSONReadTests::BoolBuffer>(image, "JSONReadTests", "BoolBuffer")
+            .Field("FixedElementField", &::JSONReadTests::BoolBuffer::FixedElementField);
+    }
+    [[gnu::noinline]] static void Define_JSONReadTests_WithBoolBuffer(Image* image)
+    {
+        DefineClass<::JSONReadTests::WithBoolBuffer>(image, "JSONReadTests", "WithBoolBuffer")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Values", &::JSONReadTests::WithBoolBuffer::m_Values)
+            .Field("m_After", &::JSONReadTests::WithBoolBuffer::m_After);
+    }
+    [[gnu::noinline]] static void Define_JSONReadTests_JSONWriteHolder(Image* image)
+    {
+        DefineClass<::JSONReadTests::JSONWriteHolder>(image, "JSONReadTests", "JSONWriteHolder")
+            .Interface<::QuarnEngine::ISerializationCallbackReceiver>()
+            .Field("m_Value", &::JSONReadTests::JSONWriteHolder::m_Value)
+            .Field("m_Flags", &::JSONReadTests::JSONWriteHolder::m_Flags)
+            .Field("m_Bytes", &::JSONReadTests::JSONWriteHolder::m_Bytes)
+            .Field("m_Toggles", &::JSONReadTests::JSONWriteHolder::m_Toggles)
+            .Field("m_Light", &::JSONReadTests::JSONWriteHolder::m_Light)
+            .Field("m_Wide", &::JSONReadTests::JSONWriteHolder::m_Wide)
+            .Field("m_Words", &::JSONReadTests::JSONWriteHolder::m_Words)
+            .Constructor()
+            .Method<&::JSONReadTests::JSONWriteHolder::OnBeforeSerialize>("OnBeforeSerialize", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::JSONReadTests::JSONWriteHolder::OnAfterDeserialize>("OnAfterDeserialize", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     static void Register(Image* image)
     {
         Define_JSONReadTests_SmallMood(image);
         Define_JSONReadTests_LoggedInner(image);
         Define_JSONReadTests_LoggedOuter(image);
         Define_JSONReadTests_JSONHolder(image);
+        Define_JSONReadTests_BoolBuffer(image);
+        Define_JSONReadTests_WithBoolBuffer(image);
+        Define_JSONReadTests_JSONWriteHolder(image);
     }
 };
 
