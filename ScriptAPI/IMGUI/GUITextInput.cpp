@@ -121,6 +121,14 @@ void GUI::HandleTextInputOnTouchScreen(int32_t id, Ref<GUIContent> content, Ref<
         current->Use();
         return;
     }
+    case EventType::MouseUp:
+        // The press took the mouse; its release gives it back, or no other control could take it.
+        if (GUIUtility::get_hotControl() == id)
+        {
+            GUIUtility::set_hotControl(0);
+            current->Use();
+        }
+        return;
     case EventType::Repaint:
         if (!editor->touchKeyboard.IsNull())
         {
