@@ -63,7 +63,7 @@ void GUI::DrawImage(Rect position, Ref<Texture> image, ImageScaleMode scaleMode,
     GUIUtility::RequireInsideOnGUI();
     if (Event::get_current()->get_type() != EventType::Repaint)
         return;
-    if (!::QuarnEngine::Object::op_Implicit(image))
+    if (!image) // the script null test: a destroyed image tests null too
     {
         Debug::LogWarning(System::String::FromUtf8("GUI.DrawImage: the image is missing or destroyed."));
         return;

@@ -32,7 +32,7 @@ Ref<TextEditor> EditorOf(int32_t id)
 Ref<Font> FontFor(const Ref<GUIStyle>& style)
 {
     const Ref<Font> font = style->get_font();
-    if (::QuarnEngine::Object::op_Implicit(font))
+    if (font)
         return font;
     const Ref<GUISkin> skin = GUISkin::CurrentSkinOrNull();
     return skin.IsNull() ? Ref<Font>() : skin->get_font();
@@ -47,7 +47,7 @@ bool TypeKey(const Ref<Event>& current, const Ref<GUIStyle>& style, const Ref<Te
     if (c == kNewline && !current->get_alt())
         return false; // a single line takes a newline only with alt
     const Ref<Font> font = FontFor(style);
-    if ((::QuarnEngine::Object::op_Implicit(font) && font->HasCharacter(c)) || c == kNewline)
+    if ((font && font->HasCharacter(c)) || c == kNewline)
     {
         editor->InsertCharacter(c);
         changed = true;
