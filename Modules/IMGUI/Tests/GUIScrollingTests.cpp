@@ -153,6 +153,35 @@ TEST_F(GUIScrollingTest, ASliderAnswersPressesOnTheThumbAndTheTrackAndDragsByThe
     }
 }
 
+// A press on the track of a slider with a page pages toward the mouse at once, then again on
+// repaints 250 ms and then every 30 ms later, only while the mouse stays on the side where it began.
+TEST_F(GUIScrollingTest, AHeldTrackPressPagesOnATimerOnlyOnItsStartingSide)
+{
+    float value = 0.0f;
+    const auto body = [&] {
+        value = GUI::ValueSlider(Rect{0, 0, 100, 20}, value, 10, 0, 100, Empty(), Empty(), true, 0);
+    };
+    Dispatch(body, {Press(80, 10)});
+    EXPECT_FLOAT_EQ(value, 9.0f) << "one page step of 0.9 pages at the press";
+    const auto repaints = [&] {
+        std::vector<int> stepped;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            s_Ticks += kFrameTicks;
+            const float before = value;
+            GetGUIManager()->RepaintDisplay(0);
+            if (value != before)
+                stepped.push_back(frame);
+        }
+        return stepped;
+    };
+    EXPECT_EQ(repaints(), (std::vector<int>{12, 14, 16, 18})) << "frames of 20 ms after the press";
+    EXPECT_FLOAT_EQ(value, 45.0f);
+    Dispatch(body, {Drag(5, 10)});
+    EXPECT_TRUE(repaints().empty()) << "the mouse went to the other side of the thumb";
+    EXPECT_FLOAT_EQ(value, 45.0f);
+}
+
 // A held step button steps at the first repaint, then not before 250 ms, then at most every 30 ms;
 // with left > right the increase button steps down and the value clamps to [right, left - size].
 TEST_F(GUIScrollingTest, AScrollBarStepsOnATimerWhileHeldAndFlipsItsStepForAReversedRange)
