@@ -1,8 +1,9 @@
 #pragma once
 // QuarnEngine.GUI, the immediate-mode GUI's controls. A control function does all of one control for
 // the event at hand: it reserves its control id (the same ids in the same order on every event type),
-// reacts to the event, draws on a repaint and returns its value. Between events only the native GUI
-// state remembers anything: the hot control (mouse capture) and the keyboard control. The state of the
+// reacts to the event, draws on a repaint and returns its value. Between events the native GUI state
+// remembers the hot control (mouse capture) and the keyboard control, and the controls that need more
+// (sliders, scroll areas, text inputs) keep a state object under their id (ControlStateStore). The state of the
 // running pass (tint colours, enabled and changed flags, depth, the mouse capture, the GUI matrix) is
 // the native GUI state of the display being dispatched, read and set through the natives; a texture
 // goes to the engine's GUI quads (Runtime/Graphics/GUITextureQueue.h). Main thread.
@@ -157,9 +158,10 @@ public:
     static void ResetScrollAreas();
     // A clip of the position whose contents are shifted by the scroll offset; a style or content other
     // than the empty ones is drawn behind it on a repaint and takes the mouse over it. One passive id.
-    static void BeginClipGroup(Rect position, ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style);
-    static void BeginClipGroup(Rect position, ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style,
-                               Vector2 scrollOffset);
+    static void BeginClipGroup(Rect position, ScriptRuntime::Ref<GUIContent> content,
+                               ScriptRuntime::Ref<GUIStyle> style);
+    static void BeginClipGroup(Rect position, ScriptRuntime::Ref<GUIContent> content,
+                               ScriptRuntime::Ref<GUIStyle> style, Vector2 scrollOffset);
     static void EndClipGroup();
 
     // Registers the window for this event with the current skin and returns where it is now; its

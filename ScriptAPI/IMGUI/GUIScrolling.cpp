@@ -56,7 +56,8 @@ Ref<GUIStyle> SkinStyle(SkinPart part)
 Ref<GUIStyle> PartStyle(const Ref<GUIStyle>& bar, const char* suffix)
 {
     const Ref<GUISkin> skin = GUI::get_currentSkin();
-    const Ref<System::String> name = System::String::Concat(bar->get_name().Get(), System::String::FromUtf8(suffix).Get());
+    const Ref<System::String> name =
+        System::String::Concat(bar->get_name().Get(), System::String::FromUtf8(suffix).Get());
     if (skin.IsNull())
         return GUISkin::get_missingStyle();
     return skin->StyleOrMissing(name);

@@ -233,8 +233,9 @@ TEST_F(GUIScrollingTest, AScrollBarStepsOnATimerWhileHeldAndFlipsItsStepForAReve
     for (const auto& e : empty)
     {
         float result = 0.0f;
-        Dispatch([&] { result = GUI::ScrollBarCore(bar, e.value, 200, 0, 100, Empty(), Empty(), button, button, false); },
-                 {Press(500, 500)});
+        Dispatch(
+            [&] { result = GUI::ScrollBarCore(bar, e.value, 200, 0, 100, Empty(), Empty(), button, button, false); },
+            {Press(500, 500)});
         EXPECT_FLOAT_EQ(result, e.expected) << e.value;
     }
 }
