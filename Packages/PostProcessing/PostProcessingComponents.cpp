@@ -43,7 +43,7 @@ void PostProcessingComponentBase::DrawAtViewportCorner(const Ref<QuarnEngine::Te
     QuarnEngine::Rect rect;
     rect.Ctor(context->get_viewport().get_x() * QuarnEngine::Screen::get_width() + 8.0f, 8.0f,
               static_cast<float>(width), static_cast<float>(height));
-    QuarnEngine::GUI::DrawTexture(rect, texture);
+    QuarnEngine::GUI::DrawImage(rect, texture);
 }
 
 bool ChromaticAberrationComponent::get_active()

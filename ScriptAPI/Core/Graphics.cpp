@@ -109,6 +109,11 @@ void Graphics::SetRenderTarget(ScriptRuntime::Ref<System::Array<RenderBuffer>> c
     GraphicsCpp::SetTargets(colorBuffers, depthBuffer, 0, CubemapFace::Unknown, 0);
 }
 
+void Graphics::Internal_DrawTexture(Internal_DrawTextureArguments& args)
+{
+    GraphicsCpp::s_DrawTexture.Get()(reinterpret_cast<const GraphicsCpp::DrawTextureRecord*>(&args));
+}
+
 void Graphics::DrawTextureImpl(Rect screenRect, ScriptRuntime::Ref<Texture> texture, Rect sourceRect,
                                int32_t leftBorder, int32_t rightBorder, int32_t topBorder, int32_t bottomBorder,
                                Color color, ScriptRuntime::Ref<Material> mat, int32_t pass)
@@ -124,7 +129,7 @@ void Graphics::DrawTextureImpl(Rect screenRect, ScriptRuntime::Ref<Texture> text
     args.pass = pass;
     args.texture = texture;
     args.mat = mat;
-    GraphicsCpp::s_DrawTexture.Get()(reinterpret_cast<const GraphicsCpp::DrawTextureRecord*>(&args));
+    Internal_DrawTexture(args);
 }
 
 void Graphics::DrawTexture(Rect screenRect, ScriptRuntime::Ref<Texture> texture, Rect sourceRect, int32_t leftBorder,

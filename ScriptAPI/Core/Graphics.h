@@ -74,6 +74,8 @@ public:
                                 int32_t depthSlice);
     static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer);
     static void SetRenderTarget(ScriptRuntime::Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer);
+    // The record drawn as it is (the GUI's images fill every field themselves).
+    static void Internal_DrawTexture(Internal_DrawTextureArguments& args);
     // The texture's source rectangle (0..1) over the screen rectangle (GUI pixels, y down) in the active
     // target at once, with pixel borders (a nine-slice grid), the colour, and the material's pass (null:
     // the GUI texture material; -1 every pass). A null texture draws nothing.

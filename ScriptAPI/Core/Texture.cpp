@@ -17,7 +17,19 @@ constinit InternalCall<Types::QuarnEngine_Texture__set_wrapMode> s_SetWrapMode(
     "QuarnEngine.Texture::set_wrapMode(QuarnEngine.TextureWrapMode)");
 constinit InternalCall<Types::QuarnEngine_Texture__set_anisoLevel> s_SetAnisoLevel(
     "QuarnEngine.Texture::set_anisoLevel(System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Texture__GetDataWidth> s_GetDataWidth("QuarnEngine.Texture::GetDataWidth()");
+constinit InternalCall<Types::QuarnEngine_Texture__GetDataHeight> s_GetDataHeight("QuarnEngine.Texture::GetDataHeight()");
 } // namespace TextureCpp
+
+int32_t Texture::GetDataWidth()
+{
+    return TextureCpp::s_GetDataWidth.Get()(this);
+}
+
+int32_t Texture::GetDataHeight()
+{
+    return TextureCpp::s_GetDataHeight.Get()(this);
+}
 
 FilterMode Texture::get_filterMode()
 {

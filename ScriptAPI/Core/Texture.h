@@ -33,6 +33,11 @@ public:
     void set_wrapMode(TextureWrapMode value);
     // Stored as given (no clamp).
     void set_anisoLevel(int32_t value);
+    // The size of the texture's data in pixels, whatever its kind.
+    int32_t get_width() { return GetDataWidth(); }
+    int32_t get_height() { return GetDataHeight(); }
+    int32_t GetDataWidth();
+    int32_t GetDataHeight();
 };
 } // namespace QuarnEngine
 

@@ -67,7 +67,6 @@ enum class SkinSlot
     Box,
     Button,
     Toggle,
-    TextField,
 };
 
 // Whether the built-in skin was asked for and missing (asked once: a miss logs an error).
@@ -104,8 +103,6 @@ Ref<GUIStyle> SkinStyle(SkinSlot slot)
         return skin->get_button();
     case SkinSlot::Toggle:
         return skin->get_toggle();
-    case SkinSlot::TextField:
-        return skin->get_textField();
     }
     return GUIStyle::get_emptyStyle();
 }
@@ -117,16 +114,6 @@ bool IsActivationKey(const Ref<Event>& current)
     return activating && (static_cast<int32_t>(current->get_modifiers()) & kModifierBits) == 0;
 }
 
-bool IsCommitKey(const Ref<Event>& current)
-{
-    const KeyCode key = current->get_keyCode();
-    return key == KeyCode::Return || key == KeyCode::KeypadEnter;
-}
-
-// The text input being edited (0 none) and the characters typed into it; one at a time, as keyboard
-// focus is.
-int32_t s_EditingId = 0;
-std::u16string s_Typed;
 } // namespace GUICpp
 
 void GUI::Label(Rect position, Ref<System::String> text)
@@ -290,115 +277,6 @@ bool GUI::HandleClickControl(Rect position, int32_t id, bool on, bool hover, Ref
     default:
         return on;
     }
-}
-
-Ref<System::String> GUI::TextInput(Rect position, Ref<System::String> text)
-{
-    return TextInput(position, text, GUICpp::SkinStyle(GUICpp::SkinSlot::TextField));
-}
-
-Ref<System::String> GUI::TextInput(Rect position, Ref<System::String> text, Ref<GUIStyle> style)
-{
-    Ref<GUIContent> content = GUIContent::TempText(text);
-    const int32_t id = GUIUtility::GetControlID(0, FocusType::Keyboard, position);
-    GUIUtility::RequireInsideOnGUI();
-    const Ref<Event> current = Event::get_current();
-    // Focus by a press or by Tab starts a fresh edit.
-    const bool editing = GUIUtility::get_keyboardControl() == id;
-    if (editing && GUICpp::s_EditingId != id)
-    {
-        GUICpp::s_EditingId = id;
-        GUICpp::s_Typed.clear();
-    }
-    switch (current->get_type())
-    {
-    case EventType::MouseDown:
-        if (position.Contains(current->get_mousePosition()))
-        {
-            GUIUtility::set_hotControl(id);
-            GUIUtility::set_keyboardControl(id);
-            GUICpp::s_EditingId = id;
-            GUICpp::s_Typed.clear();
-            current->Use();
-        }
-        break;
-    case EventType::MouseUp:
-        if (GUIUtility::get_hotControl() == id)
-        {
-            GUIUtility::set_hotControl(0);
-            current->Use();
-        }
-        break;
-    case EventType::KeyDown:
-    {
-        if (!editing)
-            break;
-        const char16_t typed = current->get_character();
-        if (GUICpp::IsCommitKey(current))
-        {
-            text = System::String::New(GUICpp::s_Typed);
-            GUICpp::s_EditingId = 0;
-            GUICpp::s_Typed.clear();
-            GUIUtility::set_keyboardControl(0);
-            set_changed(true);
-        }
-        else if (current->get_keyCode() == KeyCode::Backspace)
-        {
-            if (!GUICpp::s_Typed.empty())
-                GUICpp::s_Typed.pop_back();
-        }
-        else if (typed == u'\t' || typed == u'\n' || typed == 0)
-            break;
-        else
-            GUICpp::s_Typed.push_back(typed);
-        current->Use();
-        break;
-    }
-    case EventType::Repaint:
-        if (editing)
-            content->set_text(System::String::New(GUICpp::s_Typed));
-        style->Draw(position, content, id, false);
-        // Only while a test records: the temporary content is made for the record alone.
-        if (GUIRecording::IsActive())
-            GUIRecording::Record(GUICallKind::TextInput, position, GUIContent::TempText(text), style);
-        break;
-    default:
-        break;
-    }
-    return text;
-}
-
-// The whole image stretched over the rectangle, untinted, with the GUI texture material.
-void GUI::DrawTexture(Rect position, Ref<Texture> image)
-{
-    Graphics::DrawTextureImpl(position, image, Rect{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0, Color{1.0f, 1.0f, 1.0f, 1.0f},
-                              Ref<Material>(), -1);
-}
-
-// The scroll position clamped to the view, then the position pushed as a clip level whose contents
-// are shifted by it: the view's point at the scroll position shows at the position's top left.
-Vector2 GUI::BeginScrollArea(Rect position, Vector2 scrollPosition, Rect viewRect)
-{
-    GUIUtility::RequireInsideOnGUI();
-    GUIUtility::GetControlID(scrollAreaHint, FocusType::Passive);
-    scrollPosition.x =
-        Mathf::Clamp(scrollPosition.x, 0.0f, Mathf::Max(viewRect.get_width() - position.get_width(), 0.0f));
-    scrollPosition.y =
-        Mathf::Clamp(scrollPosition.y, 0.0f, Mathf::Max(viewRect.get_height() - position.get_height(), 0.0f));
-    const Vector2 offset{Mathf::Round(-scrollPosition.x - viewRect.get_x()),
-                         Mathf::Round(-scrollPosition.y - viewRect.get_y())};
-    GUIClip::PushClip(position, offset, Vector2{0.0f, 0.0f}, false);
-    ++openScrollAreas;
-    return scrollPosition;
-}
-
-void GUI::EndScrollArea()
-{
-    GUIUtility::RequireInsideOnGUI();
-    if (openScrollAreas == 0)
-        ScriptRuntime::ThrowInvalidOperation("Stack empty.");
-    GUIClip::Internal_Pop();
-    --openScrollAreas;
 }
 
 Color GUI::get_color()

@@ -1,18 +1,23 @@
 #pragma once
 // QuarnEngine.GUI, the immediate-mode GUI's controls. A control function does all of one control for
 // the event at hand: it reserves its control id (the same ids in the same order on every event type),
-// reacts to the event, draws on a repaint and returns its value. Between events only the native GUI
-// state remembers anything: the hot control (mouse capture) and the keyboard control. The state of the
+// reacts to the event, draws on a repaint and returns its value. Between events the native GUI state
+// remembers the hot control (mouse capture) and the keyboard control, and the controls that need more
+// (sliders, scroll areas, text inputs) keep a state object under their id (ControlStateStore). The state of the
 // running pass (tint colours, enabled and changed flags, depth, the mouse capture, the GUI matrix) is
 // the native GUI state of the display being dispatched, read and set through the natives; a texture
 // goes to the engine's GUI quads (Runtime/Graphics/GUITextureQueue.h). Main thread.
 #include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/Vector4.h"
 #include "ScriptAPI/IMGUI/GUIContent.h"
+#include "ScriptAPI/IMGUI/GUILayoutGroup.h"
 #include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "ScriptAPI/IMGUI/GUIUtility.h"
 #include "StandIns/ScriptRuntime/DateTime.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
+#include "StandIns/ScriptRuntime/GenericStack.h"
+#include "StandIns/ScriptRuntime/Out.h"
 
 #include <cstdint>
 
@@ -20,7 +25,16 @@ namespace QuarnEngine
 {
 class GUISkin;
 class Material;
+class TextEditor;
 class Texture;
+
+// How GUI.DrawImage fits an image to its rectangle.
+enum class ImageScaleMode : int32_t
+{
+    Stretch = 0, // the whole image over the whole rectangle
+    Crop = 1,    // the rectangle filled, the image cut evenly on two sides to keep its aspect
+    Fit = 2,     // the whole image at its aspect, centred, the rest left empty
+};
 
 namespace GUIControlHints
 {
@@ -75,26 +89,79 @@ public:
                                           ScriptRuntime::Ref<GUIStyle> style);
     static bool HandleClickControl(Rect position, int32_t id, bool on, bool hover,
                                    ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style);
-    // The single-line text input: reserves its keyboard-focus id and returns the text. Editing takes a
-    // press inside (keyboard focus), typed characters and backspace, and hands the typed text back
-    // whole on return or keypad enter, setting changed.
+    // The single-line text input: reserves its keyboard-focus id and returns the text. Its editor (a
+    // TextEditor kept under the id) is driven by the on-screen keyboard where the platform has one, else
+    // by mouse and key events.
     static ScriptRuntime::Ref<System::String> TextInput(Rect position, ScriptRuntime::Ref<System::String> text);
     static ScriptRuntime::Ref<System::String> TextInput(Rect position, ScriptRuntime::Ref<System::String> text,
                                                         ScriptRuntime::Ref<GUIStyle> style);
-    // The texture stretched over the rectangle; a null texture draws nothing.
-    static void DrawTexture(Rect position, ScriptRuntime::Ref<Texture> image);
-    // A clip of the position showing the view rect scrolled by the scroll position, which comes back
-    // clamped to 0..max(view size - position size, 0) on each axis. No scroll bars and no wheel: the
-    // caller moves it. The shift is in whole pixels, halves to even. One passive control id.
+    static void HandleTextInput(int32_t id, ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style,
+                                Rect position);
+    static void HandleTextInputOnTouchScreen(int32_t id, ScriptRuntime::Ref<GUIContent> content,
+                                             ScriptRuntime::Ref<GUIStyle> style, Rect position,
+                                             ScriptRuntime::Ref<TextEditor> editor);
+    static void HandleTextInputWithKeys(int32_t id, ScriptRuntime::Ref<GUIContent> content,
+                                        ScriptRuntime::Ref<GUIStyle> style, Rect position,
+                                        ScriptRuntime::Ref<TextEditor> editor);
+
+    // The image drawn on a repaint, scaled by the mode, tinted, with border widths and corner radii
+    // (either one non-zero draws with the rounded-rect material). An image aspect of 0 takes the
+    // texture's. A null or destroyed image logs a warning and draws nothing.
+    static void DrawImage(Rect position, ScriptRuntime::Ref<Texture> image);
+    static void DrawImage(Rect position, ScriptRuntime::Ref<Texture> image, ImageScaleMode scaleMode);
+    static void DrawImage(Rect position, ScriptRuntime::Ref<Texture> image, ImageScaleMode scaleMode, bool alphaBlend);
+    static void DrawImage(Rect position, ScriptRuntime::Ref<Texture> image, ImageScaleMode scaleMode, bool alphaBlend,
+                          float imageAspect);
+    static void DrawImage(Rect position, ScriptRuntime::Ref<Texture> image, ImageScaleMode scaleMode, bool alphaBlend,
+                          float imageAspect, Color color, float borderWidth, float borderRadius);
+    static void DrawImage(Rect position, ScriptRuntime::Ref<Texture> image, ImageScaleMode scaleMode, bool alphaBlend,
+                          float imageAspect, Color color, Vector4 borderWidths, float borderRadius);
+    static void DrawImage(Rect position, ScriptRuntime::Ref<Texture> image, ImageScaleMode scaleMode, bool alphaBlend,
+                          float imageAspect, Color color, Vector4 borderWidths, Vector4 borderRadiuses);
+    // The screen and texture rectangles of the mode; false (rects untouched) for an unknown mode.
+    static bool ComputeImageRects(ImageScaleMode mode, Rect position, ScriptRuntime::Out<Rect> screenRect,
+                                  ScriptRuntime::Out<Rect> sourceRect, float imageAspect);
+
+    // Sliders: the value between the range ends (the end may be below the start), dragged by its thumb
+    // or moved by presses on the track. Id 0 reserves one.
+    static float HorizontalValueSlider(Rect position, float value, float leftValue, float rightValue);
+    static float ValueSlider(Rect position, float value, float size, float start, float end,
+                             ScriptRuntime::Ref<GUIStyle> slider, ScriptRuntime::Ref<GUIStyle> thumb, bool horizontal,
+                             int32_t id);
+    // Scroll bars: a slider whose thumb covers size, between two step buttons; the parts' styles are
+    // the skin's styles named by the bar's name and a part suffix.
+    static float HorizontalScrollBar(Rect position, float value, float size, float leftValue, float rightValue,
+                                     ScriptRuntime::Ref<GUIStyle> style);
+    static float VerticalScrollBar(Rect position, float value, float size, float topValue, float bottomValue,
+                                   ScriptRuntime::Ref<GUIStyle> style);
+    static float ScrollBarCore(Rect position, float value, float size, float leftValue, float rightValue,
+                               ScriptRuntime::Ref<GUIStyle> slider, ScriptRuntime::Ref<GUIStyle> thumb,
+                               ScriptRuntime::Ref<GUIStyle> minButton, ScriptRuntime::Ref<GUIStyle> maxButton,
+                               bool horizontal);
+    // Whether a held step button of the bar steps now: at the first repaint, then after 250 ms, then
+    // at most every 30 ms.
+    static bool ScrollBarStepButton(int32_t scrollerId, Rect position, ScriptRuntime::Ref<GUIStyle> style);
+    // A clip of the position showing the view rect scrolled by the scroll position, with scroll bars
+    // where the view does not fit (or always) and the scroll wheel at the end. The shift is in whole
+    // pixels, halves to even. The area's state lives under its id; a wheel's move shows from the next
+    // begin.
     static Vector2 BeginScrollArea(Rect position, Vector2 scrollPosition, Rect viewRect);
+    static Vector2 BeginScrollArea(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, ScriptRuntime::Ref<GUIStyle> horizontalScrollbar,
+                                   ScriptRuntime::Ref<GUIStyle> verticalScrollbar,
+                                   ScriptRuntime::Ref<GUIStyle> background);
     // Closes the innermost open scroll area; without one raises InvalidOperationException.
     static void EndScrollArea();
+    static void EndScrollArea(bool handleScrollWheel);
     // Forgets the open scroll areas: a pass starts with none (a pass a script exception ended may
     // leave some open).
-    static void ResetScrollAreas() { openScrollAreas = 0; }
-    // A clip of the position with unshifted contents; a style or content other than the empty ones is
-    // drawn behind it on a repaint. One passive control id.
-    static void BeginClipGroup(Rect position, ScriptRuntime::Ref<GUIContent> content, ScriptRuntime::Ref<GUIStyle> style);
+    static void ResetScrollAreas();
+    // A clip of the position whose contents are shifted by the scroll offset; a style or content other
+    // than the empty ones is drawn behind it on a repaint and takes the mouse over it. One passive id.
+    static void BeginClipGroup(Rect position, ScriptRuntime::Ref<GUIContent> content,
+                               ScriptRuntime::Ref<GUIStyle> style);
+    static void BeginClipGroup(Rect position, ScriptRuntime::Ref<GUIContent> content,
+                               ScriptRuntime::Ref<GUIStyle> style, Vector2 scrollOffset);
     static void EndClipGroup();
 
     // Registers the window for this event with the current skin and returns where it is now; its
@@ -157,8 +224,8 @@ public:
     static inline int32_t scrollControlId = 0;
     static inline int32_t activeTextInputId = -1;
     static inline int32_t scrollBarTroughSide = 0;
-    // How many scroll areas of the running pass are open.
-    static inline int32_t openScrollAreas = 0;
+    // The states of the running pass's open scroll areas, innermost on top.
+    static inline ScriptRuntime::Ref<System::Collections::Generic::Stack<ScrollViewState>> scrollAreaStates;
     // When a held scroll-bar step button or slider trough steps again.
     static inline System::DateTime nextStepTime = System::DateTime::get_Now();
     // The control-kind hints of the control ids: distinct hashes of one name per kind.
@@ -174,3 +241,5 @@ public:
     static inline int32_t currentWindowId = -1;
 };
 } // namespace QuarnEngine
+
+SCRIPT_ENUM(QuarnEngine::ImageScaleMode)

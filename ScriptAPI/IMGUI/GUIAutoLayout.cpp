@@ -231,7 +231,8 @@ Vector2 GUIAutoLayout::BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHo
         group->ApplyLayoutOptions(options);
     }
     return GUI::BeginScrollArea(group->placedRect, scrollPosition,
-                                Rect{0.0f, 0.0f, group->viewWidth, group->viewHeight});
+                                Rect{0.0f, 0.0f, group->viewWidth, group->viewHeight}, alwaysShowHorizontal,
+                                alwaysShowVertical, horizontalScrollbar, verticalScrollbar, background);
 }
 
 void GUIAutoLayout::EndScrollArea()
@@ -239,11 +240,10 @@ void GUIAutoLayout::EndScrollArea()
     EndScrollArea(true);
 }
 
-// The scroll area under it reads no wheel: the flag is accepted for callers that pass it.
-void GUIAutoLayout::EndScrollArea(bool)
+void GUIAutoLayout::EndScrollArea(bool handleScrollWheel)
 {
     GUILayoutUtility::EndGroup();
-    GUI::EndScrollArea();
+    GUI::EndScrollArea(handleScrollWheel);
 }
 
 Rect GUIAutoLayout::ShowWindow(int32_t id, Rect screenRect, Ref<GUI::WindowFunction> func, Ref<System::String> text,

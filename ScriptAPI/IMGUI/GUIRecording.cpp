@@ -1,10 +1,12 @@
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 
 #include "Runtime/Input/GUIEventManager.h"
+#include "ScriptAPI/Core/TouchScreenKeyboard.h"
 #include "ScriptAPI/IMGUI/Event.h"
 #include "ScriptAPI/IMGUI/GUIUtility.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace QuarnEngine
@@ -25,6 +27,8 @@ struct State
 {
     std::vector<GUIDrawCall> calls;
     std::vector<Waiting> waiting;
+    // What the next on-screen keyboard a text input opens types before it closes.
+    std::optional<std::string> typing;
     bool recording = false;
 };
 
@@ -53,25 +57,12 @@ void QueueMouse(InputEventType type, const Rect& rect)
     GetGUIEventManager().QueueEvent(event);
 }
 
-void QueueKey(int32_t keyCode, uint16_t character)
-{
-    InputEvent event(0);
-    event.type = InputEventType::KeyDown;
-    event.keyCode = keyCode;
-    event.character = character;
-    GetGUIEventManager().QueueEvent(event);
-}
-
 void Queue(const GUIDrawCall& call, const Waiting& input)
 {
     QueueMouse(InputEventType::MouseDown, call.rect);
     QueueMouse(InputEventType::MouseUp, call.rect);
-    if (!input.edit)
-        return;
-    const ScriptRuntime::Ref<System::String> typed = System::String::FromUtf8(input.newText);
-    for (const char16_t unit : typed->View())
-        QueueKey(0, static_cast<uint16_t>(unit));
-    QueueKey(static_cast<int32_t>(KeyCode::Return), 0);
+    if (input.edit)
+        TheState().typing = input.newText;
 }
 
 } // namespace
@@ -115,6 +106,17 @@ void EditOnce(const std::string& text, const std::string& newText)
 void ClearInput()
 {
     TheState().waiting.clear();
+    TheState().typing.reset();
+}
+
+void KeyboardOpened(const ScriptRuntime::Ref<TouchScreenKeyboard>& keyboard)
+{
+    State& state = TheState();
+    if (!state.typing || keyboard.IsNull())
+        return;
+    keyboard->set_text(System::String::FromUtf8(*state.typing));
+    keyboard->set_active(false);
+    state.typing.reset();
 }
 
 void Record(GUICallKind kind, const Rect& rect, const ScriptRuntime::Ref<GUIContent>& content,

@@ -3,8 +3,8 @@
 // on a repaint is recorded (its kind, rectangle, text and style); a click or an edit asked for waits
 // for the next repaint that draws a control of its text, then goes into the GUI event queue
 // (Runtime/Input/GUIEventManager.h) as real input for the next dispatch: a mouse down and a mouse up at
-// the control's centre for a click, and for an edit that click followed by a key down per typed
-// character and a return. Rectangles are the controls' own, which are the screen's at the top level of
+// the control's centre for a click, and for an edit that click, after which the on-screen keyboard it
+// opens types the new text and closes. Rectangles are the controls' own, which are the screen's at the top level of
 // a pass. The record keeps the latest calls only (kMaxCalls). Off, with nothing asked for, a control
 // pays one test of a flag (recording every control costs a console pass about 5%). Main thread.
 #include "ScriptAPI/Core/Rect.h"
@@ -17,6 +17,8 @@
 
 namespace QuarnEngine
 {
+class TouchScreenKeyboard;
+
 enum class GUICallKind
 {
     Label,
@@ -57,6 +59,8 @@ void EditOnce(const std::string& text, const std::string& newText);
 // Forgets the clicks and edits still waiting for their control (events already queued stay queued).
 void ClearInput();
 
+// For the text input: an edit waiting for the keyboard types into it and closes it.
+void KeyboardOpened(const ScriptRuntime::Ref<TouchScreenKeyboard>& keyboard);
 // For the controls: records a control drawn on a repaint (nothing on other events, nothing while the
 // recording is off) and queues the waiting click or edit of its text.
 void Record(GUICallKind kind, const Rect& rect, const ScriptRuntime::Ref<GUIContent>& content,

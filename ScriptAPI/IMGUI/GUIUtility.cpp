@@ -212,6 +212,16 @@ void GUIUtility::set_systemCopyBuffer(Ref<System::String> value)
     GUIUtilityCpp::s_set_systemCopyBuffer(value.Get());
 }
 
+Ref<System::String> GUIUtility::get_compositionString()
+{
+    return Input::get_compositionString();
+}
+
+void GUIUtility::set_compositionCursorPos(Vector2 value)
+{
+    Input::set_compositionCursorPos(value);
+}
+
 void GUIUtility::RequireInsideOnGUI()
 {
     if (get_guiDepth() < 1)

@@ -5,6 +5,7 @@
 // control. ExitPassException leaves a pass early without being logged; GUITargetAttribute on an OnGUI
 // method names the displays it runs for. Main thread, inside the GUI dispatch.
 #include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/Attribute.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
 #include "StandIns/ScriptRuntime/Exception.h"
@@ -81,6 +82,9 @@ public:
     // The platform's copy-and-paste text (a null value clears it).
     static ScriptRuntime::Ref<System::String> get_systemCopyBuffer();
     static void set_systemCopyBuffer(ScriptRuntime::Ref<System::String> value);
+    // The input method's composition text (empty when none) and where its candidates show.
+    static ScriptRuntime::Ref<System::String> get_compositionString();
+    static void set_compositionCursorPos(Vector2 value);
     // Raises ArgumentException outside every OnGUI pass.
     static void RequireInsideOnGUI();
 

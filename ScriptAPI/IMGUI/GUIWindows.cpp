@@ -25,13 +25,24 @@ using ScriptRuntime::Ref;
 
 void GUI::BeginClipGroup(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
 {
+    BeginClipGroup(position, content, style, Vector2{0.0f, 0.0f});
+}
+
+void GUI::BeginClipGroup(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, Vector2 scrollOffset)
+{
     GUIUtility::RequireInsideOnGUI();
     const int32_t id = GUIUtility::GetControlID(clipGroupHint, FocusType::Passive);
     const bool showsSomething =
         style.Get() != GUIStyle::get_emptyStyle().Get() || content.Get() != GUIContent::get_emptyContent().Get();
-    if (showsSomething && Event::get_current()->get_type() == EventType::Repaint)
-        style->Draw(position, content, id);
-    GUIClip::PushClip(position, Vector2{0.0f, 0.0f}, Vector2{0.0f, 0.0f}, false);
+    if (showsSomething)
+    {
+        const Ref<Event> current = Event::get_current();
+        if (current->get_type() == EventType::Repaint)
+            style->Draw(position, content, id);
+        else if (position.Contains(current->get_mousePosition()))
+            GUIUtility::set_mouseUsed(true);
+    }
+    GUIClip::PushClip(position, scrollOffset, Vector2{0.0f, 0.0f}, false);
 }
 
 void GUI::EndClipGroup()

@@ -675,20 +675,4 @@ TEST_F(GUIDispatchTest, AControlKeepsItsStateObjectUntilItsIdAsksForAnotherType)
               "ArgumentNullException");
 }
 
-// GUI.DrawTexture hands one quad (its rectangle and texture) to the GUI texture queue; a null texture
-// adds none; a display's repaint starts the queue afresh.
-TEST_F(GUIDispatchTest, DrawTextureQueuesOneQuadWithItsRectangleAndTextureUntilTheNextRepaint)
-{
-    ::Texture2D* texture = Object::Produce<::Texture2D>();
-    texture->Reset();
-    Keep(texture);
-    GUITextureQueue::Clear();
-    QuarnEngine::GUI::DrawTexture(QuarnEngine::Rect{10, 20, 1024, 32}, WrapperOf<QuarnEngine::Texture>(texture));
-    QuarnEngine::GUI::DrawTexture(QuarnEngine::Rect{0, 0, 4, 4}, Ref<QuarnEngine::Texture>());
-    ASSERT_EQ(GUITextureQueue::Quads().size(), 1u);
-    EXPECT_EQ(GUITextureQueue::Quads()[0].screenRect, Rectf(10, 20, 1024, 32));
-    EXPECT_EQ(GUITextureQueue::Quads()[0].textureInstanceID, texture->GetInstanceID());
-    GetGUIManager()->RepaintDisplay(0);
-    EXPECT_TRUE(GUITextureQueue::Quads().empty());
-}
 } // namespace GUIDispatchTests

@@ -5,7 +5,7 @@
 #include "ScriptAPI/IMGUI/GUI.h"
 
 #include "Modules/IMGUI/GUIState.h"
-#include "Modules/IMGUI/Tests/GUIDispatchFixture.h"
+#include "Modules/IMGUI/Tests/GUIControlFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
@@ -41,107 +41,6 @@ Ref<System::String> T(const char* text)
 {
     return System::String::FromUtf8(text);
 }
-
-// One OnGUI call of an event pass (layout passes are left out): the event, the control's result, and
-// what the call left behind.
-struct Step
-{
-    EventType type = EventType::Layout;
-    bool result = false;
-    bool used = false;
-    bool changed = false;
-    int32_t hot = 0;
-};
-
-// An event queued at a mouse position, or a key down.
-struct Input
-{
-    InputEventType type = InputEventType::MouseDown;
-    float x = 0.0f;
-    float y = 0.0f;
-    int32_t keyCode = 0;
-    int32_t modifiers = 0;
-};
-
-Input Press(float x, float y)
-{
-    return Input{InputEventType::MouseDown, x, y};
-}
-
-Input Release(float x, float y)
-{
-    return Input{InputEventType::MouseUp, x, y};
-}
-
-Input Drag(float x, float y)
-{
-    return Input{InputEventType::MouseDrag, x, y};
-}
-
-Input Key(int32_t keyCode, int32_t modifiers = 0)
-{
-    return Input{InputEventType::KeyDown, 10.0f, 10.0f, keyCode, modifiers};
-}
-
-class GUIControlTest : public GUIDispatchTest
-{
-protected:
-    void SetUp() override
-    {
-        GUIDispatchTest::SetUp();
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        m_Device = CreateNullGfxDevice(kGfxRendererNull);
-        SetGfxDevice(m_Device);
-        GameObject& gameObject = MakeGameObject("controls");
-        WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<IMGUITests::GUIControlProbe>();
-        GUIRecording::Clear();
-        GUIRecording::ClearInput();
-    }
-    void TearDown() override
-    {
-        IMGUITests::GUIControlBody() = nullptr;
-        GetGUIState().m_SharedState->m_HotControl = 0;
-        GUIRecording::SetRecording(false);
-        GUIRecording::Clear();
-        GUIRecording::ClearInput();
-        SetGfxDevice(m_PreviousDevice);
-        QUARN_DELETE(m_Device, kMemGfxDevice);
-        GUIDispatchTest::TearDown();
-    }
-    // The control's steps while the queued inputs are dispatched, then (with repaint) one repaint.
-    std::vector<Step> Run(const std::function<bool()>& control, const std::vector<Input>& inputs, bool repaint = false)
-    {
-        std::vector<Step> steps;
-        IMGUITests::GUIControlBody() = [&] {
-            const Ref<QuarnEngine::Event> current = QuarnEngine::Event::get_current();
-            const EventType type = current->get_rawType();
-            const bool result = control();
-            if (type == EventType::Layout)
-                return;
-            const GUIState& state = GetGUIState();
-            steps.push_back(Step{type, result, current->get_rawType() == EventType::Used, state.m_Changed != 0,
-                                 state.GetHotControl()});
-        };
-        for (const Input& input : inputs)
-        {
-            InputEvent event(0);
-            event.type = input.type;
-            event.mousePosition = Vector2f(input.x, input.y);
-            event.keyCode = input.keyCode;
-            event.modifiers = input.modifiers;
-            GetGUIEventManager().QueueEvent(event);
-        }
-        GetGUIManager()->ProcessQueuedEvents();
-        if (repaint)
-            GetGUIManager()->RepaintDisplay(0);
-        IMGUITests::GUIControlBody() = nullptr;
-        return steps;
-    }
-    static Ref<GUIStyle> Style() { return GUIStyle::get_emptyStyle(); }
-
-    GfxDevice* m_PreviousDevice = nullptr;
-    GfxDevice* m_Device = nullptr;
-};
 
 // Button: true on the mouse-up inside after a press inside, on an activation key with keyboard focus.
 TEST_F(GUIControlTest, AButtonAnswersItsEventSequences)
@@ -442,7 +341,7 @@ TEST_F(GUIControlTest, AClickOrAnEditIsQueuedAsRealEventsAtTheControlsCentreAndA
     GUIRecording::EditOnce("name", "Ada");
     EXPECT_EQ(GetGUIEventManager().GetEventCount(), 0u);
     GetGUIManager()->RepaintDisplay(0);
-    ASSERT_EQ(GetGUIEventManager().GetEventCount(), 2u + 2u + 2u + 4u) << "two clicks, and a click, three keys and return";
+    ASSERT_EQ(GetGUIEventManager().GetEventCount(), 2u + 2u + 2u) << "two clicks, and the edit's click";
     const InputEvent& down = GetGUIEventManager().GetEventAt(0);
     EXPECT_EQ(down.type, InputEventType::MouseDown);
     EXPECT_FLOAT_EQ(down.mousePosition.x, 25.0f);
@@ -450,9 +349,10 @@ TEST_F(GUIControlTest, AClickOrAnEditIsQueuedAsRealEventsAtTheControlsCentreAndA
     GetGUIManager()->ProcessQueuedEvents();
     EXPECT_EQ(clicked, std::vector<std::string>{"go"});
     EXPECT_FALSE(sound) << "flipped by the click";
-    EXPECT_EQ(name, "Ada");
+    EXPECT_EQ(name, "name") << "the on-screen keyboard's text arrives at the next repaint";
     EXPECT_EQ(GetGUIEventManager().GetEventCount(), 0u) << "every queued event was used";
     GetGUIManager()->RepaintDisplay(0);
+    EXPECT_EQ(name, "Ada") << "typed on the keyboard the click opened";
     GetGUIManager()->ProcessQueuedEvents();
     EXPECT_EQ(clicked, std::vector<std::string>{"go"}) << "answered once";
     GUIRecording::ClickOnce("sound");

@@ -3,6 +3,7 @@
 // stay; a profile switch disables the enabled components once and the state check runs on; a repaint
 // with the log lookup-table view on draws the baked table as one GUI quad.
 #include "Packages/PostProcessing/PostProcessingBehaviour.h"
+#include "Modules/IMGUI/GUIState.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Graphics/GUITextureQueue.h"
 #include "Runtime/Misc/Tests/LoopTestManagers.h"
@@ -136,6 +137,9 @@ TEST_F(PostProcessingBehaviourTest, TheLogLookupTableViewDrawsTheBakedTableAsOne
     m_Camera->set_rect(viewport);
     Ref<QuarnEngine::RenderTexture> lut = ScriptRuntime::New<QuarnEngine::RenderTexture>(1024, 32, 0);
     Ref<QuarnEngine::Event> event = ScriptRuntime::New<QuarnEngine::Event>(0);
+    const bool madeStates = !HaveGUIStates();
+    if (madeStates)
+        CreateGUIStates();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.mode));
@@ -147,7 +151,11 @@ TEST_F(PostProcessingBehaviourTest, TheLogLookupTableViewDrawsTheBakedTableAsOne
         event->set_type(c.event);
         QuarnEngine::Event::set_current(event);
         GUITextureQueue::Clear();
+        // Inside an OnGUI pass of display 0, as GUI.DrawImage requires.
+        ControlIDList ids;
+        GetGUIState().EnterOnGUI(&ids);
         m_Behaviour->OnGUI();
+        GetGUIState().LeaveOnGUI();
         QuarnEngine::Event::set_current(nullptr);
         ASSERT_EQ(GUITextureQueue::Quads().size(), c.quads);
         if (c.quads == 0)
@@ -156,6 +164,8 @@ TEST_F(PostProcessingBehaviourTest, TheLogLookupTableViewDrawsTheBakedTableAsOne
         EXPECT_EQ(quad.textureInstanceID, lut->GetInstanceID());
         EXPECT_EQ(quad.screenRect, Rectf(0.25f * QuarnEngine::Screen::get_width() + 8.0f, 8.0f, 1024.0f, 32.0f));
     }
+    if (madeStates)
+        DestroyGUIStates();
     profile->colorGrading->set_bakedLut(nullptr);
     GUITextureQueue::Clear();
     QuarnEngine::Object::DestroyImmediate(lut);

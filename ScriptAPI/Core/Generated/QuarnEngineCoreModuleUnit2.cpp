@@ -411,6 +411,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<static_cast<void (*)(::ScriptRuntime::Ref<::QuarnEngine::RenderTexture>, int, ::QuarnEngine::CubemapFace, int)>(&::QuarnEngine::Graphics::SetRenderTarget)>("SetRenderTarget")
             .Method<static_cast<void (*)(::QuarnEngine::RenderBuffer, ::QuarnEngine::RenderBuffer)>(&::QuarnEngine::Graphics::SetRenderTarget)>("SetRenderTarget")
             .Method<static_cast<void (*)(::ScriptRuntime::Ref<::System::Array<::QuarnEngine::RenderBuffer>>, ::QuarnEngine::RenderBuffer)>(&::QuarnEngine::Graphics::SetRenderTarget)>("SetRenderTarget")
+            .Method<&::QuarnEngine::Graphics::Internal_DrawTexture>("Internal_DrawTexture")
             .Method<&::QuarnEngine::Graphics::DrawTextureImpl>("DrawTextureImpl")
             .Method<static_cast<void (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::QuarnEngine::Texture>, ::QuarnEngine::Rect, int, int, int, int, ::ScriptRuntime::Ref<::QuarnEngine::Material>, int)>(&::QuarnEngine::Graphics::DrawTexture)>("DrawTexture")
             .Method<static_cast<void (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::QuarnEngine::Texture>, int, int, int, int, ::ScriptRuntime::Ref<::QuarnEngine::Material>, int)>(&::QuarnEngine::Graphics::DrawTexture)>("DrawTexture")
@@ -718,7 +719,11 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Texture::set_filterMode>("set_filterMode")
             .Method<&::QuarnEngine::Texture::get_wrapMode>("get_wrapMode")
             .Method<&::QuarnEngine::Texture::set_wrapMode>("set_wrapMode")
-            .Method<&::QuarnEngine::Texture::set_anisoLevel>("set_anisoLevel");
+            .Method<&::QuarnEngine::Texture::set_anisoLevel>("set_anisoLevel")
+            .Method<&::QuarnEngine::Texture::get_width>("get_width")
+            .Method<&::QuarnEngine::Texture::get_height>("get_height")
+            .Method<&::QuarnEngine::Texture::GetDataWidth>("GetDataWidth")
+            .Method<&::QuarnEngine::Texture::GetDataHeight>("GetDataHeight");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_RenderTextureDescriptor(Image* image)
     {

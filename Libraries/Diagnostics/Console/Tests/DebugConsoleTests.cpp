@@ -664,4 +664,38 @@ TEST_F(DebugConsoleTest, TheScrollAreaClampsItsPositionShiftsItsClipAndRefusesAn
     Pass();
     EXPECT_EQ(raised, (std::vector<std::string>{"InvalidOperationException", "", "InvalidOperationException"}));
 }
+
+// The console's log, taller than its panel, shows the skin's vertical bar (narrowing the clip by the
+// bar's room) and moves by the scroll wheel, 20 per unit, from the next pass.
+TEST_F(DebugConsoleTest, ALogTallerThanThePanelShowsAVerticalBarAndMovesByTheWheel)
+{
+    UseSkin();
+    const Ref<QuarnEngine::GUIStyle> bar = New<QuarnEngine::GUIStyle>();
+    bar->get_margin()->set_left(12);
+    QuarnEngine::GUISkin::CurrentSkinOrNull()->set_verticalScrollbar(bar);
+    MakeHost();
+    const Rect position{0.0f, 0.0f, 200.0f, 100.0f};
+    const Rect view{0.0f, 0.0f, 150.0f, 1000.0f};
+    Vector2 scroll{0.0f, 0.0f};
+    int32_t finger = -1;
+    Rect inside{};
+    ConsoleGUIBody() = [&]
+    {
+        scroll = DebugConsole::TouchScrollView(position, scroll, view, finger);
+        inside = QuarnEngine::GUIClip::get_visibleRect();
+        GUI::EndScrollArea();
+    };
+    Pass();
+    EXPECT_FLOAT_EQ(inside.get_width(), 188.0f) << "the vertical bar's room";
+    EXPECT_FLOAT_EQ(inside.get_height(), 100.0f) << "no horizontal bar: the view still fits across";
+    InputEvent wheel(0);
+    wheel.type = InputEventType::ScrollWheel;
+    wheel.mousePosition = Vector2f(50.0f, 50.0f);
+    wheel.delta = Vector2f(0.0f, 3.0f);
+    GetGUIEventManager().QueueEvent(wheel);
+    Pass();
+    Pass();
+    EXPECT_FLOAT_EQ(scroll.y, 60.0f);
+    ConsoleGUIBody() = nullptr;
+}
 } // namespace DiagnosticsTests
