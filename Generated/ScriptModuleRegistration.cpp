@@ -1,5 +1,5 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Physics/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
-// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/Director/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/GameCenter/, ScriptAPI/Analytics/, ScriptAPI/InputLegacy/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
+// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/Director/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/GameCenter/, ScriptAPI/Analytics/, ScriptAPI/InputLegacy/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Packages/Timeline/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
 // StandIns/GameAnalytics/, Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
@@ -13,6 +13,7 @@
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/Tracking/TrackingModule.h"
 #include "Packages/PostProcessing/PostProcessingModule.h"
+#include "Packages/Timeline/TimelineModule.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "SampleGame/Scripts/SampleGameModule.h"
@@ -64,6 +65,7 @@ void RegisterScriptModules()
     QuarnEngine::UI::RegisterUIScripts(); // "QuarnEngine.UI.dll"
     Veldtype::RegisterVeldtypeScripts(); // "Veldtype.TextMesh.dll"
     PostProcessing::RegisterPostProcessingScripts(); // "PostProcessing.Runtime.dll"
+    QuarnEngine::Timeline::RegisterTimelineScripts(); // "Quarn.Timeline.dll"
     // The game maker's libraries, after the engine's modules and before the game's.
     Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
     OstrevanDiagnostics::RegisterDiagnosticsScripts(); // "Ostrevan.Diagnostics.dll"

@@ -286,7 +286,7 @@ constexpr const char* kLevelFile = "/Raw/Levels/sample.level";
 
 // The script images the game's script classes come from, after the engine's: the UI package, the text mesh package,
 // the game maker's libraries, the game's physics and gesture kit, the game, then the sample's own automation.
-constexpr const char* kGameImages[] = {"QuarnEngine.UI.dll", "Veldtype.TextMesh.dll", "PostProcessing.Runtime.dll", "Ostrevan.StandardScripts.dll", "Ostrevan.Diagnostics.dll",
+constexpr const char* kGameImages[] = {"QuarnEngine.UI.dll", "Veldtype.TextMesh.dll", "PostProcessing.Runtime.dll", "Quarn.Timeline.dll", "Ostrevan.StandardScripts.dll", "Ostrevan.Diagnostics.dll",
                                        "KolvaneProtocolBuffersModel.dll", "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll",
                                        "Ostrevan.FileSystem.dll", "Ostrevan.Tracking.dll", "GamePhysics.dll", "GestureKit.dll",
                                        "Brenvik.dll", "SampleGame.dll"};

@@ -1,0 +1,117 @@
+#pragma once
+// Script classes the timeline tests place on tracks: clip assets with and without capabilities, plain and
+// notification markers, and track kinds with their own annotations.
+#include "Packages/Timeline/BindingTypeAttribute.h"
+#include "Packages/Timeline/ChildTracksAttribute.h"
+#include "Packages/Timeline/ClipTypeAttribute.h"
+#include "Packages/Timeline/TrackBase.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Playables/Notifications.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
+
+#include <limits>
+
+namespace TimelineTestScripts
+{
+using ScriptRuntime::Ref;
+
+void RegisterTimelineTestScripts();
+
+// Reports the duration it is given; no capabilities of its own.
+class TestClipAsset : public QuarnEngine::Playables::PlayableAsset
+{
+    SCRIPT_CLASS(TestClipAsset, QuarnEngine::Playables::PlayableAsset)
+
+public:
+    QuarnEngine::Playables::Playable CreatePlayable(QuarnEngine::Playables::PlayableGraph,
+                                                    Ref<QuarnEngine::GameObject>) override
+    {
+        return QuarnEngine::Playables::Playable::get_Null();
+    }
+    double get_duration() override { return reportedDuration; }
+
+    double reportedDuration = std::numeric_limits<double>::infinity();
+};
+
+// Every capability.
+class CapableClipAsset final : public TestClipAsset, public QuarnEngine::Timeline::ClipCapabilitySource
+{
+    SCRIPT_CLASS(CapableClipAsset, TestClipAsset)
+
+public:
+    QuarnEngine::Timeline::ClipCapabilities get_clipCaps() override
+    {
+        return QuarnEngine::Timeline::ClipCapabilities::All;
+    }
+};
+
+// A playable asset no annotated track names.
+class OtherClipAsset final : public QuarnEngine::Playables::PlayableAsset
+{
+    SCRIPT_CLASS(OtherClipAsset, QuarnEngine::Playables::PlayableAsset)
+
+public:
+    QuarnEngine::Playables::Playable CreatePlayable(QuarnEngine::Playables::PlayableGraph,
+                                                    Ref<QuarnEngine::GameObject>) override
+    {
+        return QuarnEngine::Playables::Playable::get_Null();
+    }
+};
+
+class TestMarker : public QuarnEngine::ScriptableObject, public QuarnEngine::Timeline::TrackMarker
+{
+    SCRIPT_CLASS(TestMarker, QuarnEngine::ScriptableObject)
+
+public:
+    Ref<QuarnEngine::Timeline::TrackBase> get_parent() override { return m_ParentTrack; }
+    double get_time() override { return m_Time; }
+    void set_time(double value) override { m_Time = value; }
+    void Initialize(Ref<QuarnEngine::Timeline::TrackBase> parent) override { m_ParentTrack = parent; }
+
+    SCRIPT_ATTR(SerializeField) double m_Time = 0.0;
+
+private:
+    Ref<QuarnEngine::Timeline::TrackBase> m_ParentTrack;
+};
+
+class TestNotificationMarker final : public TestMarker, public QuarnEngine::Playables::INotification
+{
+    SCRIPT_CLASS(TestNotificationMarker, TestMarker)
+};
+
+// Takes test clips and children of its own type one level deep; binds a game object. Records the
+// version it was upgraded from.
+class SCRIPT_ATTR(QuarnEngine::Timeline::ClipTypeAttribute(typeof(TimelineTestScripts::TestClipAsset)))
+    SCRIPT_ATTR(QuarnEngine::Timeline::ChildTracksAttribute(typeof(TimelineTestScripts::TestTrack), 1))
+        SCRIPT_ATTR(QuarnEngine::Timeline::BindingTypeAttribute(typeof(QuarnEngine::GameObject))) TestTrack
+    : public QuarnEngine::Timeline::TrackBase
+{
+    SCRIPT_CLASS(TestTrack, QuarnEngine::Timeline::TrackBase)
+
+public:
+    static inline int32_t s_UpgradedFrom = -1;
+
+protected:
+    void OnUpgradeFrom(int32_t oldVersion) override { s_UpgradedFrom = oldVersion; }
+};
+
+// Binds a scriptable object: neither a game object nor a component.
+class SCRIPT_ATTR(QuarnEngine::Timeline::ClipTypeAttribute(typeof(TimelineTestScripts::TestClipAsset)))
+    SCRIPT_ATTR(QuarnEngine::Timeline::BindingTypeAttribute(typeof(QuarnEngine::ScriptableObject)))
+        AssetBoundTrack final : public QuarnEngine::Timeline::TrackBase
+{
+    SCRIPT_CLASS(AssetBoundTrack, QuarnEngine::Timeline::TrackBase)
+};
+
+// A track type derived from TestTrack: not the exact child type TestTrack accepts.
+class DerivedTestTrack final : public TestTrack
+{
+    SCRIPT_CLASS(DerivedTestTrack, TestTrack)
+};
+
+// No annotations at all.
+class BareTrack final : public QuarnEngine::Timeline::TrackBase
+{
+    SCRIPT_CLASS(BareTrack, QuarnEngine::Timeline::TrackBase)
+};
+} // namespace TimelineTestScripts
