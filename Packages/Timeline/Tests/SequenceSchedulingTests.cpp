@@ -3,9 +3,13 @@
 // and clip-in.
 #include "Packages/Timeline/GenericPlayableTrack.h"
 #include "Packages/Timeline/Tests/SequencePlayableFixture.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "StandIns/ScriptRuntime/LabelAllocator.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -151,5 +155,30 @@ TEST_F(SequencePlayableTest, ExtrapolatedWindowsTakeTheWeightsAtTheClipsEdgesAnd
     item->SetEnabled(false);
     item->SetEnabled(true);
     EXPECT_DOUBLE_EQ(source.GetTime(), 0.0) << "restarted at 0";
+}
+} // namespace TimelineTests
+
+namespace TimelineTests
+{
+TEST_F(SequencePlayableTest, FramesAllocateNothingOnceTheItemListsArePreallocated)
+{
+    Ref<SequenceAsset> timeline = MakeTimeline();
+    Ref<GenericPlayableTrack> track = AddTrack<GenericPlayableTrack>(timeline);
+    AddPlayingClip(track, 0.0, 2.0);
+    AddPlayingClip(track, 1.5, 2.0);
+    AddPlayingClip(track, 4.0, 3.0);
+    Compile({track});
+    Frame(0.0);
+    BaseAllocator& scripts = *GetMemoryManager().GetAllocator(ScriptRuntime::kManagedHeapLabel);
+    const int blocks = scripts.GetNumberOfAllocations();
+    const size_t bytes = scripts.GetAllocatedMemorySize();
+    const int32_t capacity = Root()->ActiveItemCapacity();
+    // Clips start, overlap, end and wrap around over the frames.
+    for (int32_t frame = 1; frame <= 100; ++frame)
+        Frame(std::fmod(frame * 0.13, 10.0), frame % 77 == 0);
+    EXPECT_EQ(scripts.GetNumberOfAllocations(), blocks);
+    EXPECT_EQ(scripts.GetAllocatedMemorySize(), bytes);
+    EXPECT_EQ(Root()->ActiveItemCapacity(), capacity);
+    EXPECT_EQ(Root()->CurrentItemCapacity(), capacity);
 }
 } // namespace TimelineTests
