@@ -45,13 +45,14 @@ class NotificationSchedulerTest : public SequencePlayableTest
 protected:
     // The scheduler over the markers, its time started at `start`, a script output with a counter.
     Playables::Playable Schedule(const std::vector<Ref<QuarnEngine::ScriptableObject>>& markers, double start,
-                                 Playables::DirectorWrapMode wrap = Playables::DirectorWrapMode::Loop)
+                                 Playables::DirectorWrapMode wrap = Playables::DirectorWrapMode::Loop,
+                                 double duration = kDuration)
     {
         Ref<System::Array<QuarnEngine::ScriptableObject>> array =
             System::Array<QuarnEngine::ScriptableObject>::New(static_cast<int32_t>(markers.size()));
         for (size_t i = 0; i < markers.size(); ++i)
             (*array)[static_cast<int32_t>(i)] = markers[i];
-        Playables::Playable playable = NotificationBuilder::CreateNotificationsPlayable(m_Graph, array, kDuration, wrap);
+        Playables::Playable playable = NotificationBuilder::CreateNotificationsPlayable(m_Graph, array, duration, wrap);
         m_Output = Playables::ScriptPlayableOutput::Create(m_Graph, SCRIPT_STR("markers")).GetHandle();
         m_Output.SetSourcePlayable(playable.GetHandle());
         m_Counter = ScriptRuntime::New<NotificationCounter>();
@@ -159,5 +160,14 @@ TEST_F(NotificationSchedulerTest, TheEndOfATimelineThatDoesNotLoopFiresWhatTheLa
     Scheduler(playable)->OnBehaviourPause(playable, PlaybackFrame(false, m_Output));
     GetDirectorManager().DeferredEvaluate();
     EXPECT_EQ(m_Counter->notified, 3) << "the two between the previous time and the end";
+}
+TEST_F(NotificationSchedulerTest, ALoopingTimelineOfNoLengthReplaysNoWholeCycles)
+{
+    SetIsPlaying(true);
+    const Playables::Playable playable =
+        Schedule({Marker(0.0, true, NotificationOptions::None)}, 0.0, Playables::DirectorWrapMode::Loop, 0.0);
+    // Such a playable reports a wrap every frame: the frame's span counts no cycles of 0 s.
+    EXPECT_EQ(Step(playable, 0.0, true, 1.0f), 2) << "the end of the cycle, then its start again";
+    EXPECT_EQ(Step(playable, 0.0, true, 1.0f), 4);
 }
 } // namespace TimelineTests
