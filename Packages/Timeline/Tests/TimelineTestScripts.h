@@ -7,6 +7,7 @@
 #include "Packages/Timeline/NotificationScheduler.h"
 #include "Packages/Timeline/TrackBase.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Playables/Notifications.h"
 #include "ScriptAPI/Core/Playables/PlayableBehaviour.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
@@ -80,6 +81,20 @@ public:
 class NotificationCounter final : public System::Object, public QuarnEngine::Playables::INotificationReceiver
 {
     SCRIPT_CLASS(NotificationCounter, System::Object)
+
+public:
+    void OnNotify(QuarnEngine::Playables::PlayableHandle, Ref<QuarnEngine::Playables::INotification>,
+                  Ref<System::Object>) override
+    {
+        ++notified;
+    }
+    int32_t notified = 0;
+};
+
+// A component of the director's object that hears the marker track's notifications.
+class NotifiedComponent final : public QuarnEngine::MonoBehaviour, public QuarnEngine::Playables::INotificationReceiver
+{
+    SCRIPT_CLASS(NotifiedComponent, QuarnEngine::MonoBehaviour)
 
 public:
     void OnNotify(QuarnEngine::Playables::PlayableHandle, Ref<QuarnEngine::Playables::INotification>,

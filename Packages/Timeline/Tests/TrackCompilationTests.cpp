@@ -5,6 +5,7 @@
 #include "Packages/Timeline/Tests/SequencePlayableFixture.h"
 #include "Packages/Timeline/TrackGroup.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Export/Tests/PlayableHandleCasts.h"
 
 #include <gtest/gtest.h>
@@ -121,5 +122,29 @@ TEST_F(SequencePlayableTest, TheSpanRefreshRecomputesOnlyAfterTheItemsHashChange
     EXPECT_EQ(track->get_startTime(), 0.5);
     EXPECT_EQ(first->StoredAfterTime(), 0.0) << "a gap of 5e-12 s is below the threshold";
     EXPECT_EQ(second->StoredBeforeTime(), 0.0);
+}
+TEST_F(SequencePlayableTest, ATimelineBuildsItsRootWithTheTracksOutputsOnlyIntoAnEmptyGraph)
+{
+    Ref<SequenceAsset> timeline = MakeTimeline();
+    timeline->CreateMarkerTrack();
+    timeline->get_markerTrack()->CreateMarker(ScriptRuntime::TypeOf<TestNotificationMarker>(), 2.0);
+    Ref<GenericPlayableTrack> track = AddTrack<GenericPlayableTrack>(timeline);
+    AddPlayingClip(track, 0.0, 3.0);
+    m_Owner->AddComponent<NotifiedComponent>();
+
+    const Playables::Playable root = timeline->CreatePlayable(m_Graph, m_Owner);
+    ASSERT_TRUE(ScriptRuntime::Is<SequencePlayable>(root.GetHandle().GetScriptInstance()));
+    EXPECT_EQ(root.GetHandle().GetInputCount(), 2) << "the marker track and the generic track";
+    const PlayableGraph& graph =
+        *ResolvePlayableGraph(PlayableHandleCasts::AsEngine<PlayableGraphHandle>(m_Graph));
+    ASSERT_EQ(graph.GetOutputCount(), 2u);
+    // The marker track is the first root track: its output carries the object's receivers.
+    EXPECT_EQ(graph.GetOutput(0)->GetNotificationReceiverCount(), 1u);
+    EXPECT_EQ(graph.GetOutput(1)->GetNotificationReceiverCount(), 0u);
+    EXPECT_EQ(graph.GetOutput(0)->GetSourceOutputPort(), 0);
+    EXPECT_EQ(graph.GetOutput(1)->GetSourceOutputPort(), 1);
+
+    timeline->CreatePlayable(m_Graph, m_Owner);
+    EXPECT_EQ(graph.GetOutputCount(), 2u) << "none into a graph that holds playables";
 }
 } // namespace TimelineTests

@@ -49,6 +49,14 @@ template <> struct ScriptRuntime::ScriptRegistration<TimelineTestScriptsRegistra
             .Constructor()
             .Method<&::TimelineTestScripts::NotificationCounter::OnNotify>("OnNotify", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_TimelineTestScripts_NotifiedComponent(Image* image)
+    {
+        DefineClass<::TimelineTestScripts::NotifiedComponent>(image, "TimelineTestScripts", "NotifiedComponent")
+            .Interface<::QuarnEngine::Playables::INotificationReceiver>()
+            .Field("notified", &::TimelineTestScripts::NotifiedComponent::notified)
+            .Constructor()
+            .Method<&::TimelineTestScripts::NotifiedComponent::OnNotify>("OnNotify", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     [[gnu::noinline]] static void Define_TimelineTestScripts_TestMarker(Image* image)
     {
         DefineClass<::TimelineTestScripts::TestMarker>(image, "TimelineTestScripts", "TestMarker")
@@ -112,6 +120,7 @@ template <> struct ScriptRuntime::ScriptRegistration<TimelineTestScriptsRegistra
         Define_TimelineTestScripts_OtherClipAsset(image);
         Define_TimelineTestScripts_PlayingClipAsset(image);
         Define_TimelineTestScripts_NotificationCounter(image);
+        Define_TimelineTestScripts_NotifiedComponent(image);
         Define_TimelineTestScripts_TestMarker(image);
         Define_TimelineTestScripts_TestNotificationMarker(image);
         Define_TimelineTestScripts_OptionsNotificationMarker(image);
