@@ -1,6 +1,7 @@
 #include "Packages/Timeline/SequenceAsset.h"
 
 #include "Packages/Timeline/CreationUtilities.h"
+#include "Packages/Timeline/SequencePlayable.h"
 #include "Packages/Timeline/TrackGroup.h"
 #include "ScriptAPI/Animation/AnimationClip.h"
 #include "ScriptAPI/Core/Debug.h"
@@ -178,9 +179,16 @@ Ref<System::Array<Playables::PlayableBinding>> SequenceAsset::get_outputs()
     return bindings->ToArray();
 }
 
-Playables::Playable SequenceAsset::CreatePlayable(Playables::PlayableGraph, Ref<GameObject>)
+Playables::Playable SequenceAsset::CreatePlayable(Playables::PlayableGraph graph, Ref<GameObject> owner)
 {
-    return Playables::Playable::get_Null();
+    // Outputs only into a graph of its own: a timeline built into a graph that holds playables makes none.
+    const bool createOutputs = graph.GetPlayableCount() == 0;
+    Ref<System::Array<TrackBase>> tracks = GetOutputTracks();
+    const Playables::Playable playable = SequencePlayable::Create(graph, tracks, owner, false, createOutputs);
+    if (!playable.GetHandle().IsValid())
+        return Playables::Playable::get_Null();
+    playable.GetHandle().SetPropagateSetTime(true);
+    return playable;
 }
 
 void SequenceAsset::CreateMarkerTrack()

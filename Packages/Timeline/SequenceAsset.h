@@ -57,8 +57,7 @@ public:
     ClipCapabilities get_clipCaps();
     // Every output track's bindings, in output-track order.
     ScriptRuntime::Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
-    // The null playable: the root playable of a timeline is the business of its playback, which builds it
-    // from the output tracks.
+    // The root playable over the output tracks, with the tracks' outputs when the graph was empty.
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, ScriptRuntime::Ref<GameObject> owner) override;
 
     void CreateMarkerTrack();

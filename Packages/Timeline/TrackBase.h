@@ -7,6 +7,7 @@
 // subscription to the two static events.
 #include "Packages/Timeline/BindingTypeAttribute.h"
 #include "Packages/Timeline/MarkerList.h"
+#include "Packages/Timeline/ScheduledClip.h"
 #include "Packages/Timeline/TickTime.h"
 #include "Packages/Timeline/TrackClip.h"
 #include "ScriptAPI/Animation/AnimationClip.h"
@@ -88,6 +89,24 @@ public:
     bool get_supportsNotifications();
     bool CanCompileNotifications();
 
+    // Compilation into a timeline's graph. A group never compiles; another track does when it has
+    // content and is not muted in its hierarchy, or when a child track compiles.
+    bool IsCompilable();
+    bool CanCompileClipsRecursive();
+    // The mixer (or the notification playable above it), scheduling every clip in the index.
+    SCRIPT_HIDDEN Playables::Playable CreatePlayableGraph(Playables::PlayableGraph graph, ScriptRuntime::Ref<GameObject> go,
+                                                          IntervalIndex& tree, Playables::Playable timelinePlayable);
+    SCRIPT_HIDDEN Playables::Playable CompileClips(Playables::PlayableGraph graph, ScriptRuntime::Ref<GameObject> go,
+                                                   IntervalIndex* tree);
+    Playables::Playable CreateNotificationsPlayable(Playables::PlayableGraph graph, Playables::Playable mixerPlayable,
+                                                    ScriptRuntime::Ref<GameObject> go,
+                                                    Playables::Playable timelinePlayable);
+    SCRIPT_HIDDEN void ConfigureParameterCurves(IntervalIndex& tree, ScriptRuntime::Ref<GameObject> go,
+                                                Playables::Playable playable);
+    // The clip asset's playable at the clip's speed; the null playable for an asset that makes none.
+    Playables::Playable CreateClipPlayable(Playables::PlayableGraph graph, ScriptRuntime::Ref<GameObject> go,
+                                           ScriptRuntime::Ref<TrackClip> clip);
+
     // Clips.
     ScriptRuntime::Ref<TrackClip> CreateDefaultClip();
     ScriptRuntime::Ref<TrackClip> CreateClip(ScriptRuntime::Ref<System::Type> type);
@@ -147,6 +166,10 @@ protected:
     virtual void GetSequenceTime(ScriptRuntime::Out<double> start, ScriptRuntime::Out<double> duration);
     virtual void GetEvaluationTime(ScriptRuntime::Out<double> start, ScriptRuntime::Out<double> duration);
     virtual bool CanCompileClips();
+    virtual Playables::Playable CreateTrackMixer(Playables::PlayableGraph graph, ScriptRuntime::Ref<GameObject> go,
+                                                 int32_t inputCount);
+    SCRIPT_HIDDEN virtual Playables::Playable CreateClipGraph(Playables::PlayableGraph graph,
+                                                              ScriptRuntime::Ref<GameObject> go, IntervalIndex& tree);
 
 private:
     void ThrowIfClipTypeRefused(ScriptRuntime::Ref<System::Type> type);

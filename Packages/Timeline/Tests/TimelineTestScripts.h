@@ -4,9 +4,12 @@
 #include "Packages/Timeline/BindingTypeAttribute.h"
 #include "Packages/Timeline/ChildTracksAttribute.h"
 #include "Packages/Timeline/ClipTypeAttribute.h"
+#include "Packages/Timeline/NotificationScheduler.h"
 #include "Packages/Timeline/TrackBase.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Playables/Notifications.h"
+#include "ScriptAPI/Core/Playables/PlayableBehaviour.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <limits>
@@ -58,6 +61,50 @@ public:
     }
 };
 
+// Makes a script playable per clip, with the capabilities it is given.
+class PlayingClipAsset final : public TestClipAsset, public QuarnEngine::Timeline::ClipCapabilitySource
+{
+    SCRIPT_CLASS(PlayingClipAsset, TestClipAsset)
+
+public:
+    QuarnEngine::Playables::Playable CreatePlayable(QuarnEngine::Playables::PlayableGraph graph,
+                                                    Ref<QuarnEngine::GameObject>) override
+    {
+        return QuarnEngine::Playables::ScriptPlayable<QuarnEngine::Playables::PlayableBehaviour>::Create(graph, 0);
+    }
+    QuarnEngine::Timeline::ClipCapabilities get_clipCaps() override { return caps; }
+
+    QuarnEngine::Timeline::ClipCapabilities caps = QuarnEngine::Timeline::ClipCapabilities::All;
+};
+
+// Counts what the outputs it listens to deliver, by marker.
+class NotificationCounter final : public System::Object, public QuarnEngine::Playables::INotificationReceiver
+{
+    SCRIPT_CLASS(NotificationCounter, System::Object)
+
+public:
+    void OnNotify(QuarnEngine::Playables::PlayableHandle, Ref<QuarnEngine::Playables::INotification>,
+                  Ref<System::Object>) override
+    {
+        ++notified;
+    }
+    int32_t notified = 0;
+};
+
+// A component of the director's object that hears the marker track's notifications.
+class NotifiedComponent final : public QuarnEngine::MonoBehaviour, public QuarnEngine::Playables::INotificationReceiver
+{
+    SCRIPT_CLASS(NotifiedComponent, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnNotify(QuarnEngine::Playables::PlayableHandle, Ref<QuarnEngine::Playables::INotification>,
+                  Ref<System::Object>) override
+    {
+        ++notified;
+    }
+    int32_t notified = 0;
+};
+
 class TestMarker : public QuarnEngine::ScriptableObject, public QuarnEngine::Timeline::TrackMarker
 {
     SCRIPT_CLASS(TestMarker, QuarnEngine::ScriptableObject)
@@ -77,6 +124,20 @@ private:
 class TestNotificationMarker final : public TestMarker, public QuarnEngine::Playables::INotification
 {
     SCRIPT_CLASS(TestNotificationMarker, TestMarker)
+};
+
+// A notification marker with options of its own.
+class OptionsNotificationMarker final : public TestMarker,
+                                        public QuarnEngine::Playables::INotification,
+                                        public QuarnEngine::Timeline::NotificationOptionSource
+{
+    SCRIPT_CLASS(OptionsNotificationMarker, TestMarker)
+
+public:
+    QuarnEngine::Timeline::NotificationOptions get_flags() override { return m_Flags; }
+
+    SCRIPT_ATTR(SerializeField)
+    QuarnEngine::Timeline::NotificationOptions m_Flags = QuarnEngine::Timeline::NotificationOptions::None;
 };
 
 // Takes test clips and children of its own type one level deep; binds a game object. Records the

@@ -32,6 +32,31 @@ template <> struct ScriptRuntime::ScriptRegistration<TimelineTestScriptsRegistra
             .Constructor()
             .Method<&::TimelineTestScripts::OtherClipAsset::CreatePlayable>("CreatePlayable", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_TimelineTestScripts_PlayingClipAsset(Image* image)
+    {
+        DefineClass<::TimelineTestScripts::PlayingClipAsset>(image, "TimelineTestScripts", "PlayingClipAsset")
+            .Interface<::QuarnEngine::Timeline::ClipCapabilitySource>()
+            .Field("caps", &::TimelineTestScripts::PlayingClipAsset::caps)
+            .Constructor()
+            .Method<&::TimelineTestScripts::PlayingClipAsset::CreatePlayable>("CreatePlayable", kMethodPublic | kMethodVirtual)
+            .Method<&::TimelineTestScripts::PlayingClipAsset::get_clipCaps>("get_clipCaps", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_TimelineTestScripts_NotificationCounter(Image* image)
+    {
+        DefineClass<::TimelineTestScripts::NotificationCounter>(image, "TimelineTestScripts", "NotificationCounter")
+            .Interface<::QuarnEngine::Playables::INotificationReceiver>()
+            .Field("notified", &::TimelineTestScripts::NotificationCounter::notified)
+            .Constructor()
+            .Method<&::TimelineTestScripts::NotificationCounter::OnNotify>("OnNotify", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_TimelineTestScripts_NotifiedComponent(Image* image)
+    {
+        DefineClass<::TimelineTestScripts::NotifiedComponent>(image, "TimelineTestScripts", "NotifiedComponent")
+            .Interface<::QuarnEngine::Playables::INotificationReceiver>()
+            .Field("notified", &::TimelineTestScripts::NotifiedComponent::notified)
+            .Constructor()
+            .Method<&::TimelineTestScripts::NotifiedComponent::OnNotify>("OnNotify", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     [[gnu::noinline]] static void Define_TimelineTestScripts_TestMarker(Image* image)
     {
         DefineClass<::TimelineTestScripts::TestMarker>(image, "TimelineTestScripts", "TestMarker")
@@ -50,6 +75,16 @@ template <> struct ScriptRuntime::ScriptRegistration<TimelineTestScriptsRegistra
         DefineClass<::TimelineTestScripts::TestNotificationMarker>(image, "TimelineTestScripts", "TestNotificationMarker")
             .Interface<::QuarnEngine::Playables::INotification>()
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_TimelineTestScripts_OptionsNotificationMarker(Image* image)
+    {
+        DefineClass<::TimelineTestScripts::OptionsNotificationMarker>(image, "TimelineTestScripts", "OptionsNotificationMarker")
+            .Interface<::QuarnEngine::Playables::INotification>()
+            .Interface<::QuarnEngine::Timeline::NotificationOptionSource>()
+            .Field("m_Flags", &::TimelineTestScripts::OptionsNotificationMarker::m_Flags)
+            .WithAttribute<::QuarnEngine::SerializeField>()
+            .Constructor()
+            .Method<&::TimelineTestScripts::OptionsNotificationMarker::get_flags>("get_flags", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
     [[gnu::noinline]] static void Define_TimelineTestScripts_TestTrack(Image* image)
     {
@@ -83,8 +118,12 @@ template <> struct ScriptRuntime::ScriptRegistration<TimelineTestScriptsRegistra
         Define_TimelineTestScripts_TestClipAsset(image);
         Define_TimelineTestScripts_CapableClipAsset(image);
         Define_TimelineTestScripts_OtherClipAsset(image);
+        Define_TimelineTestScripts_PlayingClipAsset(image);
+        Define_TimelineTestScripts_NotificationCounter(image);
+        Define_TimelineTestScripts_NotifiedComponent(image);
         Define_TimelineTestScripts_TestMarker(image);
         Define_TimelineTestScripts_TestNotificationMarker(image);
+        Define_TimelineTestScripts_OptionsNotificationMarker(image);
         Define_TimelineTestScripts_TestTrack(image);
         Define_TimelineTestScripts_AssetBoundTrack(image);
         Define_TimelineTestScripts_DerivedTestTrack(image);
