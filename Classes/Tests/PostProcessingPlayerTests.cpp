@@ -26,7 +26,6 @@
 #include "ScriptAPI/Core/MeshFilter.h"
 #include "ScriptAPI/Core/MeshRenderer.h"
 #include "ScriptAPI/Core/Random.h"
-#include "ScriptAPI/Core/RenderSettings.h"
 #include "ScriptAPI/Core/Shader.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "Tools/PlayerDataBuilder/SampleLevelControls.h"
@@ -342,10 +341,11 @@ constexpr int32_t kFrameHeight = kHeadlessHeight;
 constexpr int32_t kSquareHalf = 32;
 constexpr uint8_t kGrey = 128;
 
-Ref<QuarnEngine::RenderTexture> NewFrameTarget(int32_t width = kFrameWidth, int32_t height = kFrameHeight)
+Ref<QuarnEngine::RenderTexture> NewFrameTarget(int32_t width = kFrameWidth, int32_t height = kFrameHeight,
+                                               int32_t depthBits = 0)
 {
     QuarnEngine::RenderTextureDescriptor desc;
-    desc.Ctor(width, height, GraphicsFormat::R8G8B8A8_UNorm, 0);
+    desc.Ctor(width, height, GraphicsFormat::R8G8B8A8_UNorm, depthBits);
     desc.set_useMipMap(false);
     Ref<QuarnEngine::RenderTexture> target = ScriptRuntime::New<QuarnEngine::RenderTexture>(desc);
     target->Create();
@@ -705,7 +705,8 @@ SceneCamera NewSceneCamera(const Vector3& position, int32_t renderingPath, const
     Camera& native = *static_cast<Camera*>(scene.camera->GetCachedPtr());
     native.SetRenderingPath(renderingPath);
     native.SetAllowHDR(false);
-    scene.target = NewFrameTarget();
+    // A camera's own target has a depth buffer, as the screen has: the deferred path draws its depth there.
+    scene.target = NewFrameTarget(kFrameWidth, kFrameHeight, 24);
     scene.camera->set_targetTexture(scene.target);
     scene.behaviour = scene.object->AddComponent<PostProcessing::PostProcessingBehaviour>();
     scene.behaviour->profile = profile;
@@ -760,7 +761,6 @@ void CheckOcclusion(SteppedFrames& frames)
     const std::vector<uint8_t> plain = Drawn(frames, scene);
     profile->ambientOcclusion->set_enabled(true);
     const std::vector<uint8_t> occluded = Drawn(frames, scene);
-    fprintf(stderr, "path %d buffers %d\n", static_cast<int>(scene.camera->get_actualRenderingPath()), scene.behaviour->get_commandBufferCount());
     // The crease at the frame's centre row; the floor below it, its near end at the bottom.
     const int32_t x = kFrameWidth / 2;
     const int32_t nearCrease = kFrameHeight / 2 - 3;
@@ -803,7 +803,6 @@ void CheckFog(SteppedFrames& frames)
     settings.SetFogEnabled(true);
     profile->fog->set_enabled(true);
     const std::vector<uint8_t> fogged = Drawn(frames, scene);
-    fprintf(stderr, "path %d buffers %d fog %d\n", static_cast<int>(scene.camera->get_actualRenderingPath()), scene.behaviour->get_commandBufferCount(), QuarnEngine::RenderSettings::get_fog());
     settings.SetFogEnabled(false);
     const bool linear = GraphicsUtils::get_isLinearColorSpace();
     const double f = (kEnd - kDepth) / (kEnd - kStart);
