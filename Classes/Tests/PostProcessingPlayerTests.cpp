@@ -752,8 +752,8 @@ void CheckOcclusion(SteppedFrames& frames)
     Ref<QuarnEngine::GameObject> wallQuad = NewQuad("Wall", wall, material);
     Ref<PostProcessingProfile> profile = NewProfile();
     AmbientOcclusionModel::Settings occlusion = profile->ambientOcclusion->get_settings();
-    occlusion.intensity = 2.0f;
-    occlusion.radius = 0.6f;
+    occlusion.intensity = 1.0f;
+    occlusion.radius = 0.3f;
     occlusion.downsampling = false;
     profile->ambientOcclusion->set_settings(occlusion);
     SceneCamera scene = NewSceneCamera(Vector3{o.x, o.y + 1.0f, o.z - 1.0f}, kRenderingPathDeferredShading, profile);
