@@ -3,7 +3,9 @@
 // each pixel the luma (the grading's weights) of the ungraded run's pixel, the same bytes on every run;
 // with "identity" they are the ungraded frames. In process, the "identity" table is baked once over 120
 // frames and reads back as the identity; a settings change bakes it once more, a lost table again; with
-// grading off the image pass is one plain copy; a new profile follows the stored states.
+// grading off the image pass is one plain copy; a new profile follows the stored states. Scenes of our
+// own beside the level, drawn by a camera of their own: occlusion darkens a crease only when on, deferred
+// fog matches the render settings, the motion view colours an object moving right and no still pixel.
 #include "Classes/PlayerShell.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Packages/PostProcessing/PostProcessingBehaviour.h"
