@@ -3,13 +3,17 @@
 // each pixel the luma (the grading's weights) of the ungraded run's pixel, the same bytes on every run;
 // with "identity" they are the ungraded frames. In process, the "identity" table is baked once over 120
 // frames and reads back as the identity; a settings change bakes it once more, a lost table again; with
-// grading off the image pass is one plain copy; a new profile follows the stored states.
+// grading off the image pass is one plain copy; a new profile follows the stored states. Scenes of our
+// own beside the level, drawn by a camera of their own: occlusion darkens a crease only when on, deferred
+// fog matches the render settings, the motion view colours an object moving right and no still pixel.
 #include "Classes/PlayerShell.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Packages/PostProcessing/PostProcessingBehaviour.h"
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -17,8 +21,15 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Graphics.h"
+#include "ScriptAPI/Core/Material.h"
+#include "ScriptAPI/Core/Mesh.h"
+#include "ScriptAPI/Core/MeshFilter.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 #include "ScriptAPI/Core/Random.h"
+#include "ScriptAPI/Core/Shader.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "Tools/PlayerDataBuilder/SampleLevelControls.h"
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
 
@@ -332,10 +343,11 @@ constexpr int32_t kFrameHeight = kHeadlessHeight;
 constexpr int32_t kSquareHalf = 32;
 constexpr uint8_t kGrey = 128;
 
-Ref<QuarnEngine::RenderTexture> NewFrameTarget(int32_t width = kFrameWidth, int32_t height = kFrameHeight)
+Ref<QuarnEngine::RenderTexture> NewFrameTarget(int32_t width = kFrameWidth, int32_t height = kFrameHeight,
+                                               int32_t depthBits = 0)
 {
     QuarnEngine::RenderTextureDescriptor desc;
-    desc.Ctor(width, height, GraphicsFormat::R8G8B8A8_UNorm, 0);
+    desc.Ctor(width, height, GraphicsFormat::R8G8B8A8_UNorm, depthBits);
     desc.set_useMipMap(false);
     Ref<QuarnEngine::RenderTexture> target = ScriptRuntime::New<QuarnEngine::RenderTexture>(desc);
     target->Create();
@@ -636,5 +648,275 @@ TEST(SamplePostProcessing, BloomVignetteFxaaGrainAndDitheringDrawTheirFramesOnTh
     std::remove(frames[0].c_str());
     std::remove(frames[1].c_str());
     rmdir(folder.c_str());
+}
+
+// In process: the command-buffer effects on scenes of ours, built beside the level (far from its view)
+// and drawn by a camera of their own into a target through the frame loop, with profiles of ours.
+namespace
+{
+using QuarnEngine::Vector3;
+// Where the test scenes stand, far outside the level camera's view.
+const Vector3 kSceneOrigin{0.0f, 0.0f, -500.0f};
+
+Ref<QuarnEngine::GameObject> NewObject(const char* name)
+{
+    return ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
+}
+
+// A one-sided quad of the corners (counter-clockwise seen from its front) with the material.
+Ref<QuarnEngine::GameObject> NewQuad(const char* name, const Vector3 (&corners)[4], const Ref<QuarnEngine::Material>& material)
+{
+    Ref<QuarnEngine::GameObject> quad = NewObject(name);
+    Ref<System::Array<Vector3>> vertices = System::Array<Vector3>::New(4);
+    for (int i = 0; i < 4; ++i)
+        (*vertices)[i] = corners[i];
+    Ref<System::Array<int32_t>> indices = System::Array<int32_t>::New(6);
+    const int32_t order[6] = {0, 2, 1, 0, 3, 2};
+    for (int i = 0; i < 6; ++i)
+        (*indices)[i] = order[i];
+    Ref<QuarnEngine::Mesh> mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
+    mesh->set_vertices(vertices);
+    mesh->SetIndices(indices, QuarnEngine::MeshTopology::Triangles, 0);
+    mesh->RecalculateNormals();
+    quad->AddComponent<QuarnEngine::MeshFilter>()->set_sharedMesh(mesh);
+    quad->AddComponent<QuarnEngine::MeshRenderer>()->set_sharedMaterial(material);
+    return quad;
+}
+
+// A perspective camera at the position looking along +z into a frame target of its own, clearing to
+// black, on the rendering path, with the behaviour and the profile.
+struct SceneCamera
+{
+    Ref<QuarnEngine::GameObject> object;
+    Ref<QuarnEngine::Camera> camera;
+    Ref<QuarnEngine::RenderTexture> target;
+    Ref<PostProcessing::PostProcessingBehaviour> behaviour;
+};
+
+SceneCamera NewSceneCamera(const Vector3& position, int32_t renderingPath, const Ref<PostProcessing::PostProcessingProfile>& profile)
+{
+    SceneCamera scene;
+    scene.object = NewObject("Effects Camera");
+    scene.object->get_transform()->set_position(position);
+    scene.camera = scene.object->AddComponent<QuarnEngine::Camera>();
+    scene.camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
+    scene.camera->set_backgroundColor(QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    scene.camera->set_nearClipPlane(0.3f);
+    scene.camera->set_farClipPlane(100.0f);
+    scene.camera->set_fieldOfView(60.0f);
+    Camera& native = *static_cast<Camera*>(scene.camera->GetCachedPtr());
+    native.SetRenderingPath(renderingPath);
+    native.SetAllowHDR(false);
+    // A camera's own target has a depth buffer, as the screen has: the deferred path draws its depth there.
+    scene.target = NewFrameTarget(kFrameWidth, kFrameHeight, 24);
+    scene.camera->set_targetTexture(scene.target);
+    scene.behaviour = scene.object->AddComponent<PostProcessing::PostProcessingBehaviour>();
+    scene.behaviour->profile = profile;
+    return scene;
+}
+
+Ref<QuarnEngine::Material> DiffuseMaterial()
+{
+    Ref<QuarnEngine::Shader> shader = QuarnEngine::Shader::Find(System::String::FromUtf8("Diffuse"));
+    if (!shader)
+        FinishRun(20, "no \"Diffuse\" shader in the data");
+    Ref<QuarnEngine::Material> material = ScriptRuntime::New<QuarnEngine::Material>(shader);
+    material->SetColor(System::String::FromUtf8("_Color"), QuarnEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    return material;
+}
+
+// The channel (0 red) at pixel (x, y) from the bottom left of an RGBA8 frame.
+int Channel(const std::vector<uint8_t>& pixels, int32_t x, int32_t y, int c)
+{
+    return pixels[static_cast<size_t>((y * kFrameWidth + x) * 4 + c)];
+}
+
+// The target after two more frames of the loop.
+std::vector<uint8_t> Drawn(SteppedFrames& frames, const SceneCamera& scene)
+{
+    frames.Step(2);
+    return ReadFrame(scene.target);
+}
+
+// Two planes meeting at a right angle, seen down the crease's normal: a floor and a back wall whose
+// crease runs across the frame at mid height. Occlusion darkens the floor near the crease against the
+// floor far from it; without occlusion both are the same.
+void CheckOcclusion(SteppedFrames& frames)
+{
+    using namespace PostProcessing;
+    const Vector3 o = kSceneOrigin;
+    Ref<QuarnEngine::Material> material = DiffuseMaterial();
+    const Vector3 floor[4] = {{o.x - 20, o.y - 1, o.z}, {o.x - 20, o.y - 1, o.z + 6},
+                              {o.x + 20, o.y - 1, o.z + 6}, {o.x + 20, o.y - 1, o.z}};
+    const Vector3 wall[4] = {{o.x - 20, o.y - 1, o.z + 6}, {o.x - 20, o.y + 20, o.z + 6},
+                             {o.x + 20, o.y + 20, o.z + 6}, {o.x + 20, o.y - 1, o.z + 6}};
+    Ref<QuarnEngine::GameObject> floorQuad = NewQuad("Floor", floor, material);
+    Ref<QuarnEngine::GameObject> wallQuad = NewQuad("Wall", wall, material);
+    Ref<PostProcessingProfile> profile = NewProfile();
+    AmbientOcclusionModel::Settings occlusion = profile->ambientOcclusion->get_settings();
+    occlusion.intensity = 1.0f;
+    occlusion.radius = 0.3f;
+    occlusion.downsampling = false;
+    profile->ambientOcclusion->set_settings(occlusion);
+    SceneCamera scene = NewSceneCamera(Vector3{o.x, o.y + 1.0f, o.z - 1.0f}, kRenderingPathDeferredShading, profile);
+    scene.object->get_transform()->LookAt(Vector3{o.x, o.y - 1.0f, o.z + 6.0f});
+    const std::vector<uint8_t> plain = Drawn(frames, scene);
+    profile->ambientOcclusion->set_enabled(true);
+    const std::vector<uint8_t> occluded = Drawn(frames, scene);
+    // The crease at the frame's centre row; the floor below it, its near end at the bottom.
+    const int32_t x = kFrameWidth / 2;
+    const int32_t nearCrease = kFrameHeight / 2 - 3;
+    const int32_t farFromCrease = 4;
+    fprintf(stderr, "occlusion off: near %d, far %d; on: near %d, far %d\n", Channel(plain, x, nearCrease, 0),
+            Channel(plain, x, farFromCrease, 0), Channel(occluded, x, nearCrease, 0), Channel(occluded, x, farFromCrease, 0));
+    if (Channel(plain, x, farFromCrease, 0) < 16)
+        FinishRun(21, "the floor is not lit");
+    if (std::abs(Channel(plain, x, nearCrease, 0) - Channel(plain, x, farFromCrease, 0)) > 1)
+        FinishRun(22, "without occlusion the floor near the crease differs from the floor far from it");
+    if (Channel(occluded, x, nearCrease, 0) >= Channel(occluded, x, farFromCrease, 0) - 8)
+        FinishRun(23, "with occlusion the floor near the crease is not darker than far from it");
+    QuarnEngine::Object::DestroyImmediate(scene.object);
+    QuarnEngine::Object::DestroyImmediate(floorQuad);
+    QuarnEngine::Object::DestroyImmediate(wallQuad);
+    QuarnEngine::Object::DestroyImmediate(scene.target);
+}
+
+// A wall facing the camera at a known eye depth on the deferred path: with the scene's linear fog the
+// frame is the unfogged one mixed towards the fog colour by the depth's fog factor, the colour
+// linearised first in linear colour space.
+void CheckFog(SteppedFrames& frames)
+{
+    using namespace PostProcessing;
+    const Vector3 o = kSceneOrigin + Vector3{0.0f, 100.0f, 0.0f};
+    constexpr float kDepth = 10.0f;
+    constexpr float kStart = 4.0f;
+    constexpr float kEnd = 16.0f;
+    const Vector3 wall[4] = {{o.x - 40, o.y - 40, o.z + kDepth}, {o.x - 40, o.y + 40, o.z + kDepth},
+                             {o.x + 40, o.y + 40, o.z + kDepth}, {o.x + 40, o.y - 40, o.z + kDepth}};
+    Ref<QuarnEngine::GameObject> wallQuad = NewQuad("Fogged Wall", wall, DiffuseMaterial());
+    RenderSettings& settings = *GetRenderSettingsPtr();
+    const ColorRGBAf fogColour(0.2f, 0.6f, 0.9f, 1.0f);
+    settings.SetFogColor(fogColour);
+    settings.SetFogMode(FogMode::kLinear);
+    settings.SetLinearFogDistances(kStart, kEnd);
+    Ref<PostProcessingProfile> profile = NewProfile();
+    SceneCamera scene = NewSceneCamera(o, kRenderingPathDeferredShading, profile);
+    const std::vector<uint8_t> plain = Drawn(frames, scene);
+    settings.SetFogEnabled(true);
+    profile->fog->set_enabled(true);
+    const std::vector<uint8_t> fogged = Drawn(frames, scene);
+    settings.SetFogEnabled(false);
+    const bool linear = GraphicsUtils::get_isLinearColorSpace();
+    const double f = (kEnd - kDepth) / (kEnd - kStart);
+    const float colour[3] = {fogColour.r, fogColour.g, fogColour.b};
+    int worst = 0;
+    for (const int32_t p : {0, kFrameWidth / 2, kFrameWidth - 1})
+        for (int c = 0; c < 3; ++c)
+        {
+            const int32_t y = p * kFrameHeight / kFrameWidth;
+            const double unfogged = Channel(plain, p, y, c) / 255.0;
+            // In linear colour space the frame holds linear values and the fog colour is linearised.
+            const double fog = linear ? SrgbToLinear(colour[c]) : colour[c];
+            const int expected = static_cast<int>(std::lround((fog + (unfogged - fog) * f) * 255.0));
+            worst = std::max(worst, std::abs(Channel(fogged, p, y, c) - expected));
+            fprintf(stderr, "fog at (%d, %d) channel %d: %d, expected %d (unfogged %d)\n", p, y, c,
+                    Channel(fogged, p, y, c), expected, Channel(plain, p, y, c));
+        }
+    if (worst > 2)
+        FinishRun(24, "a fogged pixel is farther than 2/255 from the colour of the render settings");
+    QuarnEngine::Object::DestroyImmediate(scene.object);
+    QuarnEngine::Object::DestroyImmediate(wallQuad);
+    QuarnEngine::Object::DestroyImmediate(scene.target);
+}
+
+// A square moving right across a still background in the motion-vector view, the source hidden and
+// the arrows off: the square shows the colour the view gives motion to the right (red), the background
+// no motion colour at all.
+void CheckMotionView(SteppedFrames& frames)
+{
+    using namespace PostProcessing;
+    const Vector3 o = kSceneOrigin + Vector3{0.0f, 200.0f, 0.0f};
+    const Vector3 square[4] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+    Ref<QuarnEngine::GameObject> mover = NewQuad("Mover", square, DiffuseMaterial());
+    Ref<PostProcessingProfile> profile = NewProfile();
+    DebugViewsModel::Settings views = profile->debugViews->get_settings();
+    views.mode = DebugViewsModel::Mode::MotionVectors;
+    views.motionVectors.sourceOpacity = 0.0f;
+    views.motionVectors.motionImageOpacity = 1.0f;
+    views.motionVectors.motionImageAmplitude = 100.0f;
+    views.motionVectors.motionVectorsOpacity = 0.0f;
+    profile->debugViews->set_settings(views);
+    SceneCamera scene = NewSceneCamera(o, kRenderingPathForward, profile);
+    float x = -3.0f;
+    std::vector<uint8_t> view;
+    for (int i = 0; i < 4; ++i)
+    {
+        x += 0.5f;
+        mover->get_transform()->set_position(o + Vector3{x, 0.0f, 10.0f});
+        frames.Step();
+    }
+    view = ReadFrame(scene.target);
+    // The square's centre on screen: the camera's projection of the square's position.
+    const QuarnEngine::Vector3 centre = scene.camera->WorldToScreenPoint(o + Vector3{x, 0.0f, 10.0f});
+    const int32_t cx = static_cast<int32_t>(centre.x);
+    const int32_t cy = static_cast<int32_t>(centre.y);
+    fprintf(stderr, "motion view at the square (%d, %d): %d %d %d; background: %d %d %d\n", cx, cy,
+            Channel(view, cx, cy, 0), Channel(view, cx, cy, 1), Channel(view, cx, cy, 2), Channel(view, 4, 4, 0),
+            Channel(view, 4, 4, 1), Channel(view, 4, 4, 2));
+    if (Channel(view, cx, cy, 0) < 253 || Channel(view, cx, cy, 1) > 2 || Channel(view, cx, cy, 2) > 2)
+        FinishRun(25, "the square moving right is not the view's colour for motion to the right");
+    for (const int32_t p : {4, kFrameWidth - 5})
+        for (int c = 0; c < 3; ++c)
+            if (Channel(view, p, 4, c) > 2 || Channel(view, p, kFrameHeight - 5, c) > 2)
+                FinishRun(26, "the still background shows motion colour");
+    QuarnEngine::Object::DestroyImmediate(scene.object);
+    QuarnEngine::Object::DestroyImmediate(mover);
+    QuarnEngine::Object::DestroyImmediate(scene.target);
+}
+
+void DrawTheCommandBufferEffectsAndExit()
+{
+    LoadFirstScene();
+    SteppedFrames frames(0.02, &ProcessTouchTable);
+    for (int i = 0; i < 300 && !ScriptOn<PostProcessing::PostProcessingBehaviour>("Main Camera"); ++i)
+        frames.Step();
+    frames.Step(10);
+    const char* scene = getenv("QUARN_POSTFX_SCENE");
+    const std::string which = scene != nullptr ? scene : "";
+    if (which == "occlusion")
+        CheckOcclusion(frames);
+    else if (which == "fog")
+        CheckFog(frames);
+    else if (which == "motion")
+        CheckMotionView(frames);
+    else
+        FinishRun(19, "no test scene named");
+    FinishRun(0);
+}
+
+[[noreturn]] void RunTheCommandBufferEffectsAndExit(const char* scene)
+{
+    setenv("QUARN_POSTFX_SCENE", scene, 1);
+    NameRun("post-processing command-buffer effects");
+    const std::string script = MakeRunFolder("-post-processing without-profile") + "/clicks.txt";
+    std::ofstream(script) << "click " << kSampleLevelToggle << "\nclick " << kSampleLevelStart << "\nwait 100000\n";
+    RunPlayerUntilTheTestEnds({.options = {"-frames", "100000", "-buildscript", script},
+                               .loadFirstScene = &DrawTheCommandBufferEffectsAndExit});
+}
+} // namespace
+
+TEST(SamplePostProcessing, OcclusionDarkensACreaseOnlyWhenOn)
+{
+    EXPECT_EXIT(RunTheCommandBufferEffectsAndExit("occlusion"), testing::ExitedWithCode(0), "");
+}
+
+TEST(SamplePostProcessing, DeferredFogMatchesTheRenderSettingsWithinTwoLevels)
+{
+    EXPECT_EXIT(RunTheCommandBufferEffectsAndExit("fog"), testing::ExitedWithCode(0), "");
+}
+
+TEST(SamplePostProcessing, TheMotionViewColoursAnObjectMovingRightAndLeavesTheStillBackgroundBlank)
+{
+    EXPECT_EXIT(RunTheCommandBufferEffectsAndExit("motion"), testing::ExitedWithCode(0), "");
 }
 } // namespace PostProcessingPlayerTests

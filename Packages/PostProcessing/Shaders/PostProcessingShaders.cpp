@@ -624,10 +624,9 @@ const std::vector<ShaderText>& GetShaderTexts()
          Parts::MotionBlurPasses(),
          {},
          {Names::kMainTex}},
-        {Names::kAmbientOcclusionShader,
-         Parts::OcclusionPasses(),
-         {},
-         {Names::kMainTex, Names::kOcclusionTexture}},
+        // The occlusion is no property of the material: the composite passes read the temporary target the
+        // command buffer publishes under its name, which a material default would hide.
+        {Names::kAmbientOcclusionShader, Parts::OcclusionPasses(), {}, {Names::kMainTex}},
         {Names::kDebugViewsShader, Parts::DebugViewsPasses(), {}, {Names::kMainTex}},
     };
     return texts;
