@@ -13,6 +13,7 @@
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 
 #include <functional>
+#include <string>
 
 namespace GameTests
 {
@@ -41,6 +42,15 @@ inline void RunWith(const std::function<void()>& body)
     GUIPassBody() = body;
     Run();
     GUIPassBody() = nullptr;
+}
+
+// An edit typed as a finger would: the tap on the text input drawn showing text opens the on-screen
+// keyboard, and the input takes the typed text at the next repaint, so body runs its passes twice.
+inline void EditWith(const std::string& text, const std::string& newText, const std::function<void()>& body)
+{
+    QuarnEngine::GUIRecording::EditOnce(text, newText);
+    RunWith(body);
+    RunWith(body);
 }
 
 // Forgets the body, the recording (switched off), the waiting input, the queued events and the mouse

@@ -63,13 +63,14 @@ TEST_F(SceneComponentTest, TheSizePanelEditsAndAppliesAndRefusesAWidthThatIsNoNu
     GUIPasses::EnsureModule();
     GUIPasses::Reset();
     Make("gui")->AddComponent<GUIPassHost>();
-    Recording::EditOnce("3", "wide");
-    Recording::EditOnce("4", "6.5");
-    Recording::ClickOnce("Apply size");
     const float row = OstrevanDiagnostics::DebugGuiScale::get_RowHeight();
     // Drawn in real GUI passes: the edits and the click are queued at the drawn fields and button.
     OstrevanDiagnostics::DebugGuiLayout cursor{};
-    GUIPasses::RunWith([&] { cursor = panel->DrawDebugRows(true, {0.0f, 10.0f, 100.0f}); });
+    const auto draw = [&] { cursor = panel->DrawDebugRows(true, {0.0f, 10.0f, 100.0f}); };
+    GUIPasses::EditWith("3", "wide", draw);
+    GUIPasses::EditWith("4", "6.5", draw);
+    Recording::ClickOnce("Apply size");
+    GUIPasses::RunWith(draw);
     EXPECT_FLOAT_EQ(cursor.y, 10.0f + 3.0f * row + SizeValuesPanel::kGap);
     EXPECT_FLOAT_EQ(panel->editedWidth, 3.0f) << "not a number: kept";
     EXPECT_EQ(CountLogged("\"wide\" is not a number"), 1);

@@ -209,10 +209,10 @@ TEST_F(FrameRateDisplayTest, TheSettingsRowsTakeTheEditedValuesAndFallBackOnText
         SCOPED_TRACE(c.history);
         m_Display->historySize = 2;
         m_Display->updateInterval = 0.25f;
-        QuarnEngine::GUIRecording::EditOnce("2", c.history);
-        QuarnEngine::GUIRecording::EditOnce("0.25", c.interval);
         OstrevanDiagnostics::DebugGuiLayout end{};
-        GUIPasses::RunWith([&] { end = m_Display->DrawSettings(true, {0.0f, 10.0f, 400.0f}); });
+        const auto draw = [&] { end = m_Display->DrawSettings(true, {0.0f, 10.0f, 400.0f}); };
+        GUIPasses::EditWith("2", c.history, draw);
+        GUIPasses::EditWith("0.25", c.interval, draw);
         EXPECT_EQ(m_Display->historySize, c.historySize);
         EXPECT_FLOAT_EQ(m_Display->updateInterval, c.updateInterval);
         EXPECT_GT(end.y, 10.0f);
