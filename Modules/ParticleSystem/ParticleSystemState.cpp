@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <algorithm>
+#include <cstring>
 
 ParticleSystemState::ParticleSystemState(MemLabelId label) : pendingEmissions(label), collisionQueryData(label)
 {
@@ -24,6 +25,29 @@ void ParticleSystemState::AdvanceTime(const ParticleSystemReadOnlyState& setting
         time -= settings.lengthInSec;
         ++loopCount;
     }
+}
+
+// The records are kept as bytes (the state's stored layout), so they are copied in and out.
+ParticlePendingEmission ParticleSystemState::GetPendingEmission(size_t index) const
+{
+    ParticlePendingEmission record;
+    std::memcpy(&record, pendingEmissions.data() + index * sizeof(record), sizeof(record));
+    return record;
+}
+
+void ParticleSystemState::AppendPendingEmission(const ParticlePendingEmission& record)
+{
+    const size_t at = pendingEmissions.size();
+    pendingEmissions.resize_uninitialized(at + sizeof(record));
+    std::memcpy(pendingEmissions.data() + at, &record, sizeof(record));
+}
+
+int64_t ParticleSystemState::PendingParticleCount() const
+{
+    int64_t total = 0;
+    for (size_t i = 0; i < PendingEmissionCount(); ++i)
+        total += GetPendingEmission(i).count;
+    return total;
 }
 
 ParticleForceFieldParameters* ParticleForceFieldParameters::Create(MemLabelId label)

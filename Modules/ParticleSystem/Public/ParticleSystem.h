@@ -97,6 +97,7 @@ public:
     // Plays as a parent's sub-emitter: the parent emits into it, it never emits on its own.
     void StartAsSubEmitter();
 
+    // A culled system answers by whether it could still be alive now (CanBeAliveAt).
     bool IsPlaying() const;
     bool IsEmitting() const;
     bool IsStopped() const;
@@ -117,8 +118,14 @@ public:
     static uint64_t TRSInterestMask();
 
     // Whether the system could be rebuilt in closed form from its emission records: local space, no
-    // stop action, no emission over distance, and none of the modules that need each particle's path.
+    // stop action, no emission over distance, none of the modules that need each particle's path, a
+    // finite start lifetime with constant gravity, a shape that draws each placement afresh, and
+    // rotation, velocity and force curves that integrate.
     bool IsProceduralSupported() const;
+    // A step's emission of totalCount particles, rateCount of them by rate, kept as up to two records
+    // (the burst part, then the rate part) in place of particles; never more than maxNumParticles
+    // together unless the buffer is a ring.
+    void RecordPendingEmission(uint32_t rateCount, uint32_t totalCount, float time, float emittingTime);
     // A new automatic seed and the emission bookkeeping restarted, for the system and its direct
     // sub-emitters.
     void Restart();
@@ -212,8 +219,21 @@ public:
     bool NeedsSettingsRefresh() const { return m_NeedsSettingsRefresh; }
     void MarkSettingsChanged() { m_NeedsSettingsRefresh = true; }
 
-    // The catch-up of a culled system that must simulate again: it is no longer culled.
+    // --- culling (main thread) ---
+    // The culling mode with Automatic resolved: a one-shot system always simulates, a loop pauses
+    // unseen when it could be rebuilt in closed form and nothing outside changed its particles.
+    ParticleSystemCullingMode GetEffectiveCullingMode() const;
+    // Stops simulating while the world plays: culled, the time noted, out of the live list.
+    void Cull();
+    // After an update: culls a system whose registered renderer was not seen in the last culling pass,
+    // unless it must always simulate.
+    void CullIfInvisible();
+    // Seen again: a system that would have died meanwhile comes back stopped and empty; PauseAndCatchup
+    // first replays the missed time in fixed steps (up to the stop and after it when emission stopped
+    // meanwhile); then it plays on.
     void Uncull();
+    // Whether particles could still live at `now` (game time) by the cycle, the stop and the start lifetime.
+    bool CanBeAliveAt(double now) const;
 
 protected:
     ~ParticleSystem() override;

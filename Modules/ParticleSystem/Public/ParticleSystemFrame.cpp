@@ -345,6 +345,7 @@ void ParticleSystem::FinishUpdate()
     if (IsStopped())
         SetInterests(false);
     m_State.previousEmitterPosition = m_State.simulationMatrix.GetPosition();
+    CullIfInvisible();
 }
 
 void ParticleSystem::RunStopAction()

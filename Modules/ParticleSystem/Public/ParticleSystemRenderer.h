@@ -35,6 +35,9 @@ public:
 
     ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode);
 
+    // Seen again: the system on the same game object catches up if culling suspended it.
+    void RendererBecameVisible() override;
+
     PPtr<Material> GetTrailMaterial() const { return m_TrailMaterial; }
     void SetTrailMaterial(PPtr<Material> material) { m_TrailMaterial = material; }
 
