@@ -1,10 +1,9 @@
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Misc/EngineStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -13,40 +12,10 @@
 
 namespace ParticleSystemCullingTests
 {
-namespace
-{
-// Whole systems need their classes registered.
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override { ASSERT_TRUE(RunStartup(StartupStage::ObjectModel)); }
-};
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-} // namespace
-
 // Without a time manager game time reads 0: a cull time of -d means the system was culled d seconds ago.
-class ParticleSystemCullingTest : public testing::Test
+class ParticleSystemCullingTest : public ParticleSystemObjectTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* const components[] = {"Transform", "ParticleSystem", nullptr};
-        m_Object = &CreateActiveGameObjectWithComponents("Effect", components);
-        m_System = m_Object->QueryComponent<ParticleSystem>();
-        ASSERT_NE(m_System, nullptr);
-        ParticleSystemReadOnlyState& settings = m_System->EditSettings();
-        settings.lengthInSec = 5.0f;
-        settings.looping = true;
-        settings.prewarm = false;
-        settings.startDelay.Reset(MinMaxCurveState::Constant, 0.0f);
-        ParticleSystemModules& modules = m_System->GetModules();
-        modules.initialModule.startLifetime.Reset(MinMaxCurveState::Constant, 5.0f);
-        modules.shapeModule.SetEnabled(false);
-        m_System->GetEmission().rateOverTime.Reset(MinMaxCurveState::Constant, 10.0f);
-    }
-
-    void TearDown() override { DestroyObjectHighLevel(m_Object); }
-
     void SetCullingMode(ParticleSystemCullingMode mode)
     {
         m_System->EditSettings().cullingMode = static_cast<int32_t>(mode);
@@ -70,8 +39,6 @@ protected:
         renderer->RendererBecameVisible();
     }
 
-    GameObject* m_Object = nullptr;
-    ParticleSystem* m_System = nullptr;
 };
 
 TEST_F(ParticleSystemCullingTest, AutomaticResolvesByLoopingAndClosedFormWhenAsked)
