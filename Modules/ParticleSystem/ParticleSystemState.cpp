@@ -61,8 +61,17 @@ void ParticleForceFieldParameters::Release(ParticleForceFieldParameters* paramet
 {
     if (parameters == nullptr)
         return;
-    if (--parameters->refCount == 0)
+    if (parameters->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         QUARN_DELETE(parameters, parameters->label);
+}
+
+ParticleForceFieldParameters* ParticleForceFieldParameters::MakeUnique(ParticleForceFieldParameters* parameters)
+{
+    if (parameters == nullptr || parameters->refCount.load(std::memory_order_acquire) == 1)
+        return parameters;
+    ParticleForceFieldParameters* copy = Create(parameters->label);
+    Release(parameters);
+    return copy;
 }
 
 ParticleSystemUpdateData::ParticleSystemUpdateData(ParticleSystem* system, const ParticleSystemReadOnlyState* settings,

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -94,16 +95,20 @@ struct ParticleSystemState
 class ParticleSystem;
 
 // The parameters of one force field, shared by the update data of every system it acts on; each
-// entry that points at it holds one reference, and the last release frees it with its label.
+// entry that points at it holds one reference, and the last release frees it with its label. Update
+// jobs on other threads release their references, so the count is atomic.
 struct ParticleForceFieldParameters
 {
     static ParticleForceFieldParameters* Create(MemLabelId label);
-    void Retain() { ++refCount; }
+    void Retain() { refCount.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference; frees the block when it was the last.
     static void Release(ParticleForceFieldParameters* parameters);
+    // Copy on write: the block itself when the caller holds the only reference, else a copy under the
+    // same label, the caller's reference to the shared block dropped. Only a unique block is written.
+    static ParticleForceFieldParameters* MakeUnique(ParticleForceFieldParameters* parameters);
 
     MemLabelId label;
-    int32_t refCount = 1;
+    std::atomic<int32_t> refCount{1};
 };
 
 struct ParticleForceFieldEntry
