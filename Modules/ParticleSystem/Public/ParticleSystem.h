@@ -18,6 +18,7 @@
 
 class ParticleSystemRenderer;
 struct ParticleEmissionBlock;
+struct ParticleExplicitRecord;
 
 // Bits of Simulate's flags.
 namespace ParticleSystemSimulateFlags
@@ -218,6 +219,37 @@ public:
     // (bounds, whether it can simulate procedurally) is worked out again before its next update.
     bool NeedsSettingsRefresh() const { return m_NeedsSettingsRefresh; }
     void MarkSettingsChanged() { m_NeedsSettingsRefresh = true; }
+
+    // --- what script code calls (main thread, after SyncJobs) ---
+    // The traversals: this system, with children the systems below it in order. A system's enabled
+    // sub-emitters go with it: Play starts none of them (they follow their parent's transform), Pause and
+    // Clear act on them, Stop stops them only with StopEmittingAndClear, Simulate runs them first (over
+    // no time with a restart); IsAlive answers true as soon as one is alive.
+    void PlayTree(bool withChildren);
+    void PauseTree(bool withChildren);
+    void StopTree(bool withChildren, ParticleSystemStopBehavior behavior);
+    void ClearTree(bool withChildren);
+    bool IsAliveTree(bool withChildren);
+    void SimulateTree(float t, bool withChildren, bool restart, bool fixedTimeStep);
+    // The timeline from 0 advanced by t (wrapped or clamped by the cycle); a time that is no finite
+    // number or negative leaves it at 0.
+    void SetTime(float t);
+    // A fixed seed: the automatic one is switched off.
+    void SetRandomSeed(uint32_t seed);
+    // count particles as the system's own emission would make them at the end of a step, on a system
+    // that plays as a sub-emitter (never emitting on its own); nothing for count <= 0.
+    void EmitParticlesExternal(int32_t count);
+    // The script's particle records: up to size particles (the array's length for size < 0) from
+    // offset, never more than the array holds or past the count. Returns how many were copied.
+    size_t GetParticles(ParticleExplicitRecord* records, size_t arrayLength, int32_t size, int32_t offset);
+    // The particles from offset (at most the count) become the records; particles past them are
+    // dropped, records that have no life left die at once. The closed form is off until a restart.
+    void SetParticles(const ParticleExplicitRecord* records, int32_t count, int32_t offset);
+    // Particle i as the script's record and back (remaining lifetime, start lifetime, the 3D switches).
+    static void ParticleToRecord(const ParticleSystemParticles& particles, size_t i, ParticleExplicitRecord& record);
+    static void RecordToParticle(const ParticleExplicitRecord& record, ParticleSystemParticles& particles, size_t i);
+    // Warns of a disabled sub-emitter module or an index past its entries.
+    void TriggerSubEmitter(int32_t index);
 
     // --- culling (main thread) ---
     // The culling mode with Automatic resolved: a one-shot system always simulates, a loop pauses

@@ -30,6 +30,8 @@ void ParticleSystemObjectTest::SetUp()
     modules.initialModule.startLifetime.Reset(MinMaxCurveState::Constant, 5.0f);
     modules.shapeModule.SetEnabled(false);
     m_System->GetEmission().rateOverTime.Reset(MinMaxCurveState::Constant, 10.0f);
+    // Created while the world plays, it started on its own: every test begins from a stopped system.
+    m_System->Stop(ParticleSystemStopBehavior::StopEmittingAndClear);
 }
 
 void ParticleSystemObjectTest::TearDown()

@@ -1,7 +1,7 @@
 #pragma once
 // A whole particle system on an active game object (with its renderer), for tests of the component's
 // operations: a 5 s loop of 5 s particles emitting 10 a second from the emitter's centre, no delay,
-// no prewarm. Without a time manager game time reads 0.
+// no prewarm, stopped. Without a time manager game time reads 0.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 
 #include <gtest/gtest.h>
