@@ -34,7 +34,8 @@ void ParticleSystem::CullIfInvisible()
     if (m_State.culled || GetGameObjectPtr() == nullptr)
         return;
     const ParticleSystemRenderer* renderer = GetGameObject().QueryComponent<ParticleSystemRenderer>();
-    if (renderer == nullptr || !renderer->IsInScene() || renderer->IsVisibleInScene())
+    if (renderer == nullptr || !renderer->IsInScene() || !renderer->IsVisibilityKnown() ||
+        renderer->IsVisibleInScene())
         return;
     if (GetEffectiveCullingMode() != ParticleSystemCullingMode::AlwaysSimulate)
         Cull();

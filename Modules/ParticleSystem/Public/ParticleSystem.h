@@ -257,8 +257,8 @@ public:
     ParticleSystemCullingMode GetEffectiveCullingMode() const;
     // Stops simulating while the world plays: culled, the time noted, out of the live list.
     void Cull();
-    // After an update: culls a system whose registered renderer was not seen in the last culling pass,
-    // unless it must always simulate.
+    // After an update: culls a system whose registered renderer was not seen in the last culling pass
+    // (and was seen by an earlier one, so that its visibility is known), unless it must always simulate.
     void CullIfInvisible();
     // Seen again: a system that would have died meanwhile comes back stopped and empty; PauseAndCatchup
     // first replays the missed time in fixed steps (up to the stop and after it when emission stopped

@@ -35,6 +35,7 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label, ObjectCreationM
 void ParticleSystemRenderer::RendererBecameVisible()
 {
     Super::RendererBecameVisible();
+    m_VisibilityKnown = true;
     if (GetGameObjectPtr() == nullptr)
         return;
     if (ParticleSystem* system = GetGameObject().QueryComponent<ParticleSystem>())

@@ -114,10 +114,22 @@ TEST_F(ParticleSystemCullingTest, UnseenSystemIsCulledAfterItsUpdateUnlessItMust
         m_System->GetState().culled = false;
         m_System->Play(true);
         ASSERT_TRUE(m_System->GetState().proceduralSupported);
+        renderer->RendererBecameVisible();
         renderer->RendererBecameInvisible();
         m_System->Simulate(0.1f, ParticleSystemSimulateFlags::kFixedStep);
         EXPECT_EQ(m_System->GetState().culled, c.culled);
     }
+    SetIsPlaying(wasPlaying);
+}
+
+TEST_F(ParticleSystemCullingTest, RendererNoCullingPassHasReportedKeepsItsSystemSimulating)
+{
+    const bool wasPlaying = IsPlaying();
+    SetIsPlaying(true);
+    SetCullingMode(ParticleSystemCullingMode::Pause);
+    m_System->Play(true);
+    m_System->Simulate(0.1f, ParticleSystemSimulateFlags::kFixedStep);
+    EXPECT_FALSE(m_System->GetState().culled) << "a visible bit never set is no sign that nobody looks";
     SetIsPlaying(wasPlaying);
 }
 
