@@ -7,7 +7,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 
 #include <algorithm>
 #include <bit>
@@ -385,16 +385,11 @@ void ParticleSystem::SetParticles(const ParticleExplicitRecord* records, int32_t
 void ParticleSystem::TriggerSubEmitter(int32_t index)
 {
     const SubModule& subModule = m_Modules->subModule;
-    if (!subModule.GetEnabled())
-    {
-        WarningStringObject("Calling TriggerSubEmitter on a Particle System that does not have its SubEmitter module enabled",
-                            GetInstanceID());
-        return;
-    }
-    if (index < 0 || static_cast<size_t>(index) >= subModule.GetSubEmittersCount())
-    {
-        WarningStringObject("Invalid subEmitterIndex passed to TriggerSubEmitter script method", GetInstanceID());
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(
+        !subModule.GetEnabled(),
+        "Calling TriggerSubEmitter on a Particle System that does not have its SubEmitter module enabled",
+        GetInstanceID());
+    QUARN_WARN_RETURN_VOID_IF(index < 0 || static_cast<size_t>(index) >= subModule.GetSubEmittersCount(),
+                              "Invalid subEmitterIndex passed to TriggerSubEmitter script method", GetInstanceID());
     // Spawning into the sub-emitter from script records comes with the sub-emitter module's spawning.
 }
