@@ -381,6 +381,9 @@ void ParticleSystem::EndUpdateAll()
     {
         ParticleSystem& system = *live[index];
         system.SyncJobs(false);
+        // Culled by its update: it left the list, and the system now at this index is visited next.
+        if (system.m_LiveIndex < 0)
+            continue;
         if (system.m_Particles->Count() != 0 || !system.m_State.stopEmitting)
         {
             ++index;
