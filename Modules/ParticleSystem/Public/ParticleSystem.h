@@ -250,6 +250,8 @@ public:
     static void RecordToParticle(const ParticleExplicitRecord& record, ParticleSystemParticles& particles, size_t i);
     // Warns of a disabled sub-emitter module or an index past its entries.
     void TriggerSubEmitter(int32_t index);
+    // The geometry jobs' need: the axis of rotation kept for every particle.
+    void EnsureAxisOfRotation() { m_Particles->EnableAxisOfRotation(); }
 
     // --- culling (main thread) ---
     // The culling mode with Automatic resolved: a one-shot system always simulates, a loop pauses

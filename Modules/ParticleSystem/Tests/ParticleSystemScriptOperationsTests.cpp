@@ -159,6 +159,9 @@ TEST_F(ParticleSystemScriptOperationsTest, GetAndSetParticlesFollowSizeOffsetAnd
     for (size_t i = 0; i < 4; ++i)
         for (int w : {0, 1, 2, 3, 24, 25})
             EXPECT_EQ(back[i].words[w], all[i].words[w]) << i << " word " << w;
+    m_System->EnsureAxisOfRotation();
+    EXPECT_TRUE(m_System->GetParticles().usesAxisOfRotation);
+    EXPECT_EQ(m_System->GetParticles().axisOfRotation[2].size(), 4u);
 }
 
 TEST_F(ParticleSystemScriptOperationsTest, RecordsConvertLifetimesBothWays)
