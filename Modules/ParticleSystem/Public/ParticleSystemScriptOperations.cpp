@@ -231,6 +231,8 @@ void ParticleSystem::EmitParticlesExternal(int32_t count)
     state.localRotationMatrix = localRotation;
     state.shapeScale = shapeScale;
     state.emitterScale = emitterScale;
+    // The end of an update: the shape's sources the preparation took are given back.
+    m_Modules->shapeModule.ReleaseSources();
 }
 
 // --- particles to and from the script's records ---

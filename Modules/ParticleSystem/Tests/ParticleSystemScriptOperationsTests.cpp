@@ -106,8 +106,10 @@ TEST_F(ParticleSystemScriptOperationsTest, TraversalsTreatSubEmittersAsTheirPare
 TEST_F(ParticleSystemScriptOperationsTest, EmitOnAStoppedSystemPlaysItWithoutEmittingOnItsOwn)
 {
     ASSERT_TRUE(m_System->IsStopped());
+    m_System->GetModules().shapeModule.SetEnabled(true);
     m_System->EmitParticlesExternal(5);
     EXPECT_EQ(m_System->GetParticleCount(), 5u);
+    EXPECT_FALSE(m_System->GetModules().shapeModule.HoldsSources()) << "the emission ends the shape pass it began";
     EXPECT_TRUE(m_System->IsPlaying());
     EXPECT_FALSE(m_System->IsEmitting());
     m_System->Simulate(1.0f, ParticleSystemSimulateFlags::kFixedStep);
