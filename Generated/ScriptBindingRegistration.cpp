@@ -3201,9 +3201,119 @@ void Register_QuarnEngine_Object__FindObjectsOfType()
     ScriptingRegisterBinding("QuarnEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&ObjectBindings::FindObjectsOfType));
 }
 
+void Register_QuarnEngine_ParticleSystem__IsAlive()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::IsAlive", reinterpret_cast<const void*>(&ParticleSystemBindings::IsAlive));
+}
+
+void Register_QuarnEngine_ParticleSystem__get_isEmitting()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_isEmitting", reinterpret_cast<const void*>(&ParticleSystemBindings::get_isEmitting));
+}
+
+void Register_QuarnEngine_ParticleSystem__get_isPaused()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_isPaused", reinterpret_cast<const void*>(&ParticleSystemBindings::get_isPaused));
+}
+
+void Register_QuarnEngine_ParticleSystem__get_isPlaying()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_isPlaying", reinterpret_cast<const void*>(&ParticleSystemBindings::get_isPlaying));
+}
+
+void Register_QuarnEngine_ParticleSystem__get_isStopped()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_isStopped", reinterpret_cast<const void*>(&ParticleSystemBindings::get_isStopped));
+}
+
+void Register_QuarnEngine_ParticleSystem__get_proceduralSimulationSupported()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_proceduralSimulationSupported", reinterpret_cast<const void*>(&ParticleSystemBindings::get_proceduralSimulationSupported));
+}
+
+void Register_QuarnEngine_ParticleSystem__get_useAutoRandomSeed()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_useAutoRandomSeed", reinterpret_cast<const void*>(&ParticleSystemBindings::get_useAutoRandomSeed));
+}
+
+void Register_QuarnEngine_ParticleSystem__GetParticles()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetParticles", reinterpret_cast<const void*>(&ParticleSystemBindings::GetParticles));
+}
+
+void Register_QuarnEngine_ParticleSystem__get_particleCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_particleCount", reinterpret_cast<const void*>(&ParticleSystemBindings::get_particleCount));
+}
+
+void Register_QuarnEngine_ParticleSystem__get_time()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_time", reinterpret_cast<const void*>(&ParticleSystemBindings::get_time));
+}
+
+void Register_QuarnEngine_ParticleSystem__get_randomSeed()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_randomSeed", reinterpret_cast<const void*>(&ParticleSystemBindings::get_randomSeed));
+}
+
+void Register_QuarnEngine_ParticleSystem__Clear()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::Clear", reinterpret_cast<const void*>(&ParticleSystemBindings::Clear));
+}
+
+void Register_QuarnEngine_ParticleSystem__Emit_Internal()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::Emit_Internal", reinterpret_cast<const void*>(&ParticleSystemBindings::Emit_Internal));
+}
+
+void Register_QuarnEngine_ParticleSystem__Pause()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::Pause", reinterpret_cast<const void*>(&ParticleSystemBindings::Pause));
+}
+
+void Register_QuarnEngine_ParticleSystem__Play()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::Play", reinterpret_cast<const void*>(&ParticleSystemBindings::Play));
+}
+
 void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory", reinterpret_cast<const void*>(&ParticleSystemBindings::ResetPreMappedBufferMemory));
+}
+
+void Register_QuarnEngine_ParticleSystem__SetParticles()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::SetParticles", reinterpret_cast<const void*>(&ParticleSystemBindings::SetParticles));
+}
+
+void Register_QuarnEngine_ParticleSystem__Simulate()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::Simulate", reinterpret_cast<const void*>(&ParticleSystemBindings::Simulate));
+}
+
+void Register_QuarnEngine_ParticleSystem__Stop()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::Stop", reinterpret_cast<const void*>(&ParticleSystemBindings::Stop));
+}
+
+void Register_QuarnEngine_ParticleSystem__TriggerSubEmitter()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::TriggerSubEmitter", reinterpret_cast<const void*>(&ParticleSystemBindings::TriggerSubEmitter));
+}
+
+void Register_QuarnEngine_ParticleSystem__set_randomSeed()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::set_randomSeed", reinterpret_cast<const void*>(&ParticleSystemBindings::set_randomSeed));
+}
+
+void Register_QuarnEngine_ParticleSystem__set_time()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::set_time", reinterpret_cast<const void*>(&ParticleSystemBindings::set_time));
+}
+
+void Register_QuarnEngine_ParticleSystem__set_useAutoRandomSeed()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::set_useAutoRandomSeed", reinterpret_cast<const void*>(&ParticleSystemBindings::set_useAutoRandomSeed));
 }
 
 void Register_QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected()
@@ -5969,7 +6079,29 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected();
     Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected();
     Register_QuarnEngine_Object__FindObjectsOfType();
+    Register_QuarnEngine_ParticleSystem__IsAlive();
+    Register_QuarnEngine_ParticleSystem__get_isEmitting();
+    Register_QuarnEngine_ParticleSystem__get_isPaused();
+    Register_QuarnEngine_ParticleSystem__get_isPlaying();
+    Register_QuarnEngine_ParticleSystem__get_isStopped();
+    Register_QuarnEngine_ParticleSystem__get_proceduralSimulationSupported();
+    Register_QuarnEngine_ParticleSystem__get_useAutoRandomSeed();
+    Register_QuarnEngine_ParticleSystem__GetParticles();
+    Register_QuarnEngine_ParticleSystem__get_particleCount();
+    Register_QuarnEngine_ParticleSystem__get_time();
+    Register_QuarnEngine_ParticleSystem__get_randomSeed();
+    Register_QuarnEngine_ParticleSystem__Clear();
+    Register_QuarnEngine_ParticleSystem__Emit_Internal();
+    Register_QuarnEngine_ParticleSystem__Pause();
+    Register_QuarnEngine_ParticleSystem__Play();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
+    Register_QuarnEngine_ParticleSystem__SetParticles();
+    Register_QuarnEngine_ParticleSystem__Simulate();
+    Register_QuarnEngine_ParticleSystem__Stop();
+    Register_QuarnEngine_ParticleSystem__TriggerSubEmitter();
+    Register_QuarnEngine_ParticleSystem__set_randomSeed();
+    Register_QuarnEngine_ParticleSystem__set_time();
+    Register_QuarnEngine_ParticleSystem__set_useAutoRandomSeed();
     Register_QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected();
     Register_QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTimeMultiplier_Injected();
     Register_QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTime_Injected();

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <algorithm>
+#include <cstring>
 
 ParticleSystemState::ParticleSystemState(MemLabelId label) : pendingEmissions(label), collisionQueryData(label)
 {
@@ -26,6 +27,29 @@ void ParticleSystemState::AdvanceTime(const ParticleSystemReadOnlyState& setting
     }
 }
 
+// The records are kept as bytes (the state's stored layout), so they are copied in and out.
+ParticlePendingEmission ParticleSystemState::GetPendingEmission(size_t index) const
+{
+    ParticlePendingEmission record;
+    std::memcpy(&record, pendingEmissions.data() + index * sizeof(record), sizeof(record));
+    return record;
+}
+
+void ParticleSystemState::AppendPendingEmission(const ParticlePendingEmission& record)
+{
+    const size_t at = pendingEmissions.size();
+    pendingEmissions.resize_uninitialized(at + sizeof(record));
+    std::memcpy(pendingEmissions.data() + at, &record, sizeof(record));
+}
+
+int64_t ParticleSystemState::PendingParticleCount() const
+{
+    int64_t total = 0;
+    for (size_t i = 0; i < PendingEmissionCount(); ++i)
+        total += GetPendingEmission(i).count;
+    return total;
+}
+
 ParticleForceFieldParameters* ParticleForceFieldParameters::Create(MemLabelId label)
 {
     ParticleForceFieldParameters* parameters = QUARN_NEW(ParticleForceFieldParameters, label);
@@ -37,8 +61,17 @@ void ParticleForceFieldParameters::Release(ParticleForceFieldParameters* paramet
 {
     if (parameters == nullptr)
         return;
-    if (--parameters->refCount == 0)
+    if (parameters->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         QUARN_DELETE(parameters, parameters->label);
+}
+
+ParticleForceFieldParameters* ParticleForceFieldParameters::MakeUnique(ParticleForceFieldParameters* parameters)
+{
+    if (parameters == nullptr || parameters->refCount.load(std::memory_order_acquire) == 1)
+        return parameters;
+    ParticleForceFieldParameters* copy = Create(parameters->label);
+    Release(parameters);
+    return copy;
 }
 
 ParticleSystemUpdateData::ParticleSystemUpdateData(ParticleSystem* system, const ParticleSystemReadOnlyState* settings,

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +21,20 @@ enum class ParticleSystemPlayState : int32_t
     Playing = 1,
     Paused = 2,
 };
+
+// One step's emission kept for the closed-form rebuild instead of its particles (32 bytes each in the
+// state's pendingEmissions).
+struct ParticlePendingEmission
+{
+    float time = 0.0f;    // playback time at the end of the emitting step
+    float elapsed = 0.0f; // since the step's emission; every later step adds its length
+    uint32_t carry = 0;   // the emission state's carry, its bits
+    float spacing = 0.0f; // the emission's inverse amount times the emitting time
+    int32_t count = 0;
+    int32_t first = 0; // the index of the record's first particle within its step's emission
+    uint32_t reserved[2] = {0, 0};
+};
+static_assert(sizeof(ParticlePendingEmission) == 32);
 
 struct ParticleSystemState
 {
@@ -60,12 +75,18 @@ struct ParticleSystemState
     float maxExternalSize = 0.0f;
     float time = 0.0f;
     int32_t ringBufferIndex = 0;
-    dynamic_array<uint8_t> pendingEmissions;
+    dynamic_array<uint8_t> pendingEmissions; // ParticlePendingEmission records
     ParticleSystemEmissionState emissionState;
     dynamic_array<uint8_t> collisionQueryData;
 
     // time += dt; a looping system wraps by whole cycles and counts them, another stops at the end.
     void AdvanceTime(const ParticleSystemReadOnlyState& settings, float dt);
+
+    size_t PendingEmissionCount() const { return pendingEmissions.size() / sizeof(ParticlePendingEmission); }
+    ParticlePendingEmission GetPendingEmission(size_t index) const;
+    void AppendPendingEmission(const ParticlePendingEmission& record);
+    // The particles all records hold.
+    int64_t PendingParticleCount() const;
 
     // Never stored: every backend passes over it.
     template <class TransferFunction> void Transfer(TransferFunction&) {}
@@ -74,16 +95,20 @@ struct ParticleSystemState
 class ParticleSystem;
 
 // The parameters of one force field, shared by the update data of every system it acts on; each
-// entry that points at it holds one reference, and the last release frees it with its label.
+// entry that points at it holds one reference, and the last release frees it with its label. Update
+// jobs on other threads release their references, so the count is atomic.
 struct ParticleForceFieldParameters
 {
     static ParticleForceFieldParameters* Create(MemLabelId label);
-    void Retain() { ++refCount; }
+    void Retain() { refCount.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference; frees the block when it was the last.
     static void Release(ParticleForceFieldParameters* parameters);
+    // Copy on write: the block itself when the caller holds the only reference, else a copy under the
+    // same label, the caller's reference to the shared block dropped. Only a unique block is written.
+    static ParticleForceFieldParameters* MakeUnique(ParticleForceFieldParameters* parameters);
 
     MemLabelId label;
-    int32_t refCount = 1;
+    std::atomic<int32_t> refCount{1};
 };
 
 struct ParticleForceFieldEntry

@@ -22,9 +22,148 @@ constinit InternalCall<QuarnEngine_ParticleSystem_EmissionModule__get_rateOverTi
         "QuarnEngine.ParticleSystem/EmissionModule::get_rateOverTimeMultiplier_Injected(QuarnEngine.ParticleSystem/EmissionModule&)");
 constinit InternalCall<QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected> s_set_rateOverDistance(
     "QuarnEngine.ParticleSystem/EmissionModule::set_rateOverDistance_Injected(QuarnEngine.ParticleSystem/EmissionModule&,QuarnEngine.ParticleSystem/MinMaxCurve&)");
+
+// The natives of the system itself, by their script signatures.
+#define QUARN_PARTICLE_SYSTEM_NATIVE(name, parameters)                                                                 \
+    constinit InternalCall<QuarnEngine_ParticleSystem__##name> s_##name("QuarnEngine.ParticleSystem::" #name parameters)
+QUARN_PARTICLE_SYSTEM_NATIVE(Play, "(System.Boolean)");
+QUARN_PARTICLE_SYSTEM_NATIVE(Pause, "(System.Boolean)");
+QUARN_PARTICLE_SYSTEM_NATIVE(Stop, "(System.Boolean,QuarnEngine.ParticleSystemStopBehavior)");
+QUARN_PARTICLE_SYSTEM_NATIVE(Clear, "(System.Boolean)");
+QUARN_PARTICLE_SYSTEM_NATIVE(IsAlive, "(System.Boolean)");
+QUARN_PARTICLE_SYSTEM_NATIVE(Simulate, "(System.Single,System.Boolean,System.Boolean,System.Boolean)");
+QUARN_PARTICLE_SYSTEM_NATIVE(Emit_Internal, "(System.Int32)");
+QUARN_PARTICLE_SYSTEM_NATIVE(GetParticles, "(QuarnEngine.ParticleSystem/Particle[],System.Int32,System.Int32)");
+QUARN_PARTICLE_SYSTEM_NATIVE(SetParticles, "(QuarnEngine.ParticleSystem/Particle[],System.Int32,System.Int32)");
+QUARN_PARTICLE_SYSTEM_NATIVE(TriggerSubEmitter, "(System.Int32,System.Collections.Generic.List`1<QuarnEngine.ParticleSystem/Particle>)");
+QUARN_PARTICLE_SYSTEM_NATIVE(get_isPlaying, "()");
+QUARN_PARTICLE_SYSTEM_NATIVE(get_isEmitting, "()");
+QUARN_PARTICLE_SYSTEM_NATIVE(get_isStopped, "()");
+QUARN_PARTICLE_SYSTEM_NATIVE(get_isPaused, "()");
+QUARN_PARTICLE_SYSTEM_NATIVE(get_particleCount, "()");
+QUARN_PARTICLE_SYSTEM_NATIVE(get_time, "()");
+QUARN_PARTICLE_SYSTEM_NATIVE(set_time, "(System.Single)");
+QUARN_PARTICLE_SYSTEM_NATIVE(get_randomSeed, "()");
+QUARN_PARTICLE_SYSTEM_NATIVE(set_randomSeed, "(System.UInt32)");
+QUARN_PARTICLE_SYSTEM_NATIVE(get_useAutoRandomSeed, "()");
+QUARN_PARTICLE_SYSTEM_NATIVE(set_useAutoRandomSeed, "(System.Boolean)");
+QUARN_PARTICLE_SYSTEM_NATIVE(get_proceduralSimulationSupported, "()");
+#undef QUARN_PARTICLE_SYSTEM_NATIVE
 } // namespace ParticleSystemCpp
 
 using namespace ParticleSystemCpp;
+
+static_assert(sizeof(ParticleSystem::Particle) == 128, "the engine's particle record");
+
+void ParticleSystem::Play(bool withChildren)
+{
+    s_Play(this, withChildren);
+}
+
+void ParticleSystem::Pause(bool withChildren)
+{
+    s_Pause(this, withChildren);
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior stopBehavior)
+{
+    s_Stop(this, withChildren, static_cast<int32_t>(stopBehavior));
+}
+
+void ParticleSystem::Clear(bool withChildren)
+{
+    s_Clear(this, withChildren);
+}
+
+bool ParticleSystem::IsAlive(bool withChildren)
+{
+    return s_IsAlive(this, withChildren);
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep)
+{
+    s_Simulate(this, t, withChildren, restart, fixedTimeStep);
+}
+
+void ParticleSystem::Emit(int32_t count)
+{
+    s_Emit_Internal(this, count);
+}
+
+int32_t ParticleSystem::GetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset)
+{
+    return s_GetParticles(this, reinterpret_cast<ScriptingArrayPtr>(particles.GetObject()), size, offset);
+}
+
+void ParticleSystem::SetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset)
+{
+    s_SetParticles(this, reinterpret_cast<ScriptingArrayPtr>(particles.GetObject()), size, offset);
+}
+
+void ParticleSystem::TriggerSubEmitter(int32_t subEmitterIndex)
+{
+    s_TriggerSubEmitter(this, subEmitterIndex, nullptr);
+}
+
+bool ParticleSystem::get_isPlaying()
+{
+    return s_get_isPlaying(this);
+}
+
+bool ParticleSystem::get_isEmitting()
+{
+    return s_get_isEmitting(this);
+}
+
+bool ParticleSystem::get_isStopped()
+{
+    return s_get_isStopped(this);
+}
+
+bool ParticleSystem::get_isPaused()
+{
+    return s_get_isPaused(this);
+}
+
+int32_t ParticleSystem::get_particleCount()
+{
+    return s_get_particleCount(this);
+}
+
+float ParticleSystem::get_time()
+{
+    return s_get_time(this);
+}
+
+void ParticleSystem::set_time(float value)
+{
+    s_set_time(this, value);
+}
+
+uint32_t ParticleSystem::get_randomSeed()
+{
+    return s_get_randomSeed(this);
+}
+
+void ParticleSystem::set_randomSeed(uint32_t value)
+{
+    s_set_randomSeed(this, value);
+}
+
+bool ParticleSystem::get_useAutoRandomSeed()
+{
+    return s_get_useAutoRandomSeed(this);
+}
+
+void ParticleSystem::set_useAutoRandomSeed(bool value)
+{
+    s_set_useAutoRandomSeed(this, value);
+}
+
+bool ParticleSystem::get_proceduralSimulationSupported()
+{
+    return s_get_proceduralSimulationSupported(this);
+}
 
 ParticleSystem::EmissionModule ParticleSystem::get_emission()
 {

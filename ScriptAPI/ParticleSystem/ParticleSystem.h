@@ -9,6 +9,7 @@
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace QuarnEngine
 {
@@ -29,6 +30,13 @@ enum class ParticleSystemGradientMode : int32_t
     TwoColors = 2,
     TwoGradients = 3,
     RandomColor = 4,
+};
+
+// What Stop does with the live particles, by the engine's numbers.
+enum class ParticleSystemStopBehavior : int32_t
+{
+    StopEmittingAndClear = 0,
+    StopEmitting = 1,
 };
 
 class ParticleSystem : public Component
@@ -101,9 +109,69 @@ public:
         void set_rateOverDistance(const MinMaxCurve& value);
     };
 
+    // One particle as scripts read and write it (128 bytes, the engine's record).
+    struct Particle
+    {
+        SCRIPT_STRUCT(Particle)
+        Vector3 m_Position;
+        Vector3 m_Velocity;
+        Vector3 m_AnimatedVelocity;
+        Vector3 m_InitialVelocity;
+        Vector3 m_AxisOfRotation;
+        Vector3 m_Rotation;
+        Vector3 m_AngularVelocity;
+        Vector3 m_StartSize;
+        Color32 m_StartColor;
+        uint32_t m_RandomSeed;
+        float m_Lifetime; // remaining, in seconds
+        float m_StartLifetime;
+        int32_t m_MeshIndex;
+        float m_EmitAccumulator0;
+        float m_EmitAccumulator1;
+        uint32_t m_Flags;
+
+        Vector3 get_position() const { return m_Position; }
+        void set_position(Vector3 value) { m_Position = value; }
+        Vector3 get_velocity() const { return m_Velocity; }
+        void set_velocity(Vector3 value) { m_Velocity = value; }
+        float get_remainingLifetime() const { return m_Lifetime; }
+        void set_remainingLifetime(float value) { m_Lifetime = value; }
+        float get_startLifetime() const { return m_StartLifetime; }
+        void set_startLifetime(float value) { m_StartLifetime = value; }
+        uint32_t get_randomSeed() const { return m_RandomSeed; }
+        void set_randomSeed(uint32_t value) { m_RandomSeed = value; }
+    };
+
     EmissionModule get_emission();
+
+    // The operations with children act on every system below this one too.
+    void Play(bool withChildren);
+    void Pause(bool withChildren);
+    void Stop(bool withChildren, ParticleSystemStopBehavior stopBehavior);
+    void Clear(bool withChildren);
+    bool IsAlive(bool withChildren);
+    void Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep);
+    void Emit(int32_t count);
+    // Copies up to size particles (the array's length for size -1) from offset; returns how many.
+    int32_t GetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset);
+    void SetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset);
+    void TriggerSubEmitter(int32_t subEmitterIndex);
+
+    bool get_isPlaying();
+    bool get_isEmitting();
+    bool get_isStopped();
+    bool get_isPaused();
+    int32_t get_particleCount();
+    float get_time();
+    void set_time(float value);
+    uint32_t get_randomSeed();
+    void set_randomSeed(uint32_t value);
+    bool get_useAutoRandomSeed();
+    void set_useAutoRandomSeed(bool value);
+    bool get_proceduralSimulationSupported();
 };
 } // namespace QuarnEngine
 
 SCRIPT_ENUM(QuarnEngine::ParticleSystemCurveMode)
 SCRIPT_ENUM(QuarnEngine::ParticleSystemGradientMode)
+SCRIPT_ENUM(QuarnEngine::ParticleSystemStopBehavior)

@@ -253,6 +253,8 @@ void ParticleSystem::StartAsSubEmitter()
 
 bool ParticleSystem::IsPlaying() const
 {
+    if (m_State.culled && !CanBeAliveAt(GameTime()))
+        return false;
     return m_State.playState == ParticleSystemPlayState::Playing;
 }
 
@@ -263,6 +265,8 @@ bool ParticleSystem::IsEmitting() const
 
 bool ParticleSystem::IsStopped() const
 {
+    if (m_State.culled && !CanBeAliveAt(GameTime()))
+        return true;
     return m_State.playState == ParticleSystemPlayState::Stopped;
 }
 
@@ -273,6 +277,8 @@ bool ParticleSystem::IsPaused() const
 
 bool ParticleSystem::IsAlive() const
 {
+    if (m_State.culled && !CanBeAliveAt(GameTime()))
+        return false;
     return m_State.playState != ParticleSystemPlayState::Stopped || m_Particles->Count() != 0;
 }
 
@@ -319,30 +325,6 @@ void ParticleSystem::SetInterests(bool on)
         return;
     dispatch->SetSystemInterested(*access.hierarchy, access.index, s_TRSInterest, on);
     hierarchy->SetSystemInterested(*access.hierarchy, access.index, s_HierarchyInterest, on);
-}
-
-bool ParticleSystem::IsProceduralSupported() const
-{
-    const ParticleSystemModules& modules = *m_Modules;
-    if (m_Settings.moveWithTransform != static_cast<int32_t>(ParticleSystemSimulationSpace::Local) ||
-        m_Settings.stopAction != static_cast<int32_t>(ParticleSystemStopAction::None))
-        return false;
-    if (modules.emissionModule.GetData().rateOverDistance.GetScalar() != 0.0f)
-        return false;
-    const ParticleSystemModule* const pathModules[] = {
-        &modules.externalForcesModule, &modules.clampVelocityModule, &modules.rotationBySpeedModule,
-        &modules.collisionModule,      &modules.triggerModule,       &modules.subModule,
-        &modules.trailModule,
-    };
-    for (const ParticleSystemModule* module : pathModules)
-        if (module->GetEnabled())
-            return false;
-    // The closed form holds the linear velocity only: an orbit or a radial push needs the steps.
-    const VelocityModule& velocity = modules.velocityModule;
-    if (velocity.GetEnabled() && (velocity.orbitalX.GetScalar() != 0.0f || velocity.orbitalY.GetScalar() != 0.0f ||
-                                  velocity.orbitalZ.GetScalar() != 0.0f || velocity.radial.GetScalar() != 0.0f))
-        return false;
-    return true;
 }
 
 void ParticleSystem::Restart()
@@ -434,11 +416,6 @@ void ParticleSystem::CheckConsistency()
     Super::CheckConsistency();
     m_Settings.CheckConsistency();
     m_Modules->emissionModule.GetData().CheckConsistency(m_Settings.lengthInSec);
-}
-
-void ParticleSystem::Uncull()
-{
-    m_State.culled = false;
 }
 
 void ParticleSystem::ConvertOldVersion(bool versionAtMost1, bool versionAtMost5)

@@ -18,6 +18,7 @@
 
 class ParticleSystemRenderer;
 struct ParticleEmissionBlock;
+struct ParticleExplicitRecord;
 
 // Bits of Simulate's flags.
 namespace ParticleSystemSimulateFlags
@@ -97,6 +98,7 @@ public:
     // Plays as a parent's sub-emitter: the parent emits into it, it never emits on its own.
     void StartAsSubEmitter();
 
+    // A culled system answers by whether it could still be alive now (CanBeAliveAt).
     bool IsPlaying() const;
     bool IsEmitting() const;
     bool IsStopped() const;
@@ -117,8 +119,14 @@ public:
     static uint64_t TRSInterestMask();
 
     // Whether the system could be rebuilt in closed form from its emission records: local space, no
-    // stop action, no emission over distance, and none of the modules that need each particle's path.
+    // stop action, no emission over distance, none of the modules that need each particle's path, a
+    // finite start lifetime with constant gravity, a shape that draws each placement afresh, and
+    // rotation, velocity and force curves that integrate.
     bool IsProceduralSupported() const;
+    // A step's emission of totalCount particles, rateCount of them by rate, kept as up to two records
+    // (the burst part, then the rate part) in place of particles; never more than maxNumParticles
+    // together unless the buffer is a ring.
+    void RecordPendingEmission(uint32_t rateCount, uint32_t totalCount, float time, float emittingTime);
     // A new automatic seed and the emission bookkeeping restarted, for the system and its direct
     // sub-emitters.
     void Restart();
@@ -212,8 +220,54 @@ public:
     bool NeedsSettingsRefresh() const { return m_NeedsSettingsRefresh; }
     void MarkSettingsChanged() { m_NeedsSettingsRefresh = true; }
 
-    // The catch-up of a culled system that must simulate again: it is no longer culled.
+    // --- what script code calls (main thread, after SyncJobs) ---
+    // The traversals: this system, with children the systems below it in order. A system's enabled
+    // sub-emitters go with it: Play starts none of them (they follow their parent's transform), Pause and
+    // Clear act on them, Stop stops them only with StopEmittingAndClear, Simulate runs them first (over
+    // no time with a restart); IsAlive answers true as soon as one is alive.
+    void PlayTree(bool withChildren);
+    void PauseTree(bool withChildren);
+    void StopTree(bool withChildren, ParticleSystemStopBehavior behavior);
+    void ClearTree(bool withChildren);
+    bool IsAliveTree(bool withChildren);
+    void SimulateTree(float t, bool withChildren, bool restart, bool fixedTimeStep);
+    // The timeline from 0 advanced by t (wrapped or clamped by the cycle); a time that is no finite
+    // number or negative leaves it at 0.
+    void SetTime(float t);
+    // A fixed seed: the automatic one is switched off.
+    void SetRandomSeed(uint32_t seed);
+    // count particles as the system's own emission would make them at the end of a step, on a system
+    // that plays as a sub-emitter (never emitting on its own); nothing for count <= 0.
+    void EmitParticlesExternal(int32_t count);
+    // The script's particle records: up to size particles (the array's length for size < 0) from
+    // offset, never more than the array holds or past the count. Returns how many were copied.
+    size_t GetParticles(ParticleExplicitRecord* records, size_t arrayLength, int32_t size, int32_t offset);
+    // The particles from offset (at most the count) become the records; particles past them are
+    // dropped, records that have no life left die at once. The closed form is off until a restart.
+    void SetParticles(const ParticleExplicitRecord* records, int32_t count, int32_t offset);
+    // Particle i as the script's record and back (remaining lifetime, start lifetime, the 3D switches).
+    static void ParticleToRecord(const ParticleSystemParticles& particles, size_t i, ParticleExplicitRecord& record);
+    static void RecordToParticle(const ParticleExplicitRecord& record, ParticleSystemParticles& particles, size_t i);
+    // Warns of a disabled sub-emitter module or an index past its entries.
+    void TriggerSubEmitter(int32_t index);
+    // The geometry jobs' need: the axis of rotation kept for every particle.
+    void EnsureAxisOfRotation() { m_Particles->EnableAxisOfRotation(); }
+
+    // --- culling (main thread) ---
+    // The culling mode with Automatic resolved: a one-shot system always simulates, a loop pauses
+    // unseen when it could be rebuilt in closed form and nothing outside changed its particles.
+    ParticleSystemCullingMode GetEffectiveCullingMode() const;
+    // Stops simulating while the world plays: culled, the time noted, out of the live list.
+    void Cull();
+    // After an update: culls a system whose registered renderer was not seen in the last culling pass
+    // (and was seen by an earlier one, so that its visibility is known), unless it must always simulate.
+    void CullIfInvisible();
+    // Seen again: a system that would have died meanwhile comes back stopped and empty; PauseAndCatchup
+    // first replays the missed time in fixed steps (up to the stop and after it when emission stopped
+    // meanwhile); then it plays on.
     void Uncull();
+    // Whether particles could still live at `now` (game time) by the cycle, the stop and the start lifetime.
+    bool CanBeAliveAt(double now) const;
 
 protected:
     ~ParticleSystem() override;

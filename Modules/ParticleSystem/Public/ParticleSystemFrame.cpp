@@ -345,6 +345,7 @@ void ParticleSystem::FinishUpdate()
     if (IsStopped())
         SetInterests(false);
     m_State.previousEmitterPosition = m_State.simulationMatrix.GetPosition();
+    CullIfInvisible();
 }
 
 void ParticleSystem::RunStopAction()
@@ -380,6 +381,9 @@ void ParticleSystem::EndUpdateAll()
     {
         ParticleSystem& system = *live[index];
         system.SyncJobs(false);
+        // Culled by its update: it left the list, and the system now at this index is visited next.
+        if (system.m_LiveIndex < 0)
+            continue;
         if (system.m_Particles->Count() != 0 || !system.m_State.stopEmitting)
         {
             ++index;

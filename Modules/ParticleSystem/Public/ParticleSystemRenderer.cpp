@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
@@ -28,4 +30,14 @@ QUARN_IMPLEMENT_TRANSFER_ENTRIES(ParticleSystemRenderer)
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode)
     : Renderer(label, mode, RendererType::ParticleSystemRenderer)
 {
+}
+
+void ParticleSystemRenderer::RendererBecameVisible()
+{
+    Super::RendererBecameVisible();
+    m_VisibilityKnown = true;
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    if (ParticleSystem* system = GetGameObject().QueryComponent<ParticleSystem>())
+        system->Uncull();
 }

@@ -35,6 +35,12 @@ public:
 
     ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode);
 
+    // Seen again: the system on the same game object catches up if culling suspended it.
+    void RendererBecameVisible() override;
+    // Whether a culling pass has ever reported this renderer seen: until one has, its cleared visible
+    // bit says nothing about whether anybody sees it, and its system is not culled.
+    bool IsVisibilityKnown() const { return m_VisibilityKnown; }
+
     PPtr<Material> GetTrailMaterial() const { return m_TrailMaterial; }
     void SetTrailMaterial(PPtr<Material> material) { m_TrailMaterial = material; }
 
@@ -71,4 +77,5 @@ private:
                              -std::numeric_limits<float>::infinity()};
     bool m_UsesNoiseSum = false;
     bool m_UsesNoiseImpulse = false;
+    bool m_VisibilityKnown = false;
 };

@@ -1,13 +1,174 @@
 // The natives of the script class QuarnEngine.ParticleSystem that this module has: the reset of the
-// pre-mapped geometry buffer pools.
+// pre-mapped geometry buffer pools, and the operations on one system. Each resolves its system (a
+// null receiver or a destroyed system raises NullReferenceException) and finishes the system's running
+// update job first: actions, emission and writes of particles wait for the geometry jobs too, reads
+// and the state getters do not. Particle arrays cross as arrays of the script's 128-byte particle
+// record. Main thread, from script code only (raising unwinds).
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Modules/ParticleSystem/Modules/InitialModule.h"
 #include "Modules/ParticleSystem/PreMappedBufferPools.h"
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace ParticleSystemBindings
 {
+namespace
+{
+constexpr int32_t kRecordSize = static_cast<int32_t>(sizeof(ParticleExplicitRecord));
+static_assert(kRecordSize == 128);
+
+// The system, its update job finished (and the geometry jobs too when asked).
+ParticleSystem& Synced(ScriptingObjectPtr self, bool waitForGeometryJobs)
+{
+    ParticleSystem& system = GetNativeOfScriptObject<ParticleSystem>(self);
+    system.SyncJobs(waitForGeometryJobs);
+    return system;
+}
+
+void RequireParticles(ScriptingArrayPtr particles)
+{
+    if (particles == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("particles"));
+}
+} // namespace
+
 // Main thread: the pools belong to the graphics device's frame.
 void ResetPreMappedBufferMemory()
 {
     ::ResetPreMappedBufferMemory();
+}
+
+void Play(ScriptingObjectPtr self, bool withChildren)
+{
+    Synced(self, true).PlayTree(withChildren);
+}
+
+void Pause(ScriptingObjectPtr self, bool withChildren)
+{
+    Synced(self, true).PauseTree(withChildren);
+}
+
+void Stop(ScriptingObjectPtr self, bool withChildren, int32_t stopBehavior)
+{
+    const auto behavior = stopBehavior == static_cast<int32_t>(ParticleSystemStopBehavior::StopEmitting)
+                              ? ParticleSystemStopBehavior::StopEmitting
+                              : ParticleSystemStopBehavior::StopEmittingAndClear;
+    Synced(self, true).StopTree(withChildren, behavior);
+}
+
+void Clear(ScriptingObjectPtr self, bool withChildren)
+{
+    Synced(self, true).ClearTree(withChildren);
+}
+
+bool IsAlive(ScriptingObjectPtr self, bool withChildren)
+{
+    return Synced(self, true).IsAliveTree(withChildren);
+}
+
+void Simulate(ScriptingObjectPtr self, float t, bool withChildren, bool restart, bool fixedTimeStep)
+{
+    Synced(self, true).SimulateTree(t, withChildren, restart, fixedTimeStep);
+}
+
+bool get_isPlaying(ScriptingObjectPtr self)
+{
+    return Synced(self, false).IsPlaying();
+}
+
+bool get_isEmitting(ScriptingObjectPtr self)
+{
+    return Synced(self, false).IsEmitting();
+}
+
+bool get_isStopped(ScriptingObjectPtr self)
+{
+    return Synced(self, false).IsStopped();
+}
+
+bool get_isPaused(ScriptingObjectPtr self)
+{
+    return Synced(self, false).IsPaused();
+}
+
+int32_t get_particleCount(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(Synced(self, false).GetParticleCount());
+}
+
+float get_time(ScriptingObjectPtr self)
+{
+    return Synced(self, false).GetState().time;
+}
+
+void set_time(ScriptingObjectPtr self, float value)
+{
+    Synced(self, true).SetTime(value);
+}
+
+uint32_t get_randomSeed(ScriptingObjectPtr self)
+{
+    return Synced(self, false).GetSettings().randomSeed;
+}
+
+void set_randomSeed(ScriptingObjectPtr self, uint32_t value)
+{
+    Synced(self, true).SetRandomSeed(value);
+}
+
+bool get_useAutoRandomSeed(ScriptingObjectPtr self)
+{
+    return Synced(self, false).GetSettings().autoRandomSeed;
+}
+
+void set_useAutoRandomSeed(ScriptingObjectPtr self, bool value)
+{
+    Synced(self, true).EditSettings().autoRandomSeed = value;
+}
+
+bool get_proceduralSimulationSupported(ScriptingObjectPtr self)
+{
+    const ParticleSystemState& state = Synced(self, false).GetState();
+    return state.proceduralSupported && !state.externallyModified;
+}
+
+void Emit_Internal(ScriptingObjectPtr self, int32_t count)
+{
+    Synced(self, true).EmitParticlesExternal(count);
+}
+
+int32_t GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size, int32_t offset)
+{
+    RequireParticles(particles);
+    ParticleSystem& system = Synced(self, false);
+    const int32_t length = ScriptingArrayLength(particles);
+    std::vector<ParticleExplicitRecord> records(static_cast<size_t>(length));
+    const size_t copied = system.GetParticles(records.data(), records.size(), size, offset);
+    if (copied > 0)
+        std::memcpy(ScriptingArrayGetElementAddress(particles, kRecordSize, 0), records.data(), copied * kRecordSize);
+    return static_cast<int32_t>(copied);
+}
+
+void SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size, int32_t offset)
+{
+    RequireParticles(particles);
+    ParticleSystem& system = Synced(self, true);
+    const int32_t length = ScriptingArrayLength(particles);
+    const int32_t n = std::clamp(size < 0 ? length : size, 0, length);
+    std::vector<ParticleExplicitRecord> records(static_cast<size_t>(n));
+    if (n > 0)
+        std::memcpy(records.data(), ScriptingArrayGetElementAddress(particles, kRecordSize, 0), n * kRecordSize);
+    system.SetParticles(records.data(), n, offset);
+}
+
+void TriggerSubEmitter(ScriptingObjectPtr self, int32_t subEmitterIndex, ScriptingObjectPtr particles)
+{
+    Synced(self, true).TriggerSubEmitter(subEmitterIndex);
 }
 } // namespace ParticleSystemBindings

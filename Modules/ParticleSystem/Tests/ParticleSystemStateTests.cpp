@@ -89,3 +89,20 @@ TEST(ParticleSystemUpdateData, FreesItsBlocksAndReleasesItsForceFieldsWhenDestro
     EXPECT_EQ(shared->refCount, 1) << "the caller's own reference stays";
     ParticleForceFieldParameters::Release(shared);
 }
+
+TEST(ParticleForceFieldParameters, MakeUniqueCopiesOnlyASharedBlockAndDropsTheCallersReference)
+{
+    ParticleForceFieldParameters* only = ParticleForceFieldParameters::Create(kMemParticles);
+    EXPECT_EQ(ParticleForceFieldParameters::MakeUnique(only), only);
+    EXPECT_EQ(only->refCount, 1);
+    only->Retain();
+    ParticleForceFieldParameters* copy = ParticleForceFieldParameters::MakeUnique(only);
+    ASSERT_NE(copy, only);
+    EXPECT_EQ(copy->refCount, 1);
+    EXPECT_EQ(copy->label.identifier, only->label.identifier);
+    EXPECT_EQ(only->refCount, 1) << "the other holder's reference stays";
+    EXPECT_EQ(ParticleForceFieldParameters::MakeUnique(nullptr), nullptr);
+    // Leak detection catches a block either release misses.
+    ParticleForceFieldParameters::Release(copy);
+    ParticleForceFieldParameters::Release(only);
+}

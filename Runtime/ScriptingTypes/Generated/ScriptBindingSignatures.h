@@ -1320,8 +1320,52 @@ using QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected = Script
 using QuarnEngine_Object__Internal_InstantiateSingle_Injected = ScriptingObjectPtr(ScriptingObjectPtr data, const Vector3f* pos, const Quaternionf* rot);
 // QuarnEngine.Object::FindObjectsOfType
 using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemTypePtr type);
+// QuarnEngine.ParticleSystem::IsAlive
+using QuarnEngine_ParticleSystem__IsAlive = bool(ScriptingObjectPtr self, bool withChildren);
+// QuarnEngine.ParticleSystem::get_isEmitting
+using QuarnEngine_ParticleSystem__get_isEmitting = bool(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::get_isPaused
+using QuarnEngine_ParticleSystem__get_isPaused = bool(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::get_isPlaying
+using QuarnEngine_ParticleSystem__get_isPlaying = bool(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::get_isStopped
+using QuarnEngine_ParticleSystem__get_isStopped = bool(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::get_proceduralSimulationSupported
+using QuarnEngine_ParticleSystem__get_proceduralSimulationSupported = bool(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::get_useAutoRandomSeed
+using QuarnEngine_ParticleSystem__get_useAutoRandomSeed = bool(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::GetParticles
+using QuarnEngine_ParticleSystem__GetParticles = int32_t(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size, int32_t offset);
+// QuarnEngine.ParticleSystem::get_particleCount
+using QuarnEngine_ParticleSystem__get_particleCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::get_time
+using QuarnEngine_ParticleSystem__get_time = float(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::get_randomSeed
+using QuarnEngine_ParticleSystem__get_randomSeed = uint32_t(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::Clear
+using QuarnEngine_ParticleSystem__Clear = void(ScriptingObjectPtr self, bool withChildren);
+// QuarnEngine.ParticleSystem::Emit_Internal
+using QuarnEngine_ParticleSystem__Emit_Internal = void(ScriptingObjectPtr self, int32_t count);
+// QuarnEngine.ParticleSystem::Pause
+using QuarnEngine_ParticleSystem__Pause = void(ScriptingObjectPtr self, bool withChildren);
+// QuarnEngine.ParticleSystem::Play
+using QuarnEngine_ParticleSystem__Play = void(ScriptingObjectPtr self, bool withChildren);
 // QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
+// QuarnEngine.ParticleSystem::SetParticles
+using QuarnEngine_ParticleSystem__SetParticles = void(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size, int32_t offset);
+// QuarnEngine.ParticleSystem::Simulate
+using QuarnEngine_ParticleSystem__Simulate = void(ScriptingObjectPtr self, float t, bool withChildren, bool restart, bool fixedTimeStep);
+// QuarnEngine.ParticleSystem::Stop
+using QuarnEngine_ParticleSystem__Stop = void(ScriptingObjectPtr self, bool withChildren, int32_t stopBehavior);
+// QuarnEngine.ParticleSystem::TriggerSubEmitter
+using QuarnEngine_ParticleSystem__TriggerSubEmitter = void(ScriptingObjectPtr self, int32_t subEmitterIndex, ScriptingObjectPtr particles);
+// QuarnEngine.ParticleSystem::set_randomSeed
+using QuarnEngine_ParticleSystem__set_randomSeed = void(ScriptingObjectPtr self, uint32_t value);
+// QuarnEngine.ParticleSystem::set_time
+using QuarnEngine_ParticleSystem__set_time = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.ParticleSystem::set_useAutoRandomSeed
+using QuarnEngine_ParticleSystem__set_useAutoRandomSeed = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.ParticleSystem/EmissionModule::get_enabled_Injected
 using QuarnEngine_ParticleSystem_EmissionModule__get_enabled_Injected = bool(ScriptingObjectPtr particleSystem);
 // QuarnEngine.ParticleSystem/EmissionModule::get_rateOverTimeMultiplier_Injected
@@ -3146,7 +3190,29 @@ ScriptBindingTypes::QuarnEngine_Object__FindObjectsOfType FindObjectsOfType;
 
 namespace ParticleSystemBindings
 {
+ScriptBindingTypes::QuarnEngine_ParticleSystem__IsAlive IsAlive;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__get_isEmitting get_isEmitting;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__get_isPaused get_isPaused;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__get_isPlaying get_isPlaying;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__get_isStopped get_isStopped;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__get_proceduralSimulationSupported get_proceduralSimulationSupported;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__get_useAutoRandomSeed get_useAutoRandomSeed;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__GetParticles GetParticles;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__get_particleCount get_particleCount;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__get_time get_time;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__get_randomSeed get_randomSeed;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__Clear Clear;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__Emit_Internal Emit_Internal;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__Pause Pause;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__Play Play;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory ResetPreMappedBufferMemory;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__SetParticles SetParticles;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__Simulate Simulate;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__Stop Stop;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__TriggerSubEmitter TriggerSubEmitter;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__set_randomSeed set_randomSeed;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__set_time set_time;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__set_useAutoRandomSeed set_useAutoRandomSeed;
 } // namespace ParticleSystemBindings
 
 namespace EmissionModuleBindings

@@ -30,11 +30,39 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .EnumValue("TwoGradients", ::QuarnEngine::ParticleSystemGradientMode::TwoGradients)
             .EnumValue("RandomColor", ::QuarnEngine::ParticleSystemGradientMode::RandomColor);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemStopBehavior(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystemStopBehavior>(image, "QuarnEngine", "ParticleSystemStopBehavior")
+            .EnumValue("StopEmittingAndClear", ::QuarnEngine::ParticleSystemStopBehavior::StopEmittingAndClear)
+            .EnumValue("StopEmitting", ::QuarnEngine::ParticleSystemStopBehavior::StopEmitting);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystem>(image, "QuarnEngine", "ParticleSystem")
             .Constructor()
-            .Method<&::QuarnEngine::ParticleSystem::get_emission>("get_emission");
+            .Method<&::QuarnEngine::ParticleSystem::get_emission>("get_emission")
+            .Method<&::QuarnEngine::ParticleSystem::Play>("Play")
+            .Method<&::QuarnEngine::ParticleSystem::Pause>("Pause")
+            .Method<&::QuarnEngine::ParticleSystem::Stop>("Stop")
+            .Method<&::QuarnEngine::ParticleSystem::Clear>("Clear")
+            .Method<&::QuarnEngine::ParticleSystem::IsAlive>("IsAlive")
+            .Method<&::QuarnEngine::ParticleSystem::Simulate>("Simulate")
+            .Method<&::QuarnEngine::ParticleSystem::Emit>("Emit")
+            .Method<&::QuarnEngine::ParticleSystem::GetParticles>("GetParticles")
+            .Method<&::QuarnEngine::ParticleSystem::SetParticles>("SetParticles")
+            .Method<&::QuarnEngine::ParticleSystem::TriggerSubEmitter>("TriggerSubEmitter")
+            .Method<&::QuarnEngine::ParticleSystem::get_isPlaying>("get_isPlaying")
+            .Method<&::QuarnEngine::ParticleSystem::get_isEmitting>("get_isEmitting")
+            .Method<&::QuarnEngine::ParticleSystem::get_isStopped>("get_isStopped")
+            .Method<&::QuarnEngine::ParticleSystem::get_isPaused>("get_isPaused")
+            .Method<&::QuarnEngine::ParticleSystem::get_particleCount>("get_particleCount")
+            .Method<&::QuarnEngine::ParticleSystem::get_time>("get_time")
+            .Method<&::QuarnEngine::ParticleSystem::set_time>("set_time")
+            .Method<&::QuarnEngine::ParticleSystem::get_randomSeed>("get_randomSeed")
+            .Method<&::QuarnEngine::ParticleSystem::set_randomSeed>("set_randomSeed")
+            .Method<&::QuarnEngine::ParticleSystem::get_useAutoRandomSeed>("get_useAutoRandomSeed")
+            .Method<&::QuarnEngine::ParticleSystem::set_useAutoRandomSeed>("set_useAutoRandomSeed")
+            .Method<&::QuarnEngine::ParticleSystem::get_proceduralSimulationSupported>("get_proceduralSimulationSupported");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_MinMaxCurve(Image* image)
     {
@@ -91,6 +119,37 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_rateOverTimeMultiplier>("get_rateOverTimeMultiplier")
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_rateOverDistance>("set_rateOverDistance");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_Particle(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::Particle>(image, "", "Particle")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_Position", &::QuarnEngine::ParticleSystem::Particle::m_Position)
+            .Field("m_Velocity", &::QuarnEngine::ParticleSystem::Particle::m_Velocity)
+            .Field("m_AnimatedVelocity", &::QuarnEngine::ParticleSystem::Particle::m_AnimatedVelocity)
+            .Field("m_InitialVelocity", &::QuarnEngine::ParticleSystem::Particle::m_InitialVelocity)
+            .Field("m_AxisOfRotation", &::QuarnEngine::ParticleSystem::Particle::m_AxisOfRotation)
+            .Field("m_Rotation", &::QuarnEngine::ParticleSystem::Particle::m_Rotation)
+            .Field("m_AngularVelocity", &::QuarnEngine::ParticleSystem::Particle::m_AngularVelocity)
+            .Field("m_StartSize", &::QuarnEngine::ParticleSystem::Particle::m_StartSize)
+            .Field("m_StartColor", &::QuarnEngine::ParticleSystem::Particle::m_StartColor)
+            .Field("m_RandomSeed", &::QuarnEngine::ParticleSystem::Particle::m_RandomSeed)
+            .Field("m_Lifetime", &::QuarnEngine::ParticleSystem::Particle::m_Lifetime)
+            .Field("m_StartLifetime", &::QuarnEngine::ParticleSystem::Particle::m_StartLifetime)
+            .Field("m_MeshIndex", &::QuarnEngine::ParticleSystem::Particle::m_MeshIndex)
+            .Field("m_EmitAccumulator0", &::QuarnEngine::ParticleSystem::Particle::m_EmitAccumulator0)
+            .Field("m_EmitAccumulator1", &::QuarnEngine::ParticleSystem::Particle::m_EmitAccumulator1)
+            .Field("m_Flags", &::QuarnEngine::ParticleSystem::Particle::m_Flags)
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_position>("get_position")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_position>("set_position")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_velocity>("get_velocity")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_velocity>("set_velocity")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_remainingLifetime>("get_remainingLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_remainingLifetime>("set_remainingLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_startLifetime>("get_startLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_startLifetime>("set_startLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_randomSeed>("get_randomSeed")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_randomSeed>("set_randomSeed");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemRenderer(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystemRenderer>(image, "QuarnEngine", "ParticleSystemRenderer")
@@ -101,10 +160,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
     {
         Define_QuarnEngine_ParticleSystemCurveMode(image);
         Define_QuarnEngine_ParticleSystemGradientMode(image);
+        Define_QuarnEngine_ParticleSystemStopBehavior(image);
         Define_QuarnEngine_ParticleSystem(image);
         Define_QuarnEngine_ParticleSystem_MinMaxCurve(image);
         Define_QuarnEngine_ParticleSystem_MinMaxGradient(image);
         Define_QuarnEngine_ParticleSystem_EmissionModule(image);
+        Define_QuarnEngine_ParticleSystem_Particle(image);
         Define_QuarnEngine_ParticleSystemRenderer(image);
     }
 };

@@ -2,6 +2,9 @@
 // error for a sub-emitter another chain already scheduled, the zero-delta frame, the stop actions of
 // systems that died, and the module object's load, unload and job sync.
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -109,6 +112,34 @@ TEST_F(ParticleFrame, EverySystemUpdatesOncePerFrameAndSubEmittersAfterTheirDeep
     // The update bodies advanced the timelines by their steps.
     EXPECT_FLOAT_EQ(root.GetState().time, 0.06f);
     EXPECT_FLOAT_EQ(shared.GetState().time, 0.04f);
+}
+
+TEST_F(ParticleFrame, ASystemCulledByItsUpdateLeavesTheListAndTheOneTakingItsPlaceIsStillFinished)
+{
+    const bool wasPlaying = IsPlaying();
+    SetIsPlaying(true);
+    ParticleSystem& unseen = MakeSystem();
+    ParticleSystem& second = MakeSystem();
+    ParticleSystem& last = MakeSystem();
+    unseen.EditSettings().cullingMode = static_cast<int32_t>(ParticleSystemCullingMode::Pause);
+    ParticleSystemRenderer* renderer = unseen.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->IsInScene());
+    renderer->RendererBecameVisible();
+    renderer->RendererBecameInvisible();
+    ASSERT_EQ(unseen.GetLiveIndex(), 0);
+    RunFrame();
+    EXPECT_TRUE(unseen.GetState().culled);
+    EXPECT_EQ(unseen.GetLiveIndex(), -1);
+    for (ParticleSystem* system : {&second, &last})
+    {
+        EXPECT_FALSE(system->IsJobPending()) << "the system moved into the culled one's place is finished too";
+        EXPECT_GE(system->GetLiveIndex(), 0);
+    }
+    renderer->RendererBecameVisible();
+    EXPECT_FALSE(unseen.GetState().culled);
+    EXPECT_GE(unseen.GetLiveIndex(), 0) << "seen again, it is back in the list";
+    SetIsPlaying(wasPlaying);
 }
 
 TEST_F(ParticleFrame, AParentsUpdateEndsTheShapePassesItAndItsSubEmittersHeld)

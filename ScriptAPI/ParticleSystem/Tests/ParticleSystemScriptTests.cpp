@@ -144,4 +144,62 @@ TEST_F(ParticleSystemScriptTest, AModuleOfNoSystemAnswersTheSharedDefaultAndRefu
     EXPECT_EQ(RaisedBy([&] { emission.get_rateOverTime(); }).className, "NullReferenceException");
     EXPECT_EQ(RaisedBy([&] { emission.set_rateOverTime(value); }).className, "NullReferenceException");
 }
+TEST_F(ParticleSystemScriptTest, ScriptPlaysEmitsReadsAndStopsTheSystemAsTheNativeOperationsDo)
+{
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    ASSERT_TRUE(system);
+    native->GetEmission().rateOverTime.Reset(MinMaxCurveState::Constant, 0.0f);
+    system->Stop(true, QuarnEngine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_TRUE(system->get_isStopped());
+    system->Play(true);
+    EXPECT_TRUE(system->get_isPlaying());
+    EXPECT_EQ(system->get_isPlaying(), native->IsPlaying());
+    system->Emit(5);
+    EXPECT_EQ(system->get_particleCount(), 5);
+    EXPECT_EQ(native->GetParticleCount(), 5u);
+
+    Ref<System::Array<ScriptParticles::Particle>> records = System::Array<ScriptParticles::Particle>::New(8);
+    ASSERT_EQ(system->GetParticles(records, -1, 0), 5);
+    const ParticleSystemParticles& particles = native->GetParticles();
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((*records)[i].get_randomSeed(), particles.randomSeed[i]);
+        EXPECT_EQ((*records)[i].get_position().x, particles.position[0][i]);
+        EXPECT_EQ((*records)[i].get_startLifetime(), 1.0f / particles.invStartLifetime[i]);
+    }
+    (*records)[0].set_remainingLifetime(0.0f);
+    system->SetParticles(records, 2, 0);
+    EXPECT_EQ(system->get_particleCount(), 1) << "two written, the spent one killed, the rest dropped";
+    EXPECT_FALSE(system->get_proceduralSimulationSupported()) << "written particles end the closed form";
+
+    system->Stop(true, QuarnEngine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(system->get_particleCount(), 0);
+    EXPECT_TRUE(system->get_isStopped());
+    EXPECT_FALSE(system->IsAlive(true));
+
+    system->set_randomSeed(77u);
+    EXPECT_FALSE(system->get_useAutoRandomSeed());
+    EXPECT_EQ(system->get_randomSeed(), 77u);
+    system->set_time(1.5f);
+    EXPECT_EQ(system->get_time(), 1.5f);
+}
+
+TEST_F(ParticleSystemScriptTest, OperationsOnADestroyedSystemOrANullArrayRaise)
+{
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    ASSERT_TRUE(system);
+    const auto nullArray = RaisedBy([&] { system->GetParticles(nullptr, -1, 0); });
+    EXPECT_EQ(nullArray.className, "ArgumentNullException");
+    EXPECT_NE(nullArray.message.find("particles"), std::string::npos) << nullArray.message;
+    EXPECT_EQ(RaisedBy([&] { system->SetParticles(nullptr, 1, 0); }).className, "ArgumentNullException");
+    DestroySingleObject(native);
+    EXPECT_EQ(RaisedBy([&] { system->Play(true); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { system->Emit(5); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { system->get_particleCount(); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { system->Stop(true, QuarnEngine::ParticleSystemStopBehavior::StopEmitting); }).className,
+              "NullReferenceException");
+}
 } // namespace ParticleSystemScriptTests
