@@ -380,6 +380,8 @@ void Animator::BindController()
     m_Clips.clear();
     for (AnimationPlayable* root : roots)
         root->CollectAnimationClips(m_Clips);
+    if (AnimationClip* handleClip = m_StreamHandles.GetHandleClip())
+        m_Clips.push_back(handleClip);
     m_ClipIDs.clear();
     for (AnimationClip* clip : m_Clips)
     {
@@ -507,6 +509,9 @@ void Animator::RefreshBindingContext()
                                       m_AvatarData->input->m_SingleLayer;
             context.animator = this;
             context.generation = m_BindingGeneration;
+            m_StreamHandles.Resolve(context);
+            const AnimatorBindingCpp::CacheBinder binder;
+            m_StreamHandles.BindScene(&binder, GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->QueryTransform() : nullptr);
         }
     }
     else

@@ -267,6 +267,7 @@ void CollectRecords(AnimationPlayableOutput* const* outputs, size_t count, bool 
         job.inputs.push_back(entry);
         job.fireEvents = AnimatorBatchAccess::FiresEvents(*animator);
         job.human = animator->IsHuman();
+        animator->GetStreamHandles().RefreshSceneTransforms();
         AnimationPassInput& input = AnimatorBatchAccess::PassInput(*animator);
         input.sceneTransforms = job.access.hierarchy;
         input.rootTransformIndex = static_cast<int32_t>(job.access.index);
