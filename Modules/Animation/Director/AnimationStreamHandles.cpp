@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 
 namespace AnimationStreamHandlesCpp
@@ -95,33 +95,29 @@ bool FindHandleNode(const AnimationBindingContext& context, StreamHandleRecord& 
         return true;
     if (!HasSkeleton(context.avatar))
     {
-        if (!IsTransformHandle(handle) && handle.binding.path == 0)
-            return true;
-        WarningString(Format("Could not resolve '%s' because the avatar is invalid. Please assign a valid Avatar or "
-                             "create one with AvatarBuilder.",
-                             handle.path.c_str())
-                          .c_str());
-        return false;
+        QUARN_WARN_RETURN_IF(IsTransformHandle(handle) || handle.binding.path != 0, false,
+                             Format("Could not resolve '%s' because the avatar is invalid. Please assign a valid "
+                                    "Avatar or create one with AvatarBuilder.",
+                                    handle.path.c_str())
+                                 .c_str());
+        return true;
     }
     handle.skeletonIndex = kinetra::FindSkeletonNode(*context.avatar->m_AvatarSkeleton.Get(), handle.binding.path);
-    if (handle.skeletonIndex >= 0)
-        return true;
-    WarningString(
-        Format("Could not resolve '%s' because it is not a child Transform in the Animator hierarchy.", handle.path.c_str())
-            .c_str());
-    return false;
+    QUARN_WARN_RETURN_IF(handle.skeletonIndex < 0, false,
+                         Format("Could not resolve '%s' because it is not a child Transform in the Animator hierarchy.",
+                                handle.path.c_str())
+                             .c_str());
+    return true;
 }
 
 void ResolveTransformHandle(const AnimationBindingContext& context, StreamHandleRecord& handle)
 {
     const auto kind = static_cast<TransformBindingKind>(handle.binding.attribute);
-    if (kind != TransformBindingKind::kPosition && kind != TransformBindingKind::kRotation &&
-        kind != TransformBindingKind::kScale && kind != TransformBindingKind::kEulerRotation)
-    {
-        WarningString(
-            Format("Could not resolve '%s' for property %s", handle.path.c_str(), handle.property.c_str()).c_str());
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(kind != TransformBindingKind::kPosition && kind != TransformBindingKind::kRotation &&
+                                  kind != TransformBindingKind::kScale && kind != TransformBindingKind::kEulerRotation,
+                              Format("Could not resolve '%s' for property %s", handle.path.c_str(),
+                                     handle.property.c_str())
+                                  .c_str());
     if (context.setBindings == nullptr)
         return;
     const uint32_t path = handle.skeletonIndex >= 0

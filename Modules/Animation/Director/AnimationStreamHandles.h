@@ -3,9 +3,9 @@
 // transform or a property of the animated hierarchy and resolved to an index in the animator's
 // values whenever its binding context is rebuilt; scene transforms kept for fast access; and scene
 // properties of components outside the hierarchy with their last read value. The stream handles
-// contribute a hidden clip to the animator's clips so that every handled property is bound. Nothing
-// in the engine adds handles yet: the collection starts empty and every operation runs over what it
-// holds. Main thread only, between the animator's jobs.
+// contribute a hidden clip to the animator's clips so that every handled property is bound. No
+// script operation adds handles: the collection starts empty, native code fills it, and every
+// operation runs over what it holds. Main thread only, between the animator's jobs.
 #include "Modules/Animation/AvatarBindings.h"
 #include "Modules/Animation/Public/AnimationClipBindings.h"
 #include "Runtime/BaseClasses/Transform/TransformAccess.h"
