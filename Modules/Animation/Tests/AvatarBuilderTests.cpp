@@ -4,6 +4,7 @@
 
 #include "Modules/Animation/Public/Avatar.h"
 #include "Modules/Animation/kinetra/Avatar.h"
+#include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Modules/Animation/kinetra/Human.h"
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
