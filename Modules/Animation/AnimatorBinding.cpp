@@ -5,6 +5,7 @@
 
 #include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/AnimationSetBindingConstant.h"
+#include "Modules/Animation/AvatarBuilder.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
@@ -268,6 +269,15 @@ void Animator::Initialize()
     }
     else
         data.constant = constant;
+    // Handles that name transforms the stored skeleton lacks get a constant built for this hierarchy.
+    if (m_StreamHandles.NeedsRebind(data.constant->m_AvatarSkeleton.Get()))
+        if (kinetra::AvatarConstant* built = BuildAvatarConstantForHierarchy(avatar, GetGameObject(), data.allocator))
+        {
+            if (data.ownsConstant)
+                kinetra::DestroyAvatarConstant(const_cast<kinetra::AvatarConstant*>(data.constant), data.allocator);
+            data.constant = built;
+            data.ownsConstant = true;
+        }
     data.memory = kinetra::CreateAvatarMemory(data.allocator);
     data.input = kinetra::CreateAvatarInput(data.constant, data.allocator);
     data.workspace = kinetra::CreateAvatarWorkspace(data.constant, data.allocator);
@@ -380,6 +390,8 @@ void Animator::BindController()
     m_Clips.clear();
     for (AnimationPlayable* root : roots)
         root->CollectAnimationClips(m_Clips);
+    if (AnimationClip* handleClip = m_StreamHandles.GetHandleClip())
+        m_Clips.push_back(handleClip);
     m_ClipIDs.clear();
     for (AnimationClip* clip : m_Clips)
     {
@@ -507,6 +519,9 @@ void Animator::RefreshBindingContext()
                                       m_AvatarData->input->m_SingleLayer;
             context.animator = this;
             context.generation = m_BindingGeneration;
+            m_StreamHandles.Resolve(context);
+            const AnimatorBindingCpp::CacheBinder binder;
+            m_StreamHandles.BindScene(&binder, GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->QueryTransform() : nullptr);
         }
     }
     else

@@ -9,6 +9,7 @@
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/Avatar.h"
+#include "Modules/Animation/kinetra/AvatarEvaluation.h"
 #include "Modules/Animation/kinetra/StateMachine.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -78,8 +79,6 @@ struct JobPhase
     BlockRange ranges[kMaxBlockRanges];
     void (*run)(AnimatorJob& job) = nullptr;
 };
-
-dynamic_array<int32_t>* s_HumanNoticeGiven = nullptr; // animators told that their human steps are left out
 
 bool IsValid(const AnimatorJob& job)
 {
@@ -268,6 +267,7 @@ void CollectRecords(AnimationPlayableOutput* const* outputs, size_t count, bool 
         job.inputs.push_back(entry);
         job.fireEvents = AnimatorBatchAccess::FiresEvents(*animator);
         job.human = animator->IsHuman();
+        animator->GetStreamHandles().RefreshSceneTransforms();
         AnimationPassInput& input = AnimatorBatchAccess::PassInput(*animator);
         input.sceneTransforms = job.access.hierarchy;
         input.rootTransformIndex = static_cast<int32_t>(job.access.index);
@@ -275,6 +275,23 @@ void CollectRecords(AnimationPlayableOutput* const* outputs, size_t count, bool 
 }
 
 // --- prepare pass ---
+
+// The human root motion: the delta corrected about the pivot between the feet, the root moved by it
+// at the human's scale.
+void MoveHumanRoot(AnimatorAvatarData& data, Vector3f& deltaPosition, Quaternionf& deltaRotation)
+{
+    kinetra::AvatarMemory& memory = *data.memory;
+    kinetra::AvatarWorkspace& workspace = *data.workspace;
+    kinetra::EvaluateHumanRootMotion(*data.constant, *data.input, memory, workspace, *data.output);
+    const kinetra::xform& root = memory.m_AvatarX;
+    const kinetra::xform& moved = workspace.m_X;
+    deltaPosition = Vector3f(moved.t.x - root.t.x, moved.t.y - root.t.y, moved.t.z - root.t.z);
+    const kinetra::xform& motion = data.output->m_Motion->m_DeltaX;
+    deltaRotation = NormalizedOrIdentity(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w));
+    const Quaternionf next = NormalizedOrIdentity(Quaternionf(moved.q.x, moved.q.y, moved.q.z, moved.q.w));
+    memory.m_AvatarX.t = moved.t;
+    memory.m_AvatarX.q = kinetra::float4{next.x, next.y, next.z, next.w};
+}
 
 void PrepareJob(AnimatorJob& job)
 {
@@ -297,7 +314,9 @@ void PrepareJob(AnimatorJob& job)
         EvaluateAnimationOutputs(AnimationPass::kRootMotion, context, input, output, job.inputs);
         job.rootMotion = result.m_RootMotion;
     }
-    if (job.rootMotion)
+    if (job.rootMotion && job.human)
+        MoveHumanRoot(data, deltaPosition, deltaRotation);
+    else if (job.rootMotion)
     {
         const kinetra::xform& motion = result.m_Motion->m_DeltaX;
         const Quaternionf rootRotation(memory.m_AvatarX.q.x, memory.m_AvatarX.q.y, memory.m_AvatarX.q.z,
@@ -437,6 +456,39 @@ void PreparePass(dynamic_array<AnimatorJob>& jobs)
 
 // --- write pass ---
 
+// After the animation pass of a human avatar: its pose with the foot goals, the goals and IK, and the
+// human skeleton carried onto the avatar skeleton.
+void EvaluateHumanSteps(AnimatorAvatarData& data, bool singleLayer)
+{
+    if (data.constant == nullptr || data.workspace == nullptr)
+        return;
+    kinetra::AvatarWorkspace& workspace = *data.workspace;
+    kinetra::EvaluateAvatarHumanPose(*data.constant, *data.input, *data.output, *data.memory, workspace, singleLayer);
+    workspace.m_HumanPass = true;
+    kinetra::EvaluateAvatarGoals(*data.constant, *data.input, *data.output, *data.memory, workspace,
+                                 workspace.m_GoalFlag);
+    kinetra::HumanPoseToAvatarSkeleton(*data.constant, *data.input, *data.output, data.memory->m_AvatarX, workspace);
+}
+
+// The avatar skeleton pose the human steps made, onto the bound transforms below the root (main thread).
+void WriteHumanSkeleton(const AnimatorJob& job)
+{
+    const AnimatorAvatarData& data = *AnimatorBatchAccess::AvatarData(*job.animator);
+    const kinetra::SkeletonPose* pose = data.output->m_SkeletonPose;
+    const AvatarTransformBindings* bindings = data.skeletonBindings;
+    if (pose == nullptr || bindings == nullptr || bindings->nodeTransforms == nullptr)
+        return;
+    for (uint32_t node = 1; node < pose->m_Count && node < bindings->nodeCount; ++node)
+    {
+        Transform* transform = bindings->nodeTransforms[node];
+        if (transform == nullptr || transform == job.transform)
+            continue;
+        const kinetra::xform& x = pose->m_X[node];
+        transform->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
+        transform->SetLocalRotation(NormalizedOrIdentity(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w)));
+    }
+}
+
 void EvaluateJob(AnimatorJob& job)
 {
     Animator& animator = *job.animator;
@@ -457,6 +509,7 @@ void EvaluateJob(AnimatorJob& job)
     {
         data.input->m_FootIK = output.footIK;
         data.input->m_PlayableIK = output.playableIK;
+        EvaluateHumanSteps(data, context.singleHumanPose);
     }
     job.evaluated = true;
 }
@@ -505,26 +558,9 @@ void EndOfUpdate(AnimatorJob& job, float batchDelta)
         kinetra::ClearAvatarMemoryPending(*AnimatorBatchAccess::AvatarData(animator)->memory, batchDelta);
 }
 
-void NoteHumanStepsLeftOut(const AnimatorJob& job)
-{
-    if (s_HumanNoticeGiven == nullptr)
-        return;
-    if (std::find(s_HumanNoticeGiven->begin(), s_HumanNoticeGiven->end(), job.instanceID) != s_HumanNoticeGiven->end())
-        return;
-    s_HumanNoticeGiven->push_back(job.instanceID);
-    WarningStringObject(Format("Animator '%s': the human pose, its goals and inverse kinematics are not evaluated; "
-                               "only generic values are written.",
-                               job.animator->GetName())
-                            .c_str(),
-                        job.instanceID);
-}
-
 void WritePass(dynamic_array<AnimatorJob>& jobs, float batchDelta)
 {
     RunJobPhase(jobs, nullptr, &EvaluateJob);
-    for (const AnimatorJob& job : jobs)
-        if (job.human)
-            NoteHumanStepsLeftOut(job);
     const dynamic_array<size_t> groups = WriteGroups(jobs, false);
     RunGroupPhase(jobs, groups, &WriteJob);
     // The jobs marked what they wrote; the change dispatch's list is the main thread's.
@@ -533,6 +569,9 @@ void WritePass(dynamic_array<AnimatorJob>& jobs, float batchDelta)
             if (TransformHierarchy* hierarchy = jobs[groups[i]].access.hierarchy;
                 hierarchy != nullptr && (i == 0 || hierarchy != jobs[groups[i - 1]].access.hierarchy))
                 dispatch->QueueHierarchy(*hierarchy);
+    for (const AnimatorJob& job : jobs)
+        if (job.human && IsValid(job) && job.animator->GetHasTransformHierarchy())
+            WriteHumanSkeleton(job);
     const int32_t flags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowImmediateDestroy);
     for (AnimatorJob& job : jobs)
         if (IsValid(job))
@@ -637,8 +676,6 @@ uint32_t GetAnimatorJobMinimumBlockLength(size_t items)
 void StartAnimatorBatchUpdate()
 {
     using namespace AnimatorUpdateCpp;
-    if (s_HumanNoticeGiven == nullptr)
-        s_HumanNoticeGiven = QUARN_NEW_ARGS(dynamic_array<int32_t>, kMemAnimation, kMemAnimation);
     AnimationPlayableOutput::SetBatchSteps(&PrepareStep, &WriteStep);
     Animator::SetImmediateUpdate(&ImmediateUpdate);
 }
@@ -648,7 +685,4 @@ void StopAnimatorBatchUpdate()
     using namespace AnimatorUpdateCpp;
     AnimationPlayableOutput::SetBatchSteps(nullptr, nullptr);
     Animator::SetImmediateUpdate(nullptr);
-    if (s_HumanNoticeGiven != nullptr)
-        QUARN_DELETE(s_HumanNoticeGiven, kMemAnimation);
-    s_HumanNoticeGiven = nullptr;
 }

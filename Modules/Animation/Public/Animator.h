@@ -7,6 +7,7 @@
 // controller playables of its outputs (GetCalls records every call), and follows its renderers'
 // visibility for culling. Main thread.
 #include "Modules/Animation/Director/AnimationPassRecords.h"
+#include "Modules/Animation/Director/AnimationStreamHandles.h"
 #include "Modules/Animation/Public/AnimatorStateInfo.h"
 #include "Modules/Animation/Public/AnimationAssetUsers.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -161,6 +162,7 @@ public:
     const AnimatorAvatarData* GetAvatarData() const { return m_AvatarData; }
     const AnimatorControllerBindings* GetControllerBindings() const { return m_ControllerBindings; }
     const AnimationBindingContext& GetBindingContext() const { return m_BindingContext; }
+    AnimationStreamHandles& GetStreamHandles() { return m_StreamHandles; }
     const AnimationPassInput& GetPassInput() const { return m_PassInput; }
     const dynamic_array<AnimationClip*>& GetBoundClips() const { return m_Clips; }
     const dynamic_array<int32_t>& GetRenderersToReset() const { return m_RenderersToReset; }
@@ -321,6 +323,7 @@ private:
     AnimatorAvatarData* m_AvatarData = nullptr;
     AnimatorControllerBindings* m_ControllerBindings = nullptr;
     AnimationBindingContext m_BindingContext;
+    AnimationStreamHandles m_StreamHandles;
     AnimationPassInput m_PassInput;
     kinetra::ValueArray* m_SavedDefaultValues = nullptr;
     PlayableGraphHandle m_Graph;

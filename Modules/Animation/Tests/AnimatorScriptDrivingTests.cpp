@@ -18,10 +18,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IAnimation.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Renderers/SkinMatrixHook.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
@@ -482,6 +484,12 @@ TEST_F(AnimatorScriptDrivingTest, StartAndShutdownPublishAndWithdrawTheServicesO
     EXPECT_NE(started, nullptr);
     EXPECT_EQ(GetKinetraAnimationModule(), started) << "a second start installs nothing";
     EXPECT_EQ(GetSkinMatrixJobHook(), &ComputeAnimatorSkinMatrices);
+    // The restart made a new binding cache: the bindings the test environment registered go into it
+    // again, for the tests that run after this one.
+    RectTransformPropertyBinding::Destroy();
+    RectTransformPropertyBinding::Create();
+    UnregisterMonoBehaviourAnimationBinding();
+    RegisterMonoBehaviourAnimationBinding();
 }
 
 TEST_F(AnimatorScriptDrivingTest, TheBoneQueryMapsHashesToTheAvatarSkeleton)

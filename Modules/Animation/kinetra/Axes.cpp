@@ -6,8 +6,6 @@ namespace kinetra
 {
 namespace AxesDetail
 {
-// Half angles stay below pi/2, so tangents stay finite.
-constexpr float kHalfAngleLimit = 1.5707954f;
 constexpr float kParallelLimit = 1e-15f;
 
 const Axes* AxesOf(const Skeleton& skeleton, int32_t node)
@@ -41,15 +39,6 @@ float AngleToMuscle(float angle, float minimum, float maximum)
     if (angle < 0)
         return minimum < 0 ? -angle / minimum : minimum > 0 ? angle : 0.0f;
     return maximum > 0 ? angle / maximum : maximum < 0 ? angle : 0.0f;
-}
-
-// Into [-pi, pi] keeping the sign, the modulo by truncation.
-float WrapAngle(float angle)
-{
-    const float magnitude = (angle < 0 ? -angle : angle) + kHumanPi;
-    const float turns = static_cast<float>(static_cast<int64_t>(magnitude / (2.0f * kHumanPi)));
-    const float wrapped = magnitude - turns * 2.0f * kHumanPi - kHumanPi;
-    return angle < 0 ? -wrapped : wrapped;
 }
 
 float SignOf(float value)
@@ -99,8 +88,7 @@ float4 AxesMusclesToRotation(const Axes& axes, const float4& muscles)
         {
             const float angle = MuscleToAngle(Lane(muscles, lane), Lane(axes.m_Limit.m_Min, lane),
                                               Lane(axes.m_Limit.m_Max, lane));
-            const float half = Clamp(0.5f * WrapAngle(angle), -kHalfAngleLimit, kHalfAngleLimit);
-            Lane(t, lane) = PolyTan(half) * SignOf(Lane(axes.m_Sgn, lane));
+            Lane(t, lane) = HalfAngleTangent(angle) * SignOf(Lane(axes.m_Sgn, lane));
         }
         switch (static_cast<AxesType>(axes.m_Type))
         {

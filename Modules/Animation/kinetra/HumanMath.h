@@ -119,6 +119,21 @@ inline float PolyTan(float radians)
 {
     return PolySin(radians) / PolyCos(radians);
 }
+// Into [-pi, pi] keeping the sign, the modulo by truncation.
+inline float WrapAngle(float angle)
+{
+    const float magnitude = (angle < 0 ? -angle : angle) + kHumanPi;
+    const float turns = static_cast<float>(static_cast<int64_t>(magnitude / (2.0f * kHumanPi)));
+    const float wrapped = magnitude - turns * 2.0f * kHumanPi - kHumanPi;
+    return angle < 0 ? -wrapped : wrapped;
+}
+// Half angles stay just short of a quarter turn, where the tangent is finite.
+inline constexpr float kHalfAngleLimit = 1.5707954f;
+// tan of half the wrapped angle: the lane of a tangent-form rotation.
+inline float HalfAngleTangent(float angle)
+{
+    return PolyTan(Clamp(0.5f * WrapAngle(angle), -kHalfAngleLimit, kHalfAngleLimit));
+}
 // atan on [-1, 1], then atan(x) = sign(x) pi/2 - atan(1/x) beyond.
 inline float PolyAtan(float x)
 {
