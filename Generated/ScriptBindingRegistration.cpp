@@ -261,6 +261,11 @@ void Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffset
     ScriptingRegisterBinding("QuarnEngine.Animations.AnimationClipPlayable::SetRemoveStartOffsetInternal", reinterpret_cast<const void*>(&AnimationClipPlayableBindings::SetRemoveStartOffsetInternal));
 }
 
+void Register_QuarnEngine_Animations_AnimationLayerMixerPlayable__CreateHandleInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationLayerMixerPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationLayerMixerPlayableBindings::CreateHandleInternal_Injected));
+}
+
 void Register_QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFromAvatarMaskInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.Animations.AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMaskInternal", reinterpret_cast<const void*>(&AnimationLayerMixerPlayableBindings::SetLayerMaskFromAvatarMaskInternal));
@@ -269,6 +274,46 @@ void Register_QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFr
 void Register_QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationMixerPlayableBindings::CreateHandleInternal_Injected));
+}
+
+void Register_QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__CreateHandleInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationMotionXToDeltaPlayableBindings::CreateHandleInternal_Injected));
+}
+
+void Register_QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__IsAbsoluteMotionInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::IsAbsoluteMotionInternal", reinterpret_cast<const void*>(&AnimationMotionXToDeltaPlayableBindings::IsAbsoluteMotionInternal));
+}
+
+void Register_QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__SetAbsoluteMotionInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::SetAbsoluteMotionInternal", reinterpret_cast<const void*>(&AnimationMotionXToDeltaPlayableBindings::SetAbsoluteMotionInternal));
+}
+
+void Register_QuarnEngine_Animations_AnimationOffsetPlayable__CreateHandleInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationOffsetPlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationOffsetPlayableBindings::CreateHandleInternal_Injected));
+}
+
+void Register_QuarnEngine_Animations_AnimationPlayableGraphExtensions__InternalCreateAnimationOutput()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationPlayableGraphExtensions::InternalCreateAnimationOutput", reinterpret_cast<const void*>(&AnimationPlayableGraphExtensionsBindings::InternalCreateAnimationOutput));
+}
+
+void Register_QuarnEngine_Animations_AnimationPlayableOutput__InternalSetTarget()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationPlayableOutput::InternalSetTarget", reinterpret_cast<const void*>(&AnimationPlayableOutputBindings::InternalSetTarget));
+}
+
+void Register_QuarnEngine_Animations_AnimationPlayableOutput__InternalGetTarget()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationPlayableOutput::InternalGetTarget", reinterpret_cast<const void*>(&AnimationPlayableOutputBindings::InternalGetTarget));
+}
+
+void Register_QuarnEngine_Animations_AnimationRemoveScalePlayable__CreateHandleInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animations.AnimationRemoveScalePlayable::CreateHandleInternal_Injected", reinterpret_cast<const void*>(&AnimationRemoveScalePlayableBindings::CreateHandleInternal_Injected));
 }
 
 void Register_QuarnEngine_AnimationState__set_speed()
@@ -5491,8 +5536,17 @@ void RegisterAllBindings()
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInternal();
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal();
     Register_QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal();
+    Register_QuarnEngine_Animations_AnimationLayerMixerPlayable__CreateHandleInternal_Injected();
     Register_QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFromAvatarMaskInternal();
     Register_QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected();
+    Register_QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__CreateHandleInternal_Injected();
+    Register_QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__IsAbsoluteMotionInternal();
+    Register_QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__SetAbsoluteMotionInternal();
+    Register_QuarnEngine_Animations_AnimationOffsetPlayable__CreateHandleInternal_Injected();
+    Register_QuarnEngine_Animations_AnimationPlayableGraphExtensions__InternalCreateAnimationOutput();
+    Register_QuarnEngine_Animations_AnimationPlayableOutput__InternalSetTarget();
+    Register_QuarnEngine_Animations_AnimationPlayableOutput__InternalGetTarget();
+    Register_QuarnEngine_Animations_AnimationRemoveScalePlayable__CreateHandleInternal_Injected();
     Register_QuarnEngine_AnimationState__set_speed();
     Register_QuarnEngine_Animator__GetBoolString();
     Register_QuarnEngine_Animator__IsInTransition();

@@ -144,10 +144,28 @@ using QuarnEngine_Animations_AnimationClipPlayable__SetLoopTimeInternal = void(c
 using QuarnEngine_Animations_AnimationClipPlayable__SetOverrideLoopTimeInternal = void(const PlayableHandle* handle, bool value);
 // QuarnEngine.Animations.AnimationClipPlayable::SetRemoveStartOffsetInternal
 using QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStartOffsetInternal = void(const PlayableHandle* handle, bool value);
+// QuarnEngine.Animations.AnimationLayerMixerPlayable::CreateHandleInternal_Injected
+using QuarnEngine_Animations_AnimationLayerMixerPlayable__CreateHandleInternal_Injected = bool(const PlayableGraphHandle* graph, PlayableHandle* handle);
 // QuarnEngine.Animations.AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMaskInternal
 using QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFromAvatarMaskInternal = void(const PlayableHandle* handle, uint32_t layerIndex, ScriptingObjectPtr mask);
 // QuarnEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected
 using QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected = bool(const PlayableGraphHandle* graph, bool normalizeWeights, PlayableHandle* handle);
+// QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::CreateHandleInternal_Injected
+using QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__CreateHandleInternal_Injected = bool(const PlayableGraphHandle* graph, PlayableHandle* handle);
+// QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::IsAbsoluteMotionInternal
+using QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__IsAbsoluteMotionInternal = bool(const PlayableHandle* handle);
+// QuarnEngine.Animations.AnimationMotionXToDeltaPlayable::SetAbsoluteMotionInternal
+using QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__SetAbsoluteMotionInternal = void(const PlayableHandle* handle, bool value);
+// QuarnEngine.Animations.AnimationOffsetPlayable::CreateHandleInternal_Injected
+using QuarnEngine_Animations_AnimationOffsetPlayable__CreateHandleInternal_Injected = bool(const PlayableGraphHandle* graph, const Vector3f* position, const Quaternionf* rotation, PlayableHandle* handle);
+// QuarnEngine.Animations.AnimationPlayableGraphExtensions::InternalCreateAnimationOutput
+using QuarnEngine_Animations_AnimationPlayableGraphExtensions__InternalCreateAnimationOutput = bool(const PlayableGraphHandle* graph, ScriptingStringPtr name, PlayableOutputHandle* handle);
+// QuarnEngine.Animations.AnimationPlayableOutput::InternalSetTarget
+using QuarnEngine_Animations_AnimationPlayableOutput__InternalSetTarget = void(const PlayableOutputHandle* handle, ScriptingObjectPtr target);
+// QuarnEngine.Animations.AnimationPlayableOutput::InternalGetTarget
+using QuarnEngine_Animations_AnimationPlayableOutput__InternalGetTarget = ScriptingObjectPtr(const PlayableOutputHandle* handle);
+// QuarnEngine.Animations.AnimationRemoveScalePlayable::CreateHandleInternal_Injected
+using QuarnEngine_Animations_AnimationRemoveScalePlayable__CreateHandleInternal_Injected = bool(const PlayableGraphHandle* graph, PlayableHandle* handle);
 // QuarnEngine.AnimationState::set_speed
 using QuarnEngine_AnimationState__set_speed = void(ScriptingObjectPtr self, float value);
 // QuarnEngine.Animator::GetBoolString
@@ -2302,6 +2320,7 @@ ScriptBindingTypes::QuarnEngine_Animations_AnimationClipPlayable__SetRemoveStart
 
 namespace AnimationLayerMixerPlayableBindings
 {
+ScriptBindingTypes::QuarnEngine_Animations_AnimationLayerMixerPlayable__CreateHandleInternal_Injected CreateHandleInternal_Injected;
 ScriptBindingTypes::QuarnEngine_Animations_AnimationLayerMixerPlayable__SetLayerMaskFromAvatarMaskInternal SetLayerMaskFromAvatarMaskInternal;
 } // namespace AnimationLayerMixerPlayableBindings
 
@@ -2309,6 +2328,34 @@ namespace AnimationMixerPlayableBindings
 {
 ScriptBindingTypes::QuarnEngine_Animations_AnimationMixerPlayable__CreateHandleInternal_Injected CreateHandleInternal_Injected;
 } // namespace AnimationMixerPlayableBindings
+
+namespace AnimationMotionXToDeltaPlayableBindings
+{
+ScriptBindingTypes::QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__CreateHandleInternal_Injected CreateHandleInternal_Injected;
+ScriptBindingTypes::QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__IsAbsoluteMotionInternal IsAbsoluteMotionInternal;
+ScriptBindingTypes::QuarnEngine_Animations_AnimationMotionXToDeltaPlayable__SetAbsoluteMotionInternal SetAbsoluteMotionInternal;
+} // namespace AnimationMotionXToDeltaPlayableBindings
+
+namespace AnimationOffsetPlayableBindings
+{
+ScriptBindingTypes::QuarnEngine_Animations_AnimationOffsetPlayable__CreateHandleInternal_Injected CreateHandleInternal_Injected;
+} // namespace AnimationOffsetPlayableBindings
+
+namespace AnimationPlayableGraphExtensionsBindings
+{
+ScriptBindingTypes::QuarnEngine_Animations_AnimationPlayableGraphExtensions__InternalCreateAnimationOutput InternalCreateAnimationOutput;
+} // namespace AnimationPlayableGraphExtensionsBindings
+
+namespace AnimationPlayableOutputBindings
+{
+ScriptBindingTypes::QuarnEngine_Animations_AnimationPlayableOutput__InternalSetTarget InternalSetTarget;
+ScriptBindingTypes::QuarnEngine_Animations_AnimationPlayableOutput__InternalGetTarget InternalGetTarget;
+} // namespace AnimationPlayableOutputBindings
+
+namespace AnimationRemoveScalePlayableBindings
+{
+ScriptBindingTypes::QuarnEngine_Animations_AnimationRemoveScalePlayable__CreateHandleInternal_Injected CreateHandleInternal_Injected;
+} // namespace AnimationRemoveScalePlayableBindings
 
 namespace AnimationStateBindings
 {
