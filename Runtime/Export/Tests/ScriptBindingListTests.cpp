@@ -162,7 +162,7 @@ TEST(ScriptBindingList, RaisesMissingMethodExceptionWhenTheBindingIsPendingOrUnk
     EXPECT_GT(pending, 0u);
 
     const char* const cases[] = {
-        "QuarnEngine.ParticleSystem::IsAlive()", // a pending row, asked with a signature
+        "QuarnEngine.ParticleSystem::GetParticleCurrentSize()", // a pending row, asked with a signature
         "QuarnEngine.Nothing::Here",                       // no such binding
         "QuarnEngine.Transform::get_position",             // a prefix of a registered name is no match
         "QuarnEngine.Transform::get_position_Injected2()", // nor is a longer name
