@@ -398,7 +398,9 @@ string EyeAdaptationText(int pass, const std::vector<string>& keywords)
                   Uniform("vec4", Names::kEyeSpeed) + Uniform("float", Names::kExposureCompensation) +
                   Uniform("float", Names::kDebugWidth) + Uniform("float", Names::kEyeDeltaTime) +
                   "uniform highp sampler2D " + Names::kMainTex + ";\n";
-    body += string("float BinLuminance(int i) {\n"
+    // The bin index at highp: a fragment stage's default int is mediump, which would carry the bin
+    // centre's arithmetic at half precision (three decimal digits) into the exposure.
+    body += string("float BinLuminance(highp int i) {\n"
                    "    return exp2(((float(i) + 0.5) / 63.0 - ") + Names::kScaleOffsetRes + ".y) / " +
             Names::kScaleOffsetRes + ".x);\n}\n"
             "float TargetExposure() {\n"

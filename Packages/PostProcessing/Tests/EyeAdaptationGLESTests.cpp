@@ -1,17 +1,42 @@
-// Eye adaptation's histogram kernel and exposure passes run on Mesa's OpenGL ES 3.2 context straight
-// through GL: a flat copy of known brightness is counted into the bins, the fixed pass writes the
-// exposure for that brightness into a 1 x 1 float target at once, and the progressive pass moves a
-// previous exposure towards a new brightness's by the speed rule instead of jumping.
+// Eye adaptation on Mesa's OpenGL ES 3.2 context. Straight through GL: a flat copy of known brightness
+// is counted into the bins, the fixed pass writes the exposure for that brightness into a 1 x 1 float
+// target at once, and the progressive pass moves a previous exposure towards a new brightness's by the
+// speed rule instead of jumping. Through the engine, with the device active: the component's own
+// frame shows the adapted exposure on its first frame and after a history reset, and follows the
+// speed rule on the frames between.
 #include "Packages/PostProcessing/EyeAdaptationComponent.h"
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
 #include "Packages/PostProcessing/Shaders/PostProcessingShaders.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Settings/ResourceManager.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "ScriptAPI/Core/GL.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
+#include "ScriptAPI/Core/Time.h"
+#include "Tools/PlayerDataBuilder/ComputeShaderAsset.h"
+#include "Tools/PlayerDataBuilder/DataFileBuilder.h"
+#include "Tools/PlayerDataBuilder/SamplePostProcessing.h"
+#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
 #include <GLES3/gl32.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +47,7 @@ namespace
 {
 namespace Names = PostProcessing::ShaderNames;
 using PostProcessing::EyeAdaptationComponent;
+using ScriptRuntime::Ref;
 
 constexpr int32_t kCopySize = 20; // two thread groups a side, the second partly outside the copy
 constexpr int32_t kLogMin = -8;
@@ -257,6 +283,251 @@ TEST_F(EyeAdaptationGLES, TheFirstFrameHoldsTheAdaptedExposureAndTheNextMovesTow
     const float third = Expose(kProgressivePass, 0);
     const float up = second + (ExposureFor(firstGrey) - second) * (1.0f - std::exp2(-kDeltaTime * kSpeedUp));
     EXPECT_NEAR(third, up, up * 1e-4f);
+}
+
+// The engine's path on the same device: the device made the active one, the shared pass context and the
+// material pass link installed, the copy and eye-adaptation shaders read back from their built-in
+// resource rows, the histogram kernel as the data build writes it, read back and listed under its
+// resource path, and the player's clock at its first frame (a nominal step, while playing).
+class EyeAdaptationPrepareGLES : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    EyeAdaptationPrepareGLES() : ScriptAPIFixture({"PostProcessing.Runtime.dll"}) {}
+
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        StartGlslProgramTests();
+        m_StartedPrograms = true;
+        ScriptAPIFixture::SetUp();
+        if (!ShaderTags::IsInitialized())
+            ShaderTags::Initialize();
+        m_API = GetSelectedGraphicsAPI();
+        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
+        SetSelectedGraphicsAPI(6); // past the shell's codes: the context's highest level, ES 3.2 on Mesa
+        m_Previous = GetUncheckedGfxDevice();
+        m_GLES = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        ASSERT_NE(m_GLES, nullptr);
+        SetGfxDevice(m_GLES);
+        ASSERT_EQ(m_GLES->GetDeviceLevel(), kGfxLevelES32);
+        InstallMaterialPassApplication(true);
+        if (GetShaderPassContext() == nullptr)
+        {
+            CreateShaderPassContext();
+            m_MadeContext = true;
+        }
+        m_WasPlaying = IsPlaying();
+        SetIsPlaying(true);
+        m_Time = Object::Produce<TimeManager>();
+        m_Time->Reset();
+        m_Time->AwakeFromLoad(AwakeFromLoadMode::Default);
+        m_Time->ResetTime(true);
+        SetManagerInContext(kTimeManagerSlot, m_Time);
+
+        for (const char* row : {"Internal-Blit.shader", "PostProcessing-EyeAdaptation.shader"})
+            BuiltinShaderReadBack::ReadBackBuiltinShader(BuiltinShaderReadBack::FindBuiltinSource(row), nullptr, m_Made);
+        ASSERT_FALSE(HasFailure());
+        m_Resources = Object::Produce<ResourceManager>();
+        SetManagerInContext(kResourceManagerSlot, m_Resources);
+        ComputeShader* kernel = ReadBackHistogramKernel();
+        ASSERT_NE(kernel, nullptr);
+        m_Resources->AddContainerEntry(core::string(Names::kEyeHistogramResource), PPtr<Object>(kernel));
+
+        MakeComponent();
+    }
+    void TearDown() override
+    {
+        if (m_Component)
+            m_Component->OnDisable();
+        if (m_Context)
+        {
+            m_Context->renderTextureFactory->ReleaseAll();
+            m_Context->materialFactory->Dispose();
+            m_Camera->set_targetTexture(nullptr);
+        }
+        for (const Ref<QuarnEngine::Object>& object : {Ref<QuarnEngine::Object>(m_Source), Ref<QuarnEngine::Object>(m_Target),
+                                                      Ref<QuarnEngine::Object>(m_Profile)})
+            if (object)
+                QuarnEngine::Object::DestroyImmediate(object);
+        m_Component = nullptr;
+        m_Context = nullptr;
+        m_Camera = nullptr;
+        m_Source = m_Target = nullptr;
+        m_Profile = nullptr;
+        // The shaders' programs and the exposure targets belong to the device: they go before it.
+        for (int32_t id : m_Made)
+            if (Object* object = InstanceIDToObject(id))
+                DestroySingleObject(object);
+        if (m_Resources != nullptr)
+        {
+            SetManagerInContext(kResourceManagerSlot, nullptr);
+            DestroySingleObject(m_Resources);
+        }
+        if (m_Time != nullptr)
+        {
+            SetManagerInContext(kTimeManagerSlot, nullptr);
+            DestroySingleObject(m_Time);
+            SetIsPlaying(m_WasPlaying);
+        }
+        ScriptAPIFixture::TearDown();
+        if (m_MadeContext)
+            DestroyShaderPassContext();
+        if (m_GLES != nullptr)
+        {
+            InstallMaterialPassApplication(false);
+            SetGfxDevice(m_Previous);
+            QUARN_DELETE(m_GLES, kMemGfxDevice);
+            ForgetGLES3Choice();
+            SetSelectedGraphicsAPI(m_API);
+        }
+        m_GLES = nullptr;
+        if (m_StartedPrograms)
+            EndGlslProgramTests();
+    }
+
+    // The data build's histogram shader, written as the resource file stores it and read back awake.
+    ComputeShader* ReadBackHistogramKernel()
+    {
+        MadeObjects built;
+        ResourceManager* buildResources = Object::Produce<ResourceManager>();
+        std::string error;
+        Object* asset = SamplePostProcessingProfiles::AddEyeHistogram(built, *buildResources, &error);
+        DestroySingleObject(buildResources);
+        if (asset == nullptr)
+        {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        const ByteBuffer bytes = WriteComputeShaderData(static_cast<ComputeShader&>(*asset));
+        ComputeShader* shader = Object::Produce<ComputeShader>();
+        shader->Reset();
+        m_Made.push_back(shader->GetInstanceID());
+        EXPECT_EQ(ReadObject(*shader, bytes), bytes.size());
+        shader->AwakeFromLoad(AwakeFromLoadMode::Default);
+        return shader;
+    }
+    // The camera renders into a target of twice the kernel test's copy, so the component's copy is that.
+    void MakeComponent()
+    {
+        m_Camera = WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("Camera"))->AddComponent<QuarnEngine::Camera>();
+        m_Target = FloatTarget(kCopySize * 2);
+        m_Camera->set_targetTexture(m_Target);
+        m_Source = FloatTarget(kCopySize * 2);
+        m_Profile = ScriptRuntime::Cast<PostProcessing::PostProcessingProfile>(QuarnEngine::ScriptableObject::CreateInstance(
+                                                                                  ScriptRuntime::TypeOf<PostProcessing::PostProcessingProfile>())
+                                                                                  .Get());
+        PostProcessing::EyeAdaptationModel::Settings settings = m_Profile->eyeAdaptation->get_settings();
+        settings.lowPercent = kLowPercent;
+        settings.highPercent = kHighPercent;
+        settings.minLuminance = kMinLuminance;
+        settings.maxLuminance = kMaxLuminance;
+        settings.keyValue = kKeyValue;
+        settings.dynamicKeyValue = false;
+        settings.adaptationType = PostProcessing::EyeAdaptationModel::AdaptationType::Progressive;
+        settings.speedUp = kSpeedUp;
+        settings.speedDown = kSpeedDown;
+        settings.logMin = kLogMin;
+        settings.logMax = kLogMax;
+        m_Profile->eyeAdaptation->set_settings(settings);
+        m_Profile->eyeAdaptation->set_enabled(true);
+        m_Context = ScriptRuntime::New<PostProcessing::PostProcessingContext>();
+        m_Context->profile = m_Profile;
+        m_Context->camera = m_Camera;
+        m_Context->materialFactory = ScriptRuntime::New<PostProcessing::MaterialFactory>();
+        m_Context->renderTextureFactory = ScriptRuntime::New<PostProcessing::RenderTextureFactory>();
+        m_Component = ScriptRuntime::New<EyeAdaptationComponent>();
+        m_Component->Init(m_Context, m_Profile->eyeAdaptation);
+        m_Component->OnEnable();
+    }
+    static Ref<QuarnEngine::RenderTexture> FloatTarget(int32_t size)
+    {
+        QuarnEngine::RenderTextureDescriptor desc;
+        desc.Ctor(size, size, QuarnEngine::Experimental::Rendering::GraphicsFormat::R32G32B32A32_SFloat, 0);
+        desc.set_useMipMap(false);
+        Ref<QuarnEngine::RenderTexture> target = ScriptRuntime::New<QuarnEngine::RenderTexture>(desc);
+        target->Create();
+        return target;
+    }
+    // The camera's frame, flat grey, through the component; its exposure texel read back.
+    float FrameOf(float grey)
+    {
+        QuarnEngine::RenderTexture::set_active(m_Source);
+        QuarnEngine::GL::Clear(false, true, QuarnEngine::Color{grey, grey, grey, 1.0f});
+        QuarnEngine::RenderTexture::set_active(Ref<QuarnEngine::RenderTexture>());
+        const Ref<QuarnEngine::Texture> exposure = m_Component->Prepare(m_Source, Ref<QuarnEngine::Material>());
+        if (!exposure)
+        {
+            ADD_FAILURE() << "no exposure texture";
+            return -1.0f;
+        }
+        const Ref<QuarnEngine::RenderTexture> target = ScriptRuntime::Cast<QuarnEngine::RenderTexture>(exposure);
+        EXPECT_TRUE(target && target->get_width() == 1 && target->get_height() == 1) << "a 1 x 1 target";
+        return TexelOf(GetNativeOfScriptObject<::Texture>(exposure.Get()));
+    }
+    // The texture's one texel straight through GL, the device's read binding put back.
+    float TexelOf(::Texture& texture)
+    {
+        const GLuint name =
+            static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_GLES->GetNativeTexturePointer(texture.GetTextureID())));
+        GLint previous = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_READ_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        float texel[4] = {-1, -1, -1, -1};
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, texel);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+        glDeleteFramebuffers(1, &framebuffer);
+        return texel[0];
+    }
+
+    GfxDeviceGLES* m_GLES = nullptr;
+    GfxDevice* m_Previous = nullptr;
+    int32_t m_API = 0;
+    bool m_StartedPrograms = false;
+    bool m_MadeContext = false;
+    bool m_WasPlaying = false;
+    TimeManager* m_Time = nullptr;
+    ResourceManager* m_Resources = nullptr;
+    std::vector<int32_t> m_Made;
+    Ref<QuarnEngine::Camera> m_Camera;
+    Ref<QuarnEngine::RenderTexture> m_Target;
+    Ref<QuarnEngine::RenderTexture> m_Source;
+    Ref<PostProcessing::PostProcessingProfile> m_Profile;
+    Ref<PostProcessing::PostProcessingContext> m_Context;
+    Ref<EyeAdaptationComponent> m_Component;
+};
+
+TEST_F(EyeAdaptationPrepareGLES, TheFirstFrameShowsTheAdaptedExposureAtOnceAndLaterFramesFollowTheSpeed)
+{
+    ASSERT_TRUE(m_Component->get_active()) << "compute shaders on the ES 3.2 device";
+    const float dark = 0.18f;
+    const float bright = 0.9f;
+    const float first = FrameOf(dark);
+    EXPECT_NEAR(first, ExposureFor(dark), ExposureFor(dark) * 1e-4f) << "the first frame jumps to the adapted exposure";
+
+    // Playing, so the next frame adapts progressively, over the clock's step, down towards the bright one's.
+    const float step = QuarnEngine::Time::get_deltaTime();
+    ASSERT_GT(step, 0.0f);
+    const float target = ExposureFor(bright);
+    ASSERT_LT(target, first * 0.5f) << "the test's brightnesses must give clearly different exposures";
+    const float second = FrameOf(bright);
+    const float expected = first + (target - first) * (1.0f - std::exp2(-step * kSpeedDown));
+    // Its source is pool 1, the first frame's exposure as the engine's copy shader wrote it there: at
+    // half precision (its output is mediump), so within half a half-float step of the first's.
+    EXPECT_NEAR(second, expected, first * std::exp2(-11.0f) + std::abs(expected) * 1e-4f);
+    EXPECT_LT(second, first - (first - expected) * 0.5f) << "moved from the first frame's exposure";
+
+    const float third = FrameOf(bright);
+    const float further = second + (target - second) * (1.0f - std::exp2(-step * kSpeedDown));
+    EXPECT_NEAR(third, further, std::abs(further) * 1e-4f) << "from the previous frame's exposure, not the first's";
+
+    m_Component->ResetHistory();
+    const float reset = FrameOf(bright);
+    EXPECT_NEAR(reset, target, target * 1e-4f) << "a history reset jumps again";
 }
 } // namespace
 } // namespace PostProcessingTests
