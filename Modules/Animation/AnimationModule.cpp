@@ -6,6 +6,7 @@
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/KinetraAnimation.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
+#include "Modules/Animation/Director/AnimationPlayableScriptTypes.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Controller.h"
@@ -56,6 +57,7 @@ void Initialize()
     StartAnimatorBatchUpdate();
     AnimationManager::Initialize();
     RegisterStateMachineBehaviourMessages();
+    RegisterAnimationPlayableScriptTypes();
     PublishServices();
     // Older controller and avatar data stored some fields under other names; registering twice
     // changes nothing.
@@ -75,6 +77,7 @@ void Cleanup()
     s_Loaded = false;
     kinetra::CleanupHumanoidCurveNames();
     WithdrawServices();
+    UnregisterAnimationPlayableScriptTypes();
     UnregisterStateMachineBehaviourMessages();
     AnimationManager::Cleanup();
     StopAnimatorBatchUpdate();

@@ -9,6 +9,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Director/Core/PlayableOutputChecks.h"
+#include "Runtime/Director/Core/PlayableScriptTypes.h"
 #include "Runtime/Director/Core/ScriptPlayableOutput.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -105,9 +106,13 @@ bool IsValid_Injected(const PlayableHandle* self)
 ScriptingSystemTypePtr GetPlayableType_Injected(const PlayableHandle* self)
 {
     Playable& playable = PlayableOrRaise(self);
-    // A playable with a script instance is of its instance's class, any other of the plain playable class.
+    // A playable with a script instance is of its instance's class, a module's native kind of the class the
+    // module names, any other of the plain playable class.
     ScriptingObjectPtr instance = playable.GetScriptInstance();
-    return SystemTypeOf(instance != nullptr ? ScriptingObjectGetClass(instance) : GetCoreScriptingClasses()->playable);
+    if (instance != nullptr)
+        return SystemTypeOf(ScriptingObjectGetClass(instance));
+    ScriptingClassPtr moduleClass = FindPlayableScriptClass(playable);
+    return SystemTypeOf(moduleClass != nullptr ? moduleClass : GetCoreScriptingClasses()->playable);
 }
 
 // Unchecked by design; a dead or null handle simply has no instance.
@@ -241,8 +246,10 @@ ScriptingSystemTypePtr GetPlayableOutputType_Injected(const PlayableOutputHandle
 {
     const PlayableOutput& output = OutputOrRaise(self);
     CoreScriptingClasses* classes = GetCoreScriptingClasses();
-    return SystemTypeOf(output.GetKind() == kPlayableOutputScript ? classes->scriptPlayableOutput
-                                                                  : classes->playableOutput);
+    if (output.GetKind() == kPlayableOutputScript)
+        return SystemTypeOf(classes->scriptPlayableOutput);
+    ScriptingClassPtr moduleClass = FindPlayableOutputScriptClass(output);
+    return SystemTypeOf(moduleClass != nullptr ? moduleClass : classes->playableOutput);
 }
 
 void SetReferenceObject_Injected(const PlayableOutputHandle* self, ScriptingObjectPtr target)
