@@ -47,7 +47,7 @@ QUARN_ANIMATION_PLAYABLE_NATIVE(AnimationOffsetPlayable, CreateHandleInternal_In
                                 "QuarnEngine.Playables.PlayableHandle&)");
 QUARN_ANIMATION_PLAYABLE_NATIVE(AnimationRemoveScalePlayable, CreateHandleInternal_Injected,
                                 "(QuarnEngine.Playables.PlayableGraph&,QuarnEngine.Playables.PlayableHandle&)");
-// Its native is pending, so it has no generated type yet: a call raises MissingMethodException.
+// A pending row has no generated type; until its native is bound a call raises MissingMethodException.
 constinit InternalCall<void(const ::PlayableHandle* handle, ScriptingObjectPtr clip)>
     s_AnimationPlayableExtensions_SetAnimatedPropertiesInternal(
         "QuarnEngine.Animations.AnimationPlayableExtensions::SetAnimatedPropertiesInternal("
