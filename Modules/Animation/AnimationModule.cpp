@@ -6,6 +6,7 @@
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/KinetraAnimation.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
+#include "Modules/Animation/Director/AnimationPlayableScriptTypes.h"
 #include "Modules/Animation/Public/Animation.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Avatar.h"
@@ -57,6 +58,7 @@ void Initialize()
     StartAnimatorBatchUpdate();
     AnimationManager::Initialize();
     RegisterStateMachineBehaviourMessages();
+    RegisterAnimationPlayableScriptTypes();
     PublishServices();
     // Older controller and avatar data stored some fields under other names; registering twice
     // changes nothing.
@@ -77,6 +79,7 @@ void Cleanup()
     s_Loaded = false;
     kinetra::CleanupHumanoidCurveNames();
     WithdrawServices();
+    UnregisterAnimationPlayableScriptTypes();
     UnregisterStateMachineBehaviourMessages();
     AnimationManager::Cleanup();
     StopAnimatorBatchUpdate();

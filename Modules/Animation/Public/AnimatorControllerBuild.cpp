@@ -12,10 +12,9 @@
 
 #include <algorithm>
 
-using namespace kinetra;
-
 namespace AnimatorControllerBuildDetail
 {
+using namespace kinetra;
 using memory::NewRecord;
 using memory::NewZeroedArray;
 
@@ -159,6 +158,7 @@ StateMachineConstant* WriteStateMachine(const AnimatorLayer& layer, const dynami
 void AnimatorController::CompileBuiltGraph()
 {
     using namespace AnimatorControllerBuildDetail;
+    using namespace kinetra;
     if (!m_BuiltGraphChanged)
         return;
     m_BuiltGraphChanged = false;

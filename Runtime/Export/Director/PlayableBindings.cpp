@@ -9,6 +9,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Director/Core/PlayableOutputChecks.h"
+#include "Runtime/Director/Core/PlayableScriptTypes.h"
 #include "Runtime/Director/Core/ScriptPlayableOutput.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -105,9 +106,13 @@ bool IsValid_Injected(const PlayableHandle* self)
 ScriptingSystemTypePtr GetPlayableType_Injected(const PlayableHandle* self)
 {
     Playable& playable = PlayableOrRaise(self);
-    // A playable with a script instance is of its instance's class, any other of the plain playable class.
+    // A playable with a script instance is of its instance's class, a module's native kind of the class the
+    // module names, any other of the plain playable class.
     ScriptingObjectPtr instance = playable.GetScriptInstance();
-    return SystemTypeOf(instance != nullptr ? ScriptingObjectGetClass(instance) : GetCoreScriptingClasses()->playable);
+    if (instance != nullptr)
+        return SystemTypeOf(ScriptingObjectGetClass(instance));
+    ScriptingClassPtr moduleClass = FindPlayableScriptClass(playable);
+    return SystemTypeOf(moduleClass != nullptr ? moduleClass : GetCoreScriptingClasses()->playable);
 }
 
 // Unchecked by design; a dead or null handle simply has no instance.
@@ -243,7 +248,10 @@ ScriptingSystemTypePtr GetPlayableOutputType_Injected(const PlayableOutputHandle
     CoreScriptingClasses* classes = GetCoreScriptingClasses();
     if (output.GetKind() == kPlayableOutputScript)
         return SystemTypeOf(classes->scriptPlayableOutput);
-    const ScriptingClassPtr kindClass = output.GetScriptClass();
+    // The output's own kind answers first (the audio output), then the modules' lookups.
+    ScriptingClassPtr kindClass = output.GetScriptClass();
+    if (kindClass == nullptr)
+        kindClass = FindPlayableOutputScriptClass(output);
     return SystemTypeOf(kindClass != nullptr ? kindClass : classes->playableOutput);
 }
 
