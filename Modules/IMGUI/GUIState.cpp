@@ -331,6 +331,11 @@ void SetGUIStateCallbacks(const GUIStateCallbacks& callbacks)
     GUIStateCpp::s_Callbacks = callbacks;
 }
 
+const GUIStateCallbacks& GetGUIStateCallbacks()
+{
+    return GUIStateCpp::s_Callbacks;
+}
+
 int32_t NextKeyboardControl(ControlIDList* const* lists, size_t count, bool forward)
 {
     if (count == 0)

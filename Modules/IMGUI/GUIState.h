@@ -161,6 +161,7 @@ struct GUIStateCallbacks
     void (*markGUIChanged)() = nullptr;
 };
 void SetGUIStateCallbacks(const GUIStateCallbacks& callbacks);
+const GUIStateCallbacks& GetGUIStateCallbacks();
 
 // The keyboard control Tab (forward) or Shift+Tab leads to, over the owners' id lists in
 // front-to-back order; 0 when no list met a focusable control.

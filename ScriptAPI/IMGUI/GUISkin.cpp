@@ -227,6 +227,7 @@ Ref<GUIStyle> GUISkin::get_missingStyle()
 void GUISkin::ResetStatics()
 {
     active = nullptr;
+    s_CurrentSkin = nullptr;
     s_MissingStyle = nullptr;
 }
 

@@ -120,7 +120,7 @@ public:
 
     // What a lookup of a missing name gives: one style for all skins, drawn in red; made on first use.
     static ScriptRuntime::Ref<GUIStyle> get_missingStyle();
-    // Forgets the active skin and the missing style.
+    // Forgets the active and current skins and the missing style.
     static void ResetStatics();
 
     // The active skin (none at start) and the parameterless callback run when one is activated.

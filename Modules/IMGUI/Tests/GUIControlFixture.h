@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "ScriptAPI/IMGUI/Event.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 
 #include <functional>
@@ -77,6 +78,7 @@ protected:
     {
         IMGUITests::GUIControlBody() = nullptr;
         GetGUIState().m_SharedState->m_HotControl = 0;
+        QuarnEngine::GUI::activeTextInputId = -1; // a text input a test left open
         GUIRecording::SetRecording(false);
         GUIRecording::Clear();
         GUIRecording::ClearInput();

@@ -21,6 +21,7 @@ protected:
     {
         ASSERT_TRUE(HaveGUIStates()) << "the binary's environment loads the GUI module";
         s_Callbacks.clear();
+        m_ModuleCallbacks = GetGUIStateCallbacks();
         GUIStateCallbacks callbacks;
         callbacks.takeCapture = [] { s_Callbacks.push_back("take"); };
         callbacks.removeCapture = [] { s_Callbacks.push_back("remove"); };
@@ -37,7 +38,7 @@ protected:
         m_State->m_Enabled = 1;
         m_State->m_CanvasGUIState.m_GUIClipState = GUIClipState();
         GetGUISharedState().m_HotControl = 0;
-        SetGUIStateCallbacks(GUIStateCallbacks());
+        SetGUIStateCallbacks(m_ModuleCallbacks); // the module's, which later tests' capture setters run
     }
     // The mouse at (5, 5) inside or outside the one clip level of a pass.
     void PutMouseInClip(bool inside)
@@ -64,6 +65,7 @@ protected:
 
     static inline std::vector<std::string> s_Callbacks;
     GUIState* m_State = nullptr;
+    GUIStateCallbacks m_ModuleCallbacks;
 };
 
 TEST_F(GUIStateTest, TheStateOfTheDisplayOnTopOfTheStackIsTheCurrentOne)

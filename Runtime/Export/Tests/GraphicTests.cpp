@@ -30,6 +30,7 @@
 #include "ScriptAPI/UIModule/CanvasGroup.h"
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -999,7 +1000,8 @@ TEST_F(LayoutRebuilderTest, NestedGroupsAreLaidOutOncePerFrameInPassOrder)
                        "LeafB:SelfV"};
     EXPECT_EQ(Frame(), expected);
     EXPECT_EQ(LayoutRebuilder::Pool().get_inUseCount(), 0);
-    EXPECT_LE(LayoutRebuilder::Pool().get_totalCount(), made + 1) << "the refused rebuilders were reused";
+    // One queued and one refused at a time, whatever the pool held free before the marks.
+    EXPECT_LE(LayoutRebuilder::Pool().get_totalCount(), std::max(made, 2)) << "the refused rebuilders were reused";
 
     // At once, without the registry: the same passes, nothing queued.
     CallLog().clear();

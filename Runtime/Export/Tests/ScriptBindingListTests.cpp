@@ -123,8 +123,12 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
         EXPECT_EQ(runs[i].first, kExpectedRuns[i].className) << "run " << i;
         EXPECT_EQ(runs[i].second, kExpectedRuns[i].count) << kExpectedRuns[i].className;
     }
-    // Every registered row is in the runtime's table, and nothing else is.
-    EXPECT_EQ(ScriptRuntime::GetInternalCallCount(), registered);
+    // Every registered row is in the runtime's table, and nothing else is but the bindings other tests
+    // of this file register (which may have run before this one).
+    size_t testBindings = 0;
+    for (const char* name : {"QuarnTests.Bindings::First", "QuarnTests.Cached::Call"})
+        testBindings += ScriptRuntime::FindInternalCall(name) != nullptr;
+    EXPECT_EQ(ScriptRuntime::GetInternalCallCount(), registered + testBindings);
     RecordProperty("RegisteredBindings", static_cast<int>(registered));
     std::printf("[ bindings ] %zu of %zu bindings have a native\n", registered, count);
 }
