@@ -2644,8 +2644,9 @@ TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
         SCOPED_TRACE(c.what);
         WriteText(level, good);
         c.damage();
-        // The first -buildscript on the command line wins over the sample's after it.
-        const ProcessResult result = RunCommand(m_Player.Command() + " " + c.options +
+        // The first -buildscript on the command line wins over the sample's after it. Nothing here is
+        // drawn: taps and clicks are hit-tested on the canvases' rectangles, with or without a device.
+        const ProcessResult result = RunCommand(m_Player.Command() + " -nographics " + c.options +
                                                 " -frames 3000 -buildscript '" + SampleBuildScript() + "'");
         EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;

@@ -198,6 +198,7 @@ void GfxDeviceNull::DestroyGpuProgram(GpuProgram*) {}
 GfxBuffer* GfxDeviceNull::CreateBuffer(const GfxBufferDesc& desc)
 {
     Buffer* buffer = QUARN_NEW_ARGS(Buffer, GetMemoryLabel(), desc, GetMemoryLabel());
+    Mutex::AutoLock lock(m_BuffersMutex);
     m_Buffers.push_back(buffer);
     return buffer;
 }
@@ -246,9 +247,12 @@ void GfxDeviceNull::ReleaseBuffer(GfxBuffer* buffer)
 {
     if (buffer == nullptr)
         return;
-    const auto it = std::find(m_Buffers.begin(), m_Buffers.end(), buffer);
-    QUARN_FAIL_RETURN_VOID_IF(it == m_Buffers.end(), "ReleaseBuffer: the buffer is not one of this device's");
-    m_Buffers.erase(it);
+    {
+        Mutex::AutoLock lock(m_BuffersMutex);
+        const auto it = std::find(m_Buffers.begin(), m_Buffers.end(), buffer);
+        QUARN_FAIL_RETURN_VOID_IF(it == m_Buffers.end(), "ReleaseBuffer: the buffer is not one of this device's");
+        m_Buffers.erase(it);
+    }
     UnregisterBuffer(buffer);
     QUARN_DELETE(static_cast<Buffer*>(buffer), GetMemoryLabel());
 }

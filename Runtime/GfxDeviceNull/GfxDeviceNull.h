@@ -7,6 +7,7 @@
 //
 // Threads: the thread that owns the device (GfxDeviceSetup.h).
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -103,12 +104,18 @@ public:
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
 
     // --- what the device keeps (tests and diagnostics) ---
-    size_t GetLiveBufferCount() const { return m_Buffers.size(); }
+    size_t GetLiveBufferCount() const
+    {
+        Mutex::AutoLock lock(m_BuffersMutex);
+        return m_Buffers.size();
+    }
     size_t GetTextureCount() const { return m_Textures.size(); }
     uint32_t GetFrameCount() const { return m_Frames; }
     bool IsInFrame() const { return m_InFrame; }
 
 private:
+    // A threaded client creates buffers on the calling thread and releases them on its worker.
+    mutable Mutex m_BuffersMutex;
     dynamic_array<GfxBuffer*> m_Buffers;
     dynamic_array<TextureID> m_Textures;
     RenderSurfaceBase m_BackBufferColorRecord{};
