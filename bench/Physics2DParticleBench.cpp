@@ -20,6 +20,7 @@
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
+#include <box2d/b2_time_of_impact.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>

@@ -35,14 +35,25 @@ constexpr float kContactSlop = 0.005f;
 constexpr float kPi = 3.14159265f;
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 
-// A shape child the query found; laneMask marks the lanes of the current block whose boxes meet its box.
+// A shape child the query found.
 struct Candidate
 {
     b2AABB box;
     const b2Fixture* fixture;
     int32 child;
     Collider2D* collider;
-    uint32_t laneMask;
+};
+
+// The candidates each lane of the current block is swept against: those whose boxes meet its box.
+struct LaneCandidates
+{
+    explicit LaneCandidates(size_t capacity)
+    {
+        for (dynamic_array<uint32_t>& lane : lanes)
+            lane.reserve(capacity);
+    }
+    dynamic_array<uint32_t> lanes[4] = {dynamic_array<uint32_t>(kMemTempAlloc), dynamic_array<uint32_t>(kMemTempAlloc),
+                                        dynamic_array<uint32_t>(kMemTempAlloc), dynamic_array<uint32_t>(kMemTempAlloc)};
 };
 
 Collider2D* ColliderOf(const b2Fixture& fixture)
@@ -130,7 +141,7 @@ public:
         Collider2D* collider = ColliderOf(fixture);
         if (!fixture.IsSensor() && collider != nullptr && InMask(*collider) &&
             (m_Settings.m_CollideWithDynamic || fixture.GetBody()->GetType() != b2_dynamicBody))
-            m_Candidates.push_back(Candidate{proxy.aabb, &fixture, proxy.childIndex, collider, 0});
+            m_Candidates.push_back(Candidate{proxy.aabb, &fixture, proxy.childIndex, collider});
         return m_Candidates.size() < static_cast<size_t>(m_Settings.m_MaxCandidates);
     }
 
@@ -146,31 +157,43 @@ private:
     dynamic_array<Candidate>& m_Candidates;
 };
 
-// Marks, on every candidate, the lanes whose swept boxes (grown by the block's largest radius) meet
-// its box; false when no candidate meets any lane.
-bool MarkLanes(const ParticleSegmentBlock& block, dynamic_array<Candidate>& candidates)
+// Lists, for each lane, the candidates whose boxes meet its swept box (grown by the block's largest
+// radius); false when no lane meets any. The four lanes are tested at once, as rows of four.
+bool ListLaneCandidates(const ParticleSegmentBlock& block, const dynamic_array<Candidate>& candidates,
+                        LaneCandidates& lists)
 {
     const float grow = LargestRadius(block) + kBoxMargin;
-    b2AABB lanes[kLanes];
+    float lowX[kLanes], lowY[kLanes], highX[kLanes], highY[kLanes];
     for (int lane = 0; lane < kLanes; ++lane)
     {
-        lanes[lane] = EmptyBox();
+        b2AABB box = EmptyBox();
         if (IsFiniteLane(block, lane))
         {
-            AddSegment(block, lane, lanes[lane]);
-            Grow(lanes[lane], grow);
+            AddSegment(block, lane, box);
+            Grow(box, grow);
         }
+        lowX[lane] = box.lowerBound.x;
+        lowY[lane] = box.lowerBound.y;
+        highX[lane] = box.upperBound.x;
+        highY[lane] = box.upperBound.y;
+        lists.lanes[lane].clear();
     }
-    uint32_t any = 0;
-    for (Candidate& candidate : candidates)
+    bool any = false;
+    for (uint32_t i = 0; i < candidates.size(); ++i)
     {
-        candidate.laneMask = 0;
+        const b2AABB& box = candidates[i].box;
+        bool meets[kLanes];
         for (int lane = 0; lane < kLanes; ++lane)
-            if (b2TestOverlap(lanes[lane], candidate.box))
-                candidate.laneMask |= 1u << lane;
-        any |= candidate.laneMask;
+            meets[lane] = (lowX[lane] <= box.upperBound.x) & (box.lowerBound.x <= highX[lane]) &
+                          (lowY[lane] <= box.upperBound.y) & (box.lowerBound.y <= highY[lane]);
+        for (int lane = 0; lane < kLanes; ++lane)
+            if (meets[lane])
+            {
+                lists.lanes[lane].push_back(i);
+                any = true;
+            }
     }
-    return any != 0;
+    return any;
 }
 
 // One lane's circle and its straight move, in world space.
@@ -202,7 +225,8 @@ struct Impact
 };
 
 // The earliest impact among the candidates marked for the lane; a later candidate wins a tie.
-Impact EarliestImpact(const LaneMotion& motion, uint32_t laneBit, const dynamic_array<Candidate>& candidates)
+Impact EarliestImpact(const LaneMotion& motion, const dynamic_array<uint32_t>& listed,
+                      const dynamic_array<Candidate>& candidates)
 {
     const b2Vec2 centre(0.0f, 0.0f);
     b2TOIInput input;
@@ -210,10 +234,9 @@ Impact EarliestImpact(const LaneMotion& motion, uint32_t laneBit, const dynamic_
     input.sweepA = b2Sweep{b2Vec2(0.0f, 0.0f), motion.start, motion.end, 0.0f, 0.0f, 0.0f};
     input.tMax = 1.0f;
     Impact impact;
-    for (const Candidate& candidate : candidates)
+    for (uint32_t index : listed)
     {
-        if ((candidate.laneMask & laneBit) == 0)
-            continue;
+        const Candidate& candidate = candidates[index];
         const b2Body& body = *candidate.fixture->GetBody();
         if (!FacesParticle(candidate, body.GetTransform(), motion.start))
             continue;
@@ -296,11 +319,11 @@ struct CallState
 };
 
 void CollideLane(const CallState& call, const ParticleSegmentBlock& block, int lane,
-                 const dynamic_array<Candidate>& candidates)
+                 const dynamic_array<Candidate>& candidates, const dynamic_array<uint32_t>& listed)
 {
     const LaneMotion motion{b2Vec2(block.m_StartX[lane], block.m_StartY[lane]),
                             b2Vec2(block.m_EndX[lane], block.m_EndY[lane]), block.m_Radius[lane]};
-    const Impact impact = EarliestImpact(motion, 1u << lane, candidates);
+    const Impact impact = EarliestImpact(motion, listed, candidates);
     if (impact.candidate == nullptr)
         return;
     const b2Vec2 centre = motion.start + impact.time * (motion.end - motion.start);
@@ -393,16 +416,17 @@ void ParticleCollisions2D::FindCollisions(const PhysicsScene2D& scene, const flo
     if (candidates.empty())
         return;
 
+    LaneCandidates lists(candidates.size());
     const CallState call{laneTimeSteps, particleCount, settings, PushOut::FromSettings(), IsPlaying(), collisions,
                          forces};
     for (size_t b = 0; b < blockCount; ++b)
     {
         const ParticleSegmentBlock& block = blocks[b];
-        if (!MarkLanes(block, candidates))
+        if (!ListLaneCandidates(block, candidates, lists))
             continue;
         for (int lane = 0; lane < kLanes; ++lane)
-            if (IsLaneUsed(call, block, lane))
-                CollideLane(call, block, lane, candidates);
+            if (!lists.lanes[lane].empty() && IsLaneUsed(call, block, lane))
+                CollideLane(call, block, lane, candidates, lists.lanes[lane]);
     }
 }
 
