@@ -3,6 +3,7 @@
 // records and their multipliers, the segment test against listed colliders, and input nothing is
 // found for.
 #include "Modules/Physics2D/ParticleCollisions2D.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Tests/OutlineTestSupport.h"
