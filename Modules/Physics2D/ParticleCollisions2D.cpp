@@ -409,7 +409,8 @@ void ParticleCollisions2D::FindCollisions(const PhysicsScene2D& scene, const flo
         !QueryBox(blocks, blockCount, box))
         return;
     dynamic_array<Candidate> candidates(kMemTempAlloc);
-    candidates.reserve(static_cast<size_t>(settings.m_MaxCandidates));
+    // Never more than the world's shape children, whatever maximum the particle system asks for.
+    candidates.reserve(std::min(static_cast<size_t>(settings.m_MaxCandidates), static_cast<size_t>(world->GetProxyCount())));
     const b2BroadPhase& broadPhase = world->GetContactManager().m_broadPhase;
     CandidateQuery query(broadPhase, settings, candidates);
     broadPhase.Query(&query, box);

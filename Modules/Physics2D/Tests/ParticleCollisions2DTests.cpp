@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace Physics2DTests
@@ -242,6 +243,10 @@ TEST_F(ParticleCollisionsTest, AMaximumOfOneCandidateKeepsTheFirstShapeTheWorldR
     EXPECT_EQ(m_Collisions[0].m_Collider, expected->GetInstanceID());
     m_Collisions.clear();
     Collide({left, right}, Settings(2));
+    EXPECT_EQ(m_Collisions.size(), 2u);
+    // The largest maximum reserves no more than the world holds.
+    m_Collisions.clear();
+    Collide({left, right}, Settings(std::numeric_limits<int32_t>::max()));
     EXPECT_EQ(m_Collisions.size(), 2u);
 }
 
