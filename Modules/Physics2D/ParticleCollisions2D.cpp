@@ -362,7 +362,8 @@ void CollideLane(const CallState& call, const ParticleSegmentBlock& block, int l
     const float magnitude = ParticleImpactForce(call.settings, record.m_Direction, record.m_Normal, speed,
                                                 kPi * motion.radius * motion.radius);
     const b2Vec2 point = centre - motion.radius * world.normal;
-    call.forces.push_back(ParticleForceRecord{record.m_Direction * magnitude, Vector3f(point.x, point.y, 0.0f), rigidbody});
+    call.forces.push_back(
+        ParticleForceRecord{record.m_Direction * magnitude, Vector3f(point.x, point.y, 0.0f), rigidbody});
 }
 
 bool IsLaneUsed(const CallState& call, const ParticleSegmentBlock& block, int lane)
@@ -410,7 +411,8 @@ void ParticleCollisions2D::FindCollisions(const PhysicsScene2D& scene, const flo
         return;
     dynamic_array<Candidate> candidates(kMemTempAlloc);
     // Never more than the world's shape children, whatever maximum the particle system asks for.
-    candidates.reserve(std::min(static_cast<size_t>(settings.m_MaxCandidates), static_cast<size_t>(world->GetProxyCount())));
+    candidates.reserve(
+        std::min(static_cast<size_t>(settings.m_MaxCandidates), static_cast<size_t>(world->GetProxyCount())));
     const b2BroadPhase& broadPhase = world->GetContactManager().m_broadPhase;
     CandidateQuery query(broadPhase, settings, candidates);
     broadPhase.Query(&query, box);
