@@ -297,13 +297,8 @@ void PhysXRaycast::CollideParticles(int32_t sceneHandle, const float laneTimeSte
             const Vector3f velocity = segment / laneTimeSteps[lane];
             const float speed = Length(velocity);
             const Vector3f along = speed > 0.0f ? velocity / speed : Vector3f(0.0f, 0.0f, 0.0f);
-            float magnitude = settings.m_ColliderForce;
-            if (settings.m_MultiplyByAngle)
-                magnitude *= std::max(0.0f, -Dot(along, hit.normal));
-            if (settings.m_MultiplyBySpeed)
-                magnitude *= speed;
-            if (settings.m_MultiplyBySize)
-                magnitude *= kSphereVolumePerCube * radius * radius * radius;
+            const float magnitude = ParticleImpactForce(settings, along, hit.normal, speed,
+                                                        kSphereVolumePerCube * radius * radius * radius);
             forces.push_back(ParticleForceRecord{along * magnitude, hit.position, body});
         }
     }

@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include "Modules/Physics2D/ParticleCollisions2D.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsQuery2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
@@ -824,6 +825,24 @@ void PhysicsManager2D::ApplyForcesAtPositions(const Physics2DForceAtPosition* fo
             continue;
         body->ApplyForce(b2Vec2(force.x, force.y), b2Vec2(position.x, position.y), true);
     }
+}
+
+void PhysicsManager2D::FindParticleCollisions(int32_t sceneHandle, const float laneTimeSteps[4],
+                                              const ParticleSegmentBlock* blocks, size_t blockCount,
+                                              int32_t particleCount, const ParticleCollisionSettings& settings,
+                                              dynamic_array<ParticleCollisionRecord>& collisions,
+                                              dynamic_array<ParticleForceRecord>& forces)
+{
+    const PhysicsScene2D* scene = GetPhysicsSceneFromHandle(sceneHandle);
+    if (scene != nullptr && !scene->IsWorldEmpty())
+        ParticleCollisions2D::FindCollisions(*scene, laneTimeSteps, blocks, blockCount, particleCount, settings,
+                                             collisions, forces);
+}
+
+void PhysicsManager2D::TestParticlesInColliders(ParticleTestBlock* blocks, size_t blockCount,
+                                                Quarn::Component* const* colliders, size_t colliderCount)
+{
+    ParticleCollisions2D::TestInColliders(blocks, blockCount, colliders, colliderCount);
 }
 
 Vector2f PhysicsManager2D::GetRigidbodyVelocity(const Quarn::Component& rigidbody)

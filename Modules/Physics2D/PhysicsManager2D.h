@@ -55,6 +55,12 @@ public:
                              int32_t layerMask) override;
     int32_t GetRayIntersectionCollider(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction,
                                        float distance, int32_t layerMask) override;
+    void FindParticleCollisions(int32_t sceneHandle, const float laneTimeSteps[4], const ParticleSegmentBlock* blocks,
+                                size_t blockCount, int32_t particleCount, const ParticleCollisionSettings& settings,
+                                dynamic_array<ParticleCollisionRecord>& collisions,
+                                dynamic_array<ParticleForceRecord>& forces) override;
+    void TestParticlesInColliders(ParticleTestBlock* blocks, size_t blockCount, Quarn::Component* const* colliders,
+                                  size_t colliderCount) override;
 
     // With the settings' class: the player-loop steps, the engine-wide callbacks, the transform
     // systems and the default scene; Cleanup undoes them in reverse (the step slots stay, they ask

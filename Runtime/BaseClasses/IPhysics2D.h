@@ -4,9 +4,11 @@
 // module publishes its manager when it starts and null when it stops; while null, nothing that needs
 // 2D physics runs (scenes keep no local 2D scene, the player loop's 2D steps do nothing). Published
 // and used on the main thread.
+#include "Runtime/BaseClasses/ParticleCollisionRecords.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +70,22 @@ public:
     // The instance ID of the first collider that ray meets (the nearest depth along it); 0 for none.
     virtual int32_t GetRayIntersectionCollider(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction,
                                                float distance, int32_t layerMask) = 0;
+    // Sweeps each lane's circle (radius) from its start to its end (x and y) against the scene's
+    // shapes and appends one collision, at the earliest impact, per colliding lane; while playing, with
+    // a positive collider force, also a force record for each impact on a dynamic rigid body. Lanes
+    // with a time step below 1e-6, an index not below the particle count, a radius of 1e-4 or less or
+    // a value that is not finite are passed over. Nothing for an unknown or empty scene or a maximum
+    // of candidates of 0 or less. Never during a world step.
+    virtual void FindParticleCollisions(int32_t sceneHandle, const float laneTimeSteps[4],
+                                        const ParticleSegmentBlock* blocks, size_t blockCount, int32_t particleCount,
+                                        const ParticleCollisionSettings& settings,
+                                        dynamic_array<ParticleCollisionRecord>& collisions,
+                                        dynamic_array<ParticleForceRecord>& forces) = 0;
+    // Sets a lane's result to 1 when its start lies in, or its segment (x and y) crosses, a shape of
+    // a listed Collider2D that is not a trigger; other lanes keep their result. Anything else listed
+    // is passed over.
+    virtual void TestParticlesInColliders(ParticleTestBlock* blocks, size_t blockCount,
+                                          Quarn::Component* const* colliders, size_t colliderCount) = 0;
 };
 
 // Null while the module is not started.

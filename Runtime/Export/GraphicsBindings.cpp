@@ -199,7 +199,7 @@ void Internal_DrawTexture(const ScriptBindingRecords::DrawTextureArguments* args
     const Rectf screenRect(copy.screenRect[0], copy.screenRect[1], copy.screenRect[2], copy.screenRect[3]);
     const Rectf sourceRect(copy.sourceRect[0], copy.sourceRect[1], copy.sourceRect[2], copy.sourceRect[3]);
     const ColorRGBAf color(copy.color[0], copy.color[1], copy.color[2], copy.color[3]);
-    GUITextureQueue::Add(screenRect, texture->GetInstanceID());
+    GUITextureQueue::Add(screenRect, texture->GetInstanceID(), material != nullptr ? material->GetInstanceID() : 0);
     // Without a graphics device (a host that only records the GUI) there is nothing to draw into.
     if (GetUncheckedGfxDevice() == nullptr)
         return;

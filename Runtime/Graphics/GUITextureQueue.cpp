@@ -11,12 +11,12 @@ std::vector<GUITextureQuad>& Queue()
 
 namespace GUITextureQueue
 {
-void Add(const Rectf& screenRect, int32_t textureInstanceID)
+void Add(const Rectf& screenRect, int32_t textureInstanceID, int32_t materialInstanceID)
 {
     std::vector<GUITextureQuad>& quads = GUITextureQueueCpp::Queue();
     if (quads.size() >= kMaxQuads)
         quads.erase(quads.begin());
-    quads.push_back(GUITextureQuad{screenRect, textureInstanceID});
+    quads.push_back(GUITextureQuad{screenRect, textureInstanceID, materialInstanceID});
 }
 
 const std::vector<GUITextureQuad>& Quads()

@@ -378,5 +378,63 @@ TEST_F(GUIScrollingTest, AnImageFitsOrCropsToItsAspectAndDrawsOnRepaintsOnly)
     IMGUITests::GUIControlBody() = nullptr;
     QuarnEngine::Object::DestroyImmediate(wide);
 }
+// Images: borders or radii choose the rounded-rect material whatever alpha blending says; without
+// either, blending chooses between the blend and the blit material.
+TEST_F(GUIScrollingTest, ABorderOrARadiusDrawsAnImageWithTheRoundedRectMaterial)
+{
+    using QuarnEngine::Vector4;
+    const Ref<QuarnEngine::Texture2D> image =
+        ScriptRuntime::New<QuarnEngine::Texture2D>(16, 16, QuarnEngine::TextureFormat::RGBA32, false);
+    const int32_t blend = GUI::get_blendMaterial()->GetInstanceID();
+    const int32_t blit = GUI::get_blitMaterial()->GetInstanceID();
+    const int32_t rounded = GUI::get_roundedRectMaterial()->GetInstanceID();
+    ASSERT_NE(blend, blit);
+    ASSERT_NE(rounded, blend);
+    ASSERT_NE(rounded, blit);
+    struct Case
+    {
+        const char* name;
+        bool alphaBlend;
+        Vector4 widths;
+        Vector4 radii;
+        int32_t material;
+    };
+    const Vector4 none{0, 0, 0, 0};
+    const Case cases[] = {
+        {"neither, blended", true, none, none, blend},
+        {"neither, not blended", false, none, none, blit},
+        {"a border width", true, Vector4{2, 2, 2, 2}, none, rounded},
+        {"one side's border, not blended", false, Vector4{0, 0, 0, 1}, none, rounded},
+        {"a radius", true, none, Vector4{4, 4, 4, 4}, rounded},
+        {"one corner's radius, not blended", false, none, Vector4{0, 3, 0, 0}, rounded},
+        {"widths too small to count", true, Vector4{1e-6f, 0, 0, 0}, none, blend},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int32_t> drawn;
+        IMGUITests::GUIControlBody() = [&] {
+            GUITextureQueue::Clear();
+            GUI::DrawImage(Rect{0, 0, 20, 20}, image, ImageScaleMode::Stretch, c.alphaBlend, 0.0f,
+                           QuarnEngine::Color{1, 1, 1, 1}, c.widths, c.radii);
+            for (const GUITextureQuad& quad : GUITextureQueue::Quads())
+                drawn.push_back(quad.materialInstanceID);
+        };
+        GetGUIManager()->RepaintDisplay(0);
+        EXPECT_EQ(drawn, std::vector<int32_t>{c.material}) << c.name;
+    }
+    // The one-value overloads spread the width and the radius over all four.
+    std::vector<int32_t> drawn;
+    IMGUITests::GUIControlBody() = [&] {
+        GUITextureQueue::Clear();
+        GUI::DrawImage(Rect{0, 0, 20, 20}, image, ImageScaleMode::Stretch, false, 0.0f,
+                       QuarnEngine::Color{1, 1, 1, 1}, 0.0f, 5.0f);
+        for (const GUITextureQuad& quad : GUITextureQueue::Quads())
+            drawn.push_back(quad.materialInstanceID);
+    };
+    GetGUIManager()->RepaintDisplay(0);
+    EXPECT_EQ(drawn, std::vector<int32_t>{rounded});
+    IMGUITests::GUIControlBody() = nullptr;
+    QuarnEngine::Object::DestroyImmediate(image);
+}
 } // namespace
 } // namespace GUIDispatchTests

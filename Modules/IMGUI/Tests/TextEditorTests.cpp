@@ -4,6 +4,12 @@
 #include "ScriptAPI/IMGUI/TextEditor.h"
 
 #include "Modules/IMGUI/Tests/GUIControlFixture.h"
+#include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Tests/TextTestSupport.h"
+#include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
+#include "Runtime/BaseClasses/ITextRendering.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "ScriptAPI/IMGUI/GUI.h"
 #include "StandIns/UIKit/Keyboard.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
@@ -116,6 +122,70 @@ TEST_F(TextEditorTest, TheCaretMovesByCodePointsAndWordsAndNeverSplitsAPair)
         c.operation(*editor);
         EXPECT_EQ(editor->get_caretIndex(), c.caretAfter);
         EXPECT_EQ(editor->get_selectionIndex(), c.selectionAfter);
+    }
+}
+
+// What the player has for measuring the caret: the text module and the built-in default font through
+// its lookup (the player's is "Arial.ttf"; here the text tests' box font: letters 10 wide, lines 12
+// apart).
+class TextEditorMeasuringTest : public TextEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        TextEditorTest::SetUp();
+        m_PreviousModule = GetTextRenderingModule();
+        SetTextRenderingModule(&m_Module);
+        s_Font = Object::Produce<TextRendering::Font>();
+        s_Font->Reset();
+        TextTests::FillBoxFont(*s_Font);
+        TextRendering::SetDefaultFontLookup([] { return s_Font; });
+    }
+    void TearDown() override
+    {
+        TextRendering::FlushTextMeshGenerators();
+        TextRendering::SetDefaultFontLookup(nullptr);
+        DestroySingleObject(s_Font);
+        s_Font = nullptr;
+        SetTextRenderingModule(m_PreviousModule);
+        TextEditorTest::TearDown();
+    }
+
+    static inline TextRendering::Font* s_Font = nullptr;
+    TextRendering::TextRenderingModule m_Module;
+    TextRendering::ITextRendering* m_PreviousModule = nullptr;
+};
+
+// Line steps measure the caret: down keeps its column, and past the last line ends at the text's end.
+TEST_F(TextEditorMeasuringTest, StepDownKeepsTheColumnAndOnTheLastLineEndsAtTheTextsEnd)
+{
+    struct Case
+    {
+        const char* name;
+        std::u16string_view text;
+        int32_t caret;
+        bool down;
+        int32_t caretAfter;
+    };
+    const Case cases[] = {
+        {"down from the first line's column 1", u"ab\ncd", 1, true, 4},
+        {"down on the last line", u"ab\ncd", 4, true, 5},
+        {"down on the only line", u"abc", 1, true, 3},
+        {"up from the last line", u"ab\ncd", 4, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Ref<TextEditor> editor = Editor(c.text, c.caret, c.caret);
+        editor->set_editorRect(Rect{0.0f, 0.0f, 200.0f, 100.0f});
+        editor->MeasureCaretPixels();
+        ASSERT_GT(editor->caretPixelPos.x, 0.0f) << "the caret is measured";
+        if (c.down)
+            editor->StepDown();
+        else
+            editor->StepUp();
+        EXPECT_EQ(editor->get_caretIndex(), c.caretAfter);
+        EXPECT_EQ(editor->get_selectionIndex(), c.caretAfter);
     }
 }
 

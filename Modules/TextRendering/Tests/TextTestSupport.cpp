@@ -38,6 +38,12 @@ LayoutResult LayOut(Font& font, const std::u16string& text, const TextLayoutSett
 Font& TextTest::MakeBoxFont(const std::vector<KerningPair>& kerning)
 {
     Font& font = MakeFont();
+    FillBoxFont(font, kerning);
+    return font;
+}
+
+void FillBoxFont(Font& font, const std::vector<KerningPair>& kerning)
+{
     font.m_FontSize = kBoxSize;
     font.m_LineSpacing = kBoxLineSpacing;
     FontImpl& impl = font.GetImpl();
@@ -61,7 +67,6 @@ Font& TextTest::MakeBoxFont(const std::vector<KerningPair>& kerning)
     for (const KerningPair& pair : kerning)
         impl.m_KerningValues.push_back(pair);
     font.AwakeFromLoad(AwakeFromLoadMode::Default);
-    return font;
 }
 
 Font& TextTest::MakeDejaVu(int32_t size)

@@ -36,6 +36,9 @@ std::vector<uint16_t> Utf16(const std::u16string& text);
 LayoutResult LayOut(TextRendering::Font& font, const std::u16string& text,
                     const TextRendering::TextLayoutSettings& settings, bool gather = false);
 
+// Makes a reset font the box font, awakened; for fixtures that make their fonts themselves.
+void FillBoxFont(TextRendering::Font& font, const std::vector<TextRendering::KerningPair>& kerning = {});
+
 class TextTest : public FontTests::FontTest
 {
 protected:
