@@ -3,7 +3,11 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -332,4 +336,37 @@ TEST(CollisionModule, EventsAreRecordedForLiveHitsOnNamedColliders)
     module.collisionMessages = false;
     scene.Step(module);
     EXPECT_TRUE(scene.particles.collisionEvents.empty()) << "events off empties the list at the next step";
+}
+
+class CollisionPlanesTest : public ParticleSystemObjectTest
+{
+};
+
+TEST_F(CollisionPlanesTest, PlanesComeFromTheResolvingTransformsInSimulationSpace)
+{
+    const char* const components[] = {"Transform", nullptr};
+    GameObject& ground = CreateActiveGameObjectWithComponents("Ground", components);
+    ground.QueryTransform()->SetPosition(Vector3f(0.0f, 2.0f, 0.0f));
+    m_Object->QueryTransform()->SetPosition(Vector3f(0.0f, 0.5f, 0.0f));
+    CollisionModule& module = m_System->GetModules().collisionModule;
+    module.planes[1] = ground.QueryTransform();
+    for (auto space : {ParticleSystemSimulationSpace::World, ParticleSystemSimulationSpace::Local})
+    {
+        SCOPED_TRACE(static_cast<int>(space));
+        m_System->EditSettings().moveWithTransform = static_cast<int32_t>(space);
+        m_System->UpdateTransform();
+        ParticleSystemUpdateData data(m_System, &m_System->GetSettings(), &m_System->GetState(), 0.02f, 0);
+        module.PreparePlanes(data);
+        module.PlanesToSimulationSpace(data);
+        ASSERT_EQ(data.collisionScratchCount, 1u) << "the unset plane0 is skipped";
+        const auto& plane = *static_cast<const ParticleCollisionPlane*>(data.collisionScratch);
+        EXPECT_NEAR(plane.normal.y, 1.0f, 1e-6f);
+        EXPECT_NEAR(plane.distance, space == ParticleSystemSimulationSpace::World ? -2.0f : -1.5f, 1e-5f);
+        EXPECT_EQ(plane.instanceID, ground.QueryTransform()->GetInstanceID());
+    }
+    module.type = static_cast<int32_t>(ParticleCollisionType::World);
+    ParticleSystemUpdateData world(m_System, &m_System->GetSettings(), &m_System->GetState(), 0.02f, 0);
+    module.PreparePlanes(world);
+    EXPECT_EQ(world.collisionScratchCount, 0u) << "world collision builds no planes";
+    DestroyObjectHighLevel(&ground);
 }
