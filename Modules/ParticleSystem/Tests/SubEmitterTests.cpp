@@ -367,13 +367,24 @@ TEST_F(SubEmitterTest, ChildrenInheritSizeAndColourAsAsked)
         int32_t properties;
         float size;
         ColorRGBA32 color;
+        float sizeOverLifetime; // 0: the parent's size module off
     };
     const ColorRGBA32 white(255, 255, 255, 255);
     const ColorRGBA32 g = colors.gradient.EvaluateColor32(0.0f, 0.0f);
     const ColorRGBA32 tinted = TintQueriedColor(ColorRGBA32(200, 100, 50, 255), g);
-    for (const Case& c : {Case{0, 1.0f, white}, Case{SubEmitterInherit::kSize | SubEmitterInherit::kColor, 2.0f, tinted}})
+    ColorBySpeedModule& bySpeed = m_System->GetModules().colorBySpeedModule;
+    bySpeed.gradient.Reset(MinMaxGradientState::Color);
+    bySpeed.gradient.SetMaxColor(ColorRGBAf(1.0f, 0.25f, 1.0f, 1.0f));
+    const ColorRGBA32 tintedTwice = TintQueriedColor(tinted, bySpeed.gradient.EvaluateColor32(0.0f, 0.0f));
+    const int32_t both = SubEmitterInherit::kSize | SubEmitterInherit::kColor;
+    for (const Case& c : {Case{0, 1.0f, white, 0.0f}, Case{both, 2.0f, tinted, 0.0f}, Case{both, 1.0f, tintedTwice, 0.5f}})
     {
-        SCOPED_TRACE(c.properties);
+        SCOPED_TRACE(testing::Message() << c.properties << " " << c.sizeOverLifetime);
+        SizeModule& sizes = m_System->GetModules().sizeModule;
+        sizes.SetEnabled(c.sizeOverLifetime != 0.0f);
+        sizes.curve.Reset(MinMaxCurveState::Constant, c.sizeOverLifetime);
+        // The third case also tints by speed.
+        bySpeed.SetEnabled(c.sizeOverLifetime != 0.0f);
         ParticleSystem& child = MakeChild(1);
         child.GetModules().initialModule.size3D = true;
         m_System->GetModules().subModule.subEmitters.clear();
