@@ -41,8 +41,8 @@ Vector3f RecordVector(const ParticleExplicitRecord& record, int word)
 }
 
 // The parent's values the child may take over, from its properties mask.
-SubEmitterInheritedValues Inherit(ParticleSystem& parent, const ParticleExplicitRecord& record,
-                                  int32_t properties, float durationValue)
+SubEmitterInheritedValues Inherit(ParticleSystem& parent, const ParticleExplicitRecord& record, int32_t properties,
+                                  float durationValue)
 {
     const ParticleSystemModules& modules = parent.GetModules();
     SubEmitterInheritedValues values;
@@ -78,22 +78,23 @@ SubEmitterInheritedValues Inherit(ParticleSystem& parent, const ParticleExplicit
     return values;
 }
 
-// The probability test and the parent's world position and velocity; false when the child gets nothing.
-bool PassesAndPlace(ParticleSystem& parent, const ParticleExplicitRecord& record, float probability,
-                    ParticleSpawnRequest& request)
+// The probability test and the parent's world position and velocity (given in its simulation space);
+// false when the child gets nothing.
+bool PassesAndPlace(ParticleSystem& parent, uint32_t seed, const Vector3f& position, const Vector3f& velocity,
+                    float probability, ParticleSpawnRequest& request)
 {
     if (probability == 0.0f)
         return false;
-    if (probability < ParticleRandom01(record.words[Word::kRandomSeed], kProbabilityRandom))
+    if (probability < ParticleRandom01(seed, kProbabilityRandom))
         return false;
-    request.position = RecordVector(record, Word::kPosition);
-    request.velocity = RecordVector(record, Word::kVelocity) + RecordVector(record, Word::kAnimatedVelocity);
+    request.position = position;
+    request.velocity = velocity;
     const ParticleSystemReadOnlyState& settings = parent.GetSettings();
     if (settings.moveWithTransform != static_cast<int32_t>(ParticleSystemSimulationSpace::World))
     {
         const Matrix4x4f& localToWorld = parent.GetState().localToWorld;
-        request.position = localToWorld.MultiplyPoint3(request.position);
-        request.velocity = localToWorld.MultiplyVector3(request.velocity);
+        request.position = localToWorld.MultiplyPoint3(position);
+        request.velocity = localToWorld.MultiplyVector3(velocity);
     }
     return true;
 }
@@ -169,10 +170,16 @@ void ParticleSystem::SpawnSubEmitter(ParticleSystemEmissionState& emission, Part
     if (entryIndex >= data.countByType[t])
         return;
     const SubEmitterEntry& entry = data.entriesByType[t][entryIndex];
-    ParticleExplicitRecord record;
-    ParticleToRecord(particles, particleIndex, record);
+    // A system feeding itself would grow the buffer its own update is walking.
+    if (entry.system == nullptr || entry.system == data.system)
+        return;
+    const size_t i = particleIndex;
+    const Vector3f position(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
+    const Vector3f velocity(particles.velocity[0][i] + particles.animatedVelocity[0][i],
+                            particles.velocity[1][i] + particles.animatedVelocity[1][i],
+                            particles.velocity[2][i] + particles.animatedVelocity[2][i]);
     ParticleSpawnRequest request;
-    if (entry.system == nullptr || !PassesAndPlace(*data.system, record, entry.emitProbability, request))
+    if (!PassesAndPlace(*data.system, particles.randomSeed[i], position, velocity, entry.emitProbability, request))
         return;
 
     ParticleSystem& child = *entry.system;
@@ -197,6 +204,8 @@ void ParticleSystem::SpawnSubEmitter(ParticleSystemEmissionState& emission, Part
     if (distanceCount == 0 && total == 0 && rateCount == 0)
         return;
 
+    ParticleExplicitRecord record;
+    ParticleToRecord(particles, particleIndex, record);
     request.inherited = Inherit(*data.system, record, entry.properties, window.durationValue);
     request.windowLength = windowLength;
     request.eventTime = window.eventTime;
@@ -219,7 +228,10 @@ void ParticleSystem::SpawnSubEmitterFromRecord(ParticleSystemEmissionState& emis
 {
     using namespace ParticleSystemSubEmittersCpp;
     ParticleSpawnRequest request;
-    if (!PassesAndPlace(parent, record, probability, request))
+    const Vector3f velocity = RecordVector(record, Word::kVelocity) + RecordVector(record, Word::kAnimatedVelocity);
+    const Vector3f position = RecordVector(record, Word::kPosition);
+    if (&child == &parent ||
+        !PassesAndPlace(parent, record.words[Word::kRandomSeed], position, velocity, probability, request))
         return;
     request.count = FirstBurstCount(child, emission, normalizedAge);
     if (request.count == 0)
@@ -309,8 +321,8 @@ void ParticleSystem::TriggerSubEmitter(int32_t index)
         ParticleToRecord(particles, i, record);
         const float startLifetime = record.GetFloat(Word::kStartLifetime);
         const float remaining = record.GetFloat(Word::kRemainingLifetime);
-        const float age = startLifetime != 0.0f ? std::clamp((startLifetime - remaining) / startLifetime, 0.0f, 1.0f)
-                                                : 0.0f;
+        const float age =
+            startLifetime != 0.0f ? std::clamp((startLifetime - remaining) / startLifetime, 0.0f, 1.0f) : 0.0f;
         ParticleSystemEmissionState emission;
         emission.random.SetSeed(static_cast<int32_t>(m_State.emissionState.random.x + particles.randomSeed[i]));
         SpawnSubEmitterFromRecord(emission, record, *child, entry.properties, *this, entry.emitProbability, age,

@@ -198,8 +198,8 @@ void CollisionModule::CollectPlaneHits(const ParticleSystemUpdateData& data, con
         if (deltaTimes[i - fromIndex] < kMinStep)
             continue;
         const Vector3f p = Channel(particles.position, i);
-        const Vector3f v = (Channel(particles.velocity, i) + Channel(particles.animatedVelocity, i)) *
-                           SpeedModifier(particles, i);
+        const Vector3f v =
+            (Channel(particles.velocity, i) + Channel(particles.animatedVelocity, i)) * SpeedModifier(particles, i);
         const float radius = CollisionSize(particles, i) * halfScale;
         for (size_t k = 0; k < planeCount; ++k)
         {

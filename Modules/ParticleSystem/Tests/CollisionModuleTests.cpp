@@ -71,8 +71,7 @@ struct VersionOneBitField
 class PlaneScene
 {
 public:
-    explicit PlaneScene(std::vector<ParticleCollisionPlane> planes)
-        : data(nullptr, &settings, &state, 0.02f, 0)
+    explicit PlaneScene(std::vector<ParticleCollisionPlane> planes) : data(nullptr, &settings, &state, 0.02f, 0)
     {
         settings.moveWithTransform = static_cast<int32_t>(ParticleSystemSimulationSpace::World);
         if (planes.empty())
@@ -232,10 +231,10 @@ TEST(CollisionModule, TheResponseReflectsWithBounceAndDampen)
         Vector3f expectedTotal; // velocity + animated velocity after the hit
     };
     const Case cases[] = {
-        {0.0f, 1.0f, Vector3f(2, -3, 1), Vector3f(0, 0, 0), Vector3f(2, 3, 1)},        // normal part reversed
-        {0.0f, 0.0f, Vector3f(2, -3, 1), Vector3f(0, 0, 0), Vector3f(2, 0, 1)},        // only the tangent kept
-        {1.0f, 1.0f, Vector3f(2, -3, 1), Vector3f(0.5f, 0, 0), Vector3f(0, 0, 0)},     // stops
-        {0.5f, 0.5f, Vector3f(0, -4, 2), Vector3f(0, 0, 0), Vector3f(0, 1.0f, 1.0f)},  // both factors
+        {0.0f, 1.0f, Vector3f(2, -3, 1), Vector3f(0, 0, 0), Vector3f(2, 3, 1)},       // normal part reversed
+        {0.0f, 0.0f, Vector3f(2, -3, 1), Vector3f(0, 0, 0), Vector3f(2, 0, 1)},       // only the tangent kept
+        {1.0f, 1.0f, Vector3f(2, -3, 1), Vector3f(0.5f, 0, 0), Vector3f(0, 0, 0)},    // stops
+        {0.5f, 0.5f, Vector3f(0, -4, 2), Vector3f(0, 0, 0), Vector3f(0, 1.0f, 1.0f)}, // both factors
     };
     for (const Case& c : cases)
     {
@@ -282,11 +281,11 @@ TEST(CollisionModule, LifetimeLossAndKillSpeedsKillTheHitParticle)
         bool dies;
     };
     const Case cases[] = {
-        {1.0f, 0.0f, 10000.0f, 1.0f, true},   // the whole start lifetime taken at 5%
-        {0.5f, 0.0f, 10000.0f, 1.0f, false},  // 5% + 50% lives on
+        {1.0f, 0.0f, 10000.0f, 1.0f, true},    // the whole start lifetime taken at 5%
+        {0.5f, 0.0f, 10000.0f, 1.0f, false},   // 5% + 50% lives on
         {0.0f, 0.0f, 10000.0f, 0.001f, false}, // min kill speed 0 never kills by slowness
-        {0.0f, 2.0f, 10000.0f, 1.0f, true},   // slower than the minimum
-        {0.0f, 0.0f, 2.0f, 3.0f, true},       // faster than the maximum
+        {0.0f, 2.0f, 10000.0f, 1.0f, true},    // slower than the minimum
+        {0.0f, 0.0f, 2.0f, 3.0f, true},        // faster than the maximum
     };
     for (const Case& c : cases)
     {
@@ -316,7 +315,8 @@ TEST(CollisionModule, EventsAreRecordedForLiveHitsOnNamedColliders)
     scene.particles.SetCollisionEventRecording(true);
     // The same particle hit twice in one response: the later hit is handled first and kills it.
     dynamic_array<ParticleCollisionHit> hits(kMemTempJobAlloc);
-    const ParticleCollisionHit hit{0, scene.Position(0), Vector3f(0, -1, 0), Vector3f(0, 1, 0), Vector3f(0, 0.5f, 0), 9, 9};
+    const ParticleCollisionHit hit{0, scene.Position(0), Vector3f(0, -1, 0), Vector3f(0, 1, 0), Vector3f(0, 0.5f, 0), 9,
+                                   9};
     hits.push_back(hit);
     hits.push_back(hit);
     module.ApplyResponse(scene.data, scene.particles, hits);

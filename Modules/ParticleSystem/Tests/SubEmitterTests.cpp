@@ -105,7 +105,8 @@ protected:
         const size_t count = sub.GetSubEmitters(children.data(), properties.data(), probabilities.data(), typeCounts);
         if (count == 0)
             return *m_Data;
-        void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(SubEmitterEntry) * count, alignof(SubEmitterEntry));
+        void* memory =
+            QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(SubEmitterEntry) * count, alignof(SubEmitterEntry));
         auto* entries = static_cast<SubEmitterEntry*>(memory);
         for (size_t i = 0; i < count; ++i)
             ParticleSystem::PrepareSubEmitterEntry(entries[i], *children[i], properties[i], probabilities[i]);
@@ -269,9 +270,9 @@ TEST_F(SubEmitterTest, BirthChildrenEmitOverTheParentsLifeAfterTheirDelay)
         int expected;     // child particles at 10 a second
     };
     const Case cases[] = {
-        {true, 0.3f, 0.2f, 1.0f, 8},   // over the rest of the parent's 1 s life
-        {false, 0.3f, 0.2f, 1.0f, 3},  // one cycle of the child
-        {true, 0.3f, 0.5f, 0.45f, 0},  // younger than the delay
+        {true, 0.3f, 0.2f, 1.0f, 8},  // over the rest of the parent's 1 s life
+        {false, 0.3f, 0.2f, 1.0f, 3}, // one cycle of the child
+        {true, 0.3f, 0.5f, 0.45f, 0}, // younger than the delay
     };
     for (const Case& c : cases)
     {
@@ -377,7 +378,8 @@ TEST_F(SubEmitterTest, ChildrenInheritSizeAndColourAsAsked)
     bySpeed.gradient.SetMaxColor(ColorRGBAf(1.0f, 0.25f, 1.0f, 1.0f));
     const ColorRGBA32 tintedTwice = TintQueriedColor(tinted, bySpeed.gradient.EvaluateColor32(0.0f, 0.0f));
     const int32_t both = SubEmitterInherit::kSize | SubEmitterInherit::kColor;
-    for (const Case& c : {Case{0, 1.0f, white, 0.0f}, Case{both, 2.0f, tinted, 0.0f}, Case{both, 1.0f, tintedTwice, 0.5f}})
+    for (const Case& c :
+         {Case{0, 1.0f, white, 0.0f}, Case{both, 2.0f, tinted, 0.0f}, Case{both, 1.0f, tintedTwice, 0.5f}})
     {
         SCOPED_TRACE(testing::Message() << c.properties << " " << c.sizeOverLifetime);
         SizeModule& sizes = m_System->GetModules().sizeModule;
@@ -437,4 +439,20 @@ TEST_F(SubEmitterTest, TriggerSubEmitterEmitsAtEveryLiveParticle)
     m_System->EmitParticlesExternal(5);
     m_System->TriggerSubEmitter(0);
     EXPECT_EQ(child.GetParticleCount(), 5u * 2u);
+}
+
+TEST_F(SubEmitterTest, ASystemNamingItselfDoesNotFeedItsOwnBuffer)
+{
+    m_System->GetEmission().burstCount = 1;
+    m_System->GetEmission().bursts[0].countCurve.Reset(MinMaxCurveState::Constant, 5.0f);
+    AddEntry(m_System, Type::Death);
+    AddEntry(m_System, Type::Manual);
+    Prepare();
+    ASSERT_EQ(m_Data->countByType[static_cast<int>(Type::Death)], 1u);
+    for (int i = 0; i < 3; ++i)
+        AddParent(Vector3f(0, 0, 0));
+    m_System->TriggerSubEmitter(1);
+    EXPECT_EQ(m_System->GetParticleCount(), 3u);
+    KillAll();
+    EXPECT_EQ(m_System->GetParticleCount(), 0u);
 }
