@@ -19,6 +19,7 @@ namespace ParticleSystemSubEmittersCpp
 constexpr uint32_t kProbabilityRandom = 0x5AA47F98u;
 constexpr float kMinDirectionLength = 1e-5f;
 constexpr float kTriggerWindowLength = 1e-4f;
+constexpr float kMinCatchUpStep = 1e-4f;
 
 // The words of a script particle record this file reads.
 namespace Word
@@ -277,8 +278,30 @@ void ParticleSystem::EmitSpawnRequest(ParticleSystem& child, ParticleSystemUpdat
         std::swap(child.m_State.emissionState, *request.emission);
     }
     initial.SetEmissionOverrides(saved);
+    emitted = CatchUp(child, data, particles, block.firstIndex, emitted, request.catchUpTime);
     PlaceEmittedParticles(particles, block, emitted, maxParticles, ringBuffer, child.m_State.ringBufferIndex,
                           [&data, &particles](size_t index) { SpawnDeathSubEmitters(data, particles, index); });
+}
+
+size_t ParticleSystem::CatchUp(ParticleSystem& child, ParticleSystemUpdateData& data,
+                               ParticleSystemParticles& particles, size_t first, size_t emitted, float catchUpTime)
+{
+    using namespace ParticleSystemSubEmittersCpp;
+    const bool fixedStep = (data.flags & ParticleSystemUpdateFlags::kFixedStep) != 0;
+    float step = SubStepLength(fixedStep, child.m_Settings.useUnscaledTime, catchUpTime);
+    step = CoarsenSubStep(catchUpTime, step, step, child.m_Settings.lengthInSec, data.flags);
+    if (!(step > kMinCatchUpStep) || emitted == 0)
+        return emitted;
+    // Only the new particles take part: the unused end of their block goes first.
+    particles.Resize(first + emitted);
+    for (float left = catchUpTime; left >= step && emitted > 0; left -= step)
+    {
+        UpdateParticles(data, particles, first, first + emitted, nullptr, step);
+        emitted = particles.Count() - first;
+    }
+    if (!NeedsSizeEveryStep(child))
+        SizeModules(child, particles, first, first + emitted);
+    return emitted;
 }
 
 void ParticleSystem::PrepareSubEmitterEntry(SubEmitterEntry& entry, ParticleSystem& child, int32_t properties,

@@ -342,6 +342,10 @@ private:
                                 size_t end, const Vector3f& emitterVelocity, const float* emissionTimes, bool apply,
                                 bool inherit);
     static void SpawnDeathSubEmitters(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t index);
+    // The parent's time debt still to simulate, worked off by the child's emitted particles [first,
+    // first + emitted) in sub-steps; returns how many of them live on.
+    static size_t CatchUp(ParticleSystem& child, ParticleSystemUpdateData& data, ParticleSystemParticles& particles,
+                          size_t first, size_t emitted, float catchUpTime);
     static void ScheduleUpdateJobs(ParticleSystem& root, struct ParticleSystemUpdateData* rootData,
                                    class JobBatchDispatcher& batch, dynamic_array<JobFence>& physicsFences,
                                    float delta, float unscaledDelta);

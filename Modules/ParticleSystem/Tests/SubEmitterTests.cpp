@@ -456,3 +456,24 @@ TEST_F(SubEmitterTest, ASystemNamingItselfDoesNotFeedItsOwnBuffer)
     KillAll();
     EXPECT_EQ(m_System->GetParticleCount(), 0u);
 }
+
+TEST_F(SubEmitterTest, SpawnedParticlesCatchUpWithTheParentsTimeDebt)
+{
+    ParticleSystem& child = MakeChild(1);
+    child.GetModules().initialModule.startSpeed.Reset(MinMaxCurveState::Constant, 2.0f);
+    AddEntry(&child, Type::Death);
+    for (float debt : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE(debt);
+        child.GetParticles().Resize(0);
+        Prepare();
+        m_System->GetState().accumulatedTime = debt;
+        AddParent(Vector3f(0, 0, 0));
+        KillAll();
+        ASSERT_EQ(child.GetParticleCount(), 1u);
+        // Born at rest along the child's forward axis, then moved and aged over the debt.
+        EXPECT_NEAR(child.GetParticles().position[2][0], 2.0f * debt, 1e-4f);
+        EXPECT_NEAR(child.GetParticles().age[0], 100.0f * debt / 5.0f, 1e-3f);
+    }
+    m_System->GetState().accumulatedTime = 0.0f;
+}
