@@ -1,5 +1,6 @@
 // A system emitting downwards above a ground plane, bouncing off it, with a collision sub-emitter that
-// spawns a burst at every hit: updated frame by frame on 1 and 7 job workers.
+// spawns a burst at every hit and birth and death sub-emitters beside it: updated frame by frame on 1
+// and 7 job workers.
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "ScriptAPI/ParticleSystem/Tests/ParticleSystemTestScene.h"
@@ -20,7 +21,9 @@ protected:
     struct Scene
     {
         ParticleSystem* parent;
-        ParticleSystem* child;
+        ParticleSystem* child; // the collision child
+        ParticleSystem* birth; // emits along every parent particle's path
+        ParticleSystem* death; // a burst where each parent particle dies
     };
 
     // A fixed seed, so that runs on different worker counts draw the same numbers.
@@ -57,6 +60,22 @@ protected:
         collision.bounce.Reset(MinMaxCurveState::Constant, 0.5f);
         collision.collisionMessages = true;
 
+        ParticleSystem& child = MakeChild(parent, ParticleSubEmitterType::Collision, 0.0f, 2);
+        ParticleSystem& birth = MakeChild(parent, ParticleSubEmitterType::Birth, 10.0f, 0);
+        ParticleSystem& death = MakeChild(parent, ParticleSubEmitterType::Death, 0.0f, 3);
+        // The birth child's particles fly off with a random speed.
+        birth.GetModules().initialModule.startSpeed.Reset(MinMaxCurveState::TwoConstants, 1.0f);
+        birth.GetModules().initialModule.startLifetime.Reset(MinMaxCurveState::Constant, 0.5f);
+        Restart(parent, 1234u);
+        Restart(child, 99u);
+        Restart(birth, 98u);
+        Restart(death, 97u);
+        return Scene{&parent, &child, &birth, &death};
+    }
+
+    // A sub-emitter of `parent` in world space whose particles stay where they are born, for 100 s.
+    ParticleSystem& MakeChild(ParticleSystem& parent, ParticleSubEmitterType type, float rate, int burst)
+    {
         ParticleSystem& child = MakeSystem();
         child.EditSettings().moveWithTransform = static_cast<int32_t>(ParticleSystemSimulationSpace::World);
         ParticleSystemModules& childModules = child.GetModules();
@@ -66,15 +85,13 @@ protected:
         childModules.initialModule.gravityModifier.Reset(MinMaxCurveState::Constant, 0.0f);
         childModules.initialModule.maxNumParticles = 100000;
         ParticleSystemEmissionData& emission = child.GetEmission();
-        emission.rateOverTime.Reset(MinMaxCurveState::Constant, 0.0f);
-        emission.burstCount = 1;
+        emission.rateOverTime.Reset(MinMaxCurveState::Constant, rate);
+        emission.burstCount = burst > 0 ? 1 : 0;
         emission.bursts[0].time = 0.0f;
-        emission.bursts[0].countCurve.Reset(MinMaxCurveState::Constant, 2.0f);
+        emission.bursts[0].countCurve.Reset(MinMaxCurveState::Constant, static_cast<float>(burst));
         AddSubEmitter(parent, child);
-        parent.GetModules().subModule.subEmitters[0].type = static_cast<int32_t>(ParticleSubEmitterType::Collision);
-        Restart(parent, 1234u);
-        Restart(child, 99u);
-        return Scene{&parent, &child};
+        parent.GetModules().subModule.subEmitters.back().type = static_cast<int32_t>(type);
+        return child;
     }
 };
 
@@ -91,7 +108,8 @@ TEST_F(ParticleCollisionScene, ParticlesStayAboveTheGroundAndEveryHitSpawnsItsBu
         {
             ParticleSystem::BeginUpdateAll();
             scene.parent->SyncJobs(false);
-            scene.child->SyncJobs(false);
+            for (ParticleSystem* child : {scene.child, scene.birth, scene.death})
+                child->SyncJobs(false);
             const ParticleSystemParticles& parent = scene.parent->GetParticles();
             for (size_t i = 0; i < parent.Count(); ++i)
                 ASSERT_GE(parent.position[1][i], -kRadius - 1e-4f) << "frame " << frame;
@@ -111,7 +129,12 @@ TEST_F(ParticleCollisionScene, ParticlesStayAboveTheGroundAndEveryHitSpawnsItsBu
             ParticleSystem::EndUpdateAll();
         }
         EXPECT_GT(hits, 50u) << "the particles reach the ground";
-        hashes.push_back(scene.child->GetParticles().HashChannels(scene.parent->GetParticles().HashChannels()));
+        EXPECT_GT(scene.birth->GetParticleCount(), 0u);
+        EXPECT_GT(scene.death->GetParticleCount(), 0u);
+        uint64_t hash = ParticleSystemParticles::kHashBasis;
+        for (ParticleSystem* system : {scene.parent, scene.child, scene.birth, scene.death})
+            hash = system->GetParticles().HashChannels(hash);
+        hashes.push_back(hash);
         DestroyMade();
         DestroyJobQueue();
     }
