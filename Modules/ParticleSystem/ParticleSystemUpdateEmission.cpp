@@ -135,6 +135,10 @@ size_t ParticleSystem::InitializeNewParticles(ParticleSystemUpdateData& data, Pa
     }
     if (NeedsSizeEveryStep(system))
         SizeModules(system, particles, first, end);
+    if (modules.collisionModule.GetEnabled())
+        modules.collisionModule.Update(data, particles, first, end, lived.data());
+    if (modules.subModule.GetEnabled())
+        modules.subModule.Update(data, particles, first, end, lived.data());
 
     // Particles that lived out their whole life inside the step go at once; the block's last one
     // takes the place.

@@ -11,11 +11,6 @@ constexpr float kPausedAgeCap = 99.99999f;  // the largest float below 100: neve
 constexpr float kDeadAge = 100.0f;
 } // namespace ParticleSystemUpdateIntegrationCpp
 
-void ParticleSystem::SpawnDeathSubEmitters(ParticleSystemUpdateData&, ParticleSystemParticles&, size_t)
-{
-    // Death sub-emitters are spawned by the sub-emitter module's work; a particle's death asks here.
-}
-
 void ParticleSystem::KillParticle(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t index,
                                   size_t& count)
 {
@@ -175,15 +170,23 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSys
 }
 
 void ParticleSystem::EndOfStepModules(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
-                                      size_t end, float)
+                                      size_t end, float dt)
 {
     end = std::min(end, particles.Count());
+    ParticleSystemModules& modules = *data.system->m_Modules;
+    dynamic_array<float> deltaTimes(kMemTempJobAlloc);
+    if (first < end && (modules.collisionModule.GetEnabled() || modules.subModule.GetEnabled()))
+        deltaTimes.resize_initialized(RoundUpParticles(end - first, 4), dt);
+    if (first < end && modules.collisionModule.GetEnabled())
+        modules.collisionModule.Update(data, particles, first, end, deltaTimes.data());
     // Trails are recorded by the trail module's own work; without it every history stays empty.
     if (particles.usesTrails)
         for (size_t i = first; i < end && i < particles.trails.GetParticleCapacity(); ++i)
             particles.trails.ClearParticle(i);
     if (NeedsSizeEveryStep(*data.system))
         SizeModules(*data.system, particles, first, end);
+    if (first < end && modules.subModule.GetEnabled())
+        modules.subModule.Update(data, particles, first, end, deltaTimes.data());
 }
 
 void ParticleSystem::UpdateParticles(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,

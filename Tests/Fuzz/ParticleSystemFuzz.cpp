@@ -1,9 +1,9 @@
 // The particle system component as stored data: its main settings and its 22 modules read through the
 // converting reader (with a stored type tree from outside) and through the streamed reader on the same
 // bytes. Checks that nothing crashes, hangs or reads outside the data, and that the settings, the
-// sub-emitter entries, the inherited velocity, the by-speed ranges, the velocity limits and the
-// initial module's start values stay in their ranges and the emission module's burst count within
-// its table whatever was stored.
+// sub-emitter entries, the inherited velocity, the by-speed ranges, the velocity limits, the collision
+// settings and the initial module's start values stay in their ranges and the emission module's burst
+// count within its table whatever was stored.
 //
 // Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
 // blob, the data's byte count (UInt32), the data.
@@ -51,6 +51,15 @@ void Check(ParticleSystem& system)
     FUZZ_CHECK(!(limit.drag.GetScalar() < 0.0f) && !(limit.drag.GetScalar() > kMaxCurveMagnitude));
     for (const MinMaxCurve* curve : {&limit.x, &limit.y, &limit.z, &limit.magnitude})
         FUZZ_CHECK(!(curve->GetScalar() < 0.0f) && !(curve->GetMinScalar() < 0.0f));
+    const CollisionModule& collision = modules.collisionModule;
+    FUZZ_CHECK(collision.type == 0 || collision.type == 1);
+    FUZZ_CHECK(collision.collisionMode == 0 || collision.collisionMode == 1);
+    FUZZ_CHECK(collision.quality >= 0 && collision.quality <= static_cast<int32_t>(ParticleCollisionQuality::Low));
+    FUZZ_CHECK(collision.maxCollisionShapes >= 0);
+    FUZZ_CHECK(!(collision.radiusScale < kMinPositiveSetting) && !(collision.voxelSize < kMinPositiveSetting));
+    FUZZ_CHECK(!(collision.bounce.GetScalar() < 0.0f) && !(collision.bounce.GetScalar() > CollisionModule::kMaxBounce));
+    for (const MinMaxCurve* curve : {&collision.dampen, &collision.energyLossOnCollision})
+        FUZZ_CHECK(!(curve->GetScalar() < 0.0f) && !(curve->GetScalar() > 1.0f) && !(curve->GetMinScalar() < 0.0f));
     const InitialModule& initial = modules.initialModule;
     FUZZ_CHECK(initial.GetEnabled());
     FUZZ_CHECK(!(initial.startLifetime.GetScalar() < kMinPositiveSetting));
@@ -96,6 +105,8 @@ int main(int argc, char** argv)
     system->GetModules().initialModule.startLifetime.Reset(MinMaxCurveState::TwoConstants, 3.0f);
     system->GetModules().initialModule.gravityModifier.Reset(MinMaxCurveState::Curve, 0.5f);
     system->GetModules().initialModule.size3D = true;
+    system->GetModules().collisionModule.SetEnabled(true);
+    system->GetModules().collisionModule.bounce.Reset(MinMaxCurveState::TwoConstants, 0.5f);
     TypeTree tree;
     Bytes stored;
     DescribeAndWrite(*system, tree, stored);

@@ -14,6 +14,8 @@
 #include <iterator>
 
 class ParticleSystem;
+struct ParticleSystemParticles;
+struct ParticleSystemUpdateData;
 
 // One child: the system, what starts its emission (a ParticleSubEmitterType, kept in 0..4), the bits of
 // what its particles take over from the parent particle, and the chance a parent's event emits.
@@ -82,6 +84,14 @@ public:
     // typeCounts receives the count of each type. Nothing while the module is off.
     size_t GetSubEmitters(ParticleSystem** systems, int32_t* properties, float* probabilities,
                           size_t typeCounts[kTypeCount]) const;
+
+    // Birth emission over the parent particles [fromIndex, toIndex) (deltaTimes[k] is particle
+    // fromIndex + k's step): each birth child of the update data emits at every parent particle from
+    // the end of its start delay (drawn per parent particle) for its cycle, or for the particle's whole
+    // life when it loops. The first two children carry the owed fraction in the particles' emit
+    // accumulators; later ones work it out again from the time since the delay.
+    void Update(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex,
+                const float* deltaTimes) const;
 
     dynamic_array<SubEmitterData> subEmitters;
 

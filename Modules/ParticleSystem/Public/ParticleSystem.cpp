@@ -341,6 +341,7 @@ void ParticleSystem::Restart()
         system.m_Modules->initialModule.SeedEmissionRandom(settings.randomSeed);
         system.m_Modules->forceModule.SeedFrameRandom(settings);
         system.m_Modules->shapeModule.Reseed(settings);
+        system.m_Modules->collisionModule.ReseedRandom(settings.randomSeed);
     };
     reseed(*this);
     ParticleSystem* children[64];

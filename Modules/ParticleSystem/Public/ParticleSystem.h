@@ -10,6 +10,7 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
+#include "Modules/ParticleSystem/ParticleSubEmitterSpawn.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobFence.h"
 
@@ -166,6 +167,28 @@ public:
     // Kills particle `index`: its death sub-emitters, then the last particle copied over it.
     static void KillParticle(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t index,
                              size_t& count);
+    // --- sub-emitters (ParticleSystemSubEmitters.cpp) ---
+    // Parent particle particleIndex and the update data's entry entryIndex of `type`: the probability
+    // draw, the count the child's emission owes for the window, the inherited values, and the two spawn
+    // requests (distance, then rate and bursts) drawn from `emission`.
+    static void SpawnSubEmitter(ParticleSystemEmissionState& emission, ParticleSystemUpdateData& data,
+                                const ParticleSystemParticles& particles, ParticleSubEmitterType type,
+                                uint64_t entryIndex, size_t particleIndex, const SubEmitterWindow& window);
+    // The same for a script's particle record into `child`: the first burst at the normalized age, one
+    // request without update data.
+    static void SpawnSubEmitterFromRecord(ParticleSystemEmissionState& emission, const ParticleExplicitRecord& record,
+                                          ParticleSystem& child, int32_t properties, ParticleSystem& parent,
+                                          float probability, float normalizedAge, float windowLength);
+    // A parent's spawn request emitted into `child` (childData: its update data this frame, or null for
+    // a temporary one).
+    static void EmitSpawnRequest(ParticleSystem& child, ParticleSystemUpdateData* childData,
+                                 const ParticleSpawnRequest& request);
+    // The child driven as a sub-emitter this update: its channels, its flags, its shape's sources,
+    // then the entry.
+    static void PrepareSubEmitterEntry(SubEmitterEntry& entry, ParticleSystem& child, int32_t properties,
+                                       float emitProbability);
+    // Switches on the particle channels the enabled modules write.
+    static void ApplyChannels(ParticleSystem& system);
     // The box of the particles, or for a system that could be rebuilt in closed form the box its settings let new
     // particles reach, with the size margin, into the state.
     static void UpdateBounds(const ParticleSystem& system, ParticleSystemParticles& particles,
@@ -248,7 +271,8 @@ public:
     // Particle i as the script's record and back (remaining lifetime, start lifetime, the 3D switches).
     static void ParticleToRecord(const ParticleSystemParticles& particles, size_t i, ParticleExplicitRecord& record);
     static void RecordToParticle(const ParticleExplicitRecord& record, ParticleSystemParticles& particles, size_t i);
-    // Warns of a disabled sub-emitter module or an index past its entries.
+    // Every live particle emits into sub-emitter entry `index`'s child as its bursts say (whatever the
+    // entry's type); warns of a disabled sub-emitter module or an index past its entries.
     void TriggerSubEmitter(int32_t index);
     // The geometry jobs' need: the axis of rotation kept for every particle.
     void EnsureAxisOfRotation() { m_Particles->EnableAxisOfRotation(); }
@@ -318,6 +342,10 @@ private:
                                 size_t end, const Vector3f& emitterVelocity, const float* emissionTimes, bool apply,
                                 bool inherit);
     static void SpawnDeathSubEmitters(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t index);
+    // The parent's time debt still to simulate, worked off by the child's emitted particles [first,
+    // first + emitted) in sub-steps; returns how many of them live on.
+    static size_t CatchUp(ParticleSystem& child, ParticleSystemUpdateData& data, ParticleSystemParticles& particles,
+                          size_t first, size_t emitted, float catchUpTime);
     static void ScheduleUpdateJobs(ParticleSystem& root, struct ParticleSystemUpdateData* rootData,
                                    class JobBatchDispatcher& batch, dynamic_array<JobFence>& physicsFences,
                                    float delta, float unscaledDelta);

@@ -102,19 +102,11 @@ void FillSubEmitterEntries(ParticleSystem& system, ParticleSystemUpdateData& dat
     void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(SubEmitterEntry) * count, alignof(SubEmitterEntry));
     SubEmitterEntry* entries = static_cast<SubEmitterEntry*>(memory);
     for (size_t i = 0; i < count; ++i)
-    {
-        ParticleSystemState& childState = children[i]->GetState();
-        childState.stopEmitting = true;
-        childState.externallyModified = true;
-        childState.isSubEmitter = true;
-        // The parent's update emits into the child: the child's shape pass lasts until the parent's update ends.
-        ShapeModule& childShape = children[i]->GetModules().shapeModule;
-        if (childShape.GetEnabled())
-            childShape.PrepareSources(*children[i], childState.worldToLocal);
-        new (&entries[i]) SubEmitterEntry{properties[i], probabilities[i], children[i], nullptr};
-    }
+        ParticleSystem::PrepareSubEmitterEntry(entries[i], *children[i], properties[i], probabilities[i]);
     data.subEmitterEntries = entries;
     data.subEmitterCount = count;
+    // The first two birth children keep what each parent particle owes them between updates.
+    system.GetParticles().SetEmitAccumulatorCount(static_cast<int>(std::min<size_t>(typeCounts[0], 2)));
     size_t first = 0;
     for (int type = 0; type < SubModule::kTypeCount; ++type)
     {
@@ -155,6 +147,11 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
         ParticleSystemFrameCpp::FillSubEmitterEntries(*this, data);
     if (m_Modules->shapeModule.GetEnabled())
         m_Modules->shapeModule.PrepareSources(*this, m_State.worldToLocal);
+    if (m_Modules->collisionModule.GetEnabled())
+    {
+        m_Modules->collisionModule.PreparePlanes(data);
+        m_Modules->collisionModule.PlanesToSimulationSpace(data);
+    }
 }
 
 void ParticleSystem::UpdateJob(void* userData)

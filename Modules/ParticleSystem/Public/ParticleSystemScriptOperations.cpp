@@ -383,15 +383,3 @@ void ParticleSystem::SetParticles(const ParticleExplicitRecord* records, int32_t
     SizeModules(*this, particles, std::min(start, live), live);
     UpdateBounds(*this, particles, m_State, m_Settings);
 }
-
-void ParticleSystem::TriggerSubEmitter(int32_t index)
-{
-    const SubModule& subModule = m_Modules->subModule;
-    QUARN_WARN_RETURN_VOID_IF(
-        !subModule.GetEnabled(),
-        "Calling TriggerSubEmitter on a Particle System that does not have its SubEmitter module enabled",
-        GetInstanceID());
-    QUARN_WARN_RETURN_VOID_IF(index < 0 || static_cast<size_t>(index) >= subModule.GetSubEmittersCount(),
-                              "Invalid subEmitterIndex passed to TriggerSubEmitter script method", GetInstanceID());
-    // Spawning into the sub-emitter from script records comes with the sub-emitter module's spawning.
-}
