@@ -159,6 +159,12 @@ void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
         particles.EnableVelocityScale();
     if (modules.inheritVelocityModule.GetEnabled() && modules.inheritVelocityModule.SharesOverLifetime())
         particles.EnableInitialVelocity();
+    if (modules.noiseModule.GetEnabled() && modules.noiseModule.sizeAmount.GetScalar() > 0.0f)
+    {
+        // The size step scales by the noise value the lifetime step leaves.
+        particles.EnableNoise1();
+        particles.EnableCurrentSize();
+    }
 
     step *= std::max(settings.simulationSpeed, 0.0f);
     const float subStep =

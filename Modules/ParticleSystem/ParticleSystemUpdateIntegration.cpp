@@ -54,10 +54,12 @@ void ParticleSystem::SizeModules(const ParticleSystem& system, ParticleSystemPar
             std::copy(particles.startSize[c].begin() + first, particles.startSize[c].begin() + end,
                       particles.currentSize[c].begin() + first);
     }
+    if (modules.noiseModule.GetEnabled())
+        modules.noiseModule.UpdateSize(particles, sizeModule || modules.sizeBySpeedModule.GetEnabled(), first, end);
 }
 
 void ParticleSystem::UpdateModules(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
-                                   size_t end, const float* deltaTimes, [[maybe_unused]] bool liveStep)
+                                   size_t end, const float* deltaTimes, bool liveStep)
 {
     if (first >= end)
         return;
@@ -69,6 +71,8 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateData& data, ParticleSyste
         modules.rotationModule.Update(particles, randomizeRotationDirection, first, end);
     if (modules.velocityModule.GetEnabled())
         modules.velocityModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes);
+    if (modules.noiseModule.GetEnabled())
+        modules.noiseModule.Update(*data.settings, particles, first, end, deltaTimes, liveStep, data.state->time);
     if (modules.inheritVelocityModule.GetEnabled())
         modules.inheritVelocityModule.Update(*data.settings, *data.state, particles, first, end);
     if (modules.forceModule.GetEnabled())

@@ -340,6 +340,7 @@ void ParticleSystem::Restart()
         emission.random.SetSeed(static_cast<int32_t>(settings.randomSeed));
         system.m_Modules->initialModule.SeedEmissionRandom(settings.randomSeed);
         system.m_Modules->forceModule.SeedFrameRandom(settings);
+        system.m_Modules->noiseModule.ResetScrollOffset();
         system.m_Modules->shapeModule.Reseed(settings);
     };
     reseed(*this);
@@ -390,6 +391,7 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
     m_State.externallyModified = false;
     m_State.keep3DRotation = false;
     m_State.keep3DSize = false;
+    m_Modules->noiseModule.ResetScrollOffset();
     if (::IsPlaying() && m_Settings.playOnAwake)
         Play(true);
     if (m_Particles->Count() != 0 || IsPlaying())
