@@ -3,6 +3,7 @@
 // three-dimensional lattice noise of the noise module's curl field, with a quintic fade, and the
 // average of several octaves. Pure functions over immutable tables, safe on any thread.
 #include <cstdint>
+#include <cstring>
 
 // Four float (int) lanes, element-wise arithmetic through the compiler's vector extension.
 typedef float NoiseFloat4 __attribute__((vector_size(16)));
@@ -23,6 +24,8 @@ inline constexpr int32_t kNoiseLatticeMask = 255;
 extern const float NoiseGradients1D[2];
 extern const float NoiseGradients2D[8][2];
 extern const float NoiseGradients3D[16][3];
+// The same sixteen gradients padded to four floats, for loading one entry as a vector.
+extern const float NoiseGradients3DPadded[16][4];
 
 inline constexpr float kNoiseNormalisation1D = 2.0f;
 inline constexpr float kNoiseNormalisation2D = 1.4142135f;
@@ -130,25 +133,38 @@ inline NoiseDerivatives4 NoiseDerivative3D(NoiseFloat4 x, NoiseFloat4 y, NoiseFl
     const NoiseAxis4 ay = MakeAxis(y, f);
     const NoiseAxis4 az = MakeAxis(z, f);
     // Corner (a, b, c) at index a + 2 b + 4 c.
-    NoiseFloat4 gx[8];
-    NoiseFloat4 gy[8];
-    NoiseFloat4 gz[8];
+    // rows[corner][lane]: the gradient of that corner for that lane, turned into gx, gy, gz below.
+    NoiseFloat4 rows[8][4];
     for (int lane = 0; lane < 4; ++lane)
     {
         const int32_t i = ax.i0[lane];
         const int32_t j = ay.i0[lane];
         const int32_t k = az.i0[lane];
+        // The hashes of the four (a, b) columns, shared by both c of a column.
+        const int32_t ha0 = NoisePermutation[i] + j;
+        const int32_t ha1 = NoisePermutation[i + 1] + j;
+        const int32_t columns[4] = {NoisePermutation[ha0] + k, NoisePermutation[ha1] + k, NoisePermutation[ha0 + 1] + k,
+                                    NoisePermutation[ha1 + 1] + k};
         for (int corner = 0; corner < 8; ++corner)
         {
-            const int32_t a = corner & 1;
-            const int32_t b = (corner >> 1) & 1;
-            const int32_t c = corner >> 2;
-            const int32_t hash = NoisePermutation[NoisePermutation[NoisePermutation[i + a] + j + b] + k + c];
-            const float* g = NoiseGradients3D[hash & 15];
-            gx[corner][lane] = g[0];
-            gy[corner][lane] = g[1];
-            gz[corner][lane] = g[2];
+            const int32_t hash = NoisePermutation[columns[corner & 3] + (corner >> 2)];
+            std::memcpy(&rows[corner][lane], NoiseGradients3DPadded[hash & 15], sizeof(NoiseFloat4));
         }
+    }
+    NoiseFloat4 gx[8];
+    NoiseFloat4 gy[8];
+    NoiseFloat4 gz[8];
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const NoiseFloat4* r = rows[corner];
+        // The transpose of the four rows (x, y, z, 0).
+        const NoiseFloat4 lo01 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+        const NoiseFloat4 lo23 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+        const NoiseFloat4 hi01 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+        const NoiseFloat4 hi23 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+        gx[corner] = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+        gy[corner] = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+        gz[corner] = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
     }
     NoiseFloat4 n[8];
     for (int corner = 0; corner < 8; ++corner)

@@ -43,7 +43,20 @@ bool IsRandomMode(const MinMaxCurve& curve)
 // A curve setting at one lane's normalized age, with its draw only where the mode reads one.
 float DrawnValue(const MinMaxCurve& curve, bool random, float t, uint32_t seed, uint32_t perUse)
 {
+    if (curve.GetState() == MinMaxCurveState::Constant)
+        return curve.GetScalar();
     return curve.Evaluate(t, random ? ParticleRandom01(seed, perUse) : 0.0f);
+}
+
+// The strength of one axis for four lanes: a constant once, else per lane with its draw.
+NoiseFloat4 Strength4(const MinMaxCurve& curve, const NoiseFloat4& t, const float (&draws)[4], float damp)
+{
+    if (curve.GetState() == MinMaxCurveState::Constant)
+        return NoiseSplat(curve.GetScalar() * damp);
+    NoiseFloat4 out;
+    for (size_t lane = 0; lane < kLanes; ++lane)
+        out[lane] = curve.Evaluate(t[lane], draws[lane]) * damp;
+    return out;
 }
 
 struct Lanes
@@ -185,15 +198,19 @@ template <int Dimensions, bool Fractal, bool SeparateAxes> void NoiseModule::Run
     for (size_t block = job.from; block < job.to; block += kLanes)
     {
         const Lanes lanes = LoadLanes(particles, block, job.to, job.deltaTimes, job.launchFrom);
-        NoiseFloat4 s[3];
-        for (size_t lane = 0; lane < kLanes; ++lane)
-        {
-            float r[3] = {};
-            if (strengthRandom && lane < lanes.count)
+        // Draw k of a lane for axis k (per axis), or the first draw for all three (shared).
+        float draws[3][kLanes] = {};
+        if (strengthRandom)
+            for (size_t lane = 0; lane < lanes.count; ++lane)
+            {
+                float r[3];
                 ParticleRandomOutputs(lanes.seeds[lane], NoiseModuleRandom::kStrength, r);
-            for (int c = 0; c < 3; ++c)
-                s[c][lane] = (SeparateAxes ? strengths[c] : strengths[0])->Evaluate(lanes.t[lane], SeparateAxes ? r[c] : r[0]) * damp;
-        }
+                for (int axis = 0; axis < 3; ++axis)
+                    draws[axis][lane] = r[SeparateAxes ? axis : 0];
+            }
+        NoiseFloat4 s[3];
+        for (int axis = 0; axis < 3; ++axis)
+            s[axis] = Strength4(*strengths[SeparateAxes ? axis : 0], lanes.t, draws[axis], damp);
 
         const NoiseFloat4 x = lanes.position[0] + offset[0];
         const NoiseFloat4 y = lanes.position[1] + offset[1];
