@@ -124,6 +124,7 @@ ParticleSystemUpdateData::~ParticleSystemUpdateData()
         QUARN_FREE(kMemTempJobAlloc, collisionScratch);
     collisionScratch = nullptr;
     collisionScratchCount = 0;
+    ExternalForcesModule::ReleaseSources(forceSources);
     for (const ParticleForceFieldEntry& entry : forceFieldEntries)
     {
         if (entry.id != ParticleForceFieldEntry::kUnusedId)

@@ -4,6 +4,7 @@
 // settings and never stored: every load starts from these defaults. Main thread, and the system's
 // update job while it runs.
 #include "Modules/ParticleSystem/ParticleSystemEmission.h"
+#include "Modules/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Modules/ParticleSystem/ParticleSystemCurves.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -200,6 +201,9 @@ struct ParticleSystemUpdateData
     SubEmitterEntry* entriesByType[kParticleSubEmitterTypeCount] = {};
     uint64_t countByType[kParticleSubEmitterTypeCount] = {};
     dynamic_array<ParticleForceFieldEntry> forceFieldEntries{kMemTempJobAlloc};
+    // The external forces' sources of this update, gathered before the job; released with the data.
+    dynamic_array<ExternalForceSource> forceSources{kMemTempJobAlloc};
+    float forceTime = 0.0f;
     int32_t reserved = 0;
     void* collisionScratch = nullptr;
     size_t collisionScratchCount = 0;

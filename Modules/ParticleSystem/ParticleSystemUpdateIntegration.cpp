@@ -66,6 +66,9 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateData& data, ParticleSyste
     const ParticleSystemModules& modules = *data.system->m_Modules;
     const bool rotationModule = modules.rotationModule.GetEnabled() || modules.rotationBySpeedModule.GetEnabled();
     modules.initialModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes, rotationModule);
+    if (modules.externalForcesModule.GetEnabled())
+        modules.externalForcesModule.Update(*data.settings, *data.state, data.forceSources, particles, first, end,
+                                            deltaTimes);
     const float randomizeRotationDirection = modules.initialModule.randomizeRotationDirection;
     if (modules.rotationModule.GetEnabled())
         modules.rotationModule.Update(particles, randomizeRotationDirection, first, end);

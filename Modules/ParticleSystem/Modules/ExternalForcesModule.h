@@ -16,6 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Quarn
+{
+class Component;
+}
 struct ParticleSystemParticles;
 struct ParticleSystemReadOnlyState;
 struct ParticleSystemState;
@@ -88,6 +92,12 @@ bool IntersectAABBSphere(const AABB& box, const Vector3f& centre, float radius);
 // a = time * pi * frequency.
 float PulsedWindStrength(float main, float magnitude, float frequency, float time);
 
+// The parameter block a force-field component holds, as a slot the gathering may replace (copy on
+// write); null for a component that is no force field. Installed by the module that provides the
+// component; without it no force field acts.
+using ParticleForceFieldParametersSlot = ParticleForceFieldParameters** (*)(Quarn::Component& field);
+void SetParticleForceFieldParametersSlot(ParticleForceFieldParametersSlot slot);
+
 class ExternalForcesModule final : public ParticleSystemModule
 {
 public:
@@ -98,6 +108,11 @@ public:
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     static const char* GetTypeString() { return "ExternalForcesModule"; }
+
+    // Main thread, before the update job: forceTime (the time since the level loaded) and one source a
+    // wind (by mask) and a force field (by mask and by list, each field once) acting on the system,
+    // appended in that order; the listed fields in the order of their first entry.
+    void GatherSources(dynamic_array<ExternalForceSource>& sources, float& forceTime) const;
 
     // Every source of the list on [from, to) in list order: winds, and the fields whose cull sphere
     // meets the system's world bounds. Nothing when the multiplier's scalar is at most 0.
