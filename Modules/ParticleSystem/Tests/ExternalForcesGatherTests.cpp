@@ -123,7 +123,7 @@ TEST_F(ExternalForcesGather, TheFiltersMaskAndListChooseTheSources)
     Component& onLayerZero = AddField(0);
     Component& onLayerThree = AddField(3);
     Component& unregistered = AddField(0, false);
-    EXPECT_EQ(Gather(module), 2u); // the two registered fields, no wind manager yet
+    EXPECT_EQ(Gather(module), 2u); // the two registered fields; no wind manager
     SetWindManager(&winds);
     EXPECT_EQ(Gather(module), 3u);
     EXPECT_EQ(m_LastKinds.front(), ExternalForceSource::kWind);
