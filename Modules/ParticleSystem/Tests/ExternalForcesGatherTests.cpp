@@ -11,10 +11,14 @@
 #include "Runtime/BaseClasses/IWindManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Core/Containers/hash_set.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture3D.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -225,4 +229,31 @@ TEST(ExternalForcesInfluenceSet, GrowsFrom64BucketsAtTwoThirds)
     set.insert(&keys[42]);
     EXPECT_EQ(set.bucket_count(), 128u);
     EXPECT_EQ(set.size(), 43u);
+}
+
+TEST_F(ExternalForcesGather, TheVectorFieldIsReadFromTheTextureOnlyWhenItsReferenceChanges)
+{
+    Texture3D* volume = Object::Produce<Texture3D>();
+    volume->Reset();
+    volume->SetIsReadable(true);
+    ASSERT_TRUE(volume->InitTexture(2, 1, 1, GetGraphicsFormatOfTextureFormat(kTexFormatRGBAFloat, false), 0, 1));
+    const float texels[8] = {1.0f, 2.0f, 3.0f, 1.0f, -1.0f, -2.0f, -3.0f, 1.0f};
+    ASSERT_GE(volume->GetDataSize(), sizeof(texels));
+    std::memcpy(volume->GetPixelData(), texels, sizeof(texels));
+    Component& field = AddField(0);
+    s_Blocks[&field]->vectorField = volume->GetInstanceID();
+    ExternalForcesModule module(kMemParticles);
+    ASSERT_EQ(Gather(module), 1u);
+    const ParticleForceFieldParameters& block = *s_Blocks[&field];
+    ASSERT_EQ(block.vectorFieldSamples.size(), 2u);
+    EXPECT_EQ(block.vectorFieldWidth, 2);
+    EXPECT_EQ(block.vectorFieldHeight, 1);
+    EXPECT_EQ(block.vectorFieldDepth, 1);
+    EXPECT_EQ(block.vectorFieldSamples[1].g, -2.0f);
+    // New pixels under the same reference are not read.
+    const float changed[4] = {9.0f, 9.0f, 9.0f, 9.0f};
+    std::memcpy(volume->GetPixelData(), changed, sizeof(changed));
+    ASSERT_EQ(Gather(module), 1u);
+    EXPECT_EQ(s_Blocks[&field]->vectorFieldSamples[0].r, 1.0f);
+    DestroySingleObject(volume);
 }
