@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 
@@ -30,14 +31,6 @@ using FieldKernel = void (*)(ParticleSystemParticles&, size_t, size_t, const For
 constexpr FieldKernel kFieldKernels[] = {&ApplyForceFieldSphere, &ApplyForceFieldHemisphere, &ApplyForceFieldCylinder,
                                          &ApplyForceFieldBox};
 } // namespace ExternalForcesModuleCpp
-
-AABB GetSystemWorldBounds(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state)
-{
-    const AABB box((state.boundsMin + state.boundsMax) * 0.5f, (state.boundsMax - state.boundsMin) * 0.5f);
-    if (settings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World))
-        return box;
-    return TransformAABB(box, state.localToWorld);
-}
 
 bool IntersectAABBSphere(const AABB& box, const Vector3f& centre, float radius)
 {
@@ -79,7 +72,8 @@ void ExternalForcesModule::Update(const ParticleSystemReadOnlyState& settings, c
     const bool inWorld = settings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World);
     const Matrix4x4f systemToWorld = inWorld ? Matrix4x4f::Identity : state.localToWorld;
     const Matrix4x4f worldToSystem = inWorld ? Matrix4x4f::Identity : state.worldToLocal;
-    const AABB bounds = GetSystemWorldBounds(settings, state);
+    AABB bounds;
+    ParticleSystem::GetWorldBounds(settings, state, bounds.m_Center, bounds.m_Extent);
     for (const ExternalForceSource& source : sources)
     {
         const Vector3f position = source.localToWorld.GetPosition();

@@ -83,9 +83,6 @@ enum class ExternalForcesWindMode : int16_t
     Spherical = 1,
 };
 
-// The system's bounds in world space: the state's box, through the emitter's local-to-world matrix
-// unless the system simulates in world space.
-AABB GetSystemWorldBounds(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state);
 // r^2 > d.d, d the per-axis distance of the centre beyond the box: touching is no intersection.
 bool IntersectAABBSphere(const AABB& box, const Vector3f& centre, float radius);
 // The wind strength at time: main * (1 + magnitude * (cos a + cos(0.375 a) + cos(0.05 a)) * 0.333),
