@@ -257,3 +257,35 @@ TEST_F(ExternalForcesGather, TheVectorFieldIsReadFromTheTextureOnlyWhenItsRefere
     EXPECT_EQ(s_Blocks[&field]->vectorFieldSamples[0].r, 1.0f);
     DestroySingleObject(volume);
 }
+
+class ExternalForcesInSystem : public ParticleSystemObjectTest
+{
+protected:
+    void TearDown() override
+    {
+        SetWindManager(nullptr);
+        ParticleSystemObjectTest::TearDown();
+    }
+    std::vector<float> Run()
+    {
+        m_System->Simulate(1.0f, ParticleSystemSimulateFlags::kFixedStep | ParticleSystemSimulateFlags::kRestart);
+        const ParticleSystemParticles& particles = m_System->GetParticles();
+        return std::vector<float>(particles.velocity[2].begin(), particles.velocity[2].end());
+    }
+};
+
+TEST_F(ExternalForcesInSystem, AWindGatheredBeforeTheStepPushesTheParticles)
+{
+    m_System->EditSettings().autoRandomSeed = false;
+    m_System->GetModules().externalForcesModule.SetEnabled(true);
+    const std::vector<float> calm = Run();
+    ASSERT_FALSE(calm.empty());
+    TestWindManager winds;
+    TestWind wind; // along +z, strength 2 with its pulse, on layer 0
+    winds.sources.push_back(&wind);
+    SetWindManager(&winds);
+    const std::vector<float> windy = Run();
+    ASSERT_EQ(windy.size(), calm.size());
+    for (size_t i = 0; i < windy.size(); ++i)
+        EXPECT_GT(windy[i], calm[i]) << i;
+}

@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/Tests/NoiseScalarReference.h"
 #include "Modules/ParticleSystem/Tests/ParticleModuleTestSupport.h"
+#include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogEntry.h"
@@ -509,4 +510,39 @@ TEST(NoiseModuleJobs, ResultsDoNotDependOnTheWorkers)
         inlined.Update(module, false, from, from + 500);
     EXPECT_EQ(one, seven);
     EXPECT_EQ(one, inlined.particles.HashChannels());
+}
+
+class NoiseModuleInSystem : public ParticleSystemObjectTest
+{
+protected:
+    // The particles' positions and sizes after 1 s from a restart.
+    std::vector<float> Run()
+    {
+        m_System->Simulate(1.0f, ParticleSystemSimulateFlags::kFixedStep | ParticleSystemSimulateFlags::kRestart);
+        const ParticleSystemParticles& particles = m_System->GetParticles();
+        std::vector<float> out;
+        for (int c = 0; c < 3; ++c)
+            out.insert(out.end(), particles.position[c].begin(), particles.position[c].end());
+        if (particles.usesCurrentSize)
+            out.insert(out.end(), particles.currentSize[0].begin(), particles.currentSize[0].end());
+        return out;
+    }
+};
+
+TEST_F(NoiseModuleInSystem, TheSystemsStepRunsTheNoiseAndItsSizeStep)
+{
+    m_System->EditSettings().autoRandomSeed = false;
+    const std::vector<float> plain = Run();
+    ASSERT_FALSE(plain.empty());
+    NoiseModule& noise = m_System->GetModules().noiseModule;
+    noise.SetEnabled(true);
+    noise.strength.Reset(MinMaxCurveState::Constant, 3.0f);
+    noise.sizeAmount.Reset(MinMaxCurveState::Constant, 1.0f);
+    const std::vector<float> turbulent = Run();
+    EXPECT_TRUE(m_System->GetParticles().usesNoise1);
+    EXPECT_TRUE(m_System->GetParticles().usesCurrentSize);
+    ASSERT_EQ(turbulent.size() - plain.size(), m_System->GetParticles().Count());
+    EXPECT_NE(std::vector<float>(turbulent.begin(), turbulent.begin() + plain.size()), plain);
+    // The restart set the scroll back before the run; the constant 0 scroll kept it there.
+    EXPECT_EQ(noise.GetScrollOffset(), 0.0f);
 }
