@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/ParticleSystemState.h"
 #include "Modules/ParticleSystem/Tests/ParticleModuleTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,11 @@ TEST(ExternalForcesModule, VersionOneDataGivesAConstantMultiplier)
         old.withMultiplier = present;
         ExternalForcesModule module(kMemParticles);
         module.multiplierCurve.Reset(MinMaxCurveState::Constant, 7.0f);
+        module.influenceList.push_back({9});
         ConvertThroughStoredLayout(old, module);
+        // Fields the old data lacks keep their values.
+        ASSERT_EQ(module.influenceList.size(), 1u);
+        EXPECT_EQ(module.influenceList[0].instanceID, 9);
         EXPECT_TRUE(module.GetEnabled());
         EXPECT_EQ(module.multiplierCurve.GetState(), MinMaxCurveState::Constant);
         EXPECT_EQ(module.multiplierCurve.GetScalar(), present ? 2.5f : 1.0f);
@@ -359,4 +364,31 @@ TEST(ExternalForcesModule, ParameterCopiesCarryEverySetting)
     EXPECT_EQ(copy->cachedVectorFieldId, 12);
     ParticleForceFieldParameters::Release(copy);
     ParticleForceFieldParameters::Release(shared);
+}
+
+TEST(ExternalForcesModule, TheTypeTreeNamesTheStoredForms)
+{
+    ExternalForcesModule module(kMemParticles);
+    TypeTree tree;
+    GenerateValueTree(module, tree);
+    struct Case
+    {
+        const char* path;
+        const char* type;
+    };
+    const Case cases[] = {{"multiplierCurve", "MinMaxCurve"},
+                          {"influenceFilter", "int"},
+                          {"influenceMask", "BitField"},
+                          {"influenceMask.m_Bits", "unsigned int"},
+                          {"influenceList", "vector"},
+                          {"influenceList.Array.size", "int"},
+                          {"influenceList.Array.data", "PPtr<ParticleSystemForceField>"},
+                          {"influenceList.Array.data.m_FileID", "int"},
+                          {"influenceList.Array.data.m_PathID", "SInt64"}};
+    for (const Case& c : cases)
+    {
+        const TypeTreeIterator node = FindTypeTreeNodeByPath(tree.Root(), c.path);
+        ASSERT_FALSE(node.IsNull()) << c.path;
+        EXPECT_STREQ(node.Type(), c.type) << c.path;
+    }
 }
