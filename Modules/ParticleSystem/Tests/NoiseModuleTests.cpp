@@ -10,8 +10,6 @@
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Logging/LogEntry.h"
-#include "Runtime/Logging/LogSink.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +22,6 @@
 namespace NoiseModuleTestsDetail
 {
 using namespace ParticleModuleTestSupport;
-
-std::vector<std::string> s_Logged;
-
-struct LogCapture
-{
-    LogCapture() : previous(GetLogSink())
-    {
-        s_Logged.clear();
-        SetLogSink([](const LogEntry& entry) { s_Logged.emplace_back(entry.message); });
-    }
-    ~LogCapture() { SetLogSink(previous); }
-    LogSinkFunction previous;
-};
 
 NoiseDerivatives4 Sample(int dimensions, const NoiseFloat4 (&p)[3], NoiseFloat4 f)
 {
@@ -289,8 +274,8 @@ TEST(NoiseModule, AnUnknownQualityLogsAtEveryUpdateAndLeavesParticlesButScrolls)
     const uint64_t before = setup.particles.HashChannels();
     setup.Update(module);
     setup.Update(module);
-    ASSERT_EQ(s_Logged.size(), 2u);
-    EXPECT_EQ(s_Logged[0], "Unexpected number of dimensions passed to particle noise");
+    ASSERT_EQ(LogCapture::Messages().size(), 2u);
+    EXPECT_EQ(LogCapture::Messages()[0], "Unexpected number of dimensions passed to particle noise");
     EXPECT_EQ(setup.particles.HashChannels(), before);
     EXPECT_FLOAT_EQ(module.GetScrollOffset(), 0.4f);
 }
