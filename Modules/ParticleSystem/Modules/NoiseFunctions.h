@@ -2,6 +2,7 @@
 // Gradient noise with its analytic derivatives, four sample points at a time: the one-, two- and
 // three-dimensional lattice noise of the noise module's curl field, with a quintic fade, and the
 // average of several octaves. Pure functions over immutable tables, safe on any thread.
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -19,7 +20,7 @@ struct NoiseDerivatives4
 
 // The improved-noise permutation twice in a row: a permuted value (at most 255) plus a lattice index
 // (at most 256) stays inside.
-extern const int32_t NoisePermutation[512];
+extern const std::array<int32_t, 512> NoisePermutation;
 inline constexpr int32_t kNoiseLatticeMask = 255;
 extern const float NoiseGradients1D[2];
 extern const float NoiseGradients2D[8][2];
