@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -65,7 +66,12 @@ struct NoiseSetup
         particles.EnableRotation3D();
         for (int c = 0; c < 3; ++c)
             for (size_t i = 0; i < count; ++i)
+            {
+                // Switched-on channels start unset; the kernels add to these.
                 particles.animatedVelocity[c][i] = 0.0f;
+                particles.rotation[c][i] = 0.0f;
+                particles.noise0[c][i] = 0.0f;
+            }
         deltaTimes.assign(RoundUpParticles(count, 4) + 4, 0.1f);
         settings.randomSeed = 1234;
     }
@@ -84,6 +90,17 @@ struct NoiseSetup
         for (int c = 0; c < 3; ++c)
             out.insert(out.end(), arrays[c].begin(), arrays[c].end());
         return out;
+    }
+    // What the kernels write, as bits.
+    std::vector<uint32_t> Written() const
+    {
+        std::vector<uint32_t> bits;
+        for (const dynamic_array<float>* arrays :
+             {particles.animatedVelocity, particles.rotation, particles.noise0, particles.noise1})
+            for (int c = 0; c < 3; ++c)
+                for (float v : arrays[c])
+                    bits.push_back(std::bit_cast<uint32_t>(v));
+        return bits;
     }
     ParticleSystemReadOnlyState settings;
     ParticleSystemParticles particles;
@@ -485,16 +502,16 @@ TEST(NoiseModuleJobs, ResultsDoNotDependOnTheWorkers)
         setup.Update(module, false);
         if (workers > 0)
             DestroyJobQueue();
-        return setup.particles.HashChannels();
+        return setup.Written();
     };
-    const uint64_t one = run(1);
-    const uint64_t seven = run(7);
+    const std::vector<uint32_t> one = run(1);
+    const std::vector<uint32_t> seven = run(7);
     // Every range of at most 500 runs inline as one job.
     NoiseSetup inlined(kCount);
     for (size_t from = 0; from < kCount; from += 500)
         inlined.Update(module, false, from, from + 500);
-    EXPECT_EQ(one, seven);
-    EXPECT_EQ(one, inlined.particles.HashChannels());
+    EXPECT_TRUE(one == seven);
+    EXPECT_TRUE(one == inlined.Written());
 }
 
 class NoiseModuleInSystem : public ParticleSystemObjectTest
