@@ -50,6 +50,13 @@ int64_t ParticleSystemState::PendingParticleCount() const
     return total;
 }
 
+ParticleForceFieldParameters::ParticleForceFieldParameters()
+{
+    for (MinMaxCurve* curve : {&directionX, &directionY, &directionZ, &gravityStrength, &orbitSpeed, &orbitPull, &drag,
+                               &vectorFieldSpeed, &vectorFieldPull})
+        curve->Reset(MinMaxCurveState::Constant, 0.0f);
+}
+
 ParticleForceFieldParameters* ParticleForceFieldParameters::Create(MemLabelId label)
 {
     ParticleForceFieldParameters* parameters = QUARN_NEW(ParticleForceFieldParameters, label);
@@ -65,11 +72,40 @@ void ParticleForceFieldParameters::Release(ParticleForceFieldParameters* paramet
         QUARN_DELETE(parameters, parameters->label);
 }
 
+void ParticleForceFieldParameters::CopySettingsFrom(const ParticleForceFieldParameters& other)
+{
+    shape = other.shape;
+    rangeStart = other.rangeStart;
+    rangeEnd = other.rangeEnd;
+    cylinderLength = other.cylinderLength;
+    gravityPivot = other.gravityPivot;
+    randomTilt[0] = other.randomTilt[0];
+    randomTilt[1] = other.randomTilt[1];
+    directionX = other.directionX;
+    directionY = other.directionY;
+    directionZ = other.directionZ;
+    gravityStrength = other.gravityStrength;
+    orbitSpeed = other.orbitSpeed;
+    orbitPull = other.orbitPull;
+    drag = other.drag;
+    multiplyDragByParticleSize = other.multiplyDragByParticleSize;
+    multiplyDragByParticleVelocity = other.multiplyDragByParticleVelocity;
+    vectorField = other.vectorField;
+    vectorFieldSpeed = other.vectorFieldSpeed;
+    vectorFieldPull = other.vectorFieldPull;
+    cachedVectorFieldId = other.cachedVectorFieldId;
+    vectorFieldSamples.assign(other.vectorFieldSamples.begin(), other.vectorFieldSamples.end());
+    vectorFieldWidth = other.vectorFieldWidth;
+    vectorFieldHeight = other.vectorFieldHeight;
+    vectorFieldDepth = other.vectorFieldDepth;
+}
+
 ParticleForceFieldParameters* ParticleForceFieldParameters::MakeUnique(ParticleForceFieldParameters* parameters)
 {
     if (parameters == nullptr || parameters->refCount.load(std::memory_order_acquire) == 1)
         return parameters;
     ParticleForceFieldParameters* copy = Create(parameters->label);
+    copy->CopySettingsFrom(*parameters);
     Release(parameters);
     return copy;
 }
@@ -88,6 +124,7 @@ ParticleSystemUpdateData::~ParticleSystemUpdateData()
         QUARN_FREE(kMemTempJobAlloc, collisionScratch);
     collisionScratch = nullptr;
     collisionScratchCount = 0;
+    ExternalForcesModule::ReleaseSources(forceSources);
     for (const ParticleForceFieldEntry& entry : forceFieldEntries)
     {
         if (entry.id != ParticleForceFieldEntry::kUnusedId)

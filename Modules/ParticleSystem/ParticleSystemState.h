@@ -4,7 +4,10 @@
 // settings and never stored: every load starts from these defaults. Main thread, and the system's
 // update job while it runs.
 #include "Modules/ParticleSystem/ParticleSystemEmission.h"
+#include "Modules/ParticleSystem/Modules/ExternalForcesModule.h"
+#include "Modules/ParticleSystem/ParticleSystemCurves.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -99,6 +102,8 @@ class ParticleSystem;
 // jobs on other threads release their references, so the count is atomic.
 struct ParticleForceFieldParameters
 {
+    // A sphere of range [0, 1] whose forces are all 0.
+    ParticleForceFieldParameters();
     static ParticleForceFieldParameters* Create(MemLabelId label);
     void Retain() { refCount.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference; frees the block when it was the last.
@@ -109,6 +114,44 @@ struct ParticleForceFieldParameters
 
     MemLabelId label;
     std::atomic<int32_t> refCount{1};
+
+    // The field's settings, read by the update jobs of every system it acts on. Field space: the
+    // field's local space; the range is a shell between two distances from its centre.
+    int32_t shape = 0; // ParticleForceFieldShape
+    float rangeStart = 0.0f;
+    float rangeEnd = 1.0f; // 0 disables the field
+    float cylinderLength = 2.0f;
+    float gravityPivot = 0.0f;
+    float randomTilt[2] = {0.0f, 0.0f}; // about the local x and z axes, in turns
+    MinMaxCurve directionX{kMemParticles};
+    MinMaxCurve directionY{kMemParticles};
+    MinMaxCurve directionZ{kMemParticles};
+    MinMaxCurve gravityStrength{kMemParticles};
+    MinMaxCurve orbitSpeed{kMemParticles};
+    MinMaxCurve orbitPull{kMemParticles};
+    MinMaxCurve drag{kMemParticles};
+    bool multiplyDragByParticleSize = true;
+    bool multiplyDragByParticleVelocity = true;
+    int32_t vectorField = 0; // instance ID of a Texture3D
+    MinMaxCurve vectorFieldSpeed{kMemParticles};
+    MinMaxCurve vectorFieldPull{kMemParticles};
+    // The pixels of mip 0 of the texture cachedVectorFieldId names, x fastest, then y, then z.
+    int32_t cachedVectorFieldId = 0;
+    dynamic_array<ColorRGBAf> vectorFieldSamples{kMemParticles};
+    int32_t vectorFieldWidth = 0;
+    int32_t vectorFieldHeight = 0;
+    int32_t vectorFieldDepth = 0;
+
+    // Every setting and the cached samples of other; the label and count stay.
+    void CopySettingsFrom(const ParticleForceFieldParameters& other);
+};
+
+enum class ParticleForceFieldShape : int32_t
+{
+    Sphere = 0,
+    Hemisphere = 1,
+    Cylinder = 2,
+    Box = 3,
 };
 
 struct ParticleForceFieldEntry
@@ -158,6 +201,9 @@ struct ParticleSystemUpdateData
     SubEmitterEntry* entriesByType[kParticleSubEmitterTypeCount] = {};
     uint64_t countByType[kParticleSubEmitterTypeCount] = {};
     dynamic_array<ParticleForceFieldEntry> forceFieldEntries{kMemTempJobAlloc};
+    // The external forces' sources of this update, gathered before the job; released with the data.
+    dynamic_array<ExternalForceSource> forceSources{kMemTempJobAlloc};
+    float forceTime = 0.0f;
     int32_t reserved = 0;
     void* collisionScratch = nullptr;
     size_t collisionScratchCount = 0;

@@ -142,6 +142,12 @@ void ParticleSystem::ApplyChannels(ParticleSystem& system)
         particles.EnableVelocityScale();
     if (modules.inheritVelocityModule.GetEnabled() && modules.inheritVelocityModule.SharesOverLifetime())
         particles.EnableInitialVelocity();
+    if (modules.noiseModule.GetEnabled() && modules.noiseModule.sizeAmount.GetScalar() > 0.0f)
+    {
+        // The size step scales by the noise value the lifetime step leaves.
+        particles.EnableNoise1();
+        particles.EnableCurrentSize();
+    }
 }
 
 void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)

@@ -49,21 +49,28 @@ void ParticleSystem::SizeModules(const ParticleSystem& system, ParticleSystemPar
             std::copy(particles.startSize[c].begin() + first, particles.startSize[c].begin() + end,
                       particles.currentSize[c].begin() + first);
     }
+    if (modules.noiseModule.GetEnabled())
+        modules.noiseModule.UpdateSize(particles, sizeModule || modules.sizeBySpeedModule.GetEnabled(), first, end);
 }
 
 void ParticleSystem::UpdateModules(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
-                                   size_t end, const float* deltaTimes, [[maybe_unused]] bool liveStep)
+                                   size_t end, const float* deltaTimes, bool liveStep)
 {
     if (first >= end)
         return;
     const ParticleSystemModules& modules = *data.system->m_Modules;
     const bool rotationModule = modules.rotationModule.GetEnabled() || modules.rotationBySpeedModule.GetEnabled();
     modules.initialModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes, rotationModule);
+    if (modules.externalForcesModule.GetEnabled())
+        modules.externalForcesModule.Update(*data.settings, *data.state, data.forceSources, particles, first, end,
+                                            deltaTimes);
     const float randomizeRotationDirection = modules.initialModule.randomizeRotationDirection;
     if (modules.rotationModule.GetEnabled())
         modules.rotationModule.Update(particles, randomizeRotationDirection, first, end);
     if (modules.velocityModule.GetEnabled())
         modules.velocityModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes);
+    if (modules.noiseModule.GetEnabled())
+        modules.noiseModule.Update(*data.settings, particles, first, end, deltaTimes, liveStep, data.state->time);
     if (modules.inheritVelocityModule.GetEnabled())
         modules.inheritVelocityModule.Update(*data.settings, *data.state, particles, first, end);
     if (modules.forceModule.GetEnabled())

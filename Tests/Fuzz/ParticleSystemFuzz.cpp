@@ -27,6 +27,22 @@ void InitializeOnce()
     InitializeSafeBinaryReadConversions();
 }
 
+// The noise module's and the external forces' stored settings within their ranges.
+void CheckNoiseAndForces(const ParticleSystemModules& modules)
+{
+    const NoiseModule& noise = modules.noiseModule;
+    FUZZ_CHECK(noise.octaves >= 1 && noise.octaves <= NoiseModule::kMaxOctaves);
+    FUZZ_CHECK(noise.quality >= 0 && noise.quality <= static_cast<int32_t>(NoiseQuality::High));
+    FUZZ_CHECK(!(noise.frequency < NoiseModule::kMinFrequency) && !(noise.frequency > NoiseModule::kMaxFrequency));
+    FUZZ_CHECK(!(noise.octaveScale < 1.0f) && !(noise.octaveScale > NoiseModule::kMaxOctaveScale));
+    FUZZ_CHECK(!(noise.octaveMultiplier < 0.0f) && !(noise.octaveMultiplier > 1.0f));
+    for (const MinMaxCurve* curve : {&noise.strength, &noise.strengthY, &noise.strengthZ, &noise.scrollSpeed, &noise.remap})
+        FUZZ_CHECK(!(curve->GetScalar() < -kMaxCurveMagnitude) && !(curve->GetScalar() > kMaxCurveMagnitude));
+    const ExternalForcesModule& forces = modules.externalForcesModule;
+    FUZZ_CHECK(forces.influenceFilter >= 0 &&
+               forces.influenceFilter <= static_cast<int32_t>(ExternalForcesInfluence::LayerMaskAndList));
+}
+
 void Check(ParticleSystem& system)
 {
     const ParticleSystemReadOnlyState& settings = system.GetSettings();
@@ -68,6 +84,7 @@ void Check(ParticleSystem& system)
     FUZZ_CHECK(initial.maxNumParticles >= 0);
     FUZZ_CHECK(!(initial.gravityModifier.GetScalar() < -kMaxCurveMagnitude) &&
                !(initial.gravityModifier.GetScalar() > kMaxCurveMagnitude));
+    CheckNoiseAndForces(modules);
     ParticleSystemEmissionState state;
     uint32_t rate = 0;
     emission.EmitOverTime(state, rate, 0.0f, 0.5f, settings.lengthInSec);

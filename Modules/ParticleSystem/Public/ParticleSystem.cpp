@@ -340,6 +340,7 @@ void ParticleSystem::Restart()
         emission.random.SetSeed(static_cast<int32_t>(settings.randomSeed));
         system.m_Modules->initialModule.SeedEmissionRandom(settings.randomSeed);
         system.m_Modules->forceModule.SeedFrameRandom(settings);
+        system.m_Modules->noiseModule.ResetScrollOffset();
         system.m_Modules->shapeModule.Reseed(settings);
         system.m_Modules->collisionModule.ReseedRandom(settings.randomSeed);
     };
@@ -391,6 +392,7 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
     m_State.externallyModified = false;
     m_State.keep3DRotation = false;
     m_State.keep3DSize = false;
+    m_Modules->noiseModule.ResetScrollOffset();
     if (::IsPlaying() && m_Settings.playOnAwake)
         Play(true);
     if (m_Particles->Count() != 0 || IsPlaying())

@@ -143,6 +143,8 @@ float ParticleSystem::FrameDelta(float delta, float unscaledDelta) const
 
 void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
 {
+    if (m_Modules->externalForcesModule.GetEnabled())
+        m_Modules->externalForcesModule.GatherSources(data.forceSources, data.forceTime);
     if (m_Modules->subModule.GetEnabled())
         ParticleSystemFrameCpp::FillSubEmitterEntries(*this, data);
     if (m_Modules->shapeModule.GetEnabled())

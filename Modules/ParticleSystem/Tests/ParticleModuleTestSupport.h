@@ -4,13 +4,35 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Tests/ParticleCurveTestSupport.h"
+#include "Runtime/Logging/LogEntry.h"
+#include "Runtime/Logging/LogSink.h"
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace ParticleModuleTestSupport
 {
 using ParticleCurveTestSupport::Key;
+
+// The messages logged while it lives, in order (Messages, emptied when one is made).
+struct LogCapture
+{
+    LogCapture() : previous(GetLogSink())
+    {
+        Messages().clear();
+        SetLogSink([](const LogEntry& entry) { Messages().emplace_back(entry.message); });
+    }
+    ~LogCapture() { SetLogSink(previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    static std::vector<std::string>& Messages()
+    {
+        static std::vector<std::string> s_Messages;
+        return s_Messages;
+    }
+    LogSinkFunction previous;
+};
 
 inline void SetKeys(AnimationCurve& curve, std::vector<Keyframe> keys)
 {

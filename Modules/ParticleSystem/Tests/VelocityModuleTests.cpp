@@ -6,8 +6,6 @@
 #include "Modules/ParticleSystem/ParticleSystemState.h"
 #include "Modules/ParticleSystem/Tests/ParticleModuleTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
-#include "Runtime/Logging/LogEntry.h"
-#include "Runtime/Logging/LogSink.h"
 #include "Runtime/Math/Random/Rand.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +16,6 @@
 namespace VelocityModuleTestsDetail
 {
 using namespace ParticleModuleTestSupport;
-
-std::vector<std::string> s_Logged;
-
-struct LogCapture
-{
-    LogCapture() : previous(GetLogSink())
-    {
-        s_Logged.clear();
-        SetLogSink([](const LogEntry& entry) { s_Logged.emplace_back(entry.message); });
-    }
-    ~LogCapture() { SetLogSink(previous); }
-    LogSinkFunction previous;
-};
 
 struct VelocitySetup
 {
@@ -144,8 +129,8 @@ TEST(VelocityModule, MixedModesLogOnEveryCallAndChangeNothing)
     LogCapture capture;
     s.Update(module);
     s.Update(module);
-    ASSERT_EQ(s_Logged.size(), 2u);
-    EXPECT_EQ(s_Logged[0], VelocityModule::kMixedModesError);
+    ASSERT_EQ(LogCapture::Messages().size(), 2u);
+    EXPECT_EQ(LogCapture::Messages()[0], VelocityModule::kMixedModesError);
     for (size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(s.Animated(i), Vector3f(0.0f, 0.0f, 0.0f));
@@ -260,7 +245,7 @@ TEST(VelocityModule, ClosedFormAddsTheIntegralOverTheAgeForEveryCurveMode)
     const float before = s.particles.position[1][2];
     LogCapture capture;
     mixed.ApplyClosedForm(s.settings, s.state, s.particles);
-    ASSERT_EQ(s_Logged.size(), 1u);
+    ASSERT_EQ(LogCapture::Messages().size(), 1u);
     EXPECT_EQ(s.particles.position[1][2], before);
 }
 
