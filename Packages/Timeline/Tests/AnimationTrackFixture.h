@@ -6,6 +6,8 @@
 #include "Packages/Timeline/Tests/SequencePlayableFixture.h"
 #include "ScriptAPI/Animation/Animator.h"
 
+#include <string>
+
 namespace TimelineTests
 {
 enum class ClipShape

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <cmath>
+#include <string>
 
 namespace TimelineTests
 {
