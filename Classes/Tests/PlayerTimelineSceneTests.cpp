@@ -6,15 +6,19 @@
 // along x from 1 s to 2 s, easing in over its first 0.5 s, on a timeline of 3 s. A second child (run twice) starts the player
 // on the data and steps frames of 0.02 s: before and after the clip the cube holds the controller's
 // pose, inside the eased part it is the two mixed by the clip's fade weight, past it exactly the
-// clip's curve; both runs record the same values frame by frame.
+// clip's curve. The timeline's marker track carries two notification markers, which the director's
+// object hears each exactly once, in the frame whose time first reaches the marker's; both runs record
+// the same values frame by frame.
 #include "Classes/PlayerShell.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Classes/Tests/PlayerTestModules.h"
+#include "Classes/Tests/PlayerTestScripts.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Director/PlayableDirector.h"
 #include "Packages/Timeline/AnimationTrack.h"
+#include "Packages/Timeline/MarkerOnlyTrack.h"
 #include "Packages/Timeline/SequenceAsset.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -52,6 +56,8 @@ constexpr double kTimelineLength = 3.0;
 constexpr float kSlide = 2.0f;      // the clip's x at its end (0 at its start)
 constexpr float kRestHeight = 5.0f; // the controller's pose: the cube at (0, 5, 0)
 constexpr float kTolerance = 1e-4f;
+// Between frame times, so that which frame reaches a marker is not a matter of rounding.
+constexpr double kMarkerTimes[] = {0.51, 1.73};
 
 std::string ApplicationFolder()
 {
@@ -153,11 +159,20 @@ void AddTheTimeline(QuarnEngine::GameObject& boot)
     clip->set_beforeMode(Timeline::ExtrapolationMode::Off);
     clip->set_afterMode(Timeline::ExtrapolationMode::Off);
 
+    timeline->CreateMarkerTrack();
+    Ref<Timeline::MarkerOnlyTrack> markers = timeline->get_markerTrack();
+    for (double time : kMarkerTimes)
+        markers->CreateMarker(ScriptRuntime::TypeOf<PlayerTestScripts::TimelineNotificationMarker>(), time);
+
     Ref<QuarnEngine::Playables::PlayableDirector> director =
         boot.AddComponent<QuarnEngine::Playables::PlayableDirector>();
+    boot.AddComponent<PlayerTestScripts::NotificationCounter>();
     static_cast<PlayableDirector&>(Native(director)).SetPlayableAsset(&Native(timeline));
     director->SetGenericBinding(track, animator);
-    s_BootAssets = {&Native(timeline), &Native(track), &Native(clip->get_asset()), &slide, &rest, &away, &controller};
+    s_BootAssets = {&Native(timeline), &Native(track), &Native(clip->get_asset()), &Native(markers),
+                    &slide,           &rest,          &away,                     &controller};
+    for (const Ref<QuarnEngine::ScriptableObject>& marker : *markers->GetMarkerObjects())
+        s_BootAssets.push_back(&Native(marker));
 }
 
 // Player child: steps the frames, checks each against the clip and the controller, records them.
@@ -173,9 +188,16 @@ void StepTheSceneAndExit(int run)
         FinishRun(7, "the boot scene lacks the director or the cube");
     Ref<Timeline::SequenceAsset> timeline = ScriptRuntime::As<Timeline::SequenceAsset>(
         Wrapper<QuarnEngine::Playables::PlayableDirector>(*director)->get_playableAsset());
-    if (!timeline || timeline->get_rootTrackCount() != 1 || timeline->GetRootTrack(0)->get_clips()->Length() != 1)
-        FinishRun(8, "the director's timeline did not load with its track and clip");
-    Ref<Timeline::TrackClip> clip = (*timeline->GetRootTrack(0)->get_clips())[0];
+    // The marker track comes first among the root tracks.
+    Ref<Timeline::AnimationTrack> track;
+    if (timeline && timeline->get_rootTrackCount() == 2)
+        track = ScriptRuntime::As<Timeline::AnimationTrack>(timeline->GetRootTrack(1));
+    if (!track || track->get_clips()->Length() != 1 || timeline->get_markerTrack()->GetMarkerCount() != 2)
+        FinishRun(8, "the director's timeline did not load with its tracks, clip and markers");
+    Ref<Timeline::TrackClip> clip = (*track->get_clips())[0];
+    Ref<PlayerTestScripts::NotificationCounter> counter = ScriptOn<PlayerTestScripts::NotificationCounter>("Boot");
+    if (!counter)
+        FinishRun(12, "the director's object lacks the notification counter");
     std::ofstream values(ValuesFile(run));
     int eased = 0;
     int inside = 0;
@@ -185,7 +207,17 @@ void StepTheSceneAndExit(int run)
         const double time = director->GetTime();
         const Vector3f position = cube->QueryComponent<::Transform>()->GetLocalPosition();
         // Flushed now: the run ends through _Exit.
-        values << time << " " << position.x << " " << position.y << " " << position.z << std::endl;
+        values << time << " " << position.x << " " << position.y << " " << position.z << " " << counter->m_Notified
+               << std::endl;
+        int32_t reached = 0;
+        for (double markerTime : kMarkerTimes)
+            reached += time >= markerTime;
+        if (counter->m_Notified != reached)
+        {
+            fprintf(stderr, "frame %d at %.4f s: %d notifications, %d markers reached\n", frame, time,
+                    counter->m_Notified, reached);
+            FinishRun(13, "the markers did not notify once each in the frame that reached them");
+        }
         const bool during = time >= kClipStart && time < kClipStart + kClipLength;
         const float weight = during ? clip->FadeInWeight(time) * clip->FadeOutWeight(time) : 0.0f;
         const float slid = static_cast<float>(kSlide * (time - kClipStart) / kClipLength);
