@@ -4,13 +4,18 @@
 // track's animation output frame by frame.
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Public/AnimatorController.h"
 #include "Packages/Timeline/AnimationWeightPropagator.h"
 #include "Packages/Timeline/Tests/AnimationTrackFixture.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Export/Tests/PlayableHandleCasts.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "ScriptAPI/Animation/RuntimeAnimatorController.h"
+#include "StandIns/ScriptRuntime/LabelAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +132,33 @@ TEST_F(AnimationCompilationTest, AutomaticOffsetsWithAnAnimatorWithoutController
     EXPECT_EQ(TypeName(clipOffset.GetInput(0).GetInput(0)), "AnimationClipPlayable");
 }
 
+TEST_F(AnimationCompilationTest, AutomaticOffsetsWhilePlayingWithAControllerWithoutRootMotionGiveAutoSceneAndNoDelta)
+{
+    SetIsPlaying(true);
+    Ref<AnimationTrack> track = AddTrack<AnimationTrack>(MakeTimeline());
+    track->set_trackOffset(TrackOffsetMode::Automatic);
+    Ref<TrackClip> clip = AddAnimationClip(track, 0.0, 1.0, ClipShape::RootMotion);
+    ::AnimatorController* controller = ::Object::Produce<::AnimatorController>();
+    controller->AwakeFromLoad(AwakeFromLoadMode::Default);
+    Ref<QuarnEngine::RuntimeAnimatorController> wrapper = WrapperOf<QuarnEngine::RuntimeAnimatorController>(controller);
+    Keep(wrapper);
+    Ref<QuarnEngine::Animator> animator = BindAnimator(track);
+    animator->set_runtimeAnimatorController(wrapper);
+    ASSERT_FALSE(animator->get_hasRootMotion());
+    Compile({track});
+
+    EXPECT_EQ(ScriptRuntime::Cast<AnimationClipAsset>(clip->get_asset().Get())->get_rootOffsetMode(),
+              RootOffsetMode::AutoScene);
+    const Playables::PlayableHandle layers = Root()->PlayableOf(track).GetHandle();
+    ASSERT_EQ(TypeName(layers), "AnimationLayerMixerPlayable") << "no delta playable";
+    const Playables::PlayableHandle mixer = layers.GetInput(0);
+    ASSERT_EQ(TypeName(mixer), "AnimationMixerPlayable") << "no track offset";
+    EXPECT_EQ(TypeName(mixer.GetInput(0)), "AnimationRemoveScalePlayable") << "and no clip offset";
+    EXPECT_EQ(TypeName(mixer.GetInput(0).GetInput(0)), "AnimationClipPlayable");
+    // The controller's own graph goes now, while the director's handles still live.
+    animator->set_runtimeAnimatorController(nullptr);
+}
+
 TEST_F(AnimationCompilationTest, ATrackThatDoesNotAnimateTheRootGetsNoOffsetsAndNoDelta)
 {
     Ref<AnimationTrack> track = AddTrack<AnimationTrack>(MakeTimeline());
@@ -180,6 +212,25 @@ TEST_F(AnimationCompilationTest, OverlappingClipsGiveNormalisedMixerWeightsAndTh
         EXPECT_EQ(layers.GetInputWeight(0), raw > 0.0f ? 1.0f : 0.0f);
         EXPECT_NEAR(output->GetWeight(), expected, 1e-5f);
     }
+}
+
+TEST_F(AnimationCompilationTest, FramesOfAnAnimationTrackWithItsPropagatorAllocateNothing)
+{
+    Ref<AnimationTrack> track = AddTrack<AnimationTrack>(MakeTimeline());
+    AddAnimationClip(track, 0.0, 2.0)->set_blendOutLength(0.5);
+    AddAnimationClip(track, 1.5, 2.0)->set_blendInLength(0.5);
+    Ref<QuarnEngine::Animator> animator = BindAnimator(track);
+    Compile({track});
+    static_cast<::AnimationPlayableOutput*>(NativeGraph().GetOutput(0))
+        ->SetTarget(&GetNativeOfScriptObject<::Animator>(animator.Get()));
+    Frame(0.0);
+    BaseAllocator& scripts = *GetMemoryManager().GetAllocator(ScriptRuntime::kManagedHeapLabel);
+    const int blocks = scripts.GetNumberOfAllocations();
+    const size_t bytes = scripts.GetAllocatedMemorySize();
+    for (int32_t frame = 1; frame <= 100; ++frame)
+        Frame(std::fmod(frame * 0.07, 5.0));
+    EXPECT_EQ(scripts.GetNumberOfAllocations(), blocks);
+    EXPECT_EQ(scripts.GetAllocatedMemorySize(), bytes);
 }
 
 TEST_F(AnimationCompilationTest, APropagatorWithoutATargetKeepsFullWeightAndOneWithoutLinksSilencesItsTarget)
