@@ -70,6 +70,9 @@ TEST_F(AnimationCompilationTest, ATrackAndItsClipModeSubTracksBecomeOneLayerMixe
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { first->CompileAnimationTrack(m_Graph, m_Owner, Root()->GetIntervalIndex()); })
                   .className,
               "InvalidOperationException");
+    Ref<QuarnEngine::Animator> animator = BindAnimator(parent);
+    EXPECT_EQ(first->FindBoundAnimator(NotificationBuilder::DirectorOf(m_Owner)).Get(), animator.Get())
+        << "a sub-track plays on its parent's binding";
 
     parent->set_isMuted(true);
     Ref<AnimationTrack> muted = AddTrack<AnimationTrack>(timeline);
