@@ -162,16 +162,22 @@ TEST_F(AnimationCompilationTest, AutomaticOffsetsWhilePlayingWithAControllerWith
     animator->set_runtimeAnimatorController(nullptr);
 }
 
-TEST_F(AnimationCompilationTest, ATrackThatDoesNotAnimateTheRootGetsNoOffsetsAndNoDelta)
+TEST_F(AnimationCompilationTest, ATrackThatDoesNotAnimateTheRootGetsNoOffsetsOrDeltaAndALegacyClipNoInput)
 {
     Ref<AnimationTrack> track = AddTrack<AnimationTrack>(MakeTimeline());
     track->set_trackOffset(TrackOffsetMode::Automatic);
     Ref<TrackClip> clip = AddAnimationClip(track, 0.0, 1.0);
+    Ref<TrackClip> legacy = AddAnimationClip(track, 2.0, 1.0);
+    ScriptRuntime::Cast<AnimationClipAsset>(legacy->get_asset().Get())
+        ->set_clip(MakeClip(1.0f, 30.0f, ClipShape::Legacy));
     Compile({track});
     EXPECT_EQ(ScriptRuntime::Cast<AnimationClipAsset>(clip->get_asset().Get())->get_rootOffsetMode(), RootOffsetMode::Off);
     const Playables::PlayableHandle layers = Root()->PlayableOf(track).GetHandle();
     ASSERT_EQ(TypeName(layers), "AnimationLayerMixerPlayable");
-    EXPECT_EQ(TypeName(layers.GetInput(0).GetInput(0)), "AnimationClipPlayable");
+    const Playables::PlayableHandle mixer = layers.GetInput(0);
+    ASSERT_EQ(mixer.GetInputCount(), 2);
+    EXPECT_EQ(TypeName(mixer.GetInput(0)), "AnimationClipPlayable");
+    EXPECT_FALSE(mixer.GetInput(1).IsValid()) << "a legacy clip's slot stays empty";
 }
 
 TEST_F(AnimationCompilationTest, OverlappingClipsGiveNormalisedMixerWeightsAndTheOutputTheirClampedSum)
