@@ -95,7 +95,7 @@ Ref<AnimationClip> AnimationTrack::NewAnimationClip(Ref<System::String> name)
 
 void AnimationTrack::MakeInfiniteClip(Ref<System::String> name)
 {
-    if (get_inClipMode())
+    if (get_hasClips())
     {
         Debug::LogWarning(System::String::FromUtf8("An animation track with clips has no infinite clip."), this);
         return;
@@ -158,7 +158,7 @@ int32_t AnimationTrack::GetItemsHash()
 // The span: the infinite clip in whole frames, or up to the latest notification.
 void AnimationTrack::GetEvaluationTime(ScriptRuntime::Out<double> start, ScriptRuntime::Out<double> duration)
 {
-    if (get_inClipMode())
+    if (get_hasClips())
     {
         TrackBase::GetEvaluationTime(start, duration);
         return;
@@ -170,7 +170,7 @@ void AnimationTrack::GetEvaluationTime(ScriptRuntime::Out<double> start, ScriptR
 // The infinite clip plays for as long as a clip may last.
 void AnimationTrack::GetSequenceTime(ScriptRuntime::Out<double> start, ScriptRuntime::Out<double> duration)
 {
-    if (get_inClipMode())
+    if (get_hasClips())
     {
         TrackBase::GetSequenceTime(start, duration);
         return;
@@ -183,6 +183,6 @@ bool AnimationTrack::CanCompileClips()
 {
     if (get_isMuted())
         return false;
-    return get_inClipMode() || (m_InfiniteClip && !m_InfiniteClip->get_empty());
+    return get_hasClips() || (m_InfiniteClip && !m_InfiniteClip->get_empty());
 }
 } // namespace QuarnEngine::Timeline

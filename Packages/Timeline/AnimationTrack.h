@@ -86,7 +86,8 @@ public:
     bool get_applyOffsets() { return false; }
     void set_applyOffsets(bool) {}
 
-    bool get_inClipMode() { return !get_clips().IsNull() && get_clips()->Length() > 0; }
+    // Clip mode: the track has clips (its infinite clip stays stored but does not play).
+    bool get_hasClips() { return !get_clips().IsNull() && get_clips()->Length() > 0; }
     // One animation binding named after the track, keyed by it.
     ScriptRuntime::Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
     // The infinite clip or any clip's asset carries root transforms.

@@ -47,7 +47,7 @@ Playables::Playable AnimationTrack::CompileAnimationTrack(Playables::PlayableGra
     for (int32_t i = 0; i < layers->Count(); ++i)
     {
         const Ref<AnimationTrack>& layer = (*layers)[i];
-        const bool clipMode = layer->get_inClipMode();
+        const bool clipMode = layer->get_hasClips();
         const Playables::Playable source = clipMode ? CompileClipMixer(graph, layer, owner, tree, mode)
                                                     : layer->CompileInfiniteClip(graph, owner, tree, mode);
         graph.Connect(source.GetHandle(), 0, mixerHandle, i);

@@ -634,7 +634,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnTimelineRegistration::
             .Method<&::QuarnEngine::Timeline::AnimationTrack::set_openClipPostExtrapolation>("set_openClipPostExtrapolation")
             .Method<&::QuarnEngine::Timeline::AnimationTrack::get_applyOffsets>("get_applyOffsets")
             .Method<&::QuarnEngine::Timeline::AnimationTrack::set_applyOffsets>("set_applyOffsets")
-            .Method<&::QuarnEngine::Timeline::AnimationTrack::get_inClipMode>("get_inClipMode")
+            .Method<&::QuarnEngine::Timeline::AnimationTrack::get_hasClips>("get_hasClips")
             .Method<&::QuarnEngine::Timeline::AnimationTrack::get_outputs>("get_outputs", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::Timeline::AnimationTrack::AnimatesRoot>("AnimatesRoot")
             .Method<&::QuarnEngine::Timeline::AnimationTrack::CollectAnimationClips>("CollectAnimationClips")
