@@ -2,6 +2,8 @@
 // playable chain each root offset mode builds, the offsets' rotation, the rename) and animation tracks
 // (what makes them compilable, the stored axes, the upgrade of old data, clips made from animation
 // clips and their extrapolation).
+#include "Modules/Animation/Public/AnimationClip.h"
+#include "Packages/Timeline/CreationUtilities.h"
 #include "Packages/Timeline/Tests/AnimationTrackFixture.h"
 
 #include <gtest/gtest.h>
@@ -223,5 +225,39 @@ TEST_F(AnimationTrackTest, AnInfiniteModeTrackSpansItsClipInWholeFrames)
     track->UpdateDuration();
     EXPECT_EQ(track->get_startTime(), 0.0);
     EXPECT_EQ(track->get_endTime(), 1.0);
+}
+TEST_F(AnimationTrackTest, RecordingMakesAnInfiniteClipOnlyInInfiniteModeAndARecordingClipFromTheStart)
+{
+    CreationUtilities::s_AnimationClipFactory = AnimationClipFactory::FromLambda(
+        [this]
+        {
+            ::AnimationClip* native = ::Object::Produce<::AnimationClip>();
+            native->AwakeFromLoad(AwakeFromLoadMode::Default);
+            Ref<QuarnEngine::AnimationClip> clip = WrapperOf<QuarnEngine::AnimationClip>(native);
+            Keep(clip);
+            return clip;
+        });
+    Ref<SequenceAsset> timeline = MakeTimeline();
+    Ref<AnimationTrack> infinite = AddTrack<AnimationTrack>(timeline);
+    infinite->MakeInfiniteClip(SCRIPT_STR("Take"));
+    ASSERT_TRUE(infinite->get_infiniteClip());
+    EXPECT_EQ(Utf8(infinite->get_infiniteClip()->get_name()), "Take");
+    const Ref<QuarnEngine::AnimationClip> first = infinite->get_infiniteClip();
+    infinite->MakeInfiniteClip(SCRIPT_STR("Other"));
+    EXPECT_EQ(infinite->get_infiniteClip().Get(), first.Get()) << "an existing infinite clip stays";
+
+    Ref<AnimationTrack> clips = AddTrack<AnimationTrack>(timeline);
+    Ref<TrackClip> recording = clips->MakeRecordingClip(SCRIPT_STR("Recorded take"));
+    CreationUtilities::s_AnimationClipFactory = nullptr;
+    ASSERT_TRUE(recording);
+    Keep(recording->get_asset());
+    EXPECT_EQ(Utf8(recording->get_displayName()), "Recorded take");
+    EXPECT_TRUE(recording->get_ownsRecording());
+    EXPECT_EQ(recording->get_startTime(), 0.0);
+    EXPECT_EQ(recording->get_length(), 1.0);
+    EXPECT_FALSE(ScriptRuntime::Cast<AnimationClipAsset>(recording->get_asset().Get())->get_stripStartOffset());
+    clips->MakeInfiniteClip(nullptr);
+    EXPECT_FALSE(clips->get_infiniteClip()) << "a track with clips has no infinite clip";
+    EXPECT_TRUE(m_Log.HasEntryContaining("has no infinite clip"));
 }
 } // namespace TimelineTests
