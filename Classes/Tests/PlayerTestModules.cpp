@@ -32,7 +32,8 @@ bool StartScriptRuntime()
     return InitializeScriptingRuntime("", "", 1, scriptArguments);
 }
 
-void WriteBootSceneDataAndExit(const std::string& folder, void (*fillBoot)(QuarnEngine::GameObject& boot))
+void WriteBootSceneDataAndExit(const std::string& folder, void (*fillBoot)(QuarnEngine::GameObject& boot),
+                               const std::vector<Object*>* bootAssets)
 {
     using PlayerStartupTests::FinishRun;
     PlayerStartupTests::RunCommand("rm -rf '" + folder + "'");
@@ -46,6 +47,7 @@ void WriteBootSceneDataAndExit(const std::string& folder, void (*fillBoot)(Quarn
     options.bootSceneOnly = true;
     options.extraImages = {"PlayableTests.dll", "PlayerTests.dll"};
     options.fillBootObject = fillBoot;
+    options.bootSceneAssets = bootAssets;
     std::string error;
     const bool written = WritePlayerDataFolder(folder + "/Data", options, &error);
     RunCleanup(StartupStage::ObjectModel);

@@ -7,6 +7,9 @@
 #include "ScriptAPI/Core/GameObject.h"
 
 #include <string>
+#include <vector>
+
+class Object;
 
 namespace PlayerTestModules
 {
@@ -14,8 +17,10 @@ namespace PlayerTestModules
 bool StartScriptRuntime();
 // Child process: the data builder's folder of the boot scene alone in folder/Data (the folder made
 // anew), its boot object "Boot" filled by `fillBoot` (none: left as it is), written as the data builder
-// writes it with the test modules listed; ends the run with 0, or with a status saying why.
-[[noreturn]] void WriteBootSceneDataAndExit(const std::string& folder, void (*fillBoot)(QuarnEngine::GameObject& boot));
+// writes it with the test modules listed, with the assets `fillBoot` left in `bootAssets` (none: no
+// assets) in the boot scene's file; ends the run with 0, or with a status saying why.
+[[noreturn]] void WriteBootSceneDataAndExit(const std::string& folder, void (*fillBoot)(QuarnEngine::GameObject& boot),
+                                            const std::vector<Object*>* bootAssets = nullptr);
 // RunStart::initNoGraphics: the runtime started with the test modules, then the player's own start.
 void InitPlayerNoGraphics(const char* applicationFolder);
 } // namespace PlayerTestModules

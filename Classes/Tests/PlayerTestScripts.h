@@ -3,12 +3,17 @@
 // "PlayableTests.dll", whose graph owner it extends): a component that owns a playable graph it has
 // the director manager make in its Awake, filled with the counting script playable behind a script
 // output, played in game time, and destroyed with the component; a behaviour drawing a bordered box
-// and a label in its OnGUI; a developer panel's column of skin buttons; and a behaviour handing the
-// mouse messages it receives to the test. The module is generated
-// from this header (Tests/Generated/PlayerTestScripts.cpp).
+// and a label in its OnGUI; a developer panel's column of skin buttons; a behaviour handing the mouse
+// messages it receives to the test; and a timeline notification marker with a director's component
+// counting the notifications it hears. The module is generated from this header
+// (Tests/Generated/PlayerTestScripts.cpp).
+#include "Packages/Timeline/TrackBase.h"
+#include "Packages/Timeline/TrackMarker.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
+#include "ScriptAPI/Core/Playables/Notifications.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/Core/ScriptableObject.h"
 #include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -107,6 +112,40 @@ private:
         if (s_Received != nullptr)
             s_Received(message);
     }
+};
+
+// A timeline marker that notifies the timeline's receivers when the play passes its time.
+class TimelineNotificationMarker final : public QuarnEngine::ScriptableObject,
+                                         public QuarnEngine::Timeline::TrackMarker,
+                                         public QuarnEngine::Playables::INotification
+{
+    SCRIPT_CLASS(TimelineNotificationMarker, QuarnEngine::ScriptableObject)
+
+public:
+    ScriptRuntime::Ref<QuarnEngine::Timeline::TrackBase> get_parent() override { return m_ParentTrack; }
+    double get_time() override { return m_Time; }
+    void set_time(double value) override { m_Time = value; }
+    void Initialize(ScriptRuntime::Ref<QuarnEngine::Timeline::TrackBase> parent) override { m_ParentTrack = parent; }
+
+    SCRIPT_ATTR(SerializeField) double m_Time = 0.0;
+
+private:
+    ScriptRuntime::Ref<QuarnEngine::Timeline::TrackBase> m_ParentTrack;
+};
+
+// On a director's object: counts the notifications its timeline's marker track delivers.
+class NotificationCounter final : public QuarnEngine::MonoBehaviour, public QuarnEngine::Playables::INotificationReceiver
+{
+    SCRIPT_CLASS(NotificationCounter, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnNotify(QuarnEngine::Playables::PlayableHandle, ScriptRuntime::Ref<QuarnEngine::Playables::INotification>,
+                  ScriptRuntime::Ref<System::Object>) override
+    {
+        ++m_Notified;
+    }
+
+    int32_t m_Notified = 0;
 };
 
 void RegisterPlayerTestScripts();

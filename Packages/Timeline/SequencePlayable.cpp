@@ -1,5 +1,7 @@
 #include "Packages/Timeline/SequencePlayable.h"
 
+#include "Packages/Timeline/AnimationTrack.h"
+#include "Packages/Timeline/AnimationWeightPropagator.h"
 #include "Packages/Timeline/NotificationScheduler.h"
 #include "Packages/Timeline/SequenceAsset.h"
 #include "ScriptAPI/Audio/AudioPlayables.h"
@@ -133,6 +135,8 @@ void SequencePlayable::CreateTrackOutput(Playables::PlayableGraph graph, Ref<Tra
     const bool isMarkerTrack = sequence && sequence->get_markerTrack().Get() == track.Get();
     // Null where the audio module is not loaded.
     Ref<System::Type> audioOutputType = ScriptRuntime::TypeOf<Audio::AudioPlayableOutput>();
+    Ref<System::Type> animationOutputType = ScriptRuntime::TypeOf<Animations::AnimationPlayableOutput>();
+    const bool isAnimationTrack = ScriptRuntime::Is<AnimationTrack>(track);
     for (const Playables::PlayableBinding& binding : *track->get_outputs())
     {
         const Playables::PlayableOutputHandle output = binding.CreateOutput(graph).GetHandle();
@@ -140,7 +144,13 @@ void SequencePlayable::CreateTrackOutput(Playables::PlayableGraph graph, Ref<Tra
         output.SetSourcePlayable(playable.GetHandle());
         output.SetSourceOutputPort(port);
         output.SetWeight(1.0f);
-        // The animation output of an animation track belongs to that track kind.
+        if (isAnimationTrack && output.IsValid() && animationOutputType &&
+            output.GetPlayableOutputType().Get() == animationOutputType.Get())
+        {
+            Animations::AnimationPlayableOutput animation{};
+            animation.Ctor(output);
+            m_EvaluateCallbacks->Add(ScriptRuntime::New<AnimationWeightPropagator>(animation));
+        }
         if (output.IsValid() && audioOutputType &&
             output.GetPlayableOutputType().Get() == audioOutputType.Get())
         {

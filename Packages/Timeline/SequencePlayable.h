@@ -1,6 +1,7 @@
 #pragma once
 // The root playable of every graph a timeline asset builds: it turns the timeline's tracks into a tree
-// of playables under it (parents before children), creates the outputs the tracks declare, and every
+// of playables under it (parents before children), creates the outputs the tracks declare (each
+// animation output with the weight propagator that runs among its per-frame callbacks), and every
 // frame finds the scheduled clips active at the current time, switches the ones that just started on
 // and the ones that just ended off (after a last evaluation at their end), evaluates them, then runs
 // the registered per-frame callbacks. The per-frame pass reuses two preallocated item lists. Main

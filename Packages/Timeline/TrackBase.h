@@ -166,6 +166,15 @@ protected:
     virtual void GetSequenceTime(ScriptRuntime::Out<double> start, ScriptRuntime::Out<double> duration);
     virtual void GetEvaluationTime(ScriptRuntime::Out<double> start, ScriptRuntime::Out<double> duration);
     virtual bool CanCompileClips();
+    // The latest notification marker's time; 0 on a track without notifications.
+    double NotificationTime();
+    // The clip of data older than version 3, which the field no longer holds after this.
+    SCRIPT_HIDDEN ScriptRuntime::Ref<AnimationClip> TakeLegacyAnimationClip()
+    {
+        ScriptRuntime::Ref<AnimationClip> clip = m_LegacyAnimationClip;
+        m_LegacyAnimationClip = nullptr;
+        return clip;
+    }
     virtual Playables::Playable CreateTrackMixer(Playables::PlayableGraph graph, ScriptRuntime::Ref<GameObject> go,
                                                  int32_t inputCount);
     SCRIPT_HIDDEN virtual Playables::Playable CreateClipGraph(Playables::PlayableGraph graph,
@@ -174,7 +183,6 @@ protected:
 private:
     void ThrowIfClipTypeRefused(ScriptRuntime::Ref<System::Type> type);
     ScriptRuntime::Ref<System::Type> BindingTargetType();
-    double NotificationTime();
 
     SCRIPT_ATTR(SerializeField) int32_t m_FormatVersion = 0;
     SCRIPT_ATTR(SerializeField)

@@ -709,6 +709,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     PlannedFile bootScene(kBootScene, withSounds ? std::vector<std::string>{kAssetsFile, kResourcesFile}
                                                  : std::vector<std::string>{kAssetsFile});
     bootScene.Add(CollectHierarchies(bootRoots), catalog);
+    if (options.bootSceneAssets != nullptr)
+        bootScene.Add(*options.bootSceneAssets, catalog);
     AddSceneLightmapSettings(bootScene, objects, catalog);
     if (options.corruptSceneObject)
         bootScene.corrupted = bootRoots.front();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class Object;
+
 namespace QuarnEngine
 {
 class GameObject;
@@ -77,6 +79,9 @@ struct PlayerDataOptions
     // Called with the boot scene's "Boot" object (below its inactive holder, so nothing wakes) before
     // it is written: a test adds its own components. Null for none.
     void (*fillBootObject)(QuarnEngine::GameObject& boot) = nullptr;
+    // Assets the boot object's components reference (made by fillBootObject), written into the boot
+    // scene's file after its objects. Null for none.
+    const std::vector<Object*>* bootSceneAssets = nullptr;
 };
 
 // Writes the files into folder (which must exist). False, with the reason in *error, when a file

@@ -47,12 +47,36 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayerTestScriptsRegistrati
             .Method<&::PlayerTestScripts::MouseMessageReceiver::OnMouseClicked>("OnMouseClicked")
             .Method<&::PlayerTestScripts::MouseMessageReceiver::OnMouseReleased>("OnMouseReleased");
     }
+    [[gnu::noinline]] static void Define_PlayerTestScripts_TimelineNotificationMarker(Image* image)
+    {
+        DefineClass<::PlayerTestScripts::TimelineNotificationMarker>(image, "PlayerTestScripts", "TimelineNotificationMarker")
+            .Interface<::QuarnEngine::Timeline::TrackMarker>()
+            .Interface<::QuarnEngine::Playables::INotification>()
+            .Field("m_Time", &::PlayerTestScripts::TimelineNotificationMarker::m_Time)
+            .WithAttribute<::QuarnEngine::SerializeField>()
+            .Field("m_ParentTrack", &::PlayerTestScripts::TimelineNotificationMarker::m_ParentTrack, kFieldPrivate)
+            .Constructor()
+            .Method<&::PlayerTestScripts::TimelineNotificationMarker::get_parent>("get_parent", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::PlayerTestScripts::TimelineNotificationMarker::get_time>("get_time", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::PlayerTestScripts::TimelineNotificationMarker::set_time>("set_time", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::PlayerTestScripts::TimelineNotificationMarker::Initialize>("Initialize", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_PlayerTestScripts_NotificationCounter(Image* image)
+    {
+        DefineClass<::PlayerTestScripts::NotificationCounter>(image, "PlayerTestScripts", "NotificationCounter")
+            .Interface<::QuarnEngine::Playables::INotificationReceiver>()
+            .Field("m_Notified", &::PlayerTestScripts::NotificationCounter::m_Notified)
+            .Constructor()
+            .Method<&::PlayerTestScripts::NotificationCounter::OnNotify>("OnNotify", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     static void Register(Image* image)
     {
         Define_PlayerTestScripts_SceneGraphOwner(image);
         Define_PlayerTestScripts_GUIBoxAndLabel(image);
         Define_PlayerTestScripts_GUIDeveloperPanel(image);
         Define_PlayerTestScripts_MouseMessageReceiver(image);
+        Define_PlayerTestScripts_TimelineNotificationMarker(image);
+        Define_PlayerTestScripts_NotificationCounter(image);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
+#include "ScriptAPI/Director/DirectorModuleScripts.h"
 
 namespace TimelineTests
 {
@@ -15,6 +16,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterAnimationModuleScripts,
+                                            &QuarnEngine::RegisterDirectorModuleScripts,
                                             &QuarnEngine::Timeline::RegisterTimelineScripts,
                                             &TimelineTestScripts::RegisterTimelineTestScripts}));
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The timeline tests' fixture: the script runtime with the animation module, the timeline package and the
-// test scripts, timelines and tracks made as script code makes them, and every scriptable object they
-// made destroyed after the test.
+// The timeline tests' fixture: the script runtime with the animation and director modules, the timeline
+// package and the test scripts, timelines and tracks made as script code makes them, and every
+// scriptable object they made destroyed after the test.
 #include "Packages/Timeline/SequenceAsset.h"
 #include "Packages/Timeline/Tests/TimelineTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -19,7 +19,11 @@ using ScriptRuntime::Ref;
 class TimelineTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
-    TimelineTest() : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll", "Quarn.Timeline.dll", "TimelineTests.dll"}) {}
+    TimelineTest()
+        : ScriptAPIFixture({"QuarnEngine.AnimationModule.dll", "QuarnEngine.DirectorModule.dll", "Quarn.Timeline.dll",
+                            "TimelineTests.dll"})
+    {
+    }
     // Timelines are edited outside play mode, where deleted parts go at once.
     void SetUp() override;
     void TearDown() override;

@@ -1,7 +1,9 @@
 // A timeline built in code (a group with a track and its sub-track, clips with their curves and timing,
-// markers, the marker track, a legacy clip) written with the serialized-file writer, the two renamed
-// fields stored under their former names, and read back through the script-object transfer.
+// markers, the marker track, a legacy clip; an animation track with its infinite clip and a clip asset)
+// written with the serialized-file writer, the renamed fields stored under their former names, and read
+// back through the script-object transfer.
 #include "Modules/Animation/Public/AnimationClip.h"
+#include "Packages/Timeline/AnimationTrack.h"
 #include "Packages/Timeline/Tests/TimelineFixture.h"
 #include "Packages/Timeline/TrackGroup.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -61,6 +63,9 @@ protected:
         for (::Object* object : m_Read)
             if (object != nullptr)
                 DestroySingleObject(object);
+        for (::Object* script : m_ReadScripts)
+            if (script != nullptr)
+                DestroySingleObject(script);
         CleanupPersistentManager();
         CleanupAsyncReadManager();
         TimelineTest::TearDown();
@@ -106,6 +111,12 @@ protected:
         }
         const std::string path = m_Folder / "timeline.assets";
         EXPECT_TRUE(WriteBytesToFile(path, WriteSerializedFile(file)));
+        // The scripts read back go with the test too: a later test's file reuses their path IDs.
+        for (size_t i = 0; i < scripts; ++i)
+            m_ReadScripts.push_back(PPtr<::Object>(GetPersistentManager().GetInstanceIDFromPathAndFileID(
+                                                       path.c_str(), static_cast<int64_t>(i + 1)))
+                                        .
+                                        operator->());
         for (size_t i = 0; i < objects.size(); ++i)
             m_Read.push_back(PPtr<::Object>(GetPersistentManager().GetInstanceIDFromPathAndFileID(
                                                 path.c_str(), static_cast<int64_t>(scripts + i + 1)))
@@ -120,8 +131,60 @@ protected:
     }
 
     std::vector<::Object*> m_Read;
+    std::vector<::Object*> m_ReadScripts;
     const ScopedTestFolder m_Folder{"timeline-round-trip"};
 };
+
+TEST_F(TimelineRoundTripTest, AnAnimationTrackAndItsClipAssetReadBackWithTheInfiniteClipsFormerFieldNames)
+{
+    Ref<SequenceAsset> timeline = MakeTimeline();
+    Ref<AnimationTrack> track = AddTrack<AnimationTrack>(timeline, nullptr, "animation");
+    ::AnimationClip* clip = ::Object::Produce<::AnimationClip>();
+    clip->AwakeFromLoad(AwakeFromLoadMode::Default);
+    Keep(WrapperOf<QuarnEngine::Object>(clip));
+    track->set_infiniteClip(WrapperOf<QuarnEngine::AnimationClip>(clip));
+    track->set_infiniteClipOffsetPosition({1.0f, 2.0f, 3.0f});
+    track->set_infiniteClipPreExtrapolation(ExtrapolationMode::Repeat);
+    track->set_infiniteTimeOffset(0.25);
+    track->set_trackOffset(TrackOffsetMode::SceneOffsets);
+    track->set_matchAxes(MatchAxesPresets::Position);
+    track->set_position({0.0f, 4.0f, 0.0f});
+    Ref<AnimationClipAsset> asset =
+        ScriptRuntime::Cast<AnimationClipAsset>(track->CreateClipFor(track->get_infiniteClip())->get_asset().Get());
+    asset->set_position({5.0f, 0.0f, 0.0f});
+    asset->set_eulerAngles({0.0f, 30.0f, 0.0f});
+    asset->set_loopMode(ClipLoopMode::Never);
+    asset->set_stripStartOffset(false);
+    // What saving does first: the latest versions.
+    track->OnBeforeSerialize();
+    asset->OnBeforeSerialize();
+
+    const Ref<SequenceAsset> read = WriteAndRead({NativeOf(timeline), NativeOf(track), NativeOf(asset), clip},
+                                                 {{1, {"m_InfiniteOffsetPosition", "m_OpenClipOffsetPosition"}},
+                                                  {1, {"m_InfiniteBeforeMode", "m_OpenClipPreExtrapolation"}},
+                                                  {1, {"m_InfiniteTimeOffset", "m_OpenClipTimeOffset"}}});
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->get_rootTrackCount(), 1);
+    Ref<AnimationTrack> readTrack = ScriptRuntime::As<AnimationTrack>(read->GetRootTrack(0));
+    ASSERT_TRUE(readTrack);
+    ASSERT_TRUE(readTrack->get_infiniteClip());
+    EXPECT_EQ(readTrack->get_infiniteClip()->GetCachedPtr(), static_cast<void*>(m_Read[3]));
+    EXPECT_EQ(readTrack->get_infiniteClipOffsetPosition().z, 3.0f) << "read from m_OpenClipOffsetPosition";
+    EXPECT_EQ(readTrack->get_infiniteClipPreExtrapolation(), ExtrapolationMode::Repeat);
+    EXPECT_EQ(readTrack->get_infiniteTimeOffset(), 0.25);
+    EXPECT_EQ(readTrack->get_trackOffset(), TrackOffsetMode::SceneOffsets) << "the latest version is not upgraded";
+    EXPECT_EQ(readTrack->get_matchAxes(), MatchAxesPresets::Position);
+    EXPECT_EQ(readTrack->get_position().y, 4.0f);
+
+    ASSERT_EQ(readTrack->get_clips()->Length(), 1);
+    Ref<AnimationClipAsset> readAsset = ScriptRuntime::As<AnimationClipAsset>((*readTrack->get_clips())[0]->get_asset());
+    ASSERT_TRUE(readAsset);
+    EXPECT_EQ(readAsset->StoredFormatVersion(), AnimationClipAsset::kFormatVersion);
+    EXPECT_EQ(readAsset->get_position().x, 5.0f);
+    EXPECT_EQ(readAsset->get_eulerAngles().y, 30.0f) << "not recomputed from the obsolete rotation";
+    EXPECT_EQ(readAsset->get_loopMode(), ClipLoopMode::Never);
+    EXPECT_FALSE(readAsset->get_stripStartOffset());
+}
 
 TEST_F(TimelineRoundTripTest, ATimelineReadsBackAsWrittenWithItsFormerFieldNames)
 {
@@ -222,4 +285,5 @@ TEST_F(TimelineRoundTripTest, ATimelineReadsBackAsWrittenWithItsFormerFieldNames
         << "the marker track's notification at 6 s ends it";
     EXPECT_EQ(read->get_outputTrackCount(), timeline->get_outputTrackCount());
 }
+
 } // namespace TimelineTests
