@@ -81,6 +81,7 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
     const float time0 = state.time;
     float threshold = fixedStep ? subStep : kMinSubStep;
     float previous = subStep;
+    const float maxLifetime = procedural ? MaxCurveValue(modules.initialModule.startLifetime) : 0.0f;
     while (state.accumulatedTime >= threshold)
     {
         const float h = CoarsenSubStep(state.accumulatedTime, subStep, previous, duration, data.flags);
@@ -90,7 +91,9 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
             state.AdvanceTime(settings, h - state.delayRemaining);
         if (!settings.looping && state.time >= duration && !state.stopEmitting)
             system.Stop(ParticleSystemStopBehavior::StopEmitting);
-        if (!procedural)
+        if (procedural)
+            AgePendingEmissions(state, h, maxLifetime);
+        else
             UpdateParticles(data, particles, 0, particles.Count(), nullptr, h);
         if (modules.shapeModule.GetEnabled())
             modules.shapeModule.UpdateSpeedAccumulators(settings, state, h);
@@ -99,14 +102,17 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
             float emitting = h;
             if (time0 == 0.0f)
                 ParticleSystem::ConsumeDelay(state.delayRemaining, emitting);
-            if (emitting > 0.0f && modules.emissionModule.GetEnabled() && !procedural)
+            if (emitting > 0.0f && modules.emissionModule.GetEnabled())
             {
                 uint32_t rateCount = 0;
                 const uint32_t total =
                     modules.emissionModule.GetData().EmitOverTime(state.emissionState, rateCount, timeBefore,
                                                                   state.time, duration);
                 const float extra = std::max(state.accumulatedTime / h - 1.0f, 0.0f);
-                EmitStep(data, particles, rateCount, total, state.time, emitting, extra);
+                if (procedural)
+                    system.RecordPendingEmission(rateCount, total, state.time, emitting);
+                else
+                    EmitStep(data, particles, rateCount, total, state.time, emitting, extra);
             }
         }
         const float before = state.accumulatedTime;
@@ -119,7 +125,9 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
         if (fixedStep)
             threshold = h;
     }
-    if (!NeedsSizeEveryStep(system))
+    if (procedural)
+        RegenerateProcedural(data, particles);
+    else if (!NeedsSizeEveryStep(system))
         SizeModules(system, particles, 0, particles.Count());
 }
 

@@ -127,6 +127,12 @@ public:
     // (the burst part, then the rate part) in place of particles; never more than maxNumParticles
     // together unless the buffer is a ring.
     void RecordPendingEmission(uint32_t rateCount, uint32_t totalCount, float time, float emittingTime);
+    // Whether an update may take the closed-form path: supported, nothing from outside wrote particles and no
+    // user job reads them.
+    bool UsesProceduralPath() const;
+    // The closed-form rebuild: the particles of every pending record started, placed and moved over their ages
+    // (gravity, rotation, velocity and force integrals), the dead dropped, the records consumed.
+    static void RegenerateProcedural(ParticleSystemUpdateData& data, ParticleSystemParticles& particles);
     // A new automatic seed and the emission bookkeeping restarted, for the system and its direct
     // sub-emitters.
     void Restart();
@@ -190,9 +196,11 @@ public:
     // The cached transforms of the systems the renderers draw, before their geometry jobs start.
     static void PrepareGeometryJobs(ParticleSystemRenderer* const* renderers, size_t count);
 
-    // Run on the job worker after each update body, with that update's data (tools and tests).
+    // Run after each update body, with that update's data (tools and tests): on the job worker for the frame, on
+    // the calling thread for Simulate.
     using UpdateObserver = void (*)(const struct ParticleSystemUpdateData& data);
     static void SetUpdateObserver(UpdateObserver observer);
+    static void ObserveUpdate(const ParticleSystemUpdateData& data);
 
     // --- overrides ---
     // Stopped and emptied, out of the live list, its transform no longer followed.
@@ -288,6 +296,8 @@ private:
     void SimulateSingle(float t, int32_t updateFlags);
 
     // The update body's pieces (ParticleSystemUpdate*.cpp).
+    // Every pending record grows one step older; records past the longest start lifetime go.
+    static void AgePendingEmissions(ParticleSystemState& state, float step, float maxLifetime);
     static void UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, float subStep);
     static void UpdateParticles(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
                                 size_t end, size_t* killCounter, float dt);
@@ -334,4 +344,8 @@ private:
     int32_t m_LiveIndex = -1;
     bool m_JobPending = false;
     JobFence m_JobFence;
+    // The user particle job: its data block (the script side's) and the system's own buffer for it.
+    const struct ParticleScriptJobData* m_ScriptJobData = nullptr;
+    void* m_ScriptJobBuffer = nullptr;
+    size_t m_ScriptJobBufferSize = 0;
 };
