@@ -131,6 +131,26 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
         SizeModules(system, particles, 0, particles.Count());
 }
 
+void ParticleSystem::ApplyChannels(const ParticleSystem& system, ParticleSystemParticles& particles)
+{
+    const ParticleSystemModules& modules = *system.m_Modules;
+    if (modules.initialModule.size3D)
+        particles.EnableSize3D();
+    if (modules.initialModule.rotation3D ||
+        (modules.rotationModule.GetEnabled() && modules.rotationModule.separateAxes) ||
+        (modules.rotationBySpeedModule.GetEnabled() && modules.rotationBySpeedModule.separateAxes))
+        particles.EnableRotation3D();
+    if (modules.rotationModule.GetEnabled() || modules.rotationBySpeedModule.GetEnabled())
+        particles.EnableAngularVelocity();
+    if (modules.sizeModule.GetEnabled() || modules.sizeBySpeedModule.GetEnabled() ||
+        modules.clampVelocityModule.DragNeedsSize())
+        particles.EnableCurrentSize();
+    if (modules.velocityModule.GetEnabled() && modules.velocityModule.NeedsSpeedModifier())
+        particles.EnableVelocityScale();
+    if (modules.inheritVelocityModule.GetEnabled() && modules.inheritVelocityModule.SharesOverLifetime())
+        particles.EnableInitialVelocity();
+}
+
 void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
 {
     using namespace ParticleSystemUpdateCpp;
@@ -152,21 +172,7 @@ void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
         state.emitterVelocity = (emitterPosition - state.previousEmitterPosition) / step;
 
     particles.collisionEvents.clear();
-    if (modules.initialModule.size3D)
-        particles.EnableSize3D();
-    if (modules.initialModule.rotation3D ||
-        (modules.rotationModule.GetEnabled() && modules.rotationModule.separateAxes) ||
-        (modules.rotationBySpeedModule.GetEnabled() && modules.rotationBySpeedModule.separateAxes))
-        particles.EnableRotation3D();
-    if (modules.rotationModule.GetEnabled() || modules.rotationBySpeedModule.GetEnabled())
-        particles.EnableAngularVelocity();
-    if (modules.sizeModule.GetEnabled() || modules.sizeBySpeedModule.GetEnabled() ||
-        modules.clampVelocityModule.DragNeedsSize())
-        particles.EnableCurrentSize();
-    if (modules.velocityModule.GetEnabled() && modules.velocityModule.NeedsSpeedModifier())
-        particles.EnableVelocityScale();
-    if (modules.inheritVelocityModule.GetEnabled() && modules.inheritVelocityModule.SharesOverLifetime())
-        particles.EnableInitialVelocity();
+    ApplyChannels(system, particles);
 
     step *= std::max(settings.simulationSpeed, 0.0f);
     const float subStep =

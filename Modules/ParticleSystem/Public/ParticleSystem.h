@@ -18,7 +18,6 @@
 
 class ParticleSystemRenderer;
 struct ParticleEmissionBlock;
-struct ParticleExplicitRecord;
 
 // Bits of Simulate's flags.
 namespace ParticleSystemSimulateFlags
@@ -61,6 +60,35 @@ constexpr int32_t kFixedStep = 1 << 0;       // the world is not playing: steps 
 constexpr int32_t kProcedural = 1 << 1;      // rebuild the particles from the emission records
 constexpr int32_t kNoStepCoarsening = 1 << 2; // large steps are not taken in fewer sub-steps
 } // namespace ParticleSystemUpdateFlags
+
+// The script's emit parameters: a particle record, then eleven bytes that say which of its values are set
+// (the rest are drawn by the initial module) and whether the shape still applies to a set position.
+struct ParticleEmitParams
+{
+    enum Flag : uint32_t
+    {
+        kPositionSet = 0,
+        kVelocitySet,
+        kAxisOfRotationSet,
+        kRotationSet,
+        kAngularVelocitySet,
+        kStartSizeSet,
+        kStartColorSet,
+        kRandomSeedSet,
+        kStartLifetimeSet,
+        kMeshIndexSet,
+        kApplyShapeToPosition,
+        kFlagCount,
+    };
+    ParticleExplicitRecord particle;
+    uint8_t flags[kFlagCount] = {};
+};
+
+// One particle's value of a custom data stream (the script's float4).
+struct ParticleCustomValue
+{
+    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
 
 class ParticleSystem final : public Component
 {
@@ -256,6 +284,32 @@ public:
     // Particle i as the script's record and back (remaining lifetime, start lifetime, the 3D switches).
     static void ParticleToRecord(const ParticleSystemParticles& particles, size_t i, ParticleExplicitRecord& record);
     static void RecordToParticle(const ParticleExplicitRecord& record, ParticleSystemParticles& particles, size_t i);
+    // One particle as the record gives it (its remaining lifetime held to its start lifetime; none without life
+    // left), switching on the channels the record uses.
+    void EmitParticleExternal(const ParticleExplicitRecord& record);
+    // count copies of the parameters' particle (at most what the buffer can take), the values it does not set
+    // drawn by the initial module, placed by the shape unless the position is set, given the start speed unless
+    // the velocity is set.
+    void EmitWithParams(const ParticleEmitParams& params, int32_t count);
+    // Custom data stream 0 or 1: the first min(count, length) particles take the values (the stream is switched
+    // on); the read gives as many, zeros for a stream that is off, and returns how many.
+    static constexpr int32_t kCustomDataStreamCount = 2;
+    void SetCustomParticleData(const ParticleCustomValue* values, size_t length, int32_t stream);
+    size_t GetCustomParticleData(ParticleCustomValue* values, size_t length, int32_t stream) const;
+    // The main settings as scripts set them (after SyncJobs): a multiplier sets the curve's scalar and rebuilds
+    // its fast form; the start delay's scalars stay at or above 0 and the delay is drawn again; the speed is held
+    // to [0, 100], the simulation space and scaling mode to their values, the particle cap to 0 or more; values
+    // that are no number change nothing. Play-on-awake goes to the effect's topmost system and every system
+    // below it.
+    void SetCurveMultiplier(MinMaxCurve& curve, float value);
+    void SetStartDelayMultiplier(float value);
+    void SetSimulationSpeed(float value);
+    void SetSimulationSpace(int32_t value);
+    void SetScalingMode(int32_t value);
+    void SetMaxParticles(int32_t value);
+    void SetPlayOnAwakeTree(bool value);
+    // The texture sheet's tile counts the geometry jobs cut frames by: 1 and 1 without a sheet.
+    void GetUVTiles(int32_t& tilesX, int32_t& tilesY) const;
     // Warns of a disabled sub-emitter module or an index past its entries.
     void TriggerSubEmitter(int32_t index);
     // The geometry jobs' need: the axis of rotation kept for every particle.
@@ -296,6 +350,12 @@ private:
     void SimulateSingle(float t, int32_t updateFlags);
 
     // The update body's pieces (ParticleSystemUpdate*.cpp).
+    // The channels the enabled modules need, switched on before particles are written.
+    static void ApplyChannels(const ParticleSystem& system, ParticleSystemParticles& particles);
+    // Script emission's pieces: the channels a record uses, and the records written from the block's first
+    // index with copies of the first up to the end of the block of four.
+    void ApplyExternalChannels(const ParticleExplicitRecord& record);
+    void WriteExternalRecords(const ParticleExplicitRecord* records, size_t count, const ParticleEmissionBlock& block);
     // Every pending record grows one step older; records past the longest start lifetime go.
     static void AgePendingEmissions(ParticleSystemState& state, float step, float maxLifetime);
     static void UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, float subStep);
