@@ -3296,6 +3296,11 @@ void Register_QuarnEngine_ParticleSystem__get_particleCount()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_particleCount", reinterpret_cast<const void*>(&ParticleSystemBindings::get_particleCount));
 }
 
+void Register_QuarnEngine_ParticleSystem__GetJobSystemPtr()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetJobSystemPtr", reinterpret_cast<const void*>(&ParticleSystemBindings::GetJobSystemPtr));
+}
+
 void Register_QuarnEngine_ParticleSystem__get_time()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_time", reinterpret_cast<const void*>(&ParticleSystemBindings::get_time));
@@ -3309,6 +3314,11 @@ void Register_QuarnEngine_ParticleSystem__get_randomSeed()
 void Register_QuarnEngine_ParticleSystem__Clear()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::Clear", reinterpret_cast<const void*>(&ParticleSystemBindings::Clear));
+}
+
+void Register_QuarnEngine_ParticleSystem__ClearJob()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ClearJob", reinterpret_cast<const void*>(&ParticleSystemBindings::ClearJob));
 }
 
 void Register_QuarnEngine_ParticleSystem__EmitOld_Internal()
@@ -6338,9 +6348,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_ParticleSystem__GetCustomParticleData();
     Register_QuarnEngine_ParticleSystem__GetParticles();
     Register_QuarnEngine_ParticleSystem__get_particleCount();
+    Register_QuarnEngine_ParticleSystem__GetJobSystemPtr();
     Register_QuarnEngine_ParticleSystem__get_time();
     Register_QuarnEngine_ParticleSystem__get_randomSeed();
     Register_QuarnEngine_ParticleSystem__Clear();
+    Register_QuarnEngine_ParticleSystem__ClearJob();
     Register_QuarnEngine_ParticleSystem__EmitOld_Internal();
     Register_QuarnEngine_ParticleSystem__Emit_Injected();
     Register_QuarnEngine_ParticleSystem__Emit_Internal();

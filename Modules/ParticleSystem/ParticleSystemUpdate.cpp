@@ -200,4 +200,5 @@ void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
         if (ParticleSystem* child = data.subEmitterEntries[i].system)
             child->m_Modules->shapeModule.ReleaseSources();
     modules.shapeModule.ReleaseSources();
+    system.ScheduleScriptJob(particles);
 }

@@ -90,6 +90,32 @@ struct ParticleCustomValue
     float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// The script side's hand-over of a user particle job: its job struct (copied by the system), the struct's job
+// record and size.
+struct ParticleScriptJobData
+{
+    const void* jobStruct = nullptr;
+    const struct JobReflectionData* reflection = nullptr;
+    int32_t structSize = 0;
+};
+
+// What a user particle job reads as its additional data: the live count and the channel arrays, null for a
+// channel that is off (rotation and angular velocity x and y without 3D rotation).
+struct ParticleScriptJobArrays
+{
+    int32_t count = 0;
+    float* position[3] = {};
+    float* velocity[3] = {};
+    float* rotation[3] = {}; // x, y, z
+    float* angularVelocity[3] = {};
+    float* size[3] = {}; // the current size, else the start size
+    ColorRGBA32* color = nullptr;
+    float* age = nullptr;
+    float* invStartLifetime = nullptr;
+    uint32_t* randomSeed = nullptr;
+    float* customData[2][4] = {};
+};
+
 class ParticleSystem final : public Component
 {
     QUARN_DECLARE_OBJECT(ParticleSystem, Component)
@@ -315,6 +341,16 @@ public:
     // The geometry jobs' need: the axis of rotation kept for every particle.
     void EnsureAxisOfRotation() { m_Particles->EnableAxisOfRotation(); }
 
+    // --- the user particle job (main thread, after SyncJobs) ---
+    // Attaches the job: its struct copied into the system's buffer (grown to the struct's size, 16-byte
+    // aligned); a hand-over without struct or record clears instead.
+    void SetScriptJob(const ParticleScriptJobData& job);
+    // Zeroes the buffer and detaches the job.
+    void ClearScriptJob();
+    // Runs the attached job over the particles (at the end of each update, on the update's thread).
+    void ScheduleScriptJob(ParticleSystemParticles& particles);
+    bool HasScriptJob() const { return m_ScriptJobData != nullptr; }
+
     // --- culling (main thread) ---
     // The culling mode with Automatic resolved: a one-shot system always simulates, a loop pauses
     // unseen when it could be rebuilt in closed form and nothing outside changed its particles.
@@ -404,8 +440,10 @@ private:
     int32_t m_LiveIndex = -1;
     bool m_JobPending = false;
     JobFence m_JobFence;
-    // The user particle job: its data block (the script side's) and the system's own buffer for it.
-    const struct ParticleScriptJobData* m_ScriptJobData = nullptr;
+    // The user particle job: its hand-over (null while none is attached) and the system's copy of its struct.
+    void FreeScriptJob();
+    ParticleScriptJobData m_ScriptJob;
+    const ParticleScriptJobData* m_ScriptJobData = nullptr;
     void* m_ScriptJobBuffer = nullptr;
     size_t m_ScriptJobBufferSize = 0;
 };

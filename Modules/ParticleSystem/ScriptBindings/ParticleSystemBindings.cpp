@@ -220,6 +220,23 @@ int32_t GetCustomParticleData(ScriptingObjectPtr self, ScriptingObjectPtr custom
     return static_cast<int32_t>(n);
 }
 
+// The user particle job's hand-over: the system copies the job struct, so the script's block need not outlive
+// the call.
+void GetJobSystemPtr(ScriptingObjectPtr self, const void* jobData)
+{
+    ParticleSystem& system = Synced(self, true);
+    if (jobData == nullptr)
+        return system.ClearScriptJob();
+    ParticleScriptJobData job;
+    std::memcpy(&job, jobData, sizeof(job));
+    system.SetScriptJob(job);
+}
+
+void ClearJob(ScriptingObjectPtr self)
+{
+    Synced(self, true).ClearScriptJob();
+}
+
 void TriggerSubEmitter(ScriptingObjectPtr self, int32_t subEmitterIndex, ScriptingObjectPtr particles)
 {
     Synced(self, true).TriggerSubEmitter(subEmitterIndex);

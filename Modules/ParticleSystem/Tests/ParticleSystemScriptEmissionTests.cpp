@@ -1,5 +1,5 @@
-// Emission of script-given particles, the custom data copies, the main settings as scripts set them, and
-// how writes from outside keep the closed-form path off until a restart.
+// Emission of script-given particles, the custom data copies, the main settings as scripts set them, how
+// writes from outside keep the closed-form path off until a restart, and the user particle job.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/ScriptJobs/JobReflectionData.h"
 
 #include <gtest/gtest.h>
 
@@ -319,3 +320,72 @@ TEST_F(ParticleSystemScriptEmissionTest, WithoutATextureSheetTheGeometryHasOneTi
     EXPECT_EQ(y, 1);
 }
 } // namespace ParticleSystemScriptEmissionTests
+
+namespace ParticleSystemScriptJobTests
+{
+// The user job's struct: what the test's compiled job writes into.
+struct MarkingJob
+{
+    float offset = 0.0f;
+    int32_t runs = 0;
+    int32_t lastCount = 0;
+};
+
+// A compiled execute function: moves every particle along x by the struct's offset.
+extern "C" void MoveAlongX(void* job, void* additionalData, void*, void*, int32_t)
+{
+    MarkingJob& marking = *static_cast<MarkingJob*>(job);
+    const ParticleScriptJobArrays& arrays = *static_cast<const ParticleScriptJobArrays*>(additionalData);
+    ++marking.runs;
+    marking.lastCount = arrays.count;
+    for (int32_t i = 0; i < arrays.count; ++i)
+        arrays.position[0][i] += marking.offset;
+    EXPECT_EQ(arrays.rotation[0], nullptr) << "no x rotation without 3D rotation";
+    EXPECT_NE(arrays.rotation[2], nullptr);
+    EXPECT_EQ(arrays.customData[0][0], nullptr);
+}
+
+class ParticleSystemScriptJobTest : public ParticleSystemObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ParticleSystemObjectTest::SetUp();
+        m_Record.structSize = sizeof(MarkingJob);
+        m_Record.executeMethods[0].compiledFunction.store(reinterpret_cast<void*>(&MoveAlongX));
+    }
+    JobReflectionData m_Record;
+};
+
+TEST_F(ParticleSystemScriptJobTest, TheAttachedJobRunsOnTheSystemsCopyAfterEachUpdateUntilCleared)
+{
+    MarkingJob job;
+    job.offset = 100.0f;
+    m_System->Play();
+    ASSERT_TRUE(m_System->UsesProceduralPath());
+    m_System->SetScriptJob(ParticleScriptJobData{&job, &m_Record, static_cast<int32_t>(sizeof(job))});
+    job.offset = -1.0f; // the system runs its own copy
+    EXPECT_FALSE(m_System->UsesProceduralPath()) << "a user job needs every step";
+    EXPECT_EQ(m_System->GetEffectiveCullingMode(), ParticleSystemCullingMode::AlwaysSimulate);
+
+    m_System->Simulate(0.5f, ParticleSystemSimulateFlags::kFixedStep);
+    const ParticleSystemParticles& particles = m_System->GetParticles();
+    ASSERT_GT(particles.Count(), 0u);
+    for (size_t i = 0; i < particles.Count(); ++i)
+        EXPECT_GT(particles.position[0][i], 50.0f) << i;
+    EXPECT_EQ(job.runs, 0) << "the script side's struct is not the one that runs";
+
+    m_System->ClearScriptJob();
+    EXPECT_FALSE(m_System->HasScriptJob());
+    const float before = particles.position[0][0];
+    m_System->Simulate(0.1f, ParticleSystemSimulateFlags::kFixedStep);
+    EXPECT_LT(particles.position[0][0], before + 50.0f) << "a cleared job runs no more";
+    EXPECT_TRUE(m_System->UsesProceduralPath());
+
+    // A hand-over without struct or record attaches nothing.
+    m_System->SetScriptJob(ParticleScriptJobData{nullptr, &m_Record, 4});
+    EXPECT_FALSE(m_System->HasScriptJob());
+    m_System->SetScriptJob(ParticleScriptJobData{&job, nullptr, 4});
+    EXPECT_FALSE(m_System->HasScriptJob());
+}
+} // namespace ParticleSystemScriptJobTests

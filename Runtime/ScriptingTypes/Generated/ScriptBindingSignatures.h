@@ -1358,12 +1358,16 @@ using QuarnEngine_ParticleSystem__GetCustomParticleData = int32_t(ScriptingObjec
 using QuarnEngine_ParticleSystem__GetParticles = int32_t(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size, int32_t offset);
 // QuarnEngine.ParticleSystem::get_particleCount
 using QuarnEngine_ParticleSystem__get_particleCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::GetJobSystemPtr
+using QuarnEngine_ParticleSystem__GetJobSystemPtr = void(ScriptingObjectPtr self, const void* jobData);
 // QuarnEngine.ParticleSystem::get_time
 using QuarnEngine_ParticleSystem__get_time = float(ScriptingObjectPtr self);
 // QuarnEngine.ParticleSystem::get_randomSeed
 using QuarnEngine_ParticleSystem__get_randomSeed = uint32_t(ScriptingObjectPtr self);
 // QuarnEngine.ParticleSystem::Clear
 using QuarnEngine_ParticleSystem__Clear = void(ScriptingObjectPtr self, bool withChildren);
+// QuarnEngine.ParticleSystem::ClearJob
+using QuarnEngine_ParticleSystem__ClearJob = void(ScriptingObjectPtr self);
 // QuarnEngine.ParticleSystem::EmitOld_Internal
 using QuarnEngine_ParticleSystem__EmitOld_Internal = void(ScriptingObjectPtr self, void* particle);
 // QuarnEngine.ParticleSystem::Emit_Injected
@@ -3325,9 +3329,11 @@ ScriptBindingTypes::QuarnEngine_ParticleSystem__get_useAutoRandomSeed get_useAut
 ScriptBindingTypes::QuarnEngine_ParticleSystem__GetCustomParticleData GetCustomParticleData;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__GetParticles GetParticles;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__get_particleCount get_particleCount;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__GetJobSystemPtr GetJobSystemPtr;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__get_time get_time;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__get_randomSeed get_randomSeed;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__Clear Clear;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__ClearJob ClearJob;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__EmitOld_Internal EmitOld_Internal;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__Emit_Injected Emit_Injected;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__Emit_Internal Emit_Internal;
