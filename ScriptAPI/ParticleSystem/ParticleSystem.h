@@ -1,7 +1,7 @@
 #pragma once
-// QuarnEngine.ParticleSystem: the script face of the engine's particle emitter component, and its
+// QuarnEngine.ParticleSystem: the script face of the engine's particle emitter component, its
 // emission module, a value that reaches its system's emission settings (emission on and off, the
-// rates over time and distance). A destroyed system, or a module taken from none, raises
+// rates over time and distance), and its main module, which reaches the main settings and start values. A destroyed system, or a module taken from none, raises
 // NullReferenceException. Main thread.
 // ParticleSystem.MinMaxCurve is a plain value (a constant, two constants, a curve or two curves, and
 // the curve's multiplier) that stored level data and the module rates carry; MinMaxGradient is its
@@ -109,6 +109,29 @@ public:
         void set_rateOverDistance(const MinMaxCurve& value);
     };
 
+    // The main settings and start values of the system it was taken from.
+    struct MainModule
+    {
+        SCRIPT_STRUCT(MainModule)
+        ScriptRuntime::Ref<ParticleSystem> m_ParticleSystem;
+
+        float get_duration();
+        bool get_loop();
+        void set_loop(bool value);
+        float get_simulationSpeed();
+        void set_simulationSpeed(float value);
+        int32_t get_maxParticles();
+        void set_maxParticles(int32_t value);
+        bool get_playOnAwake();
+        void set_playOnAwake(bool value);
+        float get_startDelayMultiplier();
+        void set_startDelayMultiplier(float value);
+        float get_startLifetimeMultiplier();
+        void set_startLifetimeMultiplier(float value);
+        MinMaxGradient get_startColor();
+        void set_startColor(const MinMaxGradient& value);
+    };
+
     // One particle as scripts read and write it (128 bytes, the engine's record).
     struct Particle
     {
@@ -143,6 +166,7 @@ public:
     };
 
     EmissionModule get_emission();
+    MainModule get_main();
 
     // The operations with children act on every system below this one too.
     void Play(bool withChildren);

@@ -275,6 +275,7 @@ public:
     ParticleSystemReadOnlyState& EditSettings() { return m_Settings; }
     ParticleSystemState& GetState() { return m_State; }
     ParticleSystemModules& GetModules() { return *m_Modules; }
+    const ParticleSystemModules& GetModules() const { return *m_Modules; }
     ParticleSystemParticles& GetParticles() { return *m_Particles; }
 
     // Set when script code changed a module value: what the system derives from its settings

@@ -28,9 +28,7 @@ template <class Get> float GetScalar(ScriptingObjectPtr particleSystem, Get get)
 {
     if (particleSystem == nullptr)
         return MinMaxCurve::SharedDefault().GetScalar();
-    return ModuleValueBindings::GetPlain(particleSystem, [&get](const ParticleSystem& system) {
-        return get(const_cast<ParticleSystem&>(system)).GetScalar();
-    });
+    return get(ModuleValueBindings::GetModuleSystem(particleSystem)).GetScalar();
 }
 
 template <class Get> void SetScalar(ScriptingObjectPtr particleSystem, float value, Get get)
@@ -151,7 +149,7 @@ void set_playOnAwake_Injected(ScriptingObjectPtr particleSystem, bool value)
 int32_t get_maxParticles_Injected(ScriptingObjectPtr particleSystem)
 {
     return ModuleValueBindings::GetPlain(particleSystem, [](const ParticleSystem& system) {
-        return const_cast<ParticleSystem&>(system).GetModules().initialModule.maxNumParticles;
+        return system.GetModules().initialModule.maxNumParticles;
     });
 }
 

@@ -41,6 +41,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
         DefineClass<::QuarnEngine::ParticleSystem>(image, "QuarnEngine", "ParticleSystem")
             .Constructor()
             .Method<&::QuarnEngine::ParticleSystem::get_emission>("get_emission")
+            .Method<&::QuarnEngine::ParticleSystem::get_main>("get_main")
             .Method<&::QuarnEngine::ParticleSystem::Play>("Play")
             .Method<&::QuarnEngine::ParticleSystem::Pause>("Pause")
             .Method<&::QuarnEngine::ParticleSystem::Stop>("Stop")
@@ -119,6 +120,27 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_rateOverTimeMultiplier>("get_rateOverTimeMultiplier")
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_rateOverDistance>("set_rateOverDistance");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_MainModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::MainModule>(image, "", "MainModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::MainModule::m_ParticleSystem)
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_duration>("get_duration")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_loop>("get_loop")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_loop>("set_loop")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_simulationSpeed>("get_simulationSpeed")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_simulationSpeed>("set_simulationSpeed")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_maxParticles>("get_maxParticles")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_maxParticles>("set_maxParticles")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_playOnAwake>("get_playOnAwake")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_playOnAwake>("set_playOnAwake")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startDelayMultiplier>("get_startDelayMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startDelayMultiplier>("set_startDelayMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startLifetimeMultiplier>("get_startLifetimeMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startLifetimeMultiplier>("set_startLifetimeMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startColor>("get_startColor")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startColor>("set_startColor");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_Particle(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystem::Particle>(image, "", "Particle")
@@ -165,6 +187,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
         Define_QuarnEngine_ParticleSystem_MinMaxCurve(image);
         Define_QuarnEngine_ParticleSystem_MinMaxGradient(image);
         Define_QuarnEngine_ParticleSystem_EmissionModule(image);
+        Define_QuarnEngine_ParticleSystem_MainModule(image);
         Define_QuarnEngine_ParticleSystem_Particle(image);
         Define_QuarnEngine_ParticleSystemRenderer(image);
     }

@@ -203,3 +203,54 @@ TEST_F(ParticleSystemScriptTest, OperationsOnADestroyedSystemOrANullArrayRaise)
               "NullReferenceException");
 }
 } // namespace ParticleSystemScriptTests
+
+namespace ParticleSystemScriptTests
+{
+TEST_F(ParticleSystemScriptTest, TheMainModuleReachesTheMainSettingsWithTheirClamps)
+{
+    ::ParticleSystem* native = nullptr;
+    ScriptParticles::MainModule main = MakeEffect(native)->GetComponent<ScriptParticles>()->get_main();
+    EXPECT_EQ(main.get_duration(), native->GetSettings().lengthInSec);
+    main.set_loop(false);
+    EXPECT_FALSE(native->GetSettings().looping);
+    EXPECT_FALSE(main.get_loop());
+    main.set_simulationSpeed(500.0f);
+    EXPECT_EQ(main.get_simulationSpeed(), 100.0f);
+    main.set_maxParticles(-3);
+    EXPECT_EQ(native->GetModules().initialModule.maxNumParticles, 0);
+    main.set_startLifetimeMultiplier(2.5f);
+    EXPECT_EQ(native->GetModules().initialModule.startLifetime.GetScalar(), 2.5f);
+    EXPECT_EQ(main.get_startLifetimeMultiplier(), 2.5f);
+    main.set_startDelayMultiplier(-1.0f);
+    EXPECT_EQ(main.get_startDelayMultiplier(), 0.0f);
+    main.set_playOnAwake(false);
+    EXPECT_FALSE(native->GetSettings().playOnAwake);
+
+    ScriptParticles::MinMaxGradient color{};
+    color.Ctor(QuarnEngine::Color{1.0f, 0.0f, 0.0f, 1.0f}, QuarnEngine::Color{0.0f, 0.0f, 1.0f, 0.5f});
+    main.set_startColor(color);
+    EXPECT_EQ(native->GetModules().initialModule.startColor.GetMode(), MinMaxGradientState::TwoColors);
+    const ScriptParticles::MinMaxGradient back = main.get_startColor();
+    EXPECT_EQ(back.m_Mode, QuarnEngine::ParticleSystemGradientMode::TwoColors);
+    EXPECT_EQ(back.m_ColorMin.r, 1.0f);
+    EXPECT_EQ(back.m_ColorMax.a, 0.5f);
+}
+
+TEST_F(ParticleSystemScriptTest, AMainModuleOfNoSystemAnswersTheWhiteDefaultColourAndRefusesSettings)
+{
+    ScriptParticles::MainModule none{};
+    const ScriptParticles::MinMaxGradient color = none.get_startColor();
+    EXPECT_EQ(color.m_Mode, QuarnEngine::ParticleSystemGradientMode::Color);
+    EXPECT_EQ(color.m_ColorMax.r, 1.0f);
+    EXPECT_EQ(color.m_ColorMax.g, 1.0f);
+    EXPECT_EQ(color.m_ColorMax.a, 1.0f);
+    EXPECT_EQ(RaisedBy([&] { none.set_loop(true); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { none.set_startColor(color); }).className, "NullReferenceException");
+
+    ::ParticleSystem* native = nullptr;
+    ScriptParticles::MainModule main = MakeEffect(native)->GetComponent<ScriptParticles>()->get_main();
+    DestroySingleObject(native);
+    EXPECT_EQ(RaisedBy([&] { main.get_duration(); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { main.set_simulationSpeed(1.0f); }).className, "NullReferenceException");
+}
+} // namespace ParticleSystemScriptTests
