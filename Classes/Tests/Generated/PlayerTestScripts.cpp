@@ -47,12 +47,27 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayerTestScriptsRegistrati
             .Method<&::PlayerTestScripts::MouseMessageReceiver::OnMouseClicked>("OnMouseClicked")
             .Method<&::PlayerTestScripts::MouseMessageReceiver::OnMouseReleased>("OnMouseReleased");
     }
+    [[gnu::noinline]] static void Define_PlayerTestScripts_BlendedPoseGraphOwner(Image* image)
+    {
+        DefineClass<::PlayerTestScripts::BlendedPoseGraphOwner>(image, "PlayerTestScripts", "BlendedPoseGraphOwner")
+            .StaticField("kFirstWeight", &::PlayerTestScripts::BlendedPoseGraphOwner::kFirstWeight, kFieldPublic | kFieldLiteral)
+            .StaticField("kSecondWeight", &::PlayerTestScripts::BlendedPoseGraphOwner::kSecondWeight, kFieldPublic | kFieldLiteral)
+            .Field("m_First", &::PlayerTestScripts::BlendedPoseGraphOwner::m_First)
+            .Field("m_Second", &::PlayerTestScripts::BlendedPoseGraphOwner::m_Second)
+            .Field("m_Graph", &::PlayerTestScripts::BlendedPoseGraphOwner::m_Graph)
+            .Field("m_FirstPlayable", &::PlayerTestScripts::BlendedPoseGraphOwner::m_FirstPlayable)
+            .Field("m_Built", &::PlayerTestScripts::BlendedPoseGraphOwner::m_Built)
+            .Constructor()
+            .Method<&::PlayerTestScripts::BlendedPoseGraphOwner::Start>("Start", kMethodPrivate)
+            .Method<&::PlayerTestScripts::BlendedPoseGraphOwner::OnDestroy>("OnDestroy", kMethodPrivate);
+    }
     static void Register(Image* image)
     {
         Define_PlayerTestScripts_SceneGraphOwner(image);
         Define_PlayerTestScripts_GUIBoxAndLabel(image);
         Define_PlayerTestScripts_GUIDeveloperPanel(image);
         Define_PlayerTestScripts_MouseMessageReceiver(image);
+        Define_PlayerTestScripts_BlendedPoseGraphOwner(image);
     }
 };
 
