@@ -2,6 +2,8 @@
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
+#include <cstddef>
+
 namespace QuarnEngine
 {
 namespace ParticleSystemCpp
@@ -54,6 +56,8 @@ QUARN_PARTICLE_SYSTEM_NATIVE(Clear, "(System.Boolean)");
 QUARN_PARTICLE_SYSTEM_NATIVE(IsAlive, "(System.Boolean)");
 QUARN_PARTICLE_SYSTEM_NATIVE(Simulate, "(System.Single,System.Boolean,System.Boolean,System.Boolean)");
 QUARN_PARTICLE_SYSTEM_NATIVE(Emit_Internal, "(System.Int32)");
+QUARN_PARTICLE_SYSTEM_NATIVE(Emit_Injected, "(QuarnEngine.ParticleSystem/EmitParams&,System.Int32)");
+QUARN_PARTICLE_SYSTEM_NATIVE(EmitOld_Internal, "(QuarnEngine.ParticleSystem/Particle&)");
 QUARN_PARTICLE_SYSTEM_NATIVE(GetParticles, "(QuarnEngine.ParticleSystem/Particle[],System.Int32,System.Int32)");
 QUARN_PARTICLE_SYSTEM_NATIVE(SetParticles, "(QuarnEngine.ParticleSystem/Particle[],System.Int32,System.Int32)");
 QUARN_PARTICLE_SYSTEM_NATIVE(TriggerSubEmitter, "(System.Int32,System.Collections.Generic.List`1<QuarnEngine.ParticleSystem/Particle>)");
@@ -75,6 +79,8 @@ QUARN_PARTICLE_SYSTEM_NATIVE(get_proceduralSimulationSupported, "()");
 using namespace ParticleSystemCpp;
 
 static_assert(sizeof(ParticleSystem::Particle) == 128, "the engine's particle record");
+static_assert(sizeof(ParticleSystem::EmitParams) == 140 && offsetof(ParticleSystem::EmitParams, m_PositionSet) == 128,
+              "the engine's emit parameters: the record, then eleven flag bytes");
 
 void ParticleSystem::Play(bool withChildren)
 {
@@ -109,6 +115,17 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 void ParticleSystem::Emit(int32_t count)
 {
     s_Emit_Internal(this, count);
+}
+
+void ParticleSystem::Emit(const EmitParams& emitParams, int32_t count)
+{
+    s_Emit_Injected(this, &emitParams, count);
+}
+
+void ParticleSystem::Emit(const Particle& particle)
+{
+    // The native reads the record in place; it changes nothing in it.
+    s_EmitOld_Internal(this, const_cast<Particle*>(&particle));
 }
 
 int32_t ParticleSystem::GetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset)

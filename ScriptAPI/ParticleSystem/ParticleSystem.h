@@ -165,6 +165,44 @@ public:
         void set_randomSeed(uint32_t value) { m_RandomSeed = value; }
     };
 
+    // A particle to emit and which of its values are set: the system draws the others as its own emission
+    // would (eleven flags after the particle, the engine's emit parameters).
+    struct EmitParams
+    {
+        SCRIPT_STRUCT(EmitParams)
+        Particle m_Particle;
+        bool m_PositionSet;
+        bool m_VelocitySet;
+        bool m_AxisOfRotationSet;
+        bool m_RotationSet;
+        bool m_AngularVelocitySet;
+        bool m_StartSizeSet;
+        bool m_StartColorSet;
+        bool m_RandomSeedSet;
+        bool m_StartLifetimeSet;
+        bool m_MeshIndexSet;
+        bool m_ApplyShapeToPosition;
+
+        void set_position(Vector3 value)
+        {
+            m_Particle.m_Position = value;
+            m_PositionSet = true;
+        }
+        void set_velocity(Vector3 value)
+        {
+            m_Particle.m_Velocity = value;
+            m_VelocitySet = true;
+        }
+        void set_startLifetime(float value)
+        {
+            m_Particle.m_StartLifetime = value;
+            m_Particle.m_Lifetime = value;
+            m_StartLifetimeSet = true;
+        }
+        bool get_applyShapeToPosition() const { return m_ApplyShapeToPosition; }
+        void set_applyShapeToPosition(bool value) { m_ApplyShapeToPosition = value; }
+    };
+
     EmissionModule get_emission();
     MainModule get_main();
 
@@ -176,6 +214,10 @@ public:
     bool IsAlive(bool withChildren);
     void Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep);
     void Emit(int32_t count);
+    // count particles of the parameters; the values they do not set are drawn.
+    void Emit(const EmitParams& emitParams, int32_t count);
+    // One particle exactly as given.
+    void Emit(const Particle& particle);
     // Copies up to size particles (the array's length for size -1) from offset; returns how many.
     int32_t GetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset);
     void SetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset);

@@ -48,7 +48,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::Clear>("Clear")
             .Method<&::QuarnEngine::ParticleSystem::IsAlive>("IsAlive")
             .Method<&::QuarnEngine::ParticleSystem::Simulate>("Simulate")
-            .Method<&::QuarnEngine::ParticleSystem::Emit>("Emit")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(int)>(&::QuarnEngine::ParticleSystem::Emit)>("Emit")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(const ::QuarnEngine::ParticleSystem::EmitParams &, int)>(&::QuarnEngine::ParticleSystem::Emit)>("Emit")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(const ::QuarnEngine::ParticleSystem::Particle &)>(&::QuarnEngine::ParticleSystem::Emit)>("Emit")
             .Method<&::QuarnEngine::ParticleSystem::GetParticles>("GetParticles")
             .Method<&::QuarnEngine::ParticleSystem::SetParticles>("SetParticles")
             .Method<&::QuarnEngine::ParticleSystem::TriggerSubEmitter>("TriggerSubEmitter")
@@ -172,6 +174,28 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::Particle::get_randomSeed>("get_randomSeed")
             .Method<&::QuarnEngine::ParticleSystem::Particle::set_randomSeed>("set_randomSeed");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_EmitParams(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::EmitParams>(image, "", "EmitParams")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_Particle", &::QuarnEngine::ParticleSystem::EmitParams::m_Particle)
+            .Field("m_PositionSet", &::QuarnEngine::ParticleSystem::EmitParams::m_PositionSet)
+            .Field("m_VelocitySet", &::QuarnEngine::ParticleSystem::EmitParams::m_VelocitySet)
+            .Field("m_AxisOfRotationSet", &::QuarnEngine::ParticleSystem::EmitParams::m_AxisOfRotationSet)
+            .Field("m_RotationSet", &::QuarnEngine::ParticleSystem::EmitParams::m_RotationSet)
+            .Field("m_AngularVelocitySet", &::QuarnEngine::ParticleSystem::EmitParams::m_AngularVelocitySet)
+            .Field("m_StartSizeSet", &::QuarnEngine::ParticleSystem::EmitParams::m_StartSizeSet)
+            .Field("m_StartColorSet", &::QuarnEngine::ParticleSystem::EmitParams::m_StartColorSet)
+            .Field("m_RandomSeedSet", &::QuarnEngine::ParticleSystem::EmitParams::m_RandomSeedSet)
+            .Field("m_StartLifetimeSet", &::QuarnEngine::ParticleSystem::EmitParams::m_StartLifetimeSet)
+            .Field("m_MeshIndexSet", &::QuarnEngine::ParticleSystem::EmitParams::m_MeshIndexSet)
+            .Field("m_ApplyShapeToPosition", &::QuarnEngine::ParticleSystem::EmitParams::m_ApplyShapeToPosition)
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_position>("set_position")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_velocity>("set_velocity")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_startLifetime>("set_startLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::get_applyShapeToPosition>("get_applyShapeToPosition")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_applyShapeToPosition>("set_applyShapeToPosition");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemRenderer(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystemRenderer>(image, "QuarnEngine", "ParticleSystemRenderer")
@@ -189,6 +213,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
         Define_QuarnEngine_ParticleSystem_EmissionModule(image);
         Define_QuarnEngine_ParticleSystem_MainModule(image);
         Define_QuarnEngine_ParticleSystem_Particle(image);
+        Define_QuarnEngine_ParticleSystem_EmitParams(image);
         Define_QuarnEngine_ParticleSystemRenderer(image);
     }
 };

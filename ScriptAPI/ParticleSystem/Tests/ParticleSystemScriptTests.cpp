@@ -254,3 +254,37 @@ TEST_F(ParticleSystemScriptTest, AMainModuleOfNoSystemAnswersTheWhiteDefaultColo
     EXPECT_EQ(RaisedBy([&] { main.set_simulationSpeed(1.0f); }).className, "NullReferenceException");
 }
 } // namespace ParticleSystemScriptTests
+
+namespace ParticleSystemScriptTests
+{
+TEST_F(ParticleSystemScriptTest, ScriptEmitsParametersAndWholeParticlesThroughTheNatives)
+{
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    system->Stop(true, QuarnEngine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    ScriptParticles::EmitParams params{};
+    params.set_position(QuarnEngine::Vector3{1.0f, 2.0f, 3.0f});
+    params.set_startLifetime(4.0f);
+    system->Emit(params, 3);
+    ASSERT_EQ(system->get_particleCount(), 3);
+    const ParticleSystemParticles& particles = native->GetParticles();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(particles.position[1][i], 2.0f) << i;
+        EXPECT_FLOAT_EQ(particles.invStartLifetime[i], 0.25f) << i;
+    }
+    EXPECT_FALSE(system->get_proceduralSimulationSupported());
+
+    ScriptParticles::Particle particle{};
+    particle.set_position(QuarnEngine::Vector3{-5.0f, 0.0f, 0.0f});
+    particle.set_startLifetime(2.0f);
+    particle.set_remainingLifetime(1.0f);
+    system->Emit(particle);
+    ASSERT_EQ(system->get_particleCount(), 4);
+    EXPECT_EQ(particles.position[0][3], -5.0f);
+    EXPECT_FLOAT_EQ(particles.age[3], 50.0f) << "half its life left";
+    particle.set_remainingLifetime(0.0f);
+    system->Emit(particle);
+    EXPECT_EQ(system->get_particleCount(), 4) << "no life left: nothing emitted";
+}
+} // namespace ParticleSystemScriptTests
