@@ -61,6 +61,10 @@ QUARN_PARTICLE_SYSTEM_NATIVE(EmitOld_Internal, "(QuarnEngine.ParticleSystem/Part
 QUARN_PARTICLE_SYSTEM_NATIVE(GetParticles, "(QuarnEngine.ParticleSystem/Particle[],System.Int32,System.Int32)");
 QUARN_PARTICLE_SYSTEM_NATIVE(SetParticles, "(QuarnEngine.ParticleSystem/Particle[],System.Int32,System.Int32)");
 QUARN_PARTICLE_SYSTEM_NATIVE(TriggerSubEmitter, "(System.Int32,System.Collections.Generic.List`1<QuarnEngine.ParticleSystem/Particle>)");
+QUARN_PARTICLE_SYSTEM_NATIVE(SetCustomParticleData,
+                             "(System.Collections.Generic.List`1<QuarnEngine.Vector4>,QuarnEngine.ParticleSystemCustomData)");
+QUARN_PARTICLE_SYSTEM_NATIVE(GetCustomParticleData,
+                             "(System.Collections.Generic.List`1<QuarnEngine.Vector4>,QuarnEngine.ParticleSystemCustomData)");
 QUARN_PARTICLE_SYSTEM_NATIVE(get_isPlaying, "()");
 QUARN_PARTICLE_SYSTEM_NATIVE(get_isEmitting, "()");
 QUARN_PARTICLE_SYSTEM_NATIVE(get_isStopped, "()");
@@ -136,6 +140,18 @@ int32_t ParticleSystem::GetParticles(ScriptRuntime::Ref<System::Array<Particle>>
 void ParticleSystem::SetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset)
 {
     s_SetParticles(this, reinterpret_cast<ScriptingArrayPtr>(particles.GetObject()), size, offset);
+}
+
+void ParticleSystem::SetCustomParticleData(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> customData,
+                                           ParticleSystemCustomData streamIndex)
+{
+    s_SetCustomParticleData(this, customData.Get(), static_cast<int32_t>(streamIndex));
+}
+
+int32_t ParticleSystem::GetCustomParticleData(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> customData,
+                                              ParticleSystemCustomData streamIndex)
+{
+    return s_GetCustomParticleData(this, customData.Get(), static_cast<int32_t>(streamIndex));
 }
 
 void ParticleSystem::TriggerSubEmitter(int32_t subEmitterIndex)

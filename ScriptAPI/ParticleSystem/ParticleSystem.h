@@ -10,6 +10,7 @@
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector4.h"
 
 namespace QuarnEngine
 {
@@ -37,6 +38,13 @@ enum class ParticleSystemStopBehavior : int32_t
 {
     StopEmittingAndClear = 0,
     StopEmitting = 1,
+};
+
+// The two custom data streams, by the engine's numbers.
+enum class ParticleSystemCustomData : int32_t
+{
+    Custom1 = 0,
+    Custom2 = 1,
 };
 
 class ParticleSystem : public Component
@@ -222,6 +230,13 @@ public:
     int32_t GetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset);
     void SetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset);
     void TriggerSubEmitter(int32_t subEmitterIndex);
+    // The stream's values of the first particles (as many as the list holds and there are particles); the read
+    // fills as many of the list's entries as it holds and there are particles, zeros for a stream never set,
+    // and returns how many.
+    void SetCustomParticleData(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> customData,
+                               ParticleSystemCustomData streamIndex);
+    int32_t GetCustomParticleData(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> customData,
+                                  ParticleSystemCustomData streamIndex);
 
     bool get_isPlaying();
     bool get_isEmitting();
@@ -241,3 +256,4 @@ public:
 SCRIPT_ENUM(QuarnEngine::ParticleSystemCurveMode)
 SCRIPT_ENUM(QuarnEngine::ParticleSystemGradientMode)
 SCRIPT_ENUM(QuarnEngine::ParticleSystemStopBehavior)
+SCRIPT_ENUM(QuarnEngine::ParticleSystemCustomData)

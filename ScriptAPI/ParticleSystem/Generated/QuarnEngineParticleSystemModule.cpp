@@ -36,6 +36,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .EnumValue("StopEmittingAndClear", ::QuarnEngine::ParticleSystemStopBehavior::StopEmittingAndClear)
             .EnumValue("StopEmitting", ::QuarnEngine::ParticleSystemStopBehavior::StopEmitting);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemCustomData(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystemCustomData>(image, "QuarnEngine", "ParticleSystemCustomData")
+            .EnumValue("Custom1", ::QuarnEngine::ParticleSystemCustomData::Custom1)
+            .EnumValue("Custom2", ::QuarnEngine::ParticleSystemCustomData::Custom2);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystem>(image, "QuarnEngine", "ParticleSystem")
@@ -54,6 +60,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::GetParticles>("GetParticles")
             .Method<&::QuarnEngine::ParticleSystem::SetParticles>("SetParticles")
             .Method<&::QuarnEngine::ParticleSystem::TriggerSubEmitter>("TriggerSubEmitter")
+            .Method<&::QuarnEngine::ParticleSystem::SetCustomParticleData>("SetCustomParticleData")
+            .Method<&::QuarnEngine::ParticleSystem::GetCustomParticleData>("GetCustomParticleData")
             .Method<&::QuarnEngine::ParticleSystem::get_isPlaying>("get_isPlaying")
             .Method<&::QuarnEngine::ParticleSystem::get_isEmitting>("get_isEmitting")
             .Method<&::QuarnEngine::ParticleSystem::get_isStopped>("get_isStopped")
@@ -207,6 +215,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
         Define_QuarnEngine_ParticleSystemCurveMode(image);
         Define_QuarnEngine_ParticleSystemGradientMode(image);
         Define_QuarnEngine_ParticleSystemStopBehavior(image);
+        Define_QuarnEngine_ParticleSystemCustomData(image);
         Define_QuarnEngine_ParticleSystem(image);
         Define_QuarnEngine_ParticleSystem_MinMaxCurve(image);
         Define_QuarnEngine_ParticleSystem_MinMaxGradient(image);

@@ -288,3 +288,34 @@ TEST_F(ParticleSystemScriptTest, ScriptEmitsParametersAndWholeParticlesThroughTh
     EXPECT_EQ(system->get_particleCount(), 4) << "no life left: nothing emitted";
 }
 } // namespace ParticleSystemScriptTests
+
+namespace ParticleSystemScriptTests
+{
+TEST_F(ParticleSystemScriptTest, CustomDataCrossesAsListsOfTheFirstParticles)
+{
+    using Vectors = System::Collections::Generic::List<QuarnEngine::Vector4>;
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    system->Stop(true, QuarnEngine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    system->Emit(2);
+    Ref<Vectors> in = ScriptRuntime::New<Vectors>();
+    for (float k : {1.0f, 2.0f, 3.0f})
+        in->Add(QuarnEngine::Vector4{k, 0.0f, 0.0f, -k});
+    system->SetCustomParticleData(in, QuarnEngine::ParticleSystemCustomData::Custom2);
+    ASSERT_TRUE(native->GetParticles().usesCustomData[1]);
+    EXPECT_EQ(native->GetParticles().customData[1][3][1], -2.0f);
+
+    Ref<Vectors> out = ScriptRuntime::New<Vectors>();
+    for (int i = 0; i < 4; ++i)
+        out->Add(QuarnEngine::Vector4{9.0f, 9.0f, 9.0f, 9.0f});
+    EXPECT_EQ(system->GetCustomParticleData(out, QuarnEngine::ParticleSystemCustomData::Custom2), 2);
+    ASSERT_EQ(out->Count(), 2);
+    EXPECT_EQ((*out)[1].x, 2.0f);
+    EXPECT_EQ((*out)[0].w, -1.0f);
+    EXPECT_EQ(system->GetCustomParticleData(out, QuarnEngine::ParticleSystemCustomData::Custom1), 2);
+    EXPECT_EQ((*out)[1].x, 0.0f) << "a stream never set reads zeros";
+
+    const auto raised = RaisedBy([&] { system->SetCustomParticleData(nullptr, QuarnEngine::ParticleSystemCustomData::Custom1); });
+    EXPECT_EQ(raised.className, "ArgumentNullException");
+}
+} // namespace ParticleSystemScriptTests
