@@ -175,7 +175,6 @@ void get_startColor_Injected(ScriptingObjectPtr particleSystem, void* result)
 
 void set_startColor_Injected(ScriptingObjectPtr particleSystem, const void* value)
 {
-    SyncedModuleSystem(particleSystem);
     ModuleValueBindings::SetValue(particleSystem, *static_cast<const ScriptGradient*>(value), StartColor,
                                   [](MinMaxGradient&) {});
 }

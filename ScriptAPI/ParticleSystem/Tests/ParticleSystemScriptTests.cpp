@@ -14,6 +14,10 @@
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace ParticleSystemScriptTests
 {
 using ScriptAPIFixtures::RaisedBy;
@@ -317,5 +321,41 @@ TEST_F(ParticleSystemScriptTest, CustomDataCrossesAsListsOfTheFirstParticles)
 
     const auto raised = RaisedBy([&] { system->SetCustomParticleData(nullptr, QuarnEngine::ParticleSystemCustomData::Custom1); });
     EXPECT_EQ(raised.className, "ArgumentNullException");
+}
+} // namespace ParticleSystemScriptTests
+
+namespace ParticleSystemScriptTests
+{
+// Each setter finishes the system's scheduled update first: the job never reads a setting while it changes.
+TEST_F(ParticleSystemScriptTest, EverySetterFinishesTheSystemsRunningUpdateFirst)
+{
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    ScriptParticles::MainModule main = system->get_main();
+    ScriptParticles::MinMaxGradient color{};
+    color.Ctor(QuarnEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+    const std::vector<std::pair<const char*, std::function<void()>>> setters = {
+        {"loop", [&] { main.set_loop(true); }},
+        {"simulation speed", [&] { main.set_simulationSpeed(2.0f); }},
+        {"max particles", [&] { main.set_maxParticles(50); }},
+        {"play on awake", [&] { main.set_playOnAwake(true); }},
+        {"start delay", [&] { main.set_startDelayMultiplier(0.0f); }},
+        {"start lifetime", [&] { main.set_startLifetimeMultiplier(3.0f); }},
+        {"start colour", [&] { main.set_startColor(color); }},
+        {"time", [&] { system->set_time(0.5f); }},
+        {"random seed", [&] { system->set_randomSeed(5u); }},
+        {"emit", [&] { system->Emit(1); }},
+        {"emission on", [&] { system->get_emission().set_enabled(true); }},
+    };
+    system->Play(true);
+    for (const auto& [name, set] : setters)
+    {
+        SCOPED_TRACE(name);
+        ::ParticleSystem::BeginUpdateAll();
+        ASSERT_TRUE(native->IsJobPending());
+        set();
+        EXPECT_FALSE(native->IsJobPending());
+        ::ParticleSystem::EndUpdateAll();
+    }
 }
 } // namespace ParticleSystemScriptTests
