@@ -3281,6 +3281,11 @@ void Register_QuarnEngine_ParticleSystem__get_useAutoRandomSeed()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_useAutoRandomSeed", reinterpret_cast<const void*>(&ParticleSystemBindings::get_useAutoRandomSeed));
 }
 
+void Register_QuarnEngine_ParticleSystem__GetCustomParticleData()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetCustomParticleData", reinterpret_cast<const void*>(&ParticleSystemBindings::GetCustomParticleData));
+}
+
 void Register_QuarnEngine_ParticleSystem__GetParticles()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetParticles", reinterpret_cast<const void*>(&ParticleSystemBindings::GetParticles));
@@ -3289,6 +3294,11 @@ void Register_QuarnEngine_ParticleSystem__GetParticles()
 void Register_QuarnEngine_ParticleSystem__get_particleCount()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::get_particleCount", reinterpret_cast<const void*>(&ParticleSystemBindings::get_particleCount));
+}
+
+void Register_QuarnEngine_ParticleSystem__GetJobSystemPtr()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetJobSystemPtr", reinterpret_cast<const void*>(&ParticleSystemBindings::GetJobSystemPtr));
 }
 
 void Register_QuarnEngine_ParticleSystem__get_time()
@@ -3304,6 +3314,21 @@ void Register_QuarnEngine_ParticleSystem__get_randomSeed()
 void Register_QuarnEngine_ParticleSystem__Clear()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::Clear", reinterpret_cast<const void*>(&ParticleSystemBindings::Clear));
+}
+
+void Register_QuarnEngine_ParticleSystem__ClearJob()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ClearJob", reinterpret_cast<const void*>(&ParticleSystemBindings::ClearJob));
+}
+
+void Register_QuarnEngine_ParticleSystem__EmitOld_Internal()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::EmitOld_Internal", reinterpret_cast<const void*>(&ParticleSystemBindings::EmitOld_Internal));
+}
+
+void Register_QuarnEngine_ParticleSystem__Emit_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::Emit_Injected", reinterpret_cast<const void*>(&ParticleSystemBindings::Emit_Injected));
 }
 
 void Register_QuarnEngine_ParticleSystem__Emit_Internal()
@@ -3324,6 +3349,11 @@ void Register_QuarnEngine_ParticleSystem__Play()
 void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory", reinterpret_cast<const void*>(&ParticleSystemBindings::ResetPreMappedBufferMemory));
+}
+
+void Register_QuarnEngine_ParticleSystem__SetCustomParticleData()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::SetCustomParticleData", reinterpret_cast<const void*>(&ParticleSystemBindings::SetCustomParticleData));
 }
 
 void Register_QuarnEngine_ParticleSystem__SetParticles()
@@ -3389,6 +3419,181 @@ void Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_In
 void Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::set_rateOverTime_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::set_rateOverTime_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_loop_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_loop_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_loop_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_playOnAwake_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_playOnAwake_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_playOnAwake_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_maxParticles_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_maxParticles_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_maxParticles_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_duration_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_duration_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_duration_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_gravityModifierMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_gravityModifierMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_gravityModifierMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_simulationSpeed_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_simulationSpeed_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_simulationSpeed_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startDelayMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startDelayMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startLifetimeMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startLifetimeMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startLifetimeMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startRotationMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startRotationMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startRotationMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startRotationXMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startRotationXMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startRotationXMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startRotationYMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startRotationYMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startRotationYMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startRotationZMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startRotationZMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startRotationZMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startSizeMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startSizeMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startSizeMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startSpeedMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startSpeedMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startSpeedMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startColor_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startColor_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startLifetime_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startLifetime_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startLifetime_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_startSpeed_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_startSpeed_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_startSpeed_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_gravityModifierMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_gravityModifierMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_gravityModifierMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_loop_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_loop_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_loop_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_maxParticles_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_maxParticles_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_maxParticles_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_playOnAwake_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_playOnAwake_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_playOnAwake_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_scalingMode_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_scalingMode_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_scalingMode_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_simulationSpace_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_simulationSpace_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_simulationSpace_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_simulationSpeed_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_simulationSpeed_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_simulationSpeed_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_startColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_startColor_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_startColor_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_startDelayMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_startDelayMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_startDelayMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_startLifetimeMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_startLifetimeMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_startLifetimeMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_startRotationMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_startRotationMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_startRotationMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_startRotationXMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_startRotationXMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_startRotationXMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_startRotationYMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_startRotationYMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_startRotationYMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_startRotationZMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_startRotationZMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_startRotationZMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_startSizeMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_startSizeMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_startSizeMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__set_startSpeedMultiplier_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::set_startSpeedMultiplier_Injected", reinterpret_cast<const void*>(&MainModuleBindings::set_startSpeedMultiplier_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_scalingMode_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_scalingMode_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_scalingMode_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_MainModule__get_simulationSpace_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_simulationSpace_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_simulationSpace_Injected));
 }
 
 void Register_QuarnEngine_ParticleSystemRenderer__set_trailMaterial()
@@ -6140,15 +6345,21 @@ void RegisterAllBindings()
     Register_QuarnEngine_ParticleSystem__get_isStopped();
     Register_QuarnEngine_ParticleSystem__get_proceduralSimulationSupported();
     Register_QuarnEngine_ParticleSystem__get_useAutoRandomSeed();
+    Register_QuarnEngine_ParticleSystem__GetCustomParticleData();
     Register_QuarnEngine_ParticleSystem__GetParticles();
     Register_QuarnEngine_ParticleSystem__get_particleCount();
+    Register_QuarnEngine_ParticleSystem__GetJobSystemPtr();
     Register_QuarnEngine_ParticleSystem__get_time();
     Register_QuarnEngine_ParticleSystem__get_randomSeed();
     Register_QuarnEngine_ParticleSystem__Clear();
+    Register_QuarnEngine_ParticleSystem__ClearJob();
+    Register_QuarnEngine_ParticleSystem__EmitOld_Internal();
+    Register_QuarnEngine_ParticleSystem__Emit_Injected();
     Register_QuarnEngine_ParticleSystem__Emit_Internal();
     Register_QuarnEngine_ParticleSystem__Pause();
     Register_QuarnEngine_ParticleSystem__Play();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
+    Register_QuarnEngine_ParticleSystem__SetCustomParticleData();
     Register_QuarnEngine_ParticleSystem__SetParticles();
     Register_QuarnEngine_ParticleSystem__Simulate();
     Register_QuarnEngine_ParticleSystem__Stop();
@@ -6162,6 +6373,41 @@ void RegisterAllBindings()
     Register_QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected();
     Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected();
     Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_loop_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_playOnAwake_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_maxParticles_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_duration_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_gravityModifierMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_simulationSpeed_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startDelayMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startLifetimeMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startRotationMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startRotationXMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startRotationYMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startRotationZMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startSizeMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startSpeedMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startColor_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startLifetime_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_startSpeed_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_gravityModifierMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_loop_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_maxParticles_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_playOnAwake_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_scalingMode_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_simulationSpace_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_simulationSpeed_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_startColor_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_startDelayMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_startLifetimeMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_startRotationMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_startRotationXMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_startRotationYMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_startRotationZMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_startSizeMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__set_startSpeedMultiplier_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_scalingMode_Injected();
+    Register_QuarnEngine_ParticleSystem_MainModule__get_simulationSpace_Injected();
     Register_QuarnEngine_ParticleSystemRenderer__set_trailMaterial();
     Register_QuarnEngine_Physics__get_defaultContactOffset();
     Register_QuarnEngine_Physics__get_defaultPhysicsScene_Injected();

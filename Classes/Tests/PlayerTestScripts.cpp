@@ -11,6 +11,9 @@
 #include "ScriptAPI/IMGUI/GUI.h"
 #include "ScriptAPI/IMGUI/GUIClip.h"
 #include "ScriptAPI/IMGUI/GUIContent.h"
+#include "ScriptAPI/Animation/AnimationPlayableOutput.h"
+#include "ScriptAPI/Animation/AnimationPlayables.h"
+#include "ScriptAPI/Animation/Animator.h"
 
 namespace PlayerTestScripts
 {
@@ -29,6 +32,34 @@ void SceneGraphOwner::Awake()
 void SceneGraphOwner::OnDestroy()
 {
     GetDirectorManager().DestroyGraph(AsEngine<PlayableGraphHandle>(m_Graph));
+}
+
+void BlendedPoseGraphOwner::Start()
+{
+    using namespace QuarnEngine::Animations;
+    const PlayableGraphHandle handle = GetDirectorManager().CreateGraph("Blended Pose Graph Owner");
+    ::PlayableGraph* engineGraph = ResolvePlayableGraph(handle);
+    engineGraph->SetTimeUpdateMode(kDirectorUpdateGameTime);
+    m_Graph = AsScript<QuarnEngine::Playables::PlayableGraph>(handle);
+    const AnimationClipPlayable first = AnimationClipPlayable::Create(m_Graph, m_First);
+    const AnimationClipPlayable second = AnimationClipPlayable::Create(m_Graph, m_Second);
+    const AnimationMixerPlayable mixer = AnimationMixerPlayable::Create(m_Graph, 2, false);
+    m_Graph.Connect(first.GetHandle(), 0, mixer.GetHandle(), 0);
+    m_Graph.Connect(second.GetHandle(), 0, mixer.GetHandle(), 1);
+    mixer.GetHandle().SetInputWeight(0, kFirstWeight);
+    mixer.GetHandle().SetInputWeight(1, kSecondWeight);
+    const AnimationPlayableOutput output =
+        AnimationPlayableOutput::Create(m_Graph, SCRIPT_STR("Pose"), GetComponent<QuarnEngine::Animator>());
+    output.GetHandle().SetSourcePlayable(mixer.GetHandle());
+    m_FirstPlayable = first.GetHandle();
+    engineGraph->Play();
+    m_Built = true;
+}
+
+void BlendedPoseGraphOwner::OnDestroy()
+{
+    if (m_Built)
+        GetDirectorManager().DestroyGraph(AsEngine<PlayableGraphHandle>(m_Graph));
 }
 
 namespace

@@ -2,14 +2,15 @@
 // Script classes of the player's own test scenes (image "PlayerTests.dll", after the playable tests'
 // "PlayableTests.dll", whose graph owner it extends): a component that owns a playable graph it has
 // the director manager make in its Awake, filled with the counting script playable behind a script
-// output, played in game time, and destroyed with the component; a behaviour drawing a bordered box
-// and a label in its OnGUI; a developer panel's column of skin buttons; a behaviour handing the mouse
-// messages it receives to the test; and a timeline notification marker with a director's component
-// counting the notifications it hears. The module is generated from this header
-// (Tests/Generated/PlayerTestScripts.cpp).
+// output, played in game time, and destroyed with the component; one that mixes two clips into its
+// animator through a graph it builds; a behaviour drawing a bordered box and a label in its OnGUI; a
+// developer panel's column of skin buttons; a behaviour handing the mouse messages it receives to the
+// test; and a timeline notification marker with a director's component counting the notifications it
+// hears. The module is generated from this header (Tests/Generated/PlayerTestScripts.cpp).
 #include "Packages/Timeline/TrackBase.h"
 #include "Packages/Timeline/TrackMarker.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
+#include "ScriptAPI/Animation/AnimationClip.h"
 #include "ScriptAPI/Core/Playables/Notifications.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Rect.h"
@@ -146,6 +147,28 @@ public:
     }
 
     int32_t m_Notified = 0;
+};
+
+// Builds in its Start, once its two clips are given, a graph of its own: the clips' playables into a
+// two-input mixer at weights 0.25 and 0.75, behind an animation output that targets the animator on its
+// game object; played in game time and destroyed with the component.
+class BlendedPoseGraphOwner : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(BlendedPoseGraphOwner, QuarnEngine::MonoBehaviour)
+
+public:
+    static constexpr float kFirstWeight = 0.25f;
+    static constexpr float kSecondWeight = 0.75f;
+
+    ScriptRuntime::Ref<QuarnEngine::AnimationClip> m_First;
+    ScriptRuntime::Ref<QuarnEngine::AnimationClip> m_Second;
+    QuarnEngine::Playables::PlayableGraph m_Graph;
+    QuarnEngine::Playables::PlayableHandle m_FirstPlayable;
+    bool m_Built = false;
+
+private:
+    void Start();
+    void OnDestroy();
 };
 
 void RegisterPlayerTestScripts();

@@ -16,8 +16,7 @@ ParticleSystemCullingMode ParticleSystem::GetEffectiveCullingMode() const
     // those that can be rebuilt without their history.
     if (!m_Settings.looping)
         return ParticleSystemCullingMode::AlwaysSimulate;
-    return m_State.proceduralSupported && !m_State.externallyModified ? ParticleSystemCullingMode::Pause
-                                                                       : ParticleSystemCullingMode::AlwaysSimulate;
+    return UsesProceduralPath() ? ParticleSystemCullingMode::Pause : ParticleSystemCullingMode::AlwaysSimulate;
 }
 
 void ParticleSystem::Cull()

@@ -259,7 +259,7 @@ void ParticleSystem::EmitSpawnRequest(ParticleSystem& child, ParticleSystemUpdat
     ParticleSystemUpdateData temporary(&child, &child.m_Settings, &child.m_State, request.windowLength, 0);
     ParticleSystemUpdateData& data = childData != nullptr ? *childData : temporary;
     ParticleSystemParticles& particles = *child.m_Particles;
-    ApplyChannels(child);
+    ApplyChannels(child, *child.m_Particles);
 
     Vector3f velocity = request.velocity;
     const Matrix4x4f matrix = SpawnMatrix(child, request.position, velocity);
@@ -307,7 +307,7 @@ size_t ParticleSystem::CatchUp(ParticleSystem& child, ParticleSystemUpdateData& 
 void ParticleSystem::PrepareSubEmitterEntry(SubEmitterEntry& entry, ParticleSystem& child, int32_t properties,
                                             float emitProbability)
 {
-    ApplyChannels(child);
+    ApplyChannels(child, *child.m_Particles);
     ParticleSystemState& state = child.m_State;
     state.stopEmitting = true;
     state.externallyModified = true;

@@ -81,6 +81,7 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
     const float time0 = state.time;
     float threshold = fixedStep ? subStep : kMinSubStep;
     float previous = subStep;
+    const float maxLifetime = procedural ? MaxCurveValue(modules.initialModule.startLifetime) : 0.0f;
     while (state.accumulatedTime >= threshold)
     {
         const float h = CoarsenSubStep(state.accumulatedTime, subStep, previous, duration, data.flags);
@@ -90,7 +91,9 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
             state.AdvanceTime(settings, h - state.delayRemaining);
         if (!settings.looping && state.time >= duration && !state.stopEmitting)
             system.Stop(ParticleSystemStopBehavior::StopEmitting);
-        if (!procedural)
+        if (procedural)
+            AgePendingEmissions(state, h, maxLifetime);
+        else
             UpdateParticles(data, particles, 0, particles.Count(), nullptr, h);
         if (modules.shapeModule.GetEnabled())
             modules.shapeModule.UpdateSpeedAccumulators(settings, state, h);
@@ -99,14 +102,17 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
             float emitting = h;
             if (time0 == 0.0f)
                 ParticleSystem::ConsumeDelay(state.delayRemaining, emitting);
-            if (emitting > 0.0f && modules.emissionModule.GetEnabled() && !procedural)
+            if (emitting > 0.0f && modules.emissionModule.GetEnabled())
             {
                 uint32_t rateCount = 0;
                 const uint32_t total =
                     modules.emissionModule.GetData().EmitOverTime(state.emissionState, rateCount, timeBefore,
                                                                   state.time, duration);
                 const float extra = std::max(state.accumulatedTime / h - 1.0f, 0.0f);
-                EmitStep(data, particles, rateCount, total, state.time, emitting, extra);
+                if (procedural)
+                    system.RecordPendingEmission(rateCount, total, state.time, emitting);
+                else
+                    EmitStep(data, particles, rateCount, total, state.time, emitting, extra);
             }
         }
         const float before = state.accumulatedTime;
@@ -119,13 +125,14 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
         if (fixedStep)
             threshold = h;
     }
-    if (!NeedsSizeEveryStep(system))
+    if (procedural)
+        RegenerateProcedural(data, particles);
+    else if (!NeedsSizeEveryStep(system))
         SizeModules(system, particles, 0, particles.Count());
 }
 
-void ParticleSystem::ApplyChannels(ParticleSystem& system)
+void ParticleSystem::ApplyChannels(const ParticleSystem& system, ParticleSystemParticles& particles)
 {
-    ParticleSystemParticles& particles = *system.m_Particles;
     const ParticleSystemModules& modules = *system.m_Modules;
     if (modules.initialModule.size3D)
         particles.EnableSize3D();
@@ -171,7 +178,7 @@ void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
         state.emitterVelocity = (emitterPosition - state.previousEmitterPosition) / step;
 
     particles.collisionEvents.clear();
-    ApplyChannels(system);
+    ApplyChannels(system, particles);
 
     step *= std::max(settings.simulationSpeed, 0.0f);
     const float subStep =
@@ -199,4 +206,5 @@ void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
         if (ParticleSystem* child = data.subEmitterEntries[i].system)
             child->m_Modules->shapeModule.ReleaseSources();
     modules.shapeModule.ReleaseSources();
+    system.ScheduleScriptJob(particles);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// QuarnEngine.ParticleSystem: the script face of the engine's particle emitter component, and its
+// QuarnEngine.ParticleSystem: the script face of the engine's particle emitter component, its
 // emission module, a value that reaches its system's emission settings (emission on and off, the
-// rates over time and distance). A destroyed system, or a module taken from none, raises
+// rates over time and distance), and its main module, which reaches the main settings and start values. A destroyed system, or a module taken from none, raises
 // NullReferenceException. Main thread.
 // ParticleSystem.MinMaxCurve is a plain value (a constant, two constants, a curve or two curves, and
 // the curve's multiplier) that stored level data and the module rates carry; MinMaxGradient is its
@@ -10,6 +10,7 @@
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector4.h"
 
 namespace QuarnEngine
 {
@@ -37,6 +38,13 @@ enum class ParticleSystemStopBehavior : int32_t
 {
     StopEmittingAndClear = 0,
     StopEmitting = 1,
+};
+
+// The two custom data streams, by the engine's numbers.
+enum class ParticleSystemCustomData : int32_t
+{
+    Custom1 = 0,
+    Custom2 = 1,
 };
 
 class ParticleSystem : public Component
@@ -109,6 +117,29 @@ public:
         void set_rateOverDistance(const MinMaxCurve& value);
     };
 
+    // The main settings and start values of the system it was taken from.
+    struct MainModule
+    {
+        SCRIPT_STRUCT(MainModule)
+        ScriptRuntime::Ref<ParticleSystem> m_ParticleSystem;
+
+        float get_duration();
+        bool get_loop();
+        void set_loop(bool value);
+        float get_simulationSpeed();
+        void set_simulationSpeed(float value);
+        int32_t get_maxParticles();
+        void set_maxParticles(int32_t value);
+        bool get_playOnAwake();
+        void set_playOnAwake(bool value);
+        float get_startDelayMultiplier();
+        void set_startDelayMultiplier(float value);
+        float get_startLifetimeMultiplier();
+        void set_startLifetimeMultiplier(float value);
+        MinMaxGradient get_startColor();
+        void set_startColor(const MinMaxGradient& value);
+    };
+
     // One particle as scripts read and write it (128 bytes, the engine's record).
     struct Particle
     {
@@ -142,7 +173,46 @@ public:
         void set_randomSeed(uint32_t value) { m_RandomSeed = value; }
     };
 
+    // A particle to emit and which of its values are set: the system draws the others as its own emission
+    // would (eleven flags after the particle, the engine's emit parameters).
+    struct EmitParams
+    {
+        SCRIPT_STRUCT(EmitParams)
+        Particle m_Particle;
+        bool m_PositionSet;
+        bool m_VelocitySet;
+        bool m_AxisOfRotationSet;
+        bool m_RotationSet;
+        bool m_AngularVelocitySet;
+        bool m_StartSizeSet;
+        bool m_StartColorSet;
+        bool m_RandomSeedSet;
+        bool m_StartLifetimeSet;
+        bool m_MeshIndexSet;
+        bool m_ApplyShapeToPosition;
+
+        void set_position(Vector3 value)
+        {
+            m_Particle.m_Position = value;
+            m_PositionSet = true;
+        }
+        void set_velocity(Vector3 value)
+        {
+            m_Particle.m_Velocity = value;
+            m_VelocitySet = true;
+        }
+        void set_startLifetime(float value)
+        {
+            m_Particle.m_StartLifetime = value;
+            m_Particle.m_Lifetime = value;
+            m_StartLifetimeSet = true;
+        }
+        bool get_applyShapeToPosition() const { return m_ApplyShapeToPosition; }
+        void set_applyShapeToPosition(bool value) { m_ApplyShapeToPosition = value; }
+    };
+
     EmissionModule get_emission();
+    MainModule get_main();
 
     // The operations with children act on every system below this one too.
     void Play(bool withChildren);
@@ -152,10 +222,21 @@ public:
     bool IsAlive(bool withChildren);
     void Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep);
     void Emit(int32_t count);
+    // count particles of the parameters; the values they do not set are drawn.
+    void Emit(const EmitParams& emitParams, int32_t count);
+    // One particle exactly as given.
+    void Emit(const Particle& particle);
     // Copies up to size particles (the array's length for size -1) from offset; returns how many.
     int32_t GetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset);
     void SetParticles(ScriptRuntime::Ref<System::Array<Particle>> particles, int32_t size, int32_t offset);
     void TriggerSubEmitter(int32_t subEmitterIndex);
+    // The stream's values of the first particles (as many as the list holds and there are particles); the read
+    // fills as many of the list's entries as it holds and there are particles, zeros for a stream never set,
+    // and returns how many.
+    void SetCustomParticleData(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> customData,
+                               ParticleSystemCustomData streamIndex);
+    int32_t GetCustomParticleData(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> customData,
+                                  ParticleSystemCustomData streamIndex);
 
     bool get_isPlaying();
     bool get_isEmitting();
@@ -175,3 +256,4 @@ public:
 SCRIPT_ENUM(QuarnEngine::ParticleSystemCurveMode)
 SCRIPT_ENUM(QuarnEngine::ParticleSystemGradientMode)
 SCRIPT_ENUM(QuarnEngine::ParticleSystemStopBehavior)
+SCRIPT_ENUM(QuarnEngine::ParticleSystemCustomData)

@@ -69,6 +69,20 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayerTestScriptsRegistrati
             .Constructor()
             .Method<&::PlayerTestScripts::NotificationCounter::OnNotify>("OnNotify", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_PlayerTestScripts_BlendedPoseGraphOwner(Image* image)
+    {
+        DefineClass<::PlayerTestScripts::BlendedPoseGraphOwner>(image, "PlayerTestScripts", "BlendedPoseGraphOwner")
+            .StaticField("kFirstWeight", &::PlayerTestScripts::BlendedPoseGraphOwner::kFirstWeight, kFieldPublic | kFieldLiteral)
+            .StaticField("kSecondWeight", &::PlayerTestScripts::BlendedPoseGraphOwner::kSecondWeight, kFieldPublic | kFieldLiteral)
+            .Field("m_First", &::PlayerTestScripts::BlendedPoseGraphOwner::m_First)
+            .Field("m_Second", &::PlayerTestScripts::BlendedPoseGraphOwner::m_Second)
+            .Field("m_Graph", &::PlayerTestScripts::BlendedPoseGraphOwner::m_Graph)
+            .Field("m_FirstPlayable", &::PlayerTestScripts::BlendedPoseGraphOwner::m_FirstPlayable)
+            .Field("m_Built", &::PlayerTestScripts::BlendedPoseGraphOwner::m_Built)
+            .Constructor()
+            .Method<&::PlayerTestScripts::BlendedPoseGraphOwner::Start>("Start", kMethodPrivate)
+            .Method<&::PlayerTestScripts::BlendedPoseGraphOwner::OnDestroy>("OnDestroy", kMethodPrivate);
+    }
     static void Register(Image* image)
     {
         Define_PlayerTestScripts_SceneGraphOwner(image);
@@ -77,6 +91,7 @@ template <> struct ScriptRuntime::ScriptRegistration<PlayerTestScriptsRegistrati
         Define_PlayerTestScripts_MouseMessageReceiver(image);
         Define_PlayerTestScripts_TimelineNotificationMarker(image);
         Define_PlayerTestScripts_NotificationCounter(image);
+        Define_PlayerTestScripts_BlendedPoseGraphOwner(image);
     }
 };
 

@@ -87,6 +87,7 @@ ParticleSystem::~ParticleSystem()
     if (m_JobPending)
         SyncFence(m_JobFence);
     RemoveFromLiveList();
+    FreeScriptJob();
     // A job still reading the buffer holds a reference; the last holder frees buffer and modules.
     if (m_Particles->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {

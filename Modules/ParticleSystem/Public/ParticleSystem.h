@@ -19,7 +19,6 @@
 
 class ParticleSystemRenderer;
 struct ParticleEmissionBlock;
-struct ParticleExplicitRecord;
 
 // Bits of Simulate's flags.
 namespace ParticleSystemSimulateFlags
@@ -62,6 +61,61 @@ constexpr int32_t kFixedStep = 1 << 0;       // the world is not playing: steps 
 constexpr int32_t kProcedural = 1 << 1;      // rebuild the particles from the emission records
 constexpr int32_t kNoStepCoarsening = 1 << 2; // large steps are not taken in fewer sub-steps
 } // namespace ParticleSystemUpdateFlags
+
+// The script's emit parameters: a particle record, then eleven bytes that say which of its values are set
+// (the rest are drawn by the initial module) and whether the shape still applies to a set position.
+struct ParticleEmitParams
+{
+    enum Flag : uint32_t
+    {
+        kPositionSet = 0,
+        kVelocitySet,
+        kAxisOfRotationSet,
+        kRotationSet,
+        kAngularVelocitySet,
+        kStartSizeSet,
+        kStartColorSet,
+        kRandomSeedSet,
+        kStartLifetimeSet,
+        kMeshIndexSet,
+        kApplyShapeToPosition,
+        kFlagCount,
+    };
+    ParticleExplicitRecord particle;
+    uint8_t flags[kFlagCount] = {};
+};
+
+// One particle's value of a custom data stream (the script's float4).
+struct ParticleCustomValue
+{
+    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The script side's hand-over of a user particle job: its job struct (copied by the system), the struct's job
+// record and size.
+struct ParticleScriptJobData
+{
+    const void* jobStruct = nullptr;
+    const struct JobReflectionData* reflection = nullptr;
+    int32_t structSize = 0;
+};
+
+// What a user particle job reads as its additional data: the live count and the channel arrays, null for a
+// channel that is off (rotation and angular velocity x and y without 3D rotation).
+struct ParticleScriptJobArrays
+{
+    int32_t count = 0;
+    float* position[3] = {};
+    float* velocity[3] = {};
+    float* rotation[3] = {}; // x, y, z
+    float* angularVelocity[3] = {};
+    float* size[3] = {}; // the current size, else the start size
+    ColorRGBA32* color = nullptr;
+    float* age = nullptr;
+    float* invStartLifetime = nullptr;
+    uint32_t* randomSeed = nullptr;
+    float* customData[2][4] = {};
+};
 
 class ParticleSystem final : public Component
 {
@@ -128,6 +182,12 @@ public:
     // (the burst part, then the rate part) in place of particles; never more than maxNumParticles
     // together unless the buffer is a ring.
     void RecordPendingEmission(uint32_t rateCount, uint32_t totalCount, float time, float emittingTime);
+    // Whether an update may take the closed-form path: supported, nothing from outside wrote particles and no
+    // user job reads them.
+    bool UsesProceduralPath() const;
+    // The closed-form rebuild: the particles of every pending record started, placed and moved over their ages
+    // (gravity, rotation, velocity and force integrals), the dead dropped, the records consumed.
+    static void RegenerateProcedural(ParticleSystemUpdateData& data, ParticleSystemParticles& particles);
     // A new automatic seed and the emission bookkeeping restarted, for the system and its direct
     // sub-emitters.
     void Restart();
@@ -187,8 +247,6 @@ public:
     // then the entry.
     static void PrepareSubEmitterEntry(SubEmitterEntry& entry, ParticleSystem& child, int32_t properties,
                                        float emitProbability);
-    // Switches on the particle channels the enabled modules write.
-    static void ApplyChannels(ParticleSystem& system);
     // The box of the particles, or for a system that could be rebuilt in closed form the box its settings let new
     // particles reach, with the size margin, into the state.
     static void UpdateBounds(const ParticleSystem& system, ParticleSystemParticles& particles,
@@ -213,9 +271,11 @@ public:
     // The cached transforms of the systems the renderers draw, before their geometry jobs start.
     static void PrepareGeometryJobs(ParticleSystemRenderer* const* renderers, size_t count);
 
-    // Run on the job worker after each update body, with that update's data (tools and tests).
+    // Run after each update body, with that update's data (tools and tests): on the job worker for the frame, on
+    // the calling thread for Simulate.
     using UpdateObserver = void (*)(const struct ParticleSystemUpdateData& data);
     static void SetUpdateObserver(UpdateObserver observer);
+    static void ObserveUpdate(const ParticleSystemUpdateData& data);
 
     // --- overrides ---
     // Stopped and emptied, out of the live list, its transform no longer followed.
@@ -236,6 +296,7 @@ public:
     ParticleSystemReadOnlyState& EditSettings() { return m_Settings; }
     ParticleSystemState& GetState() { return m_State; }
     ParticleSystemModules& GetModules() { return *m_Modules; }
+    const ParticleSystemModules& GetModules() const { return *m_Modules; }
     ParticleSystemParticles& GetParticles() { return *m_Particles; }
 
     // Set when script code changed a module value: what the system derives from its settings
@@ -271,11 +332,47 @@ public:
     // Particle i as the script's record and back (remaining lifetime, start lifetime, the 3D switches).
     static void ParticleToRecord(const ParticleSystemParticles& particles, size_t i, ParticleExplicitRecord& record);
     static void RecordToParticle(const ParticleExplicitRecord& record, ParticleSystemParticles& particles, size_t i);
+    // One particle as the record gives it (its remaining lifetime held to its start lifetime; none without life
+    // left), switching on the channels the record uses.
+    void EmitParticleExternal(const ParticleExplicitRecord& record);
+    // count copies of the parameters' particle (at most what the buffer can take), the values it does not set
+    // drawn by the initial module, placed by the shape unless the position is set, given the start speed unless
+    // the velocity is set.
+    void EmitWithParams(const ParticleEmitParams& params, int32_t count);
+    // Custom data stream 0 or 1: the first min(count, length) particles take the values (the stream is switched
+    // on); the read gives as many, zeros for a stream that is off, and returns how many.
+    static constexpr int32_t kCustomDataStreamCount = 2;
+    void SetCustomParticleData(const ParticleCustomValue* values, size_t length, int32_t stream);
+    size_t GetCustomParticleData(ParticleCustomValue* values, size_t length, int32_t stream) const;
+    // The main settings as scripts set them (after SyncJobs): a multiplier sets the curve's scalar and rebuilds
+    // its fast form; the start delay's scalars stay at or above 0 and the delay is drawn again; the speed is held
+    // to [0, 100], the simulation space and scaling mode to their values, the particle cap to 0 or more; values
+    // that are no number change nothing. Play-on-awake goes to the effect's topmost system and every system
+    // below it.
+    void SetCurveMultiplier(MinMaxCurve& curve, float value);
+    void SetStartDelayMultiplier(float value);
+    void SetSimulationSpeed(float value);
+    void SetSimulationSpace(int32_t value);
+    void SetScalingMode(int32_t value);
+    void SetMaxParticles(int32_t value);
+    void SetPlayOnAwakeTree(bool value);
+    // The texture sheet's tile counts the geometry jobs cut frames by: 1 and 1 without a sheet.
+    void GetUVTiles(int32_t& tilesX, int32_t& tilesY) const;
     // Every live particle emits into sub-emitter entry `index`'s child as its bursts say (whatever the
     // entry's type); warns of a disabled sub-emitter module or an index past its entries.
     void TriggerSubEmitter(int32_t index);
     // The geometry jobs' need: the axis of rotation kept for every particle.
     void EnsureAxisOfRotation() { m_Particles->EnableAxisOfRotation(); }
+
+    // --- the user particle job (main thread, after SyncJobs) ---
+    // Attaches the job: its struct copied into the system's buffer (grown to the struct's size, 16-byte
+    // aligned); a hand-over without struct or record clears instead.
+    void SetScriptJob(const ParticleScriptJobData& job);
+    // Zeroes the buffer and detaches the job.
+    void ClearScriptJob();
+    // Runs the attached job over the particles (at the end of each update, on the update's thread).
+    void ScheduleScriptJob(ParticleSystemParticles& particles);
+    bool HasScriptJob() const { return m_ScriptJobData != nullptr; }
 
     // --- culling (main thread) ---
     // The culling mode with Automatic resolved: a one-shot system always simulates, a loop pauses
@@ -312,6 +409,14 @@ private:
     void SimulateSingle(float t, int32_t updateFlags);
 
     // The update body's pieces (ParticleSystemUpdate*.cpp).
+    // The channels the enabled modules need, switched on before particles are written.
+    static void ApplyChannels(const ParticleSystem& system, ParticleSystemParticles& particles);
+    // Script emission's pieces: the channels a record uses, and the records written from the block's first
+    // index with copies of the first up to the end of the block of four.
+    void ApplyExternalChannels(const ParticleExplicitRecord& record);
+    void WriteExternalRecords(const ParticleExplicitRecord* records, size_t count, const ParticleEmissionBlock& block);
+    // Every pending record grows one step older; records past the longest start lifetime go.
+    static void AgePendingEmissions(ParticleSystemState& state, float step, float maxLifetime);
     static void UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, float subStep);
     static void UpdateParticles(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
                                 size_t end, size_t* killCounter, float dt);
@@ -362,4 +467,10 @@ private:
     int32_t m_LiveIndex = -1;
     bool m_JobPending = false;
     JobFence m_JobFence;
+    // The user particle job: its hand-over (null while none is attached) and the system's copy of its struct.
+    void FreeScriptJob();
+    ParticleScriptJobData m_ScriptJob;
+    const ParticleScriptJobData* m_ScriptJobData = nullptr;
+    void* m_ScriptJobBuffer = nullptr;
+    size_t m_ScriptJobBufferSize = 0;
 };

@@ -160,9 +160,14 @@ void ParticleSystem::UpdateJob(void* userData)
 {
     ParticleSystemUpdateData* data = static_cast<ParticleSystemUpdateData*>(userData);
     RunUpdate(*data);
-    if (UpdateObserver observer = ParticleSystemFrameCpp::s_UpdateObserver.load(std::memory_order_acquire))
-        observer(*data);
+    ObserveUpdate(*data);
     QUARN_DELETE(data, kMemTempJobAlloc);
+}
+
+void ParticleSystem::ObserveUpdate(const ParticleSystemUpdateData& data)
+{
+    if (UpdateObserver observer = ParticleSystemFrameCpp::s_UpdateObserver.load(std::memory_order_acquire))
+        observer(data);
 }
 
 void ParticleSystem::ScheduleUpdateJobs(ParticleSystem& root, ParticleSystemUpdateData* rootData,

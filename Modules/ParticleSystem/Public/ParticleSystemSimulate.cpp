@@ -92,6 +92,7 @@ void ParticleSystem::SimulateSingle(float t, int32_t updateFlags)
     const int32_t budget = m_CollisionQueryBudget;
     m_CollisionQueryBudget = 0;
     RunUpdate(*data);
+    ObserveUpdate(*data);
     m_CollisionQueryBudget = budget;
     FinishUpdate();
     QUARN_DELETE(data, kMemTempJobAlloc);
@@ -131,7 +132,9 @@ void ParticleSystem::Simulate(float t, int32_t flags)
         }
         else
         {
-            SimulateSingle(prewarmTime, flags & kFixedStep);
+            const int32_t prewarmFlags =
+                (flags & kFixedStep) | (UsesProceduralPath() ? ParticleSystemUpdateFlags::kProcedural : 0);
+            SimulateSingle(prewarmTime, prewarmFlags);
             if ((flags & kExactTime) != 0)
                 SimulateSingle(t, stepFlags);
         }

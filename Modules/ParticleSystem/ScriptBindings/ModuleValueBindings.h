@@ -2,9 +2,10 @@
 // The one road every module value native takes. A module structure crosses as the particle system
 // it was taken from: a structure script code made itself has none and raises "Do not create your own
 // module instances, get them from a ParticleSystem instance" (NullReferenceException), a destroyed
-// system raises NullReferenceException. Setters copy the script value into the module's value, run
-// the module's own refresh and mark the system's settings as changed; getters of a module with no
-// system answer the shared default value. Main thread, from script code only (raising unwinds).
+// system raises NullReferenceException. Setters first finish the system's running jobs (which read the
+// module values), then copy the script value into the module's value, run the module's own refresh and
+// mark the system's settings as changed; getters of a module with no system answer the shared default
+// value. Main thread, from script code only (raising unwinds).
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
@@ -19,6 +20,7 @@ void SetValue(ScriptingObjectPtr particleSystem, const ScriptValue& scriptValue,
 {
     const ScriptValue copy = scriptValue;
     ParticleSystem& system = GetModuleSystem(particleSystem);
+    system.SyncJobs(true);
     auto& value = select(system);
     value.SetFromScript(copy);
     refresh(value);
@@ -43,6 +45,7 @@ template <class Get> auto GetPlain(ScriptingObjectPtr particleSystem, Get get)
 template <class Set> void SetPlain(ScriptingObjectPtr particleSystem, Set set)
 {
     ParticleSystem& system = GetModuleSystem(particleSystem);
+    system.SyncJobs(true);
     set(system);
     system.MarkSettingsChanged();
 }

@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/PreMappedBufferPools.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Scripting/Backend/ScriptingList.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
@@ -35,6 +36,16 @@ void RequireParticles(ScriptingArrayPtr particles)
 {
     if (particles == nullptr)
         ScriptingRaiseException(ScriptingCreateArgumentNullException("particles"));
+}
+
+constexpr int32_t kCustomValueSize = static_cast<int32_t>(sizeof(ParticleCustomValue));
+static_assert(kCustomValueSize == 16);
+static_assert(sizeof(ParticleEmitParams) >= sizeof(ParticleExplicitRecord) + ParticleEmitParams::kFlagCount);
+
+void RequireCustomData(ScriptingObjectPtr customData)
+{
+    if (customData == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("customData"));
 }
 } // namespace
 
@@ -134,8 +145,7 @@ void set_useAutoRandomSeed(ScriptingObjectPtr self, bool value)
 
 bool get_proceduralSimulationSupported(ScriptingObjectPtr self)
 {
-    const ParticleSystemState& state = Synced(self, false).GetState();
-    return state.proceduralSupported && !state.externallyModified;
+    return Synced(self, false).UsesProceduralPath();
 }
 
 void Emit_Internal(ScriptingObjectPtr self, int32_t count)
@@ -165,6 +175,66 @@ void SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t 
     if (n > 0)
         std::memcpy(records.data(), ScriptingArrayGetElementAddress(particles, kRecordSize, 0), n * kRecordSize);
     system.SetParticles(records.data(), n, offset);
+}
+
+void Emit_Injected(ScriptingObjectPtr self, const void* emitParams, int32_t count)
+{
+    ParticleEmitParams params;
+    std::memcpy(&params, emitParams, sizeof(params));
+    Synced(self, true).EmitWithParams(params, count);
+}
+
+void EmitOld_Internal(ScriptingObjectPtr self, void* particle)
+{
+    ParticleExplicitRecord record;
+    std::memcpy(&record, particle, sizeof(record));
+    Synced(self, true).EmitParticleExternal(record);
+}
+
+void SetCustomParticleData(ScriptingObjectPtr self, ScriptingObjectPtr customData, int32_t streamIndex)
+{
+    RequireCustomData(customData);
+    ParticleSystem& system = Synced(self, true);
+    const void* values = nullptr;
+    int32_t count = 0;
+    if (!ScriptingListGetValues(customData, kCustomValueSize, &values, &count) || count <= 0)
+        return;
+    // The list's items may move once script code runs again: the values are copied first.
+    std::vector<ParticleCustomValue> copy(static_cast<size_t>(count));
+    std::memcpy(copy.data(), values, copy.size() * sizeof(ParticleCustomValue));
+    system.SetCustomParticleData(copy.data(), copy.size(), streamIndex);
+}
+
+int32_t GetCustomParticleData(ScriptingObjectPtr self, ScriptingObjectPtr customData, int32_t streamIndex)
+{
+    RequireCustomData(customData);
+    ParticleSystem& system = Synced(self, true);
+    const void* values = nullptr;
+    int32_t size = 0;
+    if (!ScriptingListGetValues(customData, kCustomValueSize, &values, &size))
+        return 0;
+    std::vector<ParticleCustomValue> copy(static_cast<size_t>(std::max(size, 0)));
+    const size_t n = system.GetCustomParticleData(copy.data(), copy.size(), streamIndex);
+    ScriptingListFillValues(customData, ScriptingListGetElementClass(customData), kCustomValueSize, copy.data(),
+                            static_cast<int32_t>(n));
+    return static_cast<int32_t>(n);
+}
+
+// The user particle job's hand-over: the system copies the job struct, so the script's block need not outlive
+// the call.
+void GetJobSystemPtr(ScriptingObjectPtr self, const void* jobData)
+{
+    ParticleSystem& system = Synced(self, true);
+    if (jobData == nullptr)
+        return system.ClearScriptJob();
+    ParticleScriptJobData job;
+    std::memcpy(&job, jobData, sizeof(job));
+    system.SetScriptJob(job);
+}
+
+void ClearJob(ScriptingObjectPtr self)
+{
+    Synced(self, true).ClearScriptJob();
 }
 
 void TriggerSubEmitter(ScriptingObjectPtr self, int32_t subEmitterIndex, ScriptingObjectPtr particles)

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -39,6 +42,8 @@ protected:
         modules.rotationModule.x.Reset(MinMaxCurveState::TwoConstants, 2.0f);
         modules.velocityModule.SetEnabled(true);
         modules.velocityModule.x.Reset(MinMaxCurveState::Curve, 2.0f); // the 0-to-1 ramp has a polynomial form
+        modules.velocityModule.y.Reset(MinMaxCurveState::Curve, 0.0f); // the three axes share a mode
+        modules.velocityModule.z.Reset(MinMaxCurveState::Curve, 0.0f);
         modules.forceModule.SetEnabled(true);
         modules.forceModule.y.Reset(MinMaxCurveState::Constant, -3.0f);
     }
@@ -184,6 +189,114 @@ TEST_F(ParticleSystemProceduralTest, EmissionRecordsSplitBurstAndRateAndNeverHol
             EXPECT_FLOAT_EQ(records[i].spacing, 0.1f);
             EXPECT_EQ(records[i].reserved[0], 0u);
         }
+    }
+}
+
+int32_t s_ObservedFlags = 0;
+void ObserveFlags(const ParticleSystemUpdateData& data)
+{
+    s_ObservedFlags |= data.flags;
+}
+
+TEST_F(ParticleSystemProceduralTest, PrewarmOfASupportedLoopRebuildsAsManyParticlesAsStepping)
+{
+    MakeSupported();
+    m_System->EditSettings().prewarm = true;
+    ParticleSystem::SetUpdateObserver(&ObserveFlags);
+    const auto prewarm = [&](bool stepped) {
+        // An enabled sub-emitter module without entries changes no particle, but needs the steps.
+        m_System->GetModules().subModule.SetEnabled(stepped);
+        s_ObservedFlags = 0;
+        m_System->Simulate(10.0f, ParticleSystemSimulateFlags::kFixedStep | ParticleSystemSimulateFlags::kRestart);
+        EXPECT_EQ((s_ObservedFlags & ParticleSystemUpdateFlags::kProcedural) != 0, !stepped);
+        return m_System->GetParticleCount();
+    };
+    const size_t stepped = prewarm(true);
+    const size_t rebuilt = prewarm(false);
+    ParticleSystem::SetUpdateObserver(nullptr);
+    ASSERT_GT(stepped, 40u); // 10 a second living 5 s
+    EXPECT_LE(std::max(stepped, rebuilt) - std::min(stepped, rebuilt), 1u);
+    const ParticleSystemParticles& particles = m_System->GetParticles();
+    for (size_t i = 0; i < particles.Count(); ++i)
+    {
+        EXPECT_GE(particles.age[i], 0.0f);
+        EXPECT_LE(particles.age[i], 100.0f);
+    }
+    EXPECT_EQ(m_System->GetState().PendingEmissionCount(), 0u);
+}
+
+// Each particle's place and velocity are its own start values moved over its age by gravity, the velocity
+// module's ramp and the constant force, recomputed here from a rebuild with all of them off.
+TEST_F(ParticleSystemProceduralTest, RebuiltParticlesFollowTheClosedFormOfTheirStartValuesAndAges)
+{
+    MakeSupported();
+    ParticleSystemModules& modules = m_System->GetModules();
+    modules.shapeModule.radius.value = 0.5f;
+    m_System->Play(false);
+    const RandLanes shapeRandom = modules.shapeModule.GetRandom();
+    const auto rebuild = [&](bool moved) {
+        modules.initialModule.gravityModifier.Reset(MinMaxCurveState::Constant, moved ? 1.0f : 0.0f);
+        modules.rotationModule.SetEnabled(moved);
+        modules.velocityModule.SetEnabled(moved);
+        modules.forceModule.SetEnabled(moved);
+        modules.initialModule.SeedEmissionRandom(77);
+        modules.shapeModule.EditRandom() = shapeRandom;
+        ParticleSystemState& state = m_System->GetState();
+        state.pendingEmissions.clear();
+        for (int r = 0; r < 6; ++r)
+        {
+            ParticlePendingEmission record;
+            record.time = 0.4f * static_cast<float>(r);
+            record.elapsed = 0.9f * static_cast<float>(r);
+            record.carry = std::bit_cast<uint32_t>(0.25f);
+            record.spacing = 0.05f;
+            record.count = 7;
+            record.first = r == 0 ? 0 : 7; // the first is a burst
+            state.AppendPendingEmission(record);
+        }
+        ParticleSystemUpdateData data(m_System, &m_System->GetSettings(), &state, 0.0f,
+                                      ParticleSystemUpdateFlags::kProcedural);
+        ParticleSystem::RegenerateProcedural(data, m_System->GetParticles());
+        EXPECT_EQ(state.PendingEmissionCount(), 0u);
+        const ParticleSystemParticles& p = m_System->GetParticles();
+        std::vector<std::array<float, 10>> values;
+        for (size_t i = 0; i < p.Count(); ++i)
+            values.push_back({p.position[0][i], p.position[1][i], p.position[2][i], p.velocity[0][i],
+                              p.velocity[1][i], p.velocity[2][i], p.animatedVelocity[0][i], p.age[i],
+                              p.invStartLifetime[i], 0.0f});
+        return values;
+    };
+    const std::vector<std::array<float, 10>> start = rebuild(false);
+    const std::vector<std::array<float, 10>> moved = rebuild(true);
+    ASSERT_EQ(start.size(), moved.size());
+    // Records 0 to 5 lie up to 4.5 s behind: the 5 s particles of the oldest still partly live.
+    ASSERT_GT(start.size(), 30u);
+    const Vector3f g = modules.initialModule.GetGravity();
+    const Vector3f force(0.0f, -3.0f, 0.0f);
+    for (size_t i = 0; i < start.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const std::array<float, 10>& s = start[i];
+        const std::array<float, 10>& m = moved[i];
+        EXPECT_EQ(m[7], s[7]);
+        ASSERT_GE(s[7], 0.0f);
+        ASSERT_LE(s[7], 100.0f);
+        const float lifetime = 1.0f / s[8];
+        const float t = s[7] * 0.01f * lifetime;
+        // The velocity module's x is 2 x the 0-to-1 ramp over the life: animated 2 t / L, travelled t^2 / L.
+        const float ramp[3] = {t * t / lifetime, 0.0f, 0.0f};
+        // The unmoved rebuild still carries its start velocity over the age: back by it, the particle sits on
+        // the cone's base circle.
+        const Vector3f birth(s[0] - s[3] * t, s[1] - s[4] * t, s[2] - s[5] * t);
+        EXPECT_NEAR(birth.z, 0.0f, 1e-4f);
+        EXPECT_LE(std::hypot(birth.x, birth.y), 0.5f + 1e-4f);
+        for (int c = 0; c < 3; ++c)
+        {
+            const float a = g[c] + force[c];
+            EXPECT_NEAR(m[c], birth[c] + s[3 + c] * t + 0.5f * a * t * t + ramp[c], 1e-4f) << "position " << c;
+            EXPECT_NEAR(m[3 + c], s[3 + c] + a * t, 1e-4f) << "velocity " << c;
+        }
+        EXPECT_NEAR(m[6], 2.0f * t / lifetime, 1e-4f);
     }
 }
 } // namespace ParticleSystemProceduralTests

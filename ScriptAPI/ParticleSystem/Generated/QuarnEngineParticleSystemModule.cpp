@@ -36,21 +36,32 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .EnumValue("StopEmittingAndClear", ::QuarnEngine::ParticleSystemStopBehavior::StopEmittingAndClear)
             .EnumValue("StopEmitting", ::QuarnEngine::ParticleSystemStopBehavior::StopEmitting);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemCustomData(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystemCustomData>(image, "QuarnEngine", "ParticleSystemCustomData")
+            .EnumValue("Custom1", ::QuarnEngine::ParticleSystemCustomData::Custom1)
+            .EnumValue("Custom2", ::QuarnEngine::ParticleSystemCustomData::Custom2);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystem>(image, "QuarnEngine", "ParticleSystem")
             .Constructor()
             .Method<&::QuarnEngine::ParticleSystem::get_emission>("get_emission")
+            .Method<&::QuarnEngine::ParticleSystem::get_main>("get_main")
             .Method<&::QuarnEngine::ParticleSystem::Play>("Play")
             .Method<&::QuarnEngine::ParticleSystem::Pause>("Pause")
             .Method<&::QuarnEngine::ParticleSystem::Stop>("Stop")
             .Method<&::QuarnEngine::ParticleSystem::Clear>("Clear")
             .Method<&::QuarnEngine::ParticleSystem::IsAlive>("IsAlive")
             .Method<&::QuarnEngine::ParticleSystem::Simulate>("Simulate")
-            .Method<&::QuarnEngine::ParticleSystem::Emit>("Emit")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(int)>(&::QuarnEngine::ParticleSystem::Emit)>("Emit")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(const ::QuarnEngine::ParticleSystem::EmitParams &, int)>(&::QuarnEngine::ParticleSystem::Emit)>("Emit")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(const ::QuarnEngine::ParticleSystem::Particle &)>(&::QuarnEngine::ParticleSystem::Emit)>("Emit")
             .Method<&::QuarnEngine::ParticleSystem::GetParticles>("GetParticles")
             .Method<&::QuarnEngine::ParticleSystem::SetParticles>("SetParticles")
             .Method<&::QuarnEngine::ParticleSystem::TriggerSubEmitter>("TriggerSubEmitter")
+            .Method<&::QuarnEngine::ParticleSystem::SetCustomParticleData>("SetCustomParticleData")
+            .Method<&::QuarnEngine::ParticleSystem::GetCustomParticleData>("GetCustomParticleData")
             .Method<&::QuarnEngine::ParticleSystem::get_isPlaying>("get_isPlaying")
             .Method<&::QuarnEngine::ParticleSystem::get_isEmitting>("get_isEmitting")
             .Method<&::QuarnEngine::ParticleSystem::get_isStopped>("get_isStopped")
@@ -119,6 +130,27 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_rateOverTimeMultiplier>("get_rateOverTimeMultiplier")
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_rateOverDistance>("set_rateOverDistance");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_MainModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::MainModule>(image, "", "MainModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::MainModule::m_ParticleSystem)
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_duration>("get_duration")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_loop>("get_loop")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_loop>("set_loop")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_simulationSpeed>("get_simulationSpeed")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_simulationSpeed>("set_simulationSpeed")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_maxParticles>("get_maxParticles")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_maxParticles>("set_maxParticles")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_playOnAwake>("get_playOnAwake")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_playOnAwake>("set_playOnAwake")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startDelayMultiplier>("get_startDelayMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startDelayMultiplier>("set_startDelayMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startLifetimeMultiplier>("get_startLifetimeMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startLifetimeMultiplier>("set_startLifetimeMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startColor>("get_startColor")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startColor>("set_startColor");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_Particle(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystem::Particle>(image, "", "Particle")
@@ -150,6 +182,28 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::Particle::get_randomSeed>("get_randomSeed")
             .Method<&::QuarnEngine::ParticleSystem::Particle::set_randomSeed>("set_randomSeed");
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_EmitParams(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::EmitParams>(image, "", "EmitParams")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_Particle", &::QuarnEngine::ParticleSystem::EmitParams::m_Particle)
+            .Field("m_PositionSet", &::QuarnEngine::ParticleSystem::EmitParams::m_PositionSet)
+            .Field("m_VelocitySet", &::QuarnEngine::ParticleSystem::EmitParams::m_VelocitySet)
+            .Field("m_AxisOfRotationSet", &::QuarnEngine::ParticleSystem::EmitParams::m_AxisOfRotationSet)
+            .Field("m_RotationSet", &::QuarnEngine::ParticleSystem::EmitParams::m_RotationSet)
+            .Field("m_AngularVelocitySet", &::QuarnEngine::ParticleSystem::EmitParams::m_AngularVelocitySet)
+            .Field("m_StartSizeSet", &::QuarnEngine::ParticleSystem::EmitParams::m_StartSizeSet)
+            .Field("m_StartColorSet", &::QuarnEngine::ParticleSystem::EmitParams::m_StartColorSet)
+            .Field("m_RandomSeedSet", &::QuarnEngine::ParticleSystem::EmitParams::m_RandomSeedSet)
+            .Field("m_StartLifetimeSet", &::QuarnEngine::ParticleSystem::EmitParams::m_StartLifetimeSet)
+            .Field("m_MeshIndexSet", &::QuarnEngine::ParticleSystem::EmitParams::m_MeshIndexSet)
+            .Field("m_ApplyShapeToPosition", &::QuarnEngine::ParticleSystem::EmitParams::m_ApplyShapeToPosition)
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_position>("set_position")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_velocity>("set_velocity")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_startLifetime>("set_startLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::get_applyShapeToPosition>("get_applyShapeToPosition")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_applyShapeToPosition>("set_applyShapeToPosition");
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemRenderer(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystemRenderer>(image, "QuarnEngine", "ParticleSystemRenderer")
@@ -161,11 +215,14 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
         Define_QuarnEngine_ParticleSystemCurveMode(image);
         Define_QuarnEngine_ParticleSystemGradientMode(image);
         Define_QuarnEngine_ParticleSystemStopBehavior(image);
+        Define_QuarnEngine_ParticleSystemCustomData(image);
         Define_QuarnEngine_ParticleSystem(image);
         Define_QuarnEngine_ParticleSystem_MinMaxCurve(image);
         Define_QuarnEngine_ParticleSystem_MinMaxGradient(image);
         Define_QuarnEngine_ParticleSystem_EmissionModule(image);
+        Define_QuarnEngine_ParticleSystem_MainModule(image);
         Define_QuarnEngine_ParticleSystem_Particle(image);
+        Define_QuarnEngine_ParticleSystem_EmitParams(image);
         Define_QuarnEngine_ParticleSystemRenderer(image);
     }
 };

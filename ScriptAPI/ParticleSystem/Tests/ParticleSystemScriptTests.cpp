@@ -14,6 +14,10 @@
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace ParticleSystemScriptTests
 {
 using ScriptAPIFixtures::RaisedBy;
@@ -201,5 +205,157 @@ TEST_F(ParticleSystemScriptTest, OperationsOnADestroyedSystemOrANullArrayRaise)
     EXPECT_EQ(RaisedBy([&] { system->get_particleCount(); }).className, "NullReferenceException");
     EXPECT_EQ(RaisedBy([&] { system->Stop(true, QuarnEngine::ParticleSystemStopBehavior::StopEmitting); }).className,
               "NullReferenceException");
+}
+} // namespace ParticleSystemScriptTests
+
+namespace ParticleSystemScriptTests
+{
+TEST_F(ParticleSystemScriptTest, TheMainModuleReachesTheMainSettingsWithTheirClamps)
+{
+    ::ParticleSystem* native = nullptr;
+    ScriptParticles::MainModule main = MakeEffect(native)->GetComponent<ScriptParticles>()->get_main();
+    EXPECT_EQ(main.get_duration(), native->GetSettings().lengthInSec);
+    main.set_loop(false);
+    EXPECT_FALSE(native->GetSettings().looping);
+    EXPECT_FALSE(main.get_loop());
+    main.set_simulationSpeed(500.0f);
+    EXPECT_EQ(main.get_simulationSpeed(), 100.0f);
+    main.set_maxParticles(-3);
+    EXPECT_EQ(native->GetModules().initialModule.maxNumParticles, 0);
+    main.set_startLifetimeMultiplier(2.5f);
+    EXPECT_EQ(native->GetModules().initialModule.startLifetime.GetScalar(), 2.5f);
+    EXPECT_EQ(main.get_startLifetimeMultiplier(), 2.5f);
+    main.set_startDelayMultiplier(-1.0f);
+    EXPECT_EQ(main.get_startDelayMultiplier(), 0.0f);
+    main.set_playOnAwake(false);
+    EXPECT_FALSE(native->GetSettings().playOnAwake);
+
+    ScriptParticles::MinMaxGradient color{};
+    color.Ctor(QuarnEngine::Color{1.0f, 0.0f, 0.0f, 1.0f}, QuarnEngine::Color{0.0f, 0.0f, 1.0f, 0.5f});
+    main.set_startColor(color);
+    EXPECT_EQ(native->GetModules().initialModule.startColor.GetMode(), MinMaxGradientState::TwoColors);
+    const ScriptParticles::MinMaxGradient back = main.get_startColor();
+    EXPECT_EQ(back.m_Mode, QuarnEngine::ParticleSystemGradientMode::TwoColors);
+    EXPECT_EQ(back.m_ColorMin.r, 1.0f);
+    EXPECT_EQ(back.m_ColorMax.a, 0.5f);
+}
+
+TEST_F(ParticleSystemScriptTest, AMainModuleOfNoSystemAnswersTheWhiteDefaultColourAndRefusesSettings)
+{
+    ScriptParticles::MainModule none{};
+    const ScriptParticles::MinMaxGradient color = none.get_startColor();
+    EXPECT_EQ(color.m_Mode, QuarnEngine::ParticleSystemGradientMode::Color);
+    EXPECT_EQ(color.m_ColorMax.r, 1.0f);
+    EXPECT_EQ(color.m_ColorMax.g, 1.0f);
+    EXPECT_EQ(color.m_ColorMax.a, 1.0f);
+    EXPECT_EQ(RaisedBy([&] { none.set_loop(true); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { none.set_startColor(color); }).className, "NullReferenceException");
+
+    ::ParticleSystem* native = nullptr;
+    ScriptParticles::MainModule main = MakeEffect(native)->GetComponent<ScriptParticles>()->get_main();
+    DestroySingleObject(native);
+    EXPECT_EQ(RaisedBy([&] { main.get_duration(); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { main.set_simulationSpeed(1.0f); }).className, "NullReferenceException");
+}
+} // namespace ParticleSystemScriptTests
+
+namespace ParticleSystemScriptTests
+{
+TEST_F(ParticleSystemScriptTest, ScriptEmitsParametersAndWholeParticlesThroughTheNatives)
+{
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    system->Stop(true, QuarnEngine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    ScriptParticles::EmitParams params{};
+    params.set_position(QuarnEngine::Vector3{1.0f, 2.0f, 3.0f});
+    params.set_startLifetime(4.0f);
+    system->Emit(params, 3);
+    ASSERT_EQ(system->get_particleCount(), 3);
+    const ParticleSystemParticles& particles = native->GetParticles();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(particles.position[1][i], 2.0f) << i;
+        EXPECT_FLOAT_EQ(particles.invStartLifetime[i], 0.25f) << i;
+    }
+    EXPECT_FALSE(system->get_proceduralSimulationSupported());
+
+    ScriptParticles::Particle particle{};
+    particle.set_position(QuarnEngine::Vector3{-5.0f, 0.0f, 0.0f});
+    particle.set_startLifetime(2.0f);
+    particle.set_remainingLifetime(1.0f);
+    system->Emit(particle);
+    ASSERT_EQ(system->get_particleCount(), 4);
+    EXPECT_EQ(particles.position[0][3], -5.0f);
+    EXPECT_FLOAT_EQ(particles.age[3], 50.0f) << "half its life left";
+    particle.set_remainingLifetime(0.0f);
+    system->Emit(particle);
+    EXPECT_EQ(system->get_particleCount(), 4) << "no life left: nothing emitted";
+}
+} // namespace ParticleSystemScriptTests
+
+namespace ParticleSystemScriptTests
+{
+TEST_F(ParticleSystemScriptTest, CustomDataCrossesAsListsOfTheFirstParticles)
+{
+    using Vectors = System::Collections::Generic::List<QuarnEngine::Vector4>;
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    system->Stop(true, QuarnEngine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    system->Emit(2);
+    Ref<Vectors> in = ScriptRuntime::New<Vectors>();
+    for (float k : {1.0f, 2.0f, 3.0f})
+        in->Add(QuarnEngine::Vector4{k, 0.0f, 0.0f, -k});
+    system->SetCustomParticleData(in, QuarnEngine::ParticleSystemCustomData::Custom2);
+    ASSERT_TRUE(native->GetParticles().usesCustomData[1]);
+    EXPECT_EQ(native->GetParticles().customData[1][3][1], -2.0f);
+
+    Ref<Vectors> out = ScriptRuntime::New<Vectors>();
+    for (int i = 0; i < 4; ++i)
+        out->Add(QuarnEngine::Vector4{9.0f, 9.0f, 9.0f, 9.0f});
+    EXPECT_EQ(system->GetCustomParticleData(out, QuarnEngine::ParticleSystemCustomData::Custom2), 2);
+    ASSERT_EQ(out->Count(), 2);
+    EXPECT_EQ((*out)[1].x, 2.0f);
+    EXPECT_EQ((*out)[0].w, -1.0f);
+    EXPECT_EQ(system->GetCustomParticleData(out, QuarnEngine::ParticleSystemCustomData::Custom1), 2);
+    EXPECT_EQ((*out)[1].x, 0.0f) << "a stream never set reads zeros";
+
+    const auto raised = RaisedBy([&] { system->SetCustomParticleData(nullptr, QuarnEngine::ParticleSystemCustomData::Custom1); });
+    EXPECT_EQ(raised.className, "ArgumentNullException");
+}
+} // namespace ParticleSystemScriptTests
+
+namespace ParticleSystemScriptTests
+{
+// Each setter finishes the system's scheduled update first: the job never reads a setting while it changes.
+TEST_F(ParticleSystemScriptTest, EverySetterFinishesTheSystemsRunningUpdateFirst)
+{
+    ::ParticleSystem* native = nullptr;
+    Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    ScriptParticles::MainModule main = system->get_main();
+    ScriptParticles::MinMaxGradient color{};
+    color.Ctor(QuarnEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+    const std::vector<std::pair<const char*, std::function<void()>>> setters = {
+        {"loop", [&] { main.set_loop(true); }},
+        {"simulation speed", [&] { main.set_simulationSpeed(2.0f); }},
+        {"max particles", [&] { main.set_maxParticles(50); }},
+        {"play on awake", [&] { main.set_playOnAwake(true); }},
+        {"start delay", [&] { main.set_startDelayMultiplier(0.0f); }},
+        {"start lifetime", [&] { main.set_startLifetimeMultiplier(3.0f); }},
+        {"start colour", [&] { main.set_startColor(color); }},
+        {"time", [&] { system->set_time(0.5f); }},
+        {"random seed", [&] { system->set_randomSeed(5u); }},
+        {"emit", [&] { system->Emit(1); }},
+        {"emission on", [&] { system->get_emission().set_enabled(true); }},
+    };
+    system->Play(true);
+    for (const auto& [name, set] : setters)
+    {
+        SCOPED_TRACE(name);
+        ::ParticleSystem::BeginUpdateAll();
+        ASSERT_TRUE(native->IsJobPending());
+        set();
+        EXPECT_FALSE(native->IsJobPending());
+        ::ParticleSystem::EndUpdateAll();
+    }
 }
 } // namespace ParticleSystemScriptTests
