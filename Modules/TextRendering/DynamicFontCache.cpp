@@ -279,10 +279,11 @@ bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, 
 
 bool FontImpl::PlaceRectangle(int32_t rectWidth, int32_t rectHeight, int32_t& placedX, int32_t& placedY)
 {
+    int32_t x = 0; // where the free corner's rectangle stops sliding left: its place's x
     auto search = [&](size_t from)
     {
         for (size_t i = from; i < m_Candidates.size(); ++i)
-            if (IsRectFree(m_Candidates[i].x, m_Candidates[i].y, rectWidth, rectHeight))
+            if (IsRectFree(m_Candidates[i].x, m_Candidates[i].y, rectWidth, rectHeight, x))
                 return i;
         return m_Candidates.size();
     };
@@ -303,7 +304,6 @@ bool FontImpl::PlaceRectangle(int32_t rectWidth, int32_t rectHeight, int32_t& pl
     }
 
     const AtlasPosition corner = m_Candidates[found];
-    const int32_t x = SlideLeft(corner.x, corner.y, rectWidth, rectHeight);
     const int32_t y = SlideUp(x, corner.y, rectWidth, rectHeight);
     m_PlacedRects.push_back(AtlasRect{x, y, rectWidth, rectHeight});
     m_Candidates.erase(m_Candidates.begin() + found);
@@ -449,34 +449,28 @@ void FontImpl::InsertCandidate(const AtlasPosition& corner)
         ++m_Cursor;
 }
 
-bool FontImpl::IsRectFree(int32_t x, int32_t y, int32_t width, int32_t height) const
+// A placed rectangle beside the path stops a slide where its far edge is, when the two can overlap
+// at all (open intervals of integers: their two extents together at least 2); the block's edge stops
+// it at 0.
+bool FontImpl::IsRectFree(int32_t x, int32_t y, int32_t width, int32_t height, int32_t& leftStop) const
 {
     if (x < 0 || y < 0 || int64_t(x) + width > int64_t(m_BlockSize) || int64_t(y) + height > int64_t(m_BlockSize))
         return false;
+    int64_t stop = 0;
     // Newest first: a corner next to the last placements is most often refused by one of them.
     for (size_t i = m_PlacedRects.size(); i-- > 0;)
     {
         const AtlasRect& p = m_PlacedRects[i];
-        if (int64_t(p.x) + p.width > x && p.y < int64_t(y) + height && p.x < int64_t(x) + width &&
-            int64_t(p.y) + p.height > y)
-            return false;
-    }
-    return true;
-}
-
-// A placed rectangle beside the path stops the slide where its far edge is, when the two can overlap
-// at all (open intervals of integers: their two extents together at least 2); the block's edge stops
-// it at 0.
-int32_t FontImpl::SlideLeft(int32_t x, int32_t y, int32_t width, int32_t height) const
-{
-    int64_t stop = 0;
-    for (const AtlasRect& p : m_PlacedRects)
-    {
+        if (p.y >= int64_t(y) + height || int64_t(p.y) + p.height <= y)
+            continue; // not beside the rectangle's rows
         const int64_t right = int64_t(p.x) + p.width;
-        if (p.y < int64_t(y) + height && int64_t(p.y) + p.height > y && right <= x && int64_t(p.width) + width >= 2)
+        if (right > x && p.x < int64_t(x) + width)
+            return false;
+        if (right <= x && int64_t(p.width) + width >= 2)
             stop = std::max(stop, right);
     }
-    return static_cast<int32_t>(stop);
+    leftStop = static_cast<int32_t>(stop);
+    return true;
 }
 
 int32_t FontImpl::SlideUp(int32_t x, int32_t y, int32_t width, int32_t height) const
@@ -486,7 +480,11 @@ int32_t FontImpl::SlideUp(int32_t x, int32_t y, int32_t width, int32_t height) c
     {
         const int64_t bottom = int64_t(p.y) + p.height;
         if (p.x < int64_t(x) + width && int64_t(p.x) + p.width > x && bottom <= y && int64_t(p.height) + height >= 2)
+        {
             stop = std::max(stop, bottom);
+            if (stop == y)
+                break; // a stop at the start is the farthest there can be
+        }
     }
     return static_cast<int32_t>(stop);
 }

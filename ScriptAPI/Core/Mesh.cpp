@@ -246,15 +246,27 @@ void Mesh::set_subMeshCount(int32_t value)
 
 void Mesh::SetIndices(ScriptRuntime::Ref<System::Array<int32_t>> indices, MeshTopology topology, int32_t submesh)
 {
+    WriteIndices(indices, topology, submesh, true);
+}
+
+void Mesh::WriteIndices(ScriptRuntime::Ref<System::Array<int32_t>> indices, MeshTopology topology, int32_t submesh,
+                        bool calculateBounds)
+{
     if (indices.IsNull())
         ScriptRuntime::ThrowArgumentNull("indices");
     if (CanAccess(Rendering::VertexAttribute::Position))
-        s_SetIndices.Get()(this, submesh, static_cast<int32_t>(topology), ArrayOf(indices), indices->Length(), true, 0);
+        s_SetIndices.Get()(this, submesh, static_cast<int32_t>(topology), ArrayOf(indices), indices->Length(),
+                           calculateBounds, 0);
 }
 
 void Mesh::SetTriangles(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh)
 {
     SetIndices(triangles, MeshTopology::Triangles, submesh);
+}
+
+void Mesh::SetTrianglesWithoutBounds(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh)
+{
+    WriteIndices(triangles, MeshTopology::Triangles, submesh, false);
 }
 
 ScriptRuntime::Ref<System::Array<int32_t>> Mesh::GetIndices(int32_t submesh)

@@ -109,6 +109,9 @@ public:
     // count are refused with an error and change nothing.
     void SetIndices(ScriptRuntime::Ref<System::Array<int32_t>> indices, MeshTopology topology, int32_t submesh);
     void SetTriangles(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh);
+    // The same without working out the bounds, for a caller that recalculates them next (the
+    // sub-mesh's box and the mesh's bounds are stale until then).
+    SCRIPT_HIDDEN void SetTrianglesWithoutBounds(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh);
     ScriptRuntime::Ref<System::Array<int32_t>> GetIndices(int32_t submesh);
     ScriptRuntime::Ref<System::Array<int32_t>> GetTriangles(int32_t submesh);
     // Every sub-mesh's primitives as one triangle list (a quad a, b, c, d as a, b, c and a, c, d).
@@ -127,6 +130,8 @@ public:
                        bool useMatrices, bool hasLightmapData);
 
 private:
+    SCRIPT_HIDDEN void WriteIndices(ScriptRuntime::Ref<System::Array<int32_t>> indices, MeshTopology topology,
+                                    int32_t submesh, bool calculateBounds);
     SCRIPT_HIDDEN bool CanAccess(Rendering::VertexAttribute channel);
     // The channel as a new array of dimension-component elements; empty when the mesh lacks it.
     SCRIPT_HIDDEN ScriptRuntime::ArrayObject* ReadChannel(Rendering::VertexAttribute channel, int32_t dimension,

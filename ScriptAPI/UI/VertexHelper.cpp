@@ -28,8 +28,7 @@ template <class T> const Ref<System::Array<T>>& CopyInto(Ref<System::Array<T>>& 
 {
     if (scratch.IsNull() || scratch->Length() != list->Count())
         scratch = System::Array<T>::New(list->Count());
-    for (int32_t i = 0; i < list->Count(); ++i)
-        scratch.Get()->Data()[i] = (*list)[i];
+    list->CopyTo(scratch);
     return scratch;
 }
 
@@ -171,7 +170,8 @@ void VertexHelper::FillMesh(Ref<Mesh> mesh)
     mesh->set_uv4(CopyInto(m_UvArrays[3], m_Uv3S));
     mesh->set_normals(CopyInto(m_NormalArray, m_Normals));
     mesh->set_tangents(CopyInto(m_TangentArray, m_Tangents));
-    mesh->SetTriangles(CopyInto(m_IndexArray, m_Indices), 0);
+    // The bounds below cover the sub-mesh too: the triangles' setter need not work them out first.
+    mesh->SetTrianglesWithoutBounds(CopyInto(m_IndexArray, m_Indices), 0);
     mesh->RecalculateBounds();
 }
 
@@ -214,14 +214,49 @@ void VertexHelper::AddTriangle(int32_t idx0, int32_t idx1, int32_t idx2)
 
 void VertexHelper::AddUIVertexQuad(Ref<System::Array<UIVertex>> verts)
 {
-    const int32_t start = get_currentVertCount();
-    for (int32_t i = 0; i < 4; ++i)
+    constexpr int32_t kCorners = 4;
+    System::Array<UIVertex>& corners = *verts.Get();
+    if (corners.Length() < kCorners)
     {
-        const UIVertex& v = (*verts.Get())[i];
-        AddVert(v.position, v.color, v.uv0, v.uv1, v.normal, v.tangent);
+        // Appends what there is, then raises on the first corner missing.
+        const int32_t start = get_currentVertCount();
+        for (int32_t i = 0; i < kCorners; ++i)
+        {
+            const UIVertex& v = corners[i];
+            AddVert(v.position, v.color, v.uv0, v.uv1, v.normal, v.tangent);
+        }
+        AddTriangle(start, start + 1, start + 2);
+        AddTriangle(start + 2, start + 3, start);
+        return;
     }
-    AddTriangle(start, start + 1, start + 2);
-    AddTriangle(start + 2, start + 3, start);
+    InitializeListIfRequired();
+    // A quad at a time into each list: a text adds hundreds of them per rebuild.
+    Vector3 positions[kCorners], normals[kCorners];
+    Color32 colors[kCorners];
+    Vector2 uv0[kCorners], uv1[kCorners];
+    const Vector2 zeros[kCorners] = {};
+    Vector4 tangents[kCorners];
+    for (int32_t i = 0; i < kCorners; ++i)
+    {
+        const UIVertex& v = corners.Data()[i];
+        positions[i] = v.position;
+        colors[i] = v.color;
+        uv0[i] = v.uv0;
+        uv1[i] = v.uv1;
+        normals[i] = v.normal;
+        tangents[i] = v.tangent;
+    }
+    const int32_t start = get_currentVertCount();
+    m_Positions->Append(positions, kCorners);
+    m_Colors->Append(colors, kCorners);
+    m_Uv0S->Append(uv0, kCorners);
+    m_Uv1S->Append(uv1, kCorners);
+    m_Uv2S->Append(zeros, kCorners);
+    m_Uv3S->Append(zeros, kCorners);
+    m_Normals->Append(normals, kCorners);
+    m_Tangents->Append(tangents, kCorners);
+    const int32_t indices[] = {start, start + 1, start + 2, start + 2, start + 3, start};
+    m_Indices->Append(indices, 6);
 }
 
 void VertexHelper::AddUIVertexStream(Ref<List<UIVertex>> verts, Ref<List<int32_t>> indices)

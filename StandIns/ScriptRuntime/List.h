@@ -104,6 +104,35 @@ public:
         m_Items.Get()->Data()[m_Count++] = value;
         ++m_Version;
     }
+    // The count elements at items appended, with one growth and one change for enumerations (the
+    // engine's bulk form of Add; items must not point into this list).
+    void Append(const Element* items, int32_t count)
+    {
+        if (count <= 0)
+            return;
+        if (count > Capacity() - m_Count)
+            Grow(m_Count + count);
+        Element* data = m_Items.Get()->Data() + m_Count;
+        for (int32_t i = 0; i < count; ++i)
+            data[i] = items[i];
+        m_Count += count;
+        ++m_Version;
+    }
+    // The list's elements into the start of array, as System.Collections.Generic.List.CopyTo does
+    // (ArgumentNullException without an array, ArgumentException when it is shorter than the list).
+    void CopyTo(const ScriptRuntime::Ref<Array<T>>& array) const
+    {
+        if (array.IsNull())
+            ScriptRuntime::ThrowArgumentNull("array");
+        if (array.Get()->Length() < m_Count)
+            ScriptRuntime::ThrowArgument("Destination array was not long enough. Check the destination index, length, and the array's lower bounds.");
+        if (m_Count == 0)
+            return;
+        const Element* from = m_Items.Get()->Data();
+        Element* to = array.Get()->Data();
+        for (int32_t i = 0; i < m_Count; ++i)
+            to[i] = from[i];
+    }
     void Insert(int32_t index, const Element& value)
     {
         if (static_cast<uint32_t>(index) > static_cast<uint32_t>(m_Count))

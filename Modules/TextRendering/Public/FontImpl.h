@@ -96,9 +96,10 @@ public:
     void ResetPacker();
     // Adds the corner in its place unless the candidates hold it; the cursor stays on its candidate.
     void InsertCandidate(const AtlasPosition& corner);
-    bool IsRectFree(int32_t x, int32_t y, int32_t width, int32_t height) const;
-    // From a free place, where the rectangle stops sliding left (then up) one step at a time.
-    int32_t SlideLeft(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // Whether the rectangle fits at x, y; when it does, leftStop is where it stops sliding left one
+    // step at a time (found in the same walk over the placed rectangles).
+    bool IsRectFree(int32_t x, int32_t y, int32_t width, int32_t height, int32_t& leftStop) const;
+    // From a free place, where the rectangle stops sliding up one step at a time.
     int32_t SlideUp(int32_t x, int32_t y, int32_t width, int32_t height) const;
     // Finds a free corner for the block-local rectangle (moving to the next block when the current
     // one is full), records it and updates the candidates; false when no block is left.

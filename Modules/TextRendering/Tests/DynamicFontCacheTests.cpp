@@ -94,6 +94,30 @@ TEST_F(DynamicFontCache, CandidatesOrderBySumThenXAndTheCursorWraps)
     EXPECT_EQ(impl.m_BlockIndex, 3u);
 }
 
+// Each rectangle goes to the first free corner from the cursor, then slides left to the nearest edge in
+// its rows and up to the nearest edge in its columns: the last one, tried at the corner below the
+// square, ends in the gap beside the tall one.
+TEST_F(DynamicFontCache, PlacementsSlideLeftThenUpToTheRectanglesTheyMeet)
+{
+    Font& font = MakeDejaVu(16);
+    FontImpl& impl = font.GetImpl();
+    struct Placement
+    {
+        int32_t width, height, x, y;
+    };
+    const Placement placements[] = {
+        {20, 4, 0, 0}, {4, 20, 0, 4}, {8, 8, 20, 0}, {2, 2, 0, 24}, {2, 2, 4, 4},
+    };
+    for (const Placement& p : placements)
+    {
+        SCOPED_TRACE(testing::Message() << p.width << " x " << p.height);
+        int32_t x = -1, y = -1;
+        ASSERT_TRUE(impl.PlaceRectangle(p.width, p.height, x, y));
+        EXPECT_EQ(x, p.x);
+        EXPECT_EQ(y, p.y);
+    }
+}
+
 TEST_F(DynamicFontCache, ControlCharactersAreNeverRendered)
 {
     Font& font = MakeDejaVu(16);

@@ -10,7 +10,9 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Material.h"
@@ -846,6 +848,69 @@ TEST_F(VertexHelperTest, BuildsChannelsQuadsAndMeshes)
     EXPECT_EQ((*stream)[0].position, (Vector3{0, 0, 0})) << "the stream expands indices 4, 5, 6, 6, 7, 4";
     EXPECT_EQ(RaisedBy([&] { vh->PopulateUIVertex(v, 8); }).className, "IndexOutOfRangeException");
     vh->Dispose();
+}
+
+// A quad lands in every channel as four single vertices would (its uv2 and uv3 dropped), with its two
+// triangles offset by the vertices already there; a short array appends what it has, then raises. The
+// filled mesh's bounds and its sub-mesh's box cover the vertices.
+TEST_F(VertexHelperTest, QuadsFillEveryChannelAndTheMeshBoundsCoverThem)
+{
+    Ref<VertexHelper> vh = ScriptRuntime::New<VertexHelper>();
+    vh->AddVert(Vector3{-1, -2, 0}, Color32{9, 9, 9, 9}, Vector2{0, 0});
+    Ref<System::Array<QuarnEngine::UIVertex>> quad = System::Array<QuarnEngine::UIVertex>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        QuarnEngine::UIVertex& v = quad->Data()[i];
+        const float f = float(i);
+        v.position = Vector3{f, 2 * f, 3 * f};
+        v.color = Color32{uint8_t(i), 2, 3, 4};
+        v.uv0 = Vector2{f, 1};
+        v.uv1 = Vector2{2, f};
+        v.uv2 = Vector2{5, 5};
+        v.uv3 = Vector2{6, 6};
+        v.normal = Vector3{0, f, 1};
+        v.tangent = QuarnEngine::Vector4{f, 0, 0, 1};
+    }
+    vh->AddUIVertexQuad(quad);
+    ASSERT_EQ(vh->get_currentVertCount(), 5);
+    ASSERT_EQ(vh->get_currentIndexCount(), 6);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        QuarnEngine::UIVertex v{};
+        vh->PopulateUIVertex(v, i + 1);
+        const QuarnEngine::UIVertex& in = quad->Data()[i];
+        EXPECT_EQ(v.position, in.position);
+        EXPECT_EQ(v.color.r, in.color.r);
+        EXPECT_EQ(v.uv0, in.uv0);
+        EXPECT_EQ(v.uv1, in.uv1);
+        EXPECT_EQ(v.uv2, (Vector2{0, 0}));
+        EXPECT_EQ(v.uv3, (Vector2{0, 0}));
+        EXPECT_EQ(v.normal, in.normal);
+        EXPECT_EQ(v.tangent, in.tangent);
+    }
+    Ref<System::Collections::Generic::List<QuarnEngine::UIVertex>> stream =
+        ScriptRuntime::New<System::Collections::Generic::List<QuarnEngine::UIVertex>>();
+    vh->GetUIVertexStream(stream);
+    const float expected[] = {0, 1, 2, 2, 3, 0};
+    ASSERT_EQ(stream->Count(), 6);
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ((*stream)[i].position.x, expected[i]) << "indices 1, 2, 3, 3, 4, 1";
+
+    Ref<QuarnEngine::Mesh> mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
+    vh->FillMesh(mesh);
+    const ::Mesh& native = GetNativeOfScriptObject<::Mesh>(mesh.Get());
+    EXPECT_EQ(native.GetBounds().GetMin(), (Vector3f(-1, -2, 0)));
+    EXPECT_EQ(native.GetBounds().GetMax(), (Vector3f(3, 6, 9)));
+    EXPECT_EQ(native.GetSubMesh(0).localAABB.GetMin(), (Vector3f(0, 0, 0))) << "the triangles' vertices only";
+    EXPECT_EQ(native.GetSubMesh(0).localAABB.GetMax(), (Vector3f(3, 6, 9)));
+
+    Ref<System::Array<QuarnEngine::UIVertex>> shorter = System::Array<QuarnEngine::UIVertex>::New(2);
+    EXPECT_EQ(RaisedBy([&] { vh->AddUIVertexQuad(shorter); }).className, "IndexOutOfRangeException");
+    EXPECT_EQ(vh->get_currentVertCount(), 7);
+    EXPECT_EQ(vh->get_currentIndexCount(), 6);
+    vh->Dispose();
+    QuarnEngine::Object::DestroyImmediate(mesh);
 }
 
 TEST_F(VertexHelperTest, FillsMeshesBelow65000VerticesOnly)

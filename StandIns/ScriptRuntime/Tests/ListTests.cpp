@@ -32,6 +32,38 @@ TEST_F(ListTest, AddInsertRemoveKeepOrderAndRaiseOnBadIndices)
     EXPECT_EQ(sum, 45 - 5);
 }
 
+// The engine's bulk append and the copy into an array: growth past the capacity keeps what was there,
+// an append counts as a change for enumerations, and a copy refuses arrays it does not fit.
+TEST_F(ListTest, AppendGrowsInOrderAndCopyToFillsTheArrayStart)
+{
+    auto list = New<List<int32_t>>(2);
+    list->Add(7);
+    const int32_t more[] = {1, 2, 3, 4, 5};
+    list->Append(more, 5);
+    list->Append(more, 0);
+    ASSERT_EQ(list->Count(), 6);
+    EXPECT_GE(list->Capacity(), 6);
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ((*list)[i], i == 0 ? 7 : i);
+    EXPECT_THROW(
+        {
+            for (int32_t value : *list)
+                if (value == 7)
+                    list->Append(more, 1);
+        },
+        ManagedException);
+
+    auto into = System::Array<int32_t>::New(8);
+    into->Data()[7] = -1;
+    list->CopyTo(into);
+    for (int32_t i = 0; i < list->Count(); ++i)
+        EXPECT_EQ(into->Data()[i], (*list)[i]);
+    EXPECT_EQ(into->Data()[7], -1) << "past the list's count the array keeps its elements";
+    EXPECT_THROW(list->CopyTo(System::Array<int32_t>::New(3)), ManagedException);
+    EXPECT_THROW(list->CopyTo(Ref<System::Array<int32_t>>()), ManagedException);
+    New<List<int32_t>>()->CopyTo(System::Array<int32_t>::New(0));
+}
+
 TEST_F(ListTest, ChangingAListWhileEnumeratingRaises)
 {
     auto list = New<List<Node>>();
