@@ -127,11 +127,7 @@ template <class TransferFunction> void ParticleSystemRenderer::Transfer(Transfer
         m_MaskInteraction = mask >= 0 && mask <= static_cast<int32_t>(ParticleMaskInteraction::VisibleOutsideMask)
                                 ? static_cast<ParticleMaskInteraction>(mask)
                                 : ParticleMaskInteraction::None;
-    PPtr<Material> trail = GetTrailMaterial();
-    transfer.Transfer(trail, "m_TrailMaterial");
-    if constexpr (TransferFunction::IsReadingAny())
-        if (trail.GetInstanceID() != 0 || GetMaterialCount() > kTrailMaterialSlot)
-            SetTrailMaterial(trail);
+    transfer.Transfer(m_TrailMaterial, "m_TrailMaterial");
 
     if (transfer.IsVersionAtMost(5))
         m_ApplyActiveColorSpace = false;
@@ -248,18 +244,6 @@ void ParticleSystemRenderer::RendererBecameVisible()
         return;
     if (ParticleSystem* system = GetGameObject().QueryComponent<ParticleSystem>())
         system->Uncull();
-}
-
-PPtr<Material> ParticleSystemRenderer::GetTrailMaterial() const
-{
-    return GetMaterialCount() > kTrailMaterialSlot ? GetMaterial(kTrailMaterialSlot) : PPtr<Material>();
-}
-
-void ParticleSystemRenderer::SetTrailMaterial(PPtr<Material> material)
-{
-    if (GetMaterialCount() <= kTrailMaterialSlot)
-        SetMaterialCount(kTrailMaterialSlot + 1);
-    SetMaterial(material, kTrailMaterialSlot);
 }
 
 void ParticleSystemRenderer::SetParticleMaterial(PPtr<Material> material)

@@ -3,8 +3,9 @@
 // system. It owns the drawing settings (render mode, sorting, size limits, alignment, pivot, flip,
 // vertex streams, up to four meshes, mask interaction), derives from them the vertex layout, the
 // usable meshes, the mesh bounds and the noise-stream flags, and fills the per-view job parameters the
-// geometry job reads. Material slot 0 holds the particle material, slot 1 the trail material. Main
-// thread; the system's update job and the geometry jobs read the settings while no transfer writes them.
+// geometry job reads. Material slot 0 holds the particle material; the trail material is a field of
+// its own ("m_TrailMaterial"), which effects that clip trails write. Main thread; the system's update
+// job and the geometry jobs read the settings while no transfer writes them.
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer/ParticleRenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -55,13 +56,12 @@ class ParticleSystemRenderer final : public Renderer
     // Version 6. Renderer's fields, then "m_RenderMode", "m_SortMode" (UInt16), the eight floats
     // "m_MinParticleSize" to "m_ShadowBias", "m_RenderAlignment", "m_Pivot", "m_Flip", the four bools,
     // "m_VertexStreams" (UInt8 list), "m_Mesh" to "m_Mesh3", "m_MaskInteraction" and "m_TrailMaterial"
-    // (the trail slot, which older data kept there). Older versions are converted after reading.
+    // ("PPtr<Material>"). Older versions are converted after reading.
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     static constexpr float kDefaultLengthScale = 2.0f;
     static constexpr float kDefaultMaxParticleSize = 0.5f;
     static constexpr int kMaxMeshes = 4;
-    static constexpr int32_t kTrailMaterialSlot = 1;
     static constexpr uint32_t kLayoutHashSeed = 0x8F37154Bu;
 
     ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode);
@@ -82,9 +82,8 @@ public:
     // bit says nothing about whether anybody sees it, and its system is not culled.
     bool IsVisibilityKnown() const { return m_VisibilityKnown; }
 
-    // Material slot 1; setting it makes room for two slots.
-    PPtr<Material> GetTrailMaterial() const;
-    void SetTrailMaterial(PPtr<Material> material);
+    PPtr<Material> GetTrailMaterial() const { return m_TrailMaterial; }
+    void SetTrailMaterial(PPtr<Material> material) { m_TrailMaterial = material; }
     // Slot 0 changes the vertex layout (instancing depends on its shader).
     void SetParticleMaterial(PPtr<Material> material);
 
@@ -200,6 +199,7 @@ private:
     uint8_t m_VertexStreams[kParticleStreamListBytes] = {0, 1, 3, 4, kParticleStreamEnd};
     PPtr<Mesh> m_Meshes[kMaxMeshes];
     ParticleMaskInteraction m_MaskInteraction = ParticleMaskInteraction::None;
+    PPtr<Material> m_TrailMaterial;
 
     uint8_t m_EffectiveStreams[kParticleStreamListBytes] = {};
     uint32_t m_LayoutHash = 0;

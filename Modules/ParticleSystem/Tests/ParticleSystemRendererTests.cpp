@@ -286,12 +286,4 @@ TEST_F(ParticleSystemRendererTest, TheLayoutIsKeptUntilItsInputsChange)
     EXPECT_EQ(m_Renderer->GetLayoutHash(), 0u) << "a change of render mode rebuilds the layout";
 }
 
-TEST_F(ParticleSystemRendererTest, TheTrailMaterialIsTheSecondSlot)
-{
-    ParticleSystemRenderer& r = MakeRenderer();
-    r.SetMaterialCount(0);
-    EXPECT_EQ(r.GetTrailMaterial().GetInstanceID(), 0);
-    r.SetTrailMaterial(PPtr<Material>());
-    EXPECT_EQ(r.GetMaterialCount(), 2);
-}
 } // namespace ParticleSystemRendererTests
