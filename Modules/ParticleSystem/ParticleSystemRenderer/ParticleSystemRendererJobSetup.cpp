@@ -47,8 +47,8 @@ Matrix4x4f InvertCameraMatrix(const Matrix4x4f& m)
     return result;
 }
 
-// The texture-sheet flip that systems stored before the renderer kept it. The texture-sheet module
-// does not hold it yet, so there is nothing to take over.
+// The texture-sheet flip that systems stored before the renderer kept it, handed over once. The
+// texture-sheet module keeps no such values, so there is nothing to take over.
 bool TakeLegacySheetFlip(ParticleSystemModules& /*modules*/, float& /*x*/, float& /*y*/)
 {
     return false;

@@ -165,8 +165,8 @@ public:
     // The job's render parameters and settings copy for this view (main thread, before scheduling).
     void SetupJobParameters(ParticleSystem& system, const RendererTypeVisibilityView& view,
                             const ParticleSystemParticles& particles, ParticleGeometryJobData& job, bool shadowPass);
-    // Mesh mode's mesh table; false when the meshes need 32-bit indices the device lacks. Mesh
-    // particles draw nothing yet: the table stays empty.
+    // Mesh mode's mesh table; false when the meshes need 32-bit indices the device lacks. Without mesh
+    // writers to read it the table stays empty, so mesh particles draw nothing.
     bool PrepareMeshJobData(ParticleGeometryJobData& job);
     void PrepareMeshInstancing(ParticleGeometryJobData& job);
     ParticleRenderData& GetRenderData() { return m_RenderData; }
