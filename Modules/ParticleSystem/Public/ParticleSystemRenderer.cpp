@@ -2,6 +2,9 @@
 
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
@@ -156,7 +159,34 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label, ObjectCreationM
     ResetSettings();
 }
 
-void ParticleSystemRenderer::InitializeClass() {}
+namespace
+{
+void OnMeshDeleted(Object* receiver, int32_t, MessageData* data)
+{
+    if (data != nullptr)
+        static_cast<ParticleSystemRenderer*>(receiver)->ForgetMesh(data->GetObject());
+}
+} // namespace
+
+void ParticleSystemRenderer::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted,
+                                                kOnDidModifyMeshDelete.parameterType);
+}
+
+void ParticleSystemRenderer::ForgetMesh(const Object* mesh)
+{
+    for (int i = 0; i < kMaxMeshes; ++i)
+    {
+        if (m_UsableMeshes[i] == nullptr || m_UsableMeshes[i] != mesh)
+            continue;
+        if (m_MeshUsers[i].IsLinked())
+            m_UsableMeshes[i]->RemoveObjectUser(m_MeshUsers[i]);
+        m_UsableMeshes[i] = nullptr;
+        m_ConvertedIndices[i].clear();
+    }
+    m_LayoutHash = 0;
+}
 
 void ParticleSystemRenderer::CleanupClass() {}
 

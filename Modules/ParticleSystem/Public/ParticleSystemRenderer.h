@@ -135,6 +135,8 @@ public:
     // --- meshes ---
     // The usable meshes, their user links, converted index lists and the mesh bounds.
     void UpdateCachedMeshes();
+    // A mesh being deleted: every usable slot that holds it is cleared and its link dropped.
+    void ForgetMesh(const Object* mesh);
     // References that resolve to a live mesh (0 to 4).
     int GetMeshCount() const;
     // Usable mesh i (packed to the front), or null.

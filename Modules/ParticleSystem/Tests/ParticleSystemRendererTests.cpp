@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -48,6 +49,23 @@ protected:
                 DestroySingleObject(object);
         ParticleSystemObjectTest::TearDown();
     }
+    // A mesh on no game object: a triangle with one sub-mesh, or two, readable or not.
+    Mesh& MakeMesh(const char* name, int subMeshes, bool readable, float offset)
+    {
+        Mesh* mesh = Object::Produce<Mesh>();
+        mesh->Reset();
+        mesh->SetName(name);
+        const Vector3f triangle[3] = {Vector3f(offset, 0, 0), Vector3f(offset + 1, 0, 0), Vector3f(offset, 1, 0)};
+        mesh->SetVertices(triangle, 3);
+        const uint32_t indices[3] = {0, 1, 2};
+        mesh->SetSubMeshCount(subMeshes);
+        for (int s = 0; s < subMeshes; ++s)
+            mesh->SetIndices(indices, 3, s, MeshTopology::Triangles);
+        mesh->SetIsReadable(readable);
+        m_Others.push_back(mesh->GetInstanceID());
+        return *mesh;
+    }
+
     // A renderer on no game object.
     ParticleSystemRenderer& MakeRenderer()
     {
@@ -207,6 +225,40 @@ TEST_F(ParticleSystemRendererTest, OlderVersionsConvertStreamMasksPivotsAlignmen
         EXPECT_FALSE(read.GetApplyActiveColorSpace());
         EXPECT_TRUE(read.GetEnableGPUInstancing());
     }
+}
+
+TEST_F(ParticleSystemRendererTest, UsableMeshesPackToTheFrontAndTheirBoundsJoin)
+{
+    Mesh& a = MakeMesh("A", 1, true, 0.0f);
+    Mesh& b = MakeMesh("B", 2, true, 10.0f);
+    Mesh& c = MakeMesh("C", 1, true, -5.0f);
+    Mesh& unreadable = MakeMesh("D", 1, false, 3.0f);
+    ParticleSystemRenderer& r = MakeRenderer();
+    LogCapture log;
+    r.SetMeshReference(0, PPtr<Mesh>(&a));
+    r.SetMeshReference(2, PPtr<Mesh>(&b));
+    r.SetMeshReference(3, PPtr<Mesh>(&c));
+    log.Clear();
+    r.UpdateCachedMeshes();
+    EXPECT_EQ(r.GetUsableMesh(0), &a);
+    EXPECT_EQ(r.GetUsableMesh(1), &c);
+    EXPECT_EQ(r.GetUsableMesh(2), nullptr);
+    EXPECT_EQ(r.GetMeshCount(), 3) << "B resolves, though it is not used";
+    EXPECT_EQ(CountMessages(log, "Particle system meshes will only work with exactly one (1) sub mesh"), 1u);
+    EXPECT_EQ(r.GetMeshBoundsMin(), Vector3f(-5, 0, 0));
+    EXPECT_EQ(r.GetMeshBoundsMax(), Vector3f(1, 1, 0));
+
+    log.Clear();
+    r.SetMeshReference(1, PPtr<Mesh>(&unreadable));
+    EXPECT_EQ(CountMessages(log, "No mesh data available for mesh D on particle system"), 1u);
+    EXPECT_EQ(r.GetMeshReference(1).GetInstanceID(), 0) << "the reference is cleared";
+    EXPECT_EQ(r.GetUsableMesh(1), &c);
+
+    // The object-model start-up registers the class's message callbacks; the graphics start-up resolves them.
+    GetMessageHandler().ResolveCallbacks();
+    DestroySingleObject(&c);
+    EXPECT_EQ(r.GetUsableMesh(1), nullptr) << "a deleted mesh leaves its slot";
+    EXPECT_EQ(r.GetUsableMesh(0), &a);
 }
 
 TEST_F(ParticleSystemRendererTest, CheckConsistencyClampsSizesNormalDirectionAndFlip)
