@@ -231,6 +231,7 @@ void ParticleSystemRenderer::Reset()
 
 void ParticleSystemRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    RegisterUpdateCallbacks();
     Super::AwakeFromLoad(mode);
     if (GetMaterialCount() <= 1)
         SetMaterialCount(2);

@@ -68,6 +68,8 @@ public:
 
     static void InitializeClass();
     static void CleanupClass();
+    // Registers the type's transform-change job with the process's renderer update manager once it exists.
+    static void RegisterUpdateCallbacks();
 
     void Reset() override;
     // At least two material slots; then the usable meshes and the mask property.
@@ -162,6 +164,10 @@ public:
     bool UsesNoiseImpulse() const { return m_UsesNoiseImpulse; }
     // Instanced mesh drawing: allowed, and slot 0's shader has a pass for it.
     bool UsesMeshInstancing() const;
+
+    // The local and world bounds from the system's bounds (a point at the transform without a system),
+    // and the transform's matrix for this frame.
+    void UpdateBoundsFromSystem(int32_t frame);
 
     // --- per view ---
     // The job's render parameters and settings copy for this view (main thread, before scheduling).

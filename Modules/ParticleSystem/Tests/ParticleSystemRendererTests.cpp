@@ -261,6 +261,35 @@ TEST_F(ParticleSystemRendererTest, UsableMeshesPackToTheFrontAndTheirBoundsJoin)
     EXPECT_EQ(r.GetUsableMesh(0), &a);
 }
 
+TEST_F(ParticleSystemRendererTest, BoundsFollowTheSystemInItsSimulationSpace)
+{
+    ParticleSystemState& state = m_System->GetState();
+    state.boundsMin = Vector3f(-1, 0, 2);
+    state.boundsMax = Vector3f(3, 2, 4);
+    state.localToWorld.SetTRS(Vector3f(10, 0, 0), Quaternionf::Identity(), Vector3f(1, 2, 1));
+    state.worldToLocal.SetTRS(Vector3f(-10, 0, 0), Quaternionf::Identity(), Vector3f(1, 1, 1));
+    state.emitterScale = Vector3f(1, 2, 1);
+    {
+        SCOPED_TRACE("world space: the bounds are the world's");
+        m_System->EditSettings().moveWithTransform = static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+        m_Renderer->UpdateBoundsFromSystem(1);
+        EXPECT_EQ(m_Renderer->GetWorldBounds(), AABB(Vector3f(1, 1, 3), Vector3f(2, 1, 1)));
+        EXPECT_EQ(m_Renderer->GetDataBlock().localAABB, AABB(Vector3f(-9, 1, 3), Vector3f(2, 1, 1)));
+    }
+    {
+        SCOPED_TRACE("local space: through the system's matrix");
+        m_System->EditSettings().moveWithTransform = static_cast<int32_t>(ParticleSystemSimulationSpace::Local);
+        m_Renderer->SetRenderAlignment(ParticleRenderAlignment::World);
+        m_Renderer->UpdateBoundsFromSystem(2);
+        EXPECT_EQ(m_Renderer->GetDataBlock().localAABB, AABB(Vector3f(1, 1, 3), Vector3f(2, 1, 1)));
+        EXPECT_EQ(m_Renderer->GetWorldBounds(), AABB(Vector3f(11, 2, 3), Vector3f(2, 2, 1)));
+        m_Renderer->SetRenderAlignment(ParticleRenderAlignment::View);
+        m_Renderer->UpdateBoundsFromSystem(3);
+        EXPECT_EQ(m_Renderer->GetWorldBounds(), AABB(Vector3f(12, 2, 6), Vector3f(4, 2, 2)))
+            << "view-facing quads: every axis scaled as far as the largest";
+    }
+}
+
 TEST_F(ParticleSystemRendererTest, CheckConsistencyClampsSizesNormalDirectionAndFlip)
 {
     m_Renderer->SetMinParticleSize(-1.0f);
