@@ -202,6 +202,62 @@ protected:
     std::function<void(ParticleGeometryJobData&)> m_EditJob;
 };
 
+TEST_F(ParticleQuadWriterTest, JobSetUpCopiesTheSettingsAndTakesItsLimitsFromTheView)
+{
+    m_Renderer->SetMinParticleSize(0.1f);
+    m_Renderer->SetMaxParticleSize(0.4f);
+    m_Renderer->SetSortMode(ParticleSortMode::ByDistance);
+    m_Renderer->SetFlip(Vector3f(0.5f, 0, 0));
+    m_Renderer->SetShadowBias(0.25f);
+    m_System->GetState().emitterScale = Vector3f(2, 1, 1);
+    SetParticles({Reference{}});
+    ParticleSystemParticles& p = m_System->GetParticles();
+    {
+        SCOPED_TRACE("perspective: slopes only");
+        ParticleGeometryJobData job;
+        m_Renderer->SetupJobParameters(*m_System, m_View, p, job, true);
+        EXPECT_EQ(job.settings.sortMode, ParticleSortMode::ByDistance);
+        EXPECT_EQ(job.settings.flip, Vector3f(0.5f, 0, 0));
+        EXPECT_EQ(job.settings.shadowBias, 0.25f);
+        EXPECT_TRUE(job.params.Has(ParticleRenderFlags::kFlipActive));
+        EXPECT_TRUE(job.params.Has(ParticleRenderFlags::kShadowCasterPass));
+        EXPECT_FALSE(job.params.Has(ParticleRenderFlags::kOrthographic));
+        EXPECT_FLOAT_EQ(job.params.minSlope, 0.05f * -200.0f / 100.0f);
+        EXPECT_FLOAT_EQ(job.params.maxSlope, 0.2f * -200.0f / 100.0f);
+        EXPECT_EQ(job.params.minOffset, 0.0f);
+        EXPECT_EQ(job.params.maxOffset, 0.0f);
+        EXPECT_EQ(job.params.nearClip, 0.3f);
+        EXPECT_TRUE(CompareApproximately(job.params.cameraPosition, Vector3f(0, 0, -10), 1e-5f));
+        EXPECT_TRUE(CompareApproximately(job.params.cameraBack, Vector3f(0, 0, -1), 1e-5f));
+        EXPECT_FLOAT_EQ(job.params.depthRow.z * 2.0f + job.params.depthRow.w, -12.0f) << "depth of a point at z = 2";
+    }
+    {
+        SCOPED_TRACE("orthographic: offsets only; a far plane of 0 gives no finite slope");
+        RendererTypeVisibilityView view = CameraView(Vector3f(0, 0, -10), Quaternionf::Identity(), true);
+        ParticleGeometryJobData job;
+        m_Renderer->SetupJobParameters(*m_System, view, p, job, false);
+        EXPECT_TRUE(job.params.Has(ParticleRenderFlags::kOrthographic));
+        EXPECT_FLOAT_EQ(job.params.minOffset, 0.05f * 200.0f);
+        EXPECT_FLOAT_EQ(job.params.maxOffset, 0.2f * 200.0f);
+        EXPECT_EQ(job.params.maxSlope, 0.0f);
+        view = CameraView(Vector3f(0, 0, -10), Quaternionf::Identity());
+        view.farClip = 0.0f;
+        m_Renderer->SetupJobParameters(*m_System, view, p, job, false);
+        EXPECT_EQ(job.params.minSlope, 0.0f);
+        EXPECT_EQ(job.params.maxSlope, -1.0f);
+    }
+    {
+        SCOPED_TRACE("a shape aligned to the direction draws locally");
+        m_System->GetModules().shapeModule.SetEnabled(true);
+        m_System->GetModules().shapeModule.alignToDirection = true;
+        ParticleGeometryJobData job;
+        m_Renderer->SetupJobParameters(*m_System, m_View, p, job, false);
+        EXPECT_EQ(job.settings.alignment, ParticleRenderAlignment::Local);
+        EXPECT_TRUE(job.params.Has(ParticleRenderFlags::kShapeAlignsToDirection));
+        m_System->GetModules().shapeModule.SetEnabled(false);
+    }
+}
+
 std::vector<Reference> MixedParticles(size_t count)
 {
     std::vector<Reference> list;
