@@ -161,4 +161,31 @@ TEST(ParticleVertexStreamsTest, CustomVerticesPutTheFixedStreamsFirstAndLeaveUV3
         EXPECT_EQ(age, 0.25f);
     }
 }
+TEST(ParticleVertexStreamsTest, ManyParticlesStageTheirRowsOnTheHeapAndEachCornerGetsItsIndex)
+{
+    // 600 rows of 8 bytes do not fit the writer's stack buffer.
+    Fixture f(600);
+    for (size_t i = 0; i < 600; ++i)
+        f.particles.age[i] = static_cast<float>(i % 100);
+    ParticleGeometryJobData job;
+    job.settings.useCustomVertexStreams = true;
+    const uint8_t streams[] = {0, 21, 11, kParticleStreamEnd};
+    std::memcpy(job.settings.streams, streams, sizeof(streams));
+    CompleteQuadRenderParams(job.params, job.settings);
+    job.params.maxOffset = -1.0f;
+    ParticleSystemModules modules(kMemTempAlloc);
+    const size_t stride = 12 + 4 + 4;
+    std::vector<uint8_t> bytes(600 * 4 * stride);
+    uint8_t* cursor = bytes.data();
+    GetParticleQuadWriter(ChooseParticleQuadWriter(job, f.particles))(cursor, job, modules, f.particles, f.scratch);
+    ASSERT_EQ(static_cast<size_t>(cursor - bytes.data()), bytes.size());
+    for (size_t i : {0u, 150u, 599u})
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            float values[2];
+            std::memcpy(values, bytes.data() + (i * 4 + corner) * stride + 12, 8);
+            EXPECT_EQ(values[0], f.particles.age[i] * 0.01f) << i;
+            EXPECT_EQ(values[1], static_cast<float>(corner)) << i;
+        }
+}
 } // namespace ParticleVertexStreamsTests
