@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr const char* kRendererSource = "Modules/ParticleSystem/ParticleSystemRenderer";
 constexpr int kMaxTexCoordChannel = 7;
 
 bool IsNoiseSum(uint8_t id)
@@ -125,7 +124,7 @@ void ParticleSystemRenderer::UpdateVertexLayout(bool force, ParticleVertexChanne
         const uint8_t id = m_EffectiveStreams[i];
         if (id > kParticleStreamEnd)
         {
-            LogWithMode(kModeError, Format("Unexpected Particle System vertex stream (%d)", id).c_str(), kRendererSource, 0,
+            LogWithMode(kModeError, Format("Unexpected Particle System vertex stream (%d)", id).c_str(), ParticleSystemRenderer::kLogSource, 0,
                         GetInstanceID());
             continue;
         }

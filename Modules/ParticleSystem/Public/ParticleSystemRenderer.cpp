@@ -24,7 +24,6 @@ namespace
 {
 constexpr int16_t kRendererVersion = 6;
 constexpr int32_t kDefaultStreamMask = 27;
-constexpr const char* kRendererSource = "Modules/ParticleSystem/ParticleSystemRenderer";
 
 // The streams each bit of an old stream mask stood for, in bit order.
 struct MaskStreams
@@ -349,13 +348,13 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
                                "is set in the importer to work on the particle system renderer",
                                mesh->GetName(), GetName())
                             .c_str(),
-                        kRendererSource, 0, GetInstanceID());
+                        ParticleSystemRenderer::kLogSource, 0, GetInstanceID());
             m_Meshes[i] = PPtr<Mesh>();
             continue;
         }
         if (mesh->GetSubMeshCount() != 1)
         {
-            LogWithMode(kModeError, "Particle system meshes will only work with exactly one (1) sub mesh", kRendererSource,
+            LogWithMode(kModeError, "Particle system meshes will only work with exactly one (1) sub mesh", ParticleSystemRenderer::kLogSource,
                         0, GetInstanceID());
             continue;
         }

@@ -59,6 +59,8 @@ class ParticleSystemRenderer final : public Renderer
     // ("PPtr<Material>"). Older versions are converted after reading.
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
+    // The source the renderer's warnings and errors name.
+    static constexpr const char* kLogSource = "Modules/ParticleSystem/ParticleSystemRenderer";
     static constexpr float kDefaultLengthScale = 2.0f;
     static constexpr float kDefaultMaxParticleSize = 0.5f;
     static constexpr int kMaxMeshes = 4;
