@@ -71,11 +71,11 @@ bool ParticleSystem::IsProceduralSupported() const
     if (modules.emissionModule.GetData().rateOverDistance.GetScalar() != 0.0f)
         return false;
     // The trail module keeps no mode here, so an enabled one is taken as particle trails, which need
-    // each particle's path.
+    // each particle's path; so does the noise module, whose turbulence has no closed form.
     const ParticleSystemModule* const pathModules[] = {
         &modules.externalForcesModule, &modules.clampVelocityModule, &modules.rotationBySpeedModule,
         &modules.collisionModule,      &modules.triggerModule,       &modules.subModule,
-        &modules.trailModule,
+        &modules.trailModule,          &modules.noiseModule,
     };
     for (const ParticleSystemModule* module : pathModules)
         if (module->GetEnabled())

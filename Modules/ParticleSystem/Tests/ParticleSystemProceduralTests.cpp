@@ -81,6 +81,7 @@ TEST_F(ParticleSystemProceduralTest, EachConditionRefusesTheClosedFormWhenBroken
         {"collision", [](ParticleSystem& s) { s.GetModules().collisionModule.SetEnabled(true); }},
         {"limit velocity", [](ParticleSystem& s) { s.GetModules().clampVelocityModule.SetEnabled(true); }},
         {"trails", [](ParticleSystem& s) { s.GetModules().trailModule.SetEnabled(true); }},
+        {"noise", [](ParticleSystem& s) { s.GetModules().noiseModule.SetEnabled(true); }},
         {"infinite lifetime",
          [](ParticleSystem& s) {
              s.GetModules().initialModule.startLifetime.Reset(MinMaxCurveState::Constant,
