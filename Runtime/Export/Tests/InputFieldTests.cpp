@@ -58,6 +58,12 @@ protected:
     {
         ClearScriptPlatformForTesting();
         QuarnEngine::Canvas::SendWillRenderCanvases();
+        // The fields go before the font their labels use, while playing: a label leaves the font
+        // tracker as it is disabled, which it cannot once the font is gone.
+        for (const Ref<QuarnEngine::GameObject>& field : m_Fields)
+            if (field)
+                QuarnEngine::Object::DestroyImmediate(field);
+        m_Fields.clear();
         UIControlFixture::TearDown();
     }
 
@@ -65,6 +71,7 @@ protected:
     Ref<InputField> MakeField(Vector2 size = Vector2{400, 40}, bool withText = true)
     {
         Ref<QuarnEngine::GameObject> object = Placed("Field", {}, Rect{0, 0, size.x, size.y});
+        m_Fields.push_back(object);
         Ref<InputField> field = object->AddComponent<InputField>();
         if (withText)
         {
@@ -117,6 +124,7 @@ protected:
     }
 
     Ref<QuarnEngine::Font> m_Font;
+    std::vector<Ref<QuarnEngine::GameObject>> m_Fields;
     std::vector<std::string> m_Changed;
     std::vector<std::string> m_Ended;
     UITextTests::NullDeviceScope m_Device;

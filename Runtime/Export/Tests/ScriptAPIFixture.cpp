@@ -49,9 +49,8 @@ void ScriptAPIFixture::SetUp()
 
 void ScriptAPIFixture::TearDown()
 {
-    // Latest first: what a test made later may use what it made before (a text its font).
-    for (auto id = m_Made.rbegin(); id != m_Made.rend(); ++id)
-        if (::Object* object = FindLiveObject(*id))
+    for (int32_t id : m_Made)
+        if (::Object* object = FindLiveObject(id))
             DestroyObjectHighLevel(object);
     m_Made.clear();
     // The graphs of the animators and directors the test destroyed go with it: the director destroys
