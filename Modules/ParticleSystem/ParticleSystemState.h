@@ -5,6 +5,7 @@
 // update job while it runs.
 #include "Modules/ParticleSystem/ParticleSystemEmission.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/BaseClasses/ParticleCollisionRecords.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -45,7 +46,8 @@ struct ParticleSystemState
     ParticleSystemPlayState playState = ParticleSystemPlayState::Stopped;
     bool needRestart = true;
     bool stopEmitting = false;
-    uint64_t collisionQueryBudget = 0;
+    uint64_t collisionQueryBudget = 0; // world collision queries this update may still make
+    uint64_t collisionQueryStart = 0;  // where the next window of queried particles starts
     bool isSubEmitter = false;
     bool proceduralSupported = true;  // until the support test runs
     bool externallyModified = false;
@@ -78,6 +80,8 @@ struct ParticleSystemState
     dynamic_array<uint8_t> pendingEmissions; // ParticlePendingEmission records
     ParticleSystemEmissionState emissionState;
     dynamic_array<uint8_t> collisionQueryData;
+    // Pushes the update's world collisions give rigid bodies, applied on the main thread after it.
+    dynamic_array<ParticleForceRecord> pendingColliderForces;
 
     // time += dt; a looping system wraps by whole cycles and counts them, another stops at the end.
     void AdvanceTime(const ParticleSystemReadOnlyState& settings, float dt);
@@ -161,4 +165,6 @@ struct ParticleSystemUpdateData
     int32_t reserved = 0;
     void* collisionScratch = nullptr;
     size_t collisionScratchCount = 0;
+    // The physics scene world collision queries, chosen on the main thread; -1 without the service.
+    int32_t collisionSceneHandle = -1;
 };

@@ -203,6 +203,8 @@ public:
     // system (a system that may change from frame to frame) on the job workers, a sub-emitter's after
     // its parents'; EndUpdateAll finishes them and stops the systems that died.
     static void BeginUpdateAll();
+    // Main thread, after the update: the world collisions' pushes on rigid bodies reach their world.
+    void ApplyPendingColliderForces();
     static void EndUpdateAll();
     // Finishes the system's pending update (its messages, the renderer's hand-over) and, when asked,
     // waits for the geometry jobs too.

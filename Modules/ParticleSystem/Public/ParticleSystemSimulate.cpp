@@ -94,6 +94,7 @@ void ParticleSystem::SimulateSingle(float t, int32_t updateFlags)
     RunUpdate(*data);
     m_CollisionQueryBudget = budget;
     FinishUpdate();
+    ApplyPendingColliderForces();
     QUARN_DELETE(data, kMemTempJobAlloc);
 }
 
