@@ -205,6 +205,14 @@ public:
     static void BeginUpdateAll();
     // Main thread, after the update: the world collisions' pushes on rigid bodies reach their world.
     void ApplyPendingColliderForces();
+    // Main thread, before the update jobs: each system's world collision queries of the frame, as
+    // the current quality level's "particleRaycastBudget" shares them out (ShareCollisionBudget).
+    static void UpdateCollisionBudget(const dynamic_array<ParticleSystem*>& systems);
+    // High quality queries every particle; the due Medium and Low systems share the level's budget:
+    // an equal share each (at most their particle count), then what is left in list order. Low
+    // quality is due in every fifth frame, counted from its last change of quality.
+    static void ShareCollisionBudget(const dynamic_array<ParticleSystem*>& systems, int32_t levelBudget);
+    int32_t GetCollisionQueryBudget() const { return m_CollisionQueryBudget; }
     static void EndUpdateAll();
     // Finishes the system's pending update (its messages, the renderer's hand-over) and, when asked,
     // waits for the geometry jobs too.

@@ -300,6 +300,7 @@ void ParticleSystem::BeginUpdateAll()
             roots.push_back(system);
 
     manager->WaitForGeometryJobs();
+    UpdateCollisionBudget(live);
 
     JobBatchDispatcher batch(0, kJobsPerBatch);
     dynamic_array<JobFence> physicsFences(kMemTempAlloc);
