@@ -51,6 +51,24 @@ void CollideSegments(bool twoD, int32_t sceneHandle, const float laneTimeSteps[4
                                   forces);
 }
 
+void TestSegments(bool twoD, ParticleTestBlock* blocks, size_t blockCount, Quarn::Component* const* colliders,
+                  size_t colliderCount)
+{
+    if (blockCount == 0 || colliderCount == 0)
+        return;
+    std::lock_guard<std::mutex> lock(ParticlePhysicsCpp::s_QueryLock);
+    if (twoD)
+    {
+        if (IPhysics2D* physics = GetPhysicsManager2DModule())
+            physics->TestParticlesInColliders(blocks, blockCount, colliders, colliderCount);
+        return;
+    }
+    // The list holds only 3D colliders (PrepareShapes): a Collider is a component at the same address.
+    if (IRaycast* raycast = GetPhysXRaycast())
+        raycast->TestParticlesAgainstColliders(blocks, blockCount, reinterpret_cast<Collider* const*>(colliders),
+                                               colliderCount);
+}
+
 void ApplyForces(bool twoD, dynamic_array<ParticleForceRecord>& forces)
 {
     if (forces.empty())

@@ -26,6 +26,10 @@ int32_t GetSceneHandle(bool twoD, GameObject& gameObject);
 void CollideSegments(bool twoD, int32_t sceneHandle, const float laneTimeSteps[4], const ParticleSegmentBlock* blocks,
                      size_t blockCount, int32_t particleCount, const ParticleCollisionSettings& settings,
                      dynamic_array<ParticleCollisionRecord>& collisions, dynamic_array<ParticleForceRecord>& forces);
+// Tests the blocks against the listed colliders of that world (3D: every lane's result 0 or 1; 2D:
+// lanes only ever set to 1). Any thread while no world steps.
+void TestSegments(bool twoD, ParticleTestBlock* blocks, size_t blockCount, Quarn::Component* const* colliders,
+                  size_t colliderCount);
 // Hands the forces to that world's service to push their bodies, then empties the list. Main thread.
 void ApplyForces(bool twoD, dynamic_array<ParticleForceRecord>& forces);
 } // namespace ParticlePhysics

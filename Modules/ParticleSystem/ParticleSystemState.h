@@ -167,4 +167,8 @@ struct ParticleSystemUpdateData
     size_t collisionScratchCount = 0;
     // The physics scene world collision queries, chosen on the main thread; -1 without the service.
     int32_t collisionSceneHandle = -1;
+    // The trigger module's colliders, resolved on the main thread: the 3D ones, then the 2D ones.
+    Quarn::Component* triggerColliders[6] = {};
+    uint8_t triggerColliderCount3D = 0;
+    uint8_t triggerColliderCount2D = 0;
 };

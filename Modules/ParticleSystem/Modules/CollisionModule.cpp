@@ -273,16 +273,7 @@ void CollisionModule::ApplyResponse(ParticleSystemUpdateData& data, ParticleSyst
         if (oldAge > kDeadAge)
             continue;
 
-        const float normAge = std::clamp(particles.age[i] * 0.01f, 0.0f, 1.0f);
-        const float ageSeconds = normAge / particles.invStartLifetime[i];
-        const uint64_t collisionChildren = data.countByType[static_cast<int>(ParticleSubEmitterType::Collision)];
-        for (uint64_t j = 0; j < collisionChildren; ++j)
-        {
-            ParticleSystemEmissionState emission;
-            emission.random.SetSeed(static_cast<int32_t>(particles.randomSeed[i] + data.settings->randomSeed));
-            ParticleSystem::SpawnSubEmitter(emission, data, particles, ParticleSubEmitterType::Collision, j, i,
-                                            SubEmitterWindow{0.0f, ageSeconds, normAge, normAge, 0.0f});
-        }
+        ParticleSystem::SpawnEventSubEmitters(data, particles, ParticleSubEmitterType::Collision, i);
 
         if (!particles.RecordsCollisionEvents() || hit.colliderInstanceID == 0)
             continue;

@@ -174,6 +174,10 @@ public:
     static void SpawnSubEmitter(ParticleSystemEmissionState& emission, ParticleSystemUpdateData& data,
                                 const ParticleSystemParticles& particles, ParticleSubEmitterType type,
                                 uint64_t entryIndex, size_t particleIndex, const SubEmitterWindow& window);
+    // Every sub-emitter of an event type (collision, trigger) for particle i at its current age, each
+    // from a fresh emission state seeded from the particle's seed plus the system's.
+    static void SpawnEventSubEmitters(ParticleSystemUpdateData& data, const ParticleSystemParticles& particles,
+                                      ParticleSubEmitterType type, size_t particleIndex);
     // The same for a script's particle record into `child`: the first burst at the normalized age, one
     // request without update data.
     static void SpawnSubEmitterFromRecord(ParticleSystemEmissionState& emission, const ParticleExplicitRecord& record,
@@ -212,6 +216,10 @@ public:
     // an equal share each (at most their particle count), then what is left in list order. Low
     // quality is due in every fifth frame, counted from its last change of quality.
     static void ShareCollisionBudget(const dynamic_array<ParticleSystem*>& systems, int32_t levelBudget);
+    // Main thread, when an update is finished: "OnParticleCollision" both ways for each run of
+    // collision events against one object, "OnParticleTrigger" to the system's game object (ages
+    // capped afterwards), then the trigger lists emptied; nothing while the game object is destroyed.
+    void ProcessCollisionAndTriggerMessages();
     int32_t GetCollisionQueryBudget() const { return m_CollisionQueryBudget; }
     static void EndUpdateAll();
     // Finishes the system's pending update (its messages, the renderer's hand-over) and, when asked,

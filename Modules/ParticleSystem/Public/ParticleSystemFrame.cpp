@@ -156,6 +156,8 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
         m_Modules->collisionModule.PreparePlanes(data);
         m_Modules->collisionModule.PlanesToSimulationSpace(data);
     }
+    if (m_Modules->triggerModule.GetEnabled())
+        m_Modules->triggerModule.PrepareShapes(data);
 }
 
 void ParticleSystem::UpdateJob(void* userData)
@@ -353,6 +355,7 @@ void ParticleSystem::SyncAllJobs()
 
 void ParticleSystem::FinishUpdate()
 {
+    ProcessCollisionAndTriggerMessages();
     if (IsStopped())
         SetInterests(false);
     m_State.previousEmitterPosition = m_State.simulationMatrix.GetPosition();

@@ -1,15 +1,30 @@
 // The particle systems' physics hooks of the frame: the share-out of the world collision queries
-// among the live systems before their update jobs.
+// among the live systems before their update jobs, and the collision and trigger messages after.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/QualitySettings.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace ParticleSystemPhysicsHooksCpp
 {
 constexpr int32_t kLowQualityInterval = 4; // Low quality queries in every fifth frame
+// Scripts run by the messages may not destroy objects immediately.
+constexpr int32_t kDisallowImmediateDestroy = 1;
+// The highest age a script's trigger callback may leave: the float just above 100, dead at the next check.
+const float kMaxAgeAfterScripts = std::bit_cast<float>(0x42C80001u);
+
+void SendWithObject(GameObject& receiver, const MessageIdentifier& message, GameObject& argument)
+{
+    MessageData data;
+    data.SetData(&argument, GameObject::GetTypeStatic());
+    receiver.SendMessageAny(message, data);
+}
 } // namespace ParticleSystemPhysicsHooksCpp
 
 void ParticleSystem::UpdateCollisionBudget(const dynamic_array<ParticleSystem*>& systems)
@@ -59,4 +74,47 @@ void ParticleSystem::ShareCollisionBudget(const dynamic_array<ParticleSystem*>& 
         system->m_CollisionQueryBudget += more;
         remainder -= more;
     }
+}
+
+void ParticleSystem::ProcessCollisionAndTriggerMessages()
+{
+    using namespace ParticleSystemPhysicsHooksCpp;
+    GameObject* self = GetGameObjectPtr();
+    if (self == nullptr || self->IsDestroying())
+        return;
+    const int32_t previousFlags = SetDisallowedCallFlags(kDisallowImmediateDestroy);
+    ParticleSystemParticles& particles = *m_Particles;
+    const CollisionModule& collision = m_Modules->collisionModule;
+    if (collision.GetEnabled() && collision.collisionMessages)
+    {
+        const auto& events = particles.collisionEvents;
+        for (size_t run = 0; run < events.size();)
+        {
+            const int32_t id = events[run].secondInstanceID;
+            while (run < events.size() && events[run].secondInstanceID == id)
+                ++run;
+            Object* object = FindLiveObject(id);
+            Quarn::Component* hit = object != nullptr && object->Is<Quarn::Component>()
+                                        ? static_cast<Quarn::Component*>(object)
+                                        : nullptr;
+            if (hit == nullptr || hit->GetGameObjectPtr() == nullptr)
+                continue;
+            // A script may destroy either object in its handler.
+            const int32_t hitObjectID = hit->GetGameObject().GetInstanceID();
+            SendWithObject(*self, kOnParticleCollision, hit->GetGameObject());
+            Object* hitObject = FindLiveObject(hitObjectID);
+            if (hitObject != nullptr && hitObject->Is<GameObject>())
+                SendWithObject(*static_cast<GameObject*>(hitObject), kOnParticleCollision, *self);
+        }
+    }
+    if (m_Modules->triggerModule.GetEnabled())
+    {
+        MessageData none;
+        self->SendMessageAny(kOnParticleTrigger, none);
+        for (size_t i = 0; i < particles.Count(); ++i)
+            particles.age[i] = std::min(particles.age[i], kMaxAgeAfterScripts);
+    }
+    for (dynamic_array<uint32_t>& list : particles.triggerEvents)
+        list.clear();
+    SetDisallowedCallFlags(previousFlags);
 }

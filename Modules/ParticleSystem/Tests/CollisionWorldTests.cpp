@@ -1,14 +1,16 @@
-// The collision module against the physics world, through a 2D physics service that stands for the
-// engine's: a floor at y = 0 that every lane's circle crossing it hits. The window of queried
-// particles and its budget, the fixed-length segments and the cache of the budgeted qualities, the
-// spaces of the hits and the cache keys, the pending pushes on bodies, and a 3D world without its
-// service.
+// The collision and trigger modules against the physics world, through a 2D physics service that
+// stands for the engine's: a floor at y = 0 that every lane's circle crossing it hits, and below
+// which every particle is inside the listed trigger colliders. The window of queried particles and
+// its budget, the fixed-length segments and the cache of the budgeted qualities, the spaces of the
+// hits and the cache keys, the pending pushes on bodies, a 3D world without its service; the trigger
+// actions, their lists and inside bits, the stored form, and the trigger message's age cap.
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
 #include "Modules/ParticleSystem/ParticlePhysics2D.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
+#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/BaseClasses/IRaycast.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Logging/LogEntry.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,12 +97,21 @@ public:
                                                          record.m_Position, nullptr});
             }
     }
-    void TestParticlesInColliders(ParticleTestBlock*, size_t, Quarn::Component* const*, size_t) override {}
+    void TestParticlesInColliders(ParticleTestBlock* blocks, size_t blockCount, Quarn::Component* const*,
+                                  size_t colliderCount) override
+    {
+        testedColliders += static_cast<int>(colliderCount);
+        for (size_t b = 0; b < blockCount; ++b)
+            for (int l = 0; l < 4; ++l)
+                if (blocks[b].m_Segments.m_EndY[l] < 0.0f)
+                    blocks[b].m_Result[l] = 1;
+    }
 
     std::vector<Lane> lanes;
     std::vector<Physics2DForceAtPosition> applied;
     ParticleCollisionSettings lastSettings;
     int calls = 0;
+    int testedColliders = 0;
 };
 
 std::vector<std::string> s_Logged;
@@ -160,6 +172,22 @@ protected:
         State().collisionQueryBudget = RoundUpParticles(budget, 4);
         std::vector<float> deltaTimes(RoundUpParticles(Particles().Count(), 4), dt);
         Module().Update(data, Particles(), 0, Particles().Count(), deltaTimes.data());
+    }
+
+    // One trigger step of every particle against `colliders` stand-in 2D colliders.
+    void TriggerStep(int colliders, float dt = 0.02f)
+    {
+        ParticleSystemUpdateData data(m_System, &m_System->GetSettings(), &State(), dt, 0);
+        for (int i = 0; i < colliders; ++i)
+            data.triggerColliders[i] = m_Object->QueryTransform();
+        data.triggerColliderCount2D = static_cast<uint8_t>(colliders);
+        std::vector<float> deltaTimes(RoundUpParticles(Particles().Count(), 4), dt);
+        m_System->GetModules().triggerModule.Update(data, Particles(), 0, Particles().Count(), deltaTimes.data());
+    }
+    std::vector<uint32_t> List(ParticleTriggerEventType type)
+    {
+        const auto& list = Particles().triggerEvents[static_cast<int>(type)];
+        return std::vector<uint32_t>(list.begin(), list.end());
     }
 
     std::set<int32_t> QueriedAndClear()
@@ -321,4 +349,114 @@ TEST_F(CollisionWorld, A3DWorldWithoutItsServiceFindsNothingAndWarnsOnce)
     EXPECT_EQ(Position(i), Vector3f(1.0f, 0.45f, 0.0f));
     EXPECT_EQ(Velocity(i), Vector3f(0.0f, -5.0f, 0.0f));
     EXPECT_EQ(m_Physics.calls, 0);
+}
+
+TEST_F(CollisionWorld, TriggerActionsKillAndListParticlesInsideOutsideEnteringAndLeaving)
+{
+    using Action = TriggerAction;
+    using Event = ParticleTriggerEventType;
+    struct Case
+    {
+        const char* name;
+        Action inside, outside, enter, exit;
+        int colliders;
+        bool wasInside; // particle 0's inside bit before the step (when the bits exist)
+        std::vector<float> ages;    // of particles 0 (inside), 1 (outside) and 2 (inside) after the step
+        std::vector<uint32_t> lists[4];
+        int tested;
+    };
+    const Case cases[] = {
+        {"all ignore tests nothing", Action::Ignore, Action::Ignore, Action::Ignore, Action::Ignore, 1, false,
+         {50, 50, 50}, {}, 0},
+        {"the default kills touching particles", Action::Kill, Action::Ignore, Action::Ignore, Action::Ignore, 1,
+         false, {100, 50, 100}, {}, 1},
+        {"enter kill kills particles born inside", Action::Ignore, Action::Ignore, Action::Kill, Action::Ignore, 1,
+         false, {100, 50, 100}, {}, 1},
+        {"two references test twice", Action::Ignore, Action::Callback, Action::Ignore, Action::Ignore, 2, false,
+         {50, 50, 50}, {{}, {1}, {}, {}}, 2},
+        {"inside callback lists", Action::Callback, Action::Kill, Action::Ignore, Action::Ignore, 1, false,
+         {50, 100, 50}, {{0, 2}, {}, {}, {}}, 1},
+        {"enter callback with inside kill lists and kills", Action::Kill, Action::Ignore, Action::Callback,
+         Action::Ignore, 1, true, {100, 50, 100}, {{}, {}, {2}, {}}, 1},
+        {"exit callback without shapes lists who was inside", Action::Ignore, Action::Ignore, Action::Ignore,
+         Action::Callback, 0, true, {50, 50, 50}, {{}, {}, {}, {0}}, 0},
+        {"exit kill without shapes", Action::Ignore, Action::Ignore, Action::Ignore, Action::Kill, 0, true,
+         {100, 50, 50}, {}, 0},
+    };
+    TriggerModule& trigger = m_System->GetModules().triggerModule;
+    trigger.SetEnabled(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Particles().Resize(0);
+        for (auto& list : Particles().triggerEvents)
+            list.clear();
+        Particles().triggerEvents[static_cast<int>(Event::Inside)].push_back(9); // from an earlier step
+        Add(Vector3f(0.0f, -1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        Add(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        Add(Vector3f(0.0f, -2.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        trigger.inside = static_cast<int32_t>(c.inside);
+        trigger.outside = static_cast<int32_t>(c.outside);
+        trigger.enter = static_cast<int32_t>(c.enter);
+        trigger.exit = static_cast<int32_t>(c.exit);
+        Particles().SetTriggerInside(true);
+        Particles().triggerInside.Set(0, c.wasInside);
+        m_Physics.testedColliders = 0;
+        TriggerStep(c.colliders);
+        EXPECT_EQ(m_Physics.testedColliders, c.tested);
+        EXPECT_EQ((std::vector<float>{Particles().age[0], Particles().age[1], Particles().age[2]}), c.ages);
+        for (int list = 0; list < 4; ++list)
+            EXPECT_EQ(List(static_cast<Event>(list)), c.lists[list]) << "list " << list;
+    }
+}
+
+TEST_F(CollisionWorld, TriggerInsideBitsExistOnlyWhileAnEnterOrExitActionNeedsThem)
+{
+    TriggerModule& trigger = m_System->GetModules().triggerModule;
+    trigger.SetEnabled(true);
+    trigger.inside = static_cast<int32_t>(TriggerAction::Ignore);
+    trigger.enter = static_cast<int32_t>(TriggerAction::Callback);
+    const size_t i = Add(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, -100.0f, 0.0f));
+    TriggerStep(1);
+    ASSERT_TRUE(Particles().triggerInside.IsAllocated());
+    EXPECT_FALSE(Particles().triggerInside.Get(i));
+    Particles().position[1][i] = -1.0f;
+    TriggerStep(1);
+    EXPECT_EQ(List(ParticleTriggerEventType::Enter), (std::vector<uint32_t>{0}));
+    EXPECT_TRUE(Particles().triggerInside.Get(i));
+    TriggerStep(1);
+    EXPECT_EQ(List(ParticleTriggerEventType::Enter), (std::vector<uint32_t>{0})) << "entered once, kept to the message";
+    trigger.enter = static_cast<int32_t>(TriggerAction::Ignore);
+    trigger.outside = static_cast<int32_t>(TriggerAction::Kill);
+    TriggerStep(1);
+    EXPECT_FALSE(Particles().triggerInside.IsAllocated());
+}
+
+TEST_F(CollisionWorld, TriggerSettingsAreClampedWhenRead)
+{
+    TriggerModule written(kMemParticles);
+    written.inside = 5;
+    written.exit = -2;
+    written.radiusScale = 0.0f;
+    written.collisionShapes[3] = m_Object->QueryTransform();
+    ByteBuffer bytes(kMemTest);
+    WriteValue(written, bytes);
+    TriggerModule read(kMemParticles);
+    ReadValue(read, bytes);
+    EXPECT_EQ(read.inside, static_cast<int32_t>(TriggerAction::Callback));
+    EXPECT_EQ(read.exit, static_cast<int32_t>(TriggerAction::Ignore));
+    EXPECT_EQ(read.radiusScale, 0.0001f);
+    EXPECT_EQ(read.collisionShapes[3].GetInstanceID(), m_Object->QueryTransform()->GetInstanceID());
+}
+
+TEST_F(CollisionWorld, TheTriggerMessageCapsAgesAndEmptiesTheLists)
+{
+    m_System->GetModules().triggerModule.SetEnabled(true);
+    const size_t i = Add(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    Particles().age[i] = 250.0f; // as a script in the callback might leave it
+    Particles().triggerEvents[static_cast<int>(ParticleTriggerEventType::Exit)].push_back(0);
+    m_System->ProcessCollisionAndTriggerMessages();
+    EXPECT_EQ(Particles().age[i], std::bit_cast<float>(0x42C80001u));
+    for (const auto& list : Particles().triggerEvents)
+        EXPECT_TRUE(list.empty());
 }
