@@ -68,8 +68,10 @@ struct ParticleSystemState
     Vector3f emitterVelocity{0.0f, 0.0f, 0.0f};
     Vector3f shapeScale{1.0f, 1.0f, 1.0f};
     Vector3f emitterScale{1.0f, 1.0f, 1.0f};
-    bool hasRigidbodyVelocity = false;
+    bool hasRigidbodyVelocity = false; // the emitter moves with a rigid body: its velocity is the emitter's
     Vector3f rigidbodyVelocity{0.0f, 0.0f, 0.0f};
+    Vector3f rigidbodyPreviousPosition{0.0f, 0.0f, 0.0f};
+    Vector3f rigidbodyPosition{0.0f, 0.0f, 0.0f};
     Vector3f rigidbodyAngularVelocity{0.0f, 0.0f, 0.0f};
     Vector3f rigidbodyCenterOfMass{0.0f, 0.0f, 0.0f};
     Vector3f boundsMin{0.0f, 0.0f, 0.0f};

@@ -216,6 +216,10 @@ public:
     // an equal share each (at most their particle count), then what is left in list order. Low
     // quality is due in every fifth frame, counted from its last change of quality.
     static void ShareCollisionBudget(const dynamic_array<ParticleSystem*>& systems, int32_t levelBudget);
+    // Main thread, before each update: while playing with useRigidbodyForVelocity, the velocity and
+    // positions of the first 3D rigid body on the game object or its parents, else of the first 2D one
+    // (z 0); the record is invalid without either or its physics service.
+    void UpdateRigidbodyVelocity();
     // Main thread, when an update is finished: "OnParticleCollision" both ways for each run of
     // collision events against one object, "OnParticleTrigger" to the system's game object (ages
     // capped afterwards), then the trigger lists emptied; nothing while the game object is destroyed.

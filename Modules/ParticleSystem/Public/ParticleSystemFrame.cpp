@@ -147,6 +147,7 @@ float ParticleSystem::FrameDelta(float delta, float unscaledDelta) const
 
 void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
 {
+    UpdateRigidbodyVelocity();
     if (m_Modules->subModule.GetEnabled())
         ParticleSystemFrameCpp::FillSubEmitterEntries(*this, data);
     if (m_Modules->shapeModule.GetEnabled())

@@ -1,11 +1,17 @@
 // The particle systems' physics hooks of the frame: the share-out of the world collision queries
-// among the live systems before their update jobs, and the collision and trigger messages after.
+// among the live systems before their update jobs, the velocity of a rigid body carrying the emitter,
+// and the collision and trigger messages after the jobs.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/IPhysics2D.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
 
 #include <algorithm>
@@ -18,6 +24,21 @@ constexpr int32_t kLowQualityInterval = 4; // Low quality queries in every fifth
 constexpr int32_t kDisallowImmediateDestroy = 1;
 // The highest age a script's trigger callback may leave: the float just above 100, dead at the next check.
 const float kMaxAgeAfterScripts = std::bit_cast<float>(0x42C80001u);
+
+// The first component of the type on the game object or, failing that, on its nearest parent.
+Quarn::Component* FindInParents(GameObject& gameObject, const char* typeName)
+{
+    const TypeRecord* type = GetTypeManager().FindTypeByName(typeName);
+    if (type == nullptr)
+        return nullptr;
+    for (Transform* transform = gameObject.QueryTransform(); transform != nullptr; transform = transform->GetParent())
+        if (transform->GetGameObjectPtr() != nullptr)
+            if (Quarn::Component* found = transform->GetGameObject().QueryComponentByType(type))
+                return found;
+    if (gameObject.QueryTransform() == nullptr)
+        return gameObject.QueryComponentByType(type);
+    return nullptr;
+}
 
 void SendWithObject(GameObject& receiver, const MessageIdentifier& message, GameObject& argument)
 {
@@ -74,6 +95,43 @@ void ParticleSystem::ShareCollisionBudget(const dynamic_array<ParticleSystem*>& 
         system->m_CollisionQueryBudget += more;
         remainder -= more;
     }
+}
+
+void ParticleSystem::UpdateRigidbodyVelocity()
+{
+    using namespace ParticleSystemPhysicsHooksCpp;
+    ParticleSystemState& state = m_State;
+    const bool wasValid = state.hasRigidbodyVelocity;
+    state.hasRigidbodyVelocity = false;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!::IsPlaying() || !m_Settings.useRigidbodyForVelocity || gameObject == nullptr)
+        return;
+    Vector3f velocity(0.0f, 0.0f, 0.0f);
+    Quarn::Component* body = FindInParents(*gameObject, "Rigidbody");
+    if (body != nullptr)
+    {
+        IPhysics* physics = GetPhysicsModule();
+        if (physics == nullptr)
+            return;
+        velocity = physics->GetRigidbodyVelocity(body);
+    }
+    else
+    {
+        body = FindInParents(*gameObject, "Rigidbody2D");
+        IPhysics2D* physics = GetPhysicsManager2DModule();
+        if (body == nullptr || physics == nullptr)
+            return;
+        const Vector2f planar = physics->GetRigidbodyVelocity(*body);
+        velocity = Vector3f(planar.x, planar.y, 0.0f);
+    }
+    Transform* transform = body->GetGameObjectPtr() != nullptr ? body->GetGameObject().QueryTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    const Vector3f position = transform->GetPosition();
+    state.rigidbodyPreviousPosition = state.firstUpdate || !wasValid ? position : state.rigidbodyPosition;
+    state.rigidbodyPosition = position;
+    state.rigidbodyVelocity = velocity;
+    state.hasRigidbodyVelocity = true;
 }
 
 void ParticleSystem::ProcessCollisionAndTriggerMessages()

@@ -1,10 +1,13 @@
 // A particle system's world collision in 2D against real Box2D colliders, through the published 2D
-// manager: a falling particle bouncing off a static box, and the push it gives a dynamic body.
+// manager: a falling particle bouncing off a static box, and the push it gives a dynamic body; and the
+// velocity of a 2D body carrying the emitter.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Tests/OutlineTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <vector>
 
@@ -100,5 +103,24 @@ TEST_F(ParticleWorldCollision2DTest, ADynamicBodyHitWithForceTenGetsOnePushOfTen
     EXPECT_NEAR(forces[0].m_Force.y, -10.0f, 1e-4f);
     m_System->ApplyPendingColliderForces();
     EXPECT_TRUE(forces.empty());
+}
+TEST_F(ParticleWorldCollision2DTest, AnEmitterOnAMoving2DBodyTakesTheBodysVelocity)
+{
+    GameObject& carrier = MakeDynamicBox("carrier", 4.0f, 1.0f);
+    carrier.QueryComponent<Rigidbody2D>()->SetVelocity(Vector2f(2.0f, 1.0f));
+    m_Particles->QueryTransform()->SetParent(carrier.QueryTransform());
+    ParticleSystemUpdateData data(m_System, &m_System->GetSettings(), &m_System->GetState(), 0.02f, 0);
+    m_System->UpdateRigidbodyVelocity();
+    const ParticleSystemState& state = m_System->GetState();
+    ASSERT_TRUE(state.hasRigidbodyVelocity) << "the body of a parent";
+    EXPECT_EQ(state.rigidbodyVelocity, Vector3f(2.0f, 1.0f, 0.0f));
+    EXPECT_EQ(state.rigidbodyPosition, carrier.QueryTransform()->GetPosition());
+    EXPECT_EQ(state.rigidbodyPreviousPosition, state.rigidbodyPosition) << "no earlier position";
+    ParticleSystem::RunUpdate(data);
+    EXPECT_EQ(state.emitterVelocity, Vector3f(2.0f, 1.0f, 0.0f));
+
+    m_System->EditSettings().useRigidbodyForVelocity = false;
+    m_System->UpdateRigidbodyVelocity();
+    EXPECT_FALSE(state.hasRigidbodyVelocity);
 }
 } // namespace Physics2DTests
