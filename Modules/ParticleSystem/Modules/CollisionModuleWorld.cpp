@@ -24,19 +24,6 @@ bool IsWorldSpace(const ParticleSystemUpdateData& data)
     return data.settings->moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World);
 }
 
-void SetLane(ParticleSegmentBlock& block, int lane, int32_t index, const Vector3f& start, const Vector3f& end,
-             float radius)
-{
-    block.m_Index[lane] = index;
-    block.m_StartX[lane] = start.x;
-    block.m_StartY[lane] = start.y;
-    block.m_StartZ[lane] = start.z;
-    block.m_EndX[lane] = end.x;
-    block.m_EndY[lane] = end.y;
-    block.m_EndZ[lane] = end.z;
-    block.m_Radius[lane] = radius;
-}
-
 // What the window's query needs of the module and the step.
 struct WindowQuery
 {
@@ -68,9 +55,7 @@ void BuildBlocks(const ParticleSystemUpdateData& data, const ParticleSystemParti
             const size_t i = query.windowStart + b * kLanes + static_cast<size_t>(lane);
             if (i >= query.windowEnd)
             {
-                SetLane(block, lane, static_cast<int32_t>(query.windowEnd),
-                        Vector3f(block.m_StartX[0], block.m_StartY[0], block.m_StartZ[0]),
-                        Vector3f(block.m_EndX[0], block.m_EndY[0], block.m_EndZ[0]), block.m_Radius[0]);
+                SetFillerLane(block, lane, static_cast<int32_t>(query.windowEnd));
                 laneSteps[b * kLanes + lane] = laneSteps[b * kLanes];
                 continue;
             }
@@ -89,8 +74,8 @@ void BuildBlocks(const ParticleSystemUpdateData& data, const ParticleSystemParti
                 start = toWorld.MultiplyPoint3(start);
                 end = toWorld.MultiplyPoint3(end);
             }
-            SetLane(block, lane, static_cast<int32_t>(i), start, end,
-                    CollisionSize(particles, i) * query.halfRadiusScale);
+            SetSegmentLane(block, lane, static_cast<int32_t>(i), start, end,
+                           CollisionSize(particles, i) * query.halfRadiusScale);
             laneSteps[b * kLanes + lane] = dt;
         }
     }

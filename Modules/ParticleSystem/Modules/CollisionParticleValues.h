@@ -1,7 +1,9 @@
 #pragma once
-// What the collision module reads of one particle: its position and velocity channels, the speed
-// modifier and the size its collision radius comes from. Shared by the plane and the world paths.
+// What the collision and trigger modules read of one particle: its position and velocity channels,
+// the speed modifier and the size its collision radius comes from; and how they write one lane of the
+// segment blocks they hand the physics services.
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/BaseClasses/ParticleCollisionRecords.h"
 #include "Runtime/Math/Vector3f.h"
 
 #include <algorithm>
@@ -32,5 +34,24 @@ inline float CollisionSize(const ParticleSystemParticles& particles, size_t i)
     if (!particles.usesSize3D)
         return size[0][i];
     return std::max({size[0][i], size[1][i], size[2][i]});
+}
+inline void SetSegmentLane(ParticleSegmentBlock& block, int lane, int32_t index, const Vector3f& start,
+                           const Vector3f& end, float radius)
+{
+    block.m_Index[lane] = index;
+    block.m_StartX[lane] = start.x;
+    block.m_StartY[lane] = start.y;
+    block.m_StartZ[lane] = start.z;
+    block.m_EndX[lane] = end.x;
+    block.m_EndY[lane] = end.y;
+    block.m_EndZ[lane] = end.z;
+    block.m_Radius[lane] = radius;
+}
+
+// Lane 0's segment under another index: the lanes past a range's end, which the services pass over.
+inline void SetFillerLane(ParticleSegmentBlock& block, int lane, int32_t index)
+{
+    SetSegmentLane(block, lane, index, Vector3f(block.m_StartX[0], block.m_StartY[0], block.m_StartZ[0]),
+                   Vector3f(block.m_EndX[0], block.m_EndY[0], block.m_EndZ[0]), block.m_Radius[0]);
 }
 } // namespace CollisionParticleValues

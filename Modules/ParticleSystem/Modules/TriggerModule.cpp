@@ -33,18 +33,6 @@ void Kill(ParticleSystemParticles& particles, size_t i)
     particles.age[i] = kKilledAge;
 }
 
-void SetFillerLane(ParticleSegmentBlock& lanes, int l, int32_t index)
-{
-    lanes.m_Index[l] = index;
-    lanes.m_StartX[l] = lanes.m_StartX[0];
-    lanes.m_StartY[l] = lanes.m_StartY[0];
-    lanes.m_StartZ[l] = lanes.m_StartZ[0];
-    lanes.m_EndX[l] = lanes.m_EndX[0];
-    lanes.m_EndY[l] = lanes.m_EndY[0];
-    lanes.m_EndZ[l] = lanes.m_EndZ[0];
-    lanes.m_Radius[l] = lanes.m_Radius[0];
-}
-
 bool IsInside(uint32_t entry)
 {
     return (entry & 1u) != 0;
@@ -187,14 +175,7 @@ void TriggerModule::Update(ParticleSystemUpdateData& data, ParticleSystemParticl
                 previous = toWorld.MultiplyPoint3(previous);
                 position = toWorld.MultiplyPoint3(position);
             }
-            lanes.m_Index[l] = static_cast<int32_t>(i);
-            lanes.m_StartX[l] = previous.x;
-            lanes.m_StartY[l] = previous.y;
-            lanes.m_StartZ[l] = previous.z;
-            lanes.m_EndX[l] = position.x;
-            lanes.m_EndY[l] = position.y;
-            lanes.m_EndZ[l] = position.z;
-            lanes.m_Radius[l] = radius;
+            SetSegmentLane(lanes, l, static_cast<int32_t>(i), previous, position, radius);
         }
     }
     if (data.triggerColliderCount3D != 0)
