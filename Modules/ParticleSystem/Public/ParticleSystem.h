@@ -210,7 +210,8 @@ public:
     // Main thread, after the update: the world collisions' pushes on rigid bodies reach their world.
     void ApplyPendingColliderForces();
     // Main thread, before the update jobs: each system's world collision queries of the frame, as
-    // the current quality level's "particleRaycastBudget" shares them out (ShareCollisionBudget).
+    // the current quality level's "particleRaycastBudget" shares them out (ShareCollisionBudget); a
+    // level's default budget without the quality settings.
     static void UpdateCollisionBudget(const dynamic_array<ParticleSystem*>& systems);
     // High quality queries every particle; the due Medium and Low systems share the level's budget:
     // an equal share each (at most their particle count), then what is left in list order. Low

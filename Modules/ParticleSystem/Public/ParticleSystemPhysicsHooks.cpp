@@ -50,8 +50,10 @@ void SendWithObject(GameObject& receiver, const MessageIdentifier& message, Game
 
 void ParticleSystem::UpdateCollisionBudget(const dynamic_array<ParticleSystem*>& systems)
 {
+    // Without the quality settings manager, a level's default budget.
+    static const int32_t s_DefaultBudget = QualitySetting().particleRaycastBudget;
     const QualitySettings* quality = GetQualitySettingsPtr();
-    ShareCollisionBudget(systems, quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0);
+    ShareCollisionBudget(systems, quality != nullptr ? quality->GetCurrent().particleRaycastBudget : s_DefaultBudget);
 }
 
 void ParticleSystem::ShareCollisionBudget(const dynamic_array<ParticleSystem*>& systems, int32_t levelBudget)
