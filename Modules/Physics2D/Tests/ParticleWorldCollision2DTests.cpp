@@ -2,8 +2,10 @@
 // manager: a falling particle bouncing off a static box, and the push it gives a dynamic body; and the
 // velocity of a 2D body carrying the emitter.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Tests/OutlineTestSupport.h"
+#include "Modules/Physics2D/Tests/TestCollider2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
@@ -77,7 +79,7 @@ protected:
 
 TEST_F(ParticleWorldCollision2DTest, AFallingParticleBouncesOffTheTopFaceOfAStaticBox)
 {
-    ASSERT_EQ(GetPhysicsManager2DModule(), &Manager());
+    ASSERT_EQ(GetPhysicsManager2DModule(), static_cast<IPhysics2D*>(&Manager()));
     MakeColliderObject("box", 0.0f, 0.0f, TestBox{});
     const size_t falling = Add(0.0f, 0.55f, -5.0f); // from 0.65: its centre meets the top 0.1 higher, at 0.6
     const size_t beside = Add(3.0f, 0.55f, -5.0f);
