@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-ParticleSystemState::ParticleSystemState(MemLabelId label) : pendingEmissions(label), collisionQueryData(label)
+ParticleSystemState::ParticleSystemState(MemLabelId label) : pendingEmissions(label), collisionQueryData(label), pendingColliderForces(label)
 {
 }
 

@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Modules/ParticleSystem/ParticleSystemCurves.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/BaseClasses/ParticleCollisionRecords.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -48,7 +49,8 @@ struct ParticleSystemState
     ParticleSystemPlayState playState = ParticleSystemPlayState::Stopped;
     bool needRestart = true;
     bool stopEmitting = false;
-    uint64_t collisionQueryBudget = 0;
+    uint64_t collisionQueryBudget = 0; // world collision queries this update may still make
+    uint64_t collisionQueryStart = 0;  // where the next window of queried particles starts
     bool isSubEmitter = false;
     bool proceduralSupported = true;  // until the support test runs
     bool externallyModified = false;
@@ -69,8 +71,10 @@ struct ParticleSystemState
     Vector3f emitterVelocity{0.0f, 0.0f, 0.0f};
     Vector3f shapeScale{1.0f, 1.0f, 1.0f};
     Vector3f emitterScale{1.0f, 1.0f, 1.0f};
-    bool hasRigidbodyVelocity = false;
+    bool hasRigidbodyVelocity = false; // the emitter moves with a rigid body: its velocity is the emitter's
     Vector3f rigidbodyVelocity{0.0f, 0.0f, 0.0f};
+    Vector3f rigidbodyPreviousPosition{0.0f, 0.0f, 0.0f};
+    Vector3f rigidbodyPosition{0.0f, 0.0f, 0.0f};
     Vector3f rigidbodyAngularVelocity{0.0f, 0.0f, 0.0f};
     Vector3f rigidbodyCenterOfMass{0.0f, 0.0f, 0.0f};
     Vector3f boundsMin{0.0f, 0.0f, 0.0f};
@@ -81,6 +85,8 @@ struct ParticleSystemState
     dynamic_array<uint8_t> pendingEmissions; // ParticlePendingEmission records
     ParticleSystemEmissionState emissionState;
     dynamic_array<uint8_t> collisionQueryData;
+    // Pushes the update's world collisions give rigid bodies, applied on the main thread after it.
+    dynamic_array<ParticleForceRecord> pendingColliderForces;
 
     // time += dt; a looping system wraps by whole cycles and counts them, another stops at the end.
     void AdvanceTime(const ParticleSystemReadOnlyState& settings, float dt);
@@ -207,4 +213,10 @@ struct ParticleSystemUpdateData
     int32_t reserved = 0;
     void* collisionScratch = nullptr;
     size_t collisionScratchCount = 0;
+    // The physics scene world collision queries, chosen on the main thread; -1 without the service.
+    int32_t collisionSceneHandle = -1;
+    // The trigger module's colliders, resolved on the main thread: the 3D ones, then the 2D ones.
+    Quarn::Component* triggerColliders[6] = {};
+    uint8_t triggerColliderCount3D = 0;
+    uint8_t triggerColliderCount2D = 0;
 };

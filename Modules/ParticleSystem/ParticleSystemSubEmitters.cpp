@@ -162,6 +162,23 @@ void ParticleSystem::SpawnDeathSubEmitters(ParticleSystemUpdateData& data, Parti
     }
 }
 
+void ParticleSystem::SpawnEventSubEmitters(ParticleSystemUpdateData& data, const ParticleSystemParticles& particles,
+                                           ParticleSubEmitterType type, size_t particleIndex)
+{
+    const uint64_t children = data.countByType[static_cast<int>(type)];
+    if (children == 0)
+        return;
+    const float normAge = std::clamp(particles.age[particleIndex] * 0.01f, 0.0f, 1.0f);
+    const float ageSeconds = normAge / particles.invStartLifetime[particleIndex];
+    for (uint64_t j = 0; j < children; ++j)
+    {
+        ParticleSystemEmissionState emission;
+        emission.random.SetSeed(static_cast<int32_t>(particles.randomSeed[particleIndex] + data.settings->randomSeed));
+        SpawnSubEmitter(emission, data, particles, type, j, particleIndex,
+                        SubEmitterWindow{0.0f, ageSeconds, normAge, normAge, 0.0f});
+    }
+}
+
 void ParticleSystem::SpawnSubEmitter(ParticleSystemEmissionState& emission, ParticleSystemUpdateData& data,
                                      const ParticleSystemParticles& particles, ParticleSubEmitterType type,
                                      uint64_t entryIndex, size_t particleIndex, const SubEmitterWindow& window)

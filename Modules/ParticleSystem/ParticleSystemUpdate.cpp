@@ -174,7 +174,9 @@ void ParticleSystem::RunUpdate(ParticleSystemUpdateData& data)
         state.firstUpdate = false;
     }
     float step = data.step;
-    if (step > kMinVelocityStep)
+    if (state.hasRigidbodyVelocity)
+        state.emitterVelocity = state.rigidbodyVelocity;
+    else if (step > kMinVelocityStep)
         state.emitterVelocity = (emitterPosition - state.previousEmitterPosition) / step;
 
     particles.collisionEvents.clear();

@@ -137,6 +137,8 @@ size_t ParticleSystem::InitializeNewParticles(ParticleSystemUpdateData& data, Pa
         SizeModules(system, particles, first, end);
     if (modules.collisionModule.GetEnabled())
         modules.collisionModule.Update(data, particles, first, end, lived.data());
+    if (modules.triggerModule.GetEnabled())
+        modules.triggerModule.Update(data, particles, first, end, lived.data());
     if (modules.subModule.GetEnabled())
         modules.subModule.Update(data, particles, first, end, lived.data());
 

@@ -182,10 +182,13 @@ void ParticleSystem::EndOfStepModules(ParticleSystemUpdateData& data, ParticleSy
     end = std::min(end, particles.Count());
     ParticleSystemModules& modules = *data.system->m_Modules;
     dynamic_array<float> deltaTimes(kMemTempJobAlloc);
-    if (first < end && (modules.collisionModule.GetEnabled() || modules.subModule.GetEnabled()))
+    if (first < end && (modules.collisionModule.GetEnabled() || modules.triggerModule.GetEnabled() ||
+                        modules.subModule.GetEnabled()))
         deltaTimes.resize_initialized(RoundUpParticles(end - first, 4), dt);
     if (first < end && modules.collisionModule.GetEnabled())
         modules.collisionModule.Update(data, particles, first, end, deltaTimes.data());
+    if (modules.triggerModule.GetEnabled())
+        modules.triggerModule.Update(data, particles, first, end, deltaTimes.data());
     // Trails are recorded by the trail module's own work; without it every history stays empty.
     if (particles.usesTrails)
         for (size_t i = first; i < end && i < particles.trails.GetParticleCapacity(); ++i)

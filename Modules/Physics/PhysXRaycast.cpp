@@ -226,6 +226,21 @@ ParticleHit SweepParticle(const Vector3f& start, const Vector3f& direction, cons
     return found;
 }
 
+// No query finds more candidates than the scene has shapes, however large the asked-for maximum.
+size_t SceneShapeCount(const physx::PxScene& scene)
+{
+    const physx::PxActorTypeFlags kinds =
+        physx::PxActorTypeFlags(physx::PxActorTypeFlag::eRIGID_STATIC) | physx::PxActorTypeFlag::eRIGID_DYNAMIC;
+    const physx::PxU32 actorCount = scene.getNbActors(kinds);
+    dynamic_array<physx::PxRigidActor*> actors(kMemTempAlloc);
+    actors.resize_uninitialized(actorCount);
+    scene.getActors(kinds, actors.data(), actorCount);
+    size_t shapes = 0;
+    for (const physx::PxRigidActor* actor : actors)
+        shapes += actor->getNbShapes();
+    return shapes;
+}
+
 int32_t BodyOrColliderID(const Collider& collider)
 {
     const Rigidbody* body = collider.GetAttachedRigidbody();
@@ -248,7 +263,7 @@ void PhysXRaycast::CollideParticles(int32_t sceneHandle, const float laneTimeSte
 
     const Box bounds = SegmentsBounds(blocks, blockCount, sizeof(ParticleSegmentBlock));
     dynamic_array<Candidate> candidates(kMemTempAlloc);
-    candidates.reserve(static_cast<size_t>(settings.m_MaxCandidates));
+    candidates.reserve(std::min(static_cast<size_t>(settings.m_MaxCandidates), SceneShapeCount(*kitScene)));
     CollectBroadphaseTerrain collect(settings.m_LayerMask, static_cast<size_t>(settings.m_MaxCandidates), candidates);
     const physx::PxU16 kinds =
         settings.m_CollideWithDynamic ? PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC : PxQueryFlag::eSTATIC;

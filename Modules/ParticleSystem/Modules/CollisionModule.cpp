@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
+#include "Modules/ParticleSystem/Modules/CollisionParticleValues.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -33,23 +34,9 @@ void ClampCurve(MinMaxCurve& curve, float lo, float hi)
     curve.SetMinScalar(std::clamp(curve.GetMinScalar(), lo, hi));
 }
 
-Vector3f Channel(const dynamic_array<float> (&channel)[3], size_t i)
-{
-    return Vector3f(channel[0][i], channel[1][i], channel[2][i]);
-}
-
-float SpeedModifier(const ParticleSystemParticles& particles, size_t i)
-{
-    return particles.usesVelocityScale ? particles.velocityScale[i] : 1.0f;
-}
-
-float CollisionSize(const ParticleSystemParticles& particles, size_t i)
-{
-    const auto& size = particles.usesCurrentSize ? particles.currentSize : particles.startSize;
-    if (!particles.usesSize3D)
-        return size[0][i];
-    return std::max({size[0][i], size[1][i], size[2][i]});
-}
+using CollisionParticleValues::Channel;
+using CollisionParticleValues::CollisionSize;
+using CollisionParticleValues::SpeedModifier;
 
 Vector3f Reflect(const Vector3f& x, const Vector3f& n)
 {
@@ -106,12 +93,15 @@ void CollisionModule::ClampSettings()
     voxelSize = std::max(voxelSize, kMinPositiveSetting);
 }
 
-void CollisionModule::PreparePlanes(ParticleSystemUpdateData& data) const
+void CollisionModule::PreparePlanes(ParticleSystemUpdateData& data)
 {
     using namespace CollisionModuleCpp;
     ReleasePlanes(data);
-    if (type != static_cast<int32_t>(ParticleCollisionType::Planes))
+    if (CollidesInWorld())
+    {
+        PrepareWorld(data);
         return;
+    }
     Transform* transforms[kPlaneCount];
     size_t count = 0;
     for (const PPtr<Transform>& plane : planes)
@@ -172,9 +162,9 @@ void CollisionModule::Update(ParticleSystemUpdateData& data, ParticleSystemParti
     particles.SetCollisionEventRecording(collisionMessages);
     dynamic_array<ParticleCollisionHit> hits(kMemTempJobAlloc);
     hits.reserve(std::min(toIndex - fromIndex, CollisionModuleCpp::kReservedHits));
-    // The world's queries need a physics service, which this build's particles do not reach: world
-    // collision finds nothing.
-    if (type == static_cast<int32_t>(ParticleCollisionType::Planes))
+    if (CollidesInWorld())
+        CollectWorldHits(data, particles, fromIndex, toIndex, deltaTimes, hits);
+    else
         CollectPlaneHits(data, particles, fromIndex, toIndex, deltaTimes, hits);
     if (hits.empty())
         return;
@@ -283,16 +273,7 @@ void CollisionModule::ApplyResponse(ParticleSystemUpdateData& data, ParticleSyst
         if (oldAge > kDeadAge)
             continue;
 
-        const float normAge = std::clamp(particles.age[i] * 0.01f, 0.0f, 1.0f);
-        const float ageSeconds = normAge / particles.invStartLifetime[i];
-        const uint64_t collisionChildren = data.countByType[static_cast<int>(ParticleSubEmitterType::Collision)];
-        for (uint64_t j = 0; j < collisionChildren; ++j)
-        {
-            ParticleSystemEmissionState emission;
-            emission.random.SetSeed(static_cast<int32_t>(particles.randomSeed[i] + data.settings->randomSeed));
-            ParticleSystem::SpawnSubEmitter(emission, data, particles, ParticleSubEmitterType::Collision, j, i,
-                                            SubEmitterWindow{0.0f, ageSeconds, normAge, normAge, 0.0f});
-        }
+        ParticleSystem::SpawnEventSubEmitters(data, particles, ParticleSubEmitterType::Collision, i);
 
         if (!particles.RecordsCollisionEvents() || hit.colliderInstanceID == 0)
             continue;

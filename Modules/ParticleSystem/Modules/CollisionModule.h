@@ -5,9 +5,11 @@
 // sub-emitters and records an event for scripts. One instance in every system's module block; the
 // planes are built on the main thread before the update job, which then reads the settings while
 // no transfer or script writes them.
+#include "Modules/ParticleSystem/CollisionResultCache.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/ParticleCollisionRecords.h"
 #include "Runtime/Math/Random/RandLanes.h"
 #include "Runtime/Math/Vector3f.h"
 
@@ -15,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 class Transform;
 struct ParticleSystemParticles;
@@ -101,8 +104,10 @@ public:
     void ReseedRandom(uint32_t randomSeed) { m_Random.SetSeed(static_cast<int32_t>(randomSeed)); }
 
     // Main thread, before the update job: the plane list of the resolving plane references in world
-    // space into the update data (none without planes), then brought into simulation space.
-    void PreparePlanes(ParticleSystemUpdateData& data) const;
+    // space into the update data (none without planes), then brought into simulation space. With the
+    // world instead: the physics scene of the system's game object, and the result cache of the
+    // budgeted qualities on first use; a 3D world without its physics service warns once per process.
+    void PreparePlanes(ParticleSystemUpdateData& data);
     void PlanesToSimulationSpace(ParticleSystemUpdateData& data) const;
     static void ReleasePlanes(ParticleSystemUpdateData& data);
 
@@ -115,6 +120,24 @@ public:
     void CollectPlaneHits(const ParticleSystemUpdateData& data, const ParticleSystemParticles& particles,
                           size_t fromIndex, size_t toIndex, const float* deltaTimes,
                           dynamic_array<ParticleCollisionHit>& hits) const;
+    // The hits of [fromIndex, toIndex) against the physics world: every particle along its real step at
+    // high quality; else a window of the state's query budget, from its query start, along segments
+    // of a fixed length (their results cached) and the rest from the cache, each hit kept only when
+    // the particle crosses its surface in this step. Hits in simulation space; pushes on rigid bodies
+    // go to the state's pending forces.
+    void CollectWorldHits(ParticleSystemUpdateData& data, const ParticleSystemParticles& particles, size_t fromIndex,
+                          size_t toIndex, const float* deltaTimes, dynamic_array<ParticleCollisionHit>& hits);
+    // The cached hits of [start, end); deltaTimes[k] is particle base + k's step.
+    void CollectCachedHits(const ParticleSystemUpdateData& data, const ParticleSystemParticles& particles, size_t start,
+                           size_t end, size_t base, const float* deltaTimes,
+                           dynamic_array<ParticleCollisionHit>& hits) const;
+    // Null until a budgeted quality met the world.
+    const CollisionResultCache* GetResultCache() const { return m_Cache ? &*m_Cache : nullptr; }
+    bool CollidesInWorld() const { return type == static_cast<int32_t>(ParticleCollisionType::World); }
+    bool CollidesIn2D() const { return collisionMode == static_cast<int32_t>(ParticleCollisionMode::Collision2D); }
+    // The warning of a 3D world without its service is given again by the next such system.
+    static void ResetMissingWorldWarning();
+
     // Moves, reflects, ages and kills the hit particles, starts the collision sub-emitters and records
     // the events; the hits are handled from the last to the first.
     void ApplyResponse(ParticleSystemUpdateData& data, ParticleSystemParticles& particles,
@@ -146,7 +169,16 @@ private:
     void ClampSettings();
     template <class TransferFunction> void ReadOldCurveScalars(TransferFunction& transfer);
 
+    // PreparePlanes' part for the world.
+    void PrepareWorld(ParticleSystemUpdateData& data);
+    // The world's query settings of this module.
+    ParticleCollisionSettings QuerySettings() const;
+    // Drops the hits whose surface the particle does not cross, against it, in this step.
+    void KeepCrossingHits(const ParticleSystemParticles& particles, size_t fromIndex, const float* deltaTimes,
+                          dynamic_array<ParticleCollisionHit>& hits) const;
+
     RandLanes m_Random;
+    std::optional<CollisionResultCache> m_Cache;
 };
 
 template <class TransferFunction> void CollisionModule::Transfer(TransferFunction& transfer)

@@ -234,6 +234,10 @@ public:
     static void SpawnSubEmitter(ParticleSystemEmissionState& emission, ParticleSystemUpdateData& data,
                                 const ParticleSystemParticles& particles, ParticleSubEmitterType type,
                                 uint64_t entryIndex, size_t particleIndex, const SubEmitterWindow& window);
+    // Every sub-emitter of an event type (collision, trigger) for particle i at its current age, each
+    // from a fresh emission state seeded from the particle's seed plus the system's.
+    static void SpawnEventSubEmitters(ParticleSystemUpdateData& data, const ParticleSystemParticles& particles,
+                                      ParticleSubEmitterType type, size_t particleIndex);
     // The same for a script's particle record into `child`: the first burst at the normalized age, one
     // request without update data.
     static void SpawnSubEmitterFromRecord(ParticleSystemEmissionState& emission, const ParticleExplicitRecord& record,
@@ -261,6 +265,25 @@ public:
     // system (a system that may change from frame to frame) on the job workers, a sub-emitter's after
     // its parents'; EndUpdateAll finishes them and stops the systems that died.
     static void BeginUpdateAll();
+    // Main thread, after the update: the world collisions' pushes on rigid bodies reach their world.
+    void ApplyPendingColliderForces();
+    // Main thread, before the update jobs: each system's world collision queries of the frame, as
+    // the current quality level's "particleRaycastBudget" shares them out (ShareCollisionBudget); a
+    // level's default budget without the quality settings.
+    static void UpdateCollisionBudget(const dynamic_array<ParticleSystem*>& systems);
+    // High quality queries every particle; the due Medium and Low systems share the level's budget:
+    // an equal share each (at most their particle count), then what is left in list order. Low
+    // quality is due in every fifth frame, counted from its last change of quality.
+    static void ShareCollisionBudget(const dynamic_array<ParticleSystem*>& systems, int32_t levelBudget);
+    // Main thread, before each update: while playing with useRigidbodyForVelocity, the velocity and
+    // positions of the first 3D rigid body on the game object or its parents, else of the first 2D one
+    // (z 0); the record is invalid without either or its physics service.
+    void UpdateRigidbodyVelocity();
+    // Main thread, when an update is finished: "OnParticleCollision" both ways for each run of
+    // collision events against one object, "OnParticleTrigger" to the system's game object (ages
+    // capped afterwards), then the trigger lists emptied; nothing while the game object is destroyed.
+    void ProcessCollisionAndTriggerMessages();
+    int32_t GetCollisionQueryBudget() const { return m_CollisionQueryBudget; }
     static void EndUpdateAll();
     // Finishes the system's pending update (its messages, the renderer's hand-over) and, when asked,
     // waits for the geometry jobs too.

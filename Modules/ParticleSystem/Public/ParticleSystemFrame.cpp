@@ -1,6 +1,7 @@
 // The frame of the particle systems: BeginUpdateAll schedules one update job per live system, the
 // jobs of sub-emitters after those of their parents; SyncJobs finishes one system's update on the
 // main thread; EndUpdateAll stops the systems that died and runs their stop actions.
+#include "Modules/ParticleSystem/ParticlePhysics2D.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
@@ -122,10 +123,13 @@ ParticleSystemUpdateData* CreateUpdateData(ParticleSystem& system, float step, i
                           &system.GetState(), step, flags);
 }
 
-// Trigger volumes are physics queries; their results are read before BeginUpdateAll returns.
+// Trigger volumes and world collisions are physics queries: those jobs end before BeginUpdateAll
+// returns, so none overlaps a world step, and their pushes on bodies are applied there.
 bool QueriesPhysics(ParticleSystem& system)
 {
-    return system.GetModules().triggerModule.GetEnabled();
+    const ParticleSystemModules& modules = system.GetModules();
+    return modules.triggerModule.GetEnabled() ||
+           (modules.collisionModule.GetEnabled() && modules.collisionModule.CollidesInWorld());
 }
 } // namespace ParticleSystemFrameCpp
 
@@ -143,6 +147,7 @@ float ParticleSystem::FrameDelta(float delta, float unscaledDelta) const
 
 void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
 {
+    UpdateRigidbodyVelocity();
     if (m_Modules->externalForcesModule.GetEnabled())
         m_Modules->externalForcesModule.GatherSources(data.forceSources, data.forceTime);
     if (m_Modules->subModule.GetEnabled())
@@ -154,6 +159,8 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
         m_Modules->collisionModule.PreparePlanes(data);
         m_Modules->collisionModule.PlanesToSimulationSpace(data);
     }
+    if (m_Modules->triggerModule.GetEnabled())
+        m_Modules->triggerModule.PrepareShapes(data);
 }
 
 void ParticleSystem::UpdateJob(void* userData)
@@ -303,6 +310,7 @@ void ParticleSystem::BeginUpdateAll()
             roots.push_back(system);
 
     manager->WaitForGeometryJobs();
+    UpdateCollisionBudget(live);
 
     JobBatchDispatcher batch(0, kJobsPerBatch);
     dynamic_array<JobFence> physicsFences(kMemTempAlloc);
@@ -316,6 +324,15 @@ void ParticleSystem::BeginUpdateAll()
     batch.KickJobs();
     for (size_t i = physicsFences.size(); i-- > 0;)
         SyncFence(physicsFences[i]);
+    if (!physicsFences.empty())
+        for (ParticleSystem* system : live)
+            if (QueriesPhysics(*system))
+                system->ApplyPendingColliderForces();
+}
+
+void ParticleSystem::ApplyPendingColliderForces()
+{
+    ParticlePhysics::ApplyForces(m_Modules->collisionModule.CollidesIn2D(), m_State.pendingColliderForces);
 }
 
 void ParticleSystem::SyncJobs(bool waitForGeometryJobs)
@@ -346,6 +363,7 @@ void ParticleSystem::SyncAllJobs()
 
 void ParticleSystem::FinishUpdate()
 {
+    ProcessCollisionAndTriggerMessages();
     if (IsStopped())
         SetInterests(false);
     m_State.previousEmitterPosition = m_State.simulationMatrix.GetPosition();

@@ -95,6 +95,7 @@ void ParticleSystem::SimulateSingle(float t, int32_t updateFlags)
     ObserveUpdate(*data);
     m_CollisionQueryBudget = budget;
     FinishUpdate();
+    ApplyPendingColliderForces();
     QUARN_DELETE(data, kMemTempJobAlloc);
 }
 

@@ -322,4 +322,13 @@ TEST_F(ParticleCollisionTest, RayCastsNameTheHitsBodyObject)
     EXPECT_EQ(objects, (std::set<GameObject*>{&crate, &m_Ground->GetGameObject()}));
     EXPECT_EQ(GetPhysXRaycast() != nullptr, true) << "published with the manager's class";
 }
+
+TEST_F(ParticleCollisionTest, AHugeCandidateMaximumReservesNoMoreThanTheSceneHas)
+{
+    // The largest maximum a stored module can give: reserving it outright would ask for gigabytes.
+    m_Settings.m_MaxCandidates = std::numeric_limits<int32_t>::max();
+    Collide(Segment(Vector3f(0, 1.0f, 0), Vector3f(0, 0.2f, 0), 7));
+    ASSERT_EQ(m_Collisions.size(), 1u);
+    EXPECT_EQ(m_Collisions[0].m_Collider, m_Ground->GetInstanceID());
+}
 } // namespace PhysicsTests
