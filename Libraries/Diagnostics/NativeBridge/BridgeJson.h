@@ -2,12 +2,10 @@
 // The JSON text codec of the native bridge, in the three forms its users take: BridgeJson for the
 // bridge's messages, records and facade, CallbackJson (the same behaviour) for the handlers of native
 // plug-in callbacks, and EventHubJson for the event hub. Read gives dictionaries from text to object,
-// lists of object, texts, 64-bit integers, doubles, booleans and null (JsonTextCodec.h says how lenient
-// it is); Write takes those and lists, arrays, the class library's dictionaries, characters, every
-// number type and any other object (as its text form in quotes), and writes pure ASCII. EventHubJson
-// breaks words only at JSON's four white-space characters, writes \u escapes in lowercase and writes
-// numbers in their default form (7 digits for a float, 15 for a double, a decimal's every digit).
-// Stateless; any thread.
+// lists of object, texts, 64-bit integers, doubles, booleans and null (JsonTextCodec.h says how lenient);
+// Write takes those, arrays, the class library's dictionaries, characters, every number type and any
+// other object (its text form in quotes), all as pure ASCII. EventHubJson's differences: JsonTextCodec.h's
+// StrictWhiteSpaceJsonRules. Stateless; any thread.
 #include "Libraries/Diagnostics/NativeBridge/JsonTextCodec.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
