@@ -9,10 +9,6 @@ namespace OstrevanDiagnostics
 {
 namespace
 {
-constexpr int kFloatDigits = 7;
-constexpr int kFloatExactDigits = 9;
-constexpr int kDoubleDigits = 15;
-constexpr int kDoubleExactDigits = 17;
 // Fixed notation gives way to exponent notation at this decimal exponent and below.
 constexpr int kSmallestFixedExponent = -4;
 

@@ -10,6 +10,13 @@
 
 namespace OstrevanDiagnostics
 {
+// A number's default text form has this many significant digits; the shortest exact form tries them
+// first, then the exact count.
+inline constexpr int kFloatDigits = 7;
+inline constexpr int kFloatExactDigits = 9;
+inline constexpr int kDoubleDigits = 15;
+inline constexpr int kDoubleExactDigits = 17;
+
 // General notation with at most digits significant digits: trailing zeros of the fraction dropped, no
 // decimal point without a fraction, and mantissa, E, sign and at least two exponent digits when the
 // decimal exponent is -5 or lower or at least digits. NaN and the infinities as the words "NaN",

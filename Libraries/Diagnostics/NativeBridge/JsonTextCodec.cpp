@@ -9,6 +9,8 @@
 #include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/RuntimeEnumeration.h"
 
+#include <type_traits>
+
 namespace OstrevanDiagnostics
 {
 using ScriptRuntime::ClassOf;
@@ -46,6 +48,22 @@ bool IsStructural(char16_t c)
 template <class T> bool HoldsValue(System::Object* value)
 {
     return value->GetClass() == ClassOf<T>();
+}
+
+// Appends the decimal digits of value when it boxes one of the integer types Integers.
+template <class... Integers> bool AppendIfInteger(System::Object* value, std::u16string& text)
+{
+    const auto appendAs = [&]<class T>(T*)
+    {
+        if (!HoldsValue<T>(value))
+            return false;
+        if constexpr (std::is_signed_v<T>)
+            AppendInteger(static_cast<int64_t>(ScriptRuntime::Unbox<T>(value)), text);
+        else
+            AppendInteger(static_cast<uint64_t>(ScriptRuntime::Unbox<T>(value)), text);
+        return true;
+    };
+    return (appendAs(static_cast<Integers*>(nullptr)) || ...);
 }
 } // namespace
 
@@ -455,31 +473,17 @@ template <class Rules> void JsonTextWriter<Rules>::WriteOther(System::Object* va
     {
         const float number = ScriptRuntime::Unbox<float>(value);
         if constexpr (Rules::kDefaultNumberForms)
-            AppendGeneral(number, 7, m_Text);
+            AppendGeneral(number, kFloatDigits, m_Text);
         else
             AppendShortestExact(number, m_Text);
     }
-    else if (HoldsValue<int8_t>(value))
-        AppendInteger(int64_t{ScriptRuntime::Unbox<int8_t>(value)}, m_Text);
-    else if (HoldsValue<uint8_t>(value))
-        AppendInteger(uint64_t{ScriptRuntime::Unbox<uint8_t>(value)}, m_Text);
-    else if (HoldsValue<int16_t>(value))
-        AppendInteger(int64_t{ScriptRuntime::Unbox<int16_t>(value)}, m_Text);
-    else if (HoldsValue<uint16_t>(value))
-        AppendInteger(uint64_t{ScriptRuntime::Unbox<uint16_t>(value)}, m_Text);
-    else if (HoldsValue<int32_t>(value))
-        AppendInteger(int64_t{ScriptRuntime::Unbox<int32_t>(value)}, m_Text);
-    else if (HoldsValue<uint32_t>(value))
-        AppendInteger(uint64_t{ScriptRuntime::Unbox<uint32_t>(value)}, m_Text);
-    else if (HoldsValue<int64_t>(value))
-        AppendInteger(ScriptRuntime::Unbox<int64_t>(value), m_Text);
-    else if (HoldsValue<uint64_t>(value))
-        AppendInteger(ScriptRuntime::Unbox<uint64_t>(value), m_Text);
+    else if (AppendIfInteger<int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t>(value, m_Text))
+        return;
     else if (HoldsValue<double>(value))
     {
         const double number = ScriptRuntime::Unbox<double>(value);
         if constexpr (Rules::kDefaultNumberForms)
-            AppendGeneral(number, 15, m_Text);
+            AppendGeneral(number, kDoubleDigits, m_Text);
         else
             AppendShortestExact(number, m_Text);
     }
