@@ -40,6 +40,20 @@ int HexDigit(int32_t c)
     return -1;
 }
 
+// The escapes of one letter after the backslash, both ways: the unit and its letter.
+struct ShortEscape
+{
+    char16_t unit;
+    char16_t letter;
+};
+constexpr ShortEscape kShortEscapes[] = {{u'"', u'"'},  {u'\\', u'\\'}, {u'\b', u'b'}, {u'\f', u'f'},
+                                         {u'\n', u'n'}, {u'\r', u'r'},   {u'\t', u't'}, {u'/', u'/'}};
+// The slash reads escaped but is written as itself.
+constexpr size_t kWrittenEscapes = 7;
+// Printable ASCII is written as itself; every other unit as an escape, so the output is pure ASCII.
+constexpr char16_t kFirstPrintable = u' ';
+constexpr char16_t kLastPrintable = u'~';
+
 bool IsStructural(char16_t c)
 {
     return c == u'{' || c == u'}' || c == u'[' || c == u']' || c == u',' || c == u':' || c == u'"';
@@ -183,29 +197,7 @@ template <class Rules> Ref<System::String> JsonTextReader<Rules>::ReadString()
         const int32_t escaped = NextChar();
         if (escaped == kEnd)
             break;
-        switch (escaped)
-        {
-        case u'"':
-        case u'\\':
-        case u'/':
-            text.push_back(static_cast<char16_t>(escaped));
-            break;
-        case u'b':
-            text.push_back(u'\b');
-            break;
-        case u'f':
-            text.push_back(u'\f');
-            break;
-        case u'n':
-            text.push_back(u'\n');
-            break;
-        case u'r':
-            text.push_back(u'\r');
-            break;
-        case u't':
-            text.push_back(u'\t');
-            break;
-        case u'u':
+        if (escaped == u'u')
         {
             int32_t unit = 0;
             for (int i = 0; i < 4; ++i)
@@ -219,11 +211,11 @@ template <class Rules> Ref<System::String> JsonTextReader<Rules>::ReadString()
                 unit = unit * 16 + value;
             }
             text.push_back(static_cast<char16_t>(unit));
-            break;
+            continue;
         }
-        default:
-            break;
-        }
+        for (const ShortEscape& escape : kShortEscapes)
+            if (escaped == escape.letter)
+                text.push_back(escape.unit);
     }
     return System::String::New(text);
 }
@@ -430,34 +422,19 @@ template <class Rules> void JsonTextWriter<Rules>::WriteString(std::u16string_vi
     m_Text.push_back(u'"');
     for (const char16_t c : text)
     {
-        switch (c)
+        if (c >= kFirstPrintable && c <= kLastPrintable && c != u'"' && c != u'\\')
         {
-        case u'"':
-        case u'\\':
-            m_Text.push_back(u'\\');
             m_Text.push_back(c);
             continue;
-        case u'\b':
-            m_Text.append(u"\\b");
-            continue;
-        case u'\f':
-            m_Text.append(u"\\f");
-            continue;
-        case u'\n':
-            m_Text.append(u"\\n");
-            continue;
-        case u'\r':
-            m_Text.append(u"\\r");
-            continue;
-        case u'\t':
-            m_Text.append(u"\\t");
-            continue;
-        default:
-            break;
         }
-        if (c >= 32 && c <= 126)
+        const ShortEscape* shortEscape = nullptr;
+        for (size_t i = 0; i < kWrittenEscapes && shortEscape == nullptr; ++i)
+            if (kShortEscapes[i].unit == c)
+                shortEscape = &kShortEscapes[i];
+        if (shortEscape != nullptr)
         {
-            m_Text.push_back(c);
+            m_Text.push_back(u'\\');
+            m_Text.push_back(shortEscape->letter);
             continue;
         }
         m_Text.append(u"\\u");
