@@ -297,7 +297,9 @@ TEST_F(NativeBridgeTest, BridgeLogGatesEachOperationByLevel)
         BridgeLog::Debug(row.level, TextOf("Tag"), TextOf("debug text"));
         EXPECT_EQ(raised.className, std::string(row.error) == "X" ? "Exception" : "");
         if (std::string(row.error) == "X")
+        {
             EXPECT_NE(raised.message.find("error text"), std::string::npos);
+        }
         EXPECT_EQ(m_Log.HasEntryContaining("error text"), std::string(row.error) == "E");
         EXPECT_EQ(m_Log.HasEntryContaining("warning text"), row.warns);
         EXPECT_EQ(m_Log.HasEntryContaining("debug text"), row.logs);
