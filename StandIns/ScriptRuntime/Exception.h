@@ -55,6 +55,7 @@ private:
     };
 
 SCRIPT_RUNTIME_DECLARE_EXCEPTION(SystemException, Exception)
+SCRIPT_RUNTIME_DECLARE_EXCEPTION(ApplicationException, Exception)
 SCRIPT_RUNTIME_DECLARE_EXCEPTION(NullReferenceException, SystemException)
 SCRIPT_RUNTIME_DECLARE_EXCEPTION(IndexOutOfRangeException, SystemException)
 SCRIPT_RUNTIME_DECLARE_EXCEPTION(InvalidOperationException, SystemException)

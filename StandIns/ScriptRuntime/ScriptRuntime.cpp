@@ -98,6 +98,7 @@ void RegisterCorlib(Image* corlib)
         .Method<&System::Exception::set_HResult>("set_HResult")
         .Method<&System::Exception::ToString>("ToString", kMethodPublic | kMethodVirtual);
     DefineException<System::SystemException>(corlib, "System", "SystemException");
+    DefineException<System::ApplicationException>(corlib, "System", "ApplicationException");
     DefineException<System::NullReferenceException>(corlib, "System", "NullReferenceException");
     DefineException<System::IndexOutOfRangeException>(corlib, "System", "IndexOutOfRangeException");
     DefineException<System::InvalidOperationException>(corlib, "System", "InvalidOperationException");

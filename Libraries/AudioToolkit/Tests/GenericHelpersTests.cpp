@@ -5,6 +5,7 @@
 #include "Packages/Veldtype/util/PersistentComponentHolder.h"
 #include "Packages/Veldtype/util/VLD_GenericHelpers.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Light.h"
 #include "ScriptAPI/Core/MeshFilter.h"
@@ -169,7 +170,7 @@ TEST_F(GenericHelpersTest, TheHolderKeepsOneComponentRemakesItAfterDestructionAn
     const Ref<QuarnEngine::Light> light = Holder::GetOrCreate<QuarnEngine::Light>();
     ASSERT_FALSE(light.IsNull()) << "the other type, once the held one died";
 
-    Holder::MarkQuitting();
+    QuarnEngine::Application::quitting->Invoke(); // the player's quit: its handlers run MarkQuitting
     EXPECT_TRUE(Holder::GetOrCreate<QuarnEngine::Light>().IsNull()) << "none while quitting, though one lives";
     QuarnEngine::Object::DestroyImmediate(light->get_gameObject());
     EXPECT_TRUE(Holder::GetOrCreate<QuarnEngine::MeshFilter>().IsNull()) << "and nothing made again";

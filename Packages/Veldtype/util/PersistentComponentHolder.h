@@ -2,7 +2,8 @@
 // PersistentComponentHolder: the one process-wide held component. The first GetOrCreate<T> makes a
 // game object that survives scene loads with a new T on it; later calls return that component while it
 // lives (as a T, or the invalid-cast error for another type) and make a new one after it was destroyed.
-// After MarkQuitting every call returns none and nothing is made again. The quitting flag and the held
+// After MarkQuitting, which the application's quit runs (Application.quitting, hooked at the first
+// creation), every call returns none and nothing is made again. The quitting flag and the held
 // reference are read without the lock; creation runs under it, so concurrent first requests make one
 // component (a request for another type that lost that race raises UtilitiesException). Creating calls the engine, so a call that may create runs on the main thread.
 #include "ScriptAPI/Core/GameObject.h"
@@ -50,6 +51,7 @@ public:
         if (!none)
             return ScriptRuntime::Cast<T>(seen);
         s_instanceType = type;
+        HookQuitOnce();
         auto host = ScriptRuntime::New<QuarnEngine::GameObject>();
         const ScriptRuntime::Ref<QuarnEngine::Component> made = host->AddComponent<T>();
         s_instance.CompareExchange(made, seen); // every writer holds s_lock, so this store always happens
@@ -64,7 +66,11 @@ public:
     static constexpr const char* kOtherTypeHeld = "The held component was made for another type.";
 
 private:
+    // Subscribes MarkQuitting to the application's quit the first time; under s_lock.
+    static void HookQuitOnce();
+
     static inline ScriptRuntime::Ref<QuarnEngine::Component> s_instance;
+    static inline bool s_quitHooked = false; // guarded by s_lock
     static inline ScriptRuntime::Ref<System::Type> s_instanceType;
     static inline std::mutex s_lock;
     static inline std::atomic<bool> s_isQuitting{false};
