@@ -31,6 +31,11 @@ enum class TLSErrorCode : uint32_t
     VerifyCallbackFatal = 0x100004,
 };
 
+constexpr uint32_t TLSCode(TLSErrorCode code)
+{
+    return static_cast<uint32_t>(code);
+}
+
 // References are object addresses; 1 is never one.
 using TLSRef = uint64_t;
 constexpr TLSRef kTLSInvalidHandle = 1;

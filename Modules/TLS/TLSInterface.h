@@ -2,7 +2,7 @@
 // The table of TLS operations handed to the script runtime at the module's first initialisation
 // (StandIns/ScriptRuntime/TLSInterface.h keeps it for its class library). Its two header values and
 // the order of its 31 operations are a contract with that library. The session operations
-// (contexts over a caller's byte stream) are not built yet: their slots are null.
+// are in MbedtlsSession.cpp.
 //
 // Threads: filled once; read from any thread.
 #include "Modules/TLS/Mbedtls.h"
@@ -71,6 +71,32 @@ struct TLSInterface
     void (*contextFree)(TLSContext*);
     void (*randomGenerateBytes)(uint8_t*, size_t, TLSErrorState*);
 };
+
+// Sessions: a client or server over the caller's byte stream (MbedtlsSession.cpp). All take the
+// state last; a null session raises 1.
+TLSContext* TLSContextCreateServer(TLSProtocolRange range, TLSCallbacks callbacks, TLSRef certificates, TLSRef key,
+                                   TLSErrorState* state);
+TLSContext* TLSContextCreateClient(TLSProtocolRange range, TLSCallbacks callbacks, const char* peerName,
+                                   size_t nameLength, TLSErrorState* state);
+void TLSContextRequireClientAuthentication(TLSContext* context, TLSRef authorities, TLSErrorState* state);
+void TLSContextSetCertificateCallback(TLSContext* context, TLSCertificateCallback callback, void* userData,
+                                      TLSErrorState* state);
+// Also sets Mbed TLS's debug threshold to 4, a setting of the whole library.
+void TLSContextSetTraceCallback(TLSContext* context, TLSTraceCallback callback, void* userData, TLSErrorState* state);
+void TLSContextSetVerifyCallback(TLSContext* context, TLSChainVerifyCallback callback, void* userData,
+                                 TLSErrorState* state);
+constexpr uint32_t kTLSInvalidCipherSuite = 0xFFFFFF;
+void TLSContextSetCipherSuites(TLSContext* context, const uint32_t* suites, size_t count, TLSErrorState* state);
+uint32_t TLSContextGetCipherSuite(TLSContext* context, TLSErrorState* state);
+// 0, 1 or 2 for TLS 1.0 to 1.2; 3 otherwise.
+uint32_t TLSContextGetProtocol(TLSContext* context, TLSErrorState* state);
+// Steps the handshake until it is over, the stream would block or it fails; returns the peer's
+// verification result (the handshake completes with an untrusted peer).
+TLSVerifyResult TLSContextProcessHandshake(TLSContext* context, TLSErrorState* state);
+size_t TLSContextRead(TLSContext* context, uint8_t* buffer, size_t length, TLSErrorState* state);
+size_t TLSContextWrite(TLSContext* context, const uint8_t* bytes, size_t length, TLSErrorState* state);
+int32_t TLSContextNotifyClose(TLSContext* context, TLSErrorState* state);
+void TLSContextFree(TLSContext* context);
 
 // Fills the table on the first call and returns it.
 const TLSInterface* GetTLSInterface();

@@ -11,7 +11,6 @@ bool s_Loaded = false;
 
 const TLSInterface* GetTLSInterface()
 {
-    // Value-initialised, so the session slots stay null.
     static const TLSInterface s_Table = []
     {
         TLSInterface table{};
@@ -33,6 +32,20 @@ const TLSInterface* GetTLSInterface()
         table.certificateListFree = &TLSCertificateListFree;
         table.verifyWithSystemTrust = &TLSVerifyWithSystemTrust;
         table.verifyWithExplicitCA = &TLSVerifyWithExplicitCA;
+        table.contextCreateServer = &TLSContextCreateServer;
+        table.contextCreateClient = &TLSContextCreateClient;
+        table.contextRequireClientAuthentication = &TLSContextRequireClientAuthentication;
+        table.contextSetCertificateCallback = &TLSContextSetCertificateCallback;
+        table.contextSetTraceCallback = &TLSContextSetTraceCallback;
+        table.contextSetVerifyCallback = &TLSContextSetVerifyCallback;
+        table.contextSetCipherSuites = &TLSContextSetCipherSuites;
+        table.contextGetCipherSuite = &TLSContextGetCipherSuite;
+        table.contextGetProtocol = &TLSContextGetProtocol;
+        table.contextProcessHandshake = &TLSContextProcessHandshake;
+        table.contextRead = &TLSContextRead;
+        table.contextWrite = &TLSContextWrite;
+        table.contextNotifyClose = &TLSContextNotifyClose;
+        table.contextFree = &TLSContextFree;
         table.randomGenerateBytes = &TLSRandomGenerateBytes;
         return table;
     }();

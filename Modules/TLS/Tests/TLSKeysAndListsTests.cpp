@@ -9,11 +9,6 @@
 
 namespace
 {
-constexpr uint32_t Code(TLSErrorCode code)
-{
-    return static_cast<uint32_t>(code);
-}
-
 struct TwoCertificates
 {
     TestRandom random;
@@ -40,10 +35,10 @@ TEST(TLSKeys, PemKeysParseWithTheirPasswordAndReportAMissingOrWrongOneAsAPasswor
     };
     const Case cases[] = {
         {"plain", plain, nullptr, 0},
-        {"encrypted, no password", encrypted, nullptr, Code(TLSErrorCode::InvalidPassword)},
+        {"encrypted, no password", encrypted, nullptr, TLSCode(TLSErrorCode::InvalidPassword)},
         {"encrypted, right password", encrypted, "open sesame", 0},
-        {"encrypted, wrong password", encrypted, "open barley", Code(TLSErrorCode::InvalidPassword)},
-        {"no key", plain.substr(0, 40), nullptr, Code(TLSErrorCode::InvalidFormat)},
+        {"encrypted, wrong password", encrypted, "open barley", TLSCode(TLSErrorCode::InvalidPassword)},
+        {"no key", plain.substr(0, 40), nullptr, TLSCode(TLSErrorCode::InvalidFormat)},
     };
     for (const Case& test : cases)
     {
@@ -62,7 +57,7 @@ TEST(TLSKeys, PemKeysParseWithTheirPasswordAndReportAMissingOrWrongOneAsAPasswor
         EXPECT_EQ(TestDer(der, der + length), key.Der());
         uint8_t tiny[4];
         EXPECT_EQ(TLSKeyExportDer(TLSKeyGetRef(parsed, &state), tiny, sizeof(tiny), &state), 0u);
-        EXPECT_EQ(state.code, Code(TLSErrorCode::BufferTooSmall));
+        EXPECT_EQ(state.code, TLSCode(TLSErrorCode::BufferTooSmall));
         TLSKeyFree(parsed);
     }
 }
@@ -82,10 +77,10 @@ TEST(TLSCertificateLists, PemTextAppendsEveryBlockAndFailsOnlyWhenItHoldsSomethi
         {"two certificates", certificates.pem, 2, 0},
         {"white space only", " \t\r\n\v\f ", 0, 0},
         {"empty", "", 0, 0},
-        {"plain text", "no certificate here", 0, Code(TLSErrorCode::InvalidFormat)},
+        {"plain text", "no certificate here", 0, TLSCode(TLSErrorCode::InvalidFormat)},
         {"a broken block among good ones", TestDerToPem(certificates.leaf) + broken + TestDerToPem(certificates.root), 2,
-         Code(TLSErrorCode::InvalidFormat)},
-        {"no end marker", certificates.pem.substr(0, 100), 0, Code(TLSErrorCode::InvalidFormat)},
+         TLSCode(TLSErrorCode::InvalidFormat)},
+        {"no end marker", certificates.pem.substr(0, 100), 0, TLSCode(TLSErrorCode::InvalidFormat)},
     };
     for (const Case& test : cases)
     {
@@ -129,12 +124,12 @@ TEST(TLSCertificateLists, CertificatesAreReachedByIndexAndExportTheirDer)
 
     uint8_t one[1];
     EXPECT_EQ(TLSCertificateExportDer(leaf, one, sizeof(one), &state), 0u);
-    EXPECT_EQ(state.code, Code(TLSErrorCode::BufferTooSmall));
+    EXPECT_EQ(state.code, TLSCode(TLSErrorCode::BufferTooSmall));
 
     TLSErrorState garbage = TLSErrorStateCreate();
     const uint8_t junk[] = {0x30, 0x03, 0x02, 0x01, 0x00};
     EXPECT_EQ(TLSCertificateListParseDer(junk, sizeof(junk), &garbage), nullptr);
-    EXPECT_EQ(garbage.code, Code(TLSErrorCode::InvalidFormat));
+    EXPECT_EQ(garbage.code, TLSCode(TLSErrorCode::InvalidFormat));
     EXPECT_NE(garbage.raw, 0u);
     TLSCertificateListFree(parsed);
     TLSCertificateListFree(copy);
@@ -152,7 +147,7 @@ TEST(TLSErrorState, AFailedOrForeignStateStopsEveryOperationAndKeepsItsFirstCode
     ASSERT_EQ(good.code, 0u);
 
     TLSErrorState failed = TLSErrorStateCreate();
-    TLSErrorStateRaise(&failed, Code(TLSErrorCode::InvalidFormat));
+    TLSErrorStateRaise(&failed, TLSCode(TLSErrorCode::InvalidFormat));
     failed.raw = 77;
     TLSErrorState foreign = TLSErrorStateCreate();
     foreign.magic = 0;
@@ -171,7 +166,7 @@ TEST(TLSErrorState, AFailedOrForeignStateStopsEveryOperationAndKeepsItsFirstCode
         EXPECT_EQ(TLSDigest(TLSDigestKind::SHA1, buffer, 4, buffer, sizeof(buffer), state), 0u);
         TLSRandomGenerateBytes(buffer, 16, state);
         if (state == &failed)
-            TLSErrorStateRaise(state, Code(TLSErrorCode::InternalError));
+            TLSErrorStateRaise(state, TLSCode(TLSErrorCode::InternalError));
         EXPECT_EQ(std::memcmp(state, &before, sizeof(before)), 0);
         EXPECT_EQ(buffer[0], 0); // nothing written
     }
@@ -194,8 +189,8 @@ TEST(TLSDigest, KnownDigestsAndTheirArgumentChecks)
         {0, 16, "900150983cd24fb0d6963f7d28e17f72", 0},
         {1, 20, "a9993e364706816aba3e25717850c26c9cd0d89d", 0},
         {2, 64, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", 0},
-        {3, 64, nullptr, Code(TLSErrorCode::InvalidArgument)},
-        {1, 19, nullptr, Code(TLSErrorCode::BufferTooSmall)},
+        {3, 64, nullptr, TLSCode(TLSErrorCode::InvalidArgument)},
+        {1, 19, nullptr, TLSCode(TLSErrorCode::BufferTooSmall)},
     };
     for (const Case& test : cases)
     {
@@ -217,7 +212,7 @@ TEST(TLSDigest, KnownDigestsAndTheirArgumentChecks)
     TLSErrorState empty = TLSErrorStateCreate();
     uint8_t output[20];
     EXPECT_EQ(TLSDigest(TLSDigestKind::SHA1, abc, 0, output, sizeof(output), &empty), 0u);
-    EXPECT_EQ(empty.code, Code(TLSErrorCode::InvalidArgument));
+    EXPECT_EQ(empty.code, TLSCode(TLSErrorCode::InvalidArgument));
 }
 
 namespace
@@ -254,9 +249,9 @@ TEST(TLSRandom, LongRequestsAreDrawnInPiecesAndGeneratorFailuresStopTheFill)
         int failure;
         uint32_t code;
     };
-    for (const Case test : {Case{MBEDTLS_ERR_CTR_DRBG_ENTROPY_SOURCE_FAILED, Code(TLSErrorCode::RandomFailed)},
-                            Case{MBEDTLS_ERR_CTR_DRBG_REQUEST_TOO_BIG, Code(TLSErrorCode::RandomFailed)},
-                            Case{MBEDTLS_ERR_CTR_DRBG_FILE_IO_ERROR, Code(TLSErrorCode::InternalError)}})
+    for (const Case test : {Case{MBEDTLS_ERR_CTR_DRBG_ENTROPY_SOURCE_FAILED, TLSCode(TLSErrorCode::RandomFailed)},
+                            Case{MBEDTLS_ERR_CTR_DRBG_REQUEST_TOO_BIG, TLSCode(TLSErrorCode::RandomFailed)},
+                            Case{MBEDTLS_ERR_CTR_DRBG_FILE_IO_ERROR, TLSCode(TLSErrorCode::InternalError)}})
     {
         DrawRecord failing{{}, 1, test.failure};
         TLSErrorState failed = TLSErrorStateCreate();
@@ -274,5 +269,5 @@ TEST(TLSRandom, LongRequestsAreDrawnInPiecesAndGeneratorFailuresStopTheFill)
     EXPECT_EQ(state.code, 0u);
     EXPECT_NE(std::memcmp(first, second, sizeof(first)), 0);
     TLSRandomGenerateBytes(nullptr, 4, &state);
-    EXPECT_EQ(state.code, Code(TLSErrorCode::InvalidArgument));
+    EXPECT_EQ(state.code, TLSCode(TLSErrorCode::InvalidArgument));
 }
