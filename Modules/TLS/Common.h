@@ -52,12 +52,12 @@ constexpr TLSVerifyResult kTLSVerifyFatal = 0x80000000;
 constexpr TLSVerifyResult kTLSVerifyNotRun = 0xFFFFFFFF;
 
 TLSErrorState TLSErrorStateCreate();
-// Sets the code (and clears raw) when the state exists and holds none yet.
+// Sets the code (and clears raw) when the state exists and holds no code.
 void TLSErrorStateRaise(TLSErrorState* state, uint32_t code);
 
 // The module's own raise: the code with Mbed TLS's error number.
 void TLSRaise(TLSErrorState* state, TLSErrorCode code, int64_t raw = 0);
-// Whether an operation may work with the state: present, valid magic, no code yet.
+// Whether an operation may work with the state: present, valid magic, no code.
 bool TLSStateUsable(const TLSErrorState* state);
 bool TLSStateHolds(const TLSErrorState& state, TLSErrorCode code);
 

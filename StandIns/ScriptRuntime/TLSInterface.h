@@ -1,6 +1,6 @@
 #pragma once
 // The TLS interface table the engine's TLS module hands over at start-up; the runtime keeps it for
-// its class library, which has no TLS stream yet. The table's layout belongs to the module
+// its class library, which holds no TLS stream here. The table's layout belongs to the module
 // (Modules/TLS/TLSInterface.h); the runtime only holds it.
 //
 // Threads: installed on the main thread at start-up, read from any thread afterwards.

@@ -6,6 +6,7 @@
 #include <mbedtls/debug.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -176,7 +177,7 @@ TEST(TLSSession, ClientAndServerShakeHandsToTls12AndExchangeDataUntilTheCloseNot
     EXPECT_EQ(TLSContextGetCipherSuite(connection.client, &state), TLSContextGetCipherSuite(connection.server, &state));
     EXPECT_EQ(state.code, 0u);
 
-    // Nothing to read yet: would block, and a later call goes on.
+    // An empty stream would block, and a later call goes on.
     EXPECT_EQ(Read(connection.client, state), "");
     EXPECT_EQ(state.code, TLSCode(TLSErrorCode::WouldBlock));
     Write(connection.server, "hello client");
