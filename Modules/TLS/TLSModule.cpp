@@ -4,10 +4,17 @@
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "StandIns/ScriptRuntime/TLSInterface.h"
 
+#include <cstddef>
+
 namespace TLSModuleCpp
 {
 bool s_Loaded = false;
 } // namespace TLSModuleCpp
+
+// The class library reads the table by position: two header values, then 31 operation slots.
+static_assert(offsetof(TLSInterface, errorStateCreate) == 16 && offsetof(TLSInterface, randomGenerateBytes) == 16 + 30 * 8 &&
+                  sizeof(TLSInterface) == 16 + 31 * 8,
+              "the table's layout is a contract");
 
 const TLSInterface* GetTLSInterface()
 {
