@@ -36,7 +36,8 @@ bool TLSStateHolds(const TLSErrorState& state, TLSErrorCode code)
 TLSVerifyResult TLSMapVerifyFlags(uint32_t libraryFlags)
 {
     constexpr uint32_t kCopied = kTLSVerifyExpired | kTLSVerifyRevoked | kTLSVerifyNameMismatch | kTLSVerifyNotTrusted;
-    static_assert(MBEDTLS_X509_BADCERT_EXPIRED == kTLSVerifyExpired && MBEDTLS_X509_BADCERT_REVOKED == kTLSVerifyRevoked &&
+    static_assert(MBEDTLS_X509_BADCERT_EXPIRED == kTLSVerifyExpired &&
+                      MBEDTLS_X509_BADCERT_REVOKED == kTLSVerifyRevoked &&
                       MBEDTLS_X509_BADCERT_CN_MISMATCH == kTLSVerifyNameMismatch &&
                       MBEDTLS_X509_BADCERT_NOT_TRUSTED == kTLSVerifyNotTrusted,
                   "the four lowest flags are the library's own");

@@ -201,8 +201,8 @@ size_t TLSKeyExportDer(TLSRef key, uint8_t* buffer, size_t size, TLSErrorState* 
         size = scratch.Size();
     }
     // The writer fills the buffer from its end.
-    const int written = mbedtls_pk_write_key_der(reinterpret_cast<mbedtls_pk_context*>(static_cast<uintptr_t>(key)),
-                                                 buffer, size);
+    const int written =
+        mbedtls_pk_write_key_der(reinterpret_cast<mbedtls_pk_context*>(static_cast<uintptr_t>(key)), buffer, size);
     if (written < 0)
     {
         const bool small = written == MBEDTLS_ERR_ASN1_BUF_TOO_SMALL;
@@ -395,9 +395,15 @@ size_t TLSDigest(TLSDigestKind kind, const uint8_t* data, size_t length, uint8_t
     size_t digestSize = 0;
     switch (kind)
     {
-        case TLSDigestKind::MD5: digestSize = 16; break;
-        case TLSDigestKind::SHA1: digestSize = 20; break;
-        case TLSDigestKind::SHA256: digestSize = 32; break;
+    case TLSDigestKind::MD5:
+        digestSize = 16;
+        break;
+    case TLSDigestKind::SHA1:
+        digestSize = 20;
+        break;
+    case TLSDigestKind::SHA256:
+        digestSize = 32;
+        break;
     }
     if (digestSize == 0 || data == nullptr || length == 0 || output == nullptr)
     {
@@ -412,9 +418,15 @@ size_t TLSDigest(TLSDigestKind kind, const uint8_t* data, size_t length, uint8_t
     int result = 0;
     switch (kind)
     {
-        case TLSDigestKind::MD5: result = mbedtls_md5_ret(data, length, output); break;
-        case TLSDigestKind::SHA1: result = mbedtls_sha1_ret(data, length, output); break;
-        case TLSDigestKind::SHA256: result = mbedtls_sha256_ret(data, length, output, 0); break;
+    case TLSDigestKind::MD5:
+        result = mbedtls_md5_ret(data, length, output);
+        break;
+    case TLSDigestKind::SHA1:
+        result = mbedtls_sha1_ret(data, length, output);
+        break;
+    case TLSDigestKind::SHA256:
+        result = mbedtls_sha256_ret(data, length, output, 0);
+        break;
     }
     if (result != 0)
     {

@@ -45,8 +45,7 @@ TLSRef ReferenceOf(const void* object)
     return static_cast<TLSRef>(reinterpret_cast<uintptr_t>(object));
 }
 
-template <class T>
-T* ObjectOf(TLSRef reference)
+template <class T> T* ObjectOf(TLSRef reference)
 {
     return reinterpret_cast<T*>(static_cast<uintptr_t>(reference));
 }
@@ -113,7 +112,8 @@ int SelectServerName(void* user, mbedtls_ssl_context* ssl, const unsigned char* 
                                 nullptr, 0, &certificates, &key, &state);
     if (state.code != 0 || certificates == kTLSInvalidHandle || key == kTLSInvalidHandle)
         return -1;
-    return mbedtls_ssl_set_hs_own_cert(ssl, ObjectOf<mbedtls_x509_crt>(certificates), ObjectOf<mbedtls_pk_context>(key));
+    return mbedtls_ssl_set_hs_own_cert(ssl, ObjectOf<mbedtls_x509_crt>(certificates),
+                                       ObjectOf<mbedtls_pk_context>(key));
 }
 
 void Trace(void* user, int /*level*/, const char* /*file*/, int /*line*/, const char* message)
@@ -159,14 +159,16 @@ TLSContext* CreateCommon(TLSProtocolRange range, TLSCallbacks callbacks, int end
     context->callbacks = callbacks;
     context->server = endpoint == MBEDTLS_SSL_IS_SERVER;
     mbedtls_ssl_config& config = context->config;
-    int result = mbedtls_ssl_config_defaults(&config, endpoint, MBEDTLS_SSL_TRANSPORT_STREAM, MBEDTLS_SSL_PRESET_DEFAULT);
+    int result =
+        mbedtls_ssl_config_defaults(&config, endpoint, MBEDTLS_SSL_TRANSPORT_STREAM, MBEDTLS_SSL_PRESET_DEFAULT);
     if (result != 0)
         return Fail(context, state, result);
     void* generator = nullptr;
     const TLSRandomSource random = TLSSharedRandomSource(&generator);
     mbedtls_ssl_conf_rng(&config, random, generator);
     if (range.minimum > kHighestProtocol || range.maximum > kHighestProtocol)
-        TLSRaise(state, TLSErrorCode::InvalidArgument, range.minimum > kHighestProtocol ? range.minimum : range.maximum);
+        TLSRaise(state, TLSErrorCode::InvalidArgument,
+                 range.minimum > kHighestProtocol ? range.minimum : range.maximum);
     mbedtls_ssl_conf_min_version(&config, MBEDTLS_SSL_MAJOR_VERSION_3, static_cast<int>(range.minimum + 1));
     mbedtls_ssl_conf_max_version(&config, MBEDTLS_SSL_MAJOR_VERSION_3, static_cast<int>(range.maximum + 1));
     mbedtls_ssl_conf_ca_chain(&config, TLSSharedDefaultCAList(), nullptr);
@@ -249,8 +251,8 @@ TLSVerifyResult HandshakeResult(TLSContext* context)
     const uint32_t flags = mbedtls_ssl_get_verify_result(&context->ssl);
     if (flags == UINT32_MAX)
         return context->verifyResult;
-    return context->verifyResult |
-           TLSMapVerifyFlags(flags & ~static_cast<uint32_t>(MBEDTLS_X509_BADCERT_OTHER | MBEDTLS_X509_BADCERT_SKIP_VERIFY));
+    return context->verifyResult | TLSMapVerifyFlags(flags & ~static_cast<uint32_t>(MBEDTLS_X509_BADCERT_OTHER |
+                                                                                    MBEDTLS_X509_BADCERT_SKIP_VERIFY));
 }
 } // namespace MbedtlsSessionCpp
 
@@ -290,8 +292,8 @@ TLSContext* TLSContextCreateServer(TLSProtocolRange range, TLSCallbacks callback
     TLSContext* context = CreateCommon(range, callbacks, MBEDTLS_SSL_IS_SERVER, state);
     if (context == nullptr)
         return nullptr;
-    for (const mbedtls_x509_crt* node = ObjectOf<mbedtls_x509_crt>(certificates); node != nullptr && node->raw.p != nullptr;
-         node = node->next)
+    for (const mbedtls_x509_crt* node = ObjectOf<mbedtls_x509_crt>(certificates);
+         node != nullptr && node->raw.p != nullptr; node = node->next)
     {
         const int result = mbedtls_x509_crt_parse_der(&context->ownChain, node->raw.p, node->raw.len);
         if (result != 0)
@@ -393,8 +395,9 @@ uint32_t TLSContextGetProtocol(TLSContext* context, TLSErrorState* state)
     if (!Established(context, state))
         return kNoProtocol;
     const int minor = context->ssl.minor_ver;
-    return minor >= MBEDTLS_SSL_MINOR_VERSION_1 && minor <= MBEDTLS_SSL_MINOR_VERSION_3 ? static_cast<uint32_t>(minor - 1)
-                                                                                        : kNoProtocol;
+    return minor >= MBEDTLS_SSL_MINOR_VERSION_1 && minor <= MBEDTLS_SSL_MINOR_VERSION_3
+               ? static_cast<uint32_t>(minor - 1)
+               : kNoProtocol;
 }
 
 TLSVerifyResult TLSContextProcessHandshake(TLSContext* context, TLSErrorState* state)
@@ -413,7 +416,8 @@ TLSVerifyResult TLSContextProcessHandshake(TLSContext* context, TLSErrorState* s
         if (result != 0)
         {
             const bool wouldBlock = result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE;
-            TLSRaise(state, wouldBlock ? TLSErrorCode::WouldBlock : TLSErrorCode::InternalError, wouldBlock ? 0 : result);
+            TLSRaise(state, wouldBlock ? TLSErrorCode::WouldBlock : TLSErrorCode::InternalError,
+                     wouldBlock ? 0 : result);
             break;
         }
         if (context->certificateCallback != nullptr && !context->server && before == MBEDTLS_SSL_SERVER_HELLO_DONE &&

@@ -28,8 +28,8 @@ struct TLSCallbacks
 };
 
 using TLSCertificateCallback = void (*)(void* userData, TLSContext* context, const char* name, size_t nameLength,
-                                        const void* caNames, size_t caNamesLength, TLSRef* certificateList,
-                                        TLSRef* key, TLSErrorState* state);
+                                        const void* caNames, size_t caNamesLength, TLSRef* certificateList, TLSRef* key,
+                                        TLSErrorState* state);
 using TLSTraceCallback = void (*)(void* userData, TLSContext* context, const char* message, size_t length);
 using TLSChainVerifyCallback = TLSVerifyResult (*)(void* userData, TLSRef chain, TLSErrorState* state);
 

@@ -12,8 +12,8 @@ bool s_Loaded = false;
 } // namespace TLSModuleCpp
 
 // The class library reads the table by position: two header values, then 31 operation slots.
-static_assert(offsetof(TLSInterface, errorStateCreate) == 16 && offsetof(TLSInterface, randomGenerateBytes) == 16 + 30 * 8 &&
-                  sizeof(TLSInterface) == 16 + 31 * 8,
+static_assert(offsetof(TLSInterface, errorStateCreate) == 16 &&
+                  offsetof(TLSInterface, randomGenerateBytes) == 16 + 30 * 8 && sizeof(TLSInterface) == 16 + 31 * 8,
               "the table's layout is a contract");
 
 const TLSInterface* GetTLSInterface()

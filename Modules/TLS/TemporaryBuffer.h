@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-template <size_t kHeapFrom>
-class TLSTemporaryBuffer
+template <size_t kHeapFrom> class TLSTemporaryBuffer
 {
 public:
     explicit TLSTemporaryBuffer(size_t size)

@@ -72,8 +72,8 @@ TLSVerifyResult TLSVerifyWithSystemTrust(TLSRef chain, const char* name, size_t 
     }
     TLSCertificateList* trusted = TLSCertificateListCreate(state);
     AppendCompletion(trusted, trust, sent, state);
-    const TLSVerifyResult verdict =
-        TLSVerifyWithExplicitCA(chain, TLSCertificateListGetRef(trusted, state), name, nameLength, callback, userData, state);
+    const TLSVerifyResult verdict = TLSVerifyWithExplicitCA(chain, TLSCertificateListGetRef(trusted, state), name,
+                                                            nameLength, callback, userData, state);
     TLSCertificateListFree(trusted);
     return verdict;
 }

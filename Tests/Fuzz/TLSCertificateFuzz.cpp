@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (bool pem : {true, false})
     {
         TLSErrorState keyState = TLSErrorStateCreate();
-        TLSKey* key = pem ? TLSKeyParsePem(text, size, nullptr, 0, &keyState)
-                          : TLSKeyParseDer(data, size, nullptr, 0, &keyState);
+        TLSKey* key =
+            pem ? TLSKeyParsePem(text, size, nullptr, 0, &keyState) : TLSKeyParseDer(data, size, nullptr, 0, &keyState);
         FUZZ_CHECK(IsReaderCode(keyState) && (key != nullptr) == (keyState.code == 0));
         if (key != nullptr)
         {

@@ -18,7 +18,8 @@ TEST(TLSInterface, TheTableIsFilledOnceAndTheModulesInitialisationHandsItToTheSc
     std::memcpy(slots, &table->errorStateCreate, sizeof(slots));
     for (size_t i = 0; i < 31; ++i)
         EXPECT_NE(slots[i], nullptr) << "operation " << i;
-    EXPECT_EQ(reinterpret_cast<void*>(table->contextProcessHandshake), reinterpret_cast<void*>(&TLSContextProcessHandshake));
+    EXPECT_EQ(reinterpret_cast<void*>(table->contextProcessHandshake),
+              reinterpret_cast<void*>(&TLSContextProcessHandshake));
     TLSErrorState state = table->errorStateCreate();
     EXPECT_EQ(state.magic, kTLSErrorStateMagic);
     uint8_t bytes[8] = {};

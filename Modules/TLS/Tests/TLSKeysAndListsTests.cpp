@@ -78,8 +78,8 @@ TEST(TLSCertificateLists, PemTextAppendsEveryBlockAndFailsOnlyWhenItHoldsSomethi
         {"white space only", " \t\r\n\v\f ", 0, 0},
         {"empty", "", 0, 0},
         {"plain text", "no certificate here", 0, TLSCode(TLSErrorCode::InvalidFormat)},
-        {"a broken block among good ones", TestDerToPem(certificates.leaf) + broken + TestDerToPem(certificates.root), 2,
-         TLSCode(TLSErrorCode::InvalidFormat)},
+        {"a broken block among good ones", TestDerToPem(certificates.leaf) + broken + TestDerToPem(certificates.root),
+         2, TLSCode(TLSErrorCode::InvalidFormat)},
         {"no end marker", certificates.pem.substr(0, 100), 0, TLSCode(TLSErrorCode::InvalidFormat)},
     };
     for (const Case& test : cases)
@@ -116,9 +116,10 @@ TEST(TLSCertificateLists, CertificatesAreReachedByIndexAndExportTheirDer)
     TLSCertificateListAppend(copy, root, &state);
     TLSCertificateList* parsed = TLSCertificateListParseDer(certificates.leaf.data(), certificates.leaf.size(), &state);
     ASSERT_NE(parsed, nullptr);
-    EXPECT_EQ(TLSCertificateExportDer(TLSCertificateListGetCertificate(TLSCertificateListGetRef(copy, &state), 0, &state),
-                                      nullptr, 0, &state),
-              certificates.root.size());
+    EXPECT_EQ(
+        TLSCertificateExportDer(TLSCertificateListGetCertificate(TLSCertificateListGetRef(copy, &state), 0, &state),
+                                nullptr, 0, &state),
+        certificates.root.size());
     EXPECT_EQ(TLSCertificateListGetCertificate(TLSCertificateListGetRef(parsed, &state), 1, &state), kTLSInvalidHandle);
     EXPECT_EQ(state.code, 0u);
 
@@ -162,7 +163,8 @@ TEST(TLSErrorState, AFailedOrForeignStateStopsEveryOperationAndKeepsItsFirstCode
         TLSCertificateListAppendDer(list, certificates.root.data(), certificates.root.size(), state);
         EXPECT_EQ(TLSCertificateExportDer(leaf, buffer, sizeof(buffer), state), 0u);
         EXPECT_EQ(TLSKeyParseDer(buffer, 10, nullptr, 0, state), nullptr);
-        EXPECT_EQ(TLSVerifyWithExplicitCA(listRef, listRef, nullptr, kTLSNoName, nullptr, nullptr, state), kTLSVerifyNotRun);
+        EXPECT_EQ(TLSVerifyWithExplicitCA(listRef, listRef, nullptr, kTLSNoName, nullptr, nullptr, state),
+                  kTLSVerifyNotRun);
         EXPECT_EQ(TLSDigest(TLSDigestKind::SHA1, buffer, 4, buffer, sizeof(buffer), state), 0u);
         TLSRandomGenerateBytes(buffer, 16, state);
         if (state == &failed)

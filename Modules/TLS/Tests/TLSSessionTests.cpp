@@ -102,8 +102,8 @@ struct Connection
     {
         TLSErrorState state = TLSErrorStateCreate();
         client = TLSContextCreateClient(range, {&ReadQueue, &WriteQueue, &clientEnd}, host, std::strlen(host), &state);
-        server = TLSContextCreateServer({0, 2}, {&ReadQueue, &WriteQueue, &serverEnd}, identity.listRef, identity.keyRef,
-                                        &state);
+        server = TLSContextCreateServer({0, 2}, {&ReadQueue, &WriteQueue, &serverEnd}, identity.listRef,
+                                        identity.keyRef, &state);
         EXPECT_EQ(state.code, 0u);
     }
     ~Connection()
@@ -149,7 +149,8 @@ std::string Read(TLSContext* context, TLSErrorState& state)
 void Write(TLSContext* context, const std::string& text)
 {
     TLSErrorState state = TLSErrorStateCreate();
-    EXPECT_EQ(TLSContextWrite(context, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &state), text.size());
+    EXPECT_EQ(TLSContextWrite(context, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &state),
+              text.size());
     EXPECT_EQ(state.code, 0u);
 }
 
@@ -286,8 +287,8 @@ struct NamedIdentities
     std::vector<std::string> asked;
 };
 
-void PickByName(void* user, TLSContext*, const char* name, size_t length, const void*, size_t, TLSRef* list, TLSRef* key,
-                TLSErrorState*)
+void PickByName(void* user, TLSContext*, const char* name, size_t length, const void*, size_t, TLSRef* list,
+                TLSRef* key, TLSErrorState*)
 {
     NamedIdentities& named = *static_cast<NamedIdentities*>(user);
     named.asked.emplace_back(name, length);

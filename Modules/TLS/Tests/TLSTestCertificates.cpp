@@ -41,8 +41,9 @@ TestKey::TestKey(TestRandom& random, unsigned rsaBits)
     if (rsaBits == 0)
     {
         Check(mbedtls_pk_setup(&m_Key, mbedtls_pk_info_from_type(MBEDTLS_PK_ECKEY)), "key set-up");
-        Check(mbedtls_ecp_gen_key(MBEDTLS_ECP_DP_SECP256R1, mbedtls_pk_ec(m_Key), mbedtls_ctr_drbg_random, random.Get()),
-              "EC key");
+        Check(
+            mbedtls_ecp_gen_key(MBEDTLS_ECP_DP_SECP256R1, mbedtls_pk_ec(m_Key), mbedtls_ctr_drbg_random, random.Get()),
+            "EC key");
         return;
     }
     Check(mbedtls_pk_setup(&m_Key, mbedtls_pk_info_from_type(MBEDTLS_PK_RSA)), "key set-up");
@@ -88,7 +89,8 @@ TestDer WriteTestCertificate(TestRandom& random, TestKey& subjectKey, const std:
     Check(mbedtls_x509write_crt_set_validity(&writer, options.notBefore, options.notAfter), "validity");
     Check(mbedtls_x509write_crt_set_basic_constraints(&writer, options.authority ? 1 : 0, -1), "constraints");
     unsigned char buffer[4096];
-    const int length = mbedtls_x509write_crt_der(&writer, buffer, sizeof(buffer), mbedtls_ctr_drbg_random, random.Get());
+    const int length =
+        mbedtls_x509write_crt_der(&writer, buffer, sizeof(buffer), mbedtls_ctr_drbg_random, random.Get());
     mbedtls_mpi_free(&serial);
     mbedtls_x509write_crt_free(&writer);
     if (length <= 0)
@@ -114,13 +116,14 @@ std::string Base64Lines(const uint8_t* data, size_t length)
 
 std::string TestDerToPem(const TestDer& der, const char* label)
 {
-    return std::string("-----BEGIN ") + label + "-----\n" + TLSTestCertificatesCpp::Base64Lines(der.data(), der.size()) +
-           "-----END " + label + "-----\n";
+    return std::string("-----BEGIN ") + label + "-----\n" +
+           TLSTestCertificatesCpp::Base64Lines(der.data(), der.size()) + "-----END " + label + "-----\n";
 }
 
 std::string EncryptTestKeyPem(const TestDer& keyDer, const std::string& password, const char* label)
 {
-    const uint8_t iv[16] = {0x3a, 0x91, 0x07, 0xc4, 0x5e, 0x22, 0xb8, 0x6d, 0x10, 0xf3, 0x4b, 0x87, 0x2c, 0xe9, 0x55, 0x01};
+    const uint8_t iv[16] = {0x3a, 0x91, 0x07, 0xc4, 0x5e, 0x22, 0xb8, 0x6d,
+                            0x10, 0xf3, 0x4b, 0x87, 0x2c, 0xe9, 0x55, 0x01};
     // OpenSSL's legacy key derivation: one MD5 round over the password and the IV's first 8 bytes.
     std::vector<uint8_t> seed(password.begin(), password.end());
     seed.insert(seed.end(), iv, iv + 8);
@@ -144,6 +147,6 @@ std::string EncryptTestKeyPem(const TestDer& keyDer, const std::string& password
         std::snprintf(digits, sizeof(digits), "%02X", byte);
         hex += digits;
     }
-    return std::string("-----BEGIN ") + label + "-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC," + hex +
-           "\n\n" + TLSTestCertificatesCpp::Base64Lines(cipher.data(), cipher.size()) + "-----END " + label + "-----\n";
+    return std::string("-----BEGIN ") + label + "-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC," + hex + "\n\n" +
+           TLSTestCertificatesCpp::Base64Lines(cipher.data(), cipher.size()) + "-----END " + label + "-----\n";
 }

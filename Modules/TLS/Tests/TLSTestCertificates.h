@@ -56,5 +56,4 @@ TestDer WriteTestCertificate(TestRandom& random, TestKey& subjectKey, const std:
                              const std::string& issuer, const TestCertificateOptions& options = {});
 std::string TestDerToPem(const TestDer& der, const char* label = "CERTIFICATE");
 // A key's DER in the legacy encrypted PEM form (AES-128-CBC, key = MD5(password, salt)).
-std::string EncryptTestKeyPem(const TestDer& keyDer, const std::string& password,
-                              const char* label = "EC PRIVATE KEY");
+std::string EncryptTestKeyPem(const TestDer& keyDer, const std::string& password, const char* label = "EC PRIVATE KEY");

@@ -99,7 +99,8 @@ TEST(TLSVerify, ExplicitAuthoritiesJudgeTheChainWithTheModulesProfile)
         const TLSRef chain = lists.Make({test.leaf, pki.intermediate});
         const TLSRef trusted = lists.Make({test.authority});
         const size_t length = test.host != nullptr ? std::string(test.host).size() : kTLSNoName;
-        EXPECT_EQ(TLSVerifyWithExplicitCA(chain, trusted, test.host, length, nullptr, nullptr, &lists.state), test.result);
+        EXPECT_EQ(TLSVerifyWithExplicitCA(chain, trusted, test.host, length, nullptr, nullptr, &lists.state),
+                  test.result);
         EXPECT_EQ(lists.state.code, 0u);
     }
 }
@@ -132,7 +133,8 @@ TEST(TLSVerify, TheSystemTrustStoreCompletesAChainWithItsIntermediateButTrustsNo
     TestPki pki;
     TestTrustStore store(TestDerToPem(pki.root) + TestDerToPem(pki.intermediate));
     TestKey selfKey(pki.random);
-    const TestDer ownRoot = WriteTestCertificate(pki.random, selfKey, "Own Root", selfKey, "Own Root", {.authority = true});
+    const TestDer ownRoot =
+        WriteTestCertificate(pki.random, selfKey, "Own Root", selfKey, "Own Root", {.authority = true});
     const TestDer ownLeaf = WriteTestCertificate(pki.random, pki.leafKey, "localhost", selfKey, "Own Root");
     struct Case
     {
@@ -145,7 +147,9 @@ TEST(TLSVerify, TheSystemTrustStoreCompletesAChainWithItsIntermediateButTrustsNo
         {"leaf without its intermediate", {pki.Leaf("localhost")}, "localhost", kTLSVerifySuccess},
         {"full chain", {pki.Leaf("localhost"), pki.intermediate}, "localhost", kTLSVerifySuccess},
         {"wrong name", {pki.Leaf("elsewhere")}, "localhost", kTLSVerifyNameMismatch},
-        {"expired", {pki.Leaf("localhost", {.notBefore = "20200101000000", .notAfter = "20210101000000"})}, "localhost",
+        {"expired",
+         {pki.Leaf("localhost", {.notBefore = "20200101000000", .notAfter = "20210101000000"})},
+         "localhost",
          kTLSVerifyExpired},
         {"a root of the peer's own", {ownLeaf, ownRoot}, "localhost", kTLSVerifyNotTrusted},
     };
@@ -154,8 +158,9 @@ TEST(TLSVerify, TheSystemTrustStoreCompletesAChainWithItsIntermediateButTrustsNo
         SCOPED_TRACE(test.name);
         Lists lists;
         const TLSRef chain = lists.Make(test.chain);
-        EXPECT_EQ(TLSVerifyWithSystemTrust(chain, test.host, std::string(test.host).size(), nullptr, nullptr, &lists.state),
-                  test.result);
+        EXPECT_EQ(
+            TLSVerifyWithSystemTrust(chain, test.host, std::string(test.host).size(), nullptr, nullptr, &lists.state),
+            test.result);
         EXPECT_EQ(lists.state.code, 0u);
     }
 }
