@@ -55,6 +55,7 @@ TEST(TLSKeys, PemKeysParseWithTheirPasswordAndReportAMissingOrWrongOneAsAPasswor
         uint8_t der[512];
         const size_t length = TLSKeyExportDer(TLSKeyGetRef(parsed, &state), der, sizeof(der), &state);
         EXPECT_EQ(TestDer(der, der + length), key.Der());
+        EXPECT_EQ(TLSKeyExportDer(TLSKeyGetRef(parsed, &state), nullptr, 0, &state), length); // the length alone
         uint8_t tiny[4];
         EXPECT_EQ(TLSKeyExportDer(TLSKeyGetRef(parsed, &state), tiny, sizeof(tiny), &state), 0u);
         EXPECT_EQ(state.code, TLSCode(TLSErrorCode::BufferTooSmall));
@@ -75,6 +76,7 @@ TEST(TLSCertificateLists, PemTextAppendsEveryBlockAndFailsOnlyWhenItHoldsSomethi
     };
     const Case cases[] = {
         {"two certificates", certificates.pem, 2, 0},
+        {"a long text (scratch on the heap)", std::string(3000, '\n') + certificates.pem, 2, 0},
         {"white space only", " \t\r\n\v\f ", 0, 0},
         {"empty", "", 0, 0},
         {"plain text", "no certificate here", 0, TLSCode(TLSErrorCode::InvalidFormat)},
