@@ -269,12 +269,14 @@ int TransportiPhone::OnServerCertificate(const uint8_t* der, size_t length)
 {
     if (m_CertificateHandler == nullptr)
         return 0;
-    // The handler sees the certificates the TLS module parsed: none when the bytes are no certificate.
-    dynamic_array<dynamic_array<uint8_t>> certificates(kMemWebRequest);
+    // The handler sees the certificates the TLS module parsed; bytes that are no certificate refuse the server.
     TLSErrorState state = TLSErrorStateCreate();
     TLSCertificateList* list = TLSCertificateListParseDer(der, length, &state);
-    const TLSRef listRef = list != nullptr ? TLSCertificateListGetRef(list, &state) : kTLSInvalidHandle;
-    for (size_t index = 0; list != nullptr; ++index)
+    if (list == nullptr)
+        return 0;
+    dynamic_array<dynamic_array<uint8_t>> certificates(kMemWebRequest);
+    const TLSRef listRef = TLSCertificateListGetRef(list, &state);
+    for (size_t index = 0;; ++index)
     {
         const TLSRef certificate = TLSCertificateListGetCertificate(listRef, index, &state);
         if (certificate == kTLSInvalidHandle)
