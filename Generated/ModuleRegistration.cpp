@@ -15,6 +15,7 @@
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
+#include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/UI/UIModule.h"
 
@@ -28,7 +29,6 @@ bool s_QuarnWebRequestAssetBundleLoaded = false;
 bool s_GameCenterLoaded = false;
 bool s_UIElementsLoaded = false;
 bool s_GridLoaded = false;
-bool s_TLSLoaded = false;
 bool s_PerformanceReportingLoaded = false;
 } // namespace ModuleRegistrationCpp
 
@@ -127,20 +127,6 @@ void RegisterModule_Grid()
     module.name = "Grid";
     module.initialize = [] { ModuleRegistrationCpp::s_GridLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_GridLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_TLS()
-{
-    return ModuleRegistrationCpp::s_TLSLoaded;
-}
-
-void RegisterModule_TLS()
-{
-    ModuleDescription module;
-    module.name = "TLS";
-    module.initialize = [] { ModuleRegistrationCpp::s_TLSLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_TLSLoaded = false; };
     RegisterModule(module);
 }
 

@@ -14,7 +14,6 @@ void RegisterModule_QuarnWebRequestAssetBundle();
 void RegisterModule_GameCenter();
 void RegisterModule_UIElements();
 void RegisterModule_Grid();
-void RegisterModule_TLS();
 void RegisterModule_PerformanceReporting();
 void RegisterModule_TLSEarly();
 
@@ -26,5 +25,4 @@ bool IsModuleLoaded_QuarnWebRequestAssetBundle();
 bool IsModuleLoaded_GameCenter();
 bool IsModuleLoaded_UIElements();
 bool IsModuleLoaded_Grid();
-bool IsModuleLoaded_TLS();
 bool IsModuleLoaded_PerformanceReporting();

@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequest.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
+#include "Modules/TLS/TLSModule.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Jobs/JobsModule.h"
 #include "Runtime/Misc/EngineStartup.h"

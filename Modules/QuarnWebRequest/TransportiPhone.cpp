@@ -2,6 +2,7 @@
 
 #include "Modules/QuarnWebRequest/QuarnWebRequest.h"
 #include "Modules/QuarnWebRequest/WebRequestHandlers.h"
+#include "Modules/TLS/Mbedtls.h"
 #include "PlatformDependent/PlatformWebRequest/QuarnURLRequest.h"
 #include "PlatformDependent/PlatformWebRequest/WebRequestURLSession.h"
 #include "Runtime/LogSink/Format.h"
@@ -268,8 +269,23 @@ int TransportiPhone::OnServerCertificate(const uint8_t* der, size_t length)
 {
     if (m_CertificateHandler == nullptr)
         return 0;
+    // The handler sees the certificates the TLS module parsed; bytes that are no certificate refuse the server.
+    TLSErrorState state = TLSErrorStateCreate();
+    TLSCertificateList* list = TLSCertificateListParseDer(der, length, &state);
+    if (list == nullptr)
+        return 0;
     dynamic_array<dynamic_array<uint8_t>> certificates(kMemWebRequest);
-    certificates.emplace_back(der, der + length, kMemWebRequest);
+    const TLSRef listRef = TLSCertificateListGetRef(list, &state);
+    for (size_t index = 0;; ++index)
+    {
+        const TLSRef certificate = TLSCertificateListGetCertificate(listRef, index, &state);
+        if (certificate == kTLSInvalidHandle)
+            break;
+        dynamic_array<uint8_t>& bytes = certificates.emplace_back(kMemWebRequest);
+        bytes.resize_uninitialized(TLSCertificateExportDer(certificate, nullptr, 0, &state));
+        TLSCertificateExportDer(certificate, bytes.data(), bytes.size(), &state);
+    }
+    TLSCertificateListFree(list);
     return m_CertificateHandler->ValidateCertificate(certificates);
 }
 

@@ -119,11 +119,12 @@ size_t GetEngineClassListEntryCount()
 def modules(root):
     table = "Generated/Tables/Modules.txt"
     path = os.path.join(root, table)
-    headers, calls, absent, early = [], [], [], []
+    headers, calls, absent, early, present = [], [], [], [], []
     for number, fields in read_table(path):
         if fields[0] == "module":
             expect(table, number, fields, "module", 3)
             headers.append(fields[2])
+            present.append(fields[1])
             calls.append(f"    RegisterModule_{fields[1]}();")
         elif fields[0] == "absent":
             expect(table, number, fields, "absent", 2)
@@ -134,8 +135,8 @@ def modules(root):
             expect(table, number, fields, "early", 2)
             early.append(fields[1])
     for name in early:
-        if name not in absent:
-            raise TableError(f"{table}: 'early {name}' names no absent module of the list")
+        if name not in absent and name not in present:
+            raise TableError(f"{table}: 'early {name}' names no module of the list")
     declarations = "".join(f"void RegisterModule_{name}();\n" for name in absent)
     declarations += "".join(f"void RegisterModule_{name}Early();\n" for name in early)
     flags = "".join(f"bool IsModuleLoaded_{name}();\n" for name in absent)
