@@ -9,7 +9,6 @@ constexpr int32_t kBatchClassMesh32 = 0;
 constexpr int32_t kBatchClassMesh16 = 1;
 constexpr int32_t kBatchClassInstanced32 = 12;
 constexpr int32_t kBatchClassInstanced16 = 13;
-constexpr uint8_t kStencilMaskAll = 0xFF;
 } // namespace ParticleSystemDrawRangesCpp
 
 void AppendQuadDrawRanges(uint32_t particleCount, uint32_t vertexOffset, uint32_t stride, uint32_t indexStartByte,
@@ -52,22 +51,6 @@ void AppendTrailDrawRange(uint32_t vertexCount, uint32_t vertexOffset, uint32_t 
     range.firstVertex = BaseVertexAtOffset(vertexOffset, stride);
     range.vertexCount = vertexCount;
     ranges.push_back(range);
-}
-
-StencilStateDesc MakeParticleMaskStencilState(int32_t maskInteraction)
-{
-    using namespace ParticleSystemDrawRangesCpp;
-    StencilStateDesc desc;
-    if (maskInteraction != kParticleMaskVisibleInside && maskInteraction != kParticleMaskVisibleOutside)
-        return desc;
-    desc.stencilEnable = true;
-    desc.readMask = kStencilMaskAll;
-    desc.writeMask = 0;
-    StencilFaceDesc face;
-    face.func = maskInteraction == kParticleMaskVisibleInside ? CompareFunction::LessEqual : CompareFunction::Greater;
-    desc.front = face;
-    desc.back = face;
-    return desc;
 }
 
 int32_t ComputeParticleBatchingClass(bool meshRow, bool index32, bool instancing)

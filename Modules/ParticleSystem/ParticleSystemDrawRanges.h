@@ -1,20 +1,11 @@
 #pragma once
 // What the particle renderer's draw callbacks compute from a node's copied render data before they call
 // the device: the draw ranges of quads (cut into chunks whose vertices 16-bit indices reach), of meshes
-// and of trails, the stencil state of each mask interaction, and the batching key and class of a node.
-// Pure functions; any thread.
+// and of trails, and the batching key and class of a node. Pure functions; any thread.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
-
-// The mask interactions' draw-table columns (the renderer's "m_MaskInteraction").
-inline constexpr int32_t kParticleMaskNone = 0;
-inline constexpr int32_t kParticleMaskVisibleInside = 1;
-inline constexpr int32_t kParticleMaskVisibleOutside = 2;
-inline constexpr int32_t kParticleMaskInteractionCount = 3;
-// The reference value drawing sets with a mask's stencil state.
-inline constexpr int32_t kParticleMaskStencilRef = 1;
 
 // Particles a quad chunk holds: its 65536 vertices fit 16-bit indices.
 inline constexpr uint32_t kParticlesPerQuadChunk = 16384;
@@ -35,10 +26,6 @@ void AppendMeshDrawRange(uint32_t indexCount, uint32_t vertexCount, uint32_t ver
 // One non-indexed triangle strip of a trail slice.
 void AppendTrailDrawRange(uint32_t vertexCount, uint32_t vertexOffset, uint32_t stride,
                           dynamic_array<DrawBuffersRange>& ranges);
-
-// None: the test off. Inside: passes where the mask wrote 1 or more (ref 1 <= stored); outside: where it
-// wrote nothing (ref 1 > stored). Read mask 255, write mask 0, every operation keeps, both faces alike.
-StencilStateDesc MakeParticleMaskStencilState(int32_t maskInteraction);
 
 // (((h x 33) ^ w) x 33 ^ t) x 33 ^ v in 32-bit arithmetic: h the layout hash, w the trail word, t the
 // texture and v the word after it.

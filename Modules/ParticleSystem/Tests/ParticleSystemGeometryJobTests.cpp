@@ -236,36 +236,6 @@ TEST(ParticleDrawRanges, QuadsDrawInChunksOf16384AndBaseVerticesRoundUpToTheStri
     EXPECT_EQ(ranges[1].vertexCount, 7u);
 }
 
-TEST(ParticleDrawRanges, EachMaskInteractionHasItsStencilState)
-{
-    struct Case
-    {
-        int32_t mask;
-        bool enabled;
-        CompareFunction func;
-    };
-    for (const Case c : {Case{kParticleMaskNone, false, CompareFunction::Always},
-                         Case{kParticleMaskVisibleInside, true, CompareFunction::LessEqual},
-                         Case{kParticleMaskVisibleOutside, true, CompareFunction::Greater}})
-    {
-        SCOPED_TRACE(c.mask);
-        const StencilStateDesc desc = MakeParticleMaskStencilState(c.mask);
-        EXPECT_EQ(desc.stencilEnable, c.enabled);
-        if (!c.enabled)
-        {
-            EXPECT_EQ(desc, StencilStateDesc());
-            continue;
-        }
-        EXPECT_EQ(desc.readMask, 255);
-        EXPECT_EQ(desc.writeMask, 0);
-        EXPECT_EQ(desc.front, desc.back);
-        EXPECT_EQ(desc.front.func, c.func);
-        EXPECT_EQ(desc.front.passOp, 0);
-        EXPECT_EQ(desc.front.failOp, 0);
-        EXPECT_EQ(desc.front.depthFailOp, 0);
-    }
-}
-
 TEST(ParticleDrawRanges, BatchingKeysMixTheFourWordsAndClassesFollowTheMeshAndIndexSize)
 {
     EXPECT_EQ(ComputeParticleBatchingKey(0, 0, 0, 0), 0u);
