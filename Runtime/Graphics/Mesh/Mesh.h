@@ -298,6 +298,7 @@ public:
     MeshCollisionData& GetCollisionData() { return m_CollisionData; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    bool GetKeepVertices() const { return m_KeepVertices; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }

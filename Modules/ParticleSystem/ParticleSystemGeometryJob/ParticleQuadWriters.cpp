@@ -1,0 +1,334 @@
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadWriters.h"
+
+#include "Modules/ParticleSystem/ParticleSinCos.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadGroup.h"
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Modules/ParticleSystem/TwistAngle.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Math/FastReciprocal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+using namespace ParticleQuadGroupDetail;
+
+constexpr float kTurnsPerRadian = 0.15915494f;
+constexpr float kQuarterPi = 0.78539816f;
+constexpr size_t kStackStagingBytes = 1984;
+
+// Per-call state: the roll, the bias and the axes every particle of the call shares.
+struct QuadCall
+{
+    const ParticleRenderParams& params;
+    const ParticleRendererSettingsCopy& settings;
+    float bias = 0.0f;
+    float roll = 0.0f;
+    Vector3f xs, ys, zs; // AxesQuad's basis, scaled by S
+    Vector3f cameraXs, cameraYs, cameraZs; // the camera axes scaled by S
+    Matrix3x3f cameraInverse; // stretched quads
+    Matrix3x3f mp3;
+};
+
+Vector3f ScaleBy(const Vector3f& v, const Vector3f& s)
+{
+    return Vector3f(v.x * s.x, v.y * s.y, v.z * s.z);
+}
+
+// Cinv: the camera axes' matrix inverted after dividing by one common scale.
+Matrix3x3f InvertCameraAxes(const ParticleRenderParams& params)
+{
+    Matrix3x3f m;
+    m.SetColumn(0, params.cameraRight);
+    m.SetColumn(1, params.cameraUp);
+    m.SetColumn(2, params.cameraBack);
+    const float mean = (SqrMagnitude(params.cameraRight) + SqrMagnitude(params.cameraUp) + SqrMagnitude(params.cameraBack)) / 3.0f;
+    Matrix3x3f zero;
+    for (int i = 0; i < 9; ++i)
+        zero[i] = 0.0f;
+    if (mean < 1e-30f)
+        return zero;
+    const float k = ReciprocalSqrtEstimate(mean) * 1.0019569f;
+    for (int i = 0; i < 9; ++i)
+        m[i] *= k;
+    if (!m.Invert())
+        return zero;
+    for (int i = 0; i < 9; ++i)
+        m[i] *= k;
+    return m;
+}
+
+template <ParticleQuadKind Kind> QuadCall PrepareCall(const ParticleGeometryJobData& job)
+{
+    const ParticleRenderParams& params = job.params;
+    QuadCall call{params, job.settings, 0.0f, 0.0f, {}, {}, {}, {}, {}, {}, {}, {}};
+    call.bias = params.Has(ParticleRenderFlags::kShadowCasterPass) ? job.settings.shadowBias : 0.0f;
+    constexpr bool billboard =
+        Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity;
+    if (billboard && !job.settings.allowRoll &&
+        (job.settings.alignment == ParticleRenderAlignment::View || job.settings.alignment == ParticleRenderAlignment::Facing))
+        call.roll = TwistAngleAboutZ(params.cameraRotation).x;
+    for (int c = 0; c < 3; ++c)
+        call.mp3.SetColumn(c, params.particleToWorld.GetAxis(c));
+    Vector3f scale = params.emitterScale;
+    Vector3f x = params.cameraRight, y = params.cameraUp, z = params.cameraBack;
+    if (Kind == ParticleQuadKind::Axes && job.settings.alignment == ParticleRenderAlignment::World)
+    {
+        x = Vector3f(1.0f, 0.0f, 0.0f), y = Vector3f(0.0f, 1.0f, 0.0f), z = Vector3f(0.0f, 0.0f, 1.0f);
+    }
+    else if (Kind == ParticleQuadKind::Axes && job.settings.alignment == ParticleRenderAlignment::Local)
+    {
+        if (params.Has(ParticleRenderFlags::kLocalAlignmentUsesMp))
+        {
+            x = params.particleToWorld.GetAxis(0), y = params.particleToWorld.GetAxis(1), z = params.particleToWorld.GetAxis(2);
+            scale = Vector3f(1.0f, 1.0f, 1.0f);
+        }
+        else
+        {
+            const Quaternionf& q = params.systemRotation;
+            x = Vector3f(1 - 2 * q.y * q.y - 2 * q.z * q.z, 2 * q.x * q.y + 2 * q.w * q.z, 2 * q.x * q.z - 2 * q.w * q.y);
+            y = Vector3f(2 * q.x * q.y - 2 * q.w * q.z, 1 - 2 * q.x * q.x - 2 * q.z * q.z, 2 * q.y * q.z + 2 * q.w * q.x);
+            z = Vector3f(2 * q.x * q.z + 2 * q.w * q.y, 2 * q.y * q.z - 2 * q.w * q.x, 1 - 2 * q.x * q.x - 2 * q.y * q.y);
+        }
+    }
+    call.xs = ScaleBy(x, scale), call.ys = ScaleBy(y, scale), call.zs = ScaleBy(z, scale);
+    call.cameraXs = ScaleBy(params.cameraRight, params.emitterScale);
+    call.cameraYs = ScaleBy(params.cameraUp, params.emitterScale);
+    call.cameraZs = ScaleBy(params.cameraBack, params.emitterScale);
+    if (Kind == ParticleQuadKind::Stretched)
+        call.cameraInverse = InvertCameraAxes(params);
+    return call;
+}
+
+// e = Ry(-ry) Rx(-rx) Rz(-rz) d.
+Vector3f RotateOffset(const Vector3f& d, const ParticleSinCosResult& x, const ParticleSinCosResult& y,
+                      const ParticleSinCosResult& z)
+{
+    Vector3f e(z.cosine * d.x + z.sine * d.y, -z.sine * d.x + z.cosine * d.y, d.z);
+    e = Vector3f(e.x, x.cosine * e.y + x.sine * e.z, -x.sine * e.y + x.cosine * e.z);
+    return Vector3f(y.cosine * e.x - y.sine * e.z, e.y, y.sine * e.x + y.cosine * e.z);
+}
+
+template <ParticleQuadKind Kind, ParticleRotationKind Rotation, ParticlePivotKind Pivot>
+void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, QuadLane& lane)
+{
+    const ParticleRenderParams& params = call.params;
+    const ParticleRendererSettingsCopy& settings = call.settings;
+    constexpr bool pivot = Pivot == ParticlePivotKind::Pivot;
+    float sx = lane.sizeX, sy = lane.sizeY;
+    const Vector3f& S = params.emitterScale;
+    lane.center = params.particleToWorld.MultiplyPoint3(lane.position) + params.cameraBack * (call.bias * sx);
+    float ox = 0.0f, oy = 0.0f, oz = 0.0f;
+    if (pivot)
+        ox = settings.pivot.x * sx, oy = settings.pivot.y * sy, oz = settings.pivot.z * sx;
+    if (sheet.spriteMode && params.Has(ParticleRenderFlags::kTextureSheetActive) && sheet.spriteCount != 0)
+    {
+        const uint32_t index = std::min(static_cast<uint32_t>(std::max(std::floor(static_cast<float>(params.frameCount) * lane.frame), 0.0f)),
+                                        sheet.spriteCount - 1);
+        const ParticleSpriteRecord& sprite = sheet.sprites[index];
+        sx *= sprite.scaleX, sy *= sprite.scaleY;
+        if (Kind != ParticleQuadKind::Stretched)
+            ox += sx * sprite.pivotX, oy += sy * sprite.pivotY;
+    }
+    const float depth = params.depthRow.x * lane.position.x + params.depthRow.y * lane.position.y +
+                        params.depthRow.z * lane.position.z + params.depthRow.w;
+    const float minLimit = params.minSlope * depth + params.minOffset;
+    const float maxLimit = params.maxSlope * depth + params.maxOffset;
+    const float larger = std::max(std::max(sx, sy), 1e-6f);
+    float half = minLimit >= 0.0f ? std::max(larger, minLimit) * 0.5f : 0.0f;
+    if (maxLimit >= 0.0f)
+        half = std::min(half, maxLimit * 0.5f);
+    const float factor = half / larger;
+    float hx = sx * factor, hy = sy * factor;
+    if (!(lane.age < 100.0f))
+        hx = hy = 0.0f;
+    const Vector3f d[4] = {Vector3f(ox - hx, oy + hy, oz), Vector3f(ox + hx, oy + hy, oz), Vector3f(ox + hx, oy - hy, oz),
+                           Vector3f(ox - hx, oy - hy, oz)};
+
+    if constexpr (Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity)
+    {
+        Vector3f xb = call.xs, yb = call.ys, zb = call.zs;
+        if constexpr (Kind == ParticleQuadKind::Facing)
+        {
+            const Vector3f dir = NormalizeOr(lane.center - params.cameraPosition, Vector3f(0.0f, 0.0f, 1.0f));
+            const Vector3f right = NormalizeOr(Cross(params.cameraUp, dir), Vector3f(1.0f, 0.0f, 0.0f));
+            const Vector3f up = Cross(dir, right);
+            xb = right * S.x, yb = up * S.y, zb = dir * S.z;
+        }
+        else if constexpr (Kind == ParticleQuadKind::Velocity)
+        {
+            const Vector3f u = NormalizeOr(lane.velocity, Vector3f(0.0f, 0.0f, 1.0f));
+            const Vector3f right = NormalizeOr(call.mp3.MultiplyVector3(Vector3f(-u.y, u.x, 0.0f)), Vector3f(1.0f, 0.0f, 0.0f));
+            const Vector3f forward = NormalizeOr(call.mp3.MultiplyVector3(u), Vector3f(0.0f, 0.0f, 1.0f));
+            const Vector3f up = Cross(forward, right);
+            xb = right * S.x, yb = up * S.y, zb = forward * S.z;
+        }
+        const ParticleSinCosResult rz = ParticleSinCos((lane.rotationZ + call.roll) * kTurnsPerRadian);
+        ParticleSinCosResult rx, ry;
+        if constexpr (Rotation == ParticleRotationKind::Rotation3D)
+        {
+            rx = ParticleSinCos(lane.rotationX * kTurnsPerRadian);
+            ry = ParticleSinCos(lane.rotationY * kTurnsPerRadian);
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            const Vector3f e = Rotation == ParticleRotationKind::Rotation3D
+                                   ? RotateOffset(d[k], rx, ry, rz)
+                                   : Vector3f(rz.cosine * d[k].x + rz.sine * d[k].y, -rz.sine * d[k].x + rz.cosine * d[k].y, d[k].z);
+            lane.corners[k] = lane.center + xb * e.x + yb * e.y + zb * e.z;
+        }
+        lane.normalAxis0 = lane.corners[0] - lane.center;
+        lane.normalAxis1 = lane.corners[1] - lane.center;
+    }
+    else if constexpr (Kind == ParticleQuadKind::Stretched)
+    {
+        const Vector3f w = params.viewRotation.MultiplyVector3(call.mp3.MultiplyVector3(lane.velocity)) -
+                           params.cameraVelocity * (settings.cameraVelocityScale * S.x);
+        const float w2 = SqrMagnitude(w);
+        const float il = w2 > 1e-30f ? ReciprocalSqrtEstimate(w2) * 1.0019569f : 0.0f;
+        const Vector3f c = call.cameraInverse.MultiplyVector3(lane.center - params.cameraPosition);
+        const Vector3f head = pivot ? c + w * (il * 2.0f * settings.pivot.y * S.y * sy) : c;
+        const float length = settings.velocityScale + settings.lengthScale * S.x * sy * il;
+        Vector3f tailView = head - w * length;
+        Vector3f headView = head;
+        const Vector3f across = Cross(tailView, headView);
+        const float n2 = across.x * across.x + across.y * across.y;
+        const float in = n2 > 1e-30f ? ReciprocalSqrtNewton(n2) : 0.0f;
+        const Vector3f q(hx * across.x * in, hx * across.y * in, 0.0f);
+        if (pivot)
+        {
+            headView += q * (2.0f * settings.pivot.x * S.x);
+            tailView += q * (2.0f * settings.pivot.x * S.x);
+        }
+        auto toWorld = [&params](const Vector3f& v) {
+            return params.cameraPosition + params.cameraRight * v.x + params.cameraUp * v.y + params.cameraBack * v.z;
+        };
+        const Vector3f headWorld = toWorld(headView);
+        const Vector3f tailWorld = toWorld(tailView);
+        const Vector3f qw = call.cameraXs * q.x + call.cameraYs * q.y;
+        lane.corners[0] = headWorld + qw;
+        lane.corners[1] = tailWorld + qw;
+        lane.corners[2] = tailWorld - qw;
+        lane.corners[3] = headWorld - qw;
+        lane.normalAxis0 = qw;
+        lane.normalAxis1 = tailWorld - headWorld;
+    }
+    else
+    {
+        const ParticleSinCosResult theta = ParticleSinCos((lane.rotationZ + kQuarterPi) * kTurnsPerRadian);
+        const Vector3f& a = params.quadAxisA;
+        const Vector3f& b = params.quadAxisB;
+        const Vector3f a1 = a * (theta.cosine * hx) + b * (theta.sine * hy);
+        const Vector3f a2 = b * (theta.cosine * hy) - a * (theta.sine * hx);
+        auto world = [&call](const Vector3f& t) { return call.cameraXs * t.x + call.cameraYs * t.y + call.cameraZs * t.z; };
+        Vector3f origin = lane.center;
+        if (pivot)
+        {
+            const ParticleSinCosResult r = ParticleSinCos(lane.rotationZ * kTurnsPerRadian);
+            const Vector3f offset = Kind == ParticleQuadKind::Horizontal
+                                        ? Vector3f(ox, r.cosine * oz - r.sine * oy, r.cosine * oy + r.sine * oz)
+                                        : Vector3f(r.cosine * ox + r.sine * oy, -r.sine * ox + r.cosine * oy, oz);
+            origin = origin + world(offset);
+        }
+        const Vector3f w1 = world(a1), w2 = world(a2);
+        lane.corners[0] = origin + w1;
+        lane.corners[1] = origin + w2;
+        lane.corners[2] = origin - w1;
+        lane.corners[3] = origin - w2;
+        lane.normalAxis0 = w1;
+        lane.normalAxis1 = w2;
+    }
+}
+} // namespace
+
+template <ParticleQuadKind Kind, ParticleRotationKind Rotation, ParticlePivotKind Pivot>
+void WriteParticleQuads(uint8_t*& output, const ParticleGeometryJobData& job, const ParticleSystemModules& /*modules*/,
+                        const ParticleSystemParticles& particles, const ParticleJobScratch& scratch)
+{
+    const size_t count = particles.Count();
+    if (count == 0)
+        return;
+    const QuadCall call = PrepareCall<Kind>(job);
+    QuadGroupWriter writer(job, particles, scratch, Rotation == ParticleRotationKind::Rotation3D);
+    alignas(16) uint8_t stackStaging[kStackStagingBytes];
+    writer.AllocateStaging(stackStaging, sizeof(stackStaging));
+    QuadLane lanes[4];
+    for (size_t first = 0; first < count; first += 4)
+    {
+        writer.Fetch(first, lanes);
+        for (QuadLane& lane : lanes)
+            BuildLane<Kind, Rotation, Pivot>(call, job.textureSheet, lane);
+        writer.Write(lanes, output);
+    }
+}
+
+#define QUARN_PARTICLE_QUAD_WRITER(kind, rotation, pivot)                                                              \
+    template void WriteParticleQuads<ParticleQuadKind::kind, ParticleRotationKind::rotation, ParticlePivotKind::pivot>( \
+        uint8_t*&, const ParticleGeometryJobData&, const ParticleSystemModules&, const ParticleSystemParticles&,      \
+        const ParticleJobScratch&);
+#define QUARN_PARTICLE_QUAD_WRITERS(pivot)                                                                             \
+    QUARN_PARTICLE_QUAD_WRITER(Stretched, RotationZ, pivot)                                                            \
+    QUARN_PARTICLE_QUAD_WRITER(Horizontal, RotationZ, pivot)                                                           \
+    QUARN_PARTICLE_QUAD_WRITER(Vertical, RotationZ, pivot)                                                             \
+    QUARN_PARTICLE_QUAD_WRITER(Facing, Rotation3D, pivot)                                                              \
+    QUARN_PARTICLE_QUAD_WRITER(Velocity, Rotation3D, pivot)                                                            \
+    QUARN_PARTICLE_QUAD_WRITER(Axes, Rotation3D, pivot)                                                                \
+    QUARN_PARTICLE_QUAD_WRITER(Facing, RotationZ, pivot)                                                               \
+    QUARN_PARTICLE_QUAD_WRITER(Velocity, RotationZ, pivot)                                                             \
+    QUARN_PARTICLE_QUAD_WRITER(Axes, RotationZ, pivot)
+QUARN_PARTICLE_QUAD_WRITERS(Pivot)
+QUARN_PARTICLE_QUAD_WRITERS(NoPivot)
+#undef QUARN_PARTICLE_QUAD_WRITERS
+#undef QUARN_PARTICLE_QUAD_WRITER
+
+ParticleQuadWriterChoice ChooseParticleQuadWriter(const ParticleGeometryJobData& job, const ParticleSystemParticles& particles)
+{
+    ParticleQuadWriterChoice choice;
+    const bool spriteSheet = job.textureSheet.spriteMode && job.params.Has(ParticleRenderFlags::kTextureSheetActive);
+    choice.pivot = SqrMagnitude(job.settings.pivot) > 1e-5f || particles.usesSize3D || spriteSheet ? ParticlePivotKind::Pivot
+                                                                                                   : ParticlePivotKind::NoPivot;
+    switch (job.settings.renderMode)
+    {
+    case ParticleRenderMode::StretchedBillboard: choice.kind = ParticleQuadKind::Stretched; return choice;
+    case ParticleRenderMode::HorizontalBillboard: choice.kind = ParticleQuadKind::Horizontal; return choice;
+    case ParticleRenderMode::VerticalBillboard: choice.kind = ParticleQuadKind::Vertical; return choice;
+    default: break;
+    }
+    if (job.settings.alignment == ParticleRenderAlignment::Velocity)
+        choice.kind = ParticleQuadKind::Velocity;
+    else if (job.settings.alignment == ParticleRenderAlignment::Facing && !job.params.Has(ParticleRenderFlags::kShadowCasterPass))
+        choice.kind = ParticleQuadKind::Facing;
+    else
+        choice.kind = ParticleQuadKind::Axes;
+    choice.rotation = particles.usesRotation3D ? ParticleRotationKind::Rotation3D : ParticleRotationKind::RotationZ;
+    return choice;
+}
+
+namespace
+{
+template <ParticlePivotKind Pivot> ParticleQuadWriter WriterFor(ParticleQuadKind kind, ParticleRotationKind rotation)
+{
+    const bool threeD = rotation == ParticleRotationKind::Rotation3D;
+    using R = ParticleRotationKind;
+    using K = ParticleQuadKind;
+    switch (kind)
+    {
+    case K::Stretched: return &WriteParticleQuads<K::Stretched, R::RotationZ, Pivot>;
+    case K::Horizontal: return &WriteParticleQuads<K::Horizontal, R::RotationZ, Pivot>;
+    case K::Vertical: return &WriteParticleQuads<K::Vertical, R::RotationZ, Pivot>;
+    case K::Facing: return threeD ? &WriteParticleQuads<K::Facing, R::Rotation3D, Pivot> : &WriteParticleQuads<K::Facing, R::RotationZ, Pivot>;
+    case K::Velocity:
+        return threeD ? &WriteParticleQuads<K::Velocity, R::Rotation3D, Pivot> : &WriteParticleQuads<K::Velocity, R::RotationZ, Pivot>;
+    case K::Axes: break;
+    }
+    return threeD ? &WriteParticleQuads<K::Axes, R::Rotation3D, Pivot> : &WriteParticleQuads<K::Axes, R::RotationZ, Pivot>;
+}
+} // namespace
+
+ParticleQuadWriter GetParticleQuadWriter(const ParticleQuadWriterChoice& choice)
+{
+    return choice.pivot == ParticlePivotKind::Pivot ? WriterFor<ParticlePivotKind::Pivot>(choice.kind, choice.rotation)
+                                                    : WriterFor<ParticlePivotKind::NoPivot>(choice.kind, choice.rotation);
+}

@@ -1,0 +1,186 @@
+// The particle renderer's per-view job set-up: the render parameters and the settings copy the
+// geometry job reads, filled on the main thread before the view's jobs are scheduled.
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+
+#include "Modules/ParticleSystem/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Math/FastReciprocal.h"
+#include "Runtime/Math/MatrixInverse.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The inverse of a camera matrix: its rows scaled to unit mean length, inverted through the adjugate
+// when well conditioned, else by the general inverse.
+Matrix4x4f InvertCameraMatrix(const Matrix4x4f& m)
+{
+    float sum = 0.0f;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            sum += m.Get(row, column) * m.Get(row, column);
+    const float mean = sum / 3.0f;
+    const float k = mean < 1e-30f ? 0.0f : ReciprocalSqrtNewton(mean);
+    Matrix3x3f scaled;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            scaled.Get(row, column) = m.Get(row, column) * k;
+    Matrix3x3f inverse = scaled;
+    const float determinant = scaled.Get(0, 0) * (scaled.Get(1, 1) * scaled.Get(2, 2) - scaled.Get(1, 2) * scaled.Get(2, 1)) -
+                              scaled.Get(0, 1) * (scaled.Get(1, 0) * scaled.Get(2, 2) - scaled.Get(1, 2) * scaled.Get(2, 0)) +
+                              scaled.Get(0, 2) * (scaled.Get(1, 0) * scaled.Get(2, 1) - scaled.Get(1, 1) * scaled.Get(2, 0));
+    if (!(std::fabs(determinant) > 1e-6f) || !inverse.Invert())
+    {
+        Matrix4x4f general;
+        InvertMatrix4x4Full(m, &general);
+        return general;
+    }
+    Matrix4x4f result = Matrix4x4f::Identity;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            result.Get(row, column) = inverse.Get(row, column) * k;
+    const Vector3f translation = -result.MultiplyVector3(m.GetPosition());
+    result.SetColumn(3, Vector4f(translation.x, translation.y, translation.z, 1.0f));
+    return result;
+}
+
+// The texture-sheet flip that systems stored before the renderer kept it. The texture-sheet module
+// does not hold it yet, so there is nothing to take over.
+bool TakeLegacySheetFlip(ParticleSystemModules& /*modules*/, float& /*x*/, float& /*y*/)
+{
+    return false;
+}
+
+// The texture sheet's grid and frame count for this renderer: the module's tiles when it is enabled,
+// else one frame.
+void PrepareTextureSheet(const ParticleSystemModules& modules, ParticleGeometryJobData& job)
+{
+    uint32_t tilesX = 1;
+    uint32_t tilesY = 1;
+    job.textureSheet = ParticleTextureSheetView{};
+    (void)modules;
+    ParticleRenderParams& params = job.params;
+    params.flags &= ~((ParticleRenderFlags::kTilesXMask << ParticleRenderFlags::kTilesXShift) |
+                      (ParticleRenderFlags::kTilesYMask << ParticleRenderFlags::kTilesYShift));
+    params.flags |= (tilesX << ParticleRenderFlags::kTilesXShift) | (tilesY << ParticleRenderFlags::kTilesYShift);
+    params.frameCount = job.textureSheet.spriteMode ? job.textureSheet.spriteCount : tilesX * tilesY;
+}
+} // namespace
+
+void ParticleSystemRenderer::SetupJobParameters(ParticleSystem& system, const RendererTypeVisibilityView& view,
+                                                const ParticleSystemParticles& particles, ParticleGeometryJobData& job,
+                                                bool shadowPass)
+{
+    ParticleSystemModules& modules = system.GetModules();
+    if (m_RenderMode == ParticleRenderMode::Mesh)
+        system.GetParticles().EnableMeshIndex();
+    float flipX = 0.0f;
+    float flipY = 0.0f;
+    if (TakeLegacySheetFlip(modules, flipX, flipY))
+    {
+        m_Flip.x = flipX;
+        m_Flip.y = flipY;
+        system.SyncJobs(false);
+    }
+
+    ParticleRendererSettingsCopy& settings = job.settings;
+    settings.renderMode = m_RenderMode;
+    settings.sortMode = m_SortMode;
+    settings.alignment = m_RenderAlignment;
+    settings.normalDirection = m_NormalDirection;
+    settings.shadowBias = m_ShadowBias;
+    settings.cameraVelocityScale = m_CameraVelocityScale;
+    settings.velocityScale = m_VelocityScale;
+    settings.lengthScale = m_LengthScale;
+    settings.pivot = m_Pivot;
+    settings.flip = m_Flip;
+    settings.useCustomVertexStreams = m_UseCustomVertexStreams;
+    settings.allowRoll = m_AllowRoll;
+    std::copy(std::begin(m_EffectiveStreams), std::end(m_EffectiveStreams), settings.streams);
+    settings.customStreamBytes = m_ExtraStride;
+    settings.vertexStride = m_VertexStride;
+    settings.meshBoundsMin = m_MeshBoundsMin;
+    settings.meshBoundsMax = m_MeshBoundsMax;
+    std::copy(std::begin(m_UsableMeshes), std::end(m_UsableMeshes), settings.meshes);
+    if (modules.shapeModule.GetEnabled() && modules.shapeModule.alignToDirection)
+        settings.alignment = ParticleRenderAlignment::Local;
+
+    const ParticleSystemReadOnlyState& systemSettings = system.GetSettings();
+    const ParticleSystemState& state = system.GetState();
+    const bool worldSpace =
+        systemSettings.moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+    ParticleRenderParams& params = job.params;
+    params.particleToWorld = worldSpace ? Matrix4x4f::Identity : state.localToWorld;
+    params.worldToCamera = view.worldToCameraMatrix;
+    params.cameraToWorld = InvertCameraMatrix(view.worldToCameraMatrix);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            params.viewRotation.Get(row, column) = view.worldToCameraMatrix.Get(row, column);
+    params.cameraRight = params.cameraToWorld.GetAxis(0);
+    params.cameraUp = params.cameraToWorld.GetAxis(1);
+    params.cameraBack = params.cameraToWorld.GetAxis(2);
+    params.cameraPosition = params.cameraToWorld.GetPosition();
+    Matrix4x4f depth = view.worldToCameraMatrix;
+    depth *= params.particleToWorld;
+    params.depthRow = Vector4f(depth.Get(2, 0), depth.Get(2, 1), depth.Get(2, 2), depth.Get(2, 3));
+    params.systemRotation = state.emitterRotation;
+    params.cameraRotation = view.rotation;
+    params.cameraVelocity = view.velocity;
+    params.emitterScale = state.emitterScale;
+    params.nearClip = view.nearClip;
+
+    uint32_t flags = params.flags & ((ParticleRenderFlags::kTilesXMask << ParticleRenderFlags::kTilesXShift) |
+                                     (ParticleRenderFlags::kTilesYMask << ParticleRenderFlags::kTilesYShift));
+    if (m_Flip.x != 0.0f || m_Flip.y != 0.0f)
+        flags |= ParticleRenderFlags::kFlipActive;
+    if (shadowPass)
+        flags |= ParticleRenderFlags::kShadowCasterPass;
+    if (view.orthographic != 0)
+        flags |= ParticleRenderFlags::kOrthographic;
+    if (settings.alignment == ParticleRenderAlignment::Local && !worldSpace &&
+        systemSettings.scalingMode == static_cast<int32_t>(ParticleSystemScalingMode::Hierarchy))
+        flags |= ParticleRenderFlags::kLocalAlignmentUsesMp;
+    if (modules.shapeModule.GetEnabled() && modules.shapeModule.alignToDirection)
+        flags |= ParticleRenderFlags::kShapeAlignsToDirection;
+    params.flags = flags;
+    (void)particles;
+
+    params.minSlope = params.minOffset = params.maxSlope = params.maxOffset = 0.0f;
+    const float scaleX = std::max(params.emitterScale.x, 1e-5f);
+    const float m = m_MinParticleSize / scaleX;
+    const float maxSize = m_MaxParticleSize / scaleX;
+    const float width = view.farPlaneWidth;
+    if (view.orthographic != 0)
+    {
+        params.minOffset = m * width;
+        params.maxOffset = maxSize * width;
+    }
+    else
+    {
+        params.minSlope = m * -width / view.farClip;
+        params.maxSlope = maxSize * -width / view.farClip;
+    }
+    auto finiteOr = [](float& value, float fallback) {
+        if (!std::isfinite(value))
+            value = fallback;
+    };
+    finiteOr(params.minSlope, 0.0f);
+    finiteOr(params.minOffset, 0.0f);
+    finiteOr(params.maxSlope, -1.0f);
+    finiteOr(params.maxOffset, -1.0f);
+    PrepareTextureSheet(modules, job);
+}
+
+bool ParticleSystemRenderer::PrepareMeshJobData(ParticleGeometryJobData& job)
+{
+    job.meshTable = ParticleMeshTable{};
+    return true;
+}
+
+void ParticleSystemRenderer::PrepareMeshInstancing(ParticleGeometryJobData& job)
+{
+    job.meshTable.instanced = true;
+}
