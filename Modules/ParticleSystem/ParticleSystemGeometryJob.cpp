@@ -9,7 +9,6 @@
 
 namespace ParticleSystemGeometryJobCpp
 {
-constexpr size_t kScratchAlignment = 16;
 constexpr size_t kQuadGranule = 4;
 constexpr uint32_t kIndicesPerQuad = 6;
 constexpr uint32_t kVerticesPerQuad = 4;
@@ -17,11 +16,6 @@ constexpr uint32_t kVerticesPerQuad = 4;
 uint32_t RoundUpTo(uint32_t value, uint32_t multiple)
 {
     return multiple == 0 ? value : (value + multiple - 1) / multiple * multiple;
-}
-
-size_t AlignBytes(size_t bytes)
-{
-    return (bytes + kScratchAlignment - 1) / kScratchAlignment * kScratchAlignment;
 }
 } // namespace ParticleSystemGeometryJobCpp
 
@@ -124,28 +118,4 @@ void WriteSharedQuadIndices(uint16_t* indices, uint32_t quadCount)
         out[4] = static_cast<uint16_t>(b + 2);
         out[5] = static_cast<uint16_t>(b + 3);
     }
-}
-
-ParticleJobScratch::ParticleJobScratch(size_t particleCount, bool withFrameValues, bool withDrawOrder)
-    : m_Padded(RoundUpParticles(particleCount, 4))
-{
-    using namespace ParticleSystemGeometryJobCpp;
-    const size_t colorBytes = AlignBytes(m_Padded * sizeof(ColorRGBA32));
-    const size_t frameBytes = withFrameValues ? AlignBytes(m_Padded * sizeof(float)) : 0;
-    const size_t orderBytes = withDrawOrder ? AlignBytes(m_Padded * sizeof(DrawOrderEntry)) : 0;
-    const size_t total = colorBytes + frameBytes + orderBytes;
-    if (total == 0)
-        return;
-    m_Block = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, total, kScratchAlignment);
-    auto* bytes = static_cast<uint8_t*>(m_Block);
-    m_Colors = reinterpret_cast<ColorRGBA32*>(bytes);
-    if (withFrameValues)
-        m_FrameValues = reinterpret_cast<float*>(bytes + colorBytes);
-    if (withDrawOrder)
-        m_DrawOrder = reinterpret_cast<DrawOrderEntry*>(bytes + colorBytes + frameBytes);
-}
-
-ParticleJobScratch::~ParticleJobScratch()
-{
-    QUARN_FREE(kMemTempJobAlloc, m_Block);
 }

@@ -6,7 +6,6 @@
 // when the system is destroyed while the job runs.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
@@ -86,31 +85,31 @@ void PlanParticleGeometry(const ParticleGeometryRequest* requests, size_t count,
 // The shared quad list: quad q (base b = 4q) gets b, b+1, b+2, b, b+2, b+3.
 void WriteSharedQuadIndices(uint16_t* indices, uint32_t quadCount);
 
-// One particle job's scratch: colours, then frame values, then the draw order, in one 16-byte-aligned
-// block sized for the particle count rounded up to four.
-class ParticleJobScratch
+class BaseRenderer;
+struct ParticleGeometryJobData;
+struct ParticleJobScratch;
+struct RendererTypeVisibilityView;
+
+// Stores the system's particle arrays (with one more reference), module block and memory label in the
+// record, a null snapshot without a system, and mesh count 0.
+void FillParticleGeometrySnapshot(ParticleGeometryJobData& record, ParticleSystem* system);
+
+namespace ParticleSystemGeometryJob
 {
-public:
-    struct DrawOrderEntry
-    {
-        uint32_t index;
-        float key;
-    };
-
-    ParticleJobScratch(size_t particleCount, bool withFrameValues, bool withDrawOrder);
-    ~ParticleJobScratch();
-    ParticleJobScratch(const ParticleJobScratch&) = delete;
-    ParticleJobScratch& operator=(const ParticleJobScratch&) = delete;
-
-    size_t GetPaddedCount() const { return m_Padded; }
-    ColorRGBA32* GetColors() const { return m_Colors; }
-    float* GetFrameValues() const { return m_FrameValues; } // null without frame values
-    DrawOrderEntry* GetDrawOrder() const { return m_DrawOrder; } // null without sorting
-
-private:
-    size_t m_Padded = 0;
-    void* m_Block = nullptr;
-    ColorRGBA32* m_Colors = nullptr;
-    float* m_FrameValues = nullptr;
-    DrawOrderEntry* m_DrawOrder = nullptr;
-};
+// Renderer type 7's visibility callback: after culling, on the main thread, one slice and one job
+// record per visible renderer, then one batch of jobs on the device's geometry-job queue.
+void ScheduleGeometryJobs(BaseRenderer* const* renderers, size_t count, const RendererTypeVisibilityView& view);
+// Job body of descriptor index: the shared quad indices, or one renderer's vertices.
+void RunParticleJob(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index);
+// Completion: drops what records still hold and frees the block.
+void FreeJobBlock(DynamicVBOGeometryJobDescriptor* descriptors);
+// Preparation, then one quad writer into vertices.
+void GenerateGeometry(ParticleGeometryJobData& job, uint8_t* vertices, uint16_t* indices);
+// Camera velocity into view space, the draw order, colours and frame values, quad axes, normal blend.
+void PrepareJob(ParticleGeometryJobData& job, ParticleJobScratch& scratch);
+// Drops the record's snapshot reference (freeing at the last); any thread.
+void ReleaseJobData(ParticleGeometryJobData& job);
+// Registers ScheduleGeometryJobs for renderer type 7 (once), and removes it.
+void RegisterCallbacks();
+void UnregisterCallbacks();
+} // namespace ParticleSystemGeometryJob

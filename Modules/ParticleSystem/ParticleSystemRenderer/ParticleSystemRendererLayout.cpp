@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr const char* kRendererSource = "Modules/ParticleSystem/ParticleSystemRenderer";
+constexpr const char* kLayoutLogSource = "Modules/ParticleSystem/ParticleSystemRenderer";
 constexpr int kMaxTexCoordChannel = 7;
 
 bool IsNoiseSum(uint8_t id)
@@ -125,7 +125,7 @@ void ParticleSystemRenderer::UpdateVertexLayout(bool force, ParticleVertexChanne
         const uint8_t id = m_EffectiveStreams[i];
         if (id > kParticleStreamEnd)
         {
-            LogWithMode(kModeError, Format("Unexpected Particle System vertex stream (%d)", id).c_str(), kRendererSource, 0,
+            LogWithMode(kModeError, Format("Unexpected Particle System vertex stream (%d)", id).c_str(), kLayoutLogSource, 0,
                         GetInstanceID());
             continue;
         }

@@ -127,34 +127,6 @@ TEST(ParticleGeometryPlan, TheSharedQuadIndicesWalkTwoTrianglesAQuad)
     EXPECT_EQ(indices.back(), 0xABCD);
 }
 
-TEST(ParticleJobScratch, OnlyTheArraysTheJobUsesAreAllocatedPaddedToFour)
-{
-    ParticleJobScratch plain(5, false, false);
-    EXPECT_EQ(plain.GetPaddedCount(), 8u);
-    EXPECT_NE(plain.GetColors(), nullptr);
-    EXPECT_EQ(plain.GetFrameValues(), nullptr);
-    EXPECT_EQ(plain.GetDrawOrder(), nullptr);
-
-    ParticleJobScratch full(5, true, true);
-    ASSERT_NE(full.GetFrameValues(), nullptr);
-    ASSERT_NE(full.GetDrawOrder(), nullptr);
-    const auto address = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-    EXPECT_EQ(address(full.GetColors()) % 16u, 0u);
-    EXPECT_GE(address(full.GetFrameValues()), address(full.GetColors() + 8));
-    EXPECT_GE(address(full.GetDrawOrder()), address(full.GetFrameValues() + 8));
-    EXPECT_EQ(address(full.GetDrawOrder()) % 16u, 0u);
-    // Every padded slot is writable (the sanitizer build checks the bounds).
-    for (size_t i = 0; i < full.GetPaddedCount(); ++i)
-    {
-        full.GetColors()[i] = ColorRGBA32(1, 2, 3, 4);
-        full.GetFrameValues()[i] = 0.5f;
-        full.GetDrawOrder()[i] = {static_cast<uint32_t>(i), 1.0f};
-    }
-
-    ParticleJobScratch none(0, true, true);
-    EXPECT_EQ(none.GetPaddedCount(), 0u);
-}
-
 TEST_F(ParticleSystemObjectTest, ASystemDestroyedWhileAJobReadsItIsFreedByTheLastRelease)
 {
     m_System->EmitParticlesExternal(5);
