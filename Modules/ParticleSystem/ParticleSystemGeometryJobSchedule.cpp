@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <cmath>
 #include <new>
@@ -71,15 +72,19 @@ ParticleGeometrySnapshot SnapshotOf(const ParticleGeometryJobData& record)
     return ParticleGeometrySnapshot{record.particles, record.modules, MemLabelId{record.memLabel}};
 }
 
-// The geometry fence of a job goes to the manager, which waits for it before the systems change.
-void DeferGeometryFence(GeometryJobFence slot)
+// The view's jobs are done before the main thread goes on: a camera rendered from script code (level
+// thumbnails) draws through the threaded device, which waits on its worker, while the main thread
+// recycles the geometry-job buffers right after the script update. The fence also goes to the
+// manager, which waits for its deferred fences before the systems change.
+void FinishGeometryJobs(GeometryJobFence slot)
 {
-    ParticleSystemManager* manager = GetParticleSystemManager();
-    if (manager == nullptr)
-        return;
     const JobFence fence = GetGeometryJobTasks().GetSlot(slot).fence;
-    if (fence.HasJob())
+    if (!fence.HasJob())
+        return;
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
         manager->DeferFence(fence);
+    JobFence wait = fence;
+    SyncFence(wait);
 }
 
 DynamicVBOChunk RequestBuffer(GfxDevice& device, bool vertices, uint32_t bytes)
@@ -288,7 +293,7 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
     }
     device->ScheduleDynamicVBOGeometryJobs(slot, &RunParticleJob, &FreeJobBlock, block->descriptors,
                                            static_cast<uint32_t>(plan.descriptors.size()), &vertices, &indices);
-    DeferGeometryFence(slot);
+    FinishGeometryJobs(slot);
     (void)updatePending;
 }
 
