@@ -5,7 +5,11 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -51,6 +56,27 @@ void CountTornDown(const ParticleSystemModule&, bool built)
 {
     if (!built)
         s_TornDownModules.fetch_add(1);
+}
+
+// A camera at the origin looking down -z.
+RendererTypeVisibilityView TestView()
+{
+    RendererTypeVisibilityView view;
+    view.worldToCameraMatrix = Matrix4x4f::Identity;
+    view.viewMatrix = Matrix4x4f::Identity;
+    view.rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    view.velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    view.nearClip = 0.3f;
+    view.farClip = 100.0f;
+    view.farPlaneWidth = 50.0f;
+    return view;
+}
+
+Vector3f ReadPosition(const std::vector<uint8_t>& vertices, size_t vertex, uint32_t stride)
+{
+    float xyz[3];
+    std::memcpy(xyz, vertices.data() + vertex * stride, sizeof(xyz));
+    return Vector3f(xyz[0], xyz[1], xyz[2]);
 }
 
 std::atomic<int> s_GeometryJobsDone{0};
@@ -221,4 +247,59 @@ TEST(ParticleDrawRanges, BatchingKeysMixTheFourWordsAndClassesFollowTheMeshAndIn
     EXPECT_EQ(ComputeParticleBatchingClass(true, false, false), 1);
     EXPECT_EQ(ComputeParticleBatchingClass(true, true, true), 12);
     EXPECT_EQ(ComputeParticleBatchingClass(true, false, true), 13);
+}
+
+TEST_F(ParticleSystemObjectTest, AJobWritesOneQuadAroundEachParticleAndReleasesItsSnapshot)
+{
+    m_System->EmitParticlesExternal(5);
+    ParticleSystemParticles& particles = m_System->GetParticles();
+    ASSERT_EQ(particles.Count(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        particles.position[0][i] = static_cast<float>(i);
+        particles.position[1][i] = 0.5f * static_cast<float>(i);
+        particles.position[2][i] = -10.0f;
+    }
+    ParticleSystemRenderer* renderer = m_Object->QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ParticleGeometryJobData job;
+    FillParticleGeometrySnapshot(job, m_System);
+    EXPECT_EQ(particles.refCount.load(), 2);
+    renderer->UpdateVertexLayout(true);
+    renderer->SetupJobParameters(*m_System, TestView(), particles, job, false);
+    const uint32_t stride = renderer->GetVertexStride();
+    ASSERT_GT(stride, 12u);
+    // Five particles fill two groups of four: eight quads, nothing past them.
+    const size_t written = 8u * 4u * stride;
+    std::vector<uint8_t> vertices(written + stride, 0xCD);
+    ParticleSystemGeometryJob::GenerateGeometry(job, vertices.data(), nullptr);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        Vector3f centre(0.0f, 0.0f, 0.0f);
+        for (size_t corner = 0; corner < 4; ++corner)
+            centre = centre + ReadPosition(vertices, 4 * i + corner, stride) * 0.25f;
+        EXPECT_NEAR(centre.x, particles.position[0][i], 1e-4f) << "particle " << i;
+        EXPECT_NEAR(centre.y, particles.position[1][i], 1e-4f) << "particle " << i;
+        EXPECT_NEAR(centre.z, particles.position[2][i], 1e-4f) << "particle " << i;
+        EXPECT_GT(ReadPosition(vertices, 4 * i, stride).x - ReadPosition(vertices, 4 * i + 2, stride).x != 0.0f, 0)
+            << "a quad of some size";
+    }
+    for (size_t b = written; b < vertices.size(); ++b)
+        ASSERT_EQ(vertices[b], 0xCD) << "byte " << b;
+    ParticleSystemGeometryJob::ReleaseJobData(job);
+    EXPECT_EQ(job.particles, nullptr);
+    EXPECT_EQ(particles.refCount.load(), 1);
+}
+
+TEST_F(ParticleSystemObjectTest, AViewWithoutADeviceDrawsNothingAndKeepsNoSnapshot)
+{
+    ASSERT_EQ(GetUncheckedGfxDevice(), nullptr);
+    m_System->EmitParticlesExternal(5);
+    ParticleSystemRenderer* renderer = m_Object->QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    BaseRenderer* const visible[] = {renderer};
+    ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, TestView());
+    EXPECT_EQ(renderer->GetRenderData().particleCount, 0);
+    EXPECT_EQ(renderer->GetRenderData().jobSlot, kNoGeometryJob);
+    EXPECT_EQ(m_System->GetParticles().refCount.load(), 1);
 }
