@@ -2,6 +2,7 @@
 // touches the renderer; a batch of nodes with equal keys draws in one call with a list of ranges, after
 // the device waited for the geometry job that wrote them.
 #include "Modules/ParticleSystem/ParticleSystemDrawRanges.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
