@@ -266,7 +266,16 @@ TEST_F(ParticleSystemObjectTest, AJobWritesOneQuadAroundEachParticleAndReleasesI
     FillParticleGeometrySnapshot(job, m_System);
     EXPECT_EQ(particles.refCount.load(), 2);
     renderer->UpdateVertexLayout(true);
+    // A stored texture-sheet flip goes over to the renderer once.
+    UVModule& sheet = m_System->GetModules().uVModule;
+    sheet.flipU = 1.0f;
     renderer->SetupJobParameters(*m_System, TestView(), particles, job, false);
+    EXPECT_EQ(renderer->GetFlip().x, 1.0f);
+    EXPECT_EQ(renderer->GetFlip().y, 0.0f);
+    EXPECT_EQ(sheet.flipU, 0.0f);
+    renderer->SetFlip(Vector3f(0.0f, 0.0f, 0.0f));
+    renderer->SetupJobParameters(*m_System, TestView(), particles, job, false);
+    EXPECT_EQ(renderer->GetFlip().x, 0.0f) << "taken once";
     const uint32_t stride = renderer->GetVertexStride();
     ASSERT_GT(stride, 12u);
     // Five particles fill two groups of four: eight quads, nothing past them.
