@@ -9,7 +9,6 @@
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderColors.h"
-#include "Modules/ParticleSystem/PreMappedBufferPools.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -22,12 +21,14 @@
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Jobs/Jobs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 namespace ParticleSystemGeometryJobScheduleCpp
 {
 constexpr size_t kAlign = 16;
+constexpr int32_t kScheduledOnWorker = 1;
 
 size_t AlignTo16(size_t bytes)
 {
@@ -72,10 +73,10 @@ ParticleGeometrySnapshot SnapshotOf(const ParticleGeometryJobData& record)
     return ParticleGeometrySnapshot{record.particles, record.modules, MemLabelId{record.memLabel}};
 }
 
-// The view's jobs are done before the main thread goes on: a camera rendered from script code (level
-// thumbnails) draws through the threaded device, which waits on its worker, while the main thread
-// recycles the geometry-job buffers right after the script update. The fence also goes to the
-// manager, which waits for its deferred fences before the systems change.
+// The view's jobs are done before the main thread goes on: they read the systems' arrays in place, which
+// the next update changes, and a threaded device draws from its worker, which the main thread does not
+// wait for. The fence also goes to the manager, which waits for its deferred fences before the systems
+// change.
 void FinishGeometryJobs(GeometryJobFence slot)
 {
     const JobFence fence = GetGeometryJobTasks().GetSlot(slot).fence;
@@ -87,28 +88,26 @@ void FinishGeometryJobs(GeometryJobFence slot)
     SyncFence(wait);
 }
 
-DynamicVBOChunk RequestBuffer(GfxDevice& device, bool vertices, uint32_t bytes)
+// One mapped geometry-job buffer of the target for the view (the pre-mapped pools' buffers are committed
+// only at the device's frame maintenance, after the view has drawn from them).
+DynamicVBOChunk RequestChunk(GfxDevice& device, bool vertices, uint32_t bytes)
 {
     DynamicVBOChunk chunk;
-    if (bytes == 0)
-        return chunk;
-    chunk.kind = vertices ? kDynamicVBOChunkVertices : kDynamicVBOChunkIndices;
-    const PreMappedBuffer mapped = GetPreMappedBuffer(device, vertices ? kPreMappedVertexKind : 2, bytes);
-    if (mapped.buffer != nullptr && mapped.mapped != nullptr)
-    {
-        chunk.buffer = mapped.buffer;
-        chunk.offset = mapped.offset;
-        chunk.size = bytes;
-        chunk.mapped = mapped.mapped;
-        return chunk;
-    }
-    // The pool noted the miss and grows at its next maintenance: this view writes a job buffer.
     const TransientBufferRef buffer =
         GetGeometryJobBuffer(device, vertices ? kGfxBufferTargetVertex : kGfxBufferTargetIndex, bytes);
     chunk.buffer = buffer.buffer;
     chunk.size = buffer.size;
+    chunk.kind = vertices ? kDynamicVBOChunkVertices : kDynamicVBOChunkIndices;
     chunk.mapped = buffer.mapped;
     return chunk;
+}
+
+// The finished vertices go to the device now, ahead of the draws that read them: a threaded device
+// copies what the jobs wrote into its command stream (ending the write again later changes nothing).
+void CommitChunk(GfxDevice& device, const DynamicVBOChunk& chunk, uint32_t bytes)
+{
+    if (chunk.buffer != nullptr && bytes != 0)
+        device.EndBufferWrite(chunk.buffer, bytes);
 }
 } // namespace ParticleSystemGeometryJobScheduleCpp
 
@@ -263,8 +262,8 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
     DynamicVBOChunk indices;
     if (device != nullptr && !plan.descriptors.empty())
     {
-        vertices = RequestBuffer(*device, true, plan.vertexBytes);
-        indices = RequestBuffer(*device, false, plan.indexBytes);
+        vertices = RequestChunk(*device, true, plan.vertexBytes);
+        indices = RequestChunk(*device, false, plan.indexBytes);
     }
     if (vertices.buffer == nullptr || indices.buffer == nullptr)
     {
@@ -285,15 +284,22 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
             data.particleCount = 0;
             continue;
         }
-        data.vertexOffset = static_cast<int32_t>(slice.vertexOffset);
-        data.indexStart = static_cast<int32_t>(slice.indexOffset);
+        // Offsets in the buffers the chunks lie in, which the draw ranges count from.
+        data.vertexOffset = static_cast<int32_t>(vertices.offset + slice.vertexOffset);
+        data.indexStart = static_cast<int32_t>(indices.offset + slice.indexOffset);
         data.jobSlot = slot;
         data.vertexBuffer = vertices;
         data.indexBuffer = indices;
     }
-    device->ScheduleDynamicVBOGeometryJobs(slot, &RunParticleJob, &FreeJobBlock, block->descriptors,
-                                           static_cast<uint32_t>(plan.descriptors.size()), &vertices, &indices);
+    const int32_t scheduled = device->ScheduleDynamicVBOGeometryJobs(
+        slot, &RunParticleJob, &FreeJobBlock, block->descriptors, static_cast<uint32_t>(plan.descriptors.size()),
+        &vertices, &indices);
+    // Deferred to the graphics worker (bit 0): the jobs start there, once it reaches the schedule.
+    if ((scheduled & kScheduledOnWorker) != 0)
+        device->WaitOnCPUFence(device->InsertCPUFence());
     FinishGeometryJobs(slot);
+    CommitChunk(*device, vertices, plan.vertexBytes);
+    CommitChunk(*device, indices, plan.indexBytes);
     (void)updatePending;
 }
 
