@@ -153,8 +153,11 @@ TEST_F(PortalClipTest, TheClipMaterialBecomesTheActiveParticleRenderersTrailMate
     ::Material* clip = static_cast<::Material*>(registry->GetMaterial(Key())->GetCachedPtr());
     const ::ParticleSystemRenderer& native = *static_cast<::ParticleSystemRenderer*>(renderer->GetCachedPtr());
     EXPECT_EQ(native.GetTrailMaterial().Resolve(), clip);
-    ASSERT_EQ(native.GetMaterialCount(), 1);
+    // A particle renderer keeps two material slots from its load on: the particle material's and the
+    // trail's; the effect sets the first.
+    ASSERT_EQ(native.GetMaterialCount(), 2);
     EXPECT_EQ(native.GetMaterial(0).Resolve(), clip);
+    EXPECT_EQ(native.GetMaterial(1).Resolve(), nullptr);
     const ::ParticleSystemRenderer& other = *static_cast<::ParticleSystemRenderer*>(passedOver->GetCachedPtr());
     EXPECT_EQ(other.GetTrailMaterial().Resolve(), nullptr);
     EXPECT_TRUE(other.GetMaterialCount() == 0 || other.GetMaterial(0).Resolve() != clip);

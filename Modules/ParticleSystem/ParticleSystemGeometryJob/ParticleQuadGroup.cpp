@@ -100,10 +100,7 @@ void QuadGroupWriter::AllocateStaging(uint8_t* stackBuffer, size_t stackBytes)
 {
     if (!m_Custom)
         return;
-    // The row size first, then the rows.
-    FillCustomStreamStaging(m_Job.settings.streams, nullptr, 0, m_Rotation3D, m_Job.params, &m_Job.meshTable, m_Particles,
-                            m_Scratch, m_Plan, false);
-    const uint32_t rowBytes = m_Plan.rowBytes;
+    const uint32_t rowBytes = ParticleStreamRowBytes(m_Job.settings.streams, false);
     const size_t bytes = RoundUpParticles(m_Particles.Count(), 4) * rowBytes;
     if (bytes <= stackBytes)
     {

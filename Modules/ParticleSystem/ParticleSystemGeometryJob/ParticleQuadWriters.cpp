@@ -144,8 +144,6 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, Quad
     float hx = sx * factor, hy = sy * factor;
     if (!(lane.age < 100.0f))
         hx = hy = 0.0f;
-    const Vector3f d[4] = {Vector3f(ox - hx, oy + hy, oz), Vector3f(ox + hx, oy + hy, oz), Vector3f(ox + hx, oy - hy, oz),
-                           Vector3f(ox - hx, oy - hy, oz)};
 
     if constexpr (Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity)
     {
@@ -172,13 +170,22 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, Quad
             rx = ParticleSinCos(lane.rotationX * kTurnsPerRadian);
             ry = ParticleSinCos(lane.rotationY * kTurnsPerRadian);
         }
-        for (int k = 0; k < 4; ++k)
-        {
+        // The corners differ only by the signs of the half extents: the rotated, world-space offsets of
+        // the pivot and of each half extent once, then their sums.
+        auto place = [&](const Vector3f& offset) {
             const Vector3f e = Rotation == ParticleRotationKind::Rotation3D
-                                   ? RotateOffset(d[k], rx, ry, rz)
-                                   : Vector3f(rz.cosine * d[k].x + rz.sine * d[k].y, -rz.sine * d[k].x + rz.cosine * d[k].y, d[k].z);
-            lane.corners[k] = lane.center + xb * e.x + yb * e.y + zb * e.z;
-        }
+                                   ? RotateOffset(offset, rx, ry, rz)
+                                   : Vector3f(rz.cosine * offset.x + rz.sine * offset.y, -rz.sine * offset.x + rz.cosine * offset.y,
+                                              offset.z);
+            return xb * e.x + yb * e.y + zb * e.z;
+        };
+        const Vector3f origin = pivot || ox != 0.0f || oy != 0.0f ? lane.center + place(Vector3f(ox, oy, oz)) : lane.center;
+        const Vector3f across = place(Vector3f(hx, 0.0f, 0.0f));
+        const Vector3f up = place(Vector3f(0.0f, hy, 0.0f));
+        lane.corners[0] = origin - across + up;
+        lane.corners[1] = origin + across + up;
+        lane.corners[2] = origin + across - up;
+        lane.corners[3] = origin - across - up;
         lane.normalAxis0 = lane.corners[0] - lane.center;
         lane.normalAxis1 = lane.corners[1] - lane.center;
     }

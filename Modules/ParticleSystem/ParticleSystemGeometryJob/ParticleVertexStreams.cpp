@@ -106,6 +106,21 @@ uint32_t ParticleStreamFloatCount(uint8_t id)
     return kStreamBytes[id] / 4;
 }
 
+uint32_t ParticleStreamRowBytes(const uint8_t* streams, bool uvStreamsDirect)
+{
+    uint32_t bytes = 0;
+    for (size_t entry = 0; entry < kMaxParticleStreams && streams[entry] != kParticleStreamEnd; ++entry)
+    {
+        const uint8_t id = streams[entry];
+        if (id > kParticleStreamEnd || id <= static_cast<uint8_t>(Stream::Color))
+            continue;
+        if (uvStreamsDirect && id <= static_cast<uint8_t>(Stream::UV4))
+            continue;
+        bytes += kStreamBytes[id];
+    }
+    return bytes;
+}
+
 void FillCustomStreamStaging(const uint8_t* streams, uint8_t* staging, uint32_t rowBytes, bool rotation3D,
                              const ParticleRenderParams& params, const ParticleMeshTable* meshes,
                              const ParticleSystemParticles& particles, const ParticleJobScratch& scratch,

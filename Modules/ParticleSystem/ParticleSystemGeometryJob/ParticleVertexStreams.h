@@ -87,6 +87,9 @@ struct ParticleStreamPlan
     int16_t Offset(ParticleSystemVertexStream stream) const { return location[static_cast<uint8_t>(stream)]; }
 };
 
+// The staging row bytes of a stream list: what FillCustomStreamStaging will lay out, without logging.
+uint32_t ParticleStreamRowBytes(const uint8_t* streams, bool uvStreamsDirect);
+
 // Clears the plan and fills the staging rows (rowBytes each, one per particle rounded up to four) with
 // the per-particle values of every listed stream but 0-3 and the per-corner ones (UV, UV2, Center,
 // VertexIndex, Velocity, Speed), whose row offsets it records. An id past End logs "Unexpected Particle

@@ -2,6 +2,9 @@
 
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
@@ -127,11 +130,7 @@ template <class TransferFunction> void ParticleSystemRenderer::Transfer(Transfer
         m_MaskInteraction = mask >= 0 && mask <= static_cast<int32_t>(ParticleMaskInteraction::VisibleOutsideMask)
                                 ? static_cast<ParticleMaskInteraction>(mask)
                                 : ParticleMaskInteraction::None;
-    PPtr<Material> trail = GetTrailMaterial();
-    transfer.Transfer(trail, "m_TrailMaterial");
-    if constexpr (TransferFunction::IsReadingAny())
-        if (trail.GetInstanceID() != 0 || GetMaterialCount() > kTrailMaterialSlot)
-            SetTrailMaterial(trail);
+    transfer.Transfer(m_TrailMaterial, "m_TrailMaterial");
 
     if (transfer.IsVersionAtMost(5))
         m_ApplyActiveColorSpace = false;
@@ -160,7 +159,34 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label, ObjectCreationM
     ResetSettings();
 }
 
-void ParticleSystemRenderer::InitializeClass() {}
+namespace
+{
+void OnMeshDeleted(Object* receiver, int32_t, MessageData* data)
+{
+    if (data != nullptr)
+        static_cast<ParticleSystemRenderer*>(receiver)->ForgetMesh(data->GetObject());
+}
+} // namespace
+
+void ParticleSystemRenderer::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted,
+                                                kOnDidModifyMeshDelete.parameterType);
+}
+
+void ParticleSystemRenderer::ForgetMesh(const Object* mesh)
+{
+    for (int i = 0; i < kMaxMeshes; ++i)
+    {
+        if (m_UsableMeshes[i] == nullptr || m_UsableMeshes[i] != mesh)
+            continue;
+        if (m_MeshUsers[i].IsLinked())
+            m_UsableMeshes[i]->RemoveObjectUser(m_MeshUsers[i]);
+        m_UsableMeshes[i] = nullptr;
+        m_ConvertedIndices[i].clear();
+    }
+    m_LayoutHash = 0;
+}
 
 void ParticleSystemRenderer::CleanupClass() {}
 
@@ -205,6 +231,7 @@ void ParticleSystemRenderer::Reset()
 
 void ParticleSystemRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    RegisterUpdateCallbacks();
     Super::AwakeFromLoad(mode);
     if (GetMaterialCount() <= 1)
         SetMaterialCount(2);
@@ -248,18 +275,6 @@ void ParticleSystemRenderer::RendererBecameVisible()
         return;
     if (ParticleSystem* system = GetGameObject().QueryComponent<ParticleSystem>())
         system->Uncull();
-}
-
-PPtr<Material> ParticleSystemRenderer::GetTrailMaterial() const
-{
-    return GetMaterialCount() > kTrailMaterialSlot ? GetMaterial(kTrailMaterialSlot) : PPtr<Material>();
-}
-
-void ParticleSystemRenderer::SetTrailMaterial(PPtr<Material> material)
-{
-    if (GetMaterialCount() <= kTrailMaterialSlot)
-        SetMaterialCount(kTrailMaterialSlot + 1);
-    SetMaterial(material, kTrailMaterialSlot);
 }
 
 void ParticleSystemRenderer::SetParticleMaterial(PPtr<Material> material)

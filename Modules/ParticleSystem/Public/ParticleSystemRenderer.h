@@ -3,8 +3,9 @@
 // system. It owns the drawing settings (render mode, sorting, size limits, alignment, pivot, flip,
 // vertex streams, up to four meshes, mask interaction), derives from them the vertex layout, the
 // usable meshes, the mesh bounds and the noise-stream flags, and fills the per-view job parameters the
-// geometry job reads. Material slot 0 holds the particle material, slot 1 the trail material. Main
-// thread; the system's update job and the geometry jobs read the settings while no transfer writes them.
+// geometry job reads. Material slot 0 holds the particle material; the trail material is a field of
+// its own ("m_TrailMaterial"), which effects that clip trails write. Main thread; the system's update
+// job and the geometry jobs read the settings while no transfer writes them.
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer/ParticleRenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -60,19 +61,20 @@ class ParticleSystemRenderer final : public Renderer
     // Version 6. Renderer's fields, then "m_RenderMode", "m_SortMode" (UInt16), the eight floats
     // "m_MinParticleSize" to "m_ShadowBias", "m_RenderAlignment", "m_Pivot", "m_Flip", the four bools,
     // "m_VertexStreams" (UInt8 list), "m_Mesh" to "m_Mesh3", "m_MaskInteraction" and "m_TrailMaterial"
-    // (the trail slot, which older data kept there). Older versions are converted after reading.
+    // ("PPtr<Material>"). Older versions are converted after reading.
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     static constexpr float kDefaultLengthScale = 2.0f;
     static constexpr float kDefaultMaxParticleSize = 0.5f;
     static constexpr int kMaxMeshes = 4;
-    static constexpr int32_t kTrailMaterialSlot = 1;
     static constexpr uint32_t kLayoutHashSeed = 0x8F37154Bu;
 
     ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode);
 
     static void InitializeClass();
     static void CleanupClass();
+    // Registers the type's transform-change job with the process's renderer update manager once it exists.
+    static void RegisterUpdateCallbacks();
 
     void Reset() override;
     // At least two material slots; then the usable meshes and the mask property.
@@ -89,9 +91,8 @@ public:
     // bit says nothing about whether anybody sees it, and its system is not culled.
     bool IsVisibilityKnown() const { return m_VisibilityKnown; }
 
-    // Material slot 1; setting it makes room for two slots.
-    PPtr<Material> GetTrailMaterial() const;
-    void SetTrailMaterial(PPtr<Material> material);
+    PPtr<Material> GetTrailMaterial() const { return m_TrailMaterial; }
+    void SetTrailMaterial(PPtr<Material> material) { m_TrailMaterial = material; }
     // Slot 0 changes the vertex layout (instancing depends on its shader).
     void SetParticleMaterial(PPtr<Material> material);
 
@@ -143,6 +144,8 @@ public:
     // --- meshes ---
     // The usable meshes, their user links, converted index lists and the mesh bounds.
     void UpdateCachedMeshes();
+    // A mesh being deleted: every usable slot that holds it is cleared and its link dropped.
+    void ForgetMesh(const Object* mesh);
     // References that resolve to a live mesh (0 to 4).
     int GetMeshCount() const;
     // Usable mesh i (packed to the front), or null.
@@ -169,12 +172,16 @@ public:
     // Instanced mesh drawing: allowed, and slot 0's shader has a pass for it.
     bool UsesMeshInstancing() const;
 
+    // The local and world bounds from the system's bounds (a point at the transform without a system),
+    // and the transform's matrix for this frame.
+    void UpdateBoundsFromSystem(int32_t frame);
+
     // --- per view ---
     // The job's render parameters and settings copy for this view (main thread, before scheduling).
     void SetupJobParameters(ParticleSystem& system, const RendererTypeVisibilityView& view,
                             const ParticleSystemParticles& particles, ParticleGeometryJobData& job, bool shadowPass);
-    // Mesh mode's mesh table; false when the meshes need 32-bit indices the device lacks. Mesh
-    // particles draw nothing yet: the table stays empty.
+    // Mesh mode's mesh table; false when the meshes need 32-bit indices the device lacks. Without mesh
+    // writers to read it the table stays empty, so mesh particles draw nothing.
     bool PrepareMeshJobData(ParticleGeometryJobData& job);
     void PrepareMeshInstancing(ParticleGeometryJobData& job);
     ParticleRenderData& GetRenderData() { return m_RenderData; }
@@ -207,6 +214,7 @@ private:
     uint8_t m_VertexStreams[kParticleStreamListBytes] = {0, 1, 3, 4, kParticleStreamEnd};
     PPtr<Mesh> m_Meshes[kMaxMeshes];
     ParticleMaskInteraction m_MaskInteraction = ParticleMaskInteraction::None;
+    PPtr<Material> m_TrailMaterial;
 
     uint8_t m_EffectiveStreams[kParticleStreamListBytes] = {};
     uint32_t m_LayoutHash = 0;

@@ -141,7 +141,7 @@ TEST(VelocityModule, MixedModesLogOnEveryCallAndChangeNothing)
     module.y.Reset(MinMaxCurveState::Constant, 3.0f);
     module.speedModifier.Reset(MinMaxCurveState::Constant, 4.0f);
     VelocitySetup s(4);
-    LogCapture capture;
+    VelocityModuleTestsDetail::LogCapture capture;
     s.Update(module);
     s.Update(module);
     ASSERT_EQ(s_Logged.size(), 2u);
@@ -258,7 +258,7 @@ TEST(VelocityModule, ClosedFormAddsTheIntegralOverTheAgeForEveryCurveMode)
     mixed.z.Reset(MinMaxCurveState::TwoConstants, 1.0f);
     VelocitySetup s(4);
     const float before = s.particles.position[1][2];
-    LogCapture capture;
+    VelocityModuleTestsDetail::LogCapture capture;
     mixed.ApplyClosedForm(s.settings, s.state, s.particles);
     ASSERT_EQ(s_Logged.size(), 1u);
     EXPECT_EQ(s.particles.position[1][2], before);
