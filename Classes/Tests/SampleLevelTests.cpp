@@ -2022,7 +2022,61 @@ TEST_F(SampleRun, ReportsOtherParticlesAfterOtherFrameCountsAndTheSameOnesOnEver
     EXPECT_NE(lines[0], lines[2]);
 }
 
-TEST(SampleRunData, DataWithoutTheParticleEffectDrawsTheSameFramesAndDrivesTheSameRun)
+// The arrival zone's square as drawn: the box of the pixels of its colour, (120, 200, 120).
+struct PixelBox
+{
+    int32_t left = 0, top = 0, right = -1, bottom = -1; // inclusive
+    bool Contains(int32_t x, int32_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+PixelBox ZoneBox(const DecodedImage& image)
+{
+    constexpr uint32_t kZoneColour = 0x78C878;
+    PixelBox box{image.width, image.height, -1, -1};
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x)
+            if (image.At(x, y) == kZoneColour)
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    return box;
+}
+
+// Frames with and without the arrival effect: every pixel that differs lies within one zone width beside
+// the zone's square or one zone height above it, a quarter height below it at most, and is a blend of a green
+// (blue 120 or less) over a lighter-blue background, so its blue never rises. With shows: some pixels differ.
+void ExpectOnlyTheEffectDiffers(const DecodedImage& with, const DecodedImage& without, const char* name, bool shows)
+{
+    ASSERT_TRUE(with.read && without.read) << name;
+    ASSERT_EQ(with.width, without.width) << name;
+    ASSERT_EQ(with.height, without.height) << name;
+    const PixelBox zone = ZoneBox(without);
+    ASSERT_GT(zone.right, zone.left) << name << ": no arrival zone drawn";
+    const int32_t width = zone.right - zone.left + 1;
+    const int32_t height = zone.bottom - zone.top + 1;
+    // Pulled down, particles reach the ground below the square: a quarter of its height more.
+    const PixelBox region{zone.left - width, zone.top - height, zone.right + width, zone.bottom + height / 4};
+    size_t differing = 0, outside = 0, bluer = 0;
+    std::string firstOutside;
+    for (int32_t y = 0; y < with.height; ++y)
+        for (int32_t x = 0; x < with.width; ++x)
+        {
+            const uint32_t a = with.At(x, y);
+            const uint32_t b = without.At(x, y);
+            if (a == b)
+                continue;
+            ++differing;
+            if (!region.Contains(x, y) && outside++ == 0)
+                firstOutside = " (first at " + std::to_string(x) + ", " + std::to_string(y) + ")";
+            if ((a & 0xFF) > (b & 0xFF))
+                ++bluer;
+        }
+    EXPECT_EQ(outside, 0u) << name << ": pixels changed away from the arrival zone" << firstOutside << ", zone "
+                           << zone.left << " " << zone.top << " " << zone.right << " " << zone.bottom;
+    EXPECT_EQ(bluer, 0u) << name << ": pixels turned bluer, which no green of the effect does";
+    if (shows)
+        EXPECT_GT(differing, 0u) << name << " does not show the effect";
+}
+
+TEST(SampleRunData, DataWithoutTheParticleEffectDrivesTheSameRunAndDrawsTheSameFramesButAtTheZone)
 {
     ASSERT_FALSE(SampleBuildScript().empty());
     InstalledPlayer with;
@@ -2061,13 +2115,14 @@ TEST(SampleRunData, DataWithoutTheParticleEffectDrawsTheSameFramesAndDrivesTheSa
         EXPECT_EQ(NumberAfter(withSummary, count.key) - NumberAfter(withoutSummary, count.key), count.added)
             << count.key << " in " << withSummary;
     EXPECT_EQ(withSummary.substr(withSummary.find(", 0 errors")), withoutSummary.substr(withoutSummary.find(", 0 errors")));
-    // The effect's renderer draws nothing: the same frames, byte for byte.
-    for (const char* name : {"start.png", "built.png", "end.png", "font-atlas.png"})
-    {
-        const std::string drawn = ReadFileBytes(withFrames + "/" + name);
-        EXPECT_FALSE(drawn.empty()) << name;
-        EXPECT_TRUE(drawn == ReadFileBytes(withoutFrames + "/" + name)) << name << " differs without the particles";
-    }
+    // The glyph atlas is the same byte for byte; the level's frames differ only where the effect's greens
+    // blend over what lies beside and above the arrival zone.
+    const std::string atlas = ReadFileBytes(withFrames + "/font-atlas.png");
+    EXPECT_FALSE(atlas.empty());
+    EXPECT_TRUE(atlas == ReadFileBytes(withoutFrames + "/font-atlas.png")) << "the glyph atlas differs";
+    for (const char* name : {"start.png", "built.png", "end.png"})
+        ExpectOnlyTheEffectDiffers(DecodePng(withFrames + "/" + name), DecodePng(withoutFrames + "/" + name), name,
+                                   std::string(name) != "start.png");
 }
 
 // Sound never touches the bridge's simulation or the drawing: data without the audio manager, the

@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
+
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -36,6 +38,7 @@ ParticleSystemManager::ParticleSystemManager(MemLabelId label) : m_Label(label),
     if (m_LiveSystems.capacity() < kInitialLiveCapacity)
         m_LiveSystems.reserve(kInitialLiveCapacity);
     GetParticleGeometryJobCallbacks().Register(&ParticleSystemManagerCpp::PrepareGeometryJobs);
+    ParticleSystemGeometryJob::RegisterCallbacks();
     m_Random.SetSeed(static_cast<int32_t>(GetGlobalRand()->Get()));
 }
 
@@ -43,6 +46,7 @@ ParticleSystemManager::~ParticleSystemManager()
 {
     ForgetDeferredFences();
     GetParticleGeometryJobCallbacks().Unregister(&ParticleSystemManagerCpp::PrepareGeometryJobs);
+    ParticleSystemGeometryJob::UnregisterCallbacks();
 }
 
 void ParticleSystemManager::DeferFence(const JobFence& fence)

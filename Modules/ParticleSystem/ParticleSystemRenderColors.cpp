@@ -50,3 +50,10 @@ void PrepareRenderColors(const ParticleSystemModules& modules, const ParticleSys
         output[i].b = SrgbByteToLinearByte(output[i].b);
     }
 }
+
+void PrepareRenderFrames(const ParticleSystemModules& modules, const ParticleSystemParticles& particles,
+                         float* frameOutput, uint32_t meshCount)
+{
+    if (frameOutput != nullptr && modules.uVModule.WantsFrameOutput())
+        modules.uVModule.Update(particles, frameOutput, meshCount);
+}

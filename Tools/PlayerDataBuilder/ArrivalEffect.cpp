@@ -1,9 +1,11 @@
 #include "Tools/PlayerDataBuilder/ArrivalEffect.h"
 
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace ArrivalEffect
 {
@@ -94,7 +96,7 @@ void Configure(ParticleSystem& system)
     system.Play();
 }
 
-GameObject& AddTo(GameObject& zone)
+GameObject& AddTo(GameObject& zone, Material* material)
 {
     static const char* const kComponents[] = {"ParticleSystem", nullptr};
     // Made inactive and parented first: below the zone it wakes only when the zone does.
@@ -107,6 +109,14 @@ GameObject& AddTo(GameObject& zone)
     transform.SetLocalRotation(Quaternionf(-kHalfSqrt2, 0.0f, 0.0f, kHalfSqrt2));
     effect.SetActive(true);
     Configure(*effect.QueryComponent<ParticleSystem>());
+    if (ParticleSystemRenderer* renderer = effect.QueryComponent<ParticleSystemRenderer>())
+    {
+        renderer->SetRenderMode(ParticleRenderMode::Billboard);
+        renderer->SetRenderAlignment(ParticleRenderAlignment::View);
+        renderer->SetSortMode(ParticleSortMode::ByDistance);
+        if (material != nullptr)
+            renderer->SetParticleMaterial(PPtr<Material>(material->GetInstanceID()));
+    }
     return effect;
 }
 } // namespace ArrivalEffect

@@ -3,11 +3,12 @@
 // sends green particles up from a cone at the zone's middle, from the level's load on, looping; they
 // slow under a downward force, circle the middle, spin, shrink and fade to nothing. One
 // table holds its settings, read by the data builder and by the tests that check what the effect's
-// particles may do. Its renderer draws nothing, so the effect changes no frame. Main thread, with
-// the object model started.
+// particles may do. Its renderer draws view-aligned billboards sorted by distance with the material
+// it is given. Main thread, with the object model started.
 #include <cstdint>
 
 class GameObject;
+class Material;
 class ParticleSystem;
 
 namespace ArrivalEffect
@@ -64,6 +65,7 @@ constexpr Settings kSettings = {
 void Configure(ParticleSystem& system);
 
 // Adds the child "Arrival Effect" (its z axis turned to the world's up) with a configured particle
-// system and its renderer to the zone; the child is the zone's to destroy.
-GameObject& AddTo(GameObject& zone);
+// system and its renderer (drawing with the material, none without one) to the zone; the child is the
+// zone's to destroy.
+GameObject& AddTo(GameObject& zone, Material* material = nullptr);
 } // namespace ArrivalEffect

@@ -1483,6 +1483,25 @@ BuiltinShaderSource DistanceFieldShaderSource()
             Veldtype::Shaders::DistanceFieldColorProperties(), Veldtype::Shaders::DistanceFieldTextureProperties(), floats};
 }
 
+BuiltinShaderSource ParticleShaderSource()
+{
+    using namespace BuiltinShadersCpp;
+    // Full alpha within half the radius, none at the rim.
+    const std::string text =
+        std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+        "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
+        "out mediump vec4 vColor;\nout highp vec2 vUV;\nvoid main() {\n"
+        "vColor = _glesColor; vUV = _glesMultiTexCoord0;\n" +
+        kTransform +
+        "}\n#endif\n#ifdef FRAGMENT\nin mediump vec4 vColor;\nin highp vec2 vUV;\nout mediump vec4 fragColor;\n"
+        "void main() {\n"
+        "    highp float r = length(vUV * 2.0 - 1.0);\n"
+        "    mediump float a = vColor.a * (1.0 - smoothstep(0.5, 1.0, r));\n"
+        "    fragColor = vec4(vColor.rgb * a, a);\n"
+        "}\n#endif\n";
+    return {"Particles-VertexColorAlpha.shader", 0, "Particles/Vertex Color Alpha", {PremultipliedBlendPass(text)}, {}, {}};
+}
+
 BuiltinShaderSource DistanceField3DShaderSource()
 {
     using namespace BuiltinShadersCpp;

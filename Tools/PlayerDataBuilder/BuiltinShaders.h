@@ -74,6 +74,11 @@ BuiltinShaderSource DistanceFieldShaderSource();
 // no depth write, its depth test and face culling from the materials' properties, its soft and hard
 // masking variants. No built-in resource: written beside the materials that draw with it.
 BuiltinShaderSource DistanceField3DShaderSource();
+// The particles' shader: the vertex colour (the geometry jobs bake colour over lifetime into it) over a
+// soft disc cut from the quad's texture coordinates, premultiplied over the target; depth tested, not
+// written. The vertices are in world space. No built-in resource: written beside the material that
+// draws with it.
+BuiltinShaderSource ParticleShaderSource();
 // The text mesh package's sprite shader for the inline sprites of canvas text, with the same state and
 // clipped variant: no built-in resource, written beside the font (the sprite assets' default
 // materials find it by name).

@@ -79,6 +79,8 @@ constexpr const char* kResourcesFile = "resources.assets";
 constexpr const char* kDrawingShader = "Unlit-VertexColor.shader";
 constexpr const char* kLitShader = "Normal-Diffuse.shader";
 constexpr const char* kSpriteShader = "Sprites-Default.shader";
+// The arrival effect blends over the level: drawn with the transparent objects, after the opaque ones.
+constexpr int32_t kParticleRenderQueue = 3000;
 constexpr const char* kSkyShader = "Skybox-6Sided.shader";
 
 const BuiltinShaderSource& BuiltinSource(const char* resourceName)
@@ -627,6 +629,9 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     SampleAnimation::Assets animation;
     SampleFont::Assets font;
     SampleGoalLabel::Assets goalLabel;
+    // The arrival effect's shader, then its material.
+    Shader* particleShader = nullptr;
+    std::vector<Object*> particleAssets;
     Object* postProcessingProfile = nullptr;
     // The effects' resources: the dithering's noise textures and the eye adaptation's compute shader.
     std::vector<Object*> effectResources;
@@ -646,7 +651,24 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         AddSampleArrivalAnimator(level, SampleAnimation::kMarkerName, *animation.controller);
         AddSampleLevelDrawing(level, materials, objects, drawingAssets);
         if (!options.omitParticles)
-            AddSampleLevelParticles(level);
+        {
+            std::string shaderError;
+            const BuiltinShaderSource particleSource = ParticleShaderSource();
+            if (!ValidateGlslSource(particleSource.passes[0].source, &shaderError))
+            {
+                if (error != nullptr)
+                    *error = shaderError;
+                return false;
+            }
+            particleShader = &objects.Make<Shader>();
+            FillBuiltinShader(*particleShader, particleSource);
+            Material& particleMaterial = objects.Make<Material>();
+            particleMaterial.SetName("Arrival Effect Particles");
+            particleMaterial.SetShader(particleShader);
+            particleMaterial.SetCustomRenderQueue(kParticleRenderQueue);
+            particleAssets = {particleShader, &particleMaterial};
+            AddSampleLevelParticles(level, &particleMaterial);
+        }
         postProcessingProfile = SamplePostProcessingProfiles::AddTo(*level.mainCamera, options.postProcessing, objects);
         if (options.postProcessing != SamplePostProcessing::None)
         {
@@ -770,6 +792,11 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         {
             resourceFile.Add(goalLabel.assets, catalog);
             resourceFile.writtenData[goalLabel.shader] = WriteBuiltinShaderData(*goalLabel.shader, DistanceField3DShaderSource());
+        }
+        if (particleShader != nullptr)
+        {
+            resourceFile.Add(particleAssets, catalog);
+            resourceFile.writtenData[particleShader] = WriteBuiltinShaderData(*particleShader, ParticleShaderSource());
         }
         // A loaded scene's script components wake by descending instance ID, and the IDs follow the
         // path IDs: the scene lists its objects last made first, so that they wake in the order the

@@ -388,9 +388,9 @@ template <class Visit> void ForArrivalZonePrefab(const SampleLevel& level, Visit
 }
 } // namespace SampleLevelCpp
 
-void AddSampleLevelParticles(const SampleLevel& level)
+void AddSampleLevelParticles(const SampleLevel& level, Material* material)
 {
-    SampleLevelCpp::ForArrivalZonePrefab(level, [](GameObject& root) { ArrivalEffect::AddTo(root); });
+    SampleLevelCpp::ForArrivalZonePrefab(level, [material](GameObject& root) { ArrivalEffect::AddTo(root, material); });
 }
 
 void AddSampleArrivalAnimator(const SampleLevel& level, const char* markerName, RuntimeAnimatorController& controller)

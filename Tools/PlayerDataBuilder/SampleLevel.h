@@ -14,6 +14,7 @@
 #include <vector>
 
 class GameObject;
+class Material;
 class PhysicsMaterial2D;
 class RuntimeAnimatorController;
 namespace SampleDrawing
@@ -57,8 +58,9 @@ SampleLevel MakeSampleLevel(MadeObjects& objects, bool withControlRaycaster = tr
 void AddSampleLevelDrawing(const SampleLevel& level, const SampleDrawing::Materials& materials, MadeObjects& objects,
                            std::vector<Object*>& assets);
 
-// Gives the arrival zone's prefab its particle effect (ArrivalEffect.h), made below the prefab.
-void AddSampleLevelParticles(const SampleLevel& level);
+// Gives the arrival zone's prefab its particle effect (ArrivalEffect.h), made below the prefab, drawn
+// with the material.
+void AddSampleLevelParticles(const SampleLevel& level, Material* material);
 // Gives the "ArrivalZone" prefab an empty child of that name, which the sample's arrival clip animates,
 // and an animator playing the controller (culling mode 0, no avatar). Before the drawing, which gives
 // the child its mesh.

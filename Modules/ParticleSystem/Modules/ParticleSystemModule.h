@@ -48,15 +48,20 @@ private:
 // The random number in [0, 1] a module draws for one particle and one use: the first float of a
 // generator seeded with seed + perUseConstant, so the same use gives the same number for the
 // particle's whole life, and one constant used by two modules gives both the same number.
-inline float ParticleRandom01(uint32_t seed, uint32_t perUseConstant)
+// The full 32-bit generator output behind it (draws that pick one of n by modulo).
+inline uint32_t ParticleRandomBits(uint32_t seed, uint32_t perUseConstant)
 {
     const uint32_t x = seed + perUseConstant;
     // The generator's fourth word after seeding with x, in one step.
     const uint32_t w = x * 1790253981u + 1900727103u;
     const uint32_t t = x ^ (x << 11);
-    const uint32_t r = w ^ (w >> 19) ^ t ^ (t >> 8);
+    return w ^ (w >> 19) ^ t ^ (t >> 8);
+}
+
+inline float ParticleRandom01(uint32_t seed, uint32_t perUseConstant)
+{
     static constexpr float kScale = std::bit_cast<float>(0x34000001u);
-    return static_cast<float>(r & 0x7FFFFFu) * kScale;
+    return static_cast<float>(ParticleRandomBits(seed, perUseConstant) & 0x7FFFFFu) * kScale;
 }
 
 // The kernels a MinMaxCurve is evaluated with, one per case; chosen once per call.
@@ -137,6 +142,30 @@ template <class TransferFunction> void TransferUnitInterval(TransferFunction& tr
 {
     transfer.Transfer(value, name);
     value = std::clamp(value, 0.0f, 1.0f);
+}
+
+// Rates (frame rates, cycles, noise frequencies) kept in [0.0001, 100000].
+template <class TransferFunction> void TransferRateClamped(TransferFunction& transfer, float& value, const char* name)
+{
+    transfer.Transfer(value, name);
+    value = std::clamp(value, kMinPositiveSetting, kMaxCurveMagnitude);
+}
+
+// Counts (tiles, ribbons) of at least 1: any value below 2 becomes 1.
+template <class TransferFunction> void TransferCountClamped(TransferFunction& transfer, int32_t& value, const char* name)
+{
+    transfer.Transfer(value, name);
+    if (value < 2)
+        value = 1;
+}
+
+// An enum stored as a 32-bit int and kept in [0, maxValue].
+template <class TransferFunction, class Enum>
+void TransferClampedEnum(TransferFunction& transfer, Enum& value, const char* name, int32_t maxValue)
+{
+    auto stored = static_cast<int32_t>(value);
+    transfer.Transfer(stored, name);
+    value = static_cast<Enum>(std::clamp(stored, 0, maxValue));
 }
 
 // The ranges a curve setting's two constants are kept in.

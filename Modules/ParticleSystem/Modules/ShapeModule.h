@@ -306,15 +306,6 @@ template <class TransferFunction> void MultiModeParameter::Transfer(TransferFunc
     speed.SetPolynomialValid(speed.RebuildOptimizedCurves());
 }
 
-// An enum stored as a 32-bit int and kept in [0, maxValue].
-template <class TransferFunction, class Enum>
-void TransferClampedEnum(TransferFunction& transfer, Enum& value, const char* name, int32_t maxValue)
-{
-    auto stored = static_cast<int32_t>(value);
-    transfer.Transfer(stored, name);
-    value = static_cast<Enum>(std::clamp(stored, 0, maxValue));
-}
-
 template <class TransferFunction> void ShapeModule::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(6);

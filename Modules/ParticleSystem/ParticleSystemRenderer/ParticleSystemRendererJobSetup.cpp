@@ -10,6 +10,7 @@
 #include "Runtime/Math/MatrixInverse.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 
 namespace
@@ -47,12 +48,27 @@ Matrix4x4f InvertCameraMatrix(const Matrix4x4f& m)
     return result;
 }
 
-// The texture-sheet flip that systems stored before the renderer kept it, handed over once. The
-// texture-sheet module keeps no such values, so there is nothing to take over.
-bool TakeLegacySheetFlip(ParticleSystemModules& /*modules*/, float& /*x*/, float& /*y*/)
+// The texture-sheet flip that systems stored before the renderer kept it: taken over once, the module's
+// values then cleared.
+bool TakeLegacySheetFlip(ParticleSystemModules& modules, float& x, float& y)
 {
-    return false;
+    UVModule& sheet = modules.uVModule;
+    if (sheet.flipU == 0.0f && sheet.flipV == 0.0f)
+        return false;
+    x = sheet.flipU;
+    y = sheet.flipV;
+    sheet.flipU = 0.0f;
+    sheet.flipV = 0.0f;
+    return true;
 }
+
+static_assert(sizeof(ParticleSpriteRecord) == sizeof(SpriteFrameUV) &&
+                  offsetof(SpriteFrameUV, uvMax) == 2 * sizeof(float) &&
+                  offsetof(SpriteFrameUV, pivotOffset) == 4 * sizeof(float) &&
+                  offsetof(SpriteFrameUV, size) == 6 * sizeof(float),
+              "the writers read the module's sprite frames as sprite records");
+
+constexpr uint32_t kLowUVChannels = 0x3F;
 
 // The texture sheet's grid and frame count for this renderer: the module's tiles when it is enabled,
 // else one frame.
@@ -61,10 +77,25 @@ void PrepareTextureSheet(const ParticleSystemModules& modules, ParticleGeometryJ
     uint32_t tilesX = 1;
     uint32_t tilesY = 1;
     job.textureSheet = ParticleTextureSheetView{};
-    (void)modules;
     ParticleRenderParams& params = job.params;
     params.flags &= ~((ParticleRenderFlags::kTilesXMask << ParticleRenderFlags::kTilesXShift) |
-                      (ParticleRenderFlags::kTilesYMask << ParticleRenderFlags::kTilesYShift));
+                      (ParticleRenderFlags::kTilesYMask << ParticleRenderFlags::kTilesYShift) |
+                      (ParticleRenderFlags::kUVChannelMask << ParticleRenderFlags::kUVChannelMaskShift) |
+                      ParticleRenderFlags::kTextureSheetActive);
+    const UVModule& sheet = modules.uVModule;
+    if (sheet.GetEnabled())
+    {
+        tilesX = std::min(static_cast<uint32_t>(sheet.tilesX), ParticleRenderFlags::kTilesXMask);
+        tilesY = std::min(static_cast<uint32_t>(sheet.tilesY), ParticleRenderFlags::kTilesYMask);
+        if (sheet.mode == UVMode::Sprites)
+            job.textureSheet = ParticleTextureSheetView{
+                true, reinterpret_cast<const ParticleSpriteRecord*>(sheet.spriteFrames.data()),
+                static_cast<uint32_t>(sheet.spriteFrames.size())};
+        const uint32_t channels = static_cast<uint32_t>(sheet.uvChannelMask) & kLowUVChannels;
+        params.flags |= channels << ParticleRenderFlags::kUVChannelMaskShift;
+        if (sheet.WantsFrameOutput() && channels != 0)
+            params.flags |= ParticleRenderFlags::kTextureSheetActive;
+    }
     params.flags |= (tilesX << ParticleRenderFlags::kTilesXShift) | (tilesY << ParticleRenderFlags::kTilesYShift);
     params.frameCount = job.textureSheet.spriteMode ? job.textureSheet.spriteCount : tilesX * tilesY;
 }

@@ -124,7 +124,7 @@ void ParticleSystemRenderer::UpdateVertexLayout(bool force, ParticleVertexChanne
         const uint8_t id = m_EffectiveStreams[i];
         if (id > kParticleStreamEnd)
         {
-            LogWithMode(kModeError, Format("Unexpected Particle System vertex stream (%d)", id).c_str(), ParticleSystemRenderer::kLogSource, 0,
+            LogWithMode(kModeError, Format("Unexpected Particle System vertex stream (%d)", id).c_str(), kLogSource, 0,
                         GetInstanceID());
             continue;
         }

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
@@ -89,12 +90,7 @@ ParticleSystem::~ParticleSystem()
     RemoveFromLiveList();
     FreeScriptJob();
     // A job still reading the buffer holds a reference; the last holder frees buffer and modules.
-    if (m_Particles->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        const MemLabelId label = GetMemoryLabel();
-        QUARN_DELETE(m_Particles, label);
-        QUARN_DELETE(m_Modules, label);
-    }
+    ParticleGeometrySnapshot{m_Particles, m_Modules, GetMemoryLabel()}.Release();
 }
 
 void ParticleSystem::InitializeClass()

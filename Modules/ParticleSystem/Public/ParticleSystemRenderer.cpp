@@ -348,13 +348,13 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
                                "is set in the importer to work on the particle system renderer",
                                mesh->GetName(), GetName())
                             .c_str(),
-                        ParticleSystemRenderer::kLogSource, 0, GetInstanceID());
+                        kLogSource, 0, GetInstanceID());
             m_Meshes[i] = PPtr<Mesh>();
             continue;
         }
         if (mesh->GetSubMeshCount() != 1)
         {
-            LogWithMode(kModeError, "Particle system meshes will only work with exactly one (1) sub mesh", ParticleSystemRenderer::kLogSource,
+            LogWithMode(kModeError, "Particle system meshes will only work with exactly one (1) sub mesh", kLogSource,
                         0, GetInstanceID());
             continue;
         }

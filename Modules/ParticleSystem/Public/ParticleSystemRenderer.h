@@ -10,6 +10,7 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer/ParticleRenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -48,6 +49,10 @@ struct ParticleRenderData
     int32_t trailByteOffset = 0;
     bool trailHasNormals = false;
     int32_t texture = 0; // the sprite texture's instance ID in sprite mode, else 0
+    // Where this view's vertices are: the geometry job that writes them and the shared buffers.
+    GeometryJobFence jobSlot = kNoGeometryJob;
+    DynamicVBOChunk vertexBuffer;
+    DynamicVBOChunk indexBuffer;
 };
 
 class ParticleSystemRenderer final : public Renderer
@@ -82,6 +87,8 @@ public:
 
     // Seen again: the system on the same game object catches up if culling suspended it.
     void RendererBecameVisible() override;
+    // One node drawing this view's slice (none without particles); ParticleSystemRenderNodes.cpp.
+    int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
     // Whether a culling pass has ever reported this renderer seen: until one has, its cleared visible
     // bit says nothing about whether anybody sees it, and its system is not culled.
     bool IsVisibilityKnown() const { return m_VisibilityKnown; }

@@ -1,0 +1,316 @@
+// One view's particle jobs: the renderers' snapshots and job set-up on the main thread, the shared
+// buffers, and the job bodies that run on the job workers.
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
+
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadWriters.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleSorting.h"
+#include "Modules/ParticleSystem/ParticleSystemManager.h"
+#include "Modules/ParticleSystem/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderColors.h"
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
+#include "Runtime/Jobs/Jobs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace ParticleSystemGeometryJobScheduleCpp
+{
+constexpr size_t kAlign = 16;
+constexpr int32_t kScheduledOnWorker = 1;
+
+size_t AlignTo16(size_t bytes)
+{
+    return (bytes + kAlign - 1) & ~(kAlign - 1);
+}
+
+// The per-view block: this header, the descriptors, then one record per descriptor.
+struct alignas(16) ParticleJobBlock
+{
+    DynamicVBOGeometryJobDescriptor* descriptors = nullptr;
+    ParticleGeometryJobData* records = nullptr;
+    uint32_t capacity = 0;
+};
+
+ParticleJobBlock* AllocateJobBlock(uint32_t capacity)
+{
+    const size_t header = AlignTo16(sizeof(ParticleJobBlock));
+    const size_t descriptorBytes = AlignTo16(sizeof(DynamicVBOGeometryJobDescriptor) * capacity);
+    void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc,
+                                        header + descriptorBytes + sizeof(ParticleGeometryJobData) * capacity, kAlign);
+    auto* block = new (memory) ParticleJobBlock();
+    auto* bytes = static_cast<uint8_t*>(memory);
+    block->descriptors = reinterpret_cast<DynamicVBOGeometryJobDescriptor*>(bytes + header);
+    block->records = reinterpret_cast<ParticleGeometryJobData*>(bytes + header + descriptorBytes);
+    block->capacity = capacity;
+    for (uint32_t i = 0; i < capacity; ++i)
+    {
+        new (&block->descriptors[i]) DynamicVBOGeometryJobDescriptor();
+        new (&block->records[i]) ParticleGeometryJobData();
+    }
+    return block;
+}
+
+ParticleJobBlock* BlockOf(DynamicVBOGeometryJobDescriptor* descriptors)
+{
+    return reinterpret_cast<ParticleJobBlock*>(reinterpret_cast<uint8_t*>(descriptors) -
+                                               AlignTo16(sizeof(ParticleJobBlock)));
+}
+
+ParticleGeometrySnapshot SnapshotOf(const ParticleGeometryJobData& record)
+{
+    return ParticleGeometrySnapshot{record.particles, record.modules, MemLabelId{record.memLabel}};
+}
+
+// The view's jobs are done before the main thread goes on: they read the systems' arrays in place, which
+// the next update changes, and a threaded device draws from its worker, which the main thread does not
+// wait for. The fence also goes to the manager, which waits for its deferred fences before the systems
+// change.
+void FinishGeometryJobs(GeometryJobFence slot)
+{
+    const JobFence fence = GetGeometryJobTasks().GetSlot(slot).fence;
+    if (!fence.HasJob())
+        return;
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->DeferFence(fence);
+    JobFence wait = fence;
+    SyncFence(wait);
+}
+
+// One mapped geometry-job buffer of the target for the view (the pre-mapped pools' buffers are committed
+// only at the device's frame maintenance, after the view has drawn from them).
+DynamicVBOChunk RequestChunk(GfxDevice& device, bool vertices, uint32_t bytes)
+{
+    DynamicVBOChunk chunk;
+    const TransientBufferRef buffer =
+        GetGeometryJobBuffer(device, vertices ? kGfxBufferTargetVertex : kGfxBufferTargetIndex, bytes);
+    chunk.buffer = buffer.buffer;
+    chunk.size = buffer.size;
+    chunk.kind = vertices ? kDynamicVBOChunkVertices : kDynamicVBOChunkIndices;
+    chunk.mapped = buffer.mapped;
+    return chunk;
+}
+
+// The finished vertices go to the device now, ahead of the draws that read them: a threaded device
+// copies what the jobs wrote into its command stream (ending the write again later changes nothing).
+void CommitChunk(GfxDevice& device, const DynamicVBOChunk& chunk, uint32_t bytes)
+{
+    if (chunk.buffer != nullptr && bytes != 0)
+        device.EndBufferWrite(chunk.buffer, bytes);
+}
+} // namespace ParticleSystemGeometryJobScheduleCpp
+
+void FillParticleGeometrySnapshot(ParticleGeometryJobData& record, ParticleSystem* system)
+{
+    const ParticleGeometrySnapshot snapshot = ParticleGeometrySnapshot::Acquire(system);
+    record.particles = snapshot.particles;
+    record.modules = snapshot.modules;
+    record.memLabel = static_cast<int32_t>(snapshot.label.identifier);
+    record.meshTable.meshCount = 0;
+}
+
+void ParticleSystemGeometryJob::ReleaseJobData(ParticleGeometryJobData& record)
+{
+    ParticleGeometrySnapshot snapshot = ParticleSystemGeometryJobScheduleCpp::SnapshotOf(record);
+    snapshot.Release();
+    record.particles = nullptr;
+    record.modules = nullptr;
+}
+
+void ParticleSystemGeometryJob::PrepareJob(ParticleGeometryJobData& job, ParticleJobScratch& scratch)
+{
+    const ParticleSystemParticles& particles = *job.particles;
+    ParticleRenderParams& params = job.params;
+    params.cameraVelocity = params.viewRotation.MultiplyVector3(params.cameraVelocity);
+    if (job.settings.sortMode != ParticleSortMode::None)
+        SortParticles(params, particles, job.settings.sortMode, scratch);
+    PrepareRenderColors(*job.modules, particles, scratch.colors, params.Has(ParticleRenderFlags::kLinearColors));
+    PrepareRenderFrames(*job.modules, particles, scratch.frameValues, 0);
+    Vector3f axisA(-1.0f, 0.0f, 0.0f);
+    Vector3f axisB(0.0f, 0.0f, 1.0f);
+    if (job.settings.renderMode == ParticleRenderMode::VerticalBillboard)
+    {
+        axisB = Vector3f(0.0f, 1.0f, 0.0f);
+        const Vector3f c = params.viewRotation.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
+        const Vector3f a(c.z, 0.0f, -c.x);
+        const float squared = a.x * a.x + a.z * a.z;
+        axisA = squared > 1e-30f ? a * (1.0f / std::sqrt(squared)) : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+    params.quadAxisA = params.viewRotation.MultiplyVector3(axisA);
+    params.quadAxisB = params.viewRotation.MultiplyVector3(axisB);
+    constexpr float kDegreesToRadians = 0.0174532924f;
+    constexpr float kBillboardNormalWeight = 0.70710677f;
+    params.normalBlend = std::cos(job.settings.normalDirection * 90.0f * kDegreesToRadians) *
+                         (job.settings.renderMode == ParticleRenderMode::Billboard ? kBillboardNormalWeight : 1.0f);
+}
+
+void ParticleSystemGeometryJob::GenerateGeometry(ParticleGeometryJobData& job, uint8_t* vertices, uint16_t*)
+{
+    const ParticleSystemParticles& particles = *job.particles;
+    const ParticleSystemModules& modules = *job.modules;
+    const UVModule& sheet = modules.uVModule;
+    ParticleJobScratch scratch(particles.Count(), sheet.WantsFrameOutput(),
+                               job.settings.sortMode != ParticleSortMode::None);
+    PrepareJob(job, scratch);
+    if (job.meshTable.meshCount > 0)
+        return; // mesh particles are written by the mesh writers, which come later
+    const ParticleQuadWriter writer = GetParticleQuadWriter(ChooseParticleQuadWriter(job, particles));
+    uint8_t* output = vertices;
+    writer(output, job, modules, particles, scratch);
+}
+
+void ParticleSystemGeometryJob::RunParticleJob(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index)
+{
+    using namespace ParticleSystemGeometryJobScheduleCpp;
+    ParticleJobBlock* block = BlockOf(descriptors);
+    const DynamicVBOGeometryJobDescriptor& descriptor = descriptors[index];
+    ParticleGeometryJobData& record = block->records[index];
+    auto* vertices = static_cast<uint8_t*>(descriptor.vertexData);
+    auto* indices = static_cast<uint16_t*>(descriptor.indexData);
+    if (record.particles == nullptr)
+    {
+        if (indices != nullptr)
+            WriteSharedQuadIndices(indices, descriptor.indexCount / 6);
+    }
+    else if (vertices != nullptr)
+        GenerateGeometry(record, vertices, indices);
+    ReleaseJobData(record);
+}
+
+void ParticleSystemGeometryJob::FreeJobBlock(DynamicVBOGeometryJobDescriptor* descriptors)
+{
+    using namespace ParticleSystemGeometryJobScheduleCpp;
+    ParticleJobBlock* block = BlockOf(descriptors);
+    // A record whose job never ran still holds its reference.
+    for (uint32_t i = 0; i < block->capacity; ++i)
+    {
+        ReleaseJobData(block->records[i]);
+        block->records[i].~ParticleGeometryJobData();
+    }
+    QUARN_FREE(kMemTempJobAlloc, block);
+}
+
+void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* renderers, size_t count,
+                                                     const RendererTypeVisibilityView& view)
+{
+    using namespace ParticleSystemGeometryJobScheduleCpp;
+    if (count == 0)
+        return;
+    dynamic_array<ParticleSystemRenderer*> visible(kMemTempAlloc);
+    visible.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        visible.push_back(static_cast<ParticleSystemRenderer*>(static_cast<Renderer*>(renderers[i])));
+    GetParticleGeometryJobCallbacks().Invoke(visible.data(), visible.size());
+
+    ParticleJobBlock* block = AllocateJobBlock(static_cast<uint32_t>(count + 1));
+    dynamic_array<ParticleGeometryRequest> requests(kMemTempAlloc);
+    requests.resize_initialized(count);
+    bool updatePending = false;
+    uint32_t records = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleSystemRenderer& renderer = *visible[i];
+        ParticleRenderData& data = renderer.GetRenderData();
+        ParticleSystem* system = renderer.GetGameObjectPtr() != nullptr
+                                     ? renderer.GetGameObject().QueryComponent<ParticleSystem>()
+                                     : nullptr;
+        size_t particleCount = 0;
+        if (system != nullptr)
+        {
+            updatePending |= system->IsJobPending();
+            system->SyncJobs(false);
+            particleCount = system->GetParticleCount();
+        }
+        data.particleCount = static_cast<int32_t>(particleCount);
+        if (particleCount > 0 || renderer.GetLayoutHash() == 0)
+            renderer.UpdateVertexLayout(false);
+        data.vertexStride = renderer.GetVertexStride();
+        data.meshCount = 0;
+        data.trailVertexCount = 0;
+        data.jobSlot = kNoGeometryJob;
+        if (system != nullptr)
+        {
+            ParticleSpriteTextureKey key;
+            system->GetModules().uVModule.PrepareSpriteFrames(key);
+            data.texture = static_cast<int32_t>(key.textureId);
+        }
+        const ParticleRenderMode mode = renderer.GetRenderMode();
+        if (particleCount == 0 || mode == ParticleRenderMode::None || mode == ParticleRenderMode::Mesh)
+            continue;
+        ParticleGeometryJobData& record = block->records[records++];
+        FillParticleGeometrySnapshot(record, system);
+        renderer.SetupJobParameters(*system, view, *record.particles, record, view.fromLight != 0);
+        requests[i] = {.kind = ParticleGeometryKind::Quads, .particleCount = static_cast<uint32_t>(particleCount),
+                       .vertexStride = renderer.GetVertexStride()};
+    }
+
+    ParticleGeometryPlan plan(kMemTempAlloc);
+    PlanParticleGeometry(requests.data(), requests.size(), plan);
+    GfxDevice* device = GetUncheckedGfxDevice();
+    DynamicVBOChunk vertices;
+    DynamicVBOChunk indices;
+    if (device != nullptr && !plan.descriptors.empty())
+    {
+        vertices = RequestChunk(*device, true, plan.vertexBytes);
+        indices = RequestChunk(*device, false, plan.indexBytes);
+    }
+    if (vertices.buffer == nullptr || indices.buffer == nullptr)
+    {
+        for (ParticleSystemRenderer* renderer : visible)
+            renderer->GetRenderData().particleCount = 0;
+        FreeJobBlock(block->descriptors);
+        return;
+    }
+    for (size_t d = 0; d < plan.descriptors.size(); ++d)
+        block->descriptors[d] = plan.descriptors[d];
+    const GeometryJobFence slot = GetGeometryJobTasks().ReserveJobSlot();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ParticleGeometrySlice& slice = plan.slices[i];
+        ParticleRenderData& data = visible[i]->GetRenderData();
+        if (slice.descriptor < 0)
+        {
+            data.particleCount = 0;
+            continue;
+        }
+        // Offsets in the buffers the chunks lie in, which the draw ranges count from.
+        data.vertexOffset = static_cast<int32_t>(vertices.offset + slice.vertexOffset);
+        data.indexStart = static_cast<int32_t>(indices.offset + slice.indexOffset);
+        data.jobSlot = slot;
+        data.vertexBuffer = vertices;
+        data.indexBuffer = indices;
+    }
+    const int32_t scheduled = device->ScheduleDynamicVBOGeometryJobs(
+        slot, &RunParticleJob, &FreeJobBlock, block->descriptors, static_cast<uint32_t>(plan.descriptors.size()),
+        &vertices, &indices);
+    // Deferred to the graphics worker (bit 0): the jobs start there, once it reaches the schedule.
+    if ((scheduled & kScheduledOnWorker) != 0)
+        device->WaitOnCPUFence(device->InsertCPUFence());
+    FinishGeometryJobs(slot);
+    CommitChunk(*device, vertices, plan.vertexBytes);
+    CommitChunk(*device, indices, plan.indexBytes);
+    (void)updatePending;
+}
+
+void ParticleSystemGeometryJob::RegisterCallbacks()
+{
+    RendererTypeVisibilityCallbacks& callbacks = GetRendererTypeVisibilityCallbacks(RendererType::ParticleSystemRenderer);
+    if (!callbacks.IsRegistered(&ScheduleGeometryJobs))
+        callbacks.Register(&ScheduleGeometryJobs);
+}
+
+void ParticleSystemGeometryJob::UnregisterCallbacks()
+{
+    GetRendererTypeVisibilityCallbacks(RendererType::ParticleSystemRenderer).Unregister(&ScheduleGeometryJobs);
+}
