@@ -244,7 +244,7 @@ size_t ParticleSystem::GetCustomParticleData(ParticleCustomValue* values, size_t
 
 void ParticleSystem::GetUVTiles(int32_t& tilesX, int32_t& tilesY) const
 {
-    // The sheet's grid is the texture-sheet module's own: until it keeps one, an enabled sheet is one tile too.
-    tilesX = 1;
-    tilesY = 1;
+    const UVModule& sheet = m_Modules->uVModule;
+    tilesX = sheet.GetEnabled() ? sheet.tilesX : 1;
+    tilesY = sheet.GetEnabled() ? sheet.tilesY : 1;
 }

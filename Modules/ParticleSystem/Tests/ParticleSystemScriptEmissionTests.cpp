@@ -311,13 +311,22 @@ TEST_F(ParticleSystemScriptEmissionTest, PlayOnAwakeGoesToTheWholeEffectFromItsT
     DestroyObjectHighLevel(&outside);
 }
 
-TEST_F(ParticleSystemScriptEmissionTest, WithoutATextureSheetTheGeometryHasOneTile)
+TEST_F(ParticleSystemScriptEmissionTest, TheGeometryCutsTheSheetsTilesAndWithoutASheetOne)
 {
     int32_t x = 0;
     int32_t y = 0;
     m_System->GetUVTiles(x, y);
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 1);
+    UVModule& sheet = m_System->GetModules().uVModule;
+    sheet.tilesX = 4;
+    sheet.tilesY = 2;
+    m_System->GetUVTiles(x, y);
+    EXPECT_EQ(x, 1) << "a disabled sheet";
+    sheet.SetEnabled(true);
+    m_System->GetUVTiles(x, y);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 2);
 }
 } // namespace ParticleSystemScriptEmissionTests
 

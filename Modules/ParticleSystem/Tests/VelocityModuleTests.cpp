@@ -126,11 +126,11 @@ TEST(VelocityModule, MixedModesLogOnEveryCallAndChangeNothing)
     module.y.Reset(MinMaxCurveState::Constant, 3.0f);
     module.speedModifier.Reset(MinMaxCurveState::Constant, 4.0f);
     VelocitySetup s(4);
-    VelocityModuleTestsDetail::LogCapture capture;
+    ParticleModuleTestSupport::LogCapture capture;
     s.Update(module);
     s.Update(module);
-    ASSERT_EQ(LogCapture::Messages().size(), 2u);
-    EXPECT_EQ(LogCapture::Messages()[0], VelocityModule::kMixedModesError);
+    ASSERT_EQ(ParticleModuleTestSupport::LogCapture::Messages().size(), 2u);
+    EXPECT_EQ(ParticleModuleTestSupport::LogCapture::Messages()[0], VelocityModule::kMixedModesError);
     for (size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(s.Animated(i), Vector3f(0.0f, 0.0f, 0.0f));
@@ -243,9 +243,9 @@ TEST(VelocityModule, ClosedFormAddsTheIntegralOverTheAgeForEveryCurveMode)
     mixed.z.Reset(MinMaxCurveState::TwoConstants, 1.0f);
     VelocitySetup s(4);
     const float before = s.particles.position[1][2];
-    VelocityModuleTestsDetail::LogCapture capture;
+    ParticleModuleTestSupport::LogCapture capture;
     mixed.ApplyClosedForm(s.settings, s.state, s.particles);
-    ASSERT_EQ(LogCapture::Messages().size(), 1u);
+    ASSERT_EQ(ParticleModuleTestSupport::LogCapture::Messages().size(), 1u);
     EXPECT_EQ(s.particles.position[1][2], before);
 }
 
