@@ -1,0 +1,18 @@
+#pragma once
+// ReportAttachment: a file the report overlay sends with every report, with whether the device header goes
+// in front of its bytes and the label its record carries.
+#include "ScriptAPI/Core/Attributes.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace OstrevanDiagnostics
+{
+class SCRIPT_ATTR(Serializable) ReportAttachment final : public System::Object
+{
+    SCRIPT_CLASS(ReportAttachment, System::Object)
+
+public:
+    ScriptRuntime::Ref<System::String> path;
+    bool withHeader = false;
+    ScriptRuntime::Ref<System::String> label;
+};
+} // namespace OstrevanDiagnostics

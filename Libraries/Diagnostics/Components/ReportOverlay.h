@@ -1,0 +1,36 @@
+#pragma once
+// ReportOverlay: the tester's report overlay, one a process. From its wake on it keeps the run log (the
+// previous run's file copied aside, then every message held, written to the current run's file and echoed
+// to the system log) until it is destroyed. The files other code adds to attachments go with every report
+// to the report server at serverHost and serverPort; reportTag names the build, sceneName the scene the
+// overlay works in. Kept across scene loads only when requireTargets is set. Main thread.
+#include "Libraries/Diagnostics/Components/ReportAttachment.h"
+#include "Libraries/Diagnostics/Report/LogRecorder.h"
+#include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
+#include "StandIns/ScriptRuntime/List.h"
+
+namespace OstrevanDiagnostics
+{
+class ReportOverlay final : public Ostrevan::SingletonMonoBehaviour<ReportOverlay>
+{
+    SCRIPT_CLASS(ReportOverlay, Ostrevan::SingletonMonoBehaviour<ReportOverlay>)
+
+public:
+    void Ctor();
+    void Awake() override;
+    void OnDestroy() override;
+
+    // No report server ships with the game: these only name the defaults a build's scene replaces.
+    SCRIPT_HIDDEN static constexpr const char* kDefaultServerHost = "localhost";
+    SCRIPT_HIDDEN static constexpr const char* kDefaultServerPort = "7755";
+
+    ScriptRuntime::Ref<System::Collections::Generic::List<ReportAttachment>> attachments;
+    ScriptRuntime::Ref<System::String> reportTag;
+    ScriptRuntime::Ref<System::String> sceneName;
+    ScriptRuntime::Ref<System::String> serverPort;
+    ScriptRuntime::Ref<System::String> serverHost;
+    ScriptRuntime::Ref<System::String> defaultUserText;
+    bool requireTargets = false;
+    ScriptRuntime::Ref<LogRecorder> recorder;
+};
+} // namespace OstrevanDiagnostics
