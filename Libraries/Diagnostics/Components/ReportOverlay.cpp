@@ -16,6 +16,7 @@ void ReportOverlay::Ctor()
     serverPort = String::FromUtf8(kDefaultServerPort);
     serverHost = String::FromUtf8(kDefaultServerHost);
     defaultUserText = String::Empty();
+    sender = New<ReportSender>();
 }
 
 void ReportOverlay::Awake()
@@ -25,6 +26,8 @@ void ReportOverlay::Awake()
     LogFiles::Init(path);
     LogFiles::PrepareFiles();
     recorder = New<LogRecorder>(path);
+    // The scene's list, read after the fields were loaded.
+    sender->attachments = attachments;
     if (requireTargets)
         QuarnEngine::Object::DontDestroyOnLoad(get_gameObject());
 }

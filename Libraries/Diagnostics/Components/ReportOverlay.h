@@ -4,8 +4,9 @@
 // to the system log) until it is destroyed. The files other code adds to attachments go with every report
 // to the report server at serverHost and serverPort; reportTag names the build, sceneName the scene the
 // overlay works in. Kept across scene loads only when requireTargets is set. Main thread.
-#include "Libraries/Diagnostics/Components/ReportAttachment.h"
+#include "Libraries/Diagnostics/Report/ReportAttachment.h"
 #include "Libraries/Diagnostics/Report/LogRecorder.h"
+#include "Libraries/Diagnostics/Report/ReportSender.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "StandIns/ScriptRuntime/List.h"
 
@@ -32,5 +33,7 @@ public:
     ScriptRuntime::Ref<System::String> defaultUserText;
     bool requireTargets = false;
     ScriptRuntime::Ref<LogRecorder> recorder;
+    // Uploads the reports; it sends this overlay's attachments.
+    ScriptRuntime::Ref<ReportSender> sender;
 };
 } // namespace OstrevanDiagnostics

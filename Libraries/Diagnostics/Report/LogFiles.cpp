@@ -20,18 +20,17 @@ using System::IO::File;
 
 namespace
 {
-constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-constexpr const char* kLineEnd = "\n";
+constexpr const char* kLogLineEnd = "\n";
 
 Ref<String> Line(Ref<String> text)
 {
-    return ConsoleStrings::Joined({text, ConsoleStrings::Text(kLineEnd)});
+    return ConsoleStrings::Joined({text, ConsoleStrings::Text(kLogLineEnd)});
 }
 
 bool StartsWithMark(const System::Array<uint8_t>& bytes)
 {
-    return bytes.Length() >= static_cast<int32_t>(sizeof(kByteOrderMark)) &&
-           std::memcmp(bytes.Data(), kByteOrderMark, sizeof(kByteOrderMark)) == 0;
+    const std::string_view mark = ConsoleStrings::kUtf8ByteOrderMark;
+    return bytes.Length() >= static_cast<int32_t>(mark.size()) && std::memcmp(bytes.Data(), mark.data(), mark.size()) == 0;
 }
 } // namespace
 
@@ -97,9 +96,10 @@ void LogFiles::Append(Ref<String> text)
 void LogFiles::WriteFirst(Ref<String> line)
 {
     const Ref<System::Array<uint8_t>> encoded = System::Text::Encoding::get_UTF8()->GetBytes(line);
-    const int32_t markLength = static_cast<int32_t>(sizeof(kByteOrderMark));
+    const std::string_view mark = ConsoleStrings::kUtf8ByteOrderMark;
+    const int32_t markLength = static_cast<int32_t>(mark.size());
     Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(markLength + encoded->Length());
-    std::memcpy(bytes->Data(), kByteOrderMark, sizeof(kByteOrderMark));
+    std::memcpy(bytes->Data(), mark.data(), mark.size());
     if (encoded->Length() > 0)
         std::memcpy(bytes->Data() + markLength, encoded->Data(), static_cast<size_t>(encoded->Length()));
     File::WriteAllBytes(currentPath, bytes);
@@ -155,7 +155,7 @@ Ref<String> LogFiles::get_CurrentPath()
 Ref<List<String>> LogFiles::ReadPreviousLines()
 {
     const Ref<System::Array<uint8_t>> bytes = File::ReadAllBytes(previousPath);
-    const int32_t skip = StartsWithMark(*bytes) ? static_cast<int32_t>(sizeof(kByteOrderMark)) : 0;
+    const int32_t skip = StartsWithMark(*bytes) ? static_cast<int32_t>(ConsoleStrings::kUtf8ByteOrderMark.size()) : 0;
     const Ref<String> text = System::Text::Encoding::get_UTF8()->GetString(bytes, skip, bytes->Length() - skip);
     Ref<List<String>> lines = New<List<String>>();
     const std::u16string_view units = text->View();
