@@ -21,9 +21,26 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // Flips forceEnabled of the overlay when there is one; logs a warning otherwise.
+    static void Toggle();
+    void ToggleForce();
+    // A report with defaultUserText as the user text.
+    void SendWithoutUi();
+    // The Send button: the user text saved under its preferences key, the report sent, the status shown.
+    void OnSendPressed();
+    // The success text when the server gave the success reply, else the failure prefix and its reply.
+    void UpdateStatus();
+    static ScriptRuntime::Ref<System::String> ActiveSceneName();
+
     // No report server ships with the game: these only name the defaults a build's scene replaces.
     SCRIPT_HIDDEN static constexpr const char* kDefaultServerHost = "localhost";
     SCRIPT_HIDDEN static constexpr const char* kDefaultServerPort = "7755";
+    SCRIPT_HIDDEN static constexpr const char* kUserTextKey = "ReportOverlay.UserText";
+    SCRIPT_HIDDEN static constexpr const char* kIdleStatus = "Ready to send";
+    SCRIPT_HIDDEN static constexpr const char* kSuccessReply = "OK";
+    SCRIPT_HIDDEN static constexpr const char* kSuccessStatus = "Report sent";
+    SCRIPT_HIDDEN static constexpr const char* kFailurePrefix = "Not sent: ";
+    SCRIPT_HIDDEN static constexpr const char* kNoOverlayWarning = "There is no report overlay to toggle";
 
     ScriptRuntime::Ref<System::Collections::Generic::List<ReportAttachment>> attachments;
     ScriptRuntime::Ref<System::String> reportTag;
@@ -32,6 +49,14 @@ public:
     ScriptRuntime::Ref<System::String> serverHost;
     ScriptRuntime::Ref<System::String> defaultUserText;
     bool requireTargets = false;
+    bool forceEnabled = false;
+    bool canSend = true;
+    bool visible = false;
+    bool showReport = false;
+    bool showLog = false;
+    // The text field's contents, kept in the player preferences from one Send to the next start.
+    ScriptRuntime::Ref<System::String> userText;
+    ScriptRuntime::Ref<System::String> status;
     ScriptRuntime::Ref<LogRecorder> recorder;
     // Uploads the reports; it sends this overlay's attachments.
     ScriptRuntime::Ref<ReportSender> sender;

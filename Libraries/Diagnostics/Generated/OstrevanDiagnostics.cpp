@@ -117,11 +117,24 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Field("serverHost", &::OstrevanDiagnostics::ReportOverlay::serverHost)
             .Field("defaultUserText", &::OstrevanDiagnostics::ReportOverlay::defaultUserText)
             .Field("requireTargets", &::OstrevanDiagnostics::ReportOverlay::requireTargets)
+            .Field("forceEnabled", &::OstrevanDiagnostics::ReportOverlay::forceEnabled)
+            .Field("canSend", &::OstrevanDiagnostics::ReportOverlay::canSend)
+            .Field("visible", &::OstrevanDiagnostics::ReportOverlay::visible)
+            .Field("showReport", &::OstrevanDiagnostics::ReportOverlay::showReport)
+            .Field("showLog", &::OstrevanDiagnostics::ReportOverlay::showLog)
+            .Field("userText", &::OstrevanDiagnostics::ReportOverlay::userText)
+            .Field("status", &::OstrevanDiagnostics::ReportOverlay::status)
             .Field("recorder", &::OstrevanDiagnostics::ReportOverlay::recorder)
             .Field("sender", &::OstrevanDiagnostics::ReportOverlay::sender)
             .Constructor()
             .Method<&::OstrevanDiagnostics::ReportOverlay::Awake>("Awake", kMethodPublic | kMethodVirtual)
-            .Method<&::OstrevanDiagnostics::ReportOverlay::OnDestroy>("OnDestroy", kMethodPublic | kMethodVirtual);
+            .Method<&::OstrevanDiagnostics::ReportOverlay::OnDestroy>("OnDestroy", kMethodPublic | kMethodVirtual)
+            .Method<&::OstrevanDiagnostics::ReportOverlay::Toggle>("Toggle")
+            .Method<&::OstrevanDiagnostics::ReportOverlay::ToggleForce>("ToggleForce")
+            .Method<&::OstrevanDiagnostics::ReportOverlay::SendWithoutUi>("SendWithoutUi")
+            .Method<&::OstrevanDiagnostics::ReportOverlay::OnSendPressed>("OnSendPressed")
+            .Method<&::OstrevanDiagnostics::ReportOverlay::UpdateStatus>("UpdateStatus")
+            .Method<&::OstrevanDiagnostics::ReportOverlay::ActiveSceneName>("ActiveSceneName");
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugParameterEntry(Image* image)
     {
