@@ -8,6 +8,8 @@
 #include "Libraries/Diagnostics/Report/LogRecorder.h"
 #include "Libraries/Diagnostics/Report/ReportSender.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
+#include "ScriptAPI/Core/Touch.h"
+#include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 namespace OstrevanDiagnostics
@@ -32,6 +34,17 @@ public:
     void UpdateStatus();
     static ScriptRuntime::Ref<System::String> ActiveSceneName();
 
+    // The opening gesture, every frame: two fingers held still for holdSeconds (on the two targets when
+    // requireTargets is set) open the report panel; a drift past 200 pixels cancels until the fingers are
+    // lifted, any other number of fingers restarts the timing. Only in the scene named sceneName unless
+    // forced on.
+    void Update();
+    // One frame of it at the time given, with the frame's touch count and its first two touches.
+    SCRIPT_HIDDEN void StepGesture(float now, int32_t touchCount_, QuarnEngine::Touch first, QuarnEngine::Touch second);
+    // Whether a position lies in a target's box (its tolerances right and up, then left and down).
+    SCRIPT_HIDDEN bool OnTarget(QuarnEngine::Vector2 position, QuarnEngine::Vector2 target) const;
+    SCRIPT_HIDDEN static constexpr float kMaximumDrift = 200.0f;
+
     // No report server ships with the game: these only name the defaults a build's scene replaces.
     SCRIPT_HIDDEN static constexpr const char* kDefaultServerHost = "localhost";
     SCRIPT_HIDDEN static constexpr const char* kDefaultServerPort = "7755";
@@ -49,6 +62,10 @@ public:
     ScriptRuntime::Ref<System::String> serverHost;
     ScriptRuntime::Ref<System::String> defaultUserText;
     bool requireTargets = false;
+    float holdSeconds = 3.0f;
+    // Element 0: how far each target reaches right and up; element 1: left and down (screen pixels).
+    ScriptRuntime::Ref<System::Array<QuarnEngine::Vector2>> targetTolerance;
+    bool showPrevious = false;
     bool forceEnabled = false;
     bool canSend = true;
     bool visible = false;
@@ -60,5 +77,16 @@ public:
     ScriptRuntime::Ref<LogRecorder> recorder;
     // Uploads the reports; it sends this overlay's attachments.
     ScriptRuntime::Ref<ReportSender> sender;
+    // The gesture: the two targets, the last frame's touch count, when the hold began (0: none, -1:
+    // cancelled), where the two fingers began and their last touches.
+    QuarnEngine::Vector2 target0{};
+    QuarnEngine::Vector2 target1{};
+    bool onTargets = false;
+    int32_t touchCount = 0;
+    float gestureStart = 0.0f;
+    QuarnEngine::Vector2 touchStart0{};
+    QuarnEngine::Vector2 touchStart1{};
+    QuarnEngine::Touch lastTouch0{};
+    QuarnEngine::Touch lastTouch1{};
 };
 } // namespace OstrevanDiagnostics

@@ -117,6 +117,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Field("serverHost", &::OstrevanDiagnostics::ReportOverlay::serverHost)
             .Field("defaultUserText", &::OstrevanDiagnostics::ReportOverlay::defaultUserText)
             .Field("requireTargets", &::OstrevanDiagnostics::ReportOverlay::requireTargets)
+            .Field("holdSeconds", &::OstrevanDiagnostics::ReportOverlay::holdSeconds)
+            .Field("targetTolerance", &::OstrevanDiagnostics::ReportOverlay::targetTolerance)
+            .Field("showPrevious", &::OstrevanDiagnostics::ReportOverlay::showPrevious)
             .Field("forceEnabled", &::OstrevanDiagnostics::ReportOverlay::forceEnabled)
             .Field("canSend", &::OstrevanDiagnostics::ReportOverlay::canSend)
             .Field("visible", &::OstrevanDiagnostics::ReportOverlay::visible)
@@ -126,6 +129,15 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Field("status", &::OstrevanDiagnostics::ReportOverlay::status)
             .Field("recorder", &::OstrevanDiagnostics::ReportOverlay::recorder)
             .Field("sender", &::OstrevanDiagnostics::ReportOverlay::sender)
+            .Field("target0", &::OstrevanDiagnostics::ReportOverlay::target0)
+            .Field("target1", &::OstrevanDiagnostics::ReportOverlay::target1)
+            .Field("onTargets", &::OstrevanDiagnostics::ReportOverlay::onTargets)
+            .Field("touchCount", &::OstrevanDiagnostics::ReportOverlay::touchCount)
+            .Field("gestureStart", &::OstrevanDiagnostics::ReportOverlay::gestureStart)
+            .Field("touchStart0", &::OstrevanDiagnostics::ReportOverlay::touchStart0)
+            .Field("touchStart1", &::OstrevanDiagnostics::ReportOverlay::touchStart1)
+            .Field("lastTouch0", &::OstrevanDiagnostics::ReportOverlay::lastTouch0)
+            .Field("lastTouch1", &::OstrevanDiagnostics::ReportOverlay::lastTouch1)
             .Constructor()
             .Method<&::OstrevanDiagnostics::ReportOverlay::Awake>("Awake", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanDiagnostics::ReportOverlay::OnDestroy>("OnDestroy", kMethodPublic | kMethodVirtual)
@@ -134,7 +146,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Method<&::OstrevanDiagnostics::ReportOverlay::SendWithoutUi>("SendWithoutUi")
             .Method<&::OstrevanDiagnostics::ReportOverlay::OnSendPressed>("OnSendPressed")
             .Method<&::OstrevanDiagnostics::ReportOverlay::UpdateStatus>("UpdateStatus")
-            .Method<&::OstrevanDiagnostics::ReportOverlay::ActiveSceneName>("ActiveSceneName");
+            .Method<&::OstrevanDiagnostics::ReportOverlay::ActiveSceneName>("ActiveSceneName")
+            .Method<&::OstrevanDiagnostics::ReportOverlay::Update>("Update");
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_DebugParameterEntry(Image* image)
     {

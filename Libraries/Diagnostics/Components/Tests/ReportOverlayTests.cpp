@@ -125,3 +125,113 @@ TEST_F(ReportOverlayTest, ToggleForcesTheOverlayOnAndOffWhenThereIsOne)
     EXPECT_FALSE(overlay->forceEnabled);
 }
 } // namespace ReportOverlayTests
+
+namespace ReportOverlayTests
+{
+namespace
+{
+QuarnEngine::Touch Finger(float x, float y, QuarnEngine::TouchPhase phase)
+{
+    QuarnEngine::Touch touch{};
+    touch.m_Position = QuarnEngine::Vector2{x, y};
+    touch.m_Phase = phase;
+    return touch;
+}
+} // namespace
+
+class ReportGestureTest : public ReportOverlayTest
+{
+protected:
+    // A frame of the gesture with two fingers (none when count is not 2) at the time given.
+    void Frame(float now, int32_t count, float drift = 0.0f, QuarnEngine::TouchPhase phase = QuarnEngine::TouchPhase::Moved)
+    {
+        m_Overlay->StepGesture(now, count, Finger(m_Left.x + drift, m_Left.y, phase), Finger(m_Right.x, m_Right.y, phase));
+    }
+    void Begin()
+    {
+        m_Overlay = Start(ClosedPort());
+        m_Overlay->sceneName = ReportOverlay::ActiveSceneName();
+    }
+    Ref<ReportOverlay> m_Overlay;
+    QuarnEngine::Vector2 m_Left{50.0f, 200.0f};
+    QuarnEngine::Vector2 m_Right{700.0f, 200.0f};
+};
+
+TEST_F(ReportGestureTest, TwoFingersHeldForThreeSecondsOpenTheReportPanel)
+{
+    Begin();
+    Frame(1.0f, 2);
+    Frame(3.9f, 2);
+    EXPECT_FALSE(m_Overlay->visible) << "2.9 s";
+    Frame(4.0f, 2);
+    EXPECT_TRUE(m_Overlay->visible);
+    EXPECT_TRUE(m_Overlay->showReport);
+}
+
+TEST_F(ReportGestureTest, ADriftCancelsUntilLiftedAndAThirdFingerRestartsTheTiming)
+{
+    Begin();
+    Frame(1.0f, 2);
+    Frame(1.5f, 2, 201.0f);
+    Frame(2.0f, 2);
+    Frame(9.0f, 2);
+    EXPECT_FALSE(m_Overlay->visible) << "cancelled by 201 pixels while the fingers stay down";
+    Frame(9.5f, 0);
+    Frame(10.0f, 2, 200.0f);
+    Frame(13.0f, 2);
+    EXPECT_TRUE(m_Overlay->visible) << "200 pixels is still still";
+
+    Begin();
+    Frame(1.0f, 2);
+    Frame(2.0f, 3);
+    Frame(2.5f, 2);
+    Frame(4.1f, 2);
+    EXPECT_FALSE(m_Overlay->visible) << "the third finger restarted the timing";
+    Frame(5.5f, 2);
+    EXPECT_TRUE(m_Overlay->visible);
+}
+
+TEST_F(ReportGestureTest, AnotherSceneOpensNothingUnlessForced)
+{
+    Begin();
+    m_Overlay->sceneName = Text("Elsewhere");
+    Frame(1.0f, 2);
+    Frame(5.0f, 2);
+    EXPECT_FALSE(m_Overlay->visible);
+    m_Overlay->ToggleForce();
+    Frame(5.1f, 0);
+    EXPECT_TRUE(m_Overlay->visible);
+}
+
+TEST_F(ReportGestureTest, WithTargetsOnlyFingersStartingOnBothTargetsInEitherOrderOpen)
+{
+    struct Case
+    {
+        const char* name;
+        QuarnEngine::Vector2 left;
+        QuarnEngine::Vector2 right;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"on both", {50.0f, 200.0f}, {700.0f, 200.0f}, true},
+        {"swapped", {700.0f, 200.0f}, {50.0f, 200.0f}, true},
+        {"one off", {50.0f, 200.0f}, {400.0f, 200.0f}, false},
+        {"edge of the box", {40.0f, 190.0f}, {720.0f, 230.0f}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Begin();
+        m_Overlay->requireTargets = true;
+        m_Overlay->target0 = QuarnEngine::Vector2{50.0f, 200.0f};
+        m_Overlay->target1 = QuarnEngine::Vector2{700.0f, 200.0f};
+        (*m_Overlay->targetTolerance)[0] = QuarnEngine::Vector2{20.0f, 30.0f};
+        (*m_Overlay->targetTolerance)[1] = QuarnEngine::Vector2{10.0f, 10.0f};
+        m_Left = c.left;
+        m_Right = c.right;
+        Frame(1.0f, 2);
+        Frame(4.0f, 2);
+        EXPECT_EQ(m_Overlay->visible, c.opens);
+    }
+}
+} // namespace ReportOverlayTests
