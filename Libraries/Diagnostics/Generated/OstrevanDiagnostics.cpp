@@ -55,7 +55,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Field("path", &::OstrevanDiagnostics::ReportAttachment::path)
             .Field("withHeader", &::OstrevanDiagnostics::ReportAttachment::withHeader)
             .Field("label", &::OstrevanDiagnostics::ReportAttachment::label)
-            .Constructor();
+            .Constructor<static_cast<void (::OstrevanDiagnostics::ReportAttachment::*)()>(&::OstrevanDiagnostics::ReportAttachment::Ctor)>()
+            .Constructor<static_cast<void (::OstrevanDiagnostics::ReportAttachment::*)(::ScriptRuntime::Ref<::System::String>)>(&::OstrevanDiagnostics::ReportAttachment::Ctor)>();
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_CapturedLogEntry(Image* image)
     {

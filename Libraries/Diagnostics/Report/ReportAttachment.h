@@ -11,6 +11,15 @@ class SCRIPT_ATTR(Serializable) ReportAttachment final : public System::Object
     SCRIPT_CLASS(ReportAttachment, System::Object)
 
 public:
+    void Ctor() { System::Object::Ctor(); }
+    // Without the header and with an empty label.
+    void Ctor(ScriptRuntime::Ref<System::String> path_)
+    {
+        System::Object::Ctor();
+        path = path_;
+        label = System::String::Empty();
+    }
+
     ScriptRuntime::Ref<System::String> path;
     bool withHeader = false;
     ScriptRuntime::Ref<System::String> label;

@@ -117,7 +117,7 @@ TEST_F(ReportOverlayTest, AFailedOrRejectedSendShowsTheFailurePrefixAndTheReply)
 
 TEST_F(ReportOverlayTest, ToggleForcesTheOverlayOnAndOffWhenThereIsOne)
 {
-    ReportOverlay::Toggle(); // none yet: a warning only
+    ReportOverlay::Toggle(); // without an overlay: a warning only
     Ref<ReportOverlay> overlay = Start(ClosedPort());
     ReportOverlay::Toggle();
     EXPECT_TRUE(overlay->forceEnabled);

@@ -83,8 +83,9 @@ protected:
     }
     void Attach(const std::string& path, bool withHeader, const char* label)
     {
-        Ref<ReportAttachment> attachment = New<ReportAttachment>();
-        attachment->path = Text(path);
+        Ref<ReportAttachment> attachment = New<ReportAttachment>(Text(path));
+        EXPECT_FALSE(attachment->withHeader);
+        EXPECT_EQ(attachment->label->ToUtf8(), "");
         attachment->withHeader = withHeader;
         attachment->label = Text(label);
         m_Sender->attachments->Add(attachment);
