@@ -47,7 +47,9 @@ void ReportSender::Ctor()
     reportTag = String::Empty();
     status = String::Empty();
     machineName = String::Empty();
-    files = New<LogFiles>(LogFiles::folder);
+    // Its constructor sets the shared paths again: before the first Init there is no folder to set them to.
+    if (!LogFiles::folder.IsNull())
+        files = New<LogFiles>(LogFiles::folder);
     if (openingLine.IsNull())
         openingLine = Text(kOpeningLine);
 }

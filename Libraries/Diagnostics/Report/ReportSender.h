@@ -56,6 +56,7 @@ public:
     ScriptRuntime::Ref<System::String> status;
     int32_t counter = 0;
     ScriptRuntime::Ref<System::String> machineName;
+    // None when made before the log files' first Init (the overlay's sender).
     ScriptRuntime::Ref<LogFiles> files;
     // The report overlay's attachments (its list, given by the overlay); none: only the two logs.
     ScriptRuntime::Ref<System::Collections::Generic::List<ReportAttachment>> attachments;
