@@ -1774,6 +1774,25 @@ std::vector<PulseFrame> PulseTrace(const std::string& output)
 // the exit-time transition back, which ends after 0.25 s more; a frame after it the marker is at rest.
 // Frames next to a state change are left out (a float sum may land them a frame either way). The
 // trace covers every frame the pulse hash folds, and the trace leaves the summary's hash alone.
+// The level's report overlay keeps the run log in the Documents folder; the next run in the same home
+// copies it aside as the previous run's before its first message replaces it.
+TEST_F(SampleRun, LeavesItsRunLogInTheDocumentsFolderAndTheNextRunKeepsItAsThePreviousRuns)
+{
+    const std::string logs = PlayerHome(m_Player.program) + "/data/quarn3d/Documents/RunLogs/";
+    const ProcessResult first = RunLevel(m_Player, SampleBuildScript());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string firstLog = ReadFileBytes(logs + "current-run.log");
+    ASSERT_EQ(firstLog.rfind("\xEF\xBB\xBF", 0), 0u) << "UTF-8 with its byte-order mark";
+    EXPECT_NE(firstLog.find("\nRun driver: the level scene started, its start sequence done\n"), std::string::npos)
+        << firstLog;
+    EXPECT_EQ(ReadFileBytes(logs + "previous-run.log"), "");
+
+    const ProcessResult second = RunLevel(m_Player, SampleBuildScript());
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(ReadFileBytes(logs + "previous-run.log"), firstLog);
+    EXPECT_EQ(OutcomeOf(second.output), OutcomeOf(first.output));
+}
+
 TEST_F(SampleRun, PulsesTheMarkerAtEachArrivalAsTheClipAtTheControllersTimes)
 {
     constexpr float kStep = 0.02f;

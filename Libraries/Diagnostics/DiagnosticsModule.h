@@ -1,6 +1,8 @@
 #pragma once
 // The script module "Ostrevan.Diagnostics.dll": the game maker's developer diagnostics: the
-// developer GUI's layout cursor, scale and shared styles and the panel interface of the developer overlay.
+// developer GUI's layout cursor, scale and shared styles, the panel interface of the developer overlay, the
+// developer console, the tester's run log (Report/), its upload to a report server and the report overlay
+// (Components/).
 // It reaches the engine only through the engine's script API.
 
 namespace OstrevanDiagnostics

@@ -30,6 +30,7 @@
 #include "Game/Simulation/SimulationPauseRule.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
+#include "Libraries/Diagnostics/Components/ReportOverlay.h"
 #include "Libraries/Diagnostics/Console/DebugConsole.h"
 #include "Tools/PlayerDataBuilder/SampleLevelControls.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
@@ -74,6 +75,8 @@ constexpr float kSurfaceFriction = 0.9f;
 constexpr uint16_t kMainCameraTag = 5; // a built-in tag
 constexpr uint16_t kGameControllerTag = 7; // the built-in "GameController"
 constexpr const char* kGameControllerTagName = "GameController";
+// The scene the report overlay works in.
+constexpr const char* kReportSceneName = "Main";
 // The camera looks at the gap (12 scene units from x = 0) from 20 units away: a 60 degree lens shows
 // 11.5 units above and below the road, and both ground edges with room to spare.
 constexpr Vector3 kCameraPosition{6.0f, 1.0f, -20.0f};
@@ -200,6 +203,16 @@ void MakeDeveloperConsole(const Ref<QuarnEngine::Transform>& holder)
     console->logVisible = false;
 }
 
+// The tester's report overlay, for the level's scene, without gesture targets: from its wake on it keeps
+// the run log in the Documents folder.
+void MakeReportOverlay(const Ref<QuarnEngine::Transform>& holder)
+{
+    Ref<OstrevanDiagnostics::ReportOverlay> overlay =
+        Make("Report Overlay", holder)->AddComponent<OstrevanDiagnostics::ReportOverlay>();
+    overlay->sceneName = Text(kReportSceneName);
+    overlay->requireTargets = false;
+}
+
 // The level's one light (SampleDrawing.h): directional, white, intensity 1, no shadows.
 void MakeLight(const Ref<QuarnEngine::Transform>& holder)
 {
@@ -315,6 +328,7 @@ SampleLevel MakeSampleLevel(MadeObjects& objects, bool withControlRaycaster)
     driver->AddComponent<SampleGame::RunDriver>();
     MakeLight(layout.parent);
     MakeDeveloperConsole(layout.parent);
+    MakeReportOverlay(layout.parent);
     level.sceneRoots.push_back(&Native(sceneRoot));
 
     // One prefab of each kind at the origin, and the level's nodes placing them.

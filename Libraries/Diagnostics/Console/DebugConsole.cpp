@@ -80,15 +80,19 @@ void DebugLogEntry::Ctor(Ref<String> message_, Ref<String> stackTrace_, LogType 
 
 void DebugLogEntry::BuildText()
 {
+    text = DisplayText(message, stackTrace, logType, text);
+}
+
+Ref<String> DebugLogEntry::DisplayText(Ref<String> message, Ref<String> stackTrace, LogType logType,
+                                       Ref<String> otherwise)
+{
     const char* prefix = nullptr;
     switch (logType)
     {
     case LogType::Log:
-        text = message;
-        return;
+        return message;
     case LogType::Assert:
-        text = ConsoleStrings::Joined({ConsoleStrings::Text(kAssertPrefix), message});
-        return;
+        return ConsoleStrings::Joined({ConsoleStrings::Text(kAssertPrefix), message});
     case LogType::Error:
         prefix = kErrorPrefix;
         break;
@@ -99,9 +103,9 @@ void DebugLogEntry::BuildText()
         prefix = kExceptionPrefix;
         break;
     default:
-        return;
+        return otherwise;
     }
-    text = ConsoleStrings::Joined(
+    return ConsoleStrings::Joined(
         {ConsoleStrings::Text(prefix), message, ConsoleStrings::Text(kStackTraceSeparator), stackTrace});
 }
 

@@ -43,6 +43,11 @@ public:
     // The message alone for a plain log; a prefix and the message for an assert; a prefix, the message, a
     // separator and the stack trace for an error, warning or exception; empty for any other type.
     void BuildText();
+    // That text for any message (the report overlay's entries share it); otherwise for any other type.
+    SCRIPT_HIDDEN static ScriptRuntime::Ref<System::String> DisplayText(ScriptRuntime::Ref<System::String> message,
+                                                                        ScriptRuntime::Ref<System::String> stackTrace,
+                                                                        QuarnEngine::LogType logType,
+                                                                        ScriptRuntime::Ref<System::String> otherwise);
 
     ScriptRuntime::Ref<System::String> message;
     ScriptRuntime::Ref<System::String> stackTrace;
