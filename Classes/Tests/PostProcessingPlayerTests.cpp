@@ -183,9 +183,29 @@ TEST(SamplePostProcessing, WithoutAProfileTheFrameIsUntouchedAndAMissingShaderIs
     const ProcessResult withoutShadersRun = run(withoutShaders, "-post-processing grey -omit-post-processing-shaders");
     ASSERT_NE(plainRun.output.find("Run summary: "), std::string::npos) << plainRun.output;
     ASSERT_NE(withoutProfileRun.output.find("Run summary: "), std::string::npos) << withoutProfileRun.output;
-    const std::string frame = ReadFileBytes(plain.folder + "/start.png");
-    EXPECT_FALSE(frame.empty());
-    EXPECT_TRUE(frame == ReadFileBytes(withoutProfile.folder + "/start.png")) << "the behaviour without a profile changed the frame";
+    // The behaviour's image pass puts the camera on its HDR intermediate, so what is blended over the
+    // opaque image (the arrival effect's particles) rounds once more, by at most one level a channel;
+    // every other pixel is the plain run's.
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t otherWidth = 0;
+    int32_t otherHeight = 0;
+    const std::vector<uint8_t> frame = ReadRgb(plain.folder + "/start.png", width, height);
+    const std::vector<uint8_t> untouched = ReadRgb(withoutProfile.folder + "/start.png", otherWidth, otherHeight);
+    ASSERT_FALSE(frame.empty());
+    ASSERT_EQ(frame.size(), untouched.size());
+    int rounded = 0;
+    int changed = 0;
+    for (size_t at = 0; at < frame.size(); at += 3)
+    {
+        int largest = 0;
+        for (int c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(static_cast<int>(frame[at + c]) - static_cast<int>(untouched[at + c])));
+        rounded += largest == 1 ? 1 : 0;
+        changed += largest > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 0) << "the behaviour without a profile changed the frame";
+    EXPECT_LT(rounded, width * height / 1000) << "only the blended particles round differently";
 
     const std::string& output = withoutShadersRun.output;
     EXPECT_NE(output.find("Run summary: "), std::string::npos) << output;
