@@ -5,10 +5,6 @@
 // logs one line per answered native call, and replies come back as records, error reports raising a
 // BridgeException. Listener operations change NativeBridge's event registry under its lock. Any thread;
 // requests take no lock, so two may be at the native side at once.
-// NativeBridgeStub answers every request with the fixed query text, since no native half exists here;
-// NativeBridgeHolder keeps the one stub NativeBridge::get_Implementation returns. CallbackNativeBridge and
-// MessageNativeBridge are the start-up of a native side that reports through handed callbacks or through
-// by-name messages (OnNativeEvent).
 #include "Libraries/Diagnostics/NativeBridge/BridgeRecords.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
@@ -83,6 +79,7 @@ protected:
     Ref<System::String> TimedSendPair(Ref<System::String> request);
 };
 
+// What the system runs, since no native half exists here: every request is answered with kQueryText.
 class NativeBridgeStub final : public NativeBridgeFacade
 {
     SCRIPT_CLASS(NativeBridgeStub, NativeBridgeFacade)
@@ -101,7 +98,8 @@ public:
     Ref<System::String> NativeSendPair(Ref<System::String> request) override;
 };
 
-// The one stub of the process, made on first use and never replaced; on no game object.
+// The one stub of the process (NativeBridge::get_Implementation), made on first use and never
+// replaced; on no game object.
 class NativeBridgeHolder final : public System::Object
 {
     SCRIPT_CLASS(NativeBridgeHolder, System::Object)
@@ -110,6 +108,7 @@ public:
     static Ref<NativeBridgeFacade> get_instance();
 };
 
+// The start-up of a native side that reports through the callbacks handed to it.
 class CallbackNativeBridge : public NativeBridgeFacade
 {
     SCRIPT_CLASS(CallbackNativeBridge, NativeBridgeFacade)
@@ -139,6 +138,7 @@ public:
     SCRIPT_HIDDEN static constexpr const char* kNotSupported = "The native bridge does not support this on this platform.";
 };
 
+// The start-up of a native side that reports through by-name messages (OnNativeEvent).
 class MessageNativeBridge : public NativeBridgeFacade
 {
     SCRIPT_CLASS(MessageNativeBridge, NativeBridgeFacade)
