@@ -145,4 +145,28 @@ private:
 
     SCRIPT_HIDDEN std::mutex m_Lock;
 };
+
+// A native side reached through by-name messages: its steps in order, every request answered "{}".
+class MessageNativeSide final : public OstrevanDiagnostics::MessageNativeBridge
+{
+    SCRIPT_CLASS(MessageNativeSide, OstrevanDiagnostics::MessageNativeBridge)
+
+public:
+    void Ctor() { MessageNativeBridge::Ctor(); }
+
+    void NativeStart() override { steps += "start; "; }
+    void ConnectCallbacks() override { steps += "callbacks; "; }
+    void ConnectEvents() override { steps += "events; "; }
+    void NativeConfigure(ScriptRuntime::Ref<System::String> configuration) override { steps += "configure " + configuration->ToUtf8(); }
+    ScriptRuntime::Ref<System::String> NativeQuery(ScriptRuntime::Ref<System::String> request) override { return Reply(); }
+    ScriptRuntime::Ref<System::String> NativeQueryText(ScriptRuntime::Ref<System::String> request) override { return Reply(); }
+    ScriptRuntime::Ref<System::String> NativeQueryTextList(ScriptRuntime::Ref<System::String> request) override { return Reply(); }
+    ScriptRuntime::Ref<System::String> NativeQueryFlag(ScriptRuntime::Ref<System::String> request) override { return Reply(); }
+    ScriptRuntime::Ref<System::String> NativeSendPair(ScriptRuntime::Ref<System::String> request) override { return Reply(); }
+
+    SCRIPT_HIDDEN std::string steps;
+
+private:
+    static ScriptRuntime::Ref<System::String> Reply() { return SCRIPT_STR("{}"); }
+};
 } // namespace DiagnosticsTests

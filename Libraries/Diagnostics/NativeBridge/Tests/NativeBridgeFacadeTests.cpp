@@ -103,6 +103,15 @@ TEST_F(NativeBridgeFacadeTest, AFailingStepLeavesTheStartUpToRunAgainFromTheFirs
     EXPECT_EQ(Joined(m_Native->Steps()), "start; callbacks; events; " + kStartUp + "; query {}");
 }
 
+TEST_F(NativeBridgeFacadeTest, AMessageNativeSideStartsAndIsConfiguredForMessages)
+{
+    const Ref<MessageNativeSide> native = New<MessageNativeSide>();
+    EXPECT_EQ(NativeBridge::logger->tag->ToUtf8(), "MessageNativeSide");
+    native->Query();
+    native->Query();
+    EXPECT_EQ(native->steps, std::string("start; callbacks; events; configure ") + MessageNativeBridge::kConfiguration);
+}
+
 TEST_F(NativeBridgeFacadeTest, TwoThreadsMakingTheFirstRequestRunTheStartUpOnce)
 {
     std::atomic<bool> failed{false};

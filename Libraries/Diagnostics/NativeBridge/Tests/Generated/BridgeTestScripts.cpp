@@ -43,11 +43,27 @@ template <> struct ScriptRuntime::ScriptRegistration<BridgeTestScriptsRegistrati
             .Method<&::DiagnosticsTests::TableNativeBridge::NativeQueryFlag>("NativeQueryFlag", kMethodPublic | kMethodVirtual)
             .Method<&::DiagnosticsTests::TableNativeBridge::NativeSendPair>("NativeSendPair", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_DiagnosticsTests_MessageNativeSide(Image* image)
+    {
+        DefineClass<::DiagnosticsTests::MessageNativeSide>(image, "DiagnosticsTests", "MessageNativeSide")
+            .Constructor()
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeStart>("NativeStart", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::ConnectCallbacks>("ConnectCallbacks", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::ConnectEvents>("ConnectEvents", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeConfigure>("NativeConfigure", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeQuery>("NativeQuery", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeQueryText>("NativeQueryText", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeQueryTextList>("NativeQueryTextList", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeQueryFlag>("NativeQueryFlag", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeSendPair>("NativeSendPair", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::Reply>("Reply", kMethodPrivate);
+    }
     static void Register(Image* image)
     {
         Define_DiagnosticsTests_RecordingListener(image);
         Define_DiagnosticsTests_EventCollector(image);
         Define_DiagnosticsTests_TableNativeBridge(image);
+        Define_DiagnosticsTests_MessageNativeSide(image);
     }
 };
 
