@@ -2,6 +2,7 @@
 
 #include "Libraries/Diagnostics/NativeBridge/BridgeException.h"
 #include "Libraries/Diagnostics/NativeBridge/BridgeJson.h"
+#include "Libraries/Diagnostics/NativeBridge/NativeBridgeFacade.h"
 #include "StandIns/ScriptRuntime/Monitor.h"
 
 #include <mutex>
@@ -47,6 +48,11 @@ void NativeBridge::InitializeRegistries()
                        eventListeners = ScriptRuntime::New<System::Collections::Generic::Dictionary<System::String, ListenerList>>();
                        eventListenersLock = ScriptRuntime::New<BridgeLock>();
                    });
+}
+
+Ref<NativeBridgeFacade> NativeBridge::get_Implementation()
+{
+    return NativeBridgeHolder::get_instance();
 }
 
 void NativeBridge::OnCallbackMessage(Ref<System::String> text)

@@ -16,6 +16,8 @@
 namespace OstrevanDiagnostics
 {
 // A plain object whose monitor guards one of the bridge's registries.
+class NativeBridgeFacade;
+
 class BridgeLock final : public System::Object
 {
     SCRIPT_CLASS(BridgeLock, System::Object)
@@ -47,6 +49,9 @@ public:
     static void AddEventListener(ScriptRuntime::Ref<System::String> eventName, ScriptRuntime::Ref<IBridgeListener> listener);
     static void RemoveEventListener(ScriptRuntime::Ref<System::String> eventName,
                                     ScriptRuntime::Ref<IBridgeListener> listener);
+
+    // The platform's facade: NativeBridgeHolder's one stub.
+    static ScriptRuntime::Ref<NativeBridgeFacade> get_Implementation();
 
     static inline ScriptRuntime::Ref<BridgeLogger> logger;
     static inline ScriptRuntime::Ref<System::Collections::Generic::Dictionary<System::String, IBridgeListener>> pendingCallbacks;

@@ -52,8 +52,7 @@ class NativeBridgeTest : public ScriptAPIFixtures::ScriptAPIFixture
 protected:
     static void SetUpTestSuite()
     {
-        static const bool s_Registered = (RegisterBridgeTestScripts(), true);
-        (void)s_Registered;
+        RegisterBridgeTestScriptsOnce();
     }
 
     void SetUp() override

@@ -20,9 +20,50 @@ template <> struct ScriptRuntime::ScriptRegistration<BridgeTestScriptsRegistrati
             .Method<&::DiagnosticsTests::RecordingListener::OnResult>("OnResult", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::DiagnosticsTests::RecordingListener::OnError>("OnError", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_DiagnosticsTests_EventCollector(Image* image)
+    {
+        DefineClass<::DiagnosticsTests::EventCollector>(image, "DiagnosticsTests", "EventCollector")
+            .Constructor()
+            .Method<&::DiagnosticsTests::EventCollector::OnPair>("OnPair")
+            .Method<&::DiagnosticsTests::EventCollector::OnItemList>("OnItemList");
+    }
+    [[gnu::noinline]] static void Define_DiagnosticsTests_TableNativeBridge(Image* image)
+    {
+        DefineClass<::DiagnosticsTests::TableNativeBridge>(image, "DiagnosticsTests", "TableNativeBridge")
+            .Field("nativeCallback", &::DiagnosticsTests::TableNativeBridge::nativeCallback)
+            .Field("nativeEvents", &::DiagnosticsTests::TableNativeBridge::nativeEvents)
+            .Constructor()
+            .Method<&::DiagnosticsTests::TableNativeBridge::NativeStart>("NativeStart", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::TableNativeBridge::NativeSetCallbackHandler>("NativeSetCallbackHandler", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::TableNativeBridge::NativeSetEventHandler>("NativeSetEventHandler", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::TableNativeBridge::NativeConfigure>("NativeConfigure", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::TableNativeBridge::NativeQuery>("NativeQuery", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::TableNativeBridge::NativeQueryText>("NativeQueryText", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::TableNativeBridge::NativeQueryTextList>("NativeQueryTextList", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::TableNativeBridge::NativeQueryFlag>("NativeQueryFlag", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::TableNativeBridge::NativeSendPair>("NativeSendPair", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_DiagnosticsTests_MessageNativeSide(Image* image)
+    {
+        DefineClass<::DiagnosticsTests::MessageNativeSide>(image, "DiagnosticsTests", "MessageNativeSide")
+            .Constructor()
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeStart>("NativeStart", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::ConnectCallbacks>("ConnectCallbacks", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::ConnectEvents>("ConnectEvents", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeConfigure>("NativeConfigure", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeQuery>("NativeQuery", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeQueryText>("NativeQueryText", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeQueryTextList>("NativeQueryTextList", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeQueryFlag>("NativeQueryFlag", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::NativeSendPair>("NativeSendPair", kMethodPublic | kMethodVirtual)
+            .Method<&::DiagnosticsTests::MessageNativeSide::Reply>("Reply", kMethodPrivate);
+    }
     static void Register(Image* image)
     {
         Define_DiagnosticsTests_RecordingListener(image);
+        Define_DiagnosticsTests_EventCollector(image);
+        Define_DiagnosticsTests_TableNativeBridge(image);
+        Define_DiagnosticsTests_MessageNativeSide(image);
     }
 };
 
