@@ -77,7 +77,8 @@ size_t QuarnGeoStream::Write(const void* buffer, size_t elementSize, size_t coun
     }
     if (m_Position + total <= m_WindowStart + kWindowSize)
     {
-        std::memcpy(m_Window + (m_Position - m_WindowStart), buffer, static_cast<size_t>(total));
+        if (total > 0)
+            std::memcpy(m_Window + (m_Position - m_WindowStart), buffer, static_cast<size_t>(total));
         m_WindowFill = std::max(m_WindowFill, m_Position + total - m_WindowStart);
         m_Position += total;
         return count;
