@@ -4,6 +4,7 @@
 #include "Runtime/GI/KitDataReaders.h"
 #include "Runtime/GI/QuarnGeoStream.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
@@ -92,12 +93,10 @@ bool OpenGIFile(FileAccessor& file, const core::string& folder, const core::stri
                 return true;
         }
     }
-    if (!quiet)
-        LogWithMode(kModeError,
-                    Format("Failed opening GI file at relative path: '%s'. Absolute path: '%s'.\n",
-                           relativePath.c_str(), path.c_str())
-                        .c_str(),
-                    __FILE__, __LINE__);
+    QUARN_FAIL_RETURN_IF(!quiet, false,
+                         Format("Failed opening GI file at relative path: '%s'. Absolute path: '%s'.\n",
+                                relativePath.c_str(), path.c_str())
+                             .c_str());
     return false;
 }
 
