@@ -47,6 +47,22 @@ template <class T, class Read> bool ReadPointer(T*& result, Read&& read)
     result = read();
     return result != nullptr;
 }
+
+// An object made empty, then filled from the stream; freed again when the fill fails.
+template <class T, class Create, class Fill, class Free>
+bool ReadCreated(T*& result, Create&& create, Fill&& fill, Free&& free)
+{
+    T* object = create();
+    if (object == nullptr)
+        return false;
+    if (!fill(*object))
+    {
+        free(object);
+        return false;
+    }
+    result = object;
+    return true;
+}
 } // namespace
 
 const char* GetGIPlatformSuffix(int32_t platform)
@@ -104,93 +120,84 @@ bool ReadInputWorkspaceFile(Enlighten::InputWorkspace*& result, const core::stri
                             int32_t platform, bool quiet)
 {
     result = nullptr;
-    return ReadKind(folder, hash, "iws", true, platform, quiet, [&](QuarnGeoStream& stream) {
-        return ReadPointer(result, [&] { return ReadInputWorkspace(stream, Enlighten::kAllSections); });
-    });
+    return ReadKind(folder, hash, "iws", true, platform, quiet,
+                    [&](QuarnGeoStream& stream) {
+                        return ReadPointer(result, [&] { return ReadInputWorkspace(stream, Enlighten::kAllSections); });
+                    });
 }
 
 bool ReadVisibilityDataFile(void*& result, const core::string& folder, const Hash128& hash, int32_t, bool quiet)
 {
     result = nullptr;
-    return ReadKind(folder, hash, "vis", false, 0, quiet, [&](QuarnGeoStream& stream) {
-        return ReadPointer(result, [&] { return ReadVisibilityData(stream); });
-    });
+    return ReadKind(folder, hash, "vis", false, 0, quiet,
+                    [&](QuarnGeoStream& stream)
+                    { return ReadPointer(result, [&] { return ReadVisibilityData(stream); }); });
 }
 
 bool ReadRadSystemCoreFile(Enlighten::RadSystemCore*& result, const core::string& folder, const Hash128& hash,
                            int32_t platform, bool quiet)
 {
     result = nullptr;
-    return ReadKind(folder, hash, "rsc", true, platform, quiet, [&](QuarnGeoStream& stream) {
-        return ReadPointer(result, [&] { return ReadRadSystemCore(stream, Enlighten::kSection4); });
-    });
+    return ReadKind(folder, hash, "rsc", true, platform, quiet,
+                    [&](QuarnGeoStream& stream)
+                    { return ReadPointer(result, [&] { return ReadRadSystemCore(stream, Enlighten::kSection4); }); });
 }
 
 bool ReadRGBXTextureFile(Geo::GeoRGBXTexture*& result, const core::string& folder, const Hash128& hash, int32_t,
                          bool quiet)
 {
     result = nullptr;
-    return ReadKind(folder, hash, "rgb", false, 0, quiet, [&](QuarnGeoStream& stream) {
-        Geo::GeoRGBXTexture* texture = Geo::CreateGeoRGBXTexture();
-        if (texture == nullptr)
-            return false;
-        if (!texture->Load(stream, -1))
-        {
-            Geo::ReleaseGeoRGBXTexture(texture);
-            return false;
-        }
-        result = texture;
-        return true;
-    });
+    return ReadKind(folder, hash, "rgb", false, 0, quiet,
+                    [&](QuarnGeoStream& stream)
+                    {
+                        return ReadCreated(
+                            result, Geo::CreateGeoRGBXTexture,
+                            [&](Geo::GeoRGBXTexture& texture) { return texture.Load(stream, -1); },
+                            Geo::ReleaseGeoRGBXTexture);
+                    });
 }
 
 bool ReadChartMaskFile(ChartMask*& result, const core::string& folder, const Hash128& hash, int32_t, bool quiet)
 {
     result = nullptr;
-    return ReadKind(folder, hash, "ecm", false, 0, quiet, [&](QuarnGeoStream& stream) {
-        ChartMask* mask = CreateChartMask(0, 0);
-        if (!ReadChartMask(*mask, stream))
-        {
-            FreeChartMask(mask);
-            return false;
-        }
-        result = mask;
-        return true;
-    });
+    return ReadKind(folder, hash, "ecm", false, 0, quiet,
+                    [&](QuarnGeoStream& stream)
+                    {
+                        return ReadCreated(
+                            result, [] { return CreateChartMask(0, 0); },
+                            [&](ChartMask& mask) { return ReadChartMask(mask, stream); }, FreeChartMask);
+                    });
 }
 
 bool ReadClusterAlbedoFile(Enlighten::ClusterAlbedoWorkspaceMaterialData*& result, const core::string& folder,
                            const Hash128& hash, int32_t, bool quiet)
 {
     result = nullptr;
-    return ReadKind(folder, hash, "caw", false, 0, quiet, [&](QuarnGeoStream& stream) {
-        return ReadPointer(result, [&] { return ReadClusterAlbedoWorkspaceMaterialData(stream); });
-    });
+    return ReadKind(folder, hash, "caw", false, 0, quiet,
+                    [&](QuarnGeoStream& stream)
+                    { return ReadPointer(result, [&] { return ReadClusterAlbedoWorkspaceMaterialData(stream); }); });
 }
 
 bool ReadRadProbeSetCoreFile(Enlighten::RadProbeSetCore*& result, const core::string& folder, const Hash128& hash,
                              int32_t platform, bool quiet)
 {
     result = nullptr;
-    return ReadKind(folder, hash, "rpc", true, platform, quiet, [&](QuarnGeoStream& stream) {
-        return ReadPointer(result, [&] { return ReadRadProbeSetCore(stream, Enlighten::kAllSections); });
-    });
+    return ReadKind(
+        folder, hash, "rpc", true, platform, quiet,
+        [&](QuarnGeoStream& stream)
+        { return ReadPointer(result, [&] { return ReadRadProbeSetCore(stream, Enlighten::kAllSections); }); });
 }
 
 bool ReadProbeSetPositionsFile(ProbeSetPositions*& result, const core::string& folder, const Hash128& hash, int32_t,
                                bool quiet)
 {
     result = nullptr;
-    return ReadKind(folder, hash, "pos", false, 0, quiet, [&](QuarnGeoStream& stream) {
-        ProbeSetPositions* positions = CreateProbeSetPositions();
-        if (positions == nullptr)
-            return false;
-        if (!ReadProbeSetPositions(*positions, stream))
-        {
-            FreeProbeSetPositions(positions);
-            return false;
-        }
-        result = positions;
-        return true;
-    });
+    return ReadKind(folder, hash, "pos", false, 0, quiet,
+                    [&](QuarnGeoStream& stream)
+                    {
+                        return ReadCreated(
+                            result, CreateProbeSetPositions,
+                            [&](ProbeSetPositions& positions) { return ReadProbeSetPositions(positions, stream); },
+                            FreeProbeSetPositions);
+                    });
 }

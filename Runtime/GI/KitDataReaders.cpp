@@ -9,7 +9,6 @@ namespace
 {
 using Enlighten::DataBlock;
 
-
 // A length past the end of a stream of known length: the stream is run to its end and one more byte is
 // asked for, which fails it, so a corrupt length never decides the size of an allocation.
 bool FailIfPastEnd(Geo::IGeoStream& stream, int64_t length)

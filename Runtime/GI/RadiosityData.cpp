@@ -88,9 +88,7 @@ void FreeChartMask(ChartMask* mask)
     QUARN_DELETE(mask, kMemGI);
 }
 
-ProbeSetPositions::ProbeSetPositions() : positions(kMemGI)
-{
-}
+ProbeSetPositions::ProbeSetPositions() : positions(kMemGI) {}
 
 ProbeSetPositions* CreateProbeSetPositions()
 {
@@ -131,16 +129,15 @@ bool EnsureRadiosityBuffers(RadiosityData& data)
     if (data.radiosityCore == nullptr || data.clusterAlbedoWorkspaceMaterialData == nullptr ||
         data.inputWorkspace == nullptr)
         return false;
-    const auto buildWorkspace = [](const void* source, void* memory) {
+    const auto buildWorkspace = [](const void* source, void* memory)
+    {
         return Enlighten::CreateDynamicMaterialWorkspace(
             static_cast<const Enlighten::ClusterAlbedoWorkspaceMaterialData*>(source), memory);
     };
-    const auto buildAlbedo = [](const void* source, void* memory) {
-        return Enlighten::CreateAlbedoBuffer(static_cast<const Enlighten::InputWorkspace*>(source), memory);
-    };
-    const auto buildEmissive = [](const void* source, void* memory) {
-        return Enlighten::CreateEmissiveBuffer(static_cast<const Enlighten::InputWorkspace*>(source), memory);
-    };
+    const auto buildAlbedo = [](const void* source, void* memory)
+    { return Enlighten::CreateAlbedoBuffer(static_cast<const Enlighten::InputWorkspace*>(source), memory); };
+    const auto buildEmissive = [](const void* source, void* memory)
+    { return Enlighten::CreateEmissiveBuffer(static_cast<const Enlighten::InputWorkspace*>(source), memory); };
     if (data.dynamicMaterialWorkspace == nullptr)
         data.dynamicMaterialWorkspace =
             AllocateBuilt(Enlighten::CalcDynamicMaterialWorkspaceSize(data.clusterAlbedoWorkspaceMaterialData),

@@ -50,8 +50,7 @@ template <class Map> size_t KeepOnly(SortedHashArray<Hash128>& wanted, Map& stor
     return differences;
 }
 
-template <class Map, class InUse>
-void RemoveUnused(Map& stored, SortedHashArray<Hash128>& hashes, InUse&& inUse)
+template <class Map, class InUse> void RemoveUnused(Map& stored, SortedHashArray<Hash128>& hashes, InUse&& inUse)
 {
     SortedHashArray<Hash128> unused(kMemTempAlloc);
     for (const auto& entry : stored)
@@ -70,9 +69,7 @@ template <class Pending> void ReleasePending(Pending& pending)
 }
 } // namespace
 
-RadiosityDataManager::RadiosityDataManager() : m_SystemHashes(kMemGI), m_ProbeSetHashes(kMemGI)
-{
-}
+RadiosityDataManager::RadiosityDataManager() : m_SystemHashes(kMemGI), m_ProbeSetHashes(kMemGI) {}
 
 RadiosityDataManager::~RadiosityDataManager()
 {

@@ -47,8 +47,9 @@ public:
     iterator Find(const Hash128& key)
     {
         Sort();
-        T* found = std::lower_bound(m_Items.begin(), m_Items.end(), key,
-                                    [](const T& element, const Hash128& k) { return Hash128Less(KeyOf::Get(element), k); });
+        T* found =
+            std::lower_bound(m_Items.begin(), m_Items.end(), key,
+                             [](const T& element, const Hash128& k) { return Hash128Less(KeyOf::Get(element), k); });
         return found != m_Items.end() && KeyOf::Get(*found) == key ? found : m_Items.end();
     }
 
@@ -67,10 +68,10 @@ public:
     void RemoveMany(const Hash128* keys, size_t count)
     {
         size_t stackIndices[kStackIndexCount];
-        size_t* indices = count <= kStackIndexCount
-                              ? stackIndices
-                              : static_cast<size_t*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, count * sizeof(size_t),
-                                                                          alignof(size_t)));
+        size_t* indices =
+            count <= kStackIndexCount
+                ? stackIndices
+                : static_cast<size_t*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, count * sizeof(size_t), alignof(size_t)));
         size_t found = 0;
         for (size_t i = 0; i < count; ++i)
         {

@@ -118,8 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int64_t blocksAtStart = Geo::MemGIAllocator::GetLiveBlockCount();
     {
         FileAccessor accessor;
-        FUZZ_CHECK(accessor.Open(CreateEntryForMemoryBlock(kMemFile, FileOpenMode::Read, file.data(), file.size(), false),
-                                 FileOpenMode::Read));
+        FUZZ_CHECK(
+            accessor.Open(CreateEntryForMemoryBlock(kMemFile, FileOpenMode::Read, file.data(), file.size(), false),
+                          FileOpenMode::Read));
         QuarnGeoStream stream(accessor);
         Read(kind, sections, stream, file.size());
         accessor.Close();

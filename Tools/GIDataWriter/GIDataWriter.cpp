@@ -106,10 +106,8 @@ Bytes SystemInputWorkspace(const SystemDescription& system)
     std::vector<Enlighten::InputTexel> texels;
     for (int32_t y = 0; y < system.outputHeight; ++y)
         for (int32_t x = 0; x < system.outputWidth; ++x)
-            texels.push_back({{(x + 0.5f) * system.texelSize, (y + 0.5f) * system.texelSize, 0.0f},
-                              {0.0f, 0.0f, 1.0f},
-                              0,
-                              0});
+            texels.push_back(
+                {{(x + 0.5f) * system.texelSize, (y + 0.5f) * system.texelSize, 0.0f}, {0.0f, 0.0f, 1.0f}, 0, 0});
     Bytes id(system.hash.bytes, system.hash.bytes + sizeof(system.hash.bytes));
     return EncodeKitObject(Enlighten::kDataObjectMagic, Enlighten::kInputWorkspaceVersion, id,
                            {{AsBytes(texels)}, {}, {}, {}});
@@ -159,7 +157,8 @@ bool WriteSystem(const std::string& folder, const SystemDescription& system)
            WriteAt(FilePath(folder, system.hash, "vis"), EncodeVisibility(Bytes(texels, 0xFF))) &&
            WriteAt(FilePath(folder, system.hash, "rsc.neo"), SystemRadiosityCore(system)) &&
            WriteAt(FilePath(folder, system.hash, "rgb"),
-                   EncodeRGBXTexture(system.outputWidth, system.outputHeight, std::vector<uint32_t>(texels, 0xFFFFFFFFu))) &&
+                   EncodeRGBXTexture(system.outputWidth, system.outputHeight,
+                                     std::vector<uint32_t>(texels, 0xFFFFFFFFu))) &&
            WriteAt(FilePath(folder, system.hash, "ecm"),
                    EncodeChartMask(system.outputWidth, system.outputHeight, std::vector<uint32_t>(texels, 0))) &&
            WriteAt(FilePath(folder, system.hash, "caw"), SystemClusterAlbedo(system));

@@ -20,7 +20,7 @@ TEST(GIFileNames, PathsAndSuffixes)
 {
     EXPECT_EQ(GetGIFileRelativePath(CountingHash(), "rsc.neo"), "00/000102030405060708090a0b0c0d0e0f.rsc.neo");
     EXPECT_EQ(GetGIFileRelativePath(CountingHash(), "vis"), "00/000102030405060708090a0b0c0d0e0f.vis");
-    const std::pair<int32_t, const char*> suffixes[] = {{0, "ref"}, {1, "sse"}, {2, "nil"}, {5, "neo"},
+    const std::pair<int32_t, const char*> suffixes[] = {{0, "ref"}, {1, "sse"},  {2, "nil"}, {5, "neo"},
                                                         {7, "nil"}, {-1, "neo"}, {-2, "nil"}};
     for (const auto& [platform, suffix] : suffixes)
         EXPECT_STREQ(GetGIPlatformSuffix(platform), suffix) << platform;

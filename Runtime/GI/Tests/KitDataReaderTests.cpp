@@ -131,8 +131,8 @@ TEST_F(GIStreamTest, FramingOfEachKind)
         {"probe set magic", badMagic, reader(2), false, "ReadRadProbeSetCore failed : invalid data format"},
         {"cluster albedo magic", badMagic, reader(3), false,
          "ReadClusterAlbedoWorkspaceMaterialData failed : invalid data format"},
-        {"input workspace version 16",
-         EncodeKitObject(Enlighten::kDataObjectMagic, 16, Bytes(16, 0), {{}, {}, {}, {}}), reader(0), false, nullptr},
+        {"input workspace version 16", EncodeKitObject(Enlighten::kDataObjectMagic, 16, Bytes(16, 0), {{}, {}, {}, {}}),
+         reader(0), false, nullptr},
         {"probe set cut in its last block", cutProbeSet, reader(2), false, "ReadRadProbeSetCore failed : corrupt data"},
         {"whole probe set", ProbeSetFile(), reader(2), true, nullptr},
         {"block longer than the file",
@@ -171,9 +171,9 @@ TEST_F(GIStreamTest, FramingOfEachKind)
 TEST_F(GIStreamTest, ASectionMaskLoadsItsBlocksAndSkipsTheOthers)
 {
     const Bytes header(48, 0x5A);
-    Write("rsc", EncodeKitObject(Enlighten::kDataObjectMagic, Enlighten::kRadSystemCoreVersion, header,
-                                 {{Filled(12, 10), 1, 2}, {Filled(20, 20), 3, 4}, {Filled(24, 30), 5, 6},
-                                  {Filled(28, 40), 7, 8}}));
+    Write("rsc", EncodeKitObject(
+                     Enlighten::kDataObjectMagic, Enlighten::kRadSystemCoreVersion, header,
+                     {{Filled(12, 10), 1, 2}, {Filled(20, 20), 3, 4}, {Filled(24, 30), 5, 6}, {Filled(28, 40), 7, 8}}));
     const int64_t fileSize = 8 + 48 + 4 * 8 + 12 + 20 + 24 + 28;
     Open("rsc");
     QuarnGeoStream stream(m_File);
