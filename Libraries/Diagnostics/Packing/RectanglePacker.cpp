@@ -46,9 +46,10 @@ bool Inside(Rect a, Rect b)
     return a.m_XMin >= b.m_XMin && a.m_YMin >= b.m_YMin && a.m_XMin + a.m_Width <= b.m_XMin + b.m_Width &&
            a.m_YMin + a.m_Height <= b.m_YMin + b.m_Height;
 }
+// Missing and destroyed entries alike test false.
 bool Exists(const Ref<Texture2D>& texture)
 {
-    return QuarnEngine::Object::op_Implicit(texture);
+    return static_cast<bool>(texture);
 }
 
 // Where one texture sits in the bin and which padding its rectangle includes.
