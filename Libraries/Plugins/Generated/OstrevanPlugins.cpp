@@ -150,6 +150,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanPluginsRegistration
             .Constructor()
             .Method<&::OstrevanPlugins::RibbonMesh::OnValidate>("OnValidate")
             .Method<&::OstrevanPlugins::RibbonMesh::RefreshIfPlaying>("RefreshIfPlaying")
+            .Method<&::OstrevanPlugins::RibbonMesh::OnDrawGizmos>("OnDrawGizmos")
             .Method<&::OstrevanPlugins::RibbonMesh::RebuildFromChildren>("RebuildFromChildren")
             .Method<&::OstrevanPlugins::RibbonMesh::AddPoints>("AddPoints")
             .Method<&::OstrevanPlugins::RibbonMesh::AddPoint>("AddPoint")

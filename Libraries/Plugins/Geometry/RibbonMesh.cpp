@@ -52,6 +52,17 @@ void RibbonMesh::RefreshIfPlaying()
         RebuildFromChildren();
 }
 
+void RibbonMesh::OnDrawGizmos()
+{
+    gizmoSpheres.clear();
+    if (!points || points->Count() < 2)
+        return;
+    Ref<Vector3List> corners = SetbackPoints();
+    Ref<QuarnEngine::Transform> own = get_transform();
+    for (int32_t i = 0; i < corners->Count(); ++i)
+        gizmoSpheres.push_back(own->TransformPoint((*corners)[i]));
+}
+
 void RibbonMesh::RebuildFromChildren()
 {
     if (!points)

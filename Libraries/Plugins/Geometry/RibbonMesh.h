@@ -13,6 +13,7 @@
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace OstrevanPlugins
 {
@@ -33,11 +34,15 @@ class RibbonMesh final : public QuarnEngine::MonoBehaviour
 public:
     // The name every built mesh carries, empty or not.
     SCRIPT_HIDDEN static constexpr const char* kMeshName = "Ribbon";
+    SCRIPT_HIDDEN static constexpr float kGizmoRadius = 0.05f;
 
     void Ctor();
     // Inspector edits while playing rebuild from the children; outside play nothing happens.
     void OnValidate() { RefreshIfPlaying(); }
     void RefreshIfPlaying();
+    // The gizmo pass: a cyan sphere of kGizmoRadius at every setback point, in world space, whatever the
+    // corner style. No gizmo renderer exists here, so the spheres are recorded in gizmoSpheres.
+    void OnDrawGizmos();
 
     void RebuildFromChildren();
     void AddPoints(Ref<Vector3List> newPoints);
@@ -62,6 +67,9 @@ public:
     Ref<Vector3List> points;
     Ref<QuarnEngine::Mesh> mesh;
     Ref<QuarnEngine::MeshFilter> meshFilter;
+
+    // The sphere centres of the last gizmo pass.
+    SCRIPT_HIDDEN std::vector<QuarnEngine::Vector3> gizmoSpheres;
 
 private:
     bool SettingsValid() const;

@@ -162,6 +162,17 @@ TEST_F(RibbonMeshTest, SetbackCornersStepBackByHalfTheWidthUnlessTheSegmentIsSho
     EXPECT_TRUE(Near(processed[1], {0, 0, 0.3f}));
     EXPECT_TRUE(Near(processed[3], {0.3f, 0, 0.6f}));
 
+    // The gizmo pass marks the same points in world space, whatever the style.
+    ribbon->get_transform()->set_position(Vector3{10, 0, 0});
+    ribbon->cornerStyle = RibbonCornerStyle::Rounded;
+    ribbon->OnDrawGizmos();
+    ASSERT_EQ(ribbon->gizmoSpheres.size(), expected.size());
+    EXPECT_TRUE(Near(ribbon->gizmoSpheres[3], {10.5f, 0, 2}));
+    ribbon->points->RemoveAt(0);
+    ribbon->points->RemoveAt(0);
+    ribbon->OnDrawGizmos();
+    EXPECT_TRUE(ribbon->gizmoSpheres.empty());
+
     // Collinear points are no corner.
     EXPECT_EQ(Points(Ribbon({{0, 0, 0}, {0, 0, 1}, {0, 0, 3}})->SetbackPoints()).size(), 3u);
 }
