@@ -49,7 +49,7 @@ public:
 
 private:
     std::vector<int32_t> m_Intervals;
-    uint32_t m_LastHeartbeatSeconds = 0; // 0: not armed yet
+    uint32_t m_LastHeartbeatSeconds = 0; // 0: the first step arms it
     uint32_t m_Index = 0;
     int32_t m_Interval = kDefaultIntervalSeconds;
 };

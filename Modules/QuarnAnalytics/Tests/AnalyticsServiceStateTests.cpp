@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace AnalyticsServiceStateTests
+{
 namespace
 {
 using State = AnalyticsServiceState;
@@ -43,7 +45,7 @@ TEST(AnalyticsServiceState, EveryRequestResolvesAsTheTransitionTableSays)
         {0, kRefused, 2, 2, kRefused, 5},                      // 1: running goes through configuring
         {0, 1, kRefused, 3, 4, 5},                             // 2
         {0, 1, 2, kRefused, 4, 5},                             // 3: anything else as requested
-        {0, 1, 2, 2, kRefused, 5},                             // 4: no configuration applied yet
+        {0, 1, 2, 2, kRefused, 5},                             // 4: without an applied configuration
         {kRefused, 1, kRefused, kRefused, kRefused, kRefused}, // 5: like 0
     };
     for (int current = 0; current < 6; ++current)
@@ -107,3 +109,4 @@ TEST(AnalyticsHeartbeat, WithoutIntervalsItBeatsHourly)
     heartbeat.SetIntervals({});
     EXPECT_EQ(HeartbeatsBetween(heartbeat, 2.0, 2.0 + 2 * 3600.0), (std::vector<uint32_t>{3602u, 7202u}));
 }
+} // namespace AnalyticsServiceStateTests
