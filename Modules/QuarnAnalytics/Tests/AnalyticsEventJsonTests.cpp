@@ -1,7 +1,9 @@
 // The events' queued JSON texts: a custom event with and without parameters (the parameters go out
 // with the first writing only), a transaction without receipt and with only a signature, version 0
-// with the members at the root, "t_since_start" left out while 0, and refused duplicate parameters.
+// with the members at the root, "t_since_start" left out while 0, refused duplicate parameters, and
+// the limit events and the XR device event without a device.
 #include "Modules/QuarnAnalytics/Public/Events/BaseAnalyticsEvent.h"
+#include "Modules/QuarnAnalytics/Public/Events/LimitEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -96,5 +98,38 @@ TEST(AnalyticsEventJson, ASuppliedParameterObjectBecomesTheEventsMembers)
               "{\"type\":\"analytics.apiUsage.v1\",\"msg\":{\"api_name\":\"x\",\"ts\":3}}");
     // Without a parameter name the creator's object is copied, not emptied.
     EXPECT_TRUE(event.HasParam("api_name"));
+}
+TEST(AnalyticsEventJson, TheLimitEventsNameTheLimitedEventAndTheWindow)
+{
+    const core::string name("analytics.level.v1");
+    struct Case
+    {
+        const char* what;
+        BaseAnalyticsEvent* event;
+        const char* json;
+    };
+    EventLimitReachedEvent reached(100, 1000, 3599000, name, false);
+    EventLimitReachedEvent customReached(5, 1, 3599999, core::string(), true);
+    EventLimitResumedEvent resumed(2, name, false);
+    EventLimitResumedEvent customResumed(7, name, true);
+    XRDeviceInfoEvent xr;
+    const Case cases[] = {
+        {"reached", &reached,
+         "{\"type\":\"analytics.eventLimitReached.v1\",\"msg\":{\"ts\":0,\"limit\":100,"
+         "\"time_remaining_in_msec\":1000,\"limit_reached_in_msec\":3599000,\"name\":\"analytics.level.v1\"}}"},
+        {"custom reached without a name", &customReached,
+         "{\"type\":\"analytics.customLimitReached.v1\",\"msg\":{\"ts\":0,\"limit\":5,"
+         "\"time_remaining_in_msec\":1,\"limit_reached_in_msec\":3599999}}"},
+        {"resumed", &resumed,
+         "{\"type\":\"analytics.eventLimitResumed.v1\",\"msg\":{\"ts\":0,\"dropped_events\":2,"
+         "\"name\":\"analytics.level.v1\"}}"},
+        {"custom resumed", &customResumed,
+         "{\"type\":\"analytics.customLimitResumed.v1\",\"msg\":{\"ts\":0,\"dropped_events\":7,"
+         "\"name\":\"analytics.level.v1\"}}"},
+        {"XR device without a device", &xr, "{\"type\":\"analytics.xrDeviceInfo.v1\",\"msg\":{\"ts\":0}}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Json(*c.event, 1, "analytics"), c.json) << c.what;
+    EXPECT_EQ(xr.m_Flags, kEventFlagSaveContainer);
 }
 } // namespace AnalyticsEventJsonTests
