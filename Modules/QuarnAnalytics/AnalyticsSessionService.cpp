@@ -72,6 +72,7 @@ void AnalyticsSessionService::Attach()
     callbacks.playerQuitting.Register(&OnQuitting, this);
     callbacks.exitPlayMode.Register(&OnExitPlayMode, this);
     callbacks.didIntegrateLoadedScene.Register(&OnSceneIntegrated, this);
+    PlayerPrefs::GetDeleteAllCallbacks().Register(&OnPlayerPrefsDeleteAll);
 }
 
 void AnalyticsSessionService::Detach()
@@ -84,6 +85,7 @@ void AnalyticsSessionService::Detach()
     callbacks.playerQuitting.Unregister(&OnQuitting, this);
     callbacks.exitPlayMode.Unregister(&OnExitPlayMode, this);
     callbacks.didIntegrateLoadedScene.Unregister(&OnSceneIntegrated, this);
+    PlayerPrefs::GetDeleteAllCallbacks().Unregister(&OnPlayerPrefsDeleteAll);
 }
 
 void AnalyticsSessionService::OnPauseChanged(void* self, bool paused)

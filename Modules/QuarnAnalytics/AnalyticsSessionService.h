@@ -49,7 +49,8 @@ public:
     AnalyticsSessionService& operator=(const AnalyticsSessionService&) = delete;
     virtual ~AnalyticsSessionService();
 
-    // Registers on the engine's pause, quit, exit-play-mode and scene-integration notifications; once.
+    // Registers on the engine's pause, quit, exit-play-mode and scene-integration notifications and
+    // the preferences' delete-all hooks; once.
     void Attach();
     void Detach();
 

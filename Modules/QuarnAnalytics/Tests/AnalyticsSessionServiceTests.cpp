@@ -198,9 +198,12 @@ TEST_F(AnalyticsSessionTest, DeleteAllKeepsTheSessionKeys)
     PlayerPrefs::SetString(AnalyticsSessionService::kSessionIdKey, "1234");
     PlayerPrefs::SetString(AnalyticsSessionService::kSessionCountKey, "5");
     PlayerPrefs::SetString("game.key", "x");
-    AnalyticsSessionService::OnPlayerPrefsDeleteAll(false);
+    AnalyticsSessionService service;
+    service.Attach(); // the hooks the script API's DeleteAll calls around the deletion
+    PlayerPrefs::GetDeleteAllCallbacks().Invoke(false);
     PlayerPrefs::DeleteAll();
-    AnalyticsSessionService::OnPlayerPrefsDeleteAll(true);
+    PlayerPrefs::GetDeleteAllCallbacks().Invoke(true);
+    service.Detach();
     EXPECT_EQ(PlayerPrefs::GetString(AnalyticsSessionService::kCloudUserIdKey), "user");
     EXPECT_EQ(PlayerPrefs::GetString(AnalyticsSessionService::kSessionIdKey), "1234");
     EXPECT_EQ(PlayerPrefs::GetString(AnalyticsSessionService::kSessionCountKey), "5");
