@@ -36,6 +36,7 @@
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Modules/QuarnConnect/QuarnConnectSettings.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/UI/Canvas.h"
@@ -187,7 +188,7 @@ void RegisterEngineClasses()
     Joint::RegisterClass("Physics");
     AvatarMask::RegisterClass("Animation");
     MonoScript::RegisterClass("Core");
-    // QuarnConnectSettings (QuarnConnect): not in this build
+    QuarnConnectSettings::RegisterClass("QuarnConnect");
     AudioManager::RegisterClass("Audio");
     PlayerSettings::RegisterClass("Core");
     PhysicsManager::RegisterClass("Physics");
@@ -296,7 +297,7 @@ const EngineClassListEntry kEntries[] = {
     {"Joint", 57, "Quarn", "Component", true, "Physics", true},
     {"AvatarMask", 319, "", "NamedObject", false, "Animation", true},
     {"MonoScript", 115, "", "TextAsset", false, "Core", true},
-    {"QuarnConnectSettings", 310, "", "GlobalGameManager", false, "QuarnConnect", false},
+    {"QuarnConnectSettings", 310, "", "GlobalGameManager", false, "QuarnConnect", true},
     {"AudioManager", 11, "", "GlobalGameManager", false, "Audio", true},
     {"PlayerSettings", 129, "", "GlobalGameManager", false, "Core", true},
     {"PhysicsManager", 55, "", "GlobalGameManager", false, "Physics", true},

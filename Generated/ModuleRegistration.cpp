@@ -14,6 +14,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
+#include "Modules/QuarnConnect/QuarnConnectModule.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
@@ -23,7 +24,6 @@ namespace ModuleRegistrationCpp
 {
 // One byte per module, 0 at load; only the module's own callbacks change it.
 bool s_CoreLoaded = false;
-bool s_QuarnConnectLoaded = false;
 bool s_AndroidJNILoaded = false;
 bool s_QuarnWebRequestAssetBundleLoaded = false;
 bool s_GameCenterLoaded = false;
@@ -43,20 +43,6 @@ void RegisterModule_Core()
     module.name = "Core";
     module.initialize = [] { ModuleRegistrationCpp::s_CoreLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_CoreLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_QuarnConnect()
-{
-    return ModuleRegistrationCpp::s_QuarnConnectLoaded;
-}
-
-void RegisterModule_QuarnConnect()
-{
-    ModuleDescription module;
-    module.name = "QuarnConnect";
-    module.initialize = [] { ModuleRegistrationCpp::s_QuarnConnectLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_QuarnConnectLoaded = false; };
     RegisterModule(module);
 }
 

@@ -1,5 +1,6 @@
 #include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
 
+#include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 namespace QuarnAnalyticsModuleCpp
@@ -16,7 +17,19 @@ void RegisterModule_QuarnAnalytics()
 {
     ModuleDescription module;
     module.name = "QuarnAnalytics";
-    module.initialize = [] { QuarnAnalyticsModuleCpp::s_Loaded = true; };
-    module.cleanup = [] { QuarnAnalyticsModuleCpp::s_Loaded = false; };
+    // The session follows the engine's notifications from the start; the flag keeps a repeated
+    // initialise or clean-up from doing it twice.
+    module.initialize = [] {
+        if (QuarnAnalyticsModuleCpp::s_Loaded)
+            return;
+        QuarnAnalyticsModuleCpp::s_Loaded = true;
+        CreateSessionService();
+    };
+    module.cleanup = [] {
+        if (!QuarnAnalyticsModuleCpp::s_Loaded)
+            return;
+        QuarnAnalyticsModuleCpp::s_Loaded = false;
+        DestroySessionService();
+    };
     RegisterModule(module);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's analytics module: the natives of "QuarnEngine.QuarnAnalyticsModule.dll"'s service class and
 // custom event data, over the recording sink (AnalyticsRecord.h), which keeps each event and sends
-// nothing. It keeps no state of its own, so its callbacks only keep its loaded flag.
+// nothing. Its initialise makes the analytics session service, its clean-up destroys it.
 
 // Adds the module to the module registry; called by the generated module list.
 void RegisterModule_QuarnAnalytics();

@@ -101,3 +101,9 @@ bool PlayerPrefs::Sync()
 {
     return StandardUserDefaults().Synchronize();
 }
+
+CallbackArray<bool>& PlayerPrefs::GetDeleteAllCallbacks()
+{
+    static CallbackArray<bool> s_Callbacks;
+    return s_Callbacks;
+}

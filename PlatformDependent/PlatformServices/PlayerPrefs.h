@@ -5,6 +5,7 @@
 // the caller's default, and so on); settings-bundle booleans read as integers 0 and 1. Keys map to
 // the store with every "@" turned into "_", so two keys that differ only there are one key.
 // Threads: any thread; ordering is the user defaults' own.
+#include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Containers/String.h"
 
 #include <cstdint>
@@ -26,6 +27,9 @@ void DeleteKey(const char* key);
 // Removes every key the user defaults list at the time of the call, one by one (keys that only the
 // settings bundle defines stay readable: they are registration defaults, not stored values).
 void DeleteAll();
+// Called by the script API's DeleteAll before (false) and after (true) the deletion, so that keys
+// the engine keeps for itself can be written back; the caller saves the store afterwards.
+CallbackArray<bool>& GetDeleteAllCallbacks();
 // Each call fetches the standard user defaults afresh; nothing is cached here. Setters never fail
 // towards the caller. Values reach the disk on Sync (pause, resume, quit, the script API's Save).
 //

@@ -58,10 +58,13 @@ void DeleteKey(ScriptingStringPtr key)
     PlayerPrefs::DeleteKey(TextOf(key).c_str());
 }
 
-// Every key of the application's defaults goes, also keys other code wrote; then the store is written.
+// Every key of the application's defaults goes, also keys other code wrote, except those the
+// delete-all hooks write back; then the store is written.
 void DeleteAll()
 {
+    PlayerPrefs::GetDeleteAllCallbacks().Invoke(false);
     PlayerPrefs::DeleteAll();
+    PlayerPrefs::GetDeleteAllCallbacks().Invoke(true);
     PlayerPrefs::Sync();
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Settings/PlayerSettings.h"
 
+#include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/FramebufferDepthPolicy.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
@@ -375,6 +376,8 @@ void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     SetLegacyBlendShapeWeightClamp(legacyClampBlendShapeWeights);
+    // The online services name their stored files after the project.
+    SetConnectCloudProjectId(cloudProjectId);
     // The default cursor is not installed: this player draws no cursor.
     // Loaded data of another length is brought to six entries first, so every log type has a kind.
     if (m_StackTraceTypes.size() != kStackTraceTypeCount)

@@ -1,0 +1,31 @@
+// The analytics clock under an engine clock and a wall clock the test sets: anchored on the first
+// reading, then moved by engine time only, whatever the wall clock does.
+#include "Modules/QuarnAnalytics/AnalyticsClock.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
+
+#include <gtest/gtest.h>
+
+namespace AnalyticsClockTests
+{
+namespace
+{
+double s_EngineSeconds = 10.0;
+uint64_t s_WallMs = 1700000000000;
+} // namespace
+
+TEST(AnalyticsClock, IsAnchoredOnceThenFollowsTheEngineClockOnly)
+{
+    EngineClockSource clock;
+    clock.read = [](void*) { return s_EngineSeconds; };
+    const EngineClockSource* previous = SetEngineClockSource(&clock);
+    SetAnalyticsWallClock([] { return s_WallMs; });
+
+    EXPECT_EQ(GetAnalyticsClockMilliseconds(), 1700000000000u);
+    s_WallMs = 1600000000000; // the device's time set back
+    s_EngineSeconds = 12.5;
+    EXPECT_EQ(GetAnalyticsClockMilliseconds(), 1700000002500u);
+
+    SetAnalyticsWallClock(nullptr);
+    SetEngineClockSource(previous);
+}
+} // namespace AnalyticsClockTests
