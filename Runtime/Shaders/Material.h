@@ -132,6 +132,9 @@ public:
 
     // --- keywords and tags ---
     const core::string& GetShaderKeywords() const { return m_ShaderKeywords; }
+    // "m_LightmapFlags": how the material takes part in global illumination (bit values of the GI side).
+    uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
+    void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
     void SetShaderKeywords(const char* keywords);
     void EnableKeyword(const char* name);
     void DisableKeyword(const char* name);
