@@ -1,12 +1,9 @@
 #pragma once
 // The change hashes of realtime GI: what the runtime manager would send to the lighting kit (the
-// environment, a material, a light, a light record), folded into 128-bit SpookyHash values that it
-// compares with the ones it sent last. They live only in memory and are compared only with each
-// other, never stored or sent, so only their equality matters.
-//
-// Chaining a value into a hash means hashing the value's bytes with the hash's two words as the
-// seeds; a fresh hash starts from 0 and 0. Numbers go in as their 4-byte form, colours as four floats.
-//
+// environment, a material, a light, a light record) folded into 128-bit SpookyHash values compared
+// with the ones it sent last. Only in memory, never stored or sent: only their equality matters.
+// Chaining a value hashes its bytes with the hash's two words as the seeds; a fresh hash starts from
+// 0 and 0; numbers go in as their 4-byte form, colours as four floats.
 // Threads: main thread (they read scene objects).
 #include "Runtime/Utilities/Hash128.h"
 

@@ -109,11 +109,11 @@ void InitCoreScriptingClasses()
     table->excludeFromPresetAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExcludeFromPresetAttribute"); // pending
     table->executeAlways = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExecuteAlways");
     table->executeInEditMode = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExecuteInEditMode");
-    table->lightDataGI = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "LightDataGI"); // pending
-    table->lightmappingRequestLights = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "RequestLights"); // pending: required once it exists
-    table->lightmappingResetDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "ResetDelegate"); // pending: required once it exists
-    table->lightmappingSetDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "SetDelegate"); // pending: required once it exists
-    table->lightmappingGetDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "GetDelegate"); // pending: required once it exists
+    table->lightDataGI = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "LightDataGI");
+    table->lightmappingRequestLights = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "RequestLights");
+    table->lightmappingResetDelegate = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "ResetDelegate");
+    table->lightmappingSetDelegate = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "SetDelegate");
+    table->lightmappingGetDelegate = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "GetDelegate");
     table->playerLoopSystemInternal = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.LowLevel", "PlayerLoopSystemInternal"); // pending: required once it exists
     table->cameraPlayable = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "CameraPlayable");
     table->materialEffectPlayable = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "MaterialEffectPlayable");
