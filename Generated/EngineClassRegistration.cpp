@@ -96,6 +96,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ResourceManager.h"
 #include "Runtime/Settings/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -205,7 +206,7 @@ void RegisterEngineClasses()
     Physics2DSettings::RegisterClass("Physics2D");
     LightProbes::RegisterClass("Core");
     AnimatorController::RegisterClass("Animation");
-    // CGProgram (Core): not in this build
+    CGProgram::RegisterClass("Core");
     LightmapSettings::RegisterClass("Core");
     Avatar::RegisterClass("Animation");
     LODGroup::RegisterClass("Core");
@@ -314,7 +315,7 @@ const EngineClassListEntry kEntries[] = {
     {"Physics2DSettings", 19, "", "GlobalGameManager", false, "Physics2D", true},
     {"LightProbes", 258, "", "NamedObject", false, "Core", true},
     {"AnimatorController", 91, "", "RuntimeAnimatorController", false, "Animation", true},
-    {"CGProgram", 109, "", "TextAsset", false, "Core", false},
+    {"CGProgram", 109, "", "TextAsset", false, "Core", true},
     {"LightmapSettings", 157, "", "LevelGameManager", false, "Core", true},
     {"Avatar", 90, "", "NamedObject", false, "Animation", true},
     {"LODGroup", 205, "", "Component", false, "Core", true},

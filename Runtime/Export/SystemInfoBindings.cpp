@@ -3,7 +3,7 @@
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/PlatformServices/DeviceInfo.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/ScriptingGraphicsCaps.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
 
@@ -11,13 +11,6 @@ namespace SystemInfoBindingsCpp
 {
 constexpr int32_t kOperatingSystemFamilyOther = 0;
 constexpr int32_t kDeviceTypeHandheld = 1;
-
-// A format the device lacks may still count through its fallback chain, unless it is a float or
-// compressed format, whose fallbacks lose range or need decoding.
-int32_t FallbackModeFor(int32_t graphicsFormat)
-{
-    return IsHDRFormat(graphicsFormat) || IsCompressedFormat(graphicsFormat) ? kFormatNoFallback : kFormatAllowFallback;
-}
 
 // Null when the platform gives no text.
 ScriptingStringPtr StringOrNull(const char* text)
@@ -58,19 +51,17 @@ int32_t GetDeviceType()
 }
 } // namespace SystemInfoBindings
 
-// The graphics capabilities of the device the player runs on (GraphicsCaps, filled when graphics
-// start). Formats and usages arrive as plain integers from script code: values outside the tables
-// answer "not supported" or format 0, never read past them.
+// The graphics capabilities of the device the player runs on, answered by ScriptingGraphicsCaps.
 namespace SystemInfoBindings
 {
 int32_t GetGraphicsDeviceType()
 {
-    return GetGraphicsCaps().m_RendererType;
+    return ScriptingGraphicsCaps::GetGraphicsDeviceType();
 }
 
 int32_t GetGraphicsShaderLevel()
 {
-    return ::GetGraphicsShaderLevel(GetGraphicsCaps().m_ShaderCaps);
+    return ScriptingGraphicsCaps::GetGraphicsShaderLevel();
 }
 
 // Motion vectors need the render loop's motion-vector shader and a renderable two-channel half format.
@@ -81,41 +72,36 @@ bool SupportsMotionVectors()
 
 bool SupportsComputeShaders()
 {
-    return GetGraphicsCaps().m_HasComputeShaders;
+    return ScriptingGraphicsCaps::SupportsComputeShaders();
 }
 
 int32_t SupportedRenderTargetCount()
 {
-    return GetGraphicsCaps().m_SupportedRenderTargetCount;
+    return ScriptingGraphicsCaps::SupportedRenderTargetCount();
 }
 
 bool HasRenderTextureNative(int32_t format)
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const int32_t graphicsFormat = caps.GetRenderTextureGraphicsFormat(format, false);
-    return caps.IsFormatSupported(graphicsFormat, kFormatUsageRender,
-                                  SystemInfoBindingsCpp::FallbackModeFor(graphicsFormat));
+    return ScriptingGraphicsCaps::HasRenderTexture(format);
 }
 
 bool SupportsTextureFormatNative(int32_t format)
 {
-    const int32_t graphicsFormat = GetGraphicsFormatOfTextureFormat(format, false);
-    return GetGraphicsCaps().IsFormatSupported(graphicsFormat, kFormatUsageSample,
-                                               SystemInfoBindingsCpp::FallbackModeFor(graphicsFormat));
+    return ScriptingGraphicsCaps::SupportsTextureFormat(format);
 }
 
 bool IsFormatSupported(int32_t format, int32_t usage)
 {
-    return GetGraphicsCaps().IsFormatUsable(format, usage);
+    return ScriptingGraphicsCaps::IsFormatSupported(format, usage);
 }
 
 int32_t GetCompatibleFormat(int32_t format, int32_t usage)
 {
-    return GetGraphicsCaps().GetCompatibleFormat(format, usage);
+    return ScriptingGraphicsCaps::GetCompatibleFormat(format, usage);
 }
 
 int32_t GetGraphicsFormat(int32_t defaultFormat)
 {
-    return GetGraphicsCaps().GetDefaultFormat(defaultFormat);
+    return ScriptingGraphicsCaps::GetGraphicsFormat(defaultFormat);
 }
 } // namespace SystemInfoBindings

@@ -1,0 +1,3 @@
+#include "Runtime/Shaders/CGProgram.h"
+
+QUARN_IMPLEMENT_OBJECT(CGProgram, 109, "", TypeFlags::Sealed)
