@@ -17,6 +17,7 @@
 #include "Modules/QuarnConnect/QuarnConnectModule.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
 #include "Modules/TLS/TLSModule.h"
+#include "Modules/Terrain/TerrainModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/UI/UIModule.h"
 
@@ -153,6 +154,7 @@ void RegisterModules()
     RegisterModule_InputLegacy();
     RegisterModule_IMGUI();
     RegisterModule_ImageConversion();
+    RegisterModule_Terrain();
     RegisterModule_QuarnWebRequest();
     RegisterModule_QuarnWebRequestAssetBundle();
     RegisterModule_GameCenter();

@@ -47,9 +47,15 @@ public:
     uint32_t layers = 1u;
 };
 
+// Only the sources: the gather reads nothing else.
 class TestWindManager final : public IWindManager
 {
 public:
+    Vector4f ComputeWindForce(const WindBounds&) const override { return Vector4f(0.0f, 0.0f, 0.0f, 0.0f); }
+    Vector3f ComputeWindVector(const WindBounds&, int32_t) const override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    ZoneList& GetWindZoneList() override { return zones; }
+    ZoneNode* GetWindZoneNode(GameObject&) override { return nullptr; }
+    ZoneList zones;
     size_t GetSourceCount() const override { return sources.size(); }
     WindSource* GetSource(size_t index) const override { return sources[index]; }
     std::vector<WindSource*> sources;
