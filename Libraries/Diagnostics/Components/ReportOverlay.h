@@ -53,7 +53,7 @@ public:
     SCRIPT_HIDDEN void DrawPanel();
     SCRIPT_HIDDEN void DrawLogView();
     SCRIPT_HIDDEN void DrawReportPanel();
-    // Heights and places of the shown list's entries not measured yet, below the measured ones.
+    // Heights and places of the shown list's new entries, below the measured ones.
     void MeasureNewEntries();
     void DrawLogLines();
     // The engine's scroll view, which one finger (the first to touch down inside it) drags vertically, by

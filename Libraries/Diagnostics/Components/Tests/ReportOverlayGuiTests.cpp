@@ -3,12 +3,12 @@
 // land where the stretched controls are), the log view measuring entries logged while it is open, touch
 // scrolling in reference units with the engine's clamping, and the Send button's state after a send.
 #include "Libraries/Diagnostics/Components/ReportOverlay.h"
+#include "Libraries/Diagnostics/Components/Tests/OverlayDocuments.h"
+#include "Libraries/Diagnostics/DebugGui/Tests/PaddedSkin.h"
 #include "Libraries/Diagnostics/Report/Tests/ReportServer.h"
-#include "Libraries/StandardScripts/Utilities/LogMessageHook.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Tests/GUIPassRunner.h"
-#include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -23,11 +23,10 @@
 #include "ScriptAPI/Core/PlayerPrefs.h"
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/IMGUI/GUISkin.h"
-#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,15 +75,8 @@ protected:
         m_Time->AwakeFromLoad(AwakeFromLoadMode::Default);
         ResetInputState();
         SetLegacyTouchEnabled(true);
-        Ostrevan::LogMessageHook::ResetForTests();
-        LogFiles::ResetForTests();
-        m_Folder = TestFolders::MakeFolderIn(TestFolders::TemporaryFolder(), "report-overlay-gui");
-        ASSERT_FALSE(m_Folder.empty());
-        m_Documents = m_Folder + "/Documents";
-        ApplicationFolderPaths paths;
-        paths.documentsPath = m_Documents.c_str();
-        SetApplicationFolders(paths);
-        QuarnEngine::PlayerPrefs::DeleteKey(Text(ReportOverlay::kUserTextKey));
+        m_Documents.emplace("report-overlay-gui");
+        ASSERT_FALSE(m_Documents->Folder().empty());
         ResetGUI();
         UseSkin();
     }
@@ -94,11 +86,7 @@ protected:
         Stop();
         ResetGUI();
         QuarnEngine::GUISkin::ResetStatics();
-        QuarnEngine::PlayerPrefs::DeleteKey(Text(ReportOverlay::kUserTextKey));
-        ResetApplicationFolders();
-        Ostrevan::LogMessageHook::ResetForTests();
-        LogFiles::ResetForTests();
-        std::filesystem::remove_all(m_Folder);
+        m_Documents.reset();
         ResetInputState();
         SetLegacyTouchEnabled(false);
         SetManagerInContext(kTimeManagerSlot, nullptr);
@@ -115,27 +103,11 @@ protected:
         SetCurrentResolution(width, height);
     }
 
-    // Plain padded styles in the skin's slots (no font: text measures as its padding).
     void UseSkin()
     {
-        const auto padded = []
-        {
-            const Ref<QuarnEngine::GUIStyle> style = New<QuarnEngine::GUIStyle>();
-            style->get_padding()->set_top(4);
-            style->get_padding()->set_bottom(6);
-            return style;
-        };
-        const Ref<QuarnEngine::ScriptableObject> made =
-            QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<QuarnEngine::GUISkin>());
-        ASSERT_FALSE(made.IsNull());
-        Keep(static_cast<::Object*>(made->GetCachedPtr()));
-        const Ref<QuarnEngine::GUISkin> skin = ScriptRuntime::Cast<QuarnEngine::GUISkin>(made);
-        skin->set_box(padded());
-        skin->set_button(padded());
-        skin->set_toggle(padded());
-        skin->set_label(padded());
-        skin->set_textField(padded());
-        QuarnEngine::GUISkin::ApplySkin(skin);
+        const Ref<QuarnEngine::GUISkin> skin = DiagnosticsTestSupport::ApplyPaddedSkin();
+        ASSERT_FALSE(skin.IsNull());
+        Keep(static_cast<::Object*>(skin->GetCachedPtr()));
     }
 
     static void ResetGUI()
@@ -227,8 +199,7 @@ protected:
         return lines;
     }
 
-    std::string m_Folder;
-    std::string m_Documents;
+    std::optional<ReportOverlayTests::OverlayDocuments> m_Documents;
     Ref<QuarnEngine::GameObject> m_Object;
     Ref<ReportOverlay> m_Overlay;
     TimeManager* m_Time = nullptr;

@@ -7,6 +7,7 @@
 #include "Libraries/Diagnostics/Console/Tests/DebugConsoleTestScripts.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
+#include "Libraries/Diagnostics/DebugGui/Tests/PaddedSkin.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/SharedStylesReset.h"
 #include "Libraries/StandardScripts/Utilities/LogMessageHook.h"
 #include "Modules/IMGUI/GUIManager.h"
@@ -107,31 +108,12 @@ public:
         (void)s_Registered;
     }
 
-    // The current skin: plain styles in the slots the console copies (the player's built-in skin is
-    // a resource these tests do not load). Without a font, text measures as its padding alone, so the
-    // padding gives every row and line a size.
+    // The current skin: plain padded styles in the slots the console copies.
     void UseSkin()
     {
-        const auto padded = []
-        {
-            const Ref<QuarnEngine::GUIStyle> style = New<QuarnEngine::GUIStyle>();
-            style->get_padding()->set_left(2);
-            style->get_padding()->set_right(3);
-            style->get_padding()->set_top(4);
-            style->get_padding()->set_bottom(6);
-            return style;
-        };
-        const Ref<QuarnEngine::ScriptableObject> made =
-            QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<QuarnEngine::GUISkin>());
-        ASSERT_FALSE(made.IsNull());
-        Keep(static_cast<::Object*>(made->GetCachedPtr()));
-        const Ref<QuarnEngine::GUISkin> skin = ScriptRuntime::Cast<QuarnEngine::GUISkin>(made);
-        skin->set_box(padded());
-        skin->set_button(padded());
-        skin->set_toggle(padded());
-        skin->set_label(padded());
-        skin->set_textField(padded());
-        QuarnEngine::GUISkin::ApplySkin(skin);
+        const Ref<QuarnEngine::GUISkin> skin = DiagnosticsTestSupport::ApplyPaddedSkin();
+        ASSERT_FALSE(skin.IsNull());
+        Keep(static_cast<::Object*>(skin->GetCachedPtr()));
     }
 
     void SetUp() override
