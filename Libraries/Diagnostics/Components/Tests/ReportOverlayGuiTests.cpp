@@ -1,7 +1,8 @@
 // The report overlay in real GUI passes: nothing drawn while closed or in another scene, the report panel's
 // controls on the reference screen, the reference screen stretched over screens of other sizes (clicks
 // land where the stretched controls are), the log view measuring entries logged while it is open, touch
-// scrolling in reference units with the engine's clamping, and the Send button's state after a send.
+// scrolling in reference units with the engine's clamping, entries logged while measuring left for a later
+// pass, and the Send button's state after a send.
 #include "Libraries/Diagnostics/Components/ReportOverlay.h"
 #include "Libraries/Diagnostics/Components/Tests/OverlayDocuments.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/PaddedSkin.h"
@@ -9,10 +10,12 @@
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Tests/GUIPassRunner.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/ITextRendering.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/GUIEventManager.h"
@@ -340,6 +343,38 @@ TEST_F(ReportOverlayGuiTest, TheLogViewMeasuresEachEntryOnceAndPlacesEntriesLogg
     EXPECT_FLOAT_EQ(after.back().rect.m_YMin, before.back().rect.m_YMin + before.back().rect.m_Height)
         << "placed below the others";
     EXPECT_GT(firstHeight, 0.0f);
+}
+
+// Text rendering without a font logs on every measure: what a pass logs while measuring is measured on a
+// later pass, never counted as measured with no height.
+TEST_F(ReportOverlayGuiTest, EntriesLoggedWhileMeasuringWaitForTheNextPass)
+{
+    TextRendering::ITextRendering* previous = GetTextRenderingModule();
+    static TextRendering::TextRenderingModule s_TextModule;
+    SetTextRenderingModule(&s_TextModule);
+    Start(true);
+    QuarnEngine::Debug::Log(Text("before the view"));
+    ClickPass(ReportOverlay::kShowLogCaption);
+    const Ref<System::Collections::Generic::List<OstrevanDiagnostics::CapturedLogEntry>> list =
+        m_Overlay->recorder->current;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        const int32_t before = list->Count();
+        const size_t drawn = LogLines(DrawPass()).size();
+        ASSERT_GT(list->Count(), before) << "measuring without a font logs";
+        EXPECT_GE(m_Overlay->currentMeasuredCount, before);
+        EXPECT_LT(m_Overlay->currentMeasuredCount, list->Count()) << "what the last measuring logged waits";
+        EXPECT_EQ(drawn, static_cast<size_t>(m_Overlay->currentMeasuredCount)) << "only measured entries are drawn";
+        float y = 0.0f;
+        for (int32_t i = 0; i < m_Overlay->currentMeasuredCount; ++i)
+        {
+            EXPECT_FLOAT_EQ((*list)[i]->y, y) << i;
+            EXPECT_GT((*list)[i]->height, 0.0f) << i;
+            y += (*list)[i]->height;
+        }
+    }
+    SetTextRenderingModule(previous);
 }
 
 TEST_F(ReportOverlayGuiTest, AFingerBeginningInTheLogViewScrollsItInReferenceUnitsAndTheViewClamps)
