@@ -89,6 +89,7 @@ protected:
         Stop();
         ResetGUI();
         QuarnEngine::GUISkin::ResetStatics();
+        m_Skin = nullptr;
         m_Documents.reset();
         ResetInputState();
         SetLegacyTouchEnabled(false);
@@ -108,9 +109,9 @@ protected:
 
     void UseSkin()
     {
-        const Ref<QuarnEngine::GUISkin> skin = DiagnosticsTestSupport::ApplyPaddedSkin();
-        ASSERT_FALSE(skin.IsNull());
-        Keep(static_cast<::Object*>(skin->GetCachedPtr()));
+        m_Skin = DiagnosticsTestSupport::ApplyPaddedSkin();
+        ASSERT_FALSE(m_Skin.IsNull());
+        Keep(static_cast<::Object*>(m_Skin->GetCachedPtr()));
     }
 
     static void ResetGUI()
@@ -205,6 +206,7 @@ protected:
     std::optional<ReportOverlayTests::OverlayDocuments> m_Documents;
     Ref<QuarnEngine::GameObject> m_Object;
     Ref<ReportOverlay> m_Overlay;
+    Ref<QuarnEngine::GUISkin> m_Skin;
     TimeManager* m_Time = nullptr;
     bool m_MadeScreen = false;
 };
@@ -343,6 +345,69 @@ TEST_F(ReportOverlayGuiTest, TheLogViewMeasuresEachEntryOnceAndPlacesEntriesLogg
     EXPECT_FLOAT_EQ(after.back().rect.m_YMin, before.back().rect.m_YMin + before.back().rect.m_Height)
         << "placed below the others";
     EXPECT_GT(firstHeight, 0.0f);
+}
+
+// The buttons, field and toggle use copies of the skin's styles with the overlay's font size, so the
+// skin the rest of the game draws with keeps its own.
+TEST_F(ReportOverlayGuiTest, ControlsUseCopiesOfTheSkinsStylesWithTheOverlaysFontSize)
+{
+    Start(true);
+    m_Overlay->fontSize = 17;
+    const Ref<QuarnEngine::GUISkin> skin = m_Skin;
+    const int32_t skinSize = skin->get_button()->get_fontSize();
+    const std::vector<GUIDrawCall> calls = DrawPass();
+    const GUIDrawCall* close = Find(calls, GUICallKind::Button, ReportOverlay::kCloseCaption);
+    const GUIDrawCall* field = Find(calls, GUICallKind::TextInput, "");
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(close->style == m_Overlay->buttonStyle);
+    EXPECT_FALSE(close->style == skin->get_button()) << "a copy";
+    EXPECT_EQ(close->style->get_fontSize(), 17);
+    EXPECT_EQ(field->style->get_fontSize(), 17);
+    EXPECT_EQ(m_Overlay->toggleStyle->get_fontSize(), 17);
+    EXPECT_EQ(skin->get_button()->get_fontSize(), skinSize);
+    m_Overlay->fontSize = 9;
+    DrawPass();
+    EXPECT_EQ(m_Overlay->buttonStyle->get_fontSize(), 9) << "set on every pass";
+}
+
+// The second start of the game: the log view's toggle switches to the previous run's lines, which the
+// next update reads from the file the first start left; the text sent then is in the field again.
+TEST_F(ReportOverlayGuiTest, TheToggleShowsThePreviousRunsLogAndTheSentTextIsThereAfterARestart)
+{
+    Start(true);
+    QuarnEngine::Debug::Log(Text("from the first run"));
+    m_Overlay->userText = Text("tester 5");
+    m_Overlay->OnSendPressed(); // the closed port: only the text's saving matters here
+    Start(true);
+    const GUIDrawCall* field = Find(DrawPass(), GUICallKind::TextInput, "tester 5");
+    EXPECT_NE(field, nullptr) << "the saved text in the field";
+    m_Overlay->previousToggleArea = Rect{0.0f, 0.9f, 0.2f, 0.1f};
+    QuarnEngine::Debug::Log(Text("from the second run"));
+    ClickPass(ReportOverlay::kShowLogCaption);
+    const std::vector<GUIDrawCall> current = DrawPass();
+    const GUIDrawCall* toggle = Find(current, GUICallKind::Checkbox, ReportOverlay::kCurrentRunCaption);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->rect == (Rect{0.0f, 432.0f, 160.0f, 48.0f}));
+    const auto texts = [&](const std::vector<GUIDrawCall>& calls)
+    {
+        std::string joined;
+        for (const GUIDrawCall& line : LogLines(calls))
+            joined += line.text + "\n";
+        return joined;
+    };
+    EXPECT_NE(texts(current).find("from the second run"), std::string::npos);
+    EXPECT_EQ(texts(current).find("from the first run"), std::string::npos);
+
+    ClickPass(ReportOverlay::kCurrentRunCaption);
+    ASSERT_TRUE(m_Overlay->showPrevious);
+    m_Overlay->Update(); // reads the previous run's file
+    const std::vector<GUIDrawCall> previous = DrawPass();
+    EXPECT_NE(Find(previous, GUICallKind::Checkbox, ReportOverlay::kPreviousRunCaption), nullptr);
+    EXPECT_NE(texts(previous).find("from the first run"), std::string::npos) << texts(previous);
+    EXPECT_EQ(texts(previous).find("from the second run"), std::string::npos);
+    EXPECT_EQ(m_Overlay->previousMeasuredCount, m_Overlay->recorder->previous->Count());
+    EXPECT_EQ(m_Overlay->scroll.y, 0.0f);
 }
 
 // Text rendering without a font logs on every measure: what a pass logs while measuring is measured on a
