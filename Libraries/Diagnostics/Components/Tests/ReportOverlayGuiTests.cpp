@@ -5,22 +5,19 @@
 // pass, and the Send button's state after a send.
 #include "Libraries/Diagnostics/Components/ReportOverlay.h"
 #include "Libraries/Diagnostics/Components/Tests/OverlayDocuments.h"
+#include "Libraries/Diagnostics/DebugGui/Tests/GuiTestScreen.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/PaddedSkin.h"
 #include "Libraries/Diagnostics/Report/Tests/ReportServer.h"
 #include "Modules/IMGUI/GUIState.h"
-#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Tests/GUIPassRunner.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ITextRendering.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/PlayerPrefs.h"
@@ -44,8 +41,6 @@ using ScriptRuntime::New;
 using ScriptRuntime::Ref;
 namespace GUIRecording = QuarnEngine::GUIRecording;
 
-constexpr int32_t kLandscapeLeft = 3;
-
 Ref<System::String> Text(const std::string& text)
 {
     return System::String::FromUtf8(text);
@@ -63,15 +58,7 @@ protected:
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
-        if (!IsModuleLoaded_IMGUI())
-        {
-            RegisterModule_IMGUI();
-            InitializeModules();
-        }
-        m_MadeScreen = GetScreenManagerPtr() == nullptr;
-        if (m_MadeScreen)
-            CreateScreenManager();
-        UseScreen(800, 480);
+        m_Screen.emplace(800, 480);
         m_Time = Object::Produce<TimeManager>();
         m_Time->Reset();
         SetManagerInContext(kTimeManagerSlot, m_Time);
@@ -95,17 +82,11 @@ protected:
         SetLegacyTouchEnabled(false);
         SetManagerInContext(kTimeManagerSlot, nullptr);
         DestroySingleObject(m_Time);
-        if (m_MadeScreen)
-            DestroyScreenManager();
-        ResetScreenState();
+        m_Screen.reset();
         ScriptAPIFixture::TearDown();
     }
 
-    static void UseScreen(int32_t width, int32_t height)
-    {
-        ReportResizeView(width, height, kLandscapeLeft);
-        SetCurrentResolution(width, height);
-    }
+    static void UseScreen(int32_t width, int32_t height) { DiagnosticsTestSupport::GuiTestScreen::Resize(width, height); }
 
     void UseSkin()
     {
@@ -208,7 +189,7 @@ protected:
     Ref<ReportOverlay> m_Overlay;
     Ref<QuarnEngine::GUISkin> m_Skin;
     TimeManager* m_Time = nullptr;
-    bool m_MadeScreen = false;
+    std::optional<DiagnosticsTestSupport::GuiTestScreen> m_Screen;
 };
 
 TEST_F(ReportOverlayGuiTest, ClosedOrInAnotherSceneItDrawsNothingOpenItDrawsTheReportPanel)

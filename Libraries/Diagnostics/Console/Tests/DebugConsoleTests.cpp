@@ -7,6 +7,7 @@
 #include "Libraries/Diagnostics/Console/Tests/DebugConsoleTestScripts.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
+#include "Libraries/Diagnostics/DebugGui/Tests/GuiTestScreen.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/PaddedSkin.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/SharedStylesReset.h"
 #include "Libraries/StandardScripts/Utilities/LogMessageHook.h"
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -91,7 +93,6 @@ struct TouchTable
 // A landscape screen of this size.
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
-constexpr int32_t kLandscapeLeft = 3;
 
 class DebugConsoleTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
@@ -119,16 +120,7 @@ public:
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
-        if (!IsModuleLoaded_IMGUI())
-        {
-            RegisterModule_IMGUI();
-            InitializeModules();
-        }
-        m_MadeScreen = GetScreenManagerPtr() == nullptr;
-        if (m_MadeScreen)
-            CreateScreenManager();
-        ReportResizeView(kScreenWidth, kScreenHeight, kLandscapeLeft);
-        SetCurrentResolution(kScreenWidth, kScreenHeight);
+        m_Screen.emplace(kScreenWidth, kScreenHeight);
         m_Tags = Object::Produce<TagManager>();
         m_Tags->Reset();
         SetManagerInContext(kTagManagerSlot, m_Tags);
@@ -169,9 +161,7 @@ public:
         DestroySingleObject(m_Time);
         SetManagerInContext(kTagManagerSlot, nullptr);
         DestroySingleObject(m_Tags);
-        if (m_MadeScreen)
-            DestroyScreenManager();
-        ResetScreenState();
+        m_Screen.reset();
         ScriptAPIFixture::TearDown();
     }
 
@@ -264,7 +254,7 @@ public:
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Delayed = nullptr;
     ::QualitySettings* m_Quality = nullptr;
-    bool m_MadeScreen = false;
+    std::optional<DiagnosticsTestSupport::GuiTestScreen> m_Screen;
 };
 } // namespace DebugConsoleTestsCpp
 
