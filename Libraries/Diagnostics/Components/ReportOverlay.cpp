@@ -28,6 +28,10 @@ void ReportOverlay::Ctor()
     status = String::FromUtf8(kIdleStatus);
     targetTolerance = System::Array<QuarnEngine::Vector2>::New(2);
     sender = New<ReportSender>();
+    logStyle = New<QuarnEngine::GUIStyle>();
+    measuringContent = New<QuarnEngine::GUIContent>();
+    screenWidth = static_cast<float>(QuarnEngine::Screen::get_width());
+    screenHeight = static_cast<float>(QuarnEngine::Screen::get_height());
 }
 
 void ReportOverlay::Awake()

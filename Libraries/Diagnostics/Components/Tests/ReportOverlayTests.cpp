@@ -2,17 +2,15 @@
 // status after a send the server accepted and after one that failed, a send without the panel, and the
 // toggle that forces the overlay on.
 #include "Libraries/Diagnostics/Components/ReportOverlay.h"
+#include "Libraries/Diagnostics/Components/Tests/OverlayDocuments.h"
 #include "Libraries/Diagnostics/Report/Tests/ReportServer.h"
-#include "Libraries/StandardScripts/Utilities/LogMessageHook.h"
-#include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/PlayerPrefs.h"
-#include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace ReportOverlayTests
@@ -31,24 +29,13 @@ protected:
     void SetUp() override
     {
         ScriptAPIFixtures::ScriptAPIFixture::SetUp();
-        Ostrevan::LogMessageHook::ResetForTests();
-        LogFiles::ResetForTests();
-        m_Folder = TestFolders::MakeFolderIn(TestFolders::TemporaryFolder(), "report-overlay");
-        ASSERT_FALSE(m_Folder.empty());
-        m_Documents = m_Folder + "/Documents";
-        ApplicationFolderPaths paths;
-        paths.documentsPath = m_Documents.c_str();
-        SetApplicationFolders(paths);
-        QuarnEngine::PlayerPrefs::DeleteKey(Text(ReportOverlay::kUserTextKey));
+        m_Documents.emplace("report-overlay");
+        ASSERT_FALSE(m_Documents->Folder().empty());
     }
     void TearDown() override
     {
         Stop();
-        QuarnEngine::PlayerPrefs::DeleteKey(Text(ReportOverlay::kUserTextKey));
-        ResetApplicationFolders();
-        Ostrevan::LogMessageHook::ResetForTests();
-        LogFiles::ResetForTests();
-        std::filesystem::remove_all(m_Folder);
+        m_Documents.reset();
         ScriptAPIFixtures::ScriptAPIFixture::TearDown();
     }
     static Ref<System::String> Text(const std::string& text) { return System::String::FromUtf8(text); }
@@ -71,8 +58,7 @@ protected:
         m_Object = nullptr;
     }
 
-    std::string m_Folder;
-    std::string m_Documents;
+    std::optional<OverlayDocuments> m_Documents;
     Ref<QuarnEngine::GameObject> m_Object;
 };
 

@@ -7,6 +7,8 @@
 #include "Libraries/Diagnostics/Console/Tests/DebugConsoleTestScripts.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
+#include "Libraries/Diagnostics/DebugGui/Tests/GuiTestScreen.h"
+#include "Libraries/Diagnostics/DebugGui/Tests/PaddedSkin.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/SharedStylesReset.h"
 #include "Libraries/StandardScripts/Utilities/LogMessageHook.h"
 #include "Modules/IMGUI/GUIManager.h"
@@ -40,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -90,7 +93,6 @@ struct TouchTable
 // A landscape screen of this size.
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
-constexpr int32_t kLandscapeLeft = 3;
 
 class DebugConsoleTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
@@ -107,46 +109,18 @@ public:
         (void)s_Registered;
     }
 
-    // The current skin: plain styles in the slots the console copies (the player's built-in skin is
-    // a resource these tests do not load). Without a font, text measures as its padding alone, so the
-    // padding gives every row and line a size.
+    // The current skin: plain padded styles in the slots the console copies.
     void UseSkin()
     {
-        const auto padded = []
-        {
-            const Ref<QuarnEngine::GUIStyle> style = New<QuarnEngine::GUIStyle>();
-            style->get_padding()->set_left(2);
-            style->get_padding()->set_right(3);
-            style->get_padding()->set_top(4);
-            style->get_padding()->set_bottom(6);
-            return style;
-        };
-        const Ref<QuarnEngine::ScriptableObject> made =
-            QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<QuarnEngine::GUISkin>());
-        ASSERT_FALSE(made.IsNull());
-        Keep(static_cast<::Object*>(made->GetCachedPtr()));
-        const Ref<QuarnEngine::GUISkin> skin = ScriptRuntime::Cast<QuarnEngine::GUISkin>(made);
-        skin->set_box(padded());
-        skin->set_button(padded());
-        skin->set_toggle(padded());
-        skin->set_label(padded());
-        skin->set_textField(padded());
-        QuarnEngine::GUISkin::ApplySkin(skin);
+        const Ref<QuarnEngine::GUISkin> skin = DiagnosticsTestSupport::ApplyPaddedSkin();
+        ASSERT_FALSE(skin.IsNull());
+        Keep(static_cast<::Object*>(skin->GetCachedPtr()));
     }
 
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
-        if (!IsModuleLoaded_IMGUI())
-        {
-            RegisterModule_IMGUI();
-            InitializeModules();
-        }
-        m_MadeScreen = GetScreenManagerPtr() == nullptr;
-        if (m_MadeScreen)
-            CreateScreenManager();
-        ReportResizeView(kScreenWidth, kScreenHeight, kLandscapeLeft);
-        SetCurrentResolution(kScreenWidth, kScreenHeight);
+        m_Screen.emplace(kScreenWidth, kScreenHeight);
         m_Tags = Object::Produce<TagManager>();
         m_Tags->Reset();
         SetManagerInContext(kTagManagerSlot, m_Tags);
@@ -187,9 +161,7 @@ public:
         DestroySingleObject(m_Time);
         SetManagerInContext(kTagManagerSlot, nullptr);
         DestroySingleObject(m_Tags);
-        if (m_MadeScreen)
-            DestroyScreenManager();
-        ResetScreenState();
+        m_Screen.reset();
         ScriptAPIFixture::TearDown();
     }
 
@@ -282,7 +254,7 @@ public:
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Delayed = nullptr;
     ::QualitySettings* m_Quality = nullptr;
-    bool m_MadeScreen = false;
+    std::optional<DiagnosticsTestSupport::GuiTestScreen> m_Screen;
 };
 } // namespace DebugConsoleTestsCpp
 
