@@ -1,5 +1,6 @@
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 
+#include "Modules/QuarnAnalytics/Generated/QuarnAnalyticsScriptingClasses.h"
 #include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -134,11 +135,13 @@ void AnalyticsSessionService::SetState(AnalyticsSessionState state, AnalyticsSes
         return;
     const uint64_t now = NowMilliseconds();
     m_State = state;
+    bool newSession = false;
     if (state == State::Started || state == State::Resumed)
     {
         const uint64_t pause = now - m_PauseTimeMs;
         m_ResumeTimeMs = now;
-        if (pause > kSessionTimeoutMs || state == State::Started || m_SessionId == 0)
+        newSession = pause > kSessionTimeoutMs || state == State::Started || m_SessionId == 0;
+        if (newSession)
         {
             m_ElapsedMs = 0;
             m_SessionId = GenerateSessionId();
@@ -157,6 +160,10 @@ void AnalyticsSessionService::SetState(AnalyticsSessionState state, AnalyticsSes
     }
     GetAnalyticsSessionStateCallbacks().Invoke(static_cast<int32_t>(m_State), m_SessionId, m_ElapsedMs,
                                                m_SessionCount, static_cast<int32_t>(reason));
+    // Script code hears of it too; without the analytics script image nothing is called.
+    Scripting::QuarnEngine::Analytics::AnalyticsSessionInfoProxy::CallSessionStateChanged(
+        static_cast<int32_t>(m_State), static_cast<int64_t>(m_SessionId), static_cast<int64_t>(m_ElapsedMs),
+        newSession);
 }
 
 uint64_t AnalyticsSessionService::GetElapsedMilliseconds() const
