@@ -21,7 +21,6 @@ constexpr int32_t kSessionPaused = 2;
 constexpr int32_t kSessionStopped = 0;
 constexpr int32_t kReasonExitPlayMode = 3;
 constexpr int32_t kPlatformId = 8;
-constexpr int32_t kFlagAcceptWhileStopped = kEventFlagAcceptWhileStopped;
 
 uint64_t EngineMilliseconds()
 {
@@ -301,7 +300,7 @@ int32_t BaseQuarnAnalytics::QueueOrPost(DispatchEventData* record, int32_t sendF
         return 0;
     }
     const bool canQueue =
-        m_DispatcherService.IsInitialized() || (record->m_Flags & BaseQuarnAnalyticsCpp::kFlagAcceptWhileStopped) != 0;
+        m_DispatcherService.IsInitialized() || (record->m_Flags & kEventFlagAcceptWhileStopped) != 0;
     if (canQueue && ((sendFlags & kSendNow) != 0 || GetState() == AnalyticsServiceState::Running))
     {
         const int32_t queued = m_DispatcherService.QueueEvent(record);

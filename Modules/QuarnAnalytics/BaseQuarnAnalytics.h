@@ -114,7 +114,6 @@ protected:
     bool m_HeartbeatEnabled = false;
     bool m_NewSession = false;
     bool m_InitializeOnStartup = false;
-    bool m_ValuesInFile = false;
     bool m_ConfigApplied = false;
     bool m_ConfigRequestBuilt = false;
     bool m_EnabledByConfig = true;

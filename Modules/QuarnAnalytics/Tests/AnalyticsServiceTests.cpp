@@ -324,6 +324,8 @@ TEST_F(AnalyticsServiceTest, NamesAndRegistrationsAreCheckedBeforeAnythingIsKept
     EXPECT_EQ(service.GetEventLimits().GetRegisteredLimits().count("analytics.unknown.v1"), 0u);
     EXPECT_EQ(service.GetEventLimits().GetEventCounters().count("analytics.unknown.v1"), 0u);
 
+    EXPECT_EQ(service.GetEventLimits().RegisterEventLimits("analytics.own.v1", 10, 5, "quarnx.game", "text"),
+              AnalyticsLimitResult::InvalidData);
     EXPECT_FALSE(service.RegisterEvent("own", 10, 5, "quarnx.game", 1, "", "text"));
     EXPECT_TRUE(service.GetEventLimits().GetRegisteredEvents().empty());
     EXPECT_TRUE(service.RegisterEvent("own", 10, 5, "quarn.game", 1, "", "text"));
@@ -368,6 +370,9 @@ TEST_F(AnalyticsServiceTest, TheModulesServiceRunsFromItsUpdateStep)
     params.TransferString(core::string("value"), "key");
     EXPECT_EQ(GetIAnalytics()->SendEventWithParamsDefault("moduleEvent", params), 1);
     EXPECT_NE(LastJson(service->GetDispatcherService(), "analytics.moduleEvent.v1").find("\"key\":\"value\""),
+              std::string::npos);
+    GetIAnalytics()->SendApiUsage("Probe.Api");
+    EXPECT_NE(LastJson(service->GetDispatcherService(), "analytics.apiUsage.v1").find("\"api_name\":\"Probe.Api\""),
               std::string::npos);
     DestroyAnalyticsService();
     EXPECT_EQ(GetAnalyticsCoreStats(), nullptr);
