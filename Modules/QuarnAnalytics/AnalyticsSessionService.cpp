@@ -72,6 +72,7 @@ void AnalyticsSessionService::Attach()
     callbacks.playerPauseChanged.Register(&OnPauseChanged, this);
     callbacks.playerQuitting.Register(&OnQuitting, this);
     callbacks.exitPlayMode.Register(&OnExitPlayMode, this);
+    callbacks.clearSerializationCaches.Register(&OnScriptTypeCachesCleared, this);
     callbacks.didIntegrateLoadedScene.Register(&OnSceneIntegrated, this);
     PlayerPrefs::GetDeleteAllCallbacks().Register(&OnPlayerPrefsDeleteAll);
 }
@@ -85,6 +86,7 @@ void AnalyticsSessionService::Detach()
     callbacks.playerPauseChanged.Unregister(&OnPauseChanged, this);
     callbacks.playerQuitting.Unregister(&OnQuitting, this);
     callbacks.exitPlayMode.Unregister(&OnExitPlayMode, this);
+    callbacks.clearSerializationCaches.Unregister(&OnScriptTypeCachesCleared, this);
     callbacks.didIntegrateLoadedScene.Unregister(&OnSceneIntegrated, this);
     PlayerPrefs::GetDeleteAllCallbacks().Unregister(&OnPlayerPrefsDeleteAll);
 }
@@ -106,6 +108,12 @@ void AnalyticsSessionService::OnExitPlayMode(void* self)
 {
     static_cast<AnalyticsSessionService*>(self)->SetState(AnalyticsSessionState::Stopped,
                                                           AnalyticsSessionReason::ExitPlayMode);
+}
+
+void AnalyticsSessionService::OnScriptTypeCachesCleared(void* self)
+{
+    static_cast<AnalyticsSessionService*>(self)->SetState(AnalyticsSessionState::Stopped,
+                                                          AnalyticsSessionReason::ScriptTypeCachesCleared);
 }
 
 void AnalyticsSessionService::OnSceneIntegrated(void* self, int32_t, AwakeFromLoadQueue&, int32_t loadMode)

@@ -171,6 +171,11 @@ TEST_F(AnalyticsSessionTest, OnlyTheFirstSceneOrAnEditorPlayLoadStartsTheSession
     EXPECT_EQ(service.GetState(), State::Paused);
     callbacks.playerQuitting.Invoke();
     EXPECT_EQ(service.GetState(), State::Stopped);
+    callbacks.didIntegrateLoadedScene.Invoke(7, *queue, 2);
+    ASSERT_EQ(service.GetState(), State::Started);
+    callbacks.clearSerializationCaches.Invoke();
+    EXPECT_EQ(service.GetState(), State::Stopped) << "script types going away end the session";
+    EXPECT_EQ(m_Notices.back().reason, static_cast<int32_t>(Reason::ScriptTypeCachesCleared));
     service.Detach();
     callbacks.didIntegrateLoadedScene.Invoke(7, *queue, 2);
     EXPECT_EQ(service.GetState(), State::Stopped);
