@@ -6,6 +6,7 @@
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
+#include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
@@ -217,6 +218,47 @@ TEST_F(AnalyticsServiceTest, TheSessionsNotificationsDriveTheStates)
     EXPECT_EQ(service.GetState(), State::Stopped) << "quitting shuts down";
     EXPECT_FALSE(dispatcher.IsInitialized());
     EXPECT_FALSE(service.Shutdown()) << "already shut down";
+}
+
+TEST_F(AnalyticsServiceTest, AnotherCloudProjectOnAResumeSetsTheServiceUpAgainUnderIt)
+{
+    SetConnectCloudProjectId("first-project");
+    TestService service;
+    service.AttachConfig();
+    StartSession(service);
+    EXPECT_EQ(service.GetAppId(), core::string("first-project"));
+    SetSession(SessionState::Paused, Reason::ApplicationPaused);
+    SetConnectCloudProjectId("second-project");
+    SetSession(SessionState::Resumed, Reason::ApplicationResumed);
+    EXPECT_EQ(service.GetAppId(), core::string("second-project"));
+    EXPECT_EQ(service.GetDispatcherService().GetAppId(), core::string("second-project"));
+    EXPECT_EQ(service.GetState(), State::Configuring) << "set up afresh, then configured";
+    service.Update();
+    EXPECT_EQ(service.GetState(), State::Running);
+    SetConnectCloudProjectId("");
+}
+
+TEST_F(AnalyticsServiceTest, EnabledServicesAreCountedOnceAndNeverBelowZero)
+{
+    TestService service;
+    ASSERT_EQ(service.GetEnabledServiceCount(), 1) << "deviceStats";
+    struct Step
+    {
+        const char* name;
+        bool on;
+        int32_t count;
+    };
+    const Step steps[] = {{"performance", true, 2}, {"performance", true, 2}, {"absent", false, 2},
+                          {"performance", false, 1}, {"deviceStats", false, 0}, {"deviceStats", false, 0}};
+    for (const Step& step : steps)
+    {
+        service.SetServiceEnabled(step.name, step.on);
+        EXPECT_EQ(service.GetEnabledServiceCount(), step.count) << step.name << " " << step.on;
+    }
+    EXPECT_FALSE(service.IsAnyServiceEnabled());
+    BaseAnalyticsEvent event("unsent", 0);
+    EXPECT_EQ(service.SendEvent(event, "", 1, kSendNow, false), 0) << "no service on: dropped";
+    EXPECT_EQ(service.GetPendingEventCount(), 0u);
 }
 
 TEST_F(AnalyticsServiceTest, TheHeartbeatFollowsTheIntervalListAndSurvivesAPause)
