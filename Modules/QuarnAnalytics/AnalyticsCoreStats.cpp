@@ -5,7 +5,6 @@
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Containers/hash_functions.h"
-#include "Runtime/LogSink/Format.h"
 
 namespace QuarnEngine::Analytics
 {
@@ -78,10 +77,7 @@ void AnalyticsCoreStats::Initialize()
     // This platform layer has no per-vendor device identifier to offer.
     m_CommonHeader.deviceId = m_LimitUserTracking ? "unknown" : "";
     const ConnectProjectIdentity& identity = GetConnectProjectIdentity();
-    const GUID& build = identity.buildGUID;
-    m_CommonHeader.buildGuid = identity.hasBuildSettings ? Format("%08x%08x%08x%08x", build.data[0], build.data[1],
-                                                                  build.data[2], build.data[3])
-                                                         : core::string();
+    m_CommonHeader.buildGuid = identity.hasBuildSettings ? ConnectGuidText(identity.buildGUID) : core::string();
     BaseQuarnAnalytics::Initialize();
 }
 

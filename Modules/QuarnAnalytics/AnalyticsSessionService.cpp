@@ -1,6 +1,7 @@
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 
 #include "Modules/QuarnAnalytics/Generated/QuarnAnalyticsScriptingClasses.h"
+#include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -43,12 +44,6 @@ uint64_t ReadNumber(const char* key, uint64_t absent)
 void WriteNumber(const char* key, uint64_t value)
 {
     PlayerPrefs::SetString(key, Format("%" PRIu64, value).c_str());
-}
-
-// Each word most significant digit first.
-core::string FormatUserId(const GUID& guid)
-{
-    return Format("%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2], guid.data[3]);
 }
 } // namespace AnalyticsSessionServiceCpp
 
@@ -200,7 +195,7 @@ core::string AnalyticsSessionService::GetCloudUserId()
         PlayerPrefs::SetString(kCloudUserIdKey, fromValues.c_str());
         return fromValues;
     }
-    const core::string fresh = FormatUserId(GenerateGUID());
+    const core::string fresh = ConnectGuidText(GenerateGUID());
     PlayerPrefs::SetString(kCloudUserIdKey, fresh.c_str());
     PlayerPrefs::Sync();
     return fresh;

@@ -27,12 +27,6 @@ uint64_t EngineMilliseconds()
     return static_cast<uint64_t>(GetTimeSinceStartup() * 1000.0);
 }
 
-// Each word most significant digit first, lower-case.
-core::string GuidHex(const GUID& guid)
-{
-    return Format("%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2], guid.data[3]);
-}
-
 // UTC minus local time, in ms: negative east of UTC.
 int32_t LocalTimeOffsetMilliseconds()
 {
@@ -146,7 +140,7 @@ bool BaseQuarnAnalytics::SetupFromSettings()
     m_EventUrlFormat1 = !settings->m_EventOldUrl.empty() ? settings->m_EventOldUrl : settings->m_EventUrl;
     m_EventUrl = settings->m_EventUrl;
     m_StoredCloudProjectId = GetConnectCloudProjectId();
-    const core::string localId = GuidHex(GetConnectProjectIdentity().productGUID);
+    const core::string localId = ConnectGuidText(GetConnectProjectIdentity().productGUID);
     m_AppId = !m_StoredCloudProjectId.empty() ? m_StoredCloudProjectId : Format("local.%s", localId.c_str());
     m_CloudProjectId = m_StoredCloudProjectId;
     m_LocalProjectId = localId;

@@ -1,5 +1,7 @@
 #include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 
+#include "Runtime/LogSink/Format.h"
+
 namespace ConnectProjectIdentityCpp
 {
 ConnectProjectIdentity& Identity()
@@ -30,4 +32,9 @@ void ResetConnectProjectIdentity()
 const ConnectProjectIdentity& GetConnectProjectIdentity()
 {
     return ConnectProjectIdentityCpp::Identity();
+}
+
+core::string ConnectGuidText(const GUID& guid)
+{
+    return Format("%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2], guid.data[3]);
 }

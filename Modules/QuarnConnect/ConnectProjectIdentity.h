@@ -18,3 +18,7 @@ void SetConnectBuildFacts(const GUID& buildGUID, bool debugBuild);
 // Forgets both (the settings were unloaded, or a test starts afresh).
 void ResetConnectProjectIdentity();
 const ConnectProjectIdentity& GetConnectProjectIdentity();
+
+// The form the online services send identifiers in: 32 lower-case hexadecimal digits, each of the
+// four words most significant digit first.
+core::string ConnectGuidText(const GUID& guid);
