@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -31,6 +32,7 @@ uint64_t GetAnalyticsClockMilliseconds()
     using namespace AnalyticsClockCpp;
     std::call_once(s_EngineAnchorOnce, [] { s_EngineAnchorSeconds = GetTimeSinceStartup(); });
     std::call_once(s_WallAnchorOnce, [] { s_WallAnchorMs = s_WallClock.load()(); });
-    const double sinceAnchor = GetTimeSinceStartup() - s_EngineAnchorSeconds;
+    // An engine clock replaced by one behind the anchor reads as the anchor, never as a wrapped time.
+    const double sinceAnchor = std::max(0.0, GetTimeSinceStartup() - s_EngineAnchorSeconds);
     return static_cast<uint64_t>(sinceAnchor * 1000.0) + s_WallAnchorMs;
 }

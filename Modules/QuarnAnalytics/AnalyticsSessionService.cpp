@@ -1,5 +1,7 @@
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 
+#include "Modules/QuarnAnalytics/Generated/QuarnAnalyticsScriptingClasses.h"
+#include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -43,12 +45,6 @@ void WriteNumber(const char* key, uint64_t value)
 {
     PlayerPrefs::SetString(key, Format("%" PRIu64, value).c_str());
 }
-
-// Each word most significant digit first.
-core::string FormatUserId(const GUID& guid)
-{
-    return Format("%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2], guid.data[3]);
-}
 } // namespace AnalyticsSessionServiceCpp
 
 AnalyticsSessionStateCallbacks& GetAnalyticsSessionStateCallbacks()
@@ -71,6 +67,7 @@ void AnalyticsSessionService::Attach()
     callbacks.playerPauseChanged.Register(&OnPauseChanged, this);
     callbacks.playerQuitting.Register(&OnQuitting, this);
     callbacks.exitPlayMode.Register(&OnExitPlayMode, this);
+    callbacks.clearSerializationCaches.Register(&OnScriptTypeCachesCleared, this);
     callbacks.didIntegrateLoadedScene.Register(&OnSceneIntegrated, this);
     PlayerPrefs::GetDeleteAllCallbacks().Register(&OnPlayerPrefsDeleteAll);
 }
@@ -84,6 +81,7 @@ void AnalyticsSessionService::Detach()
     callbacks.playerPauseChanged.Unregister(&OnPauseChanged, this);
     callbacks.playerQuitting.Unregister(&OnQuitting, this);
     callbacks.exitPlayMode.Unregister(&OnExitPlayMode, this);
+    callbacks.clearSerializationCaches.Unregister(&OnScriptTypeCachesCleared, this);
     callbacks.didIntegrateLoadedScene.Unregister(&OnSceneIntegrated, this);
     PlayerPrefs::GetDeleteAllCallbacks().Unregister(&OnPlayerPrefsDeleteAll);
 }
@@ -105,6 +103,12 @@ void AnalyticsSessionService::OnExitPlayMode(void* self)
 {
     static_cast<AnalyticsSessionService*>(self)->SetState(AnalyticsSessionState::Stopped,
                                                           AnalyticsSessionReason::ExitPlayMode);
+}
+
+void AnalyticsSessionService::OnScriptTypeCachesCleared(void* self)
+{
+    static_cast<AnalyticsSessionService*>(self)->SetState(AnalyticsSessionState::Stopped,
+                                                          AnalyticsSessionReason::ScriptTypeCachesCleared);
 }
 
 void AnalyticsSessionService::OnSceneIntegrated(void* self, int32_t, AwakeFromLoadQueue&, int32_t loadMode)
@@ -134,11 +138,13 @@ void AnalyticsSessionService::SetState(AnalyticsSessionState state, AnalyticsSes
         return;
     const uint64_t now = NowMilliseconds();
     m_State = state;
+    bool newSession = false;
     if (state == State::Started || state == State::Resumed)
     {
         const uint64_t pause = now - m_PauseTimeMs;
         m_ResumeTimeMs = now;
-        if (pause > kSessionTimeoutMs || state == State::Started || m_SessionId == 0)
+        newSession = pause > kSessionTimeoutMs || state == State::Started || m_SessionId == 0;
+        if (newSession)
         {
             m_ElapsedMs = 0;
             m_SessionId = GenerateSessionId();
@@ -157,6 +163,10 @@ void AnalyticsSessionService::SetState(AnalyticsSessionState state, AnalyticsSes
     }
     GetAnalyticsSessionStateCallbacks().Invoke(static_cast<int32_t>(m_State), m_SessionId, m_ElapsedMs,
                                                m_SessionCount, static_cast<int32_t>(reason));
+    // Script code hears of it too; without the analytics script image nothing is called.
+    Scripting::QuarnEngine::Analytics::AnalyticsSessionInfoProxy::CallSessionStateChanged(
+        static_cast<int32_t>(m_State), static_cast<int64_t>(m_SessionId), static_cast<int64_t>(m_ElapsedMs),
+        newSession);
 }
 
 uint64_t AnalyticsSessionService::GetElapsedMilliseconds() const
@@ -185,7 +195,7 @@ core::string AnalyticsSessionService::GetCloudUserId()
         PlayerPrefs::SetString(kCloudUserIdKey, fromValues.c_str());
         return fromValues;
     }
-    const core::string fresh = FormatUserId(GenerateGUID());
+    const core::string fresh = ConnectGuidText(GenerateGUID());
     PlayerPrefs::SetString(kCloudUserIdKey, fresh.c_str());
     PlayerPrefs::Sync();
     return fresh;

@@ -49,8 +49,8 @@ public:
     AnalyticsSessionService& operator=(const AnalyticsSessionService&) = delete;
     virtual ~AnalyticsSessionService();
 
-    // Registers on the engine's pause, quit, exit-play-mode and scene-integration notifications and
-    // the preferences' delete-all hooks; once.
+    // Registers on the engine's pause, quit, exit-play-mode, script-type-cache and scene-integration
+    // notifications and the preferences' delete-all hooks; once.
     void Attach();
     void Detach();
 
@@ -76,6 +76,8 @@ private:
     static void OnPauseChanged(void* self, bool paused);
     static void OnQuitting(void* self);
     static void OnExitPlayMode(void* self);
+    // Script classes may go away next: the session ends with them.
+    static void OnScriptTypeCachesCleared(void* self);
     static void OnSceneIntegrated(void* self, int32_t scene, AwakeFromLoadQueue& queue, int32_t loadMode);
 
     bool m_Attached = false;

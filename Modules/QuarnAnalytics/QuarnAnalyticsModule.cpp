@@ -1,6 +1,7 @@
 #include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
 
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
+#include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 namespace QuarnAnalyticsModuleCpp
@@ -17,18 +18,20 @@ void RegisterModule_QuarnAnalytics()
 {
     ModuleDescription module;
     module.name = "QuarnAnalytics";
-    // The session follows the engine's notifications from the start; the flag keeps a repeated
-    // initialise or clean-up from doing it twice.
+    // The session follows the engine's notifications from the start, and the service follows the
+    // session; the flag keeps a repeated initialise or clean-up from doing it twice.
     module.initialize = [] {
         if (QuarnAnalyticsModuleCpp::s_Loaded)
             return;
         QuarnAnalyticsModuleCpp::s_Loaded = true;
         CreateSessionService();
+        QuarnEngine::Analytics::CreateAnalyticsService();
     };
     module.cleanup = [] {
         if (!QuarnAnalyticsModuleCpp::s_Loaded)
             return;
         QuarnAnalyticsModuleCpp::s_Loaded = false;
+        QuarnEngine::Analytics::DestroyAnalyticsService();
         DestroySessionService();
     };
     RegisterModule(module);

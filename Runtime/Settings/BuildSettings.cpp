@@ -1,4 +1,5 @@
 #include "Runtime/Settings/BuildSettings.h"
+#include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -131,6 +132,8 @@ void BuildSettings::AwakeFromLoad(AwakeFromLoadMode mode)
     SetMotionVectorDynamicBatching(enableDynamicBatching);
     SetDeferredDynamicBatching(enableDynamicBatching);
     SetUsesOnMouseEvents(usesOnMouseEvents);
+    // The online services identify the build and its kind by them.
+    SetConnectBuildFacts(m_BuildGUID, isDebugBuild);
     m_LevelFileNames.resize(m_Scenes.size());
     for (size_t i = 0; i < m_Scenes.size(); ++i)
         m_LevelFileNames[i] = Format("level%d", static_cast<int>(i));

@@ -1,5 +1,6 @@
 #include "Runtime/Settings/PlayerSettings.h"
 
+#include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/FramebufferDepthPolicy.h"
@@ -378,6 +379,7 @@ void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
     SetLegacyBlendShapeWeightClamp(legacyClampBlendShapeWeights);
     // The online services name their stored files after the project.
     SetConnectCloudProjectId(cloudProjectId);
+    SetConnectProductGUID(productGUID);
     // The default cursor is not installed: this player draws no cursor.
     // Loaded data of another length is brought to six entries first, so every log type has a kind.
     if (m_StackTraceTypes.size() != kStackTraceTypeCount)

@@ -7,7 +7,8 @@ rendering one's the text rendering module's, Modules/TextRendering/Generated; th
 physics module's, Modules/Physics/Generated; the canvas one's the canvas module's, Modules/UI/Generated; the
 immediate-mode GUI one's the GUI module's, Modules/IMGUI/Generated; the legacy input one's the input
 layer's, Runtime/Input/Generated, as the legacy input module has no library of its own; the director one's the
-director module's, Modules/Director/Generated):
+director module's, Modules/Director/Generated; the analytics one's the analytics module's,
+Modules/QuarnAnalytics/Generated):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -50,7 +51,9 @@ INPUTLEGACY = TableSpec("Tools/CallLists/Tables/InputLegacyScriptingClasses.txt"
                         "Runtime/Input/Generated")
 DIRECTOR = TableSpec("Tools/CallLists/Tables/DirectorScriptingClasses.txt", "Director", "director module",
                      "Modules/Director/Generated")
-TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI, INPUTLEGACY, DIRECTOR]
+ANALYTICS = TableSpec("Tools/CallLists/Tables/QuarnAnalyticsScriptingClasses.txt", "QuarnAnalytics", "analytics module",
+                      "Modules/QuarnAnalytics/Generated")
+TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI, INPUTLEGACY, DIRECTOR, ANALYTICS]
 # The core table, which most checks use.
 TABLE = CORE.path
 
@@ -61,6 +64,7 @@ _RESULTS = ("void", "bool", "int", "object")
 _FORMS = {
     "bool": ("bool", "invocation.AddBoolean({name});"),
     "int": ("int32_t", "invocation.AddInt({name});"),
+    "long": ("int64_t", "invocation.AddInt64({name});"),
     "float": ("float", "invocation.AddFloat({name});"),
     "enum": ("int32_t", "invocation.AddEnum({name});"),
     "pointer": ("void*", "invocation.AddIntPtr(reinterpret_cast<intptr_t>({name}));"),

@@ -16,6 +16,7 @@
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/QuarnConnect/QuarnConnectSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -436,6 +437,16 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     slots.push_back({&objects.Make<PhysicsManager>(), kPhysicsManagerSlot + 1});
     slots.push_back({&objects.Make<Physics2DSettings>(), kPhysics2DSettingsSlot + 1});
     slots.push_back({&objects.Make<RuntimeInitializeOnLoadManager>(), kRuntimeInitializeOnLoadManagerSlot + 1});
+    if (options.connectSettingsTestMode)
+    {
+        QuarnConnectSettings& connect = objects.Make<QuarnConnectSettings>();
+        connect.m_Enabled = true;
+        connect.m_TestMode = true;
+        connect.m_ConfigUrl = "http://127.0.0.1:9/config";
+        connect.m_EventUrl = "http://127.0.0.1:9/events";
+        connect.m_QuarnAnalyticsSettings.ForceEnabled(true);
+        slots.push_back({&connect, kQuarnConnectSettingsSlot + 1});
+    }
     for (const Slot& slot : slots)
     {
         file.objects.emplace_back(slot.manager, slot.pathID);

@@ -73,6 +73,9 @@ struct PlayerDataOptions
     bool menuInputField = false;
     // The level scene with the 3D "Goal" label above the arrival zone (SampleGoalLabel.h).
     bool goalLabel = false;
+    // Online-services settings in "globalgamemanagers" (the sample has none): switched on with
+    // analytics, in test mode, with loopback addresses nothing is sent to.
+    bool connectSettingsTestMode = false;
     // Images a test's own script modules register, listed by the script manager after the game's:
     // the writing process and the player that reads the data must both have registered them.
     std::vector<std::string> extraImages;

@@ -3,6 +3,7 @@
 //                    [-post-processing identity|grey|without-profile] [-omit-post-processing-shaders]
 //                    [-omit-particles] [-omit-sounds] [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
 //                    [-menu-fixtures] [-menu-input-field] [-goal-label] [-omit-control-raycaster]
+//                    [-connect-test-mode]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. "-mouse-events" writes the build settings' "usesOnMouseEvents" on (the
 // sample's is off: it has no mouse-message receivers). "-omit-particles" leaves the arrival zone's
@@ -14,7 +15,8 @@
 // sample menu's canvas (SampleMenuFixtures.h), "-menu-input-field" an integer input field
 // (SampleMenuInputField.h); "-goal-label" the 3D "Goal" label above the arrival zone
 // to the level scene (SampleGoalLabel.h); "-omit-control-raycaster" leaves the graphic ray caster off
-// the level's control canvas (SampleLevelControls.h), so no tap reaches its buttons. Exit status 0 on success, 1 with a message otherwise.
+// the level's control canvas (SampleLevelControls.h), so no tap reaches its buttons. "-connect-test-mode"
+// adds online-services settings in test mode with analytics on. Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -34,7 +36,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
                         "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-mouse-events] [-post-processing identity|grey] [-omit-post-processing-shaders] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
                         "[-graphics-apis <n,n,...>] [-menu-scenes] [-menu-fixtures] [-menu-input-field] [-goal-label] "
-                        "[-omit-control-raycaster]\n",
+                        "[-omit-control-raycaster] [-connect-test-mode]\n",
                 argv[0]);
         return 1;
     }
@@ -78,6 +80,8 @@ int main(int argc, char** argv)
             options.omitControlRaycaster = true;
         else if (strcmp(argv[i], "-omit-sounds") == 0)
             options.omitSounds = true;
+        else if (strcmp(argv[i], "-connect-test-mode") == 0)
+            options.connectSettingsTestMode = true;
         else if (strcmp(argv[i], "-boot-scene-only") == 0)
             options.bootSceneOnly = true;
         else if (strcmp(argv[i], "-graphics-apis") == 0 && i + 1 < argc)

@@ -1,5 +1,6 @@
 // The analytics clock under an engine clock and a wall clock the test sets: anchored on the first
-// reading, then moved by engine time only, whatever the wall clock does.
+// reading, then moved by engine time only, whatever the wall clock does; an engine clock behind the
+// anchor reads as the anchor.
 #include "Modules/QuarnAnalytics/AnalyticsClock.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
@@ -24,6 +25,8 @@ TEST(AnalyticsClock, IsAnchoredOnceThenFollowsTheEngineClockOnly)
     s_WallMs = 1600000000000; // the device's time set back
     s_EngineSeconds = 12.5;
     EXPECT_EQ(GetAnalyticsClockMilliseconds(), 1700000002500u);
+    s_EngineSeconds = 4.0; // a replaced engine clock behind the anchor
+    EXPECT_EQ(GetAnalyticsClockMilliseconds(), 1700000000000u);
 
     SetAnalyticsWallClock(nullptr);
     SetEngineClockSource(previous);

@@ -6,6 +6,7 @@
 #include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
@@ -151,8 +152,9 @@ TEST_F(AnalyticsSessionTest, OnlyTheFirstSceneOrAnEditorPlayLoadStartsTheSession
 {
     AnalyticsSessionService service;
     service.Attach();
-    alignas(16) unsigned char storage[16] = {}; // the queue is not read by the service
-    AwakeFromLoadQueue* queue = reinterpret_cast<AwakeFromLoadQueue*>(storage);
+    // An empty queue: the engine's other listeners of the notification read it.
+    AwakeFromLoadQueue emptyQueue(kMemTempAlloc);
+    AwakeFromLoadQueue* queue = &emptyQueue;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     for (int32_t mode : {0, 1})
     {
@@ -169,6 +171,11 @@ TEST_F(AnalyticsSessionTest, OnlyTheFirstSceneOrAnEditorPlayLoadStartsTheSession
     EXPECT_EQ(service.GetState(), State::Paused);
     callbacks.playerQuitting.Invoke();
     EXPECT_EQ(service.GetState(), State::Stopped);
+    callbacks.didIntegrateLoadedScene.Invoke(7, *queue, 2);
+    ASSERT_EQ(service.GetState(), State::Started);
+    callbacks.clearSerializationCaches.Invoke();
+    EXPECT_EQ(service.GetState(), State::Stopped) << "script types going away end the session";
+    EXPECT_EQ(m_Notices.back().reason, static_cast<int32_t>(Reason::ScriptTypeCachesCleared));
     service.Detach();
     callbacks.didIntegrateLoadedScene.Invoke(7, *queue, 2);
     EXPECT_EQ(service.GetState(), State::Stopped);

@@ -1,6 +1,8 @@
 // The online-services settings: their defaults and Reset, the stored form (field order, record
 // types, an all-defaults stream read back, older data without a field), the dependency rule between
-// purchasing and analytics, the accessors without settings, and the stored analytics user identifier.
+// purchasing and analytics, the accessors without settings, the stored analytics user identifier and
+// the published project identity with its text form.
+#include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
 #include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -320,5 +322,21 @@ TEST(StoredAnalyticsUserId, TheDefaultFormUsesThePublishedCloudProjectId)
     SetConnectCloudProjectId("published");
     EXPECT_EQ(GetConnectCloudProjectId(), "published");
     SetConnectCloudProjectId("");
+}
+
+TEST(ConnectProjectIdentity, IdentifiersGoOutWithEachWordMostSignificantDigitFirst)
+{
+    GUID guid;
+    guid.data[0] = 0x1;
+    guid.data[1] = 0xabcdef;
+    guid.data[2] = 0;
+    guid.data[3] = 0xffffffffu;
+    EXPECT_EQ(ConnectGuidText(guid), "0000000100abcdef00000000ffffffff");
+    SetConnectBuildFacts(guid, true);
+    EXPECT_TRUE(GetConnectProjectIdentity().hasBuildSettings);
+    EXPECT_TRUE(GetConnectProjectIdentity().debugBuild);
+    EXPECT_EQ(GetConnectProjectIdentity().buildGUID, guid);
+    ResetConnectProjectIdentity();
+    EXPECT_FALSE(GetConnectProjectIdentity().hasBuildSettings);
 }
 } // namespace QuarnConnectTests

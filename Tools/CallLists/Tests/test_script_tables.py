@@ -83,6 +83,13 @@ class director optional
 Played directorPlayed optional
 """
 
+ANALYTICS_TABLE = """assembly Analytics.dll
+invoker void Ns.SessionInfo Changed enum:state long:sessionId bool:changed
+run Ns.SessionInfo
+class sessionInfo optional
+Changed sessionInfoChanged optional
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -113,7 +120,8 @@ class ScriptTablesTest(unittest.TestCase):
                   class_table_list.UI.path: UI_TABLE,
                   class_table_list.IMGUI.path: IMGUI_TABLE,
                   class_table_list.INPUTLEGACY.path: INPUTLEGACY_TABLE,
-                  class_table_list.DIRECTOR.path: DIRECTOR_TABLE}
+                  class_table_list.DIRECTOR.path: DIRECTOR_TABLE,
+                  class_table_list.ANALYTICS.path: ANALYTICS_TABLE}
         tables.pop(table, None)
         return tables
 
@@ -187,6 +195,14 @@ class ScriptTablesTest(unittest.TestCase):
         self.assertIn("ScriptingMethodPtr method = GetAudioScriptingClasses()->settingsChanged;", source)
         self.assertIn("invocation.AddBoolean(byDevice);", source)
         self.assertNotIn("SettingsProxy", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
+
+    def test_an_invoker_passes_64_bit_integers(self):
+        files = self.class_outputs(ANALYTICS_TABLE, class_table_list.ANALYTICS.path)
+        header = files["Modules/QuarnAnalytics/Generated/QuarnAnalyticsScriptingClasses.h"]
+        self.assertIn("static void Changed(int32_t state, int64_t sessionId, bool changed, "
+                      "ScriptingExceptionPtr* exception = nullptr);", header)
+        source = files["Modules/QuarnAnalytics/Generated/QuarnAnalyticsScriptingClasses.cpp"]
+        self.assertIn("invocation.AddInt64(sessionId);", source)
 
     def test_refusals_name_the_table_they_come_from(self):
         text = PHYSICS2D_TABLE.replace("class raycastHit2D optional", "class collision2D optional")
