@@ -60,6 +60,9 @@ public:
 
     Ref<PluginAgent> agent;
 
+    // Tests: the next Instance makes a new facade.
+    SCRIPT_HIDDEN static void ResetForTests() { instance = nullptr; }
+
 private:
     static inline Ref<PluginFacade> instance;
 };
@@ -75,6 +78,9 @@ public:
     void SetFlag(bool value);
     void SetValue2(Ref<System::Object> value);
     void SetValue3(Ref<System::Object> value);
+
+    // Tests: the next Instance makes a new configuration.
+    SCRIPT_HIDDEN static void ResetForTests() { instance = nullptr; }
 
 private:
     static inline Ref<PluginConfig> instance;

@@ -88,7 +88,7 @@ void Fails()
     ScriptRuntime::ThrowInvalidOperation("subscriber failed");
 }
 
-Ref<System::String> TextOf(const char* text)
+Ref<System::String> HubText(const char* text)
 {
     return text == nullptr ? Ref<System::String>() : System::String::FromUtf8(text);
 }
@@ -110,7 +110,7 @@ protected:
         ScriptAPIFixture::SetUp();
         ClearEvents();
         g_Heard.clear();
-        Ref<QuarnEngine::GameObject> owner = ScriptRuntime::New<QuarnEngine::GameObject>(TextOf("hub"));
+        Ref<QuarnEngine::GameObject> owner = ScriptRuntime::New<QuarnEngine::GameObject>(HubText("hub"));
         m_Hub = owner->AddComponent<PluginEventHub>();
     }
     void TearDown() override
@@ -182,7 +182,7 @@ TEST_F(PluginEventHubTest, EachMessageTextRaisesItsKindsArguments)
     {
         SCOPED_TRACE(c.text == nullptr ? "null" : c.text);
         g_Heard.clear();
-        ((*m_Hub).*c.handler)(TextOf(c.text));
+        ((*m_Hub).*c.handler)(HubText(c.text));
         EXPECT_EQ(g_Heard, c.heard);
     }
     g_Heard.clear();
@@ -194,9 +194,9 @@ TEST_F(PluginEventHubTest, WithoutSubscribersNoTextFails)
 {
     for (const char* text : {"", "not json", "[1", R"(["a"])", R"({"code":"x"})", "\\u12"})
     {
-        EXPECT_NO_THROW(m_Hub->OnEvent12(TextOf(text)));
-        EXPECT_NO_THROW(m_Hub->OnEvent01(TextOf(text)));
-        EXPECT_NO_THROW(m_Hub->OnEvent09(TextOf(text)));
+        EXPECT_NO_THROW(m_Hub->OnEvent12(HubText(text)));
+        EXPECT_NO_THROW(m_Hub->OnEvent01(HubText(text)));
+        EXPECT_NO_THROW(m_Hub->OnEvent09(HubText(text)));
     }
     EXPECT_NO_THROW(m_Hub->OnEvent12(nullptr));
     EXPECT_TRUE(g_Heard.empty());
@@ -236,7 +236,7 @@ TEST_F(PluginEventHubTest, OnlyTheListedFailuresLeaveAHandlerAndNothingIsRaised)
     {
         SCOPED_TRACE(c.text == nullptr ? "null" : c.text);
         g_Heard.clear();
-        EXPECT_EQ(RaisedBy([&] { ((*m_Hub).*c.handler)(TextOf(c.text)); }).className, c.raised);
+        EXPECT_EQ(RaisedBy([&] { ((*m_Hub).*c.handler)(HubText(c.text)); }).className, c.raised);
         if (*c.raised != '\0')
             EXPECT_TRUE(g_Heard.empty());
     }
@@ -247,12 +247,12 @@ TEST_F(PluginEventHubTest, SubscribingTwiceCallsOnceAndOneUnsubscribeRemovesIt)
     const auto handler = PluginHubNoneHandler::Static<&HeardNone>();
     PluginEventHub::SubscribeEvent02(handler);
     PluginEventHub::SubscribeEvent02(PluginHubNoneHandler::Static<&HeardNone>());
-    m_Hub->OnEvent02(TextOf("x"));
+    m_Hub->OnEvent02(HubText("x"));
     EXPECT_EQ(g_Heard, std::vector<std::string>{"none"});
 
     PluginEventHub::UnsubscribeEvent02(PluginHubNoneHandler::Static<&HeardNone>());
     g_Heard.clear();
-    m_Hub->OnEvent02(TextOf("x"));
+    m_Hub->OnEvent02(HubText("x"));
     EXPECT_TRUE(g_Heard.empty());
     EXPECT_TRUE(PluginEventHub::Event02.IsNull());
 }
@@ -287,9 +287,9 @@ TEST_F(PluginEventHubTest, HandlersRunInSubscriptionOrderAndAFailureStopsTheRais
 
 TEST_F(PluginEventHubTest, RecordsHaveTheirTextForms)
 {
-    EXPECT_EQ(ScriptRuntime::New<PluginError>(7, TextOf("x"))->ToString()->ToUtf8(), "7 | x");
+    EXPECT_EQ(ScriptRuntime::New<PluginError>(7, HubText("x"))->ToString()->ToUtf8(), "7 | x");
     EXPECT_EQ(ScriptRuntime::New<PluginError>(7, nullptr)->ToString()->ToUtf8(), "7 | ");
-    const Ref<PluginGrant> grant = ScriptRuntime::New<PluginGrant>(TextOf("bonus"), TextOf("gem"), -3);
+    const Ref<PluginGrant> grant = ScriptRuntime::New<PluginGrant>(HubText("bonus"), HubText("gem"), -3);
     EXPECT_EQ(grant->ToString()->ToUtf8(), "bonus | gem | -3");
     EXPECT_EQ(grant->GetLabel()->ToUtf8(), "bonus");
     EXPECT_EQ(grant->GetItemName()->ToUtf8(), "gem");
@@ -306,7 +306,7 @@ TEST_F(PluginEventHubTest, AwakeNamesItsObjectAndKeepsItAcrossSceneLoads)
 {
     m_Hub->Awake();
     EXPECT_EQ(m_Hub->get_gameObject()->get_name()->ToUtf8(), PluginEventHub::kObjectName);
-    EXPECT_EQ(QuarnEngine::GameObject::Find(TextOf(PluginEventHub::kObjectName)).Get(), m_Hub->get_gameObject().Get());
+    EXPECT_EQ(QuarnEngine::GameObject::Find(HubText(PluginEventHub::kObjectName)).Get(), m_Hub->get_gameObject().Get());
 }
 
 TEST_F(PluginEventHubTest, EightThreadsSubscribingAndUnsubscribingLoseNothing)
@@ -332,7 +332,7 @@ TEST_F(PluginEventHubTest, EightThreadsSubscribingAndUnsubscribingLoseNothing)
     go = true;
     for (std::thread& thread : threads)
         thread.join();
-    m_Hub->OnEvent10(TextOf("x"));
+    m_Hub->OnEvent10(HubText("x"));
     EXPECT_EQ(calls.load(), kThreads * kEach / 2);
 }
 } // namespace PluginsTests
