@@ -228,7 +228,6 @@ TEST_F(PluginEventHubTest, OnlyTheListedFailuresLeaveAHandlerAndNothingIsRaised)
         {&PluginEventHub::OnEvent01, R"({"code":2147483648,"description":"x"})", "OverflowException"},
         {&PluginEventHub::OnEvent06, R"({"amount":1,"itemName":"gem"})", "KeyNotFoundException"},
         {&PluginEventHub::OnEvent13, R"(["p",{"code":"no","description":""}])", "FormatException"},
-        {&PluginEventHub::OnEvent10, nullptr, ""},
         {&PluginEventHub::OnEvent01, R"("\u12G4")", "FormatException"},
         {&PluginEventHub::OnEvent01, R"({"code":1,"description":"\u12G4"})", "FormatException"},
     };
@@ -237,8 +236,7 @@ TEST_F(PluginEventHubTest, OnlyTheListedFailuresLeaveAHandlerAndNothingIsRaised)
         SCOPED_TRACE(c.text == nullptr ? "null" : c.text);
         g_Heard.clear();
         EXPECT_EQ(RaisedBy([&] { ((*m_Hub).*c.handler)(HubText(c.text)); }).className, c.raised);
-        if (*c.raised != '\0')
-            EXPECT_TRUE(g_Heard.empty());
+        EXPECT_TRUE(g_Heard.empty());
     }
 }
 
