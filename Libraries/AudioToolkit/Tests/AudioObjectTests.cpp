@@ -533,14 +533,15 @@ namespace AudioToolkitTests
 {
 TEST_F(AudioObjectTest, ADelayedStopWhoseSoundEndedMeanwhileDoesNothing)
 {
-    Stage({"hum"}, {.clipSeconds = 0.5f});
+    Stage({"hum"}, {.clipSeconds = 0.5f, .poolObjects = true});
     Ref<AudioObject> object = Play("hum");
     object->Stop(0.0f, 1.0f);
     Run(0.8);
-    EXPECT_FALSE(Alive(object) && object->IsPlaying()) << "the sound ended on its own first";
-    Ref<AudioObject> next = Play("hum");
-    Run(0.3); // past the first stop's delay
-    EXPECT_TRUE(next->IsPlaying() || next.Get() == object.Get());
+    ASSERT_TRUE(Alive(object)) << "kept in the pool";
+    EXPECT_TRUE(object->inactive) << "the sound ended on its own first";
+    Run(0.4); // past the stop's delay
+    EXPECT_TRUE(object->inactive);
+    EXPECT_FALSE(object->stopRequested);
     for (const ::CapturedLogEntry& entry : m_Log.GetEntries())
         EXPECT_NE(entry.type, LogType::Error) << entry.message.c_str();
 }
