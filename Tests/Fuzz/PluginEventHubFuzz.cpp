@@ -54,7 +54,8 @@ void OnTextError(System::String* text, PluginError* error)
     OnError(error);
 }
 
-#define QUARN_FUZZ_SUBSCRIBE(n, kind, takes) PluginEventHub::SubscribeEvent##n(PluginHub##kind##Handler::Static<&On##kind>());
+#define QUARN_FUZZ_SUBSCRIBE(n, kind, takes)                                                                           \
+    PluginEventHub::SubscribeEvent##n(PluginHub##kind##Handler::Static<&On##kind>());
 #define QUARN_FUZZ_SEND_WithText(n) hub->OnEvent##n(text);
 #define QUARN_FUZZ_SEND_NoText(n) hub->OnEvent##n();
 
@@ -88,8 +89,7 @@ void Send(const Ref<PluginEventHub>& hub, int32_t index, const Ref<System::Strin
 bool IsHubFailure(const ScriptRuntime::ManagedException& e)
 {
     return e.Is<System::NullReferenceException>() || e.Is<System::ArgumentOutOfRangeException>() ||
-           e.Is<System::KeyNotFoundException>() || e.Is<System::FormatException>() ||
-           e.Is<System::OverflowException>();
+           e.Is<System::KeyNotFoundException>() || e.Is<System::FormatException>() || e.Is<System::OverflowException>();
 }
 } // namespace PluginEventHubFuzz
 

@@ -564,7 +564,8 @@ TEST_F(AudioObjectTest, VariantCopiesTakeTheReferenceOnlyFromAReferenceVariantAn
     clipSource->cumulativeWeight = 0.4f;
     clipSource->index = 3;
     clipSource->textEntries->Add(System::String::FromUtf8("note"));
-    const Ref<OstrevanAudio::AudioVariant> clipCopy = ScriptRuntime::New<OstrevanAudio::AudioVariant>(clipSource, owner);
+    const Ref<OstrevanAudio::AudioVariant> clipCopy =
+        ScriptRuntime::New<OstrevanAudio::AudioVariant>(clipSource, owner);
     EXPECT_FALSE(clipCopy->referencedEntryID);
     EXPECT_EQ(clipCopy->clip.Get(), clip.Get());
     EXPECT_EQ(clipCopy->weight, 1.0f);
@@ -585,8 +586,7 @@ TEST_F(AudioObjectTest, VariantCopiesTakeTheReferenceOnlyFromAReferenceVariantAn
     EXPECT_EQ(referenceCopy->clip.Get(), clip.Get());
 
     referenceSource->textEntries = nullptr;
-    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { ScriptRuntime::New<OstrevanAudio::AudioVariant>(referenceSource, owner); })
-                  .className,
-              "NullReferenceException");
+    const auto copyWithoutEntries = [&] { ScriptRuntime::New<OstrevanAudio::AudioVariant>(referenceSource, owner); };
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy(copyWithoutEntries).className, "NullReferenceException");
 }
 } // namespace AudioToolkitTests

@@ -26,7 +26,8 @@ public:
     void OnLeftStick(int32_t player, QuarnEngine::Vector2 value) override;
     void OnRightStick(int32_t player, QuarnEngine::Vector2 value) override;
     void OnDPad(int32_t player, QuarnEngine::Vector2 value) override;
-    void OnDPadDirection(int32_t player, OstrevanAudio::DPadDirection direction, OstrevanAudio::ButtonPhase phase) override;
+    void OnDPadDirection(int32_t player, OstrevanAudio::DPadDirection direction,
+                         OstrevanAudio::ButtonPhase phase) override;
     void OnLeftTrigger(int32_t player, float value) override;
     void OnRightTrigger(int32_t player, float value) override;
     void OnButton4(int32_t player, OstrevanAudio::ButtonPhase phase) override;

@@ -70,13 +70,13 @@ public:
     // not among them; a new dictionary each call.
     Ref<Entries> Export();
 
-    int32_t number1 = -1;       // set when not -1
-    Ref<System::String> text1;  // set when neither null nor empty
-    int32_t number2 = -1;       // set when not -1
-    int32_t flagNumber = -1;    // set when 0 or 1
-    int64_t number3 = -1;       // set when not -1
-    Ref<System::String> text2;  // set when neither null nor empty
-    double realNumber = 0.0;    // set when above 0
+    int32_t number1 = -1;      // set when not -1
+    Ref<System::String> text1; // set when neither null nor empty
+    int32_t number2 = -1;      // set when not -1
+    int32_t flagNumber = -1;   // set when 0 or 1
+    int64_t number3 = -1;      // set when not -1
+    Ref<System::String> text2; // set when neither null nor empty
+    double realNumber = 0.0;   // set when above 0
     Ref<Entries> customEntries;
 };
 } // namespace OstrevanPlugins

@@ -153,7 +153,8 @@ TEST_F(EventLoggerTest, ThePluginMessageLoggerListensOnlyWithListenOnEnable)
     Ref<VendorEventLogger> logger = Attach<VendorEventLogger>(false);
     logger->listenOnEnable = false;
     m_Owner->SetActive(true);
-    Ref<QuarnEngine::GameObject> hubObject = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("hub"));
+    Ref<QuarnEngine::GameObject> hubObject =
+        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("hub"));
     Ref<PluginEventHub> hub = hubObject->AddComponent<PluginEventHub>();
     m_Log.Clear();
     hub->OnEvent10(System::String::FromUtf8("a"));

@@ -20,9 +20,10 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterAudioModuleScripts, &Veldtype::RegisterVeldtypeScripts,
-                                            &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
-                                            &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts}));
+        ASSERT_TRUE(StartScriptTestRuntime(
+            {&QuarnEngine::RegisterAudioModuleScripts, &Veldtype::RegisterVeldtypeScripts,
+             &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts, &OstrevanAudio::RegisterAudioToolkitScripts,
+             &OstrevanPlugins::RegisterPluginsScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

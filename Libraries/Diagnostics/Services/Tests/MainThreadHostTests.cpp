@@ -31,7 +31,8 @@ protected:
     void TearDown() override
     {
         for (const char* name : {MainThreadHost::kObjectName, "second host"})
-            while (const Ref<QuarnEngine::GameObject> host = QuarnEngine::GameObject::Find(System::String::FromUtf8(name)))
+            while (const Ref<QuarnEngine::GameObject> host =
+                       QuarnEngine::GameObject::Find(System::String::FromUtf8(name)))
                 QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(host.Get()));
         MainThreadHost::ResetForTests();
         SetIsPlaying(m_WasPlaying);
@@ -70,20 +71,24 @@ TEST_F(MainThreadHostTest, CallbacksFromEightThreadsRunOnceEachOnTheMainThreadIn
     std::vector<std::vector<Ref<MainThreadCallback>>> callbacks(kThreads);
     for (int32_t t = 0; t < kThreads; ++t)
         for (int32_t i = 0; i < kEach; ++i)
-            callbacks[t].push_back(MainThreadCallback::FromLambda([&ran, &offMain, t, i] {
-                offMain += ScriptRuntime::IsMainThread() ? 0 : 1;
-                ran.emplace_back(t, i);
-            }));
+            callbacks[t].push_back(MainThreadCallback::FromLambda(
+                [&ran, &offMain, t, i]
+                {
+                    offMain += ScriptRuntime::IsMainThread() ? 0 : 1;
+                    ran.emplace_back(t, i);
+                }));
     std::vector<std::thread> threads;
     std::atomic<bool> go{false};
     for (int32_t t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            ScriptRuntime::AttachCurrentThread();
-            while (!go)
-                std::this_thread::yield();
-            for (const Ref<MainThreadCallback>& callback : callbacks[t])
-                dispatcher->Enqueue(callback);
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                ScriptRuntime::AttachCurrentThread();
+                while (!go)
+                    std::this_thread::yield();
+                for (const Ref<MainThreadCallback>& callback : callbacks[t])
+                    dispatcher->Enqueue(callback);
+            });
     go = true;
     for (std::thread& thread : threads)
         thread.join();
@@ -103,11 +108,14 @@ TEST_F(MainThreadHostTest, ARaisingCallbackEndsItsRunAndTheRestOfItsBatchIsDropp
     MainThreadHost::EnsureCreated();
     const Ref<ActionDispatcher> dispatcher = MainThreadHost::get_Dispatcher();
     std::vector<int> ran;
-    dispatcher->Enqueue(MainThreadCallback::FromLambda([&ran, dispatcher] {
-        ran.push_back(1);
-        dispatcher->Enqueue(MainThreadCallback::FromLambda([&ran] { ran.push_back(4); })); // next frame
-    }));
-    dispatcher->Enqueue(MainThreadCallback::FromLambda([] { ScriptRuntime::ThrowInvalidOperation("callback failed"); }));
+    dispatcher->Enqueue(MainThreadCallback::FromLambda(
+        [&ran, dispatcher]
+        {
+            ran.push_back(1);
+            dispatcher->Enqueue(MainThreadCallback::FromLambda([&ran] { ran.push_back(4); })); // next frame
+        }));
+    dispatcher->Enqueue(
+        MainThreadCallback::FromLambda([] { ScriptRuntime::ThrowInvalidOperation("callback failed"); }));
     dispatcher->Enqueue(MainThreadCallback::FromLambda([&ran] { ran.push_back(3); }));
     EXPECT_EQ(RaisedBy([] { MainThreadHost::instance->Update(); }).message, "callback failed");
     EXPECT_EQ(ran, std::vector<int>{1});
@@ -120,7 +128,8 @@ TEST_F(MainThreadHostTest, ASecondHostDestroysItsOwnObjectAndTheFirstQueueStays)
     MainThreadHost::EnsureCreated();
     const Ref<MainThreadHost> first = MainThreadHost::instance;
     const Ref<ActionDispatcher> queue = MainThreadHost::get_Dispatcher();
-    const Ref<QuarnEngine::GameObject> later = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("second host"));
+    const Ref<QuarnEngine::GameObject> later =
+        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("second host"));
     const Ref<MainThreadHost> second = later->AddComponent<MainThreadHost>();
     QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(later.Get())); // what the deferred destroy ends in
     EXPECT_FALSE(later);

@@ -34,8 +34,9 @@ void OnNotice2(System::String* text)
 }
 void OnFinished(System::String* placement, AdResultEventArgs* result)
 {
-    g_Videos.push_back("finished " + VideoShown(placement) + " flag " + (result->get_Flag() ? "1" : "0") + " completed " +
-                       (result->get_Completed() ? "1" : "0") + " seconds " + std::to_string(result->get_Seconds()));
+    g_Videos.push_back("finished " + VideoShown(placement) + " flag " + (result->get_Flag() ? "1" : "0") +
+                       " completed " + (result->get_Completed() ? "1" : "0") + " seconds " +
+                       std::to_string(result->get_Seconds()));
 }
 void OnAvailability(System::String* placement, bool available)
 {
@@ -96,7 +97,8 @@ protected:
     void TearDown() override
     {
         ClearReceiver();
-        if (const Ref<QuarnEngine::GameObject> receiver = QuarnEngine::GameObject::Find(VideoText(RewardedVideoReceiver::kObjectName)))
+        if (const Ref<QuarnEngine::GameObject> receiver =
+                QuarnEngine::GameObject::Find(VideoText(RewardedVideoReceiver::kObjectName)))
             QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(receiver.Get()));
         ScriptAPIFixture::TearDown();
     }
@@ -119,7 +121,9 @@ TEST_F(RewardedVideoTest, ColonMessagesRaiseTheirEventsByKind)
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {RewardedVideoReceiver::kFinishedKind, "yes:level3:true:2500", {"finished level3 flag 1 completed 1 seconds 2.500000"}},
+        {RewardedVideoReceiver::kFinishedKind,
+         "yes:level3:true:2500",
+         {"finished level3 flag 1 completed 1 seconds 2.500000"}},
         {RewardedVideoReceiver::kFinishedKind, "no:p: FALSE :0", {"finished p flag 0 completed 0 seconds 0.000000"}},
         {RewardedVideoReceiver::kAvailabilityKind, "no:level3", {"availability level3 0"}},
         {RewardedVideoReceiver::kAvailabilityKind, "yes:level3:extra", {"availability level3 1"}},
@@ -159,21 +163,24 @@ TEST_F(RewardedVideoTest, MalformedColonMessagesRaiseIndexAndFormatErrors)
         SCOPED_TRACE(c.payload);
         g_Videos.clear();
         RewardedVideoReceiver::lastResult = nullptr;
-        EXPECT_EQ(RaisedBy([&] { RewardedVideoReceiver::HandleNativeCallback(VideoText(c.kind), VideoText(c.payload)); })
-                      .className,
-                  c.raised);
+        EXPECT_EQ(
+            RaisedBy([&] { RewardedVideoReceiver::HandleNativeCallback(VideoText(c.kind), VideoText(c.payload)); })
+                .className,
+            c.raised);
         EXPECT_TRUE(g_Videos.empty());
         EXPECT_EQ(!RewardedVideoReceiver::lastResult.IsNull(), c.resultStored);
     }
     // The record already filled in as far as the failure.
-    RewardedVideoReceiver::HandleNativeCallback(VideoText(RewardedVideoReceiver::kFinishedKind), VideoText("yes:p:true:1"));
+    RewardedVideoReceiver::HandleNativeCallback(VideoText(RewardedVideoReceiver::kFinishedKind),
+                                                VideoText("yes:p:true:1"));
     EXPECT_DOUBLE_EQ(RewardedVideoReceiver::lastResult->seconds, 0.001);
 }
 
 TEST_F(RewardedVideoTest, JsonMessagesByNameRaiseTheirEvents)
 {
     RewardedVideoReceiver::CreateReceiver();
-    const Ref<QuarnEngine::GameObject> owner = QuarnEngine::GameObject::Find(VideoText(RewardedVideoReceiver::kObjectName));
+    const Ref<QuarnEngine::GameObject> owner =
+        QuarnEngine::GameObject::Find(VideoText(RewardedVideoReceiver::kObjectName));
     ASSERT_TRUE(owner);
     const Ref<RewardedVideoReceiver> receiver = owner->GetComponent<RewardedVideoReceiver>();
     ASSERT_TRUE(receiver);
@@ -197,7 +204,8 @@ TEST_F(RewardedVideoTest, BadJsonMessagesFailWithNothingRaised)
 {
     RewardedVideoReceiver::CreateReceiver();
     const Ref<RewardedVideoReceiver> receiver =
-        QuarnEngine::GameObject::Find(VideoText(RewardedVideoReceiver::kObjectName))->GetComponent<RewardedVideoReceiver>();
+        QuarnEngine::GameObject::Find(VideoText(RewardedVideoReceiver::kObjectName))
+            ->GetComponent<RewardedVideoReceiver>();
     SubscribeReceiver();
     struct Case
     {
@@ -225,7 +233,11 @@ TEST_F(RewardedVideoTest, BadJsonMessagesFailWithNothingRaised)
 TEST_F(RewardedVideoTest, AMessageWithoutSubscribersEndsInTheLoggedErrorDeliveredByName)
 {
     RewardedVideoReceiver::CreateReceiver();
-    EXPECT_EQ(RaisedBy([] { RewardedVideoReceiver::HandleNativeCallback(VideoText(RewardedVideoReceiver::kLoadedKind), VideoText("p")); })
+    EXPECT_EQ(RaisedBy(
+                  [] {
+                      RewardedVideoReceiver::HandleNativeCallback(VideoText(RewardedVideoReceiver::kLoadedKind),
+                                                                  VideoText("p"));
+                  })
                   .className,
               "NullReferenceException");
     const int before = Errors();

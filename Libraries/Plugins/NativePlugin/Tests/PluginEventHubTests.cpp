@@ -319,14 +319,16 @@ TEST_F(PluginEventHubTest, EightThreadsSubscribingAndUnsubscribingLoseNothing)
     std::vector<std::thread> threads;
     std::atomic<bool> go{false};
     for (int32_t t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            while (!go)
-                std::this_thread::yield();
-            for (int32_t i = 0; i < kEach; ++i)
-                PluginEventHub::SubscribeEvent10(handlers[t][i]);
-            for (int32_t i = 0; i < kEach; i += 2)
-                PluginEventHub::UnsubscribeEvent10(handlers[t][i]);
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                while (!go)
+                    std::this_thread::yield();
+                for (int32_t i = 0; i < kEach; ++i)
+                    PluginEventHub::SubscribeEvent10(handlers[t][i]);
+                for (int32_t i = 0; i < kEach; i += 2)
+                    PluginEventHub::UnsubscribeEvent10(handlers[t][i]);
+            });
     go = true;
     for (std::thread& thread : threads)
         thread.join();

@@ -43,8 +43,8 @@ protected:
 TEST_F(PluginFacadeTest, TheAgentsAnswersHoldWhateverTheArguments)
 {
     const Ref<PluginFacade> facade = ScriptRuntime::New<PluginFacade>();
-    for (const Ref<System::Object>& argument : {Ref<System::Object>(), Ref<System::Object>(FacadeText("x")),
-                                                ScriptRuntime::Box(int32_t{7})})
+    for (const Ref<System::Object>& argument :
+         {Ref<System::Object>(), Ref<System::Object>(FacadeText("x")), ScriptRuntime::Box(int32_t{7})})
     {
         EXPECT_FALSE(facade->Operation07(argument));
         EXPECT_FALSE(facade->Operation15());
@@ -95,8 +95,8 @@ TEST_F(PluginFacadeTest, Operation02ForwardsOnlyItsThreeExactTexts)
         const char* text;
         bool forwarded;
     };
-    const Case cases[] = {{"Standard", true}, {"Reduced", true}, {"Off", true},
-                          {"standard", false}, {"OFF", false}, {"", false}, {"Standard ", false}};
+    const Case cases[] = {{"Standard", true}, {"Reduced", true}, {"Off", true},       {"standard", false},
+                          {"OFF", false},     {"", false},       {"Standard ", false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -156,7 +156,8 @@ TEST_F(PluginArgumentsTest, PropertiesExportOnlyWhatIsSetThenTheOtherCustomEntri
         double realNumber;
         const char* exported;
     };
-    const Case cases[] = {{2, 0.0, ""}, {-1, -1.5, ""}, {0, 0.0, "flagNumber=0;"}, {1, 2.5, "flagNumber=1;realNumber=2.5;"}};
+    const Case cases[] = {
+        {2, 0.0, ""}, {-1, -1.5, ""}, {0, 0.0, "flagNumber=0;"}, {1, 2.5, "flagNumber=1;realNumber=2.5;"}};
     for (const Case& c : cases)
     {
         properties->flagNumber = c.flagNumber;
@@ -180,7 +181,8 @@ TEST_F(PluginArgumentsTest, AddingAPresentOrNullKeyFailsAndChangesNothing)
 {
     const Ref<PluginProperties> properties = ScriptRuntime::New<PluginProperties>();
     properties->AddCustom(FacadeText("k"), FacadeText("first"));
-    EXPECT_EQ(RaisedBy([&] { properties->AddCustom(FacadeText("k"), FacadeText("second")); }).className, "ArgumentException");
+    EXPECT_EQ(RaisedBy([&] { properties->AddCustom(FacadeText("k"), FacadeText("second")); }).className,
+              "ArgumentException");
     EXPECT_EQ(RaisedBy([&] { properties->AddCustom(nullptr, FacadeText("x")); }).className, "ArgumentNullException");
     EXPECT_EQ(properties->customEntries->Count(), 1);
     EXPECT_EQ(Exported(properties), "k=first;");
