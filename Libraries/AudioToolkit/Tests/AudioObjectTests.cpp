@@ -584,6 +584,8 @@ TEST_F(AudioObjectTest, VariantCopiesTakeTheReferenceOnlyFromAReferenceVariantAn
         ScriptRuntime::New<OstrevanAudio::AudioVariant>(referenceSource, owner);
     EXPECT_EQ(referenceCopy->referencedEntryID->ToUtf8(), "other");
     EXPECT_EQ(referenceCopy->clip.Get(), clip.Get());
+    referenceSource->referencedEntryID = nullptr;
+    EXPECT_EQ(referenceSource->ToString()->ToUtf8(), "Entry: ") << "no id: the prefix alone";
 
     referenceSource->textEntries = nullptr;
     const auto copyWithoutEntries = [&] { ScriptRuntime::New<OstrevanAudio::AudioVariant>(referenceSource, owner); };
