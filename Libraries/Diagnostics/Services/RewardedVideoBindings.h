@@ -5,6 +5,7 @@
 // bindings raise no event; RewardedVideoReceiver raises the same kinds of events from a native
 // service's messages. Events may be subscribed from any thread (compare-and-swap).
 #include "StandIns/ScriptRuntime/Delegate.h"
+#include "StandIns/ScriptRuntime/EventArgs.h"
 #include "StandIns/ScriptRuntime/ScriptEvent.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -14,9 +15,9 @@ using ScriptRuntime::Ref;
 
 // How a finished video ended: the service's flag, whether it was watched to the end, and its time in
 // seconds. The tracker's advertising providers read it.
-class AdResultEventArgs final : public System::Object
+class AdResultEventArgs final : public System::EventArgs
 {
-    SCRIPT_CLASS(AdResultEventArgs, System::Object)
+    SCRIPT_CLASS(AdResultEventArgs, System::EventArgs)
 
 public:
     bool get_Flag() { return flag; }

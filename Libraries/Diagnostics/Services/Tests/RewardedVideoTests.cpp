@@ -249,6 +249,12 @@ TEST_F(RewardedVideoTest, AMessageWithoutSubscribersEndsInTheLoggedErrorDelivere
 
 TEST_F(RewardedVideoTest, TheBindingsAnswerFalseOrNothingAndNeverFinishAVideo)
 {
+    const Ref<AdResultEventArgs> fresh = ScriptRuntime::New<AdResultEventArgs>();
+    EXPECT_TRUE(ScriptRuntime::Is<System::EventArgs>(fresh));
+    EXPECT_FALSE(fresh->get_Flag());
+    EXPECT_FALSE(fresh->get_Completed());
+    EXPECT_EQ(fresh->get_Seconds(), 0.0);
+
     RewardedVideoBindings::add_videoFinished(VideoFinishedHandler::Static<&OnFinished>());
     RewardedVideoBindings::Initialize(VideoText("key"));
     RewardedVideoBindings::ShowVideo(VideoText("level3"));
