@@ -39,8 +39,14 @@ template <class Visit> Ref<SoundCategory> WalkUp(Ref<SoundCategory> start, Visit
 }
 } // namespace SoundModelCpp
 
+void AudioVariant::Ctor()
+{
+    textEntries = ScriptRuntime::New<System::Collections::Generic::List<System::String>>();
+}
+
 void AudioVariant::Ctor(Ref<AudioVariant> source, Ref<SoundEntry> owner)
 {
+    Ctor();
     kind = source->kind;
     if (kind == static_cast<int32_t>(AudioVariantKind::EntryReference))
         referencedEntryID = source->referencedEntryID;
@@ -59,6 +65,9 @@ void AudioVariant::Ctor(Ref<AudioVariant> source, Ref<SoundEntry> owner)
     fadeInLength = source->fadeInLength;
     fadeOutLength = source->fadeOutLength;
     startAnywhere = source->startAnywhere;
+    const Ref<System::Collections::Generic::List<System::String>> entries = source->textEntries;
+    for (int32_t i = 0; i < entries->Count(); ++i)
+        textEntries->Add((*entries)[i]);
     entry = owner;
 }
 

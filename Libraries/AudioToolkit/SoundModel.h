@@ -10,6 +10,7 @@
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/SerializationAttributes.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
+#include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>
 
@@ -43,9 +44,11 @@ class SCRIPT_ATTR(Serializable) AudioVariant final : public System::Object
     SCRIPT_CLASS(AudioVariant, System::Object)
 
 public:
-    void Ctor() {}
+    void Ctor();
     // A copy of source owned by owner: the reference only for a reference variant, the clip and every
-    // other definition field; the weight line is left for the owner to normalise.
+    // other definition field, the source's text entries in a list of its own; the weight line is left
+    // for the owner to normalise. No source, or one without its text entries, raises
+    // NullReferenceException.
     void Ctor(Ref<AudioVariant> source, Ref<SoundEntry> owner);
 
     int32_t get_kind() { return kind; }
@@ -73,6 +76,8 @@ public:
     float fadeInLength = 0.0f;
     float fadeOutLength = 0.0f;
     bool startAnywhere = false;
+    // Notes kept with the variant; the toolkit only creates and copies them.
+    Ref<System::Collections::Generic::List<System::String>> textEntries;
     float cumulativeWeight = -1.0f; // upper end of the variant's share in its entry's line
     int32_t index = 0;
 

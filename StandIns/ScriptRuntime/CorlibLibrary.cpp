@@ -5,6 +5,7 @@
 #include "StandIns/ScriptRuntime/CorlibIOLibrary.h"
 #include "StandIns/ScriptRuntime/Decimal.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
+#include "StandIns/ScriptRuntime/EventArgs.h"
 #include "StandIns/ScriptRuntime/Random.h"
 #include "StandIns/ScriptRuntime/Regex.h"
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
@@ -59,6 +60,7 @@ void RegisterCorlibLibraryClasses(Image* corlib)
     DefineClass<System::StringSplitOptions>(corlib, "System", "StringSplitOptions")
         .EnumValue("None", System::StringSplitOptions::None)
         .EnumValue("RemoveEmptyEntries", System::StringSplitOptions::RemoveEmptyEntries);
+    DefineClass<System::EventArgs>(corlib, "System", "EventArgs").Constructor();
     using System::Random;
     const uint32_t kVirtual = kMethodPublic | kMethodVirtual;
     DefineClass<Random>(corlib, "System", "Random")

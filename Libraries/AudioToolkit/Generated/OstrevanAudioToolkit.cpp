@@ -76,6 +76,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Field("fadeInLength", &::OstrevanAudio::AudioVariant::fadeInLength)
             .Field("fadeOutLength", &::OstrevanAudio::AudioVariant::fadeOutLength)
             .Field("startAnywhere", &::OstrevanAudio::AudioVariant::startAnywhere)
+            .Field("textEntries", &::OstrevanAudio::AudioVariant::textEntries)
             .Field("cumulativeWeight", &::OstrevanAudio::AudioVariant::cumulativeWeight)
             .Field("index", &::OstrevanAudio::AudioVariant::index)
             .Field("entry", &::OstrevanAudio::AudioVariant::entry, kFieldPrivate)

@@ -528,3 +528,67 @@ TEST_F(AudioObjectTest, PlayAfterThisSchedulesTheNextEntryWhereAndWhenThisOneEnd
     QuarnEngine::Object::DestroyImmediate(speaker);
 }
 } // namespace AudioToolkitTests
+
+namespace AudioToolkitTests
+{
+TEST_F(AudioObjectTest, ADelayedStopWhoseSoundEndedMeanwhileDoesNothing)
+{
+    Stage({"hum"}, {.clipSeconds = 0.5f, .poolObjects = true});
+    Ref<AudioObject> object = Play("hum");
+    object->Stop(0.0f, 1.0f);
+    Run(0.8);
+    ASSERT_TRUE(Alive(object)) << "kept in the pool";
+    EXPECT_TRUE(object->inactive) << "the sound ended on its own first";
+    Run(0.4); // past the stop's delay
+    EXPECT_TRUE(object->inactive);
+    EXPECT_FALSE(object->stopRequested);
+    for (const ::CapturedLogEntry& entry : m_Log.GetEntries())
+        EXPECT_NE(entry.type, LogType::Error) << entry.message.c_str();
+}
+
+TEST_F(AudioObjectTest, VariantCopiesTakeTheReferenceOnlyFromAReferenceVariantAndStartWithoutAWeightLine)
+{
+    Stage({"hum"});
+    const Ref<QuarnEngine::AudioClip> clip = (*EntryOf("hum")->variants)[0]->clip;
+    ASSERT_TRUE(clip);
+    const Ref<OstrevanAudio::AudioVariant> fresh = ScriptRuntime::New<OstrevanAudio::AudioVariant>();
+    EXPECT_EQ(fresh->weight, 1.0f);
+    EXPECT_EQ(fresh->get_cumulativeWeight(), -1.0f);
+    ASSERT_TRUE(fresh->textEntries);
+    EXPECT_EQ(fresh->textEntries->Count(), 0);
+
+    const Ref<OstrevanAudio::SoundEntry> owner = EntryOf("hum");
+    const Ref<OstrevanAudio::AudioVariant> clipSource = ScriptRuntime::New<OstrevanAudio::AudioVariant>();
+    clipSource->clip = clip;
+    clipSource->referencedEntryID = System::String::FromUtf8("left behind");
+    clipSource->cumulativeWeight = 0.4f;
+    clipSource->index = 3;
+    clipSource->textEntries->Add(System::String::FromUtf8("note"));
+    const Ref<OstrevanAudio::AudioVariant> clipCopy =
+        ScriptRuntime::New<OstrevanAudio::AudioVariant>(clipSource, owner);
+    EXPECT_FALSE(clipCopy->referencedEntryID);
+    EXPECT_EQ(clipCopy->clip.Get(), clip.Get());
+    EXPECT_EQ(clipCopy->weight, 1.0f);
+    EXPECT_EQ(clipCopy->get_cumulativeWeight(), -1.0f);
+    EXPECT_EQ(clipCopy->index, 0);
+    EXPECT_EQ(clipCopy->get_entry().Get(), owner.Get());
+    ASSERT_EQ(clipCopy->textEntries->Count(), 1);
+    EXPECT_NE(clipCopy->textEntries.Get(), clipSource->textEntries.Get()) << "a list of its own";
+    EXPECT_EQ((*clipCopy->textEntries)[0].Get(), (*clipSource->textEntries)[0].Get()) << "the same texts";
+
+    const Ref<OstrevanAudio::AudioVariant> referenceSource = ScriptRuntime::New<OstrevanAudio::AudioVariant>();
+    referenceSource->kind = static_cast<int32_t>(OstrevanAudio::AudioVariantKind::EntryReference);
+    referenceSource->referencedEntryID = System::String::FromUtf8("other");
+    referenceSource->clip = clip;
+    const Ref<OstrevanAudio::AudioVariant> referenceCopy =
+        ScriptRuntime::New<OstrevanAudio::AudioVariant>(referenceSource, owner);
+    EXPECT_EQ(referenceCopy->referencedEntryID->ToUtf8(), "other");
+    EXPECT_EQ(referenceCopy->clip.Get(), clip.Get());
+    referenceSource->referencedEntryID = nullptr;
+    EXPECT_EQ(referenceSource->ToString()->ToUtf8(), "Entry: ") << "no id: the prefix alone";
+
+    referenceSource->textEntries = nullptr;
+    const auto copyWithoutEntries = [&] { ScriptRuntime::New<OstrevanAudio::AudioVariant>(referenceSource, owner); };
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy(copyWithoutEntries).className, "NullReferenceException");
+}
+} // namespace AudioToolkitTests

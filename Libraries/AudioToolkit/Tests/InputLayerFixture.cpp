@@ -12,8 +12,17 @@ namespace AudioToolkitTests
 {
 using namespace OstrevanAudio;
 
-InputLayerFixture::InputLayerFixture()
-    : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "Ostrevan.AudioToolkit.dll", "AudioToolkitTests.dll"})
+InputLayerFixture::InputLayerFixture() : InputLayerFixture(std::vector<const char*>{}) {}
+
+InputLayerFixture::InputLayerFixture(std::vector<const char*> moreImages)
+    : ScriptAPIFixture(
+          [&moreImages]
+          {
+              std::vector<const char*> images = {"Ostrevan.StandardScripts.dll", "Ostrevan.AudioToolkit.dll",
+                                                 "AudioToolkitTests.dll"};
+              images.insert(images.end(), moreImages.begin(), moreImages.end());
+              return images;
+          }())
 {
 }
 

@@ -30,6 +30,8 @@ class InputLayerFixture : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
     InputLayerFixture();
+    // The script manager also lists these images, for components of libraries above the toolkit.
+    explicit InputLayerFixture(std::vector<const char*> moreImages);
     void SetUp() override;
     void TearDown() override;
 

@@ -40,8 +40,12 @@
 #include "Libraries/Diagnostics/Report/ReportConnection.h"
 #include "Libraries/Diagnostics/Report/ReportSender.h"
 #include "Libraries/Diagnostics/Services/ISharedContentBackend.h"
+#include "Libraries/Diagnostics/Services/InertServiceCalls.h"
+#include "Libraries/Diagnostics/Services/MainThreadHost.h"
 #include "Libraries/Diagnostics/Services/OfflineContentBackend.h"
 #include "Libraries/Diagnostics/Services/PlatformServiceSettings.h"
+#include "Libraries/Diagnostics/Services/RewardedVideoBindings.h"
+#include "Libraries/Diagnostics/Services/RewardedVideoReceiver.h"
 #include "Libraries/Diagnostics/Services/SharedContentRecords.h"
 #include "Libraries/Diagnostics/Services/SharedContentService.h"
 #include "Libraries/Diagnostics/Services/TextFileLoader.h"
@@ -112,6 +116,46 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .Method<&::OstrevanDiagnostics::RectanglePacker::SplitFreeRect>("SplitFreeRect", kMethodPrivate)
             .Method<&::OstrevanDiagnostics::RectanglePacker::PruneFreeRects>("PruneFreeRects", kMethodPrivate);
     }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_InertServiceCalls(Image* image)
+    {
+        DefineClass<::OstrevanDiagnostics::InertServiceCalls>(image, "OstrevanDiagnostics", "InertServiceCalls")
+            .Constructor()
+            .Method<&::OstrevanDiagnostics::InertServiceCalls::Signal>("Signal")
+            .Method<&::OstrevanDiagnostics::InertServiceCalls::Send>("Send");
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_ActionDispatcher(Image* image)
+    {
+        DefineClass<::OstrevanDiagnostics::ActionDispatcher>(image, "OstrevanDiagnostics", "ActionDispatcher")
+            .Method<&::OstrevanDiagnostics::ActionDispatcher::Enqueue>("Enqueue", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_DiscardingDispatcher(Image* image)
+    {
+        DefineClass<::OstrevanDiagnostics::DiscardingDispatcher>(image, "OstrevanDiagnostics", "DiscardingDispatcher")
+            .Constructor()
+            .Method<&::OstrevanDiagnostics::DiscardingDispatcher::Enqueue>("Enqueue", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_MainThreadQueue(Image* image)
+    {
+        DefineClass<::OstrevanDiagnostics::MainThreadQueue>(image, "OstrevanDiagnostics", "MainThreadQueue")
+            .Field("pending", &::OstrevanDiagnostics::MainThreadQueue::pending)
+            .Constructor()
+            .Method<&::OstrevanDiagnostics::MainThreadQueue::Enqueue>("Enqueue", kMethodPublic | kMethodVirtual)
+            .Method<&::OstrevanDiagnostics::MainThreadQueue::RunPending>("RunPending");
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_MainThreadHost(Image* image)
+    {
+        DefineClass<::OstrevanDiagnostics::MainThreadHost>(image, "OstrevanDiagnostics", "MainThreadHost")
+            .StaticField("fallbackDispatcher", &::OstrevanDiagnostics::MainThreadHost::fallbackDispatcher)
+            .StaticField("queue", &::OstrevanDiagnostics::MainThreadHost::queue)
+            .StaticField("instance", &::OstrevanDiagnostics::MainThreadHost::instance)
+            .StaticField("created", &::OstrevanDiagnostics::MainThreadHost::created)
+            .Constructor()
+            .Method<&::OstrevanDiagnostics::MainThreadHost::get_Dispatcher>("get_Dispatcher")
+            .Method<&::OstrevanDiagnostics::MainThreadHost::EnsureCreated>("EnsureCreated")
+            .Method<&::OstrevanDiagnostics::MainThreadHost::Awake>("Awake")
+            .Method<&::OstrevanDiagnostics::MainThreadHost::Update>("Update")
+            .Method<&::OstrevanDiagnostics::MainThreadHost::OnDestroy>("OnDestroy");
+    }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_OfflineContentBackend(Image* image)
     {
         DefineClass<::OstrevanDiagnostics::OfflineContentBackend>(image, "OstrevanDiagnostics", "OfflineContentBackend")
@@ -145,6 +189,103 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
             .StaticField("ReturnSceneName", &::OstrevanDiagnostics::PlatformServiceSettings::ReturnSceneName)
             .Constructor()
             .Method<&::OstrevanDiagnostics::PlatformServiceSettings::ReturnToScene>("ReturnToScene");
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_AdResultEventArgs(Image* image)
+    {
+        DefineClass<::OstrevanDiagnostics::AdResultEventArgs>(image, "OstrevanDiagnostics", "AdResultEventArgs")
+            .Field("flag", &::OstrevanDiagnostics::AdResultEventArgs::flag)
+            .Field("completed", &::OstrevanDiagnostics::AdResultEventArgs::completed)
+            .Field("seconds", &::OstrevanDiagnostics::AdResultEventArgs::seconds)
+            .Constructor()
+            .Method<&::OstrevanDiagnostics::AdResultEventArgs::get_Flag>("get_Flag")
+            .Method<&::OstrevanDiagnostics::AdResultEventArgs::set_Flag>("set_Flag")
+            .Method<&::OstrevanDiagnostics::AdResultEventArgs::get_Completed>("get_Completed")
+            .Method<&::OstrevanDiagnostics::AdResultEventArgs::set_Completed>("set_Completed")
+            .Method<&::OstrevanDiagnostics::AdResultEventArgs::get_Seconds>("get_Seconds")
+            .Method<&::OstrevanDiagnostics::AdResultEventArgs::set_Seconds>("set_Seconds");
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_RewardedVideoBindings(Image* image)
+    {
+        DefineClass<::OstrevanDiagnostics::RewardedVideoBindings>(image, "OstrevanDiagnostics", "RewardedVideoBindings")
+            .StaticField("textNotice1", &::OstrevanDiagnostics::RewardedVideoBindings::textNotice1)
+            .StaticField("videoFinished", &::OstrevanDiagnostics::RewardedVideoBindings::videoFinished)
+            .StaticField("availabilityChanged", &::OstrevanDiagnostics::RewardedVideoBindings::availabilityChanged)
+            .StaticField("emptySignal", &::OstrevanDiagnostics::RewardedVideoBindings::emptySignal)
+            .StaticField("textNotice2", &::OstrevanDiagnostics::RewardedVideoBindings::textNotice2)
+            .StaticField("pairNotice1", &::OstrevanDiagnostics::RewardedVideoBindings::pairNotice1)
+            .StaticField("pairNotice2", &::OstrevanDiagnostics::RewardedVideoBindings::pairNotice2)
+            .Constructor()
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::add_textNotice1>("add_textNotice1")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::remove_textNotice1>("remove_textNotice1")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::add_videoFinished>("add_videoFinished")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::remove_videoFinished>("remove_videoFinished")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::add_availabilityChanged>("add_availabilityChanged")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::remove_availabilityChanged>("remove_availabilityChanged")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::add_emptySignal>("add_emptySignal")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::remove_emptySignal>("remove_emptySignal")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::add_textNotice2>("add_textNotice2")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::remove_textNotice2>("remove_textNotice2")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::add_pairNotice1>("add_pairNotice1")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::remove_pairNotice1>("remove_pairNotice1")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::add_pairNotice2>("add_pairNotice2")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::remove_pairNotice2>("remove_pairNotice2")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::GetDescriptor>("GetDescriptor")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::Prepare>("Prepare")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::Initialize>("Initialize")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::SetUserId>("SetUserId")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::SetDebugLogging>("SetDebugLogging")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::IsInitialized>("IsInitialized")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::LoadVideo>("LoadVideo")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::IsVideoAvailable>("IsVideoAvailable")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::ShowVideo>("ShowVideo")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::SetTestMode>("SetTestMode")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::ClearCache>("ClearCache")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::IsShowing>("IsShowing")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::SetConsent>("SetConsent")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::SetMuted>("SetMuted")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::SetOrientation>("SetOrientation")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::GetServiceVersion>("GetServiceVersion")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::ResumeService>("ResumeService")
+            .Method<&::OstrevanDiagnostics::RewardedVideoBindings::PauseService>("PauseService");
+    }
+    [[gnu::noinline]] static void Define_OstrevanDiagnostics_RewardedVideoReceiver(Image* image)
+    {
+        DefineClass<::OstrevanDiagnostics::RewardedVideoReceiver>(image, "OstrevanDiagnostics", "RewardedVideoReceiver")
+            .StaticField("lastResult", &::OstrevanDiagnostics::RewardedVideoReceiver::lastResult)
+            .StaticField("textNotice1", &::OstrevanDiagnostics::RewardedVideoReceiver::textNotice1)
+            .StaticField("availabilityChanged", &::OstrevanDiagnostics::RewardedVideoReceiver::availabilityChanged)
+            .StaticField("textNotice2", &::OstrevanDiagnostics::RewardedVideoReceiver::textNotice2)
+            .StaticField("pairNotice1", &::OstrevanDiagnostics::RewardedVideoReceiver::pairNotice1)
+            .StaticField("pairNotice2", &::OstrevanDiagnostics::RewardedVideoReceiver::pairNotice2)
+            .StaticField("videoFinished", &::OstrevanDiagnostics::RewardedVideoReceiver::videoFinished)
+            .StaticField("emptySignal", &::OstrevanDiagnostics::RewardedVideoReceiver::emptySignal)
+            .Constructor()
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::add_textNotice1>("add_textNotice1")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::remove_textNotice1>("remove_textNotice1")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::add_availabilityChanged>("add_availabilityChanged")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::remove_availabilityChanged>("remove_availabilityChanged")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::add_textNotice2>("add_textNotice2")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::remove_textNotice2>("remove_textNotice2")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::add_pairNotice1>("add_pairNotice1")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::remove_pairNotice1>("remove_pairNotice1")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::add_pairNotice2>("add_pairNotice2")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::remove_pairNotice2>("remove_pairNotice2")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::add_videoFinished>("add_videoFinished")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::remove_videoFinished>("remove_videoFinished")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::add_emptySignal>("add_emptySignal")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::remove_emptySignal>("remove_emptySignal")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::CreateReceiver>("CreateReceiver")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::HandleNativeCallback>("HandleNativeCallback")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::OnTextNotice1>("OnTextNotice1")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::OnAvailabilityChanged>("OnAvailabilityChanged")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::OnInertMessage>("OnInertMessage")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::OnTextNotice2>("OnTextNotice2")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::OnPairNotice1>("OnPairNotice1")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::OnPairNotice2>("OnPairNotice2")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::OnEmptySignal>("OnEmptySignal")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::OnVideoFinished>("OnVideoFinished")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::GetJsonBool>("GetJsonBool")
+            .Method<&::OstrevanDiagnostics::RewardedVideoReceiver::GetBool>("GetBool");
     }
     [[gnu::noinline]] static void Define_OstrevanDiagnostics_SharedContentService(Image* image)
     {
@@ -186,8 +327,16 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanDiagnosticsRegistra
         Define_OstrevanDiagnostics_MessageNativeBridge(image);
         Define_OstrevanDiagnostics_PackingRule(image);
         Define_OstrevanDiagnostics_RectanglePacker(image);
+        Define_OstrevanDiagnostics_InertServiceCalls(image);
+        Define_OstrevanDiagnostics_ActionDispatcher(image);
+        Define_OstrevanDiagnostics_DiscardingDispatcher(image);
+        Define_OstrevanDiagnostics_MainThreadQueue(image);
+        Define_OstrevanDiagnostics_MainThreadHost(image);
         Define_OstrevanDiagnostics_OfflineContentBackend(image);
         Define_OstrevanDiagnostics_PlatformServiceSettings(image);
+        Define_OstrevanDiagnostics_AdResultEventArgs(image);
+        Define_OstrevanDiagnostics_RewardedVideoBindings(image);
+        Define_OstrevanDiagnostics_RewardedVideoReceiver(image);
         Define_OstrevanDiagnostics_SharedContentService(image);
         Define_OstrevanDiagnostics_TextFileLoader(image);
     }

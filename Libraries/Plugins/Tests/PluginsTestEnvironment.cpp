@@ -1,8 +1,14 @@
-// The plug-ins module's test binary: the runtime started, the engine's core module, the standard script
-// library and the plug-ins module registered, and the bindings.
+// The plug-ins module's test binary: the runtime started, the engine's core and audio modules, the text
+// mesh package, the standard script library, the diagnostics library and the audio toolkit below the
+// plug-ins module, the plug-ins module and the input layer fixture's scripts registered, and the bindings.
+#include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/AudioToolkit/Tests/InputTestScripts.h"
+#include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Libraries/Plugins/PluginsModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "ScriptAPI/Audio/AudioModuleScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +21,11 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartScriptTestRuntime({&Ostrevan::RegisterStandardScripts, &OstrevanPlugins::RegisterPluginsScripts}));
+        ASSERT_TRUE(StartScriptTestRuntime(
+            {&QuarnEngine::RegisterAudioModuleScripts, &Veldtype::RegisterVeldtypeScripts,
+             &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
+             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,
+             &AudioToolkitTests::RegisterAudioToolkitTestScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
