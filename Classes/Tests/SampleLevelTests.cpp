@@ -2140,10 +2140,28 @@ PixelBox EffectRegion(float zoneX, float zoneY, const DecodedImage& frame)
     return box;
 }
 
+// Whether the pixel is a blend of colours between the effect's two greens over what lay there: each
+// channel between the lay's and the greens' (within two levels of rounding).
+bool IsEffectBlend(uint32_t blended, uint32_t under)
+{
+    const ArrivalEffect::Settings& table = ArrivalEffect::kSettings;
+    constexpr int kRounding = 2;
+    for (int c = 0; c < 3; ++c)
+    {
+        const int value = static_cast<int>((blended >> (16 - 8 * c)) & 0xFF);
+        const int lay = static_cast<int>((under >> (16 - 8 * c)) & 0xFF);
+        const int low = std::min({lay, static_cast<int>(table.firstGreen[c]), static_cast<int>(table.secondGreen[c])});
+        const int high = std::max({lay, static_cast<int>(table.firstGreen[c]), static_cast<int>(table.secondGreen[c])});
+        if (value < low - kRounding || value > high + kRounding)
+            return false;
+    }
+    return true;
+}
+
 // Frames with and without the arrival effect: every pixel that differs lies within the region the
-// effect's table allows, and is a blend of a green (blue 120 or less) over what lay there, so its blue
-// never rises. With shows: some of them are the effect's greens blended over the sky. The zone's place
-// comes from its drawn square, whose size also checks the camera the region is projected through.
+// effect's table allows, and is a blend of the effect's greens over what lay there. With shows: some of
+// them are the effect's greens blended over the sky. The zone's place comes from its drawn square, whose
+// size also checks the camera the region is projected through.
 void ExpectOnlyTheEffectDiffers(const DecodedImage& with, const DecodedImage& without, const char* name, bool shows)
 {
     ASSERT_TRUE(with.read && without.read) << name;
@@ -2163,7 +2181,7 @@ void ExpectOnlyTheEffectDiffers(const DecodedImage& with, const DecodedImage& wi
     const PixelBox region = EffectRegion(zoneX, zoneY, without);
     const uint32_t sky = (uint32_t{SampleDrawing::kSky[0]} << 16) | (uint32_t{SampleDrawing::kSky[1]} << 8) |
                          SampleDrawing::kSky[2];
-    size_t differing = 0, outside = 0, bluer = 0, overSky = 0;
+    size_t differing = 0, outside = 0, notBlends = 0, overSky = 0;
     std::string firstOutside;
     for (int32_t y = 0; y < with.height; ++y)
         for (int32_t x = 0; x < with.width; ++x)
@@ -2175,14 +2193,14 @@ void ExpectOnlyTheEffectDiffers(const DecodedImage& with, const DecodedImage& wi
             ++differing;
             if (!region.Contains(x, y) && outside++ == 0)
                 firstOutside = " (first at " + std::to_string(x) + ", " + std::to_string(y) + ")";
-            if ((a & 0xFF) > (b & 0xFF))
-                ++bluer;
+            if (!IsEffectBlend(a, b))
+                ++notBlends;
             if (b == sky && region.Contains(x, y))
                 ++overSky;
         }
     EXPECT_EQ(outside, 0u) << name << ": pixels changed outside the effect's region" << firstOutside << ", region "
                            << region.left << " " << region.top << " " << region.right << " " << region.bottom;
-    EXPECT_EQ(bluer, 0u) << name << ": pixels turned bluer, which no green of the effect does";
+    EXPECT_EQ(notBlends, 0u) << name << ": pixels changed to colours no blend of the effect's greens gives";
     if (shows)
         EXPECT_GT(overSky, 0u) << name << " does not show the effect over the sky (" << differing
                                << " pixels differ)";
