@@ -105,8 +105,9 @@ DynamicVBOChunk RequestChunk(GfxDevice& device, bool vertices, uint32_t bytes)
     return chunk;
 }
 
-// Mesh particles are written by the mesh writers, which come later, so a mesh renderer draws nothing
-// yet; what the platform's index size rules out is reported already, once per view and renderer.
+// Mesh particles are written by the mesh writers, which this job does not hold, so a mesh renderer
+// draws nothing; what the platform's index size rules out is reported all the same, once per view and
+// renderer.
 void CheckMeshIndexSupport(ParticleSystemRenderer& renderer, ParticleSystem& system)
 {
     ParticleGeometryJobData probe;
