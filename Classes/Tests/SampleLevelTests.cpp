@@ -2160,8 +2160,8 @@ bool IsEffectBlend(uint32_t blended, uint32_t under)
 
 // Frames with and without the arrival effect: every pixel that differs lies within the region the
 // effect's table allows, and is a blend of the effect's greens over what lay there. With shows: some of
-// them are the effect's greens blended over the sky. The zone's place comes from its drawn square, whose
-// size also checks the camera the region is projected through.
+// them are the effect's greens blended over the sky, and some over the zone's square. The zone's place
+// comes from its drawn square, whose size also checks the camera the region is projected through.
 void ExpectOnlyTheEffectDiffers(const DecodedImage& with, const DecodedImage& without, const char* name, bool shows)
 {
     ASSERT_TRUE(with.read && without.read) << name;
@@ -2181,7 +2181,7 @@ void ExpectOnlyTheEffectDiffers(const DecodedImage& with, const DecodedImage& wi
     const PixelBox region = EffectRegion(zoneX, zoneY, without);
     const uint32_t sky = (uint32_t{SampleDrawing::kSky[0]} << 16) | (uint32_t{SampleDrawing::kSky[1]} << 8) |
                          SampleDrawing::kSky[2];
-    size_t differing = 0, outside = 0, notBlends = 0, overSky = 0;
+    size_t differing = 0, outside = 0, notBlends = 0, overSky = 0, overSquare = 0;
     std::string firstOutside;
     for (int32_t y = 0; y < with.height; ++y)
         for (int32_t x = 0; x < with.width; ++x)
@@ -2197,13 +2197,19 @@ void ExpectOnlyTheEffectDiffers(const DecodedImage& with, const DecodedImage& wi
                 ++notBlends;
             if (b == sky && region.Contains(x, y))
                 ++overSky;
+            if (zone.Contains(x, y))
+                ++overSquare;
         }
     EXPECT_EQ(outside, 0u) << name << ": pixels changed outside the effect's region" << firstOutside << ", region "
                            << region.left << " " << region.top << " " << region.right << " " << region.bottom;
     EXPECT_EQ(notBlends, 0u) << name << ": pixels changed to colours no blend of the effect's greens gives";
     if (shows)
+    {
         EXPECT_GT(overSky, 0u) << name << " does not show the effect over the sky (" << differing
                                << " pixels differ)";
+        // The effect rises behind the zone's square; its shader draws it over the square all the same.
+        EXPECT_GT(overSquare, 0u) << name << " does not show the effect over the zone's square";
+    }
 }
 
 TEST(SampleRunData, DataWithoutTheParticleEffectDrivesTheSameRunAndDrawsTheSameFramesButAtTheZone)
