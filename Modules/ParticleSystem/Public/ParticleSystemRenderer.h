@@ -5,7 +5,8 @@
 // usable meshes, the mesh bounds and the noise-stream flags, and fills the per-view job parameters the
 // geometry job reads. Material slot 0 holds the particle material; the trail material is a field of
 // its own ("m_TrailMaterial"), which effects that clip trails write. Main thread; the system's update
-// job and the geometry jobs read the settings while no transfer writes them.
+// job and the geometry jobs read the settings, and the render-node preparation jobs the view's render
+// data and layout, while no transfer writes them.
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer/ParticleRenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
