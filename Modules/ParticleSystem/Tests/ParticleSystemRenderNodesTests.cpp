@@ -244,6 +244,23 @@ TEST_F(ParticleRenderNodesTest, ABatchOfEqualNodesDrawsOnceAndTheSpriteSheetText
     EXPECT_EQ(draw.ranges[1].baseVertex, draw.ranges[0].baseVertex + 8u * 4u) << "the first slice holds 8 quads";
     EXPECT_TRUE(m_Device.mainTextures.empty()) << "no sprite sheet, no texture sheet";
 
+    // Another layout (another stride) in the same batch: its own call from the same buffers.
+    m_Device.bufferDraws.clear();
+    ParticleSystemRenderer& narrow = RendererOf(other);
+    const uint8_t streams[] = {0, 3, 4, kParticleStreamEnd}; // no normals
+    narrow.SetUseCustomVertexStreams(true);
+    narrow.SetVertexStreams(streams, 4);
+    Schedule({m_Renderer, &narrow});
+    Prepare({m_Renderer, &narrow});
+    ASSERT_EQ(m_Queue.GetNodeCount(), 2u);
+    EXPECT_NE(m_Queue.GetNode(0).meshWord, m_Queue.GetNode(1).meshWord) << "other layouts, other keys";
+    m_Queue.GetNode(0).batchedDrawCallback(m_Queue, entries, 2, 0, RenderNodeRunContext());
+    ASSERT_EQ(m_Device.bufferDraws.size(), 2u);
+    EXPECT_EQ(m_Device.bufferDraws[0].strides[0], stride);
+    EXPECT_EQ(m_Device.bufferDraws[1].strides[0], narrow.GetVertexStride());
+    EXPECT_NE(narrow.GetVertexStride(), stride);
+    EXPECT_EQ(m_Device.bufferDraws[0].vertexBuffers[0], m_Device.bufferDraws[1].vertexBuffers[0]);
+
     // A sprite sheet's texture goes to "_MainTex" before the draw.
     m_Device.bufferDraws.clear();
     m_Renderer->GetRenderData().texture = 77;
