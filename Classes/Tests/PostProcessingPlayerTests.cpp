@@ -178,33 +178,45 @@ TEST(SamplePostProcessing, WithoutAProfileTheFrameIsUntouchedAndAMissingShaderIs
     InstalledPlayer plain;
     InstalledPlayer withoutProfile;
     InstalledPlayer withoutShaders;
+    InstalledPlayer withoutEffect;
     const ProcessResult plainRun = run(plain, "");
     const ProcessResult withoutProfileRun = run(withoutProfile, "-post-processing without-profile");
     const ProcessResult withoutShadersRun = run(withoutShaders, "-post-processing grey -omit-post-processing-shaders");
+    const ProcessResult withoutEffectRun = run(withoutEffect, "-omit-particles");
     ASSERT_NE(plainRun.output.find("Run summary: "), std::string::npos) << plainRun.output;
     ASSERT_NE(withoutProfileRun.output.find("Run summary: "), std::string::npos) << withoutProfileRun.output;
+    ASSERT_NE(withoutEffectRun.output.find("Run summary: "), std::string::npos) << withoutEffectRun.output;
     // The behaviour's image pass puts the camera on its HDR intermediate, so what is blended over the
-    // opaque image (the arrival effect's particles) rounds once more, by at most one level a channel;
-    // every other pixel is the plain run's.
+    // opaque image (the arrival effect's particles) rounds differently: once in the end, where the plain
+    // frame's 8-bit target rounds after every blend, so a pixel under several particles may move by a
+    // level for every two of them, and one under a particle too faint to show by one. Every other pixel
+    // is the plain run's.
     int32_t width = 0;
     int32_t height = 0;
     int32_t otherWidth = 0;
     int32_t otherHeight = 0;
     const std::vector<uint8_t> frame = ReadRgb(plain.folder + "/start.png", width, height);
     const std::vector<uint8_t> untouched = ReadRgb(withoutProfile.folder + "/start.png", otherWidth, otherHeight);
+    const std::vector<uint8_t> opaque = ReadRgb(withoutEffect.folder + "/start.png", otherWidth, otherHeight);
     ASSERT_FALSE(frame.empty());
     ASSERT_EQ(frame.size(), untouched.size());
+    ASSERT_EQ(frame.size(), opaque.size());
     int rounded = 0;
     int changed = 0;
+    int largestOverall = 0;
     for (size_t at = 0; at < frame.size(); at += 3)
     {
         int largest = 0;
         for (int c = 0; c < 3; ++c)
             largest = std::max(largest, std::abs(static_cast<int>(frame[at + c]) - static_cast<int>(untouched[at + c])));
-        rounded += largest == 1 ? 1 : 0;
-        changed += largest > 1 ? 1 : 0;
+        const bool blended = frame[at] != opaque[at] || frame[at + 1] != opaque[at + 1] || frame[at + 2] != opaque[at + 2];
+        rounded += largest != 0 ? 1 : 0;
+        // A particle too faint to show in 8 bits may still round up once in the intermediate.
+        changed += largest > 1 && !blended ? 1 : 0;
+        largestOverall = std::max(largestOverall, largest);
     }
-    EXPECT_EQ(changed, 0) << "the behaviour without a profile changed the frame";
+    EXPECT_EQ(changed, 0) << "the behaviour without a profile changed the frame away from the particles";
+    EXPECT_LE(largestOverall, 3) << "more than the blends' rounding";
     EXPECT_LT(rounded, width * height / 1000) << "only the blended particles round differently";
 
     const std::string& output = withoutShadersRun.output;

@@ -2048,6 +2048,49 @@ struct PixelBox
     bool Contains(int32_t x, int32_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
+// The level's camera as the test computes it: perspective, 60 degrees from bottom to top, the
+// camera's near and far planes, at (6, 1, -20) looking along +z; column-major clip-from-world.
+struct ReferenceCamera
+{
+    static constexpr float kNear = 0.3f;
+    static constexpr float kFar = 1000.0f;
+
+    // Clip from an object moved by (x, y, z) in the world.
+    static void ClipFromTranslation(float x, float y, float z, float clip[16])
+    {
+        const float f = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+        const float aspect = 1280.0f / 720.0f;
+        const float depthScale = (kFar + kNear) / (kNear - kFar);
+        const float depthOffset = 2.0f * kFar * kNear / (kNear - kFar);
+        // The view flips z so that the camera looks along its -z, as GL's clip space wants: a point's eye
+        // z is -(z + 20), its clip w z + 20.
+        std::fill(clip, clip + 16, 0.0f);
+        clip[0] = f / aspect;
+        clip[5] = f;
+        clip[10] = -depthScale;
+        clip[11] = 1.0f;
+        clip[12] = clip[0] * (x - 6.0f);
+        clip[13] = clip[5] * (y - 1.0f);
+        clip[14] = -depthScale * (z + 20.0f) + depthOffset;
+        clip[15] = z + 20.0f;
+    }
+    // The pixel a world point is drawn at: x from the left, y from the top row (the file's order).
+    static void Pixel(float x, float y, float z, float& px, float& py)
+    {
+        const float focal = 360.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+        px = 640.0f + focal * (x - 6.0f) / (z + 20.0f);
+        py = 360.0f - focal * (y - 1.0f) / (z + 20.0f);
+    }
+    // The world point at depth z drawn at the pixel (its centre).
+    static void Unproject(float px, float py, float z, float& x, float& y)
+    {
+        const float focal = 360.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+        x = 6.0f + (px - 640.0f) * (z + 20.0f) / focal;
+        y = 1.0f + (360.0f - py) * (z + 20.0f) / focal;
+    }
+};
+
+
 PixelBox ZoneBox(const DecodedImage& image)
 {
     constexpr uint32_t kZoneColour = 0x78C878;
@@ -2059,9 +2102,66 @@ PixelBox ZoneBox(const DecodedImage& image)
     return box;
 }
 
-// Frames with and without the arrival effect: every pixel that differs lies within one zone width beside
-// the zone's square or one zone height above it, a quarter height below it at most, and is a blend of a green
-// (blue 120 or less) over a lighter-blue background, so its blue never rises. With shows: some pixels differ.
+// Where the arrival effect's particles can be drawn: the world box no particle leaves, from the effect's
+// table (its cone, speeds, lifetimes, sizes and the downward pull), around the zone at (x, y) and the
+// level's depth, projected through the level's camera and clipped to the frame.
+PixelBox EffectRegion(float zoneX, float zoneY, const DecodedImage& frame)
+{
+    const ArrivalEffect::Settings& table = ArrivalEffect::kSettings;
+    const float cone = table.coneAngle * 3.14159265f / 180.0f;
+    const float age = table.lifetime.max;
+    const float pull = -table.forceY;
+    // Highest: the fastest particle straight up, at the top of its arc; lowest: the slowest at the cone's
+    // edge at the oldest age.
+    const float highest = table.speed.max * table.speed.max / (2.0f * pull);
+    const float slowestUp = table.speed.min * std::cos(cone);
+    const float lowest = std::min(0.0f, slowestUp * age - 0.5f * pull * age * age);
+    // Circling about the up axis keeps a particle's distance from it, which grows at the cone's sideways
+    // speed; a tenth more for the frame steps' outward drift.
+    const float radius = 1.1f * (table.coneRadius + table.speed.max * std::sin(cone) * age);
+    const float half = 0.5f * table.size.max;
+    const float z = SampleDrawing::kLevelRootDepth;
+    PixelBox box{frame.width, frame.height, -1, -1};
+    for (const float x : {zoneX - radius - half, zoneX + radius + half})
+        for (const float y : {zoneY + lowest - half, zoneY + highest + half})
+            for (const float depth : {z - radius, z + radius})
+            {
+                float px = 0.0f, py = 0.0f;
+                ReferenceCamera::Pixel(x, y, depth, px, py);
+                box.left = std::min(box.left, static_cast<int32_t>(std::floor(px)) - 1);
+                box.right = std::max(box.right, static_cast<int32_t>(std::ceil(px)) + 1);
+                box.top = std::min(box.top, static_cast<int32_t>(std::floor(py)) - 1);
+                box.bottom = std::max(box.bottom, static_cast<int32_t>(std::ceil(py)) + 1);
+            }
+    box.left = std::max(box.left, 0);
+    box.top = std::max(box.top, 0);
+    box.right = std::min(box.right, frame.width - 1);
+    box.bottom = std::min(box.bottom, frame.height - 1);
+    return box;
+}
+
+// Whether the pixel is a blend of colours between the effect's two greens over what lay there: each
+// channel between the lay's and the greens' (within two levels of rounding).
+bool IsEffectBlend(uint32_t blended, uint32_t under)
+{
+    const ArrivalEffect::Settings& table = ArrivalEffect::kSettings;
+    constexpr int kRounding = 2;
+    for (int c = 0; c < 3; ++c)
+    {
+        const int value = static_cast<int>((blended >> (16 - 8 * c)) & 0xFF);
+        const int lay = static_cast<int>((under >> (16 - 8 * c)) & 0xFF);
+        const int low = std::min({lay, static_cast<int>(table.firstGreen[c]), static_cast<int>(table.secondGreen[c])});
+        const int high = std::max({lay, static_cast<int>(table.firstGreen[c]), static_cast<int>(table.secondGreen[c])});
+        if (value < low - kRounding || value > high + kRounding)
+            return false;
+    }
+    return true;
+}
+
+// Frames with and without the arrival effect: every pixel that differs lies within the region the
+// effect's table allows, and is a blend of the effect's greens over what lay there. With shows: some of
+// them are the effect's greens blended over the sky, and some over the zone's square. The zone's place
+// comes from its drawn square, whose size also checks the camera the region is projected through.
 void ExpectOnlyTheEffectDiffers(const DecodedImage& with, const DecodedImage& without, const char* name, bool shows)
 {
     ASSERT_TRUE(with.read && without.read) << name;
@@ -2069,11 +2169,19 @@ void ExpectOnlyTheEffectDiffers(const DecodedImage& with, const DecodedImage& wi
     ASSERT_EQ(with.height, without.height) << name;
     const PixelBox zone = ZoneBox(without);
     ASSERT_GT(zone.right, zone.left) << name << ": no arrival zone drawn";
-    const int32_t width = zone.right - zone.left + 1;
-    const int32_t height = zone.bottom - zone.top + 1;
-    // Pulled down, particles reach the ground below the square: a quarter of its height more.
-    const PixelBox region{zone.left - width, zone.top - height, zone.right + width, zone.bottom + height / 4};
-    size_t differing = 0, outside = 0, bluer = 0;
+    const float squareDepth = SampleDrawing::LookOf(SampleDrawing::DrawnKind::ArrivalZone).depth;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    ReferenceCamera::Pixel(-0.5f * SampleDrawing::kZoneSide, 0.5f * SampleDrawing::kZoneSide, squareDepth, left, top);
+    ReferenceCamera::Pixel(0.5f * SampleDrawing::kZoneSide, -0.5f * SampleDrawing::kZoneSide, squareDepth, right, bottom);
+    ASSERT_NEAR(static_cast<float>(zone.right - zone.left + 1), right - left, 2.0f) << name << ": not the level's camera";
+    ASSERT_NEAR(static_cast<float>(zone.bottom - zone.top + 1), bottom - top, 2.0f) << name << ": not the level's camera";
+    float zoneX = 0.0f, zoneY = 0.0f;
+    ReferenceCamera::Unproject(0.5f * static_cast<float>(zone.left + zone.right + 1),
+                               0.5f * static_cast<float>(zone.top + zone.bottom + 1), squareDepth, zoneX, zoneY);
+    const PixelBox region = EffectRegion(zoneX, zoneY, without);
+    const uint32_t sky = (uint32_t{SampleDrawing::kSky[0]} << 16) | (uint32_t{SampleDrawing::kSky[1]} << 8) |
+                         SampleDrawing::kSky[2];
+    size_t differing = 0, outside = 0, notBlends = 0, overSky = 0, overSquare = 0;
     std::string firstOutside;
     for (int32_t y = 0; y < with.height; ++y)
         for (int32_t x = 0; x < with.width; ++x)
@@ -2085,14 +2193,23 @@ void ExpectOnlyTheEffectDiffers(const DecodedImage& with, const DecodedImage& wi
             ++differing;
             if (!region.Contains(x, y) && outside++ == 0)
                 firstOutside = " (first at " + std::to_string(x) + ", " + std::to_string(y) + ")";
-            if ((a & 0xFF) > (b & 0xFF))
-                ++bluer;
+            if (!IsEffectBlend(a, b))
+                ++notBlends;
+            if (b == sky && region.Contains(x, y))
+                ++overSky;
+            if (zone.Contains(x, y))
+                ++overSquare;
         }
-    EXPECT_EQ(outside, 0u) << name << ": pixels changed away from the arrival zone" << firstOutside << ", zone "
-                           << zone.left << " " << zone.top << " " << zone.right << " " << zone.bottom;
-    EXPECT_EQ(bluer, 0u) << name << ": pixels turned bluer, which no green of the effect does";
+    EXPECT_EQ(outside, 0u) << name << ": pixels changed outside the effect's region" << firstOutside << ", region "
+                           << region.left << " " << region.top << " " << region.right << " " << region.bottom;
+    EXPECT_EQ(notBlends, 0u) << name << ": pixels changed to colours no blend of the effect's greens gives";
     if (shows)
-        EXPECT_GT(differing, 0u) << name << " does not show the effect";
+    {
+        EXPECT_GT(overSky, 0u) << name << " does not show the effect over the sky (" << differing
+                               << " pixels differ)";
+        // The effect rises behind the zone's square; its shader draws it over the square all the same.
+        EXPECT_GT(overSquare, 0u) << name << " does not show the effect over the zone's square";
+    }
 }
 
 TEST(SampleRunData, DataWithoutTheParticleEffectDrivesTheSameRunAndDrawsTheSameFramesButAtTheZone)
@@ -2207,34 +2324,6 @@ TEST(SampleRunData, DataWithoutTheSoundsDrawsTheSameFramesAndDrivesTheSameRun)
     }
     std::_Exit(status);
 }
-
-// The level's camera as the test computes it: perspective, 60 degrees from bottom to top, the
-// camera's near and far planes, at (6, 1, -20) looking along +z; column-major clip-from-world.
-struct ReferenceCamera
-{
-    static constexpr float kNear = 0.3f;
-    static constexpr float kFar = 1000.0f;
-
-    // Clip from an object moved by (x, y, z) in the world.
-    static void ClipFromTranslation(float x, float y, float z, float clip[16])
-    {
-        const float f = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
-        const float aspect = 1280.0f / 720.0f;
-        const float depthScale = (kFar + kNear) / (kNear - kFar);
-        const float depthOffset = 2.0f * kFar * kNear / (kNear - kFar);
-        // The view flips z so that the camera looks along its -z, as GL's clip space wants: a point's eye
-        // z is -(z + 20), its clip w z + 20.
-        std::fill(clip, clip + 16, 0.0f);
-        clip[0] = f / aspect;
-        clip[5] = f;
-        clip[10] = -depthScale;
-        clip[11] = 1.0f;
-        clip[12] = clip[0] * (x - 6.0f);
-        clip[13] = clip[5] * (y - 1.0f);
-        clip[14] = -depthScale * (z + 20.0f) + depthOffset;
-        clip[15] = z + 20.0f;
-    }
-};
 
 using ScriptRuntime::Ref;
 

@@ -20,6 +20,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,7 @@
 namespace ParticleSystemGeometryJobScheduleCpp
 {
 constexpr size_t kAlign = 16;
+constexpr const char* kLogSource = "Modules/ParticleSystem/ParticleSystemGeometryJob";
 constexpr int32_t kScheduledOnWorker = 1;
 
 size_t AlignTo16(size_t bytes)
@@ -100,6 +103,23 @@ DynamicVBOChunk RequestChunk(GfxDevice& device, bool vertices, uint32_t bytes)
     chunk.kind = vertices ? kDynamicVBOChunkVertices : kDynamicVBOChunkIndices;
     chunk.mapped = buffer.mapped;
     return chunk;
+}
+
+// Mesh particles are written by the mesh writers, which this job does not hold, so a mesh renderer
+// draws nothing; what the platform's index size rules out is reported all the same, once per view and
+// renderer.
+void CheckMeshIndexSupport(ParticleSystemRenderer& renderer, ParticleSystem& system)
+{
+    ParticleGeometryJobData probe;
+    probe.particles = &system.GetParticles(); // read on the main thread only, no snapshot
+    const bool supported = renderer.PrepareMeshJobData(probe);
+    probe.particles = nullptr;
+    if (supported)
+        return;
+    LogWithMode(kModeError,
+                "Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.",
+                kLogSource, 0, renderer.GetInstanceID());
+    renderer.GetRenderData().meshIndexCount = 0;
 }
 
 // The finished vertices go to the device now, ahead of the draws that read them: a threaded device
@@ -246,6 +266,8 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
             data.texture = static_cast<int32_t>(key.textureId);
         }
         const ParticleRenderMode mode = renderer.GetRenderMode();
+        if (particleCount > 0 && mode == ParticleRenderMode::Mesh)
+            CheckMeshIndexSupport(renderer, *system);
         if (particleCount == 0 || mode == ParticleRenderMode::None || mode == ParticleRenderMode::Mesh)
             continue;
         ParticleGeometryJobData& record = block->records[records++];

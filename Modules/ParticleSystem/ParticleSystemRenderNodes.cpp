@@ -6,13 +6,23 @@
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace ParticleSystemRenderNodesCpp
 {
+// Material slot 1 draws the system's trails; slot 0 its particles.
+constexpr int32_t kTrailMaterialSlot = 1;
+constexpr uint32_t kTrailStrideWithNormals = 52;
+constexpr uint32_t kTrailStride = 24;
+constexpr uint32_t kMeshIndexBytes32 = 4;
+
 // What a node draws from: the render data, the render mode and mask, and the vertex layout.
 struct alignas(16) ParticleNodeData
 {
@@ -22,9 +32,23 @@ struct alignas(16) ParticleNodeData
     VertexChannelsInfo channels{};
 };
 
-const ParticleNodeData* NodeData(const RenderNode& node)
+const ParticleNodeData& NodeData(const RenderNodeQueue& queue, const RenderNodeRunEntry& entry)
 {
-    return static_cast<const ParticleNodeData*>(node.customData);
+    return *static_cast<const ParticleNodeData*>(queue.GetNode(entry.nodeIndex).customData);
+}
+
+ChannelInfo FloatChannel(uint32_t& offset, uint8_t dimension)
+{
+    const ChannelInfo info{0, static_cast<uint8_t>(offset), static_cast<uint8_t>(VertexFormat::Float32), dimension};
+    offset += 4u * dimension;
+    return info;
+}
+
+ChannelInfo ColorChannel(uint32_t& offset)
+{
+    const ChannelInfo info{0, static_cast<uint8_t>(offset), static_cast<uint8_t>(VertexFormat::UNorm8), 4};
+    offset += 4u;
+    return info;
 }
 
 // Position, normal, tangent and colour, then the texture-coordinate channels, in the order the writers
@@ -38,79 +62,201 @@ VertexChannelsInfo MakeChannels(const ParticleVertexChannels& components)
         const uint8_t dimension = components.components[channel];
         if (dimension == 0)
             continue;
-        const bool color = channel == ParticleVertexChannels::kColor;
-        const VertexFormat format = color ? VertexFormat::UNorm8 : VertexFormat::Float32;
-        info.channels[channel] = ChannelInfo{0, static_cast<uint8_t>(offset), static_cast<uint8_t>(format), dimension};
-        offset += color ? 4u : 4u * dimension;
+        info.channels[channel] = channel == ParticleVertexChannels::kColor ? ColorChannel(offset)
+                                                                            : FloatChannel(offset, dimension);
     }
     return info;
 }
 
-void DrawBatch(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t entryCount)
+// The two fixed trail layouts: position, colour and one texture coordinate (24 bytes), and with normal
+// and tangent between position and colour (52 bytes).
+VertexChannelsInfo TrailChannels(bool normals)
+{
+    VertexChannelsInfo info{};
+    uint32_t offset = 0;
+    info.channels[ParticleVertexChannels::kPosition] = FloatChannel(offset, 3);
+    if (normals)
+    {
+        info.channels[ParticleVertexChannels::kNormal] = FloatChannel(offset, 3);
+        info.channels[ParticleVertexChannels::kTangent] = FloatChannel(offset, 4);
+    }
+    info.channels[ParticleVertexChannels::kColor] = ColorChannel(offset);
+    info.channels[ParticleVertexChannels::kTexCoord0] = FloatChannel(offset, 2);
+    return info;
+}
+
+void DrawTrails(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+                uint32_t entryCount)
+{
+    const ParticleNodeData* first = nullptr;
+    dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
+    for (uint32_t i = 0; i < entryCount; ++i)
+    {
+        if (entries[i].subMeshIndex != kTrailMaterialSlot)
+            continue;
+        const ParticleRenderData& data = NodeData(queue, entries[i]).data;
+        if (data.particleCount == 0 || data.trailVertexCount == 0)
+            continue;
+        if (first == nullptr)
+            first = &NodeData(queue, entries[i]);
+        const uint32_t stride = data.trailHasNormals ? kTrailStrideWithNormals : kTrailStride;
+        AppendTrailDrawRange(static_cast<uint32_t>(data.trailVertexCount), static_cast<uint32_t>(data.trailByteOffset),
+                             stride, ranges);
+    }
+    if (ranges.empty())
+        return;
+    const bool normals = first->data.trailHasNormals;
+    GeometryJobFence fence = first->data.trailJobSlot;
+    device.DrawDynamicGeometry(first->data.trailBuffer, normals ? kTrailStrideWithNormals : kTrailStride,
+                               DynamicVBOChunk(), 0, fence, ranges.data(), ranges.size(),
+                               device.GetVertexDeclaration(TrailChannels(normals)));
+}
+
+// Nodes draw in one call only from the same buffers with the same layout, index size and texture.
+bool DrawsTogether(const ParticleNodeData& a, const ParticleNodeData& b)
+{
+    return a.data.vertexBuffer.buffer == b.data.vertexBuffer.buffer &&
+           a.data.indexBuffer.buffer == b.data.indexBuffer.buffer && a.data.vertexStride == b.data.vertexStride &&
+           a.data.indexFormat == b.data.indexFormat && a.data.texture == b.data.texture && a.channels == b.channels;
+}
+
+void DrawParticleRanges(GfxDevice& device, const ParticleNodeData& first, bool meshRow,
+                        const dynamic_array<DrawBuffersRange>& ranges)
+{
+    if (ranges.empty())
+        return;
+    static const int32_t mainTex = FastPropertyName::ToID("_MainTex");
+    if (first.data.texture != 0)
+    {
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        sheet.SetTextureWithDimension(mainTex, TextureID(static_cast<uint32_t>(first.data.texture)), kTexDim2D, 0);
+        device.ApplyPropertySheet(sheet);
+    }
+    const uint32_t indexSize = meshRow && first.data.indexFormat == 1 ? kMeshIndexBytes32 : kQuadIndexBytes;
+    GeometryJobFence fence = first.data.jobSlot;
+    device.DrawDynamicGeometry(first.data.vertexBuffer, static_cast<uint32_t>(first.data.vertexStride),
+                               first.data.indexBuffer, indexSize, fence, ranges.data(), ranges.size(),
+                               device.GetVertexDeclaration(first.channels));
+}
+
+void AppendParticleRanges(const ParticleRenderData& data, bool meshRow, dynamic_array<DrawBuffersRange>& ranges)
+{
+    if (!meshRow)
+        AppendQuadDrawRanges(static_cast<uint32_t>(data.particleCount), static_cast<uint32_t>(data.vertexOffset),
+                             static_cast<uint32_t>(data.vertexStride), static_cast<uint32_t>(data.indexStart), ranges);
+    else if (!data.instanced) // instanced meshes draw through their own instance buffer, not these ranges
+        AppendMeshDrawRange(static_cast<uint32_t>(data.meshIndexCount), static_cast<uint32_t>(data.meshVertexCount),
+                            static_cast<uint32_t>(data.vertexOffset), static_cast<uint32_t>(data.vertexStride),
+                            static_cast<uint32_t>(data.indexStart), ranges);
+}
+
+// One operation for the six callbacks: the row (meshes or not) and the mask interaction are fixed per
+// instantiation, so the batcher never runs nodes of different rows or masks together.
+template <bool kMeshRow, int32_t kMask>
+void DrawBatch(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t entryCount, uint32_t,
+               const RenderNodeRunContext&)
 {
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr || entryCount == 0)
         return;
-    const RenderNode& firstNode = queue.GetNode(entries[0].nodeIndex);
-    const ParticleNodeData& first = *NodeData(firstNode);
-    if (first.maskInteraction != 0)
-        ApplySpriteMaskStencilState(*device, CreateSpriteMaskStencilState(*device, first.maskInteraction));
+    if constexpr (kMask != 0)
+        ApplySpriteMaskStencilState(*device, CreateSpriteMaskStencilState(*device, kMask));
     device->SetWorldMatrix(Matrix4x4f::Identity); // vertices are in world space
-    SetupRenderNodeCustomProps(*device, firstNode, entries[0].subMeshIndex);
+    SetupRenderNodeCustomProps(*device, queue.GetNode(entries[0].nodeIndex), entries[0].subMeshIndex);
+    DrawTrails(*device, queue, entries, entryCount);
+
+    const ParticleNodeData* first = nullptr;
     dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
     for (uint32_t i = 0; i < entryCount; ++i)
     {
-        const ParticleNodeData& node = *NodeData(queue.GetNode(entries[i].nodeIndex));
-        const ParticleRenderData& data = node.data;
-        if (data.particleCount == 0 || node.renderMode == ParticleRenderMode::None ||
-            node.renderMode == ParticleRenderMode::Mesh)
+        if (entries[i].subMeshIndex == kTrailMaterialSlot)
             continue;
-        AppendQuadDrawRanges(static_cast<uint32_t>(data.particleCount), static_cast<uint32_t>(data.vertexOffset),
-                             static_cast<uint32_t>(data.vertexStride), static_cast<uint32_t>(data.indexStart), ranges);
+        const ParticleNodeData& node = NodeData(queue, entries[i]);
+        if (node.data.particleCount == 0 || (!kMeshRow && node.renderMode == ParticleRenderMode::None))
+            continue;
+        if (first != nullptr && !DrawsTogether(*first, node))
+        {
+            DrawParticleRanges(*device, *first, kMeshRow, ranges);
+            ranges.clear();
+            first = nullptr;
+        }
+        if (first == nullptr)
+            first = &node;
+        AppendParticleRanges(node.data, kMeshRow, ranges);
     }
-    if (ranges.empty())
-        return;
-    GeometryJobFence fence = first.data.jobSlot;
-    device->DrawDynamicGeometry(first.data.vertexBuffer, static_cast<uint32_t>(first.data.vertexStride),
-                                first.data.indexBuffer, kQuadIndexBytes, fence, ranges.data(), ranges.size(),
-                                device->GetVertexDeclaration(first.channels));
+    if (first != nullptr)
+        DrawParticleRanges(*device, *first, kMeshRow, ranges);
 }
 
-void DrawParticleNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int32_t subMeshIndex)
+template <bool kMeshRow, int32_t kMask>
+void DrawNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels, int32_t subMeshIndex)
 {
     const RenderNodeRunEntry entry{nodeIndex, subMeshIndex, {}};
-    DrawBatch(queue, &entry, 1);
+    DrawBatch<kMeshRow, kMask>(queue, &entry, 1, vertexChannels, RenderNodeRunContext());
 }
 
-void DrawParticleNodesBatched(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t entryCount,
-                              uint32_t, const RenderNodeRunContext&)
+constexpr int32_t kRowCount = 2;
+constexpr RenderNodeDrawCallback kDrawCallbacks[kRowCount][kSpriteMaskInteractionCount] = {
+    {&DrawNode<true, 0>, &DrawNode<true, 1>, &DrawNode<true, 2>},
+    {&DrawNode<false, 0>, &DrawNode<false, 1>, &DrawNode<false, 2>}};
+constexpr RenderNodeBatchedDrawCallback kBatchedDrawCallbacks[kRowCount][kSpriteMaskInteractionCount] = {
+    {&DrawBatch<true, 0>, &DrawBatch<true, 1>, &DrawBatch<true, 2>},
+    {&DrawBatch<false, 0>, &DrawBatch<false, 1>, &DrawBatch<false, 2>}};
+
+template <bool kOnJob> void PrepareRun(RenderNodeQueuePrepareJobContext& job)
 {
-    DrawBatch(queue, entries, entryCount);
+    const bool probes = (job.context->flags & kPrepareComputeProbes) != 0;
+    PrepareRenderNodeRun<ParticleSystemRenderer>(
+        job, kOnJob, [probes](ParticleSystemRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
+            return renderer.PrepareRenderNode(run.outputNodes[run.outputIndex], run.cursor, GetCurrentLODFade(run),
+                                              probes, kOnJob);
+        });
 }
 } // namespace ParticleSystemRenderNodesCpp
 
-int32_t ParticleSystemRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
+void ParticleSystemRenderer::PrepareRenderNodes(RenderNodeQueuePrepareJobContext& job)
+{
+    ParticleSystemRenderNodesCpp::PrepareRun<false>(job);
+}
+
+void ParticleSystemRenderer::PrepareRenderNodesWithMaterialTest(RenderNodeQueuePrepareJobContext& job)
+{
+    ParticleSystemRenderNodesCpp::PrepareRun<true>(job);
+}
+
+RenderNodePrepareResult ParticleSystemRenderer::PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor,
+                                                                  uint32_t lodFade, bool computeProbes, bool onJob)
 {
     using namespace ParticleSystemRenderNodesCpp;
     if (m_RenderData.particleCount == 0 || m_RenderData.jobSlot == kNoGeometryJob)
-        return -1;
-    const int32_t index = FillCommonRenderNode(queue, request);
-    if (index < 0)
-        return index;
-    RenderNode& node = queue.GetNode(request.outputIndex);
-    auto* data = static_cast<ParticleNodeData*>(queue.GetDataCursor().Allocate(sizeof(ParticleNodeData)));
+        return RenderNodePrepareResult::None;
+    if (!FillCommonRenderNode(node, cursor, lodFade, computeProbes, onJob))
+        return RenderNodePrepareResult::Deferred;
+    auto* data = static_cast<ParticleNodeData*>(cursor.Allocate(sizeof(ParticleNodeData)));
     new (data) ParticleNodeData();
     data->data = m_RenderData;
     data->renderMode = m_RenderMode;
     data->maskInteraction = static_cast<int32_t>(m_MaskInteraction);
-    ParticleVertexChannels channels;
-    UpdateVertexLayout(true, &channels);
-    data->channels = MakeChannels(channels);
+    data->channels = MakeChannels(m_VertexChannels);
+    const bool meshRow = m_RenderMode == ParticleRenderMode::Mesh;
+    const int32_t mask = data->maskInteraction >= 0 && data->maskInteraction < kSpriteMaskInteractionCount
+                             ? data->maskInteraction
+                             : 0;
     node.customData = data;
     node.sortingFudge = m_SortingFudge;
-    node.drawCallback = &DrawParticleNode;
-    node.batchedDrawCallback = &DrawParticleNodesBatched;
+    node.drawCallback = kDrawCallbacks[meshRow ? 0 : 1][mask];
+    node.batchedDrawCallback = kBatchedDrawCallbacks[meshRow ? 0 : 1][mask];
     node.cleanupCallback = nullptr;
     node.meshWord = ComputeParticleBatchingKey(m_LayoutHash, 0, static_cast<uint32_t>(m_RenderData.texture), 0);
-    return index;
+    const int32_t batchingClass =
+        ComputeParticleBatchingClass(meshRow, m_RenderData.indexFormat == 1, m_RenderData.instanced);
+    node.drawFlags = batchingClass != 0 ? RenderNodeBatchFlags::kBatchable : 0u;
+    return RenderNodePrepareResult::Written;
+}
+
+int32_t ParticleSystemRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
+{
+    const RenderNodePrepareResult result =
+        PrepareRenderNode(queue.GetNode(request.outputIndex), queue.GetDataCursor(), request.lodFade, true, false);
+    return result == RenderNodePrepareResult::Written ? static_cast<int32_t>(request.outputIndex) : -1;
 }

@@ -1499,7 +1499,10 @@ BuiltinShaderSource ParticleShaderSource()
         "    mediump float a = vColor.a * (1.0 - smoothstep(0.5, 1.0, r));\n"
         "    fragColor = vec4(vColor.rgb * a, a);\n"
         "}\n#endif\n";
-    return {"Particles-VertexColorAlpha.shader", 0, "Particles/Vertex Color Alpha", {PremultipliedBlendPass(text)}, {}, {}};
+    // Drawn over what lies in front, as an overlay: the sample's effect rises behind its zone's square.
+    BuiltinShaderPass pass = PremultipliedBlendPass(text);
+    pass.depthTest = 8.0f; // always
+    return {"Particles-VertexColorAlpha.shader", 0, "Particles/Vertex Color Alpha", {pass}, {}, {}};
 }
 
 BuiltinShaderSource DistanceField3DShaderSource()

@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/FastReciprocal.h"
 #include "Runtime/Math/MatrixInverse.h"
 
@@ -207,8 +208,28 @@ void ParticleSystemRenderer::SetupJobParameters(ParticleSystem& system, const Re
 
 bool ParticleSystemRenderer::PrepareMeshJobData(ParticleGeometryJobData& job)
 {
+    constexpr uint64_t kVerticesOf16BitIndices = 65536;
     job.meshTable = ParticleMeshTable{};
-    return true;
+    const bool device32 = GetGraphicsCaps().m_Has32BitIndexBuffer;
+    const uint64_t particleCount = job.particles != nullptr ? job.particles->Count() : 0;
+    bool index32 = false;
+    for (int i = 0; i < kMaxMeshes; ++i)
+    {
+        const Mesh* mesh = m_UsableMeshes[i];
+        if (mesh == nullptr || mesh->GetVertexCount() == 0)
+            break;
+        // A converted list holds 32-bit indices.
+        index32 = index32 || mesh->GetIndexFormat() == IndexFormat::UInt32 || !m_ConvertedIndices[i].empty();
+        index32 = index32 || (device32 && static_cast<uint64_t>(mesh->GetVertexCount()) * particleCount >=
+                                              kVerticesOf16BitIndices);
+    }
+    job.meshTable.indexFormat = index32 ? 1 : 0;
+    if (UsesMeshInstancing())
+    {
+        PrepareMeshInstancing(job);
+        return true;
+    }
+    return !index32 || device32;
 }
 
 void ParticleSystemRenderer::PrepareMeshInstancing(ParticleGeometryJobData& job)

@@ -173,6 +173,7 @@ void ParticleSystemRenderer::UpdateVertexLayout(bool force, ParticleVertexChanne
     m_LayoutHash = XXH32(m_EffectiveStreams, sizeof(m_EffectiveStreams), kLayoutHashSeed);
     if (m_LayoutHash == 0)
         m_LayoutHash = 1; // 0 means not computed
+    m_VertexChannels = channels;
     if (channelsOut != nullptr)
         *channelsOut = channels;
 }

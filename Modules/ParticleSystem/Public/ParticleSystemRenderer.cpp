@@ -171,6 +171,8 @@ void ParticleSystemRenderer::InitializeClass()
 {
     GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted,
                                                 kOnDidModifyMeshDelete.parameterType);
+    RegisterRendererTypeCallbacks(RendererType::ParticleSystemRenderer, &PrepareRenderNodes,
+                                  &PrepareRenderNodesWithMaterialTest);
 }
 
 void ParticleSystemRenderer::ForgetMesh(const Object* mesh)
@@ -187,7 +189,10 @@ void ParticleSystemRenderer::ForgetMesh(const Object* mesh)
     m_LayoutHash = 0;
 }
 
-void ParticleSystemRenderer::CleanupClass() {}
+void ParticleSystemRenderer::CleanupClass()
+{
+    RegisterRendererTypeCallbacks(RendererType::ParticleSystemRenderer, nullptr, nullptr);
+}
 
 void ParticleSystemRenderer::ResetSettings()
 {

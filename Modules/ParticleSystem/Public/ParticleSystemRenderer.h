@@ -5,7 +5,8 @@
 // usable meshes, the mesh bounds and the noise-stream flags, and fills the per-view job parameters the
 // geometry job reads. Material slot 0 holds the particle material; the trail material is a field of
 // its own ("m_TrailMaterial"), which effects that clip trails write. Main thread; the system's update
-// job and the geometry jobs read the settings while no transfer writes them.
+// job and the geometry jobs read the settings, and the render-node preparation jobs the view's render
+// data and layout, while no transfer writes them.
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer/ParticleRenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -48,11 +49,14 @@ struct ParticleRenderData
     int32_t trailVertexCount = 0;
     int32_t trailByteOffset = 0;
     bool trailHasNormals = false;
-    int32_t texture = 0; // the sprite texture's instance ID in sprite mode, else 0
+    int32_t texture = 0; // the sprite sheet's device texture in sprite mode, else 0
     // Where this view's vertices are: the geometry job that writes them and the shared buffers.
     GeometryJobFence jobSlot = kNoGeometryJob;
     DynamicVBOChunk vertexBuffer;
     DynamicVBOChunk indexBuffer;
+    // The trail job and its buffer (none until trails are written).
+    GeometryJobFence trailJobSlot = kNoGeometryJob;
+    DynamicVBOChunk trailBuffer;
 };
 
 class ParticleSystemRenderer final : public Renderer
@@ -89,6 +93,14 @@ public:
     void RendererBecameVisible() override;
     // One node drawing this view's slice (none without particles); ParticleSystemRenderNodes.cpp.
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
+    // The same into any node from any cursor, probes computed when asked. On a job (onJob) a material
+    // whose snapshot is not current defers the renderer to the main thread, which makes the snapshot.
+    RenderNodePrepareResult PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade,
+                                              bool computeProbes, bool onJob);
+    // Renderer type 7's render-node functions over a run of visible particle renderers: the main
+    // thread's, and the job's, which tests the materials first.
+    static void PrepareRenderNodes(RenderNodeQueuePrepareJobContext& job);
+    static void PrepareRenderNodesWithMaterialTest(RenderNodeQueuePrepareJobContext& job);
     // Whether a culling pass has ever reported this renderer seen: until one has, its cleared visible
     // bit says nothing about whether anybody sees it, and its system is not culled.
     bool IsVisibilityKnown() const { return m_VisibilityKnown; }
@@ -164,6 +176,8 @@ public:
     // unless forced. Logs "Unexpected Particle System vertex stream (%d)" for ids past End.
     void UpdateVertexLayout(bool force, ParticleVertexChannels* channels = nullptr);
     uint32_t GetLayoutHash() const { return m_LayoutHash; }
+    // The channels of the last layout computed (what the render nodes draw with).
+    const ParticleVertexChannels& GetVertexChannels() const { return m_VertexChannels; }
     const uint8_t* GetEffectiveStreams() const { return m_EffectiveStreams; }
     uint16_t GetVertexStride() const { return m_VertexStride; }
     uint16_t GetExtraStride() const { return m_ExtraStride; }
@@ -223,6 +237,7 @@ private:
     uint16_t m_VertexStride = 0;
     uint16_t m_ExtraStride = 0;
     uint16_t m_UVStreamCount = 0;
+    ParticleVertexChannels m_VertexChannels;
     bool m_UsesNoiseSum = false;
     bool m_UsesNoiseImpulse = false;
     Mesh* m_UsableMeshes[kMaxMeshes] = {nullptr, nullptr, nullptr, nullptr};

@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
+#include "Modules/ParticleSystem/Tests/FloorPhysics2D.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -439,6 +440,37 @@ TEST_F(SubEmitterTest, TriggerSubEmitterEmitsAtEveryLiveParticle)
     m_System->EmitParticlesExternal(5);
     m_System->TriggerSubEmitter(0);
     EXPECT_EQ(child.GetParticleCount(), 5u * 2u);
+}
+
+TEST_F(SubEmitterTest, AParticleBornInsideAnEnterCallbackAndInsideKillTriggerIsRecordedKilledAndSpawnsTwice)
+{
+    ParticlePhysicsTestSupport::FloorPhysics2D physics; // everything below y = 0 is inside
+    IPhysics2D* previous = GetPhysicsManager2DModule();
+    SetPhysicsManager2DModule(&physics);
+    ParticleSystem& child = MakeChild(2);
+    AddEntry(&child, Type::Trigger);
+    TriggerModule& trigger = m_System->GetModules().triggerModule;
+    trigger.SetEnabled(true);
+    trigger.inside = static_cast<int32_t>(TriggerAction::Kill);
+    trigger.outside = static_cast<int32_t>(TriggerAction::Ignore);
+    trigger.enter = static_cast<int32_t>(TriggerAction::Callback);
+    trigger.exit = static_cast<int32_t>(TriggerAction::Ignore);
+    ParticleSystemUpdateData& data = Prepare();
+    data.triggerColliders[0] = m_Object->QueryTransform();
+    data.triggerColliderCount2D = 1;
+    const size_t inside = AddParent(Vector3f(0.0f, -1.0f, 0.0f));
+    const size_t outside = AddParent(Vector3f(0.0f, 5.0f, 0.0f));
+    ParticleSystemParticles& particles = m_System->GetParticles();
+    std::vector<float> deltaTimes(RoundUpParticles(particles.Count(), 4), 0.02f);
+    trigger.Update(data, particles, 0, particles.Count(), deltaTimes.data());
+
+    const auto& entered = particles.triggerEvents[static_cast<int>(ParticleTriggerEventType::Enter)];
+    ASSERT_EQ(entered.size(), 1u) << "recorded for the callback";
+    EXPECT_EQ(entered[0], inside);
+    EXPECT_EQ(particles.age[inside], 100.0f) << "killed: dead at the next age advance";
+    EXPECT_EQ(particles.age[outside], 0.0f);
+    EXPECT_EQ(child.GetParticleCount(), 2u * 2u) << "the trigger children spawned for the enter and the kill";
+    SetPhysicsManager2DModule(previous);
 }
 
 TEST_F(SubEmitterTest, ASystemNamingItselfDoesNotFeedItsOwnBuffer)

@@ -1,0 +1,324 @@
+// One particle system of 100 billboards drawn for real: its view's geometry job writes the OpenGL ES
+// device's buffers on Mesa's llvmpipe and its render node draws them, alpha-blended over the sky; the
+// reference draws the same vertices (written again by the same job code into plain memory) straight
+// through GL with the same program and blending.
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
+#include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ParticleDrawGLESTestsCpp
+{
+constexpr int32_t kSize = 256;
+constexpr int32_t kProgramKindES30 = 4;
+constexpr int32_t kGrid = 10;
+constexpr float kSky[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+// World x and y into clip space: scale, then offset.
+constexpr float kClipFromWorld[4] = {0.3f, 0.3f, 0.0f, 0.0f};
+constexpr uint8_t kBlendOne = 1;
+constexpr uint8_t kBlendOneMinusSrcAlpha = 10;
+
+// A soft disc of the vertex colour, premultiplied, as the sample's particle shader draws one.
+constexpr const char* kProgram = "#version 300 es\n"
+                                 "#ifdef VERTEX\n"
+                                 "uniform highp vec4 _ClipFromWorld;\n"
+                                 "in highp vec4 _glesVertex;\n"
+                                 "in mediump vec4 _glesColor;\n"
+                                 "in highp vec2 _glesMultiTexCoord0;\n"
+                                 "out mediump vec4 vColor;\n"
+                                 "out highp vec2 vUV;\n"
+                                 "void main() {\n"
+                                 "    vColor = _glesColor; vUV = _glesMultiTexCoord0;\n"
+                                 "    gl_Position = vec4(_glesVertex.xy * _ClipFromWorld.xy + _ClipFromWorld.zw, 0.0, 1.0);\n"
+                                 "}\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n"
+                                 "in mediump vec4 vColor;\n"
+                                 "in highp vec2 vUV;\n"
+                                 "out mediump vec4 fragColor;\n"
+                                 "void main() {\n"
+                                 "    highp float r = length(vUV * 2.0 - 1.0);\n"
+                                 "    mediump float a = vColor.a * (1.0 - smoothstep(0.5, 1.0, r));\n"
+                                 "    fragColor = vec4(vColor.rgb * a, a);\n"
+                                 "}\n"
+                                 "#endif\n";
+
+const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
+{
+    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
+}
+
+RendererTypeVisibilityView FrontView()
+{
+    RendererTypeVisibilityView view;
+    view.worldToCameraMatrix = Matrix4x4f::Identity;
+    view.viewMatrix = Matrix4x4f::Identity;
+    view.rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    view.velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    view.nearClip = 0.3f;
+    view.farClip = 100.0f;
+    view.farPlaneWidth = 50.0f;
+    return view;
+}
+
+// The same vertices and quad indices drawn straight through GL into a target of the test's own.
+std::vector<uint8_t> DrawReference(const std::vector<uint8_t>& vertices, uint32_t stride, uint32_t quads,
+                                   uint32_t colorOffset, uint32_t uvOffset)
+{
+    RawTargetGLES target(kSize);
+    const std::string vertexText = GlslStageText(kProgram, "VERTEX");
+    const std::string fragmentText = GlslStageText(kProgram, "FRAGMENT");
+    const GLuint program = LinkRawProgramGLES(vertexText.c_str(), fragmentText.c_str(), "_glesVertex", "_glesColor");
+    EXPECT_NE(program, 0u);
+    const GLint uv = glGetAttribLocation(program, "_glesMultiTexCoord0");
+    EXPECT_GE(uv, 0);
+    std::vector<uint16_t> indices(quads * 6u);
+    WriteSharedQuadIndices(indices.data(), quads);
+    GLuint array = 0, vertexBuffer = 0, indexBuffer = 0;
+    glGenVertexArrays(1, &array);
+    glBindVertexArray(array);
+    glGenBuffers(1, &vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), nullptr);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(colorOffset)));
+    glVertexAttribPointer(static_cast<GLuint>(uv), 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(uvOffset)));
+    for (GLuint attribute : {0u, 1u, static_cast<GLuint>(uv)})
+        glEnableVertexAttribArray(attribute);
+
+    target.Clear();
+    glClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program);
+    glUniform4fv(glGetUniformLocation(program, "_ClipFromWorld"), 1, kClipFromWorld);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    std::vector<uint8_t> pixels = target.Read();
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glDeleteBuffers(1, &vertexBuffer);
+    glDeleteBuffers(1, &indexBuffer);
+    glDeleteVertexArrays(1, &array);
+    glDeleteProgram(program);
+    return pixels;
+}
+
+size_t CountSkyless(const std::vector<uint8_t>& pixels)
+{
+    size_t count = 0;
+    for (size_t i = 0; i + 4 <= pixels.size(); i += 4)
+        count += pixels[i + 2] != static_cast<uint8_t>(kSky[2] * 255.0f + 0.5f) ? 1 : 0;
+    return count;
+}
+} // namespace ParticleDrawGLESTestsCpp
+
+using namespace ParticleDrawGLESTestsCpp;
+
+class ParticleDrawGLESTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        InitializeBuiltinShaderParamNames();
+        SetGfxPropertyNameResolver(&FastPropertyName::ToID);
+        SetShaderPropertySheetLookup(&TestSheetLookup);
+        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
+        GLESDeviceTest::SetUp();
+        SetGfxDevice(device);
+        m_Installed = true;
+        m_Objects.SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_Installed)
+        {
+            m_Queue.reset();
+            m_Objects.TearDown();
+            SetGfxDevice(nullptr);
+        }
+        if (device != nullptr && m_Program != nullptr)
+        {
+            device->DestroyGpuProgram(m_Program);
+            device->DestroyGpuProgramParams(m_Record->params);
+        }
+        GLESDeviceTest::TearDown();
+        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, nullptr);
+        SetShaderPropertySheetLookup(nullptr);
+        SetGfxPropertyNameResolver(nullptr);
+        CleanupBuiltinShaderParamNames();
+    }
+
+    bool BindProgram()
+    {
+        m_Record = std::make_unique<GpuProgramCreationRecord>();
+        m_Names = std::make_unique<dynamic_array<int32_t>>(kMemGfxDevice);
+        m_Record->shaderName = "ParticleDraw";
+        m_Record->propertyNames = m_Names.get();
+        dynamic_array<uint8_t> text(kMemTempAlloc);
+        text.resize_uninitialized(std::strlen(kProgram));
+        std::memcpy(text.data(), kProgram, text.size());
+        m_Program = CreateGpuProgram(kGfxRendererOpenGLES3, GetGraphicsCaps(), kProgramKindES30, text, *m_Record);
+        if (m_Program == nullptr || !m_Program->IsSupported())
+            return false;
+        ShaderPropertyTestSheet sheet;
+        sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_ClipFromWorld"), kClipFromWorld, 1);
+        dynamic_array<uint8_t> values(kMemTempAlloc);
+        if (m_Record->params != nullptr)
+            FillParamValuesFromPropertySheet(*m_Record->params, sheet, values, ShaderStage::Vertex);
+        GpuProgram* stagePrograms[kShaderStageCount] = {m_Program};
+        const GpuProgramParameters* stageParams[kShaderStageCount] = {m_Record->params};
+        const uint8_t* stageValues[kShaderStageCount] = {values.data()};
+        device->SetShadersWorker(stagePrograms, stageParams, stageValues);
+        return true;
+    }
+    // Premultiplied alpha over the sky, depth tested but not written, as transparent particles draw.
+    void SetStates()
+    {
+        DepthStateDesc depth;
+        depth.depthWrite = false;
+        depth.depthFunc = CompareFunction::LessEqual;
+        device->SetDepthState(device->CreateDepthState(depth));
+        BlendStateDesc blend;
+        blend.renderTargets[0].srcBlend = blend.renderTargets[0].srcBlendAlpha = kBlendOne;
+        blend.renderTargets[0].dstBlend = blend.renderTargets[0].dstBlendAlpha = kBlendOneMinusSrcAlpha;
+        device->SetBlendState(device->CreateBlendState(blend));
+        RasterStateDesc raster;
+        raster.cullMode = CullMode::Off;
+        device->SetRasterState(device->CreateRasterState(raster));
+    }
+
+    // 100 particles on a 10 x 10 grid in front of the camera, in colours that vary over the grid.
+    void Emit()
+    {
+        ParticleSystem& system = *m_Objects.System();
+        system.EmitParticlesExternal(kGrid * kGrid);
+        ParticleSystemParticles& particles = system.GetParticles();
+        ASSERT_EQ(particles.Count(), static_cast<size_t>(kGrid * kGrid));
+        for (int32_t i = 0; i < kGrid * kGrid; ++i)
+        {
+            const int32_t column = i % kGrid, row = i / kGrid;
+            particles.position[0][i] = -2.7f + 0.6f * static_cast<float>(column);
+            particles.position[1][i] = -2.7f + 0.6f * static_cast<float>(row);
+            particles.position[2][i] = -10.0f;
+            // The channels the system keeps without 3D sizes and rotations.
+            for (dynamic_array<float>* size : {&particles.startSize[0], &particles.currentSize[0]})
+                if (size->size() == particles.Count())
+                    (*size)[i] = 0.9f;
+            if (particles.rotation[0].size() == particles.Count())
+                particles.rotation[0][i] = 0.1f * static_cast<float>(i);
+            particles.color[i] = ColorRGBA32(static_cast<uint8_t>(25 * column), 200, static_cast<uint8_t>(25 * row),
+                                             static_cast<uint8_t>(120 + 13 * (i % 10)));
+        }
+    }
+
+    // The test's particle fixture, without being a gtest fixture itself.
+    struct Objects : ParticleSystemObjectTest
+    {
+        void SetUp() override { ParticleSystemObjectTest::SetUp(); }
+        void TearDown() override { ParticleSystemObjectTest::TearDown(); }
+        void TestBody() override {}
+        ParticleSystem* System() const { return m_System; }
+        GameObject* Object() const { return m_Object; }
+    };
+
+    Objects m_Objects;
+    bool m_Installed = false;
+    GpuProgram* m_Program = nullptr;
+    std::unique_ptr<GpuProgramCreationRecord> m_Record;
+    std::unique_ptr<dynamic_array<int32_t>> m_Names;
+    std::unique_ptr<RenderNodeQueue> m_Queue;
+};
+
+TEST_F(ParticleDrawGLESTest, HundredBillboardsMatchTheSameVerticesDrawnStraightThroughGL)
+{
+    Emit();
+    ParticleSystem& system = *m_Objects.System();
+    ParticleSystemRenderer& renderer = *m_Objects.Object()->QueryComponent<ParticleSystemRenderer>();
+    BaseRenderer* const visible[] = {&renderer};
+    ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, FrontView());
+    ASSERT_NE(renderer.GetRenderData().jobSlot, kNoGeometryJob);
+
+    // The node, prepared as a camera prepares its queue.
+    SceneNode scene;
+    scene.renderer = &renderer;
+    AABB bounds;
+    int32_t visibleIndex = 0;
+    CullResults results;
+    results.AllocateLists(1);
+    results.cullLists[0] = RendererCullList{&bounds, &scene, 1};
+    results.AllocateVisibleList(0, 1);
+    results.output.visible[0].indices[0] = visibleIndex;
+    results.output.visible[0].size = 1;
+    results.lodData.push_back(LODDataRecord{nullptr, nullptr, 0});
+    results.parameters.lodData = results.lodData.data();
+    results.parameters.lodDataCount = 1;
+    m_Queue = std::make_unique<RenderNodeQueue>(kMemRenderer);
+    PrepareRenderNodeQueue(results, kPrepareComputeProbes, *m_Queue);
+    ASSERT_EQ(m_Queue->GetNodeCount(), 1u);
+
+    device->InvalidateState();
+    ASSERT_TRUE(BindProgram());
+    Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
+    device->SetViewport(RectInt{0, 0, kSize, kSize});
+    SetStates();
+    device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(kSky[0], kSky[1], kSky[2], kSky[3]), 1.0f, 0);
+    const RenderNode& node = m_Queue->GetNode(0);
+    node.drawCallback(*m_Queue, 0, 0, 0);
+    const std::vector<uint8_t> drawn = Read(0, 0, kSize, kSize);
+
+    // The same vertices into plain memory by the same job code.
+    ParticleGeometryJobData job;
+    FillParticleGeometrySnapshot(job, &system);
+    renderer.SetupJobParameters(system, FrontView(), system.GetParticles(), job, false);
+    const uint32_t stride = renderer.GetVertexStride();
+    const uint32_t quads = (kGrid * kGrid + 3) / 4 * 4;
+    std::vector<uint8_t> vertices(static_cast<size_t>(quads) * 4 * stride, 0);
+    ParticleSystemGeometryJob::GenerateGeometry(job, vertices.data(), nullptr);
+    ParticleSystemGeometryJob::ReleaseJobData(job);
+    const ParticleVertexChannels& channels = renderer.GetVertexChannels();
+    ASSERT_EQ(channels.components[ParticleVertexChannels::kColor], 4);
+    ASSERT_NE(channels.components[ParticleVertexChannels::kTexCoord0], 0);
+    // Position, normal, colour, then the texture coordinates, as the writers put them.
+    const uint32_t colorOffset = 12u + 4u * channels.components[ParticleVertexChannels::kNormal];
+    const uint32_t uvOffset = colorOffset + 4u;
+    const std::vector<uint8_t> reference =
+        DrawReference(std::vector<uint8_t>(vertices.begin(), vertices.begin() + kGrid * kGrid * 4 * stride), stride,
+                      kGrid * kGrid, colorOffset, uvOffset);
+
+    ASSERT_EQ(drawn.size(), reference.size());
+    EXPECT_GT(CountSkyless(reference), static_cast<size_t>(kSize * kSize / 4)) << "the billboards cover the frame";
+    const size_t far = RawMeshSceneGLES::CountFarPixels(drawn, reference, 4);
+    EXPECT_TRUE(RawMeshSceneGLES::FramesAgree(far, drawn.size() / 4)) << far << " pixels differ by more than 2";
+}
