@@ -5,6 +5,7 @@
 #include "Packages/Veldtype/assets/VLD_Settings.h"
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/components/VLD_MaterialManager.h"
+#include "Packages/Veldtype/core/VLD_LayoutRules.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "Packages/Veldtype/util/VLD_CharacterCodes.h"
 #include "ScriptAPI/Core/Debug.h"
@@ -60,6 +61,7 @@ int32_t IdOf(const Ref<VLD_FontAsset>& asset)
 } // namespace VLD_CharacterSetupDetail
 
 using namespace VLD_CharacterSetupDetail;
+using VLD_LayoutRules::SetIfOther;
 
 int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
 {
@@ -132,8 +134,10 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
                 continue;
             }
         }
-        const Ref<VLD_FontAsset> savedFont = m_currentFontAsset;
-        const Ref<QuarnEngine::Material> savedMaterial = m_currentMaterial;
+        // The font and material before a switch for this character, taken when it switches (most
+        // characters keep both, and a copy moves two counted references).
+        Ref<VLD_FontAsset> savedFont;
+        Ref<QuarnEngine::Material> savedMaterial;
         const int32_t savedMaterialIndex = m_currentMaterialIndex;
 
         int32_t c = WithCase(codePoints[i], m_fontStyleInternal, m_fontStyle);
@@ -142,6 +146,7 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
         if (Ref<VLD_FontAsset> weighted = GetFontAssetForWeight(static_cast<int32_t>(m_fontWeightInternal));
             !weighted.IsNull())
         {
+            savedFont = m_currentFontAsset;
             m_currentFontAsset = weighted;
             fontChanged = weightVariant = true;
         }
@@ -180,8 +185,8 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
             record.textElement = nullptr;
             record.materialReferenceIndex = m_currentMaterialIndex;
             m_textElementType = VLD_TextElementType::Character;
-            m_currentFontAsset = savedFont;
-            m_currentMaterial = savedMaterial;
+            if (fontChanged)
+                m_currentFontAsset = savedFont;
             m_currentMaterialIndex = savedMaterialIndex;
             ++spriteCount;
             ++m_totalCharacterCount;
@@ -207,19 +212,22 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
 
         if (!found.IsNull() && IdOf(found) != IdOf(m_currentFontAsset))
         {
+            if (!fontChanged)
+                savedFont = m_currentFontAsset;
             m_currentFontAsset = found;
             fontChanged = true;
             weightVariant = false;
         }
         VLD_CharacterInfo& record = records[static_cast<size_t>(m_totalCharacterCount)];
         record.elementType = VLD_TextElementType::Character;
-        record.textElement = glyph;
+        SetIfOther(record.textElement, glyph);
         record.usesAlternateTypeface = weightVariant;
         record.character = static_cast<char16_t>(c);
-        record.fontAsset = m_currentFontAsset;
+        SetIfOther(record.fontAsset, m_currentFontAsset);
 
         if (fontChanged)
         {
+            savedMaterial = m_currentMaterial;
             m_currentMaterial = derive ? VLD_MaterialManager::AcquireFallbackMaterial(m_currentMaterial,
                                                                                    m_currentFontAsset->get_material())
                                        : m_currentFontAsset->get_material();
@@ -234,7 +242,7 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
                     m_materialReferences, m_materialReferenceLookup);
             ++m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].referenceCount;
         }
-        record.material = m_currentMaterial;
+        SetIfOther(record.material, m_currentMaterial);
         record.materialReferenceIndex = m_currentMaterialIndex;
         MaterialReference& reference = m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)];
         reference.isFallbackMaterial = fontChanged;

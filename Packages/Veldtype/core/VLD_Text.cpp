@@ -161,10 +161,14 @@ Ref<VLD_FontAsset> VLD_Text::GetFontAssetForWeight(int32_t weight)
 {
     const bool italic =
         HasStyle(m_fontStyleInternal, VLD_FontStyles::Italic) || HasStyle(m_fontStyle, VLD_FontStyles::Italic);
-    if (m_currentFontAsset.IsNull() || m_currentFontAsset->get_fontWeightTable().IsNull())
+    if (m_currentFontAsset.IsNull())
+        return nullptr;
+    // Read in place: a copy of the table's reference for every character moved two counts.
+    const Ref<System::Array<VLD_FontWeights>>& table = m_currentFontAsset->m_fontWeightTable;
+    if (table.IsNull())
         return nullptr;
     // Outside the table's entries the array raises the index error.
-    const VLD_FontWeights& entry = (*m_currentFontAsset->get_fontWeightTable())[weight / 100];
+    const VLD_FontWeights& entry = (*table)[weight / 100];
     return italic ? entry.italicTypeface : entry.regularTypeface;
 }
 

@@ -31,12 +31,26 @@ constexpr int32_t kMaxAutoSizePasses = 20;
 // The 3D text seen through a perspective camera is laid out at a tenth of the canvas scale.
 constexpr float kPerspectiveFontScale = 0.1f;
 
-// Assigns only a different object: the walk sets the same font and material for most characters.
-template <class T> void SetIfOther(Ref<T>& slot, const Ref<T>& value)
+// The kerning pair last looked up: a character's pair with the next one is the next one's pair with
+// the previous, so each pair is found once. The entry points into the table (null: no such pair).
+struct KerningPairMemo
 {
-    if (slot.Get() != value.Get())
-        slot = value;
-}
+    const VLD_FontAsset::KerningLookup* pairs = nullptr;
+    int32_t key = 0;
+    const Ref<VLD_KerningPair>* entry = nullptr;
+
+    const Ref<VLD_KerningPair>* Find(const VLD_FontAsset::KerningLookup& lookup, int32_t wanted)
+    {
+        if (pairs != &lookup || key != wanted)
+        {
+            const auto found = lookup.find(wanted);
+            pairs = &lookup;
+            key = wanted;
+            entry = found != lookup.end() ? &found->second : nullptr;
+        }
+        return entry;
+    }
+};
 } // namespace VLD_TextLayoutDetail
 
 using namespace VLD_TextLayoutDetail;
@@ -73,6 +87,7 @@ struct VLD_Text::LayoutPass
     bool hasGradientScale = false;
     float gradientScale = 0.0f;
     float scaleRatioA = 0.0f;
+    KerningPairMemo kerningPair;
 };
 
 float VLD_Text::GlyphRenderScale(float scale)
@@ -675,16 +690,16 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
                 if (m_characterCount < pass.total - 1)
                 {
                     const auto next = records[static_cast<size_t>(m_characterCount + 1)].character;
-                    if (auto found = pairs->find(static_cast<int32_t>(VLD_KerningPairKey::KeyOf(c, next)));
-                        found != pairs->end())
-                        kerning = found->second->get_firstGlyphAdjustments();
+                    if (const Ref<VLD_KerningPair>* found =
+                            pass.kerningPair.Find(*pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(c, next))))
+                        kerning = (*found)->get_firstGlyphAdjustments();
                 }
                 if (m_characterCount >= 1)
                 {
                     const auto previous = records[static_cast<size_t>(m_characterCount - 1)].character;
-                    if (auto found = pairs->find(static_cast<int32_t>(VLD_KerningPairKey::KeyOf(previous, c)));
-                        found != pairs->end())
-                        kerning = VLD_GlyphAdjustment::op_Addition(kerning, found->second->get_secondGlyphAdjustments());
+                    if (const Ref<VLD_KerningPair>* found =
+                            pass.kerningPair.Find(*pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(previous, c))))
+                        kerning = VLD_GlyphAdjustment::op_Addition(kerning, (*found)->get_secondGlyphAdjustments());
                 }
             }
         }
