@@ -687,20 +687,25 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         {
             if (const VLD_FontAsset::KerningLookup* pairs = font.kerningLookup())
             {
-                if (m_characterCount < pass.total - 1)
-                {
-                    const auto next = records[static_cast<size_t>(m_characterCount + 1)].character;
-                    if (const Ref<VLD_KerningPair>* found =
-                            pass.kerningPair.Find(*pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(c, next))))
-                        kerning = (*found)->get_firstGlyphAdjustments();
-                }
+                // The pair with the previous character first: the last pair looked up was the
+                // previous character's with this one.
+                const Ref<VLD_KerningPair>* withPrevious = nullptr;
                 if (m_characterCount >= 1)
                 {
                     const auto previous = records[static_cast<size_t>(m_characterCount - 1)].character;
-                    if (const Ref<VLD_KerningPair>* found =
-                            pass.kerningPair.Find(*pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(previous, c))))
-                        kerning = VLD_GlyphAdjustment::op_Addition(kerning, (*found)->get_secondGlyphAdjustments());
+                    withPrevious =
+                        pass.kerningPair.Find(*pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(previous, c)));
                 }
+                const Ref<VLD_KerningPair>* withNext = nullptr;
+                if (m_characterCount < pass.total - 1)
+                {
+                    const auto next = records[static_cast<size_t>(m_characterCount + 1)].character;
+                    withNext = pass.kerningPair.Find(*pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(c, next)));
+                }
+                if (withNext != nullptr)
+                    kerning = (*withNext)->get_firstGlyphAdjustments();
+                if (withPrevious != nullptr)
+                    kerning = VLD_GlyphAdjustment::op_Addition(kerning, (*withPrevious)->get_secondGlyphAdjustments());
             }
         }
         const float narrowing = 1.0f - m_charWidthAdjDelta;
