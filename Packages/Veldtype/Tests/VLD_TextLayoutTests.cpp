@@ -197,12 +197,12 @@ TEST_F(TextLayoutTest, KerningTakesTheFirstAdjustmentsOfThePairAfterAndTheSecond
     using Veldtype::VLD_GlyphAdjustment;
     using Veldtype::VLD_KerningPair;
     Ref<VLD_FontAsset> font = Font();
-    font->get_kerningTable()->m_kerningPairs->Add(ScriptRuntime::New<VLD_KerningPair>(
-        uint32_t{'a'}, VLD_GlyphAdjustment{0.0f, 0.0f, -1.0f, 0.0f}, uint32_t{'b'},
-        VLD_GlyphAdjustment{0.5f, 0.0f, 0.0f, 0.0f}));
-    font->get_kerningTable()->m_kerningPairs->Add(ScriptRuntime::New<VLD_KerningPair>(
-        uint32_t{'b'}, VLD_GlyphAdjustment{0.0f, 2.0f, -2.0f, 0.0f}, uint32_t{'a'},
-        VLD_GlyphAdjustment{0.25f, 0.0f, 0.0f, 0.0f}));
+    font->get_kerningTable()->m_kerningPairs->Add(
+        ScriptRuntime::New<VLD_KerningPair>(uint32_t{'a'}, VLD_GlyphAdjustment{0.0f, 0.0f, -1.0f, 0.0f}, uint32_t{'b'},
+                                            VLD_GlyphAdjustment{0.5f, 0.0f, 0.0f, 0.0f}));
+    font->get_kerningTable()->m_kerningPairs->Add(
+        ScriptRuntime::New<VLD_KerningPair>(uint32_t{'b'}, VLD_GlyphAdjustment{0.0f, 2.0f, -2.0f, 0.0f}, uint32_t{'a'},
+                                            VLD_GlyphAdjustment{0.25f, 0.0f, 0.0f, 0.0f}));
     font->BuildLookupTables();
     struct Case
     {

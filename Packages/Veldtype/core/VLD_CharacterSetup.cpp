@@ -35,25 +35,6 @@ int32_t NextPowerOfTwo(int32_t n)
     return length;
 }
 
-// The case styles on a 16-bit code.
-int32_t WithCase(int32_t c, VLD_FontStyles internal, VLD_FontStyles stored)
-{
-    if (c < 0 || c > 0xFFFF)
-        return c;
-    const char16_t unit = static_cast<char16_t>(c);
-    const char16_t upper = System::Char::ToUpper(unit);
-    const char16_t lower = System::Char::ToLower(unit);
-    const bool isLower = System::Char::IsLower(unit);
-    const bool isUpper = System::Char::IsUpper(unit);
-    if (HasStyle(internal, VLD_FontStyles::UpperCase))
-        return isLower ? upper : c;
-    if (HasStyle(internal, VLD_FontStyles::LowerCase))
-        return isUpper ? lower : c;
-    if (HasStyle(internal, VLD_FontStyles::SmallCaps) || HasStyle(stored, VLD_FontStyles::SmallCaps))
-        return isLower ? upper : c;
-    return c;
-}
-
 int32_t IdOf(const Ref<VLD_FontAsset>& asset)
 {
     return asset.IsNull() ? 0 : asset->GetInstanceID();
@@ -140,7 +121,8 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
         Ref<QuarnEngine::Material> savedMaterial;
         const int32_t savedMaterialIndex = m_currentMaterialIndex;
 
-        int32_t c = WithCase(codePoints[i], m_fontStyleInternal, m_fontStyle);
+        float smallCaps = 1.0f; // the layout's concern
+        int32_t c = VLD_LayoutRules::WithCase(codePoints[i], m_fontStyleInternal, m_fontStyle, smallCaps);
         bool fontChanged = false;
         bool weightVariant = false;
         if (Ref<VLD_FontAsset> weighted = GetFontAssetForWeight(static_cast<int32_t>(m_fontWeightInternal));
