@@ -1,6 +1,7 @@
 #include "Packages/Veldtype/core/VLD_Text.h"
 
 #include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/core/VLD_LayoutRules.h"
 
 #include <algorithm>
 #include <string>
@@ -248,9 +249,9 @@ void VLD_Text::SaveWordWrappingState(WordWrapState& state, int32_t index, int32_
     state.actionStack = m_actionStack;
     state.materialReferenceStack = m_materialReferenceStack;
     state.lineAlignmentStack = m_lineAlignmentStack;
-    state.currentFontAsset = m_currentFontAsset;
-    state.currentSpriteAsset = m_currentSpriteAsset;
-    state.currentMaterial = m_currentMaterial;
+    VLD_LayoutRules::SetIfOther(state.currentFontAsset, m_currentFontAsset);
+    VLD_LayoutRules::SetIfOther(state.currentSpriteAsset, m_currentSpriteAsset);
+    VLD_LayoutRules::SetIfOther(state.currentMaterial, m_currentMaterial);
     state.currentMaterialIndex = m_currentMaterialIndex;
     state.meshExtents = m_meshExtents;
     state.tagNoParsing = m_tagNoParsing;
