@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Veldtype
 {
@@ -38,6 +39,16 @@ int32_t NextPowerOfTwo(int32_t n)
 int32_t IdOf(const Ref<VLD_FontAsset>& asset)
 {
     return asset.IsNull() ? 0 : asset->GetInstanceID();
+}
+
+// The warning for a code neither the font nor its fallbacks have, unless the settings suppress it.
+void WarnOfMissingCharacter(const Ref<VLD_Settings>& settings, int32_t code, QuarnEngine::Object* text)
+{
+    if (settings.IsNull() || !settings->m_suppressWarnings)
+        QuarnEngine::Debug::LogWarning(
+            System::String::FromUtf8("The character with code " + std::to_string(code) +
+                                     " was not found in the font asset or its fallbacks; it is drawn as a space."),
+            Ref<QuarnEngine::Object>(text));
 }
 } // namespace VLD_CharacterSetupDetail
 
@@ -115,21 +126,18 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
                 continue;
             }
         }
-        // The font and material before a switch for this character, taken when it switches (most
-        // characters keep both, and a copy moves two counted references).
+        // Taken only when this character switches font (a copy moves two counted references).
         Ref<VLD_FontAsset> savedFont;
         Ref<QuarnEngine::Material> savedMaterial;
         const int32_t savedMaterialIndex = m_currentMaterialIndex;
 
-        float smallCaps = 1.0f; // the layout's concern
-        int32_t c = VLD_LayoutRules::WithCase(codePoints[i], m_fontStyleInternal, m_fontStyle, smallCaps);
+        int32_t c = VLD_LayoutRules::WithCase(codePoints[i], m_fontStyleInternal, m_fontStyle);
         bool fontChanged = false;
         bool weightVariant = false;
         if (Ref<VLD_FontAsset> weighted = GetFontAssetForWeight(static_cast<int32_t>(m_fontWeightInternal));
             !weighted.IsNull())
         {
-            savedFont = m_currentFontAsset;
-            m_currentFontAsset = weighted;
+            savedFont = std::exchange(m_currentFontAsset, weighted);
             fontChanged = weightVariant = true;
         }
 
@@ -182,11 +190,7 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
         }
         if (found.IsNull())
         {
-            if (settings.IsNull() || !settings->m_suppressWarnings)
-                QuarnEngine::Debug::LogWarning(
-                    System::String::FromUtf8("The character with code " + std::to_string(mapped) +
-                                             " was not found in the font asset or its fallbacks; it is drawn as a space."),
-                    Ref<QuarnEngine::Object>(this));
+            WarnOfMissingCharacter(settings, mapped, this);
             c = kSetupSpace;
             codePoints[i] = c;
             found = VLD_GlyphSearch::FindGlyph(m_currentFontAsset, c, ScriptRuntime::Out(glyph));

@@ -63,4 +63,10 @@ inline int32_t WithCase(int32_t c, VLD_FontStyles internal, VLD_FontStyles store
     }
     return c;
 }
+// The same for the character set-up, which has no use for the scale.
+inline int32_t WithCase(int32_t c, VLD_FontStyles internal, VLD_FontStyles stored)
+{
+    float smallCaps = 1.0f;
+    return WithCase(c, internal, stored, smallCaps);
+}
 } // namespace Veldtype::VLD_LayoutRules

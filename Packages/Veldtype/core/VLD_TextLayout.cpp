@@ -51,6 +51,32 @@ struct KerningPairMemo
         return entry;
     }
 };
+
+// A character's kerning: the first glyph's adjustments of its pair with the next character plus the
+// second glyph's of its pair with the previous one. The pair with the previous character is looked up
+// first: the last pair looked up was the previous character's with this one.
+VLD_GlyphAdjustment KerningOf(KerningPairMemo& memo, const VLD_FontAsset::KerningLookup& pairs,
+                              const std::vector<VLD_CharacterInfo>& records, int32_t index, int32_t total, int32_t c)
+{
+    const Ref<VLD_KerningPair>* withPrevious = nullptr;
+    if (index >= 1)
+    {
+        const auto previous = records[static_cast<size_t>(index - 1)].character;
+        withPrevious = memo.Find(pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(previous, c)));
+    }
+    const Ref<VLD_KerningPair>* withNext = nullptr;
+    if (index < total - 1)
+    {
+        const auto next = records[static_cast<size_t>(index + 1)].character;
+        withNext = memo.Find(pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(c, next)));
+    }
+    VLD_GlyphAdjustment kerning{};
+    if (withNext != nullptr)
+        kerning = (*withNext)->get_firstGlyphAdjustments();
+    if (withPrevious != nullptr)
+        kerning = VLD_GlyphAdjustment::op_Addition(kerning, (*withPrevious)->get_secondGlyphAdjustments());
+    return kerning;
+}
 } // namespace VLD_TextLayoutDetail
 
 using namespace VLD_TextLayoutDetail;
@@ -683,31 +709,8 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         record.index = i;
 
         VLD_GlyphAdjustment kerning{};
-        if (m_enableKerning)
-        {
-            if (const VLD_FontAsset::KerningLookup* pairs = font.kerningLookup())
-            {
-                // The pair with the previous character first: the last pair looked up was the
-                // previous character's with this one.
-                const Ref<VLD_KerningPair>* withPrevious = nullptr;
-                if (m_characterCount >= 1)
-                {
-                    const auto previous = records[static_cast<size_t>(m_characterCount - 1)].character;
-                    withPrevious =
-                        pass.kerningPair.Find(*pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(previous, c)));
-                }
-                const Ref<VLD_KerningPair>* withNext = nullptr;
-                if (m_characterCount < pass.total - 1)
-                {
-                    const auto next = records[static_cast<size_t>(m_characterCount + 1)].character;
-                    withNext = pass.kerningPair.Find(*pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(c, next)));
-                }
-                if (withNext != nullptr)
-                    kerning = (*withNext)->get_firstGlyphAdjustments();
-                if (withPrevious != nullptr)
-                    kerning = VLD_GlyphAdjustment::op_Addition(kerning, (*withPrevious)->get_secondGlyphAdjustments());
-            }
-        }
+        if (const VLD_FontAsset::KerningLookup* pairs = m_enableKerning ? font.kerningLookup() : nullptr)
+            kerning = KerningOf(pass.kerningPair, *pairs, records, m_characterCount, pass.total, c);
         const float narrowing = 1.0f - m_charWidthAdjDelta;
         const bool isSpace = c == kZeroWidthSpace || IsWhiteSpace(c);
         if (m_isRightToLeft)
