@@ -54,8 +54,9 @@ struct KerningPairMemo
 
 // A character's kerning: the first glyph's adjustments of its pair with the next character plus the
 // second glyph's of its pair with the previous one. The pair with the previous character is looked up
-// first: the last pair looked up was the previous character's with this one.
-VLD_GlyphAdjustment KerningOf(KerningPairMemo& memo, const VLD_FontAsset::KerningLookup& pairs,
+// first: the last pair looked up was the previous character's with this one. Inline: the walk calls it
+// for every character.
+inline VLD_GlyphAdjustment KerningOf(KerningPairMemo& memo, const VLD_FontAsset::KerningLookup& pairs,
                               const std::vector<VLD_CharacterInfo>& records, int32_t index, int32_t total, int32_t c)
 {
     const Ref<VLD_KerningPair>* withPrevious = nullptr;
