@@ -57,7 +57,8 @@ struct KerningPairMemo
 // first: the last pair looked up was the previous character's with this one. Inline: the walk calls it
 // for every character.
 inline VLD_GlyphAdjustment KerningOf(KerningPairMemo& memo, const VLD_FontAsset::KerningLookup& pairs,
-                              const std::vector<VLD_CharacterInfo>& records, int32_t index, int32_t total, int32_t c)
+                                     const std::vector<VLD_CharacterInfo>& records, int32_t index, int32_t total,
+                                     int32_t c)
 {
     const Ref<VLD_KerningPair>* withPrevious = nullptr;
     if (index >= 1)
