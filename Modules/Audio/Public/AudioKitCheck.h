@@ -11,7 +11,7 @@
 AudioKit::Result ReportFailedKitCall(AudioKit::Result result, const char* callText, const char* file, int line);
 
 // Reports a failed result; nothing for kResultOk. Answers the result unchanged. The test of a success
-// is inline: a source's channel update makes about twenty checked calls.
+// is inline: a source's channel update makes several checked calls a frame.
 inline AudioKit::Result ReportKitCallResult(AudioKit::Result result, const char* callText, const char* file, int line)
 {
     return result == AudioKit::kResultOk ? result : ReportFailedKitCall(result, callText, file, line);
