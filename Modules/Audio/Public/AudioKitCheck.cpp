@@ -18,7 +18,7 @@ inline const char* KitErrorText(AudioKit::Result result)
 }
 } // namespace AudioKitCheckCpp
 
-AudioKit::Result ReportKitCallResult(AudioKit::Result result, const char* callText, const char* file, int line)
+AudioKit::Result ReportFailedKitCall(AudioKit::Result result, const char* callText, const char* file, int line)
 {
     using AudioKitCheckCpp::KitErrorText;
     QUARN_LOG_RETURN_IF(result != AudioKit::kResultOk, result, kModeError,

@@ -7,7 +7,14 @@
 // Threads: any (the log is).
 #include "StandIns/AudioKit/AudioKitTypes.h"
 
-// Reports a failed result; nothing for kResultOk. Answers the result unchanged.
-AudioKit::Result ReportKitCallResult(AudioKit::Result result, const char* callText, const char* file, int line);
+// The report of a failed result. Answers the result unchanged.
+AudioKit::Result ReportFailedKitCall(AudioKit::Result result, const char* callText, const char* file, int line);
+
+// Reports a failed result; nothing for kResultOk. Answers the result unchanged. The test of a success
+// is inline: a source's channel update makes several checked calls a frame.
+inline AudioKit::Result ReportKitCallResult(AudioKit::Result result, const char* callText, const char* file, int line)
+{
+    return result == AudioKit::kResultOk ? result : ReportFailedKitCall(result, callText, file, line);
+}
 
 #define QUARN_AUDIO_KIT_CHECK(call, file, line) ReportKitCallResult((call), #call, (file), (line))

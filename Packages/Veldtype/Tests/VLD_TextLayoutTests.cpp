@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace VeldtypeTests
 {
@@ -186,6 +187,53 @@ TEST_F(TextLayoutTest, ThePenAndTheRecordsOfOneLine)
     EXPECT_EQ(text->m_textInfo->meshInfo[0].usedVertexCount, 16) << "four vertices a visible character";
     EXPECT_EQ(text->m_textInfo->lineCount, 1);
     EXPECT_EQ(text->m_textInfo->characterCount, 5);
+}
+
+// Each character takes the first glyph's adjustments of its pair with the next character and the
+// second glyph's of its pair with the previous one; "abab" meets the pair (a, b) twice, with (b, a)
+// between, and "aab" a pair that is absent.
+TEST_F(TextLayoutTest, KerningTakesTheFirstAdjustmentsOfThePairAfterAndTheSecondOfThePairBefore)
+{
+    using Veldtype::VLD_GlyphAdjustment;
+    using Veldtype::VLD_KerningPair;
+    Ref<VLD_FontAsset> font = Font();
+    font->get_kerningTable()->m_kerningPairs->Add(
+        ScriptRuntime::New<VLD_KerningPair>(uint32_t{'a'}, VLD_GlyphAdjustment{0.0f, 0.0f, -1.0f, 0.0f}, uint32_t{'b'},
+                                            VLD_GlyphAdjustment{0.5f, 0.0f, 0.0f, 0.0f}));
+    font->get_kerningTable()->m_kerningPairs->Add(
+        ScriptRuntime::New<VLD_KerningPair>(uint32_t{'b'}, VLD_GlyphAdjustment{0.0f, 2.0f, -2.0f, 0.0f}, uint32_t{'a'},
+                                            VLD_GlyphAdjustment{0.25f, 0.0f, 0.0f, 0.0f}));
+    font->BuildLookupTables();
+    struct Case
+    {
+        std::u16string_view units;
+        std::vector<float> advances;   // each character's kerning advance
+        std::vector<float> placements; // each character's kerning x and y placement
+        std::vector<float> raises;
+    };
+    const Case cases[] = {
+        {u"abab", {-1.0f, -2.0f, -1.0f, 0.0f}, {0.0f, 0.5f, 0.25f, 0.5f}, {0.0f, 2.0f, 0.0f, 0.0f}},
+        {u"aab", {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.units.begin(), c.units.end()));
+        Ref<VLD_Text> plain = Built(c.units);
+        Ref<VLD_Text> kerned = Text(c.units);
+        kerned->m_enableKerning = true;
+        Build(kerned);
+        ASSERT_EQ(kerned->m_textInfo->characterCount, static_cast<int32_t>(c.units.size()));
+        float pen = 0.0f;
+        for (size_t i = 0; i < c.units.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const int32_t at = static_cast<int32_t>(i);
+            EXPECT_FLOAT_EQ(R(kerned, at).origin, R(plain, at).origin + pen);
+            EXPECT_FLOAT_EQ(R(kerned, at).bottomLeft.x, R(plain, at).bottomLeft.x + pen + c.placements[i]);
+            EXPECT_FLOAT_EQ(R(kerned, at).bottomLeft.y, R(plain, at).bottomLeft.y + c.raises[i]);
+            pen += c.advances[i];
+        }
+    }
 }
 
 TEST_F(TextLayoutTest, EdgeCasesOfThePen)

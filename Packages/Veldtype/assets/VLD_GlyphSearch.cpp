@@ -3,18 +3,19 @@
 #include "StandIns/ScriptRuntime/Array.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Veldtype
 {
 using ScriptRuntime::Ref;
 
-Ref<VLD_FontAsset> VLD_GlyphSearch::FindGlyph(Ref<VLD_FontAsset> asset, int32_t code,
+Ref<VLD_FontAsset> VLD_GlyphSearch::FindGlyph(const Ref<VLD_FontAsset>& asset, int32_t code,
                                               ScriptRuntime::Out<Ref<VLD_Glyph>> glyph)
 {
     s_searchedAssetIds.clear();
     Ref<VLD_Glyph> found;
     Ref<VLD_FontAsset> owner = Search(asset, code, found);
-    glyph = found;
+    glyph = std::move(found);
     return owner;
 }
 
@@ -27,7 +28,7 @@ Ref<VLD_FontAsset> VLD_GlyphSearch::FindGlyph(Ref<System::Collections::Generic::
         Ref<VLD_FontAsset> owner = Search((*assets)[i], code, found);
         if (!owner.IsNull())
         {
-            glyph = found;
+            glyph = std::move(found);
             return owner;
         }
     }

@@ -15,7 +15,7 @@ namespace Veldtype
 struct VLD_GlyphSearch
 {
     // The asset holding the glyph, or null (and glyph null).
-    static ScriptRuntime::Ref<VLD_FontAsset> FindGlyph(ScriptRuntime::Ref<VLD_FontAsset> asset, int32_t code,
+    static ScriptRuntime::Ref<VLD_FontAsset> FindGlyph(const ScriptRuntime::Ref<VLD_FontAsset>& asset, int32_t code,
                                                        ScriptRuntime::Out<ScriptRuntime::Ref<VLD_Glyph>> glyph);
     static ScriptRuntime::Ref<VLD_FontAsset> FindGlyph(
         ScriptRuntime::Ref<System::Collections::Generic::List<VLD_FontAsset>> assets, int32_t code,

@@ -5,6 +5,7 @@
 #include "Packages/Veldtype/assets/VLD_Settings.h"
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/components/VLD_MaterialManager.h"
+#include "Packages/Veldtype/core/VLD_LayoutRules.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "Packages/Veldtype/util/VLD_CharacterCodes.h"
 #include "ScriptAPI/Core/Debug.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Veldtype
 {
@@ -34,32 +36,24 @@ int32_t NextPowerOfTwo(int32_t n)
     return length;
 }
 
-// The case styles on a 16-bit code.
-int32_t WithCase(int32_t c, VLD_FontStyles internal, VLD_FontStyles stored)
-{
-    if (c < 0 || c > 0xFFFF)
-        return c;
-    const char16_t unit = static_cast<char16_t>(c);
-    const char16_t upper = System::Char::ToUpper(unit);
-    const char16_t lower = System::Char::ToLower(unit);
-    const bool isLower = System::Char::IsLower(unit);
-    const bool isUpper = System::Char::IsUpper(unit);
-    if (HasStyle(internal, VLD_FontStyles::UpperCase))
-        return isLower ? upper : c;
-    if (HasStyle(internal, VLD_FontStyles::LowerCase))
-        return isUpper ? lower : c;
-    if (HasStyle(internal, VLD_FontStyles::SmallCaps) || HasStyle(stored, VLD_FontStyles::SmallCaps))
-        return isLower ? upper : c;
-    return c;
-}
-
 int32_t IdOf(const Ref<VLD_FontAsset>& asset)
 {
     return asset.IsNull() ? 0 : asset->GetInstanceID();
 }
+
+// The warning for a code neither the font nor its fallbacks have, unless the settings suppress it.
+void WarnOfMissingCharacter(const Ref<VLD_Settings>& settings, int32_t code, QuarnEngine::Object* text)
+{
+    if (settings.IsNull() || !settings->m_suppressWarnings)
+        QuarnEngine::Debug::LogWarning(
+            System::String::FromUtf8("The character with code " + std::to_string(code) +
+                                     " was not found in the font asset or its fallbacks; it is drawn as a space."),
+            Ref<QuarnEngine::Object>(text));
+}
 } // namespace VLD_CharacterSetupDetail
 
 using namespace VLD_CharacterSetupDetail;
+using VLD_LayoutRules::SetIfOther;
 
 int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
 {
@@ -132,17 +126,18 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
                 continue;
             }
         }
-        const Ref<VLD_FontAsset> savedFont = m_currentFontAsset;
-        const Ref<QuarnEngine::Material> savedMaterial = m_currentMaterial;
+        // Taken only when this character switches font (a copy moves two counted references).
+        Ref<VLD_FontAsset> savedFont;
+        Ref<QuarnEngine::Material> savedMaterial;
         const int32_t savedMaterialIndex = m_currentMaterialIndex;
 
-        int32_t c = WithCase(codePoints[i], m_fontStyleInternal, m_fontStyle);
+        int32_t c = VLD_LayoutRules::WithCase(codePoints[i], m_fontStyleInternal, m_fontStyle);
         bool fontChanged = false;
         bool weightVariant = false;
         if (Ref<VLD_FontAsset> weighted = GetFontAssetForWeight(static_cast<int32_t>(m_fontWeightInternal));
             !weighted.IsNull())
         {
-            m_currentFontAsset = weighted;
+            savedFont = std::exchange(m_currentFontAsset, weighted);
             fontChanged = weightVariant = true;
         }
 
@@ -180,8 +175,8 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
             record.textElement = nullptr;
             record.materialReferenceIndex = m_currentMaterialIndex;
             m_textElementType = VLD_TextElementType::Character;
-            m_currentFontAsset = savedFont;
-            m_currentMaterial = savedMaterial;
+            if (fontChanged)
+                m_currentFontAsset = savedFont;
             m_currentMaterialIndex = savedMaterialIndex;
             ++spriteCount;
             ++m_totalCharacterCount;
@@ -195,11 +190,7 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
         }
         if (found.IsNull())
         {
-            if (settings.IsNull() || !settings->m_suppressWarnings)
-                QuarnEngine::Debug::LogWarning(
-                    System::String::FromUtf8("The character with code " + std::to_string(mapped) +
-                                             " was not found in the font asset or its fallbacks; it is drawn as a space."),
-                    Ref<QuarnEngine::Object>(this));
+            WarnOfMissingCharacter(settings, mapped, this);
             c = kSetupSpace;
             codePoints[i] = c;
             found = VLD_GlyphSearch::FindGlyph(m_currentFontAsset, c, ScriptRuntime::Out(glyph));
@@ -207,19 +198,22 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
 
         if (!found.IsNull() && IdOf(found) != IdOf(m_currentFontAsset))
         {
+            if (!fontChanged)
+                savedFont = m_currentFontAsset;
             m_currentFontAsset = found;
             fontChanged = true;
             weightVariant = false;
         }
         VLD_CharacterInfo& record = records[static_cast<size_t>(m_totalCharacterCount)];
         record.elementType = VLD_TextElementType::Character;
-        record.textElement = glyph;
+        SetIfOther(record.textElement, glyph);
         record.usesAlternateTypeface = weightVariant;
         record.character = static_cast<char16_t>(c);
-        record.fontAsset = m_currentFontAsset;
+        SetIfOther(record.fontAsset, m_currentFontAsset);
 
         if (fontChanged)
         {
+            savedMaterial = m_currentMaterial;
             m_currentMaterial = derive ? VLD_MaterialManager::AcquireFallbackMaterial(m_currentMaterial,
                                                                                    m_currentFontAsset->get_material())
                                        : m_currentFontAsset->get_material();
@@ -234,7 +228,7 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
                     m_materialReferences, m_materialReferenceLookup);
             ++m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].referenceCount;
         }
-        record.material = m_currentMaterial;
+        SetIfOther(record.material, m_currentMaterial);
         record.materialReferenceIndex = m_currentMaterialIndex;
         MaterialReference& reference = m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)];
         reference.isFallbackMaterial = fontChanged;

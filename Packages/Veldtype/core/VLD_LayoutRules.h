@@ -21,6 +21,14 @@ constexpr float kWidthAdjustmentStep = 0.01f;
 constexpr float kSizeStep = 0.05f;
 constexpr float kBracketEnd = 0.051f;
 
+// Assigns only a different object (no counted references moved): the set-up and the walk set the
+// same font, material and glyph as before for most characters.
+template <class T, class U> void SetIfOther(Ref<T>& slot, const Ref<U>& value)
+{
+    if (slot.Get() != value.Get())
+        slot = value;
+}
+
 inline bool IsEastAsianBreak(int32_t c)
 {
     return (c > 0x1100 && c < 0x11FF) || (c > 0x2E80 && c < 0x9FFF) || (c > 0xA960 && c < 0xA97F) ||
@@ -54,5 +62,11 @@ inline int32_t WithCase(int32_t c, VLD_FontStyles internal, VLD_FontStyles store
         return System::Char::ToUpper(unit);
     }
     return c;
+}
+// The same for the character set-up, which has no use for the scale.
+inline int32_t WithCase(int32_t c, VLD_FontStyles internal, VLD_FontStyles stored)
+{
+    float smallCaps = 1.0f;
+    return WithCase(c, internal, stored, smallCaps);
 }
 } // namespace Veldtype::VLD_LayoutRules

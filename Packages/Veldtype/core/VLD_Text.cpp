@@ -1,6 +1,7 @@
 #include "Packages/Veldtype/core/VLD_Text.h"
 
 #include "Packages/Veldtype/assets/VLD_Settings.h"
+#include "Packages/Veldtype/core/VLD_LayoutRules.h"
 
 #include <algorithm>
 #include <string>
@@ -161,10 +162,14 @@ Ref<VLD_FontAsset> VLD_Text::GetFontAssetForWeight(int32_t weight)
 {
     const bool italic =
         HasStyle(m_fontStyleInternal, VLD_FontStyles::Italic) || HasStyle(m_fontStyle, VLD_FontStyles::Italic);
-    if (m_currentFontAsset.IsNull() || m_currentFontAsset->get_fontWeightTable().IsNull())
+    if (m_currentFontAsset.IsNull())
+        return nullptr;
+    // Read in place: a copy of the table's reference for every character moved two counts.
+    const Ref<System::Array<VLD_FontWeights>>& table = m_currentFontAsset->m_fontWeightTable;
+    if (table.IsNull())
         return nullptr;
     // Outside the table's entries the array raises the index error.
-    const VLD_FontWeights& entry = (*m_currentFontAsset->get_fontWeightTable())[weight / 100];
+    const VLD_FontWeights& entry = (*table)[weight / 100];
     return italic ? entry.italicTypeface : entry.regularTypeface;
 }
 
@@ -244,9 +249,9 @@ void VLD_Text::SaveWordWrappingState(WordWrapState& state, int32_t index, int32_
     state.actionStack = m_actionStack;
     state.materialReferenceStack = m_materialReferenceStack;
     state.lineAlignmentStack = m_lineAlignmentStack;
-    state.currentFontAsset = m_currentFontAsset;
-    state.currentSpriteAsset = m_currentSpriteAsset;
-    state.currentMaterial = m_currentMaterial;
+    VLD_LayoutRules::SetIfOther(state.currentFontAsset, m_currentFontAsset);
+    VLD_LayoutRules::SetIfOther(state.currentSpriteAsset, m_currentSpriteAsset);
+    VLD_LayoutRules::SetIfOther(state.currentMaterial, m_currentMaterial);
     state.currentMaterialIndex = m_currentMaterialIndex;
     state.meshExtents = m_meshExtents;
     state.tagNoParsing = m_tagNoParsing;

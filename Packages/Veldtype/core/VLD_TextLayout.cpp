@@ -31,11 +31,53 @@ constexpr int32_t kMaxAutoSizePasses = 20;
 // The 3D text seen through a perspective camera is laid out at a tenth of the canvas scale.
 constexpr float kPerspectiveFontScale = 0.1f;
 
-// Assigns only a different object: the walk sets the same font and material for most characters.
-template <class T> void SetIfOther(Ref<T>& slot, const Ref<T>& value)
+// The kerning pair last looked up: a character's pair with the next one is the next one's pair with
+// the previous, so each pair is found once. The entry points into the table (null: no such pair).
+struct KerningPairMemo
 {
-    if (slot.Get() != value.Get())
-        slot = value;
+    const VLD_FontAsset::KerningLookup* pairs = nullptr;
+    int32_t key = 0;
+    const Ref<VLD_KerningPair>* entry = nullptr;
+
+    const Ref<VLD_KerningPair>* Find(const VLD_FontAsset::KerningLookup& lookup, int32_t wanted)
+    {
+        if (pairs != &lookup || key != wanted)
+        {
+            const auto found = lookup.find(wanted);
+            pairs = &lookup;
+            key = wanted;
+            entry = found != lookup.end() ? &found->second : nullptr;
+        }
+        return entry;
+    }
+};
+
+// A character's kerning: the first glyph's adjustments of its pair with the next character plus the
+// second glyph's of its pair with the previous one. The pair with the previous character is looked up
+// first: the last pair looked up was the previous character's with this one. Inline: the walk calls it
+// for every character.
+inline VLD_GlyphAdjustment KerningOf(KerningPairMemo& memo, const VLD_FontAsset::KerningLookup& pairs,
+                                     const std::vector<VLD_CharacterInfo>& records, int32_t index, int32_t total,
+                                     int32_t c)
+{
+    const Ref<VLD_KerningPair>* withPrevious = nullptr;
+    if (index >= 1)
+    {
+        const auto previous = records[static_cast<size_t>(index - 1)].character;
+        withPrevious = memo.Find(pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(previous, c)));
+    }
+    const Ref<VLD_KerningPair>* withNext = nullptr;
+    if (index < total - 1)
+    {
+        const auto next = records[static_cast<size_t>(index + 1)].character;
+        withNext = memo.Find(pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(c, next)));
+    }
+    VLD_GlyphAdjustment kerning{};
+    if (withNext != nullptr)
+        kerning = (*withNext)->get_firstGlyphAdjustments();
+    if (withPrevious != nullptr)
+        kerning = VLD_GlyphAdjustment::op_Addition(kerning, (*withPrevious)->get_secondGlyphAdjustments());
+    return kerning;
 }
 } // namespace VLD_TextLayoutDetail
 
@@ -73,6 +115,7 @@ struct VLD_Text::LayoutPass
     bool hasGradientScale = false;
     float gradientScale = 0.0f;
     float scaleRatioA = 0.0f;
+    KerningPairMemo kerningPair;
 };
 
 float VLD_Text::GlyphRenderScale(float scale)
@@ -668,26 +711,8 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         record.index = i;
 
         VLD_GlyphAdjustment kerning{};
-        if (m_enableKerning)
-        {
-            if (const VLD_FontAsset::KerningLookup* pairs = font.kerningLookup())
-            {
-                if (m_characterCount < pass.total - 1)
-                {
-                    const auto next = records[static_cast<size_t>(m_characterCount + 1)].character;
-                    if (auto found = pairs->find(static_cast<int32_t>(VLD_KerningPairKey::KeyOf(c, next)));
-                        found != pairs->end())
-                        kerning = found->second->get_firstGlyphAdjustments();
-                }
-                if (m_characterCount >= 1)
-                {
-                    const auto previous = records[static_cast<size_t>(m_characterCount - 1)].character;
-                    if (auto found = pairs->find(static_cast<int32_t>(VLD_KerningPairKey::KeyOf(previous, c)));
-                        found != pairs->end())
-                        kerning = VLD_GlyphAdjustment::op_Addition(kerning, found->second->get_secondGlyphAdjustments());
-                }
-            }
-        }
+        if (const VLD_FontAsset::KerningLookup* pairs = m_enableKerning ? font.kerningLookup() : nullptr)
+            kerning = KerningOf(pass.kerningPair, *pairs, records, m_characterCount, pass.total, c);
         const float narrowing = 1.0f - m_charWidthAdjDelta;
         const bool isSpace = c == kZeroWidthSpace || IsWhiteSpace(c);
         if (m_isRightToLeft)

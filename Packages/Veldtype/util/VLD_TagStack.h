@@ -20,6 +20,20 @@ public:
         : m_itemStack(std::make_shared<std::vector<T>>(static_cast<size_t>(slots))), m_capacity(slots)
     {
     }
+    VLD_TagStack(const VLD_TagStack&) = default;
+    VLD_TagStack(VLD_TagStack&&) noexcept = default;
+    VLD_TagStack& operator=(VLD_TagStack&&) noexcept = default;
+    // The saved states copy every stack at each break point, where the slots are mostly shared
+    // already: the shared pointer is assigned only when it differs (each assignment counts twice).
+    VLD_TagStack& operator=(const VLD_TagStack& other)
+    {
+        if (m_itemStack != other.m_itemStack)
+            m_itemStack = other.m_itemStack;
+        m_index = other.m_index;
+        m_capacity = other.m_capacity;
+        m_defaultItem = other.m_defaultItem;
+        return *this;
+    }
 
     void Clear() { m_index = 0; }
     void SetDefault(const T& item)
