@@ -22,7 +22,7 @@ public:
     virtual void QuitFinish(bool tracksReleased) = 0;
     virtual void OnSceneLoad() = 0;
     virtual void UpdateVideoTexture() = 0;
-    // Two notices the video module reserves for its players; nothing in this engine raises them yet.
+    // Two notices the video module reserves for its players; nothing in this engine raises them.
     virtual void OnReservedNotice1() = 0;
     virtual void OnReservedNotice2() = 0;
     // Cleared by every video-texture step; the step updates the texture when frameReady is set.

@@ -4,8 +4,7 @@
 // freed) and, per camera with an enabled FlareLayer, one fade per entry. A render first updates its
 // camera's fades (occlusion jobs of at most 10 flares cast rays through the optional 3D and 2D
 // physics interfaces), then draws the visible flares from one vertex and one index chunk, applying
-// the pass once per run of flares sharing a texture. What it shares with the halo manager (material,
-// transform-replacement systems, draw matrices, job data) is LensEffectManager.h.
+// the pass once per run of flares sharing a texture. Its base is shared with the halo manager.
 // Threads: main thread; occlusion jobs write only their own flares' fades while the main thread
 // waits, geometry jobs write only their own flare's part of the chunks.
 #include "Runtime/BaseClasses/PPtr.h"

@@ -1,12 +1,10 @@
 #pragma once
 // AudioManager (class ID 11): the project's audio settings, a global game manager in slot 3, and the
-// server of the audio kit's system for the run: its start-up with the normal, safe and no-sound output
-// attempts, the master group's four child groups, pause and DSP time, output devices and
-// configuration-changed resets. Every query answers 0, false or null while there is no kit system.
-// It knows no component: sources, listeners, mixers, playable outputs and script filters join its
-// tables with their handles (AudioMember) and hear the frame, fixed-step and pause passes from there;
-// the module's parts (AudioModuleParts.cpp) add the callbacks each kit stage runs. It keeps the
-// registry of the plug-ins' effect definitions. This build has no reverb zones.
+// server of the audio kit's system: its start-up with the normal, safe and no-sound outputs, the
+// master groups, pause and DSP time, output devices, configuration-changed resets, the plug-ins'
+// effect definitions. It knows no component: sources, listeners, mixers, playable outputs and script
+// filters join its tables (AudioMember), and the module's parts (AudioModuleParts.cpp) add what each
+// kit stage runs. Queries answer 0, false or null without a kit system. No reverb zones here.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Modules/Audio/Public/AudioEffectHost.h"
@@ -69,7 +67,7 @@ enum class AudioKitStage : uint8_t
 {
     Started,    // the system and its groups are up
     Shutdown,   // the system goes down: members release their kit objects, the groups still exist
-    Released,   // the groups are released, the system not yet closed
+    Released,   // the groups are released, the system still open
     Restarted,  // a reset started the system again
     Destroying, // the manager goes away
     Count

@@ -1,13 +1,11 @@
 #pragma once
-// AudioSource (class ID 82): plays clips at its game object on one main channel (Play), one-shot
-// channels (PlayOneShot) and channels other modules hand it (AdoptChannel). Every channel plays into
-// the dry group "ASrcDryGroup", which feeds the wet group "ASrcWetGroup", which feeds its output mixer
-// group's group (mixer/AudioMixerGroup.h) or, without one, one of the audio manager's four listener
-// groups. A play is queued paused (the manager's scheduled sources); the next update starts it, at
-// once, after a delay or at a DSP time. The source is one of the manager's members (AudioMember).
-// Each update measures the source against the active listener (distance attenuation by rolloff, the
-// spatial blend, spread and reverb send curves, doppler) once and writes the result into every live
-// channel. The wet group carries the game object's script filters (ApplyFilters). Main thread.
+// AudioSource (class ID 82), one of the audio manager's members: plays clips at its game object on a
+// main channel (Play), one-shot channels (PlayOneShot) and channels other modules hand it
+// (AdoptChannel), into the dry group "ASrcDryGroup", then the wet group "ASrcWetGroup" (which carries
+// the game object's script filters), then its output mixer group or one of the manager's four
+// listener groups. A play is queued paused; the manager's next update starts it, at once, after a
+// delay or at a DSP time. Each update measures the source against the active listener (rolloff,
+// spatial blend, spread, reverb send, doppler) once for every live channel. Main thread.
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
