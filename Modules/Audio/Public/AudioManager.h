@@ -16,7 +16,6 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include "StandIns/AudioKit/AudioKit.h"
 
-#include <atomic>
 #include <cstdint>
 
 class AudioEffectInternal;
