@@ -41,14 +41,7 @@ struct FlareEntry
 };
 
 // A flare's vertex in the chunk.
-struct FlareVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    float u = 0.0f;
-    float v = 0.0f;
-};
-static_assert(sizeof(FlareVertex) == 24, "the flare draw reads 24-byte vertices");
+using FlareVertex = LensEffectVertex;
 
 constexpr uint32_t kFlaresPerOcclusionJob = 10;
 // The ray a directional flare is tested with.

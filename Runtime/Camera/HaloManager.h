@@ -34,14 +34,7 @@ struct HaloEntry
 };
 
 // One halo's vertex in the chunk.
-struct HaloVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    float u = 0.0f;
-    float v = 0.0f;
-};
-static_assert(sizeof(HaloVertex) == 24, "the halo draw reads 24-byte vertices");
+using HaloVertex = LensEffectVertex;
 
 constexpr uint32_t kHaloVerticesPerHalo = 21;
 constexpr uint32_t kHalosPerJobBlock = 64;

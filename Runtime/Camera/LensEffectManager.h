@@ -1,14 +1,15 @@
 #pragma once
-// What the halo and flare managers share: the built-in shader's material each draws with, the two
-// transform-replacement systems each registers (named from its format with 0 and 1) and an entry's
-// interest in one of them moved with its Transform, the lights whose Transforms were replaced, the
-// device matrices set to identity around a draw, and the layout of a frame's job data (a header
-// before its arrays in one 16-byte-aligned block).
+// What the halo and flare managers share: their vertex, the built-in shader's material each draws
+// with, the two transform-replacement systems each registers (named from its format with 0 and 1)
+// with an entry's interest moved along with its Transform, the lights whose Transforms were replaced,
+// the device matrices set to identity around a draw, and the layout of a frame's job data.
 // Threads: main thread; the job-data helpers on any thread.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector3f.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,16 @@ struct DynamicVBOGeometryJobDescriptor;
 constexpr int32_t kTransformReplacementSystemCount = 2;
 // The transform-replacement system whose halos belong to lights.
 constexpr int32_t kLightHaloSystem = 1;
+
+// A halo's or a flare's vertex in its chunk: both draw with the line vertex declaration.
+struct LensEffectVertex
+{
+    Vector3f position;
+    ColorRGBA32 color;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+static_assert(sizeof(LensEffectVertex) == 24, "the halo and flare draws read 24-byte vertices");
 
 class LensEffectManager
 {
