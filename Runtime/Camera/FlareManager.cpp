@@ -316,7 +316,10 @@ void FlareManager::OnTransformsReplaced(const TransformAccess* transforms, size_
     ForEachReplacedLight(transforms, count, [manager](Light& light, Transform& transform) {
         const int32_t handle = light.GetFlareHandle();
         if (handle >= 0 && static_cast<size_t>(handle) < manager->m_Entries.size())
-            manager->SetFlareTransform(manager->m_Entries[handle], &transform);
+        {
+            FlareEntry& entry = manager->m_Entries[handle];
+            manager->ReplaceEntryTransform(entry.transform, entry.systemIndex, transform);
+        }
     });
 }
 

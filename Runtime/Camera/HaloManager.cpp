@@ -185,7 +185,7 @@ void HaloManager::OnTransformsReplaced(const TransformAccess* transforms, size_t
         if (light.GetHaloHandle() == 0)
             return;
         if (HaloEntry* entry = manager->FindEntry(light.GetHaloHandle()))
-            manager->SetEntryTransform(*entry, &transform);
+            manager->ReplaceEntryTransform(entry->transform, entry->systemIndex, transform);
     });
 }
 

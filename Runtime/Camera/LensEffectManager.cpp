@@ -43,22 +43,33 @@ TransformHierarchySystemHandle LensEffectManager::GetTransformSystem(int32_t sys
     return systemIndex >= 0 && systemIndex < kTransformReplacementSystemCount ? m_Systems[systemIndex] : -1;
 }
 
+namespace LensEffectManagerCpp
+{
+void SetInterest(Transform& transform, TransformHierarchySystemHandle system, bool interested)
+{
+    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
+    const TransformAccess access = transform.GetTransformAccess();
+    if (dispatch != nullptr && system >= 0 && !access.IsNull())
+        dispatch->SetSystemInterested(*access.hierarchy, access.index, system, interested);
+}
+} // namespace LensEffectManagerCpp
+
 void LensEffectManager::SetEntryTransform(Transform*& entryTransform, int32_t systemIndex, Transform* transform)
 {
     if (entryTransform == transform)
         return;
-    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
     const TransformHierarchySystemHandle system = GetTransformSystem(systemIndex);
-    if (dispatch != nullptr && system >= 0)
-        for (Transform* which : {entryTransform, transform})
-        {
-            if (which == nullptr)
-                continue;
-            const TransformAccess access = which->GetTransformAccess();
-            if (!access.IsNull())
-                dispatch->SetSystemInterested(*access.hierarchy, access.index, system, which == transform);
-        }
+    if (entryTransform != nullptr)
+        LensEffectManagerCpp::SetInterest(*entryTransform, system, false);
+    if (transform != nullptr)
+        LensEffectManagerCpp::SetInterest(*transform, system, true);
     entryTransform = transform;
+}
+
+void LensEffectManager::ReplaceEntryTransform(Transform*& entryTransform, int32_t systemIndex, Transform& transform)
+{
+    LensEffectManagerCpp::SetInterest(transform, GetTransformSystem(systemIndex), true);
+    entryTransform = &transform;
 }
 
 Material* LensEffectManager::GetMaterial() const

@@ -57,6 +57,9 @@ protected:
     void RegisterSystems();
     // An entry's Transform (its field given) set, its interest in the entry's system moved along.
     void SetEntryTransform(Transform*& entryTransform, int32_t systemIndex, Transform* transform);
+    // The same for the Transform that replaced the entry's: the replaced one is already destroyed,
+    // so only the new one is told.
+    void ReplaceEntryTransform(Transform*& entryTransform, int32_t systemIndex, Transform& transform);
     // The material made or re-shaded from the built-in shader setting; null without a usable one.
     Material* UpdateMaterial(const BuiltinShaderSettings& shader, int32_t minimumPasses);
     // Every light among the replaced transforms' game objects, with its new Transform.
